@@ -1,0 +1,111 @@
+# Build conventions shared by every folder.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+find_program(KALMORA_CCACHE ccache)
+if(KALMORA_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${KALMORA_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KALMORA_CCACHE})
+endif()
+
+# Programs and libraries side by side, as the hosts expect ("the programs' folder").
+set(KALMORA_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KALMORA_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KALMORA_BIN_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH "\$ORIGIN")
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+
+set(KALMORA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Qt headers every unit pulls in, compiled once per target.
+set(KALMORA_QT_PCH <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QVariant> <QDateTime> <QFile> <QDir>)
+
+function(kalmora_target_defaults target)
+    target_compile_options(${target} PRIVATE ${KALMORA_WARNINGS})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        target_precompile_headers(${target} PRIVATE ${KALMORA_QT_PCH})
+    endif()
+endfunction()
+
+# A static platform layer or shared unit collection: kalmora_library(name SOURCES ... LIBS ...)
+function(kalmora_library name)
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+    add_library(${name} STATIC ${K_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${K_PUBLIC_INCLUDE})
+    target_link_libraries(${name} PUBLIC ${K_LIBS})
+    kalmora_target_defaults(${name})
+endfunction()
+
+# A shared library loaded by file name: "X.so" beside the programs, no "lib" prefix.
+function(kalmora_module name)
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} SHARED ${K_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden
+                                             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${K_LIBS})
+    kalmora_target_defaults(${name})
+endfunction()
+
+# A GoogleTest suite: kalmora_test(name LABELS unit;sqlite SOURCES ... LIBS ...)
+# Tests run headless with French settings; each case is its own CTest entry.
+function(kalmora_test name)
+    if(NOT KALMORA_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${K_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
+                                               KALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    kalmora_target_defaults(${name})
+    if(NOT K_LABELS)
+        set(K_LABELS unit)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES LABELS "${K_LABELS}"
+                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=fr_FR.UTF-8;LC_ALL=C.UTF-8;TZ=Europe/Paris")
+endfunction()
+
+# A benchmark program, built but not run by the test command.
+function(kalmora_benchmark name)
+    if(NOT KALMORA_BUILD_BENCHMARKS)
+        return()
+    endif()
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${K_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    target_link_libraries(${name} PRIVATE ${K_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
+                                               KALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    kalmora_target_defaults(${name})
+endfunction()
+
+# A libFuzzer target, built only with KALMORA_BUILD_FUZZERS (clang); scripts/test runs each
+# for a short fixed budget.
+function(kalmora_fuzzer name)
+    if(NOT KALMORA_BUILD_FUZZERS)
+        return()
+    endif()
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${K_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    # The fuzz tree is configured with -fsanitize=fuzzer-no-link,address,undefined for every
+    # unit, so that the code under test is instrumented too; only the driver links libFuzzer.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${K_LIBS})
+endfunction()

@@ -1,0 +1,74 @@
+#include "KalmoraTestSupport.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace kalmora::test {
+
+namespace {
+
+std::optional<ServerSettings> fromEnvironment(const char* prefix) {
+    auto var = [&](const char* name) { return qEnvironmentVariable((QByteArray(prefix) + name).constData()); };
+    ServerSettings s;
+    s.host = var("HOST");
+    s.port = var("PORT").toInt();
+    s.user = var("USER");
+    s.password = var("PASSWORD");
+    s.database = var("DATABASE");
+    if (s.host.isEmpty() || s.port == 0)
+        return std::nullopt;
+    return s;
+}
+
+ServerSettings createDatabase(const char* driver, const ServerSettings& server, const QString& prefix,
+                              const QString& createSql) {
+    const QString name = uniqueName(prefix);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, "kalmora_test_admin_" + name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        db.setDatabaseName(server.database);
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery q(db);
+        if (!q.exec(createSql.arg(name)))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("kalmora_test_admin_" + name);
+    ServerSettings out = server;
+    out.database = name;
+    return out;
+}
+
+} // namespace
+
+bool underCi() {
+    const QString ci = qEnvironmentVariable("CI").toLower();
+    return ci == "true" || ci == "1";
+}
+
+std::optional<ServerSettings> postgresSettings() { return fromEnvironment("KALMORA_PG_"); }
+std::optional<ServerSettings> mariadbSettings() { return fromEnvironment("KALMORA_MY_"); }
+
+QString uniqueName(const QString& prefix) {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("%1_%2_%3").arg(prefix.toLower()).arg(getpid()).arg(++counter);
+}
+
+ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix) {
+    return createDatabase("QPSQL", server, prefix, "CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0");
+}
+
+ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix) {
+    return createDatabase("QMYSQL", server, prefix, "CREATE DATABASE %1 CHARACTER SET utf8mb4");
+}
+
+} // namespace kalmora::test

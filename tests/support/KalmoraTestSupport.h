@@ -1,0 +1,45 @@
+#pragma once
+// Test helpers: the throw-away servers that scripts/test starts, and unique names for the
+// databases each test creates there so that suites can run in parallel.
+//
+// A test that needs a server calls KALMORA_REQUIRE_POSTGRES(settings) (or MARIADB): it skips
+// when the server is absent on a developer's machine, and fails under CI (CI=true).
+
+#include <QString>
+#include <optional>
+
+namespace kalmora::test {
+
+struct ServerSettings {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString database;
+};
+
+bool underCi();
+std::optional<ServerSettings> postgresSettings();
+std::optional<ServerSettings> mariadbSettings();
+
+// A name no other test of this run uses: prefix + pid + counter, lower case.
+QString uniqueName(const QString& prefix);
+
+// Creates an empty database on the server and returns settings pointing at it.
+// Throws std::runtime_error with the driver's text on failure.
+ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix = "kt");
+ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix = "kt");
+
+} // namespace kalmora::test
+
+#define KALMORA_REQUIRE_SERVER_(var, getter, what)                                                 \
+    auto var##Opt_ = ::kalmora::test::getter();                                                    \
+    if (!var##Opt_) {                                                                              \
+        if (::kalmora::test::underCi())                                                            \
+            FAIL() << what " server missing under CI";                                             \
+        GTEST_SKIP() << what " server not started (run scripts/test)";                             \
+    }                                                                                              \
+    const ::kalmora::test::ServerSettings var = *var##Opt_
+
+#define KALMORA_REQUIRE_POSTGRES(var) KALMORA_REQUIRE_SERVER_(var, postgresSettings, "PostgreSQL")
+#define KALMORA_REQUIRE_MARIADB(var) KALMORA_REQUIRE_SERVER_(var, mariadbSettings, "MariaDB")
