@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Layout conventions:
+#  - a platform layer never includes a header of the shared units or of a deliverable;
+#  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): they defeat the precompiled headers;
+#  - code speaks of itself only: no references to outside documents by section number.
+set -u
+root=${1:-.}
+cd "$root" || exit 2
+fail=0
+
+sources() { git ls-files -co --exclude-standard -- "$@" 2>/dev/null | grep -E '\.(h|hpp|cpp|c)$'; }
+
+deliverables='Commun|QVCartoFramework|reportgen|dbupgrade|mapdeck|plandesk|mapsync|querydesk|panels|homepanel|revenue|utils|tools|examples'
+hits=$(sources platform | xargs -r grep -nE "#include *\"(\.\./)*($deliverables)/" 2>/dev/null)
+if [[ -n $hits ]]; then
+    echo "A platform layer includes a deliverable's header:"
+    echo "$hits"
+    fail=1
+fi
+
+hits=$(sources . | xargs -r grep -nE '#include *<Qt(Core|Gui|Widgets|Sql|Network|PrintSupport|Svg|Charts)>' 2>/dev/null)
+if [[ -n $hits ]]; then
+    echo "Whole-module Qt includes (include the classes you use):"
+    echo "$hits"
+    fail=1
+fi
+
+hits=$(sources . | xargs -r grep -inE '\bPart [0-9]+\.[0-9]+|\bpiece-0[0-9]|\bper spec\b|\bthe spec\b' 2>/dev/null)
+if [[ -n $hits ]]; then
+    echo "References to outside documents (say what the code does and why instead):"
+    echo "$hits"
+    fail=1
+fi
+
+exit $fail
