@@ -1,0 +1,7 @@
+# Log and trace files: time-stamped lines with nesting, trace switch files, password masking.
+kalmora_library(CommunLog
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ULog.cpp ${CMAKE_CURRENT_LIST_DIR}/ULog.h
+    LIBS Qt6::Core)
+kalmora_test(Commun_ULog_tests LABELS unit
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_ULog.cpp
+    LIBS CommunLog)

@@ -1,0 +1,490 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QThread>
+
+namespace dialogs {
+
+namespace {
+
+QMutex& stateLock() {
+    static QMutex m;
+    return m;
+}
+Responder* g_responder = nullptr;
+QList<Request> g_headless;
+
+bool guiAvailable() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    // No one can click on an off-screen dialog: answer as the headless default does.
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+Icon iconOf(MsgDlgType t) {
+    switch (t) {
+    case mtWarning:
+        return Icon::Warning;
+    case mtError:
+        return Icon::Error;
+    case mtInformation:
+        return Icon::Information;
+    case mtConfirmation:
+        return Icon::Question;
+    default:
+        return Icon::None;
+    }
+}
+
+Answer guiAnswer(const Request& r, QWidget* parent) {
+    Answer a;
+    switch (r.kind) {
+    case RequestKind::Message: {
+        QMessageBox box(parent);
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        switch (r.icon) {
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        default:
+            break;
+        }
+        QList<QPushButton*> buttons;
+        for (int i = 0; i < r.buttons.size(); ++i) {
+            auto* b = box.addButton(r.buttons[i], QMessageBox::ActionRole);
+            buttons << b;
+            if (r.results.value(i) == r.defaultResult)
+                box.setDefaultButton(b);
+            if (r.results.value(i) == mrCancel || (r.buttons.size() == 1))
+                box.setEscapeButton(b);
+        }
+        box.exec();
+        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+        a.result = i >= 0 ? r.results.value(i) : mrCancel;
+        return a;
+    }
+    case RequestKind::Input: {
+        QInputDialog d(parent);
+        d.setWindowTitle(r.title);
+        d.setLabelText(r.text);
+        d.setTextValue(r.value);
+        d.setOkButtonText(QStringLiteral("OK"));
+        d.setCancelButtonText(QStringLiteral("Annuler"));
+        if (r.masked)
+            d.setTextEchoMode(QLineEdit::Password);
+        a.result = d.exec() == QDialog::Accepted ? mrOk : mrCancel;
+        a.value = d.textValue();
+        return a;
+    }
+    case RequestKind::OpenFile:
+    case RequestKind::SaveFile: {
+        QFileDialog d(parent, r.title, r.initialDir);
+        d.setAcceptMode(r.kind == RequestKind::SaveFile ? QFileDialog::AcceptSave
+                                                        : QFileDialog::AcceptOpen);
+        if (r.kind == RequestKind::OpenFile)
+            d.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        const QStringList filters =
+            qtFilter(r.filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        if (!filters.isEmpty()) {
+            d.setNameFilters(filters);
+            d.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
+        }
+        if (!r.defaultExt.isEmpty())
+            d.setDefaultSuffix(r.defaultExt);
+        if (!r.value.isEmpty())
+            d.selectFile(r.value);
+        if (d.exec() != QDialog::Accepted)
+            return Answer::cancel();
+        a.result = mrOk;
+        a.files = d.selectedFiles();
+        a.value = a.files.value(0);
+        a.filterIndex = int(filters.indexOf(d.selectedNameFilter())) + 1;
+        return a;
+    }
+    case RequestKind::Folder: {
+        const QString dir = QFileDialog::getExistingDirectory(parent, r.title, r.value);
+        if (dir.isEmpty())
+            return Answer::cancel();
+        return Answer::ok(dir);
+    }
+    }
+    return a;
+}
+
+class GuiResponder : public Responder {
+public:
+    Answer answer(const Request& request, QWidget* parent) override {
+        if (QThread::currentThread() == qApp->thread())
+            return guiAnswer(request, parent);
+        Answer a;
+        QMetaObject::invokeMethod(
+            qApp, [&] { a = guiAnswer(request, parent); }, Qt::BlockingQueuedConnection);
+        return a;
+    }
+};
+
+Request messageRequest(const QString& caption, const QString& msg, Icon icon,
+                       const QList<MsgDlgBtn>& ordered, int defaultResult) {
+    Request r;
+    r.kind = RequestKind::Message;
+    r.title = caption;
+    r.text = msg;
+    r.icon = icon;
+    for (MsgDlgBtn b : ordered) {
+        r.buttons << buttonCaption(b);
+        r.results << modalResultOf(b);
+    }
+    if (r.buttons.isEmpty()) {
+        r.buttons << buttonCaption(mbOK);
+        r.results << mrOk;
+    }
+    r.defaultResult = r.results.contains(defaultResult) ? defaultResult : r.results.first();
+    return r;
+}
+
+Request messageRequest(const QString& caption, const QString& msg, Icon icon, MsgDlgButtons buttons,
+                       int defaultResult) {
+    // Display order of the message dialog.
+    static const MsgDlgBtn order[] = {mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                                      mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
+    QList<MsgDlgBtn> ordered;
+    for (MsgDlgBtn b : order)
+        if (buttons.has(b))
+            ordered << b;
+    return messageRequest(caption, msg, icon, ordered, defaultResult);
+}
+
+MsgDlgBtn firstDefault(MsgDlgButtons b) {
+    // OK, then Yes, is the default button.
+    if (b.has(mbOK))
+        return mbOK;
+    if (b.has(mbYes))
+        return mbYes;
+    for (int i = mbYes; i <= mbHelp; ++i)
+        if (b.has(MsgDlgBtn(i)))
+            return MsgDlgBtn(i);
+    return mbOK;
+}
+
+} // namespace
+
+int modalResultOf(MsgDlgBtn b) {
+    switch (b) {
+    case mbYes:
+        return mrYes;
+    case mbNo:
+        return mrNo;
+    case mbOK:
+        return mrOk;
+    case mbCancel:
+        return mrCancel;
+    case mbAbort:
+        return mrAbort;
+    case mbRetry:
+        return mrRetry;
+    case mbIgnore:
+        return mrIgnore;
+    case mbAll:
+        return mrAll;
+    case mbNoToAll:
+        return mrNoToAll;
+    case mbYesToAll:
+        return mrYesToAll;
+    case mbHelp:
+        return mrNone;
+    }
+    return mrNone;
+}
+
+QString buttonCaption(MsgDlgBtn b) {
+    switch (b) {
+    case mbYes:
+        return QStringLiteral("&Oui");
+    case mbNo:
+        return QStringLiteral("&Non");
+    case mbOK:
+        return QStringLiteral("OK");
+    case mbCancel:
+        return QStringLiteral("Annuler");
+    case mbAbort:
+        return QStringLiteral("&Abandonner");
+    case mbRetry:
+        return QStringLiteral("&Réessayer");
+    case mbIgnore:
+        return QStringLiteral("&Ignorer");
+    case mbAll:
+        return QStringLiteral("&Tous");
+    case mbNoToAll:
+        return QStringLiteral("N&on à tout");
+    case mbYesToAll:
+        return QStringLiteral("Oui à &tout");
+    case mbHelp:
+        return QStringLiteral("&Aide");
+    }
+    return {};
+}
+
+QString typeCaption(MsgDlgType t) {
+    switch (t) {
+    case mtWarning:
+        return QStringLiteral("Avertissement");
+    case mtError:
+        return QStringLiteral("Erreur");
+    case mtInformation:
+        return QStringLiteral("Information");
+    case mtConfirmation:
+        return QStringLiteral("Confirmation");
+    default:
+        return QCoreApplication::applicationName();
+    }
+}
+
+Answer defaultAnswer(const Request& r) {
+    Answer a;
+    switch (r.kind) {
+    case RequestKind::Message:
+        a.result = r.defaultResult != mrNone ? r.defaultResult : r.results.value(0, mrOk);
+        break;
+    case RequestKind::Input:
+        a.result = mrOk;
+        a.value = r.value;
+        break;
+    default: // nobody to choose a file or folder
+        a.result = mrCancel;
+    }
+    return a;
+}
+
+Answer ScriptedResponder::answer(const Request& request, QWidget*) {
+    m_shown.append(request);
+    if (m_answers.isEmpty())
+        return defaultAnswer(request);
+    Answer a = m_answers.takeFirst();
+    if (a.result == mrNone)
+        a.result = defaultAnswer(request).result;
+    if (a.files.isEmpty() && !a.value.isEmpty())
+        a.files << a.value;
+    if (a.value.isEmpty() && !a.files.isEmpty())
+        a.value = a.files.first();
+    return a;
+}
+
+QStringList ScriptedResponder::texts() const {
+    QStringList out;
+    for (const Request& r : m_shown)
+        out << r.text;
+    return out;
+}
+
+ScopedResponder::ScopedResponder(Responder* r) : m_previous(responder()) {
+    setResponder(r);
+}
+ScopedResponder::~ScopedResponder() {
+    setResponder(m_previous);
+}
+
+void setResponder(Responder* r) {
+    QMutexLocker guard(&stateLock());
+    g_responder = r;
+}
+
+Responder* responder() {
+    QMutexLocker guard(&stateLock());
+    return g_responder;
+}
+
+QList<Request> headlessHistory() {
+    QMutexLocker guard(&stateLock());
+    return g_headless;
+}
+
+void clearHeadlessHistory() {
+    QMutexLocker guard(&stateLock());
+    g_headless.clear();
+}
+
+Answer ask(const Request& request, QWidget* parent) {
+    Responder* r = responder();
+    if (r) {
+        // Scripted responders are plain objects: one caller at a time.
+        static QMutex scripted;
+        QMutexLocker guard(&scripted);
+        return r->answer(request, parent);
+    }
+    if (guiAvailable()) {
+        static GuiResponder gui;
+        return gui.answer(request, parent);
+    }
+    QMutexLocker guard(&stateLock());
+    g_headless.append(request);
+    return defaultAnswer(request);
+}
+
+int MessageDlg(const QString& msg, MsgDlgType type, MsgDlgButtons buttons, int helpCtx,
+               QWidget* parent) {
+    return MessageDlg(msg, type, buttons, helpCtx, firstDefault(buttons), parent);
+}
+
+int MessageDlg(const QString& msg, MsgDlgType type, MsgDlgButtons buttons, int,
+               MsgDlgBtn defaultButton, QWidget* parent) {
+    return MessageDlgCaption(typeCaption(type), msg, type, buttons, defaultButton, parent);
+}
+
+int MessageDlgCaption(const QString& caption, const QString& msg, MsgDlgType type,
+                      MsgDlgButtons buttons, MsgDlgBtn defaultButton, QWidget* parent) {
+    return ask(messageRequest(caption, msg, iconOf(type), buttons, modalResultOf(defaultButton)),
+               parent)
+        .result;
+}
+
+void ShowMessage(const QString& msg, QWidget* parent) {
+    ask(messageRequest(QCoreApplication::applicationName(), msg, Icon::None, MsgDlgButtons{mbOK},
+                       mrOk),
+        parent);
+}
+
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned flags) {
+    // The box's own order, which differs from the message dialog's for Retry/Cancel.
+    QList<MsgDlgBtn> buttons;
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+        buttons = {mbOK, mbCancel};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {mbAbort, mbRetry, mbIgnore};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {mbYes, mbNo, mbCancel};
+        break;
+    case MB_YESNO:
+        buttons = {mbYes, mbNo};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {mbRetry, mbCancel};
+        break;
+    default:
+        buttons = {mbOK};
+    }
+    Icon icon = Icon::None;
+    switch (flags & 0xF0) {
+    case MB_ICONERROR:
+        icon = Icon::Error;
+        break;
+    case MB_ICONQUESTION:
+        icon = Icon::Question;
+        break;
+    case MB_ICONWARNING:
+        icon = Icon::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        icon = Icon::Information;
+        break;
+    default:
+        break;
+    }
+    Request r = messageRequest(caption, text, icon, buttons, mrNone);
+    const int defIndex = int((flags >> 8) & 0xF);
+    r.defaultResult = r.results.value(defIndex, r.results.first());
+    return ask(r, parent).result;
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                 QWidget* parent) {
+    QString value = defaultValue;
+    return InputQuery(caption, prompt, value, false, parent) ? value : defaultValue;
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool masked,
+                QWidget* parent) {
+    Request r;
+    r.kind = RequestKind::Input;
+    r.title = caption;
+    r.text = prompt;
+    r.value = value;
+    r.masked = masked;
+    r.buttons = {QStringLiteral("OK"), QStringLiteral("Annuler")};
+    r.results = {mrOk, mrCancel};
+    r.defaultResult = mrOk;
+    const Answer a = ask(r, parent);
+    if (a.result != mrOk)
+        return false;
+    value = a.value;
+    return true;
+}
+
+bool SelectDirectory(const QString& caption, const QString& root, QString& directory,
+                     QWidget* parent) {
+    Request r;
+    r.kind = RequestKind::Folder;
+    r.title = caption;
+    r.initialDir = root;
+    r.value = directory.isEmpty() ? root : directory;
+    r.defaultResult = mrOk;
+    const Answer a = ask(r, parent);
+    if (a.result != mrOk || a.value.isEmpty())
+        return false;
+    directory = a.value;
+    return true;
+}
+
+bool TOpenDialog::Execute(QWidget* parent) {
+    Request r;
+    r.kind = m_kind;
+    r.title = Title;
+    r.value = FileName;
+    r.filter = Filter;
+    r.filterIndex = FilterIndex;
+    r.initialDir = InitialDir;
+    r.defaultExt = DefaultExt;
+    r.multiSelect = AllowMultiSelect;
+    r.defaultResult = mrOk;
+    Answer a = ask(r, parent);
+    if (a.result != mrOk || a.value.isEmpty())
+        return false;
+    if (!DefaultExt.isEmpty() && QFileInfo(a.value).suffix().isEmpty()) {
+        a.value += QLatin1Char('.') + DefaultExt;
+        if (!a.files.isEmpty())
+            a.files[0] = a.value;
+    }
+    FileName = a.value;
+    Files = a.files.isEmpty() ? QStringList{a.value} : a.files;
+    if (a.filterIndex > 0)
+        FilterIndex = a.filterIndex;
+    return true;
+}
+
+QString qtFilter(const QString& filter) {
+    const QStringList p = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < p.size(); i += 2) {
+        QString patterns = p[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString label = p[i];
+        if (label.contains(QLatin1Char('(')) && label.trimmed().endsWith(QLatin1Char(')')) &&
+            label.contains(patterns.section(QLatin1Char(' '), 0, 0)))
+            out << label;
+        else
+            out << label + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace dialogs

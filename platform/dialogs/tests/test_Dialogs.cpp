@@ -1,0 +1,134 @@
+#include "Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace dialogs;
+
+TEST(Dialogs, MessageDlgShowsTypeCaptionAndButtonsInOrder) {
+    ScriptedResponder script;
+    ScopedResponder use(&script);
+    script.push(mrNo);
+    EXPECT_EQ(MessageDlg("Supprimer ?", mtConfirmation, {mbNo, mbCancel, mbYes}, 0), mrNo);
+    ASSERT_EQ(script.shown().size(), 1);
+    const Request& r = script.shown().first();
+    EXPECT_EQ(r.title, "Confirmation");
+    EXPECT_EQ(r.text, "Supprimer ?");
+    EXPECT_EQ(r.icon, Icon::Question);
+    EXPECT_EQ(r.buttons, (QStringList{"&Oui", "&Non", "Annuler"}));
+    EXPECT_EQ(r.results, (QList<int>{mrYes, mrNo, mrCancel}));
+    EXPECT_EQ(r.defaultResult, mrYes);
+}
+
+TEST(Dialogs, EmptyQueueAnswersTheDefaultButton) {
+    ScriptedResponder script;
+    ScopedResponder use(&script);
+    EXPECT_EQ(MessageDlg("a", mtWarning, mbYesNo, 0, mbNo), mrNo);
+    EXPECT_EQ(MessageDlg("b", mtError, {mbOK}, 0), mrOk);
+    EXPECT_EQ(MessageDlg("c", mtInformation, mbAbortRetryIgnore, 0), mrAbort);
+    ShowMessage("d");
+    EXPECT_EQ(script.texts(), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(script.shown()[1].title, "Erreur");
+    EXPECT_EQ(script.shown()[3].buttons, QStringList{"OK"});
+}
+
+TEST(Dialogs, MessageBoxFlags) {
+    struct Case {
+        unsigned flags;
+        QList<int> results;
+        int defaultResult;
+        Icon icon;
+    };
+    const Case cases[] = {
+        {MB_OK, {IDOK}, IDOK, Icon::None},
+        {MB_OKCANCEL | MB_ICONINFORMATION, {IDOK, IDCANCEL}, IDOK, Icon::Information},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, Icon::Question},
+        {MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3,
+         {IDYES, IDNO, IDCANCEL},
+         IDCANCEL,
+         Icon::Warning},
+        {MB_ABORTRETRYIGNORE | MB_ICONERROR, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, Icon::Error},
+        {MB_RETRYCANCEL | MB_TOPMOST, {IDRETRY, IDCANCEL}, IDRETRY, Icon::None},
+    };
+    for (const Case& c : cases) {
+        ScriptedResponder script;
+        ScopedResponder use(&script);
+        EXPECT_EQ(MessageBox(nullptr, "texte", "titre", c.flags), c.defaultResult) << c.flags;
+        const Request& r = script.shown().first();
+        EXPECT_EQ(r.results, c.results) << c.flags;
+        EXPECT_EQ(r.icon, c.icon) << c.flags;
+        EXPECT_EQ(r.title, "titre");
+    }
+}
+
+TEST(Dialogs, InputBoxesReturnTheScriptedText) {
+    ScriptedResponder script;
+    ScopedResponder use(&script);
+    script.push(Answer::ok("Nouveau nom"));
+    script.push(Answer::cancel());
+    script.push(Answer::ok("secret"));
+    EXPECT_EQ(InputBox("Renommer", "Nom :", "Ancien"), "Nouveau nom");
+    EXPECT_EQ(InputBox("Renommer", "Nom :", "Ancien"), "Ancien");
+    QString pwd;
+    EXPECT_TRUE(InputQuery("Connexion", "Mot de passe :", pwd, true));
+    EXPECT_EQ(pwd, "secret");
+    EXPECT_TRUE(script.shown()[2].masked);
+    EXPECT_EQ(script.shown()[0].value, "Ancien");
+    QString kept = "tel quel";
+    EXPECT_TRUE(InputQuery("t", "p", kept)) << "empty queue: OK with the initial text";
+    EXPECT_EQ(kept, "tel quel");
+}
+
+TEST(Dialogs, FileDialogs) {
+    ScriptedResponder script;
+    ScopedResponder use(&script);
+    TSaveDialog save;
+    save.Title = "Enregistrer le PDF";
+    save.Filter = "Fichiers PDF|*.pdf|Tous (*.*)|*.*";
+    save.DefaultExt = "pdf";
+    save.FileName = "etat";
+    script.push(Answer::ok("/tmp/sortie"));
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName, "/tmp/sortie.pdf");
+    EXPECT_EQ(script.shown()[0].kind, RequestKind::SaveFile);
+    EXPECT_EQ(script.shown()[0].value, "etat");
+    EXPECT_EQ(script.shown()[0].filter, save.Filter);
+
+    TOpenDialog open;
+    open.AllowMultiSelect = true;
+    Answer many{mrOk, {}, {"/a.jpg", "/b.jpg"}, 2};
+    script.push(many);
+    ASSERT_TRUE(open.Execute());
+    EXPECT_EQ(open.Files, (QStringList{"/a.jpg", "/b.jpg"}));
+    EXPECT_EQ(open.FileName, "/a.jpg");
+    EXPECT_EQ(open.FilterIndex, 2);
+    EXPECT_FALSE(open.Execute()) << "no answer: cancelled";
+
+    QString folder = "/depart";
+    script.push(Answer::ok("/choisi"));
+    EXPECT_TRUE(SelectDirectory("Dossier", "", folder));
+    EXPECT_EQ(folder, "/choisi");
+    EXPECT_FALSE(SelectDirectory("Dossier", "", folder));
+    EXPECT_EQ(folder, "/choisi");
+}
+
+TEST(Dialogs, QtFilterForm) {
+    EXPECT_EQ(qtFilter("Fichiers PDF|*.pdf|Tous (*.*)|*.*"), "Fichiers PDF (*.pdf);;Tous (*.*)");
+    EXPECT_EQ(qtFilter("Images|*.jpg;*.png"), "Images (*.jpg *.png)");
+    EXPECT_EQ(qtFilter(""), "");
+}
+
+TEST(Dialogs, HeadlessDefaultAnswersAndRecords) {
+    setResponder(nullptr);
+    clearHeadlessHistory();
+    EXPECT_EQ(MessageDlg("Continuer ?", mtConfirmation, mbYesNo, 0, mbNo), mrNo);
+    std::thread worker([] { ShowMessage("depuis un fil"); });
+    worker.join();
+    const auto history = headlessHistory();
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(history[0].text, "Continuer ?");
+    EXPECT_EQ(history[1].text, "depuis un fil");
+    TOpenDialog open;
+    EXPECT_FALSE(open.Execute());
+}
