@@ -25,6 +25,11 @@ kalmora_run_as() { # user, command...
 
 KALMORA_SERVERS_DIR=""
 
+# Print server for the print tests, when that part of the tree is there.
+if [[ -f "$(dirname "${BASH_SOURCE[0]}")/cups.sh" ]]; then
+    source "$(dirname "${BASH_SOURCE[0]}")/cups.sh"
+fi
+
 kalmora_start_postgres() {
     local bindir
     bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -109,10 +114,16 @@ kalmora_start_servers() {
     chmod 755 "$KALMORA_SERVERS_DIR"
     kalmora_start_postgres || echo "servers: PostgreSQL tests will not find a server" >&2
     kalmora_start_mariadb || echo "servers: MariaDB tests will not find a server" >&2
+    if declare -F kalmora_start_cups >/dev/null; then
+        kalmora_start_cups || echo "servers: print tests will not find a CUPS server" >&2
+    fi
 }
 
 kalmora_stop_servers() {
     [[ -n $KALMORA_SERVERS_DIR && -d $KALMORA_SERVERS_DIR ]] || return 0
+    if declare -F kalmora_stop_cups >/dev/null; then
+        kalmora_stop_cups || true
+    fi
     if [[ -n ${KALMORA_PG_BIN:-} && -d $KALMORA_SERVERS_DIR/pg/data ]]; then
         kalmora_run_as "$KALMORA_PG_OWNER" "$KALMORA_PG_BIN/pg_ctl" -D "$KALMORA_SERVERS_DIR/pg/data" \
             -m immediate -w stop >/dev/null 2>&1 || true
