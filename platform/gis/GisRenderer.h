@@ -1,0 +1,102 @@
+#pragma once
+// Drawing of layers with QPainter, without widgets: a viewport (map <-> device transform with
+// zoom and rotation), a render snapshot taken before drawing (layers in drawing order and the
+// shapes each one shows), and the painter that draws areas, lines, markers, pies and labels.
+// Paint hooks of vector layers run during drawing and draw through TGIS_Shape::Draw.
+
+#include "GisLayer.h"
+#include "GisLayerVector.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <memory>
+#include <vector>
+
+namespace gis {
+
+class GisViewport {
+public:
+    // Extent in the rotated frame; zoom in device pixels per map unit.
+    TGIS_Point center;
+    double zoom = 1;
+    QSizeF size;
+    QPointF origin; // device position of the drawing rectangle's top-left corner
+    double rotation = 0;
+    TGIS_Point rotationPoint;
+    double ppi = 96;
+
+    // Zooms so that extent (rotated frame) fits the device rectangle, centred.
+    void fit(const TGIS_Extent& extent);
+    TGIS_Extent visibleExtent() const; // rotated frame
+    TGIS_Extent mapExtent() const;     // bounding box in map coordinates
+    QPointF mapToScreen(const TGIS_Point& p) const;
+    TGIS_Point screenToMap(const QPointF& p) const;
+    TGIS_Point rotate(const TGIS_Point& p) const;   // map -> rotated frame
+    TGIS_Point unrotate(const TGIS_Point& p) const; // rotated frame -> map
+    // Map scale (1:n given as 1/n), the map unit being the metre.
+    double scale() const { return zoom * 0.0254 / ppi; }
+    double pixelsFor(int size) const; // parameter size: negative pixels, positive twips
+};
+
+struct GisSelectionStyle {
+    QColor color = Qt::red;
+    int width = -2;
+    int transparency = 50; // percent opaque of the fill
+    bool outlineOnly = false;
+};
+
+struct GisLayerSnapshot {
+    std::shared_ptr<TGIS_Layer> layer;
+    std::vector<TGIS_Shape*> shapes; // in layer order
+};
+
+struct GisRenderSnapshot {
+    GisViewport viewport;
+    std::vector<GisLayerSnapshot> layers; // bottom first
+};
+
+class GisPainter {
+public:
+    GisPainter(QPainter& p, const GisViewport& vp, const GisSelectionStyle& sel, bool antialias);
+    void drawLayer(const GisLayerSnapshot& layer);
+    void drawLabels(); // queued labels, after every layer
+    // Draws one shape with its own parameters (set by a hook) or the current section.
+    void drawShape(TGIS_Shape& shape);
+    QPainter& painter() { return p_; }
+    const GisViewport& viewport() const { return vp_; }
+
+private:
+    const TGIS_ParamsSection* sectionFor(const TGIS_LayerVector& layer, const TGIS_Shape& s) const;
+    void drawGeometry(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
+    void drawPie(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
+    void queueLabel(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
+    QPainterPath pathOf(const TGIS_Shape& s) const;
+
+    QPainter& p_;
+    GisViewport vp_;
+    GisSelectionStyle sel_;
+    bool antialias_;
+    double cosR_ = 1, sinR_ = 0;
+    const TGIS_ParamsSection* current_ = nullptr;
+    struct LabelJob {
+        QString text;
+        TGIS_ParamsLabel params;
+        QPointF anchor;
+        bool allocate;
+    };
+    std::vector<LabelJob> labels_;
+};
+
+class GisRenderer {
+public:
+    // layers: bottom first. Keeps visible layers whose scale range holds the viewport's scale.
+    static GisRenderSnapshot snapshot(const std::vector<std::shared_ptr<TGIS_Layer>>& layers,
+                                      const GisViewport& vp);
+    static void render(QPainter& p, const GisRenderSnapshot& snap, const GisSelectionStyle& sel,
+                       bool antialias, const QColor& background = Qt::white);
+};
+
+} // namespace gis

@@ -1,0 +1,450 @@
+#include "GisShape.h"
+
+#include "GisGeos_p.h"
+#include "GisLayerVector.h"
+#include "GisRenderer.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gis {
+
+using detail::geosContext;
+using detail::toGeos;
+
+TGIS_Shape::TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim) : type_(type), dim_(dim) {}
+TGIS_Shape::~TGIS_Shape() = default;
+
+void TGIS_Shape::Reset() {
+    parts_.clear();
+    Invalidate();
+}
+
+void TGIS_Shape::AddPart() {
+    parts_.emplace_back();
+}
+
+void TGIS_Shape::AddPoint(const TGIS_Point& p) {
+    AddPoint3D({p.X, p.Y, 0, 0});
+}
+
+void TGIS_Shape::AddPoint3D(const TGIS_Point3D& p) {
+    if (parts_.empty())
+        parts_.emplace_back();
+    parts_.back().push_back(p);
+    Invalidate();
+}
+
+int TGIS_Shape::GetPartSize(int part) const {
+    if (part < 0 || part >= GetNumParts())
+        return 0;
+    return static_cast<int>(parts_[part].size());
+}
+
+int TGIS_Shape::GetNumPoints() const {
+    int n = 0;
+    for (const auto& p : parts_)
+        n += static_cast<int>(p.size());
+    return n;
+}
+
+TGIS_Point TGIS_Shape::GetPoint(int part, int index) const {
+    return GetPoint3D(part, index).toPoint();
+}
+
+TGIS_Point3D TGIS_Shape::GetPoint3D(int part, int index) const {
+    if (index < 0 || index >= GetPartSize(part))
+        throw EGIS_Exception(
+            QStringLiteral("Point %1 de la partie %2 inexistant").arg(index).arg(part));
+    return parts_[part][index];
+}
+
+void TGIS_Shape::SetPoint3D(int part, int index, const TGIS_Point3D& p) {
+    if (index < 0 || index >= GetPartSize(part))
+        throw EGIS_Exception(
+            QStringLiteral("Point %1 de la partie %2 inexistant").arg(index).arg(part));
+    parts_[part][index] = p;
+    Invalidate();
+}
+
+void TGIS_Shape::DeletePoint(int part, int index) {
+    if (index < 0 || index >= GetPartSize(part))
+        return;
+    parts_[part].erase(parts_[part].begin() + index);
+    Invalidate();
+}
+
+void TGIS_Shape::SetPosition(const TGIS_Point& p) {
+    const TGIS_Point c = Centroid();
+    const double dx = p.X - c.X, dy = p.Y - c.Y;
+    for (auto& part : parts_)
+        for (auto& v : part) {
+            v.X += dx;
+            v.Y += dy;
+        }
+    Invalidate();
+}
+
+void TGIS_Shape::SetParts(std::vector<std::vector<TGIS_Point3D>> parts) {
+    parts_ = std::move(parts);
+    Invalidate();
+}
+
+namespace {
+template <typename F>
+double reduce(const std::vector<std::vector<TGIS_Point3D>>& parts, F value, bool wantMax) {
+    double r = wantMax ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    bool any = false;
+    for (const auto& part : parts)
+        for (const auto& p : part) {
+            r = wantMax ? std::max(r, value(p)) : std::min(r, value(p));
+            any = true;
+        }
+    return any ? r : 0;
+}
+} // namespace
+
+double TGIS_Shape::GetPointsZMin() const {
+    return reduce(
+        parts_, [](auto& p) { return p.Z; }, false);
+}
+double TGIS_Shape::GetPointsZMax() const {
+    return reduce(
+        parts_, [](auto& p) { return p.Z; }, true);
+}
+double TGIS_Shape::GetPointsMMin() const {
+    return reduce(
+        parts_, [](auto& p) { return p.M; }, false);
+}
+double TGIS_Shape::GetPointsMMax() const {
+    return reduce(
+        parts_, [](auto& p) { return p.M; }, true);
+}
+
+TGIS_Extent TGIS_Shape::Extent() const {
+    TGIS_Extent e = GisNoWorld();
+    for (const auto& part : parts_)
+        for (const auto& p : part)
+            e.include(p.toPoint());
+    return e;
+}
+
+double TGIS_Shape::Area() const {
+    if (type_ != gisShapeTypePolygon)
+        return 0;
+    double total = 0;
+    for (const auto& group : detail::polygonGroups(*this)) {
+        for (size_t k = 0; k < group.size(); ++k) {
+            const auto& r = parts_[group[k]];
+            double a = 0;
+            for (size_t i = 0, n = r.size(); i < n; ++i)
+                a += r[i].X * r[(i + 1) % n].Y - r[(i + 1) % n].X * r[i].Y;
+            total += (k == 0 ? 1 : -1) * std::fabs(a) / 2;
+        }
+    }
+    return total;
+}
+
+double TGIS_Shape::Length() const {
+    double len = 0;
+    for (const auto& part : parts_) {
+        for (size_t i = 1; i < part.size(); ++i)
+            len += std::hypot(part[i].X - part[i - 1].X, part[i].Y - part[i - 1].Y);
+        if (type_ == gisShapeTypePolygon && part.size() > 2 &&
+            (part.front().X != part.back().X || part.front().Y != part.back().Y))
+            len += std::hypot(part.front().X - part.back().X, part.front().Y - part.back().Y);
+    }
+    return len;
+}
+
+TGIS_Point TGIS_Shape::Centroid() const {
+    if (GetNumPoints() == 0)
+        return {0, 0};
+    if (type_ == gisShapeTypePolygon) {
+        // area-weighted centroid of the rings; falls back to the vertex mean for flat rings
+        double a = 0, cx = 0, cy = 0;
+        for (const auto& group : detail::polygonGroups(*this)) {
+            for (size_t k = 0; k < group.size(); ++k) {
+                const auto& r = parts_[group[k]];
+                double ra = 0, rx = 0, ry = 0;
+                for (size_t i = 0, n = r.size(); i < n; ++i) {
+                    const auto& p = r[i];
+                    const auto& q = r[(i + 1) % n];
+                    const double f = p.X * q.Y - q.X * p.Y;
+                    ra += f;
+                    rx += (p.X + q.X) * f;
+                    ry += (p.Y + q.Y) * f;
+                }
+                const double sign = (k == 0 ? 1 : -1) * (ra < 0 ? -1 : 1);
+                a += sign * ra / 2;
+                cx += sign * rx / 6;
+                cy += sign * ry / 6;
+            }
+        }
+        if (std::fabs(a) > 1e-12)
+            return {cx / a, cy / a};
+    }
+    if (type_ == gisShapeTypeArc) {
+        // middle of the first part's length
+        const auto& part = parts_.front();
+        const double half = Length() / 2;
+        double run = 0;
+        for (size_t i = 1; i < part.size(); ++i) {
+            const double seg = std::hypot(part[i].X - part[i - 1].X, part[i].Y - part[i - 1].Y);
+            if (run + seg >= half && seg > 0) {
+                const double t = (half - run) / seg;
+                return {part[i - 1].X + t * (part[i].X - part[i - 1].X),
+                        part[i - 1].Y + t * (part[i].Y - part[i - 1].Y)};
+            }
+            run += seg;
+        }
+    }
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (const auto& part : parts_)
+        for (const auto& p : part) {
+            sx += p.X;
+            sy += p.Y;
+            ++n;
+        }
+    return {sx / n, sy / n};
+}
+
+void TGIS_Shape::Delete() {
+    if (deleted_)
+        return;
+    deleted_ = true;
+    if (layer_)
+        layer_->shapeChanged(this);
+}
+
+void TGIS_Shape::Invalidate() {
+    if (layer_)
+        layer_->shapeChanged(this);
+}
+
+QList<TGIS_FieldInfo> TGIS_Shape::Fields() const {
+    return layer_ ? layer_->Fields() : ownFields_;
+}
+
+int TGIS_Shape::FindField(const QString& name) const {
+    if (layer_)
+        return layer_->FindField(name);
+    for (int i = 0; i < ownFields_.size(); ++i)
+        if (ownFields_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant TGIS_Shape::GetField(const QString& name) const {
+    if (name.compare(QLatin1String("GIS_UID"), Qt::CaseInsensitive) == 0)
+        return uid_;
+    if (name.compare(QLatin1String("GIS_SELECTED"), Qt::CaseInsensitive) == 0)
+        return selected_;
+    const int i = FindField(name);
+    if (i < 0)
+        return {};
+    if (i >= values_.size())
+        return QVariant(GisConvertFieldValue(Fields().at(i), QVariant()).metaType());
+    return values_.at(i);
+}
+
+void TGIS_Shape::SetField(const QString& name, const QVariant& value) {
+    const int i = FindField(name);
+    if (i < 0)
+        throw EGIS_Exception(QStringLiteral("Champ inexistant : %1").arg(name));
+    while (values_.size() <= i)
+        values_.append(QVariant());
+    values_[i] = GisConvertFieldValue(Fields().at(i), value);
+    if (layer_)
+        layer_->shapeChanged(this);
+}
+
+QVariant GisConvertFieldValue(const TGIS_FieldInfo& field, const QVariant& value) {
+    const bool isNull = !value.isValid() || value.isNull();
+    switch (field.FieldType) {
+    case gisFieldTypeString:
+        return isNull ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value.toString());
+    case gisFieldTypeNumber: {
+        if (field.Decimal > 0) {
+            bool ok = false;
+            const double d =
+                QString(value.toString()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            return (isNull || !ok) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(d);
+        }
+        bool ok = false;
+        qint64 n = 0;
+        if (!isNull) {
+            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+                n = std::llround(value.toDouble()), ok = true;
+            else if (value.typeId() == QMetaType::Bool)
+                n = value.toBool() ? 1 : 0, ok = true;
+            else
+                n = value.toString().trimmed().toLongLong(&ok);
+            if (!ok) {
+                const double d = QString(value.toString())
+                                     .replace(QLatin1Char(','), QLatin1Char('.'))
+                                     .toDouble(&ok);
+                n = std::llround(d);
+            }
+        }
+        // width up to 9 digits fits a 32-bit integer, as shapefile readers type it
+        if (field.Width > 0 && field.Width <= 9)
+            return ok ? QVariant(static_cast<int>(n)) : QVariant(QMetaType(QMetaType::Int));
+        return ok ? QVariant(n) : QVariant(QMetaType(QMetaType::LongLong));
+    }
+    case gisFieldTypeFloat: {
+        bool ok = false;
+        double d = 0;
+        if (!isNull)
+            d = (value.typeId() == QMetaType::QString)
+                    ? QString(value.toString())
+                          .replace(QLatin1Char(','), QLatin1Char('.'))
+                          .toDouble(&ok)
+                    : value.toDouble(&ok);
+        return ok ? QVariant(d) : QVariant(QMetaType(QMetaType::Double));
+    }
+    case gisFieldTypeBoolean: {
+        if (isNull)
+            return QVariant(QMetaType(QMetaType::Bool));
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toUpper();
+            return QVariant(t == QLatin1String("T") || t == QLatin1String("TRUE") ||
+                            t == QLatin1String("Y") || t == QLatin1String("YES") ||
+                            t == QLatin1String("1"));
+        }
+        return QVariant(value.toBool());
+    }
+    case gisFieldTypeDate:
+        if (isNull)
+            return QVariant(QMetaType(QMetaType::QDateTime));
+        if (value.typeId() == QMetaType::QDate)
+            return QVariant(value.toDate().startOfDay());
+        return QVariant(value.toDateTime());
+    }
+    return value;
+}
+
+namespace {
+QString fullPattern(const QString& pattern) {
+    QString p = pattern.trimmed().toUpper();
+    if (p.size() < 9)
+        p += QString(9 - p.size(), QLatin1Char('*'));
+    return p.left(9);
+}
+} // namespace
+
+bool TGIS_Shape::Relate(const TGIS_Shape& other, const QString& pattern) const {
+    if (!Extent().intersects(other.Extent())) {
+        // disjoint extents: only patterns whose interior-interior cell does not require
+        // contact can hold; let GEOS decide only then
+        const QString p = fullPattern(pattern);
+        if (p[0] == QLatin1Char('T') || p[0].isDigit())
+            return false;
+    }
+    auto a = toGeos(*this);
+    auto b = toGeos(other);
+    if (!a || !b)
+        return false;
+    const char r = GEOSRelatePattern_r(geosContext(), a.get(), b.get(),
+                                       fullPattern(pattern).toLatin1().constData());
+    return r == 1;
+}
+
+bool TGIS_Shape::Contains(const TGIS_Shape& other) const {
+    auto a = toGeos(*this);
+    auto b = toGeos(other);
+    return a && b && GEOSContains_r(geosContext(), a.get(), b.get()) == 1;
+}
+
+bool TGIS_Shape::Contains(const TGIS_Point& p) const {
+    TGIS_Shape pt(gisShapeTypePoint);
+    pt.AddPoint(p);
+    if (type_ == gisShapeTypePolygon) {
+        auto a = toGeos(*this);
+        auto b = toGeos(pt);
+        return a && b && GEOSIntersects_r(geosContext(), a.get(), b.get()) == 1;
+    }
+    return Contains(pt);
+}
+
+bool TGIS_Shape::Crosses(const TGIS_Shape& other) const {
+    auto a = toGeos(*this);
+    auto b = toGeos(other);
+    return a && b && GEOSCrosses_r(geosContext(), a.get(), b.get()) == 1;
+}
+
+void TGIS_Shape::CopyGeometry(const TGIS_Shape& other) {
+    parts_ = other.parts_;
+    if (other.dim_ != gisDimensionUnknown && dim_ == gisDimensionUnknown)
+        dim_ = other.dim_;
+    Invalidate();
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateCopy() const {
+    auto c = std::make_unique<TGIS_Shape>(type_, dim_);
+    c->parts_ = parts_;
+    c->ownFields_ = Fields();
+    c->values_ = values_;
+    c->Tag = Tag;
+    c->selected_ = selected_;
+    c->uid_ = uid_;
+    if (params_)
+        c->params_ = std::make_unique<TGIS_ParamsSection>(*params_);
+    return c;
+}
+
+QByteArray TGIS_Shape::ExportToWKB() const {
+    return detail::writeWkb(*this);
+}
+
+QString TGIS_Shape::ExportToWKT() const {
+    auto g = toGeos(*this);
+    if (!g)
+        return QString();
+    GEOSContextHandle_t ctx = geosContext();
+    GEOSWKTWriter* w = GEOSWKTWriter_create_r(ctx);
+    GEOSWKTWriter_setTrim_r(ctx, w, 1);
+    GEOSWKTWriter_setOutputDimension_r(
+        ctx, w, (dim_ == gisDimensionXYZ || dim_ == gisDimensionXYZM) ? 3 : 2);
+    char* text = GEOSWKTWriter_write_r(ctx, w, g.get());
+    QString out = QString::fromUtf8(text);
+    GEOSFree_r(ctx, text);
+    GEOSWKTWriter_destroy_r(ctx, w);
+    return out;
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromWKB(const QByteArray& wkb) {
+    try {
+        return detail::readWkb(wkb);
+    } catch (const EGIS_Exception&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TGIS_Shape> TGIS_Shape::CreateFromWKBStrict(const QByteArray& wkb) {
+    return detail::readWkb(wkb);
+}
+
+TGIS_ParamsSection& TGIS_Shape::Params() {
+    if (!params_)
+        params_ =
+            std::make_unique<TGIS_ParamsSection>(layer_ ? layer_->Params() : TGIS_ParamsSection());
+    return *params_;
+}
+
+void TGIS_Shape::SetParamsFrom(const TGIS_ParamsSection& section) {
+    if (params_)
+        *params_ = section;
+    else
+        params_ = std::make_unique<TGIS_ParamsSection>(section);
+}
+
+void TGIS_Shape::Draw() {
+    if (layer_ && layer_->currentPainter())
+        layer_->currentPainter()->drawShape(*this);
+}
+
+} // namespace gis

@@ -1,0 +1,134 @@
+#pragma once
+// A shape: points, multipoints, arcs or polygons made of parts of vertices with Z and M, plus
+// attribute values. A shape either belongs to a vector layer (which owns it and defines its
+// fields) or stands alone (copies, shapes read from WKB), then carrying its own field list.
+// Relations go through GEOS; a geometry GEOS cannot read relates to nothing.
+
+#include "GisParams.h"
+#include "GisTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace gis {
+
+class TGIS_LayerVector;
+
+struct TGIS_FieldInfo {
+    QString Name;
+    TGIS_FieldType FieldType = gisFieldTypeString;
+    int Width = 0;
+    int Decimal = 0;
+};
+
+class TGIS_Shape {
+public:
+    explicit TGIS_Shape(TGIS_ShapeType type, TGIS_DimensionType dim = gisDimensionXY);
+    virtual ~TGIS_Shape();
+
+    TGIS_ShapeType ShapeType() const { return type_; }
+    TGIS_DimensionType Dimension() const { return dim_; }
+    void SetDimension(TGIS_DimensionType d) { dim_ = d; }
+    qint64 Uid() const { return uid_; }
+    TGIS_LayerVector* Layer() const { return layer_; }
+    int Tag = 0;
+
+    // Geometry
+    void Reset(); // removes every part
+    void AddPart();
+    void AddPoint(const TGIS_Point& p);
+    void AddPoint3D(const TGIS_Point3D& p);
+    void AddPoint3D(double x, double y, double z, double m) { AddPoint3D({x, y, z, m}); }
+    int GetNumParts() const { return static_cast<int>(parts_.size()); }
+    int GetPartSize(int part) const;
+    int GetNumPoints() const;
+    TGIS_Point GetPoint(int part, int index) const;
+    TGIS_Point3D GetPoint3D(int part, int index) const;
+    void SetPoint3D(int part, int index, const TGIS_Point3D& p);
+    void DeletePoint(int part, int index);
+    void SetPosition(const TGIS_Point& p); // moves the whole shape so its centroid lies at p
+    const std::vector<std::vector<TGIS_Point3D>>& Parts() const { return parts_; }
+    void SetParts(std::vector<std::vector<TGIS_Point3D>> parts);
+    double GetPointsZMin() const;
+    double GetPointsZMax() const;
+    double GetPointsMMin() const;
+    double GetPointsMMax() const;
+
+    TGIS_Extent Extent() const;
+    TGIS_Extent ProjectedExtent() const { return Extent(); }
+    TGIS_Point Centroid() const;
+    double Area() const;   // polygons: outer parts minus holes, by the shoelace rule
+    double Length() const; // arcs: total length; polygons: perimeter
+    double Perimeter() const { return Length(); }
+    bool IsEmpty() const { return GetNumPoints() == 0; }
+
+    // State
+    bool IsSelected() const { return selected_; }
+    void SetIsSelected(bool s) { selected_ = s; }
+    bool IsDeleted() const { return deleted_; }
+    void Delete(); // marks the shape deleted; SaveData drops it
+    void Invalidate();
+    TGIS_Shape* MakeEditable() { return this; }
+    void Lock() { ++lock_; }
+    void Unlock() {
+        if (lock_ > 0)
+            --lock_;
+    }
+
+    // Attributes: a name that is not a field reads as an invalid QVariant; SetField on a
+    // missing field throws EGIS_Exception.
+    QVariant GetField(const QString& name) const;
+    void SetField(const QString& name, const QVariant& value);
+    QList<TGIS_FieldInfo> Fields() const;
+    int FindField(const QString& name) const;
+
+    // Relations (DE-9IM pattern such as "T*F**F", or a single "T" for intersection)
+    bool Relate(const TGIS_Shape& other, const QString& pattern) const;
+    bool Intersect(const TGIS_Shape& other) const { return Relate(other, QStringLiteral("T")); }
+    bool Contains(const TGIS_Shape& other) const;
+    bool Contains(const TGIS_Point& p) const;
+    bool Crosses(const TGIS_Shape& other) const;
+
+    // Copies
+    void CopyGeometry(const TGIS_Shape& other);
+    std::unique_ptr<TGIS_Shape> CreateCopy() const; // stand-alone, with field values
+
+    // Interchange: WKB (ISO, with Z and M when the shape's dimension has them), WKT.
+    QByteArray ExportToWKB() const;
+    QString ExportToWKT() const;
+    // Null when the bytes are not a readable WKB geometry.
+    static std::unique_ptr<TGIS_Shape> CreateFromWKB(const QByteArray& wkb);
+    // Throws EGIS_Exception with the reason when the bytes cannot be read.
+    static std::unique_ptr<TGIS_Shape> CreateFromWKBStrict(const QByteArray& wkb);
+
+    // Per-shape drawing parameters: set by paint hooks, used by Draw(). Starts as a copy of
+    // the section that picked the shape; Params() creates it from the layer's main section.
+    TGIS_ParamsSection& Params();
+    bool HasParams() const { return params_ != nullptr; }
+    void SetParamsFrom(const TGIS_ParamsSection& section);
+    void ClearParams() { params_.reset(); }
+    // Draws the shape on the layer's current paint target (only during a layer paint).
+    void Draw();
+
+private:
+    friend class TGIS_LayerVector;
+    TGIS_ShapeType type_;
+    TGIS_DimensionType dim_;
+    qint64 uid_ = -1;
+    TGIS_LayerVector* layer_ = nullptr;
+    bool selected_ = false;
+    bool deleted_ = false;
+    int lock_ = 0;
+    std::vector<std::vector<TGIS_Point3D>> parts_;
+    QVariantList values_;
+    QList<TGIS_FieldInfo> ownFields_; // stand-alone shapes only
+    std::unique_ptr<TGIS_ParamsSection> params_;
+};
+
+// Field value conversion by the field's type; invalid input gives a null value.
+QVariant GisConvertFieldValue(const TGIS_FieldInfo& field, const QVariant& value);
+
+} // namespace gis

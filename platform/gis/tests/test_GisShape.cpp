@@ -1,0 +1,179 @@
+#include "GisLayerVector.h"
+#include "GisTopology.h"
+
+#include <gtest/gtest.h>
+
+using namespace gis;
+
+namespace {
+void square(TGIS_Shape& s, double x, double y, double side, double z = 0, double m = 0) {
+    s.AddPart();
+    s.AddPoint3D(x, y, z, m);
+    s.AddPoint3D(x, y + side, z + 1, m + 1);
+    s.AddPoint3D(x + side, y + side, z + 2, m + 2);
+    s.AddPoint3D(x + side, y, z + 3, m + 3);
+}
+} // namespace
+
+TEST(GisShape, PolygonWithHoleMeasures) {
+    TGIS_Shape s(gisShapeTypePolygon);
+    square(s, 0, 0, 10);
+    square(s, 2, 2, 2);
+    EXPECT_DOUBLE_EQ(s.Area(), 96);
+    EXPECT_DOUBLE_EQ(s.Length(), 48);
+    EXPECT_EQ(s.Extent(), GisExtent(0, 0, 10, 10));
+    const TGIS_Point c = s.Centroid();
+    EXPECT_GT(c.X, 5);
+    EXPECT_GT(c.Y, 5);
+    EXPECT_TRUE(s.Contains(TGIS_Point{8, 8}));
+    EXPECT_FALSE(s.Contains(TGIS_Point{3, 3})); // in the hole
+    EXPECT_DOUBLE_EQ(s.GetPointsZMax(), 3);
+    EXPECT_DOUBLE_EQ(s.GetPointsMMax(), 3);
+}
+
+TEST(GisShape, WkbRoundTripKeepsZAndMAndParts) {
+    TGIS_Shape s(gisShapeTypePolygon, gisDimensionXYZM);
+    square(s, 0, 0, 10, 100, 7);
+    square(s, 20, 0, 5, 200, 9);
+    const QByteArray wkb = s.ExportToWKB();
+    auto back = TGIS_Shape::CreateFromWKB(wkb);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ShapeType(), gisShapeTypePolygon);
+    EXPECT_EQ(back->Dimension(), gisDimensionXYZM);
+    ASSERT_EQ(back->GetNumParts(), 2);
+    EXPECT_DOUBLE_EQ(back->GetPoint3D(1, 2).Z, 202);
+    EXPECT_DOUBLE_EQ(back->GetPoint3D(1, 2).M, 11);
+    EXPECT_DOUBLE_EQ(back->Area(), 125);
+}
+
+TEST(GisShape, BadWkbGivesNoShape) {
+    TGIS_Shape s(gisShapeTypeArc);
+    s.AddPoint({0, 0});
+    s.AddPoint({1, 1});
+    const QByteArray wkb = s.ExportToWKB();
+    for (int cut : {0, 1, 4, 5, 9, static_cast<int>(wkb.size()) - 1})
+        EXPECT_FALSE(TGIS_Shape::CreateFromWKB(wkb.left(cut))) << cut;
+    QByteArray huge = wkb;
+    huge[5] = char(0xFF); // point count far beyond the bytes
+    huge[6] = char(0xFF);
+    EXPECT_FALSE(TGIS_Shape::CreateFromWKB(huge));
+    QByteArray badType = wkb;
+    badType[1] = 99;
+    try {
+        TGIS_Shape::CreateFromWKBStrict(badType);
+        ADD_FAILURE();
+    } catch (const EGIS_Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("WKB")));
+    }
+}
+
+TEST(GisShape, RelatePatterns) {
+    TGIS_Shape big(gisShapeTypePolygon), small(gisShapeTypePolygon), away(gisShapeTypePolygon),
+        overlap(gisShapeTypePolygon);
+    square(big, 0, 0, 10);
+    square(small, 2, 2, 2);
+    square(away, 50, 50, 1);
+    square(overlap, 8, 8, 5);
+    EXPECT_TRUE(small.Relate(big, QStringLiteral("T*F**F"))); // inside
+    EXPECT_FALSE(overlap.Relate(big, QStringLiteral("T*F**F")));
+    EXPECT_TRUE(overlap.Relate(big, QStringLiteral("T")));
+    EXPECT_FALSE(away.Relate(big, QStringLiteral("T")));
+    EXPECT_TRUE(big.Relate(small, QStringLiteral("T*****FF*"))); // big contains small
+    EXPECT_FALSE(small.Relate(big, QStringLiteral("T*****FF*")));
+    EXPECT_TRUE(big.Contains(small));
+}
+
+TEST(GisShape, FixShapeRepairsABowTie) {
+    TGIS_Shape bow(gisShapeTypePolygon);
+    bow.AddPart();
+    bow.AddPoint({0, 0});
+    bow.AddPoint({10, 10});
+    bow.AddPoint({10, 0});
+    bow.AddPoint({0, 10});
+    TGIS_Topology topo;
+    EXPECT_FALSE(topo.IsValid(bow));
+    EXPECT_FALSE(topo.ValidityReason(bow).isEmpty());
+    auto fixed = topo.FixShape(bow);
+    ASSERT_TRUE(fixed);
+    EXPECT_TRUE(topo.IsValid(*fixed));
+    EXPECT_NEAR(fixed->Area(), 50, 1e-9);
+    auto buffered = topo.Buffer(bow, 1);
+    EXPECT_TRUE(buffered);
+}
+
+TEST(GisShape, FieldsByNameAndTypes) {
+    TGIS_LayerVector layer;
+    layer.AddField(QStringLiteral("NUM"), gisFieldTypeNumber, 9);
+    layer.AddField(QStringLiteral("BIG"), gisFieldTypeNumber, 18);
+    layer.AddField(QStringLiteral("TXT"), gisFieldTypeString, 20);
+    layer.AddField(QStringLiteral("OK"), gisFieldTypeBoolean, 1);
+    TGIS_Shape* s = layer.CreateShape(gisShapeTypePoint);
+    s->SetField(QStringLiteral("num"), QStringLiteral("42"));
+    s->SetField(QStringLiteral("BIG"), 1234567890123LL);
+    s->SetField(QStringLiteral("TXT"), 7);
+    s->SetField(QStringLiteral("OK"), QStringLiteral("T"));
+    EXPECT_EQ(s->GetField(QStringLiteral("NUM")).typeId(), QMetaType::Int);
+    EXPECT_EQ(s->GetField(QStringLiteral("NUM")).toInt(), 42);
+    EXPECT_EQ(s->GetField(QStringLiteral("BIG")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(s->GetField(QStringLiteral("TXT")).toString(), QStringLiteral("7"));
+    EXPECT_TRUE(s->GetField(QStringLiteral("OK")).toBool());
+    EXPECT_FALSE(s->GetField(QStringLiteral("NOPE")).isValid());
+    EXPECT_THROW(s->SetField(QStringLiteral("NOPE"), 1), EGIS_Exception);
+
+    auto copy = s->CreateCopy();
+    EXPECT_EQ(copy->GetField(QStringLiteral("NUM")).toInt(), 42);
+    TGIS_LayerVector other;
+    other.AddField(QStringLiteral("NUM"), gisFieldTypeNumber, 9);
+    TGIS_Shape* added = other.AddShape(*copy);
+    EXPECT_EQ(added->GetField(QStringLiteral("NUM")).toInt(), 42);
+    EXPECT_EQ(added->Layer(), &other);
+}
+
+TEST(GisLayerVector, ImportLayerByExtentTypeAndScope) {
+    TGIS_LayerVector src;
+    src.AddField(QStringLiteral("K"), gisFieldTypeNumber, 5);
+    for (int i = 0; i < 5; ++i) {
+        TGIS_Shape* s = src.CreateShape(gisShapeTypePolygon);
+        square(*s, i * 10.0, 0, 5);
+        s->SetField(QStringLiteral("K"), i);
+    }
+    TGIS_Shape* line = src.CreateShape(gisShapeTypeArc);
+    line->AddPoint({0, 0});
+    line->AddPoint({30, 0});
+    TGIS_LayerVector dst;
+    dst.ImportLayer(src, GisExtent(0, 0, 22, 5), gisShapeTypePolygon, QStringLiteral("K <> 1"),
+                    false);
+    ASSERT_EQ(dst.GetShapeCount(), 2);
+    EXPECT_EQ(dst.Items()[1]->GetField(QStringLiteral("K")).toInt(), 2);
+    TGIS_LayerVector cut;
+    cut.ImportLayer(src, GisExtent(0, 0, 22, 5), gisShapeTypeUnknown, QString(), true);
+    EXPECT_EQ(cut.GetShapeCount(), 4);
+    EXPECT_NEAR(cut.Extent().XMax, 22, 1e-9);
+}
+
+TEST(GisLayerVector, SpatialIndexAgreesWithScan) {
+    TGIS_LayerVector layer;
+    for (int i = 0; i < 2000; ++i) {
+        TGIS_Shape* s = layer.CreateShape(gisShapeTypePolygon);
+        square(*s, (i % 50) * 3.0, (i / 50) * 3.0, 2);
+    }
+    const TGIS_Extent q = GisExtent(10, 10, 40, 25);
+    const int indexed = layer.Loop(q).size();
+    layer.UseRTree = false;
+    EXPECT_EQ(layer.Loop(q).size(), indexed);
+    EXPECT_GT(indexed, 0);
+    TGIS_Shape* hit = layer.Locate({1, 1}, 0.1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Uid(), 1);
+}
+
+TEST(GisCoordinateSystem, EpsgAndTransform) {
+    const auto l93 = TGIS_CSCoordinateSystem::ByEPSG(2154);
+    EXPECT_EQ(l93.EPSG(), 2154);
+    EXPECT_THROW(TGIS_CSCoordinateSystem::ByEPSG(999999), EGIS_Exception);
+    const auto wgs = TGIS_CSCoordinateSystem::ByEPSG(4326);
+    const TGIS_Point p = l93.ToCS(wgs, TGIS_Point{700000, 6600000});
+    EXPECT_NEAR(p.X, 3.0, 0.01); // longitude first
+    EXPECT_NEAR(p.Y, 46.5, 0.01);
+    EXPECT_TRUE(TGIS_CSUnknownCoordinateSystem().IsUnknown());
+}
