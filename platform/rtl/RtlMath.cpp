@@ -1,0 +1,84 @@
+#include "RtlMath.h"
+
+#include <cmath>
+#include <limits>
+
+namespace rtl {
+
+qint64 Round(double value) {
+    // nearbyint follows the current rounding mode, which is to-nearest-even by default.
+    return qint64(std::nearbyint(value));
+}
+
+qint64 Trunc(double value) {
+    return qint64(std::trunc(value));
+}
+
+double Int(double value) {
+    return std::trunc(value);
+}
+
+double Frac(double value) {
+    return value - std::trunc(value);
+}
+
+qint64 Ceil(double value) {
+    return qint64(std::ceil(value));
+}
+
+qint64 Floor(double value) {
+    return qint64(std::floor(value));
+}
+
+double IntPower(double base, int exponent) {
+    if (exponent < 0)
+        return 1.0 / IntPower(base, -exponent);
+    double result = 1.0;
+    double b = base;
+    unsigned e = unsigned(exponent);
+    while (e) {
+        if (e & 1u)
+            result *= b;
+        b *= b;
+        e >>= 1;
+    }
+    return result;
+}
+
+double RoundTo(double value, int digit) {
+    const double factor = IntPower(10.0, digit);
+    return double(Round(value / factor)) * factor;
+}
+
+double SimpleRoundTo(double value, int digit) {
+    const double factor = IntPower(10.0, digit);
+    if (value < 0)
+        return double(Trunc(value / factor - 0.5)) * factor;
+    return double(Trunc(value / factor + 0.5)) * factor;
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const qint64 product = qint64(a) * qint64(b);
+    qint64 q = product / c;
+    const qint64 r = product % c;
+    // Round to nearest, halves away from zero.
+    const qint64 absR = r < 0 ? -r : r;
+    const qint64 absC = c < 0 ? -qint64(c) : qint64(c);
+    if (2 * absR >= absC)
+        q += ((product < 0) != (c < 0)) ? -1 : 1;
+    if (q > std::numeric_limits<int>::max() || q < std::numeric_limits<int>::min())
+        return -1;
+    return int(q);
+}
+
+bool SameValue(double a, double b, double epsilon) {
+    if (epsilon == 0.0) {
+        const double m = std::max(std::fabs(a), std::fabs(b));
+        epsilon = std::max(m * 1e-12, 1e-12);
+    }
+    return std::fabs(a - b) <= epsilon;
+}
+
+} // namespace rtl
