@@ -88,7 +88,7 @@ kalmora_start_mariadb() {
     server=$(command -v mariadbd || echo /usr/sbin/mariadbd)
     kalmora_run_as "$owner" "$server" --no-defaults --datadir="$dir/data" --socket="$dir/sock" \
         --port="$port" --bind-address=127.0.0.1 --pid-file="$dir/pid" --log-error="$dir/error.log" \
-        --innodb-flush-log-at-trx-commit=0 --skip-log-bin --max-connections=200 &
+        --innodb-flush-log-at-trx-commit=0 --skip-log-bin --max-connections=200 >"$dir/stdout.log" 2>&1 &
     local i
     for i in $(seq 1 120); do
         mariadb-admin --no-defaults --socket="$dir/sock" -uroot ping >/dev/null 2>&1 && break

@@ -1,0 +1,16 @@
+# Connection component shared by dbupgrade, querydesk, homepanel, regie and tillcore: named
+# connections and ODBC sources, the component that opens a connection, and its dialogs.
+kalmora_library(kalmora_connexion
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/UAdoConfig.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoConfig.h
+        ${CMAKE_CURRENT_LIST_DIR}/UAdoCnx.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoCnx.h
+        ${CMAKE_CURRENT_LIST_DIR}/UAdoCnxForm.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoCnxForm.h
+    LIBS kalmora_ado kalmora_registry kalmora_dialogs Qt6::Widgets Qt6::Core5Compat)
+
+if(KALMORA_BUILD_TESTS)
+    kalmora_test(connexion_tests LABELS unit gui
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoConfigTest.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoCnxTest.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/ConnexionTestMain.cpp
+        LIBS kalmora_connexion)
+endif()

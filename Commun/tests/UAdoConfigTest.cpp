@@ -1,0 +1,116 @@
+#include "UAdoConfig.h"
+#include "ConnexionFixture.h"
+#include "Registry.h"
+
+using namespace commun;
+using registry::HKEY_CURRENT_USER;
+using registry::HKEY_LOCAL_MACHINE;
+
+TEST(UAdoConfig, ScrambleIsReversibleSameLengthUnpadded) {
+    for (const QString& s : {QString("sa"), QString("Pässwörd;=\"x"), QString("abc")}) {
+        const QString scrambled = ScrambleCredential(s);
+        EXPECT_FALSE(scrambled.contains('='));
+        EXPECT_NE(scrambled, s);
+        EXPECT_EQ(
+            QByteArray::fromBase64(scrambled.toLatin1(), QByteArray::OmitTrailingEquals).size(),
+            s.toLatin1().size());
+        EXPECT_EQ(UnscrambleCredential(scrambled), s);
+    }
+    EXPECT_EQ(ScrambleCredential(""), "");
+    EXPECT_EQ(UnscrambleCredential(""), "");
+    // Decoding stops at the first character outside the alphabet.
+    EXPECT_EQ(UnscrambleCredential(ScrambleCredential("abc") + "!zz"), "abc");
+}
+
+TEST(UAdoConfig, ScrambleKeyIsASetting) {
+    const QString a = ScrambleCredential("secret");
+    qputenv("KALMORA_CREDENTIAL_KEY", "1234:0FF1:0777");
+    const QString b = ScrambleCredential("secret");
+    EXPECT_EQ(UnscrambleCredential(b), "secret");
+    qunsetenv("KALMORA_CREDENTIAL_KEY");
+    EXPECT_NE(a, b);
+}
+
+TEST(UAdoConfig, CredentialsOutOfTheStoredString) {
+    const QString dl = "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=sa;Password=pw;"
+                       "Initial Catalog=CIM;Data Source=srv";
+    EXPECT_EQ(
+        ConnectionStringWithoutCredentials(dl),
+        "Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=CIM;Data Source=srv");
+    EXPECT_EQ(ConnectionStringWithoutCredentials("Provider=X;user id=keep"),
+              "Provider=X;user id=keep;Persist Security Info=False");
+    EXPECT_EQ(ConnectionStringWithCredentials("Provider=X;Data Source=d", "u", "p"),
+              "Provider=X;Data Source=d;Persist Security Info=True;User ID=u;Password=p");
+}
+
+TEST_F(ConnexionFixture, SaveLoadMoveDelete) {
+    TAdoInfo info("",
+                  "Provider=SQLOLEDB;Persist Security Info=True;User ID=sa;Password=pw;"
+                  "Initial Catalog=CIM;Data Source=srv",
+                  false);
+    EXPECT_EQ(info.Schema, "CIM");
+    EXPECT_EQ(info.User, "sa");
+    info.Schema = "DBO";
+    info.Save("Mairie");
+    const QString key = ADOConfigKey + "\\Mairie";
+    const auto cnx = registry::readValue(HKEY_CURRENT_USER, key, "Cnx_Str");
+    ASSERT_TRUE(cnx);
+    EXPECT_EQ(cnx->text,
+              "Provider=SQLOLEDB;Persist Security Info=False;Initial Catalog=CIM;Data Source=srv");
+    EXPECT_NE(registry::readValue(HKEY_CURRENT_USER, key, "Pwd")->text, "pw");
+
+    TAdoInfo loaded("Mairie", "", false);
+    EXPECT_EQ(loaded.Schema, "DBO"); // the registry value wins over the catalogue item
+    EXPECT_EQ(loaded.User, "sa");
+    EXPECT_EQ(loaded.Pwd, "pw");
+    EXPECT_EQ(loaded.GetTypeBase(), ado::tbSQLServer);
+
+    loaded.Save("Mairie2");
+    EXPECT_FALSE(registry::keyExists(HKEY_CURRENT_USER, key));
+    EXPECT_TRUE(registry::keyExists(HKEY_CURRENT_USER, ADOConfigKey + "\\Mairie2"));
+    loaded.Delete();
+    EXPECT_FALSE(registry::keyExists(HKEY_CURRENT_USER, ADOConfigKey + "\\Mairie2"));
+}
+
+TEST_F(ConnexionFixture, UnwritableMachineTreeWritesNothing) {
+    qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/no/such/dir/machine.reg").toUtf8());
+    QFile blocker(dir.path() + "/no");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    TAdoInfo info("", "Provider=SQLite;Data Source=/x.db", true);
+    info.AllUsers = true;
+    info.Save("Tous");
+    EXPECT_EQ(info.Name, "Tous");
+    EXPECT_FALSE(registry::keyExists(HKEY_LOCAL_MACHINE, ADOConfigKey + "\\Tous"));
+}
+
+TEST_F(ConnexionFixture, ListOrderAndOdbcSources) {
+    for (auto [root, name] : {std::pair{HKEY_CURRENT_USER, "Zeta"},
+                              {HKEY_CURRENT_USER, "alpha"},
+                              {HKEY_LOCAL_MACHINE, "Zeta"},
+                              {HKEY_LOCAL_MACHINE, "Beta"}}) {
+        TAdoInfo info("", QString("Provider=SQLite;Data Source=/%1.db").arg(name),
+                      root == HKEY_LOCAL_MACHINE);
+        info.AllUsers = root == HKEY_LOCAL_MACHINE;
+        info.Save(name);
+    }
+    write("odbc-user.ini", "[ODBC Data Sources]\nzeta = PostgreSQL Unicode\n");
+    write("odbc.ini", "[SysSource]\nDriver=Oracle 19\n");
+
+    TADOConfig list;
+    QStringList names;
+    for (const auto& e : list.Items)
+        names << e->Name + (e->AllUsers ? "@M" : "@U");
+    EXPECT_EQ(names, QStringList({"alpha@U", "Zeta@U", "Beta@M", "Zeta@M"}));
+    EXPECT_FALSE(list.FindByName("ZETA")->AllUsers);
+
+    list.SetShowOdbc(true);
+    ASSERT_EQ(list.Count(), 6);
+    EXPECT_TRUE(list.GetItem(4)->IsOdbc);
+    EXPECT_EQ(list.GetItem(4)->Name, "zeta");
+    EXPECT_EQ(list.GetItem(5)->Name, "SysSource");
+    EXPECT_FALSE(list.FindByName("zeta")->IsOdbc); // the named connection is found first
+
+    TADOConfig machineFirst(true);
+    EXPECT_EQ(machineFirst.GetItem(0)->Name, "Beta");
+}

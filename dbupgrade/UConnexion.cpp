@@ -1,0 +1,316 @@
+#include "UConnexion.h"
+
+#include "AdoConnectionString.h"
+#include "AdoSchema.h"
+#include "Registry.h"
+#include "UAdoCnx.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "URequete.h"
+
+namespace dbupgrade {
+
+cConnexion* Connexion = nullptr;
+
+namespace {
+
+TDbServices& S() {
+    return Services();
+}
+
+QString readLast(const char* name) {
+    const auto v = registry::readValue(registry::HKEY_CURRENT_USER, cConnexion::RegistryKey(),
+                                       QLatin1String(name));
+    return v ? v->text : QString();
+}
+
+} // namespace
+
+TTypeBase DetectTypeBaseFromProvider(const QString& provider) {
+    const QString p = provider.toUpper();
+    if (p.contains(QLatin1String("SQLITE")))
+        return ado::tbSQLite;
+    if (p.contains(QLatin1String("ORA")))
+        return ado::tbOracle;
+    if (p.contains(QLatin1String("MSDASQL")))
+        return ado::tbPostGre;
+    if (p.contains(QLatin1String("JET")))
+        return ado::tbAccess;
+    if (p.contains(QLatin1String("SQL")))
+        return ado::tbSQLServer;
+    return ado::tbNone;
+}
+
+cConnexion::cConnexion() = default;
+cConnexion::~cConnexion() = default;
+
+QString cConnexion::RegistryKey() {
+    return QStringLiteral("\\Software\\Quorvel\\Mise à jour des bases de données\\Connexion");
+}
+
+QString cConnexion::SchemaPrefix() const {
+    return Schema.isEmpty() ? QString() : Schema + u'.';
+}
+
+bool cConnexion::TableExists(const QString& name) const {
+    return Tables && Tables->TableExists(name);
+}
+
+QString cConnexion::ApplicationTable() const {
+    if (TableExists(QStringLiteral("VQ_APPLI")))
+        return QStringLiteral("VQ_APPLI");
+    if (TableExists(QStringLiteral("APPLI")))
+        return QStringLiteral("APPLI");
+    return {};
+}
+
+void cConnexion::LoadLastConnection() {
+    Data->ADOCnx.close();
+    Data->ADOCnx.setConnectionString(QString());
+    User = readLast("Utilisateur");
+    Schema = readLast("Schema");
+    ConnectionString = readLast("ChaineConnexion");
+    Data->ADOCnx.setConnectionString(ConnectionString);
+    DetectTypeBase();
+}
+
+void cConnexion::SaveLastConnection() {
+    try {
+        registry::TRegistry reg(registry::HKEY_CURRENT_USER);
+        if (!reg.OpenKey(RegistryKey(), true))
+            return;
+        // The stored string never carries a password.
+        auto cs = ado::ConnectionString::parse(ConnectionString);
+        cs.remove(QStringLiteral("Password"));
+        cs.remove(QStringLiteral("Pwd"));
+        reg.WriteString(QStringLiteral("ChaineConnexion"), cs.toString());
+        reg.WriteString(QStringLiteral("Utilisateur"), User);
+        reg.WriteString(QStringLiteral("Schema"), Schema);
+    } catch (const registry::RegistryError&) {
+    }
+}
+
+void cConnexion::DetectTypeBase() {
+    const QString cs = Data->ADOCnx.connectionString();
+    const QString provider = cs.isEmpty() ? QString() : Data->ADOCnx.provider();
+    TypeBase = DetectTypeBaseFromProvider(provider);
+    // The ODBC bridge serves other engines than PostgreSQL: the source's driver decides when known.
+    if (TypeBase == ado::tbPostGre && provider.toUpper().contains(QLatin1String("MSDASQL"))) {
+        const ado::DriverTarget t = ado::resolveDriver(cs);
+        if (t.refusal.isEmpty() && t.engine != ado::tbNone)
+            TypeBase = t.engine;
+    }
+}
+
+void cConnexion::AdoptConnection(const QString& user, const QString& pwd, const QString& schema,
+                                 TTypeBase kind) {
+    User = user;
+    Pwd = pwd;
+    Schema = schema;
+    TypeBase = kind;
+    ConnectionString = Data->ADOCnx.connectionString();
+    if (!Tables)
+        Tables = std::make_unique<TTableList>();
+    FinishConnect(Data->ADOCnx.isOpen());
+}
+
+bool cConnexion::Execute() {
+    S().Trace(QStringLiteral("cConnexion.Execute"));
+    S().Indent();
+    Tables = std::make_unique<TTableList>();
+    LoadLastConnection();
+    commun::TAdoCnx& c = *Data->AdoCnxV41;
+    c.SetShowOdbc(true);
+    c.SetColor(15726583);
+    c.Disconnect();
+    const bool result = c.Execute();
+    if (result) {
+        User = c.User;
+        Pwd = c.Pwd;
+        Schema = c.Schema;
+        ConnectionString = c.ConnectionString;
+        TypeBase = c.TypeBase;
+    }
+    FinishConnect(result);
+    return result;
+}
+
+void cConnexion::FinishConnect(bool connected) {
+    if (connected) {
+        DataSource = ado::ConnectionString::parse(Data->ADOCnx.connectionString())
+                         .value(QStringLiteral("Data Source"));
+        if (ado::isFileKind(TypeBase))
+            Schema.clear();
+        SaveLastConnection();
+        RefreshTables();
+    } else {
+        User.clear();
+        Pwd.clear();
+        Schema.clear();
+        ConnectionString.clear();
+        DataSource.clear();
+        TypeBase = ado::tbNone;
+    }
+    if (Data->ADOCnx.isOpen()) {
+        SetOwner();
+        TableTablespace = GetTableTablespace(ApplicationTable());
+        IndexTablespace = GetIndexTablespace();
+    }
+    S().Trace(Data->ADOCnx.isOpen() ? QStringLiteral("Connected = True")
+                                    : QStringLiteral("Connected = False"));
+    S().Trace(QStringLiteral("FTypeBase = ") + ado::typeBaseName(TypeBase));
+    S().Unindent();
+}
+
+bool cConnexion::Disconnect() {
+    Data->AdoCnxV41->Disconnect();
+    Data->AdoCnxV41->ConnectionString.clear();
+    Data->AdoCnxV41->ClearPasswords();
+    Pwd.clear();
+    return true;
+}
+
+void cConnexion::LoadTables() {
+    if (!Tables)
+        Tables = std::make_unique<TTableList>();
+    Tables->Clear();
+    if (!Data || !Data->ADOCnx.isOpen())
+        return;
+    ado::Query& rowset = Data->ADOListFields;
+    QString restriction = Schema;
+    try {
+        ado::openSchema(rowset, ado::SchemaKind::Tables, {QString(), restriction});
+        if (rowset.recordCount() == 0 && !Schema.isEmpty()) {
+            restriction = Schema.toUpper();
+            ado::openSchema(rowset, ado::SchemaKind::Tables, {QString(), restriction});
+        }
+        if (rowset.recordCount() == 0 && !Schema.isEmpty()) {
+            restriction = Schema.toLower();
+            ado::openSchema(rowset, ado::SchemaKind::Tables, {QString(), restriction});
+        }
+        for (; !rowset.eof(); rowset.next()) {
+            const QString type =
+                rowset.fieldByName(QStringLiteral("TABLE_TYPE")).asString().toUpper();
+            if (type != QLatin1String("TABLE") && type != QLatin1String("VIEW"))
+                continue;
+            const QString schema = rowset.fieldByName(QStringLiteral("TABLE_SCHEMA")).asString();
+            if (!Schema.isEmpty() && schema.compare(Schema, Qt::CaseInsensitive) != 0)
+                continue;
+            Tables->Add(rowset.fieldByName(QStringLiteral("TABLE_NAME")).asString());
+        }
+        rowset.close();
+        for (int i = 0; i < Tables->Count(); ++i) {
+            TTableInfo& t = Tables->Items(i);
+            ado::openSchema(rowset, ado::SchemaKind::Columns, {QString(), restriction, t.Name});
+            for (; !rowset.eof(); rowset.next())
+                t.Columns << rowset.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
+            rowset.close();
+        }
+    } catch (const ado::Error& e) {
+        S().LogError(e.message(), QStringLiteral("cConnexion.LoadTables"));
+        rowset.close();
+    }
+}
+
+void cConnexion::BeginTransaction() {
+    if (Data && Data->ADOCnx.isOpen())
+        Data->ADOCnx.beginTrans();
+}
+
+void cConnexion::CommitTransaction() {
+    if (Data && Data->ADOCnx.isOpen())
+        Data->ADOCnx.commitTrans();
+}
+
+void cConnexion::RollbackTransaction() {
+    if (Data && Data->ADOCnx.isOpen())
+        Data->ADOCnx.rollbackTrans();
+}
+
+bool cConnexion::InTransaction() const {
+    return Data && Data->ADOCnx.isOpen() && Data->ADOCnx.inTransaction();
+}
+
+QString cConnexion::GetTableTablespace(const QString& table) {
+    if (TypeBase != ado::tbOracle)
+        return {};
+    TRequete q;
+    q.SetSqlRaw(
+        QStringLiteral("select TableSpace_Name, initial_extent, next_extent  from all_tables  "
+                       "where owner = :pOwner and table_NAME = :pTable"));
+    q.SetParam(QStringLiteral("pOwner"), Owner.toUpper());
+    q.SetParam(QStringLiteral("pTable"), table.toUpper());
+    if (!q.Execute() || q.Query->eof())
+        return {};
+    return q.FieldValue(QStringLiteral("TableSpace_Name")).toString();
+}
+
+QString cConnexion::GetIndexTablespace() {
+    if (TypeBase != ado::tbOracle)
+        return {};
+    TRequete q;
+    q.SetSqlRaw(
+        QStringLiteral("Select distinct TableSpace_Name  from all_indexes  where owner = :pOwner"));
+    q.SetParam(QStringLiteral("pOwner"), Owner);
+    if (!q.Execute() || q.Query->eof())
+        return {};
+    return q.FieldValue(QStringLiteral("TableSpace_Name")).toString();
+}
+
+QString cConnexion::PasswordForm(const QString& password) const {
+    if (password.isEmpty())
+        return {};
+    return QString::number(S().PasswordNumber(password)) + u'-' + QString::number(password.size());
+}
+
+bool cConnexion::CheckUserPassword() {
+    S().Trace(QStringLiteral("Vérification du mot de passe utilisateur"));
+    S().Indent();
+    bool ok = true;
+    QString stored;
+    auto lookup = [&](const QString& traceText, const QString& sql, const QString& param,
+                      const QString& field, bool trim) {
+        S().Trace(traceText);
+        TRequete q;
+        q.SetSql(sql);
+        q.SetParam(param, User.toUpper());
+        if (!q.Execute()) {
+            S().Trace(QStringLiteral("Erreur dans la requête de recherche"));
+            q.ShowError(
+                QStringLiteral("\r\nErreur lors de la recherche de l'utilisateur dans la base "
+                               "de données"),
+                QStringLiteral("Erreur"));
+            ok = false;
+        } else if (q.RecordCount == 1) {
+            S().Trace(QStringLiteral("Utilisateur trouvé"));
+            stored = q.FieldValue(field).toString();
+            if (trim)
+                stored = stored.trimmed();
+        } else {
+            S().Trace(QStringLiteral("Aucun utilisateur trouvé"));
+            q.ShowError(QStringLiteral("\r\nUtilisateur inconnu."), QStringLiteral("Erreur"));
+            ok = false;
+        }
+    };
+    if (TableExists(QStringLiteral("VQ_UTILIS")))
+        lookup(
+            QStringLiteral("Recherche de l'utilisateur dans la table VQ_UTILIS"),
+            QStringLiteral("Select CODE, PASSWORD, NOM, PRENOM, ID_SITE, ID_GROUP, ID_UTILIS from "
+                           "VQ_UTILIS where CODE = :pCODE"),
+            QStringLiteral("pCODE"), QStringLiteral("PASSWORD"), false);
+    else if (TableExists(QStringLiteral("UTILIS")))
+        lookup(
+            QStringLiteral("Recherche de l'utilisateur dans la table UTILIS"),
+            QStringLiteral("Select N_UT, NM_UT, PASSW_UT, DR_UT from UTILIS where N_UT = :pN_UT"),
+            QStringLiteral("pN_UT"), QStringLiteral("PASSW_UT"), true);
+    if (ok && stored != PasswordForm(Pwd)) {
+        S().Trace(QStringLiteral("Mot de passe incorrect"));
+        S().ShowMessage(QStringLiteral("\r\nMot de passe incorrect"), QStringLiteral("Erreur"));
+        ok = false;
+    }
+    S().Trace(ok ? QStringLiteral("Result = True") : QStringLiteral("Result = False"));
+    S().Unindent();
+    return ok;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,72 @@
+#pragma once
+// dbupgrade's one database connection object: opens the database through the connection
+// component (dialog of named connections), then keeps the kind, the user, the schema and owner,
+// the data source, the Oracle tablespaces and a cache of the schema's tables and views with
+// their columns; runs transactions on the main connection and checks the application user's
+// password against the suite's user table. The typed password is never written anywhere.
+
+#include "AdoKinds.h"
+#include "UTableList.h"
+
+#include <QString>
+#include <memory>
+
+namespace dbupgrade {
+
+using ado::TTypeBase;
+
+class cConnexion {
+public:
+    cConnexion();
+    ~cConnexion();
+
+    QString User;
+    QString Pwd;
+    QString Schema;
+    QString ConnectionString;
+    QString Owner;
+    TTypeBase TypeBase = ado::tbNone;
+    std::unique_ptr<TTableList> Tables;
+    QString DataSource;
+    QString IndexTablespace;
+    QString TableTablespace;
+
+    bool Execute();
+    bool Disconnect();
+    bool CheckUserPassword();
+    bool TableExists(const QString& name) const;
+    void RefreshTables() { LoadTables(); }
+    void LoadTables();
+    QString SchemaPrefix() const;
+    void BeginTransaction();
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const;
+    QString GetTableTablespace(const QString& table);
+    QString GetIndexTablespace();
+    void SetOwner() { Owner = Schema; }
+    void LoadLastConnection();
+    void SaveLastConnection();
+    void DetectTypeBase();
+    QString PasswordForm(const QString& password) const;
+    // "VQ_APPLI", "APPLI" or empty, from the cached table list.
+    QString ApplicationTable() const;
+    // Copies what the component knows after a successful connection (also used by tests that
+    // open the main connection themselves).
+    void AdoptConnection(const QString& user, const QString& pwd, const QString& schema,
+                         TTypeBase kind);
+
+    static QString RegistryKey(); // "\Software\Quorvel\Mise à jour des bases de données\Connexion"
+
+private:
+    void FinishConnect(bool connected);
+};
+
+// Kind of the main connection from its provider: ORA -> 2, MSDASQL -> 6, JET -> 1, SQL -> 3, with
+// SQLITE -> 7 tested first; 0 otherwise.
+TTypeBase DetectTypeBaseFromProvider(const QString& provider);
+
+// The program-wide connection object; nullptr outside its lifetime.
+extern cConnexion* Connexion;
+
+} // namespace dbupgrade

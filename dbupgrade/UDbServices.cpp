@@ -1,0 +1,78 @@
+#include "UDbServices.h"
+
+#include "Dialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <stdexcept>
+
+namespace dbupgrade {
+
+namespace {
+
+QByteArray toCp1252(const QString& text) {
+    if (QTextCodec* codec = QTextCodec::codecForName("Windows-1252"))
+        return codec->fromUnicode(text);
+    return text.toLatin1();
+}
+
+TDbServices defaults() {
+    TDbServices s;
+    s.Trace = [](const QString&) {};
+    s.Indent = [] {};
+    s.Unindent = [] {};
+    s.LogError = [](const QString&, const QString&) {};
+    s.WriteSqlTrace = [](const QString&, const QString&) {};
+    s.AppendScriptLine = DefaultAppendScriptLine;
+    s.ScriptOnly = [] { return false; };
+    s.SqlTraceOn = [] { return false; };
+    s.PasswordNumber = DefaultPasswordNumber;
+    s.ShowMessage = [](const QString& text, const QString& title) {
+        dialogs::MessageDlgCaption(title, text, dialogs::mtCustom,
+                                   dialogs::MsgDlgButtons{dialogs::mbOK});
+    };
+    s.ProcessMessages = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    };
+    return s;
+}
+
+} // namespace
+
+TDbServices& Services() {
+    static TDbServices services = defaults();
+    return services;
+}
+
+void ResetServices() {
+    Services() = defaults();
+}
+
+void DefaultAppendScriptLine(const QString& file, const QString& statement) {
+    const bool exists = QFileInfo(file).size() > 0; // an empty line between statements only
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error(QStringLiteral("Écriture impossible dans %1 : %2")
+                                     .arg(file, f.errorString())
+                                     .toStdString());
+    QByteArray bytes;
+    if (exists)
+        bytes += "\r\n";
+    bytes += toCp1252(statement) + ";\r\n";
+    if (f.write(bytes) != bytes.size())
+        throw std::runtime_error(f.errorString().toStdString());
+}
+
+quint32 DefaultPasswordNumber(const QString& password) {
+    quint32 h = 2166136261u;
+    for (char c : toCp1252(password)) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+} // namespace dbupgrade

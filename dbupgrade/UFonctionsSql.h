@@ -1,0 +1,43 @@
+#pragma once
+// The SQL services of the functions object: next keys (counted on in memory in script-only
+// mode), quoting of values and identifiers, concatenation and substring expressions of the
+// connected kind, and single-value lookups. The program's functions object derives from this
+// class; its files and text utilities live there.
+
+#include "AdoKinds.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace dbupgrade {
+
+class cFonctionsSql {
+public:
+    virtual ~cFonctionsSql() = default;
+
+    int NextId(const QString& table, const QString& keyColumn);
+    QString QuotedSql(const QString& value) const;
+    QString SqlConcat(const QString& left, const QString& right,
+                      const QString& separator = {}) const;
+    QString SqlSubstring(const QString& expression, int start, int length) const;
+    QString QuoteIdentifier(const QString& name) const;
+    QVariant LookupValue(const QString& table, const QString& field, const QString& keyColumn,
+                         const QVariant& keyValue) const;
+    QVariant LookupValueWhere(const QString& table, const QString& field,
+                              const QString& condition) const;
+
+    QStringList KeyCounters; // "TABLE=last key", names ignoring case
+
+    // The same fragments for an explicit kind (no connection needed).
+    static QString QuotedSqlFor(ado::TTypeBase kind, const QString& value);
+    static QString SqlConcatFor(ado::TTypeBase kind, const QString& left, const QString& right,
+                                const QString& separator);
+    static QString SqlSubstringFor(ado::TTypeBase kind, const QString& e, int start, int length);
+    static QString QuoteIdentifierFor(ado::TTypeBase kind, const QString& name);
+
+private:
+    ado::TTypeBase Kind() const;
+};
+
+} // namespace dbupgrade

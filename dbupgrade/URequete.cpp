@@ -1,0 +1,764 @@
+#include "URequete.h"
+
+#include "AdoConnection.h"
+#include "Dialogs.h"
+#include "UAdoCnx.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace dbupgrade {
+
+QString CurrentDdlScript;
+QString CurrentDmlScript;
+int CurrentScriptPart = 0;
+
+namespace {
+
+qint64 tickCount() {
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+// Capitals without changing the length, so that positions found in it hold in the text.
+QString sameLengthUpper(const QString& text) {
+    QString u = text;
+    for (QChar& c : u)
+        c = c.toUpper();
+    return u;
+}
+
+QString withSuffix(const QString& scriptFile, const QString& suffix) {
+    const QFileInfo fi(scriptFile);
+    QString base = scriptFile;
+    if (!fi.suffix().isEmpty())
+        base.chop(fi.suffix().size() + 1);
+    return base + suffix;
+}
+
+// Value of a parameter as the script files write it: texts (and dates, so that the script runs)
+// quoted with inner quotes doubled, numbers in the fixed form, "NULL" for Null.
+QString scriptValue(const ado::Parameter& p) {
+    if (p.isNull())
+        return QStringLiteral("NULL");
+    const QVariant& v = p.value();
+    auto quoted = [](QString s) { return u'\'' + s.replace(u'\'', QLatin1String("''")) + u'\''; };
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return quoted(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    case QMetaType::QDate:
+        return quoted(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QByteArray:
+        if (!ado::isTextType(p.dataType))
+            return QStringLiteral("NULL");
+        return quoted(QString::fromUtf8(v.toByteArray()));
+    default:
+        break;
+    }
+    if (ado::isTextType(p.dataType) || v.metaType().id() == QMetaType::QString)
+        return quoted(v.toString());
+    return v.toString();
+}
+
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Replaces every ":name" (whole name, letters ignoring case) outside quoted literals.
+QString writeIn(const QString& text, const QString& name, const QString& value) {
+    QString out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && text.at(j) != u'\'')
+                ++j;
+            out += QStringView(text).mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == u':' && text.mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+            (i + 1 + name.size() >= n || !isNameChar(text.at(i + 1 + name.size())))) {
+            out += value;
+            i += 1 + name.size();
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+int SmallestPosition(std::initializer_list<int> positions) {
+    int best = 0;
+    for (int p : positions)
+        if (p != 0 && (best == 0 || p < best))
+            best = p;
+    return best;
+}
+
+// ---- construction ----
+
+TRequete::TRequete() {
+    if (!Data)
+        throw std::logic_error("TRequete: no data module");
+    CreateQuery(Data->ADOCnx);
+}
+
+TRequete::TRequete(const QString& sql) : TRequete() {
+    if (!sql.isEmpty())
+        SetSql(sql);
+}
+
+TRequete::TRequete(commun::TAdoCnx& component, const QString& sql) {
+    if (!component.ADOConnection)
+        throw std::logic_error("TRequete: component without connection");
+    CreateQuery(*component.ADOConnection);
+    if (!sql.isEmpty())
+        SetSql(sql);
+}
+
+TRequete::~TRequete() {
+    if (Query)
+        Query->close();
+}
+
+void TRequete::CreateQuery(ado::Connection& connection) {
+    Query = std::make_unique<ado::Query>(connection);
+}
+
+ado::TTypeBase TRequete::TypeBase() const {
+    return Connexion ? Connexion->TypeBase : ado::tbNone;
+}
+QString TRequete::Prefix() const {
+    return Connexion ? Connexion->SchemaPrefix() : QString();
+}
+
+// ---- statement text ----
+
+quint8 TRequete::ClassifyText(const QString& text) {
+    const QString u = text.toUpper();
+    const qsizetype blank = u.indexOf(u' ');
+    if (blank < 0)
+        return 7;
+    const QString word = u.left(blank);
+    if (word == QLatin1String("SELECT"))
+        return u.contains(QLatin1String(" INTO ")) ? 4 : 0;
+    static const struct {
+        const char* word;
+        quint8 kind;
+    } words[] = {{"INSERT", 1}, {"UPDATE", 2}, {"DELETE", 3}, {"CREATE", 4},   {"ALTER", 5},
+                 {"GRANT", 6},  {"DROP", 8},   {"RENAME", 9}, {"TRUNCATE", 10}};
+    for (const auto& w : words)
+        if (word == QLatin1String(w.word))
+            return w.kind;
+    return 7;
+}
+
+void TRequete::ClassifyStatement() {
+    Kind = ClassifyText(Sql);
+}
+
+void TRequete::SetSql(const QString& text) {
+    Sql = text;
+    ClassifyStatement();
+    const ado::TTypeBase kind = TypeBase();
+    if (kind == ado::tbOracle || kind == ado::tbPostGre)
+        Sql = QualifyStatement(text);
+    Query->close();
+    Query->parameters().clear();
+    paramsPositional_ = kind == ado::tbPostGre;
+    if (paramsPositional_) {
+        Sql = ToPositionalParams(Sql);
+        Query->setParamCheck(false);
+    } else {
+        Query->setParamCheck(true);
+    }
+    Query->setSql(Sql);
+    ParamTexts.clear();
+}
+
+void TRequete::SetSqlRaw(const QString& text) {
+    Sql = text;
+    ClassifyStatement();
+    Query->close();
+    paramsPositional_ = TypeBase() == ado::tbPostGre;
+    if (!paramsPositional_) {
+        Query->setParamCheck(true);
+        Query->parameters().clear();
+    } else {
+        Query->setParamCheck(false);
+    }
+    Query->setSql(Sql);
+    ParamTexts.clear();
+}
+
+// ---- parameters ----
+
+bool TRequete::CheckParam(const QString& name, bool showMissing) {
+    if (!Query)
+        return false;
+    if (Query->active()) {
+        ShowError(QStringLiteral("La requête est déjà ouverte..."));
+        return false;
+    }
+    if (!Query->parameters().findParam(name)) {
+        if (showMissing)
+            ShowError(QStringLiteral("Le paramètre \"") + name +
+                          QStringLiteral("\" est introuvable dans la requête\r\n") + Sql,
+                      QStringLiteral("Erreur"));
+        return false;
+    }
+    return true;
+}
+
+void TRequete::SetParam(const QString& name, const QVariant& value, bool showMissing) {
+    const bool isNull = !value.isValid() || value.isNull();
+    ado::Parameter* p = nullptr;
+    if (paramsPositional_) {
+        if (Query->active()) {
+            ShowError(QStringLiteral("La requête est déjà ouverte..."));
+            return;
+        }
+        // Positional: one parameter per call, in the order of the calls.
+        p = &Query->parameters().createParameter(name, ado::DataType::String,
+                                                 ado::ParamDirection::Input, 255);
+    } else {
+        if (!CheckParam(name, showMissing))
+            return;
+        p = Query->parameters().findParam(name);
+    }
+    if (isNull) {
+        p->setNull();
+    } else {
+        if (p->dataType == ado::DataType::Unknown)
+            p->dataType = ado::DataType::Unknown;
+        p->setValue(value);
+    }
+    const QString line = name + u'=' + (isNull ? QStringLiteral("Null") : value.toString());
+    for (QString& l : ParamTexts)
+        if (l.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+            l = line;
+            return;
+        }
+    ParamTexts << line;
+}
+
+void TRequete::SetParamFromFile(const QString& name, const QString& path, bool showMissing) {
+    ado::Parameter* p = nullptr;
+    if (paramsPositional_)
+        p = &Query->parameters().createParameter(name, ado::DataType::Blob,
+                                                 ado::ParamDirection::Input, 0);
+    else if (CheckParam(name, showMissing))
+        p = Query->parameters().findParam(name);
+    if (!p)
+        return;
+    ParamTexts << name + u'=';
+    try {
+        p->loadFromFile(path, ado::DataType::Blob);
+    } catch (const ado::Error& e) {
+        ShowError(e.message(), QStringLiteral("Erreur"));
+    }
+}
+
+void TRequete::SetParamFromStream(const QString& name, QIODevice& stream, bool showMissing) {
+    if (stream.bytesAvailable() <= 0 && stream.size() == 0) {
+        SetParam(name, QVariant(), showMissing);
+        return;
+    }
+    ado::Parameter* p = nullptr;
+    if (paramsPositional_)
+        p = &Query->parameters().createParameter(name, ado::DataType::Memo,
+                                                 ado::ParamDirection::Input, 0);
+    else if (CheckParam(name, showMissing))
+        p = Query->parameters().findParam(name);
+    if (!p)
+        return;
+    ParamTexts << name + u'=';
+    p->loadFromStream(stream, ado::DataType::Memo);
+}
+
+QString TRequete::GetParamText() const {
+    if (!Query)
+        return {};
+    return ParamTexts.join(QStringLiteral("\r\n"));
+}
+
+QString TRequete::GetTraceText() const {
+    if (!Query)
+        return {};
+    QString text = Sql;
+    const ado::Parameters& params = Query->parameters();
+    for (int i = 0; i < params.count(); ++i)
+        text = writeIn(text, params.at(i).name, scriptValue(params.at(i)));
+    return text;
+}
+
+// ---- execution ----
+
+bool TRequete::ExecuteSql(const QString& text) {
+    return ExecuteSqlToScript(text, true, {}, 0);
+}
+bool TRequete::ExecuteSqlShowErrors(const QString& text, bool showErrors) {
+    return ExecuteSqlToScript(text, showErrors, {}, 0);
+}
+bool TRequete::ExecuteToScript(const QString& text, const QString& scriptFile, int number) {
+    return ExecuteSqlToScript(text, true, scriptFile, number);
+}
+bool TRequete::ExecuteSqlToScript(const QString& text, bool showErrors, const QString& scriptFile,
+                                  int number) {
+    SetSql(text);
+    return ExecuteScript(showErrors, scriptFile, number);
+}
+bool TRequete::ExecuteShowErrors(bool showErrors) {
+    return ExecuteScript(showErrors, {}, 0);
+}
+bool TRequete::ExecuteScript(bool showErrors, const QString& scriptFile, int number) {
+    ShowErrors = showErrors;
+    ScriptFile = scriptFile;
+    StatementNumber = number;
+    return Execute();
+}
+
+void TRequete::NoteMessages() {
+    Services().ProcessMessages();
+    lastMessageTime_ = tickCount();
+}
+
+bool TRequete::Execute() {
+    bool result = false;
+    if (Sql.isEmpty()) {
+        ShowError(
+            QStringLiteral("La commande SQL de la requête est vide.\r\nExécution impossible"));
+    } else if (Kind == 7) {
+        ShowError(QStringLiteral("Le type de requête est inconnu."));
+    } else {
+        if (Services().SqlTraceOn())
+            Services().WriteSqlTrace(Sql, GetParamText());
+        if (!ScriptFile.isEmpty())
+            Services().AppendScriptLine(ScriptFile, GetTraceText());
+        if (IsScriptOnly()) {
+            CaptureStatement();
+            result = true;
+        } else {
+            try {
+                if (Kind == 0) {
+                    Query->open();
+                    Query->first();
+                    RecordCount = Query->recordCount();
+                } else {
+                    Query->execSql();
+                }
+                result = true;
+            } catch (const ado::Error& e) {
+                Services().LogError(e.message(), GetTraceText());
+                if (ShowErrors)
+                    ShowError(e.message() + QStringLiteral("\r\n\r\n") + GetTraceText(),
+                              QStringLiteral("ERREUR SQL"));
+            }
+        }
+    }
+    NoteMessages();
+    return result;
+}
+
+// ---- rows and fields ----
+
+void TRequete::Close() {
+    if (Query)
+        Query->close();
+}
+
+bool TRequete::IsOpen() const {
+    if (!Query)
+        return false;
+    if (!Query->active()) {
+        ShowError(QStringLiteral("La requête n'est pas ouverte..."));
+        return false;
+    }
+    return true;
+}
+
+void TRequete::First() {
+    if (!IsOpen())
+        return;
+    Query->first();
+    NoteMessages();
+}
+
+void TRequete::Next() {
+    if (!IsOpen())
+        return;
+    if (tickCount() - lastMessageTime_ > 1000)
+        NoteMessages();
+    Query->next();
+}
+
+bool TRequete::Eof() const {
+    return IsOpen() && Query->eof();
+}
+int TRequete::RecNo() const {
+    return IsOpen() ? Query->recNo() : 0;
+}
+
+QVariant TRequete::FieldValue(const QString& name) const {
+    if (!IsOpen())
+        return {};
+    const int i = Query->fieldIndex(name);
+    if (i < 0) {
+        ShowError(QStringLiteral("Le champ \"") + name +
+                  QStringLiteral("\"\r\nn'existe pas dans la requête..."));
+        return {};
+    }
+    return Query->field(i).value();
+}
+
+QVariant TRequete::FieldValueAt(int index) const {
+    if (!IsOpen())
+        return {};
+    if (index < 0 || index >= Query->fieldCount()) {
+        ShowError(
+            QStringLiteral("La requête ne contient pas suffisament de champs\r\nN° demandé  : ") +
+            QString::number(index) + QStringLiteral("\r\n") + QStringLiteral("Disponibles : ") +
+            QString::number(Query->fieldCount()));
+        return {};
+    }
+    return Query->field(index).value();
+}
+
+std::optional<ado::Field> TRequete::FieldByIndex(int index) const {
+    if (!Query || !Query->active() || index < 0 || index >= Query->fieldCount())
+        return std::nullopt;
+    return Query->field(index);
+}
+
+std::optional<ado::Field> TRequete::FieldByName(const QString& name) const {
+    if (!Query || !Query->active())
+        return std::nullopt;
+    return Query->fieldByName(name);
+}
+
+int TRequete::FieldCount() const {
+    return Query && Query->active() ? Query->fieldCount() : 0;
+}
+
+QString TRequete::FieldName(int index) const {
+    if (!Query || !Query->active() || index < 0 || index >= Query->fieldCount())
+        return {};
+    return Query->field(index).fieldName();
+}
+
+void TRequete::Edit() {
+    if (Query && Query->state() == ado::QueryState::Browse)
+        Query->edit();
+}
+
+void TRequete::Insert() {
+    if (Query && Query->state() == ado::QueryState::Browse)
+        Query->insert();
+}
+
+void TRequete::SetFieldValue(const QString& name, const QVariant& value) {
+    if (!Query ||
+        (Query->state() != ado::QueryState::Edit && Query->state() != ado::QueryState::Insert))
+        return;
+    Query->fieldByName(name).setValue(value);
+}
+
+void TRequete::Post() {
+    if (!Query ||
+        (Query->state() != ado::QueryState::Edit && Query->state() != ado::QueryState::Insert))
+        return;
+    try {
+        Query->post();
+    } catch (const ado::Error& e) {
+        QueryPostError(e.message());
+    }
+}
+
+void TRequete::QueryPostError(const QString& message) {
+    Services().LogError(message, GetTraceText());
+    ShowError(message, QStringLiteral("ERREUR SQL"));
+    Query->cancel();
+}
+
+// ---- script files ----
+
+bool TRequete::IsScriptOnly() const {
+    return !ScriptFile.isEmpty() && Services().ScriptOnly();
+}
+
+void TRequete::WriteCommit(bool skipScriptFile) {
+    if (!skipScriptFile)
+        Services().AppendScriptLine(ScriptFile, QStringLiteral("commit"));
+    if (IsScriptOnly())
+        Services().AppendScriptLine(CurrentDmlScript, QStringLiteral("commit"));
+}
+
+void TRequete::CaptureStatement() {
+    bool create = false;
+    if (CurrentDdlScript.isEmpty()) {
+        CurrentDdlScript = withSuffix(ScriptFile, QStringLiteral("_DDL.sql"));
+        CurrentDmlScript = withSuffix(ScriptFile, QStringLiteral("_DML.sql"));
+        CurrentScriptPart = 0;
+        create = true;
+    } else if (StatementNumber != CurrentScriptPart) {
+        WriteCommit(true);
+        const QString n = QString::number(StatementNumber + 1);
+        CurrentDdlScript =
+            withSuffix(ScriptFile, QStringLiteral("_DDL_") + n + QStringLiteral(".sql"));
+        CurrentDmlScript =
+            withSuffix(ScriptFile, QStringLiteral("_DML_") + n + QStringLiteral(".sql"));
+        CurrentScriptPart = StatementNumber;
+        create = true;
+    }
+    if (create) {
+        QFile ddl(CurrentDdlScript), dml(CurrentDmlScript);
+        QString error;
+        if (!ddl.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            error = ddl.errorString();
+        else if (!dml.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            error = dml.errorString();
+        if (!error.isEmpty())
+            dialogs::MessageBox(
+                nullptr,
+                QStringLiteral("Erreur lors de la tentative de création des fichiers de scripts "
+                               "DDL et DML.\r\n") +
+                    CurrentDdlScript + QStringLiteral("\r\n\r\n") + CurrentDmlScript +
+                    QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n") +
+                    QStringLiteral("Veuillez vérifier que vous disposez des droits nécessaires.") +
+                    QStringLiteral("\r\n") +
+                    QStringLiteral("Les fichiers de script correspondant à la mise à jour ne "
+                                   "seront pas générés."),
+                QString(), dialogs::MB_OK);
+    }
+    const bool ddlKind = Kind == 4 || Kind == 5 || Kind == 6 || Kind == 8 || Kind == 9;
+    Services().AppendScriptLine(ddlKind ? CurrentDdlScript : CurrentDmlScript, GetTraceText());
+}
+
+void TRequete::ShowError(const QString& text, const QString& title) const {
+    Services().ShowMessage(text, title);
+}
+
+// ---- translation ----
+
+QString TRequete::QualifyStatement(const QString& text) const {
+    return QualifyWith(text, Kind, Prefix());
+}
+QString TRequete::QualifySelect(const QString& text) const {
+    return QualifySelectWith(text, Prefix());
+}
+QString TRequete::QualifyInsert(const QString& text) const {
+    return QualifyWith(text, 1, Prefix());
+}
+QString TRequete::QualifyUpdate(const QString& text) const {
+    return QualifyWith(text, 2, Prefix());
+}
+QString TRequete::QualifyDelete(const QString& text) const {
+    return QualifyWith(text, 3, Prefix());
+}
+QString TRequete::QualifyDrop(const QString& text) const {
+    return QualifyWith(text, 8, Prefix());
+}
+QString TRequete::QualifyTruncate(const QString& text) const {
+    return QualifyWith(text, 10, Prefix());
+}
+
+namespace {
+
+// Table and remainder of a single-table statement, from the text after its leading keywords.
+QString rebuildSingleTable(const QString& lead, const QString& after, const QString& prefix) {
+    const QString t = after.trimmed();
+    const qsizetype blank = t.indexOf(u' ');
+    QString table, rest;
+    if (blank < 0) {
+        rest = t;
+    } else {
+        table = t.left(blank).trimmed();
+        rest = t.mid(blank).trimmed();
+    }
+    if (!table.contains(u'.'))
+        table = prefix + table;
+    return lead + table + u' ' + rest;
+}
+
+} // namespace
+
+QString TRequete::QualifyWith(const QString& input, quint8 kind, const QString& prefix) {
+    const QString text = input.trimmed();
+    const QString u = sameLengthUpper(text);
+    switch (kind) {
+    case 0:
+        return QualifySelectWith(text, prefix);
+    case 1: {
+        const qsizetype at = u.indexOf(QLatin1String(" INTO "));
+        if (at < 0)
+            return text;
+        const QString r =
+            rebuildSingleTable(QStringLiteral("Insert into "), text.mid(at + 6), prefix);
+        return sameLengthUpper(r).contains(QLatin1String(" FROM ")) ? QualifySelectWith(r, prefix)
+                                                                    : r;
+    }
+    case 2: {
+        const qsizetype at = u.indexOf(QLatin1String("UPDATE "));
+        if (at < 0)
+            return text;
+        return rebuildSingleTable(QStringLiteral("Update "), text.mid(at + 7), prefix);
+    }
+    case 3: {
+        const qsizetype at = u.indexOf(QLatin1String(" FROM "));
+        if (at < 0)
+            return text;
+        return rebuildSingleTable(QStringLiteral("Delete From "), text.mid(at + 6), prefix);
+    }
+    case 10: {
+        const qsizetype at = u.indexOf(QLatin1String("TRUNCATE TABLE "));
+        if (at < 0)
+            return text;
+        return rebuildSingleTable(QStringLiteral("Truncate table "), text.mid(at + 15), prefix);
+    }
+    case 8: {
+        QString word;
+        if (u.startsWith(QLatin1String("DROP VIEW")))
+            word = QStringLiteral("VIEW");
+        else if (u.startsWith(QLatin1String("DROP TABLE")))
+            word = QStringLiteral("TABLE");
+        else
+            return text;
+        const QString marker = u' ' + word + u' ';
+        const qsizetype at = u.indexOf(marker);
+        if (at < 0)
+            return text;
+        QString name = text.mid(at + marker.size()).trimmed();
+        if (!name.contains(u'.'))
+            name = prefix + name;
+        return QStringLiteral("DROP ") + word + u' ' + name;
+    }
+    default:
+        return text;
+    }
+}
+
+QString TRequete::QualifySelectWith(const QString& text, const QString& prefix) {
+    if (sameLengthUpper(text.left(17)) == QLatin1String("SELECT OWNER FROM"))
+        return text;
+    // ")" spaced out of literals, so that " ) " ends a subquery's FROM list.
+    QString work;
+    bool inQuote = false;
+    for (QChar c : text) {
+        if (c == u'\'')
+            inQuote = !inQuote;
+        if (c == u')' && !inQuote)
+            work += QLatin1String(" ) ");
+        else
+            work += c;
+    }
+    const QString u = sameLengthUpper(work);
+    qsizetype a = u.indexOf(QLatin1String(" FROM "));
+    if (a < 0)
+        return text;
+    static const char* const ends[] = {" WHERE ", " GROUP ", " UNION ", " INTERSECT ",
+                                       " MINUS ", " ORDER ", " ) ",     " UNION ALL "};
+    QString result;
+    QString rest;
+    qsizetype start = 0;
+    while (a >= 0) {
+        qsizetype m = -1;
+        for (const char* e : ends) {
+            const qsizetype p = u.indexOf(QLatin1String(e), a + 1);
+            if (p >= 0 && (m < 0 || p < m))
+                m = p;
+        }
+        result += QStringView(work).mid(start, a + 6 - start);
+        QString list = (m > a ? work.mid(a + 6, m - a - 6) : work.mid(a + 6)).trimmed();
+        rest = m > a ? work.mid(m + 1) : QString();
+        if (list.startsWith(u'(')) {
+            // A subquery in the FROM list: its own FROM is qualified when the loop reaches it.
+            start = a + 6;
+            a = u.indexOf(QLatin1String(" FROM "), a + 5);
+            if (a < 0) {
+                result += QStringView(work).mid(start);
+                return result;
+            }
+            continue;
+        }
+        bool firstItem = true;
+        while (!list.isEmpty()) {
+            const qsizetype comma = list.indexOf(u',');
+            const QString item = comma < 0 ? list : list.left(comma);
+            if (!firstItem)
+                result += QLatin1String(", ");
+            result += prefix + item;
+            firstItem = false;
+            list = comma < 0 ? QString() : list.mid(comma + 1).trimmed();
+        }
+        if (m < 0)
+            break;
+        start = m;
+        a = u.indexOf(QLatin1String(" FROM "), a + 5);
+        if (a >= 0 && a < m)
+            a = u.indexOf(QLatin1String(" FROM "), m);
+    }
+    return result + u' ' + rest;
+}
+
+QString TRequete::ToPositionalParams(const QString& text) {
+    QString out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u':' && i + 1 < n && text.at(i + 1) == u':') {
+            out += QLatin1String("::");
+            i += 2;
+        } else if (c == u':') {
+            out += u'?';
+            ++i;
+            while (i < n && isNameChar(text.at(i)))
+                ++i;
+            if (i < n)
+                out += text.at(i++);
+        } else if (c == u'\'') {
+            out += c;
+            ++i;
+            while (i < n) {
+                out += text.at(i);
+                if (text.at(i) == u'\'') {
+                    if (i + 1 < n && text.at(i + 1) == u'\'') {
+                        out += text.at(i + 1);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace dbupgrade

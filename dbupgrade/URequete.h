@@ -1,0 +1,126 @@
+#pragma once
+// The statement object through which the engine and every updater run their SQL: one statement
+// at a time on the main connection (or on a connection component's connection). It classifies
+// the statement by its first word, translates it for Oracle and PostgreSQL (schema prefix,
+// positional parameters), binds parameters, runs it, gives access to rows and fields, and writes
+// it with its values to the SQL trace, the step's script file and, in script-only mode, to the
+// DDL/DML script pair instead of the database. Failures are logged and, when asked, shown; no
+// operation raises for a database error.
+
+#include "AdoKinds.h"
+#include "AdoQuery.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+
+namespace ado {
+class Connection;
+}
+namespace commun {
+class TAdoCnx;
+}
+
+namespace dbupgrade {
+
+// Script-only state shared with the updater base class (which clears it when it closes a
+// step's script file) and cleared at program end.
+extern QString CurrentDdlScript;
+extern QString CurrentDmlScript;
+extern int CurrentScriptPart;
+
+class TRequete {
+public:
+    TRequete();                            // on the main connection
+    explicit TRequete(const QString& sql); // CreateWithSql
+    explicit TRequete(commun::TAdoCnx& component, const QString& sql = {}); // CreateOnConnection
+    ~TRequete();
+    TRequete(const TRequete&) = delete;
+    TRequete& operator=(const TRequete&) = delete;
+
+    // Fields, in the order the callers know them.
+    QString Sql;
+    bool ShowErrors = true;
+    QString ScriptFile;
+    int StatementNumber = 0;
+    quint8 Kind = 7;
+    std::unique_ptr<ado::Query> Query;
+    int RecordCount = 0;
+    QStringList ParamTexts;
+
+    void SetSql(const QString& text);
+    void SetSqlRaw(const QString& text);
+    void ClassifyStatement();
+
+    void SetParam(const QString& name, const QVariant& value, bool showMissing = true);
+    void SetParamFromFile(const QString& name, const QString& path, bool showMissing = true);
+    void SetParamFromStream(const QString& name, QIODevice& stream, bool showMissing = true);
+    bool CheckParam(const QString& name, bool showMissing = true);
+    QString GetParamText() const;
+    QString GetTraceText() const;
+
+    bool Execute();
+    bool ExecuteSql(const QString& text);
+    bool ExecuteSqlShowErrors(const QString& text, bool showErrors);
+    bool ExecuteToScript(const QString& text, const QString& scriptFile, int number);
+    bool ExecuteSqlToScript(const QString& text, bool showErrors, const QString& scriptFile,
+                            int number);
+    bool ExecuteShowErrors(bool showErrors);
+    bool ExecuteScript(bool showErrors, const QString& scriptFile, int number);
+
+    void Close();
+    bool IsOpen() const;
+    void First();
+    void Next();
+    bool Eof() const;
+    int RecNo() const;
+    QVariant FieldValue(const QString& name) const; // invalid (Unassigned) for Null
+    QVariant FieldValueAt(int index) const;
+    std::optional<ado::Field> FieldByIndex(int index) const;
+    std::optional<ado::Field> FieldByName(const QString& name) const; // throws for a missing name
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    void Edit();
+    void Insert();
+    void SetFieldValue(const QString& name, const QVariant& value);
+    void Post();
+
+    bool IsScriptOnly() const;
+    void CaptureStatement();
+    void WriteCommit(bool skipScriptFile);
+    void ShowError(const QString& text, const QString& title = {}) const;
+
+    // Statement translation for Oracle and PostgreSQL (uses the connection's schema prefix).
+    QString QualifyStatement(const QString& text) const;
+    QString QualifySelect(const QString& text) const;
+    QString QualifyInsert(const QString& text) const;
+    QString QualifyUpdate(const QString& text) const;
+    QString QualifyDelete(const QString& text) const;
+    QString QualifyDrop(const QString& text) const;
+    QString QualifyTruncate(const QString& text) const;
+    static QString ToPositionalParams(const QString& text);
+
+    // The same translations with an explicit prefix and kind (no connection needed).
+    static quint8 ClassifyText(const QString& text);
+    static QString QualifyWith(const QString& text, quint8 kind, const QString& prefix);
+    static QString QualifySelectWith(const QString& text, const QString& prefix);
+
+private:
+    void CreateQuery(ado::Connection& connection);
+    ado::TTypeBase TypeBase() const;
+    QString Prefix() const;
+    void QueryPostError(const QString& message);
+    void NoteMessages();
+
+    bool paramsPositional_ = false;
+    qint64 lastMessageTime_ = 0;
+};
+
+// Smallest value that is not 0 of a list of positions (1-based), 0 when all are 0.
+int SmallestPosition(std::initializer_list<int> positions);
+
+} // namespace dbupgrade

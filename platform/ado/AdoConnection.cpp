@@ -1,0 +1,269 @@
+#include "AdoConnection.h"
+
+#include "AdoConnectionString.h"
+#include "AdoJetFunctions_p.h"
+#include "AdoTrace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <list>
+#include <sqlite3.h>
+
+namespace ado {
+
+struct Connection::Cache {
+    // Few texts are run repeatedly at one time; a short list keeps their statements prepared.
+    struct Entry {
+        QString sql;
+        QSqlQuery query;
+    };
+    std::list<Entry> entries;
+};
+
+namespace {
+
+QString uniqueConnectionName() {
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("kalmora_ado_%1_%2")
+        .arg(++counter)
+        .arg(quintptr(QThread::currentThreadId()), 0, 16);
+}
+
+TTypeBase engineOfDriver(const QString& driver, TTypeBase resolved) {
+    if (driver == QLatin1String("QSQLITE"))
+        return tbSQLite;
+    if (driver == QLatin1String("QPSQL"))
+        return tbPostGre;
+    if (driver == QLatin1String("QMYSQL"))
+        return tbMySql;
+    return resolved;
+}
+
+QString driverText(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    const QString d = e.driverText().trimmed();
+    if (t.isEmpty())
+        return d;
+    return t;
+}
+
+} // namespace
+
+Connection::Connection() : cache_(std::make_unique<Cache>()), name_(uniqueConnectionName()) {}
+
+Connection::Connection(const QString& connectionString) : Connection() {
+    connectionString_ = connectionString;
+}
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::setConnectionString(const QString& connectionString) {
+    close();
+    connectionString_ = connectionString;
+}
+
+QString Connection::provider() const {
+    return ConnectionString::parse(connectionString_).value(QStringLiteral("Provider")).trimmed();
+}
+
+QString Connection::property(const QString& name) const {
+    return ConnectionString::parse(connectionString_).value(name);
+}
+
+void Connection::open(const QString& user, const QString& password) {
+    close();
+    lastError_.clear();
+    const DriverTarget t = resolveDriver(connectionString_);
+    if (!t.refusal.isEmpty()) {
+        lastError_ = t.refusal;
+        throw Error(t.refusal);
+    }
+    if (!QSqlDatabase::isDriverAvailable(t.qtDriver)) {
+        lastError_ =
+            QStringLiteral("Le pilote %1 n'est pas installé sur ce poste.").arg(t.qtDriver);
+        throw Error(lastError_);
+    }
+    if (t.qtDriver == QLatin1String("QSQLITE") && !QFileInfo(t.database).isFile()) {
+        lastError_ =
+            QStringLiteral("Le fichier de base de données « %1 » est introuvable.").arg(t.database);
+        throw Error(lastError_);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(t.qtDriver, name_);
+        db.setDatabaseName(t.database);
+        if (!t.host.isEmpty())
+            db.setHostName(t.host);
+        if (t.port > 0)
+            db.setPort(t.port);
+        const QString u = user.isEmpty() ? t.user : user;
+        const QString pw = password.isEmpty() ? t.password : password;
+        if (!u.isEmpty())
+            db.setUserName(u);
+        if (!pw.isEmpty())
+            db.setPassword(pw);
+        if (t.qtDriver == QLatin1String("QSQLITE"))
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        else if (t.qtDriver == QLatin1String("QPSQL"))
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        else if (t.qtDriver == QLatin1String("QMYSQL"))
+            db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        if (traceEnabled())
+            trace(QStringLiteral("Connexion : ") + maskPasswords(connectionString_) +
+                  (u.isEmpty() ? QString() : QStringLiteral(" (utilisateur ") + u + u')'));
+        if (!db.open()) {
+            lastError_ = driverText(db.lastError());
+            if (lastError_.isEmpty())
+                lastError_ = QStringLiteral("Connexion impossible.");
+        } else {
+            engine_ = engineOfDriver(t.qtDriver, t.engine);
+        }
+    }
+    if (engine_ == tbNone) {
+        QSqlDatabase::removeDatabase(name_);
+        throw Error(lastError_);
+    }
+    if (engine_ == tbPostGre)
+        execute(QStringLiteral("SET client_min_messages TO WARNING"));
+}
+
+void Connection::close() {
+    cache_->entries.clear();
+    if (!QSqlDatabase::contains(name_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen()) {
+            if (inTransaction_)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name_);
+    engine_ = tbNone;
+    inTransaction_ = false;
+    jetRegistered_ = false;
+}
+
+bool Connection::isOpen() const {
+    return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
+}
+
+QString Connection::driverName() const {
+    return isOpen() ? QSqlDatabase::database(name_, false).driverName() : QString();
+}
+
+QSqlDatabase Connection::database() const {
+    if (!isOpen())
+        throw Error(QStringLiteral("La connexion n'est pas ouverte."));
+    return QSqlDatabase::database(name_, false);
+}
+
+void Connection::beginTrans() {
+    if (inTransaction_)
+        throw Error(QStringLiteral("Une transaction est déjà en cours sur cette connexion."));
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        lastError_ = driverText(db.lastError());
+        throw Error(lastError_);
+    }
+    inTransaction_ = true;
+}
+
+void Connection::commitTrans() {
+    if (!inTransaction_)
+        return;
+    QSqlDatabase db = database();
+    cache_->entries.clear(); // finished statements release their locks before the commit
+    const bool ok = db.commit();
+    inTransaction_ = false;
+    if (!ok) {
+        lastError_ = driverText(db.lastError());
+        db.rollback();
+        throw Error(lastError_);
+    }
+}
+
+void Connection::rollbackTrans() {
+    if (!inTransaction_)
+        return;
+    QSqlDatabase db = database();
+    cache_->entries.clear();
+    inTransaction_ = false;
+    if (!db.rollback()) {
+        lastError_ = driverText(db.lastError());
+        throw Error(lastError_);
+    }
+}
+
+int Connection::execute(const QString& sql) {
+    QSqlQuery q(database());
+    if (traceEnabled())
+        trace(sql);
+    if (!q.exec(sql)) {
+        lastError_ = driverText(q.lastError());
+        throw Error(lastError_, q.lastError().nativeErrorCode());
+    }
+    return q.numRowsAffected();
+}
+
+QSqlQuery& Connection::preparedStatement(const QString& sql) {
+    auto& entries = cache_->entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->sql == sql) {
+            entries.splice(entries.begin(), entries, it);
+            return entries.front().query;
+        }
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        lastError_ = driverText(q.lastError());
+        throw Error(lastError_, q.lastError().nativeErrorCode());
+    }
+    entries.push_front({sql, std::move(q)});
+    if (entries.size() > 8)
+        entries.pop_back();
+    return entries.front().query;
+}
+
+void Connection::dropPreparedStatements() {
+    cache_->entries.clear();
+}
+
+void Connection::registerJetFunctions() {
+    if (engine_ != tbSQLite || jetRegistered_)
+        return;
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Error(QStringLiteral("Fonctions Jet : connexion SQLite inaccessible."));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    const char* err = detail::registerJetFunctions(h);
+    if (*err)
+        throw Error(QString::fromUtf8(err));
+    jetRegistered_ = true;
+}
+
+void Connection::createSqliteDatabase(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("Le fichier « %1 » existe déjà.").arg(path));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    QString err;
+    if (rc != SQLITE_OK)
+        err = QString::fromUtf8(db ? sqlite3_errmsg(db) : "sqlite3_open_v2");
+    else if (sqlite3_exec(db, "CREATE TABLE kalmora_new_(a); DROP TABLE kalmora_new_;", nullptr,
+                          nullptr, nullptr) != SQLITE_OK)
+        err = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    if (!err.isEmpty())
+        throw Error(QStringLiteral("Création de la base « %1 » impossible : %2").arg(path, err));
+}
+
+} // namespace ado

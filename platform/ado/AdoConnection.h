@@ -1,0 +1,83 @@
+#pragma once
+// A database connection opened from an OLE DB connection string (see AdoConnectionString.h).
+//
+// Each Connection owns one uniquely named Qt SQL connection, usable only from the thread that
+// opened it. Opening failures (no driver, unreachable server, wrong password, malformed string)
+// raise ado::Error with a French message followed by the driver's text; the connection then stays
+// closed. Closing a closed connection does nothing. Transactions are one level deep.
+
+#include "AdoError.h"
+#include "AdoKinds.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+class QSqlQuery;
+
+namespace ado {
+
+class Connection {
+public:
+    Connection();
+    explicit Connection(const QString& connectionString);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Changing the string of an open connection closes it first.
+    void setConnectionString(const QString& connectionString);
+    const QString& connectionString() const { return connectionString_; }
+
+    QString provider() const;                    // the "Provider" item
+    QString property(const QString& name) const; // any item, e.g. "Data Source"
+
+    // Opens with these credentials, or with the string's "User ID"/"Password" when empty.
+    void open(const QString& user = {}, const QString& password = {});
+    void close();
+    bool isOpen() const;
+
+    // Dialect of the engine serving the open connection (tbSQLite, tbPostGre, tbMySql, or the
+    // kind behind an ODBC source); tbNone while closed.
+    TTypeBase engine() const { return engine_; }
+    QString driverName() const; // QSQLITE, QPSQL, QMYSQL, QODBC; empty while closed
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Runs one statement without rows; returns the rows affected (-1 when unknown).
+    int execute(const QString& sql);
+
+    // SQLite only (no-op elsewhere): registers the Jet functions that stored SQL relies on
+    // (MID, LEN, UCASE, LCASE, NZ; IIF is built in; LEFT and RIGHT are join keywords there).
+    // Idempotent.
+    void registerJetFunctions();
+
+    // Creates an empty SQLite database file (fails when the file exists or cannot be written):
+    // opening never creates a missing file, so that a mistyped path is reported, not hidden.
+    static void createSqliteDatabase(const QString& path);
+
+    QString lastError() const { return lastError_; }
+    // The underlying Qt connection (valid while open), for the query and schema classes.
+    QSqlDatabase database() const;
+    const QString& qtConnectionName() const { return name_; }
+
+    // A prepared statement kept for repeated runs of the same text; valid until the next call
+    // with another text or until the connection closes.
+    QSqlQuery& preparedStatement(const QString& sql);
+    void dropPreparedStatements(); // after a schema change, and before commits
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    QString connectionString_;
+    QString name_;
+    TTypeBase engine_ = tbNone;
+    bool inTransaction_ = false;
+    bool jetRegistered_ = false;
+    QString lastError_;
+};
+
+} // namespace ado

@@ -1,0 +1,451 @@
+#include "AdoQuery.h"
+
+#include "AdoConnection.h"
+#include "AdoError.h"
+#include "AdoTrace.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ado {
+
+struct Query::Prepared {
+    QString sql;
+    QStringList names; // parameter of each "?" place, or empty names when positional
+    QVariantList values;
+};
+
+namespace {
+
+QString errorText(const QSqlError& e) {
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.driverText().trimmed() : t;
+}
+
+QMetaType metaTypeOf(DataType t) {
+    switch (t) {
+    case DataType::Integer:
+        return QMetaType(QMetaType::Int);
+    case DataType::SmallInt:
+        return QMetaType(QMetaType::Short);
+    case DataType::LargeInt:
+        return QMetaType(QMetaType::LongLong);
+    case DataType::Float:
+    case DataType::BCD:
+        return QMetaType(QMetaType::Double);
+    case DataType::Boolean:
+        return QMetaType(QMetaType::Bool);
+    case DataType::DateTime:
+        return QMetaType(QMetaType::QDateTime);
+    case DataType::Date:
+        return QMetaType(QMetaType::QDate);
+    case DataType::Time:
+        return QMetaType(QMetaType::QTime);
+    case DataType::Blob:
+        return QMetaType(QMetaType::QByteArray);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
+DataType dataTypeOf(const QSqlField& f) {
+    switch (f.metaType().id()) {
+    case QMetaType::QString:
+        return DataType::String;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return DataType::Integer;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return DataType::SmallInt;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return DataType::LargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return f.precision() > 0 ? DataType::BCD : DataType::Float;
+    case QMetaType::Bool:
+        return DataType::Boolean;
+    case QMetaType::QDateTime:
+        return DataType::DateTime;
+    case QMetaType::QDate:
+        return DataType::Date;
+    case QMetaType::QTime:
+        return DataType::Time;
+    case QMetaType::QByteArray:
+        return DataType::Blob;
+    default:
+        return DataType::Unknown;
+    }
+}
+
+// Values as each engine keeps them: SQLite stores dates as ISO texts and booleans as 0/1.
+QVariant bindValue(const Parameter& p, TTypeBase engine) {
+    if (p.isNull())
+        return QVariant(metaTypeOf(p.dataType));
+    const QVariant& v = p.value();
+    const int id = v.metaType().id();
+    if ((p.dataType == DataType::Memo || p.dataType == DataType::FmtMemo) &&
+        id == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    if (engine == tbSQLite) {
+        if (id == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (id == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        if (id == QMetaType::Bool)
+            return v.toBool() ? 1 : 0;
+    }
+    return v;
+}
+
+bool looksLikeDdl(const QString& sql) {
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
+QString traceValue(const QString& name, const QVariant& v) {
+    if (!name.isEmpty() && isSecretName(name))
+        return QStringLiteral("***");
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QStringLiteral("<%1 octets>").arg(v.toByteArray().size());
+    return u'\'' + v.toString() + u'\'';
+}
+
+QString quoteIdent(const QString& name, TTypeBase engine) {
+    if (engine == tbMySql)
+        return u'`' + QString(name).replace(u'`', QLatin1String("``")) + u'`';
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// The single table after FROM, without quotes; empty when the statement has none.
+QString tableOfSelect(const QString& sql) {
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([\\w.\"`\\[\\]]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString t = m.captured(1);
+    t.remove(u'"').remove(u'`').remove(u'[').remove(u']');
+    return t;
+}
+
+} // namespace
+
+Query::Query(Connection& connection) : connection_(&connection) {}
+Query::~Query() = default;
+
+void Query::setConnection(Connection& connection) {
+    close();
+    connection_ = &connection;
+}
+
+void Query::setSql(const QString& sql) {
+    close();
+    sql_ = sql;
+    placeNames_.clear();
+    positionalSql_ = namedToPositional(sql, &placeNames_);
+    if (!paramCheck_)
+        return;
+    Parameters rebuilt;
+    for (const QString& name : parseParameterNames(sql)) {
+        if (const Parameter* old = parameters_.findParam(name)) {
+            rebuilt.createParameter(name, old->dataType, old->direction, old->size, old->value());
+        } else {
+            rebuilt.createParameter(name, DataType::Unknown, ParamDirection::Input, 0);
+        }
+    }
+    parameters_ = rebuilt;
+}
+
+Query::Prepared Query::prepare() const {
+    Prepared pr;
+    const TTypeBase engine = connection_->engine();
+    if (paramCheck_) {
+        pr.sql = positionalSql_;
+        pr.names = placeNames_;
+        for (const QString& name : pr.names) {
+            const Parameter* p = parameters_.findParam(name);
+            pr.values << (p ? bindValue(*p, engine) : QVariant(QMetaType(QMetaType::QString)));
+        }
+    } else {
+        pr.sql = sql_;
+        for (int i = 0; i < parameters_.count(); ++i) {
+            pr.names << parameters_.at(i).name;
+            pr.values << bindValue(parameters_.at(i), engine);
+        }
+    }
+    return pr;
+}
+
+QString Query::traceText() const {
+    const Prepared pr = prepare();
+    if (pr.values.isEmpty())
+        return pr.sql;
+    QStringList vals;
+    for (qsizetype i = 0; i < pr.values.size(); ++i)
+        vals << traceValue(pr.names.value(i), pr.values.at(i));
+    return pr.sql + QStringLiteral(" [") + vals.join(QStringLiteral(", ")) + u']';
+}
+
+void Query::open() {
+    close();
+    if (sql_.trimmed().isEmpty())
+        throw Error(QStringLiteral("La commande SQL est vide."));
+    const Prepared pr = prepare();
+    if (traceEnabled())
+        trace(traceText());
+    QSqlQuery q(connection_->database());
+    q.setForwardOnly(true);
+    bool ok;
+    if (pr.values.isEmpty()) {
+        ok = q.exec(pr.sql);
+    } else {
+        ok = q.prepare(pr.sql);
+        for (qsizetype i = 0; ok && i < pr.values.size(); ++i)
+            q.bindValue(int(i), pr.values.at(i));
+        ok = ok && q.exec();
+    }
+    if (!ok)
+        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    const QSqlRecord rec = q.record();
+    defs_.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
+    }
+    rows_.clear();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
+        rows_.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    q.finish();
+    row_ = 0;
+    state_ = QueryState::Browse;
+    if (looksLikeDdl(pr.sql))
+        connection_->dropPreparedStatements();
+}
+
+int Query::execSql() {
+    close();
+    if (sql_.trimmed().isEmpty())
+        throw Error(QStringLiteral("La commande SQL est vide."));
+    const Prepared pr = prepare();
+    if (traceEnabled())
+        trace(traceText());
+    if (pr.values.isEmpty()) {
+        QSqlQuery q(connection_->database());
+        if (!q.exec(pr.sql))
+            throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+        const int n = q.numRowsAffected();
+        if (looksLikeDdl(pr.sql))
+            connection_->dropPreparedStatements();
+        return n;
+    }
+    QSqlQuery& q = connection_->preparedStatement(pr.sql);
+    for (qsizetype i = 0; i < pr.values.size(); ++i)
+        q.bindValue(int(i), pr.values.at(i));
+    if (!q.exec())
+        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+void Query::close() {
+    state_ = QueryState::Inactive;
+    defs_.clear();
+    rows_.clear();
+    row_ = 0;
+    editRow_.clear();
+    editOriginal_.clear();
+}
+
+void Query::first() {
+    row_ = 0;
+}
+void Query::next() {
+    if (row_ < int(rows_.size()))
+        ++row_;
+}
+bool Query::eof() const {
+    return row_ >= int(rows_.size());
+}
+bool Query::bof() const {
+    return row_ == 0;
+}
+int Query::recNo() const {
+    return eof() ? 0 : row_ + 1;
+}
+int Query::recordCount() const {
+    return int(rows_.size());
+}
+
+Field Query::field(int index) const {
+    if (index < 0 || index >= fieldCount())
+        throw Error(
+            QStringLiteral("Champ n° %1 inexistant (%2 champs).").arg(index).arg(fieldCount()));
+    return Field(this, index);
+}
+
+int Query::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool Query::hasField(const QString& name) const {
+    return fieldIndex(name) >= 0;
+}
+
+Field Query::fieldByName(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Champ « %1 » introuvable.").arg(name));
+    return Field(this, i);
+}
+
+QStringList Query::fieldNames() const {
+    QStringList names;
+    for (const auto& d : defs_)
+        names << d.name;
+    return names;
+}
+
+const QVariant& Query::currentValue(int index) const {
+    static const QVariant none;
+    if (state_ == QueryState::Edit || state_ == QueryState::Insert)
+        return editRow_.at(index);
+    if (eof() || index < 0 || index >= fieldCount())
+        return none;
+    return rows_[size_t(row_)].at(index);
+}
+
+void Query::setCurrentValue(int index, const QVariant& value) {
+    if (state_ != QueryState::Edit && state_ != QueryState::Insert)
+        throw Error(QStringLiteral("La requête n'est pas en modification."));
+    editRow_[index] = value;
+}
+
+void Query::edit() {
+    if (state_ != QueryState::Browse)
+        return;
+    if (eof())
+        throw Error(QStringLiteral("Aucun enregistrement courant à modifier."));
+    editOriginal_ = rows_[size_t(row_)];
+    editRow_ = editOriginal_;
+    state_ = QueryState::Edit;
+}
+
+void Query::insert() {
+    if (state_ != QueryState::Browse)
+        return;
+    editOriginal_.clear();
+    editRow_ = QVariantList(fieldCount());
+    state_ = QueryState::Insert;
+}
+
+void Query::cancel() {
+    if (state_ == QueryState::Edit || state_ == QueryState::Insert)
+        state_ = QueryState::Browse;
+}
+
+void Query::post() {
+    if (state_ != QueryState::Edit && state_ != QueryState::Insert)
+        return;
+    const QString table = tableOfSelect(sql_);
+    if (table.isEmpty())
+        throw Error(
+            QStringLiteral("Enregistrement impossible : la requête ne porte pas sur une table."));
+    const TTypeBase engine = connection_->engine();
+    QSqlDatabase db = connection_->database();
+    QStringList sets, where;
+    QVariantList values;
+    auto asParam = [&](const QVariant& v, DataType t) {
+        Parameter p(QString(), t, ParamDirection::Input, 0, v);
+        return bindValue(p, engine);
+    };
+    QString sql;
+    if (state_ == QueryState::Insert) {
+        QStringList cols, marks;
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (!editRow_[i].isValid())
+                continue;
+            cols << quoteIdent(defs_[size_t(i)].name, engine);
+            marks << QStringLiteral("?");
+            values << asParam(editRow_[i], defs_[size_t(i)].dataType);
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(table, cols.join(u','), marks.join(u','));
+    } else {
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (editRow_[i] == editOriginal_[i] &&
+                editRow_[i].isNull() == editOriginal_[i].isNull())
+                continue;
+            sets << quoteIdent(defs_[size_t(i)].name, engine) + QStringLiteral(" = ?");
+            values << asParam(editRow_[i], defs_[size_t(i)].dataType);
+        }
+        if (sets.isEmpty()) {
+            state_ = QueryState::Browse;
+            return;
+        }
+        const QSqlIndex pk = db.primaryIndex(table);
+        QStringList keys;
+        for (int i = 0; i < pk.count(); ++i)
+            keys << pk.fieldName(i);
+        if (keys.isEmpty())
+            for (const auto& d : defs_)
+                if (d.dataType != DataType::Blob)
+                    keys << d.name;
+        for (const QString& k : keys) {
+            const int i = fieldIndex(k);
+            if (i < 0)
+                throw Error(
+                    QStringLiteral("Enregistrement impossible : la clé « %1 » n'est pas lue "
+                                   "par la requête.")
+                        .arg(k));
+            if (editOriginal_[i].isNull()) {
+                where << quoteIdent(defs_[size_t(i)].name, engine) + QStringLiteral(" IS NULL");
+            } else {
+                where << quoteIdent(defs_[size_t(i)].name, engine) + QStringLiteral(" = ?");
+                values << asParam(editOriginal_[i], defs_[size_t(i)].dataType);
+            }
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    }
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (qsizetype i = 0; ok && i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (traceEnabled())
+        trace(sql);
+    if (!ok || !q.exec())
+        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+    if (state_ == QueryState::Insert) {
+        rows_.push_back(editRow_);
+        row_ = int(rows_.size()) - 1;
+    } else {
+        rows_[size_t(row_)] = editRow_;
+    }
+    state_ = QueryState::Browse;
+}
+
+} // namespace ado

@@ -1,0 +1,160 @@
+#include "AdoConnectionString.h"
+#include "AdoKinds.h"
+#include "AdoOdbc.h"
+#include "AdoParameters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+TEST(AdoConnectionString, ParsesItemsIgnoringCaseAndQuotePairs) {
+    const auto cs = ConnectionString::parse(
+        "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=\"\"CIM\"\";"
+        "Data Source=srv; Extended Properties=\"PORT=5433;SSL=1\";Password=a=b");
+    EXPECT_EQ(cs.value("provider"), "SQLOLEDB.1");
+    EXPECT_EQ(cs.value("INITIAL CATALOG"), "CIM");
+    EXPECT_EQ(cs.value("Data Source"), "srv");
+    EXPECT_EQ(cs.value("Extended Properties"), "\"PORT=5433;SSL=1\"");
+    EXPECT_EQ(cs.value("Password"), "a=b");
+    EXPECT_EQ(cs.value("missing"), "");
+}
+
+TEST(AdoConnectionString, MasksEveryPassword) {
+    const QString masked =
+        maskPasswords("Provider=PGNP;Data Source=h;User ID=u;Password=s3cr3t;Pwd=other");
+    EXPECT_FALSE(masked.contains("s3cr3t"));
+    EXPECT_FALSE(masked.contains("other"));
+    EXPECT_TRUE(masked.contains("Password=***"));
+    EXPECT_TRUE(masked.contains("User ID=u"));
+}
+
+TEST(AdoKinds, ProviderRules) {
+    struct Case {
+        const char* provider;
+        TTypeBase kind;
+    };
+    const Case cases[] = {{"SQLite", tbSQLite},
+                          {"MSDASQL", tbNone},
+                          {"MSDASQL.1", tbNone},
+                          {"OraOLEDB.Oracle", tbOracle},
+                          {"MSDAORA", tbOracle},
+                          {"PostgreSQL OLE DB Provider", tbPostGre},
+                          {"Microsoft.Jet.OLEDB.4.0", tbAccess},
+                          {"MySQLProv", tbMySql},
+                          {"SQLOLEDB", tbSQLServer},
+                          {"SQLNCLI11", tbSQLServer},
+                          {"IBMDA400", tbNone},
+                          {"", tbNone}};
+    for (const auto& c : cases)
+        EXPECT_EQ(typeBaseFromProvider(c.provider), c.kind) << c.provider;
+    EXPECT_EQ(typeBaseName(tbDB2_400), "tbDB2_400");
+}
+
+class AdoDriverMapping : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ODBCINI", (dir.path() + "/user.ini").toUtf8());
+        qputenv("ODBCSYSINI", dir.path().toUtf8());
+        write("user.ini", "[ODBC Data Sources]\nPgCim = PostgreSQL Unicode\n\n[PgCim]\n"
+                          "Driver = PostgreSQL Unicode\nServername = pg.local\nPort = 5440\n"
+                          "Database = cimetiere\nUsername = agent\n\n[Other]\nDriver=Exotic\n");
+        write("odbc.ini", "[MyCim]\nDriver = MariaDB Unicode\nServer = my.local\nDatabase = cim\n");
+        write("odbcinst.ini", "[ODBC Driver 18 for SQL Server]\nDriver=/x.so\n");
+    }
+    void TearDown() override {
+        qunsetenv("ODBCINI");
+        qunsetenv("ODBCSYSINI");
+    }
+    void write(const QString& name, const QByteArray& text) {
+        QFile f(dir.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(AdoDriverMapping, NativeProviders) {
+    auto t = resolveDriver("Provider=SQLite;Data Source=/tmp/a b.db");
+    EXPECT_EQ(t.qtDriver, "QSQLITE");
+    EXPECT_EQ(t.database, "/tmp/a b.db");
+    EXPECT_EQ(t.engine, tbSQLite);
+
+    t = resolveDriver("Provider=PostgreSQL OLE DB Provider;Data Source=db.local;Location=cim;"
+                      "User ID=u;Password=p;Extended Properties=\"PORT=5433\"");
+    EXPECT_EQ(t.qtDriver, "QPSQL");
+    EXPECT_EQ(t.host, "db.local");
+    EXPECT_EQ(t.port, 5433);
+    EXPECT_EQ(t.database, "cim");
+    EXPECT_EQ(t.user, "u");
+    EXPECT_EQ(t.password, "p");
+
+    t = resolveDriver("Provider=PGNP.1;Data Source=h:6000;Initial Catalog=base");
+    EXPECT_EQ(t.host, "h");
+    EXPECT_EQ(t.port, 6000);
+    EXPECT_EQ(t.database, "base");
+
+    t = resolveDriver("Provider=MySQLProv;Data Source=cim;Location=my.local;Port=3307");
+    EXPECT_EQ(t.qtDriver, "QMYSQL");
+    EXPECT_EQ(t.database, "cim");
+    EXPECT_EQ(t.host, "my.local");
+    EXPECT_EQ(t.port, 3307);
+}
+
+TEST_F(AdoDriverMapping, OdbcSources) {
+    EXPECT_EQ(odbcSourceNames(OdbcScope::User), QStringList({"Other", "PgCim"}));
+    EXPECT_EQ(odbcDriverName(OdbcScope::User, "pgcim"), "PostgreSQL Unicode");
+    EXPECT_EQ(odbcDriverName(OdbcScope::System, "MyCim"), "MariaDB Unicode");
+
+    auto t = resolveDriver("Provider=MSDASQL;Data Source=PgCim;Initial Catalog=autre");
+    EXPECT_EQ(t.qtDriver, "QPSQL");
+    EXPECT_EQ(t.host, "pg.local");
+    EXPECT_EQ(t.port, 5440);
+    EXPECT_EQ(t.database, "autre"); // the string's catalogue wins
+    EXPECT_EQ(t.user, "agent");
+
+    t = resolveDriver("DSN=MyCim");
+    EXPECT_EQ(t.qtDriver, "QMYSQL");
+    EXPECT_EQ(t.database, "cim");
+
+    t = resolveDriver("Provider=MSDASQL;DSN=Other");
+    EXPECT_EQ(t.qtDriver, "QODBC");
+    EXPECT_EQ(t.database, "DSN=Other");
+
+    t = resolveDriver("Provider=MSDASQL;DSN=Nowhere");
+    EXPECT_TRUE(t.qtDriver.isEmpty());
+    EXPECT_TRUE(t.refusal.contains("Nowhere"));
+}
+
+TEST_F(AdoDriverMapping, EnginesWithoutDriverAreRefusedInFrench) {
+    for (const char* cs :
+         {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=c:\\base.mdb",
+          "Provider=OraOLEDB.Oracle;Data Source=ORCL", "Provider=MSDAORA;Data Source=ORCL",
+          "Provider=IBMDA400;Data Source=as"}) {
+        const auto t = resolveDriver(cs);
+        EXPECT_TRUE(t.qtDriver.isEmpty()) << cs;
+        EXPECT_TRUE(t.refusal.contains("aucun pilote")) << cs;
+    }
+    // An installed SQL Server ODBC driver serves the SQL Server providers.
+    const auto t = resolveDriver("Provider=SQLNCLI11;Data Source=srv;Initial Catalog=cim");
+    EXPECT_EQ(t.qtDriver, "QODBC");
+    EXPECT_EQ(t.engine, tbSQLServer);
+    EXPECT_EQ(t.database, "DRIVER={ODBC Driver 18 for SQL Server};SERVER=srv;DATABASE=cim");
+
+    EXPECT_TRUE(resolveDriver("").refusal.contains("vide"));
+    EXPECT_TRUE(resolveDriver("Data Source=x").refusal.contains("Provider"));
+    EXPECT_TRUE(resolveDriver("Provider=Bidule").refusal.contains("Bidule"));
+}
+
+TEST(AdoParameters, NamesOutsideLiteralsAndCasts) {
+    EXPECT_EQ(
+        parseParameterNames("select ':x', a::int from t where a = :pA and b = :pB or c = :pA"),
+        QStringList({"pA", "pB"}));
+    QStringList order;
+    EXPECT_EQ(
+        namedToPositional("update t set a = :p1, b = 'it''s :no' where c = :p1 -- :q\n", &order),
+        "update t set a = ?, b = 'it''s :no' where c = ? -- :q\n");
+    EXPECT_EQ(order, QStringList({"p1", "p1"}));
+}

@@ -1,0 +1,89 @@
+#include "UGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace reportgen;
+
+TEST(Globals, LoadUnloadUsesFreshTempFolders) {
+    InitReportgenUnit();
+    const QString first = Globals().TempBaseFolder;
+    ASSERT_TRUE(QDir(first).exists());
+    EXPECT_TRUE(first.endsWith('/'));
+    EXPECT_TRUE(first.contains("/reportgen/"));
+    QDir(first).mkpath("Fus1/sub");
+    QFile(first + "Fus1/sub/a.tmp").open(QIODevice::WriteOnly);
+    EXPECT_EQ(ReportData().Variables.size(), 11u);
+    DoneReportgenUnit();
+    DoneReportgenUnit(); // twice is harmless
+    EXPECT_FALSE(QDir(first).exists());
+    InitReportgenUnit();
+    EXPECT_NE(Globals().TempBaseFolder, first);
+    DoneReportgenUnit();
+}
+
+TEST(Globals, VariablesAndPageNumber) {
+    CreateSystemVariables();
+    auto& vars = ReportData().Variables;
+    ASSERT_EQ(vars.size(), 11u);
+    EXPECT_EQ(vars[0]->Name, QStringLiteral("_Variables:Numéro de page"));
+    EXPECT_EQ(vars[10]->TypeLetter, 'H');
+    SetPageNumber(-1);
+    IncPageNumber();
+    EXPECT_EQ(vars[0]->Value, QStringLiteral("0"));
+    vars[0]->Value = "abc";
+    IncPageNumber();
+    EXPECT_EQ(vars[0]->Value, QStringLiteral("1"));
+    EXPECT_EQ(ReportData().ResolveChamp("_variables:titre"), vars[4].get());
+    FreeSystemVariables();
+}
+
+TEST(Globals, FieldTrees) {
+    CreateSystemVariables();
+    QStandardItemModel tree;
+    EXPECT_EQ(FindOrAddTreePath(tree, "Nom"), nullptr);
+    QStandardItem* node = FindOrAddTreePath(tree, "Liste:Adresse:Ville");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(), QStringLiteral("Adresse"));
+    EXPECT_EQ(node->parent()->text(), QStringLiteral("Liste"));
+    EXPECT_EQ(FindOrAddTreePath(tree, "liste : ADRESSE:Rue"), node);
+    AddVariablesToTree(tree);
+    EXPECT_EQ(tree.item(0)->text(), QStringLiteral("_Variables"));
+    EXPECT_EQ(tree.item(0)->rowCount(), 11);
+    EXPECT_EQ(tree.item(0)->child(1)->text(), QStringLiteral("Date système"));
+    EXPECT_EQ(tree.item(0)->child(1)->data(Qt::UserRole + 2).toInt(), 2);
+    EXPECT_EQ(FindOrAddTreePath(tree, "Nom"), tree.item(0));
+    FreeSystemVariables();
+}
+
+TEST(Globals, SmallHelpers) {
+    EXPECT_EQ(PosNth("\\Page 1\\Corps", 2, '\\'), 8);
+    EXPECT_EQ(PosNth("\\Page 1\\Corps", 3, '\\'), 0);
+    QTemporaryDir dir;
+    const QString lib = dir.path() + "/";
+    TParam param;
+    struct Case {
+        const char* path;
+        QString expected;
+    } cases[] = {
+        {"", lib + "Document.eta"},
+        {"\\", lib + "Document.eta"},
+        {"Registre", lib + "Registre.eta"},
+        {"Registre.old", lib + "Registre.old"},
+        {"/data/etats/", "/data/etats/Document.eta"},
+        {"C:\\Etats\\Liste", "C:/Etats/Liste.eta"},
+    };
+    for (const Case& c : cases) {
+        param.ReportPath = c.path;
+        EXPECT_FALSE(NormalizeReportPath(param, lib));
+        EXPECT_EQ(param.ReportPath, c.expected) << c.path;
+    }
+    QFile(lib + "Document.eta").open(QIODevice::WriteOnly);
+    param.ReportPath = "";
+    EXPECT_TRUE(NormalizeReportPath(param, lib));
+    EXPECT_TRUE(GetVersionText("4.2").startsWith("v. 4.2  du "));
+}
