@@ -64,7 +64,7 @@ function(kalmora_test name)
         return()
     endif()
     cmake_parse_arguments(K "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-    add_executable(${name} ${K_SOURCES})
+    add_executable(${name} ${K_SOURCES} $<TARGET_OBJECTS:kalmora_testenv>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
@@ -73,11 +73,16 @@ function(kalmora_test name)
     if(NOT K_LABELS)
         set(K_LABELS unit)
     endif()
+    # The environment comes from kalmora_testenv. Labels are set from a file that ctest reads
+    # after the discovered tests, since discovery's PROPERTIES cannot carry a list.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES LABELS "${K_LABELS}"
-                   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=fr_FR.UTF-8;LC_ALL=C.UTF-8;TZ=Europe/Paris")
+        TEST_LIST ${name}_TESTS)
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${label_file}
+         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${K_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
 # A benchmark program, built but not run by the test command.

@@ -1,0 +1,1 @@
+#include "UField.h"

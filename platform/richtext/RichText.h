@@ -1,0 +1,174 @@
+// Rich text for the report engine: an RTF reader and writer over QTextDocument, the insertpoints
+// that carry merge fields, conditional bounds and script fields, layout at 1440 units per inch
+// (one layout unit is one twip), cutting at a height and painting of the first page.
+//
+// RTF is read and written as Windows-1252 bytes (\'xx escapes, \uN for characters outside the
+// code page). Kept on a round trip: character attributes (font, size, bold, italic, underline,
+// strike, super/subscript, colour, background, protection), paragraph attributes (alignment,
+// indents, spacing, line spacing, tab stops, shading), the font and colour tables as needed by
+// the text, tables with cell widths and borders, PNG and JPEG pictures, and insertpoints.
+// Unknown control words and destinations are skipped; malformed input never throws: missing
+// closing braces are supplied and text that is not RTF is read as plain text.
+//
+// Insertpoints. An insertpoint is a run of the text made of its type character followed by its
+// visible text, protected, with a numeric tag and a command text. In the document each character
+// of the run carries the properties below; the run of one insertpoint shares one tag. Type
+// characters: '@' single field, '~' list field, '+' running total, '*' document-wide list field,
+// u'\u00A4' script field, u'\u00A7' condition bound.
+//
+// RTF encoding of insertpoints (our own; the merge-field form is what field renaming edits):
+//   field kinds '@' '~' '+' '*':
+//     {\field{\*\fldinst{MERGEFIELD "<command>" \\k <code> \\t <tag> \\b }}{<result>}}
+//   other kinds:
+//     {\field{\*\fldinst{INSERTPOINT "<command>" \\k <code> \\t <tag> }}{<result>}}
+// <code> is the type character's Unicode value in decimal. With \\b the visible text is "[" +
+// result + "]" (the result holds the bare name, so renaming a field renames what it shows),
+// without it the visible text is the result itself. Inside the quotes a backslash and a double
+// quote are escaped by a backslash; the instruction keeps its Windows-1252 bytes unescaped
+// (field renaming searches it in lower case) apart from the RTF specials \ { }, while the result
+// uses \'xx escapes with lower-case digits. The character attributes of the insertpoint are
+// written in a group around the field. On reading, a MERGEFIELD without our switches (from
+// another writer) becomes an '@' insertpoint whose visible text is its result, and
+// {\fldrslt ...} is accepted as the result group. A field with another instruction keeps only
+// its result text.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QTextCharFormat>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+class QTextTable;
+
+namespace richtext {
+
+// Character properties of insertpoints and protected text.
+enum Property {
+    InsertPointKind = QTextFormat::UserProperty + 0x5100, // int: the type character
+    InsertPointCommand,                                   // QString
+    InsertPointTag,                                       // int
+    ProtectedText,                                        // bool
+};
+
+inline constexpr char16_t kScriptKind = u'\u00A4';
+inline constexpr char16_t kBoundKind = u'\u00A7';
+inline constexpr double kTwipsPerInch = 1440.0;
+// Twips of a length in centimetres (566.929 a centimetre, rounded).
+int CmToTwips(double cm);
+
+struct InsertPoint {
+    int Position = 0; // of the type character
+    int Length = 0;   // type character and visible text
+    QChar Kind;
+    QString Visible;
+    QString Command;
+    int Tag = 0;
+};
+
+// Reading and writing on any QTextDocument. ReadRtf replaces the document's content; it returns
+// false when the bytes did not start as RTF (they are then read as plain Windows-1252 text).
+bool ReadRtf(QTextDocument& document, const QByteArray& rtf);
+QByteArray WriteRtf(const QTextDocument& document);
+
+// The 1440-dots-per-inch device the documents are laid out on.
+void UseTwipsLayout(QTextDocument& document);
+
+class TRichText {
+public:
+    TRichText();
+    ~TRichText();
+    TRichText(const TRichText&) = delete;
+    TRichText& operator=(const TRichText&) = delete;
+
+    QTextDocument& Document() { return *m_document; }
+    const QTextDocument& Document() const { return *m_document; }
+
+    void Clear();
+    bool SetRtf(const QByteArray& rtf);
+    QByteArray Rtf() const;
+    void SetPlainText(const QString& text);
+    QString PlainText() const;
+    // A deep copy of another text (content, resources, page width).
+    void Assign(const TRichText& source);
+
+    // Page in twips, margins always 0. Height 0 means no page break (one endless page).
+    void SetPageWidth(int twips);
+    int PageWidth() const { return m_pageWidth; }
+    void SetDefaultFont(const QFont& font);
+
+    // ---- insertpoints
+    QList<InsertPoint> InsertPoints() const;
+    // Inserts an insertpoint at position; returns its tag (a new one when tag is 0).
+    int InsertInsertPoint(int position, QChar kind, const QString& visible, const QString& command,
+                          const QTextCharFormat& attributes = QTextCharFormat(), int tag = 0);
+    QString CommandOfTag(int tag) const;
+    bool SetCommandOfTag(int tag, const QString& command);
+    // The insertpoint that covers position (type character included); Length 0 when none.
+    InsertPoint InsertPointAt(int position) const;
+    bool IsProtected(int position) const;
+    // Replaces every insertpoint of the field kinds ('@', '~', '+', '*', script) by the text the
+    // callback sets (empty text to start with), in the insertpoint's attributes without its
+    // insertpoint properties. The callback answers false to leave the field empty.
+    void MergeFields(
+        const std::function<bool(QChar kind, const QString& command, QString& contents)>& merge);
+
+    // ---- editing
+    QTextCharFormat CharAttributesAt(int position) const;
+    static QTextCharFormat WithoutInsertPoint(QTextCharFormat format);
+    void DeleteRange(int from, int to);
+    void InsertText(int position, const QString& text, const QTextCharFormat& attributes);
+    // Position of text at or after from (before from, backwards); -1 when absent.
+    int Find(const QString& text, int from = 0) const;
+    int FindBackward(const QString& text, int from) const;
+    // Deletes the paragraph holding position when it has no character; true when deleted.
+    bool DeleteParagraphIfEmpty(int position);
+    // Removes every paragraph without any character (outside tables); one paragraph stays.
+    void RemoveEmptyLines();
+    // Deletes everything after the first laid-out line.
+    void KeepFirstLine();
+    // Fills the end of each line with fill until one more would wrap.
+    void CompleteLines(QChar fill);
+    int CharacterCount() const;
+    // True when the text holds a character above the blank other than '+', '@', '~' and the
+    // script and bound characters.
+    bool HasVisibleText() const;
+
+    // ---- tables
+    int TableCount() const;
+    QTextTable* Table(int index) const;
+    // Borders of one row in twips: above the row, left edge, between cells, right edge, below.
+    void SetRowBorders(int table, int row, const int widths[5]);
+
+    // ---- layout (twips)
+    int TextHeight() const;      // laid-out height of the whole text
+    int FirstLineHeight() const; // 0 for an empty document
+    // Pages of the text laid out on pages of that height.
+    int PageCount(int pageHeight) const;
+    // Position where the second page starts (CharacterCount when everything fits).
+    int CutPosition(int pageHeight) const;
+    // Text of the first page (plain).
+    QString FirstPageText(int pageHeight) const;
+    // Cuts the text at pageHeight: this keeps the first page, rest receives the remainder.
+    // Returns false (and changes nothing) when everything fits.
+    bool Split(int pageHeight, TRichText& rest);
+
+    // ---- painting
+    // Paints the first page (pageHeight twips high; 0: the whole text) with its top-left corner at
+    // topLeft (device pixels), scaled from twips by dpi / 1440 × zoom / 100.
+    void PaintFirstPage(QPainter& painter, const QPointF& topLeft, double dpi, double zoomPercent,
+                        int pageHeight = 0) const;
+
+private:
+    int NextTag() const;
+    void Relayout() const;
+    std::unique_ptr<QTextDocument> m_document;
+    int m_pageWidth = 11906;
+};
+
+} // namespace richtext

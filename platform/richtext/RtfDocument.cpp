@@ -1,0 +1,536 @@
+// Building a QTextDocument from what the reader collected, and writing a document back as RTF.
+#include "RichText.h"
+#include "RtfModel_p.h"
+
+#include "Cp1252.h"
+
+#include <QBuffer>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+
+namespace richtext {
+namespace {
+
+const QString kImageScheme = QStringLiteral("rtfimage:");
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+class Builder {
+public:
+    explicit Builder(QTextDocument& doc) : m_doc(doc), m_cursor(&doc) {}
+
+    void Build(const RtfContent& content) {
+        bool first = true;
+        for (const RtfBlock& block : content.blocks) {
+            if (block.table) {
+                Table(*block.table, first);
+                first = false;
+                continue;
+            }
+            // A paragraph after a table starts in the block that follows the table.
+            if (!first && !m_afterTable)
+                m_cursor.insertBlock();
+            m_afterTable = false;
+            m_cursor.setBlockFormat(block.paragraph.format);
+            Runs(block.paragraph.runs);
+            first = false;
+        }
+    }
+
+private:
+    void Runs(const QList<RtfRun>& runs) {
+        for (const RtfRun& run : runs) {
+            switch (run.kind) {
+            case RtfRun::Text:
+                m_cursor.insertText(run.text, run.format);
+                break;
+            case RtfRun::Image: {
+                const QString name = kImageScheme + QString::number(++m_images);
+                m_doc.addResource(QTextDocument::ImageResource, QUrl(name), run.imageBytes);
+                QTextImageFormat f;
+                f.merge(run.format);
+                f.setName(name);
+                f.setWidth(run.imageWidth);
+                f.setHeight(run.imageHeight);
+                m_cursor.insertImage(f);
+                break;
+            }
+            case RtfRun::InsertPoint: {
+                int tag = run.ipTag;
+                if (tag <= 0 || m_tags.contains(tag))
+                    tag = 0;
+                m_pending.append({run, tag});
+                QTextCharFormat f = run.format;
+                f.setProperty(InsertPointKind, int(run.ipKind.unicode()));
+                f.setProperty(InsertPointCommand, run.ipCommand);
+                f.setProperty(ProtectedText, true);
+                if (tag == 0)
+                    tag = NewTag();
+                m_tags.insert(tag);
+                f.setProperty(InsertPointTag, tag);
+                m_cursor.insertText(QString(run.ipKind) + run.text, f);
+                break;
+            }
+            }
+        }
+    }
+
+    int NewTag() {
+        int t = 1;
+        while (m_tags.contains(t))
+            ++t;
+        return t;
+    }
+
+    void Table(const RtfTable& table, bool first) {
+        int columns = 0;
+        for (const RtfRow& row : table.rows)
+            columns = qMax(columns, int(qMax(row.cells.size(), row.contents.size())));
+        if (columns == 0 || table.rows.isEmpty())
+            return;
+        QTextTableFormat tf;
+        tf.setBorder(0);
+        tf.setBorderCollapse(true);
+        tf.setCellSpacing(0);
+        const RtfRow& r0 = table.rows.first();
+        tf.setCellPadding(qMax(0, r0.gap));
+        tf.setLeftMargin(qMax(0, r0.left));
+        QList<QTextLength> widths;
+        int previous = r0.left;
+        for (int c = 0; c < columns; ++c) {
+            const int right = c < r0.cells.size() ? r0.cells[c].right : previous + 1440;
+            widths.append(QTextLength(QTextLength::FixedLength, qMax(1, right - previous)));
+            previous = right;
+        }
+        tf.setColumnWidthConstraints(widths);
+        tf.setAlignment(Qt::AlignLeft);
+        if (!first && !m_afterTable) {
+            // the table follows the last paragraph
+        }
+        QTextTable* t = m_cursor.insertTable(int(table.rows.size()), columns, tf);
+        for (int r = 0; r < table.rows.size(); ++r) {
+            const RtfRow& row = table.rows[r];
+            for (int c = 0; c < columns; ++c) {
+                QTextTableCell cell = t->cellAt(r, c);
+                QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                if (c < row.cells.size()) {
+                    const RtfCellDef& d = row.cells[c];
+                    cf.setTopBorder(d.border[0]);
+                    cf.setLeftBorder(d.border[1]);
+                    cf.setBottomBorder(d.border[2]);
+                    cf.setRightBorder(d.border[3]);
+                    const QColor defaultColour(Qt::black);
+                    cf.setTopBorderBrush(d.borderColour[0].isValid() ? d.borderColour[0]
+                                                                     : defaultColour);
+                    cf.setLeftBorderBrush(d.borderColour[1].isValid() ? d.borderColour[1]
+                                                                      : defaultColour);
+                    cf.setBottomBorderBrush(d.borderColour[2].isValid() ? d.borderColour[2]
+                                                                        : defaultColour);
+                    cf.setRightBorderBrush(d.borderColour[3].isValid() ? d.borderColour[3]
+                                                                       : defaultColour);
+                    cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                    if (d.shading.isValid())
+                        cf.setBackground(d.shading);
+                } else {
+                    cf.setTopBorder(0);
+                    cf.setLeftBorder(0);
+                    cf.setBottomBorder(0);
+                    cf.setRightBorder(0);
+                }
+                cf.setPadding(qMax(0, row.gap));
+                cell.setFormat(cf);
+                if (c >= row.contents.size())
+                    continue;
+                m_cursor = cell.firstCursorPosition();
+                const RtfCell& content = row.contents[c];
+                for (int p = 0; p < content.paragraphs.size(); ++p) {
+                    if (p > 0)
+                        m_cursor.insertBlock();
+                    m_cursor.setBlockFormat(content.paragraphs[p].format);
+                    Runs(content.paragraphs[p].runs);
+                }
+            }
+        }
+        m_cursor = QTextCursor(t->lastCursorPosition());
+        m_cursor.movePosition(QTextCursor::NextBlock);
+        m_afterTable = true;
+    }
+
+    QTextDocument& m_doc;
+    QTextCursor m_cursor;
+    QSet<int> m_tags;
+    QList<QPair<RtfRun, int>> m_pending;
+    int m_images = 0;
+    bool m_afterTable = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& doc) : m_doc(doc) {
+        m_fonts.append(QStringLiteral("Arial"));
+        m_colours.append(QColor()); // automatic
+    }
+
+    QByteArray Write() {
+        QByteArray body;
+        Frame(m_doc.rootFrame(), body);
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+        for (int i = 0; i < m_fonts.size(); ++i)
+            out += "{\\f" + QByteArray::number(i) + "\\fnil " + Text(m_fonts[i], false) + ";}";
+        out += "}{\\colortbl;";
+        for (int i = 1; i < m_colours.size(); ++i) {
+            const QColor& c = m_colours[i];
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" +
+                   QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) + ";";
+        }
+        out += "}\n";
+        out += body;
+        out += "}";
+        return out;
+    }
+
+private:
+    int FontIndex(const QString& family) {
+        int i = int(m_fonts.indexOf(family));
+        if (i < 0) {
+            m_fonts.append(family);
+            i = int(m_fonts.size()) - 1;
+        }
+        return i;
+    }
+    int ColourIndex(const QColor& colour) {
+        const QColor c = colour.toRgb();
+        for (int i = 1; i < m_colours.size(); ++i)
+            if (m_colours[i].rgb() == c.rgb())
+                return i;
+        m_colours.append(c);
+        return int(m_colours.size()) - 1;
+    }
+
+    // RTF text of a string: specials escaped, non-ASCII as \'xx (lower case), or raw bytes when
+    // raw is set, and \uN for characters outside the code page.
+    static QByteArray Text(const QString& s, bool raw) {
+        QByteArray out;
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u == u'\\' || u == u'{' || u == u'}') {
+                out += '\\';
+                out += char(u);
+            } else if (u == u'\t') {
+                out += "\\tab ";
+            } else if (u == QChar::LineSeparator) {
+                out += "\\line ";
+            } else if (u >= 0x20 && u < 0x80) {
+                out += char(u);
+            } else {
+                const int b = rtl::unicodeToCp1252(u);
+                if (b >= 0x20 && b != 0x7F) {
+                    if (raw) {
+                        out += char(b);
+                    } else {
+                        static const char hex[] = "0123456789abcdef";
+                        out += "\\'";
+                        out += hex[(b >> 4) & 15];
+                        out += hex[b & 15];
+                    }
+                } else if (u >= 0x20) {
+                    out += "\\u" + QByteArray::number(qint16(u)) + "?";
+                }
+            }
+        }
+        return out;
+    }
+
+    QByteArray CharFormat(const QTextCharFormat& f) {
+        QByteArray out = "\\plain";
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty())
+            out += "\\f" + QByteArray::number(FontIndex(families.first()));
+        if (f.hasProperty(QTextFormat::FontPointSize))
+            out += "\\fs" + QByteArray::number(qRound(f.fontPointSize() * 2));
+        if (f.fontWeight() >= QFont::DemiBold)
+            out += "\\b";
+        if (f.fontItalic())
+            out += "\\i";
+        if (f.fontUnderline())
+            out += "\\ul";
+        if (f.fontStrikeOut())
+            out += "\\strike";
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            out += "\\super";
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            out += "\\sub";
+        if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+            out += "\\cf" + QByteArray::number(ColourIndex(f.foreground().color()));
+        if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+            out += "\\cb" + QByteArray::number(ColourIndex(f.background().color()));
+        if (f.boolProperty(ProtectedText) && !f.hasProperty(InsertPointTag))
+            out += "\\protect";
+        out += ' ';
+        return out;
+    }
+
+    QByteArray BlockFormat(const QTextBlockFormat& b, bool inTable) {
+        QByteArray out = "\\pard";
+        if (inTable)
+            out += "\\intbl";
+        switch (b.alignment() & Qt::AlignHorizontal_Mask) {
+        case Qt::AlignHCenter:
+            out += "\\qc";
+            break;
+        case Qt::AlignRight:
+            out += "\\qr";
+            break;
+        case Qt::AlignJustify:
+            out += "\\qj";
+            break;
+        default:
+            break;
+        }
+        auto length = [&](const char* word, double v) {
+            if (qRound(v) != 0)
+                out += QByteArray("\\") + word + QByteArray::number(qRound(v));
+        };
+        length("li", b.leftMargin());
+        length("ri", b.rightMargin());
+        length("fi", b.textIndent());
+        length("sb", b.topMargin());
+        length("sa", b.bottomMargin());
+        switch (b.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            out += "\\sl" + QByteArray::number(qRound(b.lineHeight() * 240 / 100)) + "\\slmult1";
+            break;
+        case QTextBlockFormat::FixedHeight:
+            out += "\\sl-" + QByteArray::number(qRound(b.lineHeight())) + "\\slmult0";
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            out += "\\sl" + QByteArray::number(qRound(b.lineHeight())) + "\\slmult0";
+            break;
+        default:
+            break;
+        }
+        for (const QTextOption::Tab& tab : b.tabPositions())
+            out += "\\tx" + QByteArray::number(qRound(tab.position));
+        if (b.hasProperty(QTextFormat::BackgroundBrush) && b.background().style() != Qt::NoBrush)
+            out += "\\cbpat" + QByteArray::number(ColourIndex(b.background().color()));
+        out += ' ';
+        return out;
+    }
+
+    QByteArray Image(const QTextImageFormat& f) {
+        const QVariant res = m_doc.resource(QTextDocument::ImageResource, QUrl(f.name()));
+        QByteArray bytes;
+        QImage image;
+        if (res.typeId() == QMetaType::QByteArray) {
+            bytes = res.toByteArray();
+            image.loadFromData(bytes);
+        } else if (res.canConvert<QImage>()) {
+            image = res.value<QImage>();
+        }
+        if (image.isNull())
+            return QByteArray();
+        const bool png = bytes.startsWith("\x89PNG");
+        const bool jpeg = bytes.startsWith("\xFF\xD8");
+        if (!png && !jpeg) {
+            QBuffer buffer(&bytes);
+            bytes.clear();
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        const double w = f.width() > 0 ? f.width() : image.width() * 15.0;
+        const double h = f.height() > 0 ? f.height() : image.height() * 15.0;
+        QByteArray out = "{\\pict";
+        out += jpeg ? "\\jpegblip" : "\\pngblip";
+        out += "\\picw" + QByteArray::number(image.width()) + "\\pich" +
+               QByteArray::number(image.height());
+        out += "\\picwgoal" + QByteArray::number(qRound(w)) + "\\pichgoal" +
+               QByteArray::number(qRound(h));
+        out += "\n";
+        const QByteArray hex = bytes.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128) {
+            out += hex.mid(i, 128);
+            out += '\n';
+        }
+        out += "}";
+        return out;
+    }
+
+    static QString Quote(const QString& command) {
+        QString out;
+        for (QChar ch : command) {
+            if (ch == u'\\' || ch == u'"')
+                out += u'\\';
+            out += ch;
+        }
+        return out;
+    }
+
+    QByteArray Field(const QTextCharFormat& f, const QString& text) {
+        const QChar kind = QChar(char16_t(f.intProperty(InsertPointKind)));
+        const QString command = f.stringProperty(InsertPointCommand);
+        const int tag = f.intProperty(InsertPointTag);
+        QString visible = text.mid(1); // after the type character
+        const bool merge = kind == u'@' || kind == u'~' || kind == u'+' || kind == u'*';
+        const bool bracketed =
+            merge && visible.size() >= 2 && visible.startsWith(u'[') && visible.endsWith(u']');
+        if (bracketed)
+            visible = visible.mid(1, visible.size() - 2);
+        QString inst =
+            (merge ? QStringLiteral("MERGEFIELD \"") : QStringLiteral("INSERTPOINT \"")) +
+            Quote(command) + QStringLiteral("\" \\k ") + QString::number(kind.unicode()) +
+            QStringLiteral(" \\t ") + QString::number(tag) + QStringLiteral(" ");
+        if (bracketed)
+            inst += QStringLiteral("\\b ");
+        QTextCharFormat plain = TRichText::WithoutInsertPoint(f);
+        QByteArray out = "{" + CharFormat(plain) + "{\\field{\\*\\fldinst{" + Text(inst, true) +
+                         "}}{" + Text(visible, false) + "}}}";
+        return out;
+    }
+
+    void Block(const QTextBlock& block, QByteArray& out, bool inTable, bool last) {
+        out += BlockFormat(block.blockFormat(), inTable);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid())
+                continue;
+            const QTextCharFormat f = frag.charFormat();
+            if (f.isImageFormat()) {
+                // one object replacement character per image
+                for (int i = 0; i < frag.length(); ++i)
+                    out += Image(f.toImageFormat());
+                continue;
+            }
+            if (f.hasProperty(InsertPointTag)) {
+                // One fragment may hold one insertpoint; neighbours with their own tags are
+                // separate fragments.
+                out += Field(f, frag.text());
+                continue;
+            }
+            out += "{" + CharFormat(f) + Text(frag.text(), false) + "}";
+        }
+        if (!last || inTable)
+            out += inTable ? "" : "\\par\n";
+    }
+
+    void Table(QTextTable* table, QByteArray& out) {
+        const QTextTableFormat tf = table->format();
+        const QList<QTextLength> widths = tf.columnWidthConstraints();
+        const int gap = qRound(tf.cellPadding());
+        for (int r = 0; r < table->rows(); ++r) {
+            out += "\\trowd\\trgaph" + QByteArray::number(gap);
+            if (qRound(tf.leftMargin()) != 0)
+                out += "\\trleft" + QByteArray::number(qRound(tf.leftMargin()));
+            int right = qRound(tf.leftMargin());
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCellFormat cf = table->cellAt(r, c).format().toTableCellFormat();
+                auto border = [&](const char* side, double width, const QBrush& brush) {
+                    out += QByteArray("\\clbrdr") + side;
+                    if (width <= 0) {
+                        out += "\\brdrnone";
+                        return;
+                    }
+                    out += "\\brdrs\\brdrw" + QByteArray::number(qRound(width));
+                    if (brush.style() != Qt::NoBrush && brush.color() != Qt::black)
+                        out += "\\brdrcf" + QByteArray::number(ColourIndex(brush.color()));
+                };
+                border("t", cf.topBorder(), cf.topBorderBrush());
+                border("l", cf.leftBorder(), cf.leftBorderBrush());
+                border("b", cf.bottomBorder(), cf.bottomBorderBrush());
+                border("r", cf.rightBorder(), cf.rightBorderBrush());
+                if (cf.hasProperty(QTextFormat::BackgroundBrush) &&
+                    cf.background().style() != Qt::NoBrush)
+                    out += "\\clcbpat" + QByteArray::number(ColourIndex(cf.background().color()));
+                const int w = c < widths.size() && widths[c].type() == QTextLength::FixedLength
+                                  ? qRound(widths[c].rawValue())
+                                  : 1440;
+                right += w;
+                out += "\\cellx" + QByteArray::number(right);
+            }
+            out += "\n";
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c) {
+                    out += "\\pard\\intbl\\cell ";
+                    continue;
+                }
+                QTextFrame::iterator it = cell.begin();
+                bool firstBlock = true;
+                for (; !it.atEnd(); ++it) {
+                    if (it.currentBlock().isValid()) {
+                        if (!firstBlock)
+                            out += "\\par ";
+                        Block(it.currentBlock(), out, true, true);
+                        firstBlock = false;
+                    }
+                }
+                out += "\\cell ";
+            }
+            out += "\\row\n";
+        }
+        out += "\\pard ";
+    }
+
+    void Frame(QTextFrame* frame, QByteArray& out) {
+        QList<QTextFrame::iterator> items;
+        for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it)
+            items.append(it);
+        for (int i = 0; i < items.size(); ++i) {
+            const QTextFrame::iterator& it = items[i];
+            const bool last = i == items.size() - 1;
+            if (QTextFrame* child = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(child))
+                    Table(table, out);
+                else
+                    Frame(child, out);
+            } else if (it.currentBlock().isValid()) {
+                Block(it.currentBlock(), out, false, last);
+            }
+        }
+    }
+
+    const QTextDocument& m_doc;
+    QStringList m_fonts;
+    QList<QColor> m_colours;
+};
+
+bool LooksLikeRtf(const QByteArray& bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size() &&
+           (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
+        ++i;
+    return bytes.mid(i, 5) == "{\\rtf";
+}
+
+} // namespace
+
+bool ReadRtf(QTextDocument& document, const QByteArray& rtf) {
+    document.clear();
+    UseTwipsLayout(document);
+    if (!LooksLikeRtf(rtf)) {
+        QString text = rtl::fromCp1252(rtf);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QTextCursor cursor(&document);
+        cursor.insertText(text);
+        return false;
+    }
+    const RtfContent content = ParseRtfContent(rtf);
+    Builder builder(document);
+    builder.Build(content);
+    return true;
+}
+
+QByteArray WriteRtf(const QTextDocument& document) {
+    Writer writer(document);
+    return writer.Write();
+}
+
+} // namespace richtext

@@ -1,0 +1,78 @@
+// What the RTF reader collects before it builds a document: paragraphs of runs and tables of
+// rows of cells. Lengths are twips.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <array>
+#include <memory>
+
+namespace richtext {
+
+struct RtfRun {
+    enum Kind { Text, Image, InsertPoint } kind = Text;
+    QString text; // Text: the characters; InsertPoint: the visible text
+    QTextCharFormat format;
+    QByteArray imageBytes;
+    double imageWidth = 0, imageHeight = 0;
+    QChar ipKind;
+    QString ipCommand;
+    int ipTag = 0;
+};
+
+struct RtfParagraph {
+    QTextBlockFormat format;
+    QList<RtfRun> runs;
+};
+
+struct RtfCellDef {
+    int right = 0;               // right edge (\cellx)
+    std::array<int, 4> border{}; // top, left, bottom, right widths
+    std::array<QColor, 4> borderColour{};
+    QColor shading;
+};
+
+struct RtfCell {
+    QList<RtfParagraph> paragraphs;
+};
+
+struct RtfRow {
+    int gap = 0;
+    int left = 0;
+    QList<RtfCellDef> cells;
+    QList<RtfCell> contents;
+};
+
+struct RtfTable {
+    QList<RtfRow> rows;
+};
+
+struct RtfBlock {
+    RtfParagraph paragraph;
+    std::shared_ptr<RtfTable> table; // set for a table
+};
+
+struct RtfContent {
+    QMap<int, QString> fonts;
+    QList<QColor> colours; // index 0 may be invalid (automatic)
+    QList<RtfBlock> blocks;
+};
+
+struct ParsedInstruction {
+    bool insertPoint = false;
+    bool ours = false;
+    bool bracketed = false;
+    QChar kind;
+    QString command;
+    int tag = 0;
+};
+
+ParsedInstruction ParseInstruction(const QString& instruction);
+RtfContent ParseRtfContent(const QByteArray& rtf);
+
+} // namespace richtext

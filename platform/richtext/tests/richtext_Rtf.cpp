@@ -1,0 +1,165 @@
+#include "RichText.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+#include <gtest/gtest.h>
+
+using namespace richtext;
+
+namespace {
+
+QTextCharFormat FormatAtText(TRichText& rt, const QString& text) {
+    const int at = rt.Find(text);
+    EXPECT_GE(at, 0) << text.toStdString();
+    return rt.CharAttributesAt(at);
+}
+
+QByteArray PngBytes(int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(Rtf, ReadsCharacterAndParagraphAttributes) {
+    TRichText rt;
+    ASSERT_TRUE(rt.SetRtf(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\pard\\qc\\li567\\sb120 {\\f1\\fs28\\b Gras} {\\i\\cf1 rouge} {\\ul\\cb2 fond}"
+        "\\par\\pard\\qr \\'e9t\\'e9 \\u8364? fin\\par}"));
+    EXPECT_EQ(rt.PlainText(),
+              QString::fromUtf8("Gras rouge fond\n\xc3\xa9t\xc3\xa9 \xe2\x82\xac fin\n"));
+    const QTextCharFormat bold = FormatAtText(rt, "Gras");
+    EXPECT_EQ(bold.fontWeight(), QFont::Bold);
+    EXPECT_EQ(bold.fontPointSize(), 14.0);
+    EXPECT_EQ(bold.fontFamilies().toStringList().value(0), "Times New Roman");
+    const QTextCharFormat red = FormatAtText(rt, "rouge");
+    EXPECT_TRUE(red.fontItalic());
+    EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
+    EXPECT_TRUE(FormatAtText(rt, "fond").fontUnderline());
+    EXPECT_EQ(FormatAtText(rt, "fond").background().color(), QColor(0, 0, 255));
+    const QTextBlock first = rt.Document().begin();
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(first.blockFormat().leftMargin(), 567);
+    EXPECT_EQ(first.blockFormat().topMargin(), 120);
+    EXPECT_EQ(first.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST(Rtf, RoundTripKeepsTextAttributesAndTables) {
+    TRichText rt;
+    rt.SetRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier "
+              "New;}}{\\colortbl;\\red0\\green128\\blue0;}"
+              "\\pard\\qj\\fi-200\\li400\\sl360\\slmult1\\tx1000 {\\f1\\fs20\\strike "
+              "barr\\'e9}\\tab {\\super 2}\\line suite\\par"
+              "\\trowd\\trgaph50\\clbrdrt\\brdrs\\brdrw30\\clbrdrb\\brdrs\\brdrw15\\cellx2000\\clbr"
+              "drl\\brdrs\\brdrw15\\brdrcf1\\cellx5000"
+              "\\pard\\intbl A1\\cell\\pard\\intbl B1\\par B1bis\\cell\\row"
+              "\\trowd\\cellx2000\\cellx5000\\pard\\intbl A2\\cell\\pard\\intbl B2\\cell\\row"
+              "\\pard apr\\'e8s\\par}");
+    const QString text = rt.PlainText();
+    const QByteArray once = rt.Rtf();
+    TRichText back;
+    ASSERT_TRUE(back.SetRtf(once));
+    EXPECT_EQ(back.PlainText(), text);
+    EXPECT_EQ(back.Rtf(), once) << once.constData();
+
+    ASSERT_EQ(back.TableCount(), 1);
+    QTextTable* table = back.Table(0);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    const auto widths = table->format().columnWidthConstraints();
+    EXPECT_EQ(widths[0].rawValue(), 2000);
+    EXPECT_EQ(widths[1].rawValue(), 3000);
+    const QTextTableCellFormat a1 = table->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_EQ(a1.topBorder(), 30);
+    EXPECT_EQ(a1.bottomBorder(), 15);
+    EXPECT_EQ(a1.leftBorder(), 0);
+    const QTextTableCellFormat b1 = table->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_EQ(b1.leftBorder(), 15);
+    EXPECT_EQ(b1.leftBorderBrush().color(), QColor(0, 128, 0));
+    QTextCursor b1Cursor = table->cellAt(0, 1).firstCursorPosition();
+    b1Cursor.setPosition(table->cellAt(0, 1).lastCursorPosition().position(),
+                         QTextCursor::KeepAnchor);
+    EXPECT_EQ(b1Cursor.selectedText(), QString("B1") + QChar::ParagraphSeparator + "B1bis");
+
+    const QTextCharFormat strike = FormatAtText(back, QString::fromUtf8("barr\xc3\xa9"));
+    EXPECT_TRUE(strike.fontStrikeOut());
+    EXPECT_EQ(strike.fontFamilies().toStringList().value(0), "Courier New");
+    EXPECT_EQ(strike.fontPointSize(), 10.0);
+    EXPECT_EQ(FormatAtText(back, "2").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    const QTextBlockFormat para = back.Document().begin().blockFormat();
+    EXPECT_EQ(para.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+    EXPECT_EQ(para.textIndent(), -200);
+    EXPECT_EQ(para.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_EQ(para.lineHeight(), 150);
+    ASSERT_EQ(para.tabPositions().size(), 1);
+    EXPECT_EQ(para.tabPositions()[0].position, 1000);
+    EXPECT_TRUE(text.contains(QChar::LineSeparator) || text.contains('\n'));
+}
+
+TEST(Rtf, WritesWindows1252Escapes) {
+    TRichText rt;
+    rt.SetPlainText(QString::fromUtf8("\xc3\xa9t\xc3\xa9 {x} \\ \xe2\x82\xac \xce\xa9"));
+    const QByteArray rtf = rt.Rtf();
+    EXPECT_TRUE(rtf.contains("\\'e9t\\'e9 \\{x\\} \\\\ \\'80 \\u937?")) << rtf.constData();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+}
+
+TEST(Rtf, PicturesSurviveRoundTrip) {
+    const QByteArray png = PngBytes(4, 3, Qt::red);
+    QImage jpegImage(8, 8, QImage::Format_RGB32);
+    jpegImage.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    jpegImage.save(&buffer, "JPG");
+    const QByteArray rtf =
+        "{\\rtf1\\ansi avant {\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450 " +
+        png.toHex() + "} milieu {\\*\\shppict{\\pict\\jpegblip\\picwgoal300\\pichgoal300 " +
+        jpeg.toHex() + "}}{\\nonshppict{\\pict\\wmetafile8 0102}} fin}";
+    TRichText rt;
+    rt.SetRtf(rtf);
+    EXPECT_EQ(rt.PlainText(), QString("avant ") + QChar::ObjectReplacementCharacter + " milieu " +
+                                  QChar::ObjectReplacementCharacter + " fin");
+    const QByteArray out = rt.Rtf();
+    EXPECT_TRUE(out.contains("\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450"));
+    EXPECT_TRUE(out.contains("\\jpegblip"));
+    EXPECT_TRUE(out.contains(png.toHex().left(64)));
+    TRichText back;
+    back.SetRtf(out);
+    EXPECT_EQ(back.Rtf(), out);
+    // the picture takes its goal size in the layout: 450 twips high at least
+    EXPECT_GE(back.TextHeight(), 450);
+}
+
+TEST(Rtf, MalformedInputIsReadWithoutCrash) {
+    const char* const cases[] = {
+        "{\\rtf1 ouvert {\\b sans fin",
+        "{\\rtf1 }}}} trop ferm\\'e9",
+        "{\\rtf1 \\'zz\\'4",
+        "{\\rtf1 {\\pict\\pngblip 0g0}}",
+        "{\\rtf1 \\u-3913? \\fs-5 \\cf999 \\f12345678901 x}",
+        "{\\rtf1 \\trowd\\cellx-5\\cell\\row\\cell\\row\\intbl y}",
+        "{\\rtf1 {\\field{\\*\\fldinst{MERGEFIELD \"[a]\\\" \\\\k}}}",
+        "{\\rtf1 \\bin999999 abc}",
+    };
+    for (const char* input : cases) {
+        TRichText rt;
+        rt.SetRtf(QByteArray(input));
+        const QByteArray out = rt.Rtf();
+        TRichText back;
+        EXPECT_TRUE(back.SetRtf(out)) << input;
+    }
+    TRichText plain;
+    EXPECT_FALSE(plain.SetRtf("texte simple\r\nligne 2 \xe9"));
+    EXPECT_EQ(plain.PlainText(), QString::fromUtf8("texte simple\nligne 2 \xc3\xa9"));
+}

@@ -1,0 +1,97 @@
+#include "UExport.h"
+
+#include "UConditions.h"
+#include "UDonnees.h"
+#include "UFormats.h"
+#include "UGlobals.h"
+#include "URuptures.h"
+
+#include "Cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace reportgen {
+
+QString ExportCell(const QString& value, QChar separator, bool number) {
+    QString v = value;
+    if (!number && !v.isEmpty() && (v[0] == u'=' || v[0] == u'+' || v[0] == u'-' || v[0] == u'@'))
+        v.prepend(u'\'');
+    if (v.contains(separator) || v.contains(u'"') || v.contains(u'\r') || v.contains(u'\n'))
+        v = u'"' + QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+    return v;
+}
+
+namespace {
+
+QString CellValue(const TChamp& f) {
+    if (f.TypeLetter == 'D')
+        return FormatDate(f.Value, QString(), QStringLiteral("FRA"));
+    if (f.TypeLetter == 'H') {
+        try {
+            return FormatTime(f.Value, QString(), QStringLiteral("FRA"));
+        } catch (...) {
+            return f.Value;
+        }
+    }
+    return f.Value;
+}
+
+} // namespace
+
+bool ExportListe(const TListe& source, const QStringList& columns, TExportFormat format,
+                 QChar separator, const QString& path, QString* error) {
+    TListe liste; // a reader of its own
+    CopyStructure(liste, source);
+    std::vector<TChamp*> fields;
+    for (const QString& c : columns)
+        fields.push_back(FindChamp(liste.Fields, c));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QString::fromUtf8("Erreur lors de la cr\xc3\xa9"
+                                       "ation du fichier...");
+        return false;
+    }
+    const QChar sep = format == TExportFormat::Csv ? QChar(u';') : separator;
+    QString out;
+    if (format == TExportFormat::Xml)
+        out += QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<Liste>\r\n");
+    else
+        out += columns.join(sep) + QStringLiteral("\r\n");
+    int index = 0;
+    if (OpenListe(liste)) {
+        while (!liste.EndOfData) {
+            if (format == TExportFormat::Xml) {
+                out += QStringLiteral("<Element ID=\"%1\">\r\n").arg(index);
+                for (size_t i = 0; i < fields.size(); ++i)
+                    out += QStringLiteral("<Champ NOM=\"") +
+                           EscapeXml(QString(columns[int(i)]).remove(u'"')) +
+                           QStringLiteral("\">") +
+                           (fields[i] ? EscapeXml(CellValue(*fields[i])) : QString()) +
+                           QStringLiteral("</Champ>\r\n");
+                out += QStringLiteral("</Element>\r\n");
+            } else {
+                QStringList cells;
+                for (TChamp* f : fields)
+                    cells << (f ? ExportCell(CellValue(*f), sep, f->TypeLetter == 'N') : QString());
+                out += cells.join(sep) + QStringLiteral("\r\n");
+            }
+            ++index;
+            NextListe(liste);
+        }
+        CloseListe(liste);
+    }
+    if (format == TExportFormat::Xml)
+        out += QStringLiteral("</Liste>\r\n");
+    file.write(rtl::toCp1252(out));
+    if (!file.commit()) {
+        if (error)
+            *error = QString::fromUtf8("Erreur lors de la cr\xc3\xa9"
+                                       "ation du fichier...");
+        return false;
+    }
+    return true;
+}
+
+} // namespace reportgen

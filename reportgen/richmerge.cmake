@@ -1,0 +1,34 @@
+# reportgen_merge: the merge of a report with the host's data (data string and list files), the
+# merge thread and folder, merged pages with their reading and drawing, image objects, export of
+# list data.
+set(REPORTGEN_MERGE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(REPORTGEN_MERGE_UNITS UDonnees UDrawImage UPageFus UThreadFusion)
+foreach(unit IN ITEMS UExport)
+    if(EXISTS ${REPORTGEN_MERGE_DIR}/${unit}.cpp)
+        list(APPEND REPORTGEN_MERGE_UNITS ${unit})
+    endif()
+endforeach()
+set(REPORTGEN_MERGE_SOURCES)
+foreach(unit IN LISTS REPORTGEN_MERGE_UNITS)
+    list(APPEND REPORTGEN_MERGE_SOURCES ${REPORTGEN_MERGE_DIR}/${unit}.cpp ${REPORTGEN_MERGE_DIR}/${unit}.h)
+endforeach()
+kalmora_library(reportgen_merge
+    SOURCES ${REPORTGEN_MERGE_SOURCES}
+    LIBS reportgen_engine reportgen_model kalmora_richtext kalmora_rtl Qt6::Core Qt6::Gui ZLIB::ZLIB)
+
+set(REPORTGEN_MERGE_TESTS)
+foreach(name IN ITEMS Donnees PageFus DrawImage Fusion Export)
+    if(EXISTS ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_${name}.cpp)
+        list(APPEND REPORTGEN_MERGE_TESTS ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_${name}.cpp)
+    endif()
+endforeach()
+if(REPORTGEN_MERGE_TESTS)
+    kalmora_test(reportgen_merge_tests LABELS unit
+        SOURCES ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_main.cpp ${REPORTGEN_MERGE_TESTS}
+        LIBS reportgen_merge)
+endif()
+if(EXISTS ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp)
+    kalmora_benchmark(bench_merge_list
+        SOURCES ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp
+        LIBS reportgen_merge)
+endif()
