@@ -2,9 +2,9 @@
 
 #include "AdoConnectionString.h"
 #include "AdoOdbc.h"
+#include "Cp1252.h"
 #include "Registry.h"
 
-#include <QTextCodec>
 #include <cctype>
 
 namespace commun {
@@ -29,10 +29,6 @@ QString readString(registry::HKEY root, const QString& key, const char* name) {
     if (!v)
         return {};
     return v->kind == registry::ValueKind::Integer ? QString::number(v->dword) : v->text;
-}
-
-QTextCodec* cp1252() {
-    return QTextCodec::codecForName("Windows-1252");
 }
 
 QString joinItems(const ado::ConnectionString& cs) {
@@ -71,7 +67,7 @@ TCredentialKey CredentialKey() {
 QString ScrambleCredential(const QString& text) {
     if (text.isEmpty())
         return {};
-    QByteArray bytes = cp1252() ? cp1252()->fromUnicode(text) : text.toLatin1();
+    QByteArray bytes = rtl::toCp1252(text);
     const TCredentialKey key = CredentialKey();
     quint16 state = key.Start;
     for (char& b : bytes) {
@@ -100,7 +96,7 @@ QString UnscrambleCredential(const QString& text) {
         b = char(in ^ quint8(state >> 8));
         state = quint16((state + in) * key.Multiplier + key.Addend);
     }
-    return cp1252() ? cp1252()->toUnicode(bytes) : QString::fromLatin1(bytes);
+    return rtl::fromCp1252(bytes);
 }
 
 QString ConnectionStringWithCredentials(const QString& connectionString, const QString& user,

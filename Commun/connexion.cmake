@@ -5,7 +5,7 @@ kalmora_library(kalmora_connexion
         ${CMAKE_CURRENT_LIST_DIR}/UAdoConfig.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoConfig.h
         ${CMAKE_CURRENT_LIST_DIR}/UAdoCnx.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoCnx.h
         ${CMAKE_CURRENT_LIST_DIR}/UAdoCnxForm.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoCnxForm.h
-    LIBS kalmora_ado kalmora_registry kalmora_dialogs Qt6::Widgets Qt6::Core5Compat)
+    LIBS kalmora_ado kalmora_registry kalmora_dialogs kalmora_rtl Qt6::Widgets)
 
 if(KALMORA_BUILD_TESTS)
     kalmora_test(connexion_tests LABELS unit gui

@@ -1,22 +1,16 @@
 #include "UDbServices.h"
 
+#include "Cp1252.h"
 #include "Dialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextCodec>
 #include <stdexcept>
 
 namespace dbupgrade {
 
 namespace {
-
-QByteArray toCp1252(const QString& text) {
-    if (QTextCodec* codec = QTextCodec::codecForName("Windows-1252"))
-        return codec->fromUnicode(text);
-    return text.toLatin1();
-}
 
 TDbServices defaults() {
     TDbServices s;
@@ -61,14 +55,14 @@ void DefaultAppendScriptLine(const QString& file, const QString& statement) {
     QByteArray bytes;
     if (exists)
         bytes += "\r\n";
-    bytes += toCp1252(statement) + ";\r\n";
+    bytes += rtl::toCp1252(statement) + ";\r\n";
     if (f.write(bytes) != bytes.size())
         throw std::runtime_error(f.errorString().toStdString());
 }
 
 quint32 DefaultPasswordNumber(const QString& password) {
     quint32 h = 2166136261u;
-    for (char c : toCp1252(password)) {
+    for (char c : rtl::toCp1252(password)) {
         h ^= quint8(c);
         h *= 16777619u;
     }

@@ -231,22 +231,24 @@ bool TRequete::CheckParam(const QString& name, bool showMissing) {
     return true;
 }
 
+ado::Parameter* TRequete::ParamFor(const QString& name, ado::DataType positionalType, int size,
+                                   bool showMissing) {
+    // Positional: one parameter per call, in the order of the calls.
+    if (paramsPositional_)
+        return &Query->parameters().createParameter(name, positionalType,
+                                                    ado::ParamDirection::Input, size);
+    return CheckParam(name, showMissing) ? Query->parameters().findParam(name) : nullptr;
+}
+
 void TRequete::SetParam(const QString& name, const QVariant& value, bool showMissing) {
     const bool isNull = !value.isValid() || value.isNull();
-    ado::Parameter* p = nullptr;
-    if (paramsPositional_) {
-        if (Query->active()) {
-            ShowError(QStringLiteral("La requête est déjà ouverte..."));
-            return;
-        }
-        // Positional: one parameter per call, in the order of the calls.
-        p = &Query->parameters().createParameter(name, ado::DataType::String,
-                                                 ado::ParamDirection::Input, 255);
-    } else {
-        if (!CheckParam(name, showMissing))
-            return;
-        p = Query->parameters().findParam(name);
+    if (paramsPositional_ && Query->active()) {
+        ShowError(QStringLiteral("La requête est déjà ouverte..."));
+        return;
     }
+    ado::Parameter* p = ParamFor(name, ado::DataType::String, 255, showMissing);
+    if (!p)
+        return;
     if (isNull) {
         p->setNull();
     } else {
@@ -264,12 +266,7 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
 }
 
 void TRequete::SetParamFromFile(const QString& name, const QString& path, bool showMissing) {
-    ado::Parameter* p = nullptr;
-    if (paramsPositional_)
-        p = &Query->parameters().createParameter(name, ado::DataType::Blob,
-                                                 ado::ParamDirection::Input, 0);
-    else if (CheckParam(name, showMissing))
-        p = Query->parameters().findParam(name);
+    ado::Parameter* p = ParamFor(name, ado::DataType::Blob, 0, showMissing);
     if (!p)
         return;
     ParamTexts << name + u'=';
@@ -285,12 +282,7 @@ void TRequete::SetParamFromStream(const QString& name, QIODevice& stream, bool s
         SetParam(name, QVariant(), showMissing);
         return;
     }
-    ado::Parameter* p = nullptr;
-    if (paramsPositional_)
-        p = &Query->parameters().createParameter(name, ado::DataType::Memo,
-                                                 ado::ParamDirection::Input, 0);
-    else if (CheckParam(name, showMissing))
-        p = Query->parameters().findParam(name);
+    ado::Parameter* p = ParamFor(name, ado::DataType::Memo, 0, showMissing);
     if (!p)
         return;
     ParamTexts << name + u'=';

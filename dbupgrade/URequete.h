@@ -115,6 +115,10 @@ private:
     QString Prefix() const;
     void QueryPostError(const QString& message);
     void NoteMessages();
+    // The parameter a value goes to: a new one of that type when parameters are positional,
+    // else the named one (null when missing).
+    ado::Parameter* ParamFor(const QString& name, ado::DataType positionalType, int size,
+                             bool showMissing);
 
     bool paramsPositional_ = false;
     qint64 lastMessageTime_ = 0;

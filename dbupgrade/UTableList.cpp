@@ -1,13 +1,12 @@
 #include "UTableList.h"
 
+#include "RtlStrings.h"
+#include "StringList.h"
+
 namespace dbupgrade {
 
 QString UpperAscii(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return out;
+    return rtl::UpperCase(text);
 }
 
 TTableInfo& TTableList::Add(const QString& name) {
@@ -30,16 +29,10 @@ bool TTableList::ColumnExists(const QString& table, const QString& column) const
 }
 
 QString CommaDelimited(const QStringList& items) {
-    if (items.size() == 1 && items.front().isEmpty())
-        return QStringLiteral("\"\"");
-    QStringList parts;
-    for (const QString& item : items) {
-        if (item.contains(u',') || item.contains(u'"'))
-            parts << u'"' + QString(item).replace(u'"', QLatin1String("\"\"")) + u'"';
-        else
-            parts << item;
-    }
-    return parts.join(u',');
+    // Strict: blanks inside column expressions are no reason to quote.
+    rtl::TStringList list(items);
+    list.SetStrictDelimiter(true);
+    return list.DelimitedText();
 }
 
 void TView::Clear() {

@@ -4,6 +4,10 @@
 #include "UNumberText.h"
 #include "UReportError.h"
 
+#include "RtlDateFormat.h"
+#include "RtlFormat.h"
+#include "RtlStrings.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -14,8 +18,6 @@ namespace {
 
 const QChar kSign(kFormatSign);
 const QChar kDecimal(QLatin1Char(','));
-// The French settings' thousands separator: a no-break space.
-const QChar kThousands(QChar(0x00A0));
 
 QString tok(const char* text) {
     return QString::fromUtf8(text) + kSign;
@@ -46,36 +48,8 @@ int tokenNumber(const QString& format, const char* name) {
     return ok ? n : -1;
 }
 
-QString upperAscii(QString text) {
-    for (QChar& c : text)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return text;
-}
-
-QString lowerAscii(QString text) {
-    for (QChar& c : text)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return text;
-}
-
 bool isWordSeparator(QChar c) {
     return QStringLiteral(" !,./:;?").contains(c);
-}
-
-// Delphi's blanks: every character up to the space.
-QString trimLeft(const QString& text) {
-    int i = 0;
-    while (i < text.size() && text.at(i).unicode() <= ' ')
-        ++i;
-    return text.mid(i);
-}
-QString trimRight(const QString& text) {
-    int i = text.size();
-    while (i > 0 && text.at(i - 1).unicode() <= ' ')
-        --i;
-    return text.left(i);
 }
 
 QString quoted(const QString& text) {
@@ -83,10 +57,6 @@ QString quoted(const QString& text) {
 }
 QString quotedSingle(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-QString twoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -97,7 +67,7 @@ QString twoDigits(int n) {
 QString ApplyTextFormat(const QString& value, const QString& format) {
     QString text = value;
     if (has(format, "MAJE")) {
-        text = upperAscii(text);
+        text = rtl::UpperCase(text);
         static const struct {
             const char16_t* from;
             char to;
@@ -111,24 +81,24 @@ QString ApplyTextFormat(const QString& value, const QString& format) {
     if (has(format, "MAJÉ"))
         text = QLocale(QLocale::French, QLocale::France).toUpper(text);
     if (has(format, "MAJé"))
-        text = upperAscii(text);
+        text = rtl::UpperCase(text);
     if (has(format, "min"))
-        text = lowerAscii(text);
+        text = rtl::LowerCase(text);
     if (has(format, "minP")) {
         if (text.isEmpty())
             return text;
-        text = lowerAscii(text);
+        text = rtl::LowerCase(text);
         const QLocale french(QLocale::French, QLocale::France);
         for (int i = 0; i < text.size(); ++i)
             if (i == 0 || isWordSeparator(text.at(i - 1)))
                 text.replace(i, 1, french.toUpper(text.mid(i, 1)).left(1));
     }
     if (has(format, "trimG"))
-        text = trimLeft(text);
+        text = rtl::TrimLeft(text);
     if (has(format, "trimD"))
-        text = trimRight(text);
+        text = rtl::TrimRight(text);
     if (has(format, "trim"))
-        text = trimRight(trimLeft(text));
+        text = rtl::Trim(text);
     const int word = tokenNumber(format, "mot");
     if (word >= 0 && !text.isEmpty()) {
         int count = 1, pos = 0;
@@ -301,13 +271,32 @@ QString FormatDate(const QString& value, const QString& formatIn, const QString&
 // ---------------------------------------------------------------------------------------------
 // Times
 
+namespace {
+
+// One unit of a time: its number (in words, or with or without a leading zero) then ":", the
+// short unit name or the long one (plural above 1).
+QString timeUnitPart(const QString& tokens, int n, const QString& language, QChar letter,
+                     const char* shortToken, const char* longToken, const QString& longName) {
+    QString part;
+    if (has(tokens, "ttl"))
+        part = quotedSingle(isFrench(language)    ? NumberToWordsFr(n, true)
+                            : isEnglish(language) ? NumberToWordsEn(n)
+                                                  : QString());
+    else
+        part = has(tokens, "cp0") ? QString(letter) : QString(2, letter);
+    if (has(tokens, ":"))
+        part += QLatin1Char(':');
+    else if (has(tokens, shortToken))
+        part += quotedSingle(QString::fromUtf8(shortToken));
+    else if (has(tokens, longToken))
+        part += quotedSingle(longName + (n > 1 ? QStringLiteral("s") : QString()));
+    return part;
+}
+
+} // namespace
+
 TTimeParts TimeFormatParts(const QString& format, const QTime& time, const QString& language) {
     const bool english = isEnglish(language);
-    auto words = [&](int n) {
-        if (isFrench(language))
-            return NumberToWordsFr(n, true);
-        return english ? NumberToWordsEn(n) : QString();
-    };
     int mn = format.indexOf(QStringLiteral("MN"));
     if (mn < 0)
         mn = format.size();
@@ -327,45 +316,19 @@ TTimeParts TimeFormatParts(const QString& format, const QTime& time, const QStri
     if (showHours) {
         if (has(hourTokens, "à"))
             parts.Hours = quotedSingle(english ? QStringLiteral("at ") : QStringLiteral("à "));
-        parts.Hours += has(hourTokens, "ttl")   ? quotedSingle(words(h))
-                       : has(hourTokens, "cp0") ? QStringLiteral("h")
-                                                : QStringLiteral("hh");
-        if (has(hourTokens, ":"))
-            parts.Hours += QLatin1Char(':');
-        else if (has(hourTokens, "h"))
-            parts.Hours += quotedSingle(QStringLiteral("h"));
-        else if (has(hourTokens, "heure"))
-            parts.Hours +=
-                quotedSingle((english ? QStringLiteral(" hour") : QStringLiteral(" heure")) +
-                             (h > 1 ? QStringLiteral("s") : QString()));
+        parts.Hours += timeUnitPart(hourTokens, h, language, u'h', "h", "heure",
+                                    english ? QStringLiteral(" hour") : QStringLiteral(" heure"));
         hoursNeedBlank = !has(hourTokens, ":") && !has(hourTokens, "h");
     }
     if (showMinutes) {
-        parts.Minutes = has(minuteTokens, "ttl")   ? quotedSingle(words(m))
-                        : has(minuteTokens, "cp0") ? QStringLiteral("n")
-                                                   : QStringLiteral("nn");
-        if (has(minuteTokens, ":"))
-            parts.Minutes += QLatin1Char(':');
-        else if (has(minuteTokens, "min"))
-            parts.Minutes += quotedSingle(QStringLiteral("min"));
-        else if (has(minuteTokens, "minute"))
-            parts.Minutes +=
-                quotedSingle(QStringLiteral(" minute") + (m > 1 ? QStringLiteral("s") : QString()));
+        parts.Minutes = timeUnitPart(minuteTokens, m, language, u'n', "min", "minute",
+                                     QStringLiteral(" minute"));
         minutesNeedBlank = !has(minuteTokens, ":") && !has(minuteTokens, "min");
     }
-    if (showSeconds) {
-        parts.Seconds = has(secondTokens, "ttl")   ? quotedSingle(words(s))
-                        : has(secondTokens, "cp0") ? QStringLiteral("s")
-                                                   : QStringLiteral("ss");
-        if (has(secondTokens, ":"))
-            parts.Seconds += QLatin1Char(':');
-        else if (has(secondTokens, "sec"))
-            parts.Seconds += quotedSingle(QStringLiteral("sec"));
-        else if (has(secondTokens, "seconde"))
-            parts.Seconds +=
-                quotedSingle((english ? QStringLiteral(" second") : QStringLiteral(" seconde")) +
-                             (s > 1 ? QStringLiteral("s") : QString()));
-    }
+    if (showSeconds)
+        parts.Seconds =
+            timeUnitPart(secondTokens, s, language, u's', "sec", "seconde",
+                         english ? QStringLiteral(" second") : QStringLiteral(" seconde"));
     auto joint = [&](const QString& tokens, bool needBlank) {
         if (has(tokens, ","))
             return quotedSingle(QStringLiteral(", "));
@@ -401,223 +364,12 @@ QString FormatTime(const QString& value, const QString& formatIn, const QString&
 // Pattern printers
 
 QString FormatDateTimePattern(const QString& pattern, const QDate& date, const QTime& time) {
-    const QLocale french(QLocale::French, QLocale::France);
-    QString out;
-    int i = 0;
-    const int n = pattern.size();
-    auto run = [&](QChar c) {
-        int k = i;
-        while (k < n && pattern.at(k).toLower() == c)
-            ++k;
-        return k - i;
-    };
-    while (i < n) {
-        const QChar c = pattern.at(i);
-        const QChar lower = c.toLower();
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int end = pattern.indexOf(c, i + 1);
-            const int stop = end < 0 ? n : end;
-            out += pattern.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        int len = 0;
-        if (lower == QLatin1Char('d')) {
-            len = std::min(run(lower), 4);
-            if (len == 1)
-                out += QString::number(date.day());
-            else if (len == 2)
-                out += twoDigits(date.day());
-            else if (len == 3)
-                out += french.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else
-                out += french.dayName(date.dayOfWeek(), QLocale::LongFormat);
-        } else if (lower == QLatin1Char('m')) {
-            len = std::min(run(lower), 4);
-            if (len == 1)
-                out += QString::number(date.month());
-            else if (len == 2)
-                out += twoDigits(date.month());
-            else
-                out += french.monthName(date.month(),
-                                        len == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-        } else if (lower == QLatin1Char('y')) {
-            len = run(lower);
-            out += len <= 2 ? twoDigits(date.year() % 100)
-                            : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-        } else if (lower == QLatin1Char('h')) {
-            len = std::min(run(lower), 2);
-            out += len == 1 ? QString::number(time.hour()) : twoDigits(time.hour());
-        } else if (lower == QLatin1Char('n')) {
-            len = std::min(run(lower), 2);
-            out += len == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
-        } else if (lower == QLatin1Char('s')) {
-            len = std::min(run(lower), 2);
-            out += len == 1 ? QString::number(time.second()) : twoDigits(time.second());
-        } else {
-            len = 1;
-            out += c; // "/" and ":" are the French settings' own separators
-        }
-        i += len;
-    }
-    return out;
+    return rtl::FormatDateTime(
+        pattern, rtl::ComposeDateTime(rtl::QDateToDateTime(date), rtl::QTimeToDateTime(time)));
 }
-
-namespace {
-
-// Sections of a number pattern, cut at ";" outside quotes.
-QStringList patternSections(const QString& pattern) {
-    QStringList sections{QString()};
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            sections << QString();
-            continue;
-        }
-        sections.last() += c;
-    }
-    return sections;
-}
-
-QString groupThousands(const QString& digits) {
-    QString out;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += kThousands;
-        out += digits.at(i);
-    }
-    return out;
-}
-
-QString formatSection(const QString& section, double value) {
-    // Scan the section: placeholders, point, thousands flag, exponent, literals around.
-    QString prefix, suffix;
-    int intZeros = 0, decZeros = 0, decPlaces = 0;
-    bool point = false, thousands = false, seenDigit = false, exponent = false;
-    QString expSign;
-    int expDigits = 0;
-    QChar quote;
-    bool afterDigits = false;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section.at(i);
-        QString& literal = afterDigits ? suffix : prefix;
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                literal += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            continue;
-        }
-        if (!exponent && (c == QLatin1Char('E') || c == QLatin1Char('e')) &&
-            i + 1 < section.size() &&
-            (section.at(i + 1) == QLatin1Char('+') || section.at(i + 1) == QLatin1Char('-')) &&
-            seenDigit) {
-            exponent = true;
-            expSign = section.at(i + 1);
-            expSign.prepend(c);
-            ++i;
-            while (i + 1 < section.size() && section.at(i + 1) == QLatin1Char('0'))
-                ++expDigits, ++i;
-            afterDigits = true;
-            continue;
-        }
-        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (afterDigits && !point) {
-                literal += c;
-                continue;
-            }
-            seenDigit = true;
-            if (point) {
-                ++decPlaces;
-                if (c == QLatin1Char('0'))
-                    decZeros = decPlaces;
-            } else if (c == QLatin1Char('0') || intZeros > 0) {
-                ++intZeros;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('.') && !point && !exponent) {
-            point = true;
-            continue;
-        }
-        if (c == QLatin1Char(',') && !exponent) {
-            thousands = true;
-            continue;
-        }
-        if (seenDigit)
-            afterDigits = true;
-        (seenDigit ? suffix : prefix) += c;
-    }
-    if (!seenDigit)
-        return prefix + suffix;
-
-    const double absolute = std::fabs(value);
-    QString number;
-    if (exponent) {
-        int exp10 = absolute == 0 ? 0 : int(std::floor(std::log10(absolute)));
-        const int intDigits = std::max(1, intZeros);
-        exp10 -= intDigits - 1;
-        double mantissa = absolute / std::pow(10.0, exp10);
-        QString m = QString::number(mantissa, 'f', decPlaces);
-        if (m.startsWith(QString::number(std::pow(10.0, intDigits), 'f', 0))) {
-            ++exp10;
-            m = QString::number(absolute / std::pow(10.0, exp10), 'f', decPlaces);
-        }
-        m.replace(QLatin1Char('.'), kDecimal);
-        QString e = QString::number(std::abs(exp10)).rightJustified(expDigits, QLatin1Char('0'));
-        const QString signText =
-            exp10 < 0 ? QStringLiteral("-")
-                      : (expSign.endsWith(QLatin1Char('+')) ? QStringLiteral("+") : QString());
-        number = m + expSign.left(1) + signText + e;
-    } else {
-        QString fixed = QString::number(absolute, 'f', decPlaces);
-        QString whole = fixed.section(QLatin1Char('.'), 0, 0);
-        QString decimals = decPlaces > 0 ? fixed.section(QLatin1Char('.'), 1, 1) : QString();
-        while (decimals.size() > decZeros && decimals.endsWith(QLatin1Char('0')))
-            decimals.chop(1);
-        if (whole == QLatin1String("0") && intZeros == 0)
-            whole.clear();
-        whole = whole.rightJustified(intZeros, QLatin1Char('0'));
-        if (thousands)
-            whole = groupThousands(whole);
-        number = whole;
-        if (!decimals.isEmpty())
-            number += kDecimal + decimals;
-    }
-    return prefix + number + suffix;
-}
-
-} // namespace
 
 QString FormatFloatPattern(const QString& pattern, double value) {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    const QStringList sections = patternSections(pattern);
-    if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return formatSection(sections.at(1), value);
-    if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return formatSection(sections.at(2), value);
-    QString text = formatSection(sections.at(0), value);
-    // Without a negative section a negative value gets a leading minus, unless it rounds to 0.
-    if (value < 0) {
-        bool nonZero = false;
-        for (QChar c : text)
-            if (c.isDigit() && c != QLatin1Char('0'))
-                nonZero = true;
-        if (nonZero)
-            text.prepend(QLatin1Char('-'));
-    }
-    return text;
+    return rtl::FormatFloat(pattern, value);
 }
 
 } // namespace reportgen

@@ -38,8 +38,8 @@ double TextToNumber(const QString& text, double defaultValue = 0.0);
 // True when the text begins with the prefix compared without case.
 bool HasTextPrefix(const QString& prefix, const QString& text);
 
-// The pattern printers of the French settings: number patterns (sections, 0 # . , E+ and quoted
-// literals) and date-time patterns (d dd ddd dddd m mm mmmm yy yyyy h hh n nn s ss / : quotes).
+// The runtime's FormatFloat and FormatDateTime with the default (French) settings, for the
+// patterns the field formats build.
 QString FormatFloatPattern(const QString& pattern, double value);
 QString FormatDateTimePattern(const QString& pattern, const QDate& date, const QTime& time);
 

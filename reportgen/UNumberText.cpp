@@ -1,14 +1,18 @@
 #include "UNumberText.h"
 
+#include "RtlFormat.h"
+
 #include <cmath>
 
 namespace reportgen {
 
 double ParseNumberText(const QString& text, bool* ok) {
+    // Either separator marks the decimals, so read the text with the invariant one.
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool converted = false;
-    double value = t.isEmpty() ? 0.0 : t.toDouble(&converted);
+    static const rtl::FormatSettings invariant = rtl::FormatSettings::Invariant();
+    double value = 0.0;
+    bool converted = rtl::TryStrToFloat(t, value, invariant);
     if (!converted || !std::isfinite(value))
         value = 0.0, converted = false;
     if (ok)
@@ -17,11 +21,7 @@ double ParseNumberText(const QString& text, bool* ok) {
 }
 
 QString ShortestNumberText(double value) {
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        text = text.toUpper().replace(QStringLiteral("E+"), QStringLiteral("E"));
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    return rtl::FloatToStr(value);
 }
 
 } // namespace reportgen

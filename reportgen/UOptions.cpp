@@ -2,10 +2,10 @@
 
 #include "UTrace.h"
 
+#include <IniFiles.h>
 #include <Registry.h>
 
 #include <QDir>
-#include <QFile>
 #include <QVariant>
 
 #include <functional>
@@ -132,28 +132,8 @@ int ReadImagePrintMode(const QString& folder) {
     WriteTrace(QStringLiteral("Lecture de reportgen.ini"));
     const QString path = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
                              .filePath(QStringLiteral("reportgen.ini"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    // Windows profile rules: section and key names ignore case, the first occurrence wins.
-    bool inImages = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromLatin1(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inImages = line.compare(QStringLiteral("[Images]"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (!inImages || eq < 0)
-            continue;
-        if (line.left(eq).trimmed().compare(QStringLiteral("ModeImpression"),
-                                            Qt::CaseInsensitive) != 0)
-            continue;
-        bool ok = false;
-        const int value = line.mid(eq + 1).trimmed().toInt(&ok);
-        return ok ? value : 0;
-    }
-    return 0;
+    return rtl::TMemIniFile(path).ReadInteger(QStringLiteral("Images"),
+                                              QStringLiteral("ModeImpression"), 0);
 }
 
 } // namespace reportgen

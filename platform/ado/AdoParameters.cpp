@@ -7,10 +7,8 @@
 
 namespace ado {
 
-namespace {
-
-DataType typeOfValue(const QVariant& v) {
-    switch (v.metaType().id()) {
+DataType dataTypeOfMetaType(QMetaType type) {
+    switch (type.id()) {
     case QMetaType::QString:
         return DataType::String;
     case QMetaType::Int:
@@ -40,8 +38,6 @@ DataType typeOfValue(const QVariant& v) {
     }
 }
 
-} // namespace
-
 bool isTextType(DataType type) {
     return type == DataType::String || type == DataType::Memo || type == DataType::FmtMemo ||
            type == DataType::FixedChar || type == DataType::WideString;
@@ -54,7 +50,7 @@ Parameter::Parameter(const QString& n, DataType type, ParamDirection dir, int sz
 void Parameter::setValue(const QVariant& value) {
     value_ = value;
     if (dataType == DataType::Unknown)
-        dataType = typeOfValue(value);
+        dataType = dataTypeOfMetaType(value.metaType());
 }
 
 void Parameter::setNull() {

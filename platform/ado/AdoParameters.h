@@ -35,6 +35,8 @@ enum class ParamDirection { Input, Output, InputOutput };
 
 // Text types (quoted in trace texts).
 bool isTextType(DataType type);
+// The data type of a value of that Qt type; Unknown for a type with no column type.
+DataType dataTypeOfMetaType(QMetaType type);
 
 class Parameter {
 public:

@@ -55,34 +55,15 @@ QMetaType metaTypeOf(DataType t) {
 
 DataType dataTypeOf(const QSqlField& f) {
     switch (f.metaType().id()) {
-    case QMetaType::QString:
-        return DataType::String;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-        return DataType::Integer;
-    case QMetaType::Short:
-    case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::UChar:
         return DataType::SmallInt;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return DataType::LargeInt;
     case QMetaType::Double:
     case QMetaType::Float:
+        // A column with a precision is a decimal one.
         return f.precision() > 0 ? DataType::BCD : DataType::Float;
-    case QMetaType::Bool:
-        return DataType::Boolean;
-    case QMetaType::QDateTime:
-        return DataType::DateTime;
-    case QMetaType::QDate:
-        return DataType::Date;
-    case QMetaType::QTime:
-        return DataType::Time;
-    case QMetaType::QByteArray:
-        return DataType::Blob;
     default:
-        return DataType::Unknown;
+        return dataTypeOfMetaType(f.metaType());
     }
 }
 

@@ -1,162 +1,183 @@
 #include "GisIniFile.h"
 
-#include "GisCodePage.h"
 #include "GisTypes.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "FormatSettings.h"
+#include "IniFiles.h"
+#include "RtlError.h"
+#include "RtlFormat.h"
+#include "RtlStrings.h"
 
 namespace gis {
 
-GisIniFile::GisIniFile(const QString& path) : path_(path) {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        loadFromText(GisFromCp1252(f.readAll()));
+namespace {
+
+// Name of a "[name]" line; false for any other line.
+bool sectionHeader(const QString& line, QString& name) {
+    const QString t = rtl::Trim(line);
+    if (!t.startsWith(u'['))
+        return false;
+    const qsizetype close = t.indexOf(u']');
+    name = rtl::Trim(t.mid(1, close < 0 ? -1 : close - 1));
+    return true;
+}
+
+// The lines regrouped so that every section appears once, its later repeats appended to it,
+// sections separated by one blank line; lines before the first section are dropped.
+QStringList mergedSections(const QStringList& lines) {
+    QStringList names;
+    QList<QStringList> bodies;
+    QStringList* body = nullptr;
+    for (const QString& line : lines) {
+        QString name;
+        if (sectionHeader(line, name)) {
+            qsizetype i = 0;
+            while (i < names.size() && !rtl::AnsiSameText(names[i], name))
+                ++i;
+            if (i == names.size()) {
+                names << name;
+                bodies.append(QStringList());
+            }
+            body = &bodies[i];
+        } else if (body && !rtl::Trim(line).isEmpty()) {
+            body->append(line);
+        }
+    }
+    QStringList out;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out << QString();
+        out << u'[' + names[i] + u']' << bodies[i];
+    }
+    return out;
+}
+
+QStringList iniLines(const rtl::TMemIniFile& ini) {
+    rtl::TStringList sl;
+    ini.GetStrings(sl);
+    return sl.toQStringList();
+}
+
+} // namespace
+
+// An unnamed file starts empty: reading the null device spares Qt's warning about an empty name.
+GisIniFile::GisIniFile() : ini_(std::make_unique<rtl::TMemIniFile>(QStringLiteral("/dev/null"))) {
+    ini_->Rename(QString(), false);
+}
+
+GisIniFile::GisIniFile(const QString& path) : ini_(std::make_unique<rtl::TMemIniFile>(path)) {
+    loadFromLines(iniLines(*ini_));
+}
+
+GisIniFile::GisIniFile(const GisIniFile& other) : GisIniFile() {
+    *this = other;
+}
+
+// A moved-from file is left empty rather than unusable.
+GisIniFile::GisIniFile(GisIniFile&& other) : GisIniFile() {
+    ini_.swap(other.ini_);
+}
+
+GisIniFile& GisIniFile::operator=(const GisIniFile& other) {
+    if (this != &other) {
+        ini_->Rename(other.fileName(), false);
+        ini_->SetStrings(rtl::TStringList(iniLines(*other.ini_)));
+    }
+    return *this;
+}
+
+GisIniFile& GisIniFile::operator=(GisIniFile&& other) noexcept {
+    ini_.swap(other.ini_);
+    return *this;
+}
+
+GisIniFile::~GisIniFile() = default;
+
+const QString& GisIniFile::fileName() const {
+    return ini_->FileName();
 }
 
 void GisIniFile::loadFromText(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    loadFromLines(t.split(QLatin1Char('\n')));
+    rtl::TStringList sl;
+    sl.SetText(text);
+    loadFromLines(sl.toQStringList());
 }
 
 void GisIniFile::loadFromLines(const QStringList& lines) {
-    sections_.clear();
-    Section* current = nullptr;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const int close = line.indexOf(QLatin1Char(']'));
-            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
-            current = find(name);
-            if (!current) {
-                sections_.append({name, {}});
-                current = &sections_.last();
-            }
-            continue;
-        }
-        if (!current)
-            continue; // keys before any section are not reachable by name
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        bool replaced = false;
-        for (Entry& e : current->entries) {
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                replaced = true; // first occurrence wins, as profile reading does
-                break;
-            }
-        }
-        if (!replaced)
-            current->entries.append({key, value});
-    }
+    ini_->SetStrings(rtl::TStringList(mergedSections(lines)));
 }
 
 QStringList GisIniFile::toLines() const {
-    QStringList out;
-    for (const Section& s : sections_) {
-        out << QLatin1Char('[') + s.name + QLatin1Char(']');
-        for (const Entry& e : s.entries)
-            out << e.key + QLatin1Char('=') + e.value;
+    QStringList out = iniLines(*ini_);
+    if (!out.isEmpty() && !out.last().isEmpty())
         out << QString();
-    }
     return out;
 }
 
 QString GisIniFile::toText() const {
-    return toLines().join(QStringLiteral("\r\n"));
+    return ini_->ToText();
 }
 
 void GisIniFile::updateFile() const {
-    saveToFile(path_);
+    saveToFile(fileName());
 }
 
 void GisIniFile::saveToFile(const QString& path) const {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(GisToCp1252(toText())) < 0 || !f.commit())
+    const QString own = fileName();
+    ini_->Rename(path, false);
+    try {
+        ini_->UpdateFile();
+    } catch (const rtl::EIniFileException&) {
+        ini_->Rename(own, false);
         throw EGIS_Exception(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
-}
-
-const GisIniFile::Section* GisIniFile::find(const QString& section) const {
-    const QString name = section.trimmed();
-    for (const Section& s : sections_)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
-}
-
-GisIniFile::Section* GisIniFile::find(const QString& section) {
-    return const_cast<Section*>(static_cast<const GisIniFile*>(this)->find(section));
+    }
+    ini_->Rename(own, false);
 }
 
 bool GisIniFile::sectionExists(const QString& section) const {
-    return find(section) != nullptr;
+    const QString name = section.trimmed();
+    for (const QString& s : ini_->ReadSections())
+        if (rtl::AnsiSameText(s, name))
+            return true;
+    return false;
 }
 
 QStringList GisIniFile::sections() const {
-    QStringList out;
-    for (const Section& s : sections_)
-        out << s.name;
-    return out;
+    return ini_->ReadSections();
 }
 
 QStringList GisIniFile::keys(const QString& section) const {
+    // A key repeated in a section is read from its first line only.
     QStringList out;
-    if (const Section* s = find(section))
-        for (const Entry& e : s->entries)
-            out << e.key;
+    for (const QString& key : ini_->ReadSection(section.trimmed())) {
+        bool seen = false;
+        for (const QString& k : out)
+            seen = seen || rtl::AnsiSameText(k, key);
+        if (!seen)
+            out << key;
+    }
     return out;
 }
 
 bool GisIniFile::valueExists(const QString& section, const QString& key) const {
-    if (const Section* s = find(section))
-        for (const Entry& e : s->entries)
-            if (e.key.compare(key.trimmed(), Qt::CaseInsensitive) == 0)
-                return true;
-    return false;
+    return ini_->ValueExists(section.trimmed(), key.trimmed());
 }
 
 QString GisIniFile::readString(const QString& section, const QString& key,
                                const QString& def) const {
-    const Section* s = find(section);
-    if (!s)
-        return def;
-    for (const Entry& e : s->entries) {
-        if (e.key.compare(key.trimmed(), Qt::CaseInsensitive) != 0)
-            continue;
-        QString v = e.value;
-        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) ||
-                              (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
-            v = v.mid(1, v.size() - 2);
-        return v;
-    }
-    return def;
+    return ini_->ReadString(section.trimmed(), key.trimmed(), def);
 }
 
 int GisIniFile::readInteger(const QString& section, const QString& key, int def) const {
-    QString v = readString(section, key);
-    bool ok = false;
-    int r = 0;
-    if (v.startsWith(QLatin1Char('$')))
-        r = v.mid(1).toInt(&ok, 16);
-    else if (v.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-        r = v.mid(2).toInt(&ok, 16);
-    else
-        r = v.toInt(&ok);
-    return ok ? r : def;
+    return ini_->ReadInteger(section.trimmed(), key.trimmed(), def);
 }
 
 double GisIniFile::readFloat(const QString& section, const QString& key, double def) const {
+    // Files written on either side of the Channel: ',' and '.' both mark the decimals.
     QString v = readString(section, key);
-    v.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double r = v.toDouble(&ok);
-    return ok ? r : def;
+    v.replace(u',', u'.');
+    double r = 0;
+    return rtl::TryStrToFloat(v, r, rtl::FormatSettings::Invariant()) ? r : def;
 }
 
 bool GisIniFile::readBool(const QString& section, const QString& key, bool def) const {
@@ -169,39 +190,30 @@ bool GisIniFile::readBool(const QString& section, const QString& key, bool def) 
 }
 
 void GisIniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    Section* s = find(section);
-    if (!s) {
-        sections_.append({section.trimmed(), {}});
-        s = &sections_.last();
-    }
-    for (Entry& e : s->entries) {
-        if (e.key.compare(key.trimmed(), Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return;
+    const QString name = section.trimmed();
+    if (!sectionExists(name)) {
+        // A new section goes at the end, after a blank line.
+        QStringList lines = iniLines(*ini_);
+        if (!lines.isEmpty() && !lines.last().isEmpty()) {
+            lines << QString();
+            ini_->SetStrings(rtl::TStringList(lines));
         }
     }
-    s->entries.append({key.trimmed(), value});
+    ini_->WriteString(name, key.trimmed(), value);
 }
 
 void GisIniFile::deleteKey(const QString& section, const QString& key) {
-    Section* s = find(section);
-    if (!s)
-        return;
-    for (qsizetype i = 0; i < s->entries.size(); ++i) {
-        if (s->entries[i].key.compare(key.trimmed(), Qt::CaseInsensitive) == 0) {
-            s->entries.removeAt(i);
-            return;
-        }
-    }
+    // Repeats of the key were never readable; they go with it.
+    while (valueExists(section, key))
+        ini_->DeleteKey(section.trimmed(), key.trimmed());
 }
 
 void GisIniFile::eraseSection(const QString& section) {
-    for (qsizetype i = 0; i < sections_.size(); ++i) {
-        if (sections_[i].name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
-            sections_.removeAt(i);
-            return;
-        }
-    }
+    ini_->EraseSection(section.trimmed());
+}
+
+void GisIniFile::clear() {
+    ini_->Clear();
 }
 
 } // namespace gis

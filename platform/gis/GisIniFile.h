@@ -1,21 +1,33 @@
 #pragma once
-// Profile text with Windows rules: section and key names compared ignoring case, order of
-// sections and keys kept, blanks around names and values dropped, one pair of surrounding
-// quotes removed from a value on reading, lines starting with ";" ignored. Files are read and
-// written in Windows-1252. A missing file reads as empty; saving creates it.
+// Profile text with Windows rules (the runtime's INI file underneath): section and key names
+// compared ignoring case, order kept, blanks around names and values dropped, one pair of
+// surrounding quotes removed from a value on reading, ";" comments. Files are Windows-1252.
+// A missing file reads as empty; saving creates it.
+// What the GIS files need beyond that: a section repeated further down continues the first
+// one, keys before any section are dropped, numbers read with either decimal separator,
+// YES/NO booleans, and a blank line between sections.
 
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace rtl {
+class TMemIniFile;
+}
 
 namespace gis {
 
 class GisIniFile {
 public:
-    GisIniFile() = default;
+    GisIniFile();
     explicit GisIniFile(const QString& path); // loads the file when it exists
+    GisIniFile(const GisIniFile& other);
+    GisIniFile(GisIniFile&& other);
+    GisIniFile& operator=(const GisIniFile& other);
+    GisIniFile& operator=(GisIniFile&& other) noexcept;
+    ~GisIniFile();
 
-    const QString& fileName() const { return path_; }
+    const QString& fileName() const;
     void loadFromText(const QString& text);
     void loadFromLines(const QStringList& lines);
     QStringList toLines() const;
@@ -24,7 +36,7 @@ public:
     void updateFile() const;
     void saveToFile(const QString& path) const;
 
-    bool sectionExists(const QString& section) const;
+    bool sectionExists(const QString& section) const; // an empty section exists too
     QStringList sections() const;
     QStringList keys(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
@@ -35,22 +47,10 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
     void deleteKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
-    void clear() { sections_.clear(); }
+    void clear();
 
 private:
-    struct Entry {
-        QString key;
-        QString value;
-    };
-    struct Section {
-        QString name;
-        QList<Entry> entries;
-    };
-    const Section* find(const QString& section) const;
-    Section* find(const QString& section);
-
-    QString path_;
-    QList<Section> sections_;
+    std::unique_ptr<rtl::TMemIniFile> ini_;
 };
 
 } // namespace gis

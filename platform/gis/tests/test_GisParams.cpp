@@ -44,6 +44,35 @@ TEST(GisIniFile, WindowsRules) {
               QStringLiteral("é"));
 }
 
+TEST(GisIniFile, KitRulesOnTopOfTheProfileRules) {
+    GisIniFile ini;
+    ini.loadFromText(QStringLiteral("orphan=1\r\n[Empty]\r\n[Nums]\r\nF1=0,5\r\nF2=2.25\r\n"
+                                    "B=YES\r\nBad=x\r\n"));
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("empty")));
+    EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("Empty"), QStringLiteral("Nums")}));
+    EXPECT_DOUBLE_EQ(ini.readFloat(QStringLiteral("Nums"), QStringLiteral("F1"), 0), 0.5);
+    EXPECT_DOUBLE_EQ(ini.readFloat(QStringLiteral("Nums"), QStringLiteral("F2"), 0), 2.25);
+    EXPECT_DOUBLE_EQ(ini.readFloat(QStringLiteral("Nums"), QStringLiteral("Bad"), 7), 7);
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Nums"), QStringLiteral("B"), false));
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Nums"), QStringLiteral("Bad"), true));
+
+    GisIniFile written;
+    written.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1"));
+    written.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("2"));
+    written.writeString(QStringLiteral("a"), QStringLiteral("j"), QStringLiteral("3"));
+    const QStringList expected{QStringLiteral("[A]"),
+                               QStringLiteral("k=1"),
+                               QStringLiteral("j=3"),
+                               QString(),
+                               QStringLiteral("[B]"),
+                               QStringLiteral("k=2"),
+                               QString()};
+    EXPECT_EQ(written.toLines(), expected);
+    const GisIniFile copy = written;
+    written.clear();
+    EXPECT_EQ(copy.toLines(), expected);
+}
+
 TEST(GisParams, LoadsAThemeFileWithClasses) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TOMBE_OCCUPATION.ini"));
