@@ -1,0 +1,158 @@
+#include "UPdf.h"
+
+#include "UGlobals.h"
+#include "UImpression.h"
+#include "UParam.h"
+#include "UPrintersInfo.h"
+#include "UReportError.h"
+#include "URoutines.h"
+#include "URunState.h"
+#include "UStatus.h"
+#include "UTrace.h"
+
+#include "PrintSystem.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace reportgen {
+
+int JpegQualityBucket(int q) {
+    if (q >= 1 && q <= 10)
+        return 10;
+    if (q >= 11 && q <= 25)
+        return 25;
+    if (q >= 26 && q <= 50)
+        return 50;
+    if (q >= 51 && q <= 75)
+        return 75;
+    return 100;
+}
+
+TPdfPrinter::TPdfPrinter(const QString& path) : Path(path) {}
+TPdfPrinter::~TPdfPrinter() = default;
+
+void TPdfPrinter::BeginDoc() {
+    m_job = std::make_unique<printing::PdfFileJob>(Path, Finish.info.title, DpiX);
+}
+
+printing::PdfFileJob& TPdfPrinter::Job() {
+    if (!m_job)
+        BeginDoc();
+    return *m_job;
+}
+
+int TPdfPrinter::PagesDrawn() const {
+    return m_job ? m_job->pageCount() : 0;
+}
+
+void TPdfPrinter::EndDoc() {
+    if (!m_job)
+        BeginDoc();
+    QString error;
+    if (m_job->pageCount() == 0) {
+        // A document without pages is still a document: one blank A4 page.
+        if (!m_job->beginPage(QSizeF(210, 297), false, &error))
+            throw EReportgenError(error);
+    }
+    if (!m_job->finish(&error))
+        throw EReportgenError(error);
+    m_job.reset();
+    Finish.showOutlines = true;
+    if (!printing::finishPdf(Path, Finish, &error))
+        throw EReportgenError(error);
+    if (OpenAfter)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
+}
+
+std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path) {
+    TParam& param = *Globals().Param;
+    WriteTrace(QStringLiteral("Selection de l'imprimante par défaut"));
+    WriteTrace(QStringLiteral("Préparation de l'objet"));
+    auto pdf = std::make_unique<TPdfPrinter>(path);
+    WriteTrace(QStringLiteral("Définition des options PDF"));
+    pdf->Finish.info.author = QStringLiteral("Quorvel");
+    pdf->Finish.info.producer = QStringLiteral("reportgen");
+    pdf->Finish.info.creator = QStringLiteral("reportgen");
+    pdf->Finish.info.creationDate = QDateTime::currentDateTime();
+    pdf->Finish.info.title = QStringLiteral("Impression reportgen > PDF");
+    QString report = param.ReportPath;
+    report.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    pdf->Finish.info.subject = QFileInfo(report).fileName();
+    WriteTrace(QStringLiteral("Compression rapide : oui"));
+    WriteTrace(QStringLiteral("Type de compression : Flate"));
+    WriteTrace(QStringLiteral("Référence du canevas : Imprimante"));
+    WriteTrace(QStringLiteral("Driver graphique : SetCanvasResolution"));
+    WriteTrace(QStringLiteral("Qualité JPEG : %1").arg(param.JpegQuality));
+    pdf->JpegQuality = JpegQualityBucket(param.JpegQuality);
+    WriteTrace(QStringLiteral("Chemin : ") + path);
+    pdf->Outlines = param.PdfOutlines;
+    pdf->OpenAfter = true;
+
+    // The pages are drawn at the default printer's resolution, 600 dpi without one.
+    TPrintersInfo& printers = GlobalObjects().PrintersInfo();
+    TPrinterInfo* printer = printers.IsEmpty() ? nullptr : printers.Find(printers.DefaultDevice);
+    if (!printer) {
+        WriteTrace(QStringLiteral("Pas d'imprimante par défaut"));
+        pdf->DpiX = pdf->DpiY = 600;
+    } else {
+        pdf->DpiX = pdf->DpiY = printer->Resolution;
+    }
+    WriteTrace(QStringLiteral("Résolution : %1 x %2").arg(pdf->DpiX).arg(pdf->DpiY));
+    return pdf;
+}
+
+void VersPdf(TPdfPrinter& pdf, int first, int last) {
+    WriteTrace(QStringLiteral("Dessin sur le canevas PDF"));
+    WriteStatus(QStringLiteral("info"), QStringLiteral("pdf start: %1 - %2").arg(first).arg(last));
+    WriteTrace(QStringLiteral("Initialisation"));
+    TParam& param = *Globals().Param;
+    TRunState& run = RunState();
+    const bool outlines = pdf.Outlines && param.PageList.isEmpty();
+    printing::PdfOutline* packet = nullptr;
+    TPageFus page;
+    const TDrawPageOptions options = RunDrawOptions();
+    for (int i = first; i <= last; ++i) {
+        if (!IsPageSelected(i))
+            continue;
+        WriteTrace(QStringLiteral("VersPdf page:%1").arg(i));
+        WriteStatus(QStringLiteral("page"), QString::number(i + 1));
+        WriteTrace(QStringLiteral("Chargement de la page fusionnée"));
+        if (!page.LoadFromFile(run.Folder, i))
+            throw EReportgenError(QStringLiteral("Impossible de lire la page %1").arg(i + 1));
+        QString error;
+        printing::PdfFileJob& job = pdf.Job();
+        if (!job.beginPage(QSizeF(page.PaperWidth * 10.0, page.PaperHeight * 10.0),
+                           page.Orientation == 1, &error))
+            throw EReportgenError(error);
+        if (outlines) {
+            const QString destination = QStringLiteral("Page%1").arg(i + 1);
+            if (last > first && !packet) {
+                pdf.Finish.outlines << printing::PdfOutline{
+                    QStringLiteral("Pages %1 - %2").arg(first + 1).arg(last + 1),
+                    QStringLiteral("Page%1").arg(first + 1),
+                    first,
+                    {}};
+                packet = &pdf.Finish.outlines.last();
+            }
+            pdf.Finish.destinations.push_back({destination, job.pageCount() - 1});
+            const printing::PdfOutline item{
+                QStringLiteral("Page %1").arg(i + 1), destination, i, {}};
+            if (packet)
+                packet->children << item;
+            else
+                pdf.Finish.outlines << item;
+        }
+        WriteTrace(QStringLiteral("Impression de la page"));
+        const QRect clip(0, 0, CmToPixels(pdf.DpiX, page.PaperWidth),
+                         CmToPixels(pdf.DpiY, page.PaperHeight));
+        DrawPageFus(page, *job.painter(), clip, pdf.DpiX, pdf.DpiY, 0, 0, true, 100, false, true,
+                    options);
+        WriteTrace(QStringLiteral("Fin de page"));
+    }
+    WriteTrace(QStringLiteral("Libération de la page"));
+    WriteStatus(QStringLiteral("info"), QStringLiteral("pdf end"));
+}
+
+} // namespace reportgen

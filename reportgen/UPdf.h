@@ -1,0 +1,50 @@
+// PDF output of merged pages: one writer per PDF run, pages drawn by the page drawing at the
+// default printer's resolution (600 dots per inch without any printer), packet by packet; at the
+// end of the document the information, the outlines ("Pages a - b" over "Page n") and the named
+// destinations ("Page" n) are added in one pass over the written file.
+#pragma once
+
+#include "PdfOutlines.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace printing {
+class PdfFileJob;
+}
+
+namespace reportgen {
+
+// The run's JPEG quality as the writer's bucket: 10, 25, 50, 75, else 100.
+int JpegQualityBucket(int quality);
+
+class TPdfPrinter {
+public:
+    explicit TPdfPrinter(const QString& path);
+    ~TPdfPrinter();
+
+    QString Path;
+    bool OpenAfter = true;
+    bool Outlines = true;
+    int JpegQuality = 100;
+    int DpiX = 600, DpiY = 600;
+    printing::PdfFinish Finish; // information, outlines and destinations gathered so far
+
+    // The file is created at the first page; EndDoc closes it, adds the outlines and opens it
+    // when asked. Both throw EReportgenError.
+    void BeginDoc();
+    void EndDoc();
+    printing::PdfFileJob& Job();
+    int PagesDrawn() const;
+
+private:
+    std::unique_ptr<printing::PdfFileJob> m_job;
+};
+
+// Creates and sets up the writer of a run (information from the run's report path).
+std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path);
+// Draws merged pages (0-based, inclusive) of the run's merge folder into the document.
+void VersPdf(TPdfPrinter& pdf, int first, int last);
+
+} // namespace reportgen

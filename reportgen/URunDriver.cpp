@@ -1,0 +1,656 @@
+#include "URunDriver.h"
+
+#include "UBarCodeEx.h"
+#include "UDonnees.h"
+#include "UEtaFile.h"
+#include "UGlobals.h"
+#include "UImpression.h"
+#include "ULocalizer.h"
+#include "UOptions.h"
+#include "UParam.h"
+#include "UPdf.h"
+#include "UPrintersInfo.h"
+#include "UReportError.h"
+#include "URoutines.h"
+#include "URunState.h"
+#include "UStatus.h"
+#include "UThreadFusion.h"
+#include "UTrace.h"
+
+#include "Cp1252.h"
+#include "Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <functional>
+
+namespace reportgen {
+
+namespace {
+
+TParam& Param() {
+    return *Globals().Param;
+}
+
+void ProcessMessages() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void ComputeLibraryFolder() {
+    QString folder = QFileInfo(GetLibraryFileName()).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    RunState().LibraryFolder = folder;
+    Globals().LibraryFolder = folder;
+}
+
+void ApplyRunSettings() {
+    TStatusOutput::Instance().SetSilent(Param().Silent);
+    TStatusOutput::Instance().SetStatusLinesEnabled(Param().StatusLines);
+}
+
+void EndRun() {
+    TParam& p = Param();
+    p.ReportPath.clear();
+    p.Printer.clear();
+    p.Tray.clear();
+    Document().ClearReport();
+    ReportData().Clear();
+    RunState().LibraryFolder.clear();
+    RunState().Merging = false;
+}
+
+bool OpenReport(bool readFile) {
+    Document().ClearReport();
+    TParam& p = Param();
+    bool opened = false;
+    if (readFile && NormalizeReportPath(p, RunState().LibraryFolder))
+        opened = OuvreETA(Document(), p.ReportPath, p);
+    if (!opened && p.IsDesignMode()) {
+        Document().NewReport(p);
+        opened = true;
+    }
+    return opened;
+}
+
+void NewMergeFolder() {
+    TParam& p = Param();
+    TRunState& run = RunState();
+    const QString base = p.MergeBaseFolder.isEmpty() ? Globals().TempBaseFolder : p.MergeBaseFolder;
+    run.Folder.SetPath(NewFusionFolder(base, !p.MergeBaseFolder.isEmpty(), run.PreviousFolder));
+    run.Folder.Silent = p.Silent;
+    run.PagesWritten = 0;
+    run.PagesMerged = 0;
+}
+
+// Merges the open report into the run's folder; onPages receives each new range of listed pages
+// on this thread while the merge goes on. Returns the merge's errors.
+QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) {
+    TParam& p = Param();
+    TRunState& run = RunState();
+    TMergeSettings settings;
+    settings.PacketSize = packetSize;
+    settings.ReportPath = p.ReportPath;
+    settings.LibraryFolder = run.LibraryFolder;
+    settings.Language = CurrentLanguage();
+    settings.FillChar = p.FillChar;
+    settings.UseGlobalList = p.UseGlobalList;
+    settings.UnbreakableObjectCm = Options().UnbreakableSize / 10.0;
+    settings.Param = &p;
+    TThreadFusion thread(Document(), ReportData(), run.Folder, settings);
+    run.StopRequested = false;
+    run.Merging = true;
+    WriteStatus(QStringLiteral("info"), QStringLiteral("fusion start"));
+    thread.Start();
+    int handed = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        const bool running = thread.Running();
+        const int written = thread.PagesWritten();
+        run.PagesWritten = written;
+        run.PagesMerged = thread.PagesMerged();
+        if (written > handed) {
+            if (onPages)
+                onPages(handed, written - 1);
+            handed = written;
+            continue;
+        }
+        if (!running)
+            break;
+        if (run.StopRequested)
+            thread.RequestStop();
+        ProcessMessages();
+        QThread::msleep(2);
+        if (timer.elapsed() > 2000) {
+            WriteTrace(
+                QStringLiteral("While (RunEtat) : boFusionEnCours=%1").arg(BoolToOuiNon(true)));
+            timer.restart();
+        }
+    }
+    thread.Wait();
+    run.PagesWritten = thread.PagesWritten();
+    run.PagesMerged = thread.PagesMerged();
+    if (run.PagesWritten > handed && onPages)
+        onPages(handed, run.PagesWritten - 1);
+    run.Merging = false;
+    WriteStatus(QStringLiteral("info"), QStringLiteral("fusion end"));
+    return thread.Errors();
+}
+
+// Prints one packet; an error is traced and written, the next packets are still printed.
+bool PrintPacket(int first, int last) {
+    try {
+        ImprimePages(first, last, 0);
+        return true;
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        WriteTrace(QStringLiteral("Impression Fus %1 - %2 : ").arg(first).arg(last) + text);
+        ReportError(text);
+        return false;
+    }
+}
+
+void WindowNotAvailable(const QString& window) {
+    WriteTrace(window + QStringLiteral(" : fenêtre non disponible dans cette version."));
+}
+
+// The PDF road once the report is open: -1 the report file is missing, -2 engine error.
+int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
+    WriteTrace(QStringLiteral("Fonction PrintToPDF (") + path + QLatin1Char(')'));
+    TParam& p = Param();
+    if (!NormalizeReportPath(p, RunState().LibraryFolder)) {
+        WriteTrace(QStringLiteral("Le fichier \"") + p.ReportPath +
+                   QStringLiteral("\" n'existe pas"));
+        if (!p.Silent)
+            ShowWarning(p.ReportPath + QStringLiteral(" :\r\nCe fichier n'existe pas !"));
+        return -1;
+    }
+    try {
+        WriteTrace(QStringLiteral("Création de l'objet PDF"));
+        std::unique_ptr<TPdfPrinter> pdf = CreatePdfPrinter(path);
+        pdf->OpenAfter = openAfter;
+        WriteTrace(QStringLiteral("Démarrage du document"));
+        pdf->BeginDoc();
+        WriteTrace(QStringLiteral("Démarrage de la fusion"));
+        QString drawError;
+        const QStringList errors = Merge(p.PacketSize, [&](int first, int last) {
+            if (drawError.isEmpty()) {
+                try {
+                    VersPdf(*pdf, first, last);
+                } catch (const std::exception& e) {
+                    drawError = QString::fromUtf8(e.what());
+                    RunState().StopRequested = true;
+                }
+            }
+        });
+        if (!drawError.isEmpty())
+            throw EReportgenError(drawError);
+        for (const QString& e : errors)
+            WriteTrace(e);
+        WriteTrace(QStringLiteral("Fusion terminée."));
+        WriteTrace(QStringLiteral("Fermeture du document"));
+        pdf->EndDoc();
+        WriteTrace(QStringLiteral("Destruction de l'objet PDF"));
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        WriteTrace(QStringLiteral("Erreur : ") + text);
+        ReportError(text);
+        QFile::remove(path);
+        if (!p.Silent)
+            ShowWarning(QStringLiteral("Erreur lors de la création du fichier Acrobat®\r\n(") +
+                        text + QLatin1Char(')'));
+        return -2;
+    }
+    if (showEndMessage)
+        ShowInfo(QStringLiteral("Le document a été fusionné dans le fichier\r\n") + path);
+    return 0;
+}
+
+int CatalogueSize(const QString& path) {
+    return int(QFileInfo(path).size() / 6);
+}
+
+QString HostPathOf(const QString& path) {
+    return HostPath(path);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void LibraryLoad() {
+    InitReportgenUnit();
+    // Created now so that they outlive the unload at process exit.
+    (void)GlobalObjects();
+    (void)RunState();
+    (void)TStatusOutput::Instance();
+    WriteTrace(QStringLiteral("Création des fenêtres."));
+    TStatusOutput::Instance().SetBoxHandler([](int kind, const QString& text) {
+        dialogs::MessageDlg(text, kind == 0 ? dialogs::mtWarning : dialogs::mtInformation,
+                            dialogs::MsgDlgButtons{dialogs::mbOK});
+    });
+    SetBarCodeDrawer([](QPainter& painter, const QRect& rect, int type, const QString& value) {
+        try {
+            const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+            DrawBarCode(painter, rect, type, value, dpi);
+        } catch (const std::exception& e) {
+            ReportError(QString::fromUtf8(e.what()));
+        }
+    });
+    WriteTrace(QStringLiteral("reportgen chargé."));
+}
+
+void LibraryUnload() {
+    WriteTrace(QStringLiteral("LibExit"));
+    WriteTrace(QStringLiteral("DoFinalization"));
+    RunState().CloseOpenJob();
+    ResetGlobalObjects();
+    DoneReportgenUnit();
+}
+
+int RunEtat(TRunEtatArgs& a) {
+    WriteTrace(QStringLiteral("Fonction RunEtat"));
+    WriteTrace(QStringLiteral("Silent ") + BoolToOuiNon(Param().Silent));
+    ProcessMessages();
+    RunState().PagesPrinted = false;
+    WriteTrace(QStringLiteral("Définition du répertoire de l'application"));
+    ComputeLibraryFolder();
+    WriteTrace(QStringLiteral("Répertoire : ") + RunState().LibraryFolder);
+    WriteTrace(QStringLiteral("Initialisation des paramètres"));
+    TParam& p = Param();
+    p.ParseExtra(a.Extra);
+    ApplyRunSettings();
+    p.PdfMode = false;
+    p.HostWindow = a.HostWindow;
+    p.ReportPath = a.ReportPath;
+    p.Printer = a.Printer.trimmed();
+    p.Tray = a.Tray.trimmed();
+    p.Copies = a.Copies;
+    p.ReservedFlag = a.Reserved;
+    p.Merge = a.Merge;
+    p.Preview = a.Preview;
+    p.DirectPrint = a.DirectPrint && !a.Preview;
+    p.OwnerCode = a.OwnerCode.left(5);
+
+    TPrintersInfo& printers = GlobalObjects().PrintersInfo();
+    if (printers.IsEmpty() && p.Merge != 0 && p.DirectPrint && !p.MergeOnly) {
+        ShowWarning(QStringLiteral("Aucune imprimante n'est définie sur ce poste !"));
+        EndRun();
+        return -1;
+    }
+    if (!CheckPrinterAndTray(p, !p.MergeOnly && p.Merge != 0)) {
+        ShowWarning(QStringLiteral("%1 (%2) %3")
+                        .arg(QStringLiteral("L'imprimante demandée"), p.Printer,
+                             QStringLiteral("n'existe pas.")));
+        p.Printer.clear();
+        p.Tray.clear();
+        EndRun();
+        return -1;
+    }
+    WriteTrace(QStringLiteral("Paramètres initialisés"));
+    WriteTrace(QStringLiteral("Nombre de copies : %1").arg(p.Copies));
+    p.HostData = a.HostData;
+    WriteTrace(QStringLiteral("Initilisations globales"));
+    ClearObjetConditions();
+    WriteTrace(QStringLiteral("Initilisations globales OK"));
+    WriteTrace(QStringLiteral("Chargement des options"));
+    LoadOptions(RunState().LibraryFolder);
+    WriteTrace(QStringLiteral("Chargement des options OK"));
+
+    WriteTrace(QStringLiteral("Ouverture de l'état"));
+    if (!OpenReport(true)) {
+        WriteTrace(QStringLiteral("Impossible d'ouvrir l'état"));
+        ShowWarning(QStringLiteral("Impossible d'ouvrir le fichier\r\n") + p.ReportPath +
+                    QLatin1Char('.'));
+        EndRun();
+        return 0;
+    }
+    WriteTrace(QStringLiteral("Création de la liste de champs"));
+    ParseReportData(ReportData(), p.HostData, p.ReportPath, Document().Header.GlobalList);
+    WriteTrace(QStringLiteral("Liste de champs créée"));
+    WriteTrace(QStringLiteral("Etat ouvert"));
+    NewMergeFolder();
+
+    int result = 0;
+    if (p.Merge != 0) {
+        WriteTrace(QStringLiteral("Validation du nom de fichier"));
+        if (!NormalizeReportPath(p, RunState().LibraryFolder)) {
+            ShowWarning(p.ReportPath + QStringLiteral(" :\r\nCe fichier n'existe pas !"));
+            EndRun();
+            return 0;
+        }
+        WriteTrace(QStringLiteral("Démarrage de la fusion"));
+        WriteTrace(QStringLiteral("Fusion : gParam.JobID=%1 ; boImpressionDirecte=%2")
+                       .arg(p.JobId, BoolToOuiNon(false)));
+        if (!p.JobId.isEmpty())
+            WriteJobStatus(QStringLiteral("print"), QStringLiteral("start"), p.JobId);
+        const bool print = p.DirectPrint && !p.MergeOnly;
+        if (print)
+            InitPrinter(p);
+        Merge(p.PacketSize, [&](int first, int last) {
+            if (print)
+                PrintPacket(first, last);
+        });
+        if (!p.MergeOnly && p.Preview)
+            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
+        else if (!p.MergeOnly && !p.DirectPrint)
+            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu modifiable"));
+    } else {
+        WindowNotAvailable(QStringLiteral("Passage en conception"));
+    }
+    a.ReportPath = p.ReportPath;
+    if (RunState().PagesPrinted)
+        result = 1;
+    EndRun();
+    return result;
+}
+
+int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString& ownerCode,
+           const QString& printer, const QString& tray, const QString& hostData,
+           const QString& extra) {
+    Q_UNUSED(splash);
+    RunState().PagesPrinted = false;
+    ComputeLibraryFolder();
+    TParam& p = Param();
+    p.PdfMode = false;
+    p.HostWindow = hostWindow;
+    p.ReportPath = reportPath.trimmed();
+    p.Printer = printer.trimmed();
+    p.Tray = tray.trimmed();
+    if (!CheckPrinterAndTray(p, false)) {
+        p.Printer.clear();
+        p.Tray.clear();
+        return 0;
+    }
+    p.Merge = 0;
+    p.Preview = false;
+    p.DirectPrint = false;
+    p.OwnerCode = ownerCode.left(5);
+    p.PacketSize = 10;
+    p.WizardLines = extra;
+    p.ParseExtra(extra);
+    ApplyRunSettings();
+    ClearObjetConditions();
+    LoadOptions(RunState().LibraryFolder);
+    ParseReportData(ReportData(), hostData, p.ReportPath, QString());
+    OpenReport(false);
+    WindowNotAvailable(QStringLiteral("Assistant de création"));
+    reportPath = p.ReportPath;
+    const int result = RunState().PagesPrinted ? 1 : 0;
+    EndRun();
+    return result;
+}
+
+int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPath, bool splash,
+            bool openAfter, const QString& hostData, const QString& extra) {
+    Q_UNUSED(splash);
+    TParam& p = Param();
+    p.ParseExtra(extra);
+    ApplyRunSettings();
+    p.Merge = 1;
+    p.HostWindow = hostWindow;
+    p.ReportPath = reportPath;
+    WriteTrace(QStringLiteral("Document : ") + reportPath);
+    p.PacketSize = 20;
+    p.OpenPdfAfter = openAfter;
+    p.PdfMode = true;
+    if (p.StatusLines) {
+        p.PacketSize = 2000;
+        WriteTrace(QStringLiteral("Force PagesParPaquet"));
+    }
+    WriteTrace(QStringLiteral("Création de PDF : démarrage"));
+    ComputeLibraryFolder();
+    WriteTrace(QStringLiteral("Répertoire courant : ") + RunState().LibraryFolder);
+    p.HostData = hostData;
+    WriteTrace(QStringLiteral("Initialisation des paramètres"));
+
+    const QString path = HostPathOf(pdfPath);
+    WriteTrace(QStringLiteral("Verification de l'existance du répertoire de sortie du PDF: ") +
+               path);
+    const int separator = path.lastIndexOf(QLatin1Char('/'));
+    QString folder = separator < 0 ? QString() : path.left(separator);
+    if (separator == 0)
+        folder = QStringLiteral("/");
+    if (folder.isEmpty()) {
+        ShowWarning(QStringLiteral("Le répertoire de création du fichier PDF n'est pas indiqué."));
+        EndRun();
+        WriteTrace(QStringLiteral("Sortie prématurée"));
+        return -1;
+    }
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+        ShowWarning(QStringLiteral("Le répertoire de création du fichier PDF n'existe pas."));
+        EndRun();
+        WriteTrace(QStringLiteral("Sortie prématurée"));
+        return -1;
+    }
+    NewMergeFolder();
+    ClearObjetConditions();
+    LoadOptions(RunState().LibraryFolder);
+    WriteTrace(QStringLiteral("Ouverture de l'état"));
+    if (!OpenReport(true)) {
+        const QString text =
+            QStringLiteral("Impossible d'ouvrir le fichier - ") + p.ReportPath + QLatin1Char('.');
+        ReportError(text);
+        WriteTrace(text);
+        EndRun();
+        WriteTrace(QStringLiteral("Sortie prématurée"));
+        return -2;
+    }
+    WriteTrace(QStringLiteral("Création de la liste de champs"));
+    ParseReportData(ReportData(), p.HostData, p.ReportPath, Document().Header.GlobalList);
+    WriteTrace(QStringLiteral("Création du PDF"));
+    const int result = PrintToPDF(path, openAfter, !p.HidePdfCreated);
+    WriteTrace(result != 0 ? QStringLiteral("Erreur de création du PDF")
+                           : QStringLiteral("PDF créé ") + path);
+    EndRun();
+    return result;
+}
+
+int OuvreFus(quintptr hostWindow, const QString& catalogue, bool editable) {
+    const QString path = HostPathOf(catalogue);
+    if (!QFileInfo(path).isFile())
+        return -1;
+    ClearObjetConditions();
+    TRunState& run = RunState();
+    run.Folder.SetPath(QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    WriteTrace(QStringLiteral("OuvreFus chRepFusion = ") + run.Folder.Path());
+    run.PagesWritten = run.PagesMerged = CatalogueSize(path);
+    TParam& p = Param();
+    p.PdfMode = false;
+    p.Printer.clear();
+    p.Tray.clear();
+    if (!CheckPrinterAndTray(p, true)) {
+        p.Printer.clear();
+        p.Tray.clear();
+        return -1;
+    }
+    p.Copies = 1;
+    p.ReservedFlag = true;
+    p.HostWindow = hostWindow;
+    WindowNotAvailable(editable ? QStringLiteral("Aperçu modifiable") : QStringLiteral("Aperçu"));
+    EndRun();
+    return 0;
+}
+
+int ImprimeFus(const QString& catalogue, const QString& printer, const QString& tray, int copies,
+               const QString& lines) {
+    const QString path = HostPathOf(catalogue);
+    if (!QFileInfo(path).isFile()) {
+        ReportError(QStringLiteral("File ") + catalogue + QStringLiteral("not exists"));
+        return -2;
+    }
+    TRunState& run = RunState();
+    run.Folder.SetPath(QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    WriteTrace(QStringLiteral("ImprimeFus chRepFusion = ") + run.Folder.Path());
+    const int count = CatalogueSize(path);
+    run.PagesWritten = run.PagesMerged = count;
+    TParam& p = Param();
+    p.PdfMode = false;
+    p.Printer = printer.trimmed();
+    p.Tray = tray.trimmed();
+    if (!CheckPrinterAndTray(p, true)) {
+        p.Printer.clear();
+        p.Tray.clear();
+        return -1;
+    }
+    p.Copies = copies;
+    p.ReservedFlag = true;
+    int packet = 0;
+    for (const QString& line : lines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (key.compare(QLatin1String("PagesParFichier"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            packet = value.trimmed().toInt(&ok);
+            if (!ok)
+                packet = 0;
+            if (packet < 0)
+                packet = 10;
+        } else if (key.compare(QLatin1String("Spool"), Qt::CaseInsensitive) == 0) {
+            p.SpoolTitle = value;
+        } else if (key.compare(QLatin1String("Pages"), Qt::CaseInsensitive) == 0) {
+            p.PageList = ParsePageList(value);
+        }
+    }
+    InitPrinter(p);
+    int first = 0, last = count - 1;
+    if (!p.PageList.isEmpty()) {
+        first = p.PageList.first() - 1;
+        last = qMin(count - 1, p.PageList.last() - 1);
+    }
+    if (packet <= 0)
+        packet = qMax(1, count);
+    bool failed = false;
+    run.StopRequested = false;
+    for (int page = first; page <= last && !run.StopRequested; page += packet)
+        failed |= !PrintPacket(page, qMin(page + packet, count) - 1);
+    // A packet that could not be printed is a failure, not a success.
+    return failed ? -1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int InfosEtat(const QString& path, QString& version, QString& owner) {
+    TParam& p = Param();
+    p.ReportPath = HostPathOf(path);
+    if (!QFileInfo(p.ReportPath).isFile())
+        return 0;
+    Document().ClearReport();
+    if (!OuvreETA(Document(), p.ReportPath, p))
+        return 0;
+    version = Document().Header.Signature.trimmed();
+    owner = rtl::fromCp1252(Document().Header.OwnerCode).left(8).trimmed();
+    Document().ClearReport();
+    return 1;
+}
+
+int ConvertEta(const QString& path, const QString* owner) {
+    TParam& p = Param();
+    p.ReportPath = HostPathOf(path);
+    const QString file = p.ReportPath;
+    QFileInfo info(file);
+    if (!info.isFile())
+        return 0;
+    const QDateTime accessed = info.lastRead(), modified = info.lastModified();
+    Document().ClearReport();
+    if (!OuvreETA(Document(), file, p))
+        return 0;
+    const QString backup =
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".bak");
+    QFile::remove(backup);
+    QFile::copy(file, backup);
+    if (owner)
+        Document().Header.OwnerCode = rtl::toCp1252(*owner).left(8);
+    const bool saved = SauveETA(Document(), file, p);
+    Document().ClearReport();
+    if (!saved)
+        return 0;
+    QFile f(file);
+    if (f.open(QIODevice::ReadWrite)) {
+        f.setFileTime(accessed, QFileDevice::FileAccessTime);
+        f.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+    return 1;
+}
+
+int GetInfos(const QString& path, QString& text) {
+    QByteArray header;
+    int layout = 0;
+    if (!ReadHeader(HostPathOf(path), header, layout))
+        return -1;
+    const TEntete h = DecodeHeader(header);
+    auto date = [](double days) {
+        const QDateTime t =
+            QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(days * 86400000.0 + 0.5));
+        return std::make_pair(t.toString(QStringLiteral("yyyyMMdd")),
+                              t.toString(QStringLiteral("hhmm")));
+    };
+    const auto created = date(h.CreationTime), saved = date(h.SaveTime);
+    text = QStringLiteral("DCreation=") + created.first + QStringLiteral("\r\nHCreation=") +
+           created.second + QStringLiteral("\r\nDModif=") + saved.first +
+           QStringLiteral("\r\nHModif=") + saved.second + QStringLiteral("\r\nTitre=") + h.Title +
+           QStringLiteral("\r\nAuteur=") + h.Author + QStringLiteral("\r\nVersion=") + h.Version +
+           QStringLiteral("\r\nComment=") + h.Comment + QStringLiteral("\r\n");
+    return int(text.size());
+}
+
+int SetInfos(const QString& path, const QString& lines) {
+    return WriteHeaderInfos(HostPathOf(path), lines) ? 1 : 0;
+}
+
+void SetDroits(const QString& rights) {
+    Param().SetDroits(rights);
+}
+
+int ModifChamps(const QString& pathOrMask, const QString& renames) {
+    const QString path = HostPathOf(pathOrMask);
+    QStringList files;
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        files << path;
+    } else {
+        const QDir folder = info.absoluteDir();
+        for (const QString& name : folder.entryList({info.fileName()}, QDir::Files))
+            files << folder.filePath(name);
+    }
+    bool all = true;
+    for (const QString& file : files) {
+        TParam& p = Param();
+        ClearObjetConditions();
+        Document().ClearReport();
+        bool ok = OuvreETA(Document(), file, p);
+        if (ok) {
+            ok = TModNomChamp(renames).Apply(Document());
+            ok = SauveETA(Document(), file, p) && ok;
+        }
+        Document().ClearReport();
+        all = all && ok;
+    }
+    return all ? 1 : 0;
+}
+
+void SetExportRTF(const QString& objet, const QString& path) {
+    if (!objet.trimmed().isEmpty() && !path.trimmed().isEmpty())
+        Param().AddRtfExport(objet.trimmed(), path.trimmed());
+}
+
+void ClearExportRTF() {
+    Param().ClearRtfExports();
+}
+
+void SetDebugInfo(const QString& toName, const QString& toAddress, const QString& subject,
+                  const QString& info) {
+    if (Globals().Param)
+        Param().SetDebugInfo(toName, toAddress, subject, info);
+}
+
+} // namespace reportgen

@@ -1,0 +1,56 @@
+// The road of each run of the report library: parameters taken from the exports' arguments, the
+// library set up, the report opened, merged with the host's data on the merge thread and handed
+// packet by packet to the printer or the PDF writer; and the exports that work on a report file
+// or a merged document. Texts here are already decoded: the extern "C" boundary converts them.
+//
+// The designer, its wizard, the preview and the editable preview are windows of the designer
+// that this build does not have: a run that would show one merges as usual (so the merged
+// document exists), traces that the window is not available, and returns what the export
+// returns once the user has closed it.
+#pragma once
+
+#include <QString>
+
+namespace reportgen {
+
+void LibraryLoad();
+void LibraryUnload();
+
+struct TRunEtatArgs {
+    quintptr HostWindow = 0;
+    QString ReportPath; // in/out
+    int Merge = 1;
+    bool Splash = false;
+    QString OwnerCode;
+    QString Printer;
+    int Copies = 1;
+    bool Preview = false;
+    bool DirectPrint = false;
+    QString Tray;
+    bool Reserved = true;
+    QString HostData;
+    QString Extra;
+};
+int RunEtat(TRunEtatArgs& args);
+int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString& ownerCode,
+           const QString& printer, const QString& tray, const QString& hostData,
+           const QString& extra);
+int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPath, bool splash,
+            bool openAfter, const QString& hostData, const QString& extra);
+int OuvreFus(quintptr hostWindow, const QString& catalogue, bool editable);
+int ImprimeFus(const QString& catalogue, const QString& printer, const QString& tray, int copies,
+               const QString& lines);
+
+int InfosEtat(const QString& path, QString& version, QString& owner);
+int ConvertEta(const QString& path, const QString* owner);
+// The header text; -1 when it cannot be read.
+int GetInfos(const QString& path, QString& text);
+int SetInfos(const QString& path, const QString& lines);
+void SetDroits(const QString& rights);
+int ModifChamps(const QString& pathOrMask, const QString& renames);
+void SetExportRTF(const QString& objet, const QString& path);
+void ClearExportRTF();
+void SetDebugInfo(const QString& toName, const QString& toAddress, const QString& subject,
+                  const QString& info);
+
+} // namespace reportgen

@@ -1,0 +1,66 @@
+// Merging a list report of 10,000 rows and writing it to PDF through reportgen.so's CreePDF:
+// pages per second and the process's peak memory.
+#include "UEtaFile.h"
+#include "UParam.h"
+#include "reportgen_output_Support.h"
+
+#include "PdfOutlines.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+using namespace reportgen;
+
+namespace {
+
+using CreePDFFn = int (*)(uintptr_t, const char*, const char*, int, int, const char*, const char*);
+
+void BM_ListReportToPdf(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)app;
+    void* lib = dlopen(KALMORA_BIN_DIR "/reportgen.so", RTLD_NOW);
+    if (!lib) {
+        state.SkipWithError(dlerror());
+        return;
+    }
+    auto creePdf = reinterpret_cast<CreePDFFn>(dlsym(lib, "CreePDF"));
+    QTemporaryDir dir;
+    TDocument doc;
+    sample::BuildBurialReport(doc);
+    const QString report = dir.filePath(QStringLiteral("liste.eta"));
+    TParam param;
+    param.Silent = true;
+    SauveETA(doc, report, param);
+    const QString list = dir.filePath(QStringLiteral("defunts.txt"));
+    sample::WriteDefuntsList(list, sample::SampleDefunts(int(state.range(0))));
+    const QByteArray data = rtl::toCp1252(sample::BurialData(list));
+    const QByteArray reportBytes = rtl::toCp1252(report);
+    const QByteArray pdf = rtl::toCp1252(dir.filePath(QStringLiteral("liste.pdf")));
+    int pages = 0;
+    for (auto _ : state) {
+        if (creePdf(0, reportBytes.constData(), pdf.constData(), 0, 0, data.constData(),
+                    "Silencieux=1\r\nHidePdfCreated=1") != 0) {
+            state.SkipWithError("CreePDF failed");
+            return;
+        }
+        printing::PdfSummary summary;
+        printing::readPdfSummary(QString::fromLocal8Bit(pdf), summary, nullptr);
+        pages += summary.pages;
+    }
+    state.counters["pages"] = benchmark::Counter(pages / double(state.iterations()));
+    state.counters["pages_per_second"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_memory_MiB"] = benchmark::Counter(usage.ru_maxrss / 1024.0);
+}
+BENCHMARK(BM_ListReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,26 @@
+# reportgen.so: the exported functions and the run driver over the engine's libraries.
+set(REPORTGEN_EXPORTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+if(TARGET reportgen_output AND TARGET kalmora_winmsg)
+    kalmora_module(reportgen
+        SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
+                ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
+        LIBS reportgen_output kalmora_winmsg Qt6::Widgets)
+    target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+
+    if(EXISTS ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp)
+        kalmora_test(reportgen_exports_tests LABELS unit
+            SOURCES ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_output_main.cpp
+                    ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp
+            LIBS reportgen_model kalmora_richtext kalmora_printing kalmora_rtl Qt6::Widgets
+                 ${CMAKE_DL_LIBS})
+        add_dependencies(reportgen_exports_tests reportgen)
+    endif()
+    if(EXISTS ${REPORTGEN_EXPORTS_DIR}/bench/bench_output_pdf.cpp)
+        kalmora_benchmark(bench_output_pdf
+            SOURCES ${REPORTGEN_EXPORTS_DIR}/bench/bench_output_pdf.cpp
+            LIBS reportgen_model kalmora_richtext kalmora_printing kalmora_rtl Qt6::Widgets
+                 ${CMAKE_DL_LIBS})
+        target_include_directories(bench_output_pdf PRIVATE ${REPORTGEN_EXPORTS_DIR}/tests)
+        add_dependencies(bench_output_pdf reportgen)
+    endif()
+endif()
