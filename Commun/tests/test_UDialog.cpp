@@ -1,0 +1,86 @@
+#include "UDialog.h"
+
+#include "Dialogs.h"
+#include "ImgBtn.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using commun::TFDialog;
+
+TEST(TFDialog, ButtonsOfEachKind) {
+    TFDialog d;
+    const int cw = d.Panel2->width();
+    d.Prepare(2, "Info", "Texte");
+    EXPECT_FALSE(d.Bt_Oui->isVisibleTo(&d));
+    EXPECT_TRUE(d.Bt_Non->isVisibleTo(&d));
+    EXPECT_EQ(d.Bt_Non->Caption(), "&OK");
+    EXPECT_EQ(d.Bt_Non->x(), cw - 90);
+    EXPECT_TRUE(d.Bt_Non->Default());
+    d.Prepare(0, "Question", "Texte");
+    EXPECT_EQ(d.Bt_Non->Caption(), "&Non");
+    EXPECT_EQ(d.Bt_Non->x(), cw - 90);
+    EXPECT_EQ(d.Bt_Oui->x(), cw - 180);
+    EXPECT_FALSE(d.Bt_Annuler->isVisibleTo(&d));
+    EXPECT_TRUE(d.Bt_Non->Cancel);
+    d.Prepare(1, "Question", "Texte");
+    EXPECT_EQ(d.Bt_Annuler->x(), cw - 90);
+    EXPECT_EQ(d.Bt_Non->x(), cw - 180);
+    EXPECT_EQ(d.Bt_Oui->x(), cw - 270);
+    EXPECT_TRUE(d.Bt_Annuler->Cancel);
+}
+
+TEST(TFDialog, KeysCloseWithTheirResults) {
+    TFDialog::AlwaysShowWindow = true;
+    TFDialog d;
+    QTimer::singleShot(0, &d, [&] { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_EQ(d.Execute(0, "Question", "Sûr ?"), dialogs::mrNo);
+    QTimer::singleShot(0, &d, [&] { QTest::keyClick(&d, Qt::Key_Return); });
+    EXPECT_EQ(d.Execute(0, "Question", "Sûr ?"), dialogs::mrYes);
+    QTimer::singleShot(0, &d, [&] { QTest::keyClick(&d, Qt::Key_Return); });
+    EXPECT_EQ(d.Execute(2, "Information", "Fini"), dialogs::mrOk);
+    QTimer::singleShot(0, &d, [&] { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_EQ(d.Execute(1, "Question", "Sûr ?"), dialogs::mrCancel);
+    TFDialog::AlwaysShowWindow = false;
+}
+
+TEST(TFDialog, RoutedToTheDialogsLayerWhenScripted) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    answers.push(dialogs::mrNo);
+    TFDialog d;
+    EXPECT_EQ(d.Execute(0, "Question", "\r\n\r\nVoulez-vous vous reconnecter ?"), dialogs::mrNo);
+    EXPECT_EQ(d.Execute(2, "Information", "Fini"), dialogs::mrOk); // default of kind 2
+    ASSERT_EQ(answers.shown().size(), 2);
+    EXPECT_EQ(answers.shown()[0].title, "Question");
+    EXPECT_EQ(answers.shown()[0].buttons, QStringList({"&Oui", "&Non"}));
+}
+
+TEST(TFDialog, ClipboardTextAndCtrlC) {
+    TFDialog d;
+    d.Prepare(2, "Erreur", "Message");
+    EXPECT_EQ(d.ClipboardText(), "----------\r\n  Erreur  \r\n----------\r\nMessage");
+    QGuiApplication::clipboard()->setText("avant");
+    QTest::keyClick(&d, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "avant");
+    QTest::keyClick(&d, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), d.ClipboardText());
+}
+
+TEST(TFDialog, LongMessageScrollsFromTheTop) {
+    TFDialog d;
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QString("Ligne %1\r\n").arg(i);
+    d.Prepare(2, "Long", text);
+    EXPECT_GT(d.Lb_Text->height(), d.ScrollBox1->viewport()->height());
+    d.ScrollBox1->verticalScrollBar()->setValue(50);
+    d.Prepare(2, "Long", text);
+    EXPECT_EQ(d.ScrollBox1->verticalScrollBar()->value(), 0);
+}

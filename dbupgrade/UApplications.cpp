@@ -1,0 +1,169 @@
+#include "UApplications.h"
+
+#include "UDbServices.h"
+
+namespace dbupgrade {
+
+TApplications* Applications = nullptr;
+
+namespace {
+void trace(const QString& text) {
+    if (Services().Trace)
+        Services().Trace(text);
+}
+void indent() {
+    if (Services().Indent)
+        Services().Indent();
+}
+void unindent() {
+    if (Services().Unindent)
+        Services().Unindent();
+}
+const char* stateName(quint8 state) {
+    switch (state) {
+    case StateAppOk:
+        return "StateAppOk";
+    case StateAppOlder:
+        return "StateAppOlder";
+    case StateAppMoreRecent:
+        return "StateAppMoreRecent";
+    case StateBadDbupgrade:
+        return "StateBadDbupgrade";
+    default:
+        return "StateUnknown";
+    }
+}
+} // namespace
+
+void TDbupgradeApplication::Reset() {
+    Code.clear();
+    Name.clear();
+    DbProgramVersion.clear();
+    DbVersion.clear();
+    ProgramVersion.clear();
+    TargetDbVersion.clear();
+    State = StateUnknown;
+    Found = false;
+    Descriptions.clear();
+}
+
+void TDbupgradeApplication::AddDescription(std::unique_ptr<TDescription> description) {
+    if (description)
+        Descriptions.push_back(std::move(description));
+}
+
+void TDbupgradeApplication::AddDependentApplication(const QString& code,
+                                                    const QString& programVersion,
+                                                    const QString& targetDbVersion) {
+    auto record = std::make_unique<TDbupgradeApplication>();
+    record->Code = code;
+    record->ProgramVersion = programVersion;
+    record->TargetDbVersion = targetDbVersion;
+    AddDependent(std::move(record));
+}
+
+void TDbupgradeApplication::AddDependent(std::unique_ptr<TDbupgradeApplication> record) {
+    DependentApps.push_back(std::move(record));
+}
+
+std::vector<TDescription*> TDbupgradeApplication::GetAllDescription(int minVersion) const {
+    trace(QStringLiteral("GetAllDescription"));
+    indent();
+    trace(QStringLiteral("Application : ") + Name);
+    trace(QStringLiteral("pMinVersion = ") + QString::number(minVersion));
+    unindent();
+    std::vector<TDescription*> list;
+    for (const auto& d : Descriptions)
+        if (d->Version >= minVersion)
+            list.push_back(d.get());
+    return list;
+}
+
+void TDbupgradeApplication::ComputeState() {
+    // Versions compare as texts, byte by byte.
+    if (DbVersion == TargetDbVersion)
+        State = StateAppOk;
+    else if (DbVersion.isEmpty() || DbVersion == QLatin1String("xx"))
+        State = StateUnknown;
+    else if (DbVersion < TargetDbVersion && DbVersion < MinDbVersion)
+        State = StateBadDbupgrade;
+    else if (DbVersion < TargetDbVersion)
+        State = StateAppOlder;
+    else
+        State = StateAppMoreRecent;
+}
+
+TDbupgradeApplication& TApplications::Add(const QString& code, const QString& name,
+                                          const QString& minDbVersion,
+                                          const QString& programVersion,
+                                          const QString& targetDbVersion) {
+    auto record = std::make_unique<TDbupgradeApplication>();
+    record->Code = code;
+    record->Name = name;
+    record->MinDbVersion = minDbVersion;
+    record->ProgramVersion = programVersion;
+    record->TargetDbVersion = targetDbVersion;
+    Items.push_back(std::move(record));
+    return *Items.back();
+}
+
+TDbupgradeApplication* TApplications::FindByCode(const QString& code) const {
+    for (const auto& r : Items)
+        if (r->Code == code)
+            return r.get();
+    return nullptr;
+}
+
+QString TApplications::CommandLineVersion(const QString& code) const {
+    for (const QString& item : CommandLineVersions)
+        if (item.section(u'=', 0, 0).compare(code, Qt::CaseInsensitive) == 0)
+            return item.section(u'=', 1);
+    return {};
+}
+
+bool TApplications::SetApplication(const QString& code, const QString& dbProgramVersion,
+                                   const QString& dbVersion) {
+    trace(QStringLiteral("SetApplication"));
+    indent();
+    const QString asked = CommandLineVersion(code);
+    trace(QStringLiteral("psCode = ") + code);
+    trace(QStringLiteral("psVersionPrg = ") + dbProgramVersion);
+    trace(QStringLiteral("psVersionBD = ") + dbVersion);
+    trace(QStringLiteral("otherDbVersionAskedFromCmdLine = ") + asked);
+    TDbupgradeApplication* record = FindByCode(code);
+    if (record) {
+        record->DbProgramVersion = dbProgramVersion;
+        record->DbVersion = dbVersion;
+        record->Found = true;
+        if (!asked.isEmpty() && !dbVersion.isEmpty() && asked >= record->MinDbVersion &&
+            asked > dbVersion && asked <= record->TargetDbVersion)
+            record->TargetDbVersion = asked;
+        record->ComputeState();
+        trace(QStringLiteral("Statut = ") + QLatin1String(stateName(record->State)));
+    }
+    trace(QStringLiteral("Result = ") +
+          (record ? QStringLiteral("True") : QStringLiteral("False")));
+    unindent();
+    return record != nullptr;
+}
+
+void TApplications::ModifyDependentApps(
+    const std::vector<std::unique_ptr<TDbupgradeApplication>>& deps) {
+    trace(QStringLiteral("ModifyDependentApps"));
+    indent();
+    for (const auto& dep : deps) {
+        trace(QStringLiteral("dependentApp = ") + dep->Code);
+        TDbupgradeApplication* record = FindByCode(dep->Code);
+        if (!record)
+            continue;
+        record->ProgramVersion = dep->ProgramVersion;
+        record->TargetDbVersion = dep->TargetDbVersion;
+        trace(QStringLiteral("VersiondbupgradePrg = ") + dep->ProgramVersion);
+        trace(QStringLiteral("VersiondbupgradeBd = ") + dep->TargetDbVersion);
+        record->ComputeState();
+        trace(QStringLiteral("Statut = ") + QLatin1String(stateName(record->State)));
+    }
+    unindent();
+}
+
+} // namespace dbupgrade

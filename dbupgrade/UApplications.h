@@ -1,0 +1,79 @@
+#pragma once
+// The catalogue of the products that dbupgrade can update: one record per product with the
+// versions found in the database and the versions this program brings, the version
+// descriptions, the dependent products, and the update state. The updaters register their
+// products here (see UMajRegistry.h); the update run hands each record to its updater.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace dbupgrade {
+
+class TDescription {
+public:
+    explicit TDescription(int version) : Version(version) {}
+    void Add(const QString& line) { Lines << line; }
+    int Version = 0;
+    QStringList Lines;
+};
+
+enum : quint8 {
+    StateUnknown = 0,
+    StateAppOk = 1,
+    StateAppOlder = 2,
+    StateAppMoreRecent = 3,
+    StateBadDbupgrade = 4,
+};
+
+class TDbupgradeApplication {
+public:
+    TDbupgradeApplication() { Reset(); }
+    void Reset();
+
+    int IdAppli = -1;
+    QString Code;
+    QString Name;
+    QString DbProgramVersion;
+    QString DbVersion;
+    QString ProgramVersion;
+    QString TargetDbVersion;
+    quint8 State = StateUnknown;
+    bool Found = false;
+    std::vector<std::unique_ptr<TDescription>> Descriptions;
+    QString MinDbVersion;
+    std::vector<std::unique_ptr<TDbupgradeApplication>> DependentApps;
+
+    void AddDescription(std::unique_ptr<TDescription> description);
+    void AddDependentApplication(const QString& code, const QString& programVersion,
+                                 const QString& targetDbVersion);
+    void AddDependent(std::unique_ptr<TDbupgradeApplication> record);
+    // Descriptions whose version is at least the number, in their order (not owned).
+    std::vector<TDescription*> GetAllDescription(int minVersion) const;
+    // State rule of the catalogue (versions compared as texts).
+    void ComputeState();
+};
+
+class TApplications {
+public:
+    TDbupgradeApplication& Add(const QString& code, const QString& name,
+                               const QString& minDbVersion, const QString& programVersion,
+                               const QString& targetDbVersion);
+    TDbupgradeApplication* FindByCode(const QString& code) const; // exact case
+    bool SetApplication(const QString& code, const QString& dbProgramVersion,
+                        const QString& dbVersion);
+    void ModifyDependentApps(const std::vector<std::unique_ptr<TDbupgradeApplication>>& deps);
+    // Value of the first "CODE=version" item whose name equals the code ignoring case.
+    QString CommandLineVersion(const QString& code) const;
+
+    int Count() const { return int(Items.size()); }
+    std::vector<std::unique_ptr<TDbupgradeApplication>> Items;
+    QStringList CommandLineVersions;
+};
+
+// The program's catalogue; nullptr outside its lifetime (the install-if-absent operations of
+// the updaters look their product up in it).
+extern TApplications* Applications;
+
+} // namespace dbupgrade

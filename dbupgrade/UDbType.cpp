@@ -1,0 +1,161 @@
+#include "UDbType.h"
+
+#include "UConnexion.h"
+#include "UDbServices.h"
+#include "UFonctionsSql.h"
+#include "UMaj.h"
+#include "URequete.h"
+
+namespace dbupgrade {
+
+using namespace ado;
+
+TTypeBase TdbType::Kind() {
+    return Connexion ? Connexion->TypeBase : tbNone;
+}
+
+namespace {
+// One text per kind: Access, Oracle, SQL Server, DB2/400, PostgreSQL, MySQL, SQLite.
+QString pick(const char* access, const char* oracle, const char* sqlServer, const char* db2,
+             const char* postgres, const char* mysql, const char* sqlite) {
+    const char* text = nullptr;
+    switch (TdbType::Kind()) {
+    case tbAccess:
+        text = access;
+        break;
+    case tbOracle:
+        text = oracle;
+        break;
+    case tbSQLServer:
+        text = sqlServer;
+        break;
+    case tbDB2_400:
+        text = db2;
+        break;
+    case tbPostGre:
+        text = postgres;
+        break;
+    case tbMySql:
+        text = mysql;
+        break;
+    case tbSQLite:
+        text = sqlite;
+        break;
+    default:
+        break;
+    }
+    return text ? QString::fromUtf8(text) : QString();
+}
+QString withArgs(QString pattern, int a, int b = 0) {
+    return pattern.replace(QLatin1String("%p"), QString::number(a))
+        .replace(QLatin1String("%s"), QString::number(b));
+}
+} // namespace
+
+QString TdbType::IntegerType() {
+    return pick("INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER");
+}
+QString TdbType::FloatType() {
+    return pick("DOUBLE", "FLOAT", "FLOAT", "FLOAT", "FLOAT", nullptr, "REAL");
+}
+QString TdbType::BooleanType() {
+    return pick("INTEGER", "NUMBER(1)", "NUMERIC(1)", "SMALLINT", "NUMERIC(1)", nullptr, "INTEGER");
+}
+QString TdbType::NumberType(int p) {
+    if (Kind() == tbAccess)
+        return p < 10 ? QStringLiteral("INTEGER") : QStringLiteral("DOUBLE");
+    if (Kind() == tbOracle && p == 0)
+        return QStringLiteral("NUMBER ");
+    return withArgs(pick(nullptr, "NUMBER(%p)", "NUMERIC(%p)", "DECIMAL(%p)", "NUMERIC(%p)",
+                         nullptr, "NUMERIC(%p)"),
+                    p);
+}
+QString TdbType::DecimalType(int p, int s) {
+    return withArgs(pick("DOUBLE", "NUMBER(%p,%s)", "NUMERIC(%p,%s)", "DECIMAL(%p,%s)",
+                         "NUMERIC(%p,%s)", nullptr, "NUMERIC(%p,%s)"),
+                    p, s);
+}
+QString TdbType::BlobType() {
+    return pick("IMAGE", "BLOB", "IMAGE", "LONG VARGRAPHIC", "BYTEA", nullptr, "BLOB");
+}
+QString TdbType::ClobType() {
+    return pick("MEMO", "CLOB", "TEXT", "CLOB", "TEXT", nullptr, "TEXT");
+}
+QString TdbType::DateTimeType() {
+    // SQLite keeps dates as ISO texts.
+    return pick("DATETIME", "DATE", "DATETIME", "DATE", "DATE", nullptr, "TEXT");
+}
+QString TdbType::CharType(int n) {
+    return withArgs(
+        pick("CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)", "CHAR(%p)"),
+        n);
+}
+QString TdbType::VarCharType(int n) {
+    if (Kind() == tbAccess)
+        return n < 256 ? QStringLiteral("TEXT(%1)").arg(n) : QStringLiteral("MEMO");
+    return withArgs(pick(nullptr, "VARCHAR2(%p)", "VARCHAR(%p)", "VARCHAR(%p)", "VARCHAR(%p)",
+                         nullptr, "VARCHAR(%p)"),
+                    n);
+}
+QString TdbType::LongVarCharType() {
+    return pick("MEMO", "VARCHAR2(2000)", "VARCHAR(2000)", "VARCHAR(2000)", "VARCHAR(2000)",
+                nullptr, "VARCHAR(2000)");
+}
+QString TdbType::LongTextType() {
+    return pick("MEMO", "LONG", "TEXT", "LONG VARCHAR", "TEXT", nullptr, "TEXT");
+}
+QString TdbType::LongRawType() {
+    return pick(nullptr, "LONG RAW", nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+QString TdbFunction::Upper(const QString& text) {
+    const QString literal = cFonctionsSql::QuotedSqlFor(TdbType::Kind(), text);
+    const QString name = pick("UCASE", "UPPER", "UPPER", "UCASE", "UPPER", "", "UPPER");
+    if (TdbType::Kind() == tbNone)
+        return {};
+    return name + u'(' + literal + QStringLiteral(") ");
+}
+
+QString TdbFunction::UpperNoAccent(const QString& e) {
+    switch (TdbType::Kind()) {
+    case tbOracle:
+    case tbPostGre:
+        return QStringLiteral("Upper(Translate(") + e +
+               QStringLiteral(", 'àâäèéêëîïôöüûÿ', 'AAAEEEEIIOOUUY'))");
+    case tbSQLServer:
+        return u'(' + e + QStringLiteral(" COLLATE French_CI_AI)");
+    case tbAccess:
+        return QStringLiteral("StrConv(") + e + QStringLiteral(",1,18)");
+    default:
+        return {};
+    }
+}
+
+bool TdbFunction::HasHiddenColumns() {
+    TRequete q;
+    q.SetSqlRaw(
+        QStringLiteral("select table_name, column_name, data_default from user_tab_cols where "
+                       "hidden_column='YES'"));
+    if (!q.Execute()) {
+        Services().LogError(QStringLiteral("Erreur lors de la tentative de detection de colonnes "
+                                           "virtuelles-cachées."),
+                            QString());
+        return false;
+    }
+    if (q.Query->eof())
+        return false;
+    Services().LogError(QStringLiteral("Colonne virtuelle-cachée detectée, arrêt du programme de "
+                                       "mise à jour."),
+                        QString());
+    for (q.First(); !q.Eof(); q.Next())
+        if (MajServices().WriteLog)
+            MajServices().WriteLog(QStringLiteral("Colonne virtuelle-cachée detectée : ") +
+                                   q.FieldValue(QStringLiteral("column_name")).toString() +
+                                   QStringLiteral(", pour la table=") +
+                                   q.FieldValue(QStringLiteral("table_name")).toString() +
+                                   QStringLiteral(", et les colonnes=") +
+                                   q.FieldValue(QStringLiteral("data_default")).toString());
+    return true;
+}
+
+} // namespace dbupgrade

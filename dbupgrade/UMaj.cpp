@@ -1,0 +1,736 @@
+#include "UMaj.h"
+
+#include "UApplications.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UFonctionsSql.h"
+#include "UMajInternal_p.h"
+#include "URequete.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace dbupgrade {
+
+using namespace ado;
+
+namespace {
+TMajRowList defaultLogList;
+TMajRowList defaultApplicationList;
+cFonctionsSql defaultFonctions;
+
+TMajServices makeDefaults() {
+    TMajServices s;
+    s.ProgramFolder = [] { return QDir::currentPath() + u'/'; };
+    s.ErrorFile = [] {
+        return MajServices().ProgramFolder() + QStringLiteral("Moucharddbupgrade.txt");
+    };
+    s.IsTestMode = [] { return false; };
+    s.WriteLog = [](const QString&) {};
+    s.RemoveAccents = [](const QString& t) { return t; };
+    s.Sleep = [](int ms) { QThread::msleep(ulong(ms)); };
+    s.LoadResource = [](const QString& name, const QString& type) -> std::optional<QStringList> {
+        QFile f(QStringLiteral(":/dbupgrade/") + type + u'/' + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QString text = QString::fromUtf8(f.readAll());
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        return text.split(u'\n');
+    };
+    s.Fonctions = &defaultFonctions;
+    return s;
+}
+} // namespace
+
+TMajServices& MajServices() {
+    static TMajServices services = makeDefaults();
+    return services;
+}
+void ResetMajServices() {
+    MajServices() = makeDefaults();
+    defaultFonctions.KeyCounters.clear();
+}
+
+TMajRowList* TMaj::LogList = &defaultLogList;
+TMajRowList* TMaj::ApplicationList = &defaultApplicationList;
+
+QString TwoDigits(int version) {
+    return QStringLiteral("%1").arg(version, 2, 10, QLatin1Char('0'));
+}
+
+TTypeBase TMaj::Kind() {
+    return Connexion ? Connexion->TypeBase : tbNone;
+}
+
+bool TMaj::TransactionalDdl() {
+    return Kind() == tbSQLite || Kind() == tbPostGre;
+}
+
+// ---- construction ----
+
+TMaj::TMaj(TDbupgradeApplication& application) : Application(&application) {
+    DbVersion = application.DbVersion;
+    TargetDbVersion = application.TargetDbVersion;
+    ProgramVersion = application.DbProgramVersion;
+    ProductName = application.Name;
+    if (Connexion && Connexion->TableExists(QStringLiteral("VQ_APPLI")))
+        application.IdAppli = GetApplicationId(application.Code);
+    if (ApplicationList && ApplicationList != &defaultApplicationList)
+        AddApplicationRow(ProductName);
+}
+
+TMaj::~TMaj() = default;
+
+// ---- results, versions, the loop ----
+
+quint8 TMaj::CombineResults(quint8 a, quint8 b) {
+    if (a == 2 || b == 2)
+        return 2;
+    if (a == 1 || b == 1)
+        return 1;
+    return 0;
+}
+
+int TMaj::CurrentVersion() const {
+    bool ok = false;
+    const int v = DbVersion.trimmed().toInt(&ok);
+    if (!ok)
+        throw EMajError(
+            ("'" + DbVersion + "' n'est pas une valeur entière correcte.").toStdString());
+    return v;
+}
+
+bool TMaj::SetApplicationVersions(const QString& programVersion, const QString& dbVersion) {
+    const QString code = Application ? Application->Code : QString();
+    if (Connexion && Connexion->TableExists(QStringLiteral("VQ_APPLI")) &&
+        !Execute(QStringLiteral("UPDATE VQ_APPLI SET VERSION_PRG = :pParam0, VERSION_BD = "
+                                ":pParam1 WHERE CODE = :pParam2 "),
+                 {programVersion, dbVersion, code}))
+        return false;
+    if (Connexion && Connexion->TableExists(QStringLiteral("APPLI")) &&
+        !Execute(QStringLiteral("Update APPLI set VERSION_PRG = :pParam0, VERSION_BD = :pParam1 "
+                                "WHERE APPLI_AP = :pParam2"),
+                 {programVersion, dbVersion, code}))
+        return false;
+    DbVersion = dbVersion;
+    ProgramVersion = programVersion;
+    return true;
+}
+
+quint8 TMaj::RunStep(const std::function<quint8()>& step) {
+    const QString savedDb = DbVersion;
+    const QString savedPrg = ProgramVersion;
+    const bool own = TransactionalDdl() && !Services().ScriptOnly() && Data &&
+                     Data->ADOCnx.isOpen() && !Data->ADOCnx.inTransaction();
+    if (own) {
+        try {
+            Data->ADOCnx.beginTrans();
+        } catch (const ado::Error& e) {
+            Services().LogError(e.message(), QString());
+            return 2;
+        }
+    }
+    stepTransaction_ = own;
+    quint8 result = 2;
+    try {
+        result = step();
+    } catch (...) {
+        if (own && Data->ADOCnx.inTransaction())
+            Data->ADOCnx.rollbackTrans();
+        stepTransaction_ = false;
+        DbVersion = savedDb;
+        ProgramVersion = savedPrg;
+        throw;
+    }
+    if (result != 2 && DbVersion == savedDb) {
+        // The step did not record its version: running the loop on would meet it again.
+        const int row = AddStatusRow(QStringLiteral(" Enregistrement de la version"));
+        AddRowDetail(row, QStringLiteral("La version de l'application n'a pas pu être "
+                                         "enregistrée."));
+        AddErrorDetails(row);
+        SetRowResult(row, 2);
+        result = 2;
+    }
+    if (own) {
+        try {
+            if (result == 2) {
+                Data->ADOCnx.rollbackTrans();
+            } else {
+                Data->ADOCnx.dropPreparedStatements();
+                Data->ADOCnx.commitTrans();
+            }
+        } catch (const ado::Error& e) {
+            Services().LogError(e.message(), QString());
+            if (Data->ADOCnx.inTransaction())
+                Data->ADOCnx.rollbackTrans();
+            result = 2;
+        }
+        if (Connexion)
+            Connexion->RefreshTables();
+    }
+    stepTransaction_ = false;
+    if (result == 2) {
+        DbVersion = savedDb;
+        ProgramVersion = savedPrg;
+    }
+    return result;
+}
+
+bool TMaj::TestTargetAllows(const QString& normalTarget, const QString& testTarget) const {
+    if (MajServices().IsTestMode())
+        return true;
+    if (!(testTarget > normalTarget))
+        return true;
+    return CurrentVersion() + 1 != testTarget.toInt();
+}
+
+// ---- rows ----
+
+int TMaj::AddLogRow(int kind, const QString& text) {
+    TMajRowList* list = LogList ? LogList : &defaultLogList;
+    TMajRow row;
+    row.Kind = kind;
+    row.Text = text;
+    const int index = list->Append(row);
+    if (list->ScrollTo)
+        list->ScrollTo(index);
+    if (Services().ProcessMessages)
+        Services().ProcessMessages();
+    return index;
+}
+
+int TMaj::AddStatusRow(const QString& text) {
+    return AddLogRow(5, text);
+}
+
+TMajRow* TMaj::GetRow(int index) {
+    TMajRowList* list = LogList ? LogList : &defaultLogList;
+    return list->Row(index);
+}
+
+void TMaj::AddRowDetail(int row, const QString& text) {
+    if (TMajRow* r = GetRow(row))
+        r->Details << text;
+}
+
+void TMaj::SetRowStatus(int row, int status) {
+    TMajRow* r = GetRow(row);
+    if (!r)
+        return;
+    r->Status = status;
+    if (LogList && LogList->Repaint)
+        LogList->Repaint();
+}
+
+void TMaj::SetRowResult(int row, quint8 result) {
+    if (result <= 2)
+        SetRowStatus(row, result + 1);
+}
+
+void TMaj::SetRowProgress(int row, int percent) {
+    TMajRow* r = GetRow(row);
+    if (!r)
+        return;
+    r->Progress = percent;
+    if (LogList && LogList->Repaint)
+        LogList->Repaint();
+    if (Services().ProcessMessages)
+        Services().ProcessMessages();
+}
+
+void TMaj::AddEndRow(quint8 result) {
+    const bool script = Services().ScriptOnly();
+    const QString first =
+        script ? QStringLiteral("Scripts générés ") : QStringLiteral("Mise à jour terminée ");
+    const QString second =
+        script ? QStringLiteral("Génération des scripts ") : QStringLiteral("Mise à jour ");
+    if (result == 0)
+        SetRowStatus(AddStatusRow(first + QStringLiteral("avec succès")), 1);
+    else if (result == 1)
+        SetRowStatus(AddStatusRow(first + QStringLiteral(
+                                              "avec succès (plus de détails dans le fichier log)")),
+                     2);
+    else if (result == 2)
+        SetRowStatus(
+            AddStatusRow(second + QStringLiteral("interrompue, des erreurs sont présentes")), 3);
+}
+
+void TMaj::Wait(int seconds, const QString& caption) {
+    const int row = AddStatusRow(caption);
+    if (TMajRow* r = GetRow(row)) {
+        r->Running = true;
+        r->Progress = 0;
+    }
+    const int ticks = seconds * 10;
+    for (int i = 1; i <= ticks; ++i) {
+        MajServices().Sleep(100);
+        SetRowProgress(row, i * 100 / ticks);
+    }
+    SetRowProgress(row, 100);
+    SetRowResult(row, 0);
+}
+
+namespace {
+TMajRow* appRow(int index) {
+    return TMaj::ApplicationList ? TMaj::ApplicationList->Row(index) : nullptr;
+}
+void repaintApps() {
+    if (TMaj::ApplicationList && TMaj::ApplicationList->Repaint)
+        TMaj::ApplicationList->Repaint();
+    if (Services().ProcessMessages)
+        Services().ProcessMessages();
+}
+} // namespace
+
+void TMaj::StartProgress() {
+    if (TMajRow* r = appRow(AppRowIndex)) {
+        r->Running = true;
+        r->Progress = 0;
+        repaintApps();
+    }
+}
+void TMaj::SetProgress(int percent) {
+    if (TMajRow* r = appRow(AppRowIndex)) {
+        r->Progress = std::min(percent, 100);
+        repaintApps();
+    }
+}
+void TMaj::AddProgress(int delta) {
+    if (TMajRow* r = appRow(AppRowIndex)) {
+        r->Progress = std::min(r->Progress + delta, 100);
+        repaintApps();
+    }
+}
+void TMaj::EndProgress() {
+    if (TMajRow* r = appRow(AppRowIndex)) {
+        r->Running = false;
+        r->Progress = 100;
+        repaintApps();
+    }
+}
+
+void TMaj::AddApplicationRow(const QString& name) {
+    if (!ApplicationList)
+        return;
+    for (int i = 0; i < ApplicationList->Count(); ++i)
+        if (ApplicationList->Rows[size_t(i)].Text.compare(name, Qt::CaseInsensitive) == 0) {
+            AppRowIndex = i;
+            return;
+        }
+    ++ApplicationList->VisibleItems;
+    TMajRow row;
+    row.Kind = 1;
+    row.ImageIndex = 4;
+    row.Text = name;
+    AppRowIndex = ApplicationList->Append(row);
+    repaintApps();
+}
+
+QString TMaj::ErrorFile() {
+    return MajServices().ErrorFile();
+}
+
+void TMaj::AddErrorDetails(int row) {
+    AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
+    AddRowDetail(row, QStringLiteral("Consulter le fichier ") + ErrorFile() +
+                          QStringLiteral(" pour plus d'information"));
+}
+
+// ---- statements ----
+
+bool TMaj::ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams) {
+    if (statement.trimmed().isEmpty())
+        return false;
+    if (!Data)
+        return false;
+    TRequete q;
+    q.SetSql(statement);
+    BindParameters(q, statement, values, streams);
+    StatementGuard guard;
+    const bool ok = q.ExecuteScript(false, ScriptFile, StatementNumber);
+    guard.Done(ok);
+    q.Close();
+    return ok;
+}
+
+bool TMaj::Execute(const QString& statement, const QVariantList& values) {
+    return ExecuteParams(statement, values, {});
+}
+
+bool TMaj::ExecuteSql(const QString& statement) {
+    return ExecuteParams(statement, {}, {});
+}
+
+int TMaj::CountRows(const QString& statement, const QVariantList& values) {
+    if (statement.trimmed().isEmpty() || !Data)
+        return -1;
+    TRequete q;
+    q.SetSql(statement);
+    TStreams none;
+    BindParameters(q, statement, values, none);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(true);
+    guard.Done(ok);
+    const int count = ok ? q.RecordCount : -1;
+    q.Close();
+    return count;
+}
+
+int TMaj::CountRowsSql(const QString& statement) {
+    return CountRows(statement, {});
+}
+
+std::unique_ptr<QIODevice> TMaj::VariantToStream(const QVariant& value) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::ReadWrite);
+    if (value.isValid() && !value.isNull())
+        buffer->write(value.toString().toUtf8());
+    buffer->seek(0);
+    return buffer;
+}
+
+// ---- script files ----
+
+QString TMaj::ScriptFolder() {
+    return MajServices().ProgramFolder() + QStringLiteral("dbupgrade_SQL_Script") + u'/';
+}
+
+void TMaj::CreateScriptFile(const QString& name) {
+    const QString folder = ScriptFolder();
+    QDir dir;
+    if (!dir.exists(folder) && !dir.mkpath(folder)) {
+        Services().ShowMessage(
+            QStringLiteral(
+                "Erreur lors de la création du répertoire de stockage des scripts.\r\n") +
+                folder + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Impossible de créer le répertoire") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Veuillez vérifier que vous disposez des droits nécessaires.\r\n") +
+                QStringLiteral("Les fichiers de script correspondant à la mise à jour ne seront "
+                               "pas générés"),
+            QString());
+        return;
+    }
+    QFile f(folder + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Services().ShowMessage(
+            QStringLiteral("Erreur lors de la tentative de création du fichier de script.\r\n") +
+                folder + name + QStringLiteral("\r\n\r\n") + f.errorString() +
+                QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Veuillez vérifier que vous disposez des droits nécessaire.\r\n") +
+                QStringLiteral("Les fichiers de script correspondant à la mise à jour ne seront "
+                               "pas générés"),
+            QString());
+        return;
+    }
+    f.close();
+    ScriptFile = folder + name;
+}
+
+bool TMaj::IsScriptOnly() const {
+    return !ScriptFile.isEmpty() && Services().ScriptOnly();
+}
+
+void TMaj::WriteToScript(const QString& statement) {
+    if (!Data)
+        return;
+    TRequete q;
+    q.SetSql(statement);
+    q.ScriptFile = ScriptFile;
+    q.StatementNumber = StatementNumber;
+    if (q.IsScriptOnly())
+        q.CaptureStatement();
+}
+
+void TMaj::CloseScriptFile() {
+    if (!ScriptFile.isEmpty() && Data) {
+        TRequete q;
+        q.ScriptFile = ScriptFile;
+        try {
+            q.WriteCommit(false);
+        } catch (const std::exception& e) {
+            Services().LogError(QString::fromUtf8(e.what()), ScriptFile);
+        }
+    }
+    ScriptFile.clear();
+    StatementNumber = 0;
+    CurrentDdlScript.clear();
+    CurrentDmlScript.clear();
+    CurrentScriptPart = 0;
+}
+
+quint8 TMaj::RunResourceScript(const QString& resourceName, const QString& resourceType,
+                               const QString& caption, bool stopOnError) {
+    const std::optional<QStringList> lines = MajServices().LoadResource(resourceName, resourceType);
+    if (!lines)
+        return 2;
+    const int row =
+        AddStatusRow(caption.isEmpty() ? QStringLiteral("Execution du script") : caption);
+    if (TMajRow* r = GetRow(row)) {
+        r->Running = true;
+        r->Progress = 0;
+    }
+    bool failed = false;
+    const int count = int(lines->size());
+    for (int i = 0; i < count; ++i) {
+        SetRowProgress(row, i * 100 / count);
+        const QString& line = lines->at(i);
+        // A blank line is no statement: it neither runs nor fails.
+        if (line.trimmed().isEmpty())
+            continue;
+        if (!ExecuteSql(line)) {
+            failed = true;
+            if (stopOnError)
+                break;
+        }
+    }
+    if (TMajRow* r = GetRow(row))
+        r->Running = false;
+    SetRowProgress(row, 100);
+    const quint8 result = !failed ? 0 : stopOnError ? 2 : 1;
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::ImportDataFile(const QString& path) {
+    const int row = AddStatusRow(QStringLiteral(" Importation d'un fichier de données"));
+    const QString hyphens(75, u'-');
+    auto append = [&](const QString& line) {
+        try {
+            Services().AppendScriptLine(ScriptFile, line);
+        } catch (const std::exception& e) {
+            Services().LogError(QString::fromUtf8(e.what()), ScriptFile);
+        }
+    };
+    if (!ScriptFile.isEmpty()) {
+        append(hyphens);
+        append(QStringLiteral("-- Importation de données à partir d'un fichier"));
+        append(QStringLiteral("-- Ce fichier peut contenir des données binaires"));
+        append(QStringLiteral("-- qui ne seront pas inclus dans le script."));
+        append(QStringLiteral(
+            "-- Il est OBLIGATOIRE de passer le dbupgrade pour mettre à jour ces données."));
+        append(hyphens);
+    }
+    QStringList report;
+    bool ok = false;
+    if (MajServices().ImportDataPackage)
+        ok = MajServices().ImportDataPackage(path, ScriptFile, report);
+    else
+        report << QStringLiteral("Importation de données impossible : ") + path;
+    if (!ScriptFile.isEmpty()) {
+        append(hyphens);
+        append(QStringLiteral("-- Fin de l'import."));
+        append(hyphens);
+    }
+    AddRowDetail(row, report.join(QStringLiteral("\r\n")));
+    const quint8 result = ok ? 0 : 2;
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::UpdateQueryGenerator(const QString& path) {
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour du querydesk"));
+    QString batch = ScriptFile;
+    batch.replace(QStringLiteral(".sql"), QStringLiteral("_RQ.bat"), Qt::CaseInsensitive);
+    const QString n = QString::number(DbVersion.toInt() + 1);
+    const QString p = MajServices().RemoveAccents(ProductName);
+    const QString user = Connexion ? Connexion->User : QString();
+    const bool script = IsScriptOnly();
+    const QString h = QString(79, u'-') + QStringLiteral("   ");
+    auto append = [&](const QString& line) {
+        try {
+            Services().AppendScriptLine(ScriptFile, line);
+        } catch (const std::exception& e) {
+            Services().LogError(QString::fromUtf8(e.what()), ScriptFile);
+        }
+    };
+    if (script) {
+        append(h);
+        append(QStringLiteral("-- Mise à jour du querydesk   "));
+        append(QStringLiteral("-- /!\\ La base de données du querydesk doit être en version 4 ou "
+                              "ultérieure /!\\   "));
+        append(QStringLiteral(
+            "-- Veuillez exécuter les requêtes suivantes AVANT le programme Oracle SQL Loader"));
+        append(QStringLiteral("-- (") + batch + QStringLiteral(")."));
+        append(h);
+    }
+    TMajServices::QueryPackageResult installed;
+    bool ok = false;
+    if (MajServices().InstallQueryPackage)
+        ok = MajServices().InstallQueryPackage(path, false, installed);
+    else
+        AddRowDetail(row, QStringLiteral("Installation du paquet impossible : ") + path);
+    const quint8 result = ok ? 0 : 2;
+    if (script) {
+        // The password stays a placeholder for the administrator to fill in.
+        const QString account = QStringLiteral("sqlldr userid=") + user +
+                                QStringLiteral("/Ykxtbywa@ZsWvgbgi") + QStringLiteral(" control=");
+        auto loader = [&](const QString& control, const QString& suffix) {
+            return account + control + QStringLiteral(" log=Load_") + p + u'_' + n + suffix +
+                   QStringLiteral(".log") + QStringLiteral(" bad=Load_") + p + u'_' + n + suffix +
+                   QStringLiteral(".bad");
+        };
+        append(h);
+        append(QStringLiteral("-- Les fichiers CSV doivent être chargés à l'aide du programme "
+                              "Oracle SQL Loader, APRÈS exécution des requêtes précédentes.   "));
+        if (!installed.QueryControlFile.isEmpty())
+            append(QStringLiteral("-- Ex : \"") +
+                   loader(installed.QueryControlFile, QStringLiteral("_RQ_FIC")) + u'"');
+        if (!installed.ReportControlFile.isEmpty())
+            append(QStringLiteral("-- Ex : \"") +
+                   loader(installed.ReportControlFile, QStringLiteral("_RQ_ETA")) + u'"');
+        const bool temp = !installed.TempFolder.isEmpty() && QDir(installed.TempFolder).exists();
+        if (temp)
+            append(QStringLiteral("-- Après chargement des données CSV, vous pouvez supprimer le "
+                                  "répertoire temporaire \"") +
+                   installed.TempFolder + u'"');
+        append(QStringLiteral("-- Les requêtes SQL qui suivent doivent être exécutées APRÈS le "
+                              "chargement des données CSV.   "));
+        append(h);
+        const QString r = QStringLiteral("rem ") + QString(83, u'-') + QStringLiteral("   ");
+        QStringList lines{r, QStringLiteral("rem -- Mise à jour du querydesk   "),
+                          QStringLiteral("rem -- /!\\ La base de données du querydesk doit être "
+                                         "en version 4 ou ultérieure /!\\   "),
+                          QStringLiteral("rem --"),
+                          QStringLiteral("rem -- Ykxtbywa@ZsWvgbgi à remplacer dans la commande "
+                                         "ci-dessous")};
+        if (temp)
+            lines << QString()
+                  << QStringLiteral("rem -- Après chargement des données CSV, vous pouvez "
+                                    "supprimer le répertoire temporaire")
+                  << QStringLiteral("rem -- \"") + installed.TempFolder + u'"';
+        lines << r << QString();
+        if (!installed.QueryControlFile.isEmpty())
+            lines << loader(installed.QueryControlFile, QStringLiteral("_RQ_FIC"));
+        if (!installed.ReportControlFile.isEmpty())
+            lines << loader(installed.ReportControlFile, QStringLiteral("_RQ_ETA"));
+        QFile f(batch);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::UpdateQueryGeneratorParameters(const QString& path) {
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour des paramètres du querydesk"));
+    TMajServices::QueryPackageResult installed;
+    bool ok = false;
+    if (MajServices().InstallQueryPackage)
+        ok = MajServices().InstallQueryPackage(path, true, installed);
+    else
+        AddRowDetail(row, QStringLiteral("Installation du paquet impossible : ") + path);
+    const quint8 result = ok ? 0 : 2;
+    SetRowResult(row, result);
+    return result;
+}
+
+// ---- expression pieces ----
+
+QString TMaj::SqlToChar(const QString& x) const {
+    switch (Kind()) {
+    case tbAccess:
+    case tbSQLServer:
+        return QStringLiteral("STR(") + x + u')';
+    case tbOracle:
+    case tbDB2_400:
+    case tbPostGre:
+        return QStringLiteral("TO_CHAR(") + x + u')';
+    case tbSQLite:
+        return QStringLiteral("CAST(") + x + QStringLiteral(" AS TEXT)");
+    default:
+        return {};
+    }
+}
+
+QString TMaj::SqlTrim(const QString& x) const {
+    switch (Kind()) {
+    case tbAccess:
+    case tbSQLServer:
+        return QStringLiteral("ltrim(rtrim(") + x + QStringLiteral("))");
+    case tbOracle:
+    case tbDB2_400:
+    case tbPostGre:
+    case tbSQLite:
+        return QStringLiteral("trim(") + x + u')';
+    default:
+        return {};
+    }
+}
+
+QString TMaj::SqlChar(const QString& n) const {
+    switch (Kind()) {
+    case tbAccess:
+    case tbOracle:
+    case tbPostGre:
+        return QStringLiteral("chr(") + n + u')';
+    case tbSQLServer:
+    case tbDB2_400:
+    case tbSQLite:
+        return QStringLiteral("char(") + n + u')';
+    default:
+        return {};
+    }
+}
+
+QString TMaj::SqlConcat(const QString& a, const QString& b) const {
+    switch (Kind()) {
+    case tbAccess:
+    case tbSQLServer:
+        return a + u'+' + b;
+    case tbOracle:
+    case tbDB2_400:
+    case tbSQLite:
+        return a + QStringLiteral("||") + b;
+    case tbPostGre:
+        return QStringLiteral("Concat( ") + a + u',' + b + u')';
+    default:
+        return {};
+    }
+}
+
+// ---- column type changes ----
+
+void TMajDbColumns::Clear() {
+    TableName.clear();
+    ColumnNames.clear();
+    ColumnTypes.clear();
+}
+
+void TMajDbColumns::Add(const QString& column, const QString& type) {
+    ColumnNames << column;
+    ColumnTypes << type;
+}
+
+quint8 TMajDbColumns::ApplyToTable(const QString& name) {
+    SetTable(name);
+    return Apply();
+}
+
+quint8 TMajDbColumns::Apply() {
+    if (TableName.isEmpty())
+        return 0;
+    quint8 result = 0;
+    QString assignments;
+    for (int i = 0; i < ColumnNames.size(); ++i) {
+        const QString& type = ColumnTypes.at(i);
+        result = TMaj::CombineResults(
+            result, Updater->ModifyColumnType(TableName, ColumnNames.at(i), type));
+        if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR")) ||
+            type.contains(QLatin1String("MEMO")))
+            assignments += u',' + ColumnNames.at(i) + u'=' + Updater->SqlTrim(ColumnNames.at(i));
+    }
+    if (result == 2)
+        return 2;
+    if (!assignments.isEmpty() &&
+        !Updater->ExecuteSql(QStringLiteral("update ") + TableName + QStringLiteral(" set ") +
+                             assignments.mid(1)))
+        result = TMaj::CombineResults(result, 1);
+    return result;
+}
+
+} // namespace dbupgrade

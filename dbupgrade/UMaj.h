@@ -1,0 +1,263 @@
+#pragma once
+// The base class of every product updater: the state of one product's update (versions, the
+// script file of the current step, the objects created), its rows in the log list, the
+// three-valued result of every operation, the version bookkeeping in the application table,
+// and the toolkit through which the steps change the schema, the rights and the data. Every
+// toolkit operation opens one status row, adds its details, sets the row's status and returns
+// 0 (done), 1 (warnings) or 2 (error); none raises for a database error.
+//
+// Safety: every value goes in as a bound parameter; on the kinds whose DDL is transactional
+// (SQLite, PostgreSQL) RunStep runs a whole step in one transaction and rolls it back on 2.
+
+#include "AdoKinds.h"
+#include "UMajRows.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace dbupgrade {
+
+class TDbupgradeApplication;
+class TTable;
+class TTableExtension;
+class TTableIndex;
+class TTablePrimaryKey;
+class TView;
+class cFonctionsSql;
+
+// What the toolkit needs from the program (functions object, options, installers). The
+// defaults let the toolkit run alone: program folder = current folder, no test mode, no
+// package installers, resources read from the Qt resource ":/dbupgrade/<type>/<name>".
+struct TMajServices {
+    std::function<QString()> ProgramFolder; // ends with a separator
+    std::function<QString()> ErrorFile;     // full path of "Moucharddbupgrade.txt"
+    std::function<bool()> IsTestMode;
+    std::function<void(const QString&)> WriteLog;
+    std::function<QString(const QString&)> RemoveAccents;
+    std::function<void(int milliseconds)> Sleep;
+    // Lines of a resource of the program, or nothing when it cannot be loaded.
+    std::function<std::optional<QStringList>(const QString& name, const QString& type)>
+        LoadResource;
+    // Data package (".dbe"): true when imported; the report lines are shown under the row.
+    std::function<bool(const QString& path, const QString& scriptFile, QStringList& report)>
+        ImportDataPackage;
+    // Query-generator package (".maj"); parameters only when the flag is set.
+    struct QueryPackageResult {
+        QString QueryControlFile;  // empty when no query rows were written to load
+        QString ReportControlFile; // empty when no report rows were written to load
+        QString TempFolder;
+    };
+    std::function<bool(const QString& path, bool parametersOnly, QueryPackageResult& result)>
+        InstallQueryPackage;
+    cFonctionsSql* Fonctions = nullptr; // next keys and single-value lookups
+};
+TMajServices& MajServices();
+void ResetMajServices();
+
+// A current version that is not a number.
+class EMajError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TMaj {
+public:
+    explicit TMaj(TDbupgradeApplication& application);
+    virtual ~TMaj();
+    TMaj(const TMaj&) = delete;
+    TMaj& operator=(const TMaj&) = delete;
+
+    virtual quint8 RunUpdate() = 0;
+
+    // Fields, in the order the callers know them.
+    QString DbVersion;
+    QString TargetDbVersion;
+    QString ProgramVersion;
+    int AppRowIndex = -1;
+    TDbupgradeApplication* Application = nullptr; // not owned
+    QStringList CreatedObjects;
+    QString ProductName;
+    QString ScriptFile;
+    int StatementNumber = 0;
+
+    // ---- versions, results, the version loop ----
+    bool SetApplicationVersions(const QString& programVersion, const QString& dbVersion);
+    static quint8 CombineResults(quint8 a, quint8 b);
+    // Integer value of DbVersion; throws EMajError when it is not a number.
+    int CurrentVersion() const;
+    // Runs one version step: in one transaction where DDL is transactional (rolled back on 2,
+    // the versions in memory restored); a step that ends without 2 but leaves DbVersion where
+    // it was (its version could not be written) becomes 2, so that no loop meets it again.
+    quint8 RunStep(const std::function<quint8()>& step);
+    // The test-target stop of the loops: outside test mode, with a test target above the
+    // normal target, false for the step whose version would be the test target.
+    bool TestTargetAllows(const QString& normalTarget, const QString& testTarget) const;
+
+    // ---- rows ----
+    static TMajRowList* LogList;
+    static TMajRowList* ApplicationList;
+    static void SetLogList(TMajRowList* list) { LogList = list; }
+    static void SetApplicationList(TMajRowList* list) { ApplicationList = list; }
+    static int AddLogRow(int kind, const QString& text);
+    static int AddStatusRow(const QString& text);
+    static void AddRowDetail(int row, const QString& text);
+    static void SetRowStatus(int row, int status);
+    static void SetRowResult(int row, quint8 result);
+    static TMajRow* GetRow(int index);
+    void SetRowProgress(int row, int percent);
+    static void AddEndRow(quint8 result);
+    void Wait(int seconds, const QString& caption);
+    void StartProgress();
+    void SetProgress(int percent);
+    void AddProgress(int delta);
+    void EndProgress();
+    void AddApplicationRow(const QString& name);
+    // The two detail lines of a failed statement.
+    static void AddErrorDetails(int row);
+    static QString ErrorFile();
+
+    // ---- existence tests (catalogue of the live database) ----
+    static bool TableExists(const QString& name);
+    static bool ColumnExists(const QString& table, const QString& column);
+    static bool ConstraintExists(const QString& table, const QString& constraint);
+    static bool IndexExists(const QString& table, const QString& index);
+
+    // ---- tables and columns ----
+    quint8 CreateTable(TTable& definition);
+    quint8 CreateTableExtension(TTableExtension& definition);
+    quint8 DropTable(const QString& name);
+    quint8 TruncateTable(const QString& name);
+    quint8 RenameTable(const QString& oldName, const QString& newName);
+    quint8 AddColumn(const QString& table, const QString& column, const QString& type);
+    quint8 AddColumnConstraint(const QString& table, const QString& column, const QString& type,
+                               const QString& constraint);
+    quint8 RenameColumn(const QString& table, const QString& oldName, const QString& newName);
+    quint8 DropColumn(const QString& table, const QString& column);
+    quint8 ModifyColumnType(const QString& table, const QString& column, const QString& type);
+    quint8 ModifyColumn(const QString& table, const QString& column, const QString& type,
+                        const QString& constraint);
+    quint8 ModifyColumnNullAttribute(const QString& table, const QString& column,
+                                     const QString& type, bool notNull);
+    quint8 ConvertColumnToLob(const QString& table, const QString& column, bool transferData,
+                              bool isText);
+    static QString FindDaoVersion();
+
+    // ---- indexes, keys, views, grants, sequences ----
+    quint8 CreateIndex(const QString& name, const QString& table, const QString& columns);
+    quint8 CreateUniqueIndex(const QString& name, const QString& table, const QString& columns);
+    quint8 CreateIndexes(const QList<TTableIndex*>* list);
+    quint8 CreateIndexObject(std::unique_ptr<TTableIndex> definition);
+    quint8 DropIndex(const QString& name, const QString& table);
+    quint8 AddPrimaryKey(const QString& table, const QString& columns, const QString& name);
+    quint8 AddPrimaryKeyObject(const TTablePrimaryKey* key);
+    quint8 AddForeignKey(const QString& table, const QString& columns, const QString& name,
+                         const QString& refTable, const QString& refColumns);
+    quint8 DropConstraint(const QString& table, const QString& name);
+    quint8 DropConstraintIfExists(const QString& table, const QString& name);
+    quint8 CreateView(const TView& view);
+    quint8 DropView(const QString& name, bool warnOnFailure);
+    quint8 GrantTableToUsers(const QString& privileges, const QString& table);
+    quint8 CreateSequence(const QString& name);
+
+    // ---- rights, groups, application rows ----
+    static int GetApplicationId(const QString& code);
+    void RefreshApplicationId(const QString& code);
+    static void InsertApplication(const QString& code, const QString& name,
+                                  const QString& programVersion, const QString& dbVersion);
+    bool AddApplication(const QString& code, const QString& name);
+    bool DeleteApplication(const QString& code);
+    quint8 DeleteApplicationRights(const QString& code);
+    quint8 DeleteApplicationJournal(const QString& code);
+    quint8 DeleteAllGroups(const QString& code);
+    quint8 DeleteAllGroupsFromUser(const QString& code);
+    quint8 AddRight(const QString& code, const QString& label);
+    quint8 AddRightWithType(const QString& code, const QString& type, const QString& label);
+    quint8 AddRightForApplication(const QString& code, const QString& type, const QString& label,
+                                  const QString& productCode);
+    quint8 AddRightForApplicationId(const QString& code, const QString& type, const QString& label,
+                                    int applicationId);
+    quint8 AddRightWithId(const QString& code, const QString& type, const QString& label,
+                          const QString& description, int applicationId);
+    quint8 UpdateRightName(const QString& code, const QString& label);
+    quint8 UpdateRightDescription(const QString& code, const QString& description);
+    quint8 AddOrUpdateRight(const QVariant& code, const QVariant& label,
+                            const QVariant& description);
+    quint8 DeleteRight(const QString& code, const QString& productCode);
+    quint8 DeleteOwnRight(const QString& code);
+    quint8 AddRightToGroupList(const QString& groupCode, const QString& rightCode,
+                               int applicationId);
+    quint8 AddRightToGroups(const QString& groupCode, const QString& rightCode,
+                            const QString& productCode);
+    quint8 AddRightToOwnGroups(const QString& groupCode, const QString& rightCode);
+    quint8 AddRightToAllGroupsOfApplication(const QString& rightCode);
+    quint8 AddRightToAllGroupsOfApplicationCode(const QString& rightCode,
+                                                const QString& productCode);
+    quint8 AddRightToAllGroupsOfApplicationId(const QString& rightCode, int applicationId);
+    quint8 DeleteRightFromGroup(const QString& groupCode, const QString& rightCode);
+    quint8 AddGroupeToAllUsers(const QString& productCode, const QString& groupCode);
+    // A code as a LIKE prefix that matches itself literally ("_" and "%" escaped with "\").
+    static QString LikePrefix(const QString& code);
+    static QString LikeEscapeClause(); // " ESCAPE '\'" where the kind needs it
+
+    // ---- statements, scripts, resource scripts, packages ----
+    using TStreams = std::vector<std::unique_ptr<QIODevice>>;
+    bool ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams);
+    bool Execute(const QString& statement, const QVariantList& values);
+    bool ExecuteSql(const QString& statement);
+    int CountRows(const QString& statement, const QVariantList& values);
+    int CountRowsSql(const QString& statement);
+    static std::unique_ptr<QIODevice> VariantToStream(const QVariant& value);
+    static QString ScriptFolder();
+    void CreateScriptFile(const QString& name);
+    bool IsScriptOnly() const;
+    void NextStatement() { ++StatementNumber; }
+    void WriteToScript(const QString& statement);
+    void CloseScriptFile();
+    quint8 RunResourceScript(const QString& resourceName, const QString& resourceType,
+                             const QString& caption, bool stopOnError);
+    quint8 ImportDataFile(const QString& path);
+    quint8 UpdateQueryGenerator(const QString& path);
+    quint8 UpdateQueryGeneratorParameters(const QString& path);
+
+    // ---- expression pieces of the connected kind ----
+    QString SqlToChar(const QString& x) const;
+    QString SqlTrim(const QString& x) const;
+    QString SqlChar(const QString& n) const;
+    QString SqlConcat(const QString& a, const QString& b) const;
+
+    static ado::TTypeBase Kind();
+    // DDL rolls back with the transaction on these kinds.
+    static bool TransactionalDdl();
+
+private:
+    bool stepTransaction_ = false;
+};
+
+// Raises DbVersion-style two-digit texts: 3 -> "03".
+QString TwoDigits(int version);
+
+// Column type changes for one table, applied through an updater.
+class TMajDbColumns {
+public:
+    explicit TMajDbColumns(TMaj& updater) : Updater(&updater) {}
+    TMaj* Updater;
+    QString TableName;
+    QStringList ColumnNames;
+    QStringList ColumnTypes;
+
+    void Clear();
+    void Add(const QString& column, const QString& type);
+    void SetTable(const QString& name) { TableName = name; }
+    quint8 ApplyToTable(const QString& name);
+    quint8 Apply();
+};
+
+} // namespace dbupgrade

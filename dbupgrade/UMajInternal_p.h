@@ -1,0 +1,31 @@
+#pragma once
+// Private helpers of the updater base class, shared by its implementation files.
+
+#include "UMaj.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace dbupgrade {
+
+class TRequete;
+
+// Binds ":pParam<i>" to values[i] and ":pStreamParam<i>" to streams[i]. Where parameters are
+// positional (PostgreSQL) one value is bound per place, in the order of the places, so that a
+// name used twice or out of order still gets its own value everywhere.
+void BindParameters(TRequete& q, const QString& statement, const QVariantList& values,
+                    TMaj::TStreams& streams);
+
+// On PostgreSQL inside a transaction, a failed statement would abort the whole transaction:
+// each statement runs under a savepoint that is released on success and rolled back on failure.
+class StatementGuard {
+public:
+    StatementGuard();
+    void Done(bool ok);
+    ~StatementGuard();
+
+private:
+    bool active_ = false;
+};
+
+} // namespace dbupgrade

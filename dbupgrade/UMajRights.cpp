@@ -1,0 +1,696 @@
+// Rights, groups and application rows of the updater base class.
+#include "UMaj.h"
+
+#include "UApplications.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UFonctionsSql.h"
+#include "URequete.h"
+
+#include <QRegularExpression>
+
+namespace dbupgrade {
+
+using namespace ado;
+
+namespace {
+bool has(const char* table) {
+    return Connexion && Connexion->TableExists(QLatin1String(table));
+}
+cFonctionsSql& fonctions() {
+    return *MajServices().Fonctions;
+}
+// Opens a transaction when none is open; closes it at the end by the result.
+class OwnTransaction {
+public:
+    OwnTransaction() {
+        if (Connexion && Data && Data->ADOCnx.isOpen() && !Connexion->InTransaction() &&
+            !Services().ScriptOnly()) {
+            Connexion->BeginTransaction();
+            own_ = Connexion->InTransaction();
+        }
+    }
+    void End(quint8 result) {
+        if (!own_)
+            return;
+        if (result == 2)
+            Connexion->RollbackTransaction();
+        else
+            Connexion->CommitTransaction();
+        own_ = false;
+    }
+    ~OwnTransaction() {
+        if (own_)
+            Connexion->RollbackTransaction();
+    }
+
+private:
+    bool own_ = false;
+};
+} // namespace
+
+QString TMaj::LikePrefix(const QString& code) {
+    QString c = code;
+    if (Kind() == tbAccess) {
+        c.replace(u'[', QLatin1String("[[]"));
+        c.replace(u'_', QLatin1String("[_]"));
+        c.replace(u'%', QLatin1String("[%]"));
+        return c;
+    }
+    c.replace(u'\\', QLatin1String("\\\\"));
+    c.replace(u'_', QLatin1String("\\_"));
+    c.replace(u'%', QLatin1String("\\%"));
+    return c;
+}
+
+QString TMaj::LikeEscapeClause() {
+    switch (Kind()) {
+    case tbAccess:
+        return {};
+    case tbMySql:
+        return QStringLiteral(" ESCAPE '\\\\'");
+    default:
+        return QStringLiteral(" ESCAPE '\\'");
+    }
+}
+
+// ---- application rows ----
+
+int TMaj::GetApplicationId(const QString& code) {
+    if (!Connexion || !Connexion->TableExists(QStringLiteral("VQ_APPLI")))
+        return -1;
+    const QVariant v = fonctions().LookupValue(
+        QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI"), QStringLiteral("CODE"), code);
+    bool ok = false;
+    const int id = v.toInt(&ok);
+    return ok && id != 0 ? id : -1;
+}
+
+void TMaj::RefreshApplicationId(const QString& code) {
+    if (has("VQ_APPLI") && Application)
+        Application->IdAppli = GetApplicationId(code);
+}
+
+void TMaj::InsertApplication(const QString& code, const QString& name,
+                             const QString& programVersion, const QString& dbVersion) {
+    TRequete q;
+    if (has("VQ_APPLI")) {
+        q.SetSql(QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI,CODE,NOM,PROG,VERSION_PRG,"
+                                "VERSION_BD)  VALUES  (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                ":pParam4, :pParam5) "));
+        q.SetParam(QStringLiteral("pParam0"),
+                   fonctions().NextId(QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI")));
+        q.SetParam(QStringLiteral("pParam1"), code);
+        q.SetParam(QStringLiteral("pParam2"), name);
+        q.SetParam(QStringLiteral("pParam3"), QString());
+        q.SetParam(QStringLiteral("pParam4"), programVersion);
+        q.SetParam(QStringLiteral("pParam5"), dbVersion);
+    } else {
+        q.SetSql(QStringLiteral("INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, "
+                                "VERSION_BD)  VALUES  (:pParam0, :pParam1, :pParam2, :pParam3) "));
+        q.SetParam(QStringLiteral("pParam0"), code);
+        q.SetParam(QStringLiteral("pParam1"), name);
+        q.SetParam(QStringLiteral("pParam2"), programVersion);
+        q.SetParam(QStringLiteral("pParam3"), dbVersion);
+    }
+    q.ExecuteShowErrors(true);
+}
+
+bool TMaj::AddApplication(const QString& code, const QString& name) {
+    if (has("VQ_APPLI"))
+        return Execute(
+            QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI,CODE,NOM,PROG,VERSION_PRG,VERSION_BD)"
+                           "  VALUES  (:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                           ":pParam5) "),
+            {fonctions().NextId(QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI")), code, name,
+             QString(), ProgramVersion, DbVersion});
+    return Execute(QStringLiteral("INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, "
+                                  "VERSION_BD)  VALUES  (:pParam0, :pParam1, :pParam2, :pParam3) "),
+                   {code, name, ProgramVersion, DbVersion});
+}
+
+bool TMaj::DeleteApplication(const QString& code) {
+    OwnTransaction transaction;
+    quint8 result = 0;
+    bool deleted = false;
+    bool attempted = false;
+    if (has("VQ_APPLI")) {
+        const int id = GetApplicationId(code);
+        if (id > 0) {
+            result = CombineResults(result, DeleteApplicationRights(code));
+            result = CombineResults(result, DeleteApplicationJournal(code));
+            attempted = result == 0;
+            if (attempted)
+                deleted = Execute(QStringLiteral("DELETE FROM VQ_APPLI WHERE ID_APPLI = :pParam0 "),
+                                  {id});
+        }
+    } else {
+        result = CombineResults(result, DeleteAllGroups(code));
+        result = CombineResults(result, DeleteApplicationRights(code));
+        result = CombineResults(result, DeleteAllGroupsFromUser(code));
+        attempted = result == 0;
+        if (attempted)
+            deleted =
+                Execute(QStringLiteral("DELETE FROM APPLI WHERE APPLI_AP = :pParam0 "), {code});
+    }
+    // A product row that could not be deleted keeps its rights and journal as well.
+    transaction.End(attempted && !deleted ? 2 : result);
+    return deleted;
+}
+
+quint8 TMaj::DeleteApplicationRights(const QString& code) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression des éléments de l'application"));
+    quint8 result = 0;
+    if (has("VQ_ELEMENTS")) {
+        const int id = GetApplicationId(code);
+        if (id > 0) {
+            TRequete q;
+            q.SetSql(QStringLiteral("SELECT CODE FROM VQ_ELEMENTS WHERE ID_APPLI = :pParam0"));
+            q.SetParam(QStringLiteral("pParam0"), id);
+            if (!q.ExecuteShowErrors(false)) {
+                AddErrorDetails(row);
+                result = 2;
+            } else {
+                QStringList codes;
+                for (; !q.Query->eof(); q.Query->next())
+                    codes << q.Query->field(0).asString();
+                q.Close();
+                for (const QString& c : codes)
+                    result = CombineResults(result, DeleteRight(c, code));
+            }
+        }
+    } else if (!Execute(QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI LIKE :pParam0") +
+                            LikeEscapeClause(),
+                        {LikePrefix(code + u'_') + u'%'})) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::DeleteApplicationJournal(const QString& code) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression du journal de l'application"));
+    quint8 result = 0;
+    if (has("VQ_JOURNAL")) {
+        const int id = GetApplicationId(code);
+        if (id > 0 &&
+            !Execute(QStringLiteral("DELETE FROM VQ_JOURNAL WHERE ID_APPLI = :pParam0"), {id}))
+            result = 2;
+    } else if (!Execute(QStringLiteral("DELETE FROM JOURNAL WHERE APPLI = :pParam0"), {code})) {
+        result = 2;
+    }
+    if (result == 2)
+        AddErrorDetails(row);
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::DeleteAllGroups(const QString& code) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression des groupes de l'application"));
+    quint8 result = 0;
+    if (has("VQ_GROUPES")) {
+        Services().ShowMessage(QStringLiteral("Function DeleteAllGroups interdite"), QString());
+        result = 2;
+    } else if (!Execute(QStringLiteral("DELETE FROM GROUPES WHERE GR_GR LIKE :pParam0") +
+                            LikeEscapeClause(),
+                        {LikePrefix(code + u'_') + u'%'})) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::DeleteAllGroupsFromUser(const QString& code) {
+    const int row = AddStatusRow(
+        QStringLiteral(" Suppression des groupes de l'application à l'ensemble des utilisateurs"));
+    quint8 result = 0;
+    if (has("VQ_UTILIS")) {
+        Services().ShowMessage(QStringLiteral("Function DeleteAllGroupsFromUser interdite"),
+                               QString());
+        SetRowResult(row, 2);
+        return 2;
+    }
+    TRequete q;
+    q.SetSql(QStringLiteral("SELECT N_UT, DR_UT FROM UTILIS WHERE DR_UT LIKE :pParam0") +
+             LikeEscapeClause() + QStringLiteral(" AND N_UT <> '@SYS_USER'"));
+    q.SetParam(QStringLiteral("pParam0"), u'%' + LikePrefix(code + u'=') + u'%');
+    if (!q.ExecuteShowErrors(false)) {
+        AddErrorDetails(row);
+        SetRowResult(row, 2);
+        return 2;
+    }
+    QList<QPair<QString, QString>> users;
+    for (; !q.Query->eof(); q.Query->next())
+        users << qMakePair(q.Query->field(0).asString(), q.Query->field(1).asString());
+    q.Close();
+    const QString mine = code + u'=';
+    for (const auto& [user, rights] : users) {
+        QStringList kept;
+        // Only the entries of this product: another code ending with this one is not touched.
+        for (const QString& entry : rights.split(u','))
+            if (!entry.trimmed().startsWith(mine, Qt::CaseInsensitive))
+                kept << entry;
+        const QString joined = kept.join(u',');
+        if (!joined.isEmpty() && joined != rights &&
+            !Execute(QStringLiteral("UPDATE UTILIS SET DR_UT = :pParam0 WHERE N_UT = :pParam1"),
+                     {joined, user})) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+// ---- rights ----
+
+quint8 TMaj::AddRight(const QString& code, const QString& label) {
+    if (has("VQ_ELEMENTS"))
+        return AddRightWithType(code, QString(), label);
+    const int row = AddStatusRow(QStringLiteral(" Ajout du droit : ") + label +
+                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
+    quint8 result = 0;
+    const int n =
+        CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = :pParam0"), {code});
+    if (n < 0) {
+        AddErrorDetails(row);
+        result = 2;
+    } else if (n == 0 && !Execute(QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES "
+                                                 "(:pParam0, :pParam1)"),
+                                  {code, label})) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::AddRightWithType(const QString& code, const QString& type, const QString& label) {
+    return AddRightForApplicationId(code, type, label, Application ? Application->IdAppli : -1);
+}
+
+quint8 TMaj::AddRightForApplication(const QString& code, const QString& type, const QString& label,
+                                    const QString& productCode) {
+    const int id = GetApplicationId(productCode);
+    if (id == -1)
+        return 2;
+    return AddRightForApplicationId(code, type, label, id);
+}
+
+quint8 TMaj::AddRightForApplicationId(const QString& code, const QString& type,
+                                      const QString& label, int applicationId) {
+    if (applicationId < 0 && Application) {
+        RefreshApplicationId(Application->Code);
+        applicationId = Application->IdAppli;
+    }
+    if (applicationId < 0)
+        return 2;
+    return AddRightWithId(code, type, label, QString(), applicationId);
+}
+
+quint8 TMaj::AddRightWithId(const QString& code, const QString& type, const QString& label,
+                            const QString& description, int applicationId) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout du droit : ") + label +
+                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
+    quint8 result = 0;
+    const int n = CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI = :pParam0  "
+                                           "AND CODE = :pParam1"),
+                            {applicationId, code});
+    if (n < 0) {
+        AddErrorDetails(row);
+        result = 2;
+    } else if (n == 0 &&
+               !Execute(
+                   QStringLiteral("INSERT INTO VQ_ELEMENTS  (ID_ELEMENT, ID_APPLI, NOM, TYPE, "
+                                  "CODE, FONCTION)  VALUES (:pParam0, :pParam1, :pParam2, "
+                                  ":pParam3, :pParam4, :pParam5)"),
+                   {fonctions().NextId(QStringLiteral("VQ_ELEMENTS"), QStringLiteral("ID_ELEMENT")),
+                    applicationId, label, type, code, description})) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+namespace {
+QString productCode(const TMaj& m) {
+    return m.Application ? m.Application->Code : QString();
+}
+} // namespace
+
+quint8 TMaj::UpdateRightName(const QString& code, const QString& label) {
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") + label +
+                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
+    quint8 result = 0;
+    const bool shared = has("VQ_ELEMENTS");
+    const int n = shared ? CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
+                                                    "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
+                                                    ":pParam0)  AND CODE = :pParam1"),
+                                     {productCode(*this), code})
+                         : CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
+                                                    ":pParam0"),
+                                     {code});
+    if (n < 0) {
+        AddErrorDetails(row);
+        result = 2;
+    } else if (n == 0) {
+        AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));
+        result = 2;
+    } else {
+        const bool ok =
+            shared ? Execute(QStringLiteral("UPDATE VQ_ELEMENTS  SET NOM = :pParam0  WHERE  "
+                                            "ID_APPLI =  (SELECT ID_APPLI FROM VQ_APPLI WHERE "
+                                            "CODE = :pParam1)  AND CODE = :pParam2"),
+                             {label, productCode(*this), code})
+                   : Execute(QStringLiteral("UPDATE ELEMENTS SET DES_NI = :pParam0 WHERE "
+                                            "APPLI_NI = :pParam1"),
+                             {label, code});
+        if (!ok) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::UpdateRightDescription(const QString& code, const QString& description) {
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour de la description du droit : ( ") +
+                                 code + QStringLiteral(" )"));
+    quint8 result = 0;
+    const bool shared = has("VQ_ELEMENTS");
+    const int n = shared ? CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
+                                                    "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
+                                                    ":pParam0)  AND CODE = :pParam1"),
+                                     {productCode(*this), code})
+                         : CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
+                                                    ":pParam0"),
+                                     {code});
+    if (n < 0) {
+        AddErrorDetails(row);
+        result = 1;
+    } else if (n == 0) {
+        AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));
+        result = 1;
+    } else {
+        const bool ok =
+            shared ? Execute(QStringLiteral("UPDATE VQ_ELEMENTS  SET FONCTION = :pParam0  WHERE  "
+                                            "ID_APPLI =  (SELECT ID_APPLI FROM VQ_APPLI WHERE "
+                                            "CODE = :pParam1)  AND CODE = :pParam2"),
+                             {description, productCode(*this), code})
+                   : Execute(QStringLiteral("UPDATE ELEMENTS  SET DESC_NI = :pParam0  WHERE "
+                                            "APPLI_NI = :pParam1"),
+                             {description, code});
+        if (!ok) {
+            AddErrorDetails(row);
+            result = 1;
+        }
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::AddOrUpdateRight(const QVariant& code, const QVariant& label,
+                              const QVariant& description) {
+    if (has("VQ_ELEMENTS")) {
+        quint8 result = AddRightWithType(code.toString(), QString(), label.toString());
+        if (result == 0)
+            result = UpdateRightDescription(code.toString(), description.toString());
+        return result;
+    }
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout/Modification du droit : ") + label.toString() +
+                     QStringLiteral(" ( ") + code.toString() + QStringLiteral(" )"));
+    quint8 result = 0;
+    const int n =
+        CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = :pParam0"), {code});
+    bool ok = n >= 0;
+    if (n == 0)
+        ok = Execute(QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI,DESC_NI) VALUES "
+                                    "(:pParam0, :pParam1, :pParam2)"),
+                     {code, label, description});
+    else if (n > 0 && !description.isNull() && description.isValid())
+        ok = Execute(QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 ,DESC_NI= :pParam2 "
+                                    "WHERE APPLI_NI = :pParam1"),
+                     {label, code, description});
+    else if (n > 0)
+        ok = Execute(QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 WHERE APPLI_NI = "
+                                    ":pParam1"),
+                     {label, code});
+    if (!ok) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::DeleteRight(const QString& code, const QString& product) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression du droit : ") + code);
+    OwnTransaction transaction;
+    quint8 result = 0;
+    if (has("VQ_GROUPES")) {
+        const int id = GetApplicationId(product);
+        if (id <= 0) {
+            AddRowDetail(row, QStringLiteral("Erreur lors de la suppression du droit : "
+                                             "Application non trouvée pour l'élément."));
+            AddRowDetail(row, QStringLiteral("Consulter le fichier ") + ErrorFile() +
+                                  QStringLiteral(" pour plus d'information"));
+            result = 1;
+        } else {
+            const QString sub = QStringLiteral("(select ID_ELEMENT from VQ_ELEMENTS where CODE = "
+                                               ":pParam0 and ID_APPLI = :pParam1) ");
+            for (const QString& sql :
+                 {QStringLiteral("delete from VQ_DRT_GROUPES where ID_ELEMENT = ") + sub,
+                  QStringLiteral("delete from VQ_DRT_UTILIS where ID_ELEMENT = ") + sub,
+                  QStringLiteral("delete from VQ_ELEMENTS where CODE = :pParam0 and ID_APPLI = "
+                                 ":pParam1 ")})
+                if (!Execute(sql, {code, id})) {
+                    AddErrorDetails(row);
+                    result = 1;
+                }
+        }
+    } else if (has("GROUPES")) {
+        for (const QString& sql :
+             {QStringLiteral("DELETE FROM GROUPES WHERE EL_GR = :pParam0"),
+              QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI = :pParam0")})
+            if (!Execute(sql, {code})) {
+                AddErrorDetails(row);
+                result = 1;
+            }
+    } else {
+        AddRowDetail(
+            row, QStringLiteral("La table de gestion des droits du groupe n'a pas été trouvée."));
+        result = 2;
+    }
+    transaction.End(result);
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::DeleteOwnRight(const QString& code) {
+    return DeleteRight(code, productCode(*this));
+}
+
+// ---- grants of rights to groups ----
+
+quint8 TMaj::AddRightToGroupList(const QString& groupCode, const QString& rightCode,
+                                 int applicationId) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout du droit : ") + rightCode +
+                     QStringLiteral(" au(x) groupe(s) ") + groupCode + QStringLiteral("..."));
+    const QString advice = QStringLiteral("Vous avez la possibilité de rajouter le droit au groupe "
+                                          "depuis la gestion des droits d'accès.");
+    quint8 result = 0;
+    if (has("VQ_GROUPES")) {
+        if (applicationId <= 0) {
+            AddRowDetail(row,
+                         QStringLiteral("Erreur - Identifiant de l'application non précisée."));
+            SetRowResult(row, 2);
+            return 2;
+        }
+        QList<int> groups;
+        {
+            TRequete q;
+            q.SetSql(QStringLiteral("SELECT ID_GROUP FROM VQ_GROUPES WHERE CODE LIKE :pParam0") +
+                     LikeEscapeClause());
+            q.SetParam(QStringLiteral("pParam0"), LikePrefix(groupCode) + u'%');
+            if (!q.ExecuteShowErrors(false)) {
+                AddRowDetail(row, QStringLiteral("Erreur lors de la récupération de groupes."));
+                result = 1;
+            } else {
+                for (; !q.Query->eof(); q.Query->next())
+                    if (q.Query->field(0).asInteger() > 0)
+                        groups << q.Query->field(0).asInteger();
+            }
+        }
+        int element = -1;
+        {
+            TRequete q;
+            q.SetSql(QStringLiteral("SELECT ID_ELEMENT FROM VQ_ELEMENTS WHERE CODE = :pParam0 AND "
+                                    "ID_APPLI = :pParam1"));
+            q.SetParam(QStringLiteral("pParam0"), rightCode);
+            q.SetParam(QStringLiteral("pParam1"), applicationId);
+            if (!q.ExecuteShowErrors(false)) {
+                AddRowDetail(row, QStringLiteral("Erreur lors de la récupération de "
+                                                 "l'identifiant de l'élément."));
+                result = 1;
+            } else if (!q.Query->eof()) {
+                element = q.Query->field(0).asInteger();
+            }
+        }
+        if (element < 0) {
+            AddRowDetail(row, QStringLiteral("Auncun identifiant trouvé correspondant à "
+                                             "l'élément."));
+            SetRowResult(row, 1);
+            return 1;
+        }
+        for (int group : groups) {
+            const int n = CountRows(QStringLiteral("SELECT * FROM VQ_DRT_GROUPES WHERE  ID_GROUP = "
+                                                   ":pParam0  AND ID_ELEMENT = :pParam1"),
+                                    {group, element});
+            const bool ok =
+                n > 0 || (n == 0 && Execute(QStringLiteral("INSERT INTO VQ_DRT_GROUPES  "
+                                                           "(ID_ELEMENT, ID_GROUP)  VALUES "
+                                                           "(:pParam0, :pParam1)"),
+                                            {element, group}));
+            if (!ok) {
+                AddErrorDetails(row);
+                AddRowDetail(row, advice);
+                result = 1;
+            }
+        }
+    } else if (has("GROUPES")) {
+        const int n = CountRows(QStringLiteral("SELECT * FROM GROUPES WHERE GR_GR = :pParam0 AND "
+                                               "EL_GR = :pParam1 "),
+                                {groupCode, rightCode});
+        const bool ok = n > 0 || (n == 0 && Execute(QStringLiteral("INSERT INTO GROUPES  (GR_GR, "
+                                                                   "EL_GR)  VALUES (:pParam0, "
+                                                                   ":pParam1)"),
+                                                    {groupCode, rightCode}));
+        if (!ok) {
+            AddErrorDetails(row);
+            AddRowDetail(row, advice);
+            result = 1;
+        }
+    } else {
+        AddRowDetail(
+            row, QStringLiteral("La table de gestion des droits du groupe n'a pas été trouvée."));
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::AddRightToGroups(const QString& groupCode, const QString& rightCode,
+                              const QString& product) {
+    return AddRightToGroupList(groupCode, rightCode, GetApplicationId(product));
+}
+
+quint8 TMaj::AddRightToOwnGroups(const QString& groupCode, const QString& rightCode) {
+    return AddRightToGroups(groupCode, rightCode, productCode(*this));
+}
+
+quint8 TMaj::AddRightToAllGroupsOfApplication(const QString& rightCode) {
+    return AddRightToAllGroupsOfApplicationCode(rightCode, productCode(*this));
+}
+
+quint8 TMaj::AddRightToAllGroupsOfApplicationCode(const QString& rightCode,
+                                                  const QString& product) {
+    return AddRightToAllGroupsOfApplicationId(rightCode, GetApplicationId(product));
+}
+
+quint8 TMaj::AddRightToAllGroupsOfApplicationId(const QString& rightCode, int applicationId) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout du droit : ") + rightCode +
+                                 QStringLiteral(" à l'ensemble des groupes"));
+    // The groups of this product only: "_" is the separator, not a wildcard.
+    const QString pattern = LikePrefix(productCode(*this) + u'_') + u'%';
+    quint8 result = 0;
+    const bool shared = has("VQ_GROUPES");
+    if (!shared && !has("GROUPES")) {
+        SetRowResult(row, 0);
+        return 0;
+    }
+    QStringList codes;
+    {
+        TRequete q;
+        q.SetSql((shared ? QStringLiteral("SELECT CODE FROM VQ_GROUPES WHERE CODE LIKE :pCodeAppli")
+                         : QStringLiteral("SELECT DISTINCT GR_GR FROM GROUPES WHERE GR_GR LIKE "
+                                          ":pCodeAppli")) +
+                 LikeEscapeClause());
+        q.SetParam(QStringLiteral("pCodeAppli"), pattern);
+        if (!q.ExecuteShowErrors(false)) {
+            AddErrorDetails(row);
+            SetRowResult(row, 1);
+            return 1;
+        }
+        for (; !q.Query->eof(); q.Query->next())
+            codes << q.Query->field(0).asString();
+    }
+    for (const QString& c : codes)
+        result = CombineResults(result, shared ? AddRightToGroupList(c, rightCode, applicationId)
+                                               : AddRightToOwnGroups(c, rightCode));
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::DeleteRightFromGroup(const QString& groupCode, const QString& rightCode) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression du droit : ") + rightCode +
+                                 QStringLiteral(" au groupe ") + groupCode);
+    quint8 result = 0;
+    bool ok = true;
+    if (has("VQ_GROUPES")) {
+        // The right of this product: the same code may exist for another product.
+        ok = Execute(QStringLiteral("DELETE FROM VQ_DRT_GROUPES WHERE  ID_GROUP IN (SELECT "
+                                    "ID_GROUP FROM VQ_GROUPES WHERE CODE = :pParam0)  AND "
+                                    "ID_ELEMENT IN (SELECT ID_ELEMENT FROM VQ_ELEMENTS WHERE CODE "
+                                    "= :pParam1 AND ID_APPLI = :pParam2) "),
+                     {groupCode, rightCode, Application ? Application->IdAppli : -1});
+    } else if (has("GROUPES")) {
+        ok = Execute(QStringLiteral("DELETE FROM GROUPES  WHERE GR_GR = :pParam0 AND EL_GR = "
+                                    ":pParam1"),
+                     {groupCode, rightCode});
+    } else {
+        AddRowDetail(
+            row, QStringLiteral("La table de gestion des droits du groupe n'a pas été trouvée."));
+        SetRowResult(row, 2);
+        return 2;
+    }
+    if (!ok) {
+        AddErrorDetails(row);
+        AddRowDetail(row, QStringLiteral("Vous avez la possibilité de supprimer le droit au groupe "
+                                         "depuis la gestion des droits d'accès."));
+        result = 1;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::AddGroupeToAllUsers(const QString& product, const QString& groupCode) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout du groupe : ") + groupCode +
+                                 QStringLiteral(" à l'ensemble des utilisateurs"));
+    quint8 result = 0;
+    if (has("VQ_UTILIS")) {
+        Services().ShowMessage(QStringLiteral("Function AddGroupeToAllUsers interdite"), QString());
+        result = 2;
+    } else if (has("UTILIS")) {
+        const QString concat = MajServices().Fonctions->SqlConcat(QStringLiteral("Rtrim(DR_UT)"),
+                                                                  QStringLiteral(":pParam0"));
+        if (!Execute(
+                QStringLiteral("UPDATE UTILIS set DR_UT = ") + concat +
+                    QStringLiteral(" WHERE N_UT <> '@SYS_USER' AND DR_UT not like :pParam1") +
+                    LikeEscapeClause(),
+                {u',' + product + u'=' + groupCode, u'%' + LikePrefix(product + u'=') + u'%'})) {
+            AddErrorDetails(row);
+            result = 1;
+        }
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,1105 @@
+// Schema toolkit of the updater base class: existence tests, tables and columns, indexes, keys,
+// views, grants and sequences, with the SQLite table rebuild where its ALTER TABLE falls short.
+#include "UMaj.h"
+
+#include "AdoQuery.h"
+#include "AdoSchema.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UDbType.h"
+#include "UMajInternal_p.h"
+#include "URequete.h"
+#include "UTable.h"
+#include "UTableList.h"
+#include "UTableRebuild.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace dbupgrade {
+
+using namespace ado;
+
+namespace {
+
+Connection* live() {
+    return Data && Data->ADOCnx.isOpen() ? &Data->ADOCnx : nullptr;
+}
+QString schema() {
+    return Connexion ? Connexion->Schema : QString();
+}
+void trace(const QString& t) {
+    if (Services().Trace)
+        Services().Trace(t);
+}
+
+// Opens a rowset; false (query closed) when it fails.
+bool openRowset(Query& q, SchemaKind kind, const QStringList& restrictions) {
+    try {
+        openSchema(q, kind, restrictions);
+        return true;
+    } catch (const ado::Error& e) {
+        trace(QStringLiteral("OpenSchema : ") + e.message());
+        return false;
+    }
+}
+
+// The table name in the forms an engine may have stored it (PostgreSQL folds to small letters).
+QStringList nameForms(const QString& name) {
+    QStringList forms{name};
+    if (!forms.contains(name.toLower()))
+        forms << name.toLower();
+    if (!forms.contains(name.toUpper()))
+        forms << name.toUpper();
+    return forms;
+}
+
+QString bracketed(const QString& table) {
+    return QStringLiteral("[dbo].[") + table + u']';
+}
+
+bool run(TMaj& m, int row, const QString& sql) {
+    if (m.ExecuteSql(sql))
+        return true;
+    TMaj::AddErrorDetails(row);
+    return false;
+}
+
+quint8 finish(int row, quint8 result) {
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+void columnMissingReport(int row, const QString& table, const QString& column) {
+    TMaj::AddRowDetail(row, QStringLiteral("Colonne inexistante"));
+    Services().LogError(QStringLiteral("La colonne \"") + table + u'.' + column +
+                            QStringLiteral("\" n'existe pas."),
+                        QStringLiteral("Impossible de la modifier."));
+}
+
+bool constraintNamed(const QString& text, const QString& name) {
+    const QRegularExpression re(QStringLiteral("\\bCONSTRAINT\\s+[\"`\\[]?") +
+                                    QRegularExpression::escape(name) +
+                                    QStringLiteral("[\"`\\]]?(\\s|\\(|$)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
+// The rebuild of a SQLite table under one savepoint. The change edits the plan and may refuse
+// (it then adds its own detail and gives false).
+quint8 rebuild(TMaj& m, int row, const QString& table,
+               const std::function<bool(TRebuildPlan&)>& change, bool checkForeignKeys = false) {
+    Connection* c = live();
+    if (!c) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    TRebuildPlan original;
+    QString error;
+    if (!ReadSqliteTable(*c, table, original, error)) {
+        TMaj::AddRowDetail(row, error);
+        return 2;
+    }
+    TRebuildPlan changed = original;
+    if (!change(changed))
+        return 2;
+    const QStringList statements = RebuildStatements(original, changed);
+    if (m.IsScriptOnly()) {
+        for (const QString& s : statements)
+            m.ExecuteSql(s);
+        return 0;
+    }
+    bool foreignKeysOn = false;
+    try {
+        Query q(*c);
+        q.setSql(QStringLiteral("PRAGMA foreign_keys"));
+        q.open();
+        foreignKeysOn = !q.eof() && q.field(0).asInteger() != 0;
+    } catch (const ado::Error&) {
+    }
+    if (foreignKeysOn && c->inTransaction()) {
+        // Dropping the old table would fire the actions of the keys that refer to it.
+        TMaj::AddRowDetail(row, QStringLiteral("Reconstruction de la table impossible : les clés "
+                                               "étrangères sont actives."));
+        return 2;
+    }
+    bool ok = true;
+    try {
+        c->dropPreparedStatements();
+        if (foreignKeysOn)
+            c->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c->execute(QStringLiteral("SAVEPOINT maj_rebuild"));
+        c->execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    } catch (const ado::Error& e) {
+        Services().LogError(e.message(), table);
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    for (const QString& s : statements)
+        if (!m.ExecuteSql(s)) {
+            ok = false;
+            break;
+        }
+    if (ok && checkForeignKeys) {
+        try {
+            Query q(*c);
+            q.setSql(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check(:pTable)"));
+            q.parameters().paramByName(QStringLiteral("pTable")).setValue(original.Table);
+            q.open();
+            if (q.field(0).asInteger() > 0) {
+                TMaj::AddRowDetail(row, QStringLiteral("Des lignes de la table ne respectent pas "
+                                                       "la contrainte."));
+                ok = false;
+            }
+        } catch (const ado::Error& e) {
+            Services().LogError(e.message(), table);
+            ok = false;
+        }
+    }
+    try {
+        c->dropPreparedStatements();
+        if (!ok)
+            c->execute(QStringLiteral("ROLLBACK TO SAVEPOINT maj_rebuild"));
+        c->execute(QStringLiteral("RELEASE SAVEPOINT maj_rebuild"));
+        c->execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        if (foreignKeysOn)
+            c->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    } catch (const ado::Error& e) {
+        Services().LogError(e.message(), table);
+        ok = false;
+    }
+    if (!ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+// ---- parameters and statement guard ----
+
+void BindParameters(TRequete& q, const QString& statement, const QVariantList& values,
+                    TMaj::TStreams& streams) {
+    auto bindValue = [&](const QString& name, int index) {
+        q.SetParam(name, index < values.size() ? values.at(index) : QVariant(), false);
+    };
+    auto bindStream = [&](const QString& name, int index) {
+        if (index >= int(streams.size()) || !streams[size_t(index)]) {
+            q.SetParam(name, QVariant(), false);
+            return;
+        }
+        QIODevice& s = *streams[size_t(index)];
+        s.seek(0);
+        q.SetParamFromStream(name, s, false);
+        s.seek(0);
+    };
+    if (TMaj::Kind() != tbPostGre) {
+        for (int i = 0; i < values.size(); ++i)
+            if (statement.contains(QStringLiteral(":pParam") + QString::number(i)))
+                bindValue(QStringLiteral("pParam") + QString::number(i), i);
+        for (int i = 0; i < int(streams.size()); ++i)
+            if (statement.contains(QStringLiteral(":pStreamParam") + QString::number(i)))
+                bindStream(QStringLiteral("pStreamParam") + QString::number(i), i);
+        return;
+    }
+    // Positional places: one value per place, in text order (quoted literals skipped).
+    static const QRegularExpression place(QStringLiteral("'[^']*'|::|:(p(?:Stream)?Param)(\\d+)"));
+    auto it = place.globalMatch(statement);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(1).isEmpty())
+            continue;
+        const int index = m.captured(2).toInt();
+        const QString name = m.captured(1) + m.captured(2);
+        if (m.captured(1) == QLatin1String("pParam"))
+            bindValue(name, index);
+        else
+            bindStream(name, index);
+    }
+}
+
+StatementGuard::StatementGuard() {
+    Connection* c = live();
+    if (!c || c->engine() != tbPostGre || !c->inTransaction() || Services().ScriptOnly())
+        return;
+    try {
+        c->execute(QStringLiteral("SAVEPOINT maj_statement"));
+        active_ = true;
+    } catch (const ado::Error&) {
+    }
+}
+
+void StatementGuard::Done(bool ok) {
+    if (!active_)
+        return;
+    active_ = false;
+    try {
+        live()->execute(ok ? QStringLiteral("RELEASE SAVEPOINT maj_statement")
+                           : QStringLiteral("ROLLBACK TO SAVEPOINT maj_statement"));
+    } catch (const ado::Error&) {
+    }
+}
+
+StatementGuard::~StatementGuard() {
+    Done(false);
+}
+
+// ---- existence tests ----
+
+bool TMaj::TableExists(const QString& name) {
+    Connection* c = live();
+    if (!c)
+        return false;
+    const QString s = schema();
+    Query q(*c);
+    bool opened = openRowset(q, SchemaKind::Tables, {QString(), s});
+    if (!s.isEmpty() && (!opened || q.recordCount() == 0)) {
+        opened = openRowset(q, SchemaKind::Tables, {QString(), s.toUpper()});
+        if (!opened || q.recordCount() == 0)
+            opened = openRowset(q, SchemaKind::Tables, {QString(), s.toLower()});
+    }
+    if (!opened)
+        return false;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString type = q.fieldByName(QStringLiteral("TABLE_TYPE")).asString().toUpper();
+        if (type != QLatin1String("TABLE") && type != QLatin1String("VIEW"))
+            continue;
+        const QString rowSchema = q.fieldByName(QStringLiteral("TABLE_SCHEMA")).asString();
+        if (!s.isEmpty() && !rowSchema.isEmpty() && rowSchema.compare(s, Qt::CaseInsensitive) != 0)
+            continue;
+        if (q.fieldByName(QStringLiteral("TABLE_NAME"))
+                .asString()
+                .compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool TMaj::ColumnExists(const QString& table, const QString& column) {
+    const QString s = schema();
+    trace(QStringLiteral("Exist : ") + table + u'.' + column);
+    if (Services().Indent)
+        Services().Indent();
+    trace(QStringLiteral("NomSchema : ") + s);
+    bool result = false;
+    Connection* c = live();
+    if (c) {
+        Query q(*c);
+        QString form = s;
+        trace(QStringLiteral("1-OpenSchema(siTables) : oleSchema = ") + form);
+        openRowset(q, SchemaKind::Tables, {QString(), form});
+        trace(QStringLiteral("1-Data.ADOListFields.RecordCount = ") +
+              QString::number(q.active() ? q.recordCount() : 0));
+        if (!q.active() || q.recordCount() == 0) {
+            form = s.toUpper();
+            trace(QStringLiteral("2-OpenSchema(siTables) : oleSchema = ") + form);
+            openRowset(q, SchemaKind::Tables, {QString(), form});
+            trace(QStringLiteral("2-Data.ADOListFields.RecordCount = ") +
+                  QString::number(q.active() ? q.recordCount() : 0));
+            if (!q.active() || q.recordCount() == 0) {
+                form = s.toLower();
+                trace(QStringLiteral("   3-OpenSchema(siTables) : oleSchema = ") + form);
+                openRowset(q, SchemaKind::Tables, {QString(), form});
+            }
+        }
+        for (const QString& t : nameForms(table)) {
+            trace(QStringLiteral("3-OpenSchema(siColumns) : oleSchema = ") + form +
+                  QStringLiteral(" / pTableName = ") + t);
+            try {
+                openSchema(q, SchemaKind::Columns, {QString(), form, t});
+                trace(QStringLiteral("3-Data.ADOListFields.RecordCount = ") +
+                      QString::number(q.recordCount()));
+                for (q.first(); !q.eof() && !result; q.next()) {
+                    const QString name = q.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
+                    trace(QStringLiteral("FieldByName('COLUMN_NAME') = ") + name);
+                    result = name.compare(column, Qt::CaseInsensitive) == 0;
+                }
+                q.close();
+            } catch (const ado::Error& e) {
+                trace(QStringLiteral("ado::Error error raised, with message : ") + e.message());
+                result = false;
+            }
+            if (result)
+                break;
+        }
+    }
+    trace(result ? QStringLiteral("Result = true") : QStringLiteral("Result = false"));
+    if (Services().Unindent)
+        Services().Unindent();
+    return result;
+}
+
+bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
+    const TTypeBase kind = Kind();
+    // Kinds without a catalogue here keep the answer of their dialect: present.
+    if (kind != tbOracle && kind != tbSQLite && kind != tbPostGre && kind != tbMySql)
+        return true;
+    Connection* c = live();
+    if (!c)
+        return false;
+    switch (c->engine()) {
+    case tbOracle: {
+        TRequete q;
+        q.SetSqlRaw(QStringLiteral("SELECT CONSTRAINT_NAME FROM SYS.USER_CONSTRAINTS WHERE "
+                                   "TABLE_NAME = :pParam0 AND CONSTRAINT_NAME = :pParam1"));
+        q.SetParam(QStringLiteral("pParam0"), table, false);
+        q.SetParam(QStringLiteral("pParam1"), constraint, false);
+        return q.ExecuteShowErrors(false) && q.RecordCount > 0;
+    }
+    case tbSQLite: {
+        TRebuildPlan plan;
+        QString error;
+        if (!ReadSqliteTable(*c, table, plan, error))
+            return false;
+        for (const QString& k : plan.Constraints)
+            if (constraintNamed(k, constraint))
+                return true;
+        for (const TRebuildColumn& col : plan.Columns)
+            if (constraintNamed(col.Definition, constraint))
+                return true;
+        return false;
+    }
+    case tbPostGre:
+    case tbMySql: {
+        Query q(*c);
+        for (const QString& t : nameForms(table)) {
+            if (!openRowset(q, SchemaKind::Constraints, {QString(), schema().toLower(), t}) &&
+                !openRowset(q, SchemaKind::Constraints, {QString(), QString(), t}))
+                continue;
+            for (q.first(); !q.eof(); q.next())
+                if (q.fieldByName(QStringLiteral("CONSTRAINT_NAME"))
+                        .asString()
+                        .compare(constraint, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+bool TMaj::IndexExists(const QString& table, const QString& index) {
+    Connection* c = live();
+    if (!c)
+        return false;
+    Query q(*c);
+    for (const QString& t : nameForms(table)) {
+        if (!openRowset(q, SchemaKind::Indexes, {QString(), schema(), t}))
+            continue;
+        for (q.first(); !q.eof(); q.next())
+            if (q.fieldByName(QStringLiteral("INDEX_NAME"))
+                    .asString()
+                    .compare(index, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+// ---- tables and columns ----
+
+quint8 TMaj::CreateTable(TTable& definition) {
+    const int row = AddStatusRow(QStringLiteral(" Création d'une table : ") + definition.Name);
+    quint8 result = 0;
+    if (!TableExists(definition.Name) || IsScriptOnly()) {
+        if (!run(*this, row, definition.GetCreateStatement()))
+            result = 2;
+    } else {
+        AddRowDetail(row, QStringLiteral("Table déjà existante"));
+    }
+    if (result == 0 && !CreatedObjects.contains(definition.Name))
+        CreatedObjects << definition.Name;
+    SetRowResult(row, result);
+    if (Kind() == tbOracle && result == 0)
+        result = CombineResults(result, GrantTableToUsers(QStringLiteral("SELECT, INSERT, UPDATE, "
+                                                                         "DELETE"),
+                                                          definition.Name));
+    return result;
+}
+
+quint8 TMaj::CreateTableExtension(TTableExtension& definition) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Création de la table extension ") + definition.Name);
+    quint8 result = 0;
+    if (TableExists(definition.Name)) {
+        AddRowDetail(row, QStringLiteral("Table déjà existante : ") + definition.Name);
+    } else if (definition.OwnerKeyCount() > 0) {
+        definition.SetStorage(QStringLiteral("4096K"), QStringLiteral("4096K"),
+                              QStringLiteral("0"));
+        if (!run(*this, row, definition.GetCreateStatement()))
+            result = 2;
+    } else {
+        AddRowDetail(row, QStringLiteral("Colonne(s) de la table propriétaire non définie(s) : ") +
+                              definition.Name);
+        result = 2;
+    }
+    if (result == 0) {
+        if (!CreatedObjects.contains(definition.Name))
+            CreatedObjects << definition.Name;
+        if (Kind() == tbOracle)
+            result = CombineResults(
+                result, GrantTableToUsers(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"),
+                                          definition.Name));
+    }
+    if (result == 0) {
+        result = CombineResults(result, AddPrimaryKeyObject(definition.PrimaryKey()));
+        result = CombineResults(result, CreateIndexes(definition.GetIndexes()));
+    }
+    return finish(row, result);
+}
+
+quint8 TMaj::DropTable(const QString& name) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression de la table ") + name);
+    if (!TableExists(name)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante"));
+        return finish(row, 0);
+    }
+    const QString sql = Kind() == tbSQLServer ? QStringLiteral("DROP TABLE [dbo].[") + name + u']'
+                                              : QStringLiteral("DROP TABLE ") + name;
+    return finish(row, run(*this, row, sql) ? 0 : 1);
+}
+
+quint8 TMaj::TruncateTable(const QString& name) {
+    const int row = AddStatusRow(QStringLiteral(" Truncate de la table ") + name);
+    const QString sql = Kind() == tbOracle || Kind() == tbSQLServer
+                            ? QStringLiteral("TRUNCATE TABLE ") + name
+                            : QStringLiteral("Delete From ") + name;
+    return finish(row, run(*this, row, sql) ? 0 : 2);
+}
+
+quint8 TMaj::RenameTable(const QString& oldName, const QString& newName) {
+    const int row = AddStatusRow(QStringLiteral(" Renommage de la table ") + oldName +
+                                 QStringLiteral(" en ") + newName);
+    if (!TableExists(oldName)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante"));
+        return finish(row, 2);
+    }
+    QString sql;
+    if (Kind() == tbOracle)
+        sql = QStringLiteral("RENAME ") + oldName + QStringLiteral(" TO ") + newName;
+    else if (Kind() == tbSQLite)
+        sql = QStringLiteral("ALTER TABLE ") + oldName + QStringLiteral(" RENAME TO ") + newName;
+    if (sql.isEmpty()) {
+        AddRowDetail(row, QStringLiteral("Fonction non supportée pas ce SGBD."));
+        return finish(row, 2);
+    }
+    return finish(row, run(*this, row, sql) ? 0 : 2);
+}
+
+quint8 TMaj::AddColumn(const QString& table, const QString& column, const QString& type) {
+    return AddColumnConstraint(table, column, type, QString());
+}
+
+quint8 TMaj::AddColumnConstraint(const QString& table, const QString& column, const QString& type,
+                                 const QString& constraint) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout d'une colonne : ") + table + u'.' + column);
+    if (Kind() != tbDB2_400 && ColumnExists(table, column)) {
+        AddRowDetail(row, QStringLiteral("Colonne déjà existante"));
+        return finish(row, 0);
+    }
+    if (Kind() == tbSQLServer)
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + bracketed(table) +
+                                   QStringLiteral(" ADD [") + column + QStringLiteral("]") + u' ' +
+                                   type + u' ' + constraint)
+                               ? 0
+                               : 2);
+    if (Kind() == tbSQLite) {
+        // SQLite adds neither a key nor a NOT NULL column without a default: the table is
+        // rebuilt with the column, which succeeds only while the table has no row.
+        static const QRegularExpression needsRebuild(
+            QStringLiteral("\\b(PRIMARY|UNIQUE)\\b|\\bNOT\\s+NULL\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (needsRebuild.match(constraint).hasMatch() &&
+            !constraint.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
+            return finish(
+                row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
+                    plan.Columns.push_back({column, column + u' ' + type + u' ' + constraint});
+                    return true;
+                }));
+    }
+    return finish(row, run(*this, row,
+                           QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") +
+                               column + u' ' + type + u' ' + constraint)
+                           ? 0
+                           : 2);
+}
+
+quint8 TMaj::RenameColumn(const QString& table, const QString& oldName, const QString& newName) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Modification du nom d'une colonne : ") + table + u'.' +
+                     oldName + QStringLiteral(" vers ") + table + u'.' + newName);
+    const TTypeBase k = Kind();
+    if (k != tbOracle && k != tbDB2_400 && k != tbPostGre && k != tbSQLite) {
+        AddRowDetail(row, QStringLiteral("Fonction non supportée par ce SGBD."));
+        return finish(row, 2);
+    }
+    if (k != tbDB2_400 && !ColumnExists(table, oldName)) {
+        columnMissingReport(row, table, oldName);
+        return finish(row, 2);
+    }
+    return finish(row,
+                  run(*this, row,
+                      QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME COLUMN ") +
+                          oldName + QStringLiteral(" TO ") + newName)
+                      ? 0
+                      : 2);
+}
+
+quint8 TMaj::DropColumn(const QString& table, const QString& column) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Suppression de la colonne : ") + table + u'.' + column);
+    if (!TableExists(table)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante"));
+        return finish(row, 2);
+    }
+    if (Kind() != tbDB2_400 && !ColumnExists(table, column)) {
+        AddRowDetail(row, QStringLiteral("Colonne inexistante"));
+        return finish(row, 0);
+    }
+    if (Kind() == tbSQLite)
+        return finish(row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
+                          plan.Columns.erase(plan.Columns.begin() + plan.FindColumn(column));
+                          return true;
+                      }));
+    const QString sql = Kind() == tbSQLServer ? QStringLiteral("ALTER TABLE ") + bracketed(table) +
+                                                    QStringLiteral(" DROP COLUMN [") + column + u']'
+                                              : QStringLiteral("ALTER TABLE ") + table +
+                                                    QStringLiteral(" DROP COLUMN ") + column;
+    return finish(row, run(*this, row, sql) ? 0 : 2);
+}
+
+quint8 TMaj::ModifyColumnType(const QString& table, const QString& column, const QString& type) {
+    return ModifyColumn(table, column, type, QString());
+}
+
+quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QString& type,
+                          const QString& constraint) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table + u'.' + column);
+    const TTypeBase k = Kind();
+    if (k != tbDB2_400 && !IsScriptOnly() && !ColumnExists(table, column)) {
+        columnMissingReport(row, table, column);
+        return finish(row, 2);
+    }
+    const QString alter = QStringLiteral("ALTER TABLE ") + table;
+    QString sql;
+    switch (k) {
+    case tbOracle:
+        sql = alter + QStringLiteral(" MODIFY ") + column + u' ' + type + u' ' + constraint;
+        break;
+    case tbPostGre: {
+        // PostgreSQL takes the type and the null attribute as two clauses.
+        sql = alter + QStringLiteral(" ALTER COLUMN ") + column + QStringLiteral(" TYPE ") + type;
+        static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression null(QStringLiteral("^\\s*NULL\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        if (notNull.match(constraint).hasMatch())
+            sql += QStringLiteral(", ALTER COLUMN ") + column + QStringLiteral(" SET NOT NULL");
+        else if (null.match(constraint).hasMatch())
+            sql += QStringLiteral(", ALTER COLUMN ") + column + QStringLiteral(" DROP NOT NULL");
+        break;
+    }
+    case tbSQLServer:
+        sql = QStringLiteral("ALTER TABLE ") + bracketed(table) +
+              QStringLiteral(" ALTER COLUMN [") + column + QStringLiteral("]") + u' ' + type +
+              u' ' + constraint;
+        break;
+    case tbDB2_400:
+        sql = alter + QStringLiteral(" ALTER COLUMN ") + column +
+              QStringLiteral(" SET DATA TYPE ") + u' ' + type + u' ' + constraint;
+        break;
+    case tbMySql:
+        // MariaDB changes a column's type with MODIFY.
+        sql = alter + QStringLiteral(" MODIFY ") + column + u' ' + type + u' ' + constraint;
+        break;
+    case tbSQLite:
+        return finish(row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
+                          const int i = plan.FindColumn(column);
+                          if (i < 0) {
+                              columnMissingReport(row, table, column);
+                              return false;
+                          }
+                          plan.Columns[size_t(i)].Definition =
+                              plan.Columns[size_t(i)].Definition.section(u' ', 0, 0) + u' ' + type +
+                              u' ' + constraint;
+                          return true;
+                      }));
+    default:
+        sql = alter + QStringLiteral(" ALTER COLUMN [") + column + QStringLiteral("]") + u' ' +
+              type + u' ' + constraint;
+        break;
+    }
+    return finish(row, run(*this, row, sql) ? 0 : 2);
+}
+
+QString TMaj::FindDaoVersion() {
+    QString base = qEnvironmentVariable("COMMONPROGRAMFILES(X86)");
+    if (base.isEmpty())
+        base = qEnvironmentVariable("COMMONPROGRAMFILES");
+    if (base.isEmpty())
+        return {};
+    const QDir dir(base + QStringLiteral("/Microsoft Shared/DAO"));
+    int best = -1;
+    for (const QString& f : dir.entryList({QStringLiteral("dao*.dll")}, QDir::Files)) {
+        bool ok = false;
+        const int v = f.mid(3, 3).toInt(&ok);
+        best = std::max(best, ok ? v : 0);
+    }
+    if (best < 0)
+        return {};
+    return QString::number(best / 100.0, 'f', 1).replace(u'.', u',');
+}
+
+quint8 TMaj::ModifyColumnNullAttribute(const QString& table, const QString& column,
+                                       const QString& type, bool notNull) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Modification de l'attribut Null autorisé d'une colonne : ") +
+                     table + u'.' + column + QStringLiteral(", Valeur : ") +
+                     (notNull ? QStringLiteral("-1") : QStringLiteral("0")));
+    const TTypeBase k = Kind();
+    if (k == tbMySql || k == tbPostGre) {
+        AddRowDetail(row, QStringLiteral("Type de base de données non supporté par la fonction"));
+        return finish(row, 2);
+    }
+    if (k != tbDB2_400 && !ColumnExists(table, column)) {
+        AddRowDetail(row, QStringLiteral("Colonne inexistante"));
+        return finish(row, 2);
+    }
+    const QString n = notNull ? QStringLiteral("not null") : QStringLiteral("null");
+    switch (k) {
+    case tbOracle:
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" MODIFY ") +
+                                   column + u' ' + n)
+                               ? 0
+                               : 2);
+    case tbDB2_400:
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + table +
+                                   QStringLiteral(" ALTER COLUMN ") + column +
+                                   QStringLiteral(" SET ") + n)
+                               ? 0
+                               : 2);
+    case tbSQLServer:
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + bracketed(table) +
+                                   QStringLiteral(" ALTER COLUMN [") + column +
+                                   QStringLiteral("]") + u' ' + type + u' ' + n)
+                               ? 0
+                               : 2);
+    case tbSQLite:
+        return finish(row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
+                          TRebuildColumn& c = plan.Columns[size_t(plan.FindColumn(column))];
+                          c.Definition = WithNullAttribute(c.Definition, notNull);
+                          return true;
+                      }));
+    default: {
+        // The file database of the other platform changed this through its automation engine,
+        // which does not exist here.
+        if (FindDaoVersion().isEmpty()) {
+            Services().LogError(QStringLiteral("function UMAJ.ModifyColumnNullAttribute"),
+                                QStringLiteral("La version de l'ActiveX DAO n'a pas été trouvé.\r\n"
+                                               "Contacter votre administrateur informatique pour "
+                                               "vérifier la disponibilité des pilotes DAO sur "
+                                               "votre machine."));
+        } else {
+            Services().LogError(QStringLiteral("function UMAJ.ModifyColumnNullAttribute"),
+                                QStringLiteral("L'utilisation de l'ActiveX DAO a échoué.\r\n"
+                                               "Message OLE: moteur indisponible"));
+        }
+        return finish(row, 2);
+    }
+    }
+}
+
+quint8 TMaj::ConvertColumnToLob(const QString& table, const QString& column, bool transferData,
+                                bool isText) {
+    const int row = AddStatusRow(QStringLiteral(" Modification d'une colonne en LOB : ") + table +
+                                 u'.' + column);
+    const QString lob = isText ? TdbType::ClobType() : TdbType::BlobType();
+    const QString work = QStringLiteral("tmp_") + column;
+    if (Kind() != tbDB2_400 && !ColumnExists(table, column)) {
+        columnMissingReport(row, table, column);
+        return finish(row, 2);
+    }
+    if (Kind() != tbOracle)
+        return finish(row, ModifyColumnType(table, column, lob));
+    quint8 result = RenameColumn(table, column, work);
+    if (result != 2)
+        result = CombineResults(result, AddColumn(table, column, lob));
+    if (result != 2 && transferData) {
+        const int t = AddStatusRow(QStringLiteral(" Transfert des données"));
+        if (TMajRow* r = GetRow(t)) {
+            r->Running = true;
+            r->Progress = 0;
+        }
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ") + work + u',' + column + QStringLiteral(" FROM ") +
+                 table);
+        if (IsScriptOnly()) {
+            // The copy edits rows one by one and cannot be scripted: say so in the script.
+            WriteToScript(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                          QStringLiteral(" = ") + work);
+        } else if (!q.ExecuteShowErrors(false)) {
+            result = CombineResults(result, 1);
+        } else {
+            const int count = q.RecordCount;
+            int done = 0;
+            for (q.First(); !q.Eof(); q.Next()) {
+                q.Edit();
+                q.SetFieldValue(column, q.FieldValueAt(0));
+                q.Post();
+                ++done;
+                SetRowProgress(t, count ? done * 100 / count : 100);
+            }
+        }
+        SetRowProgress(t, 100);
+    }
+    if (result != 2 && !transferData &&
+        !run(*this, row,
+             QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                 QStringLiteral(" = ") + work))
+        result = 2;
+    if (result != 2) {
+        NextStatement();
+        result = CombineResults(result, DropColumn(table, work));
+    }
+    return finish(row, result);
+}
+
+// ---- indexes ----
+
+namespace {
+quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const QString& name,
+                   const QString& table, const QString& columns) {
+    const int row = TMaj::AddStatusRow(caption + name);
+    if (!m.IsScriptOnly() && !TMaj::TableExists(table)) {
+        TMaj::AddRowDetail(row, QStringLiteral("Table inexistante"));
+        return finish(row, 1);
+    }
+    QString sql = create + name;
+    switch (TMaj::Kind()) {
+    case tbOracle: {
+        QString space = Connexion ? Connexion->IndexTablespace : QString();
+        if (space.isEmpty() && Connexion)
+            space = Connexion->TableTablespace;
+        sql += QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns +
+               QStringLiteral(") ") + QStringLiteral(" TABLESPACE ") + space;
+        break;
+    }
+    case tbSQLServer:
+        sql += QStringLiteral(" ON [dbo].") + table + QStringLiteral(" (") + columns +
+               QStringLiteral(") ") + QStringLiteral(" ON [PRIMARY]");
+        break;
+    default:
+        sql +=
+            QStringLiteral(" ON ") + table + QStringLiteral(" (") + columns + QStringLiteral(") ");
+        break;
+    }
+    return finish(row, run(m, row, sql) ? 0 : 1);
+}
+} // namespace
+
+quint8 TMaj::CreateIndex(const QString& name, const QString& table, const QString& columns) {
+    return createIndex(*this, QStringLiteral(" Création d'un index : "),
+                       QStringLiteral("CREATE INDEX "), name, table, columns);
+}
+
+quint8 TMaj::CreateUniqueIndex(const QString& name, const QString& table, const QString& columns) {
+    return createIndex(*this, QStringLiteral(" Création d'un index unique : "),
+                       QStringLiteral("CREATE UNIQUE INDEX "), name, table, columns);
+}
+
+quint8 TMaj::CreateIndexes(const QList<TTableIndex*>* list) {
+    if (!list)
+        return 0;
+    quint8 result = 0;
+    for (TTableIndex* i : *list)
+        if (i)
+            result = CombineResults(result, CreateIndex(i->Name, i->Table, i->ColumnsText()));
+    return result;
+}
+
+quint8 TMaj::CreateIndexObject(std::unique_ptr<TTableIndex> definition) {
+    if (!definition)
+        return 0;
+    const QList<TTableIndex*> list{definition.get()};
+    return CreateIndexes(&list);
+}
+
+quint8 TMaj::DropIndex(const QString& name, const QString& table) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression de l'index : ") + name);
+    if (!IsScriptOnly() && !TableExists(table)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante"));
+        return finish(row, 1);
+    }
+    QString sql;
+    switch (Kind()) {
+    case tbSQLServer:
+        sql = QStringLiteral("DROP INDEX ") + table + u'.' + name;
+        break;
+    case tbAccess:
+    case tbMySql:
+        sql = QStringLiteral("DROP INDEX ") + name + QStringLiteral(" ON ") + table;
+        break;
+    default:
+        sql = QStringLiteral("DROP INDEX ") + name;
+        break;
+    }
+    return finish(row, run(*this, row, sql) ? 0 : 1);
+}
+
+// ---- keys and constraints ----
+
+quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const QString& name) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout d'une clé primaire : ") + name + QStringLiteral(" : ") +
+                     table + QStringLiteral(" (") + columns + u')');
+    if (!IsScriptOnly() && !TableExists(table)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante : ") + table);
+        return finish(row, 1);
+    }
+    switch (Kind()) {
+    case tbSQLServer: {
+        QString cols = columns;
+        cols.remove(u' ');
+        cols.replace(u',', QLatin1String("],["));
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE [dbo].[") + table +
+                                   QStringLiteral("] ") + QStringLiteral(" ADD CONSTRAINT [") +
+                                   name + QStringLiteral("] ") + QStringLiteral(" PRIMARY KEY( [") +
+                                   cols + QStringLiteral("] )") + QStringLiteral(" ON [PRIMARY]"))
+                               ? 0
+                               : 1);
+    }
+    case tbSQLite:
+        return finish(row, rebuild(*this, row, table,
+                                   [&](TRebuildPlan& plan) {
+                                       plan.Constraints << QStringLiteral("CONSTRAINT ") + name +
+                                                               QStringLiteral(" PRIMARY KEY(") +
+                                                               columns + u')';
+                                       return true;
+                                   }) == 0
+                               ? 0
+                               : 1);
+    default:
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + table +
+                                   QStringLiteral(" ADD CONSTRAINT ") + name +
+                                   QStringLiteral(" PRIMARY KEY(") + columns + u')')
+                               ? 0
+                               : 1);
+    }
+}
+
+quint8 TMaj::AddPrimaryKeyObject(const TTablePrimaryKey* key) {
+    if (!key)
+        return 0;
+    return AddPrimaryKey(key->Table, key->Columns, key->Name);
+}
+
+quint8 TMaj::AddForeignKey(const QString& table, const QString& columns, const QString& name,
+                           const QString& refTable, const QString& refColumns) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout d'une clé étrangère : ") + name +
+                                 QStringLiteral(" : ") + table + QStringLiteral(" (") + columns +
+                                 QStringLiteral(") >> ") + refTable + QStringLiteral(" (") +
+                                 refColumns + QStringLiteral(") "));
+    if (!IsScriptOnly()) {
+        if (!TableExists(table)) {
+            AddRowDetail(row, QStringLiteral("Table inexistante : ") + table);
+            return finish(row, 1);
+        }
+        if (!TableExists(refTable)) {
+            AddRowDetail(row, QStringLiteral("Table inexistante : ") + refTable);
+            return finish(row, 1);
+        }
+    }
+    switch (Kind()) {
+    case tbSQLServer:
+        return finish(row,
+                      run(*this, row,
+                          QStringLiteral("ALTER TABLE [dbo].[") + table + QStringLiteral("] ") +
+                              QStringLiteral(" ADD CONSTRAINT [") + name + QStringLiteral("] ") +
+                              QStringLiteral(" FOREIGN KEY( ") + columns + QStringLiteral(" )") +
+                              QStringLiteral(" REFERENCES [dbo].[") + refTable +
+                              QStringLiteral("] (") + refColumns + u')')
+                          ? 0
+                          : 1);
+    case tbSQLite:
+        return finish(row, rebuild(
+                               *this, row, table,
+                               [&](TRebuildPlan& plan) {
+                                   plan.Constraints
+                                       << QStringLiteral("CONSTRAINT ") + name +
+                                              QStringLiteral(" FOREIGN KEY( ") + columns +
+                                              QStringLiteral(" ) REFERENCES ") + refTable +
+                                              QStringLiteral(" (") + refColumns + u')';
+                                   return true;
+                               },
+                               true) == 0
+                               ? 0
+                               : 1);
+    default:
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + table + u' ' +
+                                   QStringLiteral(" ADD CONSTRAINT ") + name + u' ' +
+                                   QStringLiteral(" FOREIGN KEY( ") + columns +
+                                   QStringLiteral(" )") + QStringLiteral(" REFERENCES ") +
+                                   refTable + QStringLiteral(" (") + refColumns + u')')
+                               ? 0
+                               : 1);
+    }
+}
+
+quint8 TMaj::DropConstraint(const QString& table, const QString& name) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression d'une contrainte : ") + name +
+                                 QStringLiteral(" : ") + table);
+    if (!IsScriptOnly() && !TableExists(table)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante : ") + table);
+        return finish(row, 1);
+    }
+    if (!ConstraintExists(table, name)) {
+        AddRowDetail(row, QStringLiteral("Contrainte inexistante : ") + name);
+        return finish(row, 1);
+    }
+    switch (Kind()) {
+    case tbSQLServer:
+        return finish(row,
+                      run(*this, row,
+                          QStringLiteral("ALTER TABLE [dbo].[") + table + QStringLiteral("] ") +
+                              QStringLiteral(" DROP CONSTRAINT [") + name + QStringLiteral("] "))
+                          ? 0
+                          : 1);
+    case tbSQLite:
+        return finish(row, rebuild(*this, row, table,
+                                   [&](TRebuildPlan& plan) {
+                                       const int i = plan.FindConstraint(name);
+                                       if (i < 0) {
+                                           AddRowDetail(
+                                               row,
+                                               QStringLiteral("Contrainte inexistante : ") + name);
+                                           return false;
+                                       }
+                                       plan.Constraints.removeAt(i);
+                                       return true;
+                                   }) == 0
+                               ? 0
+                               : 1);
+    default:
+        return finish(row, run(*this, row,
+                               QStringLiteral("ALTER TABLE ") + table + u' ' +
+                                   QStringLiteral(" DROP CONSTRAINT ") + name + u' ')
+                               ? 0
+                               : 1);
+    }
+}
+
+quint8 TMaj::DropConstraintIfExists(const QString& table, const QString& name) {
+    return DropConstraint(table, name);
+}
+
+// ---- views ----
+
+quint8 TMaj::CreateView(const TView& view) {
+    const int row = AddStatusRow(QStringLiteral(" Création de la vue : ") + view.Name);
+    quint8 result = 0;
+    if (TableExists(view.Name) && !IsScriptOnly()) {
+        AddRowDetail(row, QStringLiteral("Vue déjà existante"));
+    } else if (Kind() != tbAccess) {
+        if (!run(*this, row, view.GetCreateStatement()))
+            result = 2;
+        if (result != 2 && Kind() == tbOracle &&
+            !run(*this, row,
+                 QStringLiteral("ALTER VIEW ") + view.Name + QStringLiteral(" COMPILE")))
+            result = 1;
+    } else if (IsScriptOnly()) {
+        WriteToScript(view.GetCreateStatement());
+    } else {
+        // The automation engine that stored these views does not exist here.
+        AddRowDetail(row, QStringLiteral("Impossible de créer la vue ") + view.Name +
+                              QStringLiteral("via l'ActiveX DAO."));
+        AddRowDetail(row, QStringLiteral("Chaine de connexion non trouvée."));
+        result = 2;
+    }
+    if (result == 0 && !CreatedObjects.contains(view.Name))
+        CreatedObjects << view.Name;
+    SetRowResult(row, result);
+    if (Kind() == tbOracle && result == 0)
+        result = CombineResults(
+            result, GrantTableToUsers(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), view.Name));
+    return result;
+}
+
+quint8 TMaj::DropView(const QString& name, bool warnOnFailure) {
+    const int row = AddStatusRow(QStringLiteral(" Suppression de la vue ") + name);
+    // A view is dropped as a view on every kind (DROP TABLE refuses views).
+    const QString sql = Kind() == tbSQLServer ? QStringLiteral("DROP VIEW [dbo].[") + name + u']'
+                                              : QStringLiteral("DROP VIEW ") + name;
+    if (run(*this, row, sql))
+        return finish(row, 0);
+    const quint8 result = warnOnFailure ? 1 : 0;
+    // The row shows the failure even when the caller does not count it.
+    SetRowStatus(row, 2);
+    return result;
+}
+
+// ---- grants and sequences ----
+
+quint8 TMaj::GrantTableToUsers(const QString& privileges, const QString& table) {
+    const int row = AddStatusRow(
+        QStringLiteral(" Mise à jour des autorisations des utilisateurs sur la table ") + table);
+    if (!IsScriptOnly() && !TableExists(table)) {
+        AddRowDetail(row, QStringLiteral("Table inexistante : ") + table);
+        return finish(row, 1);
+    }
+    if (Kind() != tbOracle)
+        return finish(row, 0);
+    quint8 result = 0;
+    QStringList accounts;
+    {
+        TRequete q;
+        q.SetSqlRaw(QStringLiteral("SELECT USERNAME FROM ALL_USERS"));
+        if (q.ExecuteShowErrors(false))
+            for (; !q.Query->eof(); q.Query->next())
+                accounts << q.Query->field(0).asString().trimmed().toUpper();
+    }
+    const QString owner = Connexion ? Connexion->Owner : QString();
+    QStringList grantees;
+    {
+        TRequete q;
+        const bool shared = Connexion && Connexion->TableExists(QStringLiteral("VQ_UTILIS"));
+        q.SetSql(shared ? QStringLiteral("SELECT CODE, NOM FROM VQ_UTILIS")
+                        : QStringLiteral("SELECT N_UT, NM_UT FROM UTILIS"));
+        if (q.ExecuteShowErrors(false))
+            for (; !q.Query->eof(); q.Query->next()) {
+                const QString code = q.Query->field(0).asString();
+                if (code.trimmed().compare(owner, Qt::CaseInsensitive) != 0 &&
+                    accounts.contains(code.trimmed().toUpper()))
+                    grantees << code;
+            }
+    }
+    static const QRegularExpression account(QStringLiteral("^[A-Za-z0-9_$#@ ]+$"));
+    for (const QString& g : grantees) {
+        // A grantee is an identifier in the statement: only plain account names are used.
+        if (!account.match(g).hasMatch())
+            continue;
+        if (!run(*this, row,
+                 QStringLiteral("GRANT ") + privileges + QStringLiteral(" ON ") + owner.toUpper() +
+                     u'.' + table + QStringLiteral(" TO ") + g))
+            result = 1;
+    }
+    return finish(row, result);
+}
+
+quint8 TMaj::CreateSequence(const QString& name) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout de la séquence ") + name);
+    if (Kind() != tbOracle)
+        return finish(row, 0);
+    return finish(row, run(*this, row, QStringLiteral("CREATE SEQUENCE ") + name) ? 0 : 1);
+}
+
+} // namespace dbupgrade

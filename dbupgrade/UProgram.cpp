@@ -1,0 +1,438 @@
+#include "UProgram.h"
+
+#include "Dialogs.h"
+#include "UAdoCnx.h"
+#include "UApplications.h"
+#include "UCatalogue.h"
+#include "UConnexion.h"
+#include "UConstAppli.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UDialog.h"
+#include "UFonctions.h"
+#include "ULog.h"
+#include "UMain.h"
+#include "UMaj.h"
+#include "UOptions.h"
+#include "UReportgen.h"
+#include "USplash.h"
+
+#include "AdoConnectionString.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace dbupgrade {
+
+namespace {
+
+TUnattendedOptions g_unattended;
+
+void out(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void safeTrace(const QString& text) {
+    if (!Fonctions)
+        return;
+    try {
+        Fonctions->Trace(text);
+    } catch (const std::exception&) {
+    }
+}
+
+void safeLog(const QString& message, const QString& detail = {}) {
+    if (!Fonctions)
+        return;
+    try {
+        Fonctions->WriteLog(message, detail);
+    } catch (const std::exception&) {
+    }
+}
+
+QString oneLine(const QString& text) {
+    return text.simplified();
+}
+
+// Answers the questions of an unattended run the way its command line asked: the warning is
+// accepted (the run was asked for), a backup is always taken, and every other question is
+// answered "no" so that nothing is done that no one asked for. Every text goes to the log
+// file and to the standard error stream.
+class TUnattendedResponder : public dialogs::Responder {
+public:
+    dialogs::Answer answer(const dialogs::Request& r, QWidget*) override {
+        int result = r.defaultResult;
+        if (r.results.contains(dialogs::mrYes) &&
+            r.buttons.contains(QStringLiteral("< &Poursuivre >")))
+            result = dialogs::mrYes;
+        else if (r.results.contains(dialogs::mrNo))
+            result = r.title == QLatin1String("Sauvegarde") ? dialogs::mrYes : dialogs::mrNo;
+        else if (r.results.contains(dialogs::mrOk))
+            result = dialogs::mrOk;
+        if (r.title != QLatin1String("MISE EN GARDE")) {
+            const QString line =
+                (r.title.isEmpty() ? QString() : r.title + QStringLiteral(" : ")) + oneLine(r.text);
+            out(stderr, line);
+            safeLog(r.title.isEmpty() ? QStringLiteral("Message") : r.title, oneLine(r.text));
+            Messages << line;
+        }
+        return dialogs::Answer::button(result);
+    }
+    QStringList Messages;
+};
+
+QString statusWord(const TMajRow& r) {
+    if (r.Kind != 5 && r.Status == 0)
+        return QString();
+    switch (r.Status) {
+    case 1:
+        return QStringLiteral("[OK] ");
+    case 2:
+        return QStringLiteral("[AVERTISSEMENT] ");
+    case 3:
+        return QStringLiteral("[ERREUR] ");
+    default:
+        return QStringLiteral("[EN ATTENTE] ");
+    }
+}
+
+void reportRows(const TMajRowList& rows) {
+    QStringList lines;
+    for (const TMajRow& r : rows.Rows) {
+        if (r.Kind == 4)
+            continue;
+        const QString pad = r.Kind == 1 ? QString() : QStringLiteral("   ");
+        lines << pad + statusWord(r) + r.Text;
+        for (const QString& d : r.Details)
+            lines << pad + QStringLiteral("      ") + d;
+    }
+    for (const QString& l : lines)
+        out(stdout, l);
+    if (!lines.isEmpty())
+        safeLog(QStringLiteral("Rapport de mise à jour"), lines.join(QStringLiteral("\r\n")));
+}
+
+QString describe(const TDbupgradeApplication& r) {
+    static const char* states[] = {"état inconnu", "à jour", "mise à jour disponible",
+                                   "application plus récente", "version non gérée"};
+    return r.Name + QStringLiteral(" (") + r.Code + QStringLiteral(") : version ") +
+           (r.DbVersion.isEmpty() ? QStringLiteral("?") : r.DbVersion) +
+           QStringLiteral(", cible ") + r.TargetDbVersion + QStringLiteral(" - ") +
+           QString::fromUtf8(states[qMin<int>(r.State, 4)]);
+}
+
+// The requests of the command line that the detection could not meet.
+QStringList commandLineProblems() {
+    QStringList problems;
+    if (!Applications)
+        return problems;
+    for (const QString& item : Applications->CommandLineVersions) {
+        if (IsSwitchItem(item))
+            continue;
+        const QString code = item.section(u'=', 0, 0);
+        const QString asked = item.section(u'=', 1);
+        const TDbupgradeApplication* r = Applications->FindByCode(code);
+        if (!r) {
+            problems << QStringLiteral("Code d'application inconnu sur la ligne de commande : ") +
+                            code + QStringLiteral(".");
+            continue;
+        }
+        if (!r->Found) {
+            problems << QStringLiteral("L'application ") + r->Name + QStringLiteral(" (") + code +
+                            QStringLiteral(") n'a pas été détectée dans la base de données.");
+            continue;
+        }
+        if (asked == r->DbVersion || asked == r->TargetDbVersion)
+            continue;
+        problems << QStringLiteral("La version demandée pour ") + r->Name + QStringLiteral(" (") +
+                        code + u'=' + asked +
+                        QStringLiteral(") n'est pas acceptée : la base est en version ") +
+                        r->DbVersion + QStringLiteral(", la version minimale est ") +
+                        r->MinDbVersion + QStringLiteral(" et la version maximale ") +
+                        r->TargetDbVersion + QStringLiteral(".");
+    }
+    return problems;
+}
+
+bool connectUnattended() {
+    commun::TAdoCnx& c = *Data->AdoCnxV41;
+    c.Disconnect();
+    c.ShowPrompt = false;
+    c.UseAppRegInfo = false;
+    c.User = g_unattended.User;
+    c.Pwd = g_unattended.Password;
+    if (!g_unattended.ConnectionString.isEmpty()) {
+        c.ConnectionString = g_unattended.ConnectionString;
+        c.Schema = g_unattended.Schema;
+        const QString provider = ado::ConnectionString::parse(g_unattended.ConnectionString)
+                                     .value(QStringLiteral("Provider"));
+        c.TypeBase = ado::typeBaseFromProvider(provider);
+        if (c.TypeBase == ado::tbNone)
+            c.TypeBase = DetectTypeBaseFromProvider(provider);
+    } else {
+        c.ConnectionString.clear();
+        c.Source = g_unattended.ConnectionName;
+        if (!c.Config().FindByName(c.Source)) {
+            c.Config().Reload();
+            if (!c.Config().FindByName(c.Source)) {
+                ShowDialog(2, QStringLiteral("Erreur"),
+                           QStringLiteral("La connexion nommée \"") + c.Source +
+                               QStringLiteral("\" n'existe pas sur ce poste."));
+                return false;
+            }
+        }
+    }
+    const bool ok = c.Execute();
+    if (ok)
+        Connexion->AdoptConnection(c.User, c.Pwd, c.Schema, c.TypeBase);
+    else
+        c.Disconnect();
+    return ok;
+}
+
+int runUnattended(TUnattendedResponder& responder) {
+    const QString what = !g_unattended.ConnectionString.isEmpty()
+                             ? commun::MaskPasswords(g_unattended.ConnectionString)
+                             : QStringLiteral("connexion nommée ") + g_unattended.ConnectionName;
+    try {
+        Fonctions->WriteLog(QStringLiteral("Démarrage de dbupgrade sans surveillance"), what);
+    } catch (const std::exception&) {
+        out(stderr, QStringLiteral("Impossible d'écrire le fichier journal ") + Fonctions->LogFile +
+                        QStringLiteral(" : le dossier du programme n'est pas accessible en "
+                                       "écriture. Aucune modification n'a été faite."));
+        return ecFiles;
+    }
+    out(stdout, QStringLiteral("Connexion : ") + what);
+    if (!connectUnattended()) {
+        safeLog(QStringLiteral("Echec de la connexion"), what);
+        out(stderr, QStringLiteral("La connexion à la base de données a échoué. Aucune "
+                                   "modification n'a été faite."));
+        return ecConnection;
+    }
+    const ado::TTypeBase kind = Connexion->TypeBase;
+    if (kind != ado::tbOracle && kind != ado::tbPostGre && !Connexion->CheckUserPassword()) {
+        Connexion->Disconnect();
+        out(stderr, QStringLiteral("La vérification de l'utilisateur a échoué. Aucune "
+                                   "modification n'a été faite."));
+        return ecConnection;
+    }
+    FMain->Initialise();
+    if (FMain->CloseOnActivate)
+        return ecConnection;
+    int found = 0;
+    for (const auto& r : Applications->Items)
+        if (r->Found) {
+            ++found;
+            out(stdout, QStringLiteral("Application détectée : ") + describe(*r));
+            safeLog(QStringLiteral("Application détectée"), describe(*r));
+        }
+    if (found == 0) {
+        out(stdout, QStringLiteral("Aucune application n'a été détectée."));
+        safeLog(QStringLiteral("Aucune application n'a été détectée."));
+    }
+    const QStringList problems = commandLineProblems();
+    if (!problems.isEmpty()) {
+        for (const QString& p : problems) {
+            out(stderr, p);
+            safeLog(QStringLiteral("Erreur de ligne de commande"), p);
+        }
+        out(stderr, QStringLiteral("Aucune modification n'a été faite."));
+        return ecCommandLine;
+    }
+    bool anyOlder = false;
+    for (const auto& r : Applications->Items)
+        anyOlder = anyOlder || (r->Found && r->State == StateAppOlder);
+    if (!anyOlder) {
+        out(stdout, QStringLiteral("Aucune mise à jour nécessaire ou disponible."));
+        safeLog(QStringLiteral("Aucune mise à jour nécessaire ou disponible."));
+        return ecSuccess;
+    }
+    const int result = FMain->Bt_UpdateClick();
+    reportRows(FMain->LogRows);
+    if (!FMain->LastBackupFile.isEmpty())
+        out(stdout, QStringLiteral("Copie de la base : ") + FMain->LastBackupFile);
+    if (result < 0) {
+        out(stderr, QStringLiteral("La mise à jour n'a pas été lancée. Aucune modification n'a "
+                                   "été faite."));
+        return ecNotRun;
+    }
+    safeLog(QStringLiteral("Fin de la mise à jour"),
+            QStringLiteral("Résultat : ") + QString::number(result));
+    return result == 2 ? ecUpdateError : ecSuccess;
+}
+
+} // namespace
+
+void InstallServices() {
+    TDbServices& s = Services();
+    s.Trace = [](const QString& t) { safeTrace(t); };
+    s.Indent = [] {
+        if (Fonctions)
+            Fonctions->Indent();
+    };
+    s.Unindent = [] {
+        if (Fonctions)
+            Fonctions->Unindent();
+    };
+    s.LogError = [](const QString& m, const QString& d) {
+        if (Fonctions)
+            try {
+                Fonctions->LogError(m, d);
+            } catch (const std::exception&) {
+            }
+    };
+    s.WriteSqlTrace = [](const QString& sql, const QString& params) {
+        if (Fonctions)
+            try {
+                Fonctions->WriteSqlTrace(sql, params);
+            } catch (const std::exception&) {
+            }
+    };
+    s.AppendScriptLine = [](const QString& f, const QString& st) {
+        cFonctions::AppendScriptLine(f, st);
+    };
+    s.ScriptOnly = [] { return Options && Options->ScriptOnly; };
+    s.SqlTraceOn = [] { return ConstAppli && ConstAppli->SqlTraceOn; };
+    s.PasswordNumber = [](const QString& p) { return cConstAppli::PasswordNumber(p); };
+    s.ShowMessage = [](const QString& text, const QString& title) { ShowDialog(2, title, text); };
+    s.ProcessMessages = [] { QCoreApplication::processEvents(); };
+
+    TMajServices& m = MajServices();
+    m.ProgramFolder = [] {
+        return Fonctions ? Fonctions->ProgramFolder : QDir::currentPath() + u'/';
+    };
+    m.ErrorFile = [] { return Fonctions ? Fonctions->ErrorFile : QString(); };
+    m.IsTestMode = [] { return Fonctions && Fonctions->IsTestMode(); };
+    m.WriteLog = [](const QString& t) { safeLog(t); };
+    m.RemoveAccents = [](const QString& t) { return cFonctions::RemoveAccentsUpper(t); };
+    m.Sleep = [](int ms) { QThread::msleep(ulong(qMax(0, ms))); };
+    m.Fonctions = Fonctions;
+
+    commun::TFDialog::ApplyToForm = [](QWidget* w) {
+        if (Options)
+            Options->ApplyToForm(w);
+        else
+            commun::DefaultApplyToForm(w);
+    };
+}
+
+TProgramObjects::TProgramObjects(const QStringList& arguments) {
+    Reportgen = new commun::TReportgen(QCoreApplication::applicationDirPath(), QDir::tempPath(),
+                                       QStringLiteral("UPG"));
+    Fonctions = new cFonctions();
+    ConstAppli = new cConstAppli();
+    Options = new TOptions();
+    Connexion = new cConnexion();
+    Applications = new TApplications();
+    ReadCommandLine(arguments, *Applications, *Options, &g_unattended);
+    RegisterApplications(*Applications, Fonctions->IsTestMode());
+    InstallServices();
+}
+
+TProgramObjects::~TProgramObjects() {
+    delete ConstAppli;
+    ConstAppli = nullptr;
+    delete Connexion;
+    Connexion = nullptr;
+    MajServices().Fonctions = nullptr;
+    delete Fonctions;
+    Fonctions = nullptr;
+    delete Options;
+    Options = nullptr;
+    delete Applications;
+    Applications = nullptr;
+    delete Reportgen;
+    Reportgen = nullptr;
+    ResetServices();
+}
+
+int RunDbupgrade(const QStringList& arguments) {
+    g_unattended = TUnattendedOptions();
+    TProgramObjects objects(arguments);
+    const bool unattended = g_unattended.Given();
+    QApplication::setApplicationName(QStringLiteral("dbupgrade"));
+
+    TUnattendedResponder responder;
+    std::unique_ptr<dialogs::ScopedResponder> scoped;
+    if (unattended)
+        scoped = std::make_unique<dialogs::ScopedResponder>(&responder);
+
+    // Forms, in their order.
+    auto main = std::make_unique<TFMain>();
+    FMain = main.get();
+    auto splash = std::make_unique<TFSplash>();
+    FSplash = splash.get();
+    auto data = std::make_unique<TData>();
+    Data = data.get();
+    auto dialog = std::make_unique<commun::TFDialog>();
+    FDialog = dialog.get();
+    struct FormsGuard {
+        ~FormsGuard() {
+            FDialog = nullptr;
+            FSplash = nullptr;
+            FMain = nullptr;
+            Data = nullptr;
+        }
+    } formsGuard;
+
+    if (!unattended) {
+        splash->show();
+        splash->ShowLoading();
+    }
+    const QString stars(80, u'*');
+    safeTrace(stars);
+    safeTrace(QStringLiteral("**** Démarrage de l'dbupgrade ****"));
+
+    int code = ecSuccess;
+    if (unattended) {
+        code = runUnattended(responder);
+    } else {
+        // The splash comes back as soon as the connection dialog closes.
+        const auto runner = commun::TAdoCnxBase::DialogRunner;
+        commun::TAdoCnxBase::DialogRunner = [runner](commun::TAdoCnxBase& c) {
+            const int r = runner(c);
+            if (FSplash) {
+                FSplash->show();
+                FSplash->ShowConnecting();
+            }
+            return r;
+        };
+        struct RunnerGuard {
+            std::function<int(commun::TAdoCnxBase&)> saved;
+            ~RunnerGuard() { commun::TAdoCnxBase::DialogRunner = saved; }
+        } runnerGuard{runner};
+        for (;;) {
+            splash->hide();
+            if (!Connexion->Execute())
+                return ecConnection;
+            const ado::TTypeBase kind = Connexion->TypeBase;
+            if (kind == ado::tbOracle || kind == ado::tbPostGre)
+                break;
+            if (Connexion->CheckUserPassword())
+                break;
+            Connexion->Disconnect();
+            if (ShowDialog(0, QStringLiteral("Question"),
+                           QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?")) !=
+                dialogs::mrYes)
+                return ecConnection;
+        }
+        main->Initialise();
+        main->show();
+        splash.reset();
+        FSplash = nullptr;
+        if (main->CloseOnActivate)
+            QMetaObject::invokeMethod(
+                main.get(), [m = main.get()] { m->close(); }, Qt::QueuedConnection);
+        QApplication::exec();
+    }
+    safeTrace(QStringLiteral("**** Arrêt de l'dbupgrade ****"));
+    safeTrace(stars);
+    return code;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,123 @@
+#include "UMajTEST.h"
+
+#include "UApplications.h"
+#include "UDbServices.h"
+#include "URequete.h"
+
+namespace dbupgrade {
+
+const QString TMajTEST::DisplayName = QStringLiteral("APPLICATION TEST");
+const QString TMajTEST::Code = QStringLiteral("TEST");
+const QString TMajTEST::MinDbVersion = QStringLiteral("01");
+const QString TMajTEST::PrgVersion = QStringLiteral("01.00.00");
+const QString TMajTEST::Target = QStringLiteral("03");
+const QString TMajTEST::TestTarget = QStringLiteral("04");
+
+void TMajTEST::RegisterApplication(TApplications& catalogue) {
+    const QString target = MajServices().IsTestMode() ? TestTarget : Target;
+    TDbupgradeApplication& record =
+        catalogue.Add(Code, DisplayName, MinDbVersion, PrgVersion, target);
+    AddVersionDescriptions(record);
+}
+
+void TMajTEST::AddVersionDescriptions(TDbupgradeApplication& record) {
+    auto v2 = std::make_unique<TDescription>(2);
+    v2->Add(QStringLiteral("DESCRIPTION 1 "));
+    v2->Add(QStringLiteral("DESCRIPTION 2 "));
+    record.AddDescription(std::move(v2));
+    auto v3 = std::make_unique<TDescription>(3);
+    v3->Add(QStringLiteral("Ligne 1 "));
+    v3->Add(QStringLiteral("Ligne 2 "));
+    record.AddDescription(std::move(v3));
+}
+
+quint8 TMajTEST::RunUpdate() {
+    const int title = AddLogRow(1, DisplayName);
+    quint8 result = 0;
+    bool goOn = true;
+    while (goOn) {
+        switch (CurrentVersion()) {
+        case 1:
+            if (result != 2)
+                result = CombineResults(result, RunStep([this] { return UpdateToVersion2(); }));
+            break;
+        case 2:
+            if (result != 2)
+                result = CombineResults(result, RunStep([this] { return UpdateToVersion3(); }));
+            break;
+        default:
+            goOn = false;
+            break;
+        }
+        if (goOn)
+            goOn = result != 2;
+        if (goOn)
+            goOn = TestTargetAllows(Target, TestTarget);
+    }
+    SetRowResult(title, result);
+    AddEndRow(result);
+    AddLogRow(4, QString());
+    return result;
+}
+
+quint8 TMajTEST::UpdateToVersion2() {
+    StartProgress();
+    const int heading = AddLogRow(2, QStringLiteral("Mise à jour vers la version 2"));
+    CreateScriptFile(DisplayName + QStringLiteral("_2.sql"));
+    quint8 result = 0;
+    {
+        TRequete q;
+        DropTable(QStringLiteral("TEST"));
+        q.SetSql(QStringLiteral("CREATE TABLE TEST (ID INTEGER)"));
+        if (!TableExists(QStringLiteral("TEST")) && !q.ExecuteScript(false, ScriptFile, 0))
+            Services().ShowMessage(QStringLiteral("Creation de la table impossible"),
+                                   QStringLiteral("Erreur"));
+    }
+    const QString text10 = QStringLiteral("TEXT(10)");
+    for (const char* column :
+         {"NOM_TST", "NOM_TST1", "NOM_TST2", "NOM_TST3", "NOM_TST4", "NOM_TST4"})
+        result = CombineResults(result,
+                                AddColumn(QStringLiteral("TEST"), QLatin1String(column), text10));
+    SetProgress(20);
+    result =
+        CombineResults(result, ModifyColumnType(QStringLiteral("TEST"), QStringLiteral("NOM_TST"),
+                                                QStringLiteral("TEXT(255)")));
+    result = CombineResults(result, DropColumn(QStringLiteral("TEST"), QStringLiteral("NOM_TST2")));
+    SetProgress(50);
+    result = CombineResults(result, CreateIndex(QStringLiteral("monindex4"), QStringLiteral("TEST"),
+                                                QStringLiteral("NOM_TST4")));
+    result = CombineResults(result,
+                            CreateUniqueIndex(QStringLiteral("monindex3"), QStringLiteral("TEST"),
+                                              QStringLiteral("NOM_TST3")));
+    SetProgress(70);
+    for (int i = 0; i < 2; ++i)
+        result = CombineResults(result,
+                                AddRight(QStringLiteral("0999"), QStringLiteral("Droit en test")));
+    for (const auto& [group, right] : {std::pair{"EC_ADM", "0999"}, std::pair{"EC_ADM", "0999"},
+                                       std::pair{"TEST", "0999"}, std::pair{"EC_ADM", "0998"}})
+        result =
+            CombineResults(result, AddRightToOwnGroups(QLatin1String(group), QLatin1String(right)));
+    result = CombineResults(result, AddRightToAllGroupsOfApplication(QStringLiteral("0999")));
+    result = CombineResults(
+        result, UpdateQueryGeneratorParameters(QStringLiteral("c:\\temp\\req\\querydesk.zip")));
+    SetProgress(100);
+    if (result != 2 && !SetApplicationVersions(QStringLiteral("02.00.00"), QStringLiteral("02")))
+        result = 2;
+    SetRowResult(heading, result);
+    EndProgress();
+    return result;
+}
+
+quint8 TMajTEST::UpdateToVersion3() {
+    StartProgress();
+    const int heading = AddLogRow(2, QStringLiteral("Mise à jour vers la version 3"));
+    CreateScriptFile(DisplayName + QStringLiteral("_3.sql"));
+    // The only operation of the step: a version that cannot be written is its failure.
+    const quint8 result =
+        SetApplicationVersions(QStringLiteral("02.00.00"), QStringLiteral("03")) ? 0 : 2;
+    SetRowResult(heading, result);
+    EndProgress();
+    return result;
+}
+
+} // namespace dbupgrade

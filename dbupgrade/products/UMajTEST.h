@@ -1,0 +1,30 @@
+#pragma once
+// The test product: registered only in test mode, its two steps exercise the toolkit on a table
+// TEST and the rights of the product.
+
+#include "UMaj.h"
+
+namespace dbupgrade {
+
+class TApplications;
+
+class TMajTEST : public TMaj {
+public:
+    explicit TMajTEST(TDbupgradeApplication& application) : TMaj(application) {}
+
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion2();
+    quint8 UpdateToVersion3();
+
+    static const QString DisplayName;  // "APPLICATION TEST"
+    static const QString Code;         // "TEST"
+    static const QString MinDbVersion; // "01"
+    static const QString PrgVersion;   // "01.00.00"
+    static const QString Target;       // "03"
+    static const QString TestTarget;   // "04"
+};
+
+} // namespace dbupgrade

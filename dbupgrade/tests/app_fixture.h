@@ -1,0 +1,102 @@
+#pragma once
+// The program's objects on a fresh SQLite file in a temporary program folder, with every
+// question answered from a script.
+
+#include "AdoConnection.h"
+#include "Dialogs.h"
+#include "UApplications.h"
+#include "UCatalogue.h"
+#include "UConnexion.h"
+#include "UConstAppli.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UFonctions.h"
+#include "UMain.h"
+#include "UMaj.h"
+#include "UMajRegistry.h"
+#include "UOptions.h"
+#include "UProgram.h"
+#include "UReportgen.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
+        qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+        using namespace dbupgrade;
+        Fonctions = new cFonctions(dir.path() + "/dbupgrade");
+        ConstAppli = new cConstAppli();
+        Options = new TOptions();
+        Connexion = new cConnexion();
+        Applications = new TApplications();
+        Reportgen = new commun::TReportgen(dir.path(), dir.path(), "UPG");
+        InstallServices();
+        data = std::make_unique<TData>();
+        Data = data.get();
+        scoped = std::make_unique<dialogs::ScopedResponder>(&answers);
+    }
+    void TearDown() override {
+        using namespace dbupgrade;
+        main.reset();
+        scoped.reset();
+        if (Data)
+            Data->ADOCnx.close();
+        Data = nullptr;
+        data.reset();
+        ClearUpdaterClasses();
+        delete Reportgen;
+        Reportgen = nullptr;
+        delete Applications;
+        Applications = nullptr;
+        delete Connexion;
+        Connexion = nullptr;
+        delete Options;
+        Options = nullptr;
+        delete ConstAppli;
+        ConstAppli = nullptr;
+        MajServices().Fonctions = nullptr;
+        delete Fonctions;
+        Fonctions = nullptr;
+        ResetServices();
+        ResetMajServices();
+        qunsetenv("KALMORA_REGISTRY_USER");
+        qunsetenv("KALMORA_REGISTRY_MACHINE");
+    }
+    // Opens a new SQLite site with the statements run, registers the catalogue and makes the
+    // main window.
+    void openSite(const QStringList& statements, bool testMode = false) {
+        using namespace dbupgrade;
+        dbPath = dir.path() + "/site.db";
+        ado::Connection::createSqliteDatabase(dbPath);
+        Data->ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + dbPath);
+        Data->ADOCnx.open();
+        for (const QString& s : statements)
+            Data->ADOCnx.execute(s);
+        Connexion->AdoptConnection("agent", "", "", ado::tbSQLite);
+        RegisterApplications(*Applications, testMode);
+        main = std::make_unique<TFMain>();
+        FMain = main.get();
+    }
+    int scalar(const QString& sql) {
+        ado::Query q(dbupgrade::Data->ADOCnx);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? -1 : q.field(0).asInteger();
+    }
+
+    QTemporaryDir dir;
+    QString dbPath;
+    std::unique_ptr<dbupgrade::TData> data;
+    std::unique_ptr<dbupgrade::TFMain> main;
+    dialogs::ScriptedResponder answers;
+    std::unique_ptr<dialogs::ScopedResponder> scoped;
+};
+
+inline const QStringList kVqAppli = {
+    "CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT, NOM TEXT, PROG TEXT, VERSION_PRG TEXT, "
+    "VERSION_BD TEXT)"};

@@ -1,0 +1,148 @@
+#include "UApplications.h"
+#include "UCatalogue.h"
+#include "UFonctions.h"
+#include "UOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using dbupgrade::cFonctions;
+
+TEST(cFonctions, ZeroTexts) {
+    for (const char* t : {"", "0", "0,00", "0.0", ",", "0,0,0"})
+        EXPECT_TRUE(cFonctions::IsZeroText(t)) << t;
+    for (const char* t : {"00", "0,5", "1", "0.1", "a"})
+        EXPECT_FALSE(cFonctions::IsZeroText(t)) << t;
+}
+
+TEST(cFonctions, DatesAndItems) {
+    EXPECT_FALSE(cFonctions::DateFromYyyymmdd("20230230").isValid());
+    EXPECT_EQ(cFonctions::DateFromYyyymmdd("2023-02-03"), QDate(2023, 2, 3));
+    EXPECT_EQ(cFonctions::DateTimeFromText("20230203", "1405"),
+              QDateTime(QDate(2023, 2, 3), QTime(14, 5)));
+    EXPECT_THROW(cFonctions::DateTimeFromText("2023xx03", ""), std::invalid_argument);
+    EXPECT_EQ(cFonctions::GetDelimitedItem("a;b;c", 2, ";"), "b");
+    EXPECT_EQ(cFonctions::GetDelimitedItem("a;b;c", 4, ";"), "");
+    EXPECT_EQ(cFonctions::GetDelimitedItem("a@#@b", 2, "@#@"), "b");
+    EXPECT_THROW(cFonctions::GetDelimitedItem("a", 0, ";"), std::out_of_range);
+    EXPECT_EQ(cFonctions::RemoveAccentsUpper("Élève"), "ELEVE");
+    EXPECT_EQ(cFonctions::RemoveAccentsLower("Élève"), "Éleve");
+}
+
+TEST(cFonctions, FilesTracesAndScripts) {
+    QTemporaryDir dir;
+    cFonctions f(dir.path() + "/dbupgrade");
+    EXPECT_EQ(f.LogFile, dir.path() + "/dbupgrade.log");
+    EXPECT_EQ(f.ErrorFile, dir.path() + "/Moucharddbupgrade.txt");
+    f.Indent();
+    f.Unindent();
+    f.Indentation = "  ";
+    f.Unindent();
+    EXPECT_EQ(f.Indentation, "");
+    EXPECT_FALSE(f.InitTrace());
+    f.Trace("rien");
+    EXPECT_FALSE(QFile::exists(f.TraceFile)); // tracing off writes nothing
+    QFile(f.TraceFile).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(f.InitTrace());
+    EXPECT_FALSE(QFile::exists(f.TraceFile)); // deleted: every traced run starts afresh
+    f.Indent();
+    f.Trace("message", "détail");
+    QFile trc(f.TraceFile);
+    ASSERT_TRUE(trc.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = trc.readAll().split('\n');
+    EXPECT_TRUE(lines[0].endsWith(" -    message\r")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QByteArray(24 + 3, ' ') + "d\xE9tail\r");
+
+    f.WriteLog("premier");
+    f.WriteLog("second", "d1", "");
+    QFile log(f.LogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> l = log.readAll().split('\n');
+    ASSERT_GE(l.size(), 7);
+    EXPECT_EQ(l[1], "premier\r");
+    EXPECT_EQ(l[2], "\r");
+    EXPECT_EQ(l[3], "\r"); // two empty lines before an entry in an existing file
+    EXPECT_EQ(l[5], "second\r");
+    EXPECT_EQ(l[6], "d1\r");
+
+    const QString script = dir.path() + "/s.sql";
+    cFonctions::AppendScriptLine(script, "CREATE TABLE A (X INTEGER)");
+    cFonctions::AppendScriptLine(script, "commit");
+    QFile s(script);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    EXPECT_EQ(s.readAll(), "CREATE TABLE A (X INTEGER);\r\n\r\ncommit;\r\n");
+
+    EXPECT_THROW(cFonctions::WriteStamped(dir.path() + "/absent/x.log", "m", "", ""),
+                 dbupgrade::EInOutError);
+}
+
+TEST(cFonctions, PhoneticKeyThroughTheLibraryBesideTheProgram) {
+    QTemporaryDir dir;
+    cFonctions f(dir.path() + "/dbupgrade");
+    EXPECT_EQ(f.PhoneticKey("Dupont"), ""); // no library: an empty key
+    ASSERT_TRUE(QFile::copy(KALMORA_BIN_DIR "/soundkey32.so", dir.path() + "/soundkey32.so"));
+    const QString key = f.PhoneticKey("Dupont");
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(f.PhoneticKey("DUPONT"), key);
+    EXPECT_FALSE(f.PhoneticKey(QString(400, u'a')).isNull());
+}
+
+TEST(Catalogue, CommandLine) {
+    dbupgrade::TApplications apps;
+    dbupgrade::TOptions options;
+    dbupgrade::TUnattendedOptions u;
+    qputenv("DBUPGRADE_PASSWORD", "secret");
+    dbupgrade::ReadCommandLine({"/opt/kalmora/dbupgrade", "cim=37", "-CIM=37", "/script=1",
+                                "-TEST=1", "-CNX=Provider=SQLite;Data Source=/Tmp/A.db",
+                                "-UTILISATEUR=Agent"},
+                               apps, options, &u);
+    qunsetenv("DBUPGRADE_PASSWORD");
+    EXPECT_TRUE(options.ScriptOnly);
+    EXPECT_TRUE(options.TestMode);
+    EXPECT_EQ(apps.CommandLineVersions, QStringList({"CIM=37", "CIM=37", "SCRIPT=1", "TEST=1"}));
+    EXPECT_EQ(u.ConnectionString, "Provider=SQLite;Data Source=/Tmp/A.db"); // case kept
+    EXPECT_EQ(u.User, "Agent");
+    EXPECT_EQ(u.Password, "secret");
+    EXPECT_TRUE(u.Given());
+}
+
+TEST(Catalogue, RegistrationOrderAndTestProduct) {
+    dbupgrade::TApplications normal;
+    dbupgrade::RegisterApplications(normal, false);
+    ASSERT_EQ(normal.Count(), 27);
+    EXPECT_EQ(normal.Items.front()->Code, "RQ");
+    EXPECT_EQ(normal.Items.back()->Code, "QNT");
+    EXPECT_EQ(normal.Items[19]->Code, "KMB");
+    const auto* cim = normal.FindByCode("CIM");
+    ASSERT_NE(cim, nullptr);
+    EXPECT_EQ(cim->Name, "Kalmora");
+    EXPECT_EQ(cim->MinDbVersion, "20");
+    EXPECT_EQ(cim->ProgramVersion, "04.04.00");
+    EXPECT_EQ(cim->TargetDbVersion, "38");
+    EXPECT_EQ(normal.FindByCode("QNT")->TargetDbVersion, "05");
+    ASSERT_EQ(normal.FindByCode("EC")->DependentApps.size(), 1u);
+    dbupgrade::TApplications test;
+    dbupgrade::RegisterApplications(test, true);
+    ASSERT_EQ(test.Count(), 28);
+    EXPECT_EQ(test.Items.front()->Code, "TEST");
+    EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
+    EXPECT_EQ(test.FindByCode("QNT")->TargetDbVersion, "09");
+}
+
+TEST(Catalogue, CommandLineTargetAndDependentVersions) {
+    dbupgrade::TApplications apps;
+    dbupgrade::RegisterApplications(apps, false);
+    apps.CommandLineVersions = {"CIM=37", "QNT=06"};
+    apps.SetApplication("CIM", "04.03.00", "35");
+    EXPECT_EQ(apps.FindByCode("CIM")->TargetDbVersion, "37");
+    EXPECT_EQ(apps.FindByCode("CIM")->State, dbupgrade::StateAppOlder);
+    apps.SetApplication("EC", "", "40");
+    apps.SetApplication("RC", "", "20");
+    apps.SetApplication("QNT", "", "04");
+    apps.ModifyDependentApps(apps.FindByCode("EC")->DependentApps);
+    apps.ModifyDependentApps(apps.FindByCode("RC")->DependentApps);
+    EXPECT_EQ(apps.FindByCode("QNT")->ProgramVersion, "06.01.00");
+    EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "09");
+}

@@ -1,0 +1,246 @@
+#include "app_fixture.h"
+
+#include "Cp1252.h"
+#include "ImgBtn.h"
+#include "UListBoxItem.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace dbupgrade;
+
+namespace {
+
+QStringList rowsOf(const commun::TRowListBox* box) {
+    QStringList rows;
+    for (int i = 0; i < box->Count(); ++i)
+        rows << (box->Row(i) ? box->Row(i)->Text : box->RowText(i));
+    return rows;
+}
+
+QStringList itemTexts(const QTreeWidget* list, int row) {
+    QStringList t;
+    for (int c = 1; c < 5; ++c)
+        t << list->topLevelItem(row)->text(c);
+    return t;
+}
+
+QStringList siteRows(const QString& cim, const QString& frt) {
+    QStringList s = kVqAppli;
+    s << "INSERT INTO VQ_APPLI VALUES (1, 'CIM', 'Kalmora', '', '04.04.00', '" + cim + "')";
+    s << "INSERT INTO VQ_APPLI VALUES (2, 'FRT', 'Ferratil', '', '', '" + frt + "')";
+    return s;
+}
+
+// An updater whose result is fixed, recording that it ran.
+class TFixedMaj : public TMaj {
+public:
+    TFixedMaj(TDbupgradeApplication& a, quint8 r, QStringList* ran)
+        : TMaj(a), result(r), ran(ran) {}
+    quint8 RunUpdate() override {
+        *ran << Application->Code;
+        AddLogRow(1, ProductName);
+        const int row = AddStatusRow("Étape");
+        AddRowDetail(row, "détail 1");
+        AddRowDetail(row, "détail 2");
+        SetRowResult(row, result);
+        AddEndRow(result);
+        return result;
+    }
+    quint8 result;
+    QStringList* ran;
+};
+
+void registerFixed(const QString& code, quint8 result, QStringList* ran) {
+    TUpdaterClass c;
+    c.Code = code;
+    c.Create = [result, ran](TDbupgradeApplication& a) {
+        return std::unique_ptr<TMaj>(new TFixedMaj(a, result, ran));
+    };
+    RegisterUpdaterClass(c);
+}
+
+} // namespace
+
+TEST_F(AppFixture, MainWindowScreenshotShowsTitleAndProducts) {
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    ASSERT_EQ(main->lvAppli->topLevelItemCount(), 2);
+    EXPECT_EQ(itemTexts(main->lvAppli, 0),
+              QStringList({"Kalmora", "04.04.xx / 37", "04.04.xx / 38", "Mise à jour disponible"}));
+    EXPECT_EQ(itemTexts(main->lvAppli, 1),
+              QStringList({"Ferratil", "xx / 02", "01.00.xx / 02", "OK"}));
+    EXPECT_EQ(main->PictureOf(0), 0);
+    EXPECT_EQ(main->PictureOf(1), 1);
+    EXPECT_EQ(main->lvAppli->height(), 37 + 2 * 18);
+    EXPECT_TRUE(main->Bt_Update->isVisibleTo(main.get()));
+    EXPECT_EQ(main->windowTitle(), "Mise à jour de base");
+
+    main->show();
+    const QImage shot = main->grab().toImage();
+    const QString png = dir.path() + "/main.png";
+    ASSERT_TRUE(shot.save(png));
+    EXPECT_EQ(QImage(png).size(), QSize(720, 524));
+    // The title band: dark blue on the left, white title letters in its middle.
+    const QColor left = shot.pixelColor(3, 20);
+    EXPECT_LT(left.red(), 60);
+    EXPECT_GT(left.blue(), 120);
+    int white = 0;
+    for (int x = 200; x < 520; ++x)
+        for (int y = 10; y < 31; ++y)
+            white += shot.pixelColor(x, y) == QColor(Qt::white);
+    EXPECT_GT(white, 100);
+    // The window's own colour below the band.
+    EXPECT_EQ(shot.pixelColor(2, 300), QColor(247, 247, 239));
+    // The state picture of the first product (update available: blue).
+    const QRect r = main->lvAppli->visualItemRect(main->lvAppli->topLevelItem(0));
+    const QPoint origin = main->lvAppli->viewport()->mapTo(main.get(), r.topLeft());
+    int blue = 0;
+    for (int x = 0; x < 24; ++x)
+        for (int y = 0; y < r.height(); ++y) {
+            const QColor c = shot.pixelColor(origin + QPoint(x, y));
+            blue += c.blue() > c.red() + 80;
+        }
+    EXPECT_GT(blue, 40);
+}
+
+TEST_F(AppFixture, MainWindowWithoutProducts) {
+    openSite({});
+    main->Initialise();
+    EXPECT_EQ(main->lvAppli->topLevelItemCount(), 0);
+    EXPECT_EQ(main->lvAppli->height(), 37);
+    EXPECT_EQ(rowsOf(main->LstDetail),
+              QStringList({" Aucune application n'a été détectée.",
+                           " Veuillez vérifier les paramètres de connexion."}));
+    EXPECT_FALSE(main->Bt_Update->isVisibleTo(main.get()));
+}
+
+TEST_F(AppFixture, MainWindowAllUpToDate) {
+    openSite(siteRows("38", "02"));
+    main->Initialise();
+    EXPECT_EQ(rowsOf(main->LstDetail),
+              QStringList({" Aucune mise à jour nécessaire ou disponible "}));
+    EXPECT_FALSE(main->Bt_Update->isVisibleTo(main.get()));
+}
+
+TEST_F(AppFixture, DescriptionsFromTheCurrentVersionToTheTarget) {
+    openSite(siteRows("35", "02"));
+    TDbupgradeApplication* cim = Applications->FindByCode("CIM");
+    ASSERT_NE(cim, nullptr);
+    for (int v : {34, 36, 37, 38, 39}) {
+        auto d = std::make_unique<TDescription>(v);
+        d->Add(QString("ligne %1").arg(v));
+        cim->AddDescription(std::move(d));
+    }
+    main->Initialise();
+    EXPECT_EQ(rowsOf(main->LstDetail),
+              QStringList({"Kalmora", "Version 36", " - ligne 36", "", "Version 37", " - ligne 37",
+                           "", "Version 38", " - ligne 38", "", ""}));
+    EXPECT_EQ(main->LstDetail->Row(main->LstDetail->Count() - 1)->Kind, 4);
+    EXPECT_EQ(main->LstDetail->Row(0)->Image, 4);
+}
+
+TEST_F(AppFixture, ScriptOnlyFromTheCommandLine) {
+    Options->ScriptOnly = true;
+    openSite(siteRows("37", "02"));
+    const QRect before = main->Bt_Update->geometry();
+    main->Initialise();
+    EXPECT_EQ(main->windowTitle(), "Mise à jour de base - SCRIPT");
+    EXPECT_EQ(main->Bt_Update->Caption(), "Générer le script");
+    EXPECT_EQ(main->Bt_Update->width(), before.width() + 20);
+    EXPECT_EQ(main->Bt_Update->geometry().right(), before.right());
+    EXPECT_FALSE(main->cb_ScriptOnly->isVisibleTo(main.get())); // test mode only
+}
+
+TEST_F(AppFixture, OlderLayoutAndDetectionWritesNothing) {
+    openSite(
+        {"CREATE TABLE APPLI (APPLI_AP TEXT, DESAPPLI_AP TEXT, VERSION_PRG TEXT, VERSION_BD TEXT)",
+         "INSERT INTO APPLI VALUES ('CIM', 'Kalmora', '04.03.00', '36')", kVqAppli[0],
+         "INSERT INTO VQ_APPLI VALUES (1, 'CIM', 'Kalmora', '', '04.04.00', '37')",
+         "CREATE TABLE RQ_FIC (ID INTEGER)"});
+    main->Initialise();
+    // APPLI is read after VQ_APPLI and wins.
+    EXPECT_EQ(Applications->FindByCode("CIM")->DbVersion, "36");
+    const TDbupgradeApplication* rq = Applications->FindByCode("RQ");
+    EXPECT_TRUE(rq->Found);
+    EXPECT_EQ(rq->DbVersion, "01");
+    EXPECT_EQ(rq->State, StateAppOlder);
+    // The missing application row waits for an accepted run.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VQ_APPLI WHERE CODE = 'RQ'"), 0);
+}
+
+TEST_F(AppFixture, EscapeOnTheWarningRunsNothing) {
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    answers.push(dialogs::mrCancel);
+    EXPECT_EQ(main->Bt_UpdateClick(), -1);
+    EXPECT_TRUE(main->PanelSelection->isVisibleTo(main.get()));
+    EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.shown()[0].text, "Kalmora - 04.04.00/37 >> 04.04.00/38");
+}
+
+TEST_F(AppFixture, RunCopiesTheFileAndStopsAtTheFirstError) {
+    QStringList ran;
+    registerFixed("RQ", 1, &ran);
+    registerFixed("REG", 2, &ran);
+    registerFixed("CIM", 0, &ran);
+    QStringList site = siteRows("37", "02");
+    site << "INSERT INTO VQ_APPLI VALUES (3, 'RQ', 'querydeskV2', '', '02.00.00', '01')"
+         << "INSERT INTO VQ_APPLI VALUES (4, 'REG', 'Zavid', '', '02.00.00', '01')";
+    openSite(site);
+    main->Initialise();
+    answers.push(dialogs::mrYes); // warning accepted; the rest take their default
+    EXPECT_EQ(main->Bt_UpdateClick(), 2);
+    EXPECT_EQ(ran, QStringList({"RQ", "REG"}));
+    EXPECT_TRUE(main->PanelUpdate->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->Bt_Print->isEnabled());
+    const QStringList texts = answers.texts();
+    ASSERT_GE(texts.size(), 4);
+    EXPECT_TRUE(texts[1].startsWith("Une copie de la base de données va être réalisée."));
+    EXPECT_TRUE(texts[2].startsWith("La base de données a été sauvegardée."));
+    EXPECT_EQ(texts.last(), "Mise à jour terminée avec erreur !!!.\r\n\r\nVous pouvez imprimer le "
+                            "rapport pour plus d'informations.");
+    ASSERT_FALSE(main->LastBackupFile.isEmpty());
+    EXPECT_TRUE(QFile::exists(main->LastBackupFile));
+    EXPECT_TRUE(main->LastBackupFile.endsWith("/DatabaseBackup/SvgData_" +
+                                              QDate::currentDate().toString("yyyyMMdd") + ".db"));
+
+    // The report: one list row per detail line, the row's index as break value.
+    main->BuildUpdateReport();
+    QFile list(Reportgen->ListFiles().first());
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString text = rtl::fromCp1252(list.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("Étape")), 4);
+    // A title row carries no status of its own here: -1.
+    EXPECT_TRUE(text.contains("([[1@#@querydeskV2@#@@#@-1@#@0]])")) << text.toStdString();
+    EXPECT_TRUE(text.contains("5@#@Étape@#@détail 2@#@2@#@1]])")) << text.toStdString();
+}
+
+TEST_F(AppFixture, SecondCopyOfTheDayKeepsTheFirst) {
+    openSite(siteRows("37", "02"));
+    const QString folder = dir.path() + "/DatabaseBackup/";
+    QDir().mkpath(folder);
+    const QDate day(2024, 1, 31);
+    const QString first = TFMain::BackupFileName(folder, dbPath, day);
+    EXPECT_EQ(first, folder + "SvgData_20240131.db");
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = TFMain::BackupFileName(folder, dbPath, day);
+    EXPECT_EQ(second, folder + "SvgData_20240131_2.db");
+}
+
+TEST_F(AppFixture, ProductWithoutUpdaterIsReportedMissing) {
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    answers.push(dialogs::mrYes);
+    EXPECT_EQ(main->Bt_UpdateClick(), 1);
+    ASSERT_GE(main->LogRows.Count(), 2);
+    EXPECT_EQ(main->LogRows.Rows[0].Text, "Kalmora");
+    EXPECT_EQ(main->LogRows.Rows[1].Status, 2);
+    EXPECT_EQ(answers.texts().last(), "Mise à jour terminée avec succès.\r\n\r\nVous pouvez "
+                                      "imprimer le rapport pour plus d'informations.");
+}

@@ -1,0 +1,202 @@
+// The dbupgrade program run as a process, the way scripts run it unattended.
+#include "Cp1252.h"
+#include "KalmoraTestSupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class DbupgradeProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString exe = QStringLiteral(KALMORA_BIN_DIR "/dbupgrade");
+        ASSERT_TRUE(QFile::exists(exe));
+        // The program keeps its log, error file, scripts and copies in its own folder.
+        program = dir.path() + "/dbupgrade";
+        ASSERT_TRUE(QFile::copy(exe, program));
+        QFile::setPermissions(program, QFile::permissions(exe));
+    }
+
+    ProcessRun run(const QStringList& args, const QString& password = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KALMORA_REGISTRY_USER", dir.path() + "/user.reg");
+        env.insert("KALMORA_REGISTRY_MACHINE", dir.path() + "/machine.reg");
+        env.insert("LD_LIBRARY_PATH", QStringLiteral(KALMORA_BIN_DIR));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DBUPGRADE_PASSWORD");
+        if (!password.isEmpty())
+            env.insert("DBUPGRADE_PASSWORD", password);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        ProcessRun r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QString newSqlite(const QStringList& statements = {}) {
+        const QString path = dir.path() + "/site.db";
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup");
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            for (const QString& s : statements) {
+                QSqlQuery q(db);
+                EXPECT_TRUE(q.exec(s)) << q.lastError().text().toStdString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("setup");
+        return path;
+    }
+
+    static QByteArray digest(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+    QString log() const {
+        QFile f(dir.path() + "/dbupgrade.log");
+        f.open(QIODevice::ReadOnly);
+        return rtl::fromCp1252(f.readAll());
+    }
+
+    QTemporaryDir dir;
+    QString program;
+};
+
+const QStringList kAppliTable = {
+    "CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT, NOM TEXT, PROG TEXT, VERSION_PRG TEXT, "
+    "VERSION_BD TEXT)",
+    "INSERT INTO VQ_APPLI VALUES (1, 'CIM', 'Kalmora', '', '04.04.00', '37')",
+    "INSERT INTO VQ_APPLI VALUES (2, 'FRT', 'Ferratil', '', '01.00.02', '02')"};
+
+} // namespace
+
+TEST_F(DbupgradeProcess, NewSqliteFileConnectsDetectsAndLogs) {
+    const QString db = newSqlite();
+    const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Aucune application n'a été détectée.")) << r.out.toStdString();
+    const QString text = log();
+    EXPECT_TRUE(text.contains("Démarrage de dbupgrade sans surveillance"));
+    const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d\\r$",
+                                   QRegularExpression::MultilineOption);
+    EXPECT_GE(text.count(stamp), 2) << text.toStdString();
+}
+
+TEST_F(DbupgradeProcess, DetectedProductsAreListedAndUpToDateMeansNothingToDo) {
+    const QString db = newSqlite({kAppliTable[0], kAppliTable[2]});
+    const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Application détectée : Ferratil (FRT) : version 02, cible 02"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Aucune mise à jour nécessaire ou disponible."));
+    EXPECT_TRUE(log().contains("Application détectée"));
+}
+
+TEST_F(DbupgradeProcess, BadRequestsChangeNothing) {
+    const QString db = newSqlite(kAppliTable);
+    const QByteArray before = digest(db);
+    struct Case {
+        const char* argument;
+        const char* message;
+    } cases[] = {
+        {"XYZ=05", "Code d'application inconnu sur la ligne de commande : XYZ."},
+        {"CIM=35", "La version demandée pour Kalmora (CIM=35) n'est pas acceptée"},
+        {"CIM=39", "La version demandée pour Kalmora (CIM=39) n'est pas acceptée"},
+        {"RES=05", "L'application Belvoran (RES) n'a pas été détectée dans la base de données."},
+    };
+    for (const Case& c : cases) {
+        const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db, c.argument});
+        EXPECT_EQ(r.exitCode, 4) << c.argument;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Aucune modification n'a été faite."));
+        EXPECT_EQ(digest(db), before) << c.argument;
+        EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+    }
+}
+
+TEST_F(DbupgradeProcess, ConnectionThatFails) {
+    const ProcessRun r =
+        run({"-CNX=Provider=SQLite;Data Source=" + dir.path() + "/absent/site.db"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains("La connexion à la base de données a échoué."))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/absent/site.db"));
+    const ProcessRun named = run({"-CONNEXION=Inconnue"});
+    EXPECT_EQ(named.exitCode, 3);
+    EXPECT_TRUE(named.err.contains("La connexion nommée \"Inconnue\" n'existe pas sur ce poste."))
+        << named.err.toStdString();
+}
+
+TEST_F(DbupgradeProcess, UnwritableLogFolderStopsBeforeConnecting) {
+    const QString db = newSqlite(kAppliTable);
+    const QByteArray before = digest(db);
+    // A folder where the log file should be: the log cannot be written (even by root).
+    ASSERT_TRUE(QDir(dir.path()).mkdir("dbupgrade.log"));
+    const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(r.err.contains("Impossible d'écrire le fichier journal")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Aucune modification n'a été faite."));
+    EXPECT_FALSE(r.out.contains("Connexion :"));
+    EXPECT_EQ(digest(db), before);
+}
+
+TEST_F(DbupgradeProcess, PostgresqlRunKeepsThePasswordOutOfTheLog) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbup");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pgsetup");
+        db.setHostName(site.host);
+        db.setPort(site.port);
+        db.setUserName(site.user);
+        db.setPassword(site.password);
+        db.setDatabaseName(site.database);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        for (const QString& s : {kAppliTable[0], kAppliTable[2]}) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pgsetup");
+    const QString cnx = QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                                "Location=%2;Port=%3")
+                            .arg(site.host, site.database)
+                            .arg(site.port);
+    const ProcessRun r = run({cnx, "-UTILISATEUR=" + site.user, "-SCHEMA=public"}, site.password);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Application détectée : Ferratil (FRT) : version 02, cible 02"))
+        << r.out.toStdString();
+    if (!site.password.isEmpty()) {
+        EXPECT_FALSE(log().contains(site.password));
+    }
+    const ProcessRun wrong = run({cnx, "-UTILISATEUR=" + site.user, "-SCHEMA=public"}, "faux-mdp");
+    if (!site.password.isEmpty()) {
+        EXPECT_EQ(wrong.exitCode, 3);
+    }
+    EXPECT_FALSE(log().contains("faux-mdp"));
+}

@@ -1,0 +1,35 @@
+// The MySQL branches of the toolkit live on MariaDB.
+#include "KalmoraTestSupport.h"
+#include "maj_Fixture.h"
+
+using namespace dbupgrade;
+
+TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
+    KALMORA_REQUIRE_MARIADB(server);
+    const auto db = kalmora::test::createMariadbDatabase(server);
+    data->ADOCnx.setConnectionString(
+        QString("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
+            .arg(db.database, db.host)
+            .arg(db.port));
+    data->ADOCnx.open(db.user, db.password);
+    exec("CREATE TABLE T (ID INTEGER NOT NULL, NOM VARCHAR(10));INSERT INTO T VALUES (1, 'a');"
+         "CREATE TABLE VQ_GROUPES (ID_GROUP INTEGER, CODE VARCHAR(20))");
+    cnx->AdoptConnection("agent", "", "", ado::tbMySql);
+    app.Code = "T_1";
+    maj = std::make_unique<TMajProbe>(app);
+    EXPECT_TRUE(TMaj::TableExists("T"));
+    EXPECT_EQ(maj->AddColumn("T", "VILLE", "VARCHAR(20)"), 0);
+    EXPECT_TRUE(TMaj::ColumnExists("T", "VILLE"));
+    EXPECT_EQ(maj->ModifyColumnType("T", "VILLE", "VARCHAR(40)"), 0);
+    EXPECT_EQ(maj->RenameColumn("T", "VILLE", "X"), 2);
+    EXPECT_EQ(maj->CreateIndex("IDX_T", "T", "NOM"), 0);
+    EXPECT_EQ(maj->DropIndex("IDX_T", "T"), 0);
+    EXPECT_EQ(maj->AddPrimaryKey("T", "ID", "PK_T"), 0);
+    EXPECT_EQ(maj->DropColumn("T", "VILLE"), 0);
+    // A LIKE on a code with "_" matches the code itself only.
+    exec("INSERT INTO VQ_GROUPES VALUES (1, 'T_1_A');INSERT INTO VQ_GROUPES VALUES (2, 'TX1_A')");
+    EXPECT_EQ(maj->CountRows("SELECT * FROM VQ_GROUPES WHERE CODE LIKE :pParam0" +
+                                 TMaj::LikeEscapeClause(),
+                             {TMaj::LikePrefix("T_1_") + "%"}),
+              1);
+}

@@ -1,0 +1,141 @@
+// The toolkit live on PostgreSQL, each test on a database of its own.
+#include "KalmoraTestSupport.h"
+#include "UKeyTable.h"
+#include "UTable.h"
+#include "UTableList.h"
+#include "maj_Fixture.h"
+
+using namespace dbupgrade;
+
+namespace {
+QString pgString(const kalmora::test::ServerSettings& s) {
+    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+        .arg(s.host, s.database)
+        .arg(s.port);
+}
+} // namespace
+
+class MajPostgres : public MajFixture {
+protected:
+    bool openPostgres(const QString& setupSql = {}) {
+        auto server = kalmora::test::postgresSettings();
+        if (!server)
+            return false;
+        const auto db = kalmora::test::createPostgresDatabase(*server);
+        data->ADOCnx.setConnectionString(pgString(db));
+        data->ADOCnx.open(db.user, db.password);
+        exec(setupSql);
+        cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
+        maj = std::make_unique<TMajProbe>(app);
+        return true;
+    }
+};
+
+#define OPEN_PG(sql)                                                                               \
+    KALMORA_REQUIRE_POSTGRES(pg_);                                                                 \
+    (void)pg_;                                                                                     \
+    ASSERT_TRUE(openPostgres(sql))
+
+TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
+    OPEN_PG("CREATE TABLE t (id INTEGER NOT NULL, nom VARCHAR(10));"
+            "INSERT INTO t VALUES (1, 'a');CREATE VIEW v_t AS SELECT nom FROM t");
+    EXPECT_TRUE(TMaj::TableExists("T"));
+    EXPECT_TRUE(TMaj::TableExists("V_T"));
+    EXPECT_TRUE(TMaj::ColumnExists("T", "NOM"));
+    EXPECT_FALSE(TMaj::ColumnExists("T", "ABSENT"));
+    EXPECT_EQ(maj->AddColumn("T", "VILLE", "VARCHAR(20)"), 0);
+    EXPECT_EQ(maj->AddColumn("T", "VILLE", "VARCHAR(20)"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Colonne déjà existante"});
+    EXPECT_EQ(maj->ModifyColumn("T", "VILLE", "VARCHAR(40)", " NOT NULL"), 2); // no value yet
+    exec("UPDATE t SET ville = 'Lyon'");
+    EXPECT_EQ(maj->ModifyColumn("T", "VILLE", "VARCHAR(40)", " NOT NULL"), 0);
+    EXPECT_EQ(scalar("SELECT is_nullable FROM information_schema.columns WHERE column_name = "
+                     "'ville'")
+                  .toString(),
+              "NO");
+    EXPECT_EQ(maj->ModifyColumnNullAttribute("T", "VILLE", "VARCHAR(40)", false), 2);
+    EXPECT_EQ(lastRow().Details,
+              QStringList{"Type de base de données non supporté par la fonction"});
+    EXPECT_EQ(maj->RenameColumn("T", "VILLE", "COMMUNE"), 0);
+    EXPECT_EQ(maj->DropColumn("T", "COMMUNE"), 0);
+    EXPECT_FALSE(TMaj::ColumnExists("T", "COMMUNE"));
+    TTable u("U");
+    u.AddColumnConstraint("ID", "INTEGER", "NOT NULL");
+    EXPECT_EQ(maj->CreateTable(u), 0);
+    EXPECT_EQ(maj->AddPrimaryKey("U", "ID", "PK_U"), 0);
+    EXPECT_TRUE(TMaj::ConstraintExists("U", "PK_U"));
+    EXPECT_EQ(maj->AddPrimaryKey("T", "ID", "PK_T"), 0);
+    EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
+    EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 1); // exists: a warning
+}
+
+TEST_F(MajPostgres, ConstraintsIndexesViews) {
+    OPEN_PG("CREATE TABLE r (id INTEGER PRIMARY KEY);CREATE TABLE c (id INTEGER, rid INTEGER)");
+    EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
+    EXPECT_TRUE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 0);
+    EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 1);
+    EXPECT_EQ(lastRow().Details, QStringList{"Contrainte inexistante : FK_C_R"});
+    EXPECT_EQ(maj->CreateIndex("IDX_C", "C", "RID"), 0);
+    EXPECT_TRUE(TMaj::IndexExists("C", "IDX_C"));
+    EXPECT_EQ(maj->DropIndex("IDX_C", "C"), 0);
+    TView v("V_C");
+    v.AddColumn("ID");
+    v.SetSelect("SELECT ID FROM C");
+    EXPECT_EQ(maj->CreateView(v), 0);
+    EXPECT_EQ(maj->DropView("V_C", true), 0); // a view is dropped as a view
+    EXPECT_FALSE(TMaj::TableExists("V_C"));
+}
+
+TEST_F(MajPostgres, FailingStepRollsBackDdlAndWarningsKeepTheTransaction) {
+    OPEN_PG("CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
+            "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
+            "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01')");
+    auto step = [this](bool fail) {
+        return maj->RunStep([this, fail] {
+            TTable t("NEWT");
+            t.AddColumn("ID", "INTEGER");
+            quint8 r = maj->CreateTable(t);
+            // A failing statement that only warns: the transaction goes on.
+            r = TMaj::CombineResults(r, maj->DropView("ABSENT", true));
+            r = TMaj::CombineResults(r, maj->AddColumn("NEWT", "NOM", "VARCHAR(10)"));
+            if (fail)
+                r = TMaj::CombineResults(r, maj->AddColumn("ABSENT", "X", "INTEGER"));
+            if (r != 2 && !maj->SetApplicationVersions("02.00.00", "02"))
+                r = 2;
+            return r;
+        });
+    };
+    EXPECT_EQ(step(true), 2);
+    EXPECT_FALSE(TMaj::TableExists("NEWT"));
+    EXPECT_EQ(maj->DbVersion, "01");
+    EXPECT_EQ(step(false), 1);
+    EXPECT_TRUE(TMaj::ColumnExists("NEWT", "NOM"));
+    EXPECT_EQ(scalar("SELECT version_bd FROM vq_appli").toString(), "02");
+}
+
+TEST_F(MajPostgres, RightsAndKeyCounters) {
+    OPEN_PG("CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
+            "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
+            "CREATE TABLE vq_elements (id_element INTEGER, id_appli INTEGER, nom VARCHAR(100), "
+            "type VARCHAR(5), code VARCHAR(20), fonction VARCHAR(255));"
+            "CREATE TABLE vq_groupes (id_group INTEGER, code VARCHAR(20));"
+            "CREATE TABLE vq_drt_groupes (id_element INTEGER, id_group INTEGER);"
+            "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01');"
+            "INSERT INTO vq_groupes VALUES (10, 'TST_ADM');INSERT INTO vq_groupes VALUES (11, "
+            "'TSTX')");
+    EXPECT_EQ(app.IdAppli, 1);
+    EXPECT_EQ(maj->AddRight("TST_0001", "Droit"), 0);
+    EXPECT_EQ(maj->AddRight("TST_0001", "Droit"), 0);
+    EXPECT_EQ(count("vq_elements"), 1);
+    // Parameters out of order bind to their own places.
+    EXPECT_EQ(maj->UpdateRightName("TST_0001", "Nouveau"), 0);
+    EXPECT_EQ(scalar("SELECT nom FROM vq_elements").toString(), "Nouveau");
+    EXPECT_EQ(maj->AddRightToAllGroupsOfApplication("TST_0001"), 0);
+    EXPECT_EQ(count("vq_drt_groupes"), 1);
+    EXPECT_EQ(CreateKeyTable(*maj), 0);
+    RegisterKeyTable("VQ_ELEMENTS", "ID_ELEMENT");
+    EXPECT_EQ(RefreshKeyTables(*maj), 0);
+    EXPECT_EQ(scalar("SELECT last_id FROM vq_pk_table").toInt(), 1);
+}

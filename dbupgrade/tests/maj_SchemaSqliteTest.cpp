@@ -1,0 +1,189 @@
+// The schema toolkit live on SQLite, with the table rebuild for what ALTER TABLE cannot do.
+#include "UTable.h"
+#include "UTableList.h"
+#include "UTableRebuild.h"
+#include "maj_Fixture.h"
+
+using namespace dbupgrade;
+
+namespace {
+const char* people =
+    "CREATE TABLE P (ID INTEGER NOT NULL, NOM VARCHAR(10), AGE INTEGER, VILLE VARCHAR(20), "
+    "CONSTRAINT CK_AGE CHECK (AGE >= 0));"
+    "CREATE INDEX IDX_NOM ON P (NOM);CREATE UNIQUE INDEX IDX_ID ON P (ID);"
+    "CREATE INDEX IDX_VILLE ON P (VILLE);"
+    "CREATE TABLE AUDIT_P (ID INTEGER);"
+    "CREATE TRIGGER TR_P AFTER INSERT ON P BEGIN INSERT INTO AUDIT_P VALUES (new.ID); END;"
+    "INSERT INTO P VALUES (1, 'Ana', 30, 'Lyon');INSERT INTO P VALUES (2, 'Bo', NULL, 'Metz');"
+    "CREATE VIEW V_P AS SELECT NOM, VILLE FROM P";
+
+QStringList columnsOf(MajFixture& f, const QString& table) {
+    ado::Query q(f.data->ADOCnx);
+    q.setSql("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid");
+    q.open();
+    QStringList names;
+    for (; !q.eof(); q.next())
+        names << q.field(0).asString();
+    return names;
+}
+QStringList indexesOf(MajFixture& f, const QString& table) {
+    ado::Query q(f.data->ADOCnx);
+    q.setSql("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='" + table +
+             "' AND sql IS NOT NULL ORDER BY name");
+    q.open();
+    QStringList names;
+    for (; !q.eof(); q.next())
+        names << q.field(0).asString();
+    return names;
+}
+} // namespace
+
+TEST_F(MajFixture, TablesAndColumnsOnSqlite) {
+    openSqlite("CREATE TABLE A (ID INTEGER)");
+    EXPECT_TRUE(TMaj::TableExists("a"));
+    EXPECT_FALSE(TMaj::TableExists("B"));
+    TTable b("B");
+    b.AddColumnConstraint("ID", "INTEGER", "NOT NULL");
+    EXPECT_EQ(maj->CreateTable(b), 0);
+    EXPECT_TRUE(TMaj::TableExists("B"));
+    EXPECT_EQ(maj->CreateTable(b), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Table déjà existante"});
+    EXPECT_EQ(maj->AddColumn("A", "NOM", "VARCHAR(10)"), 0);
+    EXPECT_TRUE(TMaj::ColumnExists("A", "nom"));
+    EXPECT_EQ(maj->AddColumn("A", "NOM", "VARCHAR(10)"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Colonne déjà existante"});
+    EXPECT_EQ(maj->RenameColumn("A", "NOM", "LIBELLE"), 0);
+    EXPECT_TRUE(TMaj::ColumnExists("A", "LIBELLE"));
+    EXPECT_EQ(maj->RenameColumn("A", "NOM", "X"), 2);
+    EXPECT_EQ(maj->DropColumn("A", "ABSENT"), 0);
+    EXPECT_EQ(maj->DropColumn("Z", "ABSENT"), 2);
+    EXPECT_EQ(maj->DropTable("Z"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Table inexistante"});
+    EXPECT_EQ(maj->DropTable("B"), 0);
+    EXPECT_FALSE(TMaj::TableExists("B"));
+    EXPECT_EQ(maj->TruncateTable("A"), 0);
+    // A NOT NULL column joins an empty table through the rebuild.
+    EXPECT_EQ(maj->AddColumnConstraint("A", "CODE", "VARCHAR(5)", "NOT NULL"), 0);
+    EXPECT_EQ(columnsOf(*this, "A"), QStringList({"ID", "LIBELLE", "CODE"}));
+    EXPECT_EQ(maj->RenameTable("A", "A2"), 0);
+    EXPECT_TRUE(TMaj::TableExists("A2"));
+}
+
+TEST_F(MajFixture, RebuildKeepsRowsOrderIndexesTriggersAndViews) {
+    openSqlite(people);
+    EXPECT_EQ(maj->ModifyColumnType("P", "NOM", "VARCHAR(50)"), 0);
+    EXPECT_EQ(columnsOf(*this, "P"), QStringList({"ID", "NOM", "AGE", "VILLE"}));
+    EXPECT_EQ(indexesOf(*this, "P"), QStringList({"IDX_ID", "IDX_NOM", "IDX_VILLE"}));
+    EXPECT_EQ(scalar("SELECT NOM FROM V_P WHERE VILLE = 'Metz'").toString(), "Bo");
+    EXPECT_TRUE(scalar("SELECT sql FROM sqlite_master WHERE name='P'")
+                    .toString()
+                    .contains("NOM VARCHAR(50)"));
+    exec("INSERT INTO P VALUES (3, 'Cy', 5, 'Nancy')");
+    EXPECT_EQ(count("AUDIT_P"), 3); // two rows of the set-up, then the trigger came back
+    EXPECT_TRUE(TMaj::ConstraintExists("P", "CK_AGE"));
+
+    // Dropping an indexed column takes its index along, the rest stays.
+    EXPECT_EQ(maj->DropColumn("P", "VILLE"), 0);
+    EXPECT_EQ(columnsOf(*this, "P"), QStringList({"ID", "NOM", "AGE"}));
+    EXPECT_EQ(indexesOf(*this, "P"), QStringList({"IDX_ID", "IDX_NOM"}));
+    EXPECT_EQ(count("P"), 3);
+    EXPECT_EQ(count("sqlite_master WHERE name LIKE 'maj_rebuild%'"), 0);
+}
+
+TEST_F(MajFixture, RebuildFailureLeavesTheTableAsItWas) {
+    openSqlite(people);
+    // Bo has no age: the NOT NULL copy fails and the savepoint restores everything.
+    EXPECT_EQ(maj->ModifyColumnNullAttribute("P", "AGE", "INTEGER", true), 2);
+    EXPECT_EQ(lastRow().Status, 3);
+    EXPECT_EQ(count("P"), 2);
+    EXPECT_EQ(indexesOf(*this, "P"), QStringList({"IDX_ID", "IDX_NOM", "IDX_VILLE"}));
+    EXPECT_FALSE(scalar("SELECT sql FROM sqlite_master WHERE name='P'")
+                     .toString()
+                     .contains("AGE INTEGER NOT NULL"));
+    exec("UPDATE P SET AGE = 0 WHERE AGE IS NULL");
+    EXPECT_EQ(maj->ModifyColumnNullAttribute("P", "AGE", "INTEGER", true), 0);
+    EXPECT_TRUE(scalar("SELECT sql FROM sqlite_master WHERE name='P'")
+                    .toString()
+                    .contains("AGE INTEGER NOT NULL"));
+    EXPECT_EQ(maj->ModifyColumnNullAttribute("P", "AGE", "INTEGER", false), 0);
+    exec("INSERT INTO P (ID, NOM) VALUES (9, 'Nul')");
+}
+
+TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
+    openSqlite("CREATE TABLE R (ID INTEGER NOT NULL);INSERT INTO R VALUES (1);"
+               "CREATE TABLE C (ID INTEGER, RID INTEGER);INSERT INTO C VALUES (10, 1);"
+               "INSERT INTO C VALUES (11, 2)");
+    EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R"));
+    EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R"), 0);
+    EXPECT_TRUE(TMaj::ConstraintExists("R", "PK_R"));
+    // A second key is refused by the engine: a warning, the table unchanged.
+    EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R2"), 1);
+    // Row 11 refers to a missing parent: the key is refused, nothing changes.
+    EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 1);
+    EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(count("C"), 2);
+    exec("DELETE FROM C WHERE ID = 11");
+    EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
+    EXPECT_TRUE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_X", "ABSENT", "ID"), 1);
+    EXPECT_EQ(lastRow().Details, QStringList{"Table inexistante : ABSENT"});
+    EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 0);
+    EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 1);
+    EXPECT_EQ(lastRow().Details, QStringList{"Contrainte inexistante : FK_C_R"});
+    EXPECT_EQ(count("C"), 1);
+}
+
+TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
+    openSqlite("CREATE TABLE T (A INTEGER, B INTEGER)");
+    EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 0);
+    EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 1); // exists: warning only
+    EXPECT_EQ(maj->CreateUniqueIndex("IDX_B", "T", "B"), 0);
+    EXPECT_EQ(maj->CreateIndex("IDX_Z", "ABSENT", "A"), 1);
+    EXPECT_EQ(maj->DropIndex("IDX_A", "T"), 0);
+    EXPECT_FALSE(TMaj::IndexExists("T", "IDX_A"));
+    EXPECT_TRUE(TMaj::IndexExists("T", "IDX_B"));
+    TView v("V_T");
+    v.AddColumn("A");
+    v.SetSelect("SELECT A FROM T");
+    EXPECT_EQ(maj->CreateView(v), 0);
+    EXPECT_EQ(maj->CreateView(v), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Vue déjà existante"});
+    EXPECT_EQ(maj->DropView("V_T", true), 0);
+    EXPECT_FALSE(TMaj::TableExists("V_T"));
+    EXPECT_EQ(maj->DropView("V_T", true), 1);
+    EXPECT_EQ(maj->DropView("V_T", false), 0);
+    EXPECT_EQ(lastRow().Status, 2);
+    EXPECT_EQ(lastRow().Details.size(), 2);
+
+    TTableExtension ext("T", "TX", "BS");
+    EXPECT_EQ(maj->CreateTableExtension(ext), 0);
+    EXPECT_TRUE(TMaj::ConstraintExists("T_BS_EXT", "PK_T_BS_EXT"));
+    EXPECT_TRUE(TMaj::IndexExists("T_BS_EXT", "IDX_NAME_T_BS_EXT"));
+    // Again: the table is reported, the key and indexes fail as warnings.
+    EXPECT_EQ(maj->CreateTableExtension(ext), 1);
+    TTableExtension noOwner("T", "TX", "NO");
+    noOwner.OwnerKeys.clear();
+    EXPECT_EQ(maj->CreateTableExtension(noOwner), 2);
+}
+
+TEST_F(MajFixture, ColumnTypeChangesTrimTextColumns) {
+    openSqlite("CREATE TABLE T (NOM VARCHAR(5), NUM INTEGER);INSERT INTO T VALUES ('  a ', 1)");
+    TMajDbColumns cols(*maj);
+    EXPECT_EQ(cols.Apply(), 0);
+    cols.Add("NOM", "VARCHAR(50)");
+    cols.Add("NUM", "NUMERIC(5)");
+    EXPECT_EQ(cols.ApplyToTable("T"), 0);
+    EXPECT_EQ(scalar("SELECT NOM FROM T").toString(), "a");
+    cols.Clear();
+    cols.Add("ABSENT", "VARCHAR(5)");
+    EXPECT_EQ(cols.ApplyToTable("T"), 2);
+    EXPECT_TRUE(errors.join("\n").contains("La colonne \"T.ABSENT\" n'existe pas."));
+}
+
+TEST_F(MajFixture, SplitDefinitionsRespectsParenthesesAndQuotes) {
+    EXPECT_EQ(SplitDefinitions("A NUMERIC(10,2), B TEXT DEFAULT 'x,y', CHECK (A IN (1,2))"),
+              QStringList({"A NUMERIC(10,2)", "B TEXT DEFAULT 'x,y'", "CHECK (A IN (1,2))"}));
+    EXPECT_EQ(WithNullAttribute("A INTEGER DEFAULT NULL NOT NULL", false),
+              "A INTEGER DEFAULT NULL");
+}

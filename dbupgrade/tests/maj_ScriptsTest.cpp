@@ -1,0 +1,102 @@
+// Statements, script files, resource scripts and script-only mode.
+#include "maj_Fixture.h"
+
+#include <QBuffer>
+
+using namespace dbupgrade;
+
+TEST_F(MajFixture, ScriptOnlyWritesValuesEverywhereAndChangesNothing) {
+    openSqlite("CREATE TABLE T (A VARCHAR(10), B VARCHAR(10));INSERT INTO T VALUES ('x', 'y')");
+    maj->CreateScriptFile("P_2.sql");
+    scriptOnly = true;
+    EXPECT_TRUE(
+        maj->Execute("UPDATE T SET A = :pParam0, B = :pParam0 WHERE A <> :pParam1", {"O'k", "z"}));
+    EXPECT_EQ(stepScript(), QStringList{"UPDATE T SET A = 'O''k', B = 'O''k' WHERE A <> 'z'"});
+    EXPECT_EQ(scalar("SELECT A FROM T").toString(), "x");
+    // Counting still reads the live database.
+    EXPECT_EQ(maj->CountRows("SELECT * FROM T WHERE B = :pParam0", {"y"}), 1);
+    EXPECT_EQ(stepScript().size(), 1);
+    EXPECT_FALSE(maj->ExecuteSql(""));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MajFixture, StatementsStreamsAndScriptParts) {
+    openSqlite("CREATE TABLE T (A VARCHAR(10), M TEXT)");
+    maj->CreateScriptFile("P_2.sql");
+    TMaj::TStreams streams;
+    streams.push_back(TMaj::VariantToStream(QString("mémo")));
+    EXPECT_TRUE(maj->ExecuteParams("INSERT INTO T (A, M) VALUES (:pParam0, :pStreamParam0)", {"a"},
+                                   std::move(streams)));
+    EXPECT_EQ(scalar("SELECT M FROM T").toString(), "mémo");
+    EXPECT_FALSE(maj->Execute("INSERT INTO ABSENT VALUES (:pParam0)", {1}));
+    EXPECT_EQ(maj->CountRowsSql("SELECT * FROM ABSENT"), -1);
+
+    scriptOnly = true;
+    maj->ExecuteSql("CREATE TABLE U (A INTEGER)");
+    maj->NextStatement();
+    maj->ExecuteSql("INSERT INTO U VALUES (1)");
+    const QString first = CurrentDdlScript;
+    EXPECT_TRUE(first.endsWith("_DDL_2.sql"));
+    maj->CloseScriptFile();
+    EXPECT_TRUE(maj->ScriptFile.isEmpty());
+    EXPECT_EQ(maj->StatementNumber, 0);
+    EXPECT_TRUE(CurrentDdlScript.isEmpty());
+    maj->CreateScriptFile("P_3.sql");
+    maj->ExecuteSql("CREATE TABLE V (A INTEGER)");
+    EXPECT_TRUE(CurrentDdlScript.endsWith("P_3_DDL.sql"));
+    // A step script created again is emptied.
+    maj->CreateScriptFile("P_2.sql");
+    QFile f(TMaj::ScriptFolder() + "P_2.sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), 0);
+}
+
+TEST_F(MajFixture, ResourceScriptsStopOrWarn) {
+    openSqlite("CREATE TABLE T (A INTEGER)");
+    std::map<QString, QStringList> resources = {
+        {"OK", {"INSERT INTO T VALUES (1)", "", "INSERT INTO T VALUES (2)", ""}},
+        {"BAD",
+         {"INSERT INTO T VALUES (3)", "INSERT INTO ABSENT VALUES (4)",
+          "INSERT INTO T VALUES (5)"}}};
+    MajServices().LoadResource = [&](const QString& name,
+                                     const QString&) -> std::optional<QStringList> {
+        auto it = resources.find(name);
+        if (it == resources.end())
+            return std::nullopt;
+        return it->second;
+    };
+    const int rows = log.Count();
+    EXPECT_EQ(maj->RunResourceScript("MISSING", "RCDATA", "", true), 2);
+    EXPECT_EQ(log.Count(), rows);
+    // Blank lines are no statements.
+    EXPECT_EQ(maj->RunResourceScript("OK", "RCDATA", "", true), 0);
+    EXPECT_EQ(lastRow().Text, "Execution du script");
+    EXPECT_EQ(lastRow().Progress, 100);
+    EXPECT_EQ(maj->RunResourceScript("BAD", "PM", "Codes", false), 1);
+    EXPECT_EQ(count("T"), 4);
+    EXPECT_EQ(maj->RunResourceScript("BAD", "PM", "Codes", true), 2);
+    EXPECT_EQ(count("T"), 5);
+}
+
+TEST_F(MajFixture, PackagesWriteTheirScriptComments) {
+    openSqlite();
+    maj->CreateScriptFile("P_2.sql");
+    EXPECT_EQ(maj->ImportDataFile("/nowhere.dbe"), 2);
+    EXPECT_EQ(stepScript().at(1), "-- Importation de données à partir d'un fichier");
+    EXPECT_EQ(stepScript().last(), QString(75, '-'));
+    MajServices().InstallQueryPackage = [](const QString&, bool,
+                                           TMajServices::QueryPackageResult& r) {
+        r.QueryControlFile = "rq_fic.ctl";
+        return true;
+    };
+    scripts.clear();
+    EXPECT_EQ(maj->UpdateQueryGenerator("q.maj"), 0);
+    EXPECT_TRUE(stepScript().isEmpty()); // outside script-only mode nothing is written
+    scriptOnly = true;
+    EXPECT_EQ(maj->UpdateQueryGenerator("q.maj"), 0);
+    EXPECT_TRUE(stepScript().join("\n").contains(
+        "-- Ex : \"sqlldr userid=agent/Ykxtbywa@ZsWvgbgi control=rq_fic.ctl "
+        "log=Load_Produit_2_RQ_FIC.log bad=Load_Produit_2_RQ_FIC.bad\""));
+    EXPECT_TRUE(QFile::exists(TMaj::ScriptFolder() + "P_2_RQ.bat"));
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters("q.maj"), 0);
+}

@@ -1,0 +1,72 @@
+// The test product's two steps on SQLite, from its registration to version 03.
+#include "UMajProducts.h"
+#include "UMajRegistry.h"
+#include "UMajTEST.h"
+#include "maj_Fixture.h"
+
+using namespace dbupgrade;
+
+namespace {
+const char* rights =
+    "CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE VARCHAR(10), NOM VARCHAR(50), PROG VARCHAR(50), "
+    "VERSION_PRG VARCHAR(10), VERSION_BD VARCHAR(5));"
+    "CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, ID_APPLI INTEGER, NOM VARCHAR(100), TYPE "
+    "VARCHAR(5), CODE VARCHAR(20), FONCTION VARCHAR(255));"
+    "CREATE TABLE VQ_GROUPES (ID_GROUP INTEGER, CODE VARCHAR(20));"
+    "CREATE TABLE VQ_DRT_GROUPES (ID_ELEMENT INTEGER, ID_GROUP INTEGER);"
+    "INSERT INTO VQ_APPLI VALUES (7, 'TEST', 'APPLICATION TEST', '', '01.00.00', '01');"
+    "INSERT INTO VQ_GROUPES VALUES (1, 'TEST_ADM');INSERT INTO VQ_GROUPES VALUES (2, 'EC_ADM')";
+}
+
+TEST_F(MajFixture, TestProductRegistersOnlyInTestMode) {
+    ClearUpdaterClasses();
+    RegisterProductUpdaters();
+    TApplications normal;
+    RegisterAllApplications(normal, false);
+    EXPECT_EQ(normal.FindByCode("TEST"), nullptr);
+    testMode = true;
+    TApplications test;
+    RegisterAllApplications(test, true);
+    ASSERT_NE(test.FindByCode("TEST"), nullptr);
+    EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
+    EXPECT_EQ(test.Items.front()->Descriptions.size(), 2u);
+    EXPECT_EQ(test.Items.front()->Descriptions[0]->Lines,
+              QStringList({"DESCRIPTION 1 ", "DESCRIPTION 2 "}));
+    auto updater = CreateUpdater(*test.Items.front());
+    EXPECT_NE(dynamic_cast<TMajTEST*>(updater.get()), nullptr);
+    ClearUpdaterClasses();
+}
+
+TEST_F(MajFixture, TestProductFromVersion1To3) {
+    app.Code = "TEST";
+    app.Name = "APPLICATION TEST";
+    app.DbProgramVersion = "01.00.00";
+    openSqlite(QString(rights) + ";CREATE TABLE TEST (OLD INTEGER)");
+    MajServices().InstallQueryPackage = [](const QString&, bool,
+                                           TMajServices::QueryPackageResult&) { return true; };
+    TMajTEST m(app);
+    EXPECT_EQ(m.RunUpdate(), 1); // the group EC_ADM gets no unknown right 0998: a warning
+    EXPECT_EQ(m.DbVersion, "03");
+    EXPECT_EQ(scalar("SELECT VERSION_BD || ' ' || VERSION_PRG FROM VQ_APPLI").toString(),
+              "03 02.00.00");
+    EXPECT_FALSE(TMaj::ColumnExists("TEST", "OLD")); // dropped and created again
+    EXPECT_FALSE(TMaj::ColumnExists("TEST", "NOM_TST2"));
+    EXPECT_TRUE(TMaj::ColumnExists("TEST", "NOM_TST4"));
+    EXPECT_TRUE(TMaj::IndexExists("TEST", "monindex3"));
+    EXPECT_EQ(count("VQ_ELEMENTS"), 1);
+    EXPECT_EQ(count("VQ_DRT_GROUPES"), 2);
+    EXPECT_TRUE(QFile::exists(TMaj::ScriptFolder() + "APPLICATION TEST_3.sql"));
+}
+
+TEST_F(MajFixture, TestProductStepFailureKeepsVersions) {
+    app.Code = "TEST";
+    app.Name = "APPLICATION TEST";
+    openSqlite(rights);
+    // No package installer here: the last operation of step 2 fails.
+    TMajTEST m(app);
+    EXPECT_EQ(m.RunUpdate(), 2);
+    EXPECT_EQ(m.DbVersion, "01");
+    EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
+    EXPECT_FALSE(TMaj::TableExists("TEST")); // the step rolled back
+    EXPECT_EQ(count("VQ_ELEMENTS"), 0);
+}
