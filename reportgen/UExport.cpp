@@ -1,5 +1,6 @@
 #include "UExport.h"
 
+#include "UBiffWorkbook.h"
 #include "UConditions.h"
 #include "UDonnees.h"
 #include "UFormats.h"
@@ -22,7 +23,18 @@ QString ExportCell(const QString& value, QChar separator, bool number) {
     return v;
 }
 
+double ExportNumber(const QString& value) {
+    QString t = value.trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
 namespace {
+
+const QString kCreateError = QString::fromUtf8("Erreur lors de la cr\xc3\xa9"
+                                               "ation du fichier...");
 
 QString CellValue(const TChamp& f) {
     if (f.TypeLetter == 'D')
@@ -37,6 +49,38 @@ QString CellValue(const TChamp& f) {
     return f.Value;
 }
 
+// Workbook export: the whole sheet is built, then saved in one go.
+bool ExportExcel(TListe& liste, const QStringList& columns, const std::vector<TChamp*>& fields,
+                 const QString& path, QString* error) {
+    TBiffWorkbook book;
+    for (int c = 0; c < columns.size(); ++c)
+        book.SetText(0, c, columns[c]);
+    int row = 1;
+    if (OpenListe(liste)) {
+        while (!liste.EndOfData && row < TBiffWorkbook::kMaxRows) {
+            for (size_t c = 0; c < fields.size(); ++c) {
+                const TChamp* f = fields[c];
+                if (!f)
+                    book.SetText(row, int(c), QString());
+                else if (f->TypeLetter == 'N')
+                    book.SetNumber(row, int(c), ExportNumber(f->Value));
+                else
+                    book.SetText(
+                        row, int(c),
+                        CellValue(*f).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            }
+            ++row;
+            NextListe(liste);
+        }
+        CloseListe(liste);
+    }
+    if (book.SaveToFile(path))
+        return true;
+    if (error)
+        *error = kCreateError;
+    return false;
+}
+
 } // namespace
 
 bool ExportListe(const TListe& source, const QStringList& columns, TExportFormat format,
@@ -46,11 +90,12 @@ bool ExportListe(const TListe& source, const QStringList& columns, TExportFormat
     std::vector<TChamp*> fields;
     for (const QString& c : columns)
         fields.push_back(FindChamp(liste.Fields, c));
+    if (format == TExportFormat::Excel)
+        return ExportExcel(liste, columns, fields, path, error);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QString::fromUtf8("Erreur lors de la cr\xc3\xa9"
-                                       "ation du fichier...");
+            *error = kCreateError;
         return false;
     }
     const QChar sep = format == TExportFormat::Csv ? QChar(u';') : separator;
@@ -87,8 +132,7 @@ bool ExportListe(const TListe& source, const QStringList& columns, TExportFormat
     file.write(rtl::toCp1252(out));
     if (!file.commit()) {
         if (error)
-            *error = QString::fromUtf8("Erreur lors de la cr\xc3\xa9"
-                                       "ation du fichier...");
+            *error = kCreateError;
         return false;
     }
     return true;

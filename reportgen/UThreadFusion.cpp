@@ -11,6 +11,7 @@
 #include "URuptures.h"
 
 #include "Cp1252.h"
+#include "Dialogs.h"
 #include "RichText.h"
 
 #include <QDateTime>
@@ -113,6 +114,46 @@ QString NewFusionFolder(const QString& base, bool counted, QString& previous) {
     previous = folder;
     Trace(QStringLiteral("Initialisation du nouveau dossier de fusion ") + folder);
     return folder;
+}
+
+bool ArchiveFusion(const TParam& param, const QString& mergeFolder, bool ask) {
+    if (!param.ArchiveAuto || param.ArchiveFolder.isEmpty())
+        return false;
+    const QDir source(mergeFolder);
+    if (!QFileInfo::exists(source.filePath(QStringLiteral("Fusion.lfg"))))
+        return false; // nothing was merged
+    const QString target = HostPath(param.ArchiveFolder);
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir archive(target);
+    // Archiving a document onto itself would delete it before the copy.
+    if (source.canonicalPath() == archive.canonicalPath())
+        return false;
+    if (ask && !param.Silent &&
+        !archive.entryList({QStringLiteral("*.lfg")}, QDir::Files).isEmpty()) {
+        const QString question =
+            QString::fromUtf8("Le r\xc3\xa9pertoire d'archivage contient d\xc3\xa9j\xc3\xa0\n"
+                              "un \xc3\xa9tat fusionn\xc3\xa9.\n"
+                              "Souhaitez-vous le remplacer ?");
+        if (dialogs::MessageDlg(question, dialogs::mtConfirmation,
+                                dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) !=
+            dialogs::mrYes)
+            return false;
+    }
+    QStringList names{QStringLiteral("Fusion.lfg")};
+    names << source.entryList({QStringLiteral("Tmp-*.fus")}, QDir::Files, QDir::Name);
+    bool copied = true;
+    for (const QString& name : names) {
+        const QString from = source.filePath(name), to = archive.filePath(name);
+        if (!QFileInfo::exists(from))
+            continue;
+        QFile::remove(to);
+        if (!QFile::copy(from, to)) {
+            Trace(QStringLiteral("Archivage impossible : ") + to);
+            copied = false;
+        }
+    }
+    return copied;
 }
 
 void OrderAnchoredObjets(TDocument& document) {

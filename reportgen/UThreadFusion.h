@@ -26,6 +26,7 @@ class TRichText;
 namespace reportgen {
 
 class TReportData;
+class TParam;
 
 // Messages of the merge (wParam, lParam as the windows expect them).
 enum : int {
@@ -104,6 +105,13 @@ private:
 
     friend struct Impl;
 };
+
+// Copies the merged document of mergeFolder ("Fusion.lfg" and every "Tmp-*.fus") into the
+// run's archive folder, replacing files of the same names. Only when the run archives
+// ("ArchiveAuto") and its archive folder exists or can be made. With ask on, a folder that
+// already holds a "*.lfg" file asks before replacing it (a silent run asks nothing and replaces);
+// No copies nothing. True when the document was copied.
+bool ArchiveFusion(const TParam& param, const QString& mergeFolder, bool ask);
 
 // Objects reordered so that an anchor comes before what hangs under it; anchors that form a loop
 // are left in place (the ordering always ends).

@@ -1,9 +1,11 @@
 # reportgen_merge: the merge of a report with the host's data (data string and list files), the
 # merge thread and folder, merged pages with their reading and drawing, image objects, export of
-# list data.
+# list data (text, CSV, XML, old binary workbook), troubleshooting files.
 set(REPORTGEN_MERGE_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(REPORTGEN_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 set(REPORTGEN_MERGE_UNITS UDonnees UDrawImage UPageFus UThreadFusion)
-foreach(unit IN ITEMS UExport)
+foreach(unit IN ITEMS UBiffWorkbook UExport UTroubleshooting)
     if(EXISTS ${REPORTGEN_MERGE_DIR}/${unit}.cpp)
         list(APPEND REPORTGEN_MERGE_UNITS ${unit})
     endif()
@@ -14,10 +16,11 @@ foreach(unit IN LISTS REPORTGEN_MERGE_UNITS)
 endforeach()
 kalmora_library(reportgen_merge
     SOURCES ${REPORTGEN_MERGE_SOURCES}
-    LIBS reportgen_engine reportgen_model kalmora_richtext kalmora_rtl Qt6::Core Qt6::Gui ZLIB::ZLIB)
+    LIBS reportgen_engine reportgen_model kalmora_richtext kalmora_rtl kalmora_dialogs Qt6::Core Qt6::Gui
+         ZLIB::ZLIB PkgConfig::REPORTGEN_LIBZIP)
 
 set(REPORTGEN_MERGE_TESTS)
-foreach(name IN ITEMS Donnees PageFus DrawImage Fusion Export)
+foreach(name IN ITEMS Donnees PageFus DrawImage Fusion Export Excel Troubleshooting Archive)
     if(EXISTS ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_${name}.cpp)
         list(APPEND REPORTGEN_MERGE_TESTS ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_${name}.cpp)
     endif()
