@@ -1,5 +1,6 @@
 #include "UGlobals.h"
 
+#include "UEngineServices.h"
 #include "UOptions.h"
 #include "UTrace.h"
 
@@ -102,6 +103,7 @@ void InitReportgenUnit() {
         return;
     g.LibraryFolder = QFileInfo(GetLibraryFileName()).absolutePath() + QLatin1Char('/');
     InitTrace(g.LibraryFolder);
+    InstallEngineServices();
     g.Param = std::make_unique<TParam>(ReadImagePrintMode());
     g.Document = std::make_unique<TDocument>();
     g.Data.Clear();
@@ -122,6 +124,7 @@ void DoneReportgenUnit() {
     g.Param.reset();
     FreeSystemVariables();
     DeleteTempFolder();
+    RemoveEngineServices();
     DoneTrace();
     g.Loaded = false;
 }

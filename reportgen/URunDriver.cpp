@@ -3,6 +3,8 @@
 #include "UBarCodeEx.h"
 #include "UDonnees.h"
 #include "UEtaFile.h"
+#include "UFProgress.h"
+#include "UFSplash.h"
 #include "UGlobals.h"
 #include "UImpression.h"
 #include "ULocalizer.h"
@@ -19,13 +21,16 @@
 
 #include "Cp1252.h"
 #include "Dialogs.h"
+#include "WinMsg.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -42,6 +47,45 @@ TParam& Param() {
 void ProcessMessages() {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+// The library's windows need the host's widget application; without one the runs go on
+// without them.
+bool HasDisplay() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// No one sees an off-screen window: it is made, but nothing waits on it.
+bool OffScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+QPointer<TFProgress> g_progress;
+QPointer<TFSplash> g_splash;
+
+TFProgress* ProgressWindow() {
+    if (!g_progress && HasDisplay())
+        g_progress = new TFProgress();
+    return g_progress.data();
+}
+
+// Shown unless the run is silent, owned by the host's window, then a wait while messages are
+// processed; it stays up until a window replaces it or its own timer frees it.
+void ShowSplash(quintptr hostWindow, int waitMilliseconds) {
+    if (Globals().Param->Silent || !HasDisplay())
+        return;
+    if (g_splash)
+        g_splash->close();
+    g_splash = new TFSplash(winmsg::WidgetFromHandle(hostWindow));
+    g_splash->show();
+    if (!OffScreen())
+        Pause(waitMilliseconds);
+}
+
+void CloseSplash() {
+    if (g_splash)
+        g_splash->close();
 }
 
 void ComputeLibraryFolder() {
@@ -108,8 +152,33 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
     TThreadFusion thread(Document(), ReportData(), run.Folder, settings);
     run.StopRequested = false;
     run.Merging = true;
+    TFProgress* progress = ProgressWindow();
+    if (progress) {
+        // The thread must not wait for the window: its progress is posted.
+        const winmsg::HWND handle = progress->Handle();
+        thread.Notify = [handle](int code, int value) {
+            if (code >= 1 && code <= 8)
+                winmsg::PostMessage(handle, WM_PROGRESS, winmsg::WPARAM(code),
+                                    winmsg::LPARAM(value));
+        };
+        progress->SetMergeThread([&run] { run.StopRequested = true; },
+                                 [&thread] { return thread.Running(); });
+    }
+    // The window must not keep hooks on this thread once it is gone, whatever happens.
+    struct Unhook {
+        QPointer<TFProgress> window;
+        ~Unhook() {
+            if (window)
+                window->SetMergeThread({}, {});
+        }
+    } unhook{progress};
     WriteStatus(QStringLiteral("info"), QStringLiteral("fusion start"));
-    thread.Start();
+    if (progress) {
+        progress->StartFusion(p.Silent, [&thread] { thread.Start(); });
+    } else {
+        WriteTrace(QStringLiteral("Création du thread de fusion"));
+        thread.Start();
+    }
     int handed = 0;
     QElapsedTimer timer;
     timer.start();
@@ -136,13 +205,23 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
             timer.restart();
         }
     }
+    WriteTrace(QStringLiteral("Fermeture du thread de fusion"));
     thread.Wait();
+    WriteTrace(QStringLiteral("Thread fermé"));
     run.PagesWritten = thread.PagesWritten();
     run.PagesMerged = thread.PagesMerged();
     if (run.PagesWritten > handed && onPages)
         onPages(handed, run.PagesWritten - 1);
+    ProcessMessages(); // the last progress messages, before the window goes
+    if (progress) {
+        progress->close();
+        progress->SetMergeThread({}, {});
+    }
     run.Merging = false;
-    WriteStatus(QStringLiteral("info"), QStringLiteral("fusion end"));
+    if (progress)
+        progress->FinThreadFusion(Document(), p.JobId);
+    else
+        FinishFusion(Document(), p.JobId);
     return thread.Errors();
 }
 
@@ -196,7 +275,6 @@ int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
             throw EReportgenError(drawError);
         for (const QString& e : errors)
             WriteTrace(e);
-        WriteTrace(QStringLiteral("Fusion terminée."));
         WriteTrace(QStringLiteral("Fermeture du document"));
         pdf->EndDoc();
         WriteTrace(QStringLiteral("Destruction de l'objet PDF"));
@@ -234,6 +312,10 @@ void LibraryLoad() {
     (void)RunState();
     (void)TStatusOutput::Instance();
     WriteTrace(QStringLiteral("Création des fenêtres."));
+    WriteTrace(QStringLiteral("    FMain"));
+    WriteTrace(QStringLiteral("    FInvis"));
+    WriteTrace(QStringLiteral("    FProgress"));
+    ProgressWindow();
     TStatusOutput::Instance().SetBoxHandler([](int kind, const QString& text) {
         dialogs::MessageDlg(text, kind == 0 ? dialogs::mtWarning : dialogs::mtInformation,
                             dialogs::MsgDlgButtons{dialogs::mbOK});
@@ -254,6 +336,15 @@ void LibraryUnload() {
     WriteTrace(QStringLiteral("DoFinalization"));
     RunState().CloseOpenJob();
     ResetGlobalObjects();
+    WriteTrace(QStringLiteral("Free des fenêtres"));
+    // Widgets can only go while the application object still exists; at process exit it is
+    // already gone and the windows go with the process.
+    if (QCoreApplication::instance()) {
+        delete g_splash.data();
+        delete g_progress.data();
+    }
+    WriteTrace(QStringLiteral("restore exit procedure chain"));
+    WriteTrace(QStringLiteral("------------------------------------------"));
     DoneReportgenUnit();
 }
 
@@ -299,6 +390,8 @@ int RunEtat(TRunEtatArgs& a) {
     WriteTrace(QStringLiteral("Paramètres initialisés"));
     WriteTrace(QStringLiteral("Nombre de copies : %1").arg(p.Copies));
     p.HostData = a.HostData;
+    if (a.Splash)
+        ShowSplash(a.HostWindow, 2000);
     WriteTrace(QStringLiteral("Initilisations globales"));
     ClearObjetConditions();
     WriteTrace(QStringLiteral("Initilisations globales OK"));
@@ -340,11 +433,15 @@ int RunEtat(TRunEtatArgs& a) {
             if (print)
                 PrintPacket(first, last);
         });
-        if (!p.MergeOnly && p.Preview)
+        if (!p.MergeOnly && p.Preview) {
+            CloseSplash();
             WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
-        else if (!p.MergeOnly && !p.DirectPrint)
+        } else if (!p.MergeOnly && !p.DirectPrint) {
+            CloseSplash();
             WindowNotAvailable(QStringLiteral("Affichage de l'aperçu modifiable"));
+        }
     } else {
+        CloseSplash();
         WindowNotAvailable(QStringLiteral("Passage en conception"));
     }
     a.ReportPath = p.ReportPath;
@@ -357,7 +454,6 @@ int RunEtat(TRunEtatArgs& a) {
 int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString& ownerCode,
            const QString& printer, const QString& tray, const QString& hostData,
            const QString& extra) {
-    Q_UNUSED(splash);
     RunState().PagesPrinted = false;
     ComputeLibraryFolder();
     TParam& p = Param();
@@ -379,10 +475,13 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
     p.WizardLines = extra;
     p.ParseExtra(extra);
     ApplyRunSettings();
+    if (splash)
+        ShowSplash(hostWindow, 2000);
     ClearObjetConditions();
     LoadOptions(RunState().LibraryFolder);
     ParseReportData(ReportData(), hostData, p.ReportPath, QString());
     OpenReport(false);
+    CloseSplash();
     WindowNotAvailable(QStringLiteral("Assistant de création"));
     reportPath = p.ReportPath;
     const int result = RunState().PagesPrinted ? 1 : 0;
@@ -392,7 +491,6 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
 
 int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPath, bool splash,
             bool openAfter, const QString& hostData, const QString& extra) {
-    Q_UNUSED(splash);
     TParam& p = Param();
     p.ParseExtra(extra);
     ApplyRunSettings();
@@ -411,6 +509,10 @@ int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPa
     ComputeLibraryFolder();
     WriteTrace(QStringLiteral("Répertoire courant : ") + RunState().LibraryFolder);
     p.HostData = hostData;
+    if (splash) {
+        ShowSplash(hostWindow, 2500);
+        CloseSplash();
+    }
     WriteTrace(QStringLiteral("Initialisation des paramètres"));
 
     const QString path = HostPathOf(pdfPath);

@@ -4,7 +4,7 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
     kalmora_module(reportgen
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
-        LIBS reportgen_output kalmora_winmsg Qt6::Widgets)
+        LIBS reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
     target_link_options(reportgen PRIVATE -Wl,--no-undefined)
 
     if(EXISTS ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp)
@@ -15,6 +15,17 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
                  ${CMAKE_DL_LIBS})
         add_dependencies(reportgen_exports_tests reportgen)
     endif()
+    # A copy of the library loaded with the trace switch on is checked for its trace.
+    kalmora_test(reportgen_engine_ui_trace_tests LABELS gui
+        SOURCES ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_output_main.cpp
+                ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_engine_ui_Trace.cpp
+        LIBS reportgen_model kalmora_richtext kalmora_printing kalmora_rtl Qt6::Widgets
+             ${CMAKE_DL_LIBS})
+    if(TARGET reportgen_engine_ui_trace_tests)
+        target_include_directories(reportgen_engine_ui_trace_tests PRIVATE ${REPORTGEN_EXPORTS_DIR}/tests)
+        add_dependencies(reportgen_engine_ui_trace_tests reportgen)
+    endif()
+
     if(EXISTS ${REPORTGEN_EXPORTS_DIR}/bench/bench_output_pdf.cpp)
         kalmora_benchmark(bench_output_pdf
             SOURCES ${REPORTGEN_EXPORTS_DIR}/bench/bench_output_pdf.cpp
