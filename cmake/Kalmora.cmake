@@ -29,10 +29,12 @@ set(KALMORA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # Qt headers every unit pulls in, compiled once per target.
 set(KALMORA_QT_PCH <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QVariant> <QDateTime> <QFile> <QDir>)
 
+# Libraries get the precompiled Qt headers; test and benchmark programs, a file or two each, do
+# without (each precompiled header weighs about 150 MB with debug information).
 function(kalmora_target_defaults target)
     target_compile_options(${target} PRIVATE ${KALMORA_WARNINGS})
     get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
         target_precompile_headers(${target} PRIVATE ${KALMORA_QT_PCH})
     endif()
 endfunction()

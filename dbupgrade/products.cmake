@@ -14,3 +14,4 @@ if(KALMORA_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/maj_TestProd
         SOURCES tests/maj_TestProductTest.cpp
         LIBS dbupgrade_products)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/products/cemetery/cemetery.cmake)

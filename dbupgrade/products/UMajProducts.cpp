@@ -2,6 +2,9 @@
 
 #include "UMajRegistry.h"
 #include "UMajTEST.h"
+#include "UMajKalmora.h"
+#include "UMajKmBorne.h"
+#include "UMajKmImportBase.h"
 
 namespace dbupgrade {
 
@@ -10,6 +13,9 @@ void RegisterProductUpdaters() {
                           [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajTEST>(record);
                           }});
+    TMajKalmora::RegisterClass();
+    TMajKmBorne::RegisterClass();
+    TMajKmImportBase::RegisterClass();
 }
 
 } // namespace dbupgrade

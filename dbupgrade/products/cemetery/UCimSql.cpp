@@ -1,0 +1,266 @@
+#include "UCimSql.h"
+
+#include "AdoConnection.h"
+#include "AdoError.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "UMaj.h"
+#include "URequete.h"
+
+namespace dbupgrade::cim {
+
+ado::TTypeBase Kind() {
+    return TMaj::Kind();
+}
+bool IsOracle() {
+    return Kind() == ado::tbOracle;
+}
+bool IsAccess() {
+    return Kind() == ado::tbAccess;
+}
+bool IsPostgres() {
+    return Kind() == ado::tbPostGre;
+}
+bool IsFileDb() {
+    return Kind() == ado::tbAccess || Kind() == ado::tbSQLite;
+}
+
+void Trace(const QString& text) {
+    if (Services().Trace)
+        Services().Trace(text);
+}
+
+bool ScriptOnly() {
+    return Services().ScriptOnly && Services().ScriptOnly();
+}
+
+namespace {
+
+bool connectionInTransaction() {
+    return Data && Data->ADOCnx.isOpen() && Data->ADOCnx.inTransaction();
+}
+
+// A failed statement aborts a PostgreSQL transaction: fence each one with a savepoint.
+class Fence {
+public:
+    Fence() {
+        active_ = IsPostgres() && !ScriptOnly() && connectionInTransaction();
+        if (active_) {
+            try {
+                Data->ADOCnx.execute(QStringLiteral("SAVEPOINT cim_statement"));
+            } catch (const ado::Error&) {
+                active_ = false;
+            }
+        }
+    }
+    void Done(bool ok) {
+        if (!active_)
+            return;
+        try {
+            if (!ok)
+                Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT cim_statement"));
+            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT cim_statement"));
+        } catch (const ado::Error&) {
+        }
+        active_ = false;
+    }
+    ~Fence() { Done(false); }
+
+private:
+    bool active_ = false;
+};
+
+int savepointCounter = 0;
+
+} // namespace
+
+bool Run(TRequete& q) {
+    Fence fence;
+    const bool ok = q.Execute();
+    fence.Done(ok);
+    return ok;
+}
+
+bool RunScript(TRequete& q, TMaj& updater) {
+    q.ShowErrors = false;
+    q.ScriptFile = updater.ScriptFile;
+    updater.NextStatement();
+    q.StatementNumber = updater.StatementNumber;
+    return Run(q);
+}
+
+bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params,
+          TMaj* scriptOf) {
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    if (scriptOf)
+        return RunScript(q, *scriptOf);
+    q.ShowErrors = false;
+    return Run(q);
+}
+
+Transaction::Transaction() {
+    if (ScriptOnly() || !Data || !Data->ADOCnx.isOpen())
+        return;
+    try {
+        if (connectionInTransaction()) {
+            savepoint_ = QStringLiteral("cim_tx_%1").arg(++savepointCounter);
+            Data->ADOCnx.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
+        } else if (Connexion) {
+            Connexion->BeginTransaction();
+        } else {
+            Data->ADOCnx.beginTrans();
+        }
+        open_ = true;
+    } catch (const ado::Error& e) {
+        if (Services().LogError)
+            Services().LogError(e.message(), QString());
+    }
+}
+
+Transaction::~Transaction() {
+    if (open_)
+        Rollback();
+}
+
+void Transaction::Commit() {
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        if (!savepoint_.isEmpty()) {
+            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        } else {
+            Data->ADOCnx.dropPreparedStatements();
+            Data->ADOCnx.commitTrans();
+        }
+    } catch (const ado::Error& e) {
+        if (Services().LogError)
+            Services().LogError(e.message(), QString());
+    }
+}
+
+void Transaction::Rollback() {
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        if (!savepoint_.isEmpty()) {
+            Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        } else {
+            Data->ADOCnx.dropPreparedStatements();
+            Data->ADOCnx.rollbackTrans();
+        }
+    } catch (const ado::Error& e) {
+        if (Services().LogError)
+            Services().LogError(e.message(), QString());
+    }
+    if (Connexion)
+        Connexion->RefreshTables();
+}
+
+QString InStr(const QString& text, const QString& part) {
+    switch (Kind()) {
+    case ado::tbPostGre:
+        return QStringLiteral("strpos(") + text + QStringLiteral(", ") + part + u')';
+    case ado::tbSQLite:
+        return QStringLiteral("instr(") + text + QStringLiteral(", ") + part + u')';
+    default:
+        return QStringLiteral("InStr(") + text + QStringLiteral(", ") + part + u')';
+    }
+}
+
+QString Length(const QString& text) {
+    return (IsAccess() ? QStringLiteral("Len(") : QStringLiteral("Length(")) + text + u')';
+}
+
+QString ToNumber(const QString& text) {
+    if (IsAccess())
+        return QStringLiteral("Val(") + text + u')';
+    if (IsOracle())
+        return QStringLiteral("To_Number(") + text + u')';
+    return QStringLiteral("CAST(") + text + QStringLiteral(" AS INTEGER)");
+}
+
+QString Upper(const QString& text) {
+    return (IsAccess() ? QStringLiteral("UCase(") : QStringLiteral("Upper(")) + text + u')';
+}
+
+QString TodayText() {
+    switch (Kind()) {
+    case ado::tbOracle:
+        return QStringLiteral("To_Char(SysDate, 'YYYYMMDD')");
+    case ado::tbPostGre:
+        return QStringLiteral("to_char(current_date, 'YYYYMMDD')");
+    case ado::tbSQLite:
+        return QStringLiteral("strftime('%Y%m%d', 'now', 'localtime')");
+    default:
+        return QStringLiteral("Format(Date(), 'YYYYMMDD')");
+    }
+}
+
+QString LongTextType() {
+    if (IsOracle())
+        return QStringLiteral("VARCHAR2(2000)");
+    if (IsAccess())
+        return QStringLiteral("MEMO");
+    return TdbType::ClobType();
+}
+
+QString TextType(int size) {
+    if (IsOracle())
+        return QStringLiteral("VARCHAR2(%1)").arg(size);
+    if (IsAccess())
+        return QStringLiteral("TEXT(%1)").arg(size);
+    return TdbType::VarCharType(size);
+}
+
+int NextId(const QString& table, const QString& key) {
+    if (MajServices().Fonctions)
+        return MajServices().Fonctions->NextId(table, key);
+    TRequete q;
+    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
+    q.ShowErrors = false;
+    if (!Run(q) || q.Eof())
+        return 1;
+    return ToInt(q.FieldValue(QStringLiteral("MAXKEY"))) + 1;
+}
+
+bool IsZeroText(const QString& text) {
+    if (text.isEmpty())
+        return true;
+    QChar separator;
+    for (const QChar c : text) {
+        if (c == u'0')
+            continue;
+        if ((c == u',' || c == u'.') && (separator.isNull() || separator == c)) {
+            separator = c;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void LogError(const QString& message, const QString& detail) {
+    if (Services().LogError)
+        Services().LogError(message, detail);
+}
+
+int ToInt(const QVariant& value, int fallback) {
+    bool ok = false;
+    const QString text = value.toString().trimmed();
+    const int n = text.toInt(&ok);
+    if (ok)
+        return n;
+    const double d = text.toDouble(&ok);
+    return ok ? int(d) : fallback;
+}
+
+} // namespace dbupgrade::cim

@@ -1,0 +1,76 @@
+#pragma once
+// Small services shared by the cemetery units: the kind of the connection, statements run so
+// that a failure cannot poison an open PostgreSQL transaction, transactions that nest inside the
+// transaction of a whole step (as savepoints), traces, and the statement texts that differ by
+// kind of database.
+
+#include "AdoKinds.h"
+
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+namespace dbupgrade {
+
+class TRequete;
+class TMaj;
+
+namespace cim {
+
+ado::TTypeBase Kind();
+bool IsOracle();
+bool IsAccess(); // Access itself: the Jet-only operations
+bool IsPostgres();
+bool IsFileDb(); // Access and SQLite: the file-database branches
+
+void Trace(const QString& text);
+bool ScriptOnly();
+
+// Runs the statement of the query (a SELECT is opened). On PostgreSQL inside a transaction the
+// statement runs under a savepoint, so that its failure leaves the transaction usable.
+bool Run(TRequete& q);
+// The same, with the error display off and the statement written to the updater's script file.
+bool RunScript(TRequete& q, TMaj& updater);
+// One statement with its named parameters, no rows.
+bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {},
+          TMaj* scriptOf = nullptr);
+
+// A transaction of its own, or a savepoint when the step already runs in one.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction(); // rolls back when neither committed nor rolled back
+    void Commit();
+    void Rollback();
+    // Commit when the result is not 2, else roll back.
+    void End(quint8 result) { result == 2 ? Rollback() : Commit(); }
+
+private:
+    QString savepoint_;
+    bool open_ = false;
+};
+
+// Text expressions of the connected kind.
+QString InStr(const QString& text, const QString& part); // position from 1, 0 when absent
+QString Length(const QString& text);
+QString ToNumber(const QString& text);
+QString Upper(const QString& text);
+QString TodayText(); // yyyymmdd of today as an SQL expression
+// Literal type texts of the steps, mapped to a type of the kind with the same meaning.
+QString LongTextType();     // "MEMO" of the steps
+QString TextType(int size); // "TEXT(n)" / "VARCHAR2(n)" of the steps
+
+// The largest key plus one (the program's functions object when it is there).
+int NextId(const QString& table, const QString& key);
+
+// True for an empty text, "0", or zeros with one kind of decimal separator ("0,00").
+bool IsZeroText(const QString& text);
+// An entry of the error trace file.
+void LogError(const QString& message, const QString& detail);
+
+// Integer read from a text, or the fallback when it is not a number.
+int ToInt(const QVariant& value, int fallback = 0);
+
+} // namespace cim
+} // namespace dbupgrade

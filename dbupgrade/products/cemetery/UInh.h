@@ -1,0 +1,48 @@
+#pragma once
+// One burial row (KM_INH) held while the burial repair works on it: the columns the repair
+// decides on as members, the others as name=value lines, and the statements the repair applies
+// to one burial.
+
+#include "UPaiement.h"
+
+#include <QStringList>
+
+namespace dbupgrade {
+
+class TInh {
+public:
+    int NewKey = 0;
+    int CdI = 0;
+    int CdIDest = 0;
+    int CdC = 0;
+    int CleEmplI = 0;
+    QString DtDemI;
+    QString DtInhI;
+    QString CdObsAdmI;
+    QString CdObsTechI;
+    QString LieuInhI;
+    QString CleEmplTxt;
+    QString PresentI = QStringLiteral("0");
+    int ExhumI = 1;
+    QString SchemaI = QStringLiteral("00");
+    QString TypeContI = QStringLiteral("0");
+    TLines Lines;
+
+    bool LoadFromDB(int key);
+    bool HasDestination() const { return CdIDest != 0; }
+    bool FindByDate(const QStringList& keys, const QString& date);
+    bool UpdateWrongDateDB();
+    bool UpdateStateClassAndDB(const QString& presence, int exhumState, const QString& schema,
+                               const QString& containerType);
+    bool UpdateExternLinks(const QStringList& keys);
+    QString Value(const QString& name) const { return LineValue(Lines, name); }
+
+    // The columns read, in order.
+    static const QStringList& Columns();
+};
+
+// The statement of a state change of one burial, for reuse by the exhumation records.
+bool UpdateBurialState(int key, const QString& presence, int exhumState, const QString& schema,
+                       const QString& containerType, const QString& label);
+
+} // namespace dbupgrade

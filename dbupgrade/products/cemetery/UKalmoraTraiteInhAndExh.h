@@ -1,0 +1,54 @@
+#pragma once
+// The repair of burial and exhumation records: merge the duplicate exhumations of one burial on
+// one date, give every exhumation that lacks one a burial where the remains went, fill in the
+// destination and follow-up codes of exhumations, and set the place, container, location and
+// dates of burials from their exhumations. Run by the steps to versions 25 and 27.
+
+#include "UExhList.h"
+
+#include <memory>
+
+namespace dbupgrade {
+
+class TMaj;
+
+class TKalmoraTraiteInhAndExh {
+public:
+    explicit TKalmoraTraiteInhAndExh(TMaj* updater);
+
+    quint8 Run(int progressStart, int progressSpan);
+    void SetProgress(int value);
+
+    bool TreatDoubleExh();
+    bool TreatExhWithoutReinh();
+    bool CleanExh();
+    bool CleanExhCremation();
+    bool CleanExhReduction();
+    bool CleanInh();
+    bool RestoreLieuInh();
+    bool CleanInhInExh();
+
+    bool LoadInhWithDoubleExhFullList();
+    bool LoadDoubleExhTempList(int burial, const QString& date);
+    bool LoadInhWithoutReinhFullList();
+    bool LoadExhWithoutReinhTempList(int burial);
+    bool DeleteDoubleExh(TDoubleExhList& group);
+    bool ProcessExhWithoutReinh(TExhWithoutReinhList& list);
+    int GetMaxInhKey();
+
+    // The destination code of a cremation (type 2) or reduction (type 5) from the place letter of
+    // the burial that follows it; 0 when none applies.
+    static int CremationCode(const QString& letter, bool sameLocationInConcession);
+    static int ReductionCode(const QString& letter, bool sameLocationInConcession);
+
+    int ProgressStart = 0;
+    int ProgressSpan = 100;
+    TDoubleExhList DoubleExh;
+    TExhWithoutReinhList ExhWithoutReinh;
+
+private:
+    bool cleanCodes(bool cremation);
+    TMaj* updater_;
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,465 @@
+#include "UMajKalmora.h"
+
+#include "UApplications.h"
+#include "UCimSql.h"
+#include "UConnexion.h"
+#include "UFonctionsSql.h"
+#include "UMajRegistry.h"
+#include "URequete.h"
+#include "UTableList.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace dbupgrade {
+
+namespace {
+
+struct VersionDescription {
+    int Version;
+    QStringList Lines;
+};
+
+// The lines of versions 21 to 38; the conditional lines of 21 are added by the registration.
+const std::vector<VersionDescription>& Descriptions() {
+    static const std::vector<VersionDescription> d = {
+        {21, {}},
+        {22,
+         {QStringLiteral("Modification du numéro de rue pour la table des mouvements"),
+          QStringLiteral("Ajout d'une option de rétrocession"),
+          QStringLiteral("Ajout du qualificatif décédé sur le titulaire")}},
+        {23,
+         {QStringLiteral("Corrections légères sur le querydesk v2"),
+          QStringLiteral("Modification des options pour le bloquage des rétrocessions"),
+          QStringLiteral("Modification des durées de le module de saisie d'antériorité"),
+          QStringLiteral("Insertion d'une option pour l'envoi de courrier aux contacts décédés")}},
+        {24, {QStringLiteral("Correction sur les numéros de titre")}},
+        {25, {QStringLiteral("Correction sur les inhumations")}},
+        {26,
+         {QStringLiteral("Ajout du chemin pour le stockage des photos et documents en dehors de la "
+                         "base de données"),
+          QStringLiteral("Remplacement du terme \"incinération\" par \"crémation\" dans le module "
+                         "de saisie d'antériorité")}},
+        {27,
+         {QStringLiteral("Modification des dimensions du contenant à l'inhumation : le champ passe "
+                         "de 25 à 50 caractères"),
+          QStringLiteral("Correction sur les inhumations créées avec KmSaisie"),
+          QStringLiteral("Ajout de nouveaux champs concernant la nouvelle fonctionnalité des "
+                         "concessions dangereuses"),
+          QStringLiteral("Ajout de nouveaux courriers concernant les concessions dangereuses : "
+                         "modèles de relance"),
+          QStringLiteral(
+              "Suppression d'un droit et ajout de trois nouveaux concernant le courrier"),
+          QStringLiteral("Modification du champ 'Dossier' du journal d'activités : le champ passe "
+                         "de 20 à 250 caractères"),
+          QStringLiteral("Ajout du journal d'activités dans le querydesk"),
+          QStringLiteral("Ajout du droit de modification des concessions en procédure de reprise "
+                         "/ historiques"),
+          QStringLiteral("Modifications de champs pour pouvoir ajouter jusqu'à 50 emplacements"),
+          QStringLiteral("Modifications des coordonnées pour le schéma")}},
+        {28,
+         {QStringLiteral("Ajout de nouveaux champs pour l'indexation des JS et ossuaires"),
+          QStringLiteral("Ajout des agendas des inhumations et exhumations"),
+          QStringLiteral("querydesk : ajout des statistiques pour les emplacements non affectés à "
+                         "une concession"),
+          QStringLiteral("Ajout des droits pour le module de saisie d'antériorité"),
+          QStringLiteral("Ajout des champs pour la gestion des procédures de reprise"),
+          QStringLiteral("Modification d'un champ pour les libellés des types de travaux"),
+          QStringLiteral("querydesk :  mise à jour des champs disponibles pour les procédures de "
+                         "reprise"),
+          QStringLiteral("Ajout de deux nouveaux champs pour les tarifs des concessions"),
+          QStringLiteral("Courriers : ajout de la dernière date de relance"),
+          QStringLiteral("Ajout des droits de modification des concessions historiques")}},
+        {29,
+         {QStringLiteral("Ajout des droits de duplication d'inhumation"),
+          QStringLiteral("Ajout des droits d'exécution des requêtes issues du querydesk v2"),
+          QStringLiteral("Paramètres concernant l'affichage des annotations sur simple clic"),
+          QStringLiteral("Augmentation de la taille du champ informations diverses pour les "
+                         "concessions"),
+          QStringLiteral("Ajout des champs pour les scripts TCL"),
+          QStringLiteral("Ajout des champs heure au niveau des travaux"),
+          QStringLiteral("Droit 'Verrouiller' renommé en 'Verrouillage' et Suppression du droit "
+                         "'Dévérouiller'"),
+          QStringLiteral("Sélection des requêtes issues du querydesk v2 à afficher dans Kalmora"),
+          QStringLiteral("Ajout de champs pour les adresses"),
+          QStringLiteral("Indexation des adresses par nom"),
+          QStringLiteral("Mise à jour des schémas"),
+          QStringLiteral("Ajout des champs et du droit de verrouillage des concessions"),
+          QStringLiteral("Modification du champ Photo pour les procédures de reprise")}},
+        {30,
+         {QStringLiteral("Modification de la codification des emplacements et des subdivisions"),
+          QStringLiteral("Correction sur l'état de création d'emplacements"),
+          QStringLiteral("Ajout des prénoms en majuscules dans la table de facturation")}},
+        {31,
+         {QStringLiteral("Ajout de moyens de contacts (titulaires, tiers, avenants, débiteurs...)"),
+          QStringLiteral("Reprise des ayants-droits / mandataires des procédures dans la table "
+                         "Personne"),
+          QStringLiteral("Suppression de champs dans la reprise"),
+          QStringLiteral("Ajout de droits pour la gestion des tiers"),
+          QStringLiteral("Ajout de destinataires pour les courriers des concessions"),
+          QStringLiteral("Ajout d'un choix de destinataire dans la gestion des éditions"),
+          QStringLiteral("Ajout des champs pour la géolocalisation des caveaux provisoires"),
+          QStringLiteral("Modification des champs pour la géolocalisation des ossuaires et espaces "
+                         "de dispersion"),
+          QStringLiteral("Ajout du champ de contrôle pour les miniatures des photos"),
+          QStringLiteral("Ajout des tables et champs nécessaires pour le nouveau bureau d'accueil "
+                         "personnalisable"),
+          QStringLiteral("Ajout d'une nouvelle table pour la gestion des défunts"),
+          QStringLiteral("Ajout de nouveaux champs pour la gestion des pièces jointes en "
+                         "concession, et pour les défunts"),
+          QStringLiteral("Ajout de champs pour la gestion de la céremonie"),
+          QStringLiteral("Ajout de paramètres pour la gestion de la profondeur maximale (schémas)"),
+          QStringLiteral("Création d'une vue pour les JS et Ossuaires"),
+          QStringLiteral("Gestion de la nouvelle cartographie mapdeck"),
+          QStringLiteral("Modification d'une clé primaire sur \"KM_STATUT_EMPL\""),
+          QStringLiteral("Ajout de nouveaux champs pour la facturation")}},
+        {32,
+         {QStringLiteral("Modification de la gestion cartographique"),
+          QStringLiteral("Suppression d'éléments inutiles"), QStringLiteral("Modification d'index"),
+          QStringLiteral("Ajout de 2 droits pour le bureau d'accueil"),
+          QStringLiteral("Modification des droits pour la cartographie"),
+          QStringLiteral("Ajout de 2 champs pour le paramétrage de la Borne"),
+          QStringLiteral("Ajout des champs pour le portail web"),
+          QStringLiteral("Modification du paramètre de publication des photos"),
+          QStringLiteral("Ajout du paramètre de publication des statuts"),
+          QStringLiteral("Extension du nom de fichier pour les PJ à 255 caractères"),
+          QStringLiteral("Ajout de vues d'optimisation pour les PJ et statuts"),
+          QStringLiteral("Ajout d'états pour l'impression de la carte")}},
+        {33,
+         {QStringLiteral("Création d'une table pour la gestion des bornes"),
+          QStringLiteral("Création d'une table pour les statistiques pour les bornes"),
+          QStringLiteral("Ajout d'un état pour les statistiques pour les bornes"),
+          QStringLiteral("Augmentation de la taille pour certaines zones de commentaires")}},
+        {34,
+         {QStringLiteral("/!\\/!\\ATTENTION. Cette mise à jour risque d'être longue. /!\\/!\\"),
+          QStringLiteral("Modification de la structure des données pour les personnes"),
+          QStringLiteral("Modification de la structure des données pour la gestion des liens de "
+                         "parenté"),
+          QStringLiteral("Modification de la structure des données pour la gestion des "
+                         "commentaires"),
+          QStringLiteral("Modification de la structure des données pour la facturation"),
+          QStringLiteral("Import de toutes les personnes dans la table centrale"),
+          QStringLiteral("Gestion des différents statuts des personnes"),
+          QStringLiteral("Import des commentaires dans les tables concernées"),
+          QStringLiteral("Nouvelle gestion de la facturation")}},
+        {35,
+         {QStringLiteral("/!\\/!\\ATTENTION. Cette mise à jour risque d'être longue. /!\\/!\\"),
+          QStringLiteral("Modification de la structure des données pour la facturation"),
+          QStringLiteral("Transfert des factures dans le nouveau modèle"),
+          QStringLiteral("Transfert des règlements dans le nouveau modèle"),
+          QStringLiteral("Droits pour la nouvelle gestion de la facturation")}},
+        {36,
+         {QStringLiteral("Nouveautés cartographie : nouvelles étiquettes et nouvelles thématiques"),
+          QStringLiteral("Ajout de plusieurs entreprises / plusieurs natures dans les travaux"),
+          QStringLiteral("Réservation d'emplacements pour les demandes de concessions"),
+          QStringLiteral("Nouveau type de commentaire : postit schéma"),
+          QStringLiteral("Diverses nouveautés")}},
+        {37,
+         {QStringLiteral("Amélioration des indexes pour les emplacements"),
+          QStringLiteral("Amélioration de la gestion des exhumations multiples"),
+          QStringLiteral("Ajout multi-demandeur inhumations et exhumations"),
+          QStringLiteral("Ajout du schéma pour les emplacements hors sol"),
+          QStringLiteral("Gestion des urnes scellées")}},
+        {38, {QStringLiteral("Mise à niveau pour le Paiement En Ligne")}},
+    };
+    return d;
+}
+
+bool testMode() {
+    return MajServices().IsTestMode && MajServices().IsTestMode();
+}
+
+} // namespace
+
+TMajKalmora::TMajKalmora(TDbupgradeApplication& application) : TMaj(application) {}
+TMajKalmora::~TMajKalmora() = default;
+
+void TMajKalmora::RegisterApplication(TApplications& applications) {
+    const QString target = testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion;
+    TDbupgradeApplication& record =
+        applications.Add(kalmora::ApplicationCode, kalmora::ProductName, kalmora::MinDbVersion,
+                         kalmora::ProgramVersion, target);
+    AddDescriptions(record);
+}
+
+void TMajKalmora::AddDescriptions(TDbupgradeApplication& application) {
+    for (const VersionDescription& v : Descriptions()) {
+        auto d = std::make_unique<TDescription>(v.Version);
+        if (v.Version == 21) {
+            if (cim::IsOracle())
+                d->Add(QStringLiteral("Modification du type de données pour la table des "
+                                      "applications"));
+            if (cim::IsAccess())
+                d->Add(QStringLiteral("Modification du type de données de situation familiale "
+                                      "sur la table des mouvements"));
+            d->Add(QStringLiteral("Ajout des tables pour le querydesk v2"));
+            d->Add(QStringLiteral("Ajout des types d'entreprise"));
+            if (cim::IsAccess())
+                d->Add(QStringLiteral("Correction du type de données pour le logo (Access)"));
+        }
+        for (const QString& line : v.Lines)
+            d->Add(line);
+        application.AddDescription(std::move(d));
+    }
+}
+
+void TMajKalmora::RegisterClass() {
+    RegisterUpdaterClass({kalmora::ApplicationCode, &TMajKalmora::RegisterApplication,
+                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+                              return std::make_unique<TMajKalmora>(record);
+                          }});
+}
+
+QString TMajKalmora::StepProgramVersion(int version) {
+    static const std::map<int, QString> versions = {
+        {21, "03.00.00"}, {22, "03.00.02"}, {23, "03.01.00"}, {24, "03.02.00"}, {25, "03.03.00"},
+        {26, "03.04.00"}, {27, "03.05.00"}, {28, "03.06.00"}, {29, "03.07.00"}, {30, "03.08.00"},
+        {31, "03.09.00"}, {32, "03.10.00"}, {33, "03.11.00"}, {34, "04.00.00"}, {35, "04.01.00"},
+        {36, "04.02.00"}, {37, "04.03.00"}, {38, "04.04.00"}};
+    const auto it = versions.find(version);
+    return it == versions.end() ? QString() : it->second;
+}
+
+const std::map<int, TMajKalmora::Step>& TMajKalmora::Steps() {
+    static const std::map<int, Step> steps = {
+        {21, &TMajKalmora::UpdateToVersion21}, {22, &TMajKalmora::UpdateToVersion22},
+        {23, &TMajKalmora::UpdateToVersion23}, {24, &TMajKalmora::UpdateToVersion24},
+        {25, &TMajKalmora::UpdateToVersion25}, {26, &TMajKalmora::UpdateToVersion26},
+        {27, &TMajKalmora::UpdateToVersion27}, {28, &TMajKalmora::UpdateToVersion28},
+        {29, &TMajKalmora::UpdateToVersion29}, {30, &TMajKalmora::UpdateToVersion30},
+        {31, &TMajKalmora::UpdateToVersion31}, {32, &TMajKalmora::UpdateToVersion32},
+        {33, &TMajKalmora::UpdateToVersion33}};
+    return steps;
+}
+
+bool TMajKalmora::HasStep(int version) {
+    return Steps().count(version) != 0;
+}
+
+quint8 TMajKalmora::RunUpdate() {
+    const int title = AddLogRow(1, kalmora::ProductName);
+    quint8 result = 0;
+    const int limit =
+        (testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion).toInt();
+    bool ended = false;
+    while (!ended && result != 2 && CurrentVersion() < limit) {
+        const int v = CurrentVersion();
+        const auto it = Steps().find(v + 1);
+        if (v < 20 || v > 37 || it == Steps().end()) {
+            // Versions beyond the steps this program holds end the loop where they are.
+            ended = true;
+            break;
+        }
+        const Step step = it->second;
+        // A step that leaves the version where it was counts as an error (RunStep), so the loop
+        // can never meet the same step twice.
+        Combine(result, RunStep([this, step] { return (this->*step)(); }));
+    }
+    SetRowResult(title, result);
+    AddEndRow(result);
+    AddLogRow(4, QString());
+    return result;
+}
+
+int TMajKalmora::BeginStep() {
+    StartProgress();
+    const int n = CurrentVersion() + 1;
+    const int row =
+        AddLogRow(2, QStringLiteral("Mise à jour vers la version ") + QString::number(n));
+    CreateScriptFile(ProductName + u'_' + QString::number(n) + QStringLiteral(".sql"));
+    return row;
+}
+
+quint8 TMajKalmora::EndStep(int row, quint8 result) {
+    if (result != 2) {
+        const int n = CurrentVersion() + 1;
+        SetApplicationVersions(StepProgramVersion(n), QString::number(n));
+    }
+    SetRowResult(row, result);
+    EndProgress();
+    return result;
+}
+
+// ---- shared routines ----
+
+bool TMajKalmora::IsValidDateText(const QString& text) {
+    if (text.isEmpty() || text == QString(8, u' '))
+        return true;
+    if (text.size() != 8)
+        return false;
+    auto part = [&](int from, int count) {
+        bool ok = false;
+        const int n = text.mid(from, count).toInt(&ok);
+        return ok ? n : -1;
+    };
+    const int y = part(0, 4), m = part(4, 2), d = part(6, 2);
+    if (y <= 0 || m <= 0 || d <= 0)
+        return false;
+    return QDate::isValid(y, m, d);
+}
+
+QString TMajKalmora::ValueCondition(const QString& column, const QString& value,
+                                    bool nullWhenEmpty) {
+    if (!value.isEmpty())
+        return QStringLiteral(" = '") + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+    if (nullWhenEmpty)
+        return QStringLiteral("is null or ") + column + QStringLiteral("= ''");
+    return {};
+}
+
+quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QString& printer,
+                              const QString& logo, const QString& tray, int count,
+                              const QString& kind, const QString& family, const QString& type,
+                              const QString& inUse, const QString& code, const QString& modifiable,
+                              const QString& followUp) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + name +
+                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
+    quint8 result = 0;
+    bool found = false;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("select * from KM_ETATS where CODE = :pCODE"));
+        q.SetParam(QStringLiteral("pCODE"), code);
+        q.ShowErrors = false;
+        if (!cim::Run(q)) {
+            AddErrorDetails(row);
+            result = 2;
+        } else {
+            found = !q.Eof();
+        }
+    }
+    if (!found) {
+        const int key = cim::NextId(QStringLiteral("KM_ETATS"), QStringLiteral("NUM_ED"));
+        TRequete ins;
+        ins.SetSql(QStringLiteral(
+            "insert into KM_ETATS (NUM_ED, NM_ED, NM_ETAT, NM_IMP, LOGO_ED, BAC, NB_ED, "
+            "TYPE_ED,FAMILLE, TYPE, UTILISE, CODE, MODIF, SUIVI_ED ) values (:pNUM_ED, :pNM_ED, "
+            ":pNM_ETAT, :pNM_IMP, :pLOGO_ED, :pBAC, :pNB_ED, :pTYPE_ED, :pFAMILLE, :pTYPE, "
+            ":pUTILISE, :pCODE, :pMODIF, :pSUIVI_ED )"));
+        const std::vector<std::pair<const char*, QVariant>> values = {
+            {"pNUM_ED", key},       {"pNM_ED", name},       {"pNM_ETAT", file},
+            {"pNM_IMP", printer},   {"pLOGO_ED", logo},     {"pBAC", tray},
+            {"pNB_ED", count},      {"pTYPE_ED", kind},     {"pFAMILLE", family},
+            {"pTYPE", type},        {"pUTILISE", inUse},    {"pCODE", code},
+            {"pMODIF", modifiable}, {"pSUIVI_ED", followUp}};
+        for (const auto& [n, v] : values)
+            ins.SetParam(QString::fromLatin1(n), v);
+        if (!cim::RunScript(ins, *this)) {
+            AddErrorDetails(row);
+            result = 2;
+        } else if (Connexion && Connexion->Tables &&
+                   Connexion->Tables->ColumnExists(QStringLiteral("KM_PARAM"),
+                                                   QStringLiteral("ID_COM_PA"))) {
+            TRequete sites;
+            sites.SetSql(QStringLiteral("select ID_COM_PA from KM_PARAM"));
+            sites.ShowErrors = false;
+            if (!cim::Run(sites)) {
+                result = 2;
+            } else {
+                for (; !sites.Eof(); sites.Next()) {
+                    TRequete link;
+                    link.SetSql(
+                        QStringLiteral("insert into KM_SITE_ETATS (ID_SITE, ID_ETAT) values (") +
+                        QString::number(cim::ToInt(sites.FieldValue(QStringLiteral("ID_COM_PA")))) +
+                        QStringLiteral(", ") + QString::number(key) + u')');
+                    if (!cim::Run(link))
+                        result = 2;
+                }
+            }
+        }
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajKalmora::AddLetterTemplate(const QString& key, const QString& text) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout du modèle de courrier : ") + key);
+    quint8 result = 0;
+    bool found = false;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("select * from KM_DOC where CLE = :pCLE"));
+        q.SetParam(QStringLiteral("pCLE"), key);
+        q.ShowErrors = false;
+        if (!cim::Run(q)) {
+            AddErrorDetails(row);
+            result = 2;
+        } else {
+            found = !q.Eof();
+        }
+    }
+    if (!found &&
+        !cim::Exec(QStringLiteral("insert into KM_DOC (CLE, TEXTE) values (:pCLE, :pTEXTE)"),
+                   {{"pCLE", key}, {"pTEXTE", text}}, this)) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+QString TMajKalmora::SchemaCharToCode(const QString& text, int position) {
+    if (position < 1 || position > text.size())
+        return QStringLiteral("0");
+    const QChar c = text.at(position - 1);
+    if (c >= u'A' && c <= u'F')
+        return QString::number(10 + (c.unicode() - u'A'));
+    return QStringLiteral("0") + c;
+}
+
+QString TMajKalmora::MapIdentifier(const QStringList& firstFields) {
+    QStringList fields = firstFields;
+    while (fields.size() < 8)
+        fields << QString();
+    return fields.join(QChar(0x00A4));
+}
+
+quint8 TMajKalmora::InstallQueryPackage(const QString& relativePath) {
+    QString relative = relativePath;
+    relative.replace(u'\\', u'/');
+    const QString folder = MajServices().ProgramFolder ? MajServices().ProgramFolder() : QString();
+    const QString path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(relative);
+    if (MajServices().InstallQueryPackage && QFileInfo::exists(path))
+        return UpdateQueryGenerator(path);
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour du querydesk"));
+    AddRowDetail(row, QStringLiteral("Paquet du querydesk introuvable : ") + path);
+    if (!MajServices().InstallQueryPackage)
+        AddRowDetail(row, QStringLiteral("Installation des paquets du querydesk indisponible."));
+    SetRowStatus(row, 2);
+    return 0;
+}
+
+quint8 TMajKalmora::InstallProductIfAbsent(const QString& code) {
+    const TUpdaterClass* updaterClass = FindUpdaterClass(code);
+    TDbupgradeApplication* record = Applications ? Applications->FindByCode(code) : nullptr;
+    if (!updaterClass || !record || !updaterClass->Create)
+        return 0;
+    if (!record->DbProgramVersion.isEmpty())
+        return 0;
+    record->DbProgramVersion = QStringLiteral("00.00.00");
+    record->DbVersion = QStringLiteral("00");
+    std::unique_ptr<TMaj> updater = updaterClass->Create(*record);
+    if (!updater)
+        return 0;
+    updater->ProgramVersion = QStringLiteral("00.00.00");
+    updater->DbVersion = QStringLiteral("00");
+    try {
+        return updater->RunUpdate();
+    } catch (...) {
+        return 2;
+    }
+}
+
+quint8 TMajKalmora::DropViewIfListed(const QString& name, bool accessLookup) {
+    if (cim::IsAccess() && accessLookup) {
+        if (TableExists(name))
+            DropView(name, false);
+        return 0;
+    }
+    if (Connexion && Connexion->TableExists(name))
+        return DropView(name, true);
+    return 0;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,38 @@
+#include "UMajKmImportBase.h"
+
+#include "UApplications.h"
+#include "UMajRegistry.h"
+
+namespace dbupgrade {
+
+TMajKmImportBase::TMajKmImportBase(TDbupgradeApplication& application)
+    : TMajKiosk(application, Constants()) {}
+
+const TKioskConstants& TMajKmImportBase::Constants() {
+    static const TKioskConstants c{QStringLiteral("Kalmora - Borne cimetières (KmImportBase)"),
+                                   QStringLiteral("KMBP"),
+                                   QStringLiteral("1"),
+                                   QStringLiteral("01.02.00"),
+                                   QStringLiteral("2"),
+                                   QStringLiteral("2")};
+    return c;
+}
+
+void TMajKmImportBase::RegisterApplication(TApplications& applications) {
+    Register(applications, Constants());
+}
+
+void TMajKmImportBase::AddDescriptions(TDbupgradeApplication& application) {
+    auto d = std::make_unique<TDescription>(21);
+    d->Add(QStringLiteral("DESCRIPTION"));
+    application.AddDescription(std::move(d));
+}
+
+void TMajKmImportBase::RegisterClass() {
+    RegisterUpdaterClass({Constants().ApplicationCode, &TMajKmImportBase::RegisterApplication,
+                          [](TDbupgradeApplication& r) -> std::unique_ptr<TMaj> {
+                              return std::make_unique<TMajKmImportBase>(r);
+                          }});
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,29 @@
+#pragma once
+// One payment row (RG_PAIEMENT) held while the burial repair works on it: its columns as
+// name=value lines (values trimmed), and the merge of a duplicate's values into its blank ones.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace dbupgrade {
+
+using TLines = QList<QPair<QString, QString>>;
+
+// The value of a line, empty when absent.
+QString LineValue(const TLines& lines, const QString& name);
+
+class TPaiement {
+public:
+    TLines Lines;
+    bool Found = false; // a row was read
+
+    bool LoadFromDB(int reference, const QString& referenceType);
+    bool FusionWith(const TPaiement& other);
+    QString Value(const QString& name) const { return LineValue(Lines, name); }
+};
+
+// The column list of the selects of payments and exhumations on the connected kind.
+QString PaymentColumns();
+
+} // namespace dbupgrade

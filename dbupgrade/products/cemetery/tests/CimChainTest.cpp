@@ -1,0 +1,227 @@
+// The base schema brought step by step from version 20 to 33, each step checked on the output
+// of the one before, on SQLite and on PostgreSQL.
+#include "CimFixture.h"
+
+using namespace dbupgrade;
+
+namespace {
+
+const char* site = R"(INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('CIM_0412', 'Ancien 1');
+INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('CIM_0306', 'Emplacements - Verrouiller');
+INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('CIM_0307', 'Emplacements - Dévérouiller');
+INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('CIM_ADMIN', 'CIM_0307');
+INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A) VALUES ('ENTR1', 'ENTR', 'Société X');
+INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, NUM_CONC_C, CLE_EMPL, SCHEMA_C, DT_EXP_C, DUREE_C) VALUES (1, 'C', 't1a', 'C1', '1;2', '32', '20000101', 30);
+INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, NUM_CONC_C, CLE_EMPL, SCHEMA_C, DT_EXP_C, DUREE_C) VALUES (2, 'T', 't2', 'C2', '3', '1A2', '20140230', 50);
+INSERT INTO KM_MVT (CD_M, CD_C, NUMTIT_M) VALUES (1, 1, 'ab');
+INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (1, 1, 'CIM1', 'A', '1', '1', 1, 'M1', 0, 0);
+INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (2, 1, 'CIM1', 'A', '1', '2', 1, 'M2', 0, 0);
+INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (3, 1, 'CIM1', 'A', '3', '12', 2, 'M3', 0, 0);
+INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (4, 1, 'CIM1', 'B', '1', '1', 0, 'M4', 0, 1);
+INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, NOM_JF_I, PREN_I, DT_DEM_I, DT_INH_I) VALUES (10, 1, 1, 0, 0, 0, 'C', '1', 0, '23', '1', 'DUPONT', 'MARTIN', 'Anne', '20091220', '20100101');
+INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, DT_INH_I, QUAL_I) VALUES (20, 2, 1, 0, 0, 3, 'P', '1', 0, '23', '1', 'DURAND', 'Paul', '20000101', '20000105', 2);
+INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, DT_INH_I) VALUES (30, 0, 1, 0, 0, 0, 'J', '0', 1, '  ', '4', 'MARTIN', 'Luc', '19900101', '19900105');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_DEM_E, DT_EXH_E, DEB_NOM_E) VALUES (100, 20, 2, 3, '20141201', '20150101', 'DURAND');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_DEM_E, DT_EXH_E) VALUES (101, 20, 2, 3, '20151201', '20160101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES (200, 30, 0, 1, '20120505');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E) VALUES (201, 30, 0, 1, '20120505', 'LEROY');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P) VALUES (1, 201, 'EXH', 12.5);
+INSERT INTO KM_FACT (CD_F, CD_I, DT_ENREG_F, DEB_PREN_F) VALUES (1, 20, '20150601', 'Hélène');
+INSERT INTO KM_TRAV (CD_T, CD_I, NATURE_T, DT_DEB_T, CLE_EMPL) VALUES (1, '10;20', 5, '20160601', '3');
+INSERT INTO KM_TRAV (CD_T, CD_I, NATURE_T) VALUES (2, '', 0);
+INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CIM1', 'Jardin A', 'JS');
+INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CIM1', 'Ossuaire B', 'OSSUAIRE');
+INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('HOIRIE', '1', '');
+INSERT INTO KM_CAVPROV (MNEMO_V, CD_CIM_V, NOM_V, SCHEMA_V) VALUES ('A 1', 'CIM1', 'Caveau A', '45');
+INSERT INTO KM_TYPECODIF (CODIF_TYP, POS_CODIF, NOM_CODIF, LONG_CODIF, INTITULE_CODIF) VALUES (1, 1, 'Carré', 2, 'Standard');
+INSERT INTO KM_TYPECODIF (CODIF_TYP, POS_CODIF, NOM_CODIF, LONG_CODIF, INTITULE_CODIF) VALUES (1, 2, 'Rang', 2, 'Standard');
+INSERT INTO KM_TYPECODIF (CODIF_TYP, POS_CODIF, NOM_CODIF, LONG_CODIF, INTITULE_CODIF) VALUES (1, 3, 'Tombe', 3, 'Standard');
+INSERT INTO KM_TYPECODIF (CODIF_TYP, POS_CODIF, NOM_CODIF, LONG_CODIF, INTITULE_CODIF) VALUES (3, 1, 'Case', 4, 'Columbarium');
+INSERT INTO KM_PROCR (CD_PR, LIB_PR) VALUES (1, 'Reprise 2020');
+INSERT INTO KM_REPRISE (CD_R, CD_PR, CD_C, AD_NOM_R, AD_PREN_R, AD_QUAL_R, M_NOM_R, DEST_R) VALUES (1, 1, 1, 'DURAND', 'Marie', 2, 'LEROY', 1);
+INSERT INTO KM_PERSSUP (CD_E, CD_C, NOM_E) VALUES (5, 1, 'ANCIEN');
+INSERT INTO KM_ETATS (NUM_ED, NM_ED, NM_ETAT, TYPE, CODE) VALUES (1, 'Liste', 'L_CREmpl', 'COURRIER', 'X1');
+INSERT INTO KM_DOC_EMPL (CD_D, CLE_EMPL, NOM_D, TYPE_D) VALUES (1, 1, 'a.jpg', 0);
+INSERT INTO KM_DOC_EMPL (CD_D, CLE_EMPL, NOM_D, TYPE_D) VALUES (2, 1, 'b.pdf', 1);
+INSERT INTO KM_DOC_EMPL (CD_D, CLE_EMPL, NOM_D, TYPE_D) VALUES (3, 1, 'c.doc', 3);
+INSERT INTO KM_STATUT (CD_S, LIB_S) VALUES (1, 'Remarquable');
+INSERT INTO KM_STATUT_EMPL (CD_S, CLE_EMPL) VALUES (1, 1);
+INSERT INTO KM_NOMENCLATURE (CD_NCL, CHAP_NCL, MNEMO_NCL, DT_REF_NCL) VALUES (1, 'DROITS', 'BUDGETADD', '20190101');
+INSERT INTO KM_NOMENCLATURE (CD_NCL, CHAP_NCL, MNEMO_NCL, DT_REF_NCL) VALUES (2, 'DROITS', 'CONC', '20200101');
+INSERT INTO Q_QUESTION (CLE_QUES, TYPE_QUES, NUM_ORDRE_QUES, NUM_QUES, QUEST_QUES) VALUES (1, '6', 16, 16, 'q16');
+INSERT INTO Q_QUESTION (CLE_QUES, TYPE_QUES, NUM_ORDRE_QUES, NUM_QUES, QUEST_QUES) VALUES (2, '6', 17, 17, 'q17');
+INSERT INTO Q_QUESTION (CLE_QUES, TYPE_QUES, NUM_ORDRE_QUES, NUM_QUES, QUEST_QUES) VALUES (3, '6', 34, 34, 'q34');
+INSERT INTO Q_QUESTION (CLE_QUES, TYPE_QUES, NUM_ORDRE_QUES, NUM_QUES, QUEST_QUES) VALUES (4, '6', 35, 35, 'q35');
+INSERT INTO Q_QUESTION (CLE_QUES, TYPE_QUES, NUM_ORDRE_QUES, NUM_QUES, QUEST_QUES) VALUES (5, '6', 36, 36, 'q36');
+INSERT INTO Q_QUESTION (CLE_QUES, TYPE_QUES, NUM_ORDRE_QUES, NUM_QUES, QUEST_QUES) VALUES (40, '0', 8, 8, 'q08');
+INSERT INTO Q_EXHUMATION (NUM_ORDRE_EXH, NUM_QUES_EXH, REP_EXH) VALUES (1, 24, 'Incinération');
+INSERT INTO RQ_FIC (ID_ENT, TIT_ENT, AUT_ENT, CONCEPTION_ENT) VALUES (1, 'Statistiques concessions 1', 'QUORVEL', 0);
+INSERT INTO RQ_FIC (ID_ENT, TIT_ENT, AUT_ENT, CONCEPTION_ENT) VALUES (2, 'Mes requêtes', 'QUORVEL', 0);
+INSERT INTO RQ_ETA (ID_ETAT, ID_REQ, NOM_ETA) VALUES (1, 1, 'Statistiques concessions 1 (avec cumuls)'))";
+
+} // namespace
+
+class CimChain : public CimFixture {
+protected:
+    // Runs the step to the version and checks that it was recorded.
+    void step(int version) {
+        const int before = log.Count();
+        const quint8 result = maj->RunStep([&]() -> quint8 {
+            switch (version) {
+            case 21:
+                return maj->UpdateToVersion21();
+            case 22:
+                return maj->UpdateToVersion22();
+            case 23:
+                return maj->UpdateToVersion23();
+            case 24:
+                return maj->UpdateToVersion24();
+            case 25:
+                return maj->UpdateToVersion25();
+            case 26:
+                return maj->UpdateToVersion26();
+            case 27:
+                return maj->UpdateToVersion27();
+            case 28:
+                return maj->UpdateToVersion28();
+            case 29:
+                return maj->UpdateToVersion29();
+            case 30:
+                return maj->UpdateToVersion30();
+            case 31:
+                return maj->UpdateToVersion31();
+            case 32:
+                return maj->UpdateToVersion32();
+            default:
+                return maj->UpdateToVersion33();
+            }
+        });
+        QStringList failed;
+        for (int i = before; i < log.Count(); ++i)
+            if (log.Rows[size_t(i)].Status == 3)
+                failed << log.Rows[size_t(i)].Text + " " + log.Rows[size_t(i)].Details.join(" / ");
+        ASSERT_NE(result, 2) << "step " << version << ": " << failed.join("\n").toStdString()
+                             << "\n"
+                             << errors.join("\n").toStdString();
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"),
+                  QString::number(version));
+        cnx->RefreshTables();
+    }
+
+    void chain() {
+        exec(site);
+        step(21);
+        EXPECT_EQ(count("KM_LIBELLES", "TYPE_LIB = 'ENT'"), 4);
+        EXPECT_EQ(text("SELECT FAM_A FROM KM_ADR WHERE MNEMO_A = 'ENTR1'"), "ENT04");
+        EXPECT_EQ(text("SELECT VERSION_PRG FROM APPLI WHERE APPLI_AP = 'CIM'"), "03.00.00");
+        step(22);
+        EXPECT_TRUE(hasColumn("KM_PARAM", "RETRO_OPT"));
+        step(23);
+        EXPECT_FALSE(hasColumn("KM_PARAM", "RETRO_OPT"));
+        EXPECT_EQ(count("KM_DIV", "CODE in ('TARIF_ECHEANCE', 'COURRIER_CONTACT')"), 2);
+        step(24);
+        EXPECT_EQ(text("SELECT NUMTIT_C FROM KM_CO WHERE CD_C = 1"), "T1A");
+        EXPECT_EQ(text("SELECT NUMTIT_M FROM KM_MVT WHERE CD_M = 1"), "AB");
+        step(25);
+        // Duplicate exhumations of burial 30 merged into the smaller number, payment kept.
+        EXPECT_EQ(count("KM_EXH", "CD_I = 30"), 1);
+        EXPECT_EQ(text("SELECT DEM_NOM_E FROM KM_EXH WHERE NUM_EXH_E = 200"), "LEROY");
+        EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 200 AND REF_TYPE_P = 'EXH'"), 1);
+        // Burial 20 exhumed twice: burials 31 and 32 follow, the invoice goes to 31.
+        EXPECT_EQ(number("SELECT CD_I_DEST FROM KM_INH WHERE CD_I = 20"), 31);
+        EXPECT_EQ(number("SELECT CD_I_DEST FROM KM_INH WHERE CD_I = 31"), 32);
+        EXPECT_EQ(number("SELECT CD_I FROM KM_EXH WHERE NUM_EXH_E = 101"), 31);
+        EXPECT_EQ(text("SELECT PRESENT_I FROM KM_INH WHERE CD_I = 32"), "1");
+        EXPECT_EQ(text("SELECT NOM_I FROM KM_INH WHERE CD_I = 32"), "DURAND");
+        EXPECT_EQ(number("SELECT CD_I FROM KM_FACT WHERE CD_F = 1"), 31);
+        EXPECT_EQ(text("SELECT CD_I FROM KM_TRAV WHERE CD_T = 1"), "10;32");
+        step(26);
+        EXPECT_EQ(text("SELECT QUEST_QUES FROM Q_QUESTION WHERE CLE_QUES = 4"),
+                  "Date de crémation du corps ?");
+        EXPECT_EQ(text("SELECT REP_EXH FROM Q_EXHUMATION"), "Crémation");
+        step(27);
+        EXPECT_EQ(text("SELECT SCHEMA_C FROM KM_CO WHERE CD_C = 2"), "011002");
+        EXPECT_EQ(text("SELECT SCHEMA_I FROM KM_INH WHERE CD_I = 10"), "0203");
+        EXPECT_EQ(count("KM_ETATS", "CODE like 'COURRIERD%'"), 3);
+        EXPECT_EQ(count("KM_DOC", "CLE like 'TXTRELDANG%'"), 3);
+        EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'CIM_0412'"), 0);
+        EXPECT_EQ(count("GROUPES", "GR_GR = 'CIM_ADMIN' AND EL_GR = 'CIM_1503'"), 1);
+        step(28);
+        EXPECT_EQ(count("KM_EMPL", "TYPE_SURFACE_EMPL in ('JS', 'OSSUAIRE')"), 2);
+        EXPECT_EQ(text("SELECT ID_CARTO_EMPL FROM KM_EMPL WHERE CLE1_EMPL = 'JS'"),
+                  QString("CIM1") + QChar(0xA4) + "JS" + QChar(0xA4) + "1" +
+                      QString(5, QChar(0xA4)));
+        EXPECT_EQ(text("SELECT TYPE_T FROM KM_TRAV WHERE CD_T = 1"), "Réfection de caveau");
+        EXPECT_FALSE(hasColumn("KM_TRAV", "NATURE_T"));
+        EXPECT_EQ(count("KM_LIBELLES", "TYPE_LIB = 'TYPE_T'"), 9);
+        EXPECT_EQ(count("KM_NOMENCLATURE", "MNEMO_NCL = 'BUDGETADD'"), 1);
+        EXPECT_EQ(number("SELECT CD_NCL FROM KM_NOMENCLATURE WHERE MNEMO_NCL = 'TAXEMINI'"), 4);
+        step(29);
+        EXPECT_EQ(text("SELECT SCHEMA_EMPL FROM KM_EMPL WHERE CLE_EMPL = 2"), "2");
+        EXPECT_EQ(text("SELECT SCHEMA_EMPL FROM KM_EMPL WHERE CLE_EMPL = 3"), "1,10,2");
+        EXPECT_EQ(number("SELECT NB_COL_EMPL FROM KM_EMPL WHERE CLE_EMPL = 3"), 3);
+        EXPECT_EQ(number("SELECT CLE_EMPL_I FROM KM_INH WHERE CD_I = 10"), 2);
+        EXPECT_EQ(text("SELECT SCHEMA_I FROM KM_INH WHERE CD_I = 10"), "0,2");
+        EXPECT_EQ(text("SELECT SCHEMA_V FROM KM_CAVPROV"), "4,5");
+        EXPECT_FALSE(hasColumn("KM_CO", "SCHEMA_C"));
+        EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'CIM_0306'"),
+                  "Emplacements - Verrouillage");
+        step(30);
+        EXPECT_EQ(count("KM_TYPECODIF"), 2);
+        EXPECT_EQ(text("SELECT NOM3_CODIF FROM KM_TYPECODIF WHERE CODIF_TYP = 1"), "Tombe");
+        EXPECT_FALSE(hasColumn("KM_TYPECODIF", "POS_CODIF"));
+        EXPECT_EQ(text("SELECT NOM_ETA FROM RQ_ETA"),
+                  "Nb de conc. par période, cimetière et débiteur (avec cumuls)");
+        EXPECT_EQ(text("SELECT DEB_PREN_MAJU_F FROM KM_FACT"), "HELENE");
+        step(31);
+        EXPECT_EQ(count("KM_PERSSUP", "CD_C = 1 AND AYANTDROIT_E = 1"), 1);
+        EXPECT_EQ(count("KM_PERSSUP", "CD_C = 1 AND MANDATAIRE_E = 1"), 1);
+        EXPECT_FALSE(hasColumn("KM_REPRISE", "AD_NOM_R"));
+        EXPECT_EQ(number("SELECT DEST_C FROM KM_CO WHERE CD_C = 1"), 3);
+        EXPECT_EQ(text("SELECT MNEMO_V FROM KM_CAVPROV"), "A_1");
+        EXPECT_EQ(count("KM_DIV", "CLE_EMPL is not null AND TYPE in ('JS', 'OSSUAIRE')"), 2);
+        EXPECT_EQ(count("MENU_ITEMS"), 28);
+        EXPECT_EQ(count("KM_DEFUNT"), count("KM_INH"));
+        EXPECT_EQ(number("SELECT TYPE_D FROM KM_DOC_EMPL WHERE CD_D = 1"), 1);
+        EXPECT_EQ(number("SELECT TYPE_D FROM KM_DOC_EMPL WHERE CD_D = 2"), 0);
+        EXPECT_EQ(text("SELECT SCHEMA_I FROM KM_INH WHERE CD_I = 10"), "0,3");
+        EXPECT_EQ(text("SELECT CODE_LIB FROM KM_LIBELLES WHERE CHAMP1_LIB = 'Officier de culte'"),
+                  "ENT05");
+        EXPECT_EQ(count("VIEW_CARTO_EMPL"), 4);
+        EXPECT_EQ(number("SELECT ETAT FROM VIEW_CARTO_EMPL WHERE ID_EMPL = 1"), 1);
+        EXPECT_TRUE(cnx->TableExists("KMB_PROFIL"));
+        step(32);
+        // Location 3's concession expires on a day that does not exist: no map row, a warning.
+        EXPECT_EQ(count("KM_CARTO_EMPL", "CLE_EMPL = 3"), 0);
+        EXPECT_EQ(number("SELECT OCCUPATION FROM KM_CARTO_EMPL WHERE CLE_EMPL = 4"), 2);
+        EXPECT_EQ(number("SELECT ETAT FROM KM_CARTO_EMPL WHERE CLE_EMPL = 4"), -1);
+        EXPECT_EQ(number("SELECT DATE_ECHEANCE FROM KM_CARTO_EMPL WHERE CLE_EMPL = 1"), 20000101);
+        EXPECT_EQ(number("SELECT REMARQUABLE FROM KM_CARTO_EMPL WHERE CLE_EMPL = 1"), 1);
+        EXPECT_EQ(text("SELECT NUM_EMPL_LONG FROM KM_CARTO_EMPL WHERE CLE_EMPL = 1"), "A/1/1");
+        EXPECT_EQ(count("KM_CARTO_EMPL", "TYPE_SURFACE_EMPL in (1, 2, 3)"), 3);
+        EXPECT_EQ(text("SELECT DEFUNT FROM KM_CARTO_DEFUNT WHERE CD_I = 10"),
+                  "DUPONT (MARTIN) Anne");
+        EXPECT_FALSE(cnx->TableExists("KM_CARTO"));
+        EXPECT_EQ(number("SELECT NUM_QUES FROM Q_QUESTION WHERE CLE_QUES = 5"), 38);
+        EXPECT_EQ(count("Q_QUESTION", "CLE_QUES between 41 and 45"), 5);
+        EXPECT_EQ(text("SELECT VALEUR FROM KM_DIV WHERE CODE = 'EXCEPT_UDATE'"), "3");
+        EXPECT_EQ(text("SELECT PUBLIE_D FROM KM_DOC_EMPL WHERE CD_D = 1"), "1");
+        EXPECT_TRUE(cnx->TableExists("VIEW_PJ_EMPL"));
+        step(33);
+        EXPECT_TRUE(cnx->TableExists("KMB_GESTBORNE"));
+        EXPECT_EQ(text("SELECT VALEUR FROM KM_DIV WHERE CODE = 'EXCEPT_UDATE'"), "7");
+        EXPECT_EQ(text("SELECT VERSION_PRG FROM APPLI WHERE APPLI_AP = 'CIM'"), "03.11.00");
+    }
+};
+
+TEST_F(CimChain, SqliteFrom20To33) {
+    openSqlite();
+    chain();
+}
+
+TEST_F(CimChain, PostgresFrom20To33) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    chain();
+}

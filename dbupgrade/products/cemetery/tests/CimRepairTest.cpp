@@ -1,0 +1,122 @@
+// The burial and exhumation repair on crafted broken records; a second run adds nothing.
+#include "CimFixture.h"
+#include "UKalmoraTraiteInhAndExh.h"
+
+using namespace dbupgrade;
+
+namespace {
+const char* broken = R"(INSERT INTO KM_CO (CD_C, TYPE_CO) VALUES (7, 'T');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I) VALUES (12, 7, 0, 0, 4, 'P', '1', 0, '11', '2', 'A', '20000101', '20100101');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I) VALUES (40, 0, 0, 41, 0, 'C', '0', 1, '00', '3', 'B', '19990101', '19990105');
+INSERT INTO KM_INH (CD_I, CD_C, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, DT_DEM_I, DT_INH_I) VALUES (41, 0, 40, 0, 0, 'J', '1', 0, '00', '1', 'B', '20050101', '20050101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E, CD_OBS_ADM_E) VALUES (1, 12, 7, 1, '20050505', NULL, '0');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E, CD_OBS_ADM_E) VALUES (2, 12, 7, 1, '20050505', 'X', '1');
+INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (0, 2, 'note');
+INSERT INTO KM_SUIVI (CD_S, REF_DOSSIER_S, REF_TYPE_S) VALUES (1, 2, 'E');
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P) VALUES (1, 1, 'EXH', 0);
+INSERT INTO RG_PAIEMENT (ID_P, REF_P, REF_TYPE_P, MONTANT_P, AGENT_P) VALUES (2, 2, 'EXH', 12.5, 'ag');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DEST_TXT_E, DT_EXH_E) VALUES (3, 40, 0, 2, NULL, 'Jardin', '19980101');
+INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES (4, 41, 0, 9, '20060101'))";
+}
+
+class CimRepair : public CimFixture {
+protected:
+    std::vector<int> counts() {
+        std::vector<int> c;
+        for (const char* t : {"KM_INH", "KM_EXH", "RG_PAIEMENT", "KM_OBS_ADM", "KM_SUIVI"})
+            c.push_back(count(t));
+        return c;
+    }
+};
+
+TEST_F(CimRepair, MendsBrokenRecordsAndASecondRunAddsNothing) {
+    openSqlite();
+    exec(broken);
+    TKalmoraTraiteInhAndExh repair(maj.get());
+    ASSERT_EQ(repair.Run(5, 95), 0) << errors.join("\n").toStdString();
+    // Duplicates of burial 12 on one date: 1 kept with the other's values, its payment filled.
+    EXPECT_EQ(count("KM_EXH", "CD_I = 12"), 1);
+    EXPECT_EQ(text("SELECT DEM_NOM_E FROM KM_EXH WHERE NUM_EXH_E = 1"), "X");
+    EXPECT_EQ(text("SELECT CD_OBS_ADM_E FROM KM_EXH WHERE NUM_EXH_E = 1"), "1");
+    EXPECT_EQ(number("SELECT NUM_EXH_E FROM KM_OBS_ADM"), 1);
+    EXPECT_EQ(number("SELECT REF_DOSSIER_S FROM KM_SUIVI"), 1);
+    EXPECT_EQ(count("RG_PAIEMENT"), 1);
+    EXPECT_EQ(text("SELECT AGENT_P FROM RG_PAIEMENT WHERE ID_P = 1"), "ag");
+    EXPECT_DOUBLE_EQ(scalar("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = 1").toDouble(), 12.5);
+    // The cremation of 40 went to a garden (its following burial 41 is 'J').
+    EXPECT_EQ(number("SELECT DEST_E FROM KM_EXH WHERE NUM_EXH_E = 3"), 1);
+    EXPECT_EQ(text("SELECT CLE_EMPL_TXT FROM KM_INH WHERE CD_I = 41"), "Jardin");
+    // Burial 12 of a ground concession becomes 'T'; exhumation 1 (type 1) clears its destination
+    // and, dated before the burial, its burial date.
+    EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 12"), "T");
+    EXPECT_TRUE(scalar("SELECT DT_INH_I FROM KM_INH WHERE CD_I = 12").isNull());
+    // Type 9 of 41 with no destination: a new burial 42 is created, 41 gets container '2'.
+    EXPECT_EQ(number("SELECT CD_I_DEST FROM KM_INH WHERE CD_I = 41"), 42);
+    EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 41"), "2");
+    EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 42"), "J");
+    EXPECT_EQ(text("SELECT TYPE_CONT_I FROM KM_INH WHERE CD_I = 42"), "4");
+
+    const auto after = counts();
+    TKalmoraTraiteInhAndExh again(maj.get());
+    ASSERT_EQ(again.Run(5, 95), 0);
+    EXPECT_EQ(counts(), after);
+}
+
+TEST_F(CimRepair, FailedDeletionOfADuplicateKeepsIt) {
+    openSqlite();
+    exec(broken);
+    // The follow-up move fails: the duplicate stays after the rollback.
+    exec("CREATE TRIGGER no_move BEFORE UPDATE ON KM_SUIVI BEGIN SELECT RAISE(ABORT, 'refused'); "
+         "END");
+    TKalmoraTraiteInhAndExh repair(maj.get());
+    EXPECT_EQ(repair.Run(0, 100), 2);
+    EXPECT_EQ(count("KM_EXH", "CD_I = 12"), 2);
+    EXPECT_EQ(count("RG_PAIEMENT"), 2);
+}
+
+TEST(CimRepairCodes, DestinationCodesFromThePlaceLetter) {
+    struct Case {
+        const char* letter;
+        bool same;
+        int cremation, reduction;
+    };
+    for (const Case& c : {Case{"C", true, 2, 2}, Case{"C", false, 3, 3}, Case{"P", false, 2, 2},
+                          Case{"T", false, 2, 2}, Case{"J", false, 1, 0}, Case{"R", false, 4, 0},
+                          Case{"O", false, 0, 4}, Case{"Z", false, 0, 0}, Case{"", false, 0, 0}}) {
+        EXPECT_EQ(TKalmoraTraiteInhAndExh::CremationCode(c.letter, c.same), c.cremation)
+            << c.letter;
+        EXPECT_EQ(TKalmoraTraiteInhAndExh::ReductionCode(c.letter, c.same), c.reduction)
+            << c.letter;
+    }
+}
+
+TEST(CimExhState, StatementsByExhumationType) {
+    struct Case {
+        int type, dest, follow;
+        const char *tcO, *tcD, *origin, *destination;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "4", "0", "TYPE_CONT_I = '5', CD_I_DEST = 0", ""},
+        {2, 1, 0, "3", "0", "",
+         "TYPE_CONT_I = '4', CD_C = 0, CLE_EMPL_I = 0, CLE_EMPL_TXT = :pCLE_EMPL_TXT, LIEU_INH_I = "
+         "'J'"},
+        {2, 4, 0, "2", "1", "TYPE_CONT_I = '5'",
+         "TYPE_CONT_I = '5', CD_C = 0, CLE_EMPL_I = 0, CLE_EMPL_TXT = null, LIEU_INH_I = 'R'"},
+        {5, 0, 1, "2", "0", "TYPE_CONT_I = '5', CD_I_DEST = 0", ""},
+        {9, 0, 0, "1", "0", "TYPE_CONT_I = '2'",
+         "TYPE_CONT_I = '4', CD_C = 0, CLE_EMPL_I = 0, CLE_EMPL_TXT = :pCLE_EMPL_TXT, LIEU_INH_I = "
+         "'J'"},
+        {11, 0, 0, "4", "4", "", ""}};
+    for (const Case& c : cases) {
+        TExh e;
+        e.Lines = {{"TYPE_EXH_E", QString::number(c.type)},
+                   {"DEST_E", QString::number(c.dest)},
+                   {"SUITE_RED_E", QString::number(c.follow)},
+                   {"DEST_TXT_E", "Jardin"}};
+        e.Origin.TypeContI = c.tcO;
+        e.Destination.TypeContI = c.tcD;
+        const auto plan = e.PlanState();
+        EXPECT_EQ(plan.Origin, c.origin) << c.type;
+        EXPECT_EQ(plan.Destination, c.destination) << c.type;
+    }
+}
