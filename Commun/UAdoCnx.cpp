@@ -182,6 +182,24 @@ bool TAdoCnx::Execute() {
     return TAdoCnxBase::Execute();
 }
 
+bool TAdoCnx::ExecuteWithoutDialog() {
+    const bool prompt = ShowPrompt;
+    const bool appReg = UseAppRegInfo;
+    ShowPrompt = false;
+    UseAppRegInfo = false;
+    bool result = false;
+    try {
+        result = Execute();
+    } catch (...) {
+        ShowPrompt = prompt;
+        UseAppRegInfo = appReg;
+        throw;
+    }
+    ShowPrompt = prompt;
+    UseAppRegInfo = appReg;
+    return result;
+}
+
 void TAdoCnx::Disconnect() {
     if (ADOConnection)
         ADOConnection->close();

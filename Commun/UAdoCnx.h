@@ -93,6 +93,11 @@ public:
 
     bool Execute();
     bool Connect() { return Execute(); }
+    // Connects with what the component already holds (ConnectionString, else the named
+    // connection Source, with User and Pwd) and never shows the dialog nor reads the last
+    // connection, whatever ShowPrompt and UseAppRegInfo say; both are left as they were. For
+    // programs run without anyone at the screen.
+    bool ExecuteWithoutDialog();
     void Disconnect();
     bool GetConnected() override;
     bool TryConnect(TAdoInfo* entry) override;

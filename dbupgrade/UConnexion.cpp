@@ -24,21 +24,31 @@ QString readLast(const char* name) {
     return v ? v->text : QString();
 }
 
+// Kind of a connection string for the main connection; behind the ODBC bridge, the kind of the
+// source's driver when it is known.
+TTypeBase kindOfConnectionString(const QString& cs) {
+    const QString provider =
+        cs.isEmpty() ? QString()
+                     : ado::ConnectionString::parse(cs).value(QStringLiteral("Provider")).trimmed();
+    TTypeBase kind = DetectTypeBaseFromProvider(provider);
+    if (kind == ado::tbPostGre && provider.toUpper().contains(QLatin1String("MSDASQL"))) {
+        const ado::DriverTarget t = ado::resolveDriver(cs);
+        if (t.refusal.isEmpty() && t.engine != ado::tbNone)
+            kind = t.engine;
+    }
+    return kind;
+}
+
 } // namespace
 
 TTypeBase DetectTypeBaseFromProvider(const QString& provider) {
+    // The named connections' rule, but for the ODBC bridge, which the main connection takes for
+    // PostgreSQL (a name holding "ORA" stays Oracle, as that test comes first here).
+    const TTypeBase kind = ado::typeBaseFromProvider(provider);
     const QString p = provider.toUpper();
-    if (p.contains(QLatin1String("SQLITE")))
-        return ado::tbSQLite;
-    if (p.contains(QLatin1String("ORA")))
-        return ado::tbOracle;
-    if (p.contains(QLatin1String("MSDASQL")))
-        return ado::tbPostGre;
-    if (p.contains(QLatin1String("JET")))
-        return ado::tbAccess;
-    if (p.contains(QLatin1String("SQL")))
-        return ado::tbSQLServer;
-    return ado::tbNone;
+    if (kind == ado::tbNone && p.contains(QLatin1String("MSDASQL")))
+        return p.contains(QLatin1String("ORA")) ? ado::tbOracle : ado::tbPostGre;
+    return kind;
 }
 
 cConnexion::cConnexion() = default;
@@ -91,15 +101,8 @@ void cConnexion::SaveLastConnection() {
 }
 
 void cConnexion::DetectTypeBase() {
-    const QString cs = Data->ADOCnx.connectionString();
-    const QString provider = cs.isEmpty() ? QString() : Data->ADOCnx.provider();
-    TypeBase = DetectTypeBaseFromProvider(provider);
     // The ODBC bridge serves other engines than PostgreSQL: the source's driver decides when known.
-    if (TypeBase == ado::tbPostGre && provider.toUpper().contains(QLatin1String("MSDASQL"))) {
-        const ado::DriverTarget t = ado::resolveDriver(cs);
-        if (t.refusal.isEmpty() && t.engine != ado::tbNone)
-            TypeBase = t.engine;
-    }
+    TypeBase = kindOfConnectionString(Data->ADOCnx.connectionString());
 }
 
 void cConnexion::AdoptConnection(const QString& user, const QString& pwd, const QString& schema,
@@ -130,6 +133,44 @@ bool cConnexion::Execute() {
         Schema = c.Schema;
         ConnectionString = c.ConnectionString;
         TypeBase = c.TypeBase;
+    }
+    FinishConnect(result);
+    return result;
+}
+
+bool cConnexion::Execute(const TLogin& login) {
+    S().Trace(QStringLiteral("cConnexion.Execute"));
+    S().Indent();
+    Tables = std::make_unique<TTableList>();
+    LoadLastConnection();
+    commun::TAdoCnx& c = *Data->AdoCnxV41;
+    c.SetShowOdbc(true);
+    c.SetColor(15726583);
+    c.Disconnect();
+    // The login given is the one used, not the database user of an earlier connection.
+    c.User = login.User;
+    c.Pwd = login.Pwd;
+    c.CnxUser.clear();
+    c.CnxPwd.clear();
+    c.Schema = login.Schema;
+    bool result = false;
+    if (!login.ConnectionString.isEmpty()) {
+        c.ConnectionString = login.ConnectionString;
+        c.TypeBase = kindOfConnectionString(login.ConnectionString);
+        result = c.ExecuteWithoutDialog();
+    } else if (!login.ConnectionName.isEmpty()) {
+        c.ConnectionString.clear();
+        c.Source = login.ConnectionName;
+        result = c.ExecuteWithoutDialog();
+    }
+    if (result) {
+        User = c.User;
+        Pwd = c.Pwd;
+        Schema = c.Schema;
+        ConnectionString = c.ConnectionString;
+        TypeBase = c.TypeBase;
+    } else {
+        c.ClearPasswords();
     }
     FinishConnect(result);
     return result;

@@ -32,6 +32,22 @@ public:
     QString TableTablespace;
 
     bool Execute();
+
+    // What a run without anyone at the screen connects with: a complete connection string (with
+    // its schema; it wins when both are given), or the name of a named connection of the
+    // workstation; and the user and password of the login.
+    struct TLogin {
+        QString ConnectionName;
+        QString ConnectionString;
+        QString Schema;
+        QString User;
+        QString Pwd;
+    };
+    // Connects without the dialog, then does what Execute does once connected (fields, last
+    // connection, table cache, tablespaces, traces). False, without any dialog, when the login
+    // names no connection or the connection fails.
+    bool Execute(const TLogin& login);
+
     bool Disconnect();
     bool CheckUserPassword();
     bool TableExists(const QString& name) const;
@@ -62,8 +78,8 @@ private:
     void FinishConnect(bool connected);
 };
 
-// Kind of the main connection from its provider: ORA -> 2, MSDASQL -> 6, JET -> 1, SQL -> 3, with
-// SQLITE -> 7 tested first; 0 otherwise.
+// Kind of the main connection from its provider: ado::typeBaseFromProvider (so PostgreSQL and
+// MySQL providers are not taken for SQL Server), except that the ODBC bridge (MSDASQL) gives 6.
 TTypeBase DetectTypeBaseFromProvider(const QString& provider);
 
 // The program-wide connection object; nullptr outside its lifetime.

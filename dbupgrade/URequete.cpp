@@ -257,8 +257,10 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
         p->setValue(value);
     }
     const QString line = name + u'=' + (isNull ? QStringLiteral("Null") : value.toString());
+    // The line of that name: the name (which holds no "=") then "=".
     for (QString& l : ParamTexts)
-        if (l.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+        if (l.size() > name.size() && l.at(name.size()) == u'=' &&
+            QStringView(l).left(name.size()).compare(name, Qt::CaseInsensitive) == 0) {
             l = line;
             return;
         }

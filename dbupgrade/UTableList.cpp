@@ -54,6 +54,9 @@ QString TView::GetSelect() const {
 }
 
 QString TView::GetCreateStatement() const {
+    // Without columns the view takes the names of its select list ("( )" is not SQL).
+    if (Columns.isEmpty())
+        return QStringLiteral("CREATE VIEW ") + Name + QStringLiteral(" AS ") + GetSelect();
     return QStringLiteral("CREATE VIEW ") + Name + QStringLiteral(" ( ") + CommaDelimited(Columns) +
            QStringLiteral(" )") + QStringLiteral(" AS ") + GetSelect();
 }

@@ -142,6 +142,42 @@ TEST_F(UAdoCnxTest, DialogLoopUntilConnected) {
                                        "Software\\Quorvel\\essai\\Connexion", "Pwd"));
 }
 
+TEST_F(UAdoCnxTest, ExecuteWithoutDialogNeverPrompts) {
+    ado::Connection main;
+    TAdoCnx cnx;
+    cnx.ADOConnection = &main;
+    cnx.AppReg = "essai";
+    int shown = 0;
+    const auto saved = TAdoCnxBase::DialogRunner;
+    TAdoCnxBase::DialogRunner = [&](TAdoCnxBase&) {
+        ++shown;
+        return int(dialogs::mrCancel);
+    };
+    // A last connection stored for the program is not read: nothing given, nothing opened.
+    registry::TRegistry reg(registry::HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvel\\essai\\Connexion", true));
+    reg.WriteString("Data Source", "Cimetière");
+    EXPECT_FALSE(cnx.ExecuteWithoutDialog());
+    EXPECT_EQ(cnx.Source, "");
+    cnx.ConnectionString = "Provider=SQLite;Data Source=" + dbPath;
+    cnx.TypeBase = ado::tbSQLite;
+    EXPECT_TRUE(cnx.ExecuteWithoutDialog());
+    EXPECT_TRUE(main.isOpen());
+    cnx.Disconnect();
+    cnx.ConnectionString.clear();
+    cnx.Source = "Cimetière";
+    EXPECT_TRUE(cnx.ExecuteWithoutDialog());
+    // The settings stay as the program left them, and the interactive path still prompts.
+    EXPECT_TRUE(cnx.ShowPrompt);
+    EXPECT_TRUE(cnx.UseAppRegInfo);
+    EXPECT_EQ(shown, 0);
+    cnx.Disconnect();
+    cnx.ConnectionString.clear();
+    EXPECT_FALSE(cnx.Execute());
+    TAdoCnxBase::DialogRunner = saved;
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(UAdoCnxTest, FormChoosesFillsAndTogglesAdvancedMode) {
     saveNamed("Unique", "Provider=SQLOLEDB;Data Source=srv;Initial Catalog=CIM", "dbuser", "dbpwd");
     saveNamed("Access", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=c:\\a.mdb", "", "");

@@ -1,5 +1,8 @@
 #include "DbFixture.h"
+#include "Dialogs.h"
 #include "Registry.h"
+#include "UAdoCnx.h"
+#include "UAdoConfig.h"
 #include "URequete.h"
 
 using namespace dbupgrade;
@@ -61,11 +64,79 @@ TEST_F(DbFixture, PasswordCheckOnBothLayouts) {
     EXPECT_TRUE(cnx->CheckUserPassword());
 }
 
+TEST_F(DbFixture, UnattendedConnectionWithoutDialog) {
+    const QString path = dir.path() + "/cim.db";
+    ado::Connection::createSqliteDatabase(path);
+    {
+        ado::Connection setup("Provider=SQLite;Data Source=" + path);
+        setup.open();
+        setup.execute("CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT)");
+    }
+    commun::TAdoInfo named("", "Provider=SQLite;Data Source=" + path, false);
+    named.Save("Cimetière");
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    int shown = 0;
+    const auto saved = commun::TAdoCnxBase::DialogRunner;
+    commun::TAdoCnxBase::DialogRunner = [&](commun::TAdoCnxBase&) {
+        ++shown;
+        return int(dialogs::mrCancel);
+    };
+
+    ASSERT_TRUE(cnx->Execute({"", "Provider=SQLite;Data Source=" + path, "", "agent", "pw"}));
+    EXPECT_EQ(cnx->TypeBase, ado::tbSQLite);
+    EXPECT_EQ(cnx->User, "agent");
+    EXPECT_EQ(cnx->ApplicationTable(), "VQ_APPLI");
+    EXPECT_TRUE(data->ADOCnx.isOpen());
+    cnx->Disconnect();
+
+    ASSERT_TRUE(cnx->Execute({"cimetière", "", "", "agent2", "pw"}));
+    EXPECT_EQ(cnx->TypeBase, ado::tbSQLite);
+    EXPECT_EQ(cnx->User, "agent2");
+    cnx->Disconnect();
+
+    // Failures answer false without a dialog and leave the object as a cancelled dialog does.
+    EXPECT_FALSE(cnx->Execute({"Absente", "", "", "agent", "pw"}));
+    EXPECT_FALSE(cnx->Execute(
+        {"", "Provider=SQLite;Data Source=" + dir.path() + "/x.db", "", "agent", "pw"}));
+    EXPECT_FALSE(cnx->Execute({}));
+    EXPECT_EQ(cnx->TypeBase, ado::tbNone);
+    EXPECT_EQ(cnx->User, "");
+    EXPECT_EQ(data->AdoCnxV41->Pwd, "");
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(data->AdoCnxV41->ShowPrompt);
+
+    // The interactive connection still goes through the dialog.
+    EXPECT_FALSE(cnx->Execute());
+    commun::TAdoCnxBase::DialogRunner = saved;
+    EXPECT_EQ(shown, 1);
+}
+
 TEST(cConnexionKinds, ProviderOfTheMainConnection) {
-    EXPECT_EQ(DetectTypeBaseFromProvider("OraOLEDB.Oracle"), ado::tbOracle);
-    EXPECT_EQ(DetectTypeBaseFromProvider("MSDASQL"), ado::tbPostGre);
-    EXPECT_EQ(DetectTypeBaseFromProvider("Microsoft.Jet.OLEDB.4.0"), ado::tbAccess);
-    EXPECT_EQ(DetectTypeBaseFromProvider("SQLOLEDB"), ado::tbSQLServer);
-    EXPECT_EQ(DetectTypeBaseFromProvider("SQLite"), ado::tbSQLite);
-    EXPECT_EQ(DetectTypeBaseFromProvider(""), ado::tbNone);
+    const struct {
+        const char* provider;
+        ado::TTypeBase kind;
+    } cases[] = {
+        {"OraOLEDB.Oracle", ado::tbOracle},
+        {"MSDASQL", ado::tbPostGre}, // the ODBC bridge: PostgreSQL for the main connection
+        {"MSDASQL.1", ado::tbPostGre},
+        {"Microsoft.Jet.OLEDB.4.0", ado::tbAccess},
+        {"SQLOLEDB", ado::tbSQLServer},
+        {"SQLOLEDB.1", ado::tbSQLServer},
+        {"PostgreSQL OLE DB Provider", ado::tbPostGre}, // not SQL Server for its "SQL"
+        {"PostgreSQL", ado::tbPostGre},
+        {"MySQLProv", ado::tbMySql},
+        {"SQLite", ado::tbSQLite},
+        {"IBMDA400", ado::tbNone},
+        {"", ado::tbNone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectTypeBaseFromProvider(c.provider), c.kind) << c.provider;
+    // One rule with the named connections' apart from the bridge.
+    for (const auto& c : cases) {
+        if (QString(c.provider).contains("MSDASQL"))
+            continue;
+        EXPECT_EQ(DetectTypeBaseFromProvider(c.provider), ado::typeBaseFromProvider(c.provider))
+            << c.provider;
+    }
 }

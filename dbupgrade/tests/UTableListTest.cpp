@@ -24,7 +24,8 @@ TEST(TView, CreateStatements) {
     EXPECT_EQ(v.GetCreateStatement(), "CREATE VIEW V ( A,B ) AS SELECT X, Y FROM T");
     TView empty("W");
     empty.SetSelect("SELECT 1");
-    EXPECT_EQ(empty.GetCreateStatement(), "CREATE VIEW W (  ) AS SELECT 1");
+    // No column list rather than "(  )", which no engine accepts.
+    EXPECT_EQ(empty.GetCreateStatement(), "CREATE VIEW W AS SELECT 1");
     TView q("Q");
     q.AddColumn("A,B");
     q.AddColumn("C\"D");

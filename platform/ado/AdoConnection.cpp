@@ -2,6 +2,7 @@
 
 #include "AdoConnectionString.h"
 #include "AdoJetFunctions_p.h"
+#include "AdoNative_p.h"
 #include "AdoTrace.h"
 
 #include <QFile>
@@ -19,10 +20,28 @@ namespace ado {
 struct Connection::Cache {
     // Few texts are run repeatedly at one time; a short list keeps their statements prepared.
     struct Entry {
+        explicit Entry(const QString& text) : sql(text) {}
         QString sql;
-        QSqlQuery query;
+        std::unique_ptr<detail::NativeStatement> native; // on the engine itself, when it can
+        bool nativeTried = false;
+        QSqlQuery query; // the driver's, prepared on first need
+        bool queryPrepared = false;
     };
     std::list<Entry> entries;
+
+    // The entry of that text, first in the list; a new one (not prepared yet) when missing.
+    Entry& entry(const QString& sql) {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->sql == sql) {
+                if (it != entries.begin())
+                    entries.splice(entries.begin(), entries, it);
+                return entries.front();
+            }
+        entries.emplace_front(sql);
+        if (entries.size() > 8)
+            entries.pop_back();
+        return entries.front();
+    }
 };
 
 namespace {
@@ -214,22 +233,56 @@ int Connection::execute(const QString& sql) {
 }
 
 QSqlQuery& Connection::preparedStatement(const QString& sql) {
-    auto& entries = cache_->entries;
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->sql == sql) {
-            entries.splice(entries.begin(), entries, it);
-            return entries.front().query;
+    Cache::Entry& e = cache_->entry(sql);
+    if (!e.queryPrepared) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            lastError_ = driverText(q.lastError());
+            const QString code = q.lastError().nativeErrorCode();
+            if (!e.native)
+                cache_->entries.pop_front();
+            throw Error(lastError_, code);
         }
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        lastError_ = driverText(q.lastError());
-        throw Error(lastError_, q.lastError().nativeErrorCode());
+        e.query = std::move(q);
+        e.queryPrepared = true;
     }
-    entries.push_front({sql, std::move(q)});
-    if (entries.size() > 8)
-        entries.pop_back();
-    return entries.front().query;
+    return e.query;
+}
+
+int Connection::executePrepared(const QString& sql, const QVariantList& values) {
+    QSqlDatabase db = database();
+    Cache::Entry& e = cache_->entry(sql);
+    if (!e.nativeTried) {
+        e.nativeTried = true;
+        try {
+            e.native = detail::prepareNative(db, sql);
+        } catch (const Error& err) {
+            lastError_ = err.message();
+            cache_->entries.pop_front();
+            throw;
+        }
+    }
+    int rows = 0;
+    try {
+        if (e.native && e.native->run(values, &rows))
+            return rows;
+    } catch (const Error& err) {
+        lastError_ = err.message();
+        throw;
+    }
+    QSqlQuery& q = preparedStatement(sql);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    if (!q.exec()) {
+        lastError_ = driverText(q.lastError());
+        const QString code = q.lastError().nativeErrorCode();
+        q.finish();
+        throw Error(lastError_, code);
+    }
+    rows = q.numRowsAffected();
+    q.finish();
+    return rows;
 }
 
 void Connection::dropPreparedStatements() {

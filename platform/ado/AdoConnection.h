@@ -11,6 +11,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 class QSqlQuery;
@@ -67,6 +68,10 @@ public:
     // A prepared statement kept for repeated runs of the same text; valid until the next call
     // with another text or until the connection closes.
     QSqlQuery& preparedStatement(const QString& sql);
+    // Runs a text with "?" places once with these values, on a statement kept prepared while
+    // the same text comes back (on the engine's own interface for SQLite and PostgreSQL);
+    // returns the rows affected. Throws ado::Error with the engine's text.
+    int executePrepared(const QString& sql, const QVariantList& values);
     void dropPreparedStatements(); // after a schema change, and before commits
 
 private:

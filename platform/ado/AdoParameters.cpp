@@ -4,8 +4,16 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <atomic>
 
 namespace ado {
+
+namespace {
+quint64 nextGeneration() {
+    static std::atomic<quint64> counter{0};
+    return ++counter;
+}
+} // namespace
 
 DataType dataTypeOfMetaType(QMetaType type) {
     switch (type.id()) {
@@ -98,7 +106,13 @@ Parameter& Parameters::paramByName(const QString& name) {
 Parameter& Parameters::createParameter(const QString& name, DataType type, ParamDirection dir,
                                        int size, const QVariant& value) {
     items_.append(Parameter(name, type, dir, size, value));
+    generation_ = nextGeneration();
     return items_.last();
+}
+
+void Parameters::clear() {
+    items_.clear();
+    generation_ = nextGeneration();
 }
 
 namespace {

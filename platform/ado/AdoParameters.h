@@ -71,13 +71,18 @@ public:
     Parameter& paramByName(const QString& name); // throws ado::Error when missing
     Parameter& createParameter(const QString& name, DataType type, ParamDirection direction,
                                int size, const QVariant& value = {});
-    void clear() { items_.clear(); }
+    void clear();
 
     QList<Parameter>::iterator begin() { return items_.begin(); }
     QList<Parameter>::iterator end() { return items_.end(); }
 
+    // Changes whenever parameters are added or removed (never for new values), so that a query
+    // may keep where each name sits between runs.
+    quint64 generation() const { return generation_; }
+
 private:
     QList<Parameter> items_;
+    quint64 generation_ = 0;
 };
 
 // Names of the ":name" parameters of a statement, in order of first appearance, outside quoted

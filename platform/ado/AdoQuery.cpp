@@ -2,6 +2,7 @@
 
 #include "AdoConnection.h"
 #include "AdoError.h"
+#include "AdoNative_p.h"
 #include "AdoTrace.h"
 
 #include <QRegularExpression>
@@ -76,11 +77,19 @@ QVariant bindValue(const Parameter& p, TTypeBase engine) {
     if ((p.dataType == DataType::Memo || p.dataType == DataType::FmtMemo) &&
         id == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
+    if (engine == tbPostGre && id == QMetaType::QDateTime) {
+        // With its offset, as the wall-clock time it is: a DATE or TIMESTAMP column keeps the
+        // day and hour given (the driver sends the UTC instant, which those columns read in the
+        // server's zone), a TIMESTAMPTZ column the same instant.
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid())
+            return dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    }
     if (engine == tbSQLite) {
         if (id == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return detail::isoDateTime(v.toDateTime());
         if (id == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+            return detail::isoDateMidnight(v.toDate());
         if (id == QMetaType::Bool)
             return v.toBool() ? 1 : 0;
     }
@@ -134,13 +143,29 @@ void Query::setConnection(Connection& connection) {
 
 void Query::setSql(const QString& sql) {
     close();
-    sql_ = sql;
-    placeNames_.clear();
-    positionalSql_ = namedToPositional(sql, &placeNames_);
+    if (sql != sql_ || positionalSql_.isNull()) {
+        sql_ = sql;
+        placeNames_.clear();
+        positionalSql_ = namedToPositional(sql, &placeNames_);
+        textNames_.clear();
+        for (const QString& name : std::as_const(placeNames_))
+            if (!textNames_.contains(name, Qt::CaseInsensitive))
+                textNames_ << name;
+        placeIndex_.clear();
+    }
     if (!paramCheck_)
         return;
+    // The same text again (a statement run row after row): the list it would rebuild is the
+    // one already there.
+    if (parameters_.count() == textNames_.size()) {
+        bool same = true;
+        for (int i = 0; same && i < parameters_.count(); ++i)
+            same = parameters_.at(i).name == textNames_.at(i);
+        if (same)
+            return;
+    }
     Parameters rebuilt;
-    for (const QString& name : parseParameterNames(sql)) {
+    for (const QString& name : std::as_const(textNames_)) {
         if (const Parameter* old = parameters_.findParam(name)) {
             rebuilt.createParameter(name, old->dataType, old->direction, old->size, old->value());
         } else {
@@ -156,9 +181,27 @@ Query::Prepared Query::prepare() const {
     if (paramCheck_) {
         pr.sql = positionalSql_;
         pr.names = placeNames_;
-        for (const QString& name : pr.names) {
-            const Parameter* p = parameters_.findParam(name);
-            pr.values << (p ? bindValue(*p, engine) : QVariant(QMetaType(QMetaType::QString)));
+        // Where each place's parameter sits, kept while the list keeps its parameters.
+        if (placeGeneration_ != parameters_.generation() ||
+            placeIndex_.size() != size_t(placeNames_.size())) {
+            placeIndex_.assign(size_t(placeNames_.size()), -1);
+            placeGeneration_ = parameters_.generation();
+        }
+        pr.values.reserve(placeNames_.size());
+        for (qsizetype k = 0; k < placeNames_.size(); ++k) {
+            const QString& name = placeNames_.at(k);
+            int& at = placeIndex_[size_t(k)];
+            if (at < 0 || at >= parameters_.count() ||
+                parameters_.at(at).name.compare(name, Qt::CaseInsensitive) != 0) {
+                at = -1;
+                for (int i = 0; i < parameters_.count(); ++i)
+                    if (parameters_.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+                        at = i;
+                        break;
+                    }
+            }
+            pr.values << (at >= 0 ? bindValue(parameters_.at(at), engine)
+                                  : QVariant(QMetaType(QMetaType::QString)));
         }
     } else {
         pr.sql = sql_;
@@ -239,14 +282,7 @@ int Query::execSql() {
             connection_->dropPreparedStatements();
         return n;
     }
-    QSqlQuery& q = connection_->preparedStatement(pr.sql);
-    for (qsizetype i = 0; i < pr.values.size(); ++i)
-        q.bindValue(int(i), pr.values.at(i));
-    if (!q.exec())
-        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
-    const int n = q.numRowsAffected();
-    q.finish();
-    return n;
+    return connection_->executePrepared(pr.sql, pr.values);
 }
 
 void Query::close() {

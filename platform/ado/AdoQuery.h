@@ -91,6 +91,9 @@ private:
     QVariantList editOriginal_;
     QString positionalSql_;  // the text with "?" places, computed once per text
     QStringList placeNames_; // parameter name of each place
+    QStringList textNames_;  // names of the text, once each, in order of first appearance
+    mutable std::vector<int> placeIndex_; // parameter of each place, -1 until looked up
+    mutable quint64 placeGeneration_ = 0;
 };
 
 } // namespace ado

@@ -1,11 +1,14 @@
 #include "AdoTrace.h"
 
 #include <QMutex>
+#include <atomic>
 
 namespace ado {
 
 namespace {
 QMutex traceMutex;
+// Read on every statement: a flag, so that an untraced statement takes no lock.
+std::atomic<bool> installed{false};
 TraceHandler& handler() {
     static TraceHandler h;
     return h;
@@ -15,11 +18,11 @@ TraceHandler& handler() {
 void setTraceHandler(TraceHandler h) {
     QMutexLocker lock(&traceMutex);
     handler() = std::move(h);
+    installed.store(bool(handler()), std::memory_order_release);
 }
 
 bool traceEnabled() {
-    QMutexLocker lock(&traceMutex);
-    return bool(handler());
+    return installed.load(std::memory_order_acquire);
 }
 
 void trace(const QString& line) {

@@ -1,5 +1,8 @@
 #include "GisCoordinateSystem.h"
 
+#include <QHash>
+
+#include <cmath>
 #include <proj.h>
 
 namespace gis {
@@ -78,27 +81,102 @@ TGIS_Point TGIS_CSCoordinateSystem::ToCS(const TGIS_CSCoordinateSystem& target,
                                          const TGIS_Point& p) const {
     if (IsUnknown() || target.IsUnknown() || *this == target)
         return p;
-    PjPtr raw(proj_create_crs_to_crs(projContext(), definition().toUtf8().constData(),
-                                     target.definition().toUtf8().constData(), nullptr));
-    if (!raw)
-        throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
-    PjPtr pj(proj_normalize_for_visualization(projContext(), raw.get()));
-    PJ_COORD c = proj_coord(p.X, p.Y, 0, 0);
-    PJ_COORD r = proj_trans(pj.get(), PJ_FWD, c);
-    if (r.xy.x == HUGE_VAL)
-        throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
-    return {r.xy.x, r.xy.y};
+    return GisCSTransform(*this, target).forward(p);
 }
 
 TGIS_Extent TGIS_CSCoordinateSystem::ToCS(const TGIS_CSCoordinateSystem& target,
                                           const TGIS_Extent& e) const {
     if (e.isEmpty() || IsUnknown() || target.IsUnknown() || *this == target)
         return e;
+    return GisCSTransform(*this, target).forward(e);
+}
+
+struct GisProjHandle {
+    PjPtr pj;
+};
+
+GisCSTransform::GisCSTransform(const TGIS_CSCoordinateSystem& from,
+                               const TGIS_CSCoordinateSystem& to)
+    : from_(from), to_(to) {
+    if (from.IsUnknown() || to.IsUnknown() || from == to)
+        return;
+    // building a PROJ pipeline costs far more than using it: one per pair and thread
+    thread_local QHash<QString, std::shared_ptr<GisProjHandle>> cache;
+    const QString key = from.definition() + QLatin1Char('\n') + to.definition();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        PjPtr raw(proj_create_crs_to_crs(projContext(), from.definition().toUtf8().constData(),
+                                         to.definition().toUtf8().constData(), nullptr));
+        if (!raw)
+            throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
+        auto h = std::make_shared<GisProjHandle>();
+        h->pj.reset(proj_normalize_for_visualization(projContext(), raw.get()));
+        if (!h->pj)
+            throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
+        it = cache.insert(key, h);
+    }
+    pj_ = it.value();
+}
+
+bool GisCSTransform::tryForward(TGIS_Point& p) const {
+    if (!pj_)
+        return true;
+    const PJ_COORD r = proj_trans(pj_->pj.get(), PJ_FWD, proj_coord(p.X, p.Y, 0, 0));
+    if (r.xy.x == HUGE_VAL || !std::isfinite(r.xy.x) || !std::isfinite(r.xy.y))
+        return false;
+    p = {r.xy.x, r.xy.y};
+    return true;
+}
+
+bool GisCSTransform::tryInverse(TGIS_Point& p) const {
+    if (!pj_)
+        return true;
+    const PJ_COORD r = proj_trans(pj_->pj.get(), PJ_INV, proj_coord(p.X, p.Y, 0, 0));
+    if (r.xy.x == HUGE_VAL || !std::isfinite(r.xy.x) || !std::isfinite(r.xy.y))
+        return false;
+    p = {r.xy.x, r.xy.y};
+    return true;
+}
+
+TGIS_Point GisCSTransform::forward(const TGIS_Point& p) const {
+    TGIS_Point q = p;
+    if (!tryForward(q))
+        throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
+    return q;
+}
+
+TGIS_Point GisCSTransform::inverse(const TGIS_Point& p) const {
+    TGIS_Point q = p;
+    if (!tryInverse(q))
+        throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
+    return q;
+}
+
+TGIS_Extent GisCSTransform::convertExtent(const TGIS_Extent& e, bool fwd) const {
+    if (!pj_ || e.isEmpty() || GisIsWholeWorld(e))
+        return e;
+    // curved edges: the corners alone miss the bulge of the converted outline
+    constexpr int steps = 8;
     TGIS_Extent out = GisNoWorld();
-    for (const TGIS_Point& p : {TGIS_Point{e.XMin, e.YMin}, TGIS_Point{e.XMin, e.YMax},
-                                TGIS_Point{e.XMax, e.YMin}, TGIS_Point{e.XMax, e.YMax}})
-        out.include(ToCS(target, p));
+    for (int i = 0; i <= steps; ++i) {
+        const double tx = e.XMin + (e.XMax - e.XMin) * i / steps;
+        const double ty = e.YMin + (e.YMax - e.YMin) * i / steps;
+        for (TGIS_Point p : {TGIS_Point{tx, e.YMin}, TGIS_Point{tx, e.YMax}, TGIS_Point{e.XMin, ty},
+                             TGIS_Point{e.XMax, ty}})
+            if (fwd ? tryForward(p) : tryInverse(p))
+                out.include(p);
+    }
+    if (out.isEmpty())
+        throw EGIS_Exception(QStringLiteral("Conversion de coordonnées impossible"));
     return out;
+}
+
+TGIS_Extent GisCSTransform::forward(const TGIS_Extent& e) const {
+    return convertExtent(e, true);
+}
+
+TGIS_Extent GisCSTransform::inverse(const TGIS_Extent& e) const {
+    return convertExtent(e, false);
 }
 
 } // namespace gis

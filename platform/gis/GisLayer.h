@@ -36,7 +36,17 @@ public:
 
     virtual TGIS_Extent Extent() const { return extent_; }
     virtual void SetExtent(const TGIS_Extent& e) { extent_ = e; }
-    TGIS_Extent ProjectedExtent() const { return Extent(); }
+    // The extent in the viewer's coordinate system (the layer's own without a viewer, or when
+    // either system is unknown).
+    TGIS_Extent ProjectedExtent() const;
+    // Layer coordinates <-> viewer coordinates; unchanged when no conversion applies. Throw
+    // EGIS_Exception when PROJ cannot convert.
+    TGIS_Point Project(const TGIS_Point& p) const;
+    TGIS_Point Unproject(const TGIS_Point& p) const;
+    TGIS_Extent ProjectExtent(const TGIS_Extent& e) const;
+    TGIS_Extent UnprojectExtent(const TGIS_Extent& e) const;
+    // The conversion from this layer's system to the viewer's (identity when none applies).
+    const GisCSTransform& ViewerTransform() const;
 
     const TGIS_CSCoordinateSystem& CS() const { return cs_; }
     void SetCS(const TGIS_CSCoordinateSystem& cs) { cs_ = cs; }
@@ -50,6 +60,12 @@ public:
     void SetVisible(bool v) { Params().Visible = v; }
     // Loads ParamsList from a layer-parameter ini file (main section and classes).
     void LoadFromIni(const QString& path) { ParamsList.LoadFromIni(path); }
+    // The layer's own configuration: the parameter file "<Path>.ini" beside the data, read when
+    // it exists; returns whether it was read.
+    bool ReadConfig();
+    QString ConfigPath() const {
+        return Path.isEmpty() ? QString() : Path + QStringLiteral(".ini");
+    }
 
     TGIS_ViewerWnd* Viewer() const { return viewer_; }
     void setViewer(TGIS_ViewerWnd* v) { viewer_ = v; }
@@ -63,6 +79,7 @@ protected:
 private:
     TGIS_CSCoordinateSystem cs_;
     TGIS_ViewerWnd* viewer_ = nullptr;
+    mutable GisCSTransform toViewer_;
 };
 
 } // namespace gis

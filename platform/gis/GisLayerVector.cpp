@@ -235,7 +235,18 @@ double segmentDistance(const TGIS_Point& p, const TGIS_Point3D& a, const TGIS_Po
 }
 } // namespace
 
-TGIS_Shape* TGIS_LayerVector::Locate(const TGIS_Point& pt, double tolerance) {
+TGIS_Shape* TGIS_LayerVector::Locate(const TGIS_Point& viewerPt, double tolerance) {
+    // the point comes from the screen: bring it and the tolerance into the layer's system
+    TGIS_Point pt = viewerPt;
+    const GisCSTransform& t = ViewerTransform();
+    if (!t.isIdentity()) {
+        if (!t.tryInverse(pt))
+            return nullptr;
+        TGIS_Point px{viewerPt.X + tolerance, viewerPt.Y}, py{viewerPt.X, viewerPt.Y + tolerance};
+        if (t.tryInverse(px) && t.tryInverse(py))
+            tolerance = std::max(std::hypot(px.X - pt.X, px.Y - pt.Y),
+                                 std::hypot(py.X - pt.X, py.Y - pt.Y));
+    }
     const TGIS_Extent box{pt.X - tolerance, pt.Y - tolerance, pt.X + tolerance, pt.Y + tolerance};
     TGIS_Shape* best = nullptr;
     double bestDist = std::numeric_limits<double>::max();

@@ -61,7 +61,9 @@ public:
     bool MatchesQuery(const TGIS_Shape& s, const QString& query) const;
     bool MatchesQuery(const TGIS_Shape& s, const GisQuery& query) const;
     // Nearest shape within tolerance map units of pt (points and lines by distance, polygons
-    // containing the point first); null when none.
+    // containing the point first); null when none. pt and tolerance are in the viewer's
+    // coordinate system (the layer's own without a viewer); extents of FindFirst and Loop are in
+    // the layer's.
     TGIS_Shape* Locate(const TGIS_Point& pt, double tolerance);
 
     // Copies the shapes of source lying in extent (and matching scope when given) into this

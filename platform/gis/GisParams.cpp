@@ -1,6 +1,7 @@
 #include "GisParams.h"
 
 #include "GisIniFile.h"
+#include "GisSymbol.h"
 #include "GisTypes.h"
 
 #include <QFile>
@@ -157,7 +158,7 @@ const KeyDef kKeys[] = {
             s.Marker.Pattern = brushFrom(v, s.Marker.Pattern)),
     GIS_KEY("Marker.SmartSize", QString::number(s.Marker.SmartSize),
             s.Marker.SmartSize = intFrom(v, s.Marker.SmartSize)),
-    GIS_KEY("Marker.Symbol", s.Marker.Symbol, s.Marker.Symbol = v),
+    GIS_KEY("Marker.Symbol", s.Marker.Symbol, (s.Marker.Symbol = v, s.Marker.SymbolObject.reset())),
     GIS_KEY("Marker.SymbolRotate", num(s.Marker.SymbolRotate * 180 / M_PI),
             s.Marker.SymbolRotate = floatFrom(v, 0) * M_PI / 180),
     GIS_KEY("Label.Visible", boolText(s.Label.Visible),
@@ -408,6 +409,19 @@ QColor GisChartColor(int slot) {
 void GisSetChartColor(int slot, const QColor& color) {
     if (slot >= 1 && slot <= 9)
         chartColors()[slot - 1] = color;
+}
+
+void TGIS_ParamsMarker::SetSymbol(const std::shared_ptr<TGIS_SymbolAbstract>& symbol) {
+    SymbolObject = symbol;
+    Symbol = symbol ? symbol->Name() : QString();
+}
+
+std::shared_ptr<TGIS_SymbolAbstract> TGIS_ParamsMarker::symbol() const {
+    if (SymbolObject)
+        return SymbolObject;
+    if (Symbol.isEmpty())
+        return nullptr;
+    return TGIS_SymbolList::Prepare(Symbol);
 }
 
 } // namespace gis

@@ -15,6 +15,7 @@
 namespace gis {
 
 class GisIniFile;
+class TGIS_SymbolAbstract;
 
 enum TGIS_BrushStyle {
     gisBsSolid = 0,
@@ -92,7 +93,12 @@ struct TGIS_ParamsMarker {
     TGIS_BrushStyle Pattern = gisBsSolid;
     int SmartSize = 0;
     QString Symbol;          // picture file or "Font:code:STYLE"; empty = drawn marker
-    double SymbolRotate = 0; // radians
+    double SymbolRotate = 0; // radians, clockwise (a bearing)
+    // A symbol object given by the caller; it wins over the name, which then names it.
+    std::shared_ptr<TGIS_SymbolAbstract> SymbolObject;
+    void SetSymbol(const std::shared_ptr<TGIS_SymbolAbstract>& symbol);
+    // The object or the symbol the list keeps for the name; null for a drawn marker.
+    std::shared_ptr<TGIS_SymbolAbstract> symbol() const;
 };
 struct TGIS_ParamsLabel {
     bool Visible = true;

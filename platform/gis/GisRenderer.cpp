@@ -2,9 +2,11 @@
 
 #include "GisLabelMarkup.h"
 #include "GisLayerPixel.h"
+#include "GisSymbol.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -160,9 +162,9 @@ QPainterPath GisPainter::pathOf(const TGIS_Shape& s) const {
     for (const auto& part : s.Parts()) {
         if (part.empty())
             continue;
-        path.moveTo(vp_.mapToScreen(part[0].toPoint()));
+        path.moveTo(toScreen(part[0]));
         for (size_t i = 1; i < part.size(); ++i)
-            path.lineTo(vp_.mapToScreen(part[i].toPoint()));
+            path.lineTo(toScreen(part[i]));
         if (s.ShapeType() == gisShapeTypePolygon)
             path.closeSubpath();
     }
@@ -197,7 +199,7 @@ void GisPainter::drawGeometry(const TGIS_Shape& s, const TGIS_ParamsSection& sec
             QPolygonF poly;
             poly.reserve(static_cast<qsizetype>(part.size()));
             for (const auto& v : part)
-                poly.append(vp_.mapToScreen(v.toPoint()));
+                poly.append(toScreen(v));
             p_.drawPolygon(poly, Qt::OddEvenFill);
             if (selected) {
                 p_.setBrush(sel_.outlineOnly ? QBrush(Qt::NoBrush)
@@ -241,7 +243,28 @@ void GisPainter::drawGeometry(const TGIS_Shape& s, const TGIS_ParamsSection& sec
     }
     case gisShapeTypePoint:
     case gisShapeTypeMultiPoint: {
-        const double size = std::max(1.0, vp_.pixelsFor(sec.Marker.Size));
+        const double pixels = vp_.pixelsFor(sec.Marker.Size);
+        if (pixels < 0.5)
+            break; // size 0: nothing to see
+        const double size = std::max(1.0, pixels);
+        if (const auto symbol = sec.Marker.symbol()) {
+            // the symbol's angle is a bearing on the map: the view's rotation turns it too
+            const double angle = sec.Marker.SymbolRotate - vp_.rotation;
+            for (const auto& part : s.Parts())
+                for (const auto& v : part) {
+                    const QPointF c = toScreen(v);
+                    symbol->DrawAt(p_, c, size, selected ? sel_.color : sec.Marker.Color,
+                                   sec.Marker.OutlineColor, angle);
+                    if (selected) {
+                        QPen sp(sel_.color);
+                        sp.setWidthF(std::max(1.0, vp_.pixelsFor(sel_.width)));
+                        p_.setPen(sp);
+                        p_.setBrush(Qt::NoBrush);
+                        p_.drawRect(QRectF(c.x() - size / 2, c.y() - size / 2, size, size));
+                    }
+                }
+            break;
+        }
         const Qt::BrushStyle bs = brushOf(sec.Marker.Pattern);
         p_.setBrush(bs == Qt::NoBrush ? QBrush(Qt::NoBrush)
                                       : QBrush(selected ? sel_.color : sec.Marker.Color, bs));
@@ -250,7 +273,7 @@ void GisPainter::drawGeometry(const TGIS_Shape& s, const TGIS_ParamsSection& sec
         p_.setPen(sec.Marker.OutlineWidth == 0 ? QPen(Qt::NoPen) : pen);
         for (const auto& part : s.Parts())
             for (const auto& v : part) {
-                const QPointF c = vp_.mapToScreen(v.toPoint());
+                const QPointF c = toScreen(v);
                 const QRectF r(c.x() - size / 2, c.y() - size / 2, size, size);
                 switch (sec.Marker.Style) {
                 case gisMarkerStyleCircle:
@@ -308,7 +331,7 @@ void GisPainter::drawPie(const TGIS_Shape& s, const TGIS_ParamsSection& sec) {
     const double size = vp_.pixelsFor(sec.Chart.Size);
     if (size < 1)
         return;
-    const QPointF c = vp_.mapToScreen(s.Centroid());
+    const QPointF c = toScreen(s.Centroid());
     const QRectF r(c.x() - size / 2, c.y() - size / 2, size, size);
     int start = 90 * 16;
     p_.setPen(QPen(Qt::black, 0));
@@ -334,9 +357,9 @@ void GisPainter::queueLabel(const TGIS_Shape& s, const TGIS_ParamsSection& sec) 
         text = s.GetField(lp.Field).toString();
     if (text.isEmpty())
         return;
-    QPointF anchor = vp_.mapToScreen(s.ShapeType() == gisShapeTypePoint && s.GetNumPoints() > 0
-                                         ? s.GetPoint(0, 0)
-                                         : s.Centroid());
+    QPointF anchor =
+        toScreen(s.ShapeType() == gisShapeTypePoint && s.GetNumPoints() > 0 ? s.GetPoint(0, 0)
+                                                                            : s.Centroid());
     labels_.push_back({text, lp, anchor, lp.Allocator});
 }
 
@@ -352,9 +375,17 @@ void GisPainter::drawShape(TGIS_Shape& s) {
 void GisPainter::drawLayer(const GisLayerSnapshot& snap) {
     TGIS_Layer* layer = snap.layer.get();
     if (auto* pix = dynamic_cast<TGIS_LayerPixel*>(layer)) {
-        const TGIS_Extent e = pix->Extent();
+        TGIS_Extent e = pix->Extent();
         if (pix->Image().isNull() || e.isEmpty())
             return;
+        if (!snap.toMap.isIdentity()) {
+            // pictures are not warped: they fill their converted extent
+            try {
+                e = snap.toMap.forward(e);
+            } catch (const EGIS_Exception&) {
+                return;
+            }
+        }
         const QPointF a = vp_.mapToScreen({e.XMin, e.YMax});
         const QPointF b = vp_.mapToScreen({e.XMax, e.YMin});
         p_.save();
@@ -374,6 +405,7 @@ void GisPainter::drawLayer(const GisLayerSnapshot& snap) {
     if (!vec)
         return;
     vec->setCurrentPainter(this);
+    toMap_ = snap.toMap.isIdentity() ? nullptr : &snap.toMap;
     try {
         for (TGIS_Shape* s : snap.shapes) {
             const TGIS_ParamsSection* sec = sectionFor(*vec, *s);
@@ -391,10 +423,12 @@ void GisPainter::drawLayer(const GisLayerSnapshot& snap) {
     } catch (...) {
         vec->setCurrentPainter(nullptr);
         current_ = nullptr;
+        toMap_ = nullptr;
         throw;
     }
     vec->setCurrentPainter(nullptr);
     current_ = nullptr;
+    toMap_ = nullptr;
 }
 
 void GisPainter::drawLabels() {
@@ -417,6 +451,7 @@ void GisPainter::drawLabels() {
     auto key = [](int x, int y) {
         return (static_cast<quint64>(static_cast<quint32>(x)) << 32) | static_cast<quint32>(y);
     };
+    QSet<QString> shownTexts; // for labels that do not repeat a text already shown
     for (const LabelJob& job : labels_) {
         const TGIS_ParamsLabel& lp = job.params;
         QFont base = lp.font();
@@ -445,6 +480,8 @@ void GisPainter::drawLabels() {
         left = col == 0 ? -boxW : col == 1 ? -boxW / 2 : 0;
         top = row == 0 ? -boxH : row == 1 ? -boxH / 2 : 0;
         QRectF box(job.anchor.x() + left, job.anchor.y() + top, boxW, boxH);
+        if (!lp.Duplicates && shownTexts.contains(job.text))
+            continue;
         if (job.allocate) {
             const QRectF test = lp.Rotate == 0 ? box
                                                : QTransform()
@@ -470,6 +507,8 @@ void GisPainter::drawLabels() {
                 for (int x = x0; x <= x1; ++x)
                     placed[key(x, y)].append(test);
         }
+        if (!lp.Duplicates)
+            shownTexts.insert(job.text);
         p_.save();
         if (lp.Rotate != 0) {
             p_.translate(job.anchor);
@@ -516,8 +555,17 @@ GisRenderSnapshot GisRenderer::snapshot(const std::vector<std::shared_ptr<TGIS_L
             continue;
         GisLayerSnapshot ls;
         ls.layer = layer;
+        TGIS_Extent layerArea = area;
+        try {
+            ls.toMap = GisCSTransform(layer->CS(), vp.cs);
+            if (!ls.toMap.isIdentity())
+                layerArea = ls.toMap.inverse(area);
+        } catch (const EGIS_Exception&) {
+            // no conversion between the two systems: the layer is skipped, not drawn misplaced
+            continue;
+        }
         if (auto* vec = dynamic_cast<TGIS_LayerVector*>(layer.get())) {
-            for (TGIS_Shape* s : vec->candidates(area))
+            for (TGIS_Shape* s : vec->candidates(layerArea))
                 if (!s->IsDeleted())
                     ls.shapes.push_back(s);
             std::sort(ls.shapes.begin(), ls.shapes.end(),

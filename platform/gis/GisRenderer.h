@@ -27,6 +27,8 @@ public:
     double rotation = 0;
     TGIS_Point rotationPoint;
     double ppi = 96;
+    // the map's system: layers in another one are converted to it while drawn
+    TGIS_CSCoordinateSystem cs;
 
     // Zooms so that extent (rotated frame) fits the device rectangle, centred.
     void fit(const TGIS_Extent& extent);
@@ -51,6 +53,7 @@ struct GisSelectionStyle {
 struct GisLayerSnapshot {
     std::shared_ptr<TGIS_Layer> layer;
     std::vector<TGIS_Shape*> shapes; // in layer order
+    GisCSTransform toMap;            // layer system -> map system
 };
 
 struct GisRenderSnapshot {
@@ -74,6 +77,15 @@ private:
     void drawPie(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
     void queueLabel(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
     QPainterPath pathOf(const TGIS_Shape& s) const;
+    // a vertex of the current layer on the device
+    QPointF toScreen(const TGIS_Point& p) const {
+        if (!toMap_)
+            return vp_.mapToScreen(p);
+        TGIS_Point q = p;
+        toMap_->tryForward(q);
+        return vp_.mapToScreen(q);
+    }
+    QPointF toScreen(const TGIS_Point3D& p) const { return toScreen(p.toPoint()); }
 
     QPainter& p_;
     GisViewport vp_;
@@ -81,6 +93,7 @@ private:
     bool antialias_;
     double cosR_ = 1, sinR_ = 0;
     const TGIS_ParamsSection* current_ = nullptr;
+    const GisCSTransform* toMap_ = nullptr;
     struct LabelJob {
         QString text;
         TGIS_ParamsLabel params;

@@ -131,6 +131,10 @@ TGIS_Extent TGIS_Shape::Extent() const {
     return e;
 }
 
+TGIS_Extent TGIS_Shape::ProjectedExtent() const {
+    return layer_ ? layer_->ProjectExtent(Extent()) : Extent();
+}
+
 double TGIS_Shape::Area() const {
     if (type_ != gisShapeTypePolygon)
         return 0;

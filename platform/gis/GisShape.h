@@ -17,6 +17,20 @@ namespace gis {
 
 class TGIS_LayerVector;
 
+// A point projected on a line: its distance to the line, the position of the foot along the
+// line (lengths of the segments before plus the part of the foot's segment), the side (+1 right
+// of the line's direction, -1 left, 0 on it), the foot and the segment's index.
+struct GisLineProjection {
+    double distance = 0;
+    double position = 0;
+    int side = 0;
+    TGIS_Point foot;
+    int segment = -1; // -1: no segment (fewer than two points)
+};
+
+// Bearing of the vector (dx, dy): clockwise from north (+Y), in radians within [0, 2 pi).
+double GisBearing(double dx, double dy);
+
 struct TGIS_FieldInfo {
     QString Name;
     TGIS_FieldType FieldType = gisFieldTypeString;
@@ -58,7 +72,9 @@ public:
     double GetPointsMMax() const;
 
     TGIS_Extent Extent() const;
-    TGIS_Extent ProjectedExtent() const { return Extent(); }
+    // The extent in the viewer's coordinate system (through the layer; the extent itself for a
+    // stand-alone shape).
+    TGIS_Extent ProjectedExtent() const;
     TGIS_Point Centroid() const;
     double Area() const;   // polygons: outer parts minus holes, by the shoelace rule
     double Length() const; // arcs: total length; polygons: perimeter
@@ -92,6 +108,24 @@ public:
     bool Contains(const TGIS_Point& p) const;
     bool Crosses(const TGIS_Shape& other) const;
 
+    // Lines: bearings and positions along a part (the first one unless told).
+    // Bearing of segment i (points i and i+1) of a part; 0 when there is no such segment.
+    double GetAngle(int part = 0, int segment = 0) const;
+    // Adds a point at distance from the last one: at the bearing itself with compass, otherwise
+    // at the bearing added to that of the last segment (north when there is none).
+    void AddPointBearing(double bearing, double distance, bool compass = false);
+    // Point at distance d along a part, clamped to its ends.
+    TGIS_Point GetPointOnLine(double distance, int part = 0) const;
+    // Projection of pt on a part; the first segment wins ties.
+    GisLineProjection LocateOnLine(const TGIS_Point& pt, int part = 0) const;
+    // Shortest distance from pt to the shape's outline or points (0 inside a polygon).
+    double Distance(const TGIS_Point& pt) const;
+    // A copy whose parts follow a smooth curve through the vertices, factor points per
+    // segment (1 or less: a plain copy); polygons stay closed.
+    std::unique_ptr<TGIS_Shape> Smooth(int factor) const;
+    // A copy with fewer vertices, none moved by more than tolerance; null when nothing remains.
+    std::unique_ptr<TGIS_Shape> Simplify(double tolerance) const;
+
     // Copies
     void CopyGeometry(const TGIS_Shape& other);
     std::unique_ptr<TGIS_Shape> CreateCopy() const; // stand-alone, with field values
@@ -99,6 +133,10 @@ public:
     // Interchange: WKB (ISO, with Z and M when the shape's dimension has them), WKT.
     QByteArray ExportToWKB() const;
     QString ExportToWKT() const;
+    // GeoJSON geometry object; empty for an empty shape.
+    QString ExportToGeoJSON() const;
+    // Null when the text is not a GeoJSON geometry (or a feature holding one).
+    static std::unique_ptr<TGIS_Shape> CreateFromGeoJSON(const QString& json);
     // Null when the bytes are not a readable WKB geometry.
     static std::unique_ptr<TGIS_Shape> CreateFromWKB(const QByteArray& wkb);
     // Throws EGIS_Exception with the reason when the bytes cannot be read.

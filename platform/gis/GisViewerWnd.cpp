@@ -1,5 +1,6 @@
 #include "GisViewerWnd.h"
 
+#include "GisCursors.h"
 #include "GisViewerHost.h"
 
 #include <QDragMoveEvent>
@@ -21,6 +22,9 @@ void gisViewerInvalidate(TGIS_ViewerWnd* v) {
 
 TGIS_ViewerWnd::TGIS_ViewerWnd(QWidget* parent) : QWidget(parent) {
     GisViewerHost::setHook(&gisViewerInvalidate);
+    GisViewerHost::setCSHook(
+        [](const TGIS_ViewerWnd* v) -> const TGIS_CSCoordinateSystem* { return &v->CS; });
+    GisScreenCursors::RegisterViewerCursors();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -40,6 +44,7 @@ GisViewport TGIS_ViewerWnd::vp() const {
     v.rotation = rotation_;
     v.rotationPoint = rotationPoint_;
     v.ppi = ppi_;
+    v.cs = CS;
     return v;
 }
 
@@ -68,8 +73,15 @@ void TGIS_ViewerWnd::Add(std::shared_ptr<TGIS_Layer> layer) {
     items_.push_back(layer);
     if (CS.IsUnknown() && !layer->CS().IsUnknown())
         CS = layer->CS();
-    if (first && !layer->Extent().isEmpty())
-        SetVisibleExtent(layer->Extent());
+    if (first) {
+        try {
+            const TGIS_Extent e = layer->ProjectedExtent();
+            if (!e.isEmpty())
+                SetVisibleExtent(e);
+        } catch (const EGIS_Exception&) {
+            // a layer whose extent cannot be converted does not frame the view
+        }
+    }
     changed();
 }
 
@@ -151,8 +163,13 @@ void TGIS_ViewerWnd::Close() {
 
 TGIS_Extent TGIS_ViewerWnd::Extent() const {
     TGIS_Extent e = GisNoWorld();
-    for (const auto& l : items_)
-        e.include(l->Extent());
+    for (const auto& l : items_) {
+        try {
+            e.include(l->ProjectedExtent());
+        } catch (const EGIS_Exception&) {
+            // left out: its extent has no place in the map's system
+        }
+    }
     return e;
 }
 
@@ -163,6 +180,7 @@ void TGIS_ViewerWnd::SetVisibleExtent(const TGIS_Extent& e) {
     v.fit(e);
     center_ = v.center;
     zoom_ = v.zoom;
+    applyRestriction();
     changed();
     if (lock_ == 0)
         reportExtent();
@@ -198,6 +216,7 @@ void TGIS_ViewerWnd::SetZoom(double z) {
     if (!(z > 0) || !std::isfinite(z))
         return;
     zoom_ = z;
+    applyRestriction();
     changed();
     if (lock_ == 0)
         reportExtent();
@@ -217,6 +236,7 @@ void TGIS_ViewerWnd::ZoomBy(double factor, const QPoint& screen) {
     // keep the rotated-frame point under the cursor
     const double dx = screen.x() - v.size.width() / 2, dy = screen.y() - v.size.height() / 2;
     center_ = {before.X - dx / zoom_, before.Y + dy / zoom_};
+    applyRestriction();
     changed();
     if (lock_ == 0)
         reportExtent();
@@ -224,6 +244,7 @@ void TGIS_ViewerWnd::ZoomBy(double factor, const QPoint& screen) {
 
 void TGIS_ViewerWnd::SetCenter(const TGIS_Point& p) {
     center_ = vp().rotate(p);
+    applyRestriction();
     changed();
     if (lock_ == 0)
         reportExtent();
@@ -267,15 +288,117 @@ void TGIS_ViewerWnd::InvalidateWholeMap() {
     changed();
 }
 
+void TGIS_ViewerWnd::InvalidateExtent(const TGIS_Extent& e) {
+    if (e.isEmpty())
+        return;
+    if (lock_ > 0) {
+        pendingRepaint_ = true;
+        return;
+    }
+    const GisViewport v = vp();
+    const TGIS_Extent m = UnrotatedExtent(e);
+    QRectF r;
+    for (const TGIS_Point& p : {TGIS_Point{m.XMin, m.YMin}, TGIS_Point{m.XMax, m.YMax},
+                                TGIS_Point{m.XMin, m.YMax}, TGIS_Point{m.XMax, m.YMin}})
+        r |= QRectF(v.mapToScreen(p), QSizeF(1, 1));
+    update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void TGIS_ViewerWnd::Refresh() {
+    if (lock_ > 0) {
+        pendingRepaint_ = true;
+        return;
+    }
+    repaint();
+}
+
+void TGIS_ViewerWnd::SaveAll() {
+    for (const auto& l : items_)
+        if (auto* vec = dynamic_cast<TGIS_LayerVector*>(l.get()); vec && vec->IsModified())
+            vec->SaveData();
+}
+
+void TGIS_ViewerWnd::applyRestriction() {
+    const TGIS_Extent& r = RestrictedExtent;
+    if (r.isEmpty() || GisIsWholeWorld(r))
+        return;
+    GisViewport fitted = vp();
+    fitted.fit(r);
+    if (zoom_ < fitted.zoom)
+        zoom_ = fitted.zoom;
+    const GisViewport v = vp();
+    const double hw = v.size.width() / zoom_ / 2, hh = v.size.height() / zoom_ / 2;
+    auto keepInside = [](double c, double half, double lo, double hi) {
+        return hi - lo <= 2 * half ? (lo + hi) / 2 : std::clamp(c, lo + half, hi - half);
+    };
+    center_ = {keepInside(center_.X, hw, r.XMin, r.XMax),
+               keepInside(center_.Y, hh, r.YMin, r.YMax)};
+}
+
+void TGIS_ViewerWnd::SetCursorId(int id) {
+    cursorId_ = id;
+    setCursor(GisScreenCursors::Get(id));
+}
+
+void TGIS_ViewerWnd::toggleXor(const XorFigure& f) {
+    auto it = std::find(xor_.begin(), xor_.end(), f);
+    if (it != xor_.end())
+        xor_.erase(it);
+    else
+        xor_.push_back(f);
+    update();
+}
+
+void TGIS_ViewerWnd::XorRect(const QRect& r, bool dashed) {
+    // the corners as given, in any order (QRect::normalized would shrink a reversed one)
+    const QRect n(QPoint(std::min(r.left(), r.right()), std::min(r.top(), r.bottom())),
+                  QPoint(std::max(r.left(), r.right()), std::max(r.top(), r.bottom())));
+    toggleXor({QPolygon(n, true), true, dashed, 1});
+}
+
+void TGIS_ViewerWnd::XorPolyline(const QPolygon& line, bool dashed, int width) {
+    toggleXor({line, false, dashed, std::max(1, width)});
+}
+
+void TGIS_ViewerWnd::ClearXor() {
+    if (xor_.empty())
+        return;
+    xor_.clear();
+    update();
+}
+
+void TGIS_ViewerWnd::drawXor(QPainter& p) const {
+    if (xor_.empty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // white in difference mode inverts what lies below
+    p.setCompositionMode(QPainter::CompositionMode_Difference);
+    p.setBrush(Qt::NoBrush);
+    for (const XorFigure& f : xor_) {
+        QPen pen(Qt::white, f.width, f.dashed ? Qt::DashLine : Qt::SolidLine);
+        p.setPen(pen);
+        if (f.closed)
+            p.drawPolygon(f.points);
+        else
+            p.drawPolyline(f.points);
+    }
+    p.restore();
+}
+
 void TGIS_ViewerWnd::renderInto(QPainter& p, const GisViewport& v) {
     painting_ = true;
+    QPainter* previous = canvas_;
+    canvas_ = &p;
     try {
         const GisRenderSnapshot snap = GisRenderer::snapshot(items_, v);
         GisRenderer::render(p, snap, Selection, RenderingMode == gisGDIPLUS, Color);
     } catch (...) {
         painting_ = false;
+        canvas_ = previous;
         throw;
     }
+    canvas_ = previous;
     painting_ = false;
 }
 
@@ -286,8 +409,11 @@ void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
     } catch (const std::exception&) {
         // a failing paint hook must not take the program down; the map stays as drawn
     }
+    canvas_ = &p;
     if (OnAfterPaint)
         OnAfterPaint(this, p);
+    canvas_ = nullptr;
+    drawXor(p);
 }
 
 void TGIS_ViewerWnd::resizeEvent(QResizeEvent* e) {
@@ -301,8 +427,11 @@ QImage TGIS_ViewerWnd::Snapshot() {
     img.fill(Color);
     QPainter p(&img);
     renderInto(p, vp());
+    canvas_ = &p;
     if (OnAfterPaint)
         OnAfterPaint(this, p);
+    canvas_ = nullptr;
+    drawXor(p);
     return img;
 }
 
@@ -382,6 +511,7 @@ void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* e) {
         // the extent change is reported once, at the release
         center_ = {dragCenter_.X - (pos.x() - dragStart_.x()) / zoom_,
                    dragCenter_.Y + (pos.y() - dragStart_.y()) / zoom_};
+        applyRestriction();
         changed();
     }
     if (OnMouseMove)

@@ -56,6 +56,8 @@ public:
     TGIS_Extent UnrotatedVisibleExtent() const { return vp().mapExtent(); }
     TGIS_Extent RotatedExtent(const TGIS_Extent& e) const;   // map -> rotated frame
     TGIS_Extent UnrotatedExtent(const TGIS_Extent& e) const; // rotated frame -> map
+    // The view stays inside this extent (rotated frame) and cannot zoom out beyond it; the
+    // whole world lifts the limit. Applied at the next change of the view.
     TGIS_Extent RestrictedExtent = GisWholeWorld();
     void FullExtent();
 
@@ -85,6 +87,13 @@ public:
     bool IsLocked() const { return lock_ > 0; }
     bool IsBusy() const { return painting_; }
     void InvalidateWholeMap();
+    void Invalidate() { InvalidateWholeMap(); }
+    // Repaints the screen part of a map extent (rotated frame) at the next paint.
+    void InvalidateExtent(const TGIS_Extent& e);
+    // Repaints now (unless locked).
+    void Refresh();
+    // Writes every modified vector layer's data (file layers write their files).
+    void SaveAll();
 
     // Modes and look
     TGIS_ViewerMode Mode = gisSelect;
@@ -94,6 +103,18 @@ public:
     double PixelsPerInch() const { return ppi_; }
     void SetPixelsPerInch(double ppi) { ppi_ = ppi; }
     bool Is3DCapable() const { return false; }
+    // Cursor by number of the screen cursor table (GisCursors.h); 0 is the arrow.
+    void SetCursorId(int id);
+    int CursorId() const { return cursorId_; }
+
+    // Canvas: the painter of the paint in progress (paint hooks, after-paint), null otherwise.
+    QPainter* Canvas() const { return canvas_; }
+    // Inverting strokes over the map, as rubber bands use them: giving the same figure again
+    // takes it away, as drawing twice with an inverting pen does.
+    void XorRect(const QRect& r, bool dashed = false);
+    void XorPolyline(const QPolygon& line, bool dashed = false, int width = 1);
+    void ClearXor();
+    int XorCount() const { return static_cast<int>(xor_.size()); }
 
     // Events
     std::function<void(TGIS_ViewerWnd*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)>
@@ -141,6 +162,22 @@ private:
     void changed();
     void reportExtent();
     void renderInto(QPainter& p, const GisViewport& v);
+    void applyRestriction();
+    void drawXor(QPainter& p) const;
+    struct XorFigure {
+        QPolygon points;
+        bool closed;
+        bool dashed;
+        int width;
+        bool operator==(const XorFigure& o) const {
+            return points == o.points && closed == o.closed && dashed == o.dashed &&
+                   width == o.width;
+        }
+    };
+    void toggleXor(const XorFigure& f);
+    std::vector<XorFigure> xor_;
+    QPainter* canvas_ = nullptr;
+    int cursorId_ = 0;
     friend void gisViewerInvalidate(TGIS_ViewerWnd*);
 
     std::vector<std::shared_ptr<TGIS_Layer>> items_;

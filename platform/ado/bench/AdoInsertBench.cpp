@@ -16,7 +16,11 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+// KALMORA_BENCH_ROWS gives a smaller run for profiling.
+const int kRows = [] {
+    const int n = qEnvironmentVariableIntValue("KALMORA_BENCH_ROWS");
+    return n > 0 ? n : 100000;
+}();
 
 const char* kColumns = "ID_DEF INTEGER, NUM_EMPL INTEGER, NOM VARCHAR(60), PRENOM VARCHAR(60), "
                        "NOM_JF VARCHAR(60), DATE_NAISS DATE, DATE_DECES DATE, DUREE INTEGER, "

@@ -12,8 +12,10 @@ INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, NOM_EXE, CLE_AP, VERSION_PRG, VERSION_
 CREATE TABLE ELEMENTS (APPLI_NI VARCHAR(20) NOT NULL, DES_NI VARCHAR(100),
   CONSTRAINT PK_ELEMENTS PRIMARY KEY (APPLI_NI));
 CREATE TABLE GROUPES (GR_GR VARCHAR(20) NOT NULL, EL_GR VARCHAR(20) NOT NULL);
--- Users: the desk menu of version 31 adds their profile column.
+-- Users: the login check of the programs reads name, password and rights; the desk menu of
+-- version 31 adds their profile column.
 CREATE TABLE UTILIS (N_UT VARCHAR(20) NOT NULL, NOM_UT VARCHAR(80), GR_UT VARCHAR(20),
+  NM_UT VARCHAR(80), PASSW_UT VARCHAR(50), DR_UT VARCHAR(255),
   CONSTRAINT PK_UTILIS PRIMARY KEY (N_UT));
 -- Activity journal: its file column is widened by version 27.
 CREATE TABLE JOURNAL (DATE_J CHAR(8), HEURE_J CHAR(4), UTIL_J VARCHAR(20), APPLI VARCHAR(20),

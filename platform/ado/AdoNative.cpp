@@ -1,0 +1,340 @@
+#include "AdoNative_p.h"
+
+#include "AdoError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QTime>
+#include <atomic>
+#include <cstring>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace ado::detail {
+
+namespace {
+
+// The drivers' own rule for a value sent as SQL NULL.
+bool isNullValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
+void putDigits(char16_t*& out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
+// yyyy-MM-dd into out (10 characters); false for years the fixed form cannot hold.
+bool putDate(char16_t*& out, const QDate& date) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)
+        return false;
+    putDigits(out, y, 4);
+    *out++ = u'-';
+    putDigits(out, m, 2);
+    *out++ = u'-';
+    putDigits(out, d, 2);
+    return true;
+}
+
+// ---- SQLite ----
+
+class SqliteStatement final : public NativeStatement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+
+    bool run(const QVariantList& values, int* rowsAffected) override {
+        sqlite3_reset(stmt_);
+        if (sqlite3_bind_parameter_count(stmt_) != values.size())
+            throw Error(QStringLiteral("Parameter count mismatch"));
+        // Texts built here must live until the step: kept beside the values.
+        std::vector<QString> built;
+        built.reserve(size_t(values.size()));
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const int rc = bind(int(i) + 1, values.at(i), built);
+            if (rc != SQLITE_OK)
+                fail(rc);
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            fail(rc);
+        *rowsAffected = sqlite3_changes(db_);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return true;
+    }
+
+private:
+    int bind(int place, const QVariant& v, std::vector<QString>& built) {
+        if (isNullValue(v))
+            return sqlite3_bind_null(stmt_, place);
+        auto text = [&](const QString& s) {
+            return sqlite3_bind_text16(stmt_, place, s.utf16(), int(s.size() * sizeof(char16_t)),
+                                       SQLITE_STATIC);
+        };
+        switch (v.metaType().id()) {
+        case QMetaType::QByteArray: {
+            const auto* ba = static_cast<const QByteArray*>(v.constData());
+            return sqlite3_bind_blob(stmt_, place, ba->constData(), int(ba->size()), SQLITE_STATIC);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(stmt_, place, v.toInt());
+        case QMetaType::Double:
+            return sqlite3_bind_double(stmt_, place, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(stmt_, place, v.toLongLong());
+        case QMetaType::QString:
+            return text(*static_cast<const QString*>(v.constData()));
+        case QMetaType::QDateTime:
+            built.push_back(v.toDateTime().toString(Qt::ISODateWithMs));
+            return text(built.back());
+        case QMetaType::QTime:
+            built.push_back(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+            return text(built.back());
+        default:
+            built.push_back(v.toString());
+            return text(built.back());
+        }
+    }
+
+    [[noreturn]] void fail(int rc) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        throw Error(message, QString::number(rc));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+std::unique_ptr<NativeStatement> prepareSqlite(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    const int rc =
+        sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        throw Error(message, QString::number(rc));
+    }
+    // Several statements in one text, or none: the driver's path answers as it always did.
+    const auto* begin = reinterpret_cast<const char16_t*>(sql.utf16());
+    const QString rest = tail ? QString(static_cast<const QChar*>(tail),
+                                        sql.size() - (static_cast<const char16_t*>(tail) - begin))
+                              : QString();
+    if (!stmt || !rest.trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return std::make_unique<SqliteStatement>(db, stmt);
+}
+
+// ---- PostgreSQL ----
+
+QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
+    *code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    QString text = QString::fromUtf8(PQerrorMessage(conn));
+    if (!code->isEmpty())
+        text += u'(' + *code + u')';
+    return text.trimmed();
+}
+
+// The text the server reads for a value, or false for values left to the driver (times and
+// date-times, which it sends with their time zone, and numbers it sends as typed literals).
+bool pgText(const QVariant& v, QByteArray* out) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+        *out = QByteArray::number(v.toInt());
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        *out = QByteArray::number(v.toUInt());
+        return true;
+    case QMetaType::LongLong:
+        *out = QByteArray::number(v.toLongLong());
+        return true;
+    case QMetaType::ULongLong:
+        *out = QByteArray::number(v.toULongLong());
+        return true;
+    case QMetaType::Bool:
+        *out = v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+        return true;
+    case QMetaType::QString:
+        *out = static_cast<const QString*>(v.constData())->toUtf8();
+        // A text parameter ends at its first zero byte: such texts keep the driver's path.
+        return std::memchr(out->constData(), 0, size_t(out->size())) == nullptr;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return false;
+        *out = isoDate(d).toLatin1();
+        return true;
+    }
+    case QMetaType::QByteArray:
+        *out = QByteArrayLiteral("\\x") + static_cast<const QByteArray*>(v.constData())->toHex();
+        return true;
+    default:
+        return false;
+    }
+}
+
+class PgStatement final : public NativeStatement {
+public:
+    PgStatement(PGconn* conn, QByteArray name) : conn_(conn), name_(std::move(name)) {}
+    ~PgStatement() override {
+        // Not possible while a transaction is failed or a result is pending: the name is then
+        // left to the session, which frees it when it ends.
+        const PGTransactionStatusType s = PQtransactionStatus(conn_);
+        if (s == PQTRANS_IDLE || s == PQTRANS_INTRANS)
+            PQclear(PQexec(conn_, ("DEALLOCATE " + name_).constData()));
+    }
+
+    bool run(const QVariantList& values, int* rowsAffected) override {
+        if (PQtransactionStatus(conn_) == PQTRANS_ACTIVE)
+            return false;
+        const auto n = size_t(values.size());
+        std::vector<QByteArray> texts(n);
+        std::vector<const char*> pointers(n, nullptr);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = values.at(qsizetype(i));
+            if (isNullValue(v))
+                continue;
+            if (!pgText(v, &texts[i]))
+                return false;
+            pointers[i] = texts[i].constData();
+        }
+        PGresult* r =
+            PQexecPrepared(conn_, name_.constData(), int(n), pointers.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            PQclear(r);
+            return true;
+        }
+        QString code;
+        const QString message = pgErrorText(conn_, r, &code);
+        PQclear(r);
+        throw Error(message, code);
+    }
+
+private:
+    PGconn* conn_;
+    QByteArray name_;
+};
+
+std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
+    if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    static std::atomic<quint64> counter{0};
+    QByteArray name = "kalmora_ado_ps_" + QByteArray::number(++counter);
+    PGresult* r =
+        PQprepare(conn, name.constData(), numberedPlaces(sql).toUtf8().constData(), 0, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        QString code;
+        const QString message = pgErrorText(conn, r, &code);
+        PQclear(r);
+        throw Error(message, code);
+    }
+    PQclear(r);
+    return std::make_unique<PgStatement>(conn, std::move(name));
+}
+
+} // namespace
+
+std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QString& sql) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return nullptr;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        return h ? prepareSqlite(h, sql) : nullptr;
+    }
+    // The driver registers the handle under the struct's own name.
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+        return c && PQstatus(c) == CONNECTION_OK ? preparePg(c, sql) : nullptr;
+    }
+    return nullptr;
+}
+
+QString numberedPlaces(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + sql.size() / 4);
+    QChar closing;
+    int count = 0;
+    for (const QChar c : sql) {
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            out += c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++count);
+        } else {
+            if (c == u'\'' || c == u'"' || c == u'`')
+                closing = c;
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString isoDate(const QDate& date) {
+    char16_t buf[10];
+    char16_t* p = buf;
+    if (!putDate(p, date))
+        return date.toString(Qt::ISODate);
+    return QString(reinterpret_cast<const QChar*>(buf), 10);
+}
+
+QString isoDateMidnight(const QDate& date) {
+    char16_t buf[19];
+    char16_t* p = buf;
+    if (!putDate(p, date))
+        return date.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    std::memcpy(p, u" 00:00:00", 9 * sizeof(char16_t));
+    return QString(reinterpret_cast<const QChar*>(buf), 19);
+}
+
+QString isoDateTime(const QDateTime& dateTime) {
+    char16_t buf[19];
+    char16_t* p = buf;
+    const QTime t = dateTime.time();
+    if (!putDate(p, dateTime.date()) || !t.isValid())
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    *p++ = u' ';
+    putDigits(p, t.hour(), 2);
+    *p++ = u':';
+    putDigits(p, t.minute(), 2);
+    *p++ = u':';
+    putDigits(p, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(buf), 19);
+}
+
+} // namespace ado::detail

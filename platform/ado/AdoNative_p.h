@@ -1,0 +1,38 @@
+#pragma once
+// Statements kept prepared on the engine's own interface (SQLite, PostgreSQL), for the repeated
+// runs of one text with new values that imports and updates make. Values are bound as the Qt
+// drivers bind them, so a statement means the same on either path; the Qt path stays for what
+// this one does not handle.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace ado::detail {
+
+class NativeStatement {
+public:
+    virtual ~NativeStatement() = default;
+    // Runs once with these values (one per "?" place) and sets the rows affected. Returns false,
+    // without running anything, when a value or the connection's state needs the driver's path.
+    // Throws ado::Error with the engine's text when the engine refuses the statement.
+    virtual bool run(const QVariantList& values, int* rowsAffected) = 0;
+};
+
+// The statement prepared on the connection's engine; nullptr when the engine or its state is
+// not one this layer drives itself. Throws ado::Error when the engine cannot prepare the text.
+std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QString& sql);
+
+// "?" places outside quoted texts and names numbered "$1", "$2"... as PostgreSQL wants them.
+QString numberedPlaces(const QString& sql);
+
+// Text forms the engines store dates in, built without the locale machinery.
+QString isoDate(const QDate& date);             // yyyy-MM-dd
+QString isoDateMidnight(const QDate& date);     // yyyy-MM-dd 00:00:00
+QString isoDateTime(const QDateTime& dateTime); // yyyy-MM-dd hh:mm:ss
+
+} // namespace ado::detail

@@ -1,0 +1,151 @@
+// Statements run row after row on a PostgreSQL server: values of every kind, rows whose values
+// the driver sends itself mixed with the others, failures, and transactions.
+
+#include "AdoConnection.h"
+#include "AdoQuery.h"
+#include "KalmoraTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+QString pgString(const kalmora::test::ServerSettings& s) {
+    return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+        .arg(s.host, s.database)
+        .arg(s.port);
+}
+
+QVariant cell(Connection& cnx, const QString& sql) {
+    Query q(cnx);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).value();
+}
+
+const QString kInsert =
+    "INSERT INTO defunt (id, nom, naiss, quand, poids, photo, vivant, note) VALUES "
+    "(:pId, :pNom, :pNaiss, :pQuand, :pPoids, :pPhoto, :pVivant, 'Qui? :pas')";
+
+void setRow(Query& q, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].isValid())
+            q.parameters().at(i).setValue(values[i]);
+        else
+            q.parameters().at(i).setNull();
+    }
+}
+
+class AdoPostgres : public ::testing::Test {
+protected:
+    void open(const kalmora::test::ServerSettings& server) {
+        const auto db = kalmora::test::createPostgresDatabase(server);
+        cnx.setConnectionString(pgString(db));
+        cnx.open(db.user, db.password);
+        cnx.execute("CREATE TABLE defunt (id INTEGER PRIMARY KEY, nom VARCHAR(60), naiss DATE, "
+                    "quand TIMESTAMP, poids DOUBLE PRECISION, photo BYTEA, vivant BOOLEAN, "
+                    "note TEXT)");
+    }
+    Connection cnx;
+};
+
+} // namespace
+
+TEST_F(AdoPostgres, EveryRunBindsItsOwnValues) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    Query q(cnx);
+    q.setSql(kInsert);
+    ASSERT_EQ(q.parameters().count(), 7);
+    const QByteArray bytes("\x00\\'\xff", 4);
+    const QDateTime when(QDate(2001, 2, 3), QTime(4, 5, 6));
+    const QList<QVariantList> rows = {
+        {1, QString("O'Brien \\ é"), QDate(1921, 3, 4), QVariant(), 72.5, bytes, true},
+        {2, QString(), QVariant(), QVariant(), QVariant(), QVariant(), false},
+        {3, QString(""), QDate(1950, 1, 1), when, -1.25, QByteArray(""), QVariant()},
+        {4, qint64(5), QDateTime(QDate(1930, 5, 6), QTime(0, 0)), when, 3, bytes, true},
+        {5, QString("x"), QDateTime(QDate(1930, 5, 6), QTime(0, 0)), when, 2.5, bytes, true},
+    };
+    for (const QVariantList& r : rows) {
+        setRow(q, r);
+        EXPECT_EQ(q.execSql(), 1);
+    }
+    EXPECT_EQ(cell(cnx, "SELECT nom FROM defunt WHERE id = 1").toString(), "O'Brien \\ é");
+    EXPECT_EQ(cell(cnx, "SELECT naiss FROM defunt WHERE id = 1").toDate(), QDate(1921, 3, 4));
+    EXPECT_EQ(cell(cnx, "SELECT photo FROM defunt WHERE id = 4").toByteArray(), bytes);
+    EXPECT_EQ(cell(cnx, "SELECT count(*) FROM defunt WHERE id = 2 AND nom IS NULL AND naiss IS "
+                        "NULL AND photo IS NULL AND vivant = false")
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        cell(cnx, "SELECT count(*) FROM defunt WHERE id = 3 AND nom = '' AND photo = ''").toInt(),
+        1);
+    // Date-times keep the day and hour given, whichever way the row went.
+    for (int id : {3, 4, 5})
+        EXPECT_EQ(cell(cnx, QString("SELECT quand FROM defunt WHERE id = %1").arg(id)).toDateTime(),
+                  when)
+            << id;
+    for (int id : {4, 5})
+        EXPECT_EQ(cell(cnx, QString("SELECT naiss FROM defunt WHERE id = %1").arg(id)).toDate(),
+                  QDate(1930, 5, 6))
+            << id;
+    EXPECT_EQ(cell(cnx, "SELECT nom FROM defunt WHERE id = 4").toString(), "5");
+    EXPECT_DOUBLE_EQ(cell(cnx, "SELECT poids FROM defunt WHERE id = 4").toDouble(), 3.0);
+    EXPECT_EQ(cell(cnx, "SELECT note FROM defunt WHERE id = 4").toString(), "Qui? :pas");
+}
+
+TEST_F(AdoPostgres, FailuresReadTheSameOnEveryPathAndTheStatementGoesOn) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    Query q(cnx);
+    q.setSql(kInsert);
+    setRow(q, {1, QString("A"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    q.execSql();
+    auto failure = [&] {
+        try {
+            q.execSql();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString plain = failure(); // same key again
+    setRow(q, {1, QString("A"), QVariant(), QVariant(), 1.5, QVariant(),
+               QVariant()}); // a fractional number: the driver sends the row
+    const QString viaDriver = failure();
+    EXPECT_TRUE(plain.contains("(23505)")) << plain.toStdString();
+    EXPECT_EQ(plain, viaDriver);
+    setRow(q, {2, QString("B"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    EXPECT_EQ(q.execSql(), 1);
+}
+
+TEST_F(AdoPostgres, StatementsLastAcrossTransactions) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    Query q(cnx);
+    q.setSql(kInsert);
+    for (int round = 0; round < 3; ++round) {
+        cnx.beginTrans();
+        for (int i = 0; i < 5; ++i) {
+            setRow(q, {round * 10 + i, QString("N%1").arg(i), QVariant(), QVariant(), QVariant(),
+                       QVariant(), QVariant()});
+            q.execSql();
+        }
+        if (round == 1)
+            cnx.rollbackTrans();
+        else
+            cnx.commitTrans();
+    }
+    EXPECT_EQ(cell(cnx, "SELECT count(*) FROM defunt").toInt(), 10);
+    EXPECT_EQ(cell(cnx, "SELECT count(*) FROM defunt WHERE id BETWEEN 10 AND 19").toInt(), 0);
+    // A failed transaction: its statements are refused until the rollback, then run again.
+    cnx.beginTrans();
+    setRow(q, {0, QString("dup"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    EXPECT_THROW(q.execSql(), Error);
+    setRow(q, {50, QString("x"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    EXPECT_THROW(q.execSql(), Error);
+    cnx.rollbackTrans();
+    EXPECT_EQ(q.execSql(), 1);
+    EXPECT_EQ(cell(cnx, "SELECT nom FROM defunt WHERE id = 50").toString(), "x");
+}

@@ -1,0 +1,154 @@
+// One statement text run row after row with new values: every run binds its own values, a
+// failed run leaves the statement usable, and schema changes between runs are seen.
+
+#include "AdoConnection.h"
+#include "AdoNative_p.h"
+#include "AdoQuery.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+struct Row {
+    QVariant id, nom, naiss, poids, photo, vivant;
+};
+
+class StatementReuse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.path() + "/r.db";
+        Connection::createSqliteDatabase(path);
+        cnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+        cnx.open();
+        cnx.execute("CREATE TABLE DEFUNT (ID_DEF INTEGER PRIMARY KEY, NOM TEXT, NAISS TEXT, "
+                    "POIDS REAL, PHOTO BLOB, VIVANT INTEGER)");
+    }
+    QVariant cell(const QString& sql) {
+        Query q(cnx);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QVariant() : q.field(0).value();
+    }
+    QTemporaryDir dir;
+    Connection cnx;
+};
+
+const QString kInsert = "INSERT INTO DEFUNT (ID_DEF, NOM, NAISS, POIDS, PHOTO, VIVANT) VALUES "
+                        "(:pId, :pNom, :pNaiss, :pPoids, :pPhoto, :pVivant)";
+
+void setRow(Query& q, const Row& r) {
+    Parameters& p = q.parameters();
+    const QVariant* values[] = {&r.id, &r.nom, &r.naiss, &r.poids, &r.photo, &r.vivant};
+    for (int i = 0; i < 6; ++i) {
+        if (values[i]->isValid())
+            p.at(i).setValue(*values[i]);
+        else
+            p.at(i).setNull();
+    }
+}
+
+} // namespace
+
+TEST_F(StatementReuse, EveryRunBindsItsOwnValues) {
+    Query q(cnx);
+    q.setSql(kInsert);
+    const QByteArray bytes("\x00\x01\xff", 3);
+    const Row rows[] = {
+        {1, QString("Dupré"), QDate(1921, 3, 4), 72.5, bytes, true},
+        {2, QString(), QVariant(), QVariant(), QVariant(), false}, // a null text is NULL
+        {3, QString(""), QDate(999, 12, 31), 0.0, QByteArray(""), QVariant()},
+        {4, QString("O'Brien"), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), -1.25, bytes, 7},
+    };
+    for (const Row& r : rows) {
+        setRow(q, r);
+        EXPECT_EQ(q.execSql(), 1);
+    }
+    EXPECT_EQ(cell("SELECT NOM FROM DEFUNT WHERE ID_DEF = 1").toString(), "Dupré");
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM DEFUNT WHERE ID_DEF = 2 AND NOM IS NULL AND NAISS IS "
+                   "NULL AND POIDS IS NULL AND PHOTO IS NULL")
+                  .toInt(),
+              1);
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM DEFUNT WHERE ID_DEF = 3 AND NOM = ''").toInt(), 1);
+    EXPECT_EQ(cell("SELECT NAISS FROM DEFUNT WHERE ID_DEF = 1").toString(), "1921-03-04 00:00:00");
+    EXPECT_EQ(cell("SELECT NAISS FROM DEFUNT WHERE ID_DEF = 3").toString(),
+              QDate(999, 12, 31).toString("yyyy-MM-dd 00:00:00"));
+    EXPECT_EQ(cell("SELECT NAISS FROM DEFUNT WHERE ID_DEF = 4").toString(), "2001-02-03 04:05:06");
+    EXPECT_EQ(cell("SELECT PHOTO FROM DEFUNT WHERE ID_DEF = 4").toByteArray(), bytes);
+    EXPECT_EQ(cell("SELECT VIVANT FROM DEFUNT WHERE ID_DEF = 1").toInt(), 1);
+    EXPECT_EQ(cell("SELECT VIVANT FROM DEFUNT WHERE ID_DEF = 2").toInt(), 0);
+    EXPECT_DOUBLE_EQ(cell("SELECT POIDS FROM DEFUNT WHERE ID_DEF = 4").toDouble(), -1.25);
+}
+
+TEST_F(StatementReuse, FailedRunLeavesTheStatementUsable) {
+    Query q(cnx);
+    q.setSql(kInsert);
+    cnx.beginTrans();
+    setRow(q, {1, QString("A"), {}, {}, {}, {}});
+    q.execSql();
+    try {
+        q.execSql(); // same key again
+        FAIL() << "duplicate key accepted";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("UNIQUE constraint failed")) << e.message().toStdString();
+    }
+    setRow(q, {2, QString("B"), {}, {}, {}, {}});
+    EXPECT_EQ(q.execSql(), 1);
+    cnx.commitTrans();
+    EXPECT_EQ(cell("SELECT COUNT(*) FROM DEFUNT").toInt(), 2);
+}
+
+TEST_F(StatementReuse, SchemaChangesBetweenRunsAreSeen) {
+    Query q(cnx);
+    q.setSql(kInsert);
+    setRow(q, {1, QString("A"), {}, {}, {}, {}});
+    q.execSql();
+    cnx.execute("ALTER TABLE DEFUNT ADD COLUMN REMARQUE TEXT DEFAULT 'x'");
+    setRow(q, {2, QString("B"), {}, {}, {}, {}});
+    EXPECT_EQ(q.execSql(), 1);
+    EXPECT_EQ(cell("SELECT REMARQUE FROM DEFUNT WHERE ID_DEF = 2").toString(), "x");
+    cnx.execute("DROP TABLE DEFUNT");
+    cnx.execute("CREATE TABLE DEFUNT (ID_DEF INTEGER PRIMARY KEY, NOM TEXT)");
+    setRow(q, {3, QString("C"), {}, {}, {}, {}});
+    EXPECT_THROW(q.execSql(), Error); // the columns are gone: refused, not a stale statement
+}
+
+TEST_F(StatementReuse, ParametersFollowTheirNamesWhenTheListChanges) {
+    Query q(cnx);
+    q.setSql("INSERT INTO DEFUNT (ID_DEF, NOM) VALUES (:pId, :pNom)");
+    q.parameters().paramByName("pId").setValue(1);
+    q.parameters().paramByName("pNom").setValue(QString("A"));
+    q.execSql();
+    // The same text again keeps the values set; an emptied list is rebuilt from the text.
+    q.setSql("INSERT INTO DEFUNT (ID_DEF, NOM) VALUES (:pId, :pNom)");
+    EXPECT_EQ(q.parameters().paramByName("pNom").value().toString(), "A");
+    q.parameters().clear();
+    q.setSql("INSERT INTO DEFUNT (ID_DEF, NOM) VALUES (:pId, :pNom)");
+    ASSERT_EQ(q.parameters().count(), 2);
+    // A list the caller rebuilt in another order still binds by name.
+    q.parameters().clear();
+    q.parameters().createParameter("PNOM", DataType::String, ParamDirection::Input, 60,
+                                   QString("B"));
+    q.parameters().createParameter("pid", DataType::Integer, ParamDirection::Input, 0, 2);
+    q.execSql();
+    EXPECT_EQ(cell("SELECT NOM FROM DEFUNT WHERE ID_DEF = 2").toString(), "B");
+}
+
+TEST(AdoDateTexts, SameAsTheGeneralFormatter) {
+    for (const QDate d : {QDate(1900, 1, 1), QDate(1921, 3, 4), QDate(2024, 2, 29),
+                          QDate(9999, 12, 31), QDate(999, 1, 5), QDate(10000, 1, 1)}) {
+        EXPECT_EQ(detail::isoDate(d), d.toString(Qt::ISODate)) << d.year();
+        EXPECT_EQ(detail::isoDateMidnight(d), d.toString("yyyy-MM-dd 00:00:00")) << d.year();
+        const QDateTime dt(d, QTime(23, 59, 7));
+        EXPECT_EQ(detail::isoDateTime(dt), dt.toString("yyyy-MM-dd hh:mm:ss")) << d.year();
+    }
+}
+
+TEST(AdoPlaces, NumberedOutsideQuotedTexts) {
+    EXPECT_EQ(detail::numberedPlaces("INSERT INTO T VALUES (?, 'a?b', \"c?\", ?)"),
+              "INSERT INTO T VALUES ($1, 'a?b', \"c?\", $2)");
+    EXPECT_EQ(detail::numberedPlaces("SELECT 1"), "SELECT 1");
+}
