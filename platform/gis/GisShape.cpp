@@ -167,15 +167,23 @@ TGIS_Point TGIS_Shape::Centroid() const {
     if (GetNumPoints() == 0)
         return {0, 0};
     if (type_ == gisShapeTypePolygon) {
-        // area-weighted centroid of the rings; falls back to the vertex mean for flat rings
+        // area-weighted centroid of the rings; falls back to the vertex mean for flat rings.
+        // The sums run relative to one vertex: on projected coordinates (millions of metres)
+        // the plain cross products lose every digit of a plot's few square metres.
+        TGIS_Point o{0, 0};
+        for (const auto& part : parts_)
+            if (!part.empty()) {
+                o = {part.front().X, part.front().Y};
+                break;
+            }
         double a = 0, cx = 0, cy = 0;
         for (const auto& group : detail::polygonGroups(*this)) {
             for (size_t k = 0; k < group.size(); ++k) {
                 const auto& r = parts_[group[k]];
                 double ra = 0, rx = 0, ry = 0;
                 for (size_t i = 0, n = r.size(); i < n; ++i) {
-                    const auto& p = r[i];
-                    const auto& q = r[(i + 1) % n];
+                    const TGIS_Point p{r[i].X - o.X, r[i].Y - o.Y};
+                    const TGIS_Point q{r[(i + 1) % n].X - o.X, r[(i + 1) % n].Y - o.Y};
                     const double f = p.X * q.Y - q.X * p.Y;
                     ra += f;
                     rx += (p.X + q.X) * f;
@@ -188,7 +196,7 @@ TGIS_Point TGIS_Shape::Centroid() const {
             }
         }
         if (std::fabs(a) > 1e-12)
-            return {cx / a, cy / a};
+            return {o.X + cx / a, o.Y + cy / a};
     }
     if (type_ == gisShapeTypeArc) {
         // middle of the first part's length

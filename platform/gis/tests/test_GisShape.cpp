@@ -31,6 +31,19 @@ TEST(GisShape, PolygonWithHoleMeasures) {
     EXPECT_DOUBLE_EQ(s.GetPointsMMax(), 3);
 }
 
+TEST(GisShape, CentroidOfAPlotOnProjectedCoordinates) {
+    // a 2.2 x 2.8 m plot in Lambert-93: the centroid must stay inside it
+    TGIS_Shape s(gisShapeTypePolygon);
+    s.AddPart();
+    s.AddPoint(TGIS_Point{651204.0, 6862440.0});
+    s.AddPoint(TGIS_Point{651204.0, 6862442.8});
+    s.AddPoint(TGIS_Point{651206.2, 6862442.8});
+    s.AddPoint(TGIS_Point{651206.2, 6862440.0});
+    const TGIS_Point c = s.Centroid();
+    EXPECT_NEAR(c.X, 651205.1, 1e-6);
+    EXPECT_NEAR(c.Y, 6862441.4, 1e-6);
+}
+
 TEST(GisShape, WkbRoundTripKeepsZAndMAndParts) {
     TGIS_Shape s(gisShapeTypePolygon, gisDimensionXYZM);
     square(s, 0, 0, 10, 100, 7);

@@ -1,0 +1,285 @@
+// kalmora-host carto-demo <image.png>: builds a small synthetic cemetery project in a temporary
+// folder (enclosure, divisions and numbered plots with their occupation as shapefiles, a theme
+// file colouring the plots by occupation with their numbers as labels, a project file naming the
+// layers), opens it through the project reader and the map viewer, and renders it to a picture.
+#include "HostCommands.h"
+
+#include "GisIniFile.h"
+#include "GisLayerSHP.h"
+#include "GisQuery.h"
+#include "GisViewerWnd.h"
+#include "UTtkgpParams.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace host {
+namespace {
+
+// Site coordinates in metres from a local origin; each division has two blocks of plots with
+// an aisle between them where its name is written.
+constexpr double kX0 = 1000;
+constexpr double kY0 = 2000;
+constexpr int kDivisionsX = 2, kDivisionsY = 2;
+constexpr int kRows = 4, kCols = 8;
+constexpr double kPlotW = 2.2, kPlotH = 2.8, kGap = 0.6, kAlley = 4.0, kMargin = 3.0;
+constexpr double kAisle = 2.2;
+
+struct Occupation {
+    int code;
+    const char* label;
+    QColor color;
+};
+const Occupation kOccupations[] = {
+    {0, "Libre", QColor(0x8F, 0xD1, 0x7E)},
+    {1, "Occupé", QColor(0xB8, 0x4A, 0x3A)},
+    {2, "Réservé", QColor(0x4F, 0x7C, 0xC4)},
+    {3, "En reprise", QColor(0xF0, 0xA2, 0x30)},
+};
+
+void addRectangle(gis::TGIS_Shape* s, double x, double y, double w, double h) {
+    s->AddPart();
+    s->AddPoint({x, y});
+    s->AddPoint({x, y + h});
+    s->AddPoint({x + w, y + h});
+    s->AddPoint({x + w, y});
+    s->AddPoint({x, y});
+}
+
+double divisionWidth() {
+    return kCols * kPlotW + (kCols - 1) * kGap + 2 * kGap;
+}
+double divisionHeight() {
+    return kRows * kPlotH + (kRows - 2) * kGap + kAisle + 2 * kGap;
+}
+// Bottom of a row of plots inside its division.
+double rowOffset(int r) {
+    return kGap + r * (kPlotH + kGap) + (r >= kRows / 2 ? kAisle - kGap : 0);
+}
+
+gis::TGIS_Extent siteExtent() {
+    const double w = kDivisionsX * divisionWidth() + (kDivisionsX - 1) * kAlley + 2 * kMargin;
+    const double h = kDivisionsY * divisionHeight() + (kDivisionsY - 1) * kAlley + 2 * kMargin;
+    return gis::GisExtent(kX0, kY0, kX0 + w, kY0 + h);
+}
+
+void saveLayer(gis::TGIS_LayerSHP& layer, const QString& what) {
+    try {
+        layer.SaveData();
+    } catch (const gis::EGIS_Exception& e) {
+        throw HostError(QStringLiteral("Écriture de %1 impossible : %2").arg(what, e.message()),
+                        ExitFailed);
+    }
+}
+
+void writeEnclosure(const QString& path) {
+    gis::TGIS_LayerSHP layer;
+    layer.Build(path, siteExtent(), gis::gisShapeTypePolygon, gis::gisDimensionXY);
+    layer.AddField(QStringLiteral("NOM"), gis::gisFieldTypeString, 40);
+    const gis::TGIS_Extent e = siteExtent();
+    gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypePolygon);
+    addRectangle(s, e.XMin, e.YMin, e.width(), e.height());
+    s->SetField(QStringLiteral("NOM"), QStringLiteral("Cimetière communal"));
+    saveLayer(layer, QStringLiteral("l'enceinte"));
+}
+
+// Divisions A, B, C, D and their plots, numbered "<division>-<n>"; the occupation follows a
+// fixed pattern so that every run draws the same picture.
+void writeDivisionsAndPlots(const QString& divisionsPath, const QString& plotsPath) {
+    gis::TGIS_LayerSHP divisions;
+    divisions.Build(divisionsPath, siteExtent(), gis::gisShapeTypePolygon, gis::gisDimensionXY);
+    divisions.AddField(QStringLiteral("CODE"), gis::gisFieldTypeString, 10);
+    gis::TGIS_LayerSHP plots;
+    plots.Build(plotsPath, siteExtent(), gis::gisShapeTypePolygon, gis::gisDimensionXY);
+    plots.AddField(QStringLiteral("ID_CARTO"), gis::gisFieldTypeNumber, 9);
+    plots.AddField(QStringLiteral("NUM_EMPL"), gis::gisFieldTypeString, 12);
+    plots.AddField(QStringLiteral("OCCUPATION"), gis::gisFieldTypeNumber, 2);
+
+    int id = 0;
+    for (int dy = 0; dy < kDivisionsY; ++dy)
+        for (int dx = 0; dx < kDivisionsX; ++dx) {
+            const int index = dy * kDivisionsX + dx;
+            const QString code = QString(QChar(u'A' + index));
+            const double x = kX0 + kMargin + dx * (divisionWidth() + kAlley);
+            const double y = kY0 + kMargin + (kDivisionsY - 1 - dy) * (divisionHeight() + kAlley);
+            gis::TGIS_Shape* d = divisions.CreateShape(gis::gisShapeTypePolygon);
+            addRectangle(d, x, y, divisionWidth(), divisionHeight());
+            d->SetField(QStringLiteral("CODE"), QStringLiteral("Carré ") + code);
+            int number = 0;
+            for (int r = kRows - 1; r >= 0; --r)
+                for (int c = 0; c < kCols; ++c) {
+                    ++id;
+                    ++number;
+                    gis::TGIS_Shape* p = plots.CreateShape(gis::gisShapeTypePolygon);
+                    addRectangle(p, x + kGap + c * (kPlotW + kGap), y + rowOffset(r), kPlotW,
+                                 kPlotH);
+                    p->SetField(QStringLiteral("ID_CARTO"), id);
+                    p->SetField(QStringLiteral("NUM_EMPL"),
+                                code + QLatin1Char('-') + QString::number(number));
+                    const int pattern = (id * 7 + index * 3 + (id / 5)) % 10;
+                    p->SetField(QStringLiteral("OCCUPATION"), pattern < 5    ? 1
+                                                              : pattern < 8  ? 0
+                                                              : pattern == 8 ? 2
+                                                                             : 3);
+                }
+        }
+    saveLayer(divisions, QStringLiteral("des divisions"));
+    saveLayer(plots, QStringLiteral("des emplacements"));
+}
+
+// The occupation theme in the layer-parameter form: one class per value, the plot numbers as
+// labels. Class queries are built by the filter layer's quoting helpers.
+void writeTheme(const QString& path) {
+    gis::TGIS_ParamsList theme;
+    gis::TGIS_ParamsSection& main = theme.Main();
+    main.Area.Color = QColor(0xDD, 0xDD, 0xDD);
+    main.Area.OutlineColor = QColor(0x55, 0x55, 0x55);
+    main.Label.Field = QStringLiteral("NUM_EMPL");
+    main.Label.FontName = QStringLiteral("Liberation Sans");
+    main.Label.FontSize = 7;
+    main.Label.FontColor = Qt::black;
+    main.Label.Position = gis::gisLabelPositionMiddleCenter;
+    for (const Occupation& o : kOccupations) {
+        gis::TGIS_ParamsSection& c = theme.Add();
+        c.Query = gis::GisQuoteField(QStringLiteral("OCCUPATION")) + QStringLiteral(" = ") +
+                  gis::GisQuoteNumber(qint64(o.code));
+        c.Area.Color = o.color;
+        c.Label.FontColor = o.code == 1 || o.code == 2 ? Qt::white : Qt::black;
+    }
+    gis::GisIniFile ini;
+    theme.SaveToIniFile(ini, gis::TGIS_ParamsList::sectionPrefix());
+    ini.saveToFile(path);
+}
+
+void writeProject(const QString& path) {
+    gis::GisIniFile ini;
+    const QString product = QStringLiteral("KALMORA");
+    ini.writeString(product, QStringLiteral("VERSION_KALMORA"), QStringLiteral("4.2"));
+    ini.writeString(product, QStringLiteral("NAME_DECOUP1"), QStringLiteral("Divisions"));
+    ini.writeString(product, QStringLiteral("PATH_DECOUP1"), QStringLiteral("divisions.shp"));
+    ini.writeString(product, QStringLiteral("FLD_DECOUP1_ID"), QStringLiteral("CODE"));
+    ini.writeString(product, QStringLiteral("NAME_EMPLACEMENT"), QStringLiteral("Emplacements"));
+    ini.writeString(product, QStringLiteral("PATH_EMPLACEMENT"), QStringLiteral("plots.shp"));
+    ini.writeString(product, QStringLiteral("FLD_EMPLACEMENT_ID_CARTO"),
+                    QStringLiteral("ID_CARTO"));
+    ini.writeString(product, QStringLiteral("FLD_EMPLACEMENT_NOM_EMPL"),
+                    QStringLiteral("NUM_EMPL"));
+    struct Section {
+        const char* path;
+        const char* name;
+        QStringList keys;
+    };
+    const Section layers[] = {
+        {"cimetiere.shp",
+         "Cimetiere",
+         {"Area.Color=$D8E8EE", "Area.OutlineColor=$3A5A6A", "Area.OutlineWidth=-3"}},
+        {"divisions.shp",
+         "Divisions",
+         {"Area.Color=$E6F2F7", "Area.OutlineColor=$6A8A9A", "Area.OutlineWidth=-2",
+          "Label.Field=CODE", "Label.Font.Size=11", "Label.Font.Style=BOLD",
+          "Label.Position=MIDDLECENTER", "Label.Font.Color=$404040"}},
+        {"plots.shp", "Emplacements", {}},
+    };
+    int n = 0;
+    for (const Section& s : layers) {
+        const QString section = gis::TGIS_Project::LayerSection(++n);
+        ini.writeString(section, QStringLiteral("Path"), QString::fromLatin1(s.path));
+        ini.writeString(section, QStringLiteral("Name"), QString::fromLatin1(s.name));
+        ini.writeString(section, QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
+        for (const QString& kv : s.keys)
+            ini.writeString(section, kv.section(u'=', 0, 0), kv.section(u'=', 1));
+    }
+    ini.saveToFile(path);
+}
+
+void drawLegend(QImage& image) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont title(QStringLiteral("Liberation Sans"), 13, QFont::Bold);
+    QFont text(QStringLiteral("Liberation Sans"), 10);
+    const QRect box(image.width() - 190, 14, 176, 36 + 22 * int(std::size(kOccupations)));
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.drawRect(box);
+    p.setFont(title);
+    p.setPen(Qt::black);
+    p.drawText(box.adjusted(10, 6, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Occupation"));
+    p.setFont(text);
+    int y = box.top() + 34;
+    for (const Occupation& o : kOccupations) {
+        p.setBrush(o.color);
+        p.setPen(QColor(0x40, 0x40, 0x40));
+        p.drawRect(box.left() + 10, y, 22, 14);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(box.left() + 42, y + 12), QString::fromUtf8(o.label));
+        y += 22;
+    }
+}
+
+int runCartoDemo(const QStringList& args) {
+    if (args.size() != 1)
+        throw HostError(QStringLiteral("usage : kalmora-host carto-demo <image.png>"), ExitUsage);
+    const QString output = QFileInfo(args[0]).absoluteFilePath();
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw HostError(QStringLiteral("Dossier temporaire impossible à créer"), ExitFailed);
+    const QDir dir(folder.path());
+    writeEnclosure(dir.filePath(QStringLiteral("cimetiere.shp")));
+    writeDivisionsAndPlots(dir.filePath(QStringLiteral("divisions.shp")),
+                           dir.filePath(QStringLiteral("plots.shp")));
+    const QString theme = dir.filePath(QStringLiteral("TOMBE_DEFAULT.ini"));
+    writeTheme(theme);
+    const QString project = dir.filePath(QStringLiteral("cimetiere.ttkgp"));
+    writeProject(project);
+
+    // The product section names the layers; the viewer opens the project's layer sections.
+    qvcarto::TTtkgpParams params;
+    params.initTtkgpParam();
+    const auto dict = params.getDictParams(project);
+    if (!dict)
+        throw HostError(params.getErrorMsg(), ExitFailed);
+    gis::TGIS_ViewerWnd viewer;
+    viewer.resize(1100, 760);
+    try {
+        viewer.Open(project);
+    } catch (const gis::EGIS_Exception& e) {
+        throw HostError(e.message(), ExitFailed);
+    }
+    for (const QString& e : viewer.OpenErrors())
+        err(e);
+    const QString plotsName = dict->value(QStringLiteral("NAME_EMPLACEMENT")).ToString();
+    const auto plots = viewer.Get(plotsName);
+    if (!plots)
+        throw HostError(QStringLiteral("Couche des emplacements absente : ") + plotsName,
+                        ExitFailed);
+    plots->LoadFromIni(theme);
+    const QString divisionsFile =
+        QFileInfo(dict->value(QStringLiteral("PATH_DECOUP1")).ToString()).fileName();
+    out(QStringLiteral("couches : %1 ; symbologie des divisions : %2")
+            .arg(viewer.ItemsCount())
+            .arg(params
+                     .getLstSymbFromProject(&viewer, QStringLiteral("Area"), divisionsFile, project)
+                     .join(QStringLiteral(", "))));
+
+    gis::TGIS_Extent extent = siteExtent();
+    // Room on the right for the legend.
+    extent = gis::GisExtent(extent.XMin - 2, extent.YMin - 2, extent.XMax + 18, extent.YMax + 2);
+    QImage image = viewer.RenderToImage(extent, 1100, 760);
+    drawLegend(image);
+    if (!image.save(output, "PNG"))
+        throw HostError(QStringLiteral("Image impossible à écrire : ") + output, ExitFailed);
+    out(output);
+    return ExitOk;
+}
+
+const HostCommandRegistrar registrar{{QStringLiteral("carto-demo"), QStringLiteral("<image.png>"),
+                                      QStringLiteral("carte de démonstration d'un cimetière "
+                                                     "(emplacements colorés par occupation)"),
+                                      false, runCartoDemo}};
+
+} // namespace
+} // namespace host
