@@ -6,12 +6,23 @@
 #include "UMaj.h"
 #include "URequete.h"
 
+#include <QRegularExpression>
+
 namespace dbupgrade {
 
 using namespace ado;
 
 TTypeBase TdbType::Kind() {
     return Connexion ? Connexion->TypeBase : tbNone;
+}
+
+QString TdbType::ForKind(const QString& type) {
+    if (TMaj::Kind() != tbPostGre)
+        return type;
+    static const QRegularExpression text(QStringLiteral("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = text.match(type);
+    return m.hasMatch() ? QStringLiteral("VARCHAR(") + m.captured(1) + u')' : type;
 }
 
 namespace {

@@ -25,6 +25,10 @@ public:
     static QString LongTextType();
     static QString LongRawType();
 
+    // A column type as a product step writes it, in the form the connected kind runs: the
+    // file-database text type "TEXT(n)" is VARCHAR(n) on PostgreSQL; anything else unchanged.
+    static QString ForKind(const QString& type);
+
     // The connection's kind (tbNone without a connection object).
     static ado::TTypeBase Kind();
 };

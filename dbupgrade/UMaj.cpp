@@ -6,6 +6,7 @@
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
 #include "UMajInternal_p.h"
+#include "UParamQuerydesk.h"
 #include "URequete.h"
 
 #include <QBuffer>
@@ -32,6 +33,12 @@ TMajServices makeDefaults() {
     s.WriteLog = [](const QString&) {};
     s.RemoveAccents = [](const QString& t) { return t; };
     s.Sleep = [](int ms) { QThread::msleep(ulong(ms)); };
+    s.TempFolder = [] { return QDir::tempPath() + u'/'; };
+    s.InstallQueryPackage = [](const QString& path, bool parametersOnly,
+                               TMajServices::QueryPackageResult& r) {
+        return InstallQueryPackageFile(path, parametersOnly, r.QueryControlFile,
+                                       r.ReportControlFile, r.TempFolder);
+    };
     s.LoadResource = [](const QString& name, const QString& type) -> std::optional<QStringList> {
         QFile f(QStringLiteral(":/dbupgrade/") + type + u'/' + name);
         if (!f.open(QIODevice::ReadOnly))
@@ -56,6 +63,7 @@ void ResetMajServices() {
     defaultFonctions.KeyCounters.clear();
 }
 
+TMaj* TMaj::PackageOwner = nullptr;
 TMajRowList* TMaj::LogList = &defaultLogList;
 TMajRowList* TMaj::ApplicationList = &defaultApplicationList;
 
@@ -532,6 +540,18 @@ quint8 TMaj::ImportDataFile(const QString& path) {
     return result;
 }
 
+namespace {
+bool installPackage(TMaj& owner, const QString& path, bool parametersOnly,
+                    TMajServices::QueryPackageResult& result) {
+    struct OwnerScope {
+        TMaj* saved;
+        ~OwnerScope() { TMaj::PackageOwner = saved; }
+    } scope{TMaj::PackageOwner};
+    TMaj::PackageOwner = &owner;
+    return MajServices().InstallQueryPackage(path, parametersOnly, result);
+}
+} // namespace
+
 quint8 TMaj::UpdateQueryGenerator(const QString& path) {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour du querydesk"));
     QString batch = ScriptFile;
@@ -561,7 +581,7 @@ quint8 TMaj::UpdateQueryGenerator(const QString& path) {
     TMajServices::QueryPackageResult installed;
     bool ok = false;
     if (MajServices().InstallQueryPackage)
-        ok = MajServices().InstallQueryPackage(path, false, installed);
+        ok = installPackage(*this, path, false, installed);
     else
         AddRowDetail(row, QStringLiteral("Installation du paquet impossible : ") + path);
     const quint8 result = ok ? 0 : 2;
@@ -621,7 +641,7 @@ quint8 TMaj::UpdateQueryGeneratorParameters(const QString& path) {
     TMajServices::QueryPackageResult installed;
     bool ok = false;
     if (MajServices().InstallQueryPackage)
-        ok = MajServices().InstallQueryPackage(path, true, installed);
+        ok = installPackage(*this, path, true, installed);
     else
         AddRowDetail(row, QStringLiteral("Installation du paquet impossible : ") + path);
     const quint8 result = ok ? 0 : 2;

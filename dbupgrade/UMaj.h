@@ -43,6 +43,7 @@ struct TMajServices {
     std::function<void(const QString&)> WriteLog;
     std::function<QString(const QString&)> RemoveAccents;
     std::function<void(int milliseconds)> Sleep;
+    std::function<QString()> TempFolder; // ends with a separator
     // Lines of a resource of the program, or nothing when it cannot be loaded.
     std::function<std::optional<QStringList>(const QString& name, const QString& type)>
         LoadResource;
@@ -102,6 +103,8 @@ public:
     bool TestTargetAllows(const QString& normalTarget, const QString& testTarget) const;
 
     // ---- rows ----
+    // The updater whose step runs a package installer (set around the installer's call).
+    static TMaj* PackageOwner;
     static TMajRowList* LogList;
     static TMajRowList* ApplicationList;
     static void SetLogList(TMajRowList* list) { LogList = list; }

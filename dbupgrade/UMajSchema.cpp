@@ -492,8 +492,9 @@ quint8 TMaj::AddColumn(const QString& table, const QString& column, const QStrin
     return AddColumnConstraint(table, column, type, QString());
 }
 
-quint8 TMaj::AddColumnConstraint(const QString& table, const QString& column, const QString& type,
-                                 const QString& constraint) {
+quint8 TMaj::AddColumnConstraint(const QString& table, const QString& column,
+                                 const QString& typeText, const QString& constraint) {
+    const QString type = TdbType::ForKind(typeText);
     const int row = AddStatusRow(QStringLiteral(" Ajout d'une colonne : ") + table + u'.' + column);
     if (Kind() != tbDB2_400 && ColumnExists(table, column)) {
         AddRowDetail(row, QStringLiteral("Colonne déjà existante"));
@@ -551,7 +552,15 @@ quint8 TMaj::RenameColumn(const QString& table, const QString& oldName, const QS
 quint8 TMaj::DropColumn(const QString& table, const QString& column) {
     const int row =
         AddStatusRow(QStringLiteral(" Suppression de la colonne : ") + table + u'.' + column);
+    const QString plain =
+        Kind() == tbSQLServer
+            ? QStringLiteral("ALTER TABLE ") + bracketed(table) + QStringLiteral(" DROP COLUMN [") +
+                  column + u']'
+            : QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + column;
     if (!TableExists(table)) {
+        // A script may drop a column of a table that an earlier statement of it creates.
+        if (IsScriptOnly())
+            return finish(row, run(*this, row, plain) ? 0 : 2);
         AddRowDetail(row, QStringLiteral("Table inexistante"));
         return finish(row, 2);
     }
@@ -564,19 +573,16 @@ quint8 TMaj::DropColumn(const QString& table, const QString& column) {
                           plan.Columns.erase(plan.Columns.begin() + plan.FindColumn(column));
                           return true;
                       }));
-    const QString sql = Kind() == tbSQLServer ? QStringLiteral("ALTER TABLE ") + bracketed(table) +
-                                                    QStringLiteral(" DROP COLUMN [") + column + u']'
-                                              : QStringLiteral("ALTER TABLE ") + table +
-                                                    QStringLiteral(" DROP COLUMN ") + column;
-    return finish(row, run(*this, row, sql) ? 0 : 2);
+    return finish(row, run(*this, row, plain) ? 0 : 2);
 }
 
 quint8 TMaj::ModifyColumnType(const QString& table, const QString& column, const QString& type) {
     return ModifyColumn(table, column, type, QString());
 }
 
-quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QString& type,
+quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QString& typeText,
                           const QString& constraint) {
+    const QString type = TdbType::ForKind(typeText);
     const int row =
         AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table + u'.' + column);
     const TTypeBase k = Kind();
@@ -617,6 +623,12 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
         sql = alter + QStringLiteral(" MODIFY ") + column + u' ' + type + u' ' + constraint;
         break;
     case tbSQLite:
+        // The rebuild reads the live table: one that only the script creates cannot be
+        // rebuilt in it.
+        if (IsScriptOnly() && !TableExists(table)) {
+            AddRowDetail(row, QStringLiteral("Table inexistante"));
+            return finish(row, 1);
+        }
         return finish(row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
                           const int i = plan.FindColumn(column);
                           if (i < 0) {

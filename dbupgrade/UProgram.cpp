@@ -309,8 +309,9 @@ void InstallServices() {
     m.ErrorFile = [] { return Fonctions ? Fonctions->ErrorFile : QString(); };
     m.IsTestMode = [] { return Fonctions && Fonctions->IsTestMode(); };
     m.WriteLog = [](const QString& t) { safeLog(t); };
-    m.RemoveAccents = [](const QString& t) { return cFonctions::RemoveAccentsUpper(t); };
+    m.RemoveAccents = [](const QString& t) { return cFonctions::RemoveAccentsLower(t); };
     m.Sleep = [](int ms) { QThread::msleep(ulong(qMax(0, ms))); };
+    m.TempFolder = [] { return Fonctions ? Fonctions->TempFolder : QDir::tempPath() + u'/'; };
     m.Fonctions = Fonctions;
 
     commun::TFDialog::ApplyToForm = [](QWidget* w) {

@@ -34,6 +34,12 @@ if(TARGET dbupgrade AND KALMORA_BUILD_TESTS)
     if(TARGET dbupgrade_app_process_tests)
         add_dependencies(dbupgrade_app_process_tests dbupgrade)
     endif()
+    kalmora_test(dbupgrade_app_testproduct_tests LABELS sqlite postgres
+        SOURCES tests/app_testproduct_process_test.cpp
+        LIBS kalmora_testsupport kalmora_rtl Qt6::Sql PkgConfig::DBUPGRADE_LIBZIP)
+    if(TARGET dbupgrade_app_testproduct_tests)
+        add_dependencies(dbupgrade_app_testproduct_tests dbupgrade)
+    endif()
     kalmora_test(dbupgrade_app_gui_tests LABELS gui sqlite
         SOURCES tests/app_gui_main.cpp tests/app_main_test.cpp tests/app_fixture.h
         LIBS dbupgrade_app)

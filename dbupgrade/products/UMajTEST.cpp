@@ -4,7 +4,24 @@
 #include "UDbServices.h"
 #include "URequete.h"
 
+#include "Registry.h"
+
 namespace dbupgrade {
+
+QString TMajTEST::QueryPackagePath() {
+    // The folder of the test package is a setting; by default "req/" in the temporary folder.
+    const auto v = registry::readValue(
+        registry::HKEY_CURRENT_USER,
+        QStringLiteral("\\Software\\Quorvel\\Mise à jour des bases de données\\Options"),
+        QStringLiteral("DossierPaquetTest"));
+    QString folder = v && v->kind == registry::ValueKind::String ? v->text : QString();
+    if (folder.isEmpty())
+        folder = (MajServices().TempFolder ? MajServices().TempFolder() : QString()) +
+                 QStringLiteral("req");
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QStringLiteral("querydesk.zip");
+}
 
 const QString TMajTEST::DisplayName = QStringLiteral("APPLICATION TEST");
 const QString TMajTEST::Code = QStringLiteral("TEST");
@@ -98,8 +115,7 @@ quint8 TMajTEST::UpdateToVersion2() {
         result =
             CombineResults(result, AddRightToOwnGroups(QLatin1String(group), QLatin1String(right)));
     result = CombineResults(result, AddRightToAllGroupsOfApplication(QStringLiteral("0999")));
-    result = CombineResults(
-        result, UpdateQueryGeneratorParameters(QStringLiteral("c:\\temp\\req\\querydesk.zip")));
+    result = CombineResults(result, UpdateQueryGeneratorParameters(QueryPackagePath()));
     SetProgress(100);
     if (result != 2 && !SetApplicationVersions(QStringLiteral("02.00.00"), QStringLiteral("02")))
         result = 2;

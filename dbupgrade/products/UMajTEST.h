@@ -18,6 +18,8 @@ public:
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();
     quint8 UpdateToVersion3();
+    // Where the step to version 2 finds the query package.
+    static QString QueryPackagePath();
 
     static const QString DisplayName;  // "APPLICATION TEST"
     static const QString Code;         // "TEST"

@@ -1,0 +1,703 @@
+#include "UMajAccessRights.h"
+
+#include "UConnexion.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "UMaj.h"
+#include "URequete.h"
+#include "UTable.h"
+#include "UTableList.h"
+
+#include <functional>
+#include <vector>
+
+namespace dbupgrade {
+
+using ado::tbAccess;
+using ado::tbOracle;
+
+namespace {
+
+TMaj* shared = nullptr;
+
+// The password column is quoted where PASSWORD is a reserved word; PostgreSQL does not reserve
+// it, and a quoted name there would be a capitals-only name that plain reads never find.
+QString passwordColumn() {
+    if (TMaj::Kind() == ado::tbPostGre)
+        return QStringLiteral("PASSWORD");
+    return cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), QStringLiteral("PASSWORD"));
+}
+
+struct Column {
+    const char* name;
+    char kind; // 'N' number, 'V' varchar, 'C' char, 'L' text large object
+    int size;
+    bool notNull;
+};
+struct ForeignKey {
+    const char* name;
+    const char* column;
+    const char* refTable;
+};
+struct Table {
+    const char* name;
+    std::vector<Column> columns;
+    const char* pkColumns; // nullptr: no primary key
+    std::vector<ForeignKey> keys;
+    std::vector<std::pair<const char*, const char*>> indexes; // name, columns
+    const char* initial;
+    const char* next;
+};
+
+QString typeOf(const Column& c) {
+    switch (c.kind) {
+    case 'N':
+        return TdbType::NumberType(c.size);
+    case 'V':
+        return TdbType::VarCharType(c.size);
+    case 'C':
+        return TdbType::CharType(c.size);
+    default:
+        return TdbType::ClobType();
+    }
+}
+
+const std::vector<Table>& accessRightsTables() {
+    static const std::vector<Table> tables = {
+        {"VQ_APPLI",
+         {{"ID_APPLI", 'N', 10, true},
+          {"CODE", 'V', 30, false},
+          {"NOM", 'V', 80, false},
+          {"PROG", 'V', 20, false},
+          {"VERSION_PRG", 'V', 8, false},
+          {"VERSION_BD", 'V', 2, false}},
+         "ID_APPLI",
+         {},
+         {},
+         "64K",
+         "1M"},
+        {"VQ_SITE",
+         {{"ID_SITE", 'N', 10, true},
+          {"CODE", 'V', 30, false},
+          {"NOM_COM", 'V', 80, false},
+          {"TXT_COM", 'V', 255, false},
+          {"CP_COM", 'V', 5, false},
+          {"CD_INSEE_COM", 'V', 5, false},
+          {"CD_DEPART", 'V', 3, false},
+          {"NOM_DEPART", 'V', 30, false},
+          {"NOM_MAIRE", 'V', 80, false},
+          {"PRENOM_MAIRE", 'V', 80, false},
+          {"CIVIL_MAIRE", 'N', 10, false},
+          {"QUAL_MAIRE", 'V', 255, false},
+          {"SEXE_MAIRE", 'N', 1, false},
+          {"TEL_MAIRIE", 'V', 20, false},
+          {"FAX_MAIRIE", 'V', 20, false},
+          {"MAIL_MAIRIE", 'V', 100, false},
+          {"TXT_BAS_PAGE", 'V', 250, false},
+          {"TXT_HORAIRE", 'V', 250, false},
+          {"LOGO", 'V', 255, false},
+          {"LOGO_L1", 'N', 4, false},
+          {"LOGO_L2", 'N', 4, false},
+          {"LOGO_C1", 'N', 4, false},
+          {"LOGO_C2", 'N', 4, false},
+          {"CD_RUE_MAIRIE", 'V', 6, false},
+          {"NUM_RUE_MAIRIE", 'V', 50, false},
+          {"CPLT_NUMRUE_MAIRIE", 'V', 10, false},
+          {"NIV_CPLT_NUMRUE_MAIRIE", 'N', 2, false},
+          {"RUE_MAIRIE", 'V', 80, false},
+          {"CPLT_RUE", 'V', 80, false},
+          {"BP_MAIRIE", 'V', 20, false},
+          {"CP_MAIRIE", 'V', 10, false},
+          {"CEDEX_MAIRIE", 'V', 10, false},
+          {"TYPE_RUE_MAIRIE", 'V', 255, false},
+          {"VILLE_MAIRIE", 'V', 80, false}},
+         "ID_SITE",
+         {},
+         {{"IDX_SITE_CD", "CODE"}},
+         "1M",
+         "1M"},
+        {"VQ_HISTO_SITE",
+         {{"ID_HISTO_SITE", 'N', 10, true},
+          {"ID_SITE", 'N', 10, false},
+          {"DT_DEBUT", 'C', 8, false},
+          {"NOM_COM", 'V', 80, false},
+          {"TXT_COM", 'V', 255, false},
+          {"CD_INSEE_COM", 'V', 5, false},
+          {"ART_COM", 'V', 10, false},
+          {"CHA_COM", 'V', 10, false},
+          {"CD_DEPART", 'V', 3, false},
+          {"NOM_DEPART", 'V', 30, false},
+          {"CHA_DEPART", 'V', 10, false}},
+         "ID_HISTO_SITE",
+         {},
+         {},
+         "1M",
+         "1M"},
+        {"VQ_GROUPES",
+         {{"ID_GROUP", 'N', 10, true}, {"NOM", 'V', 80, false}, {"CODE", 'V', 30, false}},
+         "ID_GROUP",
+         {},
+         {},
+         "64K",
+         "1M"},
+        {"VQ_UTILIS",
+         {{"ID_UTILIS", 'N', 10, true},
+          {"ID_GROUP", 'N', 10, false},
+          {"ID_SITE", 'N', 10, false},
+          {"CODE", 'V', 30, false},
+          {"NOM", 'V', 80, false},
+          {"PRENOM", 'V', 80, false},
+          {"PASSWORD", 'V', 40, false},
+          {"DROIT_CACHE", 'N', 1, false},
+          {"ID_PROFIL", 'N', 10, false},
+          {"URN", 'V', 100, false}},
+         "ID_UTILIS",
+         {{"FK_UTILIS_GROUP", "ID_GROUP", "VQ_GROUPES"}, {"FK_UT_SITE", "ID_SITE", "VQ_SITE"}},
+         {{"IDX_UTILIS_CD", "CODE"}, {"IDX_UTILIS_URN", "URN"}},
+         "4M",
+         "1M"},
+        {"VQ_ELEMENTS",
+         {{"ID_ELEMENT", 'N', 10, true},
+          {"ID_APPLI", 'N', 10, true},
+          {"NOM", 'V', 80, false},
+          {"TYPE", 'C', 2, false},
+          {"CODE", 'V', 30, false},
+          {"FONCTION", 'V', 250, false}},
+         "ID_ELEMENT",
+         {{"FK_ELMT_APPLI", "ID_APPLI", "VQ_APPLI"}},
+         {},
+         "64K",
+         "1M"},
+        {"VQ_DRT_GROUPES",
+         {{"ID_GROUP", 'N', 10, true}, {"ID_ELEMENT", 'N', 10, true}},
+         "ID_GROUP,ID_ELEMENT",
+         {{"FK_DRT_GROUPES", "ID_GROUP", "VQ_GROUPES"},
+          {"FK_DRT_GRP_ELMT", "ID_ELEMENT", "VQ_ELEMENTS"}},
+         {},
+         "64K",
+         "1M"},
+        {"VQ_DRT_UTILIS",
+         {{"ID_UTILIS", 'N', 10, true}, {"ID_ELEMENT", 'N', 10, true}},
+         "ID_UTILIS,ID_ELEMENT",
+         {{"FK_DRT_UTILIS", "ID_UTILIS", "VQ_UTILIS"},
+          {"FK_DRT_UT_ELMT", "ID_ELEMENT", "VQ_ELEMENTS"}},
+         {},
+         "64K",
+         "1M"},
+        {"VQ_JOURNAL",
+         {{"ID_UTILIS", 'N', 10, false},
+          {"ID_APPLI", 'N', 10, false},
+          {"ID_SITE", 'N', 10, false},
+          {"MACHINE", 'V', 30, false},
+          {"DT_ACTION", 'C', 8, false},
+          {"HR_ACTION", 'C', 6, false},
+          {"TYPE_ACTION", 'V', 30, false},
+          {"DOSSIER", 'V', 30, false},
+          {"DESCR", 'L', 0, false},
+          {"LBL_AVT", 'V', 255, false},
+          {"LBL_APR", 'V', 255, false},
+          {"TYPE_JRN", 'V', 50, false},
+          {"OWNER_ID", 'V', 50, false}},
+         nullptr,
+         {},
+         {{"IDX_DOSSIER_JOURNAL", "DOSSIER"},
+          {"IDX_UTILIS_JOURNAL", "ID_UTILIS"},
+          {"IDX_MACHINE_JOURNAL", "MACHINE"},
+          {"IDX_TYPE_ACTION_JOURNAL", "TYPE_ACTION"},
+          {"IDX_DT_ACTION_JOURNAL", "DT_ACTION"}},
+         "50M",
+         "10M"},
+    };
+    return tables;
+}
+
+quint8 createTable(TMaj& m, const Table& t) {
+    TTable def(QLatin1String(t.name));
+    for (const Column& c : t.columns) {
+        QString name = QLatin1String(c.name);
+        // A reserved word on some kinds.
+        if (name == QLatin1String("PASSWORD"))
+            name = passwordColumn();
+        if (c.notNull)
+            def.AddColumnConstraint(name, typeOf(c), QStringLiteral("NOT NULL"));
+        else
+            def.AddColumn(name, typeOf(c));
+    }
+    def.SetStorage(QLatin1String(t.initial), QLatin1String(t.next), QStringLiteral("0"));
+    quint8 result = m.CreateTable(def);
+    const QString table = QLatin1String(t.name);
+    if (t.pkColumns)
+        result = TMaj::CombineResults(result, m.AddPrimaryKey(table, QLatin1String(t.pkColumns),
+                                                              QStringLiteral("PK_") + table));
+    for (const ForeignKey& k : t.keys)
+        result = TMaj::CombineResults(
+            result, m.AddForeignKey(table, QLatin1String(k.column), QLatin1String(k.name),
+                                    QLatin1String(k.refTable), QLatin1String(k.column)));
+    for (const auto& [name, columns] : t.indexes)
+        result = TMaj::CombineResults(
+            result, m.CreateIndex(QLatin1String(name), table, QLatin1String(columns)));
+    return result;
+}
+
+QStringList names(std::initializer_list<const char*> list) {
+    QStringList out;
+    for (const char* n : list)
+        out << QLatin1String(n);
+    return out;
+}
+
+const QStringList& siteColumns() {
+    static const QStringList columns = names({"ID_SITE",
+                                              "CODE_SITE",
+                                              "NOM_COM",
+                                              "TXT_COM",
+                                              "CP_COM",
+                                              "CD_INSEE_COM",
+                                              "CD_DEPART",
+                                              "NOM_DEPART",
+                                              "NOM_MAIRE",
+                                              "PRENOM_MAIRE",
+                                              "CIVIL_MAIRE",
+                                              "QUAL_MAIRE",
+                                              "SEXE_MAIRE",
+                                              "CD_RUE_MAIRIE",
+                                              "NUM_RUE_MAIRIE",
+                                              "CPLT_NUMRUE_MAIRIE",
+                                              "NIV_CPLT_NUMRUE_MAIRIE",
+                                              "TYPE_RUE_MAIRIE",
+                                              "RUE_MAIRIE",
+                                              "CPLT_RUE",
+                                              "BP_MAIRIE",
+                                              "CP_MAIRIE",
+                                              "VILLE_MAIRIE",
+                                              "CEDEX_MAIRIE",
+                                              "TEL_MAIRIE",
+                                              "FAX_MAIRIE",
+                                              "MAIL_MAIRIE",
+                                              "TXT_BAS_PAGE",
+                                              "TXT_HORAIRE",
+                                              "LOGO",
+                                              "LOGO_L1",
+                                              "LOGO_L2",
+                                              "LOGO_C1",
+                                              "LOGO_C2"});
+    return columns;
+}
+
+TView sitesView() {
+    TView v(QStringLiteral("SITES"));
+    v.AddColumns(siteColumns());
+    QStringList select = siteColumns();
+    select[1] = QStringLiteral("CODE");
+    v.SetSelect(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM VQ_SITE"));
+    return v;
+}
+
+TView rightsView() {
+    TView v(QStringLiteral("DROITS"));
+    v.AddColumns(
+        names({"ORIGINE", "ID_UTILIS", "CODE_UTILIS", "ID_ELEMENT", "NOM", "TYPE", "CODE_ELEMENT",
+               "FONCTION", "ID_APPLI", "CODE_APPLI", "ID_SITE", "CODE_SITE"}));
+    const QString fields =
+        QStringLiteral(" U.ID_UTILIS, U.CODE, E.ID_ELEMENT, E.NOM, E.TYPE, E.CODE, E.FONCTION, "
+                       "A.ID_APPLI, A.CODE, S.ID_SITE, S.CODE ");
+    if (TMaj::Kind() == tbOracle) {
+        v.SetSelect(QStringLiteral("SELECT 'UTILIS',") + fields +
+                    QStringLiteral("FROM VQ_UTILIS U, VQ_DRT_UTILIS D, VQ_ELEMENTS E, VQ_APPLI A, "
+                                   "VQ_SITE S WHERE U.ID_UTILIS = D.ID_UTILIS(+) "
+                                   "AND D.ID_ELEMENT = E.ID_ELEMENT AND E.ID_APPLI = A.ID_APPLI "
+                                   "AND U.ID_SITE = S.ID_SITE "
+                                   "UNION SELECT 'GROUPE',") +
+                    fields +
+                    QStringLiteral("FROM VQ_UTILIS U, VQ_GROUPES G, VQ_DRT_GROUPES DG, VQ_ELEMENTS "
+                                   "E, VQ_APPLI A, VQ_SITE S WHERE U.ID_GROUP = G.ID_GROUP "
+                                   "AND G.ID_GROUP = DG.ID_GROUP(+) "
+                                   "AND DG.ID_ELEMENT = E.ID_ELEMENT AND E.ID_APPLI = A.ID_APPLI "
+                                   "AND U.ID_SITE = S.ID_SITE"));
+    } else {
+        v.SetSelect(
+            QStringLiteral("SELECT 'UTILIS',") + fields +
+            QStringLiteral("FROM (((VQ_DRT_UTILIS D INNER JOIN VQ_UTILIS U ON D.ID_UTILIS = "
+                           "U.ID_UTILIS) INNER JOIN VQ_ELEMENTS E ON D.ID_ELEMENT = E.ID_ELEMENT) "
+                           "INNER JOIN VQ_APPLI A ON E.ID_APPLI = A.ID_APPLI) "
+                           "INNER JOIN VQ_SITE S ON U.ID_SITE = S.ID_SITE "
+                           "UNION SELECT 'GROUPE',") +
+            fields +
+            QStringLiteral("FROM ((((VQ_UTILIS U INNER JOIN VQ_GROUPES G ON U.ID_GROUP = "
+                           "G.ID_GROUP) INNER JOIN VQ_DRT_GROUPES DG ON G.ID_GROUP = DG.ID_GROUP) "
+                           "INNER JOIN VQ_ELEMENTS E ON DG.ID_ELEMENT = E.ID_ELEMENT) "
+                           "INNER JOIN VQ_APPLI A ON E.ID_APPLI = A.ID_APPLI) "
+                           "INNER JOIN VQ_SITE S ON U.ID_SITE = S.ID_SITE"));
+    }
+    return v;
+}
+
+TView journalView() {
+    TView v(QStringLiteral("V_JOURNAL"));
+    v.AddColumns(
+        names({"APPLI", "UTILISATEUR", "SITE", "POSTE", "DATES", "HEURES", "ACTION", "ERREUR",
+               "RUBRIQUE", "LIBAVANT", "LIBAPRES", "DOSSIER", "TYPE_JRN", "OWNER_ID"}));
+    v.SetSelect(QStringLiteral("SELECT A.NOM AS APPLI, U.NOM AS UTILISATEUR, S.NOM_COM AS SITE, "
+                               "J.MACHINE AS POSTE, J.DT_ACTION AS DATES, ") +
+                cFonctionsSql::SqlSubstringFor(TMaj::Kind(), QStringLiteral("J.HR_ACTION"), 1, 4) +
+                QStringLiteral(" AS HEURES, J.TYPE_ACTION AS ACTION, "
+                               "'' AS ERREUR, J.DESCR AS RUBRIQUE, J.LBL_AVT AS LIBAVANT, "
+                               "J.LBL_APR AS LIBAPRES, J.DOSSIER, J.TYPE_JRN, J.OWNER_ID "
+                               "FROM VQ_JOURNAL J, VQ_APPLI A, VQ_UTILIS U, VQ_SITE S "
+                               "WHERE J.ID_UTILIS = U.ID_UTILIS "
+                               "AND J.ID_APPLI = A.ID_APPLI "
+                               "AND J.ID_SITE = S.ID_SITE "));
+    return v;
+}
+
+TView usersView() {
+    TView v(QStringLiteral("UTILISATEUR"));
+    v.AddColumns(names({"ID_UTILIS", "ID_GROUP", "ID_SITE", "CODE_UT", "NOM_UT", "PRENOM_UT",
+                        "MDP_UT", "DRT_CACHE_UT", "CODE_GR", "NOM_GR", "URN_UT"}));
+    const QString password = passwordColumn();
+    QString select =
+        QStringLiteral("SELECT U.ID_UTILIS, G.ID_GROUP, U.ID_SITE, U.CODE AS CODE_UT, U.NOM AS "
+                       "NOM_UT, U.PRENOM AS PRENOM_UT, U.") +
+        password +
+        QStringLiteral(" AS MDP_UT, U.DROIT_CACHE AS DRT_CACHE_UT, G.CODE AS CODE_GR, G.NOM AS "
+                       "NOM_GR, U.URN AS URN_UT ");
+    if (TMaj::Kind() == tbOracle)
+        select += QStringLiteral("FROM VQ_UTILIS U, VQ_GROUPES G ") +
+                  QStringLiteral("WHERE U.ID_GROUP = G.ID_GROUP(+) ") +
+                  QStringLiteral("ORDER BY U.NOM");
+    else
+        select += QStringLiteral(
+            "FROM VQ_UTILIS AS U LEFT JOIN VQ_GROUPES AS G ON U.ID_GROUP = G.ID_GROUP ");
+    v.SetSelect(select);
+    return v;
+}
+
+bool cachedTableExists(const QString& name) {
+    return Connexion && Connexion->TableExists(name);
+}
+
+quint8 writeVersion(const char* programVersion, const char* dbVersion) {
+    return shared->ExecuteSql(QStringLiteral("UPDATE VQ_APPLI SET VERSION_PRG = '") +
+                              QLatin1String(programVersion) + QStringLiteral("', VERSION_BD = '") +
+                              QLatin1String(dbVersion) + QStringLiteral("' WHERE CODE = 'GDA' "))
+               ? 0
+               : 2;
+}
+
+// The two plain steps that only write the version row.
+quint8 versionOnlyStep(const QString& caption, const char* programVersion, const char* dbVersion) {
+    if (!shared)
+        return 2;
+    const int row = TMaj::AddStatusRow(caption);
+    shared->SetRowProgress(row, 0);
+    if (writeVersion(programVersion, dbVersion) == 2)
+        return 2;
+    shared->SetRowProgress(row, 100);
+    TMaj::SetRowResult(row, 0);
+    return 0;
+}
+
+} // namespace
+
+void SetSharedRightsUpdater(TMaj* updater) {
+    shared = updater;
+}
+TMaj* SharedRightsUpdater() {
+    return shared;
+}
+
+quint8 LogErrorWithHint(int row, const QString& message) {
+    TMaj::AddRowDetail(row, message);
+    TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
+                                QStringLiteral(" pour plus d'informations"));
+    return 2;
+}
+
+quint8 LogWarning(int row, const QString& message, const QString& second) {
+    TMaj::AddRowDetail(row, message);
+    if (!second.isEmpty())
+        TMaj::AddRowDetail(row, second);
+    return 1;
+}
+
+quint8 CreateAccessRightsTables() {
+    if (!shared)
+        return 2;
+    quint8 result = 0;
+    for (const Table& t : accessRightsTables())
+        if (!TMaj::TableExists(QLatin1String(t.name)))
+            result = TMaj::CombineResults(result, createTable(*shared, t));
+    return TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VILLES"),
+                                                          QStringLiteral("NM_DEP_MIN"),
+                                                          TdbType::VarCharType(100)));
+}
+
+quint8 CreateAccessRightsViews() {
+    if (!shared)
+        return 2;
+    quint8 result = 0;
+    for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()}) {
+        if (TMaj::Kind() == tbAccess) {
+            shared->DropView(view.Name, false);
+        } else if (cachedTableExists(view.Name)) {
+            result = TMaj::CombineResults(result, shared->DropView(view.Name, true));
+        }
+        result = TMaj::CombineResults(result, shared->CreateView(view));
+    }
+    return result;
+}
+
+quint8 WidenPasswordColumn() {
+    if (shared && TMaj::TableExists(QStringLiteral("VQ_UTILIS")))
+        shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"), passwordColumn(),
+                                 TdbType::VarCharType(100));
+    return 0;
+}
+
+quint8 AddMayorTownColumn() {
+    if (!shared)
+        return 2;
+    quint8 result = 0;
+    if (!TMaj::ColumnExists(QStringLiteral("VQ_SITE"), QStringLiteral("VILLE_MAIRIE"))) {
+        result = shared->AddColumn(QStringLiteral("VQ_SITE"), QStringLiteral("VILLE_MAIRIE"),
+                                   TdbType::VarCharType(80));
+        if (result != 2) {
+            const int row = TMaj::AddStatusRow(QStringLiteral(" Initialisation de VILLE_MAIRIE."));
+            quint8 init = 0;
+            if (!shared->ExecuteSql(QStringLiteral("UPDATE VQ_SITE SET VILLE_MAIRIE = NOM_COM")))
+                init = LogWarning(row, QStringLiteral("La ville n'a pas été correctement "
+                                                      "initialisée dans l'adresse de la mairie."));
+            TMaj::SetRowResult(row, init);
+            result = TMaj::CombineResults(result, init);
+        }
+    }
+    return TMaj::CombineResults(result, shared->ModifyColumnType(QStringLiteral("VQ_SITE"),
+                                                                 QStringLiteral("BP_MAIRIE"),
+                                                                 TdbType::VarCharType(255)));
+}
+
+quint8 DropNextVersionColumns() {
+    if (!shared || !TMaj::TableExists(QStringLiteral("VQ_APPLI")))
+        return 0;
+    quint8 result = 0;
+    for (const char* column :
+         {"NEXT_PRG_VERS", "NEXT_BD_VERS", "NEXT_SETUP", "NEXT_STATUS", "NEXT_PRG_BD"})
+        result = shared->DropColumn(QStringLiteral("VQ_APPLI"), QLatin1String(column));
+    return result;
+}
+
+quint8 UpgradeAccessRightsStep5() {
+    if (!shared)
+        return 2;
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Mise à niveau des tables VQ"));
+    shared->SetRowProgress(row, 0);
+    quint8 result = WidenPasswordColumn();
+    if (result != 2)
+        result = AddMayorTownColumn();
+    if (result != 2)
+        result = DropNextVersionColumns();
+    if (writeVersion("02.01.00", "05") == 2)
+        result = 2;
+    if (result != 2) {
+        shared->SetRowProgress(row, 100);
+        TMaj::SetRowResult(row, result);
+    }
+    return result;
+}
+
+quint8 UpgradeAccessRightsStep6() {
+    if (!shared)
+        return 2;
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Mise à jour Droits d'Accès vers version 06"));
+    shared->SetRowProgress(row, 0);
+    quint8 result = 0;
+    const std::pair<const char*, int> columns[] = {
+        {"NOM_COMDLG", 80}, {"ART_COMDLG", 10}, {"CHA_COMDLG", 10}};
+    for (const auto& [name, size] : columns) {
+        if (result == 2)
+            break;
+        result = TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VQ_HISTO_SITE"),
+                                                                QLatin1String(name),
+                                                                TdbType::VarCharType(size)));
+    }
+    if (writeVersion("02.02.00", "06") == 2)
+        result = 2;
+    if (result != 2) {
+        shared->SetRowProgress(row, 100);
+        TMaj::SetRowResult(row, result);
+    }
+    return result;
+}
+
+quint8 UpgradeAccessRightsStep7() {
+    return versionOnlyStep(QStringLiteral(" Mise à jour Droits d'Accès vers version 07"),
+                           "02.03.00", "07");
+}
+
+quint8 UpgradeAccessRightsStep8() {
+    return versionOnlyStep(QStringLiteral(" Mise à jour Droits d'Accès vers version 08"),
+                           "02.04.00", "08");
+}
+
+quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
+    SetSharedRightsUpdater(&updater);
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Mise à niveau des tables VQ"));
+    updater.SetRowProgress(row, 0);
+    quint8 result = 0;
+    const std::function<quint8()> parts[] = {
+        [] { return DropNextVersionColumns(); },
+        [] { return AddMayorTownColumn(); },
+        [&] {
+            return updater.AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("URN"),
+                                     TdbType::VarCharType(100));
+        },
+        [&] {
+            return updater.AddColumn(QStringLiteral("VQ_JOURNAL"), QStringLiteral("TYPE_JRN"),
+                                     TdbType::VarCharType(50));
+        },
+        [&] {
+            return updater.AddColumn(QStringLiteral("VQ_JOURNAL"), QStringLiteral("OWNER_ID"),
+                                     TdbType::VarCharType(50));
+        },
+    };
+    for (const auto& part : parts) {
+        result = TMaj::CombineResults(result, part());
+        if (result == 2)
+            return 2;
+    }
+    updater.CreateIndex(QStringLiteral("IDX_UTILIS_URN"), QStringLiteral("VQ_UTILIS"),
+                        QStringLiteral("URN"));
+    result = TMaj::CombineResults(result, WidenPasswordColumn());
+    result = TMaj::CombineResults(result,
+                                  updater.ConvertColumnToLob(QStringLiteral("VQ_JOURNAL"),
+                                                             QStringLiteral("DESCR"), true, true));
+    if (result == 2)
+        return 2;
+    result = TMaj::CombineResults(result, CreateAccessRightsViews());
+    if (writeVersion("02.01.00", "05") == 2)
+        result = 2;
+    if (result != 2) {
+        updater.SetRowProgress(row, 100);
+        TMaj::SetRowResult(row, result);
+    }
+    return result;
+}
+
+quint8 GetAccessRightsVersion(int row, QString& version) {
+    version.clear();
+    if (!cachedTableExists(QStringLiteral("VQ_APPLI"))) {
+        version = QStringLiteral("ToBeCreated");
+        return 0;
+    }
+    TRequete q;
+    q.SetSql(QStringLiteral("SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = 'GDA'"));
+    if (!q.ExecuteShowErrors(false))
+        return LogErrorWithHint(row,
+                                QStringLiteral("Erreur lors de la récupération de la version."));
+    if (q.Eof())
+        return LogErrorWithHint(
+            row,
+            QStringLiteral("L'aplication Veriva.exe n'est pas gérée dans cette base de données."));
+    const QVariant v = q.FieldValue(QStringLiteral("VERSION_BD"));
+    version = v.isValid() && !v.isNull() ? v.toString().trimmed() : QString();
+    return 0;
+}
+
+quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int target) {
+    SetSharedRightsUpdater(&updater);
+    // The rows of this operation follow the caller's last row.
+    const int row = TMaj::LogList ? TMaj::LogList->Count() - 1 : -1;
+    QString version;
+    quint8 result = GetAccessRightsVersion(row, version);
+    if (result != 2) {
+        if (version == QLatin1String("ToBeCreated")) {
+            result = TMaj::CombineResults(result, CreateAccessRightsTables());
+            if (result != 2 && !productCode.isEmpty()) {
+                // The older layout is not read here: the new set starts empty.
+                const int r = TMaj::AddStatusRow(
+                    QStringLiteral(" Conversion des droits d'accès de l'ancien format"));
+                result = TMaj::CombineResults(
+                    result, LogWarning(r, QStringLiteral("Conversion non disponible : les tables "
+                                                         "partagées sont créées vides.")));
+                TMaj::SetRowResult(r, 1);
+            }
+            if (result != 2)
+                result = TMaj::CombineResults(result, CreateAccessRightsViews());
+        } else {
+            bool ok = false;
+            int n = version.toInt(&ok);
+            while (ok) {
+                if (target >= 1 && n >= target)
+                    break;
+                quint8 step;
+                switch (n) {
+                case 4:
+                    step = UpgradeAccessRightsStep5();
+                    break;
+                case 5:
+                    step = UpgradeAccessRightsStep6();
+                    break;
+                case 6:
+                    step = UpgradeAccessRightsStep7();
+                    break;
+                case 7:
+                    step = UpgradeAccessRightsStep8();
+                    break;
+                default:
+                    ok = false;
+                    continue;
+                }
+                result = TMaj::CombineResults(result, step);
+                if (result == 2)
+                    break;
+                ++n;
+            }
+        }
+    }
+    if (row >= 0)
+        TMaj::SetRowResult(row, result);
+    TMaj::AddEndRow(result);
+    TMaj::AddLogRow(4, QString());
+    return result;
+}
+
+quint8 UpdateAccessRightsTablesAll(TMaj& updater, const QString& productCode) {
+    return UpdateAccessRightsTables(updater, productCode, 0);
+}
+
+quint8 DropSharedTables() {
+    if (!shared)
+        return 2;
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Suppression des tables VQ_xxx."));
+    quint8 result = 0;
+    for (const char* table :
+         {"VQ_DRT_GROUPES", "VQ_DRT_UTILIS", "VQ_UTILIS", "VQ_GROUPES", "VQ_ELEMENTS", "VQ_JOURNAL",
+          "VQ_APPLI", "VQ_HISTO_SITE", "VQ_SITE"}) {
+        if (shared->DropTable(QLatin1String(table)) == 2) {
+            result = 1;
+            break;
+        }
+    }
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+quint8 DropObsoleteTables(const QString& productCode) {
+    if (!shared)
+        return 2;
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Suppression des tables obsolètes."));
+    QStringList tables = names({"APPLI", "ELEMENTS", "GROUPES", "UTILIS"});
+    const QString code = productCode.toUpper();
+    if (code == QLatin1String("GPM") || code == QLatin1String("CHW"))
+        tables << QStringLiteral("GPM_PARAM");
+    quint8 result = 0;
+    for (const QString& t : tables)
+        if (result != 2)
+            result = TMaj::CombineResults(result, shared->DropTable(t));
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,291 @@
+// The test product brought to its last version by the dbupgrade program run as a process,
+// unattended, on a new SQLite file and on a fresh PostgreSQL database.
+#include "Cp1252.h"
+#include "KalmoraTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The statements of a base-schema script (one statement per ";" at a line end).
+QStringList scriptStatements(const QString& file) {
+    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/sql/") + file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    QStringList statements;
+    QString current;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.startsWith(QLatin1String("--")))
+            continue;
+        current += line + u'\n';
+        if (line.trimmed().endsWith(u';')) {
+            statements << current.trimmed().chopped(1);
+            current.clear();
+        }
+    }
+    return statements;
+}
+
+class TestProductRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString exe = QStringLiteral(KALMORA_BIN_DIR "/dbupgrade");
+        ASSERT_TRUE(QFile::exists(exe));
+        program = dir.path() + "/dbupgrade";
+        ASSERT_TRUE(QFile::copy(exe, program));
+        QFile::setPermissions(program, QFile::permissions(exe));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("tmp/req"));
+    }
+
+    // The query package the step to version 2 installs: a description without entries.
+    void writePackage() {
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QUERYDESK>\n"
+                               "</QUERYDESK>\n";
+        const QByteArray path = QFile::encodeName(dir.path() + "/tmp/req/querydesk.zip");
+        int error = 0;
+        zip_t* z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        zip_source_t* s = zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0);
+        ASSERT_GE(zip_file_add(z, "querydesk.xml", s, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+
+    ProcessRun run(const QStringList& args, const QString& password = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KALMORA_REGISTRY_USER", dir.path() + "/user.reg");
+        env.insert("KALMORA_REGISTRY_MACHINE", dir.path() + "/machine.reg");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", dir.path() + "/tmp");
+        env.remove("DBUPGRADE_PASSWORD");
+        if (!password.isEmpty())
+            env.insert("DBUPGRADE_PASSWORD", password);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        ProcessRun r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    QString log() const {
+        QFile f(dir.path() + "/dbupgrade.log");
+        f.open(QIODevice::ReadOnly);
+        return rtl::fromCp1252(f.readAll());
+    }
+
+    static void runStatements(QSqlDatabase& db, const QStringList& statements) {
+        for (const QString& s : statements) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString() << "\n" << s.toStdString();
+        }
+    }
+
+    // Every table with its columns and every row, as text, for before/after comparisons.
+    static QStringList snapshot(QSqlDatabase& db) {
+        QStringList out;
+        QStringList tables = db.tables();
+        tables.sort(Qt::CaseInsensitive);
+        for (const QString& t : tables) {
+            const QSqlRecord rec = db.record(t);
+            QStringList columns;
+            for (int i = 0; i < rec.count(); ++i)
+                columns << rec.fieldName(i).toUpper() + u':' +
+                               QString::number(rec.field(i).length());
+            out << t.toUpper() + u'(' + columns.join(u',') + u')';
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec("SELECT * FROM " + t)) << q.lastError().text().toStdString();
+            QStringList rows;
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << (q.value(i).isNull() ? QStringLiteral("<null>")
+                                                   : q.value(i).toString());
+                rows << values.join(u'|');
+            }
+            rows.sort();
+            out << rows;
+        }
+        const QStringList indexes = indexList(db);
+        out << indexes;
+        return out;
+    }
+
+    static QStringList indexList(QSqlDatabase& db) {
+        QSqlQuery q(db);
+        const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+        EXPECT_TRUE(q.exec(sqlite
+                               ? "SELECT name FROM sqlite_master WHERE type = 'index' "
+                                 "AND name NOT LIKE 'sqlite_%'"
+                               : "SELECT indexname FROM pg_indexes WHERE schemaname = 'public'"));
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString().toUpper();
+        out.sort();
+        return out;
+    }
+
+    static QString version(QSqlDatabase& db) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("SELECT VERSION_PRG, VERSION_BD FROM VQ_APPLI WHERE CODE = 'TEST'"));
+        return q.next() ? q.value(0).toString() + u'/' + q.value(1).toString() : QString();
+    }
+
+    // The run to the last version, the second run and a script-only run on a fresh copy.
+    void checkFullUpdate(QSqlDatabase& db, const QStringList& args, const QString& password) {
+        writePackage();
+        const ProcessRun first = run(args, password);
+        EXPECT_EQ(first.exitCode, 0) << first.out.toStdString() << first.err.toStdString();
+        EXPECT_EQ(version(db), "02.00.00/03");
+        const QString text = log();
+        EXPECT_TRUE(text.contains("Mise à jour vers la version 2")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Mise à jour vers la version 3"));
+        EXPECT_TRUE(text.contains("Mise à jour des paramètres du querydesk"));
+        const QRegularExpression stamp("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d\\r$",
+                                       QRegularExpression::MultilineOption);
+        EXPECT_GE(text.count(stamp), 2);
+
+        // The step's work: the table, its columns and indexes, the right and its grant.
+        const QSqlRecord test = db.record(db.driverName() == "QPSQL" ? "test" : "TEST");
+        QStringList columns;
+        for (int i = 0; i < test.count(); ++i)
+            columns << test.fieldName(i).toUpper();
+        EXPECT_EQ(columns, QStringList({"ID", "NOM_TST", "NOM_TST1", "NOM_TST3", "NOM_TST4"}));
+        EXPECT_TRUE(indexList(db).contains("MONINDEX3"));
+        EXPECT_TRUE(indexList(db).contains("MONINDEX4"));
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT E.NOM, G.CODE FROM VQ_ELEMENTS E, VQ_DRT_GROUPES D, "
+                           "VQ_GROUPES G WHERE E.CODE = '0999' AND D.ID_ELEMENT = E.ID_ELEMENT "
+                           "AND G.ID_GROUP = D.ID_GROUP"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "Droit en test");
+        EXPECT_EQ(q.value(1).toString(), "TEST_ADM");
+        EXPECT_FALSE(q.next());
+
+        const QStringList after = snapshot(db);
+        const ProcessRun second = run(args, password);
+        EXPECT_EQ(second.exitCode, 0) << second.out.toStdString();
+        EXPECT_TRUE(second.out.contains("Aucune mise à jour nécessaire ou disponible."))
+            << second.out.toStdString();
+        EXPECT_EQ(snapshot(db), after);
+    }
+
+    QTemporaryDir dir;
+    QString program;
+};
+
+TEST_F(TestProductRun, SqliteSiteReachesTheLastVersionOnceAndScriptsChangeNothing) {
+    const QString path = dir.path() + "/site.db";
+    const QString scriptPath = dir.path() + "/script.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "site");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+        QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", "script");
+        copy.setDatabaseName(scriptPath);
+        ASSERT_TRUE(copy.open());
+        runStatements(copy, scriptStatements("TEST_base_sqlite.sql"));
+
+        checkFullUpdate(
+            db, {"-CNX=Provider=SQLite;Data Source=" + path, "-UTILISATEUR=ADMIN", "-TEST=1"}, {});
+
+        const QStringList before = snapshot(copy);
+        const ProcessRun script = run({"-CNX=Provider=SQLite;Data Source=" + scriptPath,
+                                       "-UTILISATEUR=ADMIN", "-TEST=1", "-SCRIPT=1"});
+        EXPECT_EQ(script.exitCode, 0) << script.out.toStdString();
+        EXPECT_EQ(snapshot(copy), before);
+        EXPECT_TRUE(QFile::exists(dir.path() + "/dbupgrade_SQL_Script/APPLICATION TEST_2.sql"));
+        copy.close();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("site");
+    QSqlDatabase::removeDatabase("script");
+}
+
+TEST_F(TestProductRun, MissingQueryPackageIsReportedAndTheVersionStays) {
+    const QString path = dir.path() + "/site.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "missing");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+        const ProcessRun r =
+            run({"-CNX=Provider=SQLite;Data Source=" + path, "-UTILISATEUR=ADMIN", "-TEST=1"});
+        EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+        EXPECT_TRUE(log().contains("Le fichier de paramètre pour le querydesk n'a pas été trouvé."))
+            << log().toStdString();
+        EXPECT_EQ(version(db), "01.00.00/01");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("missing");
+}
+
+TEST_F(TestProductRun, PostgresqlSiteReachesTheLastVersionOnceAndScriptsChangeNothing) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbtst");
+    const auto scriptSite = kalmora::test::createPostgresDatabase(pg, "dbtss");
+    auto open = [](const kalmora::test::ServerSettings& s, const QString& name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(s.database);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    };
+    auto args = [](const kalmora::test::ServerSettings& s) {
+        return QStringList{QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                                   "Location=%2;Port=%3")
+                               .arg(s.host, s.database)
+                               .arg(s.port),
+                           "-UTILISATEUR=" + s.user, "-SCHEMA=public", "-TEST=1"};
+    };
+    {
+        QSqlDatabase db = open(site, "pgsite");
+        runStatements(db, scriptStatements("TEST_base_postgres.sql"));
+        checkFullUpdate(db, args(site), site.password);
+        // The text type of the step is a PostgreSQL type of the same size.
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT data_type, character_maximum_length FROM "
+                           "information_schema.columns WHERE table_name = 'test' AND "
+                           "column_name = 'nom_tst1'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "character varying");
+        EXPECT_EQ(q.value(1).toInt(), 10);
+
+        QSqlDatabase copy = open(scriptSite, "pgscript");
+        runStatements(copy, scriptStatements("TEST_base_postgres.sql"));
+        const QStringList before = snapshot(copy);
+        const ProcessRun script = run(args(scriptSite) << "-SCRIPT=1", scriptSite.password);
+        EXPECT_EQ(script.exitCode, 0) << script.out.toStdString();
+        EXPECT_EQ(snapshot(copy), before);
+        copy.close();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pgsite");
+    QSqlDatabase::removeDatabase("pgscript");
+}
+
+} // namespace
