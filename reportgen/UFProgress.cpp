@@ -149,6 +149,27 @@ void TFProgress::FinThreadFusion(TDocument& document, const QString& jobId) {
     FinishFusion(document, jobId);
 }
 
+void TFProgress::StartPrint(int first, int last) {
+    m_mode = pmPrint;
+    FirstPage = first;
+    LastPage = last;
+    m_pageCounter->setText(QStringLiteral("0"));
+    if (isVisible())
+        hide(); // showing again sets the print look and clears the stop request
+    show();
+    StartClock();
+}
+
+void TFProgress::PrintedPage(int page) {
+    m_pageCounter->setText(QString::number(page + 1));
+    SetProgressPosition(page);
+}
+
+void TFProgress::EndPrint() {
+    m_stopRequested = true;
+    close();
+}
+
 void TFProgress::ProgressMessage(int code, int value) {
     switch (code) {
     case 1:

@@ -49,6 +49,14 @@ public:
     // On the user-interface thread once the merge thread has ended (and the window is closed).
     void FinThreadFusion(TDocument& document, const QString& jobId);
 
+    // Printing of a stored merged document, pages first..last (0-based): print mode, the range
+    // of the bar, the window shown and its clock started. StopRequested tells whether STOP was
+    // pressed since. EndPrint raises the stop flag and closes the window.
+    void StartPrint(int first, int last);
+    // After a printed packet: the page counter (1-based) and the bar at that page.
+    void PrintedPage(int page);
+    void EndPrint();
+
     // The effect of one progress message.
     void ProgressMessage(int code, int value);
     // Progress bar for a page of the range FirstPage..LastPage.

@@ -8,6 +8,7 @@
 #include "UGlobals.h"
 #include "UImpression.h"
 #include "ULocalizer.h"
+#include "UMail.h"
 #include "UOptions.h"
 #include "UParam.h"
 #include "UPdf.h"
@@ -18,6 +19,7 @@
 #include "UStatus.h"
 #include "UThreadFusion.h"
 #include "UTrace.h"
+#include "UTroubleshooting.h"
 
 #include "Cp1252.h"
 #include "Dialogs.h"
@@ -31,6 +33,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -207,11 +210,14 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
     }
     WriteTrace(QStringLiteral("Fermeture du thread de fusion"));
     thread.Wait();
-    WriteTrace(QStringLiteral("Thread fermé"));
     run.PagesWritten = thread.PagesWritten();
     run.PagesMerged = thread.PagesMerged();
+    // The last packet is printed before the stop flag goes up, or it would stop after a page.
     if (run.PagesWritten > handed && onPages)
         onPages(handed, run.PagesWritten - 1);
+    WriteTrace(QStringLiteral("Thread fermé"));
+    run.StopRequested = true;
+    ArchiveFusion(p, run.Folder.Path(), true);
     ProcessMessages(); // the last progress messages, before the window goes
     if (progress) {
         progress->close();
@@ -320,6 +326,10 @@ void LibraryLoad() {
         dialogs::MessageDlg(text, kind == 0 ? dialogs::mtWarning : dialogs::mtInformation,
                             dialogs::MsgDlgButtons{dialogs::mbOK});
     });
+    SetTroubleshootingMailer([](const QString& subject, const QString& body, const QString& file,
+                                const QString& toAddress, const QString& toName) {
+        return SendFileByMail(subject, body, file, toAddress, toName);
+    });
     SetBarCodeDrawer([](QPainter& painter, const QRect& rect, int type, const QString& value) {
         try {
             const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
@@ -335,6 +345,7 @@ void LibraryUnload() {
     WriteTrace(QStringLiteral("LibExit"));
     WriteTrace(QStringLiteral("DoFinalization"));
     RunState().CloseOpenJob();
+    SetTroubleshootingMailer({});
     ResetGlobalObjects();
     WriteTrace(QStringLiteral("Free des fenêtres"));
     // Widgets can only go while the application object still exists; at process exit it is
@@ -549,6 +560,10 @@ int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPa
     }
     WriteTrace(QStringLiteral("Création de la liste de champs"));
     ParseReportData(ReportData(), p.HostData, p.ReportPath, Document().Header.GlobalList);
+    // A host that follows the run by its status lines, traced, gets what the run used beside
+    // the PDF, zipped, without a question.
+    if (p.StatusLines && TraceOn())
+        BuildTroubleshootingFiles(p, ReportData(), folder, true, RunState().LibraryFolder);
     WriteTrace(QStringLiteral("Création du PDF"));
     const int result = PrintToPDF(path, openAfter, !p.HidePdfCreated);
     WriteTrace(result != 0 ? QStringLiteral("Erreur de création du PDF")
@@ -633,8 +648,25 @@ int ImprimeFus(const QString& catalogue, const QString& printer, const QString& 
         packet = qMax(1, count);
     bool failed = false;
     run.StopRequested = false;
-    for (int page = first; page <= last && !run.StopRequested; page += packet)
-        failed |= !PrintPacket(page, qMin(page + packet, count) - 1);
+    TFProgress* progress = ProgressWindow();
+    QMetaObject::Connection stopLink;
+    if (progress) {
+        progress->StartPrint(first, last);
+        // STOP also ends the packet being printed after its current page.
+        stopLink = QObject::connect(progress->StopButton(), &QPushButton::clicked, progress,
+                                    [&run] { run.StopRequested = true; });
+    }
+    auto stopped = [&] { return run.StopRequested || (progress && progress->StopRequested()); };
+    for (int page = first; page <= last && !stopped(); page += packet) {
+        const int end = qMin(page + packet, count) - 1;
+        failed |= !PrintPacket(page, end);
+        if (progress)
+            progress->PrintedPage(qMin(end, last));
+    }
+    if (progress) {
+        QObject::disconnect(stopLink);
+        progress->EndPrint();
+    }
     // A packet that could not be printed is a failure, not a success.
     return failed ? -1 : 0;
 }

@@ -11,8 +11,9 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
         kalmora_test(reportgen_exports_tests LABELS unit
             SOURCES ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_output_main.cpp
                     ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp
+                    ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_output_CupsJobs.h
             LIBS reportgen_model kalmora_richtext kalmora_printing kalmora_rtl Qt6::Widgets
-                 ${CMAKE_DL_LIBS})
+                 ${KALMORA_CUPS_LIBRARY} ${CMAKE_DL_LIBS})
         add_dependencies(reportgen_exports_tests reportgen)
     endif()
     # A copy of the library loaded with the trace switch on is checked for its trace.

@@ -2,17 +2,23 @@
 #include "PdfOutlines.h"
 #include "UEtaFile.h"
 #include "UParam.h"
+#include "reportgen_output_CupsJobs.h"
 #include "reportgen_output_Support.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
+#include <QWidget>
 
 #include <dlfcn.h>
 
@@ -77,17 +83,23 @@ QString PdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString WaitForPrinted(const QString& tag) {
-    const QDir dir(qEnvironmentVariable("KALMORA_CUPS_PDF_DIR"));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-        for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            if (name.contains(tag))
-                return dir.filePath(name);
-        QThread::msleep(200);
-    }
-    return {};
+// The library's progress window, found among the application's windows.
+QWidget* ProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FProgress"))
+            return w;
+    return nullptr;
+}
+
+bool HasLabel(QWidget* window, const QString& text) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->text() == text)
+            return true;
+    return false;
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -222,7 +234,7 @@ TEST(ReportgenExports, DirectPrintFromATrayAndReprint) {
     EXPECT_EQ(runEtat(0, path.data(), 1, 0, 0, "CIM", "KalmoraPDF", 1, 0, 1, "Bac 2", 1,
                       Cp(s.data).constData(), extra.constData()),
               1);
-    EXPECT_FALSE(WaitForPrinted(QStringLiteral("direct") + tag).isEmpty());
+    EXPECT_TRUE(cupsjobs::WaitForPrinted(QStringLiteral("direct") + tag));
 
     // Bad printer or tray in a silent run: refused.
     EXPECT_EQ(runEtat(0, path.data(), 1, 0, 0, "CIM", "KalmoraPDF", 1, 0, 1, "Bac 9", 1,
@@ -243,8 +255,149 @@ TEST(ReportgenExports, DirectPrintFromATrayAndReprint) {
     const QByteArray lines = Cp(QStringLiteral("PagesParFichier=0\r\nSpool=again%1").arg(tag));
     EXPECT_EQ(
         imprimeFus(Cp(catalogue).constData(), 0, "KalmoraPDFSimple", "", 1, lines.constData()), 0);
-    EXPECT_FALSE(WaitForPrinted(QStringLiteral("again") + tag).isEmpty());
+    EXPECT_TRUE(cupsjobs::WaitForPrinted(QStringLiteral("again") + tag));
+    // The reprint showed the progress window in print mode and closed it.
+    QWidget* progress = ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(HasLabel(progress, QStringLiteral("Impression de la page")));
+    EXPECT_TRUE(HasLabel(progress, QStringLiteral("Impression en cours...")));
     EXPECT_EQ(imprimeFus("/nonexistent/Fusion.lfg", 0, "KalmoraPDF", "", 1, ""), -2);
+}
+
+TEST(ReportgenExports, MergeOnlyRunArchivesADocumentThatReprintsUntilSTOP) {
+    REQUIRE_CUPS();
+    ASSERT_NE(Lib().handle, nullptr) << dlerror();
+    Sample s(150);
+    const QString archive = s.dir.filePath(QStringLiteral("archive"));
+    QByteArray path = Cp(s.report);
+    path.resize(256);
+    const QByteArray extra = Cp(QStringLiteral("Silencieux=1\r\nFusionSeule=1\r\nArchiveAuto=1\r\n"
+                                               "ArchiveRep=%1\r\nPagesParFichier=0")
+                                    .arg(archive));
+    EXPECT_EQ(Lib().get<RunEtatFn>("RunEtat")(0, path.data(), 1, 0, 0, "CIM", "KalmoraPDF", 1, 0, 0,
+                                              "", 1, Cp(s.data).constData(), extra.constData()),
+              0);
+    const QString catalogue = archive + QStringLiteral("/Fusion.lfg");
+    ASSERT_GE(QFileInfo(catalogue).size(), 12) << "two pages at least";
+    EXPECT_EQ(FilesIn(archive),
+              (QStringList{QStringLiteral("Fusion.lfg"), QStringLiteral("Tmp-0000.fus")}));
+
+    // One page a packet; STOP pressed as soon as the print window shows: the page being
+    // printed is finished and nothing more.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        QWidget* progress = ProgressWindow();
+        if (progress && progress->isVisible()) {
+            stopper.stop();
+            if (auto* stop = progress->findChild<QPushButton*>(QStringLiteral("BtnStop")))
+                stop->click();
+        }
+    });
+    stopper.start(0);
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QByteArray lines = Cp(QStringLiteral("PagesParFichier=1\r\nSpool=archive%1").arg(tag));
+    EXPECT_EQ(Lib().get<ImprimeFusFn>("ImprimeFus")(Cp(catalogue).constData(), 0,
+                                                    "KalmoraPDFSimple", "", 1, lines.constData()),
+              0);
+    EXPECT_FALSE(stopper.isActive()) << "the print window never showed";
+    EXPECT_TRUE(cupsjobs::WaitForPrinted(QStringLiteral("archive") + tag));
+    EXPECT_EQ(cupsjobs::CountJobs(QStringLiteral("archive") + tag), 1);
+    QWidget* progress = ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST(ReportgenExports, EndOfMergeArchivesTheDocumentWhenAsked) {
+    ASSERT_NE(Lib().handle, nullptr) << dlerror();
+    auto creePdf = Lib().get<CreePDFFn>("CreePDF");
+    Sample big(1200), small(3);
+    const QString archive = big.dir.filePath(QStringLiteral("archive"));
+    const QString merges = big.dir.filePath(QStringLiteral("fusions"));
+    auto run = [&](const Sample& s, const QString& lines) {
+        return creePdf(0, Cp(s.report).constData(),
+                       Cp(s.dir.filePath(QStringLiteral("out.pdf"))).constData(), 0, 0,
+                       Cp(s.data).constData(),
+                       Cp(QStringLiteral("Silencieux=1\r\nHidePdfCreated=1\r\nFusionFolder=%1\r\n")
+                              .arg(merges) +
+                          lines)
+                           .constData());
+    };
+    // Without "ArchiveAuto" the folder is not even made.
+    ASSERT_EQ(run(small, QStringLiteral("ArchiveRep=%1").arg(archive)), 0);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+
+    ASSERT_EQ(run(big, QStringLiteral("ArchiveAuto=1\r\nArchiveRep=%1").arg(archive)), 0);
+    QString merged;
+    QDirIterator it(merges, {QStringLiteral("Fusion.lfg")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        merged = QFileInfo(it.next()).absolutePath();
+    ASSERT_FALSE(merged.isEmpty());
+    const QStringList names = FilesIn(merged);
+    EXPECT_GT(names.size(), 2) << "packets of 20 pages";
+    EXPECT_EQ(FilesIn(archive), names);
+    for (const QString& name : names) {
+        QFile a(merged + QLatin1Char('/') + name), b(archive + QLatin1Char('/') + name);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+
+    // A silent run replaces the archived document without asking.
+    ASSERT_EQ(run(small, QStringLiteral("ArchiveAuto=1\r\nArchiveRep=%1/").arg(archive)), 0);
+    EXPECT_EQ(QFileInfo(archive + QStringLiteral("/Fusion.lfg")).size(), 6);
+}
+
+namespace {
+
+// A second copy of the library, loaded with the trace switch beside it.
+struct TracedCopy {
+    QTemporaryDir dir;
+    void* handle = nullptr;
+    TracedCopy() {
+        const QString copy = dir.filePath(QStringLiteral("reportgen.so"));
+        QFile::copy(QStringLiteral(KALMORA_BIN_DIR "/reportgen.so"), copy);
+        QFile trace(dir.filePath(QStringLiteral("reportgen.trc")));
+        if (trace.open(QIODevice::WriteOnly))
+            trace.close();
+        handle = dlopen(QFile::encodeName(copy).constData(), RTLD_NOW | RTLD_LOCAL);
+    }
+};
+
+} // namespace
+
+TEST(ReportgenExports, TracedStatusRunLeavesTroubleshootingArchiveBesideThePdf) {
+    static TracedCopy traced;
+    ASSERT_NE(traced.handle, nullptr) << dlerror();
+    ASSERT_NE(Lib().handle, nullptr) << dlerror();
+    Sample s;
+    const QByteArray status =
+        Cp(QStringLiteral("Silencieux=1\r\nHidePdfCreated=1\r\nTemporaryFolder=%1\r\n"
+                          "FusionFolder=%1")
+               .arg(s.dir.filePath(QStringLiteral("travail"))));
+    auto creePdf = [&](void* handle, const QString& pdf) {
+        return reinterpret_cast<CreePDFFn>(dlsym(handle, "CreePDF"))(
+            0, Cp(s.report).constData(), Cp(pdf).constData(), 0, 0, Cp(s.data).constData(),
+            status.constData());
+    };
+    // Status lines without the trace: nothing beside the PDF.
+    const QString plain = s.dir.filePath(QStringLiteral("sans-trace/a.pdf"));
+    ASSERT_EQ(creePdf(Lib().handle, plain), 0);
+    EXPECT_EQ(FilesIn(QFileInfo(plain).absolutePath()), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_FALSE(QFileInfo::exists(s.dir.filePath(QStringLiteral("sans-trace/reportgen.dbg"))));
+
+    const QString pdf = s.dir.filePath(QStringLiteral("avec-trace/a.pdf"));
+    ASSERT_EQ(creePdf(traced.handle, pdf), 0);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    const QString folder = s.dir.filePath(QStringLiteral("avec-trace/reportgen.dbg"));
+    EXPECT_EQ(FilesIn(folder), QStringList{QStringLiteral("reportgen.dbg.zip")})
+        << "zipped, the zipped files removed";
+    QFile zip(folder + QStringLiteral("/reportgen.dbg.zip"));
+    ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+    const QByteArray bytes = zip.readAll();
+    for (const char* name :
+         {"Buffer.app", "Buffer.txt", "defunts.txt", "autorisation.eta", "DbgInfos.txt"})
+        EXPECT_TRUE(bytes.contains(name)) << name;
 }
 
 TEST(ReportgenExports, TooSmallPathBufferIsNeverOverrun) {

@@ -3,10 +3,18 @@
 # queues on the cups-pdf backend that write their PDF files into a temporary folder:
 #   KalmoraPDF       a PDF printer with two input slots ("Bac1" by default, "Bac2") and duplex
 #   KalmoraPDFSimple the plain PDF printer, without input slots
-# It exports CUPS_SERVER (host:port) and KALMORA_CUPS_PDF_DIR (where the printed PDF files land);
-# kalmora_stop_cups stops the server and removes its folder. The machine's own cupsd and its
-# settings are never touched, except for one per-queue cups-pdf settings file that the backend
-# only reads from its fixed folder; that file is removed again on stop.
+# It exports CUPS_SERVER (host:port), KALMORA_CUPS_PDF_DIR (where the printed PDF files land) and
+# KALMORA_CUPS_LOG_DIR (the server's error_log and the backend's logs); kalmora_stop_cups stops the
+# server and removes its folder. The machine's own cupsd and its settings are never touched,
+# except for one cups-pdf settings file per queue that the backend only reads from its fixed
+# folder; that file is removed again on stop.
+#
+# Several of these servers may run at once (parallel test runs): each names its backend
+# instances after its own port (cups-pdf:/k<port>-<queue>, settings file cups-pdf-k<port>-<queue>.conf),
+# so no server reads, overwrites or removes another one's settings and every PDF lands in the
+# folder of the server that printed it. A failing backend aborts its job instead of stopping the
+# queue, and finished jobs stay listed (the 200 newest, below the 500 a job list answers with),
+# so a test can wait for its job's final state.
 
 KALMORA_CUPS_DIR=""
 KALMORA_CUPS_PID=""
@@ -88,14 +96,16 @@ FileDevice Yes
 Sandboxing Relaxed
 EOF
     cat >"$dir/root/cupsd.conf" <<EOF
-LogLevel warn
+LogLevel info
 Listen 127.0.0.1:$port
 Browsing Off
 BrowseLocalProtocols none
 DefaultAuthType None
 WebInterface No
-MaxJobs 0
-PreserveJobHistory Off
+MaxJobs 200
+PreserveJobHistory Yes
+PreserveJobFiles No
+ErrorPolicy abort-job
 <Location />
   Order allow,deny
   Allow 127.0.0.1
@@ -129,18 +139,22 @@ EOF
     kalmora_cups_tray_ppd "$ppd" "$dir/ppd/KalmoraPDF.ppd"
     local queue
     for queue in KalmoraPDF KalmoraPDFSimple; do
-        # The backend reads its per-queue settings from its fixed folder only.
-        local conf=/etc/cups/cups-pdf-$queue.conf
+        # The backend reads the settings of instance NAME (device cups-pdf:/NAME) from
+        # /etc/cups/cups-pdf-NAME.conf only: the name carries this server's port.
+        local instance=k$port-$queue
+        local conf=/etc/cups/cups-pdf-$instance.conf
         if [[ -w /etc/cups ]]; then
             printf 'Out %s\nAnonDirName %s\nUserUMask 0000\nLog %s\n' \
                 "$dir/pdf" "$dir/pdf" "$dir/log" >"$conf"
             KALMORA_CUPS_CONF_FILES+=("$conf")
         fi
     done
-    lpadmin -h "$CUPS_SERVER" -p KalmoraPDF -E -v cups-pdf:/KalmoraPDF -P "$dir/ppd/KalmoraPDF.ppd" || return 1
-    lpadmin -h "$CUPS_SERVER" -p KalmoraPDFSimple -E -v cups-pdf:/KalmoraPDFSimple -P "$ppd" || return 1
+    lpadmin -h "$CUPS_SERVER" -p KalmoraPDF -E -v "cups-pdf:/k$port-KalmoraPDF" \
+        -P "$dir/ppd/KalmoraPDF.ppd" -o printer-error-policy=abort-job || return 1
+    lpadmin -h "$CUPS_SERVER" -p KalmoraPDFSimple -E -v "cups-pdf:/k$port-KalmoraPDFSimple" \
+        -P "$ppd" -o printer-error-policy=abort-job || return 1
     lpadmin -h "$CUPS_SERVER" -d KalmoraPDF || return 1
-    export KALMORA_CUPS_PDF_DIR=$dir/pdf
+    export KALMORA_CUPS_PDF_DIR=$dir/pdf KALMORA_CUPS_LOG_DIR=$dir/log
     echo "cups: print server on $CUPS_SERVER, PDF files in $KALMORA_CUPS_PDF_DIR"
 }
 
@@ -159,5 +173,5 @@ kalmora_stop_cups() {
         rm -rf "$KALMORA_CUPS_DIR"
     fi
     KALMORA_CUPS_DIR=""
-    unset CUPS_SERVER KALMORA_CUPS_PDF_DIR
+    unset CUPS_SERVER KALMORA_CUPS_PDF_DIR KALMORA_CUPS_LOG_DIR
 }
