@@ -14,7 +14,9 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
                     ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_output_CupsJobs.h
             LIBS reportgen_model kalmora_richtext kalmora_printing kalmora_rtl Qt6::Widgets
                  ${KALMORA_CUPS_LIBRARY} ${CMAKE_DL_LIBS})
-        add_dependencies(reportgen_exports_tests reportgen)
+        if(TARGET reportgen_exports_tests)
+            add_dependencies(reportgen_exports_tests reportgen)
+        endif()
     endif()
     # A copy of the library loaded with the trace switch on is checked for its trace.
     kalmora_test(reportgen_engine_ui_trace_tests LABELS gui
@@ -32,7 +34,9 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
             SOURCES ${REPORTGEN_EXPORTS_DIR}/bench/bench_output_pdf.cpp
             LIBS reportgen_model kalmora_richtext kalmora_printing kalmora_rtl Qt6::Widgets
                  ${CMAKE_DL_LIBS})
-        target_include_directories(bench_output_pdf PRIVATE ${REPORTGEN_EXPORTS_DIR}/tests)
-        add_dependencies(bench_output_pdf reportgen)
+        if(TARGET bench_output_pdf)
+            target_include_directories(bench_output_pdf PRIVATE ${REPORTGEN_EXPORTS_DIR}/tests)
+            add_dependencies(bench_output_pdf reportgen)
+        endif()
     endif()
 endif()
