@@ -22,7 +22,12 @@ namespace {
 
 void appendBytes(const QString& file, const QByteArray& bytes) {
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size())
+    // Traces and scripts carry statements with their values (names, passwords): a new file is
+    // readable by its owner only.
+    const bool created = !QFileInfo::exists(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        (created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+        f.write(bytes) != bytes.size())
         throw EInOutError(
             QStringLiteral("Impossible d'écrire dans le fichier %1").arg(file).toStdString());
     f.close();

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <stdexcept>
+#include <unistd.h>
 #include <zip.h>
 
 namespace dbupgrade {
@@ -98,6 +99,12 @@ void ExtractZipArchive(const QString& archive, const QString& folder) {
     } closer{z};
     const QDir root(folder);
     const QString rootPath = QDir::cleanPath(root.absolutePath());
+    // The work folder lies in a shared temporary folder: one planted as a link, or owned by
+    // another account, is not written into.
+    const QFileInfo rootInfo(rootPath);
+    if (rootInfo.isSymLink() || !rootInfo.isDir() || rootInfo.ownerId() != ::getuid())
+        throw std::runtime_error(("Dossier de travail refusé : " + rootPath).toStdString());
+    const QString canonicalRoot = rootInfo.canonicalFilePath();
     const zip_int64_t count = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -115,11 +122,19 @@ void ExtractZipArchive(const QString& archive, const QString& folder) {
             continue;
         }
         QDir().mkpath(QFileInfo(target).absolutePath());
+        // A link met on the way (a folder or the file itself) must not lead the write elsewhere.
+        const QString parent = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
+        if (parent != canonicalRoot && !parent.startsWith(canonicalRoot + u'/'))
+            throw std::runtime_error(
+                ("Nom de fichier refusé dans l'archive : " + name).toStdString());
+        const QFileInfo existing(target);
+        if (existing.isSymLink() || existing.exists())
+            QFile::remove(target);
         zip_file_t* in = zip_fopen_index(z, zip_uint64_t(i), 0);
         if (!in)
             throw std::runtime_error(zip_strerror(z));
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             zip_fclose(in);
             throw std::runtime_error(("Impossible d'écrire " + target).toStdString());
         }
@@ -158,8 +173,8 @@ void TRQ_Eta::LoadFromNode(const TXmlNode& node) {
 
 bool TRQ_Eta::Save() {
     TQuerydesk& package = *Owner->Package;
-    const QString content = package.ExtractionFolder + File;
-    const bool contentExists = !File.isEmpty() && QFileInfo::exists(content);
+    const QString content = package.ContentPath(File);
+    const bool contentExists = !content.isEmpty() && QFileInfo::exists(content);
     TRequete q;
     q.SetSql(QStringLiteral("SELECT ID_ETAT,ID_REQ, DEF_ETA, STD_ETA, NOM_ETA, IMP_ETA, BAC_ETA, "
                             "NBEX_ETA  FROM RQ_ETA  WHERE ID_REQ = :pID_REQ  AND NOM_ETA = "
@@ -271,8 +286,8 @@ void TRQ_Fic::LoadFromNode(const TXmlNode& node) {
 
 bool TRQ_Fic::Save() {
     TQuerydesk& package = *Package;
-    const QString content = package.ExtractionFolder + File;
-    const bool contentExists = !File.isEmpty() && QFileInfo::exists(content);
+    const QString content = package.ContentPath(File);
+    const bool contentExists = !content.isEmpty() && QFileInfo::exists(content);
     const bool general = Type == QLatin1String("G");
     TRequete q;
     q.ShowErrors = false;
@@ -352,10 +367,27 @@ bool TRQ_Fic::Save() {
                                            .join(u'|'));
         }
     }
-    for (auto& doc : Documents)
-        if (!doc->Save())
-            ok = false;
+    // An entry the site modified is kept whole: its documents would belong to no entry.
+    if (Key != 0)
+        for (auto& doc : Documents)
+            if (!doc->Save())
+                ok = false;
     return ok;
+}
+
+QString TQuerydesk::ContentPath(const QString& file) const {
+    if (file.isEmpty())
+        return {};
+    QString name = file;
+    name.replace(u'\\', u'/');
+    const QString root = QDir::cleanPath(ExtractionFolder);
+    const QString path = QDir::cleanPath(root + u'/' + name);
+    // A content file is a file of the archive: no absolute name, no way out of the work folder.
+    if (name.startsWith(u'/') || name.contains(u':') || !path.startsWith(root + u'/')) {
+        writeLog(QStringLiteral("Fichier refusé dans le paquet"), file);
+        return {};
+    }
+    return ExtractionFolder + name;
 }
 
 // ---- the package ----

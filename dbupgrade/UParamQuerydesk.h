@@ -102,6 +102,9 @@ public:
     void AddReportLoaderLine(const QString& line);
     void ClearWorkFolder();
     bool ScriptOnly() const;
+    // The path of a content file named by the description; empty when the name would leave the
+    // extraction folder.
+    QString ContentPath(const QString& file) const;
     static QString FlattenLine(const QString& line);
 };
 

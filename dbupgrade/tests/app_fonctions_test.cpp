@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,20 @@ TEST(cFonctions, FilesTracesAndScripts) {
 
     EXPECT_THROW(cFonctions::WriteStamped(dir.path() + "/absent/x.log", "m", "", ""),
                  dbupgrade::EInOutError);
+}
+
+TEST(cFonctions, TracesAndScriptsAreReadableByTheirOwnerOnly) {
+    QTemporaryDir dir;
+    cFonctions f(dir.path() + "/dbupgrade");
+    const QString script = dir.path() + "/s.sql";
+    f.LogError("INSERT INTO VQ_UTILIS (CODE, PASSWORD) VALUES (:p0, :p1)", "p1 = secret");
+    f.WriteSqlTrace("SELECT 1", "", "");
+    cFonctions::AppendScriptLine(script, "commit");
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString& file : {f.ErrorFile, f.SqlTraceFile, script})
+        EXPECT_EQ(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  ownerOnly)
+            << file.toStdString();
 }
 
 TEST(cFonctions, PhoneticKeyThroughTheLibraryBesideTheProgram) {

@@ -130,3 +130,52 @@ TEST_F(QuerydeskFixture, ScriptOnlyWritesLoaderFilesNextToTheScript) {
     // The data lines point into the work folder, which stays for the loader.
     EXPECT_TRUE(QFile::exists(dir.path() + "/tmp/querydeskParam.tmp/req1.txt"));
 }
+
+TEST_F(QuerydeskFixture, ContentNamesAndPlantedLinksStayInsideTheWorkFolder) {
+    openSqlite(queryTables);
+    const QString secret = dir.path() + "/secret.txt";
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not for the database");
+    }
+    // A FILE element that climbs out of the work folder is not read.
+    QByteArray climbing = description;
+    climbing.replace("<FILE>req1.txt</FILE>", "<FILE>../../secret.txt</FILE>");
+    writeZip(package, {{"querydesk.xml", climbing}, {"etat1.rtf", "{\\rtf1}"}});
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters(package), 0);
+    EXPECT_TRUE(scalar("SELECT CONT_ENT FROM RQ_FIC WHERE TYP_ENT = 'R'").isNull());
+
+    // A link planted in the work folder is replaced, not written through.
+    const QString work = dir.path() + "/tmp/querydeskParam.tmp";
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QFile::link(secret, work + "/req1.txt"));
+    writeZip(package, {{"querydesk.xml", description}, {"req1.txt", "SELECT 1"}});
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters(package), 0);
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not for the database");
+    f.close();
+
+    // A work folder that is itself a link is refused.
+    const QString elsewhere = dir.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    QDir(work).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere, work));
+    messages.clear();
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters(package), 2);
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(QuerydeskFixture, DocumentsOfAnEntryTheSiteModifiedAreLeftAlone) {
+    openSqlite(queryTables);
+    writeZip(package, {{"querydesk.xml", description},
+                       {"req1.txt", "SELECT 1"},
+                       {"etat1.rtf", "{\\rtf1}"},
+                       {"general.ini", "[General]"}});
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters(package), 0);
+    exec("UPDATE RQ_FIC SET MOD_ENT = 'Mairie' WHERE TYP_ENT = 'R'");
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters(package), 0);
+    EXPECT_EQ(count("RQ_ETA"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RQ_ETA WHERE ID_REQ = 0").toInt(), 0);
+}

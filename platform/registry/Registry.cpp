@@ -306,6 +306,10 @@ template <class F> bool modify(HKEY root, const QString& what, F change) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw fail(out.errorString());
+    // The user's store keeps named connections with their credentials: for its owner only.
+    if (root == HKEY_CURRENT_USER &&
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw fail(out.errorString());
     const QByteArray bytes = text.toUtf8();
     if (out.write(bytes) != bytes.size() || !out.commit())
         throw fail(out.errorString());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -39,6 +40,17 @@ TEST_F(RegistryTest, EnvironmentChoosesTheFiles) {
     reg.WriteString("Base", "x");
     EXPECT_TRUE(QFile::exists(userFile));
     EXPECT_FALSE(QFile::exists(machineFile));
+}
+
+TEST_F(RegistryTest, TheUserStoreIsReadableByItsOwnerOnly) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Quorvel\\ADOConfig\\Base", true));
+    reg.WriteString("Pwd", "scrambled");
+    reg.WriteString("User", "again"); // a rewrite keeps the restriction
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    EXPECT_EQ(QFileInfo(userFile).permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFileInfo(userFile).permissions() & QFileDevice::ReadOwner);
 }
 
 TEST_F(RegistryTest, PathsAndNamesIgnoreCaseAndKeepIt) {
