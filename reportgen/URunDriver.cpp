@@ -751,6 +751,12 @@ int ModifChamps(const QString& pathOrMask, const QString& renames) {
     const QFileInfo info(path);
     if (info.isFile()) {
         files << path;
+    } else if (info.isDir()) {
+        // A folder means its report files: matching only the folder itself would process
+        // nothing and still answer that every file succeeded.
+        const QDir folder(path);
+        for (const QString& name : folder.entryList({QStringLiteral("*.eta")}, QDir::Files))
+            files << folder.filePath(name);
     } else {
         const QDir folder = info.absoluteDir();
         for (const QString& name : folder.entryList({info.fileName()}, QDir::Files))

@@ -184,6 +184,32 @@ TEST(ReportgenExports, CreePDFRefusesBadPaths) {
     EXPECT_TRUE(QFileInfo(folderAsFile).isDir());
 }
 
+TEST(ReportgenExports, ModifChampsRenamesTheReportsOfAFolder) {
+    ASSERT_NE(Lib().handle, nullptr) << dlerror();
+    using ModifChampsFn = int (*)(const char*, const char*);
+    auto modifChamps = Lib().get<ModifChampsFn>("ModifChamps");
+    Sample s;
+    const QString second = s.dir.filePath(QStringLiteral("copie.eta"));
+    ASSERT_TRUE(QFile::copy(s.report, second));
+    const auto hasField = [](const QString& file, const char* name) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) &&
+               f.readAll().toLower().contains(QByteArray(name).toLower());
+    };
+    ASSERT_TRUE(hasField(s.report, "[Defunt]"));
+    // a folder: every report file in it; a mask matching nothing: 1 and nothing changed
+    EXPECT_EQ(modifChamps(Cp(s.dir.path()).constData(), "Defunt=NomDuDefunt"), 1);
+    EXPECT_TRUE(hasField(s.report, "[NomDuDefunt]"));
+    EXPECT_TRUE(hasField(second, "[NomDuDefunt]"));
+    EXPECT_EQ(modifChamps(Cp(s.dir.filePath(QStringLiteral("*.rien"))).constData(), "A=B"), 1);
+    // a file that cannot be read as a report fails the whole call
+    QFile bad(s.dir.filePath(QStringLiteral("abime.eta")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("pas un etat");
+    bad.close();
+    EXPECT_EQ(modifChamps(Cp(s.dir.path()).constData(), "NomDuDefunt=Defunt"), 0);
+}
+
 TEST(ReportgenExports, ReportFileInformation) {
     ASSERT_NE(Lib().handle, nullptr) << dlerror();
     Sample s;
