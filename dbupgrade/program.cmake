@@ -50,3 +50,6 @@ if(TARGET dbupgrade AND KALMORA_BUILD_TESTS)
         add_dependencies(dbupgrade_app_unit_tests soundkey32)
     endif()
 endif()
+
+# The update report's template, generated at build time.
+include(${CMAKE_CURRENT_LIST_DIR}/report.cmake)
