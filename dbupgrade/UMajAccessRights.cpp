@@ -497,7 +497,8 @@ quint8 UpgradeAccessRightsStep5() {
         result = AddMayorTownColumn();
     if (result != 2)
         result = DropNextVersionColumns();
-    if (writeVersion("02.01.00", "05") == 2)
+    // A failed step records no version, so that the next run tries it again.
+    if (result != 2 && writeVersion("02.01.00", "05") == 2)
         result = 2;
     if (result != 2) {
         shared->SetRowProgress(row, 100);
@@ -522,7 +523,8 @@ quint8 UpgradeAccessRightsStep6() {
                                                                 QLatin1String(name),
                                                                 TdbType::VarCharType(size)));
     }
-    if (writeVersion("02.02.00", "06") == 2)
+    // A failed step records no version, so that the next run tries it again.
+    if (result != 2 && writeVersion("02.02.00", "06") == 2)
         result = 2;
     if (result != 2) {
         shared->SetRowProgress(row, 100);
@@ -576,7 +578,8 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
     if (result == 2)
         return 2;
     result = TMaj::CombineResults(result, CreateAccessRightsViews());
-    if (writeVersion("02.01.00", "05") == 2)
+    // A failed step records no version, so that the next run tries it again.
+    if (result != 2 && writeVersion("02.01.00", "05") == 2)
         result = 2;
     if (result != 2) {
         updater.SetRowProgress(row, 100);

@@ -98,6 +98,18 @@ TEST_F(MajFixture, AccessRightsUpgradeWalksTheStepsUpToTheTarget) {
     EXPECT_EQ(gda(), "02.04.00/08");
 }
 
+TEST_F(MajFixture, AFailedAccessRightsStepRecordsNoVersion) {
+    openSqlite("CREATE TABLE VILLES (CL_P INTEGER)");
+    SetSharedRightsUpdater(maj.get());
+    ASSERT_EQ(CreateAccessRightsTables(), 0);
+    exec("INSERT INTO VQ_APPLI VALUES (1, 'GDA', 'Droits', 'Veriva.exe', '02.01.00', '05')");
+    // without the history table the step cannot add its columns
+    exec("DROP TABLE VQ_HISTO_SITE");
+    cnx->RefreshTables();
+    EXPECT_EQ(UpgradeAccessRightsStep6(), 2);
+    EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = 'GDA'").toString(), "05");
+}
+
 TEST_F(MajFixture, AccessRightsVersionWithoutTheRightsProductRow) {
     openSqlite("CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT, VERSION_BD TEXT)");
     const int row = TMaj::AddStatusRow("x");
