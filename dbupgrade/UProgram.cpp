@@ -17,8 +17,6 @@
 #include "UReportgen.h"
 #include "USplash.h"
 
-#include "AdoConnectionString.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QThread>
@@ -160,39 +158,27 @@ QStringList commandLineProblems() {
 }
 
 bool connectUnattended() {
-    commun::TAdoCnx& c = *Data->AdoCnxV41;
-    c.Disconnect();
-    c.ShowPrompt = false;
-    c.UseAppRegInfo = false;
-    c.User = g_unattended.User;
-    c.Pwd = g_unattended.Password;
-    if (!g_unattended.ConnectionString.isEmpty()) {
-        c.ConnectionString = g_unattended.ConnectionString;
-        c.Schema = g_unattended.Schema;
-        const QString provider = ado::ConnectionString::parse(g_unattended.ConnectionString)
-                                     .value(QStringLiteral("Provider"));
-        c.TypeBase = ado::typeBaseFromProvider(provider);
-        if (c.TypeBase == ado::tbNone)
-            c.TypeBase = DetectTypeBaseFromProvider(provider);
-    } else {
-        c.ConnectionString.clear();
-        c.Source = g_unattended.ConnectionName;
-        if (!c.Config().FindByName(c.Source)) {
+    if (g_unattended.ConnectionString.isEmpty()) {
+        // Said plainly rather than as a failed connection: the name is the operator's typo.
+        commun::TAdoCnx& c = *Data->AdoCnxV41;
+        const QString name = g_unattended.ConnectionName;
+        if (!c.Config().FindByName(name)) {
             c.Config().Reload();
-            if (!c.Config().FindByName(c.Source)) {
+            if (!c.Config().FindByName(name)) {
                 ShowDialog(2, QStringLiteral("Erreur"),
-                           QStringLiteral("La connexion nommée \"") + c.Source +
+                           QStringLiteral("La connexion nommée \"") + name +
                                QStringLiteral("\" n'existe pas sur ce poste."));
                 return false;
             }
         }
     }
-    const bool ok = c.Execute();
-    if (ok)
-        Connexion->AdoptConnection(c.User, c.Pwd, c.Schema, c.TypeBase);
-    else
-        c.Disconnect();
-    return ok;
+    cConnexion::TLogin login;
+    login.ConnectionName = g_unattended.ConnectionName;
+    login.ConnectionString = g_unattended.ConnectionString;
+    login.Schema = g_unattended.Schema;
+    login.User = g_unattended.User;
+    login.Pwd = g_unattended.Password;
+    return Connexion->Execute(login);
 }
 
 int runUnattended(TUnattendedResponder& responder) {

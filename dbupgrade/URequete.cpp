@@ -6,6 +6,7 @@
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "UFonctionsSql.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -47,12 +48,15 @@ QString withSuffix(const QString& scriptFile, const QString& suffix) {
 }
 
 // Value of a parameter as the script files write it: texts (and dates, so that the script runs)
-// quoted with inner quotes doubled, numbers in the fixed form, "NULL" for Null.
-QString scriptValue(const ado::Parameter& p) {
+// as literals of the connection's dialect, numbers in the fixed form, "NULL" for Null. An empty
+// text stays an empty literal: it was bound as such, not as Null.
+QString scriptValue(const ado::Parameter& p, ado::TTypeBase kind) {
     if (p.isNull())
         return QStringLiteral("NULL");
     const QVariant& v = p.value();
-    auto quoted = [](QString s) { return u'\'' + s.replace(u'\'', QLatin1String("''")) + u'\''; };
+    auto quoted = [kind](const QString& s) {
+        return s.isEmpty() ? QStringLiteral("''") : cFonctionsSql::QuotedSqlFor(kind, s);
+    };
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
         return quoted(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -102,6 +106,41 @@ QString writeIn(const QString& text, const QString& name, const QString& value) 
         }
         out += c;
         ++i;
+    }
+    return out;
+}
+
+// Puts the k-th value at the k-th "?" place of a translated text. Quoted texts and names, casts
+// ("::") and the "?|" and "?&" operators hold no place; "?||" is a place before a concatenation.
+QString writeInPlaces(const QString& text, const QStringList& values) {
+    QString out;
+    const qsizetype n = text.size();
+    int k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n && text.at(j) != c)
+                ++j;
+            out += QStringView(text).mid(i, j + 1 - i);
+            i = j;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && text.at(i + 1) == u':') {
+            out += QLatin1String("::");
+            ++i;
+            continue;
+        }
+        if (c == u'?' && k < values.size()) {
+            const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
+            const bool isOperator =
+                (next == u'|' || next == u'&') && !(i + 2 < n && text.at(i + 2) == next);
+            if (!isOperator) {
+                out += values.at(k++);
+                continue;
+            }
+        }
+        out += c;
     }
     return out;
 }
@@ -187,6 +226,7 @@ void TRequete::SetSql(const QString& text) {
     Query->close();
     Query->parameters().clear();
     paramsPositional_ = kind == ado::tbPostGre;
+    placesTranslated_ = paramsPositional_;
     if (paramsPositional_) {
         Sql = ToPositionalParams(Sql);
         Query->setParamCheck(false);
@@ -202,6 +242,7 @@ void TRequete::SetSqlRaw(const QString& text) {
     ClassifyStatement();
     Query->close();
     paramsPositional_ = TypeBase() == ado::tbPostGre;
+    placesTranslated_ = false;
     if (!paramsPositional_) {
         Query->setParamCheck(true);
         Query->parameters().clear();
@@ -300,10 +341,17 @@ QString TRequete::GetParamText() const {
 QString TRequete::GetTraceText() const {
     if (!Query)
         return {};
-    QString text = Sql;
     const ado::Parameters& params = Query->parameters();
+    const ado::TTypeBase kind = TypeBase();
+    if (placesTranslated_) {
+        QStringList values;
+        for (int i = 0; i < params.count(); ++i)
+            values << scriptValue(params.at(i), kind);
+        return writeInPlaces(Sql, values);
+    }
+    QString text = Sql;
     for (int i = 0; i < params.count(); ++i)
-        text = writeIn(text, params.at(i).name, scriptValue(params.at(i)));
+        text = writeIn(text, params.at(i).name, scriptValue(params.at(i), kind));
     return text;
 }
 
@@ -727,10 +775,9 @@ QString TRequete::ToPositionalParams(const QString& text) {
         } else if (c == u':') {
             out += u'?';
             ++i;
+            // The character after the name is read again: it may open a cast or a literal.
             while (i < n && isNameChar(text.at(i)))
                 ++i;
-            if (i < n)
-                out += text.at(i++);
         } else if (c == u'\'') {
             out += c;
             ++i;

@@ -121,6 +121,7 @@ private:
                              bool showMissing);
 
     bool paramsPositional_ = false;
+    bool placesTranslated_ = false; // Sql holds "?" places in place of the names
     qint64 lastMessageTime_ = 0;
 };
 

@@ -35,7 +35,7 @@ TEST_F(DbFixture, PostgresSchemaPrefixAndPositionalParameters) {
     EXPECT_EQ(q.Sql, "Insert into CIM.VQ_APPLI (ID_APPLI, CODE) VALUES (?, ?)");
     q.SetParam("pParam0", 1);
     q.SetParam("pParam1", QString("CIM'1"));
-    EXPECT_EQ(q.GetTraceText(), q.Sql);
+    EXPECT_EQ(q.GetTraceText(), "Insert into CIM.VQ_APPLI (ID_APPLI, CODE) VALUES ('1', 'CIM''1')");
     ASSERT_TRUE(q.Execute()) << messages.join("\n").toStdString();
     ASSERT_TRUE(q.ExecuteSql("INSERT INTO VQ_ELEMENTS (ID_APPLI, CODE) VALUES (1, 'E1')"));
     q.SetSql(

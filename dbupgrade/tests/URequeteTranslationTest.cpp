@@ -63,6 +63,8 @@ TEST(TRequeteTranslation, PositionalParameters) {
     EXPECT_EQ(TRequete::ToPositionalParams("SELECT a::int, ':x' FROM t WHERE a = :p1, b = :p2"),
               "SELECT a::int, ':x' FROM t WHERE a = ?, b = ?");
     EXPECT_EQ(TRequete::ToPositionalParams("VALUES ('it''s :x', :pA)"), "VALUES ('it''s :x', ?)");
+    // A cast or a literal right after a name is read as such.
+    EXPECT_EQ(TRequete::ToPositionalParams("VALUES (:pA::int, :pB':x')"), "VALUES (?::int, ?':x')");
     EXPECT_EQ(SmallestPosition({0, 5, 3, 0}), 3);
     EXPECT_EQ(SmallestPosition({0, 0}), 0);
 }
