@@ -39,6 +39,29 @@ TTypeBase kindOfConnectionString(const QString& cs) {
     return kind;
 }
 
+// Both ways of connecting start alike: a fresh table list, the last connection read back, and
+// the component shown as the dialog wants it, disconnected.
+commun::TAdoCnx& beginConnect(cConnexion& x) {
+    S().Trace(QStringLiteral("cConnexion.Execute"));
+    S().Indent();
+    x.Tables = std::make_unique<TTableList>();
+    x.LoadLastConnection();
+    commun::TAdoCnx& c = *Data->AdoCnxV41;
+    c.SetShowOdbc(true);
+    c.SetColor(15726583);
+    c.Disconnect();
+    return c;
+}
+
+// What a successful connection leaves in the component.
+void takeConnection(cConnexion& x, const commun::TAdoCnx& c) {
+    x.User = c.User;
+    x.Pwd = c.Pwd;
+    x.Schema = c.Schema;
+    x.ConnectionString = c.ConnectionString;
+    x.TypeBase = c.TypeBase;
+}
+
 } // namespace
 
 TTypeBase DetectTypeBaseFromProvider(const QString& provider) {
@@ -118,35 +141,16 @@ void cConnexion::AdoptConnection(const QString& user, const QString& pwd, const 
 }
 
 bool cConnexion::Execute() {
-    S().Trace(QStringLiteral("cConnexion.Execute"));
-    S().Indent();
-    Tables = std::make_unique<TTableList>();
-    LoadLastConnection();
-    commun::TAdoCnx& c = *Data->AdoCnxV41;
-    c.SetShowOdbc(true);
-    c.SetColor(15726583);
-    c.Disconnect();
+    commun::TAdoCnx& c = beginConnect(*this);
     const bool result = c.Execute();
-    if (result) {
-        User = c.User;
-        Pwd = c.Pwd;
-        Schema = c.Schema;
-        ConnectionString = c.ConnectionString;
-        TypeBase = c.TypeBase;
-    }
+    if (result)
+        takeConnection(*this, c);
     FinishConnect(result);
     return result;
 }
 
 bool cConnexion::Execute(const TLogin& login) {
-    S().Trace(QStringLiteral("cConnexion.Execute"));
-    S().Indent();
-    Tables = std::make_unique<TTableList>();
-    LoadLastConnection();
-    commun::TAdoCnx& c = *Data->AdoCnxV41;
-    c.SetShowOdbc(true);
-    c.SetColor(15726583);
-    c.Disconnect();
+    commun::TAdoCnx& c = beginConnect(*this);
     // The login given is the one used, not the database user of an earlier connection.
     c.User = login.User;
     c.Pwd = login.Pwd;
@@ -164,11 +168,7 @@ bool cConnexion::Execute(const TLogin& login) {
         result = c.ExecuteWithoutDialog();
     }
     if (result) {
-        User = c.User;
-        Pwd = c.Pwd;
-        Schema = c.Schema;
-        ConnectionString = c.ConnectionString;
-        TypeBase = c.TypeBase;
+        takeConnection(*this, c);
     } else {
         c.ClearPasswords();
     }

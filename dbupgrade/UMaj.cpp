@@ -8,6 +8,7 @@
 #include "UMajInternal_p.h"
 #include "UParamQuerydesk.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 
 #include <QBuffer>
 #include <QDir>

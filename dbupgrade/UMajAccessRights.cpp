@@ -7,6 +7,7 @@
 #include "URequete.h"
 #include "UTable.h"
 #include "UTableList.h"
+#include "UTableSpec.h"
 
 #include <functional>
 #include <vector>
@@ -28,42 +29,8 @@ QString passwordColumn() {
     return cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), QStringLiteral("PASSWORD"));
 }
 
-struct Column {
-    const char* name;
-    char kind; // 'N' number, 'V' varchar, 'C' char, 'L' text large object
-    int size;
-    bool notNull;
-};
-struct ForeignKey {
-    const char* name;
-    const char* column;
-    const char* refTable;
-};
-struct Table {
-    const char* name;
-    std::vector<Column> columns;
-    const char* pkColumns; // nullptr: no primary key
-    std::vector<ForeignKey> keys;
-    std::vector<std::pair<const char*, const char*>> indexes; // name, columns
-    const char* initial;
-    const char* next;
-};
-
-QString typeOf(const Column& c) {
-    switch (c.kind) {
-    case 'N':
-        return TdbType::NumberType(c.size);
-    case 'V':
-        return TdbType::VarCharType(c.size);
-    case 'C':
-        return TdbType::CharType(c.size);
-    default:
-        return TdbType::ClobType();
-    }
-}
-
-const std::vector<Table>& accessRightsTables() {
-    static const std::vector<Table> tables = {
+const std::vector<TTableSpec>& accessRightsTables() {
+    static const std::vector<TTableSpec> tables = {
         {"VQ_APPLI",
          {{"ID_APPLI", 'N', 10, true},
           {"CODE", 'V', 30, false},
@@ -211,32 +178,9 @@ const std::vector<Table>& accessRightsTables() {
     return tables;
 }
 
-quint8 createTable(TMaj& m, const Table& t) {
-    TTable def(QLatin1String(t.name));
-    for (const Column& c : t.columns) {
-        QString name = QLatin1String(c.name);
-        // A reserved word on some kinds.
-        if (name == QLatin1String("PASSWORD"))
-            name = passwordColumn();
-        if (c.notNull)
-            def.AddColumnConstraint(name, typeOf(c), QStringLiteral("NOT NULL"));
-        else
-            def.AddColumn(name, typeOf(c));
-    }
-    def.SetStorage(QLatin1String(t.initial), QLatin1String(t.next), QStringLiteral("0"));
-    quint8 result = m.CreateTable(def);
-    const QString table = QLatin1String(t.name);
-    if (t.pkColumns)
-        result = TMaj::CombineResults(result, m.AddPrimaryKey(table, QLatin1String(t.pkColumns),
-                                                              QStringLiteral("PK_") + table));
-    for (const ForeignKey& k : t.keys)
-        result = TMaj::CombineResults(
-            result, m.AddForeignKey(table, QLatin1String(k.column), QLatin1String(k.name),
-                                    QLatin1String(k.refTable), QLatin1String(k.column)));
-    for (const auto& [name, columns] : t.indexes)
-        result = TMaj::CombineResults(
-            result, m.CreateIndex(QLatin1String(name), table, QLatin1String(columns)));
-    return result;
+// A reserved word on some kinds.
+QString accessColumnName(const QString& name) {
+    return name == QLatin1String("PASSWORD") ? passwordColumn() : name;
 }
 
 QStringList names(std::initializer_list<const char*> list) {
@@ -425,9 +369,9 @@ quint8 CreateAccessRightsTables() {
     if (!shared)
         return 2;
     quint8 result = 0;
-    for (const Table& t : accessRightsTables())
+    for (const TTableSpec& t : accessRightsTables())
         if (!TMaj::TableExists(QLatin1String(t.name)))
-            result = TMaj::CombineResults(result, createTable(*shared, t));
+            result = TMaj::CombineResults(result, CreateSpecTable(*shared, t, accessColumnName));
     return TMaj::CombineResults(result, shared->AddColumn(QStringLiteral("VILLES"),
                                                           QStringLiteral("NM_DEP_MIN"),
                                                           TdbType::VarCharType(100)));

@@ -16,16 +16,4 @@ class TRequete;
 void BindParameters(TRequete& q, const QString& statement, const QVariantList& values,
                     TMaj::TStreams& streams);
 
-// On PostgreSQL inside a transaction, a failed statement would abort the whole transaction:
-// each statement runs under a savepoint that is released on success and rolled back on failure.
-class StatementGuard {
-public:
-    StatementGuard();
-    void Done(bool ok);
-    ~StatementGuard();
-
-private:
-    bool active_ = false;
-};
-
 } // namespace dbupgrade

@@ -340,78 +340,61 @@ namespace {
 QString productCode(const TMaj& m) {
     return m.Application ? m.Application->Code : QString();
 }
+
+// Sets one column of an existing right, on the shared table or the older per-product one.
+// sharedUpdate binds (value, product, code), oldUpdate (value, code).
+quint8 updateRightColumn(TMaj& m, int row, const QString& code, const QString& value,
+                         const QString& sharedUpdate, const QString& oldUpdate, quint8 failure) {
+    quint8 result = 0;
+    const bool shared = has("VQ_ELEMENTS");
+    const int n = shared ? m.CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
+                                                      "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
+                                                      ":pParam0)  AND CODE = :pParam1"),
+                                       {productCode(m), code})
+                         : m.CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
+                                                      ":pParam0"),
+                                       {code});
+    if (n < 0) {
+        TMaj::AddErrorDetails(row);
+        result = failure;
+    } else if (n == 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));
+        result = failure;
+    } else {
+        const bool ok = shared ? m.Execute(sharedUpdate, {value, productCode(m), code})
+                               : m.Execute(oldUpdate, {value, code});
+        if (!ok) {
+            TMaj::AddErrorDetails(row);
+            result = failure;
+        }
+    }
+    TMaj::SetRowResult(row, result);
+    return result;
+}
 } // namespace
 
 quint8 TMaj::UpdateRightName(const QString& code, const QString& label) {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") + label +
                                  QStringLiteral(" ( ") + code + QStringLiteral(" )"));
-    quint8 result = 0;
-    const bool shared = has("VQ_ELEMENTS");
-    const int n = shared ? CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
-                                                    "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
-                                                    ":pParam0)  AND CODE = :pParam1"),
-                                     {productCode(*this), code})
-                         : CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
-                                                    ":pParam0"),
-                                     {code});
-    if (n < 0) {
-        AddErrorDetails(row);
-        result = 2;
-    } else if (n == 0) {
-        AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));
-        result = 2;
-    } else {
-        const bool ok =
-            shared ? Execute(QStringLiteral("UPDATE VQ_ELEMENTS  SET NOM = :pParam0  WHERE  "
+    return updateRightColumn(*this, row, code, label,
+                             QStringLiteral("UPDATE VQ_ELEMENTS  SET NOM = :pParam0  WHERE  "
                                             "ID_APPLI =  (SELECT ID_APPLI FROM VQ_APPLI WHERE "
                                             "CODE = :pParam1)  AND CODE = :pParam2"),
-                             {label, productCode(*this), code})
-                   : Execute(QStringLiteral("UPDATE ELEMENTS SET DES_NI = :pParam0 WHERE "
+                             QStringLiteral("UPDATE ELEMENTS SET DES_NI = :pParam0 WHERE "
                                             "APPLI_NI = :pParam1"),
-                             {label, code});
-        if (!ok) {
-            AddErrorDetails(row);
-            result = 2;
-        }
-    }
-    SetRowResult(row, result);
-    return result;
+                             2);
 }
 
 quint8 TMaj::UpdateRightDescription(const QString& code, const QString& description) {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour de la description du droit : ( ") +
                                  code + QStringLiteral(" )"));
-    quint8 result = 0;
-    const bool shared = has("VQ_ELEMENTS");
-    const int n = shared ? CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI =  "
-                                                    "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = "
-                                                    ":pParam0)  AND CODE = :pParam1"),
-                                     {productCode(*this), code})
-                         : CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = "
-                                                    ":pParam0"),
-                                     {code});
-    if (n < 0) {
-        AddErrorDetails(row);
-        result = 1;
-    } else if (n == 0) {
-        AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));
-        result = 1;
-    } else {
-        const bool ok =
-            shared ? Execute(QStringLiteral("UPDATE VQ_ELEMENTS  SET FONCTION = :pParam0  WHERE  "
+    return updateRightColumn(*this, row, code, description,
+                             QStringLiteral("UPDATE VQ_ELEMENTS  SET FONCTION = :pParam0  WHERE  "
                                             "ID_APPLI =  (SELECT ID_APPLI FROM VQ_APPLI WHERE "
                                             "CODE = :pParam1)  AND CODE = :pParam2"),
-                             {description, productCode(*this), code})
-                   : Execute(QStringLiteral("UPDATE ELEMENTS  SET DESC_NI = :pParam0  WHERE "
+                             QStringLiteral("UPDATE ELEMENTS  SET DESC_NI = :pParam0  WHERE "
                                             "APPLI_NI = :pParam1"),
-                             {description, code});
-        if (!ok) {
-            AddErrorDetails(row);
-            result = 1;
-        }
-    }
-    SetRowResult(row, result);
-    return result;
+                             1);
 }
 
 quint8 TMaj::AddOrUpdateRight(const QVariant& code, const QVariant& label,

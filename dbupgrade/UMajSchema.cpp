@@ -220,32 +220,6 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
     }
 }
 
-StatementGuard::StatementGuard() {
-    Connection* c = live();
-    if (!c || c->engine() != tbPostGre || !c->inTransaction() || Services().ScriptOnly())
-        return;
-    try {
-        c->execute(QStringLiteral("SAVEPOINT maj_statement"));
-        active_ = true;
-    } catch (const ado::Error&) {
-    }
-}
-
-void StatementGuard::Done(bool ok) {
-    if (!active_)
-        return;
-    active_ = false;
-    try {
-        live()->execute(ok ? QStringLiteral("RELEASE SAVEPOINT maj_statement")
-                           : QStringLiteral("ROLLBACK TO SAVEPOINT maj_statement"));
-    } catch (const ado::Error&) {
-    }
-}
-
-StatementGuard::~StatementGuard() {
-    Done(false);
-}
-
 // ---- existence tests ----
 
 bool TMaj::TableExists(const QString& name) {

@@ -8,10 +8,12 @@ kalmora_library(dbupgrade_maj
         UMajRegistry.cpp UMajRegistry.h
         UMajRows.h
         UTable.cpp UTable.h
+        UTableSpec.cpp UTableSpec.h
         UDbType.cpp UDbType.h
         UTableRebuild.cpp UTableRebuild.h
         UMaj.cpp UMajSchema.cpp UMajRights.cpp UMaj.h UMajInternal_p.h
         UKeyTable.cpp UKeyTable.h
+        UStatementGuard.cpp UStatementGuard.h
         UObjectLocks.cpp UObjectLocks.h
         UMajAccessRights.cpp UMajAccessRights.h
         UParamQuerydesk.cpp UParamQuerydesk.h

@@ -5,24 +5,17 @@
 #include "UTrace.h"
 
 #include <Cp1252.h>
+#include <RtlStrings.h>
 
 #include <QDateTime>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace reportgen {
 
 namespace {
-
-// ASCII-only upper case: accented letters stay as they are, as the stored bytes compare.
-QString upperAscii(const QString& text) {
-    QString result = text;
-    for (QChar& c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return result;
-}
 
 qint64 truncToInt(double value) {
     if (!(std::fabs(value) < 9.2e18))
@@ -50,9 +43,9 @@ bool GetFieldValue(const TReportData& data, const QString& reference, QString& v
     return field->TypeLetter == 'N';
 }
 
-bool CompareTexts(const QString& value, const QString& compared, int op) {
-    // Stored texts compare as their Windows-1252 bytes, unsigned.
-    const QByteArray v = rtl::toCp1252(upperAscii(value)), c = rtl::toCp1252(upperAscii(compared));
+namespace {
+// The equality and order operators, alike for texts and numbers; nothing for the others.
+template <typename T> std::optional<bool> CompareOrdered(const T& v, const T& c, int op) {
     switch (op) {
     case opEqual:
         return v == c;
@@ -66,6 +59,20 @@ bool CompareTexts(const QString& value, const QString& compared, int op) {
         return v < c;
     case opLessOrEqual:
         return v <= c;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+bool CompareTexts(const QString& value, const QString& compared, int op) {
+    // Stored texts compare as their Windows-1252 bytes, unsigned; only a-z is folded, accented
+    // letters stay as they are.
+    const QByteArray v = rtl::toCp1252(rtl::UpperCase(value)),
+                     c = rtl::toCp1252(rtl::UpperCase(compared));
+    if (const auto ordered = CompareOrdered(v, c, op))
+        return *ordered;
+    switch (op) {
     case opContains:
         return v.contains(c);
     case opNotContains:
@@ -79,19 +86,9 @@ bool CompareNumbers(const QString& value, const QString& compared, int op) {
     if (compared.isEmpty())
         return CompareTexts(value, compared, op);
     const double v = ParseNumberText(value), c = ParseNumberText(compared);
+    if (const auto ordered = CompareOrdered(v, c, op))
+        return *ordered;
     switch (op) {
-    case opEqual:
-        return v == c;
-    case opDifferent:
-        return v != c;
-    case opGreater:
-        return v > c;
-    case opGreaterOrEqual:
-        return v >= c;
-    case opLess:
-        return v < c;
-    case opLessOrEqual:
-        return v <= c;
     case opContains:
         return ShortestNumberText(v).contains(ShortestNumberText(c));
     case opNotContains:

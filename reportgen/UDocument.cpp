@@ -7,6 +7,7 @@
 
 #include "RtlDateTime.h"
 #include "RtlMath.h"
+#include "RtlStrings.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -596,13 +597,13 @@ TModNomChamp::TModNomChamp(const QString& text) {
 
 QByteArray TModNomChamp::ApplyToContent(const QByteArray& content) const {
     QByteArray text = content;
-    QByteArray lower = eta::AsciiLower(text);
+    QByteArray lower = rtl::LowerCaseBytes(text);
     for (const QString& line : Lines) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString oldName = eq < 0 ? line : line.left(eq);
         const QString newName = eq < 0 ? QString() : line.mid(eq + 1);
-        const QByteArray o = eta::AsciiLower(eta::ToAnsi(oldName));
-        const QByteArray n = eta::AsciiLower(eta::ToAnsi(newName));
+        const QByteArray o = rtl::LowerCaseBytes(eta::ToAnsi(oldName));
+        const QByteArray n = rtl::LowerCaseBytes(eta::ToAnsi(newName));
         if (o.isEmpty() || n.isEmpty())
             continue;
         const QByteArray eo = RtfEscape(AfterListPrefix(eta::ToAnsi(oldName)));
@@ -628,16 +629,16 @@ QByteArray TModNomChamp::ApplyToContent(const QByteArray& content) const {
             // The displayed result is replaced only when it is the old name: a result that says
             // something else is left as it is rather than cut blindly.
             const qsizetype r = q + 4;
-            if (lower.mid(r, eo.size()) == eta::AsciiLower(eo)) {
+            if (lower.mid(r, eo.size()) == rtl::LowerCaseBytes(eo)) {
                 text.replace(r, eo.size(), en);
-                lower.replace(r, eo.size(), eta::AsciiLower(en));
+                lower.replace(r, eo.size(), rtl::LowerCaseBytes(en));
             }
             if (!hasQuote) {
                 text.insert(q, '"');
                 lower.insert(q, '"');
             }
             text.insert(p, start);
-            lower.insert(p, eta::AsciiLower(start));
+            lower.insert(p, rtl::LowerCaseBytes(start));
             from = p + start.size();
         }
     }

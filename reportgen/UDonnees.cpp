@@ -6,6 +6,7 @@
 #include "URuptures.h"
 
 #include "Cp1252.h"
+#include "RtlStrings.h"
 
 #include <QDate>
 #include <QFile>
@@ -18,20 +19,12 @@ const QString kRecordStart = QStringLiteral("([[");
 const QString kRecordEnd = QStringLiteral("]])");
 const QString kSep = QStringLiteral("@#@");
 
-QString AsciiLower(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
-}
-
 bool IsChampsLine(const QString& line) {
-    return AsciiLower(line.trimmed()) == QLatin1String(":#champs");
+    return rtl::LowerCase(line.trimmed()) == QLatin1String(":#champs");
 }
 bool IsDonneesLine(const QString& line) {
-    return AsciiLower(line.trimmed()) == QString::fromUtf8(":#donn\xc3\xa9"
-                                                           "es");
+    return rtl::LowerCase(line.trimmed()) == QString::fromUtf8(":#donn\xc3\xa9"
+                                                               "es");
 }
 
 QFile* FileOf(TListe& liste) {

@@ -77,13 +77,4 @@ void PutU16(QByteArray& record, int offset, quint16 value) {
     qToLittleEndian<quint16>(value, record.data() + offset);
 }
 
-QByteArray AsciiLower(const QByteArray& bytes) {
-    QByteArray out = bytes;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 } // namespace reportgen::eta

@@ -31,7 +31,5 @@ inline quint8 GetU8(const QByteArray& record, int offset) {
 inline void PutU8(QByteArray& record, int offset, quint8 value) {
     record[offset] = static_cast<char>(value);
 }
-// ASCII-only lower case, byte for byte (positions stay the same).
-QByteArray AsciiLower(const QByteArray& bytes);
 
 } // namespace reportgen::eta

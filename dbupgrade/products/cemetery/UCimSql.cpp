@@ -9,6 +9,7 @@
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 
 namespace dbupgrade::cim {
 
@@ -43,44 +44,14 @@ bool connectionInTransaction() {
     return Data && Data->ADOCnx.isOpen() && Data->ADOCnx.inTransaction();
 }
 
-// A failed statement aborts a PostgreSQL transaction: fence each one with a savepoint.
-class Fence {
-public:
-    Fence() {
-        active_ = IsPostgres() && !ScriptOnly() && connectionInTransaction();
-        if (active_) {
-            try {
-                Data->ADOCnx.execute(QStringLiteral("SAVEPOINT cim_statement"));
-            } catch (const ado::Error&) {
-                active_ = false;
-            }
-        }
-    }
-    void Done(bool ok) {
-        if (!active_)
-            return;
-        try {
-            if (!ok)
-                Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT cim_statement"));
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT cim_statement"));
-        } catch (const ado::Error&) {
-        }
-        active_ = false;
-    }
-    ~Fence() { Done(false); }
-
-private:
-    bool active_ = false;
-};
-
 int savepointCounter = 0;
 
 } // namespace
 
 bool Run(TRequete& q) {
-    Fence fence;
+    StatementGuard guard;
     const bool ok = q.Execute();
-    fence.Done(ok);
+    guard.Done(ok);
     return ok;
 }
 

@@ -170,6 +170,21 @@ bool testMode() {
     return MajServices().IsTestMode && MajServices().IsTestMode();
 }
 
+// Whether the keyed read finds a row; a failed read marks the status row and the result.
+bool rowFound(const QString& sql, const char* param, const QVariant& value, int row,
+              quint8& result) {
+    TRequete q;
+    q.SetSql(sql);
+    q.SetParam(QString::fromLatin1(param), value);
+    q.ShowErrors = false;
+    if (!cim::Run(q)) {
+        TMaj::AddErrorDetails(row);
+        result = 2;
+        return false;
+    }
+    return !q.Eof();
+}
+
 } // namespace
 
 TMajKalmora::TMajKalmora(TDbupgradeApplication& application) : TMaj(application) {}
@@ -316,19 +331,8 @@ quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QS
     const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + name +
                                  QStringLiteral(" ( ") + code + QStringLiteral(" )"));
     quint8 result = 0;
-    bool found = false;
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("select * from KM_ETATS where CODE = :pCODE"));
-        q.SetParam(QStringLiteral("pCODE"), code);
-        q.ShowErrors = false;
-        if (!cim::Run(q)) {
-            AddErrorDetails(row);
-            result = 2;
-        } else {
-            found = !q.Eof();
-        }
-    }
+    const bool found = rowFound(QStringLiteral("select * from KM_ETATS where CODE = :pCODE"),
+                                "pCODE", code, row, result);
     if (!found) {
         const int key = cim::NextId(QStringLiteral("KM_ETATS"), QStringLiteral("NUM_ED"));
         TRequete ins;
@@ -376,19 +380,8 @@ quint8 TMajKalmora::AddReport(const QString& name, const QString& file, const QS
 quint8 TMajKalmora::AddLetterTemplate(const QString& key, const QString& text) {
     const int row = AddStatusRow(QStringLiteral(" Ajout du modèle de courrier : ") + key);
     quint8 result = 0;
-    bool found = false;
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("select * from KM_DOC where CLE = :pCLE"));
-        q.SetParam(QStringLiteral("pCLE"), key);
-        q.ShowErrors = false;
-        if (!cim::Run(q)) {
-            AddErrorDetails(row);
-            result = 2;
-        } else {
-            found = !q.Eof();
-        }
-    }
+    const bool found = rowFound(QStringLiteral("select * from KM_DOC where CLE = :pCLE"), "pCLE",
+                                key, row, result);
     if (!found &&
         !cim::Exec(QStringLiteral("insert into KM_DOC (CLE, TEXTE) values (:pCLE, :pTEXTE)"),
                    {{"pCLE", key}, {"pTEXTE", text}}, this)) {

@@ -6,6 +6,8 @@
 #include "UMajKalmora.h"
 #include "URequete.h"
 
+#include "RtlStrings.h"
+
 namespace dbupgrade {
 
 namespace {
@@ -737,10 +739,8 @@ quint8 TMajKalmora::FillUpperCaseFirstNames() {
     q.ShowErrors = false;
     if (cim::Run(q)) {
         for (; !q.Eof(); q.Next()) {
-            QString s = StripAccents(q.FieldValue(QStringLiteral("DEB_PREN_F")).toString());
-            for (QChar& c : s)
-                if (c >= u'a' && c <= u'z')
-                    c = QChar(c.unicode() - 32);
+            const QString s =
+                rtl::UpperCase(StripAccents(q.FieldValue(QStringLiteral("DEB_PREN_F")).toString()));
             if (!cim::Exec(QStringLiteral(
                                "update KM_FACT set DEB_PREN_MAJU_F = :pPRENMAJU where CD_F = ") +
                                n(cim::ToInt(q.FieldValue(QStringLiteral("CD_F")))),

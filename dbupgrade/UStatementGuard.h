@@ -1,0 +1,19 @@
+#pragma once
+// On PostgreSQL inside a transaction, a failed statement would abort the whole transaction:
+// each statement runs under a savepoint that is released on success and rolled back on failure.
+
+namespace dbupgrade {
+
+class StatementGuard {
+public:
+    StatementGuard();
+    StatementGuard(const StatementGuard&) = delete;
+    StatementGuard& operator=(const StatementGuard&) = delete;
+    void Done(bool ok);
+    ~StatementGuard();
+
+private:
+    bool active_ = false;
+};
+
+} // namespace dbupgrade
