@@ -401,11 +401,24 @@ QString TMajKalmora::SchemaCharToCode(const QString& text, int position) {
     return QStringLiteral("0") + c;
 }
 
-QString TMajKalmora::MapIdentifier(const QStringList& firstFields) {
+QString TMajKalmora::MapIdentifier(const QStringList& firstFields, QChar separator) {
     QStringList fields = firstFields;
     while (fields.size() < 8)
         fields << QString();
-    return fields.join(QChar(0x00A4));
+    return fields.join(separator);
+}
+
+QChar TMajKalmora::MapSeparator() {
+    // The map modules find locations by this identifier: it must use the site's separator.
+    const QChar fallback(0x00A4);
+    TRequete q;
+    q.SetSql(QStringLiteral("select VALEUR from KM_DIV where CODE = :pCODE"));
+    q.SetParam(QStringLiteral("pCODE"), QStringLiteral("CARTO_ID_SEP"));
+    q.ShowErrors = false;
+    if (!cim::Run(q) || q.Eof())
+        return fallback;
+    const QString value = q.FieldValue(QStringLiteral("VALEUR")).toString();
+    return value.isEmpty() ? fallback : value.at(0);
 }
 
 quint8 TMajKalmora::InstallQueryPackage(const QString& relativePath) {

@@ -122,7 +122,10 @@ public:
 
     // The map identifier of the locations the updater creates: eight fields joined by the
     // currency sign.
-    static QString MapIdentifier(const QStringList& firstFields);
+    // Map identifier of a location: its first fields and blanks up to eight, joined by the
+    // site's map separator (the "CARTO_ID_SEP" settings row, char 164 when the site has none).
+    static QString MapIdentifier(const QStringList& firstFields, QChar separator = QChar(0x00A4));
+    static QChar MapSeparator();
 
     // The map views of version 31 for the connected kind.
     static TView MapLocationView();

@@ -122,6 +122,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
         k.ShowErrors = false;
         if (cim::Run(k)) {
             int key = (k.Eof() ? 0 : cim::ToInt(k.FieldValue(QStringLiteral("MAX_CLE_EMPL")))) + 1;
+            const QChar separator = MapSeparator();
             TRequete q;
             q.SetSql(QStringLiteral("select CODE, VALEUR, TYPE, NUMERO from KM_DIV where TYPE = "
                                     "'JS' or TYPE = 'OSSUAIRE'"));
@@ -145,7 +146,7 @@ quint8 TMajKalmora::UpdateToVersion28() {
                              {"pCLE1_EMPL", type},
                              {"pCLE2_EMPL", number},
                              {"pCD_C", 0},
-                             {"pID_CARTO_EMPL", MapIdentifier({code, type, number})},
+                             {"pID_CARTO_EMPL", MapIdentifier({code, type, number}, separator)},
                              {"pTYPE_SURFACE_EMPL", type}},
                             this))
                         ++key;

@@ -338,7 +338,7 @@ quint8 TMajKalmora::CreateTemporaryVaultLocation(const QString& cemetery, const 
              {"pCLE1_EMPL", QStringLiteral("CP")},
              {"pCLE2_EMPL", mnemo},
              {"pCD_C", 0},
-             {"pID_CARTO_EMPL", MapIdentifier({cemetery, QStringLiteral("CP"), mnemo})},
+             {"pID_CARTO_EMPL", MapIdentifier({cemetery, QStringLiteral("CP"), mnemo}, MapSeparator())},
              {"pTYPE_SURFACE_EMPL", QStringLiteral("CP")}},
             this))
         r = 2;

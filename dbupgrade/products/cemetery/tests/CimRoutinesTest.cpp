@@ -92,6 +92,15 @@ TEST_F(CimLoop, KioskGoesFrom1To2Once) {
     EXPECT_EQ(updater.RunUpdate(), 0); // at 2: nothing more
 }
 
+TEST_F(CimLoop, MapIdentifiersUseTheSiteSeparator) {
+    openSqlite();
+    EXPECT_EQ(TMajKalmora::MapSeparator(), QChar(0xA4)); // no settings row
+    exec("INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CARTO_ID_SEP', '|', 'CONF_CARTO')");
+    EXPECT_EQ(TMajKalmora::MapSeparator(), QChar(u'|'));
+    EXPECT_EQ(TMajKalmora::MapIdentifier({"C", "JS", "1"}, TMajKalmora::MapSeparator()),
+              "C|JS|1|||||");
+}
+
 TEST_F(CimLoop, NewSiteDatabaseAtVersion20) {
     const QString path = dir.path() + "/site.db";
     QString error;
