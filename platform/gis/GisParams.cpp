@@ -213,13 +213,15 @@ const KeyDef kKeys[] = {
 #undef GIS_KEY
 
 const QString& kitPrefix() {
-    // Section names of the stored parameter and project files; changing them breaks every
-    // existing file.
-    static const QString prefix = QStringLiteral("TatukGIS Layer");
-    return prefix;
+    return GisLayerSectionPrefix();
 }
 
 } // namespace
+
+const QString& GisLayerSectionPrefix() {
+    static const QString prefix = QStringLiteral("TatukGIS Layer");
+    return prefix;
+}
 
 QColor GisColorFromText(const QString& text, const QColor& def) {
     const QString t = text.trimmed();

@@ -62,6 +62,10 @@ enum TGIS_LabelAlignment {
 
 // Colours as the parameter files write them: "$BBGGRR" or a colour name (BLACK, NAVY ...).
 QColor GisColorFromText(const QString& text, const QColor& def = Qt::black);
+
+// Start of the layer section names of the stored parameter, project and layer-set files
+// ("<prefix>", "<prefix>1", "<prefix>1 2", ...); changing it breaks every existing file.
+const QString& GisLayerSectionPrefix();
 QString GisColorToText(const QColor& c);
 // Pixels for a parameter size at the given resolution; negative sizes are pixels already.
 double GisSizeToPixels(int size, double ppi);

@@ -3,6 +3,7 @@
 #include "CartoLog_p.h"
 #include "Cp1252.h"
 #include "ExternalLayerSql_p.h"
+#include "GisParams.h"
 #include "GisLayerVector.h"
 #include "GisViewerWnd.h"
 #include "RtlError.h"
@@ -141,7 +142,7 @@ void TTKLSReader::readLines(const QStringList& lines, bool layerSet) {
         if (layerSet) {
             if (has(line, "Storage"))
                 extLayerStorage = value;
-            if (has(line, "Layer") && !has(line, "[TatukGIS Layer]")) {
+            if (has(line, "Layer") && !line.contains(u'[' + gis::GisLayerSectionPrefix() + u']', Qt::CaseInsensitive)) {
                 const qsizetype semi = value.indexOf(QLatin1Char(';'));
                 if (semi >= 0) {
                     extLayerName = value.left(semi);

@@ -1,6 +1,7 @@
 #include "UTtkgpParams.h"
 
 #include "GisIniFile.h"
+#include "GisParams.h"
 #include "RtlFiles.h"
 
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace qvcarto {
 namespace {
 
 const QString kProduct = QStringLiteral("KALMORA");
-const QString kLayerSection = QStringLiteral("TatukGIS Layer");
+const QString kLayerSection = gis::GisLayerSectionPrefix();
 
 QString layerSectionName(int n) {
     return kLayerSection + QString::number(n);
