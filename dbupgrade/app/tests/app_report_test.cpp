@@ -24,7 +24,7 @@ namespace {
 const QString kTemplate = QStringLiteral(KALMORA_BIN_DIR "/dbupgrade_Rapport.eta");
 
 QStringList scriptStatements(const QString& file) {
-    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/sql/") + file);
+    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/testproduct/sql/") + file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     QStringList statements;
     QString current;

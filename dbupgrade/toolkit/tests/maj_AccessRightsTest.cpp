@@ -13,7 +13,7 @@ using namespace dbupgrade;
 namespace {
 // Table -> column names, from the CREATE TABLE statements of a base-schema script.
 std::map<QString, QStringList> scriptColumns(const QString& file) {
-    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/sql/") + file);
+    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/testproduct/sql/") + file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     std::map<QString, QStringList> out;
     QString table;

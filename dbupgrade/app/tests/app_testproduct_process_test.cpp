@@ -26,7 +26,7 @@ struct ProcessRun {
 
 // The statements of a base-schema script (one statement per ";" at a line end).
 QStringList scriptStatements(const QString& file) {
-    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/sql/") + file);
+    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/testproduct/sql/") + file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     QStringList statements;
     QString current;
