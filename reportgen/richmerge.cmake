@@ -28,7 +28,7 @@ endforeach()
 if(REPORTGEN_MERGE_TESTS)
     kalmora_test(reportgen_merge_tests LABELS unit
         SOURCES ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_main.cpp ${REPORTGEN_MERGE_TESTS}
-        LIBS reportgen_merge)
+        LIBS reportgen_merge kalmora_testsupport)
 endif()
 if(EXISTS ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp)
     kalmora_benchmark(bench_merge_list

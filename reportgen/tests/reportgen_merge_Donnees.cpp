@@ -2,9 +2,11 @@
 #include "UGlobals.h"
 
 #include "Cp1252.h"
+#include "KalmoraTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace reportgen;
@@ -100,11 +102,18 @@ TEST(MergeDonnees, LockedListFileIsDropped) {
     const QString path = dir.filePath("verrou.txt");
     WriteFile(path,
               ":#Champs\r\nC A\r\n:#Champs\r\n\r\n:#Donn\u00e9es\r\n([[x]])\r\n:#Donn\u00e9es\r\n");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
     QFile::setPermissions(path, QFileDevice::Permissions());
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    TReportData data;
-    ParseReportData(data, "([[L@#@L@#@" + path + "]])", QString(), QString());
-    EXPECT_TRUE(data.Lists.empty());
+    // The list file is unreadable only to a user bound by its permissions.
+    const int rc = kalmora::test::runUnprivileged([&] {
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            return 3;
+        TReportData data;
+        ParseReportData(data, "([[L@#@L@#@" + path + "]])", QString(), QString());
+        return data.Lists.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0) << "1: the locked list was read, 3: the file was readable";
 }

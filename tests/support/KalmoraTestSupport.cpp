@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <atomic>
 #include <stdexcept>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kalmora::test {
@@ -53,6 +55,26 @@ ServerSettings createDatabase(const char* driver, const ServerSettings& server, 
 bool underCi() {
     const QString ci = qEnvironmentVariable("CI").toLower();
     return ci == "true" || ci == "1";
+}
+
+int runUnprivileged(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(127);
+        int rc = 126;
+        try {
+            rc = body();
+        } catch (...) {
+        }
+        _exit(rc);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 std::optional<ServerSettings> postgresSettings() { return fromEnvironment("KALMORA_PG_"); }

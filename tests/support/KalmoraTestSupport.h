@@ -6,6 +6,7 @@
 // when the server is absent on a developer's machine, and fails under CI (CI=true).
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kalmora::test {
@@ -19,6 +20,12 @@ struct ServerSettings {
 };
 
 bool underCi();
+
+// Runs body in a child process that cannot override file permissions: as root the child first
+// becomes the unprivileged user 65534, so tests of refused writes run under CI, which is root.
+// Returns body's result, or -1 when the child could not drop its rights or did not exit.
+// Whatever the child must reach has to be readable by that user (folders 0755, files 0644).
+int runUnprivileged(const std::function<int()>& body);
 std::optional<ServerSettings> postgresSettings();
 std::optional<ServerSettings> mariadbSettings();
 

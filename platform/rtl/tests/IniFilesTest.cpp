@@ -1,9 +1,11 @@
 #include "IniFiles.h"
 #include "RtlError.h"
+#include "KalmoraTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -129,18 +131,26 @@ TEST(RtlIniFile, FailedSaveLeavesTheFileWhole) {
     ASSERT_TRUE(QDir().mkpath(sub));
     const QString path = sub + "/a.ini";
     writeAll(path, "[S]\r\nK=old\r\n");
-    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(sub).isWritable())
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
-    TIniFile ini(path);
-    try {
-        ini.WriteString("S", "K", "new");
-        FAIL();
-    } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Impossible d'écrire dans %1").arg(path));
-    }
-    QFile::setPermissions(sub,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(dir.path(), rx | QFileDevice::WriteOwner);
+    QFile::setPermissions(sub, rx);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The save is refused by the folder's permissions, which only an unprivileged user meets.
+    const int rc = kalmora::test::runUnprivileged([&] {
+        if (QFileInfo(sub).isWritable())
+            return 3;
+        TIniFile ini(path);
+        try {
+            ini.WriteString("S", "K", "new");
+            return 1;
+        } catch (const EIniFileException& e) {
+            return e.Message() == QStringLiteral("Impossible d'écrire dans %1").arg(path) ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(rc, 0) << "1: no error, 2: wrong message, 3: folder writable";
+    QFile::setPermissions(sub, rx | QFileDevice::WriteOwner);
     EXPECT_EQ(readAll(path), QByteArray("[S]\r\nK=old\r\n"));
     EXPECT_THROW(TIniFile(dir.filePath("no/such/a.ini")).WriteString("S", "K", "v"),
                  EIniFileException);
