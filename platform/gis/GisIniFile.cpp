@@ -8,6 +8,9 @@
 #include "RtlFormat.h"
 #include "RtlStrings.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace gis {
 
 namespace {
@@ -27,18 +30,19 @@ bool sectionHeader(const QString& line, QString& name) {
 QStringList mergedSections(const QStringList& lines) {
     QStringList names;
     QList<QStringList> bodies;
+    QHash<QString, qsizetype> byName;
     QStringList* body = nullptr;
     for (const QString& line : lines) {
         QString name;
         if (sectionHeader(line, name)) {
-            qsizetype i = 0;
-            while (i < names.size() && !rtl::AnsiSameText(names[i], name))
-                ++i;
-            if (i == names.size()) {
+            const QString key = rtl::AnsiTextKey(name);
+            auto it = byName.constFind(key);
+            if (it == byName.constEnd()) {
+                it = byName.insert(key, names.size());
                 names << name;
                 bodies.append(QStringList());
             }
-            body = &bodies[i];
+            body = &bodies[*it];
         } else if (body && !rtl::Trim(line).isEmpty()) {
             body->append(line);
         }
@@ -135,11 +139,7 @@ void GisIniFile::saveToFile(const QString& path) const {
 }
 
 bool GisIniFile::sectionExists(const QString& section) const {
-    const QString name = section.trimmed();
-    for (const QString& s : ini_->ReadSections())
-        if (rtl::AnsiSameText(s, name))
-            return true;
-    return false;
+    return ini_->SectionHeaderExists(section.trimmed());
 }
 
 QStringList GisIniFile::sections() const {
@@ -149,12 +149,13 @@ QStringList GisIniFile::sections() const {
 QStringList GisIniFile::keys(const QString& section) const {
     // A key repeated in a section is read from its first line only.
     QStringList out;
+    QSet<QString> seen;
     for (const QString& key : ini_->ReadSection(section.trimmed())) {
-        bool seen = false;
-        for (const QString& k : out)
-            seen = seen || rtl::AnsiSameText(k, key);
-        if (!seen)
+        const QString k = rtl::AnsiTextKey(key);
+        if (!seen.contains(k)) {
+            seen.insert(k);
             out << key;
+        }
     }
     return out;
 }
@@ -193,11 +194,8 @@ void GisIniFile::writeString(const QString& section, const QString& key, const Q
     const QString name = section.trimmed();
     if (!sectionExists(name)) {
         // A new section goes at the end, after a blank line.
-        QStringList lines = iniLines(*ini_);
-        if (!lines.isEmpty() && !lines.last().isEmpty()) {
-            lines << QString();
-            ini_->SetStrings(rtl::TStringList(lines));
-        }
+        if (!ini_->LastLine().isEmpty())
+            ini_->AppendLine(QString());
     }
     ini_->WriteString(name, key.trimmed(), value);
 }

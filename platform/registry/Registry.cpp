@@ -365,9 +365,10 @@ bool deleteKey(HKEY root, const QString& path) {
         return false;
     try {
         return modify(root, normalizePath(path), [&](Node& t) {
-            auto [parent, last] = parentOf(t, path);
+            const auto [parent, lastName] = parentOf(t, path);
             if (!parent)
                 return false;
+            const QString& last = lastName; // a lambda may not capture a binding (C++20)
             auto it =
                 std::find_if(parent->children.begin(), parent->children.end(), [&](const auto& c) {
                     return c->name.compare(last, Qt::CaseInsensitive) == 0;
@@ -411,7 +412,8 @@ bool moveKey(HKEY root, const QString& from, const QString& to, bool deleteSourc
         copy->name = last;
         parent->children.push_back(std::move(copy));
         if (deleteSource) {
-            auto [sp, sl] = parentOf(t, src);
+            const auto [sp, srcName] = parentOf(t, src);
+            const QString& sl = srcName; // a lambda may not capture a binding (C++20)
             std::erase_if(sp->children, [&](const auto& c) {
                 return c->name.compare(sl, Qt::CaseInsensitive) == 0;
             });

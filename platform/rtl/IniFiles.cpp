@@ -7,15 +7,19 @@
 #include "RtlStrings.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 #include <sys/stat.h>
+#include <vector>
 
 namespace rtl {
 
-// The file as its lines, read and changed with the profile-file rules.
+// The file as its lines, read and changed with the profile-file rules. The lines are kept
+// grouped by section, with the names indexed once, so that a read costs the same in a file of
+// five sections or of five thousand.
 class IniDocument {
 public:
-    QStringList lines;
     bool utf8Bom = false;
 
     struct Line {
@@ -52,63 +56,91 @@ public:
         return l;
     }
 
-    static bool sameName(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
-
-    // Header line of the first section of that name, -1 when none.
-    int findSection(const QString& section) const {
-        for (int i = 0; i < lines.size(); ++i) {
-            const Line l = classify(lines[i]);
-            if (l.kind == Line::Section && sameName(l.name, section))
-                return i;
-        }
-        return -1;
-    }
-
-    int sectionEnd(int header) const {
-        for (int i = header + 1; i < lines.size(); ++i)
-            if (classify(lines[i]).kind == Line::Section)
-                return i;
-        return int(lines.size());
-    }
-
-    int findKey(int header, const QString& key, Line* found = nullptr) const {
-        const int end = sectionEnd(header);
-        for (int i = header + 1; i < end; ++i) {
-            const Line l = classify(lines[i]);
-            if (l.kind == Line::Key && sameName(l.name, key)) {
-                if (found)
-                    *found = l;
-                return i;
-            }
-        }
-        return -1;
-    }
-
     static QString unquoted(const QString& v) {
         if (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''))
             return v.mid(1, v.size() - 2);
         return v;
     }
 
+    IniDocument() { clear(); }
+
+    void clear() {
+        m_sections.clear();
+        m_byName.clear();
+        m_erased = 0;
+        m_sections.emplace_back(); // the lines before the first header
+    }
+
+    void setLines(const QStringList& lines) {
+        clear();
+        for (const QString& l : lines)
+            appendLine(l);
+    }
+
+    void setText(const QString& text) {
+        TStringList sl;
+        sl.SetText(text);
+        setLines(sl.toQStringList());
+    }
+
+    QStringList lines() const {
+        QStringList out;
+        for (const Section& s : m_sections) {
+            if (s.erased)
+                continue;
+            if (s.hasHeader)
+                out << s.header;
+            out << s.body;
+        }
+        return out;
+    }
+
+    QString text() const {
+        QString out;
+        for (const QString& l : lines()) {
+            out += l;
+            out += QLatin1String("\r\n");
+        }
+        return out;
+    }
+
+    bool hasSection(const QString& section) const { return first(section) != nullptr; }
+
+    // Section names in file order, each once.
+    QStringList sectionNames() const {
+        QStringList out;
+        QSet<QString> seen;
+        for (const Section& s : m_sections) {
+            if (s.erased || !s.hasHeader)
+                continue;
+            const QString key = AnsiTextKey(s.name);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                out << s.name;
+            }
+        }
+        return out;
+    }
+
     bool read(const QString& section, const QString& key, QString& value) const {
-        const int h = findSection(section);
-        if (h < 0)
+        const Section* s = first(section);
+        if (!s)
             return false;
-        Line l;
-        if (findKey(h, key, &l) < 0)
+        const auto it = s->keyAt.constFind(AnsiTextKey(key));
+        if (it == s->keyAt.constEnd())
             return false;
-        value = unquoted(l.value);
+        value = unquoted(classify(s->body[*it]).value);
         return true;
     }
 
+    // Key names of the section in file order, repeats included.
     QStringList keys(const QString& section) const {
         QStringList out;
-        const int h = findSection(section);
-        if (h < 0)
+        const Section* s = first(section);
+        if (!s)
             return out;
-        const int end = sectionEnd(h);
-        for (int i = h + 1; i < end; ++i) {
-            const Line l = classify(lines[i]);
+        for (const QString& raw : s->body) {
+            const Line l = classify(raw);
             if (l.kind == Line::Key)
                 out << l.name;
         }
@@ -117,61 +149,143 @@ public:
 
     void write(const QString& section, const QString& key, const QString& value) {
         const QString line = key + u'=' + value;
-        const int h = findSection(section);
-        if (h < 0) {
-            lines << u'[' + section + u']' << line;
+        Section* s = first(section);
+        if (!s) {
+            appendLine(u'[' + section + u']');
+            appendLine(line);
             return;
         }
-        const int k = findKey(h, key);
-        if (k >= 0) {
+        const QString keyName = AnsiTextKey(key);
+        const auto it = s->keyAt.constFind(keyName);
+        if (it != s->keyAt.constEnd()) {
             // The stored spelling of the name is kept.
-            lines[k] = classify(lines[k]).name + u'=' + value;
+            s->body[*it] = classify(s->body[*it]).name + u'=' + value;
             return;
         }
-        int at = h + 1;
-        const int end = sectionEnd(h);
-        for (int i = h + 1; i < end; ++i)
-            if (classify(lines[i]).kind != Line::Blank)
-                at = i + 1;
-        lines.insert(at, line);
+        // After the section's last line that is not blank: only blank lines move down, so
+        // the key positions stay valid.
+        qsizetype at = s->body.size();
+        while (at > 0 && classify(s->body[at - 1]).kind == Line::Blank)
+            --at;
+        const Line l = classify(line);
+        if (l.kind != Line::Key || AnsiTextKey(l.name) != keyName) {
+            // A name that reads back as something else (a header, a comment, another key):
+            // the text decides, as it will when the file is read again.
+            QStringList all = lines();
+            all.insert(lineIndex(*s) + at, line);
+            setLines(all);
+            return;
+        }
+        s->body.insert(at, line);
+        s->keyAt.insert(keyName, int(at));
     }
 
     bool eraseSection(const QString& section) {
-        bool changed = false;
-        for (int h = findSection(section); h >= 0; h = findSection(section)) {
-            const int end = sectionEnd(h);
-            lines.remove(h, end - h);
-            changed = true;
-        }
-        return changed;
-    }
-
-    bool deleteKey(const QString& section, const QString& key) {
-        const int h = findSection(section);
-        if (h < 0)
+        const auto it = m_byName.find(AnsiTextKey(section));
+        if (it == m_byName.end())
             return false;
-        const int k = findKey(h, key);
-        if (k < 0)
-            return false;
-        lines.removeAt(k);
+        for (int i : *it)
+            m_sections[size_t(i)].erased = true;
+        m_erased += it->size();
+        m_byName.erase(it);
+        if (m_erased > 64 && m_erased > qsizetype(m_sections.size()) / 2)
+            setLines(lines()); // drop what was erased
         return true;
     }
 
-    QString text() const {
-        QString out;
-        for (const QString& l : lines) {
-            out += l;
-            out += QLatin1String("\r\n");
-        }
-        return out;
+    bool deleteKey(const QString& section, const QString& key) {
+        Section* s = first(section);
+        if (!s)
+            return false;
+        const auto it = s->keyAt.constFind(AnsiTextKey(key));
+        if (it == s->keyAt.constEnd())
+            return false;
+        s->body.removeAt(*it);
+        s->reindex();
+        return true;
     }
 
-    void setText(const QString& text) {
-        lines.clear();
-        TStringList sl;
-        sl.SetText(text);
-        lines = sl.toQStringList();
+    // A line at the end of the text.
+    void appendLine(const QString& raw) {
+        const Line l = classify(raw);
+        if (l.kind == Line::Section) {
+            Section s;
+            s.hasHeader = true;
+            s.header = raw;
+            s.name = l.name;
+            m_byName[AnsiTextKey(l.name)].append(int(m_sections.size()));
+            m_sections.push_back(std::move(s));
+            return;
+        }
+        Section& s = m_sections.back();
+        s.body << raw;
+        s.index(int(s.body.size() - 1));
     }
+
+    QString lastLine() const {
+        for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
+            if (it->erased)
+                continue;
+            if (!it->body.isEmpty())
+                return it->body.last();
+            if (it->hasHeader)
+                return it->header;
+        }
+        return QString();
+    }
+
+private:
+    struct Section {
+        bool hasHeader = false;
+        bool erased = false;
+        QString header; // the header line as written
+        QString name;
+        QStringList body;
+        QHash<QString, int> keyAt; // first line of each key name in body
+
+        void index(int at) {
+            const Line l = classify(body[at]);
+            if (l.kind == Line::Key) {
+                const QString k = AnsiTextKey(l.name);
+                if (!keyAt.contains(k))
+                    keyAt.insert(k, at);
+            }
+        }
+        void reindex() {
+            keyAt.clear();
+            for (int i = 0; i < body.size(); ++i)
+                index(i);
+        }
+    };
+
+    // The first section of that name: the one every read and write goes to.
+    const Section* first(const QString& section) const {
+        const auto it = m_byName.constFind(AnsiTextKey(section));
+        return it == m_byName.constEnd() ? nullptr : &m_sections[size_t(it->front())];
+    }
+    Section* first(const QString& section) {
+        const auto it = m_byName.constFind(AnsiTextKey(section));
+        return it == m_byName.constEnd() ? nullptr : &m_sections[size_t(it->front())];
+    }
+
+    // Position in lines() of the first body line of s.
+    qsizetype lineIndex(const Section& target) const {
+        qsizetype n = 0;
+        for (const Section& s : m_sections) {
+            if (s.erased)
+                continue;
+            if (s.hasHeader)
+                ++n;
+            if (&s == &target)
+                return n;
+            n += s.body.size();
+        }
+        return n;
+    }
+
+    std::vector<Section> m_sections;
+    QHash<QString, QList<int>> m_byName; // live sections of each name, in file order
+    qsizetype m_erased = 0;
 };
 
 namespace {
@@ -203,7 +317,7 @@ TCustomIniFile::TCustomIniFile(const QString& fileName, TIniEncoding encoding)
 TCustomIniFile::~TCustomIniFile() = default;
 
 void TCustomIniFile::loadFromDisk() const {
-    m_doc->lines.clear();
+    m_doc->clear();
     m_doc->utf8Bom = false;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -336,18 +450,12 @@ void TCustomIniFile::ReadSections(TStringList& strings) const {
 
 QStringList TCustomIniFile::ReadSections() const {
     refresh();
-    QStringList out;
-    for (const QString& raw : m_doc->lines) {
-        const IniDocument::Line l = IniDocument::classify(raw);
-        if (l.kind != IniDocument::Line::Section)
-            continue;
-        bool seen = false;
-        for (const QString& s : out)
-            seen = seen || IniDocument::sameName(s, l.name);
-        if (!seen)
-            out << l.name;
-    }
-    return out;
+    return m_doc->sectionNames();
+}
+
+bool TCustomIniFile::SectionHeaderExists(const QString& section) const {
+    refresh();
+    return m_doc->hasSection(section);
 }
 
 void TCustomIniFile::ReadSectionValues(const QString& section, TStringList& strings) const {
@@ -425,16 +533,24 @@ void TMemIniFile::Rename(const QString& fileName, bool reload) {
 }
 
 void TMemIniFile::Clear() {
-    m_doc->lines.clear();
+    m_doc->clear();
+}
+
+QString TMemIniFile::LastLine() const {
+    return m_doc->lastLine();
+}
+
+void TMemIniFile::AppendLine(const QString& line) {
+    m_doc->appendLine(oneLine(line));
 }
 
 void TMemIniFile::GetStrings(TStringList& strings) const {
     strings.Clear();
-    strings.AddStrings(m_doc->lines);
+    strings.AddStrings(m_doc->lines());
 }
 
 void TMemIniFile::SetStrings(const TStringList& strings) {
-    m_doc->lines = strings.toQStringList();
+    m_doc->setLines(strings.toQStringList());
 }
 
 } // namespace rtl

@@ -31,6 +31,7 @@ public:
     const QString& FileName() const { return m_fileName; }
 
     bool SectionExists(const QString& section) const; // true when it holds at least one key
+    bool SectionHeaderExists(const QString& section) const; // a header alone is enough
     bool ValueExists(const QString& section, const QString& ident) const;
     QString ReadString(const QString& section, const QString& ident,
                        const QString& defaultValue) const;
@@ -102,6 +103,9 @@ public:
     // Takes another file name; reload true rereads the content from it.
     void Rename(const QString& fileName, bool reload);
     void Clear();
+    // The last line of the text (empty when there is none); a raw line added at the end.
+    QString LastLine() const;
+    void AppendLine(const QString& line);
     // The text as lines / replaced from lines.
     void GetStrings(TStringList& strings) const;
     void SetStrings(const TStringList& strings);

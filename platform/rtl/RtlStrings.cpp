@@ -370,6 +370,49 @@ bool AnsiSameText(const QString& a, const QString& b) {
     return AnsiCompareText(a, b) == 0;
 }
 
+// The weights that AnsiCompareText compares (base letter, accent, ignorables), written out
+// with fixed widths after their count, so that equal keys mean equal weights.
+QString AnsiTextKey(const QString& s) {
+    QString body;
+    body.reserve(s.size() * 3);
+    QString ignored;
+    qsizetype count = 0;
+    auto put = [&body, &count](quint32 primary, quint32 secondary) {
+        body += QChar(char16_t(primary >> 16));
+        body += QChar(char16_t(primary & 0xFFFF));
+        body += QChar(char16_t(secondary));
+        ++count;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (isIgnorable(c)) {
+            ignored += QChar(char16_t(quint32(i) >> 16));
+            ignored += QChar(char16_t(quint32(i) & 0xFFFF));
+            ignored += QChar(c);
+        } else if (c < 0x80) {
+            // The weights of addWeights for plain ASCII, without its allocations.
+            if (c >= u'a' && c <= u'z')
+                put(0x20000 + (c - u'a' + u'A'), 0);
+            else if (c >= u'A' && c <= u'Z')
+                put(0x20000 + c, 0);
+            else if (c >= u'0' && c <= u'9')
+                put(0x10000 + (c - u'0'), 0);
+            else
+                put(c, 0);
+        } else {
+            Weights w;
+            addWeights(w, s[i]);
+            for (qsizetype k = 0; k < w.primary.size(); ++k)
+                put(w.primary[k], w.secondary[k]);
+        }
+    }
+    QString key;
+    key.reserve(2 + body.size() + ignored.size());
+    key += QChar(char16_t(quint32(count) >> 16));
+    key += QChar(char16_t(quint32(count) & 0xFFFF));
+    return key + body + ignored;
+}
+
 qsizetype AnsiPos(const QString& sub, const QString& s) {
     return Pos(sub, s);
 }

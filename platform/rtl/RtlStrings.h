@@ -101,6 +101,8 @@ int AnsiCompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b); // case ignored
 bool AnsiSameStr(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
+// A text equal for two names exactly when AnsiSameText holds for them: a hash key.
+QString AnsiTextKey(const QString& s);
 qsizetype AnsiPos(const QString& sub, const QString& s);
 bool StartsText(const QString& subText, const QString& text); // AnsiStartsText
 bool EndsText(const QString& subText, const QString& text);
