@@ -1,0 +1,1 @@
+begin WriteText('a'); end.
