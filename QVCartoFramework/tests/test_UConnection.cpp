@@ -3,6 +3,7 @@
 #include "QVCartoTestHelpers.h"
 #include "UConnection.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -98,4 +99,20 @@ TEST_F(ConnectionPoolTest, PostgreSQLConnectionsArePooledToo) {
     wrong.replace("Password=" + db.password, "Password=wrong" + db.password);
     EXPECT_EQ(Connection::getConnection(wrong), nullptr);
     EXPECT_FALSE(work.read("CartoLogs/erreurs_connexion.log").contains("wrong" + db.password));
+}
+
+// A program that returns from main with connections still pooled (one of them open) ends
+// cleanly, with or without a Qt application of its own.
+TEST_F(ConnectionPoolTest, AProgramEndingWithPooledConnectionsExitsCleanly) {
+    const QString file = work.file("exit.db");
+    ado::Connection::createSqliteDatabase(file);
+    for (const QStringList& arguments : {QStringList{file}, QStringList{file, "app"}}) {
+        QProcess child;
+        child.start(QStringLiteral(POOL_EXIT_CHILD), arguments);
+        ASSERT_TRUE(child.waitForFinished(30000)) << qPrintable(arguments.join(' '));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(arguments.join(' '));
+        EXPECT_EQ(child.exitCode(), 0) << qPrintable(arguments.join(' '));
+        EXPECT_FALSE(child.readAllStandardError().contains("still in use"))
+            << qPrintable(arguments.join(' '));
+    }
 }

@@ -39,8 +39,9 @@ const bool firstCallChild = [] {
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(crc(path));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%lld\n", static_cast<long long>(
-                              std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+    std::printf("%lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
     std::fflush(stdout);
     std::_Exit(0);
 }();
