@@ -116,3 +116,19 @@ TEST_F(ConnectionPoolTest, AProgramEndingWithPooledConnectionsExitsCleanly) {
             << qPrintable(arguments.join(' '));
     }
 }
+
+// One failure, one line: a PostgreSQL error of several lines (the refused connection's hint)
+// takes one line of the log; the last error text keeps it whole.
+TEST_F(ConnectionPoolTest, AnErrorOfSeveralLinesTakesOneLogLine) {
+    const QString refused = QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1:1;"
+                                           "Location=nothing;User ID=nobody");
+    EXPECT_EQ(Connection::getConnection(refused), nullptr);
+    ASSERT_TRUE(Connection::getErrorMessage().contains('\n'))
+        << qPrintable(Connection::getErrorMessage());
+    Connection::writeErrorLog("Error connexion :first\r\nsecond\rthird");
+    const QStringList lines =
+        work.read("CartoLogs/erreurs_connexion.log").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join("|"));
+    EXPECT_TRUE(lines[0].contains("Error connexion :"));
+    EXPECT_TRUE(lines[1].endsWith("Error connexion :first second third")) << qPrintable(lines[1]);
+}
