@@ -104,26 +104,29 @@ TEST_F(ConnectionPoolTest, PostgreSQLConnectionsArePooledToo) {
 // A program that returns from main with connections still pooled (one of them open) ends
 // cleanly, with or without a Qt application of its own, on either driver.
 TEST_F(ConnectionPoolTest, AProgramEndingWithPooledConnectionsExitsCleanly) {
-    KALMORA_REQUIRE_POSTGRES(pg);
-    const auto db = kalmora::test::createPostgresDatabase(pg, "qvexit");
-    const QString server = QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;Location=%3;"
-                                          "User ID=%4;Password=%5")
-                               .arg(db.host)
-                               .arg(db.port)
-                               .arg(db.database, db.user, db.password);
-    const QString file = work.file("exit.db");
-    ado::Connection::createSqliteDatabase(file);
-    for (const QString& target : {file, server})
+    const auto endsCleanly = [](const QString& target) {
         for (const QStringList& arguments : {QStringList{target}, QStringList{target, "app"}}) {
             const QString run = arguments.join(' ').left(30);
             QProcess child;
             child.start(QStringLiteral(POOL_EXIT_CHILD), arguments);
             ASSERT_TRUE(child.waitForFinished(30000)) << qPrintable(run);
-            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(run);
             const QByteArray errors = child.readAllStandardError();
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(run);
             EXPECT_EQ(child.exitCode(), 0) << qPrintable(run) << errors.constData();
             EXPECT_FALSE(errors.contains("still in use")) << qPrintable(run);
         }
+    };
+    const QString file = work.file("exit.db");
+    ado::Connection::createSqliteDatabase(file);
+    endsCleanly(file);
+
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto db = kalmora::test::createPostgresDatabase(pg, "qvexit");
+    endsCleanly(QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;Location=%3;"
+                               "User ID=%4;Password=%5")
+                    .arg(db.host)
+                    .arg(db.port)
+                    .arg(db.database, db.user, db.password));
 }
 
 // One failure, one line: a PostgreSQL error of several lines (the refused connection's hint)
