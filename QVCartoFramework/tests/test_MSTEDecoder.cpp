@@ -66,7 +66,13 @@ TEST_F(TMSTEDecoderTest, BlanksAroundSeparatorsOnly) {
     EXPECT_EQ(decodeError(spaced), "<no error>");
     QString tabbed = kExample;
     tabbed.replace(",31", ",\t31");
-    EXPECT_EQ(decodeError(tabbed), "_DecodeUnsignedShort - root object(no termination)");
+    EXPECT_EQ(decodeError(tabbed), "_DecodeUnsignedShort - token type(no termination)");
+    QString tabbedItem = kExample;
+    tabbedItem.replace(",21", ",\t21");
+    EXPECT_EQ(decodeError(tabbedItem), "_DecodeUnsignedShort - token type(no termination)");
+    QString tabbedCount = kExample;
+    tabbedCount.replace(",1,", ",\t1,");
+    EXPECT_EQ(decodeError(tabbedCount), "_DecodeUnsignedInt - root object(no termination)");
     QString broken = kExample;
     broken.replace(",21,", ",21\n,");
     EXPECT_EQ(decodeError(broken),

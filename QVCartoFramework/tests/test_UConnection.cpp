@@ -3,6 +3,7 @@
 #include "QVCartoTestHelpers.h"
 #include "UConnection.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -98,4 +99,48 @@ TEST_F(ConnectionPoolTest, PostgreSQLConnectionsArePooledToo) {
     wrong.replace("Password=" + db.password, "Password=wrong" + db.password);
     EXPECT_EQ(Connection::getConnection(wrong), nullptr);
     EXPECT_FALSE(work.read("CartoLogs/erreurs_connexion.log").contains("wrong" + db.password));
+}
+
+// A program that returns from main with connections still pooled (one of them open) ends
+// cleanly, with or without a Qt application of its own, on either driver.
+TEST_F(ConnectionPoolTest, AProgramEndingWithPooledConnectionsExitsCleanly) {
+    const auto endsCleanly = [](const QString& target) {
+        for (const QStringList& arguments : {QStringList{target}, QStringList{target, "app"}}) {
+            const QString run = arguments.join(' ').left(30);
+            QProcess child;
+            child.start(QStringLiteral(POOL_EXIT_CHILD), arguments);
+            ASSERT_TRUE(child.waitForFinished(30000)) << qPrintable(run);
+            const QByteArray errors = child.readAllStandardError();
+            EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(run);
+            EXPECT_EQ(child.exitCode(), 0) << qPrintable(run) << errors.constData();
+            EXPECT_FALSE(errors.contains("still in use")) << qPrintable(run);
+        }
+    };
+    const QString file = work.file("exit.db");
+    ado::Connection::createSqliteDatabase(file);
+    endsCleanly(file);
+
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto db = kalmora::test::createPostgresDatabase(pg, "qvexit");
+    endsCleanly(QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;Location=%3;"
+                               "User ID=%4;Password=%5")
+                    .arg(db.host)
+                    .arg(db.port)
+                    .arg(db.database, db.user, db.password));
+}
+
+// One failure, one line: a PostgreSQL error of several lines (the refused connection's hint)
+// takes one line of the log; the last error text keeps it whole.
+TEST_F(ConnectionPoolTest, AnErrorOfSeveralLinesTakesOneLogLine) {
+    const QString refused = QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1:1;"
+                                           "Location=nothing;User ID=nobody");
+    EXPECT_EQ(Connection::getConnection(refused), nullptr);
+    ASSERT_TRUE(Connection::getErrorMessage().contains('\n'))
+        << qPrintable(Connection::getErrorMessage());
+    Connection::writeErrorLog("Error connexion :first\r\nsecond\rthird");
+    const QStringList lines =
+        work.read("CartoLogs/erreurs_connexion.log").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join("|"));
+    EXPECT_TRUE(lines[0].contains("Error connexion :"));
+    EXPECT_TRUE(lines[1].endsWith("Error connexion :first second third")) << qPrintable(lines[1]);
 }

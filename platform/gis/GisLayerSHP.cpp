@@ -1,6 +1,7 @@
 #include "GisLayerSHP.h"
 
 #include "GisGeos_p.h"
+#include "GisShapefileCheck_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,10 @@ public:
     ~ErrorScope() { CPLPopErrorHandler(); }
     QString message() const { return message_; }
     bool failed() const { return failed_; }
+    void reset() {
+        message_.clear();
+        failed_ = false;
+    }
 
 private:
     static void CPL_STDCALL handler(CPLErr cls, CPLErrorNum, const char* msg) {
@@ -120,6 +125,11 @@ void TGIS_LayerSHP::Open() {
     ensureGdal();
     if (!QFileInfo::exists(Path))
         throw EGIS_Exception(openError(Path, QStringLiteral("fichier introuvable")));
+    // The reader passes over damaged records in silence: a damaged file is refused before it is
+    // read, never shown as if it were whole.
+    const detail::ShapefileCheck check = detail::checkShapefile(Path);
+    if (!check.damage.isEmpty())
+        throw EGIS_Exception(openError(Path, check.damage));
     ErrorScope errors;
     const QFileInfo info(Path);
     const bool hasCpg =
@@ -179,11 +189,30 @@ void TGIS_LayerSHP::Open() {
         AddField(QString::fromUtf8(OGR_Fld_GetNameRef(fd)), t, width, dec);
     }
 
+    // From here on any failure of the reader is a record lost.
+    errors.reset();
+    struct Unlocker {
+        TGIS_LayerSHP* layer;
+        ~Unlocker() { layer->Unlock(); }
+    };
     Lock();
+    const Unlocker unlocker{this};
     OGR_L_ResetReading(layer);
     qint64 row = 0;
+    const auto lost = [&](const QString& why) {
+        const QString reason = QStringLiteral("%1 (lecture arrêtée à l'enregistrement %2 sur %3)")
+                                   .arg(why)
+                                   .arg(row)
+                                   .arg(check.records);
+        clearShapes();
+        throw EGIS_Exception(openError(Path, reason));
+    };
     while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
         ++row;
+        struct FeatureDestroyer {
+            OGRFeatureH f;
+            ~FeatureDestroyer() { OGR_F_Destroy(f); }
+        } destroyer{f};
         TGIS_ShapeType type = DefaultShapeType;
         std::unique_ptr<TGIS_Shape> read;
         if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
@@ -192,6 +221,8 @@ void TGIS_LayerSHP::Open() {
             if (OGR_G_ExportToIsoWkb(g, wkbNDR, reinterpret_cast<unsigned char*>(wkb.data())) ==
                 OGRERR_NONE)
                 read = TGIS_Shape::CreateFromWKB(wkb);
+            if (!read && !OGR_G_IsEmpty(g))
+                lost(QStringLiteral("la forme de l'enregistrement %1 est illisible").arg(row));
             if (read && type == gisShapeTypeUnknown)
                 type = read->ShapeType();
             // a multipoint of one point reads back as a point: keep the file's type
@@ -227,11 +258,13 @@ void TGIS_LayerSHP::Open() {
             }
             s->SetField(FieldInfo(i).Name, v);
         }
-        OGR_F_Destroy(f);
+        if (errors.failed())
+            lost(errors.message());
     }
-    Unlock();
-    if (errors.failed() && row == 0 && OGR_L_GetFeatureCount(layer, 0) > 0)
-        throw EGIS_Exception(openError(Path, errors.message()));
+    if (errors.failed())
+        lost(errors.message());
+    if (row != check.records)
+        lost(QStringLiteral("lecture interrompue"));
     opened_ = true;
     modified_ = false;
     RecalcExtent();

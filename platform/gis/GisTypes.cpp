@@ -1,10 +1,15 @@
 #include "GisTypes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gis {
 
+// A coordinate that is no number (NaN or infinite, from a damaged file or a failed conversion)
+// has no place: it would make every bound it meets meaningless.
 void TGIS_Extent::include(const TGIS_Point& p) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+        return;
     if (isEmpty()) {
         *this = {p.X, p.Y, p.X, p.Y};
         return;
@@ -16,7 +21,8 @@ void TGIS_Extent::include(const TGIS_Point& p) {
 }
 
 void TGIS_Extent::include(const TGIS_Extent& o) {
-    if (o.isEmpty())
+    if (o.isEmpty() || !std::isfinite(o.XMin) || !std::isfinite(o.YMin) || !std::isfinite(o.XMax) ||
+        !std::isfinite(o.YMax))
         return;
     if (isEmpty()) {
         *this = o;

@@ -58,6 +58,7 @@ struct TGIS_Extent {
         return !isEmpty() && !o.isEmpty() && o.XMin >= XMin && o.XMax <= XMax && o.YMin >= YMin &&
                o.YMax <= YMax;
     }
+    // Non-finite points and extents are left out.
     void include(const TGIS_Point& p);
     void include(const TGIS_Extent& o);
 };

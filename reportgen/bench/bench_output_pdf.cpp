@@ -24,7 +24,14 @@ void BM_ListReportToPdf(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    // headless, as the tests run
+    static QApplication* app = [] {
+        if (QApplication::instance())
+            return static_cast<QApplication*>(nullptr);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
     (void)app;
     void* lib = dlopen(KALMORA_BIN_DIR "/reportgen.so", RTLD_NOW);
     if (!lib) {

@@ -1,9 +1,9 @@
 #include "FileCrc.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -18,6 +18,19 @@ struct FileCloser {
     ~FileCloser() { ::close(fd); }
 };
 
+struct FreeBlock {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
+// The kernel copies into a page-aligned block at full speed; malloc's large blocks start a
+// header's width past a page boundary, which halves the speed of a read into fresh pages.
+std::unique_ptr<unsigned char[], FreeBlock> pageAlignedBlock() {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t alignment = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    return std::unique_ptr<unsigned char[], FreeBlock>(
+        static_cast<unsigned char*>(std::aligned_alloc(alignment, blockSize)));
+}
+
 } // namespace
 
 uint32_t fileCrc32(const std::string& path) {
@@ -26,7 +39,7 @@ uint32_t fileCrc32(const std::string& path) {
         return 0;
     FileCloser closer{fd};
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[blockSize]);
+    const auto block = pageAlignedBlock();
     if (!block)
         return 0;
     uLong crc = crc32_z(0L, Z_NULL, 0);

@@ -265,14 +265,19 @@ public:
             added(text[i]);
     }
 
+    // Every occurrence of every item goes, also one that a removal brings together from the
+    // text around it: the list is run again until a run removes nothing.
     void exclude(const char* list) {
         if (!list)
             return;
-        const char* item = list;
-        for (const char* end = std::strchr(item, ';'); end; end = std::strchr(item, ';')) {
-            if (end > item)
-                replaceAll(item, static_cast<int>(end - item), "", 0);
-            item = end + 1;
+        for (bool again = true; again;) {
+            again = false;
+            const char* item = list;
+            for (const char* end = std::strchr(item, ';'); end; end = std::strchr(item, ';')) {
+                if (end > item)
+                    again |= removeEvery(item, static_cast<int>(end - item));
+                item = end + 1;
+            }
         }
     }
 
@@ -352,16 +357,22 @@ private:
             cut(at + replacementLength, patternLength - replacementLength);
     }
 
-    // The search goes on one position after the start of the replaced occurrence, in the text as
-    // it now stands, so a replacement may form a new occurrence (THH gives TTT).
-    void replaceAll(const char* pattern, int patternLength, const char* replacement,
-                    int replacementLength) {
+    // After a cut the search starts again where an occurrence across the cut could begin, so
+    // that no occurrence survives next to a removed one ("MME MME" loses both). True when
+    // anything was removed.
+    bool removeEvery(const char* pattern, int patternLength) {
+        bool removedAny = false;
         for (int at = find(pattern, patternLength, 0); at >= 0;
-             at = find(pattern, patternLength, at + 1))
-            replaceAt(at, patternLength, replacement, replacementLength);
+             at = find(pattern, patternLength, at >= patternLength ? at - patternLength + 1 : 0)) {
+            replaceAt(at, patternLength, "", 0);
+            removedAny = true;
+        }
+        return removedAny;
     }
 
-    // The same with the rule's pattern as constants; "in" and "not in" rules look at the
+    // Replace all, with the rule's pattern as constants: the search goes on one position after
+    // the start of the replaced occurrence, in the text as it now stands, so a replacement may
+    // form a new occurrence (THH gives TTT); "in" and "not in" rules look at the
     // character after each occurrence, the end of the text counting as a member of every set.
     template <class R> [[gnu::noinline]] void replace() {
         constexpr const Rule& rule = R::rule;

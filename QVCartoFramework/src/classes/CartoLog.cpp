@@ -3,6 +3,7 @@
 #include "ULog.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace qvcarto {
 
@@ -15,7 +16,13 @@ QString localName(const QString& fileName) {
 } // namespace
 
 QString cartoStampLine(const QString& text) {
-    return commun::LogTimeStamp(QDateTime::currentDateTime(), true) + QLatin1Char(' ') + text;
+    // One event, one line: line breaks inside the text (a server's message with its hint on a
+    // second line, say) become one blank with the indentation around them.
+    static const QRegularExpression lineBreaks(QStringLiteral("[ \\t]*[\\r\\n]+[ \\t]*"));
+    QString line = text;
+    if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+        line.replace(lineBreaks, QStringLiteral(" "));
+    return commun::LogTimeStamp(QDateTime::currentDateTime(), true) + QLatin1Char(' ') + line;
 }
 
 bool cartoAppendLog(const QString& fileName, const QString& text) {

@@ -1,7 +1,8 @@
 #pragma once
-// Log lines of the map framework: "dd/mm/yyyy - hh:nn:ss - zzz", a blank and the text, appended
-// to a file below the current working folder (folder and file created when missing). File
-// names may be written with "\" as the hosts give them.
+// Log lines of the map framework: "dd/mm/yyyy - hh:nn:ss - zzz", a blank and the text on one
+// line (its line breaks become blanks), appended to a file below the current working folder
+// (folder and file created when missing). File names may be written with "\" as the hosts
+// give them.
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "AdoConnection.h"
 #include "CartoLog_p.h"
 
+#include <QSqlDatabase>
 #include <map>
 #include <memory>
 
@@ -11,6 +12,19 @@ namespace qvcarto {
 namespace {
 
 struct Pool {
+    // Statics go in the reverse order of their making: Qt SQL's connection registry and driver
+    // loader are made first so that they outlive the pool, which closes its connections when the
+    // library is unloaded or the program ends, released or not.
+    Pool() {
+        QSqlDatabase::drivers();
+        QSqlDatabase::contains(QString());
+    }
+    ~Pool() { release(); }
+    void release() {
+        for (auto& [string, connection] : connections)
+            connection->close();
+        connections.clear();
+    }
     std::map<QString, std::unique_ptr<ado::Connection>> connections;
     QString lastError;
 };
@@ -49,10 +63,7 @@ QString Connection::getErrorMessage() {
 }
 
 void Connection::releaseConnexions() {
-    Pool& p = pool();
-    for (auto& [string, connection] : p.connections)
-        connection->close();
-    p.connections.clear();
+    pool().release();
 }
 
 void Connection::writeErrorLog(const QString& text) {

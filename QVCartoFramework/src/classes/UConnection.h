@@ -7,7 +7,8 @@
 // openOnDemand, by the queries that run on them. A pooled connection is never tested again.
 // Failures give none, keep "Bad connection :" + the message as the last error text (never
 // cleared by a success) and append a line to "CartoLogs/erreurs_connexion.log".
-// The pool owns its connections until releaseConnexions or the end of the program.
+// The pool owns its connections until releaseConnexions; the library's unloading or the end of
+// the program closes those still pooled, released or not.
 // User-interface thread only.
 
 #include "UMSFoundation.h"

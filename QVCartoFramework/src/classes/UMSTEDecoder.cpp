@@ -316,7 +316,9 @@ TObject* TMSTEDecoder::Reader::decodeObject(const QString& context, int depth) {
     if (depth > TMSTEDecoder::kMaxDepth)
         fail(QStringLiteral("Decode - Bad format (nesting deeper than %1 levels)")
                  .arg(TMSTEDecoder::kMaxDepth));
-    const int type = readUnsignedShort(context) & 0xFF;
+    // The token type is named for what it is wherever it stands; the object's own context
+    // goes to the readers of its content.
+    const int type = readUnsignedShort(QStringLiteral("token type")) & 0xFF;
     switch (type) {
     case MSTE_TOKEN_TYPE_NULL:
         return MSNull();

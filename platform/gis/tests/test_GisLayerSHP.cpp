@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace gis;
@@ -115,21 +116,107 @@ TEST(GisLayerSHP, BrokenFilesGiveFrenchErrors) {
     }
 }
 
-TEST(GisLayerSHP, WrongRecordLengthsDoNotCrash) {
+namespace {
+// Byte edits on a copy of the three files.
+struct ShapefileBytes {
+    QByteArray shp, shx, dbf;
+    static uint32_t big(const QByteArray& b, int at) {
+        const auto* p = reinterpret_cast<const uchar*>(b.constData()) + at;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+    static void setBig(QByteArray& b, int at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char(v >> (24 - 8 * k));
+    }
+    static void setLittle(QByteArray& b, int at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char(v >> (8 * k));
+    }
+    // Where record n (from 1) starts in the .shp, after its 8-byte header.
+    int content(int n) const { return int(big(shx, 100 + (n - 1) * 8)) * 2 + 8; }
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+} // namespace
+
+// Damage the reader would pass over in silence: each is refused with what is wrong and the file
+// it is in, and the layer stays empty.
+TEST(GisLayerSHP, DamagedFilesAreRefusedNamingWhatIsWrong) {
     QTemporaryDir dir;
     const QString path = writePlots(dir);
-    // shorten the .shp after the first record: later records point past its end
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.resize(f.size() - 40);
-    f.close();
-    TGIS_LayerSHP layer;
-    layer.Path = path;
+    ShapefileBytes whole{readAll(path), readAll(dir.filePath(QStringLiteral("plots.shx"))),
+                         readAll(dir.filePath(QStringLiteral("plots.dbf")))};
+    ASSERT_EQ(whole.shx.size(), 100 + 3 * 8);
+    using B = ShapefileBytes;
+    struct Case {
+        const char* name;
+        std::function<void(B&)> damage;
+        const char* expected;
+    } cases[] = {
+        {"shp cut in half", [](B& b) { b.shp.truncate(b.shp.size() / 2); },
+         "le fichier plots.shp est tronqué"},
+        {"shx offset past the end", [](B& b) { B::setBig(b.shx, 100 + 2 * 8, 0x00100000); },
+         "l'entrée 3 du fichier plots.shx désigne les octets 2097152 à"},
+        {"dbf announcing fewer records", [](B& b) { B::setLittle(b.dbf, 4, 2); },
+         "le fichier plots.dbf annonce 2 enregistrements, le fichier plots.shx en indexe 3"},
+        {"dbf cut short",
+         [](B& b) { b.dbf.chop(uchar(b.dbf[10]) | uchar(b.dbf[11]) << 8); }, // one record
+         "le fichier plots.dbf est tronqué : il annonce 3 enregistrements et n'en contient que 2"},
+        {"2^31 points", [](B& b) { B::setLittle(b.shp, b.content(2) + 40, 0x80000000u); },
+         "l'enregistrement 2 du fichier plots.shp annonce 1 partie et 2147483648 points"},
+        {"2^31 parts", [](B& b) { B::setLittle(b.shp, b.content(2) + 36, 0x80000000u); },
+         "l'enregistrement 2 du fichier plots.shp annonce 2147483648 parties et 5 points"},
+        {"part past its points", [](B& b) { B::setLittle(b.shp, b.content(3) + 44, 7); },
+         "l'enregistrement 3 du fichier plots.shp : la partie 1 commence au point 7, au-delà de "
+         "ses 5 points"},
+        {"record length unlike its index entry",
+         [](B& b) { B::setBig(b.shp, b.content(1) - 4, B::big(b.shp, b.content(1) - 4) - 4); },
+         "l'enregistrement 1 du fichier plots.shp compte"},
+        {"unknown shape type", [](B& b) { B::setLittle(b.shp, b.content(1), 77); },
+         "l'enregistrement 1 du fichier plots.shp est d'un type de forme inconnu (77)"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir copy;
+        B damaged = whole;
+        c.damage(damaged);
+        const QString target = copy.filePath(QStringLiteral("plots.shp"));
+        writeAll(target, damaged.shp);
+        writeAll(copy.filePath(QStringLiteral("plots.shx")), damaged.shx);
+        writeAll(copy.filePath(QStringLiteral("plots.dbf")), damaged.dbf);
+        TGIS_LayerSHP layer;
+        layer.Path = target;
+        try {
+            layer.Open();
+            ADD_FAILURE() << c.name << ": read as whole, " << layer.GetShapeCount() << " shapes";
+        } catch (const EGIS_Exception& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossible d'ouvrir la couche ") +
+                                               target + QStringLiteral(" : ")))
+                << c.name << ": " << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << qPrintable(e.message());
+            EXPECT_EQ(layer.GetShapeCount(), 0) << c.name;
+        }
+    }
+
+    // without its index the file is refused in French too
+    QFile::remove(dir.filePath(QStringLiteral("plots.shx")));
+    TGIS_LayerSHP noIndex;
+    noIndex.Path = path;
     try {
-        layer.Open();
-        EXPECT_LE(layer.GetShapeCount(), 3);
+        noIndex.Open();
+        ADD_FAILURE() << "opened without its index";
     } catch (const EGIS_Exception& e) {
-        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_TRUE(
+            e.message().contains(QStringLiteral("le fichier d'index plots.shx est introuvable")))
+            << qPrintable(e.message());
     }
 }
 

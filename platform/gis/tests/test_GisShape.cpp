@@ -2,6 +2,7 @@
 #include "GisTopology.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace gis;
 
@@ -162,6 +163,27 @@ TEST(GisLayerVector, ImportLayerByExtentTypeAndScope) {
     cut.ImportLayer(src, GisExtent(0, 0, 22, 5), gisShapeTypeUnknown, QString(), true);
     EXPECT_EQ(cut.GetShapeCount(), 4);
     EXPECT_NEAR(cut.Extent().XMax, 22, 1e-9);
+}
+
+TEST(GisLayerVector, ExtentLeavesOutCoordinatesThatAreNoNumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TGIS_LayerVector layer;
+    TGIS_Shape* first = layer.CreateShape(gisShapeTypeMultiPoint);
+    first->AddPoint({nan, 5}); // the very first point of the layer
+    first->AddPoint({2, 3});
+    TGIS_Shape* lost = layer.CreateShape(gisShapeTypePoint);
+    lost->AddPoint({nan, nan});
+    TGIS_Shape* line = layer.CreateShape(gisShapeTypeArc);
+    line->AddPoint({10, inf});
+    line->AddPoint({4, 8});
+    line->AddPoint({-inf, 1});
+    EXPECT_EQ(layer.Extent(), GisExtent(2, 3, 4, 8));
+    EXPECT_TRUE(lost->Extent().isEmpty());
+
+    TGIS_Extent e = GisExtent(0, 0, 1, 1);
+    e.include(TGIS_Extent{nan, 0, 5, 5});
+    EXPECT_EQ(e, GisExtent(0, 0, 1, 1));
 }
 
 TEST(GisLayerVector, SpatialIndexAgreesWithScan) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,25 @@
 
 namespace fs = std::filesystem;
 using kalmora::picturekit::Bitmap;
+
+// Every read() of the process passes through here (the test program exports it, so the library
+// loaded by file name binds to it); while watching, the lowest page offset of the buffers is kept.
+namespace {
+std::atomic<bool> watchingReads{false};
+std::atomic<long> worstReadOffset{0};
+} // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+    using ReadFunction = ssize_t (*)(int, void*, size_t);
+    static const auto next = reinterpret_cast<ReadFunction>(dlsym(RTLD_NEXT, "read"));
+    if (watchingReads && count > 0) {
+        const long offset = static_cast<long>(reinterpret_cast<std::uintptr_t>(buffer) %
+                                              static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)));
+        if (offset > worstReadOffset)
+            worstReadOffset = offset;
+    }
+    return next(fd, buffer, count);
+}
 
 namespace {
 
@@ -209,6 +230,16 @@ TEST_F(PictureKit, GivesTheCrc32OfTheWholeFile) {
     const uLong expected =
         crc32_z(0, reinterpret_cast<const Bytef*>(big.data()), static_cast<z_size_t>(big.size()));
     EXPECT_EQ(crc((folder / "big.bin").c_str()), static_cast<uint32_t>(expected));
+}
+
+TEST_F(PictureKit, ReadsTheFileIntoPageAlignedBlocks) {
+    writeBytes(folder / "photo.bin", std::string(2 * 1024 * 1024, 'x'));
+    worstReadOffset = 0;
+    watchingReads = true;
+    const uint32_t value = crc((folder / "photo.bin").c_str());
+    watchingReads = false;
+    EXPECT_NE(value, 0u);
+    EXPECT_EQ(worstReadOffset.load(), 0) << "the read buffer starts past a page boundary";
 }
 
 } // namespace

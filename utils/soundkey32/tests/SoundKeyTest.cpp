@@ -82,10 +82,13 @@ TEST_F(SoundKey, GivesTheStoredKeys) {
         // the list took the leading blank: "DE " joins, the letter before the first blank stays
         {"XDE GAULLE", " X;", "T5>1L5"},
         // exclusion items
-        {"MME DUPONT", "MME ", "NT3P8"}, // no closing ";": ignored
-        {"DUPONT", "PON;", "T3"},        // removed inside a word
-        {"DUPONT", ";;PON;", "T3"},      // empty items do nothing
-        {"dupont", "pon;", "T3P8"},      // items are not upper-cased
+        {"MME DUPONT", "MME ", "NT3P8"},     // no closing ";": ignored
+        {"DUPONT", "PON;", "T3"},            // removed inside a word
+        {"MME MME DUPONT", "MME ;", "T3P8"}, // an item right after a removed one goes too
+        {"DUPPONONT", "PON;", "T3"},         // and one that a removal brings together
+        {"DUPAONT", "PON;A;", "T3"},         // also by a later item
+        {"DUPONT", ";;PON;", "T3"},          // empty items do nothing
+        {"dupont", "pon;", "T3P8"},          // items are not upper-cased
         // nothing left
         {"", "", ""},
         {"    ", "", ""},
