@@ -284,7 +284,7 @@ void TAdoCnxForm::ShowConnectionDetails(const QString* connectionString) {
         Ch_DataSource->setText(cs.value(QStringLiteral("Data Source")));
         Ch_Schema->setText(cs.value(QStringLiteral("Initial Catalog")));
         Ch_UniqueUser->setText(cs.value(QStringLiteral("User ID")));
-        Ch_UniquePwd->setText(cs.value(QStringLiteral("Password")));
+        Ch_UniquePwd->setText(cs.password());
         return;
     }
     const int line = Cb_ConfCnx->currentIndex();
@@ -524,7 +524,7 @@ TDataLinkEditor::TDataLinkEditor(const QString& initial, QWidget* parent)
         catalog = cs.value(QStringLiteral("Location"));
     Ch_Catalog->setText(catalog);
     Ch_User->setText(cs.value(QStringLiteral("User ID")));
-    Ch_Password->setText(cs.value(QStringLiteral("Password")));
+    Ch_Password->setText(cs.password());
 }
 
 QString TDataLinkEditor::ConnectionString() const {
@@ -542,6 +542,8 @@ QString TDataLinkEditor::ConnectionString() const {
     else
         set(QStringLiteral("Initial Catalog"), Ch_Catalog->text());
     set(QStringLiteral("User ID"), Ch_User->text());
+    // The password field stands for every spelling of the item ("Pwd", "PASSWORD").
+    cs.remove(QStringLiteral("Pwd"));
     set(QStringLiteral("Password"), Ch_Password->text());
     return cs.toString();
 }

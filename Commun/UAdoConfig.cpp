@@ -112,7 +112,9 @@ QString ConnectionStringWithoutCredentials(const QString& connectionString) {
     ado::ConnectionString cs = ado::ConnectionString::parse(connectionString);
     setPersist(cs, QStringLiteral("False"));
     cs.remove(QStringLiteral("User ID"), Qt::CaseSensitive);
-    cs.remove(QStringLiteral("Password"), Qt::CaseSensitive);
+    // A password never stays in clear, whatever the case or spelling of its item: the entry keeps
+    // it scrambled in "Pwd".
+    cs.removePasswords();
     return joinItems(cs);
 }
 
@@ -146,7 +148,7 @@ void TAdoInfo::SetConnectionString(const QString& text) {
     if (cs.contains(QStringLiteral("Initial Catalog")))
         Schema = cs.value(QStringLiteral("Initial Catalog"));
     User = cs.value(QStringLiteral("User ID"));
-    Pwd = cs.value(QStringLiteral("Password"));
+    Pwd = cs.password();
 }
 
 void TAdoInfo::Save(const QString& newName) {
