@@ -158,6 +158,10 @@ QStringList commandLineProblems() {
 }
 
 bool connectUnattended() {
+    if (!g_unattended.PasswordError.isEmpty()) {
+        ShowDialog(2, QStringLiteral("Erreur"), g_unattended.PasswordError);
+        return false;
+    }
     if (g_unattended.ConnectionString.isEmpty()) {
         // Said plainly rather than as a failed connection: the name is the operator's typo.
         commun::TAdoCnx& c = *Data->AdoCnxV41;
