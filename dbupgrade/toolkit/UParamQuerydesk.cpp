@@ -683,16 +683,26 @@ bool TQuerydesk::Import() {
             return false;
     if (ScriptOnly()) {
         bool failed = false;
+        // A pair of loader files not written whole is removed: the loader must never load part
+        // of a package as if it were all of it.
+        auto dropPair = [](const QString& control, const QString& data) {
+            QFile::remove(control);
+            QFile::remove(data);
+        };
         if (!QueryDataLines.isEmpty()) {
-            failed |= !WriteQueryControlFile() || !writeLines(QueryDataFile, QueryDataLines);
-            QueryDataWritten = !failed;
+            QueryDataWritten = WriteQueryControlFile() && writeLines(QueryDataFile, QueryDataLines);
+            if (!QueryDataWritten)
+                dropPair(QueryControlFile, QueryDataFile);
+            failed |= !QueryDataWritten;
         }
         if (!ReportDataLines.isEmpty()) {
-            const bool ok = WriteReportControlFile() && writeLines(ReportDataFile, ReportDataLines);
-            ReportDataWritten = ok;
-            failed |= !ok;
+            ReportDataWritten =
+                WriteReportControlFile() && writeLines(ReportDataFile, ReportDataLines);
+            if (!ReportDataWritten)
+                dropPair(ReportControlFile, ReportDataFile);
+            failed |= !ReportDataWritten;
         }
-        if (failed)
+        if (failed) {
             Services().ShowMessage(
                 QStringLiteral("Erreur lors de la tentative de création d'un ou plusieurs "
                                "fichiers de script.\r\n") +
@@ -704,6 +714,8 @@ bool TQuerydesk::Import() {
                                    "Les fichiers de script correspondant à la mise à jour ne "
                                    "seront pas générés"),
                 QString());
+            return false; // the step failed: its loader files are missing
+        }
     }
     return true;
 }

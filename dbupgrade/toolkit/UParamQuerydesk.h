@@ -13,7 +13,8 @@
 //
 // Loader data files enclose every field in double quotes (doubled inside), as the control
 // files declare with OPTIONALLY ENCLOSED BY '"'; a field holding a control character the loader
-// cannot read inside a record (a carriage return left alone, a form feed) is refused.
+// cannot read inside a record (a carriage return left alone, a form feed) is refused. A pair of
+// loader files that cannot be written whole is removed and fails the package.
 
 #include <QString>
 #include <QStringList>

@@ -356,6 +356,16 @@ TEST_F(QuerydeskFixture, LoaderFilesQuoteEveryFieldAndRefuseWhatTheyCannotHold) 
     EXPECT_TRUE(fields[15].endsWith("/req1.txt")) << fields[15].toStdString();
     EXPECT_TRUE(QFile::exists(fields[15]));
 
+    // A loader file that cannot be written fails the step and leaves no half pair behind.
+    QDir().mkpath(folder + "Plein_14_RQ_FIC.csv");
+    maj->CreateScriptFile("Plein_14.sql");
+    messages.clear();
+    EXPECT_EQ(maj->UpdateQueryGeneratorParameters(package), 2);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains("Erreur lors de la tentative de création"));
+    EXPECT_FALSE(QFile::exists(folder + "Plein_14_RQ_FIC.ctl"));
+    EXPECT_TRUE(QFile::exists(folder + "Plein_14_RQ_ETA.csv"));
+
     // A carriage return alone would end the record where the loader reads it: refused.
     QByteArray broken = description;
     broken.replace("<TITRE>Liste des défunts</TITRE>", "<TITRE>Liste&#13;des défunts</TITRE>");
