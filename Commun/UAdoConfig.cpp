@@ -103,8 +103,9 @@ QString ConnectionStringWithCredentials(const QString& connectionString, const Q
                                         const QString& password) {
     ado::ConnectionString cs = ado::ConnectionString::parse(connectionString);
     setPersist(cs, QStringLiteral("True"));
-    cs.items.append({QStringLiteral("User ID"), user});
-    cs.items.append({QStringLiteral("Password"), password});
+    // Quoted so that a ";" or a quote of theirs cannot cut them short or add items.
+    cs.items.append({QStringLiteral("User ID"), ado::quoteValue(user)});
+    cs.items.append({QStringLiteral("Password"), ado::quoteValue(password)});
     return joinItems(cs);
 }
 
@@ -147,7 +148,7 @@ void TAdoInfo::SetConnectionString(const QString& text) {
     DataSource = cs.value(QStringLiteral("Data Source"));
     if (cs.contains(QStringLiteral("Initial Catalog")))
         Schema = cs.value(QStringLiteral("Initial Catalog"));
-    User = cs.value(QStringLiteral("User ID"));
+    User = ado::unquoteValue(cs.value(QStringLiteral("User ID")));
     Pwd = cs.password();
 }
 

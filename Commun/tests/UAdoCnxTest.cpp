@@ -1,5 +1,6 @@
 #include "UAdoCnx.h"
 #include "AdoConnection.h"
+#include "AdoConnectionString.h"
 #include "ConnexionFixture.h"
 #include "Dialogs.h"
 #include "Registry.h"
@@ -320,4 +321,11 @@ TEST_F(UAdoCnxTest, ConnectionEditorBuildsAndTests) {
     editor.Ch_Catalog->setText("CAT");
     EXPECT_EQ(editor.ConnectionString(), "Provider=SQLite;Data Source=" + dir.path() +
                                              "/none.db;Password=x;Initial Catalog=CAT");
+    // Typed credentials are read back whole, whatever they hold.
+    editor.Ch_User->setText("agent; x");
+    editor.Ch_Password->setText("p;w\"d'");
+    const auto cs = ado::ConnectionString::parse(editor.ConnectionString());
+    EXPECT_EQ(cs.password(), "p;w\"d'");
+    EXPECT_EQ(ado::unquoteValue(cs.value("User ID")), "agent; x");
+    EXPECT_EQ(cs.value("Initial Catalog"), "CAT");
 }

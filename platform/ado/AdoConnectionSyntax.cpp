@@ -195,6 +195,16 @@ QString unquoteValue(const QString& value) {
     return v;
 }
 
+QString quoteValue(const QString& value) {
+    const bool bare = !value.contains(u';') && !value.contains(u'=') && value == value.trimmed() &&
+                      !value.startsWith(u'"') && !value.startsWith(u'\'');
+    if (bare)
+        return value;
+    if (!value.contains(u'"'))
+        return u'"' + value + u'"';
+    return u'\'' + QString(value).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+
 QString maskPasswords(const QString& text, const QStringList& fieldEnds) {
     QList<Span> masked;
     // Next place of each marker at or after the current position (-1: none left, -2: not

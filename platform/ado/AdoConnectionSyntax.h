@@ -48,6 +48,11 @@ bool isPasswordName(const QString& name);
 // (and, between single quotes, doubled single quotes undoubled).
 QString unquoteValue(const QString& value);
 
+// A value written so that the parser reads it back as it is: unchanged when it can stand bare,
+// else between double quotes, else (it holds one) between single quotes with single quotes
+// doubled. A value holding two adjacent double quotes cannot be written (they are removed).
+QString quoteValue(const QString& value);
+
 // The text with the value of every password item replaced by "***". The text may be a
 // connection string or a longer text holding some (a log line, a data file): fieldEnds are the
 // markers that end a connection string in that text (for example a line end or a field

@@ -78,6 +78,19 @@ TEST(AdoConnectionString, MasksInsideLongerTextsUpToTheirFieldEnds) {
     EXPECT_EQ(maskPasswords("mot de passe oubli\u00e9", ends), "mot de passe oubli\u00e9");
 }
 
+// A password written with quoteValue is read back whole and masked whole.
+TEST(AdoConnectionString, QuotedValuesReadBackAsWritten) {
+    for (const char* p :
+         {"plain", "a;b", "a=b", " lead", "\"q\"rest", "it's", "'start", "mix \"of' both;", ""}) {
+        const QString text = "Provider=X;Password=" + quoteValue(p) + ";Data Source=d";
+        const auto cs = ConnectionString::parse(text);
+        EXPECT_EQ(cs.password(), QString(p)) << text.toStdString();
+        EXPECT_EQ(cs.value("Data Source"), "d") << text.toStdString();
+        EXPECT_EQ(maskPasswords(text), "Provider=X;Password=***;Data Source=d") << p;
+    }
+    EXPECT_EQ(quoteValue("plain"), "plain");
+}
+
 TEST(AdoConnectionString, PasswordOfTheStringAndItsRemoval) {
     auto cs = ConnectionString::parse("Provider=X;pwd='a;b''c';PASSWORD=;User ID=u");
     EXPECT_EQ(cs.password(), "a;b'c");
