@@ -283,8 +283,8 @@ void TAdoCnxForm::ShowConnectionDetails(const QString* connectionString) {
         Ch_Provider->setText(cs.value(QStringLiteral("Provider")));
         Ch_DataSource->setText(cs.value(QStringLiteral("Data Source")));
         Ch_Schema->setText(cs.value(QStringLiteral("Initial Catalog")));
-        Ch_UniqueUser->setText(cs.value(QStringLiteral("User ID")));
-        Ch_UniquePwd->setText(cs.value(QStringLiteral("Password")));
+        Ch_UniqueUser->setText(ado::unquoteValue(cs.value(QStringLiteral("User ID"))));
+        Ch_UniquePwd->setText(cs.password());
         return;
     }
     const int line = Cb_ConfCnx->currentIndex();
@@ -523,8 +523,8 @@ TDataLinkEditor::TDataLinkEditor(const QString& initial, QWidget* parent)
     if (catalog.isEmpty())
         catalog = cs.value(QStringLiteral("Location"));
     Ch_Catalog->setText(catalog);
-    Ch_User->setText(cs.value(QStringLiteral("User ID")));
-    Ch_Password->setText(cs.value(QStringLiteral("Password")));
+    Ch_User->setText(ado::unquoteValue(cs.value(QStringLiteral("User ID"))));
+    Ch_Password->setText(cs.password());
 }
 
 QString TDataLinkEditor::ConnectionString() const {
@@ -541,8 +541,11 @@ QString TDataLinkEditor::ConnectionString() const {
         set(QStringLiteral("Location"), Ch_Catalog->text());
     else
         set(QStringLiteral("Initial Catalog"), Ch_Catalog->text());
-    set(QStringLiteral("User ID"), Ch_User->text());
-    set(QStringLiteral("Password"), Ch_Password->text());
+    // Credentials are quoted as the parser reads them back; the password field stands for every
+    // spelling of the item ("Pwd", "PASSWORD").
+    set(QStringLiteral("User ID"), ado::quoteValue(Ch_User->text()));
+    cs.remove(QStringLiteral("Pwd"));
+    set(QStringLiteral("Password"), ado::quoteValue(Ch_Password->text()));
     return cs.toString();
 }
 

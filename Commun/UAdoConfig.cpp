@@ -103,8 +103,9 @@ QString ConnectionStringWithCredentials(const QString& connectionString, const Q
                                         const QString& password) {
     ado::ConnectionString cs = ado::ConnectionString::parse(connectionString);
     setPersist(cs, QStringLiteral("True"));
-    cs.items.append({QStringLiteral("User ID"), user});
-    cs.items.append({QStringLiteral("Password"), password});
+    // Quoted so that a ";" or a quote of theirs cannot cut them short or add items.
+    cs.items.append({QStringLiteral("User ID"), ado::quoteValue(user)});
+    cs.items.append({QStringLiteral("Password"), ado::quoteValue(password)});
     return joinItems(cs);
 }
 
@@ -112,7 +113,9 @@ QString ConnectionStringWithoutCredentials(const QString& connectionString) {
     ado::ConnectionString cs = ado::ConnectionString::parse(connectionString);
     setPersist(cs, QStringLiteral("False"));
     cs.remove(QStringLiteral("User ID"), Qt::CaseSensitive);
-    cs.remove(QStringLiteral("Password"), Qt::CaseSensitive);
+    // A password never stays in clear, whatever the case or spelling of its item: the entry keeps
+    // it scrambled in "Pwd".
+    cs.removePasswords();
     return joinItems(cs);
 }
 
@@ -145,8 +148,8 @@ void TAdoInfo::SetConnectionString(const QString& text) {
     DataSource = cs.value(QStringLiteral("Data Source"));
     if (cs.contains(QStringLiteral("Initial Catalog")))
         Schema = cs.value(QStringLiteral("Initial Catalog"));
-    User = cs.value(QStringLiteral("User ID"));
-    Pwd = cs.value(QStringLiteral("Password"));
+    User = ado::unquoteValue(cs.value(QStringLiteral("User ID")));
+    Pwd = cs.password();
 }
 
 void TAdoInfo::Save(const QString& newName) {

@@ -4,8 +4,9 @@
 // A named connection lives below "\Software\Quorvel\ADOConfig\<name>" of the current user's or
 // the machine's registry tree: "Cnx_Str" (the OLE DB string without credentials, "Persist
 // Security Info=False"), "Schema", and the single database user "User" and its "Pwd", both
-// scrambled. The scramble is obfuscation only (it keeps a casual reader from the values, not
-// anyone holding the program): its three 16-bit constants are a setting, KALMORA_CREDENTIAL_KEY
+// scrambled. A password is taken from the "Password" or "Pwd" item in any case and never
+// stored in "Cnx_Str". The scramble is obfuscation only (it keeps a casual reader from the values,
+// not anyone holding the program): its three 16-bit constants are a setting, KALMORA_CREDENTIAL_KEY
 // ("start:multiplier:addend" in hexadecimal), defaulting to the suite's built-in values, and must
 // be the same in every program that shares the named connections.
 // ODBC data sources come from unixODBC's user and system odbc.ini (see AdoOdbc.h).

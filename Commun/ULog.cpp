@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QRegularExpression>
 
 namespace commun {
 
@@ -135,26 +134,6 @@ bool TraceEnabledByFile(const QString& logPath) {
     const QFileInfo info(logPath);
     const QString trc = info.dir().filePath(info.completeBaseName() + QStringLiteral(".trc"));
     return QFileInfo(trc).isFile();
-}
-
-QString MaskPasswords(const QString& text) {
-    // Any key ending in "password" or "pwd" ("Jet OLEDB:Database Password", "CnxPwd"); the value
-    // runs to the next ";" or is quoted with doubled quotes inside.
-    static const QRegularExpression re(
-        QStringLiteral(
-            R"((^|;)([^;=]*?(?:password|pwd)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|[^;]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype last = 0;
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart(3) - last);
-        out += QStringLiteral("***");
-        last = m.capturedEnd(3);
-    }
-    out += text.mid(last);
-    return out;
 }
 
 } // namespace commun

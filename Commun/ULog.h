@@ -66,8 +66,5 @@ bool AppendLines(const QString& fileName, const QStringList& lines);
 // The trace switch of a log: true when a file named like it with the extension ".trc" exists
 // ("summarypane.log" -> "summarypane.trc"; relative names against the current folder).
 bool TraceEnabledByFile(const QString& logPath);
-// Connection strings with the values of Password=, Pwd= (any case, also "... Password=")
-// replaced by "***", quoted values included.
-QString MaskPasswords(const QString& text);
 
 } // namespace commun

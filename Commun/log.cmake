@@ -1,4 +1,5 @@
-# Log and trace files: time-stamped lines with nesting, trace switch files, password masking.
+# Log and trace files: time-stamped lines with nesting, trace switch files (passwords are masked
+# with ado::maskPasswords, the connection-string scanner itself).
 kalmora_library(CommunLog
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ULog.cpp ${CMAKE_CURRENT_LIST_DIR}/ULog.h
     LIBS Qt6::Core)

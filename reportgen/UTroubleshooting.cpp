@@ -6,6 +6,7 @@
 #include "UParam.h"
 #include "UReportServices.h"
 
+#include "AdoConnectionSyntax.h"
 #include "Cp1252.h"
 #include "Dialogs.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <zip.h>
@@ -63,6 +63,34 @@ void CopyFile(const QString& source, const QString& target) {
         return;
     QFile::remove(target);
     QFile::copy(source, target);
+}
+
+// Copies a text file with its passwords masked; like a copy, a failure is not reported, and a
+// copy that could not be written whole is removed.
+void CopyMaskedText(const QString& source, const QString& target) {
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return;
+    const QString text = rtl::fromCp1252(bytes);
+    const QString masked = MaskSecrets(text);
+    if (masked == text) {
+        CopyFile(source, target);
+        return;
+    }
+    QFile::remove(target);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const QByteArray outBytes = rtl::toCp1252(masked);
+    const bool written = out.write(outBytes) == outBytes.size() && out.flush();
+    out.close();
+    if (!written || out.error() != QFileDevice::NoError)
+        QFile::remove(target);
 }
 
 bool IsPathValue(const QString& value) {
@@ -207,7 +235,7 @@ void WriteFolder(const TParam& param, const TReportData& data, const QString& fo
     for (size_t n = 0; n < data.Lists.size(); ++n) {
         const TListe& liste = *data.Lists[n];
         if (!liste.DataFilePath.isEmpty())
-            CopyFile(liste.DataFilePath, folder + QFileInfo(liste.DataFilePath).fileName());
+            CopyMaskedText(liste.DataFilePath, folder + QFileInfo(liste.DataFilePath).fileName());
         if (!HasFileColumns(liste))
             continue;
         const QString sub = folder + QStringLiteral("Liste_") + QString::number(n);
@@ -250,21 +278,10 @@ void SetTroubleshootingFolderOpener(std::function<void(const QString&)> opener) 
 }
 
 QString MaskSecrets(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral(
-            R"(((?:password|pwd)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|(?:(?!@#@|\]\]\))[^;\r\n])+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype last = 0;
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart(2) - last);
-        out += QStringLiteral("***");
-        last = m.capturedEnd(2);
-    }
-    out += text.mid(last);
-    return out;
+    // A connection string of the host's text or of a list file is a field value: it ends with
+    // its field or its record, line breaks included (list values may span lines).
+    static const QStringList fieldEnds = {kSep, kRecordEnd};
+    return ado::maskPasswords(text, fieldEnds);
 }
 
 bool ZipFolder(const QString& folder, const QString& archive, bool deleteFiles) {

@@ -4,7 +4,7 @@
 // wizard description, the list files with the pictures and RTF documents of their rows
 // ("Liste_<n>/"), the pictures and RTF documents of single fields, the report file and
 // "DbgInfos.txt". Texts are written in Windows-1252. Passwords of connection strings
-// ("Password=", "Pwd=") in the texts written are replaced by "***".
+// ("Password=", "Pwd=") in the texts written and in the list files copied are replaced by "***".
 //
 // Failures: a file that cannot be copied is skipped silently; a text that cannot be written
 // stops the work with the warning "Erreur lors de l'écriture dans le répertoire" (the error log
@@ -45,8 +45,9 @@ bool RunTroubleshooting();
 // archive was written. False when the archive could not be written.
 bool ZipFolder(const QString& folder, const QString& archive, bool deleteFiles);
 
-// The text with the values of "Password=" and "Pwd=" pairs (any case, also as the end of a
-// longer key) replaced by "***"; a value ends at ";", a line end, "@#@" or "]])".
+// The text with the value of every password item of the connection strings it holds replaced by
+// "***", read as a connection reads them (ado::maskPasswords); a connection string ends at
+// "@#@" or "]])" (line breaks belong to the value).
 QString MaskSecrets(const QString& text);
 
 } // namespace reportgen

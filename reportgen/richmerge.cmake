@@ -16,8 +16,8 @@ foreach(unit IN LISTS REPORTGEN_MERGE_UNITS)
 endforeach()
 kalmora_library(reportgen_merge
     SOURCES ${REPORTGEN_MERGE_SOURCES}
-    LIBS reportgen_engine reportgen_model kalmora_richtext kalmora_rtl kalmora_dialogs Qt6::Core Qt6::Gui
-         ZLIB::ZLIB PkgConfig::REPORTGEN_LIBZIP)
+    LIBS reportgen_engine reportgen_model kalmora_richtext kalmora_rtl kalmora_dialogs
+         kalmora_ado_syntax Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::REPORTGEN_LIBZIP)
 
 set(REPORTGEN_MERGE_TESTS)
 foreach(name IN ITEMS Donnees PageFus DrawImage Fusion Export Excel Troubleshooting Archive)

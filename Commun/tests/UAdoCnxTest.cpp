@@ -1,5 +1,6 @@
 #include "UAdoCnx.h"
 #include "AdoConnection.h"
+#include "AdoConnectionString.h"
 #include "ConnexionFixture.h"
 #include "Dialogs.h"
 #include "Registry.h"
@@ -263,6 +264,53 @@ TEST_F(UAdoCnxTest, FormCreatesMovesAndDeletesConnections) {
     EXPECT_EQ(form.Cb_Cnx->currentIndex(), 0);
 }
 
+// Whatever spelling the editor's string gives the password, the saved registry file never holds
+// it in clear, and the entry read back has it (from the scrambled "Pwd").
+TEST_F(UAdoCnxTest, SavedConnectionsKeepNoPasswordInClear) {
+    const auto saved = TAdoCnxForm::DataLinkPrompt;
+    const struct {
+        const char* item;
+        const char* password;
+    } cases[] = {{"PWD=Zq81-clair", "Zq81-clair"},          {"pwd=Zq82-clair", "Zq82-clair"},
+                 {"password=Zq83-clair", "Zq83-clair"},     {"PASSWORD=Zq84-clair", "Zq84-clair"},
+                 {"Password=\"Zq85;clair\"", "Zq85;clair"}, {"Pwd = 'Zq86''clair'", "Zq86'clair"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QString("Cnx %1").arg(++n);
+        const QString link = QString("Provider=SQLite;Data Source=/x.db;%1").arg(c.item);
+        TAdoCnx cnx;
+        TAdoCnxForm form;
+        form.SetConnection(&cnx);
+        form.show();
+        TAdoCnxForm::DataLinkPrompt = [link](QWidget*, const QString&) { return link; };
+        form.Bt_ConfClick();
+        form.Bt_NewCnxClick(0);
+        EXPECT_EQ(form.Ch_UniquePwd->text(), c.password) << c.item;
+        form.Ch_NewCnx->setText(name);
+        form.Bt_SaveClick(1);
+
+        // Modified through the editor again, with the password spelt another way.
+        form.Cb_ConfCnx->setCurrentIndex(form.Cb_ConfCnx->findText(name));
+        form.Cb_ConfCnxChange();
+        TAdoCnxForm::DataLinkPrompt = [link](QWidget*, const QString&) {
+            return QString(link).replace("Zq", "Yq").toLower();
+        };
+        form.Bt_NewCnxClick(1);
+        form.Bt_SaveClick(1);
+
+        QFile file(dir.path() + "/user.reg");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_FALSE(stored.contains(QByteArray(c.password).mid(2))) << c.item << stored.data();
+        EXPECT_FALSE(stored.contains(QString(c.password).toLower().mid(2).toUtf8())) << c.item;
+        EXPECT_FALSE(stored.toLower().contains("pwd=")) << c.item;
+        EXPECT_FALSE(stored.toLower().contains("password=")) << c.item;
+        const TAdoInfo loaded(name, "", false);
+        EXPECT_EQ(loaded.Pwd, QString(c.password).replace("Zq", "Yq").toLower()) << c.item;
+    }
+    TAdoCnxForm::DataLinkPrompt = saved;
+}
+
 TEST_F(UAdoCnxTest, ConnectionEditorBuildsAndTests) {
     TDataLinkEditor editor("Provider=SQLite;Data Source=" + dbPath + ";Password=x");
     EXPECT_EQ(editor.Ch_Password->echoMode(), QLineEdit::Password);
@@ -273,4 +321,11 @@ TEST_F(UAdoCnxTest, ConnectionEditorBuildsAndTests) {
     editor.Ch_Catalog->setText("CAT");
     EXPECT_EQ(editor.ConnectionString(), "Provider=SQLite;Data Source=" + dir.path() +
                                              "/none.db;Password=x;Initial Catalog=CAT");
+    // Typed credentials are read back whole, whatever they hold.
+    editor.Ch_User->setText("agent; x");
+    editor.Ch_Password->setText("p;w\"d'");
+    const auto cs = ado::ConnectionString::parse(editor.ConnectionString());
+    EXPECT_EQ(cs.password(), "p;w\"d'");
+    EXPECT_EQ(ado::unquoteValue(cs.value("User ID")), "agent; x");
+    EXPECT_EQ(cs.value("Initial Catalog"), "CAT");
 }

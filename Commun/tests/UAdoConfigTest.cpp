@@ -39,6 +39,9 @@ TEST(UAdoConfig, CredentialsOutOfTheStoredString) {
         "Provider=SQLOLEDB.1;Persist Security Info=False;Initial Catalog=CIM;Data Source=srv");
     EXPECT_EQ(ConnectionStringWithoutCredentials("Provider=X;user id=keep"),
               "Provider=X;user id=keep;Persist Security Info=False");
+    // Passwords go whatever their spelling.
+    EXPECT_EQ(ConnectionStringWithoutCredentials("Provider=X;PWD=a;pwd=b;password=c;PASSWORD=d"),
+              "Provider=X;Persist Security Info=False");
     EXPECT_EQ(ConnectionStringWithCredentials("Provider=X;Data Source=d", "u", "p"),
               "Provider=X;Data Source=d;Persist Security Info=True;User ID=u;Password=p");
 }

@@ -128,23 +128,3 @@ TEST(ULog, TraceSwitchFileBesideTheLog) {
     EXPECT_FALSE(TraceEnabledByFile(dir.filePath("autre.log")));
     EXPECT_FALSE(TraceEnabledByFile(""));
 }
-
-TEST(ULog, PasswordsAreMasked) {
-    const struct {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"Provider=OraOLEDB.Oracle;User ID=scott;Password=tiger;Data Source=ORCL",
-         "Provider=OraOLEDB.Oracle;User ID=scott;Password=***;Data Source=ORCL"},
-        {"DSN=base;UID=u;PWD=s3cr;et", "DSN=base;UID=u;PWD=***;et"},
-        {"pwd = abc", "pwd = ***"},
-        {"Jet OLEDB:Database Password=\"a;b\"\"c\";Mode=Share",
-         "Jet OLEDB:Database Password=***;Mode=Share"},
-        {"Password='x;y';Pwd=z", "Password=***;Pwd=***"},
-        {"Data Source=c:\\pwd\\base.mdb;User ID=Admin",
-         "Data Source=c:\\pwd\\base.mdb;User ID=Admin"},
-        {"Password=", "Password=***"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(MaskPasswords(c.in), c.out) << c.in;
-}

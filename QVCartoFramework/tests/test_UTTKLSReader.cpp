@@ -228,15 +228,13 @@ TEST_F(LayerSetTest, ExistingLayerEmptyPathAndMissingReader) {
     // No reader of that class in this build: none, with the reason.
     const QString oracle = file("o.ttkls", "Storage=OracleSpatial\r\nLayer=ZONES\r\n"
                                            "Database=ORCL\r\nUser_Name=carto\r\n"
-                                           "Password=pa;ss=word\r\n");
+                                           "Password=pa\"s;s=word\r\n");
     reader.initReader(&viewer, oracle, "", nullptr, nullptr);
     EXPECT_EQ(reader.AddLayer(""), nullptr);
     EXPECT_TRUE(reader.getErrorMsg().startsWith("Problème lors de l'ouverture de la couche ZONES"));
     // The built string keeps each value in its own item and does not persist the secret.
     const auto cs = ado::ConnectionString::parse(reader.getConnectString());
-    QString password = cs.value("Password");
-    password.remove('"');
-    EXPECT_EQ(password, "pa;ss=word");
+    EXPECT_EQ(cs.password(), "pa\"s;s=word");
     EXPECT_FALSE(cs.contains("ss"));
     EXPECT_EQ(cs.value("Data Source"), "ORCL");
     EXPECT_EQ(cs.value("User ID"), "carto");

@@ -4,6 +4,8 @@
 #include "UMajRegistry.h"
 #include "UOptions.h"
 
+#include <QFile>
+
 namespace dbupgrade {
 
 namespace {
@@ -17,6 +19,23 @@ bool takeOption(const QString& argument, const char* name, QString& value) {
             return true;
         }
     return false;
+}
+
+// The first line of the file, without its line end.
+void readPasswordFile(TUnattendedOptions& u) {
+    QFile f(u.PasswordFile);
+    QByteArray line;
+    if (f.open(QIODevice::ReadOnly))
+        line = f.readLine();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        u.Password.clear(); // the file was asked for: no other password stands in
+        u.PasswordError = QStringLiteral("Le fichier du mot de passe \"") + u.PasswordFile +
+                          QStringLiteral("\" ne peut pas être lu : ") + f.errorString();
+        return;
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    u.Password = QString::fromUtf8(line);
 }
 
 } // namespace
@@ -33,7 +52,8 @@ void ReadCommandLine(const QStringList& arguments, TApplications& catalogue, TOp
         TUnattendedOptions& u = unattended ? *unattended : ignored;
         if (takeOption(raw, "CNX", u.ConnectionString) ||
             takeOption(raw, "CONNEXION", u.ConnectionName) ||
-            takeOption(raw, "UTILISATEUR", u.User) || takeOption(raw, "SCHEMA", u.Schema))
+            takeOption(raw, "UTILISATEUR", u.User) || takeOption(raw, "SCHEMA", u.Schema) ||
+            takeOption(raw, "MOTDEPASSE_FICHIER", u.PasswordFile))
             continue;
         const QString arg = raw.toUpper();
         if (arg == QLatin1String("-SCRIPT=1") || arg == QLatin1String("/SCRIPT=1"))
@@ -43,8 +63,11 @@ void ReadCommandLine(const QStringList& arguments, TApplications& catalogue, TOp
         if (arg.contains(u'='))
             catalogue.CommandLineVersions << QString(arg).remove(u'-').remove(u'/');
     }
-    if (unattended)
+    if (unattended) {
         unattended->Password = qEnvironmentVariable("DBUPGRADE_PASSWORD");
+        if (!unattended->PasswordFile.isEmpty())
+            readPasswordFile(*unattended);
+    }
 }
 
 const QList<TRangeProduct>& RangeProducts() {

@@ -10,8 +10,11 @@
 //   -CONNEXION=<name>          connect with this named connection
 //   -UTILISATEUR=<user>        the user of the connection and of the login check
 //   -SCHEMA=<schema>           the schema of a -CNX connection
-// The password comes from the environment variable DBUPGRADE_PASSWORD, never from the command
-// line. Either -CNX or -CONNEXION makes the run unattended.
+//   -MOTDEPASSE_FICHIER=<file> the password, read from that file (its first line)
+// The password comes from that file, else from the environment variable DBUPGRADE_PASSWORD: a
+// command line is visible to every local user while the program runs. A "Password" item of a
+// -CNX string is still accepted (used when neither gives a password). Either -CNX or -CONNEXION
+// makes the run unattended.
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +30,8 @@ struct TUnattendedOptions {
     QString User;
     QString Password;
     QString Schema;
+    QString PasswordFile;
+    QString PasswordError; // French message when the password file cannot be read
     bool Given() const { return !ConnectionString.isEmpty() || !ConnectionName.isEmpty(); }
 };
 

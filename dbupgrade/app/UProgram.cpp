@@ -1,5 +1,6 @@
 #include "UProgram.h"
 
+#include "AdoConnectionSyntax.h"
 #include "Dialogs.h"
 #include "UAdoCnx.h"
 #include "UApplications.h"
@@ -10,7 +11,6 @@
 #include "UDbServices.h"
 #include "UDialog.h"
 #include "UFonctions.h"
-#include "ULog.h"
 #include "UMain.h"
 #include "UMaj.h"
 #include "UOptions.h"
@@ -158,6 +158,10 @@ QStringList commandLineProblems() {
 }
 
 bool connectUnattended() {
+    if (!g_unattended.PasswordError.isEmpty()) {
+        ShowDialog(2, QStringLiteral("Erreur"), g_unattended.PasswordError);
+        return false;
+    }
     if (g_unattended.ConnectionString.isEmpty()) {
         // Said plainly rather than as a failed connection: the name is the operator's typo.
         commun::TAdoCnx& c = *Data->AdoCnxV41;
@@ -183,7 +187,7 @@ bool connectUnattended() {
 
 int runUnattended(TUnattendedResponder& responder) {
     const QString what = !g_unattended.ConnectionString.isEmpty()
-                             ? commun::MaskPasswords(g_unattended.ConnectionString)
+                             ? ado::maskPasswords(g_unattended.ConnectionString)
                              : QStringLiteral("connexion nommée ") + g_unattended.ConnectionName;
     try {
         Fonctions->WriteLog(QStringLiteral("Démarrage de dbupgrade sans surveillance"), what);

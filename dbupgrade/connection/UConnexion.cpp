@@ -114,8 +114,7 @@ void cConnexion::SaveLastConnection() {
             return;
         // The stored string never carries a password.
         auto cs = ado::ConnectionString::parse(ConnectionString);
-        cs.remove(QStringLiteral("Password"));
-        cs.remove(QStringLiteral("Pwd"));
+        cs.removePasswords();
         reg.WriteString(QStringLiteral("ChaineConnexion"), cs.toString());
         reg.WriteString(QStringLiteral("Utilisateur"), User);
         reg.WriteString(QStringLiteral("Schema"), Schema);

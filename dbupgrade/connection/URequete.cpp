@@ -308,16 +308,18 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
     ParamTexts << line;
 }
 
-void TRequete::SetParamFromFile(const QString& name, const QString& path, bool showMissing) {
+bool TRequete::SetParamFromFile(const QString& name, const QString& path, bool showMissing) {
     ado::Parameter* p = ParamFor(name, ado::DataType::Blob, 0, showMissing);
     if (!p)
-        return;
+        return false;
     ParamTexts << name + u'=';
     try {
         p->loadFromFile(path, ado::DataType::Blob);
     } catch (const ado::Error& e) {
         ShowError(e.message(), QStringLiteral("Erreur"));
+        return false;
     }
+    return true;
 }
 
 void TRequete::SetParamFromStream(const QString& name, QIODevice& stream, bool showMissing) {

@@ -57,7 +57,8 @@ public:
     void ClassifyStatement();
 
     void SetParam(const QString& name, const QVariant& value, bool showMissing = true);
-    void SetParamFromFile(const QString& name, const QString& path, bool showMissing = true);
+    // False when the parameter is missing or the file cannot be read whole.
+    bool SetParamFromFile(const QString& name, const QString& path, bool showMissing = true);
     void SetParamFromStream(const QString& name, QIODevice& stream, bool showMissing = true);
     bool CheckParam(const QString& name, bool showMissing = true);
     QString GetParamText() const;

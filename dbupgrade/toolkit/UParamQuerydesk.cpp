@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
 #include <zip.h>
@@ -18,6 +21,9 @@
 namespace dbupgrade {
 
 namespace {
+
+const QString kUnsafeLoaderValue =
+    QStringLiteral("Valeur impossible à écrire dans le fichier de chargement");
 
 void showError(const QString& text) {
     Services().ShowMessage(text, QStringLiteral("Erreur"));
@@ -41,9 +47,12 @@ bool writeLines(const QString& path, const QStringList& lines) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    for (const QString& l : lines)
-        f.write(rtl::toCp1252(l) + "\r\n");
-    return f.error() == QFileDevice::NoError;
+    for (const QString& l : lines) {
+        const QByteArray bytes = rtl::toCp1252(l) + "\r\n";
+        if (f.write(bytes) != bytes.size())
+            return false;
+    }
+    return f.flush() && f.error() == QFileDevice::NoError;
 }
 
 TXmlNode readElement(QXmlStreamReader& r) {
@@ -83,7 +92,106 @@ bool NodeHasValue(const TXmlNode& node, const QString& name) {
     return node.Name == name && !node.Text.isEmpty();
 }
 
-void ExtractZipArchive(const QString& archive, const QString& folder) {
+TZipLimits& QueryPackageLimits() {
+    static TZipLimits limits;
+    return limits;
+}
+
+namespace {
+
+[[noreturn]] void refuse(const QString& text) {
+    throw std::runtime_error(text.toStdString());
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes >> 20) + QStringLiteral(" Mo");
+}
+
+// The sizes the archive declares, checked against the limits before anything is written.
+void checkDeclaredSizes(zip_t* z, zip_int64_t count, const TZipLimits& limits) {
+    if (count > limits.MaxEntries)
+        refuse(QStringLiteral("L'archive contient trop de fichiers (%1, au plus %2).")
+                   .arg(count)
+                   .arg(limits.MaxEntries));
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) < 0)
+            refuse(QString::fromUtf8(zip_strerror(z)));
+        const QString name = QString::fromUtf8(st.name ? st.name : "");
+        if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+            refuse(QStringLiteral("Taille inconnue dans l'archive : ") + name);
+        const qint64 size = st.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(st.size);
+        if (size > limits.MaxEntrySize)
+            refuse(QStringLiteral("Fichier trop gros dans l'archive : %1 (au plus %2).")
+                       .arg(name, megabytes(limits.MaxEntrySize)));
+        if (size > limits.RatioFloor &&
+            size / std::max<qint64>(1, qint64(st.comp_size)) > limits.MaxRatio)
+            refuse(QStringLiteral("Taux de compression anormal dans l'archive : %1.").arg(name));
+        total += size;
+        if (total > limits.MaxTotalSize)
+            refuse(QStringLiteral("L'archive est trop grosse une fois décompressée (au plus %1).")
+                       .arg(megabytes(limits.MaxTotalSize)));
+    }
+}
+
+// Streams one entry into its file, counting what is read: an entry that holds more than it
+// declares is refused, whatever libzip would say at its end.
+void extractEntry(zip_t* z, zip_uint64_t index, const QString& name, const QString& target,
+                  const TZipLimits& limits, qint64& total) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, index, 0, &st) < 0)
+        refuse(QString::fromUtf8(zip_strerror(z)));
+    const qint64 declared = qint64(st.size);
+    zip_file_t* in = zip_fopen_index(z, index, 0);
+    if (!in)
+        refuse(QStringLiteral("Archive illisible : ") + name + QStringLiteral(" : ") +
+               QString::fromUtf8(zip_strerror(z)));
+    struct FileCloser {
+        zip_file_t* f;
+        ~FileCloser() { zip_fclose(f); }
+    } closer{in};
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        refuse(QStringLiteral("Impossible d'écrire ") + target + QStringLiteral(" : ") +
+               out.errorString());
+    char buffer[65536];
+    qint64 read = 0;
+    zip_int64_t n;
+    while ((n = zip_fread(in, buffer, sizeof buffer)) > 0) {
+        read += n;
+        total += n;
+        if (read > declared)
+            refuse(QStringLiteral("Le fichier %1 de l'archive contient plus que sa taille "
+                                  "annoncée (%2 octets).")
+                       .arg(name)
+                       .arg(declared));
+        if (read > limits.MaxEntrySize || total > limits.MaxTotalSize)
+            refuse(QStringLiteral("L'archive est trop grosse une fois décompressée : ") + name);
+        if (out.write(buffer, n) != n)
+            refuse(QStringLiteral("Erreur d'écriture de ") + target + QStringLiteral(" : ") +
+                   out.errorString());
+    }
+    if (n < 0)
+        refuse(QStringLiteral("Archive illisible : ") + name + QStringLiteral(" : ") +
+               QString::fromUtf8(zip_file_strerror(in)));
+    if (read != declared)
+        refuse(QStringLiteral("Le fichier %1 de l'archive est tronqué.").arg(name));
+    // A full disk may only show when the last buffered bytes reach it.
+    if (!out.flush())
+        refuse(QStringLiteral("Erreur d'écriture de ") + target + QStringLiteral(" : ") +
+               out.errorString());
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        refuse(QStringLiteral("Erreur d'écriture de ") + target + QStringLiteral(" : ") +
+               out.errorString());
+}
+
+} // namespace
+
+void ExtractZipArchive(const QString& archive, const QString& folder, const TZipLimits& limits) {
     int error = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
     if (!z) {
@@ -106,6 +214,8 @@ void ExtractZipArchive(const QString& archive, const QString& folder) {
         throw std::runtime_error(("Dossier de travail refusé : " + rootPath).toStdString());
     const QString canonicalRoot = rootInfo.canonicalFilePath();
     const zip_int64_t count = zip_get_num_entries(z, 0);
+    checkDeclaredSizes(z, count, limits);
+    qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw)
@@ -118,10 +228,13 @@ void ExtractZipArchive(const QString& archive, const QString& folder) {
             throw std::runtime_error(
                 ("Nom de fichier refusé dans l'archive : " + name).toStdString());
         if (name.endsWith(u'/')) {
-            QDir().mkpath(target);
+            if (!QDir().mkpath(target))
+                refuse(QStringLiteral("Impossible de créer le dossier ") + target);
             continue;
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            refuse(QStringLiteral("Impossible de créer le dossier ") +
+                   QFileInfo(target).absolutePath());
         // A link met on the way (a folder or the file itself) must not lead the write elsewhere.
         const QString parent = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
         if (parent != canonicalRoot && !parent.startsWith(canonicalRoot + u'/'))
@@ -130,21 +243,7 @@ void ExtractZipArchive(const QString& archive, const QString& folder) {
         const QFileInfo existing(target);
         if (existing.isSymLink() || existing.exists())
             QFile::remove(target);
-        zip_file_t* in = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!in)
-            throw std::runtime_error(zip_strerror(z));
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            zip_fclose(in);
-            throw std::runtime_error(("Impossible d'écrire " + target).toStdString());
-        }
-        char buffer[65536];
-        zip_int64_t n;
-        while ((n = zip_fread(in, buffer, sizeof buffer)) > 0)
-            out.write(buffer, n);
-        zip_fclose(in);
-        if (n < 0)
-            throw std::runtime_error(("Archive illisible : " + name).toStdString());
+        extractEntry(z, zip_uint64_t(i), name, target, limits, total);
     }
 }
 
@@ -218,20 +317,29 @@ bool TRQ_Eta::Save() {
             TRequete b;
             b.SetSql(QStringLiteral("UPDATE RQ_ETA SET ETA_ETA = :pEtat WHERE ID_ETAT = ") +
                      QString::number(Key));
-            b.SetParamFromFile(QStringLiteral("pEtat"), content);
-            if (!b.ExecuteShowErrors(false))
+            // A layout that could not be stored fails the document: never "[OK]" without it.
+            if (!b.SetParamFromFile(QStringLiteral("pEtat"), content) ||
+                !b.ExecuteShowErrors(false)) {
                 writeLog(QStringLiteral("Erreur lors de la mise à jour de la table RQ_ETA"),
                          QStringLiteral("ID_ETAT = ") + QString::number(Key) +
                              QStringLiteral(" / Mise à jour BLOB ") + content);
+                return false;
+            }
         }
     } else if (contentExists) {
+        QString line;
+        if (!TQuerydesk::LoaderLine({QString::number(Key), QString::number(Owner->Key),
+                                     QString::number(DefaultFlag), QStringLiteral("1"), Name,
+                                     printer, tray, QStringLiteral("1"), content},
+                                    line)) {
+            writeLog(kUnsafeLoaderValue, QStringLiteral("ID_ETAT = ") + QString::number(Key) +
+                                             QStringLiteral(" / Nom = ") + Name);
+            return false;
+        }
         if (existed)
             package.Owner->ExecuteSql(QStringLiteral("delete from RQ_ETA where ID_ETAT = ") +
                                       QString::number(Key));
-        package.AddReportLoaderLine(QStringList{QString::number(Key), QString::number(Owner->Key),
-                                                QString::number(DefaultFlag), QStringLiteral("1"),
-                                                Name, printer, tray, QStringLiteral("1"), content}
-                                        .join(u'|'));
+        package.AddReportLoaderLine(line);
     }
     return true;
 }
@@ -350,21 +458,31 @@ bool TRQ_Fic::Save() {
                 TRequete b;
                 b.SetSql(QStringLiteral("UPDATE RQ_FIC SET CONT_ENT = :pContEnt WHERE ID_ENT = ") +
                          QString::number(Key));
-                b.SetParamFromFile(QStringLiteral("pContEnt"), content);
-                if (!b.ExecuteShowErrors(false))
+                // Content that could not be stored fails the entry: never "[OK]" without it.
+                if (!b.SetParamFromFile(QStringLiteral("pContEnt"), content) ||
+                    !b.ExecuteShowErrors(false)) {
                     writeLog(QStringLiteral("Erreur lors de la mise à jour de la table RQ_FIC"),
                              QStringLiteral("ID_REQ = ") + QString::number(Key) +
                                  QStringLiteral(" / Mise à jour BLOB ") + content);
+                    ok = false;
+                }
             }
         } else if (contentExists) {
+            QString line;
+            if (!TQuerydesk::LoaderLine({QString::number(Key), Type, Database, Code,
+                                         QString::number(Level), Signature, Version, Title, Author,
+                                         CreationDate, Modifier, ModificationDate,
+                                         QString::number(Crc, 'g', 20), QString::number(DesignFlag),
+                                         Description, content},
+                                        line)) {
+                writeLog(kUnsafeLoaderValue, QStringLiteral("ID_REQ = ") + QString::number(Key) +
+                                                 QStringLiteral(" / Titre = ") + Title);
+                return false;
+            }
             if (existed)
                 package.Owner->ExecuteSql(QStringLiteral("delete from RQ_FIC where ID_ENT = ") +
                                           QString::number(Key));
-            package.AddQueryLoaderLine(QStringList{
-                QString::number(Key), Type, Database, Code, QString::number(Level), Signature,
-                Version, Title, Author, CreationDate, Modifier, ModificationDate,
-                QString::number(Crc, 'g', 20), QString::number(DesignFlag), Description, content}
-                                           .join(u'|'));
+            package.AddQueryLoaderLine(line);
         }
     }
     // An entry the site modified is kept whole: its documents would belong to no entry.
@@ -395,7 +513,6 @@ QString TQuerydesk::ContentPath(const QString& file) const {
 TQuerydesk::TQuerydesk(const QString& packagePath, TMaj& owner) : Owner(&owner) {
     const QString temp =
         MajServices().TempFolder ? MajServices().TempFolder() : QDir::tempPath() + u'/';
-    ExtractionFolder = temp + QStringLiteral("querydeskParam.tmp/");
     const QFileInfo script(owner.ScriptFile);
     QString base = script.fileName();
     if (base.endsWith(QLatin1String(".sql"), Qt::CaseInsensitive))
@@ -412,11 +529,15 @@ TQuerydesk::TQuerydesk(const QString& packagePath, TMaj& owner) : Owner(&owner) 
     ReportControlFile = prefix + QStringLiteral("RQ_ETA.ctl");
     QueryDataFile = prefix + QStringLiteral("RQ_FIC.csv");
     ReportDataFile = prefix + QStringLiteral("RQ_ETA.csv");
-    if (!QDir().mkpath(ExtractionFolder)) {
-        showError(QStringLiteral("Impossible de créer un répertoire temporaire.\r\n\r\n") +
-                  ExtractionFolder);
+    // A fresh folder of this run only (mode 0700): nothing planted in the shared temporary
+    // folder can be written through or read back as package content.
+    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("querydeskParam.XXXXXX"));
+    if (!QDir().mkpath(temp) || !::mkdtemp(pattern.data())) {
+        showError(QStringLiteral("Impossible de créer un répertoire temporaire.\r\n\r\n") + temp +
+                  QStringLiteral("querydeskParam"));
         return;
     }
+    ExtractionFolder = QFile::decodeName(pattern) + u'/';
     if (!QFileInfo::exists(packagePath)) {
         showError(QStringLiteral(
                       "Le fichier de paramètre pour le querydesk n'a pas été trouvé.\r\n\r\n") +
@@ -427,7 +548,8 @@ TQuerydesk::TQuerydesk(const QString& packagePath, TMaj& owner) : Owner(&owner) 
 }
 
 TQuerydesk::~TQuerydesk() {
-    if (!ScriptOnly())
+    // In script-only mode the loader files written point into the folder: it stays for them.
+    if (!ScriptOnly() || !(QueryDataWritten || ReportDataWritten))
         ClearWorkFolder();
 }
 
@@ -442,6 +564,20 @@ QString TQuerydesk::FlattenLine(const QString& line) {
     return out;
 }
 
+bool TQuerydesk::LoaderLine(const QStringList& fields, QString& line) {
+    QStringList quoted;
+    for (const QString& field : fields) {
+        QString v = FlattenLine(field);
+        // Records end at a line end; the loader cannot read other controls inside them either.
+        for (QChar c : v)
+            if (c.unicode() < 0x20 && c != u'\t')
+                return false;
+        quoted << u'"' + v.replace(u'"', QLatin1String("\"\"")) + u'"';
+    }
+    line = quoted.join(u'|');
+    return true;
+}
+
 void TQuerydesk::AddQueryLoaderLine(const QString& line) {
     QueryDataLines << FlattenLine(line);
 }
@@ -451,7 +587,7 @@ void TQuerydesk::AddReportLoaderLine(const QString& line) {
 
 bool TQuerydesk::Extract() {
     try {
-        ExtractZipArchive(PackageFile, ExtractionFolder);
+        ExtractZipArchive(PackageFile, ExtractionFolder, QueryPackageLimits());
         return true;
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
@@ -479,7 +615,7 @@ bool TQuerydesk::WriteQueryControlFile() {
         QStringLiteral("INFILE '") + QueryDataFile + u'\'',
         QStringLiteral("APPEND"),
         QStringLiteral("INTO TABLE RQ_FIC"),
-        QStringLiteral("FIELDS TERMINATED BY '|'"),
+        QStringLiteral("FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"'"),
         QStringLiteral(" (ID_ENT,"),
         QStringLiteral("  TYP_ENT,"),
         QStringLiteral("  BDD_ENT,"),
@@ -507,7 +643,7 @@ bool TQuerydesk::WriteReportControlFile() {
         QStringLiteral("INFILE '") + ReportDataFile + u'\'',
         QStringLiteral("APPEND"),
         QStringLiteral("INTO TABLE RQ_ETA"),
-        QStringLiteral("FIELDS TERMINATED BY '|'"),
+        QStringLiteral("FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"'"),
         QStringLiteral(" (ID_ETAT,"),
         QStringLiteral("  ID_REQ,"),
         QStringLiteral("  DEF_ETA,"),
@@ -523,17 +659,18 @@ bool TQuerydesk::WriteReportControlFile() {
 }
 
 void TQuerydesk::ClearWorkFolder() {
-    QDir dir(ExtractionFolder);
-    if (!dir.exists())
-        return;
-    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
-        dir.remove(f);
-    QDir().rmdir(ExtractionFolder);
+    // Sub-folders of the archive go too (links are removed, never followed).
+    if (!ExtractionFolder.isEmpty())
+        QDir(ExtractionFolder).removeRecursively();
 }
 
 bool TQuerydesk::Import() {
-    if (PackageFile.isEmpty() || !QFileInfo::exists(PackageFile) || !Extract())
+    if (PackageFile.isEmpty() || !QFileInfo::exists(PackageFile))
         return false;
+    if (!Extract()) {
+        ClearWorkFolder(); // what a refused archive left is never read
+        return false;
+    }
     QFile xml(ExtractionFolder + QStringLiteral("querydesk.xml"));
     if (!xml.open(QIODevice::ReadOnly))
         throw std::runtime_error("querydesk.xml introuvable dans le paquet");
@@ -546,16 +683,26 @@ bool TQuerydesk::Import() {
             return false;
     if (ScriptOnly()) {
         bool failed = false;
+        // A pair of loader files not written whole is removed: the loader must never load part
+        // of a package as if it were all of it.
+        auto dropPair = [](const QString& control, const QString& data) {
+            QFile::remove(control);
+            QFile::remove(data);
+        };
         if (!QueryDataLines.isEmpty()) {
-            failed |= !WriteQueryControlFile() || !writeLines(QueryDataFile, QueryDataLines);
-            QueryDataWritten = !failed;
+            QueryDataWritten = WriteQueryControlFile() && writeLines(QueryDataFile, QueryDataLines);
+            if (!QueryDataWritten)
+                dropPair(QueryControlFile, QueryDataFile);
+            failed |= !QueryDataWritten;
         }
         if (!ReportDataLines.isEmpty()) {
-            const bool ok = WriteReportControlFile() && writeLines(ReportDataFile, ReportDataLines);
-            ReportDataWritten = ok;
-            failed |= !ok;
+            ReportDataWritten =
+                WriteReportControlFile() && writeLines(ReportDataFile, ReportDataLines);
+            if (!ReportDataWritten)
+                dropPair(ReportControlFile, ReportDataFile);
+            failed |= !ReportDataWritten;
         }
-        if (failed)
+        if (failed) {
             Services().ShowMessage(
                 QStringLiteral("Erreur lors de la tentative de création d'un ou plusieurs "
                                "fichiers de script.\r\n") +
@@ -567,6 +714,8 @@ bool TQuerydesk::Import() {
                                    "Les fichiers de script correspondant à la mise à jour ne "
                                    "seront pas générés"),
                 QString());
+            return false; // the step failed: its loader files are missing
+        }
     }
     return true;
 }

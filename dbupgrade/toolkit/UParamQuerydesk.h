@@ -3,6 +3,18 @@
 // writes its parameter files and stored queries into RQ_FIC and their report layouts into
 // RQ_ETA, adding what is new, replacing what the maker changed and keeping what the site
 // modified. In script-only mode it writes loader files next to the owner's script instead.
+//
+// The package is extracted into a fresh private folder (mode 0700, "querydeskParam.XXXXXX" in
+// the temporary folder), removed with its sub-folders afterwards; in script-only mode it stays
+// when loader files point into it. Extraction is bounded (see the limits below): the archive's
+// declared sizes are checked before anything is written, the bytes actually read are counted
+// against them while each entry is streamed to disk, and any read or write error fails the
+// package before a row is written.
+//
+// Loader data files enclose every field in double quotes (doubled inside), as the control
+// files declare with OPTIONALLY ENCLOSED BY '"'; a field holding a control character the loader
+// cannot read inside a record (a carriage return left alone, a form feed) is refused. A pair of
+// loader files that cannot be written whole is removed and fails the package.
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +22,23 @@
 #include <vector>
 
 namespace dbupgrade {
+
+// Limits of a package's content (the packages the maker ships are a few megabytes):
+constexpr qint64 kMaxPackageEntrySize = 64ll << 20;  // bytes of one entry once extracted
+constexpr qint64 kMaxPackageTotalSize = 256ll << 20; // bytes of all entries once extracted
+constexpr int kMaxPackageEntries = 10000;            // entries of one archive
+constexpr qint64 kMaxPackageRatio = 100;             // extracted bytes per compressed byte...
+constexpr qint64 kPackageRatioFloor = 1ll << 20;     // ...for entries larger than this
+
+struct TZipLimits {
+    qint64 MaxEntrySize = kMaxPackageEntrySize;
+    qint64 MaxTotalSize = kMaxPackageTotalSize;
+    int MaxEntries = kMaxPackageEntries;
+    qint64 MaxRatio = kMaxPackageRatio;
+    qint64 RatioFloor = kPackageRatioFloor;
+};
+// The limits the package installer applies (the constants above; tests lower them).
+TZipLimits& QueryPackageLimits();
 
 class TMaj;
 class TQuerydesk;
@@ -25,8 +54,10 @@ TXmlNode ParseXmlDocument(const QByteArray& bytes);
 bool NodeHasValue(const TXmlNode& node, const QString& name);
 
 // Extracts every entry of a zip archive into folder (overwriting); an entry whose name would
-// leave the folder is refused and fails the whole extraction. Throws std::runtime_error.
-void ExtractZipArchive(const QString& archive, const QString& folder);
+// leave the folder, an archive over the limits (declared or found while reading) and any read
+// or write error fail the whole extraction. Throws std::runtime_error with a French message.
+void ExtractZipArchive(const QString& archive, const QString& folder,
+                       const TZipLimits& limits = TZipLimits());
 
 class TRQ_Fic;
 
@@ -106,6 +137,9 @@ public:
     // extraction folder.
     QString ContentPath(const QString& file) const;
     static QString FlattenLine(const QString& line);
+    // One loader data line: each field flattened, enclosed in double quotes (doubled inside) and
+    // joined with "|". False, with line untouched, when a field cannot be written safely.
+    static bool LoaderLine(const QStringList& fields, QString& line);
 };
 
 // The installer behind the updater's query-package operations, for the updater that runs the

@@ -6,21 +6,15 @@ namespace ado {
 
 namespace {
 
-QString unquote(QString v) {
-    v = v.trimmed();
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        return v.mid(1, v.size() - 2);
-    return v;
-}
-
 // An item of "Extended Properties" (itself a connection string).
 QString extendedProperty(const ConnectionString& cs, const QString& name) {
-    return unquote(ConnectionString::parse(unquote(cs.value(QStringLiteral("Extended Properties"))))
-                       .value(name));
+    return unquoteValue(
+        ConnectionString::parse(unquoteValue(cs.value(QStringLiteral("Extended Properties"))))
+            .value(name));
 }
 
 int portOf(const ConnectionString& cs) {
-    QString p = unquote(cs.value(QStringLiteral("Port")));
+    QString p = unquoteValue(cs.value(QStringLiteral("Port")));
     if (p.isEmpty())
         p = extendedProperty(cs, QStringLiteral("PORT"));
     return p.toInt();
@@ -42,9 +36,9 @@ QString refusedProvider(const QString& provider, const QString& engine) {
 }
 
 void resolveOdbc(const ConnectionString& cs, DriverTarget& t) {
-    QString dsn = unquote(cs.value(QStringLiteral("DSN")));
+    QString dsn = unquoteValue(cs.value(QStringLiteral("DSN")));
     if (dsn.isEmpty())
-        dsn = unquote(cs.value(QStringLiteral("Data Source")));
+        dsn = unquoteValue(cs.value(QStringLiteral("Data Source")));
     if (dsn.isEmpty()) {
         t.refusal =
             QStringLiteral("La chaîne de connexion ODBC ne donne pas de source de données.");
@@ -59,7 +53,7 @@ void resolveOdbc(const ConnectionString& cs, DriverTarget& t) {
     }
     const QString driver = odbcDriverName(scope, dsn);
     auto val = [&](const char* key) { return odbcSourceValue(scope, dsn, QLatin1String(key)); };
-    QString catalog = unquote(cs.value(QStringLiteral("Initial Catalog")));
+    QString catalog = unquoteValue(cs.value(QStringLiteral("Initial Catalog")));
     if (driver.contains(QLatin1String("postgre"), Qt::CaseInsensitive)) {
         t.qtDriver = QStringLiteral("QPSQL");
         t.engine = tbPostGre;
@@ -111,113 +105,18 @@ void resolveThroughOdbcDriver(const QString& provider, const QString& engineName
 
 } // namespace
 
-ConnectionString ConnectionString::parse(const QString& text) {
-    ConnectionString cs;
-    QString s = text;
-    s.replace(QLatin1String("\"\""), QString());
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n) {
-        qsizetype start = i;
-        qsizetype eq = -1;
-        QChar quote;
-        bool valueStart = false;
-        for (; i < n; ++i) {
-            const QChar c = s.at(i);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                continue;
-            }
-            if (c == u';')
-                break;
-            if (c == u'=' && eq < 0) {
-                eq = i;
-                valueStart = true;
-                continue;
-            }
-            if (valueStart && !c.isSpace()) {
-                valueStart = false;
-                if (c == u'"' || c == u'\'')
-                    quote = c;
-            }
-        }
-        const qsizetype end = i;
-        ++i; // past ';'
-        const QString item = s.mid(start, end - start);
-        if (item.trimmed().isEmpty())
-            continue;
-        if (eq < 0)
-            cs.items.append({item.trimmed(), QString()});
-        else
-            cs.items.append({s.mid(start, eq - start).trimmed(), s.mid(eq + 1, end - eq - 1)});
-    }
-    return cs;
-}
-
-QString ConnectionString::value(const QString& name) const {
-    for (const auto& it : items)
-        if (it.first.compare(name, Qt::CaseInsensitive) == 0)
-            return it.second;
-    return {};
-}
-
-bool ConnectionString::contains(const QString& name) const {
-    for (const auto& it : items)
-        if (it.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-void ConnectionString::setValue(const QString& name, const QString& v) {
-    for (auto& it : items)
-        if (it.first.compare(name, Qt::CaseInsensitive) == 0) {
-            it.second = v;
-            return;
-        }
-    items.append({name, v});
-}
-
-void ConnectionString::remove(const QString& name, Qt::CaseSensitivity cs) {
-    items.removeIf(
-        [&](const QPair<QString, QString>& it) { return it.first.compare(name, cs) == 0; });
-}
-
-QString ConnectionString::toString() const {
-    QStringList parts;
-    for (const auto& it : items)
-        parts << it.first + u'=' + it.second;
-    return parts.join(u';');
-}
-
-QString maskPasswords(const QString& connectionString) {
-    ConnectionString cs = ConnectionString::parse(connectionString);
-    bool changed = false;
-    for (auto& it : cs.items) {
-        const QString n = it.first.toUpper();
-        if (n == QLatin1String("PASSWORD") || n == QLatin1String("PWD") ||
-            n.contains(QLatin1String("PASSWORD"))) {
-            it.second = QStringLiteral("***");
-            changed = true;
-        }
-    }
-    return changed ? cs.toString() : connectionString;
-}
-
 DriverTarget resolveDriver(const QString& connectionString) {
     const ConnectionString cs = ConnectionString::parse(connectionString);
     DriverTarget t;
-    const QString provider = unquote(cs.value(QStringLiteral("Provider")));
+    const QString provider = unquoteValue(cs.value(QStringLiteral("Provider")));
     const QString p = provider.toUpper();
-    t.user = unquote(cs.value(QStringLiteral("User ID")));
+    t.user = unquoteValue(cs.value(QStringLiteral("User ID")));
     if (t.user.isEmpty())
-        t.user = unquote(cs.value(QStringLiteral("UID")));
-    t.password = unquote(cs.value(QStringLiteral("Password")));
-    if (t.password.isEmpty())
-        t.password = unquote(cs.value(QStringLiteral("PWD")));
-    const QString dataSource = unquote(cs.value(QStringLiteral("Data Source")));
-    const QString catalog = unquote(cs.value(QStringLiteral("Initial Catalog")));
-    const QString location = unquote(cs.value(QStringLiteral("Location")));
+        t.user = unquoteValue(cs.value(QStringLiteral("UID")));
+    t.password = cs.password();
+    const QString dataSource = unquoteValue(cs.value(QStringLiteral("Data Source")));
+    const QString catalog = unquoteValue(cs.value(QStringLiteral("Initial Catalog")));
+    const QString location = unquoteValue(cs.value(QStringLiteral("Location")));
 
     if (connectionString.trimmed().isEmpty()) {
         t.refusal = QStringLiteral("La chaîne de connexion est vide.");

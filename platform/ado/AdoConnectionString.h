@@ -1,10 +1,7 @@
 #pragma once
 // OLE DB connection strings, kept in their own form ("Provider=...;Data Source=...") and mapped
-// to a Qt SQL driver when a connection opens.
-//
-// Syntax: items "name=value" separated by ";". Every pair of adjacent double quotes is removed
-// first; blanks do not separate items; an item's name is the text before its first "="; names are
-// looked up ignoring case. A value may be put between double quotes to hold a ";".
+// to a Qt SQL driver when a connection opens. Their syntax and the password masking of traces
+// are in AdoConnectionSyntax.h.
 //
 // Mapping to drivers (resolveDriver):
 //  - Provider containing "SQLITE": QSQLITE, file = "Data Source".
@@ -22,6 +19,7 @@
 //    (IBMDA400): QODBC when odbcinst.ini lists a driver for that engine, otherwise refused with
 //    a French message (DriverTarget::refusal).
 
+#include "AdoConnectionSyntax.h"
 #include "AdoKinds.h"
 
 #include <QList>
@@ -29,23 +27,6 @@
 #include <QString>
 
 namespace ado {
-
-class ConnectionString {
-public:
-    ConnectionString() = default;
-    static ConnectionString parse(const QString& text);
-
-    QString value(const QString& name) const; // first item of that name, ignoring case
-    bool contains(const QString& name) const;
-    void setValue(const QString& name, const QString& value); // replaces the first, else appends
-    void remove(const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
-    QString toString() const; // items joined with ";"
-
-    QList<QPair<QString, QString>> items;
-};
-
-// The string with the value of every "Password"/"Pwd" item replaced by "***" (for traces).
-QString maskPasswords(const QString& connectionString);
 
 struct DriverTarget {
     QString qtDriver; // QSQLITE, QPSQL, QMYSQL, QODBC; empty when refused

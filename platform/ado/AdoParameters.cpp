@@ -76,8 +76,13 @@ void Parameter::loadFromFile(const QString& path, DataType type) {
     if (!f.open(QIODevice::ReadOnly))
         throw Error(
             QStringLiteral("Lecture du fichier « %1 » impossible : %2").arg(path, f.errorString()));
+    QByteArray bytes = f.readAll();
+    // A short read is an error, never a truncated value stored as if whole.
+    if (f.error() != QFileDevice::NoError || (!f.isSequential() && bytes.size() != f.size()))
+        throw Error(
+            QStringLiteral("Lecture du fichier « %1 » impossible : %2").arg(path, f.errorString()));
     dataType = type;
-    value_ = f.readAll();
+    value_ = std::move(bytes);
 }
 
 void Parameter::loadFromStream(QIODevice& stream, DataType type) {

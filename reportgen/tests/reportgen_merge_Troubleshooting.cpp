@@ -139,6 +139,28 @@ TEST_F(TroubleshootingRun, StatusRunWritesTheFolder) {
               QStringList({"Code appelant : CIM", "", ""}));
 }
 
+TEST_F(TroubleshootingRun, PasswordsInQuotesAndInListFilesAreMasked) {
+    // The list file is copied with its passwords masked, whatever their quoting.
+    Write(run + "m.txt", ":#Champs\r\nC Cnx\r\n:#Champs\r\n:#Donn\xe9"
+                         "es\r\n([[Provider=X;Password=\"q\"rest;Data Source=y]])\r\n"
+                         "([[Pwd=\"\"tail\r\nsuite]])\r\n([[PWD=\"open;more]])\r\n:#Donn\xe9"
+                         "es\r\n");
+    param.HostData = QStringLiteral("([[Cnx@#@C@#@Provider=X;PASSWORD=\"q\"rest2;Mode=1]])"
+                                    "([[L2@#@L@#@.\\m.txt]])");
+    param.StatusLines = true;
+    dialogs::ScriptedResponder responder;
+    dialogs::ScopedResponder scoped(&responder);
+    ASSERT_TRUE(BuildTroubleshootingFiles(param, data, base, false));
+    EXPECT_EQ(Read(folder + "m.txt"),
+              ":#Champs\r\nC Cnx\r\n:#Champs\r\n:#Donn\u00e9es\r\n"
+              "([[Provider=X;Password=***;Data Source=y]])\r\n([[Pwd=***]])\r\n"
+              "([[PWD=***]])\r\n:#Donn\u00e9es\r\n");
+    EXPECT_EQ(Read(folder + "Buffer.app"),
+              "([[Cnx@#@C@#@Provider=X;PASSWORD=***;Mode=1]])([[L2@#@L@#@.\\m.txt]])");
+    // A list without a password is copied as it is.
+    EXPECT_EQ(Read(folder + "l.txt"), Read(run + "l.txt"));
+}
+
 TEST_F(TroubleshootingRun, StatusRunZipsWithoutQuestions) {
     param.StatusLines = true;
     dialogs::ScriptedResponder responder;
@@ -220,7 +242,11 @@ TEST(Troubleshooting, MaskSecrets) {
         {"DSN=a;PWD=x y", "DSN=a;PWD=***"},
         {"Jet OLEDB:Database Password=\"a;b\";X=1", "Jet OLEDB:Database Password=***;X=1"},
         {"([[C@#@C@#@pwd=1]])([[D@#@C@#@k]])", "([[C@#@C@#@pwd=***]])([[D@#@C@#@k]])"},
-        {"Password=;Mode=1", "Password=;Mode=1"},
+        {"Password=;Mode=1", "Password=***;Mode=1"},
+        {"([[C@#@C@#@Password=\"q\"rest;X=1]])", "([[C@#@C@#@Password=***;X=1]])"},
+        {"([[C@#@C@#@Pwd=\"\"rest]])", "([[C@#@C@#@Pwd=***]])"},
+        {"([[C@#@C@#@PWD=\"open;X=1]])([[D@#@C@#@k]])", "([[C@#@C@#@PWD=***]])([[D@#@C@#@k]])"},
+        {"([[C@#@C@#@password='a\r\nb';X=1]])", "([[C@#@C@#@password=***;X=1]])"},
         {"mot de passe oubli\xc3\xa9", "mot de passe oubli\xc3\xa9"},
     };
     for (const auto& c : cases)

@@ -1,10 +1,11 @@
 #include "UTTKLSReader.h"
 
+#include "AdoConnectionSyntax.h"
 #include "CartoLog_p.h"
 #include "Cp1252.h"
 #include "ExternalLayerSql_p.h"
-#include "GisParams.h"
 #include "GisLayerVector.h"
+#include "GisParams.h"
 #include "GisViewerWnd.h"
 #include "RtlError.h"
 #include "RtlFiles.h"
@@ -42,12 +43,10 @@ QString valueOf(const QString& line) {
     return eq < 0 ? line : line.mid(eq + 1);
 }
 
-// A value of an OLE DB string: quoted when it holds a separator, so that it cannot add items.
+// A value of an OLE DB string: quoted as the parser reads it back, so that it cannot add items
+// (nor leave part of a password outside the item that masking hides).
 QString oleDbValue(const QString& value) {
-    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('=')) ||
-        value != value.trimmed())
-        return QLatin1Char('"') + value + QLatin1Char('"');
-    return value;
+    return ado::quoteValue(value);
 }
 
 } // namespace
@@ -142,7 +141,8 @@ void TTKLSReader::readLines(const QStringList& lines, bool layerSet) {
         if (layerSet) {
             if (has(line, "Storage"))
                 extLayerStorage = value;
-            if (has(line, "Layer") && !line.contains(u'[' + gis::GisLayerSectionPrefix() + u']', Qt::CaseInsensitive)) {
+            if (has(line, "Layer") &&
+                !line.contains(u'[' + gis::GisLayerSectionPrefix() + u']', Qt::CaseInsensitive)) {
                 const qsizetype semi = value.indexOf(QLatin1Char(';'));
                 if (semi >= 0) {
                     extLayerName = value.left(semi);

@@ -123,6 +123,36 @@ TEST(Catalogue, CommandLine) {
     EXPECT_TRUE(u.Given());
 }
 
+// The password file wins over the environment; a file that cannot be read is an error of the
+// run, never an empty password taken silently.
+TEST(Catalogue, PasswordFromAFileGivenByName) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("mdp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("s3cr\xc3\xa9t;\"x\r\nsecond line\n");
+    f.close();
+    qputenv("DBUPGRADE_PASSWORD", "from-env");
+    dbupgrade::TApplications apps;
+    dbupgrade::TOptions options;
+    dbupgrade::TUnattendedOptions u;
+    dbupgrade::ReadCommandLine(
+        {"dbupgrade", "-CONNEXION=Mairie", "-MOTDEPASSE_FICHIER=" + f.fileName()}, apps, options,
+        &u);
+    EXPECT_EQ(u.Password, QString::fromUtf8("s3cr\xc3\xa9t;\"x"));
+    EXPECT_TRUE(u.PasswordError.isEmpty());
+    EXPECT_TRUE(apps.CommandLineVersions.isEmpty());
+
+    dbupgrade::TUnattendedOptions missing;
+    dbupgrade::ReadCommandLine(
+        {"dbupgrade", "-CONNEXION=Mairie", "/motdepasse_fichier=" + dir.filePath("absent")}, apps,
+        options, &missing);
+    qunsetenv("DBUPGRADE_PASSWORD");
+    EXPECT_TRUE(missing.PasswordError.startsWith("Le fichier du mot de passe \"" +
+                                                 dir.filePath("absent") + "\" ne peut pas"))
+        << missing.PasswordError.toStdString();
+    EXPECT_NE(missing.Password, "from-env");
+}
+
 TEST(Catalogue, RegistrationOrderAndTestProduct) {
     dbupgrade::TApplications normal;
     dbupgrade::RegisterApplications(normal, false);

@@ -30,6 +30,74 @@ TEST(AdoConnectionString, MasksEveryPassword) {
     EXPECT_TRUE(masked.contains("User ID=u"));
 }
 
+// Whatever a connection would take as the password never reaches a trace: every quoting form
+// the parser reads is masked by that same parser, whole.
+TEST(AdoConnectionString, MasksWhatTheParserReadsAsThePassword) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Provider=OraOLEDB.Oracle;User ID=scott;Password=tiger;Data Source=ORCL",
+         "Provider=OraOLEDB.Oracle;User ID=scott;Password=***;Data Source=ORCL"},
+        {"DSN=base;UID=u;PWD=s3cr;et", "DSN=base;UID=u;PWD=***;et"},
+        {"Password=\"q\"rest;Data Source=d", "Password=***;Data Source=d"},
+        {"Password=\"\"rest;Data Source=d", "Password=***;Data Source=d"},
+        {"Password=\"\"\"a;b\";Data Source=d", "Password=***;Data Source=d"},
+        {"Password=\"open;User ID=u;Data Source=d", "Password=***"},
+        {"Password='x;y';Pwd=z", "Password=***;Pwd=***"},
+        {"Password='it''s;x';Data Source=d", "Password=***;Data Source=d"},
+        {"PASSWORD=a;password=b;PassWord=c;pWd=d",
+         "PASSWORD=***;password=***;PassWord=***;pWd=***"},
+        {"pwd = abc", "pwd = ***"},
+        {"User ID=u ; Password =  \"s;t\" ;Mode=1", "User ID=u ; Password =  ***;Mode=1"},
+        {"Jet OLEDB:Database Password=\"a;b\"\"c\";Mode=Share",
+         "Jet OLEDB:Database Password=***;Mode=Share"},
+        {"Extended Properties=\"PORT=1;PWD=inner\";Data Source=d",
+         "Extended Properties=\"PORT=1;PWD=***\";Data Source=d"},
+        {"Data Source=c:\\pwd\\base.mdb;User ID=Admin",
+         "Data Source=c:\\pwd\\base.mdb;User ID=Admin"},
+        {"Password=", "Password=***"},
+        {"Provider=X", "Provider=X"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maskPasswords(c.in), c.out) << c.in;
+        // Nothing of the password the parser reads is left in the masked text.
+        const QString password = ConnectionString::parse(c.in).password();
+        if (password.size() > 1) {
+            EXPECT_FALSE(maskPasswords(c.in).contains(password)) << c.in;
+        }
+    }
+}
+
+TEST(AdoConnectionString, MasksInsideLongerTextsUpToTheirFieldEnds) {
+    const QStringList ends = {"\r", "\n", "@#@", "]])"};
+    EXPECT_EQ(maskPasswords("([[C@#@C@#@pwd=\"1]])([[D@#@C@#@k]])\r\nPassword=x y\nz", ends),
+              "([[C@#@C@#@pwd=***]])([[D@#@C@#@k]])\r\nPassword=***\nz");
+    // Without field ends an unclosed quote runs to the end of the text.
+    EXPECT_EQ(maskPasswords("Pwd='a\nb"), "Pwd=***");
+    EXPECT_EQ(maskPasswords("mot de passe oubli\u00e9", ends), "mot de passe oubli\u00e9");
+}
+
+// A password written with quoteValue is read back whole and masked whole.
+TEST(AdoConnectionString, QuotedValuesReadBackAsWritten) {
+    for (const char* p :
+         {"plain", "a;b", "a=b", " lead", "\"q\"rest", "it's", "'start", "mix \"of' both;", ""}) {
+        const QString text = "Provider=X;Password=" + quoteValue(p) + ";Data Source=d";
+        const auto cs = ConnectionString::parse(text);
+        EXPECT_EQ(cs.password(), QString(p)) << text.toStdString();
+        EXPECT_EQ(cs.value("Data Source"), "d") << text.toStdString();
+        EXPECT_EQ(maskPasswords(text), "Provider=X;Password=***;Data Source=d") << p;
+    }
+    EXPECT_EQ(quoteValue("plain"), "plain");
+}
+
+TEST(AdoConnectionString, PasswordOfTheStringAndItsRemoval) {
+    auto cs = ConnectionString::parse("Provider=X;pwd='a;b''c';PASSWORD=;User ID=u");
+    EXPECT_EQ(cs.password(), "a;b'c");
+    cs.removePasswords();
+    EXPECT_EQ(cs.toString(), "Provider=X;User ID=u");
+}
+
 TEST(AdoKinds, ProviderRules) {
     struct Case {
         const char* provider;
