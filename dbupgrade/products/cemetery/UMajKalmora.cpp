@@ -4,6 +4,7 @@
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UFonctionsSql.h"
+#include "UMajFrame.h"
 #include "UMajRegistry.h"
 #include "URequete.h"
 #include "UTableList.h"
@@ -437,24 +438,7 @@ quint8 TMajKalmora::InstallQueryPackage(const QString& relativePath) {
 }
 
 quint8 TMajKalmora::InstallProductIfAbsent(const QString& code) {
-    const TUpdaterClass* updaterClass = FindUpdaterClass(code);
-    TDbupgradeApplication* record = Applications ? Applications->FindByCode(code) : nullptr;
-    if (!updaterClass || !record || !updaterClass->Create)
-        return 0;
-    if (!record->DbProgramVersion.isEmpty())
-        return 0;
-    record->DbProgramVersion = QStringLiteral("00.00.00");
-    record->DbVersion = QStringLiteral("00");
-    std::unique_ptr<TMaj> updater = updaterClass->Create(*record);
-    if (!updater)
-        return 0;
-    updater->ProgramVersion = QStringLiteral("00.00.00");
-    updater->DbVersion = QStringLiteral("00");
-    try {
-        return updater->RunUpdate();
-    } catch (...) {
-        return 2;
-    }
+    return dbupgrade::InstallIfAbsent(code);
 }
 
 quint8 TMajKalmora::DropViewIfListed(const QString& name, bool accessLookup) {
