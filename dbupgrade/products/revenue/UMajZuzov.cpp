@@ -51,7 +51,6 @@ void TMajZuzov::AddVersionDescriptions(TDbupgradeApplication& record) {
 }
 
 void TMajZuzov::RegisterClass() {
-    initRevenueResources();
     RegisterUpdaterClass({Product().Code, &RegisterApplication,
                           [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajZuzov>(record);
@@ -283,6 +282,7 @@ quint8 TMajZuzov::UpdateToVersion2() {
         t.SetStorage(storage, storage, QStringLiteral("0"));
         const quint8 created = CreateTable(t);
         result = CombineResults(result, created);
+        initRevenueResources();
         if (created != 2)
             result = CombineResults(result, RunResourceScript(QStringLiteral("SQLBANQUES"),
                                                               QStringLiteral("ZUZOV"), QString(),

@@ -281,9 +281,10 @@ protected:
                 return &r;
         return nullptr;
     }
+    // A script file, written in Windows-1252.
     QString script(const QString& name) const {
         QFile f(dbupgrade::TMaj::ScriptFolder() + name);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
     bool scriptExists(const QString& name) const {
         return QFile::exists(dbupgrade::TMaj::ScriptFolder() + name);
