@@ -73,3 +73,39 @@ TEST_P(RqUpdater, FailuresOfCleanUpConversionsAndKeysOnlyWarn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RqUpdater, KALMORA_ENGINES);
+
+// The install's DDL on the kinds that keep storage clauses, from script-only mode.
+class RqGolden : public RqUpdater {};
+
+TEST_P(RqGolden, CreateStatementsOfEachKind) {
+    struct Case {
+        ado::TTypeBase Kind;
+        const char* Reports;
+    };
+    const Case cases[] = {
+        {ado::tbOracle, "CREATE TABLE RQ_ETA ( ID_ETAT NUMBER(10) NOT NULL,ID_REQ NUMBER(10) ,"
+                        "DEF_ETA NUMBER(1) ,STD_ETA NUMBER(1) ,NOM_ETA VARCHAR2(100) ,IMP_ETA "
+                        "VARCHAR2(50) ,BAC_ETA VARCHAR2(50) ,NBEX_ETA NUMBER(2) ,ETA_ETA BLOB  ) "
+                        "TABLESPACE DATA  STORAGE (  INITIAL 10K NEXT 10K PCTINCREASE 0);"},
+        {ado::tbSQLServer, "CREATE TABLE RQ_ETA ( ID_ETAT NUMERIC(10) NOT NULL,ID_REQ "
+                           "NUMERIC(10) ,DEF_ETA NUMERIC(1) ,STD_ETA NUMERIC(1) ,NOM_ETA "
+                           "VARCHAR(100) ,IMP_ETA VARCHAR(50) ,BAC_ETA VARCHAR(50) ,NBEX_ETA "
+                           "NUMERIC(2) ,ETA_ETA IMAGE  );"},
+        {ado::tbAccess, "CREATE TABLE RQ_ETA ( ID_ETAT DOUBLE NOT NULL,ID_REQ DOUBLE ,DEF_ETA "
+                        "INTEGER ,STD_ETA INTEGER ,NOM_ETA TEXT(100) ,IMP_ETA TEXT(50) ,BAC_ETA "
+                        "TEXT(50) ,NBEX_ETA INTEGER ,ETA_ETA IMAGE  );"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        ASSERT_TRUE(open(OlderRightsLayout, c.Kind));
+        cnx->TableTablespace = "DATA";
+        scriptOnly = true;
+        auto rq = atVersion0();
+        rq->RunUpdate();
+        const QString s = script("querydeskV2_1.sql");
+        EXPECT_TRUE(s.contains(c.Reports)) << s.toStdString();
+        scriptOnly = false;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, RqGolden, ::testing::Values(Engine::SQLite), EngineName);
