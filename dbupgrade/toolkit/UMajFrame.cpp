@@ -3,6 +3,9 @@
 #include "UApplications.h"
 #include "UMajRegistry.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace dbupgrade {
 
 TMajProduct::TMajProduct(TDbupgradeApplication& record, const TProductConstants& constants)
@@ -137,6 +140,22 @@ quint8 InstallDependentProduct(TMaj& caller, const QString& code, bool deleteFir
     if (deleteFirst)
         caller.DeleteApplication(code);
     return InstallIfAbsent(code);
+}
+
+quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath) {
+    QString relative = relativePath;
+    relative.replace(u'\\', u'/');
+    const QString folder = MajServices().ProgramFolder ? MajServices().ProgramFolder() : QString();
+    const QString path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(relative);
+    if (MajServices().InstallQueryPackage && QFileInfo::exists(path))
+        return updater.UpdateQueryGenerator(path);
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Mise à jour du querydesk"));
+    TMaj::AddRowDetail(row, QStringLiteral("Paquet du querydesk introuvable : ") + path);
+    if (!MajServices().InstallQueryPackage)
+        TMaj::AddRowDetail(row,
+                           QStringLiteral("Installation des paquets du querydesk indisponible."));
+    TMaj::SetRowResult(row, 1);
+    return 1;
 }
 
 } // namespace dbupgrade

@@ -80,4 +80,10 @@ bool RegisteredAtStart(const QString& code);
 // is installed.
 quint8 InstallDependentProduct(TMaj& caller, const QString& code, bool deleteFirst);
 
+// A query-generator package that a step installs, looked up relative to the program folder
+// ("Datas\\<name>.maj"): installed through the package installer when it is there; when it or the
+// installer is missing, a warning row names it and the step goes on (1: the suite ships no
+// packages, and an error would keep every site below the step).
+quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath);
+
 } // namespace dbupgrade

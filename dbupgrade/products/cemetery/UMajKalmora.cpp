@@ -10,8 +10,6 @@
 #include "UTableList.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 
 namespace dbupgrade {
 
@@ -423,18 +421,7 @@ QChar TMajKalmora::MapSeparator() {
 }
 
 quint8 TMajKalmora::InstallQueryPackage(const QString& relativePath) {
-    QString relative = relativePath;
-    relative.replace(u'\\', u'/');
-    const QString folder = MajServices().ProgramFolder ? MajServices().ProgramFolder() : QString();
-    const QString path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(relative);
-    if (MajServices().InstallQueryPackage && QFileInfo::exists(path))
-        return UpdateQueryGenerator(path);
-    const int row = AddStatusRow(QStringLiteral(" Mise à jour du querydesk"));
-    AddRowDetail(row, QStringLiteral("Paquet du querydesk introuvable : ") + path);
-    if (!MajServices().InstallQueryPackage)
-        AddRowDetail(row, QStringLiteral("Installation des paquets du querydesk indisponible."));
-    SetRowStatus(row, 2);
-    return 0;
+    return InstallQueryPackageIfShipped(*this, relativePath);
 }
 
 quint8 TMajKalmora::InstallProductIfAbsent(const QString& code) {

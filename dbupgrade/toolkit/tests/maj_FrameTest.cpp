@@ -99,3 +99,24 @@ TEST_F(MajFixture, FrameDependentProductRowsComeFirstAndAFailedStepEndsTheLoop) 
     EXPECT_EQ(log.Rows[1].Status, 3);
     EXPECT_TRUE(QFile::exists(TMaj::ScriptFolder() + "Produit_3.sql"));
 }
+
+TEST_F(MajFixture, ShippedQueryPackageInstalledWhenPresentElseAWarningNamingIt) {
+    openSqlite();
+    maj->CreateScriptFile("etape.sql");
+    QStringList installed;
+    MajServices().InstallQueryPackage = [&](const QString& path, bool,
+                                            TMajServices::QueryPackageResult&) {
+        installed << path;
+        return true;
+    };
+    EXPECT_EQ(InstallQueryPackageIfShipped(*maj, "Datas\\Produit_01.maj"), 1);
+    EXPECT_EQ(lastRow().Status, 2);
+    EXPECT_TRUE(lastRow().Details.join(" ").contains("Datas/Produit_01.maj"));
+    EXPECT_TRUE(installed.isEmpty());
+    QDir(dir.path()).mkpath("Datas");
+    QFile f(dir.path() + "/Datas/Produit_01.maj");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(InstallQueryPackageIfShipped(*maj, "Datas\\Produit_01.maj"), 0);
+    EXPECT_EQ(installed, QStringList{dir.path() + "/Datas/Produit_01.maj"});
+}
