@@ -1,14 +1,14 @@
 #include "UMajProducts.h"
 
-#include "UMajRegistry.h"
-#include "UMajTEST.h"
+#include "UMajAbrilon.h"
+#include "UMajJorvaneV3.h"
 #include "UMajKalmora.h"
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
-#include "UMajAbrilon.h"
-#include "UMajJorvaneV3.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
+#include "UMajRegistry.h"
+#include "UMajTEST.h"
 #include "UMajVarnost.h"
 #include "UMajZuzov.h"
 

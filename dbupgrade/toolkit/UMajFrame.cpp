@@ -11,8 +11,7 @@ namespace dbupgrade {
 TMajProduct::TMajProduct(TDbupgradeApplication& record, const TProductConstants& constants)
     : TMaj(record), Constants(constants) {}
 
-TDbupgradeApplication& TMajProduct::Register(TApplications& catalogue,
-                                             const TProductConstants& c,
+TDbupgradeApplication& TMajProduct::Register(TApplications& catalogue, const TProductConstants& c,
                                              void (*descriptions)(TDbupgradeApplication&)) {
     const bool test = MajServices().IsTestMode && MajServices().IsTestMode();
     TDbupgradeApplication& record = catalogue.Add(c.Code, c.DisplayName, c.MinDbVersion,

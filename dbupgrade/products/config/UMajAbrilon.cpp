@@ -8,9 +8,12 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajAbrilon::Product() {
-    static const TProductConstants c{QStringLiteral("Abrilon"),  QStringLiteral("VQCFG"),
-                                     QStringLiteral("01"),       QStringLiteral("01.00.00"),
-                                     QStringLiteral("01"),       QStringLiteral("01"),
+    static const TProductConstants c{QStringLiteral("Abrilon"),
+                                     QStringLiteral("VQCFG"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("01.00.00"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("01"),
                                      {}};
     return c;
 }
@@ -65,7 +68,8 @@ quint8 TMajAbrilon::UpdateToVersion1() {
     CreateIndex(QStringLiteral("IDX_CFG_XML_APP_DOMAIN"), table,
                 QStringLiteral("APPLICATION_DOMAIN"));
     SetProgress(70);
-    CreateIndex(QStringLiteral("IDX_CFG_XML_APP_FIELD"), table, QStringLiteral("APPLICATION_FIELD"));
+    CreateIndex(QStringLiteral("IDX_CFG_XML_APP_FIELD"), table,
+                QStringLiteral("APPLICATION_FIELD"));
     SetProgress(80);
     CreateIndex(QStringLiteral("IDX_CFG_XML_APP_ELT"), table,
                 QStringLiteral("APPLICATION_ELEMENT"));

@@ -8,9 +8,12 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajVarnost::Product() {
-    static const TProductConstants c{QStringLiteral("Varnost"), QStringLiteral("VQM"),
-                                     QStringLiteral("01"),      QStringLiteral("01.00.00"),
-                                     QStringLiteral("01"),      QStringLiteral("01"),
+    static const TProductConstants c{QStringLiteral("Varnost"),
+                                     QStringLiteral("VQM"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("01.00.00"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("01"),
                                      {}};
     return c;
 }

@@ -22,8 +22,8 @@ const QString menuProfiles = QStringLiteral("MENU_PROFILS");
 } // namespace
 
 QString TMajMainMenu::ScriptName() {
-    return QStringLiteral("homepanel_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral(".sql");
+    return QStringLiteral("homepanel_") +
+           QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".sql");
 }
 
 void TMajMainMenu::NewRun() {
@@ -108,9 +108,9 @@ std::optional<bool> rowExists(const QString& sql, int id) {
 } // namespace
 
 quint8 TMajMainMenu::AddOrUpdateItem(int id, const QString& caption, const QString& resourceName) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") + caption +
-                                 QStringLiteral(" ( ") + QString::number(id) +
-                                 QStringLiteral(" )"));
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") + caption +
+                     QStringLiteral(" ( ") + QString::number(id) + QStringLiteral(" )"));
     quint8 r = 0;
     const std::optional<bool> exists = rowExists(
         QStringLiteral("SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS WHERE ID = :pID"), id);
@@ -144,9 +144,9 @@ quint8 TMajMainMenu::DeleteItem(int id) {
 
 quint8 TMajMainMenu::AddOrUpdateProfile(int id, const QString& caption, const QString& owner,
                                         int shared, const QString& content) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + caption +
-                                 QStringLiteral(" ( ") + QString::number(id) +
-                                 QStringLiteral(" )"));
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + caption +
+                     QStringLiteral(" ( ") + QString::number(id) + QStringLiteral(" )"));
     quint8 r = 0;
     const std::optional<bool> exists =
         rowExists(QStringLiteral("SELECT ID FROM MENU_PROFILS WHERE ID = :pID"), id);

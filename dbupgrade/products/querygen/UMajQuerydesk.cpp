@@ -8,9 +8,12 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajQuerydesk::Product() {
-    static const TProductConstants c{QStringLiteral("querydeskV2"), QStringLiteral("RQ"),
-                                     QStringLiteral("01"),          QStringLiteral("02.04.00"),
-                                     QStringLiteral("04"),          QStringLiteral("04"),
+    static const TProductConstants c{QStringLiteral("querydeskV2"),
+                                     QStringLiteral("RQ"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("02.04.00"),
+                                     QStringLiteral("04"),
+                                     QStringLiteral("04"),
                                      {}};
     return c;
 }
@@ -20,9 +23,12 @@ void TMajQuerydesk::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajQuerydesk::AddVersionDescriptions(TDbupgradeApplication& record) {
-    const QString structure = QStringLiteral("Mise à jour de la structure des données du querydesk");
+    const QString structure =
+        QStringLiteral("Mise à jour de la structure des données du querydesk");
     const std::pair<int, QString> lines[] = {
-        {2, QStringLiteral("Mise à jour des données du querydesk")}, {3, structure}, {4, structure}};
+        {2, QStringLiteral("Mise à jour des données du querydesk")},
+        {3, structure},
+        {4, structure}};
     for (const auto& [version, line] : lines) {
         auto d = std::make_unique<TDescription>(version);
         d->Add(line);
@@ -119,21 +125,21 @@ quint8 TMajQuerydesk::UpdateToVersion2() {
                             {QStringLiteral("G"), QStringLiteral("G")})
                         ? 0
                         : 1;
-    result = CombineResults(result, AddColumn(rqFic, QStringLiteral("CONCEPTION_ENT"),
-                                              TdbType::NumberType(2)));
+    result = CombineResults(
+        result, AddColumn(rqFic, QStringLiteral("CONCEPTION_ENT"), TdbType::NumberType(2)));
     AddProgress(10);
     return EndStep(heading, result, QStringLiteral("02.02.00"), 2);
 }
 
 quint8 TMajQuerydesk::UpdateToVersion3() {
-    const int heading =
-        BeginStep(QStringLiteral("Mise à jour vers la version 3"), 3);
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 3"), 3);
     quint8 result = AddColumn(rqEta, QStringLiteral("STD_ETA"), TdbType::NumberType(2));
     AddProgress(33);
     if (result != 2) {
         quint8 lob = ConvertColumnToLob(rqFic, QStringLiteral("CONT_ENT"), true, false);
         AddProgress(33);
-        lob = CombineResults(lob, ConvertColumnToLob(rqEta, QStringLiteral("ETA_ETA"), true, false));
+        lob =
+            CombineResults(lob, ConvertColumnToLob(rqEta, QStringLiteral("ETA_ETA"), true, false));
         AddProgress(33);
         // A conversion that fails leaves the column as it was: the product still works.
         result = CombineResults(result, lob == 2 ? 1 : lob);

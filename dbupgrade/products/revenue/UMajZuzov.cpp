@@ -148,8 +148,8 @@ constexpr int adminRights = 13;
 quint8 TMajZuzov::AddRights() {
     quint8 result = 0;
     for (const TRight& r : rights)
-        result = CombineResults(
-            result, AddRight(QLatin1String(r.Code), QString::fromUtf8(r.Label)));
+        result =
+            CombineResults(result, AddRight(QLatin1String(r.Code), QString::fromUtf8(r.Label)));
     AddProgress(5);
     if (TableExists(QStringLiteral("VQ_UTILIS"))) {
         // The shared layout refuses to give a group to every user: asking would keep the
@@ -163,8 +163,8 @@ quint8 TMajZuzov::AddRights() {
         SetRowResult(row, 1);
         result = CombineResults(result, 1);
     } else {
-        result = CombineResults(result,
-                                AddGroupeToAllUsers(QStringLiteral("REG"), QStringLiteral("ADMIN")));
+        result = CombineResults(
+            result, AddGroupeToAllUsers(QStringLiteral("REG"), QStringLiteral("ADMIN")));
     }
     AddProgress(5);
     for (int i = 0; i < adminRights; ++i)
@@ -183,59 +183,56 @@ quint8 TMajZuzov::UpdateToVersion1() {
     auto create = [&](TTable t, const char* key, const char* constraint) {
         result = CombineResults(result, CreateTable(t));
         if (key)
-            result = CombineResults(result, AddPrimaryKey(t.Name, QLatin1String(key),
-                                                          QLatin1String(constraint)));
+            result = CombineResults(
+                result, AddPrimaryKey(t.Name, QLatin1String(key), QLatin1String(constraint)));
         AddProgress(5);
     };
-    create(table(QStringLiteral("RG_BALANCE"),
-                 {{"ID_BA", num(10), true},
-                  {"ID_R", num(10), true},
-                  {"DT_BA", chr(8)},
-                  {"HR_BA", chr(4)},
-                  {"PERIODE_BA", chr(6)},
-                  {"MONTANT_BA", dec(10, 2)},
-                  {"CUMUL_PREC_BA", dec(10, 2)},
-                  {"SGN_NOM_BA", vc(80)},
-                  {"SGN_TYPE_BA", num(1)},
-                  {"SERVICE_BA", vc(100)}}),
+    create(table(QStringLiteral("RG_BALANCE"), {{"ID_BA", num(10), true},
+                                                {"ID_R", num(10), true},
+                                                {"DT_BA", chr(8)},
+                                                {"HR_BA", chr(4)},
+                                                {"PERIODE_BA", chr(6)},
+                                                {"MONTANT_BA", dec(10, 2)},
+                                                {"CUMUL_PREC_BA", dec(10, 2)},
+                                                {"SGN_NOM_BA", vc(80)},
+                                                {"SGN_TYPE_BA", num(1)},
+                                                {"SERVICE_BA", vc(100)}}),
            "ID_BA", "PK_RG_BALANCE");
-    create(table(QStringLiteral("RG_BORDEREAU"),
-                 {{"ID_BO", num(10), true},
-                  {"ID_R", num(10), true},
-                  {"NUM_BO", vc(20)},
-                  {"DT_BO", chr(8)},
-                  {"HR_BO", chr(8)},
-                  {"NB_ELEM_BO", num(4)},
-                  {"TOTAL_BO", dec(10, 2)},
-                  {"SGN_ID_BO", num(1)},
-                  {"SGN_NOM_BO", vc(80)},
-                  {"SERVICE_BO", vc(100)},
-                  {"DETAIL_ESP_BO", vc(250)},
-                  {"ID_M", num(10)}}),
+    create(table(QStringLiteral("RG_BORDEREAU"), {{"ID_BO", num(10), true},
+                                                  {"ID_R", num(10), true},
+                                                  {"NUM_BO", vc(20)},
+                                                  {"DT_BO", chr(8)},
+                                                  {"HR_BO", chr(8)},
+                                                  {"NB_ELEM_BO", num(4)},
+                                                  {"TOTAL_BO", dec(10, 2)},
+                                                  {"SGN_ID_BO", num(1)},
+                                                  {"SGN_NOM_BO", vc(80)},
+                                                  {"SERVICE_BO", vc(100)},
+                                                  {"DETAIL_ESP_BO", vc(250)},
+                                                  {"ID_M", num(10)}}),
            "ID_BO", "PK_RG_BORDEREAU");
     create(table(QStringLiteral("RG_MODE_REGLT"),
                  {{"ID_M", num(10), true}, {"LIB_M", vc(30)}, {"TYPE_M", num(1)}}),
            "ID_M", "PK_RG_MODE_REGLT");
     create(table(QStringLiteral("RG_PAIEMENT"),
-                 {{"ID_P", num(10), true},  {"DT_SAISIE_P", chr(8)},   {"DT_PAIE_P", chr(8)},
-                  {"MONTANT_P", dec(6, 2)}, {"REF_P", num(10)},        {"REF_TXT_P", vc(250)},
-                  {"CHQ_TIREUR_P", vc(80)}, {"CHQ_COMPTE_P", vc(30)},  {"CHQ_NUM_P", vc(30)},
+                 {{"ID_P", num(10), true},  {"DT_SAISIE_P", chr(8)},    {"DT_PAIE_P", chr(8)},
+                  {"MONTANT_P", dec(6, 2)}, {"REF_P", num(10)},         {"REF_TXT_P", vc(250)},
+                  {"CHQ_TIREUR_P", vc(80)}, {"CHQ_COMPTE_P", vc(30)},   {"CHQ_NUM_P", vc(30)},
                   {"CHQ_BANQUE_P", vc(50)}, {"CHQ_BANQ_NUM_P", vc(30)}, {"AGENT_P", vc(80)},
-                  {"STATUT_P", num(1)},     {"OBS_P", vc(250)},        {"QUITT_NUM_P", vc(30)},
-                  {"QUITT_DT_P", chr(8)},   {"SERVICE_P", vc(100)},    {"TYPE_P", vc(250)},
-                  {"ID_BO", num(10)},       {"ID_R", num(10)},         {"ID_BA", num(10)},
+                  {"STATUT_P", num(1)},     {"OBS_P", vc(250)},         {"QUITT_NUM_P", vc(30)},
+                  {"QUITT_DT_P", chr(8)},   {"SERVICE_P", vc(100)},     {"TYPE_P", vc(250)},
+                  {"ID_BO", num(10)},       {"ID_R", num(10)},          {"ID_BA", num(10)},
                   {"ID_M", num(10)},        {"REF_TYPE_P", vc(20)}}),
            "ID_P", "PK_RG_PAIEMENT");
-    create(table(QStringLiteral("RG_PARAM"), {{"CODE_P", vc(15)}, {"VALEUR_P", vc(250)}}),
-           nullptr, nullptr);
-    create(table(QStringLiteral("RG_ZUZOV"),
-                 {{"ID_R", num(10), true},
-                  {"NUM_R", vc(30)},
-                  {"LIB_R", vc(50)},
-                  {"REG_R", vc(80)},
-                  {"REG_SUP_R", vc(80)},
-                  {"SIGN_R", num(1)},
-                  {"DT_DEB_R", chr(8)}}),
+    create(table(QStringLiteral("RG_PARAM"), {{"CODE_P", vc(15)}, {"VALEUR_P", vc(250)}}), nullptr,
+           nullptr);
+    create(table(QStringLiteral("RG_ZUZOV"), {{"ID_R", num(10), true},
+                                              {"NUM_R", vc(30)},
+                                              {"LIB_R", vc(50)},
+                                              {"REG_R", vc(80)},
+                                              {"REG_SUP_R", vc(80)},
+                                              {"SIGN_R", num(1)},
+                                              {"DT_DEB_R", chr(8)}}),
            "ID_R", "PK_RG_ZUZOV");
     create(table(QStringLiteral("RG_SERVICE"), {{"ID_S", num(10), true}, {"LIB_S", vc(250)}}),
            "ID_S", "PK_RG_SERVICE");
@@ -250,9 +247,12 @@ quint8 TMajZuzov::UpdateToVersion2() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
     quint8 result = 0;
     const std::pair<const char*, QString> columns[] = {
-        {"RG_PAIEMENT", QStringLiteral("AGENT_MAT_P")}, {"RG_ZUZOV", QStringLiteral("MAXENC_ESP_R")},
-        {"RG_ZUZOV", QStringLiteral("MAXENC_CHQ_R")},   {"RG_ZUZOV", QStringLiteral("MAXBORD_ESP_R")},
-        {"RG_ZUZOV", QStringLiteral("MAXBORD_CHQ_R")},  {"RG_ZUZOV", QStringLiteral("MAXNB_CHQ_R")}};
+        {"RG_PAIEMENT", QStringLiteral("AGENT_MAT_P")},
+        {"RG_ZUZOV", QStringLiteral("MAXENC_ESP_R")},
+        {"RG_ZUZOV", QStringLiteral("MAXENC_CHQ_R")},
+        {"RG_ZUZOV", QStringLiteral("MAXBORD_ESP_R")},
+        {"RG_ZUZOV", QStringLiteral("MAXBORD_CHQ_R")},
+        {"RG_ZUZOV", QStringLiteral("MAXNB_CHQ_R")}};
     const QString types[] = {num(10),
                              TdbType::FloatType(),
                              TdbType::FloatType(),
@@ -284,9 +284,9 @@ quint8 TMajZuzov::UpdateToVersion2() {
         result = CombineResults(result, created);
         initRevenueResources();
         if (created != 2)
-            result = CombineResults(result, RunResourceScript(QStringLiteral("SQLBANQUES"),
-                                                              QStringLiteral("ZUZOV"), QString(),
-                                                              false));
+            result = CombineResults(result,
+                                    RunResourceScript(QStringLiteral("SQLBANQUES"),
+                                                      QStringLiteral("ZUZOV"), QString(), false));
     }
     // The rights again, their results not counted.
     AddRights();
@@ -355,8 +355,7 @@ quint8 TMajZuzov::ConvertCashDetail() {
             return 1;
         for (; !q.Eof(); q.Next()) {
             const QVariant key = q.FieldValueAt(0);
-            rows.emplace_back(QString::number(key.toLongLong()),
-                              q.FieldValueAt(1).toString());
+            rows.emplace_back(QString::number(key.toLongLong()), q.FieldValueAt(1).toString());
         }
         q.Close();
     }
@@ -394,8 +393,7 @@ quint8 TMajZuzov::ConvertCashDetail() {
 
 quint8 TMajZuzov::UpdateToVersion4() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 4"), 4);
-    quint8 result =
-        AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("AUTONB_QUIT_R"), num(1));
+    quint8 result = AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("AUTONB_QUIT_R"), num(1));
     result = CombineResults(
         result, AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("DERNB_QUIT_R"), num(10)));
     AddProgress(50);

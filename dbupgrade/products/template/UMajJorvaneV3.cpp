@@ -40,8 +40,7 @@ quint8 TMajJorvaneV3::RunUpdate() {
 quint8 TMajJorvaneV3::UpdateToVersion2() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
     // A version that cannot be written is the step's failure (the loop would meet it again).
-    const bool written =
-        SetApplicationVersions(QStringLiteral("02.00.00"), QStringLiteral("02"));
+    const bool written = SetApplicationVersions(QStringLiteral("02.00.00"), QStringLiteral("02"));
     const quint8 result = written ? 0 : 2;
     SetRowResult(heading, result);
     EndProgress();

@@ -177,8 +177,9 @@ protected:
     // "program/database" versions of a product in the application table of the site.
     QString versions(const QString& code) {
         const bool shared = hasTable("VQ_APPLI");
-        const QString where = shared ? " FROM VQ_APPLI WHERE CODE = '" : " FROM APPLI WHERE "
-                                                                         "APPLI_AP = '";
+        const QString where = shared ? " FROM VQ_APPLI WHERE CODE = '"
+                                     : " FROM APPLI WHERE "
+                                       "APPLI_AP = '";
         if (count(shared ? "VQ_APPLI" : "APPLI",
                   (shared ? "CODE = '" : "APPLI_AP = '") + code + "'") == 0)
             return "absent";
@@ -240,8 +241,9 @@ protected:
     void step(U& updater, int version, quint8 (U::*operation)(), quint8 expected = 0) {
         const int before = log.Count();
         const quint8 result = updater.RunStep([&] { return (updater.*operation)(); });
-        EXPECT_EQ(result, expected) << "step " << version << ": " << failedRows(before).join("\n").toStdString()
-                                    << errors.join("\n").toStdString();
+        EXPECT_EQ(result, expected)
+            << "step " << version << ": " << failedRows(before).join("\n").toStdString()
+            << errors.join("\n").toStdString();
         if (result != 2) {
             EXPECT_EQ(updater.DbVersion, dbupgrade::TwoDigits(version));
         }

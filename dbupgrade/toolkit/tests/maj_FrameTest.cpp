@@ -10,7 +10,8 @@ namespace {
 // A product knowing the steps 1 to 9, each only recording its version.
 class TFrameProbe : public TMajProduct {
 public:
-    TFrameProbe(TDbupgradeApplication& record, const TProductConstants& c) : TMajProduct(record, c) {}
+    TFrameProbe(TDbupgradeApplication& record, const TProductConstants& c)
+        : TMajProduct(record, c) {}
     TVersionStop Stop = TVersionStop::TestTarget;
     int FailAt = -1;
     std::function<quint8()> Dependent;
@@ -52,12 +53,11 @@ TEST_F(MajFixture, FrameStopRules) {
          "01", "04"},
         {"test-target stop in test mode", TVersionStop::TestTarget, true, "03", "05", "05", "01",
          "09"},
-        {"equal targets never stop", TVersionStop::TestTarget, false, "04", "04", "04", "01",
-         "09"},
+        {"equal targets never stop", TVersionStop::TestTarget, false, "04", "04", "04", "01", "09"},
         {"target stop at the record's target", TVersionStop::Target, true, "09", "09", "03", "01",
          "03"},
-        {"record target below the test target", TVersionStop::RecordTarget, false, "05", "09",
-         "05", "00", "05"},
+        {"record target below the test target", TVersionStop::RecordTarget, false, "05", "09", "05",
+         "00", "05"},
         {"record target at the test target", TVersionStop::RecordTarget, false, "05", "09", "09",
          "00", "09"},
         {"record target moved by a dependent declaration", TVersionStop::RecordTarget, false, "05",
@@ -67,8 +67,8 @@ TEST_F(MajFixture, FrameStopRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         testMode = c.TestMode;
-        const TProductConstants constants{"Produit", "TST", "00", "01.00.00", c.Target,
-                                          c.TestTarget, {}};
+        const TProductConstants constants{"Produit", "TST",        "00", "01.00.00",
+                                          c.Target,  c.TestTarget, {}};
         app.DbVersion = c.Start;
         app.TargetDbVersion = c.Record;
         TFrameProbe probe(app, constants);

@@ -18,8 +18,8 @@ TEST_P(MailConfig, MailInstallsTheStoreFirstWithItsRowsBeforeItsOwnTitle) {
     EXPECT_EQ(versions("VQM"), "01.00.00/01");
     EXPECT_TRUE(scriptExists("Abrilon_1.sql"));
     EXPECT_TRUE(scriptExists("Varnost_1.sql"));
-    for (const char* index : {"IDX_CFG_XML_APP_DOMAIN", "IDX_CFG_XML_APP_FIELD",
-                              "IDX_CFG_XML_APP_ELT"})
+    for (const char* index :
+         {"IDX_CFG_XML_APP_DOMAIN", "IDX_CFG_XML_APP_FIELD", "IDX_CFG_XML_APP_ELT"})
         EXPECT_NE(findRow(index), nullptr) << index;
     EXPECT_TRUE(hasTable("VQ_MESSAGES"));
     EXPECT_TRUE(hasColumn("VQ_ENVOIS", "HEURE_ENVOI"));

@@ -42,9 +42,9 @@ TEST_P(DeskMenu, TablesAndProfileColumnOnEitherUserTableThenNothingMore) {
             rows << log.Rows[size_t(i)].Text;
         EXPECT_EQ(rows.filter("Création d'une table").size(), 0);
         ASSERT_EQ(rows.filter("Ajout d'une colonne").size(), 1);
-        EXPECT_TRUE(log.Rows.back().Details.join(" ").contains("Colonne déjà existante") ||
-                    log.Rows[size_t(log.Count() - 2)].Details.join(" ").contains(
-                        "Colonne déjà existante"));
+        EXPECT_TRUE(
+            log.Rows.back().Details.join(" ").contains("Colonne déjà existante") ||
+            log.Rows[size_t(log.Count() - 2)].Details.join(" ").contains("Colonne déjà existante"));
     }
 }
 

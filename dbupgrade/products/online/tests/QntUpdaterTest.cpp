@@ -48,11 +48,10 @@ TEST_P(QntUpdater, InstallsFromNothingWithItsRowsInOrder) {
     detect();
     EXPECT_EQ(TMajQNT::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("QNT"), "04.03.00/05");
-    EXPECT_EQ(headings(), QStringList({"Sondrel", "Initialisation du module QNT version 1",
-                                       "Mise à jour vers la version 2",
-                                       "Mise à jour vers la version 3",
-                                       "Mise à jour vers la version 4",
-                                       "Mise à jour vers la version 5"}));
+    EXPECT_EQ(headings(),
+              QStringList({"Sondrel", "Initialisation du module QNT version 1",
+                           "Mise à jour vers la version 2", "Mise à jour vers la version 3",
+                           "Mise à jour vers la version 4", "Mise à jour vers la version 5"}));
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(scriptExists(QString("Sondrel_%1.sql").arg(n))) << n;
     EXPECT_TRUE(hasColumn("QNT_STATUT", "FICHIER_QNTST"));

@@ -21,10 +21,10 @@ TEST_P(RqUpdater, InstallsFromNothingInOneCall) {
     detect();
     EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("RQ"), "02.04.00/04");
-    EXPECT_EQ(headings(), QStringList({"querydeskV2", "Initialisation du querydesk version 1",
-                                       "Mise à jour vers la version 2",
-                                       "Mise à jour vers la version 3",
-                                       "Mise à jour vers la version 4"}));
+    EXPECT_EQ(headings(),
+              QStringList({"querydeskV2", "Initialisation du querydesk version 1",
+                           "Mise à jour vers la version 2", "Mise à jour vers la version 3",
+                           "Mise à jour vers la version 4"}));
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(scriptExists(QString("querydeskV2_%1.sql").arg(n))) << n;
     EXPECT_TRUE(hasColumn("RQ_FIC", "CONCEPTION_ENT"));

@@ -98,8 +98,8 @@ void runSteps(benchmark::State& state, bool postgres) {
         }
         for (const QString& s : QString(rights).split(';'))
             data.ADOCnx.execute(s);
-        cnx.AdoptConnection("agent", "", postgres ? "public" : "", postgres ? ado::tbPostGre
-                                                                            : ado::tbSQLite);
+        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                            postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "REG";
         app.Name = "Zavid";

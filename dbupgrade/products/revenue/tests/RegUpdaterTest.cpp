@@ -39,12 +39,11 @@ TEST_P(RegUpdater, InstallsFromNothingOnTheOlderLayout) {
     detect();
     EXPECT_EQ(InstallIfAbsent("REG"), 0) << failedRows().join("\n").toStdString();
     EXPECT_EQ(versions("REG"), "02.04.00/06");
-    EXPECT_EQ(headings(), QStringList({"Zavid", "Zavid", "Initialisation de la Zavid version 1",
-                                       "Mise à jour vers la version 2",
-                                       "Mise à jour vers la version 3",
-                                       "Mise à jour vers la version 4",
-                                       "Mise à jour vers la version 5",
-                                       "Mise à jour vers la version 6"}));
+    EXPECT_EQ(headings(),
+              QStringList({"Zavid", "Zavid", "Initialisation de la Zavid version 1",
+                           "Mise à jour vers la version 2", "Mise à jour vers la version 3",
+                           "Mise à jour vers la version 4", "Mise à jour vers la version 5",
+                           "Mise à jour vers la version 6"}));
     // The second title carries the result; the first stays without one.
     EXPECT_EQ(log.Rows[0].Status, 0);
     EXPECT_EQ(log.Rows[1].Status, 1);
@@ -78,9 +77,9 @@ TEST_P(RegUpdater, SharedLayoutSkipsTheGroupForEveryUserAndStillReachesSix) {
     ASSERT_NE(skipped, nullptr);
     EXPECT_EQ(skipped->Status, 2);
     // REG_ADMIN's grants stand: thirteen rights, not the last.
-    EXPECT_EQ(count("VQ_DRT_GROUPES d, VQ_ELEMENTS e",
-                    "d.ID_ELEMENT = e.ID_ELEMENT AND d.ID_GROUP = 1"),
-              13);
+    EXPECT_EQ(
+        count("VQ_DRT_GROUPES d, VQ_ELEMENTS e", "d.ID_ELEMENT = e.ID_ELEMENT AND d.ID_GROUP = 1"),
+        13);
     EXPECT_EQ(count("VQ_DRT_GROUPES d, VQ_ELEMENTS e",
                     "d.ID_ELEMENT = e.ID_ELEMENT AND e.CODE = 'REG_0224'"),
               0);
@@ -167,7 +166,8 @@ TEST_P(RegUpdater, CashTextThatIsNotFifteenIntegersStopsTheSplitNamingTheSlip) {
     EXPECT_FALSE(hasColumn("RG_BORDEREAU", "DETAIL_ESP_1C_BO"));
     EXPECT_EQ(text("SELECT DETAIL_ESP_BO FROM RG_BORDEREAU WHERE ID_BO = 17"), "1,2,3");
     // Corrected, the rerun gives what an uninterrupted step gives.
-    exec("UPDATE RG_BORDEREAU SET DETAIL_ESP_BO = '0,0,0,0,0,0,0,0,0,0,0,0,0,0,5' WHERE ID_BO = 17");
+    exec(
+        "UPDATE RG_BORDEREAU SET DETAIL_ESP_BO = '0,0,0,0,0,0,0,0,0,0,0,0,0,0,5' WHERE ID_BO = 17");
     step(*reg, 3, &TMajZuzov::UpdateToVersion3);
     EXPECT_EQ(number("SELECT DETAIL_ESP_500E_BO FROM RG_BORDEREAU WHERE ID_BO = 17"), 5);
     EXPECT_EQ(number("SELECT DETAIL_ESP_50E_BO FROM RG_BORDEREAU WHERE ID_BO = 1"), 2);
@@ -260,8 +260,9 @@ TEST_P(RegUpdater, CashCountsAreBoundNotSpliced) {
     Services().SqlTraceOn = [] { return false; };
     const QStringList updates = statements.filter("DETAIL_ESP_500E_BO =");
     ASSERT_EQ(updates.size(), 1);
-    EXPECT_TRUE(updates.first().contains("DETAIL_ESP_500E_BO = :pParam14 where ID_BO = :pParam15") ||
-                updates.first().contains("DETAIL_ESP_500E_BO = ? where ID_BO = ?"))
+    EXPECT_TRUE(
+        updates.first().contains("DETAIL_ESP_500E_BO = :pParam14 where ID_BO = :pParam15") ||
+        updates.first().contains("DETAIL_ESP_500E_BO = ? where ID_BO = ?"))
         << updates.first().toStdString();
 }
 
