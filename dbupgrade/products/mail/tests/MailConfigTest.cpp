@@ -62,6 +62,18 @@ TEST_P(MailConfig, FailedMailTableLeavesMailAtNothingAndTheStoreInstalled) {
     EXPECT_NE(versions("VQM"), "01.00.00/01");
 }
 
+TEST_P(MailConfig, FailedStoreKeepsTheMailStepFromRunningUnderAnErrorTitle) {
+    OPEN_SITE(OlderRightsLayout);
+    detect();
+    failOn("CREATE TABLE VQ_CFG_XML");
+    EXPECT_EQ(TMajVarnost::InstallIfAbsent(), 2);
+    EXPECT_EQ(headings(),
+              QStringList({"Abrilon", "Initialisation de Abrilon version 1", "Varnost"}));
+    EXPECT_EQ(log.Rows[size_t(log.Count() - 3)].Text, "Varnost");
+    EXPECT_EQ(log.Rows[size_t(log.Count() - 3)].Status, 3);
+    EXPECT_EQ(versions("VQM"), "absent");
+}
+
 TEST_P(MailConfig, TemplateProductRecordsItsSecondVersionOnce) {
     OPEN_SITE(QString(OlderRightsLayout) +
               ";INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES "
