@@ -25,6 +25,9 @@ struct TDbServices {
     // The program's message dialog with an OK button only.
     std::function<void(const QString& text, const QString& title)> ShowMessage;
     std::function<void()> ProcessMessages;
+    // Tests: a statement for which this answers true fails as the engine would refuse it
+    // (nothing is run); empty in the program.
+    std::function<bool(const QString& sql)> FailStatement;
 };
 
 TDbServices& Services();

@@ -405,6 +405,8 @@ bool TRequete::Execute() {
             result = true;
         } else {
             try {
+                if (Services().FailStatement && Services().FailStatement(Sql))
+                    throw ado::Error(QStringLiteral("Échec simulé de la requête."));
                 if (Kind == 0) {
                     Query->open();
                     Query->first();

@@ -1,10 +1,16 @@
 #include "UMajProducts.h"
 
-#include "UMajRegistry.h"
-#include "UMajTEST.h"
+#include "UMajAbrilon.h"
+#include "UMajJorvaneV3.h"
 #include "UMajKalmora.h"
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
+#include "UMajQNT.h"
+#include "UMajQuerydesk.h"
+#include "UMajRegistry.h"
+#include "UMajTEST.h"
+#include "UMajVarnost.h"
+#include "UMajZuzov.h"
 
 namespace dbupgrade {
 
@@ -13,6 +19,12 @@ void RegisterProductUpdaters() {
                           [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
                               return std::make_unique<TMajTEST>(record);
                           }});
+    TMajQuerydesk::RegisterClass();
+    TMajZuzov::RegisterClass();
+    TMajVarnost::RegisterClass();
+    TMajAbrilon::RegisterClass();
+    TMajJorvaneV3::RegisterClass();
+    TMajQNT::RegisterClass();
     TMajKalmora::RegisterClass();
     TMajKmBorne::RegisterClass();
     TMajKmImportBase::RegisterClass();

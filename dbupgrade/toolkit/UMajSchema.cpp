@@ -573,6 +573,13 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
     case tbPostGre: {
         // PostgreSQL takes the type and the null attribute as two clauses.
         sql = alter + QStringLiteral(" ALTER COLUMN ") + column + QStringLiteral(" TYPE ") + type;
+        // A text column has no automatic cast to a number: the explicit one still refuses a
+        // value that is not a number.
+        static const QRegularExpression numeric(
+            QStringLiteral("^\\s*(NUMERIC|DECIMAL|INTEGER|SMALLINT|BIGINT)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (numeric.match(type).hasMatch())
+            sql += QStringLiteral(" USING ") + column + QStringLiteral("::") + type;
         static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression null(QStringLiteral("^\\s*NULL\\s*$"),

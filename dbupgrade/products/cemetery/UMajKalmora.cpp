@@ -4,13 +4,12 @@
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UFonctionsSql.h"
+#include "UMajFrame.h"
 #include "UMajRegistry.h"
 #include "URequete.h"
 #include "UTableList.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 
 namespace dbupgrade {
 
@@ -422,39 +421,11 @@ QChar TMajKalmora::MapSeparator() {
 }
 
 quint8 TMajKalmora::InstallQueryPackage(const QString& relativePath) {
-    QString relative = relativePath;
-    relative.replace(u'\\', u'/');
-    const QString folder = MajServices().ProgramFolder ? MajServices().ProgramFolder() : QString();
-    const QString path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).filePath(relative);
-    if (MajServices().InstallQueryPackage && QFileInfo::exists(path))
-        return UpdateQueryGenerator(path);
-    const int row = AddStatusRow(QStringLiteral(" Mise à jour du querydesk"));
-    AddRowDetail(row, QStringLiteral("Paquet du querydesk introuvable : ") + path);
-    if (!MajServices().InstallQueryPackage)
-        AddRowDetail(row, QStringLiteral("Installation des paquets du querydesk indisponible."));
-    SetRowStatus(row, 2);
-    return 0;
+    return InstallQueryPackageIfShipped(*this, relativePath);
 }
 
 quint8 TMajKalmora::InstallProductIfAbsent(const QString& code) {
-    const TUpdaterClass* updaterClass = FindUpdaterClass(code);
-    TDbupgradeApplication* record = Applications ? Applications->FindByCode(code) : nullptr;
-    if (!updaterClass || !record || !updaterClass->Create)
-        return 0;
-    if (!record->DbProgramVersion.isEmpty())
-        return 0;
-    record->DbProgramVersion = QStringLiteral("00.00.00");
-    record->DbVersion = QStringLiteral("00");
-    std::unique_ptr<TMaj> updater = updaterClass->Create(*record);
-    if (!updater)
-        return 0;
-    updater->ProgramVersion = QStringLiteral("00.00.00");
-    updater->DbVersion = QStringLiteral("00");
-    try {
-        return updater->RunUpdate();
-    } catch (...) {
-        return 2;
-    }
+    return dbupgrade::InstallIfAbsent(code);
 }
 
 quint8 TMajKalmora::DropViewIfListed(const QString& name, bool accessLookup) {

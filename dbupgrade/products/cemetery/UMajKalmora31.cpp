@@ -3,6 +3,7 @@
 #include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajKalmora.h"
+#include "UMajMainMenu.h"
 #include "URequete.h"
 #include "UTable.h"
 #include "UTableList.h"
@@ -59,90 +60,21 @@ const std::vector<DeskItem>& deskItems() {
 
 } // namespace
 
+// The desk rows go through the desk-menu updater, into the day's desk script.
 quint8 TMajKalmora::CreateDeskTables() {
-    const int row = AddStatusRow(QStringLiteral("Création du bureau."));
-    quint8 r = 0;
-    if (!TableExists(QStringLiteral("MENU_ITEMS"))) {
-        TTable t(QStringLiteral("MENU_ITEMS"));
-        t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6),
-                              QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("CAPTION"), TdbType::VarCharType(50));
-        t.AddColumn(QStringLiteral("RESOURCENAME"), TdbType::VarCharType(50));
-        t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
-        Combine(r, CreateTable(t));
-        Combine(r, AddPrimaryKey(QStringLiteral("MENU_ITEMS"), QStringLiteral("ID"),
-                                 QStringLiteral("PK_MENU_ITEMS")));
-    }
-    if (!TableExists(QStringLiteral("MENU_PROFILS"))) {
-        TTable t(QStringLiteral("MENU_PROFILS"));
-        t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6),
-                              QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("CAPTION"), TdbType::VarCharType(50));
-        t.AddColumn(QStringLiteral("OWNER"), TdbType::VarCharType(50));
-        t.AddColumn(QStringLiteral("SHARED"), TdbType::NumberType(1));
-        t.AddColumn(QStringLiteral("CONTENT"), TdbType::ClobType());
-        t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
-        Combine(r, CreateTable(t));
-        Combine(r, AddPrimaryKey(QStringLiteral("MENU_PROFILS"), QStringLiteral("ID"),
-                                 QStringLiteral("PK_MENU_PROFILS")));
-    }
-    if (TableExists(QStringLiteral("VQ_UTILIS")))
-        Combine(r, AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("ID_PROFIL"),
-                             TdbType::NumberType(10)));
-    else
-        Combine(r, AddColumn(QStringLiteral("UTILIS"), QStringLiteral("PROFIL_UT"),
-                             TdbType::NumberType(10)));
-    SetRowResult(row, r);
-    return r;
+    TMajMainMenu menu(*Application);
+    return menu.CreateDeskTables();
 }
 
 quint8 TMajKalmora::AddOrUpdateDeskItem(int id, const QString& caption, const QString& resource) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") + caption +
-                                 QStringLiteral(" ( ") + n(id) + QStringLiteral(" )"));
-    TRequete q;
-    q.SetSql(QStringLiteral("SELECT ID,CAPTION,RESOURCENAME FROM MENU_ITEMS WHERE ID = :pID"));
-    q.SetParam(QStringLiteral("pID"), id);
-    q.ShowErrors = false;
-    bool ok = cim::Run(q);
-    if (ok)
-        ok = cim::Exec(
-            q.Eof() ? QStringLiteral("INSERT INTO MENU_ITEMS (CAPTION, RESOURCENAME, ID ) VALUES ( "
-                                     ":pCAPTION, :pRESOURCENAME , :pID)")
-                    : QStringLiteral("UPDATE MENU_ITEMS SET CAPTION=:pCAPTION, "
-                                     "RESOURCENAME=:pRESOURCENAME WHERE ID=:pID"),
-            {{"pCAPTION", caption}, {"pRESOURCENAME", resource}, {"pID", id}}, this);
-    if (!ok)
-        AddErrorDetails(row);
-    SetRowResult(row, ok ? 0 : 2);
-    return ok ? 0 : 2;
+    TMajMainMenu menu(*Application);
+    return menu.AddOrUpdateItem(id, caption, resource);
 }
 
 quint8 TMajKalmora::AddOrUpdateDeskProfile(int id, const QString& caption, const QString& owner,
                                            int shared, const QString& content) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + caption +
-                                 QStringLiteral(" ( ") + n(id) + QStringLiteral(" )"));
-    TRequete q;
-    q.SetSql(QStringLiteral("SELECT ID FROM MENU_PROFILS WHERE ID = :pID"));
-    q.SetParam(QStringLiteral("pID"), id);
-    q.ShowErrors = false;
-    bool ok = cim::Run(q);
-    if (ok)
-        ok = cim::Exec(
-            q.Eof() ? QStringLiteral(
-                          "INSERT INTO MENU_PROFILS ( CAPTION, OWNER, SHARED, CONTENT , ID ) "
-                          "VALUES ( :pCaption, :pOwner, :pShared, :pContent , :pID )")
-                    : QStringLiteral("UPDATE MENU_PROFILS SET CAPTION=:pCaption, OWNER=:pOwner, "
-                                     "SHARED=:pShared, CONTENT=:pContent WHERE ID=:pID"),
-            {{"pCaption", caption},
-             {"pOwner", owner},
-             {"pShared", shared},
-             {"pContent", content},
-             {"pID", id}},
-            this);
-    if (!ok)
-        AddErrorDetails(row);
-    SetRowResult(row, ok ? 0 : 2);
-    return ok ? 0 : 2;
+    TMajMainMenu menu(*Application);
+    return menu.AddOrUpdateProfile(id, caption, owner, shared, content);
 }
 
 quint8 TMajKalmora::CreateKioskTables(quint8& r) {

@@ -1,0 +1,22 @@
+#pragma once
+// The configuration store: one table of XML settings per application domain, field and element,
+// a single version 01. Other updaters install it from version 00.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajAbrilon : public TMajProduct {
+public:
+    explicit TMajAbrilon(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void RegisterClass();
+    static quint8 InstallIfAbsent();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion1();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,23 @@
+#pragma once
+// The mail product: the messages to send and the sendings, a single version 01. It depends on
+// the configuration store, which it installs before its own step.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajVarnost : public TMajProduct {
+public:
+    explicit TMajVarnost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+    static quint8 InstallIfAbsent();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion1();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,175 @@
+#include "UMajMainMenu.h"
+
+#include "UDbType.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+#include "UTable.h"
+
+#include <QDate>
+#include <QDir>
+#include <QSet>
+
+namespace dbupgrade {
+
+namespace {
+QSet<QString>& openedScripts() {
+    static QSet<QString> opened;
+    return opened;
+}
+
+const QString menuItems = QStringLiteral("MENU_ITEMS");
+const QString menuProfiles = QStringLiteral("MENU_PROFILS");
+} // namespace
+
+QString TMajMainMenu::ScriptName() {
+    return QStringLiteral("homepanel_") +
+           QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".sql");
+}
+
+void TMajMainMenu::NewRun() {
+    openedScripts().clear();
+}
+
+TMajMainMenu::TMajMainMenu(TDbupgradeApplication& record) : TMaj(record) {
+    const QString name = ScriptName();
+    const QString path = ScriptFolder() + name;
+    if (openedScripts().contains(path) && QDir().exists(ScriptFolder())) {
+        ScriptFile = path;
+        return;
+    }
+    CreateScriptFile(name);
+    if (!ScriptFile.isEmpty())
+        openedScripts().insert(path);
+}
+
+quint8 TMajMainMenu::CreateDeskTables() {
+    const int row = AddStatusRow(QStringLiteral("Création du bureau."));
+    quint8 r = 0;
+    const QString notNull = QStringLiteral(" NOT NULL");
+    if (!TableExists(menuItems)) {
+        TTable t(menuItems);
+        t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6), notNull);
+        t.AddColumn(QStringLiteral("CAPTION"), TdbType::VarCharType(50));
+        t.AddColumn(QStringLiteral("RESOURCENAME"), TdbType::VarCharType(50));
+        t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
+        r = CreateTable(t);
+        r = CombineResults(
+            r, AddPrimaryKey(menuItems, QStringLiteral("ID"), QStringLiteral("PK_MENU_ITEMS")));
+    }
+    if (!TableExists(menuProfiles)) {
+        TTable t(menuProfiles);
+        t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6), notNull);
+        t.AddColumn(QStringLiteral("CAPTION"), TdbType::VarCharType(50));
+        t.AddColumn(QStringLiteral("OWNER"), TdbType::VarCharType(50));
+        t.AddColumn(QStringLiteral("SHARED"), TdbType::NumberType(1));
+        t.AddColumn(QStringLiteral("CONTENT"), TdbType::ClobType());
+        t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
+        r = CombineResults(r, CreateTable(t));
+        r = CombineResults(r, AddPrimaryKey(menuProfiles, QStringLiteral("ID"),
+                                            QStringLiteral("PK_MENU_PROFILS")));
+    }
+    if (TableExists(QStringLiteral("VQ_UTILIS")))
+        r = CombineResults(r, AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("ID_PROFIL"),
+                                        TdbType::NumberType(10)));
+    else
+        r = CombineResults(r, AddColumn(QStringLiteral("UTILIS"), QStringLiteral("PROFIL_UT"),
+                                        TdbType::NumberType(10)));
+    SetRowResult(row, r);
+    return r;
+}
+
+quint8 TMajMainMenu::runScripted(int row, const QString& sql,
+                                 const std::vector<std::pair<QString, QVariant>>& params) {
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    StatementGuard guard;
+    const bool ok = q.ExecuteScript(false, ScriptFile, 0);
+    guard.Done(ok);
+    if (!ok)
+        AddErrorDetails(row);
+    return ok ? 0 : 2;
+}
+
+namespace {
+// The existence test reads the database in every mode; nullopt when it failed.
+std::optional<bool> rowExists(const QString& sql, int id) {
+    TRequete q;
+    q.SetSql(sql);
+    q.SetParam(QStringLiteral("pID"), id);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok)
+        return std::nullopt;
+    return !q.Eof();
+}
+} // namespace
+
+quint8 TMajMainMenu::AddOrUpdateItem(int id, const QString& caption, const QString& resourceName) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") + caption +
+                     QStringLiteral(" ( ") + QString::number(id) + QStringLiteral(" )"));
+    quint8 r = 0;
+    const std::optional<bool> exists = rowExists(
+        QStringLiteral("SELECT ID, CAPTION, RESOURCENAME FROM MENU_ITEMS WHERE ID = :pID"), id);
+    if (!exists) {
+        AddErrorDetails(row);
+        r = 2;
+    }
+    // A failed test counts as an existing item: the UPDATE changes nothing that is not there.
+    const bool isNew = exists && !*exists;
+    r = CombineResults(
+        r, runScripted(row,
+                       isNew ? QStringLiteral("INSERT INTO MENU_ITEMS (CAPTION, RESOURCENAME, ID) "
+                                              "VALUES (:pCAPTION, :pRESOURCENAME, :pID)")
+                             : QStringLiteral("UPDATE MENU_ITEMS SET CAPTION = :pCAPTION, "
+                                              "RESOURCENAME = :pRESOURCENAME WHERE ID = :pID"),
+                       {{QStringLiteral("pCAPTION"), caption},
+                        {QStringLiteral("pRESOURCENAME"), resourceName},
+                        {QStringLiteral("pID"), id}}));
+    SetRowResult(row, r);
+    return r;
+}
+
+quint8 TMajMainMenu::DeleteItem(int id) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Suppression de l'élément : ") + QString::number(id));
+    const quint8 r = runScripted(row, QStringLiteral("DELETE FROM MENU_ITEMS WHERE ID = :pID"),
+                                 {{QStringLiteral("pID"), id}});
+    SetRowResult(row, r);
+    return r;
+}
+
+quint8 TMajMainMenu::AddOrUpdateProfile(int id, const QString& caption, const QString& owner,
+                                        int shared, const QString& content) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + caption +
+                     QStringLiteral(" ( ") + QString::number(id) + QStringLiteral(" )"));
+    quint8 r = 0;
+    const std::optional<bool> exists =
+        rowExists(QStringLiteral("SELECT ID FROM MENU_PROFILS WHERE ID = :pID"), id);
+    if (!exists) {
+        AddErrorDetails(row);
+        r = 2;
+    }
+    const bool isNew = exists && !*exists;
+    r = CombineResults(
+        r, runScripted(row,
+                       isNew ? QStringLiteral("INSERT INTO MENU_PROFILS (CAPTION, OWNER, SHARED, "
+                                              "CONTENT, ID) VALUES (:pCaption, :pOwner, "
+                                              ":pShared, :pContent, :pID)")
+                             : QStringLiteral("UPDATE MENU_PROFILS SET CAPTION = :pCaption, "
+                                              "OWNER = :pOwner, SHARED = :pShared, CONTENT = "
+                                              ":pContent WHERE ID = :pID"),
+                       {{QStringLiteral("pCaption"), caption},
+                        {QStringLiteral("pOwner"), owner},
+                        {QStringLiteral("pShared"), shared},
+                        {QStringLiteral("pContent"), content},
+                        {QStringLiteral("pID"), id}}));
+    SetRowResult(row, r);
+    return r;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,163 @@
+#include "UMajQuerydesk.h"
+
+#include "UApplications.h"
+#include "UDbType.h"
+#include "UMajRegistry.h"
+#include "UTable.h"
+
+namespace dbupgrade {
+
+const TProductConstants& TMajQuerydesk::Product() {
+    static const TProductConstants c{QStringLiteral("querydeskV2"),
+                                     QStringLiteral("RQ"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("02.04.00"),
+                                     QStringLiteral("04"),
+                                     QStringLiteral("04"),
+                                     {}};
+    return c;
+}
+
+void TMajQuerydesk::RegisterApplication(TApplications& catalogue) {
+    Register(catalogue, Product(), &AddVersionDescriptions);
+}
+
+void TMajQuerydesk::AddVersionDescriptions(TDbupgradeApplication& record) {
+    const QString structure =
+        QStringLiteral("Mise à jour de la structure des données du querydesk");
+    const std::pair<int, QString> lines[] = {
+        {2, QStringLiteral("Mise à jour des données du querydesk")},
+        {3, structure},
+        {4, structure}};
+    for (const auto& [version, line] : lines) {
+        auto d = std::make_unique<TDescription>(version);
+        d->Add(line);
+        record.AddDescription(std::move(d));
+    }
+}
+
+void TMajQuerydesk::RegisterClass() {
+    RegisterUpdaterClass({Product().Code, &RegisterApplication,
+                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+                              return std::make_unique<TMajQuerydesk>(record);
+                          }});
+}
+
+quint8 TMajQuerydesk::InstallIfAbsent() {
+    return dbupgrade::InstallIfAbsent(Product().Code);
+}
+
+quint8 TMajQuerydesk::RunUpdate() {
+    TLoop loop;
+    loop.StepFor = [this](int current) -> TStep {
+        switch (current) {
+        case 0:
+            return [this] { return UpdateToVersion1(); };
+        case 1:
+            return [this] { return UpdateToVersion2(); };
+        case 2:
+            return [this] { return UpdateToVersion3(); };
+        case 3:
+            return [this] { return UpdateToVersion4(); };
+        default:
+            return {};
+        }
+    };
+    return RunLoop(loop);
+}
+
+namespace {
+const QString rqFic = QStringLiteral("RQ_FIC");
+const QString rqEta = QStringLiteral("RQ_ETA");
+} // namespace
+
+quint8 TMajQuerydesk::UpdateToVersion1() {
+    const int heading = BeginStep(QStringLiteral("Initialisation du querydesk version 1"), 1);
+    AddApplication(Product().Code, Product().DisplayName);
+    quint8 result = 0;
+    const QString notNull = QStringLiteral("NOT NULL");
+    if (!TableExists(rqEta)) {
+        TTable t(rqEta);
+        t.AddColumnConstraint(QStringLiteral("ID_ETAT"), TdbType::NumberType(10), notNull);
+        t.AddColumn(QStringLiteral("ID_REQ"), TdbType::NumberType(10));
+        t.AddColumn(QStringLiteral("DEF_ETA"), TdbType::NumberType(1));
+        t.AddColumn(QStringLiteral("STD_ETA"), TdbType::NumberType(1));
+        t.AddColumn(QStringLiteral("NOM_ETA"), TdbType::VarCharType(100));
+        t.AddColumn(QStringLiteral("IMP_ETA"), TdbType::VarCharType(50));
+        t.AddColumn(QStringLiteral("BAC_ETA"), TdbType::VarCharType(50));
+        t.AddColumn(QStringLiteral("NBEX_ETA"), TdbType::NumberType(2));
+        t.AddColumn(QStringLiteral("ETA_ETA"), TdbType::BlobType());
+        t.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+        result = CreateTable(t);
+    }
+    SetProgress(25);
+    if (!TableExists(rqFic)) {
+        TTable t(rqFic);
+        t.AddColumn(QStringLiteral("TYP_ENT"), TdbType::VarCharType(1));
+        t.AddColumnConstraint(QStringLiteral("ID_ENT"), TdbType::NumberType(10), notNull);
+        t.AddColumn(QStringLiteral("BDD_ENT"), TdbType::VarCharType(5));
+        t.AddColumn(QStringLiteral("CD_ENT"), TdbType::VarCharType(20));
+        t.AddColumn(QStringLiteral("RQNIV_ENT"), TdbType::NumberType(1));
+        t.AddColumn(QStringLiteral("TIT_ENT"), TdbType::VarCharType(80));
+        t.AddColumn(QStringLiteral("AUT_ENT"), TdbType::VarCharType(30));
+        t.AddColumn(QStringLiteral("DTC_ENT"), TdbType::VarCharType(8));
+        t.AddColumn(QStringLiteral("MOD_ENT"), TdbType::VarCharType(30));
+        t.AddColumn(QStringLiteral("DTM_ENT"), TdbType::VarCharType(8));
+        t.AddColumn(QStringLiteral("VER_ENT"), TdbType::VarCharType(8));
+        t.AddColumn(QStringLiteral("SIG_ENT"), TdbType::VarCharType(3));
+        t.AddColumn(QStringLiteral("CONT_ENT"), TdbType::BlobType());
+        t.AddColumn(QStringLiteral("CRC_ENT"), TdbType::NumberType(12));
+        t.AddColumn(QStringLiteral("DESC_ENT"), TdbType::VarCharType(200));
+        t.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+        result = CombineResults(result, CreateTable(t));
+    }
+    SetProgress(50);
+    return EndStep(heading, result, QStringLiteral("01.00.00"), 1);
+}
+
+quint8 TMajQuerydesk::UpdateToVersion2() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
+    // One entry of kind 'G' stays: the one with the smallest number. The inner select reads a
+    // derived table so that no server refuses a subquery on the table being deleted from.
+    quint8 result = Execute(QStringLiteral("DELETE FROM RQ_FIC WHERE TYP_ENT = :pParam0 AND "
+                                           "ID_ENT > (SELECT MIN(G.ID_ENT) FROM (SELECT ID_ENT "
+                                           "FROM RQ_FIC WHERE TYP_ENT = :pParam1) G)"),
+                            {QStringLiteral("G"), QStringLiteral("G")})
+                        ? 0
+                        : 1;
+    result = CombineResults(
+        result, AddColumn(rqFic, QStringLiteral("CONCEPTION_ENT"), TdbType::NumberType(2)));
+    AddProgress(10);
+    return EndStep(heading, result, QStringLiteral("02.02.00"), 2);
+}
+
+quint8 TMajQuerydesk::UpdateToVersion3() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 3"), 3);
+    quint8 result = AddColumn(rqEta, QStringLiteral("STD_ETA"), TdbType::NumberType(2));
+    AddProgress(33);
+    if (result != 2) {
+        quint8 lob = ConvertColumnToLob(rqFic, QStringLiteral("CONT_ENT"), true, false);
+        AddProgress(33);
+        lob =
+            CombineResults(lob, ConvertColumnToLob(rqEta, QStringLiteral("ETA_ETA"), true, false));
+        AddProgress(33);
+        // A conversion that fails leaves the column as it was: the product still works.
+        result = CombineResults(result, lob == 2 ? 1 : lob);
+    }
+    return EndStep(heading, result, QStringLiteral("02.03.00"), 3, false, true);
+}
+
+quint8 TMajQuerydesk::UpdateToVersion4() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 4"), 4);
+    quint8 result = AddPrimaryKey(rqFic, QStringLiteral("ID_ENT"), QStringLiteral("PK_RQ_FIC"));
+    AddProgress(33);
+    result = CombineResults(
+        result, AddPrimaryKey(rqEta, QStringLiteral("ID_ETAT"), QStringLiteral("PK_RQ_ETA")));
+    AddProgress(33);
+    result = CombineResults(
+        result, CreateIndex(QStringLiteral("IDX_ETA_ID_REQ"), rqEta, QStringLiteral("ID_REQ")));
+    AddProgress(33);
+    return EndStep(heading, result, QStringLiteral("02.04.00"), 4, false, true);
+}
+
+} // namespace dbupgrade

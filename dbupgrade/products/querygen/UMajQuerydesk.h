@@ -1,0 +1,27 @@
+#pragma once
+// The query generator's tables: the stored entries (queries, collections...) and the report
+// files attached to queries, versions 01 to 04. Products that ship query packages install it
+// first through its install-if-absent operation.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajQuerydesk : public TMajProduct {
+public:
+    explicit TMajQuerydesk(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+    static quint8 InstallIfAbsent();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion1();
+    quint8 UpdateToVersion2();
+    quint8 UpdateToVersion3();
+    quint8 UpdateToVersion4();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,111 @@
+// The query generator's updater: its install from 00, the clean-up of the entries of kind 'G',
+// the LOB conversions that only warn, and the keys of version 4.
+#include "ProductFixture.h"
+#include "UMajQuerydesk.h"
+
+using namespace dbupgrade;
+
+class RqUpdater : public ProductFixture {
+protected:
+    std::unique_ptr<TMajQuerydesk> atVersion0() {
+        detect();
+        auto rq = std::make_unique<TMajQuerydesk>(record("RQ"));
+        rq->ProgramVersion = "00.00.00";
+        rq->DbVersion = "00";
+        return rq;
+    }
+};
+
+TEST_P(RqUpdater, InstallsFromNothingInOneCall) {
+    OPEN_SITE(OlderRightsLayout);
+    detect();
+    EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("RQ"), "02.04.00/04");
+    EXPECT_EQ(headings(),
+              QStringList({"querydeskV2", "Initialisation du querydesk version 1",
+                           "Mise à jour vers la version 2", "Mise à jour vers la version 3",
+                           "Mise à jour vers la version 4"}));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(scriptExists(QString("querydeskV2_%1.sql").arg(n))) << n;
+    EXPECT_TRUE(hasColumn("RQ_FIC", "CONCEPTION_ENT"));
+    exec("INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 1)");
+    EXPECT_ANY_THROW(exec("INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 1)"));
+    // Present now: a second call of the run does nothing.
+    const int rows = log.Count();
+    EXPECT_EQ(TMajQuerydesk::InstallIfAbsent(), 0);
+    EXPECT_EQ(log.Count(), rows);
+}
+
+TEST_P(RqUpdater, StepTwoKeepsTheFirstEntryOfKindG) {
+    OPEN_SITE(OlderRightsLayout);
+    auto rq = atVersion0();
+    step(*rq, 1, &TMajQuerydesk::UpdateToVersion1);
+    exec("INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('G', 9);"
+         "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('G', 5);"
+         "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('G', 12);"
+         "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 20);"
+         "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 21)");
+    step(*rq, 2, &TMajQuerydesk::UpdateToVersion2);
+    EXPECT_EQ(count("RQ_FIC", "TYP_ENT = 'G'"), 1);
+    EXPECT_EQ(number("SELECT ID_ENT FROM RQ_FIC WHERE TYP_ENT = 'G'"), 5);
+    EXPECT_EQ(count("RQ_FIC", "TYP_ENT = 'R'"), 2);
+    step(*rq, 3, &TMajQuerydesk::UpdateToVersion3);
+    step(*rq, 4, &TMajQuerydesk::UpdateToVersion4);
+    EXPECT_EQ(versions("RQ"), "02.04.00/04");
+}
+
+TEST_P(RqUpdater, FailuresOfCleanUpConversionsAndKeysOnlyWarn) {
+    // A site whose report table lacks its report column and holds a duplicate entry number.
+    OPEN_SITE(QString(OlderRightsLayout) +
+              ";CREATE TABLE RQ_ETA (ID_ETAT NUMERIC(10) NOT NULL, ID_REQ NUMERIC(10), "
+              "STD_ETA NUMERIC(1))");
+    auto rq = atVersion0();
+    step(*rq, 1, &TMajQuerydesk::UpdateToVersion1);
+    exec("INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 3);"
+         "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 3)");
+    failOn("DELETE FROM .*RQ_FIC");
+    step(*rq, 2, &TMajQuerydesk::UpdateToVersion2, 1);
+    failOn({});
+    step(*rq, 3, &TMajQuerydesk::UpdateToVersion3, 1);
+    step(*rq, 4, &TMajQuerydesk::UpdateToVersion4, 1);
+    EXPECT_EQ(versions("RQ"), "02.04.00/04");
+    EXPECT_EQ(count("RQ_FIC"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RqUpdater, KALMORA_ENGINES);
+
+// The install's DDL on the kinds that keep storage clauses, from script-only mode.
+class RqGolden : public RqUpdater {};
+
+TEST_P(RqGolden, CreateStatementsOfEachKind) {
+    struct Case {
+        ado::TTypeBase Kind;
+        const char* Reports;
+    };
+    const Case cases[] = {
+        {ado::tbOracle, "CREATE TABLE RQ_ETA ( ID_ETAT NUMBER(10) NOT NULL,ID_REQ NUMBER(10) ,"
+                        "DEF_ETA NUMBER(1) ,STD_ETA NUMBER(1) ,NOM_ETA VARCHAR2(100) ,IMP_ETA "
+                        "VARCHAR2(50) ,BAC_ETA VARCHAR2(50) ,NBEX_ETA NUMBER(2) ,ETA_ETA BLOB  ) "
+                        "TABLESPACE DATA  STORAGE (  INITIAL 10K NEXT 10K PCTINCREASE 0);"},
+        {ado::tbSQLServer, "CREATE TABLE RQ_ETA ( ID_ETAT NUMERIC(10) NOT NULL,ID_REQ "
+                           "NUMERIC(10) ,DEF_ETA NUMERIC(1) ,STD_ETA NUMERIC(1) ,NOM_ETA "
+                           "VARCHAR(100) ,IMP_ETA VARCHAR(50) ,BAC_ETA VARCHAR(50) ,NBEX_ETA "
+                           "NUMERIC(2) ,ETA_ETA IMAGE  );"},
+        {ado::tbAccess, "CREATE TABLE RQ_ETA ( ID_ETAT DOUBLE NOT NULL,ID_REQ DOUBLE ,DEF_ETA "
+                        "INTEGER ,STD_ETA INTEGER ,NOM_ETA TEXT(100) ,IMP_ETA TEXT(50) ,BAC_ETA "
+                        "TEXT(50) ,NBEX_ETA INTEGER ,ETA_ETA IMAGE  );"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        ASSERT_TRUE(open(OlderRightsLayout, c.Kind));
+        cnx->TableTablespace = "DATA";
+        scriptOnly = true;
+        auto rq = atVersion0();
+        rq->RunUpdate();
+        const QString s = script("querydeskV2_1.sql");
+        EXPECT_TRUE(s.contains(c.Reports)) << s.toStdString();
+        scriptOnly = false;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, RqGolden, ::testing::Values(Engine::SQLite), EngineName);

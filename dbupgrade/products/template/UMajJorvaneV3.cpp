@@ -1,0 +1,50 @@
+#include "UMajJorvaneV3.h"
+
+#include "UApplications.h"
+#include "UMajRegistry.h"
+
+namespace dbupgrade {
+
+const TProductConstants& TMajJorvaneV3::Product() {
+    static const TProductConstants c{QStringLiteral("Nom de l'application"),
+                                     QStringLiteral("CODE"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("01.00.00"),
+                                     QStringLiteral("01"),
+                                     QStringLiteral("01"),
+                                     {}};
+    return c;
+}
+
+void TMajJorvaneV3::RegisterApplication(TApplications& catalogue) {
+    Register(catalogue, Product(), nullptr);
+}
+
+void TMajJorvaneV3::RegisterClass() {
+    RegisterUpdaterClass({Product().Code, &RegisterApplication,
+                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+                              return std::make_unique<TMajJorvaneV3>(record);
+                          }});
+}
+
+quint8 TMajJorvaneV3::RunUpdate() {
+    TLoop loop;
+    loop.StepFor = [this](int current) -> TStep {
+        if (current == 1)
+            return [this] { return UpdateToVersion2(); };
+        return {};
+    };
+    return RunLoop(loop);
+}
+
+quint8 TMajJorvaneV3::UpdateToVersion2() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
+    // A version that cannot be written is the step's failure (the loop would meet it again).
+    const bool written = SetApplicationVersions(QStringLiteral("02.00.00"), QStringLiteral("02"));
+    const quint8 result = written ? 0 : 2;
+    SetRowResult(heading, result);
+    EndProgress();
+    return result;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,89 @@
+#pragma once
+// What every product updater shares beyond the toolkit: its six constants, its registration in
+// the catalogue, the version loop with its stop rules, the skeleton of a version step, the
+// install-if-absent operation by which one updater installs another product from version 00,
+// and the dependent-product form of a loop that installs another product before its own step.
+
+#include "UMaj.h"
+
+#include <QString>
+#include <functional>
+
+namespace dbupgrade {
+
+class TApplications;
+
+struct TProductConstants {
+    QString DisplayName;
+    QString Code;
+    QString MinDbVersion;
+    QString ProgramVersion;
+    QString Target;
+    QString TestTarget;
+    // First part of the script file names; the display name when empty.
+    QString ScriptName;
+};
+
+enum class TVersionStop {
+    TestTarget,   // outside test mode, never the step whose version is the test target
+    Target,       // also stops after the step that reaches the record's target version
+    RecordTarget, // when the test target is above the record's target: up to the target only
+};
+
+class TMajProduct : public TMaj {
+public:
+    TMajProduct(TDbupgradeApplication& record, const TProductConstants& constants);
+
+    // The frame's registration: the target of the mode, then the descriptions.
+    static TDbupgradeApplication& Register(TApplications& catalogue,
+                                           const TProductConstants& constants,
+                                           void (*descriptions)(TDbupgradeApplication&));
+
+    const TProductConstants& Constants;
+
+protected:
+    using TStep = std::function<quint8()>;
+    struct TLoop {
+        TVersionStop Stop = TVersionStop::TestTarget;
+        // The step that starts at a version; empty for a version the product does not know.
+        std::function<TStep(int current)> StepFor;
+        // Dependent-product form: at this version, this runs (and is combined) before the
+        // step, and the title row is written after it.
+        int DependentAt = -1;
+        std::function<quint8()> Dependent;
+        // Called before the step of a version, with the title row that it may replace.
+        std::function<void(int current, int& title)> BeforeStep;
+    };
+    quint8 RunLoop(const TLoop& loop);
+    bool StopAllows(TVersionStop stop) const;
+
+    // Steps 1 to 3 of a step: progress, heading row (returned), script file "<name>_<n>.sql".
+    int BeginStep(const QString& heading, int n);
+    // The end of a step: versions unless 2 (or always), optional closing of the script, the
+    // heading's result, the end of progress.
+    quint8 EndStep(int heading, quint8 result, const QString& programVersion, int n,
+                   bool always = false, bool closeScript = false);
+};
+
+// The frame's install-if-absent on a product code: when the product had no program version in
+// the application table as read at start, it is registered a second time in the catalogue and
+// its updater runs from version 00. The start record then holds the versions reached, so a
+// second call of the same run installs nothing. 0 when present (or no updater is known).
+quint8 InstallIfAbsent(const QString& code);
+
+// Whether the product had a program version in the application table when the program started
+// (or has been installed since in this run).
+bool RegisteredAtStart(const QString& code);
+
+// The dependent-product form's install: a product registered at start keeps its row (it is
+// updated in its own turn); otherwise any leftover row is removed, when asked, and the product
+// is installed.
+quint8 InstallDependentProduct(TMaj& caller, const QString& code, bool deleteFirst);
+
+// A query-generator package that a step installs, looked up relative to the program folder
+// ("Datas\\<name>.maj"): installed through the package installer when it is there; when it or the
+// installer is missing, a warning row names it and the step goes on (1: the suite ships no
+// packages, and an error would keep every site below the step).
+quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath);
+
+} // namespace dbupgrade

@@ -1,0 +1,122 @@
+// The product frame's version loop: how far each stop rule lets it go, the dependent-product
+// form's order of rows, and a step's failure ending the loop.
+#include "UMajFrame.h"
+#include "maj_Fixture.h"
+
+using namespace dbupgrade;
+
+namespace {
+
+// A product knowing the steps 1 to 9, each only recording its version.
+class TFrameProbe : public TMajProduct {
+public:
+    TFrameProbe(TDbupgradeApplication& record, const TProductConstants& c)
+        : TMajProduct(record, c) {}
+    TVersionStop Stop = TVersionStop::TestTarget;
+    int FailAt = -1;
+    std::function<quint8()> Dependent;
+    quint8 RunUpdate() override {
+        TLoop loop;
+        loop.Stop = Stop;
+        loop.StepFor = [this](int current) -> TStep {
+            if (current < 0 || current > 8)
+                return {};
+            return [this, current] {
+                const int n = current + 1;
+                const int heading = BeginStep("Etape " + QString::number(n), n);
+                return EndStep(heading, n == FailAt ? 2 : 0, "01.00.00", n);
+            };
+        };
+        if (Dependent) {
+            loop.DependentAt = 0;
+            loop.Dependent = Dependent;
+        }
+        return RunLoop(loop);
+    }
+};
+
+} // namespace
+
+TEST_F(MajFixture, FrameStopRules) {
+    struct Case {
+        const char* Name;
+        TVersionStop Stop;
+        bool TestMode;
+        const char* Target;     // normal target of the constants
+        const char* TestTarget; // test target of the constants
+        const char* Record;     // target of the record
+        const char* Start;
+        const char* End;
+    };
+    const Case cases[] = {
+        {"test-target stop outside test mode", TVersionStop::TestTarget, false, "03", "05", "03",
+         "01", "04"},
+        {"test-target stop in test mode", TVersionStop::TestTarget, true, "03", "05", "05", "01",
+         "09"},
+        {"equal targets never stop", TVersionStop::TestTarget, false, "04", "04", "04", "01", "09"},
+        {"target stop at the record's target", TVersionStop::Target, true, "09", "09", "03", "01",
+         "03"},
+        {"record target below the test target", TVersionStop::RecordTarget, false, "05", "09", "05",
+         "00", "05"},
+        {"record target at the test target", TVersionStop::RecordTarget, false, "05", "09", "09",
+         "00", "09"},
+        {"record target moved by a dependent declaration", TVersionStop::RecordTarget, false, "05",
+         "09", "08", "02", "08"},
+    };
+    openSqlite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testMode = c.TestMode;
+        const TProductConstants constants{"Produit", "TST",        "00", "01.00.00",
+                                          c.Target,  c.TestTarget, {}};
+        app.DbVersion = c.Start;
+        app.TargetDbVersion = c.Record;
+        TFrameProbe probe(app, constants);
+        probe.Stop = c.Stop;
+        EXPECT_EQ(probe.RunUpdate(), 0);
+        EXPECT_EQ(probe.DbVersion, c.End);
+    }
+}
+
+TEST_F(MajFixture, FrameDependentProductRowsComeFirstAndAFailedStepEndsTheLoop) {
+    openSqlite();
+    const TProductConstants constants{"Produit", "TST", "00", "01.00.00", "09", "09", {}};
+    app.DbVersion = "00";
+    app.TargetDbVersion = "09";
+    TFrameProbe probe(app, constants);
+    probe.FailAt = 3;
+    probe.Dependent = [] {
+        TMaj::AddLogRow(1, "Autre produit");
+        return quint8(1);
+    };
+    EXPECT_EQ(probe.RunUpdate(), 2);
+    EXPECT_EQ(probe.DbVersion, "02");
+    QStringList titles;
+    for (const auto& r : log.Rows)
+        if (r.Kind == 1 || r.Kind == 2)
+            titles << r.Text;
+    EXPECT_EQ(titles, QStringList({"Autre produit", "Produit", "Etape 1", "Etape 2", "Etape 3"}));
+    EXPECT_EQ(log.Rows[1].Status, 3);
+    EXPECT_TRUE(QFile::exists(TMaj::ScriptFolder() + "Produit_3.sql"));
+}
+
+TEST_F(MajFixture, ShippedQueryPackageInstalledWhenPresentElseAWarningNamingIt) {
+    openSqlite();
+    maj->CreateScriptFile("etape.sql");
+    QStringList installed;
+    MajServices().InstallQueryPackage = [&](const QString& path, bool,
+                                            TMajServices::QueryPackageResult&) {
+        installed << path;
+        return true;
+    };
+    EXPECT_EQ(InstallQueryPackageIfShipped(*maj, "Datas\\Produit_01.maj"), 1);
+    EXPECT_EQ(lastRow().Status, 2);
+    EXPECT_TRUE(lastRow().Details.join(" ").contains("Datas/Produit_01.maj"));
+    EXPECT_TRUE(installed.isEmpty());
+    QDir(dir.path()).mkpath("Datas");
+    QFile f(dir.path() + "/Datas/Produit_01.maj");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(InstallQueryPackageIfShipped(*maj, "Datas\\Produit_01.maj"), 0);
+    EXPECT_EQ(installed, QStringList{dir.path() + "/Datas/Produit_01.maj"});
+}
