@@ -443,10 +443,10 @@ TEST(ReportgenExports, TooSmallPathBufferIsNeverOverrun) {
     EXPECT_EQ(buffer, before);
 }
 
-// Run in a child process whose print server has no printer (see NoPrinterState).
-TEST(ReportgenExportsChild, NoPrinter) {
-    if (qEnvironmentVariableIsEmpty("KALMORA_EXPORTS_CHILD"))
-        GTEST_SKIP() << "run by ReportgenExports.NoPrinterState";
+// Run in a child process whose print server has no printer (see NoPrinterState); disabled in
+// the normal run, where it would have no such server.
+TEST(ReportgenExportsChild, DISABLED_NoPrinter) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("KALMORA_EXPORTS_CHILD"));
     ASSERT_NE(Lib().handle, nullptr) << dlerror();
     Sample s;
     char printers[256] = "x", def[256] = "y";
@@ -475,7 +475,8 @@ TEST(ReportgenExports, NoPrinterState) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ReportgenExportsChild.NoPrinter")});
+                {QStringLiteral("--gtest_filter=ReportgenExportsChild.DISABLED_NoPrinter"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(child.waitForFinished(240000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

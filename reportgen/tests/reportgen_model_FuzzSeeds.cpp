@@ -1,13 +1,12 @@
-// Writes the fuzzer's seed files from the fixture builder when KALMORA_WRITE_FUZZ_SEEDS is set.
+// Writes the fuzzer's seed files from the fixture builder: a tool, not a check, run by hand with
+//   reportgen_model_tests --gtest_also_run_disabled_tests --gtest_filter=ModelFuzzSeeds.*
 #include "reportgen_model_EtaFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-TEST(ModelFuzzSeeds, WrittenFromTheFixtures) {
-    if (qEnvironmentVariableIsEmpty("KALMORA_WRITE_FUZZ_SEEDS"))
-        GTEST_SKIP() << "set KALMORA_WRITE_FUZZ_SEEDS=1 to rewrite the seeds";
+TEST(ModelFuzzSeeds, DISABLED_WrittenFromTheFixtures) {
     const QString folder =
         QStringLiteral(KALMORA_SOURCE_DIR) + QStringLiteral("/reportgen/fuzz/corpus/eta_reader/");
     ASSERT_TRUE(QDir().mkpath(folder));
