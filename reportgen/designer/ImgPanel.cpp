@@ -80,6 +80,8 @@ QString TImgPanel::DetectFormat(const QByteArray& head) {
     if (head.size() >= 4 && quint8(head[0]) == 0xD7 && quint8(head[1]) == 0xCD &&
         quint8(head[2]) == 0xC6 && quint8(head[3]) == 0x9A)
         return QStringLiteral("WMF");
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("PNG"); // the pictures this platform writes itself
     return QString();
 }
 
@@ -112,7 +114,7 @@ bool TImgPanel::LoadPicFromStream(QIODevice& stream) {
     if (kind == QLatin1String("EMF") || kind == QLatin1String("WMF"))
         return false; // no metafile renderer on this platform
     QImage picture;
-    if (!picture.loadFromData(bytes, kind == QLatin1String("BMP") ? "BMP" : "JPG"))
+    if (!picture.loadFromData(bytes, kind == QLatin1String("JPG") ? "JPG" : kind.toLatin1().constData()))
         return false;
     m_picture = picture;
     m_metafile = false;

@@ -1,7 +1,7 @@
 // A panel that shows a picture, placed by mode (natural size, stretched, reduced only), ratio and
 // centring, or instead a framed text. The designer shows its image, bar-code and script objects
-// with it. Pictures are BMP or JPEG (detected from their first bytes, with their resolution);
-// metafiles are recognised but cannot be drawn here, and their loading fails.
+// with it. Pictures are BMP or JPEG (detected from their first bytes, with their resolution), and
+// PNG; metafiles are recognised but cannot be drawn here, and their loading fails.
 #pragma once
 
 #include <QFrame>
@@ -37,7 +37,7 @@ public:
     const QImage& Picture() const { return m_picture; }
     bool LoadPicFromFile(const QString& path);
     bool LoadPicFromStream(QIODevice& stream);
-    // "BMP", "JPG", "EMF", "WMF" or empty, from the first 50 bytes.
+    // "BMP", "JPG", "EMF", "WMF", "PNG" or empty, from the first 50 bytes.
     static QString DetectFormat(const QByteArray& head);
     void ShowImageOrText(bool loaded, const QString& text);
     bool TextMode() const { return m_textMode; }
