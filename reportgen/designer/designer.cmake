@@ -15,7 +15,7 @@ if(TARGET reportgen_output)
     kalmora_library(reportgen_designer
         SOURCES ${REPORTGEN_DESIGNER_SOURCES}
         LIBS reportgen_widgets reportgen_output reportgen_engine reportgen_model kalmora_richtext
-             kalmora_registry kalmora_dialogs kalmora_printing Qt6::Widgets)
+             kalmora_registry kalmora_dialogs kalmora_printing Qt6::Widgets Qt6::PrintSupport)
 
     set(REPORTGEN_DESIGNER_TESTS)
     foreach(name IN ITEMS Widgets Assist Dialogs Plume)
