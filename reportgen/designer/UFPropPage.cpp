@@ -82,14 +82,14 @@ TFPropPage::TFPropPage(QWidget* parent, const TPage& page) : QDialog(parent) {
     connect(cancel, &TColorBtn::clicked, this, &QDialog::reject);
     connect(bt_MargesImpr, &TColorBtn::clicked, this, &TFPropPage::PrinterMargins);
     connect(co_Papier, &QComboBox::activated, this, &TFPropPage::ChooseFormat);
-    auto swap = [this](bool on) {
-        if (!on || m_loading)
+    auto swap = [this](bool) {
+        if (m_loading)
             return;
         const double w = sa_PapL->value();
         sa_PapL->setValue(sa_PapH->value());
         sa_PapH->setValue(w);
     };
-    connect(rb_Portrait, &QRadioButton::toggled, this, swap);
+    connect(rb_Paysage, &QRadioButton::toggled, this, swap);
     for (QDoubleSpinBox* s : {sa_PapL, sa_PapH, sa_MH, sa_MB, sa_MG, sa_MD})
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePreview(); });
 
