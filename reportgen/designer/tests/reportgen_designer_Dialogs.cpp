@@ -1,6 +1,12 @@
 // The designer's dialogs on fixtures: options through a temporary registry, the object library
 // window, the section order and the page properties without a printer.
+#include "../gallery/GalleryFixtures.h"
 #include "ColorBtn.h"
+#include "UFEtiquette.h"
+#include "UFPropBande.h"
+#include "UFSection.h"
+#include "UFinfos.h"
+#include "UGlobals.h"
 #include "UDocument.h"
 #include "UFBiblio.h"
 #include "UFOptions.h"
@@ -19,6 +25,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -215,4 +222,148 @@ TEST_F(Dialogs, PrinterMarginsWithoutAPrinterChangeNothing) {
     EXPECT_NEAR(dialog.sa_MG->value(), 60 * 2.54 / 600, 0.01);
     printing::setPrintSystem(nullptr);
     ResetGlobalObjects();
+}
+
+namespace {
+
+struct ReportFixture {
+    TDocument doc;
+    TReportData data;
+    ReportFixture() {
+        doc.NewReport(QStringLiteral("CIM")); // header, body, footer
+        gallery::FillData(data);
+    }
+    TPage& Page() { return *doc.Pages[0]; }
+};
+
+} // namespace
+
+TEST_F(Dialogs, SectionKindsAreRefusedAndBreaksStayAPrefix) {
+    ReportFixture f;
+    TSection& body = *f.Page().Sections[1];
+    TFSection dialog(nullptr, f.doc, f.Page(), f.data);
+    dialog.Initialise(body);
+    dialog.ChooseKind(skPageHeader);
+    EXPECT_EQ(answers.texts().last(), QStringLiteral("Cette Page contient déjà une section d'en-tête !"));
+    EXPECT_EQ(dialog.Kind(), skNormal);
+    answers.clear();
+    TFSection header(nullptr, f.doc, f.Page(), f.data);
+    header.Initialise(*f.Page().Sections[0]);
+    header.ChooseKind(skPageHeader); // its own kind
+    EXPECT_TRUE(answers.shown().isEmpty());
+
+    dialog.ChooseKind(skList);
+    EXPECT_TRUE(dialog.Pnl_Liste->isEnabled());
+    dialog.Li_Listes->setCurrentRow(1); // Concessions: Carre, Numero
+    EXPECT_EQ(dialog.ed_NomSec->text(), QStringLiteral("Concessions"));
+    dialog.Li_Ruptures->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(dialog.CheckedBreaks(), 2);
+    dialog.Li_Ruptures->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(dialog.CheckedBreaks(), 0);
+    dialog.ed_NomSec->setText(QStringLiteral(" pied de PAGE "));
+    dialog.Validate();
+    EXPECT_EQ(answers.texts().last(), QStringLiteral("pied de PAGE :\r\nUne section du même nom existe déjà !"));
+    EXPECT_EQ(dialog.result(), 0);
+
+    // A section holding objects keeps its kind and list.
+    f.doc.Objets.push_back(std::make_unique<TObjet>());
+    f.doc.Objets.back()->SectionIndex = 1;
+    TFSection held(nullptr, f.doc, f.Page(), f.data);
+    held.Initialise(body);
+    EXPECT_FALSE(held.KindBox->isEnabled());
+    EXPECT_FALSE(held.Li_Listes->isEnabled());
+
+    TReportData none;
+    TFSection noList(nullptr, f.doc, f.Page(), none);
+    noList.Initialise(body);
+    noList.ChooseKind(skList);
+    EXPECT_EQ(answers.texts().last(),
+              QStringLiteral("Aucune liste n'est disponible !\r\nLa section ne peut être du type \"Liste\""));
+}
+
+TEST_F(Dialogs, BandBorderZonesToggleAndEndPageBoxFollowsTheListEnd) {
+    ReportFixture f;
+    TSection list;
+    list.Kind = skList;
+    list.BreakLevels = 0;
+    list.AddBand()->Name = QStringLiteral("Début de Liste");
+    list.AddBand()->Name = QStringLiteral("Liste");
+    list.AddBand()->Name = QStringLiteral("Fin de Liste");
+    TFPropBande dialog(nullptr, f.Page(), list, *list.Bands[2]);
+    EXPECT_FALSE(dialog.sa_Nom->isEnabled()); // fixed names in a list section
+    struct Zone {
+        QPoint p;
+        int side;
+    } zones[] = {{{80, 5}, bdTop},   {{80, 130}, bdBottom}, {{5, 60}, bdLeft},
+                 {{165, 60}, bdRight}, {{80, 60}, -1},     {{5, 5}, -1}};
+    for (const Zone& z : zones)
+        EXPECT_EQ(dialog.SideAt(z.p), z.side) << z.p.x() << "," << z.p.y();
+    dialog.lbTypeLigne->setCurrentRow(bsDouble);
+    dialog.ClickPreview({80, 5});
+    EXPECT_EQ(dialog.Borders[bdTop].Style, bsDouble);
+    dialog.ClickPreview({80, 5});
+    EXPECT_EQ(dialog.Borders[bdTop].Style, bsNone);
+    dialog.AllBorders();
+    EXPECT_EQ(dialog.Borders[bdRight].Style, bsDouble);
+    dialog.cb_TailleFixe->setChecked(true);
+    EXPECT_TRUE(dialog.cb_EndPage->isVisibleTo(&dialog));
+    TFPropBande start(nullptr, f.Page(), list, *list.Bands[0]);
+    start.cb_TailleFixe->setChecked(true);
+    EXPECT_FALSE(start.cb_EndPage->isVisibleTo(&start));
+    EXPECT_TRUE(start.cbRepeat->isEnabled()); // the list start band
+    start.cb_SautPage->setChecked(true);
+    EXPECT_TRUE(start.cbSDPNotFirst->isEnabled());
+    start.cbSDPNotFirst->setChecked(true);
+    start.cb_SautPage->setChecked(false);
+    EXPECT_FALSE(start.cbSDPNotFirst->isChecked());
+}
+
+TEST_F(Dialogs, LabelGridAndAListThatIsGone) {
+    ReportFixture f;
+    TPage& page = f.Page();
+    page.Mode = 1;
+    page.LabelWidth = 9.0;
+    page.LabelHeight = 4.6;
+    page.LeftMargin = page.TopMargin = page.RightMargin = 1.0;
+    page.BottomMargin = 0.0;
+    page.Sections[0]->ListName = QStringLiteral("Ancienne liste");
+    TFEtiquette dialog(nullptr, f.data);
+    dialog.Initialise(page);
+    EXPECT_EQ(dialog.Columns(), 2);
+    EXPECT_EQ(dialog.Rows(), 6);
+    EXPECT_EQ(dialog.co_Liste->itemText(0), QStringLiteral("Ancienne liste"));
+    EXPECT_FALSE(dialog.co_Liste->isEnabled());
+    dialog.sp_Width->setValue(30);
+    EXPECT_EQ(dialog.Columns(), 0);
+    dialog.sp_SpaceH->setValue(-2);
+    EXPECT_DOUBLE_EQ(dialog.sp_SpaceH->value(), 0.0);
+}
+
+TEST_F(Dialogs, InformationKeepsAMissingListAndCancelChangesNothing) {
+    ReportFixture f;
+    f.doc.Header.GlobalList = QStringLiteral("Disparue");
+    f.doc.Header.ResetPageNumber = true;
+    {
+        TFinfos dialog(nullptr, f.doc, f.data);
+        EXPECT_EQ(dialog.cbListe->currentText(), QStringLiteral("Disparue"));
+        EXPECT_EQ(dialog.cbListe->currentIndex(), dialog.cbListe->count() - 1);
+        EXPECT_TRUE(dialog.cbNumPage->isChecked());
+        dialog.edTitre->setText(QStringLiteral("Autre"));
+        dialog.btAnnule->Click();
+    }
+    EXPECT_TRUE(f.doc.Header.Title.isEmpty());
+    TFinfos dialog(nullptr, f.doc, f.data);
+    EXPECT_TRUE(dialog.StatusCreated->text().startsWith(QStringLiteral("Créé le ")));
+    dialog.cbListe->setCurrentIndex(1); // Defunts
+    dialog.Validate();
+    EXPECT_EQ(f.doc.Header.GlobalList, QStringLiteral("Defunts"));
+    ASSERT_NE(f.data.GlobalList, nullptr);
+    EXPECT_EQ(f.data.GlobalList->Name, QStringLiteral("Defunts (*)"));
+    TFinfos again(nullptr, f.doc, f.data);
+    again.cbListe->setCurrentIndex(0);
+    EXPECT_FALSE(again.cbNumPage->isEnabled());
+    EXPECT_FALSE(again.cbNumPage->isChecked());
+    again.Validate();
+    EXPECT_TRUE(f.doc.Header.GlobalList.isEmpty());
+    EXPECT_EQ(f.data.GlobalList, nullptr);
 }
