@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
@@ -274,4 +275,27 @@ TEST_F(Assist, WithoutListsOnlyASimpleDocument) {
     wizard.Next(); // elements
     wizard.Next(); // the header texts, enabled by their box
     EXPECT_EQ(wizard.CurrentPage(), TFAssist::tsEnTete);
+}
+
+TEST(TableBorders, FrameTheTableAtTheCaretOnly) {
+    richtext::TRichText rt;
+    rt.SetPlainText(QStringLiteral("avant"));
+    QTextCursor c(&rt.Document());
+    c.movePosition(QTextCursor::End);
+    QTextTable* table = c.insertTable(3, 2);
+    const int inside = table->cellAt(1, 1).firstPosition();
+    EXPECT_FALSE(richtext::FormatTableBorders(rt, 1));
+    EXPECT_EQ(table->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0);
+    ASSERT_TRUE(richtext::FormatTableBorders(rt, inside));
+    struct {
+        int row, column;
+        double top, left, right, bottom;
+    } cases[] = {{0, 0, 30, 30, 30, 15}, {1, 1, 15, 30, 30, 15}, {2, 0, 15, 30, 30, 30}};
+    for (const auto& k : cases) {
+        const QTextTableCellFormat f = table->cellAt(k.row, k.column).format().toTableCellFormat();
+        EXPECT_EQ(f.topBorder(), k.top) << k.row;
+        EXPECT_EQ(f.leftBorder(), k.left) << k.row;
+        EXPECT_EQ(f.rightBorder(), k.right) << k.row;
+        EXPECT_EQ(f.bottomBorder(), k.bottom) << k.row;
+    }
 }
