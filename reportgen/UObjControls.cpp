@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
@@ -101,6 +102,8 @@ bool CreateTexteControl(TObjet& objet, QWidget* panel, bool listWindow, bool pos
         White(control);
         White(control->viewport());
         richtext::ReadRtf(*control->document(), objet.Content);
+        // The reader lays out in twips; on screen the control lays out at the screen's resolution.
+        control->document()->documentLayout()->setPaintDevice(nullptr);
         control->moveCursor(QTextCursor::Start);
         objet.DesignerControl = control;
         control->show();

@@ -242,12 +242,9 @@ QImage TColorBtn::Render() {
     QImage image(size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     if (parentWidget()) {
-        // What lies under the button, without the button itself.
-        m_rendering = true;
-        const QPixmap under = parentWidget()->grab(geometry());
-        m_rendering = false;
-        QPainter bg(&image);
-        bg.drawPixmap(0, 0, under);
+        // What lies under the button: its parent's background.
+        const QWidget* parent = parentWidget();
+        image.fill(parent->palette().color(parent->backgroundRole()));
     }
     {
         QPainter p(&image);
@@ -266,8 +263,6 @@ QImage TColorBtn::Render() {
 }
 
 void TColorBtn::paintEvent(QPaintEvent* event) {
-    if (m_rendering)
-        return;
     QPainter p(this);
     if (!isEnabled() && DisabledStyle == dsGrayed) {
         p.drawImage(0, 0, Render());

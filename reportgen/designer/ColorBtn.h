@@ -98,7 +98,6 @@ private:
     bool m_default = false, m_cancel = false;
     TColorBtnStyle m_style = cbsStandart;
     int m_state = 0;
-    bool m_rendering = false;
     QShortcut* m_accel = nullptr;
     QShortcut* m_enter = nullptr;
     QShortcut* m_enter2 = nullptr;

@@ -95,6 +95,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Dossier impossible à créer : %s\n", qPrintable(folder));
         return 1;
     }
+    // The registry trees stay in the folder unless the caller chose others.
+    if (qgetenv("KALMORA_REGISTRY_USER").isEmpty())
+        qputenv("KALMORA_REGISTRY_USER", (folder + QStringLiteral("/registry-user.ini")).toUtf8());
+    if (qgetenv("KALMORA_REGISTRY_MACHINE").isEmpty())
+        qputenv("KALMORA_REGISTRY_MACHINE", (folder + QStringLiteral("/registry-machine.ini")).toUtf8());
     InitReportgenUnit();
     Globals().LibraryFolder = folder + QLatin1Char('/');
     LoadOptions(Globals().LibraryFolder);

@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTextEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -146,6 +148,11 @@ TEST_F(Dialogs, LibraryRenameUpgradesTheFileAndKeepsTheObjectWhenItCannotWrite) 
     EXPECT_EQ(answers.texts().last(), QStringLiteral("Vous n'avez sélectionné aucun objet !"));
     window.li_Objets->setCurrentRow(0);
     EXPECT_TRUE(window.sa_Nom->isEnabled());
+    // The preview is the designer's control for the object, its text at the screen's size.
+    auto* preview = window.ScrollBox1->widget()->findChild<QTextEdit*>();
+    ASSERT_NE(preview, nullptr);
+    preview->setPlainText(QStringLiteral("Texte"));
+    EXPECT_LT(preview->document()->size().height(), 60);
     ASSERT_TRUE(window.Rename(QStringLiteral("Nouveau nom")));
     QFile back(folder + QStringLiteral("Objet1.CIM"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
