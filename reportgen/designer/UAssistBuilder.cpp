@@ -17,7 +17,7 @@ namespace reportgen {
 namespace {
 
 const QChar kSign(0xA4); // ¤
-constexpr int kCellBorderTwips = 15;
+constexpr double kCellBorder = 1.0; // one screen pixel, 15 twips
 
 QColor FontColour(const St_Font& font) {
     const quint32 c = quint32(font.Colour);
@@ -94,9 +94,9 @@ void BuildTable(richtext::TRichText& rt, int cells, int allColumns, double width
     QTextTableFormat tf;
     tf.setBorder(0);
     tf.setCellSpacing(0);
-    tf.setCellPadding(2);
-    const int total = richtext::CmToTwips(widthCm);
-    tf.setWidth(QTextLength(QTextLength::FixedLength, total));
+    tf.setCellPadding(2); // 30 twips
+    // Column widths are fixed lengths, which the layout takes at 96 dots per inch.
+    const double total = richtext::CmToTwips(widthCm) * 96.0 / 1440.0;
     QList<QTextLength> widths;
     for (int i = 0; i < cells; ++i)
         widths << QTextLength(QTextLength::FixedLength, total / cells);
@@ -107,8 +107,8 @@ void BuildTable(richtext::TRichText& rt, int cells, int allColumns, double width
         QTextTableCellFormat cf = cell.format().toTableCellFormat();
         cf.setTopBorder(0);
         cf.setBottomBorder(0);
-        cf.setLeftBorder(i > 0 ? kCellBorderTwips : 0);
-        cf.setRightBorder(i < allColumns - 1 ? kCellBorderTwips : 0);
+        cf.setLeftBorder(i > 0 ? kCellBorder : 0);
+        cf.setRightBorder(i < allColumns - 1 ? kCellBorder : 0);
         cf.setBorderBrush(QBrush(Qt::black));
         cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cell.setFormat(cf);

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
@@ -54,9 +55,15 @@ namespace reportgen::gallery {
 
 namespace {
 
-QString Shot(QWidget* w, const QString& folder, const QString& name) {
+QString Shot(QWidget* w, const QString& folder, const QString& name, int waitMs = 0) {
     w->show();
     QApplication::processEvents();
+    if (waitMs > 0) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < waitMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!w->grab().save(path))
         return QString();
@@ -237,7 +244,7 @@ QStringList WriteAllShots(const QString& folder) {
     {
         TFApropos dialog;
         InitForm(param, &dialog);
-        keep(Shot(&dialog, folder, QStringLiteral("a-propos")));
+        keep(Shot(&dialog, folder, QStringLiteral("a-propos"), 700));
     }
     {
         TFPlume game;

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QImage>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -290,7 +292,7 @@ TEST(TableBorders, FrameTheTableAtTheCaretOnly) {
     struct {
         int row, column;
         double top, left, right, bottom;
-    } cases[] = {{0, 0, 30, 30, 30, 15}, {1, 1, 15, 30, 30, 15}, {2, 0, 15, 30, 30, 30}};
+    } cases[] = {{0, 0, 2, 2, 2, 1}, {1, 1, 1, 2, 2, 1}, {2, 0, 1, 2, 2, 2}}; // pixels
     for (const auto& k : cases) {
         const QTextTableCellFormat f = table->cellAt(k.row, k.column).format().toTableCellFormat();
         EXPECT_EQ(f.topBorder(), k.top) << k.row;
@@ -298,4 +300,34 @@ TEST(TableBorders, FrameTheTableAtTheCaretOnly) {
         EXPECT_EQ(f.rightBorder(), k.right) << k.row;
         EXPECT_EQ(f.bottomBorder(), k.bottom) << k.row;
     }
+}
+
+TEST(TableBorders, ColumnWidthsSurviveTheRtfAndEveryCellIsPainted) {
+    // Three cells of one inch each: after writing and reading the RTF back, the third cell's
+    // text is painted between two and three inches from the left.
+    richtext::TRichText source;
+    QTextCursor c(&source.Document());
+    QTextTableFormat tf;
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 96),
+                                  QTextLength(QTextLength::FixedLength, 96),
+                                  QTextLength(QTextLength::FixedLength, 96)});
+    QTextTable* table = c.insertTable(1, 3, tf);
+    table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("MMMM"));
+    const QByteArray rtf = source.Rtf();
+    EXPECT_TRUE(rtf.contains("\\cellx1440") && rtf.contains("\\cellx4320")) << rtf.constData();
+    richtext::TRichText back;
+    back.SetRtf(rtf);
+    back.SetPageWidth(richtext::CmToTwips(19));
+    QImage image(800, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    back.PaintFirstPage(p, QPointF(0, 0), 96, 100);
+    p.end();
+    int dark = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++((x >= 192 && x < 288) ? dark : outside);
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(outside, 0);
 }
