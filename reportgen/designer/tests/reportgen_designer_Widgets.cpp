@@ -4,8 +4,12 @@
 #include "NumEdit.h"
 #include "Poignee.h"
 #include "Ruler.h"
+#include "UDesignerForms.h"
+
+#include "WinMsg.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -237,4 +241,21 @@ TEST(ImgPanel, LoadingAndPlacement) {
     ASSERT_TRUE(panel.LoadPicFromFile(bmp));
     EXPECT_EQ(panel.PictureRect(), QRect(30, 15, 40, 20)); // smaller: natural size, centred
     EXPECT_EQ(TImgPanel::DetectFormat(QByteArray("\xD7\xCD\xC6\x9A", 4)), QStringLiteral("WMF"));
+}
+
+TEST(Forms, CreatedUnderTheHostWindowWithTheRunsLook) {
+    QWidget host;
+    TParam param;
+    param.BackgroundColour = 0x00E1F1F7; // BGR
+    auto* orphan = CreateForm<QDialog>(param);
+    EXPECT_EQ(orphan->parentWidget(), nullptr);
+    delete orphan;
+    param.HostWindow = quintptr(winmsg::RegisterWindow(&host));
+    std::unique_ptr<QDialog> form(CreateForm<QDialog>(param));
+    EXPECT_EQ(form->parentWidget(), &host);
+    InitForm(param, form.get());
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0xF7, 0xF1, 0xE1));
+    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_TRUE(form->testAttribute(Qt::WA_AlwaysShowToolTips));
+    winmsg::UnregisterWindow(winmsg::HWND(param.HostWindow));
 }
