@@ -1,5 +1,6 @@
 // The designer's controls driven with the mouse and the keyboard offscreen.
 #include "ColorBtn.h"
+#include "ExtPanel.h"
 #include "ImgPanel.h"
 #include "NumEdit.h"
 #include "Poignee.h"
@@ -258,4 +259,64 @@ TEST(Forms, CreatedUnderTheHostWindowWithTheRunsLook) {
     EXPECT_FALSE(form->windowIcon().isNull());
     EXPECT_TRUE(form->testAttribute(Qt::WA_AlwaysShowToolTips));
     winmsg::UnregisterWindow(winmsg::HWND(param.HostWindow));
+}
+
+TEST(Poignee, GuideLinesNeedAContainerWithACanvas) {
+    for (bool extended : {true, false}) {
+        QWidget window;
+        window.resize(300, 200);
+        QWidget* container = extended ? new commun::TExtPanel(&window, commun::TExtPanelVariant::Designer)
+                                      : new QWidget(&window);
+        container->setGeometry(0, 0, 300, 200);
+        QLabel object(container);
+        object.setGeometry(20, 20, 50, 20);
+        window.show();
+        TPoignee handle;
+        handle.Container = container;
+        handle.DrawLines = true;
+        handle.Accroche(&object);
+        QTest::mousePress(&handle, Qt::LeftButton, {}, QPoint(10, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, 15), QPointF(), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&handle, &move);
+        ASSERT_NE(handle.Overlay(), nullptr);
+        // Guides over the container itself; otherwise the rubber band over the handle's parent,
+        // which here is the same widget, drawn as a rectangle.
+        EXPECT_EQ(handle.Overlay()->parentWidget(), container);
+        EXPECT_EQ(handle.RubberBand(), QRect(40, 25, 50, 20));
+        const QImage picture = container->grab().toImage();
+        int dark = 0; // along the left guide, well below the rectangle
+        for (int y = 100; y < 190; ++y)
+            dark += qGray(picture.pixel(40, y)) < 100;
+        EXPECT_EQ(dark > 0, extended);
+        QTest::mouseRelease(&handle, Qt::LeftButton, {}, QPoint(30, 15));
+        EXPECT_FALSE(handle.Overlay()->isVisible());
+        EXPECT_EQ(object.pos(), QPoint(40, 25));
+    }
+}
+
+TEST(ColorBtn, DefaultCancelAndAcceleratorKeys) {
+    QDialog dialog;
+    TColorBtn ok(&dialog), cancel(&dialog), other(&dialog);
+    ok.SetCaption(QStringLiteral("&Valider"));
+    ok.SetDefault(true);
+    cancel.SetCaption(QStringLiteral("Annuler"));
+    cancel.SetCancel(true);
+    other.SetCaption(QStringLiteral("&Défaut"));
+    other.move(0, 30);
+    EXPECT_EQ(other.FindAccelerator(), QChar(u'D'));
+    int clicks[3] = {0, 0, 0};
+    QObject::connect(&ok, &TColorBtn::clicked, [&] { ++clicks[0]; });
+    QObject::connect(&cancel, &TColorBtn::clicked, [&] { ++clicks[1]; });
+    QObject::connect(&other, &TColorBtn::clicked, [&] { ++clicks[2]; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(clicks[0], 1);
+    EXPECT_EQ(clicks[1], 1);
+    EXPECT_EQ(clicks[2], 1);
+    other.setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(clicks[2], 1);
 }
