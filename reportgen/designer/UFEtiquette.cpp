@@ -13,11 +13,39 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRadioButton>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace reportgen {
+
+namespace {
+
+// A label length: a negative value becomes 0 when the field is left or stepped.
+class TLabelSpin : public QDoubleSpinBox {
+public:
+    explicit TLabelSpin(QWidget* parent, double minimum) : QDoubleSpinBox(parent) {
+        setDecimals(2);
+        setRange(minimum, 50);
+        setSingleStep(0.1);
+        setSuffix(QStringLiteral(" cm"));
+        setLocale(QLocale(QLocale::French, QLocale::France));
+        connect(this, &QDoubleSpinBox::editingFinished, this, [this] { Clamp(); });
+    }
+    void stepBy(int steps) override {
+        QDoubleSpinBox::stepBy(steps);
+        Clamp();
+    }
+
+private:
+    void Clamp() {
+        if (value() < 0)
+            setValue(0);
+    }
+};
+
+} // namespace
 
 TFEtiquette::TFEtiquette(QWidget* parent, const TReportData& data) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Format d'étiquette"));
@@ -43,12 +71,12 @@ TFEtiquette::TFEtiquette(QWidget* parent, const TReportData& data) : QDialog(par
     left->addWidget(paper);
     auto* label = new QGroupBox(QStringLiteral("Etiquette"), this);
     auto* lf = new QFormLayout(label);
-    sp_Top = CmSpin(label, -50, 50);
-    sp_Left = CmSpin(label, -50, 50);
-    sp_Width = CmSpin(label, 1, 50);
-    sp_Height = CmSpin(label, 1, 50);
-    sp_SpaceH = CmSpin(label, -50, 50);
-    sp_SpaceV = CmSpin(label, -50, 50);
+    sp_Top = new TLabelSpin(label, -50);
+    sp_Left = new TLabelSpin(label, -50);
+    sp_Width = new TLabelSpin(label, 1);
+    sp_Height = new TLabelSpin(label, 1);
+    sp_SpaceH = new TLabelSpin(label, -50);
+    sp_SpaceV = new TLabelSpin(label, -50);
     lf->addRow(QStringLiteral("Marge haute :"), sp_Top);
     lf->addRow(QStringLiteral("Marge gauche :"), sp_Left);
     lf->addRow(QStringLiteral("Largeur :"), sp_Width);
@@ -86,18 +114,8 @@ TFEtiquette::TFEtiquette(QWidget* parent, const TReportData& data) : QDialog(par
         sa_PapL->setValue(sa_PapH->value());
         sa_PapH->setValue(w);
     });
-    for (QDoubleSpinBox* s : {sp_Top, sp_Left, sp_Width, sp_Height, sp_SpaceH, sp_SpaceV})
-        connect(s, &QDoubleSpinBox::editingFinished, this, [this, s] {
-            if (s->value() < 0)
-                s->setValue(0);
-            UpdatePreview();
-        });
     for (QDoubleSpinBox* s : {sa_PapL, sa_PapH, sp_Top, sp_Left, sp_Width, sp_Height, sp_SpaceH, sp_SpaceV})
-        connect(s, &QDoubleSpinBox::valueChanged, this, [this, s](double v) {
-            if (s != sa_PapL && s != sa_PapH && v < 0 && !s->hasFocus())
-                s->setValue(0);
-            UpdatePreview();
-        });
+        connect(s, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePreview(); });
     co_Papier->setCurrentIndex(0);
     ChooseFormat(0);
 }

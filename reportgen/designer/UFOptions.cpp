@@ -265,9 +265,12 @@ void TFOptions::LoadControls() {
             break;
         if (row >= gr_Options->rowCount())
             gr_Options->insertRow(row);
-        gr_Options->setItem(row, 0, new QTableWidgetItem(tool.Name));
+        // The hint of a row is its program's path.
+        auto* name = new QTableWidgetItem(tool.Name);
         auto* path = new QTableWidgetItem(tool.Path);
+        name->setToolTip(tool.Path);
         path->setToolTip(tool.Path);
+        gr_Options->setItem(row, 0, name);
         gr_Options->setItem(row, 1, path);
         ++row;
     }
@@ -383,6 +386,8 @@ void TFOptions::InsertTool() {
         gr_Options->insertRow(row);
     gr_Options->setItem(row, 0, new QTableWidgetItem(name));
     gr_Options->setItem(row, 1, new QTableWidgetItem(path));
+    gr_Options->item(row, 0)->setToolTip(path);
+    gr_Options->item(row, 1)->setToolTip(path);
     gr_Options->setCurrentCell(row, 0);
     m_changed = true;
 }

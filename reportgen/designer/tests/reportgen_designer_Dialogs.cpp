@@ -342,8 +342,12 @@ TEST_F(Dialogs, LabelGridAndAListThatIsGone) {
     EXPECT_FALSE(dialog.co_Liste->isEnabled());
     dialog.sp_Width->setValue(30);
     EXPECT_EQ(dialog.Columns(), 0);
+    // Entering -2 in a gap and leaving the field gives 0; stepping below 0 too.
     dialog.sp_SpaceH->setValue(-2);
+    emit dialog.sp_SpaceH->editingFinished();
     EXPECT_DOUBLE_EQ(dialog.sp_SpaceH->value(), 0.0);
+    dialog.sp_SpaceV->stepBy(-3);
+    EXPECT_DOUBLE_EQ(dialog.sp_SpaceV->value(), 0.0);
 }
 
 TEST_F(Dialogs, InformationKeepsAMissingListAndCancelChangesNothing) {
