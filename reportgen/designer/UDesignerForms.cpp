@@ -71,6 +71,12 @@ QImage Glyph(const QString& name) {
         p.drawLine(3, 13, 12, 4);
         p.setPen(QPen(QColor(200, 160, 60), 3));
         p.drawLine(11, 5, 13, 3);
+    } else if (name == QLatin1String("SEPARATEUR")) {
+        p.setPen(QPen(QColor(90, 90, 90), 1.5));
+        p.drawLine(QPointF(2, 8), QPointF(14, 8));
+        p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+        p.drawLine(QPointF(2, 4), QPointF(14, 4));
+        p.drawLine(QPointF(2, 12), QPointF(14, 12));
     } else if (name == QLatin1String("DOSSIER")) {
         p.setBrush(QColor(240, 200, 90));
         p.setPen(QColor(150, 110, 30));

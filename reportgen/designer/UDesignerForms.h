@@ -31,7 +31,7 @@ quint32 BgrFromColor(const QColor& colour);
 
 // "MAINICON", "FOND" (89 × 97), "RAQ" (24 × 4), "BLOC" (16 × 8), "BALLE" (5 × 5), "APROPOS",
 // and the button glyphs "VALIDER", "ANNULER", "HAUT", "BAS", "AJOUTER", "SUPPRIMER",
-// "MODIFIER", "DOSSIER", "CHAMP"; a null picture for an unknown name.
+// "MODIFIER", "SEPARATEUR", "DOSSIER", "CHAMP"; a null picture for an unknown name.
 QImage DesignerPicture(const QString& name);
 
 } // namespace reportgen

@@ -178,9 +178,9 @@ TFOptions::TFOptions(QWidget* parent, St_Options& options, const QString& librar
     auto* side = new QVBoxLayout;
     const QList<QPair<QString, QString>> commands = {
         {QStringLiteral("AJOUTER"), QStringLiteral("Insérer un élément")},
-        {QStringLiteral("MODIFIER"), QStringLiteral("Insérer un séparateur")},
+        {QStringLiteral("SEPARATEUR"), QStringLiteral("Insérer un séparateur")},
         {QStringLiteral("SUPPRIMER"), QStringLiteral("Supprimer l'élément")},
-        {QStringLiteral("DOSSIER"), QStringLiteral("Modifier l'élément")},
+        {QStringLiteral("MODIFIER"), QStringLiteral("Modifier l'élément")},
         {QStringLiteral("HAUT"), QStringLiteral("Monter l'élément")},
         {QStringLiteral("BAS"), QStringLiteral("Descendre l'élément")}};
     QList<TColorBtn*> buttons;
