@@ -4,7 +4,11 @@
 
 namespace commun {
 
-TExtPanel::TExtPanel(QWidget* parent) : QFrame(parent), Color(240, 240, 240) {}
+TExtPanel::TExtPanel(QWidget* parent, TExtPanelVariant variant)
+    : QFrame(parent), Color(240, 240, 240), variant_(variant) {
+    if (variant_ == TExtPanelVariant::Designer)
+        fullRepaint_ = false;
+}
 
 void TExtPanel::SetColor(const QColor& colour) {
     Color = colour;
@@ -12,6 +16,8 @@ void TExtPanel::SetColor(const QColor& colour) {
 }
 
 void TExtPanel::SetFullRepaint(bool on) {
+    if (variant_ == TExtPanelVariant::Designer)
+        return;
     fullRepaint_ = on;
     setAttribute(Qt::WA_OpaquePaintEvent, !on);
 }

@@ -1,17 +1,23 @@
 #pragma once
 // A panel that tells its owner when the mouse enters and leaves it and lets the owner paint
 // over it after its own painting. Without a full-repaint setting the background is not erased
-// first (no flicker when the owner covers the panel itself).
+// first (no flicker when the owner covers the panel itself). The report designer's variant never
+// erases its background, whatever the setting, and keeps a "Peinture" flag that nothing reads.
 
 #include <QFrame>
 #include <functional>
 
 namespace commun {
 
+enum class TExtPanelVariant { Shared, Designer };
+
 class TExtPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit TExtPanel(QWidget* parent = nullptr);
+    explicit TExtPanel(QWidget* parent = nullptr,
+                       TExtPanelVariant variant = TExtPanelVariant::Shared);
+    TExtPanelVariant Variant() const { return variant_; }
+    bool Peinture = false;
 
     // Called inside the paint event, after the panel has painted itself.
     std::function<void(TExtPanel*)> OnPaint;
@@ -29,6 +35,7 @@ protected:
 
 private:
     bool fullRepaint_ = true;
+    TExtPanelVariant variant_ = TExtPanelVariant::Shared;
 };
 
 } // namespace commun

@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
@@ -85,81 +86,6 @@ bool StockPanel(TObjet& objet, QWidget* panel, bool listWindow, bool positioned,
 
 // ---------------------------------------------------------------------------------------------
 
-TObjImagePanel::TObjImagePanel(QWidget* parent) : QFrame(parent) {}
-
-void TObjImagePanel::SetPicture(const QImage& picture) {
-    m_picture = picture;
-    m_textMode = false;
-    update();
-}
-
-bool TObjImagePanel::LoadPicFromFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return false;
-    QImage picture;
-    if (!picture.load(path))
-        return false;
-    SetPicture(picture);
-    return true;
-}
-
-void TObjImagePanel::ShowImageOrText(bool loaded, const QString& text) {
-    m_text = text.trimmed();
-    m_textMode = !loaded;
-    if (!loaded)
-        m_picture = QImage();
-    update();
-}
-
-QRect TObjImagePanel::PictureRect() const {
-    if (m_picture.isNull())
-        return QRect();
-    const QRect client = contentsRect();
-    const int cw = client.width(), ch = client.height();
-    const int pw = m_picture.width(), ph = m_picture.height();
-    auto centred = [&](int w, int h, bool floorAtZero) {
-        int left = CentreH ? int(std::lround((cw - w) / 2.0)) : 0;
-        int top = CentreV ? int(std::lround((ch - h) / 2.0)) : 0;
-        if (floorAtZero) {
-            left = std::max(0, left);
-            top = std::max(0, top);
-        }
-        return QRect(client.left() + left, client.top() + top, w, h);
-    };
-    const double ratio = std::min(double(ch) / ph, double(cw) / pw);
-    switch (ImageMode) {
-    case imNormal:
-        return centred(pw, ph, true);
-    case imStretch:
-        if (!ImageKeepRatio)
-            return client;
-        return centred(int(std::lround(pw * ratio)), int(std::lround(ph * ratio)), false);
-    case imReduceOnly:
-        if (pw <= cw && ph <= ch)
-            return centred(pw, ph, false);
-        if (!ImageKeepRatio)
-            return client;
-        return centred(int(std::lround(pw * ratio)), int(std::lround(ph * ratio)), false);
-    }
-    return client;
-}
-
-void TObjImagePanel::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
-    if (m_textMode) {
-        const QRect client = contentsRect();
-        painter.fillRect(client, Qt::white);
-        painter.setPen(QColor(192, 192, 192));
-        painter.drawRect(client.adjusted(0, 0, -1, -1));
-        painter.setPen(Qt::black);
-        DrawCenteredText(painter, client.adjusted(2, 2, -2, -2), m_text);
-        return;
-    }
-    if (!m_picture.isNull())
-        painter.drawImage(PictureRect(), m_picture);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 bool CreateTexteControl(TObjet& objet, QWidget* panel, bool listWindow, bool positioned) {
@@ -176,6 +102,8 @@ bool CreateTexteControl(TObjet& objet, QWidget* panel, bool listWindow, bool pos
         White(control);
         White(control->viewport());
         richtext::ReadRtf(*control->document(), objet.Content);
+        // The reader lays out in twips; on screen the control lays out at the screen's resolution.
+        control->document()->documentLayout()->setPaintDevice(nullptr);
         control->moveCursor(QTextCursor::Start);
         objet.DesignerControl = control;
         control->show();

@@ -2,10 +2,9 @@
 // library window): a read-only rich-text control for a text, a picture panel for a picture, a
 // bar code or a script; the loading of a picture object's picture, the deletion of an object
 // with its control, the report's modified state, and text centred in a rectangle.
-//
-// The picture panel here is the least the object controls need of the designer's picture panel:
-// its settings, a picture or a framed text instead, and the placement of the picture.
 #pragma once
+
+#include "ImgPanel.h"
 
 #include <QFrame>
 #include <QImage>
@@ -21,38 +20,8 @@ class TDocument;
 class TObjet;
 class TReportData;
 
-enum TImageMode { imNormal, imStretch, imReduceOnly };
-
-class TObjImagePanel : public QFrame {
-    Q_OBJECT
-public:
-    explicit TObjImagePanel(QWidget* parent = nullptr);
-
-    bool CentreH = false;
-    bool CentreV = false;
-    TImageMode ImageMode = imNormal;
-    bool ImageKeepRatio = false;
-    bool AutoSize = false;
-
-    void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return m_picture; }
-    // Regular files only; false when nothing could be read (the picture is left as it was).
-    bool LoadPicFromFile(const QString& path);
-    // The picture when loaded, else the text (trimmed) in a white framed box.
-    void ShowImageOrText(bool loaded, const QString& text);
-    bool TextMode() const { return m_textMode; }
-    QString Text() const { return m_text; }
-    // Where the picture is drawn in the client area.
-    QRect PictureRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_picture;
-    bool m_textMode = false;
-    QString m_text;
-};
+// The picture panel of image, bar-code and script objects is the designer's picture panel.
+using TObjImagePanel = TImgPanel;
 
 // Each creates the control of the object on the drawing panel and links it to the object; false
 // when it could not be made. listWindow: the band top is taken within the section (the list

@@ -10,7 +10,7 @@ if(TARGET reportgen_merge AND TARGET kalmora_printing AND TARGET kalmora_mail)
     endforeach()
     kalmora_library(reportgen_output
         SOURCES ${REPORTGEN_OUTPUT_SOURCES}
-        LIBS reportgen_merge reportgen_engine reportgen_model kalmora_printing kalmora_mail
+        LIBS reportgen_widgets reportgen_merge reportgen_engine reportgen_model kalmora_printing kalmora_mail
              kalmora_dialogs kalmora_rtl Qt6::Gui Qt6::Widgets)
 
     set(REPORTGEN_OUTPUT_TESTS)

@@ -389,10 +389,11 @@ void TRichText::SetRowBorders(int table, int row, const int widths[5]) {
     for (int c = 0; c < t->columns(); ++c) {
         QTextTableCell cell = t->cellAt(row, c);
         QTextTableCellFormat f = cell.format().toTableCellFormat();
-        f.setTopBorder(widths[0]);
-        f.setBottomBorder(widths[4]);
-        f.setLeftBorder(c == 0 ? widths[1] : widths[2]);
-        f.setRightBorder(c == t->columns() - 1 ? widths[3] : widths[2]);
+        // Table lengths are held at 96 dots per inch (15 twips each).
+        f.setTopBorder(widths[0] / 15.0);
+        f.setBottomBorder(widths[4] / 15.0);
+        f.setLeftBorder((c == 0 ? widths[1] : widths[2]) / 15.0);
+        f.setRightBorder((c == t->columns() - 1 ? widths[3] : widths[2]) / 15.0);
         f.setBorderBrush(QBrush(Qt::black));
         f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cell.setFormat(f);

@@ -144,6 +144,8 @@ public:
     QTextTable* Table(int index) const;
     // Borders of one row in twips: above the row, left edge, between cells, right edge, below.
     void SetRowBorders(int table, int row, const int widths[5]);
+    // The table that holds position; -1 outside any table.
+    int TableAt(int position) const;
 
     // ---- layout (twips)
     int TextHeight() const;      // laid-out height of the whole text
@@ -170,5 +172,10 @@ private:
     std::unique_ptr<QTextDocument> m_document;
     int m_pageWidth = 11906;
 };
+
+// Frames the cells of the table at the caret: first row 2, 2, 2, 2, 1, middle rows 1, 2, 2, 2, 1,
+// last row 1, 2, 2, 2, 2 (above, left edge, between cells, right edge, below), one unit being a
+// screen pixel (15 twips). False, and nothing changed, when the caret is not in a table.
+bool FormatTableBorders(TRichText& text, int caret);
 
 } // namespace richtext

@@ -14,6 +14,10 @@
 #include <QUrl>
 
 namespace richtext {
+
+// Twips of one length unit of a table (column widths, cell borders and padding): the layout
+// takes those lengths at 96 dots per inch and scales them to the twips device.
+constexpr double kTwipsPerLength = 1440.0 / 96.0;
 namespace {
 
 const QString kImageScheme = QStringLiteral("rtfimage:");
@@ -99,13 +103,13 @@ private:
         tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
         const RtfRow& r0 = table.rows.first();
-        tf.setCellPadding(qMax(0, r0.gap));
-        tf.setLeftMargin(qMax(0, r0.left));
+        tf.setCellPadding(qMax(0, r0.gap) / kTwipsPerLength);
+        tf.setLeftMargin(qMax(0, r0.left) / kTwipsPerLength);
         QList<QTextLength> widths;
         int previous = r0.left;
         for (int c = 0; c < columns; ++c) {
             const int right = c < r0.cells.size() ? r0.cells[c].right : previous + 1440;
-            widths.append(QTextLength(QTextLength::FixedLength, qMax(1, right - previous)));
+            widths.append(QTextLength(QTextLength::FixedLength, qMax(1, right - previous) / kTwipsPerLength));
             previous = right;
         }
         tf.setColumnWidthConstraints(widths);
@@ -121,10 +125,10 @@ private:
                 QTextTableCellFormat cf = cell.format().toTableCellFormat();
                 if (c < row.cells.size()) {
                     const RtfCellDef& d = row.cells[c];
-                    cf.setTopBorder(d.border[0]);
-                    cf.setLeftBorder(d.border[1]);
-                    cf.setBottomBorder(d.border[2]);
-                    cf.setRightBorder(d.border[3]);
+                    cf.setTopBorder(d.border[0] / kTwipsPerLength);
+                    cf.setLeftBorder(d.border[1] / kTwipsPerLength);
+                    cf.setBottomBorder(d.border[2] / kTwipsPerLength);
+                    cf.setRightBorder(d.border[3] / kTwipsPerLength);
                     const QColor defaultColour(Qt::black);
                     cf.setTopBorderBrush(d.borderColour[0].isValid() ? d.borderColour[0]
                                                                      : defaultColour);
@@ -143,7 +147,7 @@ private:
                     cf.setBottomBorder(0);
                     cf.setRightBorder(0);
                 }
-                cf.setPadding(qMax(0, row.gap));
+                cf.setPadding(qMax(0, row.gap) / kTwipsPerLength);
                 cell.setFormat(cf);
                 if (c >= row.contents.size())
                     continue;
@@ -424,12 +428,13 @@ private:
     void Table(QTextTable* table, QByteArray& out) {
         const QTextTableFormat tf = table->format();
         const QList<QTextLength> widths = tf.columnWidthConstraints();
-        const int gap = qRound(tf.cellPadding());
+        const int gap = qRound(tf.cellPadding() * kTwipsPerLength);
         for (int r = 0; r < table->rows(); ++r) {
             out += "\\trowd\\trgaph" + QByteArray::number(gap);
-            if (qRound(tf.leftMargin()) != 0)
-                out += "\\trleft" + QByteArray::number(qRound(tf.leftMargin()));
-            int right = qRound(tf.leftMargin());
+            const int left = qRound(tf.leftMargin() * kTwipsPerLength);
+            if (left != 0)
+                out += "\\trleft" + QByteArray::number(left);
+            int right = left;
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCellFormat cf = table->cellAt(r, c).format().toTableCellFormat();
                 auto border = [&](const char* side, double width, const QBrush& brush) {
@@ -438,7 +443,7 @@ private:
                         out += "\\brdrnone";
                         return;
                     }
-                    out += "\\brdrs\\brdrw" + QByteArray::number(qRound(width));
+                    out += "\\brdrs\\brdrw" + QByteArray::number(qRound(width * kTwipsPerLength));
                     if (brush.style() != Qt::NoBrush && brush.color() != Qt::black)
                         out += "\\brdrcf" + QByteArray::number(ColourIndex(brush.color()));
                 };
@@ -450,7 +455,7 @@ private:
                     cf.background().style() != Qt::NoBrush)
                     out += "\\clcbpat" + QByteArray::number(ColourIndex(cf.background().color()));
                 const int w = c < widths.size() && widths[c].type() == QTextLength::FixedLength
-                                  ? qRound(widths[c].rawValue())
+                                  ? qRound(widths[c].rawValue() * kTwipsPerLength)
                                   : 1440;
                 right += w;
                 out += "\\cellx" + QByteArray::number(right);

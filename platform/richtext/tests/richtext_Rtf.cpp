@@ -77,14 +77,15 @@ TEST(Rtf, RoundTripKeepsTextAttributesAndTables) {
     EXPECT_EQ(table->rows(), 2);
     EXPECT_EQ(table->columns(), 2);
     const auto widths = table->format().columnWidthConstraints();
-    EXPECT_EQ(widths[0].rawValue(), 2000);
-    EXPECT_EQ(widths[1].rawValue(), 3000);
+    // Column widths are held in the layout's 96-dpi units (15 twips each).
+    EXPECT_DOUBLE_EQ(widths[0].rawValue() * 15, 2000);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue() * 15, 3000);
     const QTextTableCellFormat a1 = table->cellAt(0, 0).format().toTableCellFormat();
-    EXPECT_EQ(a1.topBorder(), 30);
-    EXPECT_EQ(a1.bottomBorder(), 15);
+    EXPECT_EQ(a1.topBorder(), 2); // 30 twips
+    EXPECT_EQ(a1.bottomBorder(), 1);
     EXPECT_EQ(a1.leftBorder(), 0);
     const QTextTableCellFormat b1 = table->cellAt(0, 1).format().toTableCellFormat();
-    EXPECT_EQ(b1.leftBorder(), 15);
+    EXPECT_EQ(b1.leftBorder(), 1);
     EXPECT_EQ(b1.leftBorderBrush().color(), QColor(0, 128, 0));
     QTextCursor b1Cursor = table->cellAt(0, 1).firstCursorPosition();
     b1Cursor.setPosition(table->cellAt(0, 1).lastCursorPosition().position(),

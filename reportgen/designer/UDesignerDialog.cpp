@@ -1,0 +1,43 @@
+#include "UDesignerDialog.h"
+
+#include "ColorBtn.h"
+#include "UDesignerForms.h"
+
+#include <QDoubleSpinBox>
+
+namespace reportgen {
+
+TColorBtn* DialogButton(QWidget* parent, const QString& caption, const QString& glyph,
+                        const QString& hint, int width) {
+    auto* b = new TColorBtn(parent);
+    b->setFixedSize(width, 31);
+    Q_UNUSED(glyph);
+    b->SetCaption(caption);
+    b->SetStyle(cbsDegrade);
+    b->BgColors.SetStandard(QColor(222, 231, 245));
+    b->BgColors.SetMouseOver(QColor(242, 195, 103));
+    b->BgColors.SetSelected(QColor(200, 215, 240));
+    b->setToolTip(hint);
+    b->setObjectName(QString(caption).remove(QLatin1Char('&')));
+    return b;
+}
+
+TColorBtn* ToolButton(QWidget* parent, const QString& glyph, const QString& hint) {
+    auto* b = new TColorBtn(parent);
+    b->setFixedSize(25, 25);
+    b->SetGlyph(DesignerPicture(glyph));
+    b->setToolTip(hint);
+    return b;
+}
+
+QDoubleSpinBox* CmSpin(QWidget* parent, double minimum, double maximum, double step) {
+    auto* s = new QDoubleSpinBox(parent);
+    s->setDecimals(2);
+    s->setRange(minimum, maximum);
+    s->setSingleStep(step);
+    s->setSuffix(QStringLiteral(" cm"));
+    s->setLocale(QLocale(QLocale::French, QLocale::France));
+    return s;
+}
+
+} // namespace reportgen

@@ -1,0 +1,24 @@
+// Small pieces shared by the designer's dialogs: the flat dialog buttons with their glyphs, a
+// framed group, a spin edit for centimetres.
+#pragma once
+
+#include <QString>
+
+class QDoubleSpinBox;
+class QGroupBox;
+class QWidget;
+
+namespace reportgen {
+
+class TColorBtn;
+
+// A gradient button 31 pixels high with its caption, the hint as tooltip (the glyph name is kept
+// for the toolbars, which show glyphs).
+TColorBtn* DialogButton(QWidget* parent, const QString& caption, const QString& glyph,
+                        const QString& hint, int width = 96);
+// An icon-only button 25 × 25.
+TColorBtn* ToolButton(QWidget* parent, const QString& glyph, const QString& hint);
+// Centimetres with two decimals.
+QDoubleSpinBox* CmSpin(QWidget* parent, double minimum, double maximum, double step = 0.1);
+
+} // namespace reportgen

@@ -1,0 +1,51 @@
+# reportgen_designer: the designer's dialogs (options, section, page and band properties, object
+# library and section order, label sheets, report information, creation wizard with its document
+# builder, about box and block game) over the object controls and printers.
+set(REPORTGEN_DESIGNER_DIR ${CMAKE_CURRENT_LIST_DIR})
+if(TARGET reportgen_output)
+    set(REPORTGEN_DESIGNER_SOURCES)
+    foreach(unit IN ITEMS UDesignerDialog UAssistBuilder UFSelChamp UFAssist UFOptions UFSection
+            UFPropPage UFPropBande UFBiblio UFOrdreSec UFEtiquette UFinfos UPlumeGame UFPlume
+            UFApropos)
+        if(EXISTS ${REPORTGEN_DESIGNER_DIR}/${unit}.cpp)
+            list(APPEND REPORTGEN_DESIGNER_SOURCES ${REPORTGEN_DESIGNER_DIR}/${unit}.cpp
+                 ${REPORTGEN_DESIGNER_DIR}/${unit}.h)
+        endif()
+    endforeach()
+    kalmora_library(reportgen_designer
+        SOURCES ${REPORTGEN_DESIGNER_SOURCES}
+        LIBS reportgen_widgets reportgen_output reportgen_engine reportgen_model kalmora_richtext
+             kalmora_registry kalmora_dialogs kalmora_printing Qt6::Widgets Qt6::PrintSupport)
+
+    set(REPORTGEN_DESIGNER_TESTS)
+    foreach(name IN ITEMS Widgets Assist Dialogs Plume)
+        if(EXISTS ${REPORTGEN_DESIGNER_DIR}/tests/reportgen_designer_${name}.cpp)
+            list(APPEND REPORTGEN_DESIGNER_TESTS ${REPORTGEN_DESIGNER_DIR}/tests/reportgen_designer_${name}.cpp)
+        endif()
+    endforeach()
+    if(REPORTGEN_DESIGNER_TESTS)
+        find_package(Qt6 REQUIRED COMPONENTS Test)
+        kalmora_test(reportgen_designer_tests LABELS gui
+            SOURCES ${REPORTGEN_DESIGNER_DIR}/tests/reportgen_designer_main.cpp
+                    ${REPORTGEN_DESIGNER_TESTS}
+            LIBS reportgen_designer kalmora_testsupport Qt6::Test)
+    endif()
+
+    # The gallery: every dialog and wizard page offscreen, one picture each; and the list report
+    # that the wizard builds from presets, for the demo.
+    add_executable(designer-gallery ${REPORTGEN_DESIGNER_DIR}/gallery/DesignerGallery.cpp
+                   ${REPORTGEN_DESIGNER_DIR}/gallery/GalleryShots.cpp
+                   ${REPORTGEN_DESIGNER_DIR}/gallery/GalleryShots.h
+                   ${REPORTGEN_DESIGNER_DIR}/gallery/GalleryFixtures.h)
+    target_include_directories(designer-gallery PRIVATE ${REPORTGEN_DESIGNER_DIR}/gallery)
+    target_link_libraries(designer-gallery PRIVATE reportgen_designer ${CMAKE_DL_LIBS})
+    kalmora_target_defaults(designer-gallery)
+
+    foreach(name IN ITEMS poignee biblio)
+        if(EXISTS ${REPORTGEN_DESIGNER_DIR}/bench/bench_designer_${name}.cpp)
+            kalmora_benchmark(bench_designer_${name}
+                SOURCES ${REPORTGEN_DESIGNER_DIR}/bench/bench_designer_${name}.cpp
+                LIBS reportgen_designer)
+        endif()
+    endforeach()
+endif()

@@ -1,0 +1,333 @@
+#include "GalleryShots.h"
+
+#include "GalleryFixtures.h"
+#include "UDesignerForms.h"
+#include "ColorBtn.h"
+#include "NumEdit.h"
+#include "Poignee.h"
+#include "Ruler.h"
+#include "ImgPanel.h"
+#include "UFApropos.h"
+#include "UFAssist.h"
+#include "UFBiblio.h"
+#include "UFEtiquette.h"
+#include "UFOptions.h"
+#include "UFPlume.h"
+#include "UFPropBande.h"
+#include "UFPropPage.h"
+#include "UFSection.h"
+#include "UFSelChamp.h"
+#include "UFinfos.h"
+#include "UObjetLibrary.h"
+#include "UObjControls.h"
+#include "UAssistBuilder.h"
+#include "ExtPanel.h"
+#include "RichText.h"
+#include "UGlobals.h"
+#include "UOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QDialog>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace reportgen::gallery {
+
+namespace {
+
+QString Shot(QWidget* w, const QString& folder, const QString& name, int waitMs = 0) {
+    w->show();
+    QApplication::processEvents();
+    if (waitMs > 0) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < waitMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!w->grab().save(path))
+        return QString();
+    return path;
+}
+
+} // namespace
+
+QStringList WriteAllShots(const QString& folder) {
+    QStringList written;
+    auto keep = [&](const QString& path) {
+        if (!path.isEmpty())
+            written << path;
+    };
+    FillData(ReportData());
+    TParam& param = *Globals().Param;
+    param.OwnerCode = QStringLiteral("CIM");
+    Document().NewReport(param);
+
+    // The wizard, page by page, without presets.
+    {
+        param.WizardLines.clear();
+        TFAssist wizard(nullptr, Document(), ReportData(), param, Options());
+        InitForm(param, &wizard);
+        wizard.rbListe->setChecked(true);
+        wizard.cbEnTete->setChecked(true);
+        wizard.cbDebut->setChecked(true);
+        wizard.cbPied->setChecked(true);
+        wizard.edHeader[1]->setText(QStringLiteral("Mairie de Sénas"));
+        wizard.cbHeader[1]->setChecked(true);
+        wizard.edFooter[2]->setText(QStringLiteral("Page ") + QChar(0xA4) +
+                                    QStringLiteral("[_Variables:Numéro de page]"));
+        wizard.cbFooter[2]->setChecked(true);
+        wizard.rbTitreOui->setChecked(true);
+        wizard.meTitre->setEnabled(true);
+        wizard.meTitre->setPlainText(QStringLiteral("Liste des défunts"));
+        wizard.rbAdrOui->setChecked(true);
+        wizard.meAdresse->setEnabled(true);
+        wizard.meAdresse->setPlainText(QStringLiteral("Monsieur le Maire\nHôtel de ville\n13560 Sénas"));
+        TWizList wl;
+        wl.Liste = ReportData().FindListe(QStringLiteral("Defunts"));
+        wl.BreakLevels = 1;
+        wl.Columns << QStringLiteral("Nom=Nom") << QStringLiteral("Prenom=Prénom");
+        wizard.AddWizList(wl);
+        wizard.liEtiq->setCurrentRow(0);
+        wizard.edTitre->setText(QStringLiteral("Liste des défunts"));
+        wizard.edAuteur->setText(QStringLiteral("Mairie de Sénas"));
+        wizard.edVersion->setText(QStringLiteral("1.0"));
+        static const char* pages[] = {"intro", "type", "orientation", "elements", "entete",
+                                      "pied", "titre", "adresse", "liste", "etiquettes",
+                                      "informations", "fin"};
+        for (int p = 0; p < TFAssist::PageCount; ++p) {
+            wizard.ShowPage(p);
+            keep(Shot(&wizard, folder, QStringLiteral("assistant-%1-%2").arg(p + 1, 2, 10, QLatin1Char('0')).arg(QLatin1String(pages[p]))));
+        }
+        wizard.hide();
+        TFAssistLst list(nullptr, ReportData(), &wl);
+        InitForm(param, &list);
+        keep(Shot(&list, folder, QStringLiteral("assistant-liste")));
+    }
+    // The field selection, several fields, on the list of the deceased.
+    {
+        TFSelChamp dialog;
+        InitForm(param, &dialog);
+        dialog.SetMultiple(true);
+        dialog.SetImagesAllowed(true);
+        dialog.Fill(ReportData().FindListe(QStringLiteral("Defunts"))->Fields, true, false);
+        QTreeWidgetItem* group = dialog.Tree()->topLevelItem(0);
+        if (group && group->childCount() > 1) {
+            group->child(1)->setCheckState(0, Qt::Checked);
+            dialog.Tree()->setCurrentItem(group->child(0));
+        }
+        keep(Shot(&dialog, folder, QStringLiteral("selection-champ")));
+    }
+    // Options, every tab, with two tools.
+    {
+        St_Options& options = Options();
+        options.Tools[0] = {QStringLiteral("Calculatrice"), QStringLiteral("/usr/bin/gnome-calculator")};
+        options.Tools[1] = {QStringLiteral("< Séparateur >"), QStringLiteral("-")};
+        options.Tools[2] = {QStringLiteral("Registre"), QStringLiteral("/opt/kalmora/registre")};
+        TFOptions dialog(nullptr, options, Globals().LibraryFolder);
+        InitForm(param, &dialog);
+        static const char* tabs[] = {"general", "confirmer", "editeur", "outils"};
+        for (int t = 0; t < 4; ++t) {
+            dialog.Tabs->setCurrentIndex(t);
+            keep(Shot(&dialog, folder, QStringLiteral("options-%1").arg(QLatin1String(tabs[t]))));
+        }
+        options.Tools = {};
+    }
+    TDocument& doc = Document();
+    TPage& page = *doc.Pages[0];
+    // Section properties of the body, as a list section.
+    {
+        TSection& body = *page.Sections[1];
+        TFSection dialog(nullptr, doc, page, ReportData());
+        InitForm(param, &dialog);
+        dialog.Initialise(body);
+        dialog.ChooseKind(skList);
+        dialog.Li_Listes->setCurrentRow(1);
+        dialog.Li_Ruptures->item(0)->setCheckState(Qt::Checked);
+        dialog.ed_NomSec->setText(QStringLiteral("Concessions"));
+        keep(Shot(&dialog, folder, QStringLiteral("section")));
+    }
+    {
+        TFPropPage dialog(nullptr, page);
+        InitForm(param, &dialog);
+        keep(Shot(&dialog, folder, QStringLiteral("page")));
+    }
+    {
+        TSection& body = *page.Sections[1];
+        TFPropBande dialog(nullptr, page, body, *body.Bands[0]);
+        InitForm(param, &dialog);
+        dialog.Borders[bdTop] = TBorder{bsDouble, 0};
+        dialog.Borders[bdBottom] = TBorder{bsSingle, 0x000000C0};
+        dialog.Borders[bdLeft] = TBorder{bsDotted, 0};
+        dialog.lbTypeLigne->setCurrentRow(bsDouble);
+        keep(Shot(&dialog, folder, QStringLiteral("bande")));
+    }
+    {
+        TPage labels;
+        labels.Mode = 1;
+        labels.LabelWidth = 9.0;
+        labels.LabelHeight = 4.6;
+        labels.BottomMargin = 0.0;
+        labels.AddSection()->ListName = QStringLiteral("Defunts");
+        TFEtiquette dialog(nullptr, ReportData());
+        InitForm(param, &dialog);
+        dialog.Initialise(labels);
+        keep(Shot(&dialog, folder, QStringLiteral("etiquettes")));
+    }
+    {
+        doc.Header.Title = QStringLiteral("Autorisation d'inhumation");
+        doc.Header.Author = QStringLiteral("Mairie de Sénas");
+        doc.Header.Version = QStringLiteral("2.1");
+        doc.Header.Comment = QStringLiteral("Modèle fourni aux agents de l'état civil.");
+        doc.Header.GlobalList = QStringLiteral("Defunts");
+        TFinfos dialog(nullptr, doc, ReportData());
+        InitForm(param, &dialog);
+        keep(Shot(&dialog, folder, QStringLiteral("informations")));
+    }
+    // The object library, with a text object and a bar code stored for the owner code.
+    {
+        const QString option = Globals().LibraryFolder;
+        const QString lib = ObjetLibraryFolder(option);
+        QDir().mkpath(lib);
+        TObjet text;
+        text.Name = QStringLiteral("Signature du maire");
+        text.Width = 7;
+        text.Height = 2;
+        text.Content = WizardText(QStringLiteral("Le Maire,\n\nJean DUPONT"), Options().DefaultFont, 1);
+        QFile f1(lib + ObjetLibraryFileName(1, param.OwnerCode));
+        if (f1.open(QIODevice::WriteOnly))
+            f1.write(EncodeObjetFile(text));
+        f1.close();
+        TObjet bar(okBarCode);
+        bar.Name = QStringLiteral("Code de l'acte");
+        bar.Width = 5;
+        bar.Height = 1.5;
+        QFile f2(lib + ObjetLibraryFileName(2, param.OwnerCode));
+        if (f2.open(QIODevice::WriteOnly))
+            f2.write(EncodeObjetFile(bar));
+        f2.close();
+        TFBiblio dialog(nullptr, option, param.OwnerCode);
+        InitForm(param, &dialog);
+        dialog.li_Objets->setCurrentRow(0);
+        keep(Shot(&dialog, folder, QStringLiteral("bibliotheque")));
+    }
+    {
+        auto second = std::make_unique<TSection>();
+        second->Name = QStringLiteral("Liste des défunts");
+        second->Kind = skList;
+        page.Sections.insert(page.Sections.begin() + 2, std::move(second));
+        TFOrdreSec dialog(nullptr, doc, page);
+        InitForm(param, &dialog);
+        dialog.li_Sections->setCurrentRow(1);
+        keep(Shot(&dialog, folder, QStringLiteral("ordre-sections")));
+    }
+    {
+        TFApropos dialog;
+        InitForm(param, &dialog);
+        keep(Shot(&dialog, folder, QStringLiteral("a-propos"), 700));
+    }
+    {
+        TFPlume game;
+        for (int i = 0; i < 7; ++i)
+            game.Game.Blocks[size_t(i % 5)][size_t(3 - i / 5)] = false;
+        game.Game.Score = 7;
+        game.Game.Running = true;
+        game.Game.X = 50;
+        game.Game.Y = 60;
+        game.OnTick();
+        keep(Shot(&game, folder, QStringLiteral("jeu")));
+    }
+    // The controls: a handle over two selected objects, rulers, buttons, edits, pictures.
+    {
+        QWidget sheet;
+        sheet.setWindowTitle(QStringLiteral("Contrôles du concepteur"));
+        sheet.resize(520, 330);
+        InitForm(param, &sheet);
+        auto* top = new TRuler(&sheet);
+        top->setGeometry(30, 10, 480, 18);
+        top->SetIndicator(130);
+        auto* left = new TRuler(&sheet);
+        left->SetKind(rbVertical);
+        left->setGeometry(10, 30, 18, 180);
+        auto* page = new commun::TExtPanel(&sheet, commun::TExtPanelVariant::Designer);
+        page->setGeometry(30, 30, 480, 180);
+        page->OnPaint = [](commun::TExtPanel* p) {
+            QPainter painter(p);
+            painter.fillRect(p->rect(), Qt::white);
+        };
+        auto* a = new QLabel(QStringLiteral("Monsieur le Maire"), page);
+        a->setGeometry(30, 20, 140, 40);
+        a->setFrameShape(QFrame::Box);
+        a->setToolTip(QStringLiteral("Destinataire"));
+        auto* b = new QLabel(QStringLiteral("Objet : inhumation"), page);
+        b->setGeometry(220, 90, 160, 30);
+        b->setFrameShape(QFrame::Box);
+        auto* single = new QLabel(QStringLiteral("Date"), page);
+        single->setGeometry(30, 120, 100, 40);
+        single->setFrameShape(QFrame::Box);
+        auto* handle = new TPoignee(page);
+        handle->Accroche(a);
+        handle->Accroche(b);
+        auto* one = new TPoignee(page);
+        one->SetColor(QColor(0, 0, 192));
+        one->Accroche(single);
+        int x = 30;
+        for (int i = 0; i < 4; ++i) {
+            auto* btn = new TColorBtn(&sheet);
+            btn->setGeometry(x, 225, 100, 31);
+            btn->SetCaption(QStringList{QStringLiteral("&Normal"), QStringLiteral("&Sélectionné"),
+                                        QStringLiteral("&Dégradé"), QStringLiteral("&Inactif")}[i]);
+            if (i == 1)
+                btn->SetSelected(true);
+            if (i == 2)
+                btn->SetStyle(cbsDegrade);
+            if (i == 3) {
+                btn->DisabledStyle = dsGrayed;
+                btn->setEnabled(false);
+            }
+            x += 110;
+        }
+        auto* crossed = new TColorBtn(&sheet);
+        crossed->setGeometry(470, 225, 31, 31);
+        crossed->SetGlyph(DesignerPicture(QStringLiteral("DOSSIER")));
+        crossed->setEnabled(false);
+        auto* num = new TNumEdit(&sheet);
+        num->setGeometry(30, 270, 80, 24);
+        num->SetAlignment(Qt::AlignRight);
+        num->SetValue(42);
+        auto* picture = new TImgPanel(&sheet);
+        picture->setGeometry(130, 265, 160, 55);
+        picture->setFrameShape(QFrame::Box);
+        picture->ImageMode = imStretch;
+        picture->ImageKeepRatio = true;
+        picture->CentreH = picture->CentreV = true;
+        picture->SetPicture(DesignerPicture(QStringLiteral("APROPOS")));
+        auto* text = new TImgPanel(&sheet);
+        text->setGeometry(300, 265, 200, 55);
+        text->ShowImageOrText(false, QStringLiteral("/photos/concession-0042.jpg introuvable"));
+        keep(Shot(&sheet, folder, QStringLiteral("controles")));
+    }
+    return written;
+}
+
+} // namespace reportgen::gallery
