@@ -64,13 +64,21 @@ bool OffScreen() {
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-QPointer<TFProgress> g_progress;
-QPointer<TFSplash> g_splash;
+// Made during the load, so that they go after the unload whatever the order of the statics of
+// the other units.
+struct TLibraryWindows {
+    QPointer<TFProgress> progress;
+    QPointer<TFSplash> splash;
+};
+TLibraryWindows& LibraryWindows() {
+    static TLibraryWindows windows;
+    return windows;
+}
 
 TFProgress* ProgressWindow() {
-    if (!g_progress && HasDisplay())
-        g_progress = new TFProgress();
-    return g_progress.data();
+    if (!LibraryWindows().progress && HasDisplay())
+        LibraryWindows().progress = new TFProgress();
+    return LibraryWindows().progress.data();
 }
 
 // Shown unless the run is silent, owned by the host's window, then a wait while messages are
@@ -78,17 +86,17 @@ TFProgress* ProgressWindow() {
 void ShowSplash(quintptr hostWindow, int waitMilliseconds) {
     if (Globals().Param->Silent || !HasDisplay())
         return;
-    if (g_splash)
-        g_splash->close();
-    g_splash = new TFSplash(winmsg::WidgetFromHandle(hostWindow));
-    g_splash->show();
+    if (LibraryWindows().splash)
+        LibraryWindows().splash->close();
+    LibraryWindows().splash = new TFSplash(winmsg::WidgetFromHandle(hostWindow));
+    LibraryWindows().splash->show();
     if (!OffScreen())
         Pause(waitMilliseconds);
 }
 
 void CloseSplash() {
-    if (g_splash)
-        g_splash->close();
+    if (LibraryWindows().splash)
+        LibraryWindows().splash->close();
 }
 
 void ComputeLibraryFolder() {
@@ -317,6 +325,7 @@ void LibraryLoad() {
     (void)GlobalObjects();
     (void)RunState();
     (void)TStatusOutput::Instance();
+    (void)LibraryWindows();
     WriteTrace(QStringLiteral("Création des fenêtres."));
     WriteTrace(QStringLiteral("    FMain"));
     WriteTrace(QStringLiteral("    FInvis"));
@@ -351,8 +360,8 @@ void LibraryUnload() {
     // Widgets can only go while the application object still exists; at process exit it is
     // already gone and the windows go with the process.
     if (QCoreApplication::instance()) {
-        delete g_splash.data();
-        delete g_progress.data();
+        delete LibraryWindows().splash.data();
+        delete LibraryWindows().progress.data();
     }
     WriteTrace(QStringLiteral("restore exit procedure chain"));
     WriteTrace(QStringLiteral("------------------------------------------"));
