@@ -295,8 +295,7 @@ int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
         WriteTrace(QStringLiteral("Erreur : ") + text);
-        ReportError(text);
-        QFile::remove(path);
+        ReportError(text); // the file that was there stays: the writer only replaces it at the end
         if (!p.Silent)
             ShowWarning(QStringLiteral("Erreur lors de la création du fichier Acrobat®\r\n(") +
                         text + QLatin1Char(')'));

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -182,6 +183,20 @@ TEST(ReportgenExports, CreePDFRefusesBadPaths) {
             << c.pdf.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folderAsFile).isDir());
+    // A read-only PDF is refused and kept.
+    const QString kept = s.dir.filePath(QStringLiteral("garde.pdf"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    QFile::setPermissions(kept, QFileDevice::ReadOwner);
+    EXPECT_EQ(creePdf(0, Cp(s.report).constData(), Cp(kept).constData(), 0, 0,
+                      Cp(s.data).constData(), "Silencieux=1"),
+              -2);
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
 }
 
 TEST(ReportgenExports, ModifChampsRenamesTheReportsOfAFolder) {
@@ -424,6 +439,49 @@ TEST(ReportgenExports, TracedStatusRunLeavesTroubleshootingArchiveBesideThePdf) 
     for (const char* name :
          {"Buffer.app", "Buffer.txt", "defunts.txt", "autorisation.eta", "DbgInfos.txt"})
         EXPECT_TRUE(bytes.contains(name)) << name;
+}
+
+// A host with the trace switch beside the library, run under valgrind as a user would: no
+// invalid access in the PDF's finishing pass, and the unload at exit writes its last trace lines
+// through state that is still there.
+TEST(ReportgenExports, BurialPdfWithTheTraceIsValgrindClean) {
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        if (qgetenv("CI") == "true")
+            FAIL() << "valgrind is missing (scripts/setup)";
+        GTEST_SKIP() << "no valgrind";
+    }
+    QTemporaryDir bin;
+    for (const char* name : {"kalmora-host", "reportgen.so"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KALMORA_BIN_DIR "/") + QLatin1String(name),
+                                bin.filePath(QLatin1String(name))))
+            << name;
+    }
+    QFile trace(bin.filePath(QStringLiteral("reportgen.trc")));
+    ASSERT_TRUE(trace.open(QIODevice::WriteOnly));
+    trace.close();
+    QTemporaryDir work;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_ENABLE_REGEXP_JIT"), QStringLiteral("0")); // JIT code fools it
+    p.setProcessEnvironment(env);
+    p.start(valgrind, {QStringLiteral("--error-exitcode=99"), QStringLiteral("--quiet"),
+                       bin.filePath(QStringLiteral("kalmora-host")), QStringLiteral("burial-pdf"),
+                       work.path(), QStringLiteral("3")});
+    ASSERT_TRUE(p.waitForFinished(240000));
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+    printing::PdfSummary summary;
+    QString error;
+    EXPECT_TRUE(printing::readPdfSummary(work.filePath(QStringLiteral("autorisation-inhumation.pdf")),
+                                         summary, &error))
+        << error.toStdString();
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray lines = trace.readAll();
+    EXPECT_TRUE(lines.contains("restore exit procedure chain"));
+    EXPECT_TRUE(lines.contains("Suppression du dossier temporaire"));
 }
 
 TEST(ReportgenExports, TooSmallPathBufferIsNeverOverrun) {
