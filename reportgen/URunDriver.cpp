@@ -191,6 +191,15 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
         thread.Start();
     }
     int handed = 0;
+    // However many pages the thread wrote since the last look, they go out packet by packet.
+    auto handOver = [&](int written) {
+        while (handed < written) {
+            const int end = NextPacketEnd(handed, written, packetSize);
+            if (onPages)
+                onPages(handed, end - 1);
+            handed = end;
+        }
+    };
     QElapsedTimer timer;
     timer.start();
     while (true) {
@@ -199,9 +208,7 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
         run.PagesWritten = written;
         run.PagesMerged = thread.PagesMerged();
         if (written > handed) {
-            if (onPages)
-                onPages(handed, written - 1);
-            handed = written;
+            handOver(written);
             continue;
         }
         if (!running)
@@ -221,8 +228,7 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
     run.PagesWritten = thread.PagesWritten();
     run.PagesMerged = thread.PagesMerged();
     // The last packet is printed before the stop flag goes up, or it would stop after a page.
-    if (run.PagesWritten > handed && onPages)
-        onPages(handed, run.PagesWritten - 1);
+    handOver(run.PagesWritten);
     WriteTrace(QStringLiteral("Thread fermé"));
     run.StopRequested = true;
     ArchiveFusion(p, run.Folder.Path(), true);

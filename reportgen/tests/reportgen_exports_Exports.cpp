@@ -132,7 +132,7 @@ TEST(ReportgenExports, LoadsWithEveryExport) {
 
 TEST(ReportgenExports, CreePDFWritesTheBurialAuthorisation) {
     ASSERT_NE(Lib().handle, nullptr) << dlerror();
-    Sample s(1200);
+    Sample s(2200); // 45 pages
     const QString pdf = s.dir.filePath(QStringLiteral("sortie/autorisation.pdf"));
     auto creePdf = Lib().get<CreePDFFn>("CreePDF");
     const int result = creePdf(0, Cp(s.report).constData(), Cp(pdf).constData(), 0, 0,
@@ -141,18 +141,23 @@ TEST(ReportgenExports, CreePDFWritesTheBurialAuthorisation) {
     printing::PdfSummary summary;
     QString error;
     ASSERT_TRUE(printing::readPdfSummary(pdf, summary, &error)) << error.toStdString();
-    ASSERT_GT(summary.pages, 20);
+    ASSERT_EQ(summary.pages, 45);
     EXPECT_EQ(summary.info.author, QStringLiteral("Quorvel"));
     EXPECT_EQ(summary.info.producer, QStringLiteral("reportgen"));
     EXPECT_EQ(summary.info.title, QStringLiteral("Impression reportgen > PDF"));
     EXPECT_EQ(summary.info.subject, QStringLiteral("autorisation.eta"));
     EXPECT_EQ(summary.pageMode, QStringLiteral("UseOutlines"));
-    ASSERT_EQ(summary.outlines.size(), 2);
+    // Packets of 20 pages whatever the merge thread's pace against the drawing.
+    ASSERT_EQ(summary.outlines.size(), 3);
     EXPECT_EQ(summary.outlines[0].title, QStringLiteral("Pages 1 - 20"));
     EXPECT_EQ(summary.outlines[0].children.size(), 20);
     EXPECT_EQ(summary.outlines[0].children[4].title, QStringLiteral("Page 5"));
     EXPECT_EQ(summary.outlines[0].children[4].page, 4);
-    EXPECT_EQ(summary.outlines[1].title, QStringLiteral("Pages 21 - %1").arg(summary.pages));
+    EXPECT_EQ(summary.outlines[1].title, QStringLiteral("Pages 21 - 40"));
+    EXPECT_EQ(summary.outlines[1].children.size(), 20);
+    EXPECT_EQ(summary.outlines[2].title, QStringLiteral("Pages 41 - 45"));
+    EXPECT_EQ(summary.outlines[2].children.size(), 5);
+    EXPECT_EQ(summary.outlines[2].children[4].page, 44);
     EXPECT_EQ(summary.destinations.size(), summary.pages);
     const QString text = PdfText(pdf);
     if (!text.isEmpty()) {
