@@ -58,6 +58,19 @@ bool HasDisplay() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Merging measures texts and drawing paints them, which Qt does only inside a graphical
+// application: without one the run answers an error instead of letting Qt abort the process.
+bool CanDraw() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
+    const QString text = QStringLiteral(
+        "Aucune application graphique dans ce processus : les pages ne peuvent pas être "
+        "fusionnées ni dessinées.");
+    WriteTrace(text);
+    ReportError(text);
+    return false;
+}
+
 // No one sees an off-screen window: it is made, but nothing waits on it.
 bool OffScreen() {
     const QString platform = QGuiApplication::platformName();
@@ -375,6 +388,8 @@ void LibraryUnload() {
 
 int RunEtat(TRunEtatArgs& a) {
     WriteTrace(QStringLiteral("Fonction RunEtat"));
+    if (a.Merge != 0 && !CanDraw())
+        return -1;
     WriteTrace(QStringLiteral("Silent ") + BoolToOuiNon(Param().Silent));
     ProcessMessages();
     RunState().PagesPrinted = false;
@@ -516,6 +531,8 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
 
 int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPath, bool splash,
             bool openAfter, const QString& hostData, const QString& extra) {
+    if (!CanDraw())
+        return -2;
     TParam& p = Param();
     p.ParseExtra(extra);
     ApplyRunSettings();
@@ -614,6 +631,8 @@ int OuvreFus(quintptr hostWindow, const QString& catalogue, bool editable) {
 
 int ImprimeFus(const QString& catalogue, const QString& printer, const QString& tray, int copies,
                const QString& lines) {
+    if (!CanDraw())
+        return -2;
     const QString path = HostPathOf(catalogue);
     if (!QFileInfo(path).isFile()) {
         ReportError(QStringLiteral("File ") + catalogue + QStringLiteral("not exists"));

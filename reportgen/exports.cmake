@@ -16,6 +16,16 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
                  ${KALMORA_CUPS_LIBRARY} ${CMAKE_DL_LIBS})
         if(TARGET reportgen_exports_tests)
             add_dependencies(reportgen_exports_tests reportgen)
+            # A host process without any Qt application.
+            add_executable(reportgen_exports_barehost
+                ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_BareHost.cpp)
+            set_target_properties(reportgen_exports_barehost PROPERTIES
+                RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+            target_link_libraries(reportgen_exports_barehost PRIVATE ${CMAKE_DL_LIBS})
+            kalmora_target_defaults(reportgen_exports_barehost)
+            add_dependencies(reportgen_exports_tests reportgen_exports_barehost)
+            target_compile_definitions(reportgen_exports_tests PRIVATE
+                KALMORA_BAREHOST="$<TARGET_FILE:reportgen_exports_barehost>")
         endif()
     endif()
     # A copy of the library loaded with the trace switch on is checked for its trace.

@@ -489,6 +489,42 @@ TEST(ReportgenExports, BurialPdfWithTheTraceIsValgrindClean) {
     EXPECT_TRUE(lines.contains("Suppression du dossier temporaire"));
 }
 
+// A host that made no Qt application gets an error answer where the pages would be drawn,
+// never an abort.
+TEST(ReportgenExports, WithoutAnApplicationTheDrawingExportsAnswerAnError) {
+    Sample s;
+    QFile catalogue(s.dir.filePath(QStringLiteral("Fusion.lfg")));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+    catalogue.write(QByteArray(6, '\0'));
+    catalogue.close();
+    struct Case {
+        QStringList args;
+        const char* answer;
+    } const cases[] = {
+        {{QStringLiteral("CreePDF"), s.report, s.dir.filePath(QStringLiteral("a.pdf")), s.data},
+         "reponse=-2"},
+        {{QStringLiteral("RunEtat"), s.report, s.data}, "reponse=-1"},
+        {{QStringLiteral("ImprimeFus"), s.dir.filePath(QStringLiteral("Fusion.lfg"))},
+         "reponse=-2"},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        p.setProcessEnvironment(env);
+        QStringList args{QStringLiteral(KALMORA_BIN_DIR "/reportgen.so")};
+        for (const QString& a : c.args)
+            args << QString::fromLatin1(Cp(a));
+        p.start(QStringLiteral(KALMORA_BAREHOST), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.args[0].toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << c.args[0].toStdString() << p.readAllStandardError().data();
+        EXPECT_TRUE(out.contains(c.answer)) << out.data();
+    }
+    EXPECT_FALSE(QFile::exists(s.dir.filePath(QStringLiteral("a.pdf"))));
+}
+
 TEST(ReportgenExports, TooSmallPathBufferIsNeverOverrun) {
     REQUIRE_CUPS();
     ASSERT_NE(Lib().handle, nullptr) << dlerror();
