@@ -5,7 +5,11 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
         LIBS reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
-    target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+    # Every symbol resolved at link time; not in a sanitizer build, whose runtime comes with
+    # the program that loads the library.
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+        target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+    endif()
 
     if(EXISTS ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp)
         kalmora_test(reportgen_exports_tests LABELS unit

@@ -368,10 +368,10 @@ bool deleteKey(HKEY root, const QString& path) {
             auto [parent, last] = parentOf(t, path);
             if (!parent)
                 return false;
-            auto it =
-                std::find_if(parent->children.begin(), parent->children.end(), [&](const auto& c) {
-                    return c->name.compare(last, Qt::CaseInsensitive) == 0;
-                });
+            auto it = std::find_if(parent->children.begin(), parent->children.end(),
+                                   [&, name = last](const auto& c) {
+                                       return c->name.compare(name, Qt::CaseInsensitive) == 0;
+                                   });
             if (it == parent->children.end())
                 return false;
             parent->children.erase(it);
@@ -412,8 +412,8 @@ bool moveKey(HKEY root, const QString& from, const QString& to, bool deleteSourc
         parent->children.push_back(std::move(copy));
         if (deleteSource) {
             auto [sp, sl] = parentOf(t, src);
-            std::erase_if(sp->children, [&](const auto& c) {
-                return c->name.compare(sl, Qt::CaseInsensitive) == 0;
+            std::erase_if(sp->children, [name = sl](const auto& c) {
+                return c->name.compare(name, Qt::CaseInsensitive) == 0;
             });
         }
         return true;
