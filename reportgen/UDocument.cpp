@@ -14,7 +14,9 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace reportgen {
 
@@ -418,7 +420,9 @@ int DesignerDpi() {
 }
 
 int CmToDesignerPixels(double cm) {
-    return static_cast<int>(rtl::Round(g_designerDpi * cm / 2.54));
+    const qint64 pixels = rtl::Round(g_designerDpi * cm / 2.54);
+    return static_cast<int>(std::clamp<qint64>(pixels, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
 }
 
 namespace {

@@ -25,9 +25,15 @@ const QString kLoadError = QStringLiteral("Erreur lors du chargement du document
 const QString kSaveError = QStringLiteral("Erreur lors de l'enregistrement de l'état");
 const QString kBadFormat = QStringLiteral("Mauvais format de fichier");
 
+// The adjective agrees with the record's noun.
 [[noreturn]] void Truncated(const char* what) {
-    throw EEtaFormatError(
-        QStringLiteral("Fichier d'état tronqué : %1 incomplet.").arg(QString::fromUtf8(what)));
+    const QString noun = QString::fromUtf8(what);
+    static const QStringList feminine = {QStringLiteral("bande"), QStringLiteral("section"),
+                                         QStringLiteral("page"), QStringLiteral("condition"),
+                                         QStringLiteral("image intégrée")};
+    throw EEtaFormatError(QStringLiteral("Fichier d'état tronqué : %1 %2.")
+                              .arg(noun, feminine.contains(noun) ? QStringLiteral("incomplète")
+                                                                 : QStringLiteral("incomplet")));
 }
 
 [[noreturn]] void Damaged(const char* what) {

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -18,6 +19,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace reportgen {
 
@@ -176,6 +180,49 @@ void IncPageNumber() {
     }
 }
 
+namespace {
+
+const char kTempLockName[] = "reportgen.lck";
+
+// A process that died without unloading (killed, crashed) left its folder: each folder holds a
+// lock file locked for the life of its process, so a folder whose lock can be taken is nobody's.
+// Only real folders of this user with the lock file are touched.
+void RemoveAbandonedTempFolders(const QString& parent) {
+    const auto entries = QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        const QByteArray lock =
+            QFile::encodeName(entry.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kTempLockName));
+        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            WriteTrace(QStringLiteral("Dossier temporaire abandonné : ") + entry.absoluteFilePath());
+            DeleteFolder(entry.absoluteFilePath());
+        }
+        ::close(fd);
+    }
+}
+
+// Locked before it gets its name, so that no other process ever sees it unlocked.
+int LockTempFolder(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder + QLatin1String(kTempLockName));
+    const QByteArray pending = name + ".new";
+    const int fd = ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(pending.constData(), name.constData()) != 0) {
+        ::close(fd);
+        ::unlink(pending.constData());
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 void InitTempFolder() {
     WriteTrace(QStringLiteral("Initialisation du dossier temporaire"));
     auto* random = QRandomGenerator::global();
@@ -190,8 +237,10 @@ void InitTempFolder() {
                          ? QCoreApplication::applicationDirPath() + QStringLiteral("/tmp/") + name
                          : base + QStringLiteral("/reportgen/") + name;
     folder = QDir::cleanPath(folder) + QLatin1Char('/');
+    RemoveAbandonedTempFolders(QFileInfo(QDir::cleanPath(folder)).absolutePath());
     QDir().mkpath(folder);
     Globals().TempBaseFolder = folder;
+    Globals().TempFolderLock = LockTempFolder(folder);
     WriteTrace(QStringLiteral("RepertoireTemp = ") + folder);
 }
 
@@ -221,6 +270,10 @@ void DeleteTempFolder() {
     if (!folder.isEmpty())
         DeleteFolder(folder);
     Globals().TempBaseFolder.clear();
+    if (Globals().TempFolderLock >= 0) {
+        ::close(Globals().TempFolderLock);
+        Globals().TempFolderLock = -1;
+    }
     WriteTrace(dashes);
 }
 

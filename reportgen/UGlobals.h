@@ -47,6 +47,7 @@ public:
     TReportData Data;
     std::unique_ptr<TObjet> Clipboard;
     QString TempBaseFolder; // ends with "/"
+    int TempFolderLock = -1; // held for the life of the folder (see InitTempFolder)
     QString LibraryFolder;  // ends with "/"; set by the export that runs
     bool Loaded = false;
 };
@@ -63,7 +64,9 @@ void FreeSystemVariables();
 void SetPageNumber(int n);
 void IncPageNumber();
 
-// Creates "<user temp>/reportgen/<4 hex><8 hex tick><4 hex>/" with its parents.
+// Creates "<user temp>/reportgen/<4 hex><8 hex tick><4 hex>/" with its parents, holding the
+// folder's lock file "reportgen.lck" until DeleteTempFolder; first removes the folders there
+// whose process ended without removing them.
 void InitTempFolder();
 // Deletes a folder and everything below it, depth first; failures are traced only.
 void DeleteFolder(const QString& folder);

@@ -13,8 +13,14 @@
 #include "PrintSystem.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace reportgen {
 
@@ -31,10 +37,27 @@ int JpegQualityBucket(int q) {
 }
 
 TPdfPrinter::TPdfPrinter(const QString& path) : Path(path) {}
-TPdfPrinter::~TPdfPrinter() = default;
+
+TPdfPrinter::~TPdfPrinter() {
+    m_job.reset();
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+}
 
 void TPdfPrinter::BeginDoc() {
-    m_job = std::make_unique<printing::PdfFileJob>(Path, Finish.info.title, DpiX);
+    const QFileInfo target(Path);
+    if (target.isDir())
+        throw EReportgenError(QStringLiteral("%1 est un dossier.").arg(Path));
+    if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
+        throw EReportgenError(QStringLiteral("Le fichier %1 est en lecture seule.").arg(Path));
+    m_job.reset();
+    // In the target's folder, so that the final rename stays on one disk; created by the
+    // writer, with the modes a new file gets.
+    if (m_temporary.isEmpty())
+        m_temporary = target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                      QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16,
+                                                    16, QLatin1Char('0'));
+    m_job = std::make_unique<printing::PdfFileJob>(m_temporary, Finish.info.title, DpiX);
 }
 
 printing::PdfFileJob& TPdfPrinter::Job() {
@@ -60,8 +83,13 @@ void TPdfPrinter::EndDoc() {
         throw EReportgenError(error);
     m_job.reset();
     Finish.showOutlines = true;
-    if (!printing::finishPdf(Path, Finish, &error))
+    if (!printing::finishPdf(m_temporary, Finish, &error))
         throw EReportgenError(error);
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(Path).constData()) !=
+        0)
+        throw EReportgenError(QStringLiteral("Impossible de remplacer le fichier %1 : %2")
+                                  .arg(Path, QString::fromLocal8Bit(std::strerror(errno))));
+    m_temporary.clear();
     if (OpenAfter)
         QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
 }

@@ -31,8 +31,11 @@ public:
     int DpiX = 600, DpiY = 600;
     printing::PdfFinish Finish; // information, outlines and destinations gathered so far
 
-    // The file is created at the first page; EndDoc closes it, adds the outlines and opens it
-    // when asked. Both throw EReportgenError.
+    // The pages go to a temporary file beside Path, created at the first page; EndDoc closes
+    // it, adds the outlines, puts it in Path's place and opens it when asked. Path is never
+    // touched before that: a failed run leaves the file it was to replace as it was, and the
+    // temporary file goes with the writer. A read-only Path is refused. Both throw
+    // EReportgenError.
     void BeginDoc();
     void EndDoc();
     printing::PdfFileJob& Job();
@@ -40,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<printing::PdfFileJob> m_job;
+    QString m_temporary;
 };
 
 // Creates and sets up the writer of a run (information from the run's report path).

@@ -12,11 +12,16 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
 
 namespace reportgen {
 
 int CmToPixels(int dotsPerInch, double cm) {
-    return int(std::nearbyint(dotsPerInch * cm / 2.54));
+    // a damaged file's sizes saturate instead of overflowing the conversion
+    const double pixels = std::nearbyint(dotsPerInch * cm / 2.54);
+    if (std::isnan(pixels))
+        return 0;
+    return int(std::clamp(pixels, -2147483648.0, 2147483647.0));
 }
 
 double PixelsToCm(int pixels, int dotsPerInch) {

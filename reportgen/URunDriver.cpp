@@ -58,19 +58,40 @@ bool HasDisplay() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// Merging measures texts and drawing paints them, which Qt does only inside a graphical
+// application: without one the run answers an error instead of letting Qt abort the process.
+bool CanDraw() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
+    const QString text = QStringLiteral(
+        "Aucune application graphique dans ce processus : les pages ne peuvent pas être "
+        "fusionnées ni dessinées.");
+    WriteTrace(text);
+    ReportError(text);
+    return false;
+}
+
 // No one sees an off-screen window: it is made, but nothing waits on it.
 bool OffScreen() {
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
-QPointer<TFProgress> g_progress;
-QPointer<TFSplash> g_splash;
+// Made during the load, so that they go after the unload whatever the order of the statics of
+// the other units.
+struct TLibraryWindows {
+    QPointer<TFProgress> progress;
+    QPointer<TFSplash> splash;
+};
+TLibraryWindows& LibraryWindows() {
+    static TLibraryWindows windows;
+    return windows;
+}
 
 TFProgress* ProgressWindow() {
-    if (!g_progress && HasDisplay())
-        g_progress = new TFProgress();
-    return g_progress.data();
+    if (!LibraryWindows().progress && HasDisplay())
+        LibraryWindows().progress = new TFProgress();
+    return LibraryWindows().progress.data();
 }
 
 // Shown unless the run is silent, owned by the host's window, then a wait while messages are
@@ -78,17 +99,17 @@ TFProgress* ProgressWindow() {
 void ShowSplash(quintptr hostWindow, int waitMilliseconds) {
     if (Globals().Param->Silent || !HasDisplay())
         return;
-    if (g_splash)
-        g_splash->close();
-    g_splash = new TFSplash(winmsg::WidgetFromHandle(hostWindow));
-    g_splash->show();
+    if (LibraryWindows().splash)
+        LibraryWindows().splash->close();
+    LibraryWindows().splash = new TFSplash(winmsg::WidgetFromHandle(hostWindow));
+    LibraryWindows().splash->show();
     if (!OffScreen())
         Pause(waitMilliseconds);
 }
 
 void CloseSplash() {
-    if (g_splash)
-        g_splash->close();
+    if (LibraryWindows().splash)
+        LibraryWindows().splash->close();
 }
 
 void ComputeLibraryFolder() {
@@ -183,6 +204,15 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
         thread.Start();
     }
     int handed = 0;
+    // However many pages the thread wrote since the last look, they go out packet by packet.
+    auto handOver = [&](int written) {
+        while (handed < written) {
+            const int end = NextPacketEnd(handed, written, packetSize);
+            if (onPages)
+                onPages(handed, end - 1);
+            handed = end;
+        }
+    };
     QElapsedTimer timer;
     timer.start();
     while (true) {
@@ -191,9 +221,7 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
         run.PagesWritten = written;
         run.PagesMerged = thread.PagesMerged();
         if (written > handed) {
-            if (onPages)
-                onPages(handed, written - 1);
-            handed = written;
+            handOver(written);
             continue;
         }
         if (!running)
@@ -213,8 +241,7 @@ QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) 
     run.PagesWritten = thread.PagesWritten();
     run.PagesMerged = thread.PagesMerged();
     // The last packet is printed before the stop flag goes up, or it would stop after a page.
-    if (run.PagesWritten > handed && onPages)
-        onPages(handed, run.PagesWritten - 1);
+    handOver(run.PagesWritten);
     WriteTrace(QStringLiteral("Thread fermé"));
     run.StopRequested = true;
     ArchiveFusion(p, run.Folder.Path(), true);
@@ -287,8 +314,7 @@ int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
     } catch (const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
         WriteTrace(QStringLiteral("Erreur : ") + text);
-        ReportError(text);
-        QFile::remove(path);
+        ReportError(text); // the file that was there stays: the writer only replaces it at the end
         if (!p.Silent)
             ShowWarning(QStringLiteral("Erreur lors de la création du fichier Acrobat®\r\n(") +
                         text + QLatin1Char(')'));
@@ -317,6 +343,7 @@ void LibraryLoad() {
     (void)GlobalObjects();
     (void)RunState();
     (void)TStatusOutput::Instance();
+    (void)LibraryWindows();
     WriteTrace(QStringLiteral("Création des fenêtres."));
     WriteTrace(QStringLiteral("    FMain"));
     WriteTrace(QStringLiteral("    FInvis"));
@@ -351,8 +378,8 @@ void LibraryUnload() {
     // Widgets can only go while the application object still exists; at process exit it is
     // already gone and the windows go with the process.
     if (QCoreApplication::instance()) {
-        delete g_splash.data();
-        delete g_progress.data();
+        delete LibraryWindows().splash.data();
+        delete LibraryWindows().progress.data();
     }
     WriteTrace(QStringLiteral("restore exit procedure chain"));
     WriteTrace(QStringLiteral("------------------------------------------"));
@@ -361,6 +388,8 @@ void LibraryUnload() {
 
 int RunEtat(TRunEtatArgs& a) {
     WriteTrace(QStringLiteral("Fonction RunEtat"));
+    if (a.Merge != 0 && !CanDraw())
+        return -1;
     WriteTrace(QStringLiteral("Silent ") + BoolToOuiNon(Param().Silent));
     ProcessMessages();
     RunState().PagesPrinted = false;
@@ -502,6 +531,8 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
 
 int CreePDF(quintptr hostWindow, const QString& reportPath, const QString& pdfPath, bool splash,
             bool openAfter, const QString& hostData, const QString& extra) {
+    if (!CanDraw())
+        return -2;
     TParam& p = Param();
     p.ParseExtra(extra);
     ApplyRunSettings();
@@ -600,6 +631,8 @@ int OuvreFus(quintptr hostWindow, const QString& catalogue, bool editable) {
 
 int ImprimeFus(const QString& catalogue, const QString& printer, const QString& tray, int copies,
                const QString& lines) {
+    if (!CanDraw())
+        return -2;
     const QString path = HostPathOf(catalogue);
     if (!QFileInfo(path).isFile()) {
         ReportError(QStringLiteral("File ") + catalogue + QStringLiteral("not exists"));

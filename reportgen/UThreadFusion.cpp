@@ -8,6 +8,7 @@
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
+#include "UStatus.h"
 #include "URuptures.h"
 
 #include "Cp1252.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -202,6 +204,7 @@ struct TThreadFusion::Impl {
     std::map<std::tuple<int, int, int>, std::vector<TObjet*>> bandObjets;
     TChamp* pageNumber = nullptr;
     int pageCounter = 0;
+    int statusPage = 0; // pages merged at the last "page" status line
 
     explicit Impl(TThreadFusion& owner) : t(owner) {}
 
@@ -209,6 +212,12 @@ struct TThreadFusion::Impl {
     TDocument& doc() { return t.m_document; }
 
     void Progress() {
+        // Hosts without a window follow the merge by its status lines: one a new page.
+        const int merged = t.m_pagesMerged.load();
+        if (merged != statusPage) {
+            statusPage = merged;
+            WriteStatus(QStringLiteral("page"), QString::number(merged));
+        }
         if (t.Notify) {
             t.Notify(fmPage, t.m_pagesMerged.load());
             t.Notify(fmRowCounter, liste ? 1 : 0);
@@ -1064,6 +1073,12 @@ bool TThreadFusion::WritePages() {
             Notify(fmPagesWritten, m_pagesWritten.load());
     }
     return ok && m_queue.empty();
+}
+
+int NextPacketEnd(int handed, int written, int packetSize) {
+    if (packetSize <= 0 || handed < 0)
+        return written;
+    return std::min(written, (handed / packetSize + 1) * packetSize);
 }
 
 std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* band, bool fixedBand,

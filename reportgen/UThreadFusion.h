@@ -106,6 +106,11 @@ private:
     friend struct Impl;
 };
 
+// Where the next packet handed over from the written pages ends (exclusive): packets are counted
+// from the first page, packetSize pages each (0: all written pages), so a reader that looks late
+// still gets the same packets as one that looks after every packet.
+int NextPacketEnd(int handed, int written, int packetSize);
+
 // Copies the merged document of mergeFolder ("Fusion.lfg" and every "Tmp-*.fus") into the
 // run's archive folder, replacing files of the same names. Only when the run archives
 // ("ArchiveAuto") and its archive folder exists or can be made. With ask on, a folder that

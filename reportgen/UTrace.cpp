@@ -1,49 +1,79 @@
 #include "UTrace.h"
 
+#include <QBasicMutex>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <type_traits>
+#include <unistd.h>
 
 namespace reportgen {
 
 namespace {
-bool g_traceOn = false;
-QString g_traceFile;
-QMutex g_traceLock; // the merge thread and the user-interface thread both trace
+
+// The trace is written by the unload at process exit, after or before the other statics of the
+// libraries are gone, in an order no one fixes: its state is plain data, with no destructor
+// that could run before the last line is written.
+struct TraceState {
+    QBasicMutex lock; // the merge thread and the user-interface thread both trace
+    std::atomic<bool> on;
+    char file[4096]; // encoded file name, zero-terminated
+};
+static_assert(std::is_trivially_destructible_v<TraceState>);
+constinit TraceState g_trace{};
+
 } // namespace
 
 void InitTrace(const QString& libraryFolder) {
-    QMutexLocker lock(&g_traceLock);
-    g_traceFile = QDir(libraryFolder).filePath(QStringLiteral("reportgen.trc"));
-    g_traceOn = QFile::exists(g_traceFile);
-    if (g_traceOn)
-        QFile::remove(g_traceFile);
+    QMutexLocker lock(&g_trace.lock);
+    const QByteArray name =
+        QFile::encodeName(QDir(libraryFolder).filePath(QStringLiteral("reportgen.trc")));
+    g_trace.on = false;
+    if (name.size() >= qsizetype(sizeof g_trace.file)) {
+        g_trace.file[0] = '\0';
+        return;
+    }
+    std::memcpy(g_trace.file, name.constData(), size_t(name.size()) + 1);
+    if (::access(g_trace.file, F_OK) == 0) {
+        g_trace.on = true;
+        ::unlink(g_trace.file);
+    }
 }
 
 void DoneTrace() {
-    QMutexLocker lock(&g_traceLock);
-    g_traceOn = false;
+    QMutexLocker lock(&g_trace.lock);
+    g_trace.on = false;
 }
 
 bool TraceOn() {
-    return g_traceOn;
+    return g_trace.on;
 }
 QString TraceFileName() {
-    return g_traceFile;
+    QMutexLocker lock(&g_trace.lock);
+    return QFile::decodeName(g_trace.file);
 }
 
 void WriteTrace(const QString& message) {
-    if (!g_traceOn)
+    if (!g_trace.on)
         return;
-    QMutexLocker lock(&g_traceLock);
-    QFile file(g_traceFile);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
+    const QByteArray line =
+        (QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss-zzz")) +
+         QStringLiteral(" - ") + message + QLatin1Char('\n'))
+            .toUtf8();
+    QMutexLocker lock(&g_trace.lock);
+    if (!g_trace.on)
         return;
-    const QString line =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss-zzz")) +
-        QStringLiteral(" - ") + message + QLatin1Char('\n');
-    file.write(line.toUtf8());
+    const int fd = ::open(g_trace.file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+    (void)written; // a lost trace line never fails a run
+    ::close(fd);
 }
 
 QString BoolToOuiNon(bool flag) {

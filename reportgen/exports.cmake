@@ -5,7 +5,11 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
         LIBS reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
-    target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+    # Every symbol resolved at link time; not in a sanitizer build, whose runtime comes with
+    # the program that loads the library.
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+        target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+    endif()
 
     if(EXISTS ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp)
         kalmora_test(reportgen_exports_tests LABELS unit
@@ -16,6 +20,16 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
                  ${KALMORA_CUPS_LIBRARY} ${CMAKE_DL_LIBS})
         if(TARGET reportgen_exports_tests)
             add_dependencies(reportgen_exports_tests reportgen)
+            # A host process without any Qt application.
+            add_executable(reportgen_exports_barehost
+                ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_BareHost.cpp)
+            set_target_properties(reportgen_exports_barehost PROPERTIES
+                RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+            target_link_libraries(reportgen_exports_barehost PRIVATE ${CMAKE_DL_LIBS})
+            kalmora_target_defaults(reportgen_exports_barehost)
+            add_dependencies(reportgen_exports_tests reportgen_exports_barehost)
+            target_compile_definitions(reportgen_exports_tests PRIVATE
+                KALMORA_BAREHOST="$<TARGET_FILE:reportgen_exports_barehost>")
         endif()
     endif()
     # A copy of the library loaded with the trace switch on is checked for its trace.

@@ -11,6 +11,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -120,11 +122,15 @@ QString text(QPDFObjectHandle value) {
 } // namespace
 
 bool finishPdf(const QString& path, const PdfFinish& finish, QString* error) {
-    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.") +
-                              QFileInfo(path).fileName() + QStringLiteral(".tmp");
+    // The writer keeps the file name it is given for the whole write: the encoded names must
+    // live as long as it does.
+    const QByteArray source = QFile::encodeName(path);
+    const QByteArray temporary =
+        QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.") +
+                          QFileInfo(path).fileName() + QStringLiteral(".tmp"));
     try {
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(path).constData());
+        pdf.processFile(source.constData());
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         QPDFObjectHandle root = pdf.getRoot();
         setInfo(pdf, finish.info);
@@ -166,18 +172,17 @@ bool finishPdf(const QString& path, const PdfFinish& finish, QString* error) {
         if (finish.showOutlines)
             root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 
-        QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+        QPDFWriter writer(pdf, temporary.constData());
         writer.setCompressStreams(true);
         writer.write();
     } catch (const std::exception& e) {
-        QFile::remove(temporary);
+        ::unlink(temporary.constData());
         if (error)
             *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
-        0) {
-        QFile::remove(temporary);
+    if (::rename(temporary.constData(), source.constData()) != 0) {
+        ::unlink(temporary.constData());
         if (error)
             *error = QStringLiteral("Impossible de remplacer le fichier %1").arg(path);
         return false;
@@ -216,8 +221,9 @@ void readOutlines(QPDFObjectHandle first, const std::map<std::string, int>& dest
 
 bool readPdfSummary(const QString& path, PdfSummary& summary, QString* error) {
     try {
+        const QByteArray name = QFile::encodeName(path);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(path).constData());
+        pdf.processFile(name.constData());
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         summary = PdfSummary{};
         summary.pages = int(pages.size());

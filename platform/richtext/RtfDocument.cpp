@@ -4,12 +4,14 @@
 
 #include "Cp1252.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -30,6 +32,7 @@ public:
     explicit Builder(QTextDocument& doc) : m_doc(doc), m_cursor(&doc) {}
 
     void Build(const RtfContent& content) {
+        m_lists = &content.lists;
         bool first = true;
         for (const RtfBlock& block : content.blocks) {
             if (block.table) {
@@ -41,10 +44,85 @@ public:
             if (!first && !m_afterTable)
                 m_cursor.insertBlock();
             m_afterTable = false;
-            m_cursor.setBlockFormat(block.paragraph.format);
-            Runs(block.paragraph.runs);
+            Paragraph(block.paragraph);
             first = false;
         }
+    }
+
+    void Paragraph(const RtfParagraph& paragraph) {
+        m_cursor.setBlockFormat(paragraph.format);
+        if (paragraph.list > 0)
+            ListItem(paragraph);
+        Runs(paragraph.runs);
+    }
+
+    // The paragraph joins the document's list of its \ls number and level (items of one list
+    // number on, whatever comes between them); the list draws the bullet or the number.
+    void ListItem(const RtfParagraph& paragraph) {
+        const RtfList list = m_lists->value(paragraph.list);
+        const RtfListLevel level = paragraph.level < list.levels.size()
+                                       ? list.levels[paragraph.level]
+                                       : RtfListLevel();
+        const QTextBlockFormat block = paragraph.format;
+        const int indentWidth = qRound(m_doc.indentWidth());
+        const int indent = paragraph.level + 1;
+        const double left = block.hasProperty(QTextFormat::BlockLeftMargin) ? block.leftMargin()
+                                                                            : level.left;
+        QTextBlockFormat item = block;
+        item.setLeftMargin(qMax(0.0, left - indent * indentWidth));
+        item.setTextIndent(0);
+        item.setProperty(ListItemFirstIndent,
+                         block.hasProperty(QTextFormat::TextIndent) ? block.textIndent()
+                                                                    : double(level.first));
+        m_cursor.setBlockFormat(item);
+        const auto key = qMakePair(paragraph.list, paragraph.level);
+        if (QTextList* existing = m_madeLists.value(key)) {
+            existing->add(m_cursor.block());
+            return;
+        }
+        QTextListFormat format;
+        format.setIndent(indent);
+        format.setStyle(ListStyle(level));
+        // the text around the number: "(" and ")" in "(1)", "." in "1."
+        qsizetype firstHolder = -1, lastHolder = -1;
+        for (qsizetype i = 1; i < level.text.size(); ++i) {
+            if (level.text[i].unicode() < 9) {
+                if (firstHolder < 0)
+                    firstHolder = i;
+                lastHolder = i;
+            }
+        }
+        if (level.nfc != 23 && level.nfc != 255 && firstHolder > 0) {
+            format.setNumberPrefix(level.text.mid(1, firstHolder - 1));
+            QString suffix = level.text.mid(lastHolder + 1);
+            if (suffix.endsWith(u';'))
+                suffix.chop(1);
+            format.setNumberSuffix(suffix);
+        }
+        m_madeLists.insert(key, m_cursor.createList(format));
+    }
+
+    static QTextListFormat::Style ListStyle(const RtfListLevel& level) {
+        switch (level.nfc) {
+        case 0:
+            return QTextListFormat::ListDecimal;
+        case 1:
+            return QTextListFormat::ListUpperRoman;
+        case 2:
+            return QTextListFormat::ListLowerRoman;
+        case 3:
+            return QTextListFormat::ListUpperAlpha;
+        case 4:
+            return QTextListFormat::ListLowerAlpha;
+        default:
+            break;
+        }
+        const QChar bullet = level.text.size() > 1 ? level.text[1] : QChar(0x2022);
+        if (bullet == QChar(0x25E6) || bullet == u'o' || bullet == QChar(0x25CB))
+            return QTextListFormat::ListCircle;
+        if (bullet == QChar(0x25AA) || bullet == QChar(0x25A0) || bullet == QChar(0xA7))
+            return QTextListFormat::ListSquare;
+        return QTextListFormat::ListDisc;
     }
 
 private:
@@ -105,6 +183,7 @@ private:
         const RtfRow& r0 = table.rows.first();
         tf.setCellPadding(qMax(0, r0.gap) / kTwipsPerLength);
         tf.setLeftMargin(qMax(0, r0.left) / kTwipsPerLength);
+        tf.setProperty(TableRowLeft, r0.left);
         QList<QTextLength> widths;
         int previous = r0.left;
         for (int c = 0; c < columns; ++c) {
@@ -156,8 +235,7 @@ private:
                 for (int p = 0; p < content.paragraphs.size(); ++p) {
                     if (p > 0)
                         m_cursor.insertBlock();
-                    m_cursor.setBlockFormat(content.paragraphs[p].format);
-                    Runs(content.paragraphs[p].runs);
+                    Paragraph(content.paragraphs[p]);
                 }
             }
         }
@@ -168,6 +246,8 @@ private:
 
     QTextDocument& m_doc;
     QTextCursor m_cursor;
+    const QMap<int, RtfList>* m_lists = nullptr;
+    QMap<QPair<int, int>, QTextList*> m_madeLists;
     QSet<int> m_tags;
     QList<QPair<RtfRun, int>> m_pending;
     int m_images = 0;
@@ -196,7 +276,10 @@ public:
             out += "\\red" + QByteArray::number(c.red()) + "\\green" +
                    QByteArray::number(c.green()) + "\\blue" + QByteArray::number(c.blue()) + ";";
         }
-        out += "}\n";
+        out += "}";
+        if (!m_lists.isEmpty())
+            out += ListTables();
+        out += "\n";
         out += body;
         out += "}";
         return out;
@@ -218,6 +301,82 @@ private:
                 return i;
         m_colours.append(c);
         return int(m_colours.size()) - 1;
+    }
+
+    // ---- lists: one list of the list table per list of the document, \ls numbers from 1
+    int ListNumber(const QTextList* list) {
+        const int i = int(m_lists.indexOf(list));
+        if (i >= 0)
+            return i + 1;
+        m_lists.append(list);
+        return int(m_lists.size());
+    }
+
+    static int Nfc(QTextListFormat::Style style) {
+        switch (style) {
+        case QTextListFormat::ListDecimal:
+            return 0;
+        case QTextListFormat::ListUpperRoman:
+            return 1;
+        case QTextListFormat::ListLowerRoman:
+            return 2;
+        case QTextListFormat::ListUpperAlpha:
+            return 3;
+        case QTextListFormat::ListLowerAlpha:
+            return 4;
+        default:
+            return 23;
+        }
+    }
+
+    static QChar Bullet(QTextListFormat::Style style) {
+        switch (style) {
+        case QTextListFormat::ListCircle:
+            return QChar(0x25E6);
+        case QTextListFormat::ListSquare:
+            return QChar(0x25AA);
+        default:
+            return QChar(0x2022);
+        }
+    }
+
+    static QByteArray Placeholder(int value) {
+        static const char hex[] = "0123456789abcdef";
+        return QByteArray("\\'") + hex[(value >> 4) & 15] + hex[value & 15];
+    }
+
+    QByteArray ListTables() const {
+        QByteArray table = "{\\*\\listtable";
+        QByteArray overrides = "{\\*\\listoverridetable";
+        for (int i = 0; i < m_lists.size(); ++i) {
+            const QTextListFormat f = m_lists[i]->format();
+            const int n = i + 1;
+            const int ilvl = qBound(0, f.indent() - 1, 8);
+            table += "{\\list\\listtemplateid" + QByteArray::number(n);
+            for (int l = 0; l <= ilvl; ++l) {
+                const QTextListFormat::Style style =
+                    l == ilvl ? f.style() : QTextListFormat::ListDisc;
+                const int nfc = Nfc(style);
+                table += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) +
+                         "\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext ";
+                QByteArray numbers;
+                if (nfc == 23) {
+                    table += Placeholder(1) + Text(QString(Bullet(style)), false);
+                } else {
+                    const QString prefix = l == ilvl ? f.numberPrefix() : QString();
+                    const QString suffix = l == ilvl ? f.numberSuffix() : QStringLiteral(".");
+                    table += Placeholder(int(prefix.size() + 1 + suffix.size())) +
+                             Text(prefix, false) + Placeholder(l) + Text(suffix, false);
+                    numbers = Placeholder(int(prefix.size() + 1));
+                }
+                table += ";}{\\levelnumbers" + numbers + ";}\\fi-360\\li" +
+                         QByteArray::number(720 + 360 * l) + "}";
+            }
+            table += "\\listid" + QByteArray::number(n) + "}";
+            overrides += "{\\listoverride\\listid" + QByteArray::number(n) +
+                         "\\listoverridecount0\\ls" + QByteArray::number(n) + "}";
+        }
+        return table + "}" + overrides + "}";
     }
 
     // RTF text of a string: specials escaped, non-ASCII as \'xx (lower case), or raw bytes when
@@ -401,7 +560,24 @@ private:
     }
 
     void Block(const QTextBlock& block, QByteArray& out, bool inTable, bool last) {
-        out += BlockFormat(block.blockFormat(), inTable);
+        if (QTextList* list = block.textList()) {
+            // An item: the indents as written, its list, and its bullet or number as text for
+            // the readers that do not number lists themselves.
+            const QTextListFormat lf = list->format();
+            QTextBlockFormat f = block.blockFormat();
+            f.setLeftMargin(f.leftMargin() + lf.indent() * m_doc.indentWidth());
+            f.setTextIndent(f.hasProperty(ListItemFirstIndent)
+                                ? f.doubleProperty(ListItemFirstIndent)
+                                : -360.0);
+            out += BlockFormat(f, inTable);
+            out += "\\ls" + QByteArray::number(ListNumber(list)) + "\\ilvl" +
+                   QByteArray::number(qBound(0, lf.indent() - 1, 8)) + " ";
+            const QString item = Nfc(lf.style()) == 23 ? QString(Bullet(lf.style()))
+                                                       : list->itemText(block);
+            out += "{\\listtext\\pard\\plain " + Text(item, false) + "\\tab}";
+        } else {
+            out += BlockFormat(block.blockFormat(), inTable);
+        }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid())
@@ -425,13 +601,37 @@ private:
             out += inTable ? "" : "\\par\n";
     }
 
+    // Columns without a fixed width (a table made by hand, a percentage) are written with the
+    // width the layout gives them, not a guess.
+    QList<int> LaidOutWidths(QTextTable* table) const {
+        QList<int> widths;
+        QAbstractTextDocumentLayout* layout = m_doc.documentLayout();
+        if (!layout || table->rows() == 0)
+            return widths;
+        const QRectF frame = layout->frameBoundingRect(table);
+        QList<double> starts;
+        for (int c = 0; c < table->columns(); ++c)
+            starts << layout->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block())
+                          .left();
+        for (int c = 0; c < starts.size(); ++c) {
+            const double end = c + 1 < starts.size() ? starts[c + 1] : frame.right();
+            widths << qMax(1, qRound(end - starts[c]));
+        }
+        return widths;
+    }
+
     void Table(QTextTable* table, QByteArray& out) {
         const QTextTableFormat tf = table->format();
         const QList<QTextLength> widths = tf.columnWidthConstraints();
+        bool fixed = widths.size() >= table->columns();
+        for (const QTextLength& w : widths)
+            fixed = fixed && w.type() == QTextLength::FixedLength;
+        const QList<int> laidOut = fixed ? QList<int>() : LaidOutWidths(table);
         const int gap = qRound(tf.cellPadding() * kTwipsPerLength);
         for (int r = 0; r < table->rows(); ++r) {
             out += "\\trowd\\trgaph" + QByteArray::number(gap);
-            const int left = qRound(tf.leftMargin() * kTwipsPerLength);
+            const int left = tf.hasProperty(TableRowLeft) ? tf.intProperty(TableRowLeft)
+                                                          : qRound(tf.leftMargin() * kTwipsPerLength);
             if (left != 0)
                 out += "\\trleft" + QByteArray::number(left);
             int right = left;
@@ -456,7 +656,8 @@ private:
                     out += "\\clcbpat" + QByteArray::number(ColourIndex(cf.background().color()));
                 const int w = c < widths.size() && widths[c].type() == QTextLength::FixedLength
                                   ? qRound(widths[c].rawValue() * kTwipsPerLength)
-                                  : 1440;
+                              : c < laidOut.size() ? laidOut[c]
+                                                   : 1440;
                 right += w;
                 out += "\\cellx" + QByteArray::number(right);
             }
@@ -505,6 +706,7 @@ private:
     const QTextDocument& m_doc;
     QStringList m_fonts;
     QList<QColor> m_colours;
+    QList<const QTextList*> m_lists;
 };
 
 bool LooksLikeRtf(const QByteArray& bytes) {

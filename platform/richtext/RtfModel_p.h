@@ -14,6 +14,12 @@
 
 namespace richtext {
 
+// Format properties that keep what RTF says and Qt has no place for.
+enum RtfProperty {
+    ListItemFirstIndent = QTextFormat::UserProperty + 0x5180, // block, double: \fi of a list item
+    TableRowLeft,                                             // table, int: \trleft (may be < 0)
+};
+
 struct RtfRun {
     enum Kind { Text, Image, InsertPoint } kind = Text;
     QString text; // Text: the characters; InsertPoint: the visible text
@@ -28,6 +34,21 @@ struct RtfRun {
 struct RtfParagraph {
     QTextBlockFormat format;
     QList<RtfRun> runs;
+    int list = 0;  // \ls: the list the paragraph is an item of (0: none)
+    int level = 0; // \ilvl
+};
+
+// One level of a list of the list table: the numbering type (\levelnfc: 0 decimal, 1 upper
+// roman, 2 lower roman, 3 upper letter, 4 lower letter, 23 bullet, 255 none), the level text
+// (its placeholders, characters below 9, stand for the numbers) and the indents.
+struct RtfListLevel {
+    int nfc = 23;
+    QString text;
+    int left = 0, first = 0;
+};
+
+struct RtfList {
+    QList<RtfListLevel> levels;
 };
 
 struct RtfCellDef {
@@ -60,6 +81,7 @@ struct RtfBlock {
 struct RtfContent {
     QMap<int, QString> fonts;
     QList<QColor> colours; // index 0 may be invalid (automatic)
+    QMap<int, RtfList> lists; // by \ls number
     QList<RtfBlock> blocks;
 };
 

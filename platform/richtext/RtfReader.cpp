@@ -13,7 +13,19 @@
 namespace richtext {
 namespace {
 
-enum class Dest { Text, FontTable, ColorTable, Skip, Pict, FieldInst, FieldResult };
+enum class Dest {
+    Text,
+    FontTable,
+    ColorTable,
+    Skip,
+    Pict,
+    FieldInst,
+    FieldResult,
+    ListTable,    // \listtable
+    LevelText,    // \leveltext of a list level
+    ListOverride, // \listoverridetable
+    ListText      // \listtext, \pntext: the item's bullet or number as written
+};
 
 struct Border {
     int width = -1; // -1 unset
@@ -31,6 +43,7 @@ struct State {
 struct ParaState {
     QTextBlockFormat block;
     bool inTable = false;
+    int list = 0, level = 0;
 };
 
 struct FieldBuild {
@@ -80,6 +93,9 @@ public:
             EndGroup();
         FlushParagraph(false);
         CloseTable();
+        for (auto it = m_overrides.cbegin(); it != m_overrides.cend(); ++it)
+            if (m_lists.contains(it.value()))
+                m_content.lists.insert(it.key(), m_lists.value(it.value()));
         return std::move(m_content);
     }
 
@@ -179,7 +195,6 @@ private:
                                               "headerf",      "footerl",
                                               "footerr",      "footerf",
                                               "footnote",     "nonshppict",
-                                              "listtable",    "listoverridetable",
                                               "revtbl",       "rsidtbl",
                                               "generator",    "xmlnstbl",
                                               "themedata",    "colorschememapping",
@@ -187,8 +202,8 @@ private:
                                               "pgdsctbl",     "filetbl",
                                               "object",       "bkmkstart",
                                               "bkmkend",      "pn",
-                                              "pntext",       "listtext",
-                                              "fldtype"};
+                                              "fldtype",      "listname",
+                                              "levelnumbers", "listpicture"};
         for (const char* s : skipped)
             if (w == s)
                 return true;
@@ -224,6 +239,44 @@ private:
         }
         if (w == "shppict")
             return; // its picture is read
+        // lists: the table of list formats, the \ls numbers that paragraphs use, and the item
+        // texts written before each paragraph
+        if (w == "listtable") {
+            s.dest = Dest::ListTable;
+            return;
+        }
+        if (w == "listoverridetable") {
+            s.dest = Dest::ListOverride;
+            return;
+        }
+        if (w == "listtext" || w == "pntext") {
+            s.dest = Dest::ListText;
+            m_listText = RtfParagraph();
+            return;
+        }
+        if (s.dest == Dest::ListTable || s.dest == Dest::LevelText) {
+            ListTableWord(w, hasParam, p);
+            return;
+        }
+        if (s.dest == Dest::ListOverride) {
+            if (w == "listid" && hasParam)
+                m_overrideList = p;
+            else if (w == "ls" && hasParam)
+                m_overrides.insert(p, m_overrideList);
+            return;
+        }
+        if (s.dest == Dest::ListText) {
+            if (w == "tab")
+                Char(QChar('\t'), '\t');
+            else if (w == "u" && hasParam) {
+                Char(QChar(char16_t(p < 0 ? p + 65536 : p)), '?');
+                SkipFallback(s.uc);
+            } else if (w == "bullet")
+                Char(QChar(0x2022), 0x95);
+            else if (w == "uc" && hasParam)
+                s.uc = qMax(0, p);
+            return;
+        }
         if (w == "field") {
             if (!m_field) {
                 m_field = std::make_unique<FieldBuild>();
@@ -267,6 +320,33 @@ private:
             return;
         }
         Formatting(w, hasParam, p);
+    }
+
+    void ListTableWord(const QByteArray& w, bool hasParam, int p) {
+        State& s = St();
+        if (w == "list") {
+            m_listBuild = RtfList();
+        } else if (w == "listlevel") {
+            m_listBuild.levels.append(RtfListLevel());
+        } else if (w == "listid" && hasParam) {
+            m_lists.insert(p, m_listBuild);
+        } else if (m_listBuild.levels.isEmpty()) {
+            return;
+        } else if ((w == "levelnfc" || w == "levelnfcn") && hasParam) {
+            m_listBuild.levels.last().nfc = p;
+        } else if (w == "leveltext") {
+            s.dest = Dest::LevelText;
+            m_listBuild.levels.last().text.clear();
+        } else if (w == "li" && hasParam) {
+            m_listBuild.levels.last().left = p;
+        } else if (w == "fi" && hasParam) {
+            m_listBuild.levels.last().first = p;
+        } else if (w == "u" && hasParam && s.dest == Dest::LevelText) {
+            Char(QChar(char16_t(p < 0 ? p + 65536 : p)), '?');
+            SkipFallback(s.uc);
+        } else if (w == "uc" && hasParam) {
+            s.uc = qMax(0, p);
+        }
     }
 
     QColor Colour(int index) const {
@@ -334,7 +414,11 @@ private:
         else if (w == "pard") {
             b = QTextBlockFormat();
             m_para.inTable = false;
-        } else if (w == "par") {
+            m_para.list = m_para.level = 0;
+        } else if (w == "ls" && hasParam)
+            m_para.list = qMax(0, p);
+        else if (w == "ilvl" && hasParam)
+            m_para.level = qBound(0, p, 8); else if (w == "par") {
             FlushParagraph(m_para.inTable);
         } else if (w == "sect" || w == "page") {
             FlushParagraph(m_para.inTable);
@@ -500,6 +584,16 @@ private:
                 m_colourDefault = true;
             }
             return;
+        case Dest::ListTable:
+        case Dest::ListOverride:
+            return;
+        case Dest::LevelText:
+            if (!m_listBuild.levels.isEmpty())
+                m_listBuild.levels.last().text += ch;
+            return;
+        case Dest::ListText:
+            AppendText(m_listText, ch, s.chr);
+            return;
         case Dest::Pict:
             if (std::isxdigit(byte))
                 m_pict->hex += char(byte);
@@ -613,6 +707,16 @@ private:
     // ---- paragraphs and tables
     void FlushParagraph(bool inTable) {
         m_current.format = m_para.block;
+        // An item of a known list gets its bullet or number from the list; otherwise the text
+        // written for it stays at the start of the paragraph.
+        if (m_para.list > 0 && m_overrides.contains(m_para.list) &&
+            m_lists.contains(m_overrides.value(m_para.list))) {
+            m_current.list = m_para.list;
+            m_current.level = m_para.level;
+        } else if (!m_listText.runs.isEmpty()) {
+            m_current.runs = m_listText.runs + m_current.runs;
+        }
+        m_listText = RtfParagraph();
         if (inTable) {
             m_cell.paragraphs.append(std::move(m_current));
         } else {
@@ -677,6 +781,11 @@ private:
     RtfCell m_cell;
     QList<RtfCell> m_rowCells;
     std::unique_ptr<RtfTable> m_table;
+    RtfList m_listBuild;
+    QMap<int, RtfList> m_lists;  // by \listid
+    QMap<int, int> m_overrides;  // \ls to \listid
+    int m_overrideList = 0;
+    RtfParagraph m_listText;
 };
 
 } // namespace

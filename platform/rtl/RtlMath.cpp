@@ -5,13 +5,27 @@
 
 namespace rtl {
 
+namespace {
+// An integral double to qint64: values past the range (a damaged file's sizes) saturate and a
+// NaN gives 0, where a plain conversion is undefined.
+qint64 Saturated(double integral) {
+    if (std::isnan(integral))
+        return 0;
+    if (integral >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (integral <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(integral);
+}
+} // namespace
+
 qint64 Round(double value) {
     // nearbyint follows the current rounding mode, which is to-nearest-even by default.
-    return qint64(std::nearbyint(value));
+    return Saturated(std::nearbyint(value));
 }
 
 qint64 Trunc(double value) {
-    return qint64(std::trunc(value));
+    return Saturated(std::trunc(value));
 }
 
 double Int(double value) {
@@ -23,11 +37,11 @@ double Frac(double value) {
 }
 
 qint64 Ceil(double value) {
-    return qint64(std::ceil(value));
+    return Saturated(std::ceil(value));
 }
 
 qint64 Floor(double value) {
-    return qint64(std::floor(value));
+    return Saturated(std::floor(value));
 }
 
 double IntPower(double base, int exponent) {

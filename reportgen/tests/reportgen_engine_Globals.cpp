@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace reportgen;
 
 TEST(Globals, LoadUnloadUsesFreshTempFolders) {
@@ -24,6 +28,47 @@ TEST(Globals, LoadUnloadUsesFreshTempFolders) {
     InitReportgenUnit();
     EXPECT_NE(Globals().TempBaseFolder, first);
     DoneReportgenUnit();
+}
+
+// A process killed in a run leaves its temporary folder; the next load removes it, and only it.
+TEST(Globals, TheNextLoadRemovesTheFoldersOfEndedProcesses) {
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const QString parent = temp.filePath("reportgen/");
+    auto folderWithLock = [&](const QString& name) {
+        QDir().mkpath(parent + name + "/Fus1");
+        QFile(parent + name + "/Fus1/Tmp-0000.fus").open(QIODevice::WriteOnly);
+        QFile lock(parent + name + "/reportgen.lck");
+        lock.open(QIODevice::WriteOnly);
+    };
+    folderWithLock("ABANDONNE");
+    folderWithLock("VIVANT");
+    QDir().mkpath(parent + "AUTRE"); // not one of ours: no lock file
+    // a live process holds its lock
+    const int held =
+        ::open(QFile::encodeName(parent + "VIVANT/reportgen.lck").constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    InitReportgenUnit();
+    const QString mine = Globals().TempBaseFolder;
+    EXPECT_TRUE(mine.startsWith(parent));
+    EXPECT_FALSE(QDir(parent + "ABANDONNE").exists());
+    EXPECT_TRUE(QFile::exists(parent + "VIVANT/Fus1/Tmp-0000.fus"));
+    EXPECT_TRUE(QDir(parent + "AUTRE").exists());
+    // this process's own folder is locked against the others
+    const int other = ::open(QFile::encodeName(mine + "reportgen.lck").constData(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    DoneReportgenUnit();
+    EXPECT_FALSE(QDir(mine).exists());
+    ::close(held);
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
 }
 
 TEST(Globals, VariablesAndPageNumber) {

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -131,7 +132,7 @@ TEST(ReportgenExports, LoadsWithEveryExport) {
 
 TEST(ReportgenExports, CreePDFWritesTheBurialAuthorisation) {
     ASSERT_NE(Lib().handle, nullptr) << dlerror();
-    Sample s(1200);
+    Sample s(2200); // 45 pages
     const QString pdf = s.dir.filePath(QStringLiteral("sortie/autorisation.pdf"));
     auto creePdf = Lib().get<CreePDFFn>("CreePDF");
     const int result = creePdf(0, Cp(s.report).constData(), Cp(pdf).constData(), 0, 0,
@@ -140,18 +141,23 @@ TEST(ReportgenExports, CreePDFWritesTheBurialAuthorisation) {
     printing::PdfSummary summary;
     QString error;
     ASSERT_TRUE(printing::readPdfSummary(pdf, summary, &error)) << error.toStdString();
-    ASSERT_GT(summary.pages, 20);
+    ASSERT_EQ(summary.pages, 45);
     EXPECT_EQ(summary.info.author, QStringLiteral("Quorvel"));
     EXPECT_EQ(summary.info.producer, QStringLiteral("reportgen"));
     EXPECT_EQ(summary.info.title, QStringLiteral("Impression reportgen > PDF"));
     EXPECT_EQ(summary.info.subject, QStringLiteral("autorisation.eta"));
     EXPECT_EQ(summary.pageMode, QStringLiteral("UseOutlines"));
-    ASSERT_EQ(summary.outlines.size(), 2);
+    // Packets of 20 pages whatever the merge thread's pace against the drawing.
+    ASSERT_EQ(summary.outlines.size(), 3);
     EXPECT_EQ(summary.outlines[0].title, QStringLiteral("Pages 1 - 20"));
     EXPECT_EQ(summary.outlines[0].children.size(), 20);
     EXPECT_EQ(summary.outlines[0].children[4].title, QStringLiteral("Page 5"));
     EXPECT_EQ(summary.outlines[0].children[4].page, 4);
-    EXPECT_EQ(summary.outlines[1].title, QStringLiteral("Pages 21 - %1").arg(summary.pages));
+    EXPECT_EQ(summary.outlines[1].title, QStringLiteral("Pages 21 - 40"));
+    EXPECT_EQ(summary.outlines[1].children.size(), 20);
+    EXPECT_EQ(summary.outlines[2].title, QStringLiteral("Pages 41 - 45"));
+    EXPECT_EQ(summary.outlines[2].children.size(), 5);
+    EXPECT_EQ(summary.outlines[2].children[4].page, 44);
     EXPECT_EQ(summary.destinations.size(), summary.pages);
     const QString text = PdfText(pdf);
     if (!text.isEmpty()) {
@@ -182,6 +188,20 @@ TEST(ReportgenExports, CreePDFRefusesBadPaths) {
             << c.pdf.toStdString();
     }
     EXPECT_TRUE(QFileInfo(folderAsFile).isDir());
+    // A read-only PDF is refused and kept.
+    const QString kept = s.dir.filePath(QStringLiteral("garde.pdf"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    QFile::setPermissions(kept, QFileDevice::ReadOwner);
+    EXPECT_EQ(creePdf(0, Cp(s.report).constData(), Cp(kept).constData(), 0, 0,
+                      Cp(s.data).constData(), "Silencieux=1"),
+              -2);
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ancien"));
 }
 
 TEST(ReportgenExports, ModifChampsRenamesTheReportsOfAFolder) {
@@ -424,6 +444,85 @@ TEST(ReportgenExports, TracedStatusRunLeavesTroubleshootingArchiveBesideThePdf) 
     for (const char* name :
          {"Buffer.app", "Buffer.txt", "defunts.txt", "autorisation.eta", "DbgInfos.txt"})
         EXPECT_TRUE(bytes.contains(name)) << name;
+}
+
+// A host with the trace switch beside the library, run under valgrind as a user would: no
+// invalid access in the PDF's finishing pass, and the unload at exit writes its last trace lines
+// through state that is still there.
+TEST(ReportgenExports, BurialPdfWithTheTraceIsValgrindClean) {
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        if (qgetenv("CI") == "true")
+            FAIL() << "valgrind is missing (scripts/setup)";
+        GTEST_SKIP() << "no valgrind";
+    }
+    QTemporaryDir bin;
+    for (const char* name : {"kalmora-host", "reportgen.so"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KALMORA_BIN_DIR "/") + QLatin1String(name),
+                                bin.filePath(QLatin1String(name))))
+            << name;
+    }
+    QFile trace(bin.filePath(QStringLiteral("reportgen.trc")));
+    ASSERT_TRUE(trace.open(QIODevice::WriteOnly));
+    trace.close();
+    QTemporaryDir work;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_ENABLE_REGEXP_JIT"), QStringLiteral("0")); // JIT code fools it
+    p.setProcessEnvironment(env);
+    p.start(valgrind, {QStringLiteral("--error-exitcode=99"), QStringLiteral("--quiet"),
+                       bin.filePath(QStringLiteral("kalmora-host")), QStringLiteral("burial-pdf"),
+                       work.path(), QStringLiteral("3")});
+    ASSERT_TRUE(p.waitForFinished(240000));
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << log.toStdString();
+    printing::PdfSummary summary;
+    QString error;
+    EXPECT_TRUE(printing::readPdfSummary(work.filePath(QStringLiteral("autorisation-inhumation.pdf")),
+                                         summary, &error))
+        << error.toStdString();
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray lines = trace.readAll();
+    EXPECT_TRUE(lines.contains("restore exit procedure chain"));
+    EXPECT_TRUE(lines.contains("Suppression du dossier temporaire"));
+}
+
+// A host that made no Qt application gets an error answer where the pages would be drawn,
+// never an abort.
+TEST(ReportgenExports, WithoutAnApplicationTheDrawingExportsAnswerAnError) {
+    Sample s;
+    QFile catalogue(s.dir.filePath(QStringLiteral("Fusion.lfg")));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+    catalogue.write(QByteArray(6, '\0'));
+    catalogue.close();
+    struct Case {
+        QStringList args;
+        const char* answer;
+    } const cases[] = {
+        {{QStringLiteral("CreePDF"), s.report, s.dir.filePath(QStringLiteral("a.pdf")), s.data},
+         "reponse=-2"},
+        {{QStringLiteral("RunEtat"), s.report, s.data}, "reponse=-1"},
+        {{QStringLiteral("ImprimeFus"), s.dir.filePath(QStringLiteral("Fusion.lfg"))},
+         "reponse=-2"},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        p.setProcessEnvironment(env);
+        QStringList args{QStringLiteral(KALMORA_BIN_DIR "/reportgen.so")};
+        for (const QString& a : c.args)
+            args << QString::fromLatin1(Cp(a));
+        p.start(QStringLiteral(KALMORA_BAREHOST), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.args[0].toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << c.args[0].toStdString() << p.readAllStandardError().data();
+        EXPECT_TRUE(out.contains(c.answer)) << out.data();
+    }
+    EXPECT_FALSE(QFile::exists(s.dir.filePath(QStringLiteral("a.pdf"))));
 }
 
 TEST(ReportgenExports, TooSmallPathBufferIsNeverOverrun) {

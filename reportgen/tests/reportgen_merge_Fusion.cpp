@@ -1,6 +1,7 @@
 #include "UDonnees.h"
 #include "UGlobals.h"
 #include "UPageFus.h"
+#include "UStatus.h"
 #include "UThreadFusion.h"
 
 #include "Cp1252.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -196,6 +198,11 @@ TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {
     settings.PacketSize = 2;
     settings.ReportPath = m.dir.filePath("etat.eta");
     TThreadFusion merge(m.doc, m.data, *m.folder, settings);
+    // status lines on, as a host without a window asks for them
+    FILE* out = std::tmpfile();
+    TStatusOutput& status = TStatusOutput::Instance();
+    status.SetStreams(out, out);
+    status.SetStatusLinesEnabled(true);
     // a reader loads every listed page while the merge writes
     std::atomic<int> readFailures{0}, reads{0};
     merge.Start();
@@ -209,8 +216,21 @@ TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {
         }
     }
     merge.Wait();
+    status.SetStatusLinesEnabled(false);
+    status.SetStreams(nullptr, nullptr);
+    std::rewind(out);
+    QByteArray lines;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        lines.append(buffer, qsizetype(n));
+    std::fclose(out);
     const int pages = m.folder->PageCount();
     EXPECT_GT(pages, 3);
+    QByteArray expected;
+    for (int i = 1; i <= pages; ++i)
+        expected += "{\"process\":\"rgn\",\"action\":\"page\",\"msg\":\"" +
+                    QByteArray::number(i) + "\"}\r\n";
+    EXPECT_EQ(lines, expected) << "one \"page\" line a merged page";
     EXPECT_EQ(readFailures.load(), 0);
     EXPECT_EQ(merge.PagesMerged(), pages);
     // two pages a packet: page files 0000, 0001 ...
@@ -230,6 +250,26 @@ TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {
     }
     TPageFus beyond;
     EXPECT_FALSE(beyond.LoadFromFile(*m.folder, pages));
+}
+
+// A reader that looks at the written pages late still gets the packets of the packet size.
+TEST(MergeFusion, PacketsFollowThePageCountsNotTheLooks) {
+    struct Case {
+        int handed, written, size;
+        QList<int> ends;
+    } const cases[] = {
+        {0, 20, 20, {20}},           {20, 45, 20, {40, 45}}, {0, 45, 20, {20, 40, 45}},
+        {5, 45, 20, {20, 40, 45}},   {0, 7, 0, {7}},          {40, 45, 20, {45}},
+        {0, 2000, 2000, {2000}},     {3, 3, 20, {}},
+    };
+    for (const Case& c : cases) {
+        QList<int> ends;
+        for (int handed = c.handed; handed < c.written;) {
+            handed = NextPacketEnd(handed, c.written, c.size);
+            ends << handed;
+        }
+        EXPECT_EQ(ends, c.ends) << c.handed << " " << c.written << " " << c.size;
+    }
 }
 
 TEST(MergeFusion, RendersPagesWithKeyPixels) {

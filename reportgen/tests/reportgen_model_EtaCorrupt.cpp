@@ -62,14 +62,15 @@ TEST(EtaCorrupt, InconsistentRecordsGiveFrenchMessages) {
          "Mauvais format de fichier"},
         {"oldest family", [](QByteArray& b) { b.replace(1, 6, "ETA120"); }, "ancien format"},
         {"no pages", [](QByteArray& b) { b[32] = 0; }, "aucune page"},
-        {"too many pages", [](QByteArray& b) { b[32] = 9; }, "tronqué"},
+        {"too many pages", [](QByteArray& b) { b[32] = 9; }, "tronqué : condition incomplète."},
         {"too many objects",
          [](QByteArray& b) {
              b[33] = '\xff';
              b[34] = '\xff';
          },
          "tronqué"},
-        {"section count", [](QByteArray& b) { b[586 + 34] = '\xff'; }, "tronqué"},
+        {"section count", [](QByteArray& b) { b[586 + 34] = '\xff'; },
+         "tronqué : page incomplète."},
         {"content length", [=](QByteArray& b) { Put32(b, objet + 411, 0xFFFFFFF0u); }, "tronqué"},
         {"page index", [=](QByteArray& b) { b[objet + 104] = 7; }, "n'existe pas"},
         {"band index", [=](QByteArray& b) { b[objet + 106] = 9; }, "n'existe pas"},

@@ -1,9 +1,11 @@
 #include "RichText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,113 @@ TEST(Rtf, RoundTripKeepsTextAttributesAndTables) {
     ASSERT_EQ(para.tabPositions().size(), 1);
     EXPECT_EQ(para.tabPositions()[0].position, 1000);
     EXPECT_TRUE(text.contains(QChar::LineSeparator) || text.contains('\n'));
+}
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(KALMORA_SOURCE_DIR "/platform/richtext/tests/fixtures/") +
+            QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+QTextBlock BlockWith(const QTextDocument& doc, const QString& text) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text().contains(text))
+            return b;
+    ADD_FAILURE() << text.toStdString();
+    return {};
+}
+
+// What a list paragraph shows: the bullet or number of its list, "" outside a list.
+QString ItemOf(const QTextDocument& doc, const QString& text) {
+    const QTextBlock b = BlockWith(doc, text);
+    QTextList* list = b.textList();
+    if (!list)
+        return QString();
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc:
+        return QStringLiteral("disc");
+    case QTextListFormat::ListCircle:
+        return QStringLiteral("circle");
+    default:
+        return list->itemText(b);
+    }
+}
+
+} // namespace
+
+// Files as a word processor saves them: list items keep their bullets and numbers, table
+// columns their widths, read and written back.
+TEST(Rtf, WordProcessorListsAndTableWidthsBothWays) {
+    TRichText lists;
+    ASSERT_TRUE(lists.SetRtf(Fixture("libreoffice-liste.rtf")));
+    const QString text = lists.PlainText();
+    for (const char* word : {"Concession n\xc2\xb0 12", "gras", "italique", "rouge",
+                             "\xc5\x92uvre, 15 \xe2\x82\xac.", "Caveau familial",
+                             "Pleine terre", "Demande d\xe2\x80\x99inhumation", "Fin"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+    TRichText back;
+    ASSERT_TRUE(back.SetRtf(lists.Rtf()));
+    EXPECT_EQ(back.PlainText(), text);
+    for (const TRichText* rt : {&lists, &back}) {
+        const QTextDocument& doc = rt->Document();
+        EXPECT_EQ(ItemOf(doc, "Caveau familial"), "disc");
+        EXPECT_EQ(ItemOf(doc, "Pleine terre"), "disc");
+        EXPECT_EQ(BlockWith(doc, "Caveau").textList(), BlockWith(doc, "Pleine").textList());
+        EXPECT_EQ(ItemOf(doc, "Demande"), "1.");
+        EXPECT_EQ(ItemOf(doc, "Autorisation du maire"), "2.");
+        EXPECT_EQ(ItemOf(doc, "Concession"), "");
+        EXPECT_EQ(ItemOf(doc, "Fin"), "");
+        EXPECT_TRUE(FormatAtText(const_cast<TRichText&>(*rt), "rouge").foreground().color() ==
+                    QColor(201, 33, 30));
+    }
+    // the written file numbers its items for every reader: list table and item texts
+    const QByteArray written = lists.Rtf();
+    EXPECT_TRUE(written.contains("\\listoverride\\listid1\\listoverridecount0\\ls1"));
+    EXPECT_TRUE(written.contains("\\ls2\\ilvl0 {\\listtext\\pard\\plain 2.\\tab}"));
+    // an item text without a list table stays in the text
+    TRichText legacy;
+    legacy.SetRtf("{\\rtf1\\ansi{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}{\\pntext\\'b7\\tab}Un\\par}");
+    EXPECT_EQ(legacy.PlainText(), QString::fromUtf8("\xc2\xb7\tUn\n"));
+
+    TRichText table;
+    ASSERT_TRUE(table.SetRtf(Fixture("libreoffice-tableau.rtf")));
+    const QByteArray once = table.Rtf();
+    EXPECT_TRUE(once.contains("\\trleft-55")) << once.constData();
+    EXPECT_TRUE(once.contains("\\cellx1814"));
+    EXPECT_TRUE(once.contains("\\cellx5443"));
+    EXPECT_TRUE(once.contains("\\cellx9694"));
+    TRichText tableBack;
+    ASSERT_TRUE(tableBack.SetRtf(once));
+    for (const TRichText* rt : {&table, &tableBack}) {
+        ASSERT_EQ(rt->TableCount(), 1);
+        const auto widths = rt->Table(0)->format().columnWidthConstraints();
+        ASSERT_EQ(widths.size(), 3);
+        // Column widths are held in the layout's 96-dpi units, written back as twips.
+        const double twips = 1440.0 / 96.0;
+        EXPECT_DOUBLE_EQ(widths[0].rawValue() * twips, 1869);
+        EXPECT_DOUBLE_EQ(widths[1].rawValue() * twips, 3629);
+        EXPECT_DOUBLE_EQ(widths[2].rawValue() * twips, 4251);
+        EXPECT_EQ(rt->Table(0)->cellAt(0, 1).firstCursorPosition().block().text(),
+                  QString::fromUtf8("Pr\xc3\xa9nom"));
+    }
+    // a table whose columns are not fixed is written with the widths it is laid out with
+    TRichText made;
+    QTextCursor cursor(&made.Document());
+    QTextTableFormat format;
+    format.setWidth(QTextLength(QTextLength::FixedLength, 8000));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 25),
+                                      QTextLength(QTextLength::PercentageLength, 75)});
+    cursor.insertTable(1, 2, format);
+    EXPECT_GT(made.TextHeight(), 0); // laid out
+    const QByteArray madeRtf = made.Rtf();
+    TRichText madeBack;
+    ASSERT_TRUE(madeBack.SetRtf(madeRtf));
+    const auto madeWidths = madeBack.Table(0)->format().columnWidthConstraints();
+    ASSERT_EQ(madeWidths.size(), 2);
+    EXPECT_NEAR(madeWidths[1].rawValue() / madeWidths[0].rawValue(), 3.0, 0.1) << madeRtf.constData();
 }
 
 TEST(Rtf, WritesWindows1252Escapes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace rtl;
 
 TEST(RtlMath, RoundHalvesToEven) {
@@ -34,6 +36,14 @@ TEST(RtlMath, TruncFracInt) {
     EXPECT_DOUBLE_EQ(Frac(2.25), 0.25);
     EXPECT_EQ(Ceil(-1.5), -1);
     EXPECT_EQ(Floor(-1.5), -2);
+    // out of range: saturated, never undefined
+    const qint64 top = std::numeric_limits<qint64>::max(), bottom = std::numeric_limits<qint64>::min();
+    for (auto f : {Round, Trunc, Ceil, Floor}) {
+        EXPECT_EQ(f(1.8e32), top);
+        EXPECT_EQ(f(-1e300), bottom);
+        EXPECT_EQ(f(std::numeric_limits<double>::infinity()), top);
+        EXPECT_EQ(f(std::numeric_limits<double>::quiet_NaN()), 0);
+    }
 }
 
 TEST(RtlMath, RoundToUsesEvenHalvesAndSimpleRoundToGoesAway) {
