@@ -141,6 +141,7 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
         GIS = new gis::TGIS_ViewerWnd(panelcarto);
         GIS->setObjectName(QStringLiteral("GIS"));
         layout->addWidget(GIS);
+        GIS->hide(); // shown once a map is loaded
         GIS->CS = gis::TGIS_CSUnknownCoordinateSystem();
 
         GIS_Scale = new gis::TGIS_ControlScale(panelcarto);
@@ -325,8 +326,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     WriteToLog(QStringLiteral("<ChargeCarto> END"));
     userContext->initUserContext(ParamDict.value(QStringLiteral("ZAZ_CURRENT_USER")), connectionText,
                                  ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
-    cLogFileName = QStringLiteral("CartoLogs\\") +
-                   QFileInfo(userContext->logFileNameFor(QStringLiteral("Main"))).fileName();
+    cLogFileName = userContext->logFileNameFor(QStringLiteral("Main"));
     fillStatisticFields();
 
     mnuPopUp->clear();
@@ -706,11 +706,16 @@ bool TQrvMainControl::addWorksLayerFromDatabase() {
     const QString table = borneConnected ? QStringLiteral("KM_COUCHE_TRAV") : QStringLiteral("BI_COUCHE_TRAV");
     const QString fid = borneConnected ? QStringLiteral("ID") : QStringLiteral("ID_C");
     auto works = std::make_shared<qvcarto::WKBLayer>();
-    bool ok = works->initLayer(connectionText, QStringLiteral("GEOMETRIE"), fid, table,
-                               borneConnected ? QStringLiteral("CD_T") : QStringLiteral("ID_T"),
-                               schemaPrefix(ParamDict), userContext.get(), nullptr, true);
     std::shared_ptr<gis::TGIS_LayerVector> layer;
     QString reason;
+    bool ok = false;
+    try {
+        ok = works->initLayer(connectionText, QStringLiteral("GEOMETRIE"), fid, table,
+                              borneConnected ? QStringLiteral("CD_T") : QStringLiteral("ID_T"),
+                              schemaPrefix(ParamDict), userContext.get(), nullptr, true);
+    } catch (const std::exception& e) {
+        reason = messageOf(e);
+    }
     if (ok) {
         try {
             layer = works->getLayer(gis::GisWholeWorld(), GIS, table);
@@ -722,7 +727,7 @@ bool TQrvMainControl::addWorksLayerFromDatabase() {
                 reason = works->getErrorMessage();
             ok = false;
         }
-    } else {
+    } else if (reason.isEmpty()) {
         reason = works->getErrorMessage();
     }
     if (!ok) {

@@ -133,6 +133,17 @@ QString writeProject(const QString& folder, const Options& options) {
     put("FLD_DECOUP2_NOM", QStringLiteral("ID_DECOUP"));
     put("FLD_DECOUP2_LIBELLE", QStringLiteral("LIBELLE"));
     put("LOGGER", QStringLiteral("ON"));
+    if (options.withWorksLayerFile) {
+        gis::TGIS_LayerSHP works;
+        works.Build(dir.filePath(QStringLiteral("travaux.shp")), e, gis::gisShapeTypePolygon,
+                    gis::gisDimensionXY);
+        works.AddField(QStringLiteral("CD_T"), gis::gisFieldTypeNumber, 10);
+        gis::TGIS_Shape* s = works.CreateShape(gis::gisShapeTypePolygon);
+        rectangle(s, e.XMin + 1, e.YMin + 1, 4, 4);
+        s->SetField(QStringLiteral("CD_T"), 1);
+        works.SaveData();
+        put("NAME_TRAVAUX", QStringLiteral("Travaux"));
+    }
     for (const QString& line : options.productExtra.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         ini.writeString(k, line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
     struct Section {
@@ -151,8 +162,11 @@ QString writeProject(const QString& folder, const Options& options) {
          {"Area.Color=$7ED18F", "Area.OutlineColor=$303030", "Area.OutlineWidth=-1",
           "Label.Field=NUM_EMPL", "Label.Font.Size=7", "Label.Position=MIDDLECENTER"}},
     };
+    QList<Section> sections(std::begin(layers), std::end(layers));
+    if (options.withWorksLayerFile)
+        sections.append({"travaux.shp", "Travaux", {"Area.Color=$30A0F0"}});
     int n = 0;
-    for (const Section& s : layers) {
+    for (const Section& s : sections) {
         const QString section = gis::TGIS_Project::LayerSection(++n);
         ini.writeString(section, QStringLiteral("Path"), QString::fromLatin1(s.path));
         ini.writeString(section, QStringLiteral("Name"), QString::fromLatin1(s.name));

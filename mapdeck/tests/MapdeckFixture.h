@@ -20,6 +20,7 @@ struct Plot {
 struct Options {
     bool withCemeteryLayer = true;
     bool withLocationLayer = true;
+    bool withWorksLayerFile = false; // a works layer of the project's own (no database one)
     QString productExtra; // more "KEY=value" lines for [KALMORA], separated by "\n"
 };
 
