@@ -41,6 +41,11 @@ gis::TGIS_Extent site() {
 
 void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
     QSqlQuery q(db);
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            throw std::runtime_error((q.lastError().text() + QStringLiteral(" : ") + sql).toStdString());
+        return;
+    }
     if (!q.prepare(sql))
         throw std::runtime_error((q.lastError().text() + QStringLiteral(" : ") + sql).toStdString());
     for (const QVariant& v : values)
