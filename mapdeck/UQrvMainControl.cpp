@@ -740,7 +740,8 @@ bool TQrvMainControl::addWorksLayerFromDatabase() {
         return false;
     }
     WriteToLog(QStringLiteral("<ChargeCarto> Layer Travaux initialized"));
-    GIS->Add(layer);
+    if (GIS->ZOrder(layer.get()) < 0) // the reader puts its layer in the viewer itself
+        GIS->Add(layer);
     WriteToLog(QStringLiteral("<ChargeCarto> Layer Travaux loaded in map"));
     layer->Caption = QStringLiteral("Travaux");
     layer->UseRTree = true;
