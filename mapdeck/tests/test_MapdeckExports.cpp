@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <functional>
 
 using namespace mapdeck;
@@ -405,4 +407,66 @@ TEST_F(MapdeckLoad, UpdatesAreTakenOverWholeOrNotAtAll) {
     std::memset(fields, 0, sizeof fields);
     call<bool>("getFieldsList", "Emplacements", static_cast<char*>(fields));
     EXPECT_EQ(QString::fromLatin1(fields), QStringLiteral("ID_CARTO"));
+}
+
+TEST_F(MapdeckLoad, MenusFollowTheUserAndTheProductVersion) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("menus"));
+        db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO KM_DIV (TYPE, CODE, PARAM, NUMERO, VALEUR) VALUES ('CONF_CARTO', "
+            "'CARTO_USER_CONTEXT', 'TEST', 1, 'THM:4;ETIQ:3;COUCHE_INVIS:Cimetiere;OPT1:1;')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("menus"));
+    const QString p = project(QStringLiteral("projet"));
+    struct Case {
+        const char* version;
+        bool newer;
+    } cases[] = {{"04.03.000", true}, {"04.01.000", false}};
+    for (const Case& c : cases) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version"));
+            db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec(QStringLiteral("UPDATE APPLI SET VERSION_PRG = '%1'").arg(QString::fromLatin1(c.version)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("version"));
+        Host host;
+        ASSERT_TRUE(host.create());
+        ASSERT_TRUE(host.load(mapParams(p, connection))) << host.error().toStdString();
+        QMenu* menu = host.window.findChild<QMenu*>(QStringLiteral("mnuPopUp"));
+        ASSERT_NE(menu, nullptr);
+        auto item = [&](const char* name) {
+            QAction* found = nullptr;
+            for (QAction* a : menu->findChildren<QAction*>())
+                if (a->objectName() == QLatin1String(name))
+                    found = a;
+            return found;
+        };
+        ASSERT_NE(item("duree"), nullptr);
+        EXPECT_TRUE(item("duree")->isChecked()) << c.version; // the saved theme's handler ran
+        EXPECT_FALSE(item("aucune")->isChecked());
+        EXPECT_FALSE(item("smooth")->isChecked());
+        EXPECT_EQ(item("concessiontc") != nullptr, c.newer) << c.version;
+        EXPECT_EQ(item("derniertitulaire") != nullptr, c.newer) << c.version;
+        EXPECT_NE(item("dateecheance"), nullptr);
+        QMenu* layers = menu->findChild<QMenu*>(QStringLiteral("layers"));
+        ASSERT_NE(layers, nullptr);
+        int masked = 0;
+        for (QAction* a : layers->actions()) {
+            if (a->text() == QLatin1String("Cimetiere")) {
+                ++masked;
+                EXPECT_FALSE(a->isChecked()); // masked by the user: loaded invisible
+            }
+        }
+        EXPECT_EQ(masked, 1);
+        // refreshMap gives the items their captions again.
+        item("view_all")->setText(QStringLiteral("?"));
+        call<void>("refreshMap");
+        EXPECT_EQ(item("view_all")->text(), QStringLiteral("Tout voir"));
+    }
 }
