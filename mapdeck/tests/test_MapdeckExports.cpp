@@ -4,6 +4,7 @@
 #include "MapdeckTestDb.h"
 
 #include "GisLayerSHP.h"
+#include "MapdeckExports.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -386,6 +387,11 @@ TEST_F(MapdeckLoad, UpdatesAreTakenOverWholeOrNotAtAll) {
         update.SaveData();
     }
     QFile::copy(folder + QStringLiteral("/divisions.dbf"), folder + QStringLiteral("/plots2.dbf"));
+    // A part of the set that is a link to a file elsewhere: the update neither follows nor
+    // removes it.
+    const QString outside = work.file(QStringLiteral("outside.qix"));
+    QFile::copy(folder + QStringLiteral("/divisions.dbf"), outside);
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/plots.qix")));
     const QByteArray before = digest(folder + QStringLiteral("/plots.dbf"));
     const QByteArray other = digest(folder + QStringLiteral("/plots2.dbf"));
 
@@ -404,6 +410,8 @@ TEST_F(MapdeckLoad, UpdatesAreTakenOverWholeOrNotAtAll) {
     call<void>("loadMapUpdates");
     EXPECT_EQ(digest(folder + QStringLiteral("/plots.dbf")), digest(edition + QStringLiteral("/plots.dbf")));
     EXPECT_EQ(digest(folder + QStringLiteral("/plots2.dbf")), other);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/plots.qix")).isSymLink());
+    EXPECT_EQ(digest(outside), other);
     std::memset(fields, 0, sizeof fields);
     call<bool>("getFieldsList", "Emplacements", static_cast<char*>(fields));
     EXPECT_EQ(QString::fromLatin1(fields), QStringLiteral("ID_CARTO"));
@@ -469,4 +477,49 @@ TEST_F(MapdeckLoad, MenusFollowTheUserAndTheProductVersion) {
         call<void>("refreshMap");
         EXPECT_EQ(item("view_all")->text(), QStringLiteral("Tout voir"));
     }
+}
+
+TEST_F(MapdeckLoad, ATextLongerThanItsBufferIsRefused) {
+    const QString p = project(QStringLiteral("projet"));
+    {
+        // 1,500 cemeteries of 15-character codes: more than the list buffer holds.
+        gis::TGIS_LayerSHP outline;
+        outline.Build(QFileInfo(p).absolutePath() + QStringLiteral("/cimetiere.shp"),
+                      gis::GisExtent(652000, 6862000, 652100, 6862100), gis::gisShapeTypePolygon,
+                      gis::gisDimensionXY);
+        outline.AddField(QStringLiteral("CODE_CIM"), gis::gisFieldTypeString, 20);
+        for (int i = 0; i < 1500; ++i) {
+            gis::TGIS_Shape* s = outline.CreateShape(gis::gisShapeTypePolygon);
+            const double x = 652000 + (i % 40) * 2, y = 6862000 + (i / 40) * 2;
+            s->AddPart();
+            for (const auto& pt : {gis::TGIS_Point{x, y}, {x, y + 1}, {x + 1, y + 1}, {x, y}})
+                s->AddPoint(pt);
+            s->SetField(QStringLiteral("CODE_CIM"), QStringLiteral("CIMETIERE-%1").arg(i, 5, 10, QLatin1Char('0')));
+        }
+        outline.SaveData();
+    }
+    Host host;
+    ASSERT_TRUE(host.create());
+    ASSERT_TRUE(host.load(mapParams(p, connection))) << host.error().toStdString();
+    static char buffer[kListBufferSize];
+    std::memset(buffer, 'Q', sizeof buffer);
+    EXPECT_EQ(call<bool>("getCemeteryList", static_cast<char*>(buffer)), 0);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[1], 'Q');
+    EXPECT_EQ(host.count(kError), 1);
+    EXPECT_TRUE(host.error().startsWith(
+        QStringLiteral("Dépassement de la limite de taille de chaine de caractères :")))
+        << host.error().toStdString();
+}
+
+TEST_F(MapdeckLoad, LoadProjectOpensAProjectWithoutTheProductLayers) {
+    Host host;
+    ASSERT_TRUE(host.create());
+    EXPECT_EQ(call<bool>("LoadProject", ""), 0);
+    EXPECT_EQ(host.error(), QStringLiteral("Impossible de trouver le projet TatukGIS"));
+    EXPECT_EQ(host.count(kError), 1);
+    const QByteArray p = text(project(QStringLiteral("projet")));
+    EXPECT_EQ(call<bool>("LoadProject", p.constData()), 1);
+    EXPECT_EQ(host.count(kError), 1);
+    EXPECT_TRUE(host.list("getLayerList").split(QLatin1Char(',')).contains(QStringLiteral("Emplacements")));
 }
