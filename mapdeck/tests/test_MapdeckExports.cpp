@@ -523,3 +523,51 @@ TEST_F(MapdeckLoad, LoadProjectOpensAProjectWithoutTheProductLayers) {
     EXPECT_EQ(host.count(kError), 1);
     EXPECT_TRUE(host.list("getLayerList").split(QLatin1Char(',')).contains(QStringLiteral("Emplacements")));
 }
+
+TEST_F(MapdeckLoad, EditorConfigurationBesideTheLibraryMustNameTheThreeDrawingTools) {
+    // A copy of the library in a folder of its own, with its "ParamCarto/appconfig.json".
+    const QString folder = work.file(QStringLiteral("lib"));
+    QDir().mkpath(folder + QStringLiteral("/ParamCarto"));
+    const QString copy = folder + QStringLiteral("/mapdeck.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KALMORA_BIN_DIR "/mapdeck.so"), copy));
+    void* handle = dlopen(QFile::encodeName(copy).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto test = reinterpret_cast<bool (*)(const char*)>(dlsym(handle, "testValidTatukProject"));
+    auto freeControl = reinterpret_cast<void (*)()>(dlsym(handle, "FreeMainControl"));
+
+    const QString p = project(QStringLiteral("valid"));
+    const QString projectFolder = QFileInfo(p).absolutePath();
+    QFile tc(projectFolder + QStringLiteral("/TOMBE_TC.ini"));
+    tc.open(QIODevice::WriteOnly);
+    tc.write("[TatukGIS Layer 3]\nArea.Color=$FF0000\n");
+    tc.close();
+    QFile zones(projectFolder + QStringLiteral("/HabillageKMW_Zones.shp"));
+    zones.open(QIODevice::WriteOnly);
+    zones.close();
+    struct Case {
+        const char* what;
+        const char* json;
+        bool valid;
+    } cases[] = {
+        {"three tools and another",
+         R"({"tools":[{"name":"emplacement_rectangulaire_zone"},{"name":"Emplacement_Polygone_Zone"},)"
+         R"({"name":"polyline"},{"name":"texte"}]})",
+         true},
+        {"polyline twice",
+         R"({"tools":[{"name":"emplacement_rectangulaire_zone"},{"name":"emplacement_polygone_zone"},)"
+         R"({"name":"polyline"},{"name":"polyline"}]})",
+         false},
+        {"two tools", R"({"tools":[{"name":"polyline"},{"name":"emplacement_polygone_zone"}]})", false},
+        {"not JSON", "tools: polyline", false},
+    };
+    const QByteArray path = text(p);
+    for (const Case& c : cases) {
+        QFile config(folder + QStringLiteral("/ParamCarto/appconfig.json"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(c.json);
+        config.close();
+        EXPECT_EQ(test(path.constData()), c.valid) << c.what;
+    }
+    freeControl();
+    dlclose(handle);
+}
