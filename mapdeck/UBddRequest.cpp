@@ -7,7 +7,14 @@
 #include "Dialogs.h"
 #include "UConnection.h"
 
+#include "FormatSettings.h"
+#include "RtlDateFormat.h"
+#include "RtlDateTime.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace mapdeck {
 namespace {
@@ -423,6 +430,78 @@ quint32 TBddRequest::getMsgHandle() {
         showRequestError(s.shown, messageOf(e));
         return 0;
     }
+}
+
+QString TBddRequest::getLocalIP() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return QStringLiteral("7.0.0.1");
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found)
+        return QStringLiteral("7.0.0.1");
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    return QString::fromLatin1(text);
+}
+
+namespace {
+
+QString lockStampFormat() {
+    const rtl::FormatSettings& f = rtl::DefaultFormatSettings();
+    return f.ShortDateFormat + QLatin1Char(' ') + f.LongTimeFormat;
+}
+
+} // namespace
+
+bool TBddRequest::IsLocked() {
+    if (!connectionADO)
+        connectionADO = qvcarto::Connection::getConnection(connectString);
+    const QStringList values =
+        column(withValues({QStringLiteral("SELECT VALEUR FROM ") + schema +
+                               QStringLiteral("KM_DIV WHERE TYPE="),
+                           QStringLiteral(" AND CODE=")},
+                          {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")}),
+               QStringLiteral("VALEUR"));
+    const QString me = getLocalIP();
+    const rtl::TDateTime now = rtl::Now();
+    for (const QString& v : values) {
+        if (v.isEmpty())
+            continue;
+        const QStringList parts = v.split(QLatin1Char(';'));
+        if (parts.size() < 2)
+            throw std::runtime_error("verrou illisible : " + v.toStdString());
+        const rtl::TDateTime stamp = rtl::StrToDateTime(parts[1]); // raises when unreadable
+        if (parts[0].compare(me, Qt::CaseInsensitive) != 0 && rtl::IncSecond(stamp, 360) > now)
+            return true;
+    }
+    return false;
+}
+
+bool TBddRequest::IsLockedOtherMachine() {
+    if (!connectionADO)
+        connectionADO = qvcarto::Connection::getConnection(connectString);
+    const QStringList values =
+        column(withValues({QStringLiteral("SELECT VALEUR FROM ") + schema +
+                               QStringLiteral("KM_DIV WHERE TYPE="),
+                           QStringLiteral(" AND CODE=")},
+                          {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")}),
+               QStringLiteral("VALEUR"));
+    for (const QString& v : values)
+        if (!v.isEmpty())
+            return true;
+    return false;
+}
+
+bool TBddRequest::SetLock() {
+    return writeSetting(QStringLiteral("LOCK"), getLocalIP() + QLatin1Char(';') +
+                                                    rtl::FormatDateTime(lockStampFormat(), rtl::Now()));
+}
+
+bool TBddRequest::UnLock() {
+    return writeSetting(QStringLiteral("LOCK"), QStringLiteral(""));
 }
 
 void TBddRequest::closeConnexion() {

@@ -91,6 +91,15 @@ public:
     bool IsApplicationUpdate();
     bool SetApplicationUpdate();
     quint32 getMsgHandle();
+    // The plan-edit lock row ("address;time stamp", empty when free), shared with the plan
+    // editor: held by another workstation when written by another address less than 360 seconds
+    // ago. IsLocked raises on a value it cannot read.
+    bool IsLocked();
+    bool IsLockedOtherMachine();
+    bool SetLock();
+    bool UnLock();
+    // This workstation's IPv4 address in dotted form ("7.0.0.1" when its name does not resolve).
+    static QString getLocalIP();
     void closeConnexion();
 
 private:

@@ -10,6 +10,9 @@
 #include "UMapParams.h"
 #include "UUserContext.h"
 
+#include <QDateTime>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace mapdeck;
@@ -199,4 +202,40 @@ TEST_F(MapRequests, WrapperThresholdsDictionaryAndSelection) {
     const int first = int(w.getStoredLegend().size());
     EXPECT_EQ(int(w.getStoredLegend().size()), first); // the header goes once
     EXPECT_TRUE(w.getStoredLegend().join(QLatin1Char('\n')).contains(QStringLiteral("Label.Allocator")));
+}
+
+TEST_F(MapRequests, PlanEditLockOfAnotherWorkstationLastsSixMinutes) {
+    TBddRequest r;
+    r.initConnection(connection, QString());
+    EXPECT_FALSE(r.IsLocked());
+    EXPECT_FALSE(r.IsLockedOtherMachine());
+    ASSERT_TRUE(r.UnLock()); // no row yet: an empty one is inserted
+    EXPECT_FALSE(r.IsLockedOtherMachine());
+    ASSERT_TRUE(r.SetLock());
+    EXPECT_FALSE(r.IsLocked()); // this workstation's own lock
+    EXPECT_TRUE(r.IsLockedOtherMachine());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+    db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+    ASSERT_TRUE(db.open());
+    auto writeLock = [&](const QString& value) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE KM_DIV SET VALEUR = ? WHERE TYPE = 'CONF_CARTO' AND CODE = 'LOCK'"));
+        q.addBindValue(value);
+        ASSERT_TRUE(q.exec());
+    };
+    auto stamp = [](int secondsAgo) {
+        return QDateTime::currentDateTime().addSecs(-secondsAgo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    const QString other = TBddRequest::getLocalIP() == QLatin1String("10.9.8.7") ? QStringLiteral("10.9.8.6")
+                                                                                 : QStringLiteral("10.9.8.7");
+    writeLock(other + QLatin1Char(';') + stamp(350));
+    EXPECT_TRUE(r.IsLocked());
+    writeLock(other + QLatin1Char(';') + stamp(370));
+    EXPECT_FALSE(r.IsLocked());
+    writeLock(QStringLiteral("no stamp"));
+    EXPECT_THROW(r.IsLocked(), std::exception);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lock"));
 }
