@@ -571,3 +571,20 @@ TEST_F(MapdeckLoad, EditorConfigurationBesideTheLibraryMustNameTheThreeDrawingTo
     freeControl();
     dlclose(handle);
 }
+
+TEST_F(MapdeckLoad, NavigationWidgetSitsAtTheRightEdge) {
+    const QString p = project(QStringLiteral("projet"));
+    struct Case {
+        int width;
+        int left;
+    } cases[] = {{60, 10}, {61, 1}, {900, 840}};
+    for (const Case& c : cases) {
+        Host host;
+        ASSERT_TRUE(call<bool>("CreateMainControl", host.parent, host.sink, int32_t(c.width), int32_t(400),
+                               int32_t(0), int32_t(0)));
+        ASSERT_TRUE(host.load(mapParams(p, connection)));
+        QWidget* nav = host.window.findChild<QWidget*>(QStringLiteral("mapCtrl"));
+        ASSERT_NE(nav, nullptr);
+        EXPECT_EQ(nav->x(), c.left) << c.width;
+    }
+}
