@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -242,6 +243,18 @@ void TQrvMainControl::SetSize(int w, int h, int left, int top) {
     }
 }
 
+void TQrvMainControl::Pause(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() <= milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void TQrvMainControl::onBuildingPrint() {
+    IdBtnClicked = 3;
+    winmsg::SendMessage(FMsgHandle, kMsgControl, 0, 0);
+}
+
 void TQrvMainControl::maskWindow() {
     if (bldMgr)
         bldMgr->hideManager();
@@ -286,6 +299,13 @@ void TQrvMainControl::fillStatisticFields() {
 }
 
 bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
+    if (loading)
+        return false;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(loading);
     cWriteToLog = true;
     containsExternalLayer = false;
     for (auto& w : ListLayersCarto)
@@ -437,6 +457,9 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         bldMgr->loadAllColumbarium();
         bldMgr->updateDataBase();
         (void)buildings;
+        // The vault panel's selection, opening and hint notices come with the selection
+        // handling; its print request is answered here.
+        bldMgr->OnPrintForm = [this](BuildingManager*) { onBuildingPrint(); };
     }
 
     if (!containsExternalLayer) {

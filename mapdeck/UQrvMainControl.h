@@ -72,6 +72,10 @@ public:
     void maskWindow();
     void WriteToLog(const QString& text) const;
     void SetSize(int width, int height, int left, int top);
+    // Processes pending events until more than milliseconds have passed.
+    void Pause(int milliseconds);
+    // The building view's print request: the host then reads 3 (print) from getClickedControl.
+    void onBuildingPrint();
 
     // Loading and projects
     bool ChargeCarto(const QString& lstParams);
@@ -208,6 +212,7 @@ private:
     QAction* selectedLabelItem = nullptr;
     bool menuBuilt = false;
     bool lastSortFlag = true;
+    bool loading = false; // a load that the host re-enters (from a notice) is refused
 };
 
 } // namespace mapdeck

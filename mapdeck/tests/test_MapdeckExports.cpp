@@ -588,3 +588,21 @@ TEST_F(MapdeckLoad, NavigationWidgetSitsAtTheRightEdge) {
         EXPECT_EQ(nav->x(), c.left) << c.width;
     }
 }
+
+TEST_F(MapdeckLoad, ALoadStartedFromANoticeOfAnotherLoadIsRefused) {
+    const QString good = mapParams(project(QStringLiteral("projet")), connection);
+    Host host;
+    QList<int> nested;
+    const HWND sink = winmsg::RegisterSink([&](winmsg::UINT msg, winmsg::WPARAM, winmsg::LPARAM) {
+        if (msg == kError)
+            nested << call<bool>("ChargeCarto", good.toUtf8().constData());
+        return winmsg::LRESULT(0);
+    });
+    ASSERT_TRUE(call<bool>("CreateMainControl", host.parent, sink, 900, 600, 0, 0));
+    EXPECT_FALSE(host.load(mapParams(work.file(QStringLiteral("none.ttkgp")), connection)));
+    EXPECT_EQ(nested, QList<int>{0});
+    EXPECT_EQ(host.error(), QStringLiteral("Impossible de trouver le projet TatukGIS"));
+    // Once the first load is over, the next one runs.
+    EXPECT_TRUE(host.load(good));
+    winmsg::UnregisterWindow(sink);
+}
