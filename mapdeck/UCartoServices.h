@@ -10,6 +10,7 @@
 
 #include "GisTypes.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -83,6 +83,18 @@ QStringList stemFiles(const QString& folder, const QString& stem) {
 
 } // namespace
 
+QString resolveLayerSetPath(const QString& path, const QString& projectFolder) {
+    QString resolved;
+    if (path.contains(QLatin1String("..\\")))
+        resolved = QFileInfo(projectFolder).absolutePath() + QLatin1Char('/') +
+                   QString(path).remove(QStringLiteral("..")).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    else if (!path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')))
+        resolved = projectFolder + QLatin1Char('/') + path;
+    else
+        resolved = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(resolved);
+}
+
 TQrvMainControl::TQrvMainControl() : dateReference(QDateTime::currentDateTime()) {
     cLogFileName = kMainLog;
 }
@@ -511,15 +523,7 @@ void TQrvMainControl::layerSetPass() {
             suffix.compare(QLatin1String("ttkwp"), Qt::CaseInsensitive) != 0)
             continue;
         WriteToLog(QStringLiteral("<ChargeCarto> file is ttkls or ttkwp"));
-        QString resolved;
-        if (path.contains(QLatin1String("..\\")))
-            resolved = QFileInfo(folder).absolutePath() + QLatin1Char('/') +
-                       QString(path).remove(QStringLiteral("..")).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        else if (!path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')))
-            resolved = folder + QLatin1Char('/') + path;
-        else
-            resolved = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        resolved = QDir::cleanPath(resolved);
+        const QString resolved = resolveLayerSetPath(path, folder);
         WriteToLog(QStringLiteral("<ChargeCarto> Read the file=") + resolved);
         // A layer-set file met twice gives one layer and one wrapper.
         if (seen.contains(resolved, Qt::CaseInsensitive))
@@ -589,8 +593,39 @@ std::shared_ptr<gis::TGIS_LayerVector> TQrvMainControl::memoryCopyOf(gis::TGIS_L
 }
 
 void TQrvMainControl::styleEditingLayer(gis::TGIS_LayerVector& layer) {
+    // The base style of the editing layers; the painting of each shape from its own attributes
+    // comes with the layer painting.
     layer.SetExtent(GIS->VisibleExtent());
     layer.SetVisible(true);
+    gis::TGIS_ParamsSection& p = layer.Params();
+    const QColor blue(0, 0, 255);
+    const QString name = layer.Name;
+    if (name.compare(QLatin1String("QVEditingLayerLabel"), Qt::CaseInsensitive) == 0) {
+        p.Marker.Size = 0;
+        p.Marker.Color = Qt::white;
+        p.Marker.Pattern = gis::gisBsClear;
+        p.Marker.OutlineWidth = 0;
+        p.Label.Value.clear();
+        p.Label.Field = QStringLiteral("TEXT");
+        p.Label.FontColor = Qt::black;
+        p.Label.Color = Qt::black;
+        p.Label.FontSize = 14;
+        p.Label.Position = gis::gisLabelPositionMiddleCenter;
+        p.Label.Alignment = gis::gisLabelAlignmentCenter;
+        p.Label.Allocator = true;
+    } else if (name.compare(QLatin1String("QVEditingLayerPoint"), Qt::CaseInsensitive) == 0) {
+        p.Marker.Size = -5;
+        p.Marker.Color = blue;
+        p.Marker.Pattern = gis::gisBsSolid;
+        p.Marker.Style = gis::gisMarkerStyleCircle;
+    } else if (name.compare(QLatin1String("QVEditingLayerZone"), Qt::CaseInsensitive) == 0) {
+        p.Area.Pattern = gis::gisBsSolid;
+        p.Area.Color = blue;
+    } else if (name.compare(QLatin1String("QVEditingLayerLine"), Qt::CaseInsensitive) == 0) {
+        p.Line.Style = gis::gisPsSolid;
+        p.Line.OutlineWidth = 2;
+        p.Line.Color = blue;
+    }
 }
 
 bool TQrvMainControl::projectLayerPass(QList<int>& met) {

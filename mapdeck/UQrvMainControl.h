@@ -54,6 +54,11 @@ enum : UINT {
     kMsgPrinted = 7032,
 };
 
+// Where a layer-set path of the project points: with "..\\", the parent of the project's folder
+// followed by the path without its ".."; a bare file name, into the project's folder; any other
+// path as written ("\\" read as "/").
+QString resolveLayerSetPath(const QString& path, const QString& projectFolder);
+
 class TQrvMainControl {
 public:
     TQrvMainControl();
