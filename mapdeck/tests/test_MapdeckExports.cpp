@@ -606,3 +606,41 @@ TEST_F(MapdeckLoad, ALoadStartedFromANoticeOfAnotherLoadIsRefused) {
     EXPECT_TRUE(host.load(good));
     winmsg::UnregisterWindow(sink);
 }
+
+TEST_F(MapdeckLoad, UpdateComparesChecksumSizeAndTime) {
+    const QString p = project(QStringLiteral("projet"));
+    const QString folder = QFileInfo(p).absolutePath();
+    const QString edition = folder + QStringLiteral("/Edition");
+    Host host;
+    ASSERT_TRUE(host.create());
+    ASSERT_TRUE(host.load(mapParams(p, connection)));
+    // A reload from the files drops the selection field the load adds: it shows which layers
+    // were taken over.
+    auto fields = [] {
+        char buffer[256] = {};
+        call<bool>("getFieldsList", "Emplacements", static_cast<char*>(buffer));
+        return QString::fromLatin1(buffer);
+    };
+    const QString loaded = QStringLiteral("ID_CARTO,NUM_EMPL,QV_SELECT");
+    QDir().mkpath(edition);
+    call<void>("loadMapUpdates"); // the Edition folder lacks the file: left as loaded
+    EXPECT_EQ(fields(), loaded);
+    for (const char* ext : {"shp", "shx", "dbf"})
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/plots.%1").arg(QLatin1String(ext)),
+                                edition + QStringLiteral("/plots.%1").arg(QLatin1String(ext))));
+    const QDateTime stamp = QFileInfo(folder + QStringLiteral("/plots.shp")).lastModified();
+    {
+        QFile f(edition + QStringLiteral("/plots.shp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    call<void>("loadMapUpdates"); // same checksum, size and time: left as loaded
+    EXPECT_EQ(fields(), loaded);
+    {
+        QFile f(edition + QStringLiteral("/plots.shp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    call<void>("loadMapUpdates"); // only the time differs: taken over
+    EXPECT_EQ(fields(), QStringLiteral("ID_CARTO,NUM_EMPL"));
+}
