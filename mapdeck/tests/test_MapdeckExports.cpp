@@ -644,3 +644,16 @@ TEST_F(MapdeckLoad, UpdateComparesChecksumSizeAndTime) {
     call<void>("loadMapUpdates"); // only the time differs: taken over
     EXPECT_EQ(fields(), QStringLiteral("ID_CARTO,NUM_EMPL"));
 }
+
+TEST_F(MapdeckLoad, FreeingAfterTheHostWindowWentIsSafe) {
+    const QString p = project(QStringLiteral("projet"));
+    auto window = std::make_unique<QWidget>();
+    window->resize(400, 300);
+    const HWND parent = winmsg::RegisterWindow(window.get());
+    ASSERT_TRUE(call<bool>("CreateMainControl", parent, HWND(0), 400, 300, 0, 0));
+    const QByteArray params = mapParams(p, connection).toUtf8();
+    ASSERT_TRUE(call<bool>("ChargeCarto", params.constData()));
+    window.reset();
+    call<void>("FreeMainControl");
+    EXPECT_EQ(call<int32_t>("getThematique"), -1);
+}
