@@ -193,13 +193,6 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
 }
 
 TQrvMainControl::~TQrvMainControl() {
-    // A host that destroyed its window first took the panel and its widgets with it.
-    if (!panelcarto) {
-        GIS = nullptr;
-        GIS_Scale = nullptr;
-        mnuPopUp = nullptr;
-        mapCtrl = nullptr;
-    }
     if (bayManager)
         bayManager->Close();
     if (bldMgr)

@@ -16,9 +16,12 @@
 #include "UMsgHandleManager.h"
 #include "WinMsg.h"
 
+#include "GisControlScale.h"
 #include "GisTypes.h"
+#include "GisViewerWnd.h"
 
 #include <QDateTime>
+#include <QMenu>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -29,13 +32,10 @@
 #include <vector>
 
 class QAction;
-class QMenu;
 
 namespace gis {
-class TGIS_ControlScale;
 class TGIS_Layer;
 class TGIS_LayerVector;
-class TGIS_ViewerWnd;
 } // namespace gis
 namespace qvcarto {
 class TUserContext;
@@ -158,11 +158,12 @@ private:
     std::shared_ptr<gis::TGIS_LayerVector> memoryCopyOf(gis::TGIS_LayerVector& source, int epsg);
 
     // Widgets and viewer
-    gis::TGIS_ViewerWnd* GIS = nullptr;
-    gis::TGIS_ControlScale* GIS_Scale = nullptr;
+    // Children of the host's window, which may go first: guarded.
+    QPointer<gis::TGIS_ViewerWnd> GIS;
+    QPointer<gis::TGIS_ControlScale> GIS_Scale;
     QPointer<QWidget> panelcarto;
-    QMenu* mnuPopUp = nullptr;
-    QWidget* mapCtrl = nullptr;
+    QPointer<QMenu> mnuPopUp;
+    QPointer<QWidget> mapCtrl;
     HWND FMsgHandle = 0;
     HWND handleKalmora = 0;
 

@@ -645,7 +645,7 @@ TEST_F(MapdeckLoad, UpdateComparesChecksumSizeAndTime) {
     EXPECT_EQ(fields(), QStringLiteral("ID_CARTO,NUM_EMPL"));
 }
 
-TEST_F(MapdeckLoad, FreeingAfterTheHostWindowWentIsSafe) {
+TEST_F(MapdeckLoad, AControlWhoseHostWindowWentTouchesNoneOfItsWidgets) {
     const QString p = project(QStringLiteral("projet"));
     auto window = std::make_unique<QWidget>();
     window->resize(400, 300);
@@ -654,6 +654,14 @@ TEST_F(MapdeckLoad, FreeingAfterTheHostWindowWentIsSafe) {
     const QByteArray params = mapParams(p, connection).toUtf8();
     ASSERT_TRUE(call<bool>("ChargeCarto", params.constData()));
     window.reset();
+    // The control outlives its widgets: the exports answer without them.
+    EXPECT_EQ(call<bool>("ChargeCarto", params.constData()), 0);
+    char buffer[64];
+    EXPECT_EQ(call<bool>("getCemeteryList", static_cast<char*>(buffer)), 0);
+    call<void>("refreshMap");
+    call<void>("SetSize", 10, 10, 0, 0);
+    call<void>("loadMapUpdates");
+    EXPECT_EQ(call<HWND>("GetWindowHandle"), HWND(0));
     call<void>("FreeMainControl");
     EXPECT_EQ(call<int32_t>("getThematique"), -1);
 }
