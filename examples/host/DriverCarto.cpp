@@ -1,7 +1,10 @@
-// kalmora-host carto-demo <image.png>: builds a small synthetic cemetery project in a temporary
-// folder (enclosure, divisions and numbered plots with their occupation as shapefiles, a theme
-// file colouring the plots by occupation with their numbers as labels, a project file naming the
-// layers), opens it through the project reader and the map viewer, and renders it to a picture.
+// kalmora-host carto-demo <image.png> [folder]: builds a small synthetic cemetery project in a
+// temporary folder, or in the folder given, which then keeps it (enclosure, divisions and numbered
+// plots with their occupation as shapefiles, a theme file colouring the plots by occupation with
+// their numbers as labels, a project file naming the layers with the product section a map needs:
+// the enclosure as the first division level, the divisions as the second, the plots with their
+// map ids), opens it through the project reader and the map viewer, and renders it to a picture.
+// With a folder it also writes "carto_rows.sql": the cemetery and the map rows of its plots.
 #include "HostCommands.h"
 
 #include "GisIniFile.h"
@@ -11,6 +14,7 @@
 #include "UTtkgpParams.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -79,10 +83,12 @@ void writeEnclosure(const QString& path) {
     gis::TGIS_LayerSHP layer;
     layer.Build(path, siteExtent(), gis::gisShapeTypePolygon, gis::gisDimensionXY);
     layer.AddField(QStringLiteral("NOM"), gis::gisFieldTypeString, 40);
+    layer.AddField(QStringLiteral("CODE"), gis::gisFieldTypeString, 20);
     const gis::TGIS_Extent e = siteExtent();
     gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypePolygon);
     addRectangle(s, e.XMin, e.YMin, e.width(), e.height());
     s->SetField(QStringLiteral("NOM"), QStringLiteral("Cimetière communal"));
+    s->SetField(QStringLiteral("CODE"), QStringLiteral("CIM1"));
     saveLayer(layer, QStringLiteral("l'enceinte"));
 }
 
@@ -132,7 +138,7 @@ void writeDivisionsAndPlots(const QString& divisionsPath, const QString& plotsPa
 
 // The occupation theme in the layer-parameter form: one class per value, the plot numbers as
 // labels. Class queries are built by the filter layer's quoting helpers.
-void writeTheme(const QString& path) {
+gis::TGIS_ParamsList occupationTheme() {
     gis::TGIS_ParamsList theme;
     gis::TGIS_ParamsSection& main = theme.Main();
     main.Area.Color = QColor(0xDD, 0xDD, 0xDD);
@@ -149,6 +155,11 @@ void writeTheme(const QString& path) {
         c.Area.Color = o.color;
         c.Label.FontColor = o.code == 1 || o.code == 2 ? Qt::white : Qt::black;
     }
+    return theme;
+}
+
+void writeTheme(const QString& path) {
+    const gis::TGIS_ParamsList theme = occupationTheme();
     gis::GisIniFile ini;
     theme.SaveToIniFile(ini, gis::TGIS_ParamsList::sectionPrefix());
     ini.saveToFile(path);
@@ -157,10 +168,13 @@ void writeTheme(const QString& path) {
 void writeProject(const QString& path) {
     gis::GisIniFile ini;
     const QString product = QStringLiteral("KALMORA");
-    ini.writeString(product, QStringLiteral("VERSION_KALMORA"), QStringLiteral("4.2"));
-    ini.writeString(product, QStringLiteral("NAME_DECOUP1"), QStringLiteral("Divisions"));
-    ini.writeString(product, QStringLiteral("PATH_DECOUP1"), QStringLiteral("divisions.shp"));
-    ini.writeString(product, QStringLiteral("FLD_DECOUP1_ID"), QStringLiteral("CODE"));
+    ini.writeString(product, QStringLiteral("VERSION_KALMORA"), QStringLiteral("04.02.000"));
+    ini.writeString(product, QStringLiteral("NAME_DECOUP1"), QStringLiteral("Cimetiere"));
+    ini.writeString(product, QStringLiteral("PATH_DECOUP1"), QStringLiteral("cimetiere.shp"));
+    ini.writeString(product, QStringLiteral("FLD_DECOUP1_NOM"), QStringLiteral("CODE"));
+    ini.writeString(product, QStringLiteral("NAME_DECOUP2"), QStringLiteral("Divisions"));
+    ini.writeString(product, QStringLiteral("PATH_DECOUP2"), QStringLiteral("divisions.shp"));
+    ini.writeString(product, QStringLiteral("FLD_DECOUP2_NOM"), QStringLiteral("CODE"));
     ini.writeString(product, QStringLiteral("NAME_EMPLACEMENT"), QStringLiteral("Emplacements"));
     ini.writeString(product, QStringLiteral("PATH_EMPLACEMENT"), QStringLiteral("plots.shp"));
     ini.writeString(product, QStringLiteral("FLD_EMPLACEMENT_ID_CARTO"),
@@ -192,7 +206,35 @@ void writeProject(const QString& path) {
         for (const QString& kv : s.keys)
             ini.writeString(section, kv.section(u'=', 0, 0), kv.section(u'=', 1));
     }
+    // The plots' section carries the occupation classes, so that a map module draws them too.
+    const QString plots = gis::TGIS_Project::LayerSection(n);
+    const QString plotsPath = ini.readString(plots, QStringLiteral("Path"));
+    occupationTheme().SaveToIniFile(ini, plots);
+    ini.writeString(plots, QStringLiteral("Path"), plotsPath);
+    ini.writeString(plots, QStringLiteral("Name"), QStringLiteral("Emplacements"));
+    ini.writeString(plots, QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
     ini.saveToFile(path);
+}
+
+// The cemetery and one map row per plot, for the site's database.
+void writeRows(const QString& path) {
+    QStringList sql;
+    sql << QStringLiteral("DELETE FROM KM_CARTO_EMPL;")
+        << QStringLiteral("DELETE FROM KM_ADR WHERE MNEMO_A = 'COM';")
+        << QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A) VALUES "
+                          "('COM', 'CIM', 'Cimetière communal', 'CIM1');");
+    const int perDivision = kRows * kCols;
+    for (int id = 1; id <= kDivisionsX * kDivisionsY * perDivision; ++id) {
+        const QString code = QString(QChar(u'A' + (id - 1) / perDivision));
+        const QString number = code + QLatin1Char('-') + QString::number((id - 1) % perDivision + 1);
+        sql << QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, ID_DECOUP1, "
+                              "NUM_EMPL_COURT) VALUES (%1, '%1', '%2', '%3');")
+                   .arg(id)
+                   .arg(code, number);
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(sql.join(QLatin1Char('\n')).toUtf8() + "\n") < 0)
+        throw HostError(QStringLiteral("Écriture impossible : ") + path, ExitFailed);
 }
 
 void drawLegend(QImage& image) {
@@ -221,13 +263,17 @@ void drawLegend(QImage& image) {
 }
 
 int runCartoDemo(const QStringList& args) {
-    if (args.size() != 1)
-        throw HostError(QStringLiteral("usage : kalmora-host carto-demo <image.png>"), ExitUsage);
+    if (args.size() != 1 && args.size() != 2)
+        throw HostError(QStringLiteral("usage : kalmora-host carto-demo <image.png> [dossier]"),
+                        ExitUsage);
     const QString output = QFileInfo(args[0]).absoluteFilePath();
     QTemporaryDir folder;
     if (!folder.isValid())
         throw HostError(QStringLiteral("Dossier temporaire impossible à créer"), ExitFailed);
-    const QDir dir(folder.path());
+    const QString kept = args.size() == 2 ? QFileInfo(args[1]).absoluteFilePath() : QString();
+    if (!kept.isEmpty() && !QDir().mkpath(kept))
+        throw HostError(QStringLiteral("Dossier impossible à créer : ") + kept, ExitFailed);
+    const QDir dir(kept.isEmpty() ? folder.path() : kept);
     writeEnclosure(dir.filePath(QStringLiteral("cimetiere.shp")));
     writeDivisionsAndPlots(dir.filePath(QStringLiteral("divisions.shp")),
                            dir.filePath(QStringLiteral("plots.shp")));
@@ -235,6 +281,8 @@ int runCartoDemo(const QStringList& args) {
     writeTheme(theme);
     const QString project = dir.filePath(QStringLiteral("cimetiere.ttkgp"));
     writeProject(project);
+    if (!kept.isEmpty())
+        writeRows(dir.filePath(QStringLiteral("carto_rows.sql")));
 
     // The product section names the layers; the viewer opens the project's layer sections.
     qvcarto::TTtkgpParams params;
@@ -258,7 +306,7 @@ int runCartoDemo(const QStringList& args) {
                         ExitFailed);
     plots->LoadFromIni(theme);
     const QString divisionsFile =
-        QFileInfo(dict->value(QStringLiteral("PATH_DECOUP1")).ToString()).fileName();
+        QFileInfo(dict->value(QStringLiteral("PATH_DECOUP2")).ToString()).fileName();
     out(QStringLiteral("couches : %1 ; symbologie des divisions : %2")
             .arg(viewer.ItemsCount())
             .arg(params
@@ -276,7 +324,8 @@ int runCartoDemo(const QStringList& args) {
     return ExitOk;
 }
 
-const HostCommandRegistrar registrar{{QStringLiteral("carto-demo"), QStringLiteral("<image.png>"),
+const HostCommandRegistrar registrar{{QStringLiteral("carto-demo"),
+                                      QStringLiteral("<image.png> [dossier]"),
                                       QStringLiteral("carte de démonstration d'un cimetière "
                                                      "(emplacements colorés par occupation)"),
                                       false, runCartoDemo}};

@@ -1,0 +1,444 @@
+// The exports: each checks that the control exists, converts its texts, calls the control's
+// operation of the same name and copies text results out. No exception crosses this boundary: a
+// failure that escapes an operation gives the export's no-control value.
+#include "MapdeckExports.h"
+
+#include "Cp1252.h"
+#include "Dialogs.h"
+#include "UQrvMainControl.h"
+#include "WinMsg.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#define MAPDECK_EXPORT extern "C" __attribute__((visibility("default")))
+
+using mapdeck::TQrvMainControl;
+
+namespace {
+
+std::unique_ptr<TQrvMainControl>& instance() {
+    static std::unique_ptr<TQrvMainControl> control;
+    return control;
+}
+
+TQrvMainControl* control() {
+    return instance().get();
+}
+
+TQrvMainControl& createdControl() {
+    if (!instance())
+        instance() = std::make_unique<TQrvMainControl>();
+    return *instance();
+}
+
+QString in(const char* text) {
+    return rtl::fromCp1252(text);
+}
+
+void noInstance(const char* message) {
+    dialogs::MessageDlg(QString::fromUtf8(message), dialogs::mtError,
+                        dialogs::MsgDlgButtons{dialogs::mbOK});
+}
+
+// Copies text into a caller buffer of capacity bytes; false (and the overflow notice) when it
+// does not fit.
+bool out(TQrvMainControl* c, const QString& text, char* buffer, std::size_t capacity) {
+    if (!buffer)
+        return false;
+    try {
+        const QByteArray bytes = rtl::toCp1252(text);
+        if (std::size_t(bytes.size()) + 1 > capacity) {
+            buffer[0] = '\0';
+            if (c)
+                c->SendErrorMessage(
+                    QStringLiteral("Dépassement de la limite de taille de chaine de caractères :") +
+                    QStringLiteral(" texte de %1 caractères pour %2 au plus")
+                        .arg(bytes.size())
+                        .arg(capacity - 1));
+            return false;
+        }
+        std::memcpy(buffer, bytes.constData(), std::size_t(bytes.size()));
+        buffer[bytes.size()] = '\0';
+        return true;
+    } catch (const std::exception& e) {
+        dialogs::MessageDlg(QStringLiteral("La conversion de la chaine ") + text +
+                                QStringLiteral(" déclenche une erreur : ") +
+                                QString::fromUtf8(e.what()),
+                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return false;
+    }
+}
+
+template <class F, class R> R guarded(R noControl, F&& f) {
+    try {
+        return f();
+    } catch (...) {
+        return noControl;
+    }
+}
+
+template <class F> void guardedVoid(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+// ---- life cycle, configuration and language
+
+MAPDECK_EXPORT bool CreateMainControl(HWND Hwnd, HWND MsgHandle, int32_t AWidth, int32_t AHeight,
+                                      int32_t ALeft, int32_t ATop) {
+    return guarded(false, [&] {
+        TQrvMainControl& c = createdControl();
+        // A second build on a built control only sizes it again.
+        const bool built = c.isBuilt() || c.CreateMainControl(Hwnd, MsgHandle);
+        c.SetSize(AWidth, AHeight, ALeft, ATop);
+        return built;
+    });
+}
+
+MAPDECK_EXPORT void FreeMainControl() {
+    guardedVoid([] { instance().reset(); });
+}
+
+MAPDECK_EXPORT void SetSize(int32_t AWidth, int32_t AHeight, int32_t ALeft, int32_t ATop) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->SetSize(AWidth, AHeight, ALeft, ATop);
+    });
+}
+
+MAPDECK_EXPORT bool ChargeCarto(const char* lstParams) {
+    TQrvMainControl* c = control();
+    if (!c) {
+        noInstance("<ChargeCarto>Pas d'instance de déclarée");
+        return false;
+    }
+    if (!c->isBuilt())
+        return false;
+    try {
+        return c->ChargeCarto(in(lstParams));
+    } catch (const std::exception& e) {
+        c->WriteToLog(QStringLiteral("<ChargeCarto> ") + QString::fromUtf8(e.what()));
+        c->SendErrorMessage(QStringLiteral("Problème lors du chargement de la carte : ") +
+                            QString::fromUtf8(e.what()));
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+MAPDECK_EXPORT bool LoadProject(const char* pathProject) {
+    TQrvMainControl* c = control();
+    if (!c) {
+        noInstance("<LoadProject>Pas d'instance de déclarée");
+        return false;
+    }
+    return guarded(false, [&] { return c->loadProject(in(pathProject)); });
+}
+
+MAPDECK_EXPORT bool testValidTatukProject(const char* path) {
+    return guarded(false, [&] { return createdControl().testValidTatukProject(in(path)); });
+}
+
+MAPDECK_EXPORT void loadMapUpdates() {
+    guardedVoid([] {
+        if (TQrvMainControl* c = control())
+            c->loadMapUpdates();
+    });
+}
+
+MAPDECK_EXPORT void refreshMap() {
+    guardedVoid([] {
+        if (TQrvMainControl* c = control())
+            c->refreshMap();
+    });
+}
+
+MAPDECK_EXPORT void maskWindow() {
+    guardedVoid([] {
+        if (TQrvMainControl* c = control())
+            c->maskWindow();
+    });
+}
+
+MAPDECK_EXPORT HWND GetWindowHandle() {
+    return guarded(HWND(0), [] { return control() ? control()->GetWindowHandle() : HWND(0); });
+}
+
+MAPDECK_EXPORT void SetMsgHandle(HWND AMsgHandle) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->SetMsgHandle(AMsgHandle);
+    });
+}
+
+MAPDECK_EXPORT HWND GetMsgHandle(const char* conStr, const char* bddShema) {
+    return guarded(HWND(0),
+                   [&] { return createdControl().GetMsgHandle(in(conStr), in(bddShema)); });
+}
+
+MAPDECK_EXPORT void getErrorMessage(char* strOutListValue) {
+    guardedVoid([&] {
+        TQrvMainControl* c = control();
+        if (!c || !strOutListValue)
+            return;
+        const QByteArray bytes =
+            rtl::toCp1252(c->errorMessageBuffer()).left(int(mapdeck::kErrorBufferSize - 1));
+        std::memcpy(strOutListValue, bytes.constData(), std::size_t(bytes.size()));
+        strOutListValue[bytes.size()] = '\0';
+    });
+}
+
+MAPDECK_EXPORT void SetLanguageDirectory(const char*) {
+    if (!control())
+        noInstance("<ChargeCarto>Pas d'instance de déclarée");
+}
+
+MAPDECK_EXPORT void SetLanguage(const char*) {
+    if (!control())
+        noInstance("<ChargeCarto>Pas d'instance de déclarée");
+}
+
+// The test hook presets nothing in this build: a getter's answer always comes from the map.
+MAPDECK_EXPORT void setValueForTest(const char*, const char*) {}
+
+// ---- selection, hints, lists and cemeteries
+
+MAPDECK_EXPORT void getSelectionValues(char* strOutListValue) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            out(c, c->resultBuffer(), strOutListValue, mapdeck::kResultBufferSize);
+    });
+}
+
+MAPDECK_EXPORT void getHintValue(char* psListValue) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            out(c, c->resultHint(), psListValue, mapdeck::kResultBufferSize);
+    });
+}
+
+MAPDECK_EXPORT bool setHintValues(const char*, int32_t) {
+    return false;
+}
+
+MAPDECK_EXPORT bool getLayerList(char* strOutListValue) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        QString text;
+        const bool ok = c->getLayerList(text);
+        return out(c, text, strOutListValue, mapdeck::kListBufferSize) && ok;
+    });
+}
+
+MAPDECK_EXPORT bool getFieldsList(const char* layerName, char* strOutListValue) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        QString text;
+        const bool ok = c->getFieldsList(in(layerName), text);
+        return out(c, text, strOutListValue, mapdeck::kListBufferSize) && ok;
+    });
+}
+
+MAPDECK_EXPORT bool getCemeteryList(char* strListCemetery) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c || !c->isBuilt())
+            return false;
+        QString text;
+        const bool ok = c->getCemeteryList(text);
+        return out(c, text, strListCemetery, mapdeck::kListBufferSize) && ok;
+    });
+}
+
+MAPDECK_EXPORT bool getCemeteryFromIdEmpl(const char*, char*, int32_t) {
+    return false;
+}
+MAPDECK_EXPORT bool setCurrentCemetery(const char*) {
+    return false;
+}
+MAPDECK_EXPORT bool setCurrentCemeteryFromMnemo(const char*) {
+    return false;
+}
+MAPDECK_EXPORT bool setLayerActive(int32_t) {
+    return false;
+}
+
+MAPDECK_EXPORT bool containsDecoupLayer() {
+    return guarded(false, [] { return control() && control()->containsDecoup(); });
+}
+
+MAPDECK_EXPORT bool updateFieldBati() {
+    return false;
+}
+MAPDECK_EXPORT int32_t getNbBadEmplInZone(const char*, const char*) {
+    return 0;
+}
+
+MAPDECK_EXPORT bool setUserRestrictedZones(const char* lstZone, int32_t) {
+    return guarded(false, [&] {
+        return control() && control()->setUserRestrictedZones(in(lstZone));
+    });
+}
+
+MAPDECK_EXPORT void setUserRights(int32_t code) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setUserRights(code);
+    });
+}
+
+// ---- navigation (with the navigation issue)
+
+MAPDECK_EXPORT void ZoomIn() {}
+MAPDECK_EXPORT void ZoomOut() {}
+MAPDECK_EXPORT void MoveUp() {}
+MAPDECK_EXPORT void MoveDown() {}
+MAPDECK_EXPORT void MoveLeft() {}
+MAPDECK_EXPORT void MoveRight() {}
+MAPDECK_EXPORT void previousExtent() {}
+MAPDECK_EXPORT void nextExtent() {}
+MAPDECK_EXPORT bool isNextExtentAvailable() {
+    return false;
+}
+MAPDECK_EXPORT bool isPreviousEventAvalaible() {
+    return false;
+}
+MAPDECK_EXPORT void ZoomToEntity(bool) {}
+
+MAPDECK_EXPORT void ZoomToCemeteryLayer() {
+    guardedVoid([] {
+        if (TQrvMainControl* c = control())
+            c->ZoomToCemeteryLayer();
+    });
+}
+
+// ---- themes and display (with the themes issue)
+
+MAPDECK_EXPORT bool affEmpl(const char*, const char*, bool, int32_t) {
+    return false;
+}
+MAPDECK_EXPORT bool loadChart(int32_t, int32_t, int32_t) {
+    return false;
+}
+MAPDECK_EXPORT void loadAllCharts(int32_t) {}
+MAPDECK_EXPORT void changeTheme(int32_t) {}
+
+MAPDECK_EXPORT int32_t getThematique() {
+    return guarded(int32_t(-1), [] { return control() ? int32_t(control()->getThematique()) : -1; });
+}
+
+MAPDECK_EXPORT void reinitThematique(int32_t) {}
+MAPDECK_EXPORT void setThmClass(int32_t, int32_t, const char*) {}
+MAPDECK_EXPORT void reloadThmDuration() {}
+MAPDECK_EXPORT int32_t getChartColor(int32_t, int32_t) {
+    return -1;
+}
+MAPDECK_EXPORT void setChartColor(int32_t, int32_t, const char*) {}
+MAPDECK_EXPORT void visibilityLabel(bool) {}
+MAPDECK_EXPORT void setActive(int32_t) {}
+MAPDECK_EXPORT void setControl(int32_t, bool) {}
+
+MAPDECK_EXPORT int32_t getClickedControl() {
+    return guarded(int32_t(-1), [] { return control() ? int32_t(control()->getClickedControl()) : -1; });
+}
+
+// ---- index, routes, print and export
+
+MAPDECK_EXPORT bool indexEmpl(const char*) {
+    return false;
+}
+MAPDECK_EXPORT void setIndexMode(int32_t) {}
+MAPDECK_EXPORT bool validateIDCarto(const char*, char*, bool, int32_t) {
+    return false;
+}
+
+MAPDECK_EXPORT bool calculateRoute(int32_t, const char*, bool, int32_t) {
+    if (!control()) {
+        noInstance("<calculateRoute>Pas d'instance de déclarée");
+        return false;
+    }
+    return false;
+}
+
+MAPDECK_EXPORT void clearRoute() {}
+MAPDECK_EXPORT void colorRoute(const char*) {}
+
+MAPDECK_EXPORT bool getlistPointsFromPath(int32_t, char* points) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        // No route is ever computed here: the list is empty and the answer true.
+        out(c, QString(), points, mapdeck::kResultBufferSize);
+        return true;
+    });
+}
+
+MAPDECK_EXPORT bool printView(const char*, int32_t, int32_t, int32_t) {
+    return false;
+}
+MAPDECK_EXPORT bool exportToImage(const char*, int32_t, int32_t, int32_t, char*, char*, int32_t,
+                                  int32_t) {
+    return false;
+}
+
+// ---- work zones and editing
+
+MAPDECK_EXPORT void drawWorkMode(bool, int32_t, int32_t, bool) {}
+MAPDECK_EXPORT bool getEmplForWorkZone(char*, char*) {
+    return false;
+}
+MAPDECK_EXPORT bool deleteWorkZone(int32_t) {
+    return false;
+}
+MAPDECK_EXPORT bool actualizeWorkCode(int32_t, int32_t) {
+    return false;
+}
+MAPDECK_EXPORT int32_t getAccessCodeForWorkZone(int32_t) {
+    return 0;
+}
+MAPDECK_EXPORT int32_t getNbWorkZoneForId(int32_t) {
+    return 0;
+}
+MAPDECK_EXPORT int32_t getLastCodeWorkZone() {
+    return -1;
+}
+MAPDECK_EXPORT void setVisibleWorkToolBar(bool) {}
+
+MAPDECK_EXPORT bool getWorkExcludSelectionValues(char* strListValue) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        // No work-zone manager exists yet: an empty selection.
+        out(c, QString(), strListValue, mapdeck::kResultBufferSize);
+        return false;
+    });
+}
+
+MAPDECK_EXPORT void getWorkEditingSelectionValues(char* strListValueAdd, char* strListValueRemove) {
+    guardedVoid([&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return;
+        out(c, QString(), strListValueAdd, mapdeck::kResultBufferSize);
+        out(c, QString(), strListValueRemove, mapdeck::kResultBufferSize);
+    });
+}
+
+MAPDECK_EXPORT void editingMode(bool) {}
+
+MAPDECK_EXPORT void createNewEmpl(char*) {
+    if (!control())
+        noInstance("Pas d'instance de déclarée");
+}

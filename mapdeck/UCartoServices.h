@@ -1,0 +1,171 @@
+#pragma once
+// What the map control asks of its neighbours that edit map objects, show buildings, vault walls
+// and columbaria, manage work zones and compute routes. Each service is an interface; until the
+// map-editing module provides real ones, the stand-ins made here log that the service is absent
+// and answer "nothing there" (no view, no building, empty lists, no route). An operation that
+// cannot be done without the real object is refused (false), never pretended.
+//
+// The control owns the objects it gets from makeX(); an installed factory replaces the
+// stand-ins (the editing module installs its own when it is loaded).
+
+#include "GisTypes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace gis {
+class TGIS_LayerVector;
+class TGIS_Shape;
+class TGIS_ViewerWnd;
+} // namespace gis
+
+namespace qvcarto {
+class TUserContext;
+}
+
+namespace mapdeck {
+
+class QVLayerCarto;
+class TParamDict;
+class TQrvMainControl;
+
+using TServiceLog = std::function<void(const QString&)>;
+
+class TRequestColumb;
+class TManageBay;
+
+// Vault-wall and building views.
+class BuildingManager {
+public:
+    struct Setup {
+        const std::vector<std::unique_ptr<QVLayerCarto>>* layers = nullptr;
+        gis::TGIS_LayerVector* bounding = nullptr;
+        gis::TGIS_LayerVector* temporary = nullptr;
+        gis::TGIS_LayerVector* selectionBati = nullptr;
+        QString connection;
+        QString joinField;
+        QString schema;
+        gis::TGIS_ViewerWnd* viewer = nullptr;
+        const TParamDict* params = nullptr;
+        QWidget* panel = nullptr;
+        qvcarto::TUserContext* context = nullptr;
+        TManageBay* bays = nullptr;
+        TRequestColumb* columbRequests = nullptr;
+    };
+    virtual ~BuildingManager() = default;
+    virtual void initBuildingManager(const Setup& setup) = 0;
+    virtual bool calculateBuildings(gis::TGIS_Shape* building) = 0;
+    virtual bool updateDataBase() = 0;
+    virtual QHash<QString, QString> getDictIDBati() const = 0;
+    virtual bool isBuildingDisplay() const = 0;
+    virtual QString columbIdFromCaseId(const QString& caseId) const = 0;
+    virtual void setDisplayCodeMode(int code) = 0;
+    virtual void lockFormEnfeu(bool isLock) = 0;
+    virtual void setIndexMode(bool on) = 0;
+    virtual void resizeWindow() = 0;
+    virtual void hideManager() = 0;
+    virtual bool ExportToFile(const QString& path, int width, int height) = 0;
+    virtual void loadAllColumbarium() = 0;
+    virtual void closeManager() = 0;
+
+    std::function<void(BuildingManager*, const QStringList&)> OnItemsSelected;
+    std::function<void(BuildingManager*, const QString&)> OnItemOpen;
+    std::function<void(BuildingManager*, const QString&)> OnItemHint;
+    std::function<void(BuildingManager*)> OnCloseForm;
+    std::function<void(BuildingManager*)> OnPrintForm;
+};
+
+// Bays of vault walls.
+class TManageBay {
+public:
+    virtual ~TManageBay() = default;
+    virtual void init(qvcarto::TUserContext* ctx, const TParamDict* params, QVLayerCarto* bays,
+                      gis::TGIS_ViewerWnd* viewer) = 0;
+    virtual void calculateEmpl() = 0;
+    virtual void Close() = 0;
+};
+
+// Columbarium requests (theme classes of a columbarium's niches).
+class TRequestColumb {
+public:
+    struct Setup {
+        QString schema;
+        QString connection;
+        bool workManagement = true;
+        qvcarto::TUserContext* context = nullptr;
+        QStringList statFields;
+        QString dataPath;
+    };
+    virtual ~TRequestColumb() = default;
+    virtual void initWithDictionary(const Setup& setup) = 0;
+    virtual void setDateReference(const QDateTime& date) = 0;
+    // Map id of each niche -> statistic field -> class; empty when nothing is known.
+    virtual QHash<QString, QHash<QString, int>> attributesFromId(const QString& columbId) = 0;
+};
+
+// The one columbarium face window, when open.
+class ColumbariumFaceView {
+public:
+    virtual ~ColumbariumFaceView() = default;
+    virtual bool isVisible() const = 0;
+    virtual QString currentColumbId() const = 0;
+    virtual QString currentColumbFaceId() const = 0;
+    virtual void setForceSave(bool on) = 0;
+    virtual void refreshColumbFace() = 0;
+    virtual void close() = 0;
+};
+// The open face window, or none (the stand-in never opens one).
+ColumbariumFaceView* columbariumFaceView();
+
+// Map object editor.
+class TCartoEditor {
+public:
+    virtual ~TCartoEditor() = default;
+    virtual bool initFromJSON(const QString& configPath) = 0;
+    virtual bool unLoadEditor() = 0;
+    virtual bool isSelectedObject() const = 0;
+    virtual gis::TGIS_Point selectedObjectCentroid() const = 0;
+};
+
+// Work zones.
+class WorkManager {
+public:
+    virtual ~WorkManager() = default;
+    virtual int getIdWork() const = 0;
+    virtual QString getIntersectEmpl() const = 0;
+    virtual QString getIntersectEmplExcl() const = 0;
+    virtual QString getLstEmplSelectedInZone() const = 0;
+    virtual QString getLstEmplRemoveInZone() const = 0;
+    virtual QString getExcludEmplSelect() const = 0;
+    virtual bool getIsEcludEmpl() const = 0;
+};
+
+// Route computation.
+class Routing {
+public:
+    virtual ~Routing() = default;
+    virtual bool calculateRoute(int mode, const QString& idCarto, bool withFlow, int nbType,
+                                bool mainWorks) = 0;
+    virtual gis::TGIS_Extent getRouteExtent() const = 0;
+    virtual QString getlistPointsFromPath(int maxPoints, const gis::TGIS_Extent& extent) = 0;
+    virtual void clearRoute() = 0;
+    virtual void colorRoute(const QString& color) = 0;
+};
+
+// Makers of the services; the default ones give stand-ins that log through log.
+struct CartoServiceFactory {
+    std::function<std::unique_ptr<BuildingManager>(TServiceLog)> buildingManager;
+    std::function<std::unique_ptr<TManageBay>(TServiceLog)> bayManager;
+    std::function<std::unique_ptr<TRequestColumb>(TServiceLog)> columbRequests;
+    std::function<std::unique_ptr<TCartoEditor>(TServiceLog)> editor;
+};
+CartoServiceFactory& cartoServices();
+
+} // namespace mapdeck

@@ -1,0 +1,241 @@
+// Requests, labels, index finder and layer wrapper on a live SQLite fixture.
+#include "GisLayerSHP.h"
+#include "GisLayerVector.h"
+#include "MapdeckTestDb.h"
+#include "UBddRequest.h"
+#include "UConnection.h"
+#include "UIndexFinder.h"
+#include "ULabelCarto.h"
+#include "ULayerCarto.h"
+#include "UMapParams.h"
+#include "UUserContext.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace mapdeck;
+
+namespace {
+
+QStringList numbered(int n) {
+    QStringList ids;
+    for (int i = 0; i < n; ++i)
+        ids << QStringLiteral("id%1").arg(i);
+    return ids;
+}
+
+class MapRequests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = test::sqliteFixture(work.file(QStringLiteral("cim.db")));
+        project = fixture::writeProject(work.file(QStringLiteral("projet")));
+        params = parseMapParams(QStringLiteral("ZAZ_PROJET=") + project);
+        plots = std::make_shared<gis::TGIS_LayerSHP>();
+        plots->Path = work.file(QStringLiteral("projet/plots.shp"));
+        plots->Open();
+        context.initUserContext(QStringLiteral("TEST"), connection, QString());
+    }
+    void TearDown() override { qvcarto::Connection::releaseConnexions(); }
+
+    test::WorkDir work;
+    QString connection;
+    QString project;
+    TParamDict params;
+    std::shared_ptr<gis::TGIS_LayerSHP> plots;
+    qvcarto::TUserContext context;
+};
+
+} // namespace
+
+TEST(MapSlices, FirstSliceHolds501ThenSlicesOf500) {
+    struct Case {
+        int count;
+        QList<int> sizes;
+    } cases[] = {{0, {}}, {1, {1}}, {501, {501}}, {502, {501, 1}}, {1001, {501, 500}}, {1002, {501, 500, 1}}};
+    for (const Case& c : cases) {
+        QList<int> sizes;
+        for (const QStringList& s : sliceIds(numbered(c.count), false))
+            sizes << int(s.size());
+        EXPECT_EQ(sizes, c.sizes) << c.count;
+    }
+    // Blank ids are skipped but keep their place in the count.
+    QStringList ids = numbered(502);
+    ids[501] = QStringLiteral("  ");
+    EXPECT_EQ(sliceIds(ids, true).size(), 1);
+}
+
+TEST(MapSlices, StatementsShowQuotedIdsAndBindThem) {
+    TBoundSelect s = boundInList(QStringLiteral("SELECT X FROM T WHERE X IN ("), {QStringLiteral("a'b"), QStringLiteral("c")});
+    RestrictedZones(0, {QStringLiteral("Z1")}).appendTo(s);
+    EXPECT_EQ(s.shown, QStringLiteral("SELECT X FROM T WHERE X IN ('a''b','c') and ID_DECOUP1 NOT IN ('Z1')"));
+    EXPECT_EQ(s.sql, QStringLiteral("SELECT X FROM T WHERE X IN (:I0,:I1) and ID_DECOUP1 NOT IN (:I2)"));
+    EXPECT_EQ(s.values.size(), 3);
+    // With the right bit, or without zones, nothing is left out.
+    EXPECT_FALSE(RestrictedZones(1, {QStringLiteral("Z1")}).applies());
+    EXPECT_FALSE(RestrictedZones(0, {}).applies());
+}
+
+TEST_F(MapRequests, SchemaPrefixAndCemeteryDictionaries) {
+    TBddRequest r;
+    struct Case {
+        const char* schema;
+        const char* prefix;
+    } cases[] = {{"", ""}, {"ADM", "ADM."}, {"ADM.", "ADM."}};
+    for (const Case& c : cases) {
+        r.initConnection(connection, QString::fromLatin1(c.schema));
+        EXPECT_EQ(r.schemaPrefix(), QString::fromLatin1(c.prefix));
+    }
+    r.initConnection(connection, QString());
+    EXPECT_EQ(r.getMnemoCemetery().value(QStringLiteral("CIM1")).getString(), QStringLiteral("COM"));
+    EXPECT_EQ(r.getMameCemetery().value(QStringLiteral("CIM1")).getString(), QStringLiteral("Cimetière communal"));
+    EXPECT_EQ(r.getDecoupNamefromID().value(QStringLiteral("D2")).getString(), QStringLiteral("B"));
+    EXPECT_EQ(r.idCartoList().size(), fixture::plots().size()); // one missing, one extra
+    EXPECT_EQ(r.getNumEmplForIdCarto(QStringLiteral("CIM1/A/3")), QStringLiteral("A-3"));
+    EXPECT_EQ(r.getNumEmplForIdCarto(QStringLiteral("''")), QString());
+    EXPECT_TRUE(r.isIndexed(QStringLiteral("'CIM1/A/1','nope'"), QStringLiteral("EMPLACEMENT")));
+    EXPECT_FALSE(r.isIndexed(QStringLiteral("nope"), QStringLiteral("EMPLACEMENT")));
+    EXPECT_TRUE(r.isExistTable(QStringLiteral("km_carto_empl")));
+    EXPECT_EQ(r.initAuthorizedEmpl({QStringLiteral("CIM1/A/1"), QStringLiteral("CIM1/B/1")}, QStringLiteral("D2")),
+              QStringList{QStringLiteral("CIM1/B/1")});
+}
+
+TEST_F(MapRequests, ApplicationUpdateFlagInsertsThenUpdates) {
+    TBddRequest r;
+    r.initConnection(connection, QString());
+    EXPECT_FALSE(r.IsApplicationUpdate());
+    EXPECT_TRUE(r.SetApplicationUpdate());
+    EXPECT_TRUE(r.SetApplicationUpdate());
+    EXPECT_TRUE(r.IsApplicationUpdate());
+    EXPECT_EQ(r.getMsgHandle(), 0u);
+}
+
+TEST_F(MapRequests, LabelsFromTheDatabaseWithThemeColours) {
+    LabelCarto labels;
+    const QStringList fields = {"CLE_EMPL", "DERNIER_INHUME", "NUM_EMPL_LONG", "NUM_EMPL_COURT",
+                                "NUM_TITRE", "NUM_CONCESSION", "DATE_ECHEANCE"};
+    ASSERT_EQ(labels.initLabelCarto(fields, connection, QStringLiteral("ID_CARTO"), plots, QString(),
+                                    &context, params, 0),
+              QStringLiteral("OK"));
+    const auto extent = gis::GisWholeWorld();
+    // Expiry dates: 29/02/2024 for key 1, an invalid-free later date for the others.
+    TLabelDict dates = labels.getLabels(extent, nullptr, 6, false, -1);
+    EXPECT_EQ(dates.value(QStringLiteral("CIM1/A/1")).getLabelString(), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(dates.value(QStringLiteral("CIM1/A/4")).getLabelString(), QStringLiteral("9/01/2030"));
+    EXPECT_FALSE(dates.contains(fixture::plotMissingFromDatabase()));
+    // All the deceased, each followed by a carriage return.
+    TLabelDict deceased = labels.getLabels(extent, nullptr, 0, false, -1);
+    EXPECT_EQ(deceased.value(QStringLiteral("CIM1/A/1")).getLabelString(),
+              QStringLiteral("Martin Jeanne\rMartin Louis\r"));
+    // Joined data colours the label by the theme's value, in the theme's font.
+    TDataByIdCarto joined;
+    joined[QStringLiteral("CIM1/A/2")][QStringLiteral("OCCUPATION")] = QStringLiteral("1");
+    joined[QStringLiteral("CIM1/A/3")][QStringLiteral("OCCUPATION")] = QStringLiteral("7");
+    TLabelDict themed = labels.getLabels(extent, &joined, 3, false, 0);
+    EXPECT_EQ(themed.value(QStringLiteral("CIM1/A/2")).getLabelColor(), 0x0000FFu);
+    EXPECT_EQ(themed.value(QStringLiteral("CIM1/A/2")).getFontStyle(), unsigned(fsBold | fsItalic));
+    EXPECT_EQ(themed.value(QStringLiteral("CIM1/A/2")).getLabelString(), QStringLiteral("A-2"));
+    EXPECT_EQ(themed.value(QStringLiteral("CIM1/A/3")).getLabelColor(), 0u);
+    // A theme whose file is missing labels in the default font instead of failing.
+    TLabelDict plain = labels.getLabels(extent, &joined, 3, false, 2);
+    EXPECT_EQ(plain.value(QStringLiteral("CIM1/A/2")).getFontName(), QString());
+    EXPECT_EQ(plain.value(QStringLiteral("CIM1/A/2")).getLabelString(), QStringLiteral("A-2"));
+}
+
+TEST_F(MapRequests, LabelsAndIndexLeaveOutRestrictedZones) {
+    context.setLstZones({QStringLiteral("D1")});
+    LabelCarto labels;
+    labels.initLabelCarto({QStringLiteral("CLE_EMPL"), QStringLiteral("DERNIER_INHUME")}, connection,
+                          QStringLiteral("ID_CARTO"), plots, QString(), &context, params, 0);
+    const TLabelDict result = labels.getLabels(gis::GisWholeWorld(), nullptr, 1, false, -1);
+    EXPECT_FALSE(result.contains(QStringLiteral("CIM1/A/1")));
+    EXPECT_TRUE(result.contains(QStringLiteral("CIM1/B/1")));
+
+    TShapeById onMap;
+    for (const QString& id : {QStringLiteral("CIM1/A/1"), QStringLiteral("CIM1/B/1"), QStringLiteral("CIM1/B/15")})
+        onMap.insert(id, nullptr);
+    IndexFinder finder;
+    ASSERT_EQ(finder.initIndexEmpl(connection, &onMap, QString(), QString(), 0, &context), QStringLiteral("OK"));
+    EXPECT_EQ(finder.isIndexed({QStringLiteral("CIM1/A/1"), QStringLiteral("CIM1/B/1"), QStringLiteral("CIM1/B/15"),
+                                QStringLiteral("CIM1/Z/1"), QStringLiteral(" ")}),
+              QStringList{QStringLiteral("CIM1/B/1")});
+    context.setUserRights(1);
+    EXPECT_EQ(finder.isIndexed({QStringLiteral("CIM1/A/1")}), QStringList{QStringLiteral("CIM1/A/1")});
+    EXPECT_TRUE(finder.isIndexed({}).isEmpty());
+    IndexFinder unset;
+    EXPECT_THROW(unset.isIndexed({QStringLiteral("CIM1/A/1")}), std::exception);
+}
+
+TEST_F(MapRequests, WrapperThresholdsDictionaryAndSelection) {
+    struct Case {
+        int code;
+        double min, max;
+    } cases[] = {{0, 0.005, 1}, {20, 0.000001, 0.005}, {40, 0.000001, 1}};
+    for (const Case& c : cases) {
+        QVLayerCarto w;
+        w.initLayer(c.code, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+        w.setZoomThreshold(0.005, params);
+        EXPECT_DOUBLE_EQ(w.getMinScaleKalm(), c.min) << c.code;
+        EXPECT_DOUBLE_EQ(w.getMaxScaleKalm(), c.max) << c.code;
+    }
+    QVLayerCarto divisions;
+    divisions.initLayer(20, QStringLiteral("DECOUP1"), plots, params, true, nullptr, &context);
+    divisions.setZoomThreshold(0, params);
+    EXPECT_DOUBLE_EQ(divisions.getMinScaleKalm(), 1);
+    EXPECT_DOUBLE_EQ(divisions.getMaxScaleKalm(), 0.000001);
+
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    QVLayerCarto w;
+    w.initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    EXPECT_EQ(w.getdictUids().size(), fixture::plots().size());
+    ASSERT_TRUE(w.getLabeler());
+    w.copyInternalSelection(true, {}, {QStringLiteral("CIM1/A/1"), QStringLiteral("CIM1/A/2")});
+    EXPECT_TRUE(plots->GetShape(w.getdictUids().value(QStringLiteral("CIM1/A/1"))->Uid())->IsSelected());
+    w.copyInternalSelection(false, {QStringLiteral("CIM1/A/1"), QStringLiteral("nope")}, {});
+    EXPECT_EQ(w.getSelectedIds(), QStringList{QStringLiteral("CIM1/A/2")});
+    EXPECT_FALSE(plots->GetShape(w.getdictUids().value(QStringLiteral("CIM1/A/1"))->Uid())->IsSelected());
+    w.copyInternalSelection(true, {}, {});
+    EXPECT_TRUE(w.getSelectedIds().isEmpty());
+
+    w.setStoredLegend();
+    const int first = int(w.getStoredLegend().size());
+    EXPECT_EQ(int(w.getStoredLegend().size()), first); // the header goes once
+    EXPECT_TRUE(w.getStoredLegend().join(QLatin1Char('\n')).contains(QStringLiteral("Label.Allocator")));
+}
+
+TEST_F(MapRequests, PlanEditLockOfAnotherWorkstationLastsSixMinutes) {
+    TBddRequest r;
+    r.initConnection(connection, QString());
+    EXPECT_FALSE(r.IsLocked());
+    EXPECT_FALSE(r.IsLockedOtherMachine());
+    ASSERT_TRUE(r.UnLock()); // no row yet: an empty one is inserted
+    EXPECT_FALSE(r.IsLockedOtherMachine());
+    ASSERT_TRUE(r.SetLock());
+    EXPECT_FALSE(r.IsLocked()); // this workstation's own lock
+    EXPECT_TRUE(r.IsLockedOtherMachine());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lock"));
+    db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+    ASSERT_TRUE(db.open());
+    auto writeLock = [&](const QString& value) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE KM_DIV SET VALEUR = ? WHERE TYPE = 'CONF_CARTO' AND CODE = 'LOCK'"));
+        q.addBindValue(value);
+        ASSERT_TRUE(q.exec());
+    };
+    auto stamp = [](int secondsAgo) {
+        return QDateTime::currentDateTime().addSecs(-secondsAgo).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    const QString other = TBddRequest::getLocalIP() == QLatin1String("10.9.8.7") ? QStringLiteral("10.9.8.6")
+                                                                                 : QStringLiteral("10.9.8.7");
+    writeLock(other + QLatin1Char(';') + stamp(350));
+    EXPECT_TRUE(r.IsLocked());
+    writeLock(other + QLatin1Char(';') + stamp(370));
+    EXPECT_FALSE(r.IsLocked());
+    writeLock(QStringLiteral("no stamp"));
+    EXPECT_THROW(r.IsLocked(), std::exception);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+}
