@@ -419,10 +419,17 @@ int DesignerDpi() {
     return g_designerDpi;
 }
 
+// Designer lengths stay far inside int, so that sums of bands and rectangle edges cannot
+// overflow, even for the sizes of a damaged file.
+constexpr qint64 kMaxDesignerPixels = qint64(1) << 20;
+constexpr qint64 kMaxDesignerOffset = qint64(1) << 29;
+
 int CmToDesignerPixels(double cm) {
-    const qint64 pixels = rtl::Round(g_designerDpi * cm / 2.54);
-    return static_cast<int>(std::clamp<qint64>(pixels, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
+    const double pixels = g_designerDpi * cm / 2.54;
+    if (std::isnan(pixels))
+        return 0;
+    const double bound = double(kMaxDesignerPixels);
+    return static_cast<int>(rtl::Round(std::clamp(pixels, -bound, bound)));
 }
 
 namespace {
@@ -441,23 +448,26 @@ int PrintableWidth(const TPage& page) {
 
 void UpdatePageLayout(TPage& page) {
     const int w = UsableWidth(page);
-    int top = 0;
-    int total = 0;
+    auto offset = [](qint64 v) {
+        return static_cast<int>(std::clamp(v, -kMaxDesignerOffset, kMaxDesignerOffset));
+    };
+    qint64 top = 0;
+    qint64 total = 0;
     for (auto& section : page.Sections) {
         const bool collapsed = IsCollapsedListSection(section.get());
-        int y = 0;
+        qint64 y = 0;
         for (auto& band : section->Bands) {
             const int h = CmToDesignerPixels(band->Height);
-            band->DesignerRect = QRect(0, collapsed ? y : top + y, w, h);
-            y += h;
+            band->DesignerRect = QRect(0, offset(collapsed ? y : top + y), w, h);
+            y = std::clamp(y + h, -kMaxDesignerOffset, kMaxDesignerOffset);
         }
         if (collapsed)
             y = CmToDesignerPixels(1.0);
-        section->DesignerRect = QRect(0, top, w, y);
-        top += y;
-        total += y;
+        section->DesignerRect = QRect(0, offset(top), w, offset(y));
+        top = std::clamp(top + y, -kMaxDesignerOffset, kMaxDesignerOffset);
+        total = std::clamp(total + y, -kMaxDesignerOffset, kMaxDesignerOffset);
     }
-    page.DesignerRect = QRect(0, 0, w, total);
+    page.DesignerRect = QRect(0, 0, w, offset(total));
 }
 
 QRect SectionRect(const TPage& currentPage, const TSection& section) {
