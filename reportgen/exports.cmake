@@ -5,7 +5,10 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
         LIBS reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
-    target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+    # The sanitizer runtimes of the fuzz tree come with the program, not with each library.
+    if(NOT KALMORA_BUILD_FUZZERS)
+        target_link_options(reportgen PRIVATE -Wl,--no-undefined)
+    endif()
 
     if(EXISTS ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp)
         kalmora_test(reportgen_exports_tests LABELS unit
