@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QSaveFile>
 #include <sys/stat.h>
+#include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -77,7 +79,7 @@ public:
 
     void clear() {
         m_raw.clear();
-        m_indexed = true;
+        m_indexed.store(true);
         m_sections.clear();
         m_byName.clear();
         m_erased = 0;
@@ -88,7 +90,7 @@ public:
     void setLines(const QStringList& lines) {
         clear();
         m_raw = lines;
-        m_indexed = false;
+        m_indexed.store(false);
     }
 
     void setText(const QString& text) {
@@ -98,8 +100,11 @@ public:
     }
 
     QStringList lines() const {
-        if (!m_indexed)
-            return m_raw;
+        if (!m_indexed.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(m_indexing);
+            if (!m_indexed.load(std::memory_order_relaxed))
+                return m_raw;
+        }
         QStringList out;
         for (const Section& s : m_sections) {
             if (s.erased)
@@ -234,8 +239,11 @@ public:
     }
 
     QString lastLine() const {
-        if (!m_indexed)
-            return m_raw.isEmpty() ? QString() : m_raw.last();
+        if (!m_indexed.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(m_indexing);
+            if (!m_indexed.load(std::memory_order_relaxed))
+                return m_raw.isEmpty() ? QString() : m_raw.last();
+        }
         for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
             if (it->erased)
                 continue;
@@ -298,14 +306,18 @@ private:
         }
     };
 
+    // Readers of one file on several threads may ask the first question together.
     void index() const {
-        if (m_indexed)
+        if (m_indexed.load(std::memory_order_acquire))
             return;
-        m_indexed = true;
+        const std::lock_guard<std::mutex> lock(m_indexing);
+        if (m_indexed.load(std::memory_order_relaxed))
+            return;
         const QStringList raw = std::move(m_raw);
         m_raw.clear();
         for (const QString& l : raw)
             add(l);
+        m_indexed.store(true, std::memory_order_release);
     }
 
     void add(const QString& raw) const {
@@ -353,7 +365,8 @@ private:
 
     // Lines not yet indexed, or the sections built from them.
     mutable QStringList m_raw;
-    mutable bool m_indexed = true;
+    mutable std::atomic<bool> m_indexed = true;
+    mutable std::mutex m_indexing;
     mutable std::vector<Section> m_sections;
     mutable QHash<QString, int> m_byName; // first live section of each name
     qsizetype m_erased = 0;
