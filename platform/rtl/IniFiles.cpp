@@ -8,11 +8,11 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QSaveFile>
-#include <sys/stat.h>
+#include <QSet>
 #include <atomic>
 #include <mutex>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 

@@ -82,7 +82,8 @@ const QString& SiteFolder() {
 }
 
 QStringList FuzzLines(const uint8_t* data, size_t size) {
-    QString text = rtl::fromCp1252(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    QString text =
+        rtl::fromCp1252(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     text.replace(QStringLiteral("[@"), u'[' + GisLayerSectionPrefix());
     rtl::TStringList lines;
     lines.SetText(text);

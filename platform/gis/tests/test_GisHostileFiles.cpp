@@ -174,7 +174,8 @@ TEST(GisHostileFiles, CraftedFilesNeitherCrashNorHangNorRunAway) {
     } cases[] = {
         {"filtre_moins.txt", minus, readAsFilter},
         {"filtre_parentheses.txt", brackets, readAsFilter},
-        {"filtre_chaine.txt", QByteArray("CD_T = 0 OR ").repeated(100000) + "CD_T = 1", readAsFilter},
+        {"filtre_chaine.txt", QByteArray("CD_T = 0 OR ").repeated(100000) + "CD_T = 1",
+         readAsFilter},
         {"projet_filtre.gpj",
          layerSection(1, "") + "[" + kLayer.toLatin1() + "1 1]\r\nQuery=" + minus + "\r\n\r\n[" +
              kLayer.toLatin1() + "1 2]\r\nQuery=" + brackets + "\r\n",

@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace gis;
 
@@ -175,8 +175,8 @@ TEST(GisParams, SizesFromTextAreHeldToBounds) {
     TGIS_ParamsSection s;
     s.setValue(QStringLiteral("Area.OutlineWidth"), QStringLiteral("-2147483648"));
     EXPECT_DOUBLE_EQ(GisSizeToPixels(s.Area.OutlineWidth, 96), GisMaxSize);
-    const auto lines = GisLabelMarkup::parse(QStringLiteral("<FONT SIZE=\"1e300\">x</FONT>"),
-                                             QFont(), Qt::black);
+    const auto lines =
+        GisLabelMarkup::parse(QStringLiteral("<FONT SIZE=\"1e300\">x</FONT>"), QFont(), Qt::black);
     ASSERT_FALSE(lines.isEmpty());
     ASSERT_FALSE(lines.first().isEmpty());
     EXPECT_DOUBLE_EQ(lines.first().first().font.pointSizeF(), GisMaxFontSize);

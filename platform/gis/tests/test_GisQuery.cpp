@@ -122,8 +122,8 @@ TEST(GisQuery, NestingIsBoundedWithAFrenchError) {
     Fixture f;
     auto repeat = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
     // within the bound: parsed and evaluated
-    EXPECT_TRUE(f.layer.MatchesQuery(
-        *f.shape, repeat("(", 150) + QStringLiteral("CD_T = -1") + repeat(")", 150)));
+    EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, repeat("(", 150) + QStringLiteral("CD_T = -1") +
+                                                   repeat(")", 150)));
     EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, QStringLiteral("CD_T = ") + repeat("-", 151) +
                                                    QStringLiteral("1")));
     EXPECT_FALSE(f.layer.MatchesQuery(*f.shape, repeat("NOT ", 151) + QStringLiteral("CD_T = -1")));
@@ -150,12 +150,16 @@ TEST(GisQuery, NestingIsBoundedWithAFrenchError) {
 TEST(GisQuery, LongChainsOfAndOrStayShallow) {
     Fixture f;
     // Left-nested, 200,000 terms would need as many stack frames to evaluate and to free.
-    const QString ors = QStringLiteral("CD_T = 1 OR ").repeated(200000) + QStringLiteral("CD_T = -1");
+    const QString ors =
+        QStringLiteral("CD_T = 1 OR ").repeated(200000) + QStringLiteral("CD_T = -1");
     EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, ors));
-    const QString ands = QStringLiteral("CD_T = -1 AND ").repeated(200000) + QStringLiteral("CD_T = 2");
+    const QString ands =
+        QStringLiteral("CD_T = -1 AND ").repeated(200000) + QStringLiteral("CD_T = 2");
     EXPECT_FALSE(f.layer.MatchesQuery(*f.shape, ands));
-    EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, QStringLiteral("CD_T = 5 OR CD_T = -1 AND SURF > 2")));
-    EXPECT_FALSE(f.layer.MatchesQuery(*f.shape, QStringLiteral("(CD_T = 5 OR CD_T = -1) AND SURF > 3")));
+    EXPECT_TRUE(
+        f.layer.MatchesQuery(*f.shape, QStringLiteral("CD_T = 5 OR CD_T = -1 AND SURF > 2")));
+    EXPECT_FALSE(
+        f.layer.MatchesQuery(*f.shape, QStringLiteral("(CD_T = 5 OR CD_T = -1) AND SURF > 3")));
 }
 
 TEST(GisQuery, LikePatterns) {

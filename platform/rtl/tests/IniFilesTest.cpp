@@ -1,8 +1,8 @@
 #include "IniFiles.h"
 #include "RtlError.h"
 
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -192,8 +192,8 @@ TEST(RtlMemIniFile, Utf8FileWithByteOrderMarkKeepsIt) {
 
 TEST(RtlMemIniFile, RepeatedSectionsAndNamesThatReadBackAsOtherLines) {
     TMemIniFile ini(QStringLiteral("/dev/null"));
-    ini.SetStrings(TStringList(QStringList{"[A]", "k=1", "k=2", "", "[B]", "x=1", "[a]", "k=3",
-                                           "j=4", "; c", ""}));
+    ini.SetStrings(TStringList(
+        QStringList{"[A]", "k=1", "k=2", "", "[B]", "x=1", "[a]", "k=3", "j=4", "; c", ""}));
     EXPECT_EQ(ini.ReadString("A", "K", ""), "1"); // first section, first key
     EXPECT_FALSE(ini.ValueExists("A", "j"));      // a repeated section is not read
     EXPECT_EQ(ini.ReadSections(), QStringList({"A", "B"}));

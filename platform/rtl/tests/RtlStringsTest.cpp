@@ -75,17 +75,17 @@ TEST(RtlStrings, Comparisons) {
 
 TEST(RtlStrings, TextKeyEqualExactlyWhenSameText) {
     // Every pair of these names: the hash key must agree with the comparison.
-    const QStringList names = {QStringLiteral("Carto"),  QStringLiteral("CARTO"),
-                               QStringLiteral("carto "), QStringLiteral("été"),
-                               QStringLiteral("ÉTÉ"),    QStringLiteral("ete"),
-                               QStringLiteral("Œuvre"),  QStringLiteral("oeuvre"),
-                               QStringLiteral("OEUVRE"), QStringLiteral("co-op"),
-                               QStringLiteral("coop"),   QStringLiteral("co'op"),
-                               QStringLiteral("ı"),      QStringLiteral("I"),
-                               QStringLiteral("straße"), QStringLiteral("STRASSE"),
-                               QStringLiteral("Layer1"), QStringLiteral("Layer 1"),
+    const QStringList names = {QStringLiteral("Carto"),   QStringLiteral("CARTO"),
+                               QStringLiteral("carto "),  QStringLiteral("été"),
+                               QStringLiteral("ÉTÉ"),     QStringLiteral("ete"),
+                               QStringLiteral("Œuvre"),   QStringLiteral("oeuvre"),
+                               QStringLiteral("OEUVRE"),  QStringLiteral("co-op"),
+                               QStringLiteral("coop"),    QStringLiteral("co'op"),
+                               QStringLiteral("ı"),       QStringLiteral("I"),
+                               QStringLiteral("straße"),  QStringLiteral("STRASSE"),
+                               QStringLiteral("Layer1"),  QStringLiteral("Layer 1"),
                                QStringLiteral("Layer11"), QString(),
-                               QStringLiteral("-"),      QStringLiteral("é"),
+                               QStringLiteral("-"),       QStringLiteral("é"),
                                QStringLiteral("e\u0301")};
     for (const QString& a : names)
         for (const QString& b : names)
