@@ -44,8 +44,14 @@ void buildShapefile(const QString& path, TGIS_ShapeType type) {
     shp.SaveData();
 }
 
+// Removed at exit; the application and the viewer live until the process ends.
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
 struct Site {
-    QTemporaryDir dir;
+    QTemporaryDir& dir = folder();
     QApplication* app = nullptr;
     TGIS_ViewerWnd* viewer = nullptr;
     Site() {
@@ -77,8 +83,8 @@ TGIS_ViewerWnd& Viewer() {
 }
 
 const QString& SiteFolder() {
-    static const QString folder = site().dir.path();
-    return folder;
+    static const QString path = site().dir.path();
+    return path;
 }
 
 QStringList FuzzLines(const uint8_t* data, size_t size) {

@@ -42,6 +42,12 @@ TGIS_LayerVector& layer() {
 
 } // namespace
 
+// Texts of every length are freed by the million: the default quarantine of freed memory, kept
+// per size, alone would take the run near its memory limit within minutes.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     GisQuery query;
