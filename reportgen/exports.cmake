@@ -5,8 +5,9 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
         LIBS reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
-    # The sanitizer runtimes of the fuzz tree come with the program, not with each library.
-    if(NOT KALMORA_BUILD_FUZZERS)
+    # Sanitizer runtimes (the fuzz tree, sanitizer builds) come with the program, not with each
+    # library.
+    if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
         target_link_options(reportgen PRIVATE -Wl,--no-undefined)
     endif()
 
