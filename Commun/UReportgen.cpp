@@ -20,8 +20,8 @@ using RunEtatFn = std::int32_t (*)(std::uintptr_t, char*, std::int32_t, std::int
                                    const char*, const char*, std::int32_t, std::int32_t,
                                    std::int32_t, const char*, std::int32_t, const char*,
                                    const char*);
-using CreePdfFn = std::int32_t (*)(std::uintptr_t, char*, char*, std::int32_t, std::int32_t,
-                                   const char*, const char*);
+using CreePdfFn = std::int32_t (*)(std::uintptr_t, const char*, const char*, std::int32_t,
+                                   std::int32_t, const char*, const char*);
 
 QString withSlash(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(u'/'))

@@ -30,6 +30,9 @@ if(REPORTGEN_MERGE_TESTS)
         SOURCES ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_main.cpp ${REPORTGEN_MERGE_TESTS}
         LIBS reportgen_merge kalmora_testsupport)
 endif()
+kalmora_fuzzer(fuzz_merge_data
+    SOURCES ${REPORTGEN_MERGE_DIR}/fuzz/fuzz_merge_data.cpp
+    LIBS reportgen_merge)
 if(EXISTS ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp)
     kalmora_benchmark(bench_merge_list
         SOURCES ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp

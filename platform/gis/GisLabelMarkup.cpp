@@ -131,7 +131,7 @@ QList<GisLabelLine> GisLabelMarkup::parse(const QString& text, const QFont& base
             bool ok = false;
             const double pt = size.toDouble(&ok);
             if (ok && pt > 0)
-                s.font.setPointSizeF(pt);
+                s.font.setPointSizeF(std::min(pt, double(GisMaxFontSize)));
             if (!face.isEmpty())
                 s.font.setFamily(face);
             if (!color.isEmpty())

@@ -5,8 +5,10 @@
 #include "GisTypes.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace gis {
 
@@ -61,15 +63,21 @@ TGIS_PenStyle penFrom(const QString& v, TGIS_PenStyle def) {
     return enumFrom(v, kPen, def);
 }
 
-int intFrom(const QString& v, int def) {
-    bool ok = false;
-    const double d = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? static_cast<int>(std::lround(d)) : def;
-}
 double floatFrom(const QString& v, double def) {
     bool ok = false;
     const double d = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    return ok ? d : def;
+    return ok && std::isfinite(d) ? d : def;
+}
+// A whole number held to lo .. hi, rounded half away from zero.
+int intFrom(const QString& v, int def, int lo = std::numeric_limits<int>::min(),
+            int hi = std::numeric_limits<int>::max()) {
+    const double d = floatFrom(v, std::numeric_limits<double>::quiet_NaN());
+    if (std::isnan(d))
+        return def;
+    return static_cast<int>(std::lround(std::clamp(d, double(lo), double(hi))));
+}
+int sizeFrom(const QString& v, int def) {
+    return intFrom(v, def, -GisMaxSize, GisMaxSize);
 }
 bool boolFrom(const QString& v, bool def) {
     const QString t = v.trimmed().toUpper();
@@ -124,40 +132,40 @@ const KeyDef kKeys[] = {
     GIS_KEY("Area.OutlineBackColor", GisColorToText(s.Area.OutlineBackColor),
             s.Area.OutlineBackColor = GisColorFromText(v, s.Area.OutlineBackColor)),
     GIS_KEY("Area.OutlineWidth", QString::number(s.Area.OutlineWidth),
-            s.Area.OutlineWidth = intFrom(v, s.Area.OutlineWidth)),
+            s.Area.OutlineWidth = sizeFrom(v, s.Area.OutlineWidth)),
     GIS_KEY("Area.OutlineStyle", QLatin1String(kPen[s.Area.OutlineStyle]),
             s.Area.OutlineStyle = penFrom(v, s.Area.OutlineStyle)),
     GIS_KEY("Area.Pattern", QLatin1String(kBrush[s.Area.Pattern]),
             s.Area.Pattern = brushFrom(v, s.Area.Pattern)),
     GIS_KEY("Area.SmartSize", QString::number(s.Area.SmartSize),
-            s.Area.SmartSize = intFrom(v, s.Area.SmartSize)),
+            s.Area.SmartSize = sizeFrom(v, s.Area.SmartSize)),
     GIS_KEY("Area.ShowLegend", boolText(s.Area.ShowLegend),
             s.Area.ShowLegend = boolFrom(v, s.Area.ShowLegend)),
     GIS_KEY("Line.Color", GisColorToText(s.Line.Color),
             s.Line.Color = GisColorFromText(v, s.Line.Color)),
     GIS_KEY("Line.OutlineColor", GisColorToText(s.Line.OutlineColor),
             s.Line.OutlineColor = GisColorFromText(v, s.Line.OutlineColor)),
-    GIS_KEY("Line.Width", QString::number(s.Line.Width), s.Line.Width = intFrom(v, s.Line.Width)),
+    GIS_KEY("Line.Width", QString::number(s.Line.Width), s.Line.Width = sizeFrom(v, s.Line.Width)),
     GIS_KEY("Line.OutlineWidth", QString::number(s.Line.OutlineWidth),
-            s.Line.OutlineWidth = intFrom(v, s.Line.OutlineWidth)),
+            s.Line.OutlineWidth = sizeFrom(v, s.Line.OutlineWidth)),
     GIS_KEY("Line.Style", QLatin1String(kPen[s.Line.Style]),
             s.Line.Style = penFrom(v, s.Line.Style)),
     GIS_KEY("Line.SmartSize", QString::number(s.Line.SmartSize),
-            s.Line.SmartSize = intFrom(v, s.Line.SmartSize)),
+            s.Line.SmartSize = sizeFrom(v, s.Line.SmartSize)),
     GIS_KEY("Marker.Color", GisColorToText(s.Marker.Color),
             s.Marker.Color = GisColorFromText(v, s.Marker.Color)),
     GIS_KEY("Marker.OutlineColor", GisColorToText(s.Marker.OutlineColor),
             s.Marker.OutlineColor = GisColorFromText(v, s.Marker.OutlineColor)),
     GIS_KEY("Marker.Size", QString::number(s.Marker.Size),
-            s.Marker.Size = intFrom(v, s.Marker.Size)),
+            s.Marker.Size = sizeFrom(v, s.Marker.Size)),
     GIS_KEY("Marker.OutlineWidth", QString::number(s.Marker.OutlineWidth),
-            s.Marker.OutlineWidth = intFrom(v, s.Marker.OutlineWidth)),
+            s.Marker.OutlineWidth = sizeFrom(v, s.Marker.OutlineWidth)),
     GIS_KEY("Marker.Style", QLatin1String(kMarker[s.Marker.Style]),
             s.Marker.Style = enumFrom(v, kMarker, s.Marker.Style)),
     GIS_KEY("Marker.Pattern", QLatin1String(kBrush[s.Marker.Pattern]),
             s.Marker.Pattern = brushFrom(v, s.Marker.Pattern)),
     GIS_KEY("Marker.SmartSize", QString::number(s.Marker.SmartSize),
-            s.Marker.SmartSize = intFrom(v, s.Marker.SmartSize)),
+            s.Marker.SmartSize = sizeFrom(v, s.Marker.SmartSize)),
     GIS_KEY("Marker.Symbol", s.Marker.Symbol, (s.Marker.Symbol = v, s.Marker.SymbolObject.reset())),
     GIS_KEY("Marker.SymbolRotate", num(s.Marker.SymbolRotate * 180 / M_PI),
             s.Marker.SymbolRotate = floatFrom(v, 0) * M_PI / 180),
@@ -169,14 +177,14 @@ const KeyDef kKeys[] = {
             s.Label.Color = GisColorFromText(v, s.Label.Color)),
     GIS_KEY("Label.Font.Name", s.Label.FontName, s.Label.FontName = v),
     GIS_KEY("Label.Font.Size", QString::number(s.Label.FontSize),
-            s.Label.FontSize = intFrom(v, s.Label.FontSize)),
+            s.Label.FontSize = intFrom(v, s.Label.FontSize, -GisMaxFontSize, GisMaxFontSize)),
     GIS_KEY("Label.Font.Style", s.Label.fontStyleText(), s.Label.setFontStyleText(v)),
     GIS_KEY("Label.Font.Color", GisColorToText(s.Label.FontColor),
             s.Label.FontColor = GisColorFromText(v, s.Label.FontColor)),
     GIS_KEY("Label.OutlineColor", GisColorToText(s.Label.OutlineColor),
             s.Label.OutlineColor = GisColorFromText(v, s.Label.OutlineColor)),
     GIS_KEY("Label.OutlineWidth", QString::number(s.Label.OutlineWidth),
-            s.Label.OutlineWidth = intFrom(v, s.Label.OutlineWidth)),
+            s.Label.OutlineWidth = sizeFrom(v, s.Label.OutlineWidth)),
     GIS_KEY("Label.Pattern", QLatin1String(kBrush[s.Label.Pattern]),
             s.Label.Pattern = brushFrom(v, s.Label.Pattern)),
     GIS_KEY("Label.Position", QLatin1String(kPosition[s.Label.Position]),
@@ -188,14 +196,14 @@ const KeyDef kKeys[] = {
     GIS_KEY("Label.Duplicates", boolText(s.Label.Duplicates),
             s.Label.Duplicates = boolFrom(v, s.Label.Duplicates)),
     GIS_KEY("Label.Width", QString::number(s.Label.Width),
-            s.Label.Width = intFrom(v, s.Label.Width)),
+            s.Label.Width = sizeFrom(v, s.Label.Width)),
     GIS_KEY("Label.Height", QString::number(s.Label.Height),
-            s.Label.Height = intFrom(v, s.Label.Height)),
+            s.Label.Height = sizeFrom(v, s.Label.Height)),
     GIS_KEY("Label.Rotate", num(s.Label.Rotate * 180 / M_PI),
             s.Label.Rotate = floatFrom(v, 0) * M_PI / 180),
     GIS_KEY("Label.SmartSize", QString::number(s.Label.SmartSize),
-            s.Label.SmartSize = intFrom(v, s.Label.SmartSize)),
-    GIS_KEY("Chart.Size", QString::number(s.Chart.Size), s.Chart.Size = intFrom(v, s.Chart.Size)),
+            s.Label.SmartSize = sizeFrom(v, s.Label.SmartSize)),
+    GIS_KEY("Chart.Size", QString::number(s.Chart.Size), s.Chart.Size = sizeFrom(v, s.Chart.Size)),
     GIS_KEY("Chart.Values", s.Chart.Values, s.Chart.Values = v),
     GIS_KEY("Chart.Legend", s.Chart.Legend, s.Chart.Legend = v),
     GIS_KEY("Chart.Style", s.Chart.Style, s.Chart.Style = v),
@@ -259,7 +267,7 @@ QString GisColorToText(const QColor& c) {
 
 double GisSizeToPixels(int size, double ppi) {
     if (size < 0)
-        return -size;
+        return -double(size); // in double: INT_MIN has no int opposite
     return size * ppi / 1440.0;
 }
 

@@ -67,6 +67,11 @@ QColor GisColorFromText(const QString& text, const QColor& def = Qt::black);
 // ("<prefix>", "<prefix>1", "<prefix>1 2", ...); changing it breaks every existing file.
 const QString& GisLayerSectionPrefix();
 QString GisColorToText(const QColor& c);
+// Sizes and widths read from parameter text are held to -GisMaxSize .. GisMaxSize (that many
+// pixels, or about 18 cm in twips) and font sizes to GisMaxFontSize points, so that a crafted
+// file cannot ask for an unbounded drawing.
+constexpr int GisMaxSize = 10000;
+constexpr int GisMaxFontSize = 500;
 // Pixels for a parameter size at the given resolution; negative sizes are pixels already.
 double GisSizeToPixels(int size, double ppi);
 

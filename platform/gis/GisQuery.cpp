@@ -47,6 +47,10 @@ struct Token {
     int pos = 0;
 };
 
+// Brackets, NOT and signs nest at most this deep; the tree, its evaluation and its release
+// recurse that deep and no deeper.
+constexpr int kMaxDepth = 200;
+
 [[noreturn]] void fail(const QString& text, int pos) {
     throw EGIS_Exception(QStringLiteral("Expression de filtre incorrecte à la position %1 : %2")
                              .arg(pos + 1)
@@ -143,7 +147,7 @@ std::vector<Token> tokenize(const QString& s) {
             bool matched = false;
             for (const char* o : ops) {
                 const QLatin1String op(o);
-                if (s.mid(i, op.size()) == op) {
+                if (QStringView(s).mid(i, op.size()) == op) {
                     t.kind = Tok::Op;
                     t.text = op;
                     i += op.size();
@@ -198,20 +202,50 @@ private:
         return n;
     }
 
+    // One level of nesting for the life of the object.
+    class Nested {
+    public:
+        Nested(Parser& p, int pos) : p_(p) {
+            if (++p_.depth_ > kMaxDepth)
+                throw EGIS_Exception(
+                    QStringLiteral("Expression de filtre trop imbriquée (plus de %1 niveaux) à la "
+                                   "position %2")
+                        .arg(kMaxDepth)
+                        .arg(pos + 1));
+        }
+        ~Nested() { --p_.depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& p_;
+    };
+
+    // "a OR b OR c" is one node with three operands, so that a long chain stays shallow.
     std::unique_ptr<GisQueryNode> parseOr() {
         auto left = parseAnd();
+        if (!isWord(peek(), "OR"))
+            return left;
+        auto n = make(Op::Or);
+        n->kids.push_back(std::move(left));
         while (acceptWord("OR"))
-            left = binary(Op::Or, std::move(left), parseAnd());
-        return left;
+            n->kids.push_back(parseAnd());
+        return n;
     }
     std::unique_ptr<GisQueryNode> parseAnd() {
         auto left = parseNot();
+        if (!isWord(peek(), "AND"))
+            return left;
+        auto n = make(Op::And);
+        n->kids.push_back(std::move(left));
         while (acceptWord("AND"))
-            left = binary(Op::And, std::move(left), parseNot());
-        return left;
+            n->kids.push_back(parseNot());
+        return n;
     }
     std::unique_ptr<GisQueryNode> parseNot() {
-        if (acceptWord("NOT")) {
+        if (isWord(peek(), "NOT")) {
+            const Nested nested(*this, peek().pos);
+            next();
             auto n = make(Op::Not);
             n->kids.push_back(parseNot());
             return n;
@@ -280,6 +314,7 @@ private:
         return left;
     }
     std::unique_ptr<GisQueryNode> parseOperand() {
+        const Nested nested(*this, peek().pos);
         Token t = next();
         switch (t.kind) {
         case Tok::Number: {
@@ -332,6 +367,7 @@ private:
     QString text_;
     std::vector<Token> toks_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 bool toNumber(const QVariant& v, double& out) {
@@ -395,20 +431,29 @@ int compare(const QVariant& a, const QVariant& b, bool& ok) {
     return QString::compare(a.toString(), b.toString());
 }
 
+// % any run, _ any one character, case ignored. Matched by walking both texts with one point
+// to come back to (the last %), so that a pattern full of % cannot backtrack without end.
 bool likeMatch(const QString& value, const QString& pattern) {
-    QString rx;
-    for (QChar c : pattern) {
-        if (c == QLatin1Char('%'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('_'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
+    auto same = [](QChar a, QChar b) { return a == b || a.toCaseFolded() == b.toCaseFolded(); };
+    qsizetype v = 0, p = 0, starP = -1, starV = 0;
+    while (v < value.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
+            starP = ++p;
+            starV = v;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == QLatin1Char('_') || same(pattern[p], value[v]))) {
+            ++p;
+            ++v;
+        } else if (starP >= 0) {
+            p = starP;
+            v = ++starV;
+        } else {
+            return false;
+        }
     }
-    QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                          QRegularExpression::CaseInsensitiveOption |
-                              QRegularExpression::DotMatchesEverythingOption);
-    return re.match(value).hasMatch();
+    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
 }
 
 QVariant evalValue(const GisQueryNode& n, const GisQuery::Resolver& resolve);
@@ -444,9 +489,15 @@ bool truthy(const QVariant& v) {
 bool evalBool(const GisQueryNode& n, const GisQuery::Resolver& resolve) {
     switch (n.op) {
     case Op::Or:
-        return evalBool(*n.kids[0], resolve) || evalBool(*n.kids[1], resolve);
+        for (const auto& k : n.kids)
+            if (evalBool(*k, resolve))
+                return true;
+        return false;
     case Op::And:
-        return evalBool(*n.kids[0], resolve) && evalBool(*n.kids[1], resolve);
+        for (const auto& k : n.kids)
+            if (!evalBool(*k, resolve))
+                return false;
+        return true;
     case Op::Not:
         return !evalBool(*n.kids[0], resolve);
     case Op::Eq:

@@ -3,7 +3,8 @@
 // IN and NOT IN lists, LIKE with % and _, IS [NOT] NULL, AND, OR, NOT, brackets, numbers,
 // quoted texts, TRUE/FALSE. An identifier that names no field is read as a text value, so that
 // "FIELD = v" works unquoted. The pseudo-fields GIS_SELECTED and GIS_UID give a shape's
-// selection and uid. A text that does not parse throws EGIS_Exception (French message).
+// selection and uid. A text that does not parse throws EGIS_Exception (French message), and so
+// does one whose brackets, NOT and signs nest more than 200 deep.
 // Values are never pasted into an expression by this layer: callers build expressions with
 // GisQuoteText / GisQuoteNumber / GisQueryIn.
 

@@ -8,39 +8,52 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
+#include <atomic>
+#include <mutex>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace rtl {
 
 // The file as its lines, read and changed with the profile-file rules. The lines are kept
-// grouped by section, with the names indexed once, so that a read costs the same in a file of
-// five sections or of five thousand.
+// grouped by section, with the names indexed once (on the first question after a load), so that
+// a read costs the same in a file of five sections or of five thousand.
 class IniDocument {
 public:
     bool utf8Bom = false;
 
     struct Line {
         enum Kind { Blank, Comment, Section, Key, Other } kind = Blank;
-        QString name;  // section or key name, trimmed
-        QString value; // key value, trimmed, quotes kept
+        QStringView name;  // section or key name, trimmed
+        QStringView value; // key value, trimmed, quotes kept
     };
 
+    static QStringView trimmed(QStringView v) {
+        qsizetype b = 0, e = v.size();
+        while (b < e && v[b].unicode() <= u' ')
+            ++b;
+        while (e > b && v[e - 1].unicode() <= u' ')
+            --e;
+        return v.mid(b, e - b);
+    }
+
+    // The parts are views into raw, which must outlive them.
     static Line classify(const QString& raw) {
         Line l;
-        const QString t = Trim(raw);
+        const QStringView t = trimmed(raw);
         if (t.isEmpty())
             return l;
-        if (t.startsWith(u';')) {
+        if (t.front() == u';') {
             l.kind = Line::Comment;
             return l;
         }
-        if (t.startsWith(u'[')) {
+        if (t.front() == u'[') {
             l.kind = Line::Section;
             const qsizetype close = t.indexOf(u']');
-            l.name = Trim(t.mid(1, close < 0 ? -1 : close - 1));
+            l.name = trimmed(close < 0 ? t.mid(1) : t.mid(1, close - 1));
             return l;
         }
         const qsizetype eq = t.indexOf(u'=');
@@ -49,32 +62,35 @@ public:
             return l;
         }
         l.kind = Line::Key;
-        l.name = Trim(t.left(eq));
-        l.value = Trim(t.mid(eq + 1));
+        l.name = trimmed(t.left(eq));
+        l.value = trimmed(t.mid(eq + 1));
         if (l.name.isEmpty())
             l.kind = Line::Other;
         return l;
     }
 
-    static QString unquoted(const QString& v) {
+    static QString unquoted(QStringView v) {
         if (v.size() >= 2 && v.front() == v.back() && (v.front() == u'"' || v.front() == u'\''))
-            return v.mid(1, v.size() - 2);
-        return v;
+            return v.mid(1, v.size() - 2).toString();
+        return v.toString();
     }
 
     IniDocument() { clear(); }
 
     void clear() {
+        m_raw.clear();
+        m_indexed.store(true);
         m_sections.clear();
         m_byName.clear();
         m_erased = 0;
         m_sections.emplace_back(); // the lines before the first header
     }
 
+    // Kept as they are until the first question.
     void setLines(const QStringList& lines) {
         clear();
-        for (const QString& l : lines)
-            appendLine(l);
+        m_raw = lines;
+        m_indexed.store(false);
     }
 
     void setText(const QString& text) {
@@ -84,6 +100,11 @@ public:
     }
 
     QStringList lines() const {
+        if (!m_indexed.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(m_indexing);
+            if (!m_indexed.load(std::memory_order_relaxed))
+                return m_raw;
+        }
         QStringList out;
         for (const Section& s : m_sections) {
             if (s.erased)
@@ -108,14 +129,14 @@ public:
 
     // Section names in file order, each once.
     QStringList sectionNames() const {
+        index();
         QStringList out;
         QSet<QString> seen;
         for (const Section& s : m_sections) {
             if (s.erased || !s.hasHeader)
                 continue;
-            const QString key = AnsiTextKey(s.name);
-            if (!seen.contains(key)) {
-                seen.insert(key);
+            if (!seen.contains(s.key)) {
+                seen.insert(s.key);
                 out << s.name;
             }
         }
@@ -126,10 +147,10 @@ public:
         const Section* s = first(section);
         if (!s)
             return false;
-        const auto it = s->keyAt.constFind(AnsiTextKey(key));
-        if (it == s->keyAt.constEnd())
+        const int at = s->find(AnsiTextKey(key));
+        if (at < 0)
             return false;
-        value = unquoted(classify(s->body[*it]).value);
+        value = unquoted(classify(s->body[at]).value);
         return true;
     }
 
@@ -142,7 +163,7 @@ public:
         for (const QString& raw : s->body) {
             const Line l = classify(raw);
             if (l.kind == Line::Key)
-                out << l.name;
+                out << l.name.toString();
         }
         return out;
     }
@@ -156,10 +177,10 @@ public:
             return;
         }
         const QString keyName = AnsiTextKey(key);
-        const auto it = s->keyAt.constFind(keyName);
-        if (it != s->keyAt.constEnd()) {
+        const int found = s->find(keyName);
+        if (found >= 0) {
             // The stored spelling of the name is kept.
-            s->body[*it] = classify(s->body[*it]).name + u'=' + value;
+            s->body[found] = classify(s->body[found]).name.toString() + u'=' + value;
             return;
         }
         // After the section's last line that is not blank: only blank lines move down, so
@@ -168,7 +189,7 @@ public:
         while (at > 0 && classify(s->body[at - 1]).kind == Line::Blank)
             --at;
         const Line l = classify(line);
-        if (l.kind != Line::Key || AnsiTextKey(l.name) != keyName) {
+        if (l.kind != Line::Key || AnsiTextKey(l.name.toString()) != keyName) {
             // A name that reads back as something else (a header, a comment, another key):
             // the text decides, as it will when the file is read again.
             QStringList all = lines();
@@ -177,16 +198,22 @@ public:
             return;
         }
         s->body.insert(at, line);
-        s->keyAt.insert(keyName, int(at));
+        s->add(keyName, int(at));
     }
 
     bool eraseSection(const QString& section) {
-        const auto it = m_byName.find(AnsiTextKey(section));
-        if (it == m_byName.end())
+        index();
+        const QString key = AnsiTextKey(section);
+        const auto it = m_byName.constFind(key);
+        if (it == m_byName.constEnd())
             return false;
-        for (int i : *it)
-            m_sections[size_t(i)].erased = true;
-        m_erased += it->size();
+        for (size_t i = size_t(*it); i < m_sections.size(); ++i) {
+            Section& s = m_sections[i];
+            if (!s.erased && s.hasHeader && s.key == key) {
+                s.erased = true;
+                ++m_erased;
+            }
+        }
         m_byName.erase(it);
         if (m_erased > 64 && m_erased > qsizetype(m_sections.size()) / 2)
             setLines(lines()); // drop what was erased
@@ -197,32 +224,26 @@ public:
         Section* s = first(section);
         if (!s)
             return false;
-        const auto it = s->keyAt.constFind(AnsiTextKey(key));
-        if (it == s->keyAt.constEnd())
+        const int at = s->find(AnsiTextKey(key));
+        if (at < 0)
             return false;
-        s->body.removeAt(*it);
+        s->body.removeAt(at);
         s->reindex();
         return true;
     }
 
     // A line at the end of the text.
     void appendLine(const QString& raw) {
-        const Line l = classify(raw);
-        if (l.kind == Line::Section) {
-            Section s;
-            s.hasHeader = true;
-            s.header = raw;
-            s.name = l.name;
-            m_byName[AnsiTextKey(l.name)].append(int(m_sections.size()));
-            m_sections.push_back(std::move(s));
-            return;
-        }
-        Section& s = m_sections.back();
-        s.body << raw;
-        s.index(int(s.body.size() - 1));
+        index();
+        add(raw);
     }
 
     QString lastLine() const {
+        if (!m_indexed.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(m_indexing);
+            if (!m_indexed.load(std::memory_order_relaxed))
+                return m_raw.isEmpty() ? QString() : m_raw.last();
+        }
         for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
             if (it->erased)
                 continue;
@@ -240,32 +261,91 @@ private:
         bool erased = false;
         QString header; // the header line as written
         QString name;
+        QString key; // AnsiTextKey(name)
         QStringList body;
-        QHash<QString, int> keyAt; // first line of each key name in body
+        // First line in body of each key name: a short list, a hash once the section grows.
+        std::vector<std::pair<QString, int>> few;
+        std::unique_ptr<QHash<QString, int>> many;
 
+        int find(const QString& k) const {
+            if (many) {
+                const auto it = many->constFind(k);
+                return it == many->constEnd() ? -1 : *it;
+            }
+            for (const auto& [name, at] : few)
+                if (name == k)
+                    return at;
+            return -1;
+        }
+        void add(const QString& k, int at) {
+            if (many) {
+                many->insert(k, at);
+                return;
+            }
+            few.emplace_back(k, at);
+            if (few.size() > 16) {
+                many = std::make_unique<QHash<QString, int>>();
+                for (const auto& [name, line] : few)
+                    many->insert(name, line);
+                few.clear();
+            }
+        }
         void index(int at) {
             const Line l = classify(body[at]);
             if (l.kind == Line::Key) {
-                const QString k = AnsiTextKey(l.name);
-                if (!keyAt.contains(k))
-                    keyAt.insert(k, at);
+                const QString k = AnsiTextKey(l.name.toString());
+                if (find(k) < 0)
+                    add(k, at);
             }
         }
         void reindex() {
-            keyAt.clear();
+            few.clear();
+            many.reset();
             for (int i = 0; i < body.size(); ++i)
                 index(i);
         }
     };
 
+    // Readers of one file on several threads may ask the first question together.
+    void index() const {
+        if (m_indexed.load(std::memory_order_acquire))
+            return;
+        const std::lock_guard<std::mutex> lock(m_indexing);
+        if (m_indexed.load(std::memory_order_relaxed))
+            return;
+        const QStringList raw = std::move(m_raw);
+        m_raw.clear();
+        for (const QString& l : raw)
+            add(l);
+        m_indexed.store(true, std::memory_order_release);
+    }
+
+    void add(const QString& raw) const {
+        const Line l = classify(raw);
+        if (l.kind == Line::Section) {
+            Section s;
+            s.hasHeader = true;
+            s.header = raw;
+            s.name = l.name.toString();
+            s.key = AnsiTextKey(s.name);
+            if (!m_byName.contains(s.key))
+                m_byName.insert(s.key, int(m_sections.size()));
+            m_sections.push_back(std::move(s));
+            return;
+        }
+        Section& s = m_sections.back();
+        s.body << raw;
+        s.index(int(s.body.size() - 1));
+    }
+
     // The first section of that name: the one every read and write goes to.
     const Section* first(const QString& section) const {
+        index();
         const auto it = m_byName.constFind(AnsiTextKey(section));
-        return it == m_byName.constEnd() ? nullptr : &m_sections[size_t(it->front())];
+        return it == m_byName.constEnd() ? nullptr : &m_sections[size_t(*it)];
     }
     Section* first(const QString& section) {
-        const auto it = m_byName.constFind(AnsiTextKey(section));
-        return it == m_byName.constEnd() ? nullptr : &m_sections[size_t(it->front())];
+        return const_cast<Section*>(std::as_const(*this).first(section));
     }
 
     // Position in lines() of the first body line of s.
@@ -283,8 +363,12 @@ private:
         return n;
     }
 
-    std::vector<Section> m_sections;
-    QHash<QString, QList<int>> m_byName; // live sections of each name, in file order
+    // Lines not yet indexed, or the sections built from them.
+    mutable QStringList m_raw;
+    mutable std::atomic<bool> m_indexed = true;
+    mutable std::mutex m_indexing;
+    mutable std::vector<Section> m_sections;
+    mutable QHash<QString, int> m_byName; // first live section of each name
     qsizetype m_erased = 0;
 };
 

@@ -30,7 +30,7 @@ public:
 
     const QString& FileName() const { return m_fileName; }
 
-    bool SectionExists(const QString& section) const; // true when it holds at least one key
+    bool SectionExists(const QString& section) const;       // true when it holds at least one key
     bool SectionHeaderExists(const QString& section) const; // a header alone is enough
     bool ValueExists(const QString& section, const QString& ident) const;
     QString ReadString(const QString& section, const QString& ident,

@@ -373,15 +373,16 @@ bool AnsiSameText(const QString& a, const QString& b) {
 // The weights that AnsiCompareText compares (base letter, accent, ignorables), written out
 // with fixed widths after their count, so that equal keys mean equal weights.
 QString AnsiTextKey(const QString& s) {
-    QString body;
-    body.reserve(s.size() * 3);
+    // 3 units a weight (ligatures give two weights), then 3 units an ignorable.
+    QString key(2 + s.size() * 6, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    char16_t* body = out + 2;
+    char16_t* w = body;
     QString ignored;
-    qsizetype count = 0;
-    auto put = [&body, &count](quint32 primary, quint32 secondary) {
-        body += QChar(char16_t(primary >> 16));
-        body += QChar(char16_t(primary & 0xFFFF));
-        body += QChar(char16_t(secondary));
-        ++count;
+    auto put = [&w](quint32 primary, quint32 secondary) {
+        *w++ = char16_t(primary >> 16);
+        *w++ = char16_t(primary & 0xFFFF);
+        *w++ = char16_t(secondary);
     };
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
@@ -400,17 +401,17 @@ QString AnsiTextKey(const QString& s) {
             else
                 put(c, 0);
         } else {
-            Weights w;
-            addWeights(w, s[i]);
-            for (qsizetype k = 0; k < w.primary.size(); ++k)
-                put(w.primary[k], w.secondary[k]);
+            Weights weights;
+            addWeights(weights, s[i]);
+            for (qsizetype k = 0; k < weights.primary.size(); ++k)
+                put(weights.primary[k], weights.secondary[k]);
         }
     }
-    QString key;
-    key.reserve(2 + body.size() + ignored.size());
-    key += QChar(char16_t(quint32(count) >> 16));
-    key += QChar(char16_t(quint32(count) & 0xFFFF));
-    return key + body + ignored;
+    const quint32 count = quint32((w - body) / 3);
+    out[0] = char16_t(count >> 16);
+    out[1] = char16_t(count & 0xFFFF);
+    key.truncate(w - out);
+    return key + ignored;
 }
 
 qsizetype AnsiPos(const QString& sub, const QString& s) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace gis;
 
@@ -142,6 +143,43 @@ TEST(GisParams, ColoursAndSizes) {
     EXPECT_EQ(GisColorToText(QColor(0, 0, 0)), QStringLiteral("BLACK"));
     EXPECT_DOUBLE_EQ(GisSizeToPixels(-5, 96), 5);
     EXPECT_DOUBLE_EQ(GisSizeToPixels(1440, 96), 96);
+    EXPECT_DOUBLE_EQ(GisSizeToPixels(std::numeric_limits<int>::min(), 96), 2147483648.0);
+}
+
+TEST(GisParams, SizesFromTextAreHeldToBounds) {
+    const struct {
+        const char* line;
+        int expected;
+        int (*read)(const TGIS_ParamsSection&);
+    } cases[] = {
+        {"Area.OutlineWidth=-2147483648", -GisMaxSize,
+         [](const TGIS_ParamsSection& s) { return s.Area.OutlineWidth; }},
+        {"Area.OutlineWidth=-99999999999999999999", -GisMaxSize,
+         [](const TGIS_ParamsSection& s) { return s.Area.OutlineWidth; }},
+        {"Line.Width=1e300", GisMaxSize, [](const TGIS_ParamsSection& s) { return s.Line.Width; }},
+        {"Marker.Size=-40", -40, [](const TGIS_ParamsSection& s) { return s.Marker.Size; }},
+        {"Marker.Size=nan", -6, [](const TGIS_ParamsSection& s) { return s.Marker.Size; }},
+        {"Chart.Size=inf", -30, [](const TGIS_ParamsSection& s) { return s.Chart.Size; }},
+        {"Label.Width=2,6", 3, [](const TGIS_ParamsSection& s) { return s.Label.Width; }},
+        {"Label.Font.Size=2147483647", GisMaxFontSize,
+         [](const TGIS_ParamsSection& s) { return s.Label.FontSize; }},
+        {"Transparency=1e10", std::numeric_limits<int>::max(),
+         [](const TGIS_ParamsSection& s) { return s.Transparency; }},
+    };
+    for (const auto& c : cases) {
+        TGIS_ParamsList list;
+        list.LoadFromStrings({QString::fromLatin1(c.line)});
+        EXPECT_EQ(c.read(list.Main()), c.expected) << c.line;
+    }
+    // and drawn without fault at that width
+    TGIS_ParamsSection s;
+    s.setValue(QStringLiteral("Area.OutlineWidth"), QStringLiteral("-2147483648"));
+    EXPECT_DOUBLE_EQ(GisSizeToPixels(s.Area.OutlineWidth, 96), GisMaxSize);
+    const auto lines =
+        GisLabelMarkup::parse(QStringLiteral("<FONT SIZE=\"1e300\">x</FONT>"), QFont(), Qt::black);
+    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_FALSE(lines.first().isEmpty());
+    EXPECT_DOUBLE_EQ(lines.first().first().font.pointSizeF(), GisMaxFontSize);
 }
 
 TEST(GisLabelMarkup, TemplatesOfTheChartLabels) {

@@ -117,3 +117,80 @@ TEST(GisQuery, FindFirstNextWithQueryAndExtent) {
     EXPECT_EQ(uids, (QList<qint64>{1, 2, 5, 7}));
     EXPECT_THROW(layer.FindFirst(GisWholeWorld(), QStringLiteral("CD_T IN (")), EGIS_Exception);
 }
+
+TEST(GisQuery, NestingIsBoundedWithAFrenchError) {
+    Fixture f;
+    auto repeat = [](const char* s, int n) { return QString::fromLatin1(s).repeated(n); };
+    // within the bound: parsed and evaluated
+    EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, repeat("(", 150) + QStringLiteral("CD_T = -1") +
+                                                   repeat(")", 150)));
+    EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, QStringLiteral("CD_T = ") + repeat("-", 151) +
+                                                   QStringLiteral("1")));
+    EXPECT_FALSE(f.layer.MatchesQuery(*f.shape, repeat("NOT ", 151) + QStringLiteral("CD_T = -1")));
+    // past it: refused, not a stack overflow
+    const QString deep[] = {
+        QStringLiteral("CD_T = ") + repeat("-", 40000) + QStringLiteral("1"),
+        repeat("(", 40000) + QStringLiteral("CD_T = 1") + repeat(")", 40000),
+        repeat("NOT ", 40000) + QStringLiteral("CD_T = 1"),
+        QStringLiteral("CD_T IN (") + repeat("+", 40000) + QStringLiteral("1)"),
+        repeat("(", 201) + QStringLiteral("CD_T = 1") + repeat(")", 201),
+    };
+    for (const QString& text : deep) {
+        try {
+            GisQuery q(text);
+            ADD_FAILURE() << "parsed: " << text.left(40).toStdString();
+        } catch (const EGIS_Exception& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Expression de filtre trop imbriquée (plus de 200 niveaux)")))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST(GisQuery, LongChainsOfAndOrStayShallow) {
+    Fixture f;
+    // Left-nested, 200,000 terms would need as many stack frames to evaluate and to free.
+    const QString ors =
+        QStringLiteral("CD_T = 1 OR ").repeated(200000) + QStringLiteral("CD_T = -1");
+    EXPECT_TRUE(f.layer.MatchesQuery(*f.shape, ors));
+    const QString ands =
+        QStringLiteral("CD_T = -1 AND ").repeated(200000) + QStringLiteral("CD_T = 2");
+    EXPECT_FALSE(f.layer.MatchesQuery(*f.shape, ands));
+    EXPECT_TRUE(
+        f.layer.MatchesQuery(*f.shape, QStringLiteral("CD_T = 5 OR CD_T = -1 AND SURF > 2")));
+    EXPECT_FALSE(
+        f.layer.MatchesQuery(*f.shape, QStringLiteral("(CD_T = 5 OR CD_T = -1) AND SURF > 3")));
+}
+
+TEST(GisQuery, LikePatterns) {
+    TGIS_LayerVector layer;
+    layer.AddField(QStringLiteral("NAME"), gisFieldTypeString, 254);
+    TGIS_Shape* s = layer.CreateShape(gisShapeTypePoint);
+    struct Case {
+        QString value;
+        QString pattern;
+        bool expected;
+    } cases[] = {
+        {"Allée Nord", "allée%", true},
+        {"Allée Nord", "%NORD", true},
+        {"Allée Nord", "%é%", true},
+        {"Allée Nord", "All_e Nord", true},
+        {"Allée Nord", "All_ Nord", false},
+        {"Allée Nord", "Allée", false},
+        {"", "%", true},
+        {"", "_", false},
+        {"a.b", "a.b", true},
+        {"axb", "a.b", false},
+        {"abcabd", "%ab_", true},
+        {"abcab", "%abd%", false},
+        // many runs of % against a long text: no backtracking without end
+        {QString(5000, QLatin1Char('a')), QStringLiteral("%a").repeated(60) + QStringLiteral("%b"),
+         false},
+    };
+    for (const Case& c : cases) {
+        s->SetField(QStringLiteral("NAME"), c.value);
+        EXPECT_EQ(layer.MatchesQuery(*s, QStringLiteral("NAME LIKE ") + GisQuoteText(c.pattern)),
+                  c.expected)
+            << c.value.left(20).toStdString() << " / " << c.pattern.left(20).toStdString();
+    }
+}

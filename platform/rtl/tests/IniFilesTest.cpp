@@ -2,6 +2,7 @@
 #include "RtlError.h"
 #include "KalmoraTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -197,4 +198,61 @@ TEST(RtlMemIniFile, Utf8FileWithByteOrderMarkKeepsIt) {
     ini.UpdateFile();
     EXPECT_EQ(readAll(path),
               QByteArray("\xEF\xBB\xBF[S]\r\nK=\xC3\xA9t\xC3\xA9\r\nL=\xC5\x93\r\n"));
+}
+
+TEST(RtlMemIniFile, RepeatedSectionsAndNamesThatReadBackAsOtherLines) {
+    TMemIniFile ini(QStringLiteral("/dev/null"));
+    ini.SetStrings(TStringList(
+        QStringList{"[A]", "k=1", "k=2", "", "[B]", "x=1", "[a]", "k=3", "j=4", "; c", ""}));
+    EXPECT_EQ(ini.ReadString("A", "K", ""), "1"); // first section, first key
+    EXPECT_FALSE(ini.ValueExists("A", "j"));      // a repeated section is not read
+    EXPECT_EQ(ini.ReadSections(), QStringList({"A", "B"}));
+    EXPECT_TRUE(ini.SectionHeaderExists("b"));
+    ini.DeleteKey("A", "k");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "2");
+    ini.WriteString("B", "y", "2");
+    ini.WriteString("A", "m", "5"); // before the blank line that ends the section
+    ini.EraseSection("a");          // every section of the name
+    EXPECT_FALSE(ini.SectionHeaderExists("A"));
+    ini.WriteString("A", "n", "6"); // a new section at the end
+    // A name that reads back as a header: the text decides, as when the file is read again.
+    ini.WriteString("B", "[C]x", "7");
+    TStringList lines;
+    ini.GetStrings(lines);
+    EXPECT_EQ(lines.toQStringList(), QStringList({"[B]", "x=1", "y=2", "[C]x=7", "[A]", "n=6"}));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"B", "C", "A"}));
+    EXPECT_EQ(ini.LastLine(), "n=6");
+    ini.AppendLine("");
+    ini.AppendLine("[D]");
+    EXPECT_TRUE(ini.SectionHeaderExists("D"));
+    EXPECT_FALSE(ini.SectionExists("D")); // no key
+}
+
+TEST(RtlMemIniFile, ReadingStaysLinearInTheNumberOfSections) {
+    // 20,000 sections: reading them one by one was quadratic (minutes), it is now a fraction
+    // of a second; the bound is generous for slow machines and sanitizers.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.ini");
+    QByteArray text;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        text += "[Section" + QByteArray::number(i) + "]\r\nPath=p" + QByteArray::number(i) +
+                ".shp\r\nName=n\r\n";
+    writeAll(path, text);
+    QElapsedTimer timer;
+    timer.start();
+    TMemIniFile ini(path);
+    const QStringList sections = ini.ReadSections();
+    ASSERT_EQ(sections.size(), n);
+    int found = 0;
+    for (const QString& s : sections) {
+        found += ini.ReadString(s, "path", "").startsWith(u'p');
+        found += ini.ReadSection(s).size() == 2;
+        found += ini.SectionHeaderExists(s.toUpper());
+    }
+    for (int i = 0; i < n; ++i)
+        ini.WriteString("Section" + QString::number(i), "Added", "1");
+    EXPECT_EQ(found, 3 * n);
+    EXPECT_EQ(ini.ReadString("section19999", "added", ""), "1");
+    EXPECT_LT(timer.elapsed(), 5000);
 }

@@ -1,6 +1,7 @@
 #include "RtlMath.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <limits>
 
@@ -26,6 +27,29 @@ TEST(RtlMath, RoundHalvesToEven) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(Round(c.in), c.out);
     }
+}
+
+TEST(RtlMath, ValuesBeyondTheRangeGiveItsEnds) {
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double in;
+        qint64 out;
+    };
+    const Case cases[] = {{1.82969e32, top}, {-1e300, bottom}, {inf, top},
+                          {-inf, bottom},    {nan, 0},         {-9223372036854775808.0, bottom}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Round(c.in), c.out);
+        EXPECT_EQ(Trunc(c.in), c.out);
+        EXPECT_EQ(Ceil(c.in), c.out);
+        EXPECT_EQ(Floor(c.in), c.out);
+    }
+    EXPECT_EQ(IntPower(2.0, std::numeric_limits<int>::min()), 0.0);
+    EXPECT_EQ(IntPower(1.0, std::numeric_limits<int>::min()), 1.0);
+    EXPECT_EQ(IntPower(2.0, -2), 0.25);
 }
 
 TEST(RtlMath, TruncFracInt) {

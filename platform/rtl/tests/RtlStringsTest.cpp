@@ -73,6 +73,26 @@ TEST(RtlStrings, Comparisons) {
     EXPECT_TRUE(ContainsText(QStringLiteral("Grande Allée"), QStringLiteral("ALLÉE")));
 }
 
+TEST(RtlStrings, TextKeyEqualExactlyWhenSameText) {
+    // Every pair of these names: the hash key must agree with the comparison.
+    const QStringList names = {QStringLiteral("Carto"),   QStringLiteral("CARTO"),
+                               QStringLiteral("carto "),  QStringLiteral("été"),
+                               QStringLiteral("ÉTÉ"),     QStringLiteral("ete"),
+                               QStringLiteral("Œuvre"),   QStringLiteral("oeuvre"),
+                               QStringLiteral("OEUVRE"),  QStringLiteral("co-op"),
+                               QStringLiteral("coop"),    QStringLiteral("co'op"),
+                               QStringLiteral("ı"),       QStringLiteral("I"),
+                               QStringLiteral("straße"),  QStringLiteral("STRASSE"),
+                               QStringLiteral("Layer1"),  QStringLiteral("Layer 1"),
+                               QStringLiteral("Layer11"), QString(),
+                               QStringLiteral("-"),       QStringLiteral("é"),
+                               QStringLiteral("e\u0301")};
+    for (const QString& a : names)
+        for (const QString& b : names)
+            EXPECT_EQ(AnsiTextKey(a) == AnsiTextKey(b), AnsiSameText(a, b))
+                << a.toStdString() << " / " << b.toStdString();
+}
+
 TEST(RtlStrings, RepeatsAndSlices) {
     EXPECT_EQ(StringOfChar(u'-', 3), "---");
     EXPECT_EQ(StringOfChar(u'-', -1), "");
