@@ -83,11 +83,19 @@ class TRichText {
 public:
     TRichText();
     ~TRichText();
-    TRichText(const TRichText&) = delete;
+    // A deep copy, as Assign.
+    TRichText(const TRichText& source);
     TRichText& operator=(const TRichText&) = delete;
 
-    QTextDocument& Document() { return *m_document; }
-    const QTextDocument& Document() const { return *m_document; }
+    // The document, laid out in twips.
+    QTextDocument& Document() {
+        EnsureLayout();
+        return *m_document;
+    }
+    const QTextDocument& Document() const {
+        EnsureLayout();
+        return *m_document;
+    }
 
     void Clear();
     bool SetRtf(const QByteArray& rtf);
@@ -166,8 +174,12 @@ public:
 
 private:
     int NextTag() const;
+    // The layout is made at the first measure, after the edits of a merge: a text laid out at
+    // each edit costs more than the whole merge.
+    void EnsureLayout() const;
     void Relayout() const;
     std::unique_ptr<QTextDocument> m_document;
+    mutable bool m_laidOut = false;
     int m_pageWidth = 11906;
 };
 

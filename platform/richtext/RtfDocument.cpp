@@ -726,8 +726,11 @@ bool ReadRtf(QTextDocument& document, const QByteArray& rtf) {
         return false;
     }
     const RtfContent content = ParseRtfContent(rtf);
+    QTextCursor batch(&document); // one edit: laid out once at the end
+    batch.beginEditBlock();
     Builder builder(document);
     builder.Build(content);
+    batch.endEditBlock();
     return true;
 }
 
