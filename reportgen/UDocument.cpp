@@ -16,7 +16,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace reportgen {
 
@@ -420,9 +419,8 @@ int DesignerDpi() {
 }
 
 int CmToDesignerPixels(double cm) {
-    const qint64 pixels = rtl::Round(g_designerDpi * cm / 2.54);
-    return static_cast<int>(std::clamp<qint64>(pixels, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
+    // A damaged file's sizes are held to 100 m, so that the sums of a page layout stay in range.
+    return static_cast<int>(rtl::Round(g_designerDpi * std::clamp(cm, -10000.0, 10000.0) / 2.54));
 }
 
 namespace {
