@@ -13,6 +13,9 @@
 #include <QTextTable>
 #include <cmath>
 
+// Qt's screen resolution, the one it scales frame lengths from (exported by Qt GUI).
+Q_GUI_EXPORT int qt_defaultDpiY();
+
 namespace richtext {
 namespace {
 
@@ -41,6 +44,10 @@ bool InTable(const QTextBlock& block) {
 
 int CmToTwips(double cm) {
     return int(std::lround(cm * 566.929));
+}
+
+double FrameScale() {
+    return TwipsDevice()->logicalDpiY() / double(qt_defaultDpiY());
 }
 
 // Every setting that lays the document out again is made before the layout is asked for: a
@@ -429,10 +436,11 @@ void TRichText::SetRowBorders(int table, int row, const int widths[5]) {
     for (int c = 0; c < t->columns(); ++c) {
         QTextTableCell cell = t->cellAt(row, c);
         QTextTableCellFormat f = cell.format().toTableCellFormat();
-        f.setTopBorder(widths[0]);
-        f.setBottomBorder(widths[4]);
-        f.setLeftBorder(c == 0 ? widths[1] : widths[2]);
-        f.setRightBorder(c == t->columns() - 1 ? widths[3] : widths[2]);
+        const double scale = FrameScale();
+        f.setTopBorder(widths[0] / scale);
+        f.setBottomBorder(widths[4] / scale);
+        f.setLeftBorder((c == 0 ? widths[1] : widths[2]) / scale);
+        f.setRightBorder((c == t->columns() - 1 ? widths[3] : widths[2]) / scale);
         f.setBorderBrush(QBrush(Qt::black));
         f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cell.setFormat(f);

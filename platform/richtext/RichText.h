@@ -78,6 +78,10 @@ QByteArray WriteRtf(const QTextDocument& document);
 
 // The 1440-dots-per-inch device the documents are laid out on.
 void UseTwipsLayout(QTextDocument& document);
+// Qt scales the lengths of frames and tables (borders, paddings, frame margins, fixed column
+// widths) from the screen's resolution to the device's: on the twips device one unit of them
+// draws FrameScale() twips, so n twips are stored as n / FrameScale().
+double FrameScale();
 
 class TRichText {
 public:
