@@ -105,6 +105,8 @@ void DrawPageFus(const TPageFus& page, QPainter& painter, const QRect& clip, int
                  int offsetX, int offsetY, bool colour, int zoom, bool toPrinter, bool toPdf,
                  const TDrawPageOptions& options) {
     const double scale = zoom / 100.0;
+    TTextLayouts pageLayouts;
+    TTextLayouts& layouts = options.Layouts ? *options.Layouts : pageLayouts;
     const bool guides = options.FoldingGuides && WantsFoldingGuides(page);
     const bool screen = !toPrinter && !toPdf;
     if (screen && options.SmoothCheckBox)
@@ -163,7 +165,7 @@ void DrawPageFus(const TPageFus& page, QPainter& painter, const QRect& clip, int
             WriteTrace(QStringLiteral("Impression de l'objet ") + o->Name);
             if (o->Kind == fkPicture && screen && options.SmoothCheckBox)
                 options.SmoothCheckBox(true);
-            DrawObjetFus(*o, painter, dpiX, dpiY, x0, y0, scale, target);
+            DrawObjetFus(*o, painter, dpiX, dpiY, x0, y0, scale, target, &layouts);
         }
         const int right = page.Mode == 1 ? x0 + Px(dpiX, band.Width * scale) : contentRight;
         const int bottom = page.Mode == 1 ? y0 + Px(dpiY, band.Height * scale)

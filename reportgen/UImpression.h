@@ -28,6 +28,9 @@ struct TDrawPageOptions {
     // The preview's "Images lissées" check box: disabled at the start of a page drawn on the
     // preview, enabled again once a picture is drawn there. Empty on other canvases.
     std::function<void(bool enabled)> SmoothCheckBox;
+    // Texts read and laid out once for all the pages drawn with these options (none: each page
+    // keeps its own).
+    std::shared_ptr<TTextLayouts> Layouts;
 };
 
 // The options of the current run (folding guides, file name, report path, background colour).

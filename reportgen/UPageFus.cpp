@@ -434,17 +434,36 @@ void SetBarCodeDrawer(std::function<void(QPainter&, const QRect&, int, const QSt
     BarCodeDrawer() = std::move(drawer);
 }
 
+TTextLayouts::TTextLayouts() = default;
+TTextLayouts::~TTextLayouts() = default;
+
+const richtext::TRichText& TTextLayouts::Get(const QByteArray& rtf, int widthTwips) {
+    QByteArray key = QByteArray::number(widthTwips);
+    key += ':';
+    key += rtf;
+    auto it = m_texts.constFind(key);
+    if (it != m_texts.constEnd())
+        return **it;
+    if (m_texts.size() >= 4096)
+        m_texts.clear();
+    auto rt = std::make_shared<richtext::TRichText>();
+    rt->SetPageWidth(widthTwips); // before the text: laid out once
+    rt->SetRtf(rtf);
+    m_texts.insert(key, rt);
+    return *rt;
+}
+
 void DrawObjetFus(const TObjetFus& o, QPainter& painter, double dpiX, double dpiY, double offX,
-                  double offY, double zoom, int target) {
+                  double offY, double zoom, int target, TTextLayouts* layouts) {
     const QRect rect(int(offX + std::lround(Px(dpiX, o.Left) * zoom)),
                      int(offY + std::lround(Px(dpiY, o.Top) * zoom)),
                      int(std::lround(Px(dpiX, o.Width) * zoom)),
                      int(std::lround(Px(dpiY, o.Height) * zoom)));
     switch (o.Kind) {
     case fkText: {
-        richtext::TRichText rt;
-        rt.SetRtf(o.Text);
-        rt.SetPageWidth(richtext::CmToTwips(o.Width));
+        TTextLayouts own;
+        const richtext::TRichText& rt =
+            (layouts ? *layouts : own).Get(o.Text, richtext::CmToTwips(o.Width));
         const int height = richtext::CmToTwips(o.Height + 0.3);
         if (o.TextOptions & toUpsideDown) {
             const int f = rect.width() <= 1000 ? 1 : rect.width() <= 2000 ? 2 : 5;
@@ -503,6 +522,7 @@ void DrawPageFus(const TPageFus& page, QPainter& painter, double dpi, double zoo
     for (const auto& b : page.Bandes)
         if (b->PageFooter)
             footerTop -= b->Height;
+    TTextLayouts layouts;
     for (const auto& b : page.Bandes) {
         double bandTop = page.Mode == 1 ? b->Top : top;
         if (b->PageFooter && page.Mode != 1) {
@@ -512,7 +532,7 @@ void DrawPageFus(const TPageFus& page, QPainter& painter, double dpi, double zoo
         const double x = std::lround(Px(dpi, b->Left) * zoom);
         const double y = std::lround(Px(dpi, bandTop) * zoom);
         for (const auto& o : b->Objets)
-            DrawObjetFus(*o, painter, dpi, dpi, x, y, zoom);
+            DrawObjetFus(*o, painter, dpi, dpi, x, y, zoom, 0, &layouts);
         if (page.Mode != 1 && !b->PageFooter)
             top += b->Height;
     }

@@ -13,6 +13,7 @@
 #include "UDocument.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <atomic>
@@ -22,6 +23,10 @@
 
 class QPainter;
 class QIODevice;
+
+namespace richtext {
+class TRichText;
+}
 
 namespace reportgen {
 
@@ -118,10 +123,23 @@ private:
 QByteArray CompressPage(const TPageFus& page);
 bool UncompressPage(const QByteArray& stream, QByteArray& out);
 
+// The merged texts of the pages being drawn, read and laid out once each: the rows of a list
+// repeat names, dates and amounts from one row to the next.
+class TTextLayouts {
+public:
+    TTextLayouts();
+    ~TTextLayouts();
+    const richtext::TRichText& Get(const QByteArray& rtf, int widthTwips);
+
+private:
+    QHash<QByteArray, std::shared_ptr<richtext::TRichText>> m_texts; // width + text
+};
+
 // Draws a merged object at the resolutions (dots per inch), offsets (pixels) and zoom (1.0 =
-// 100 %).
+// 100 %); texts are taken from layouts when one is given.
 void DrawObjetFus(const TObjetFus& objet, QPainter& painter, double dpiX, double dpiY,
-                  double offsetX, double offsetY, double zoom, int target = 0);
+                  double offsetX, double offsetY, double zoom, int target = 0,
+                  TTextLayouts* layouts = nullptr);
 // Draws a whole merged page (bands at their places) the same way.
 void DrawPageFus(const TPageFus& page, QPainter& painter, double dpi, double zoom = 1.0);
 // Bar codes are drawn by the bar-code renderer when one is installed.

@@ -140,7 +140,8 @@ void VersPdf(TPdfPrinter& pdf, int first, int last) {
     const bool outlines = pdf.Outlines && param.PageList.isEmpty();
     printing::PdfOutline* packet = nullptr;
     TPageFus page;
-    const TDrawPageOptions options = RunDrawOptions();
+    TDrawPageOptions options = RunDrawOptions();
+    options.Layouts = std::make_shared<TTextLayouts>(); // rows repeat texts from page to page
     for (int i = first; i <= last; ++i) {
         if (!IsPageSelected(i))
             continue;

@@ -17,8 +17,8 @@
 namespace reportgen {
 
 int CmToPixels(int dotsPerInch, double cm) {
-    // a damaged file's sizes saturate instead of overflowing the conversion
-    const double pixels = std::nearbyint(dotsPerInch * cm / 2.54);
+    // A damaged file's sizes are held to 100 m, so that the sums of a page layout stay in range.
+    const double pixels = std::nearbyint(dotsPerInch * std::clamp(cm, -10000.0, 10000.0) / 2.54);
     if (std::isnan(pixels))
         return 0;
     return int(std::clamp(pixels, -2147483648.0, 2147483647.0));

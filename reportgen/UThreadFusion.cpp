@@ -879,6 +879,24 @@ struct TThreadFusion::Impl {
         }
     }
 
+    // A text object merged again with field values it has already had gives the same text:
+    // the rows of a list repeat sectors, dates and amounts. Only objects whose text depends on
+    // nothing but their fields are kept (no conditions, no script fields).
+    struct TMergedText {
+        QByteArray rtf;
+        double height = 0; // cm, before the band's limit
+        bool empty = true;
+    };
+    QHash<const TObjet*, QHash<QStringList, TMergedText>> mergedTexts;
+    QHash<const TObjet*, QList<richtext::InsertPoint>> templateFields;
+
+    const QList<richtext::InsertPoint>& TemplateFields(const TObjet& objet) {
+        auto it = templateFields.find(&objet);
+        if (it == templateFields.end())
+            it = templateFields.insert(&objet, Template(objet)->InsertPoints());
+        return *it;
+    }
+
     std::shared_ptr<TRichText> Template(const TObjet& objet) {
         auto it = templates.find(&objet);
         if (it != templates.end())
@@ -1145,7 +1163,43 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
         Trace(QString::fromUtf8("Cr\xc3\xa9"
                                 "ation d'un texte \"") +
               objet.Name + QStringLiteral("\""));
-        TRichText rt;
+        // The field values first: a text already merged with them is taken again.
+        QStringList values;
+        QHash<QString, QString> byField;
+        bool reusable = objet.Kind == okText && objet.Conds.empty();
+        if (reusable) {
+            for (const richtext::InsertPoint& p : d->TemplateFields(objet)) {
+                const QChar kind = p.Kind;
+                if (kind == QChar(richtext::kScriptKind)) {
+                    reusable = false;
+                    break;
+                }
+                if (kind != u'@' && kind != u'~' && kind != u'+' && kind != u'*')
+                    continue;
+                const QString key = QString(kind) + p.Command;
+                auto known = byField.constFind(key);
+                const QString value =
+                    known != byField.constEnd() ? *known : d->FieldText(objet, kind, p.Command);
+                byField.insert(key, value);
+                values << key << value;
+            }
+        }
+        auto& memo = d->mergedTexts[&objet];
+        if (reusable) {
+            auto hit = memo.constFind(values);
+            if (hit != memo.constEnd()) {
+                m->Text = hit->rtf;
+                if (m_settings.Param)
+                    m_settings.Param->WriteRtfExport(objet.Name, m->Text);
+                if (!objet.FixedSize) {
+                    m->Height = hit->height;
+                    if (fixedBand)
+                        m->Height = qMin(m->Height, qMax(0.0, bandHeight - objet.Top));
+                }
+                return Anchored(std::move(m), objet, band);
+            }
+        }
+        TRichText rt(objet.Kind == okRtfDocument ? TRichText() : TRichText(*d->Template(objet)));
         if (objet.Kind == okRtfDocument) {
             QString source;
             if (TObjetRTF* doc = FindRtfDocument(m_data.RtfDocuments, objet.ContentText()))
@@ -1156,14 +1210,14 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
                            ? CutAfterFirstGroup(ReadTextFile(HostPath(source)))
                            : QString();
             rt.SetRtf(rtl::toCp1252(text));
-        } else {
-            rt.Assign(*d->Template(objet));
         }
         rt.SetPageWidth(richtext::CmToTwips(objet.Width));
         d->ApplyTextConditions(objet, rt);
         if (objet.Kind == okText)
             rt.MergeFields([&](QChar kind, const QString& command, QString& contents) {
-                contents = d->FieldText(objet, kind, command);
+                auto known = byField.constFind(QString(kind) + command);
+                contents =
+                    known != byField.constEnd() ? *known : d->FieldText(objet, kind, command);
                 return true;
             });
         if (objet.RemoveEmptyLines)
@@ -1176,12 +1230,23 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
         m->Text = empty ? QByteArray() : rt.Rtf();
         if (m_settings.Param)
             m_settings.Param->WriteRtfExport(objet.Name, m->Text);
+        const double height = empty ? 0.0 : TwipsToCm(rt.TextHeight());
+        if (reusable) {
+            if (memo.size() >= 1024)
+                memo.clear();
+            memo.insert(values, Impl::TMergedText{m->Text, height, empty});
+        }
         if (!objet.FixedSize) {
-            m->Height = empty ? 0.0 : TwipsToCm(rt.TextHeight());
+            m->Height = height;
             if (fixedBand)
                 m->Height = qMin(m->Height, qMax(0.0, bandHeight - objet.Top));
         }
     }
+    return Anchored(std::move(m), objet, band);
+}
+
+std::unique_ptr<TObjetFus> TThreadFusion::Anchored(std::unique_ptr<TObjetFus> m,
+                                                   const TObjet& objet, TBandeFus* band) {
     if (!objet.Anchor.isEmpty() && objet.Anchor != kNoAnchor && band) {
         for (const auto& other : band->Objets)
             if (SameTextAscii(other->Name, objet.Anchor)) {

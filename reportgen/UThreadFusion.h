@@ -88,6 +88,9 @@ public:
                                           double bandHeight);
 
 private:
+    // Placed under its anchor when the band holds it.
+    static std::unique_ptr<TObjetFus> Anchored(std::unique_ptr<TObjetFus> merged,
+                                               const TObjet& objet, TBandeFus* band);
     struct Impl;
     std::unique_ptr<Impl> d;
     TDocument& m_document;

@@ -37,4 +37,7 @@ if(EXISTS ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp)
     kalmora_benchmark(bench_merge_list
         SOURCES ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp
         LIBS reportgen_merge)
+    if(TARGET bench_merge_list)
+        target_include_directories(bench_merge_list PRIVATE ${REPORTGEN_MERGE_DIR}/tests)
+    endif()
 endif()

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,6 +12,9 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <cmath>
+
+// Qt's screen resolution, the one it scales frame lengths from (exported by Qt GUI).
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace richtext {
 namespace {
@@ -42,33 +46,67 @@ int CmToTwips(double cm) {
     return int(std::lround(cm * 566.929));
 }
 
+double FrameScale() {
+    return TwipsDevice()->logicalDpiY() / double(qt_defaultDpiY());
+}
+
+// Every setting that lays the document out again is made before the layout is asked for: a
+// merge makes tens of thousands of these documents.
 void UseTwipsLayout(QTextDocument& document) {
-    document.documentLayout()->setPaintDevice(TwipsDevice());
+    // A null page size holds the layout back (Qt lays a document out as its layout is made,
+    // before the device can be given): one layout, in twips, when the size comes back.
+    const QSizeF page = document.pageSize();
+    document.setPageSize(QSizeF());
     document.setDocumentMargin(0);
     document.setUseDesignMetrics(true);
+    document.documentLayout()->setPaintDevice(TwipsDevice());
+    document.setPageSize(page);
 }
 
 TRichText::TRichText() : m_document(std::make_unique<QTextDocument>()) {
-    UseTwipsLayout(*m_document);
-    m_document->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    static const QFont arial(QStringLiteral("Arial"), 12);
+    m_document->setDefaultFont(arial);
     m_document->setTextWidth(m_pageWidth);
+    m_document->setDocumentMargin(0);
+    m_document->setUseDesignMetrics(true);
+}
+
+TRichText::TRichText(const TRichText& source)
+    : m_document(source.m_document->clone()), m_pageWidth(source.m_pageWidth) {
+    m_document->setTextWidth(m_pageWidth);
+    m_document->setDocumentMargin(0);
+    m_document->setUseDesignMetrics(true);
 }
 
 TRichText::~TRichText() = default;
 
+void TRichText::EnsureLayout() const {
+    if (m_laidOut)
+        return;
+    m_document->setPageSize(QSizeF(m_pageWidth, -1));
+    UseTwipsLayout(*m_document);
+    m_laidOut = true;
+}
+
 void TRichText::Clear() {
     m_document->clear();
-    UseTwipsLayout(*m_document);
+    m_document->setDocumentMargin(0);
+    m_document->setUseDesignMetrics(true);
     m_document->setTextWidth(m_pageWidth);
 }
 
 bool TRichText::SetRtf(const QByteArray& rtf) {
     const bool ok = ReadRtf(*m_document, rtf);
-    m_document->setTextWidth(m_pageWidth);
+    m_laidOut = true; // the reader lays it out in twips
+    if (m_document->textWidth() != m_pageWidth)
+        m_document->setTextWidth(m_pageWidth);
     return ok;
 }
 
 QByteArray TRichText::Rtf() const {
+    // tables without fixed widths are written with the widths of the layout
+    if (!m_document->rootFrame()->childFrames().isEmpty())
+        EnsureLayout();
     return WriteRtf(*m_document);
 }
 
@@ -83,13 +121,18 @@ QString TRichText::PlainText() const {
 
 void TRichText::Assign(const TRichText& source) {
     m_document.reset(source.m_document->clone());
-    UseTwipsLayout(*m_document);
+    m_laidOut = false;
     m_pageWidth = source.m_pageWidth;
     m_document->setTextWidth(m_pageWidth);
+    m_document->setDocumentMargin(0);
+    m_document->setUseDesignMetrics(true);
 }
 
 void TRichText::SetPageWidth(int twips) {
-    m_pageWidth = qMax(1, twips);
+    const int width = qMax(1, twips);
+    if (width == m_pageWidth && m_document->textWidth() == width)
+        return;
+    m_pageWidth = width;
     m_document->setTextWidth(m_pageWidth);
 }
 
@@ -188,6 +231,10 @@ bool TRichText::IsProtected(int position) const {
 
 void TRichText::MergeFields(const std::function<bool(QChar, const QString&, QString&)>& merge) {
     const QList<InsertPoint> points = InsertPoints();
+    // One edit: the layout follows once, not after each field.
+    QTextCursor batch(m_document.get());
+    batch.beginEditBlock();
+    const auto end = qScopeGuard([&] { batch.endEditBlock(); });
     for (auto it = points.rbegin(); it != points.rend(); ++it) {
         if (!IsFieldKind(it->Kind))
             continue;
@@ -389,11 +436,11 @@ void TRichText::SetRowBorders(int table, int row, const int widths[5]) {
     for (int c = 0; c < t->columns(); ++c) {
         QTextTableCell cell = t->cellAt(row, c);
         QTextTableCellFormat f = cell.format().toTableCellFormat();
-        // Table lengths are held at 96 dots per inch (15 twips each).
-        f.setTopBorder(widths[0] / 15.0);
-        f.setBottomBorder(widths[4] / 15.0);
-        f.setLeftBorder((c == 0 ? widths[1] : widths[2]) / 15.0);
-        f.setRightBorder((c == t->columns() - 1 ? widths[3] : widths[2]) / 15.0);
+        const double scale = FrameScale();
+        f.setTopBorder(widths[0] / scale);
+        f.setBottomBorder(widths[4] / scale);
+        f.setLeftBorder((c == 0 ? widths[1] : widths[2]) / scale);
+        f.setRightBorder((c == t->columns() - 1 ? widths[3] : widths[2]) / scale);
         f.setBorderBrush(QBrush(Qt::black));
         f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cell.setFormat(f);
@@ -404,12 +451,16 @@ void TRichText::SetRowBorders(int table, int row, const int widths[5]) {
 // layout
 
 void TRichText::Relayout() const {
-    m_document->setTextWidth(m_pageWidth);
+    EnsureLayout();
+    if (m_document->textWidth() != m_pageWidth) // a new width lays the whole text out again
+        m_document->setTextWidth(m_pageWidth);
     m_document->documentLayout()->documentSize();
 }
 
 int TRichText::TextHeight() const {
-    m_document->setTextWidth(m_pageWidth);
+    EnsureLayout();
+    if (m_document->textWidth() != m_pageWidth)
+        m_document->setTextWidth(m_pageWidth);
     return int(std::ceil(m_document->documentLayout()->documentSize().height()));
 }
 
@@ -426,6 +477,7 @@ int TRichText::FirstLineHeight() const {
 int TRichText::PageCount(int pageHeight) const {
     if (pageHeight <= 0)
         return 1;
+    EnsureLayout();
     m_document->setPageSize(QSizeF(m_pageWidth, pageHeight));
     const int pages = m_document->pageCount();
     m_document->setTextWidth(m_pageWidth);
@@ -475,6 +527,7 @@ Cut FindCut(QTextDocument& doc, int width, int pageHeight) {
 int TRichText::CutPosition(int pageHeight) const {
     if (pageHeight <= 0)
         return CharacterCount();
+    EnsureLayout();
     const Cut cut = FindCut(*m_document, m_pageWidth, pageHeight);
     if (cut.position < 0)
         return CharacterCount();
@@ -497,6 +550,7 @@ QString TRichText::FirstPageText(int pageHeight) const {
 bool TRichText::Split(int pageHeight, TRichText& rest) {
     if (pageHeight <= 0)
         return false;
+    EnsureLayout();
     const Cut cut = FindCut(*m_document, m_pageWidth, pageHeight);
     if (cut.position < 0)
         return false;
@@ -562,11 +616,13 @@ bool TRichText::Split(int pageHeight, TRichText& rest) {
 void TRichText::PaintFirstPage(QPainter& painter, const QPointF& topLeft, double dpi,
                                double zoomPercent, int pageHeight) const {
     const double scale = dpi / kTwipsPerInch * zoomPercent / 100.0;
-    int height = pageHeight;
-    if (height > 0)
+    // A text that fits on the page is drawn as it is laid out; only a longer one is laid out
+    // again in pages.
+    const int whole = TextHeight();
+    const bool paged = pageHeight > 0 && whole > pageHeight;
+    const int height = pageHeight > 0 ? pageHeight : whole;
+    if (paged)
         m_document->setPageSize(QSizeF(m_pageWidth, height));
-    else
-        height = TextHeight();
     painter.save();
     painter.translate(topLeft);
     painter.scale(scale, scale);
@@ -574,7 +630,8 @@ void TRichText::PaintFirstPage(QPainter& painter, const QPointF& topLeft, double
     painter.setClipRect(clip, Qt::IntersectClip);
     m_document->drawContents(&painter, clip);
     painter.restore();
-    m_document->setTextWidth(m_pageWidth);
+    if (paged)
+        m_document->setTextWidth(m_pageWidth);
 }
 
 } // namespace richtext

@@ -78,16 +78,28 @@ QByteArray WriteRtf(const QTextDocument& document);
 
 // The 1440-dots-per-inch device the documents are laid out on.
 void UseTwipsLayout(QTextDocument& document);
+// Qt scales the lengths of frames and tables (borders, paddings, frame margins, fixed column
+// widths) from the screen's resolution to the device's: on the twips device one unit of them
+// draws FrameScale() twips, so n twips are stored as n / FrameScale().
+double FrameScale();
 
 class TRichText {
 public:
     TRichText();
     ~TRichText();
-    TRichText(const TRichText&) = delete;
+    // A deep copy, as Assign.
+    TRichText(const TRichText& source);
     TRichText& operator=(const TRichText&) = delete;
 
-    QTextDocument& Document() { return *m_document; }
-    const QTextDocument& Document() const { return *m_document; }
+    // The document, laid out in twips.
+    QTextDocument& Document() {
+        EnsureLayout();
+        return *m_document;
+    }
+    const QTextDocument& Document() const {
+        EnsureLayout();
+        return *m_document;
+    }
 
     void Clear();
     bool SetRtf(const QByteArray& rtf);
@@ -168,8 +180,12 @@ public:
 
 private:
     int NextTag() const;
+    // The layout is made at the first measure, after the edits of a merge: a text laid out at
+    // each edit costs more than the whole merge.
+    void EnsureLayout() const;
     void Relayout() const;
     std::unique_ptr<QTextDocument> m_document;
+    mutable bool m_laidOut = false;
     int m_pageWidth = 11906;
 };
 

@@ -16,10 +16,6 @@
 #include <QUrl>
 
 namespace richtext {
-
-// Twips of one length unit of a table (column widths, cell borders and padding): the layout
-// takes those lengths at 96 dots per inch and scales them to the twips device.
-constexpr double kTwipsPerLength = 1440.0 / 96.0;
 namespace {
 
 const QString kImageScheme = QStringLiteral("rtfimage:");
@@ -64,7 +60,7 @@ public:
                                        ? list.levels[paragraph.level]
                                        : RtfListLevel();
         const QTextBlockFormat block = paragraph.format;
-        const int indentWidth = qRound(m_doc.indentWidth());
+        const double indentWidth = m_doc.indentWidth() * FrameScale(); // twips a level
         const int indent = paragraph.level + 1;
         const double left = block.hasProperty(QTextFormat::BlockLeftMargin) ? block.leftMargin()
                                                                             : level.left;
@@ -138,8 +134,9 @@ private:
                 QTextImageFormat f;
                 f.merge(run.format);
                 f.setName(name);
-                f.setWidth(run.imageWidth);
-                f.setHeight(run.imageHeight);
+                // in twips, stored as Qt scales picture sizes onto the twips device
+                f.setWidth(run.imageWidth / FrameScale());
+                f.setHeight(run.imageHeight / FrameScale());
                 m_cursor.insertImage(f);
                 break;
             }
@@ -176,19 +173,22 @@ private:
             columns = qMax(columns, int(qMax(row.cells.size(), row.contents.size())));
         if (columns == 0 || table.rows.isEmpty())
             return;
+        // Frame lengths in twips, stored as Qt scales them onto the twips device.
+        const double scale = FrameScale();
         QTextTableFormat tf;
         tf.setBorder(0);
         tf.setBorderCollapse(true);
         tf.setCellSpacing(0);
         const RtfRow& r0 = table.rows.first();
-        tf.setCellPadding(qMax(0, r0.gap) / kTwipsPerLength);
-        tf.setLeftMargin(qMax(0, r0.left) / kTwipsPerLength);
+        tf.setCellPadding(qMax(0, r0.gap) / scale);
+        tf.setLeftMargin(qMax(0, r0.left) / scale);
         tf.setProperty(TableRowLeft, r0.left);
         QList<QTextLength> widths;
         int previous = r0.left;
         for (int c = 0; c < columns; ++c) {
             const int right = c < r0.cells.size() ? r0.cells[c].right : previous + 1440;
-            widths.append(QTextLength(QTextLength::FixedLength, qMax(1, right - previous) / kTwipsPerLength));
+            widths.append(
+                QTextLength(QTextLength::FixedLength, qMax(1, right - previous) / scale));
             previous = right;
         }
         tf.setColumnWidthConstraints(widths);
@@ -204,10 +204,10 @@ private:
                 QTextTableCellFormat cf = cell.format().toTableCellFormat();
                 if (c < row.cells.size()) {
                     const RtfCellDef& d = row.cells[c];
-                    cf.setTopBorder(d.border[0] / kTwipsPerLength);
-                    cf.setLeftBorder(d.border[1] / kTwipsPerLength);
-                    cf.setBottomBorder(d.border[2] / kTwipsPerLength);
-                    cf.setRightBorder(d.border[3] / kTwipsPerLength);
+                    cf.setTopBorder(d.border[0] / scale);
+                    cf.setLeftBorder(d.border[1] / scale);
+                    cf.setBottomBorder(d.border[2] / scale);
+                    cf.setRightBorder(d.border[3] / scale);
                     const QColor defaultColour(Qt::black);
                     cf.setTopBorderBrush(d.borderColour[0].isValid() ? d.borderColour[0]
                                                                      : defaultColour);
@@ -226,7 +226,7 @@ private:
                     cf.setBottomBorder(0);
                     cf.setRightBorder(0);
                 }
-                cf.setPadding(qMax(0, row.gap) / kTwipsPerLength);
+                cf.setPadding(qMax(0, row.gap) / scale);
                 cell.setFormat(cf);
                 if (c >= row.contents.size())
                     continue;
@@ -509,8 +509,8 @@ private:
             buffer.open(QIODevice::WriteOnly);
             image.save(&buffer, "PNG");
         }
-        const double w = f.width() > 0 ? f.width() : image.width() * 15.0;
-        const double h = f.height() > 0 ? f.height() : image.height() * 15.0;
+        const double w = f.width() > 0 ? f.width() * FrameScale() : image.width() * 15.0;
+        const double h = f.height() > 0 ? f.height() * FrameScale() : image.height() * 15.0;
         QByteArray out = "{\\pict";
         out += jpeg ? "\\jpegblip" : "\\pngblip";
         out += "\\picw" + QByteArray::number(image.width()) + "\\pich" +
@@ -565,7 +565,7 @@ private:
             // the readers that do not number lists themselves.
             const QTextListFormat lf = list->format();
             QTextBlockFormat f = block.blockFormat();
-            f.setLeftMargin(f.leftMargin() + lf.indent() * m_doc.indentWidth());
+            f.setLeftMargin(f.leftMargin() + lf.indent() * m_doc.indentWidth() * FrameScale());
             f.setTextIndent(f.hasProperty(ListItemFirstIndent)
                                 ? f.doubleProperty(ListItemFirstIndent)
                                 : -360.0);
@@ -622,16 +622,17 @@ private:
 
     void Table(QTextTable* table, QByteArray& out) {
         const QTextTableFormat tf = table->format();
+        const double scale = FrameScale(); // stored frame lengths to twips
         const QList<QTextLength> widths = tf.columnWidthConstraints();
         bool fixed = widths.size() >= table->columns();
         for (const QTextLength& w : widths)
             fixed = fixed && w.type() == QTextLength::FixedLength;
         const QList<int> laidOut = fixed ? QList<int>() : LaidOutWidths(table);
-        const int gap = qRound(tf.cellPadding() * kTwipsPerLength);
+        const int gap = qRound(tf.cellPadding() * scale);
         for (int r = 0; r < table->rows(); ++r) {
             out += "\\trowd\\trgaph" + QByteArray::number(gap);
             const int left = tf.hasProperty(TableRowLeft) ? tf.intProperty(TableRowLeft)
-                                                          : qRound(tf.leftMargin() * kTwipsPerLength);
+                                                          : qRound(tf.leftMargin() * scale);
             if (left != 0)
                 out += "\\trleft" + QByteArray::number(left);
             int right = left;
@@ -643,7 +644,7 @@ private:
                         out += "\\brdrnone";
                         return;
                     }
-                    out += "\\brdrs\\brdrw" + QByteArray::number(qRound(width * kTwipsPerLength));
+                    out += "\\brdrs\\brdrw" + QByteArray::number(qRound(width * scale));
                     if (brush.style() != Qt::NoBrush && brush.color() != Qt::black)
                         out += "\\brdrcf" + QByteArray::number(ColourIndex(brush.color()));
                 };
@@ -655,7 +656,7 @@ private:
                     cf.background().style() != Qt::NoBrush)
                     out += "\\clcbpat" + QByteArray::number(ColourIndex(cf.background().color()));
                 const int w = c < widths.size() && widths[c].type() == QTextLength::FixedLength
-                                  ? qRound(widths[c].rawValue() * kTwipsPerLength)
+                                  ? qRound(widths[c].rawValue() * scale)
                               : c < laidOut.size() ? laidOut[c]
                                                    : 1440;
                 right += w;
@@ -730,8 +731,11 @@ bool ReadRtf(QTextDocument& document, const QByteArray& rtf) {
         return false;
     }
     const RtfContent content = ParseRtfContent(rtf);
+    QTextCursor batch(&document); // one edit: laid out once at the end
+    batch.beginEditBlock();
     Builder builder(document);
     builder.Build(content);
+    batch.endEditBlock();
     return true;
 }
 

@@ -6,26 +6,29 @@
 namespace rtl {
 
 namespace {
-// An integral double to qint64: values past the range (a damaged file's sizes) saturate and a
-// NaN gives 0, where a plain conversion is undefined.
-qint64 Saturated(double integral) {
-    if (std::isnan(integral))
+
+// A whole double as a 64-bit integer: beyond the range its nearest end, NaN 0 (a plain cast
+// of those is undefined).
+qint64 saturated(double whole) {
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::isnan(whole))
         return 0;
-    if (integral >= 9223372036854775807.0)
+    if (whole >= limit)
         return std::numeric_limits<qint64>::max();
-    if (integral <= -9223372036854775808.0)
+    if (whole < -limit)
         return std::numeric_limits<qint64>::min();
-    return qint64(integral);
+    return qint64(whole);
 }
+
 } // namespace
 
 qint64 Round(double value) {
     // nearbyint follows the current rounding mode, which is to-nearest-even by default.
-    return Saturated(std::nearbyint(value));
+    return saturated(std::nearbyint(value));
 }
 
 qint64 Trunc(double value) {
-    return Saturated(std::trunc(value));
+    return saturated(std::trunc(value));
 }
 
 double Int(double value) {
@@ -37,26 +40,25 @@ double Frac(double value) {
 }
 
 qint64 Ceil(double value) {
-    return Saturated(std::ceil(value));
+    return saturated(std::ceil(value));
 }
 
 qint64 Floor(double value) {
-    return Saturated(std::floor(value));
+    return saturated(std::floor(value));
 }
 
 double IntPower(double base, int exponent) {
-    if (exponent < 0)
-        return 1.0 / IntPower(base, -exponent);
+    // The exponent's size in unsigned: INT_MIN has no int opposite.
+    unsigned e = exponent < 0 ? 0u - unsigned(exponent) : unsigned(exponent);
     double result = 1.0;
     double b = base;
-    unsigned e = unsigned(exponent);
     while (e) {
         if (e & 1u)
             result *= b;
         b *= b;
         e >>= 1;
     }
-    return result;
+    return exponent < 0 ? 1.0 / result : result;
 }
 
 double RoundTo(double value, int digit) {

@@ -6,7 +6,7 @@
 namespace rtl {
 
 // Nearest integer, halves to the even neighbour (0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -1.5 -> -2).
-// Round, Trunc, Ceil and Floor saturate past the qint64 range; NaN gives 0.
+// Round, Trunc, Ceil and Floor give the nearest end of the 64-bit range beyond it, 0 for NaN.
 qint64 Round(double value);
 // Towards zero.
 qint64 Trunc(double value);

@@ -4,6 +4,7 @@
 #include "UGlobals.h"
 #include "UPageFus.h"
 #include "UThreadFusion.h"
+#include "reportgen_merge_ListSample.h"
 
 #include "Cp1252.h"
 #include "RichText.h"
@@ -118,6 +119,44 @@ void BM_MergeList(benchmark::State& state) {
     state.counters["peak_MB"] = PeakKb() / 1024.0;
 }
 
+// The list as the offices print it: six columns a row, a break with a count and a sum.
+void BM_MergeSixColumnList(benchmark::State& state) {
+    int argc = 1;
+    char name[] = "bench";
+    char* argv[] = {name};
+    static QGuiApplication* app = [&] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+    QTemporaryDir dir;
+    sample::WriteSixColumnList(dir.filePath("defunts.txt"), int(state.range(0)));
+    TDocument doc;
+    sample::BuildSixColumnList(doc);
+    TReportData data;
+    ParseReportData(data, "([[Defunts@#@L@#@.\\defunts.txt]])", dir.filePath("etat.eta"),
+                    QString());
+    int pages = 0;
+    double seconds = 0;
+    QString previous;
+    for (auto _ : state) {
+        TFusionFolder folder(NewFusionFolder(dir.path(), true, previous));
+        TMergeSettings settings;
+        settings.PacketSize = 20;
+        TThreadFusion merge(doc, data, folder, settings);
+        const auto t0 = std::chrono::steady_clock::now();
+        merge.Start();
+        merge.Wait();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        pages = folder.PageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = seconds > 0 ? pages * double(state.iterations()) / seconds : 0;
+    state.counters["peak_MB"] = PeakKb() / 1024.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_MergeList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MergeSixColumnList)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,7 +1,9 @@
-// Merging a list report of 10,000 rows and writing it to PDF through reportgen.so's CreePDF:
-// pages per second and the process's peak memory.
+// Merging list reports of 10,000 rows and writing them to PDF through reportgen.so's CreePDF:
+// pages per second and the process's peak memory. Runs off screen unless QT_QPA_PLATFORM says
+// otherwise.
 #include "UEtaFile.h"
 #include "UParam.h"
+#include "reportgen_merge_ListSample.h"
 #include "reportgen_output_Support.h"
 
 #include "PdfOutlines.h"
@@ -20,25 +22,28 @@ namespace {
 
 using CreePDFFn = int (*)(uintptr_t, const char*, const char*, int, int, const char*, const char*);
 
-void BM_ListReportToPdf(benchmark::State& state) {
+// The application the host would have; off screen, as in the tests, unless a platform is set.
+CreePDFFn Library() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    // headless, as the tests run
-    static QApplication* app = [] {
-        if (QApplication::instance())
-            return static_cast<QApplication*>(nullptr);
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)app;
-    void* lib = dlopen(KALMORA_BIN_DIR "/reportgen.so", RTLD_NOW);
-    if (!lib) {
+    static void* lib = dlopen(KALMORA_BIN_DIR "/reportgen.so", RTLD_NOW);
+    return lib ? reinterpret_cast<CreePDFFn>(dlsym(lib, "CreePDF")) : nullptr;
+}
+
+void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
+         const QByteArray& data, QTemporaryDir& dir);
+
+void BM_ListReportToPdf(benchmark::State& state) {
+    CreePDFFn creePdf = Library();
+    if (!creePdf) {
         state.SkipWithError(dlerror());
         return;
     }
-    auto creePdf = reinterpret_cast<CreePDFFn>(dlsym(lib, "CreePDF"));
     QTemporaryDir dir;
     TDocument doc;
     sample::BuildBurialReport(doc);
@@ -48,7 +53,31 @@ void BM_ListReportToPdf(benchmark::State& state) {
     SauveETA(doc, report, param);
     const QString list = dir.filePath(QStringLiteral("defunts.txt"));
     sample::WriteDefuntsList(list, sample::SampleDefunts(int(state.range(0))));
-    const QByteArray data = rtl::toCp1252(sample::BurialData(list));
+    Run(state, creePdf, report, rtl::toCp1252(sample::BurialData(list)), dir);
+}
+
+// Six columns a row, a break on the sector with a count and a sum.
+void BM_SixColumnListToPdf(benchmark::State& state) {
+    CreePDFFn creePdf = Library();
+    if (!creePdf) {
+        state.SkipWithError(dlerror());
+        return;
+    }
+    QTemporaryDir dir;
+    TDocument doc;
+    sample::BuildSixColumnList(doc);
+    const QString report = dir.filePath(QStringLiteral("registre.eta"));
+    TParam param;
+    param.Silent = true;
+    SauveETA(doc, report, param);
+    const QString list = dir.filePath(QStringLiteral("defunts.txt"));
+    sample::WriteSixColumnList(list, int(state.range(0)));
+    Run(state, creePdf, report,
+        rtl::toCp1252(QStringLiteral("([[Defunts@#@L@#@") + list + QStringLiteral("]])")), dir);
+}
+
+void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
+         const QByteArray& data, QTemporaryDir& dir) {
     const QByteArray reportBytes = rtl::toCp1252(report);
     const QByteArray pdf = rtl::toCp1252(dir.filePath(QStringLiteral("liste.pdf")));
     int pages = 0;
@@ -69,5 +98,6 @@ void BM_ListReportToPdf(benchmark::State& state) {
     state.counters["peak_memory_MiB"] = benchmark::Counter(usage.ru_maxrss / 1024.0);
 }
 BENCHMARK(BM_ListReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SixColumnListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -450,6 +450,13 @@ TEST(ReportgenExports, TracedStatusRunLeavesTroubleshootingArchiveBesideThePdf) 
 // invalid access in the PDF's finishing pass, and the unload at exit writes its last trace lines
 // through state that is still there.
 TEST(ReportgenExports, BurialPdfWithTheTraceIsValgrindClean) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized build checks itself; valgrind cannot run it";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a sanitized build checks itself; valgrind cannot run it";
+#endif
+#endif
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
     if (valgrind.isEmpty()) {
         if (qgetenv("CI") == "true")

@@ -187,7 +187,7 @@ TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {
     Merge m;
     BuildReport(m.doc);
     QList<QStringList> rows;
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 200; ++i)
         rows << QStringList(
             {QString("G%1").arg(i / 10), QString("Nom %1").arg(i), QString::number(i)});
     WriteList(m.dir.filePath("ventes.txt"), rows);

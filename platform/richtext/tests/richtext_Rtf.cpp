@@ -1,10 +1,12 @@
 #include "RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <gtest/gtest.h>
@@ -79,15 +81,15 @@ TEST(Rtf, RoundTripKeepsTextAttributesAndTables) {
     EXPECT_EQ(table->rows(), 2);
     EXPECT_EQ(table->columns(), 2);
     const auto widths = table->format().columnWidthConstraints();
-    // Column widths are held in the layout's 96-dpi units (15 twips each).
-    EXPECT_DOUBLE_EQ(widths[0].rawValue() * 15, 2000);
-    EXPECT_DOUBLE_EQ(widths[1].rawValue() * 15, 3000);
+    const double scale = FrameScale(); // stored frame lengths to twips
+    EXPECT_EQ(qRound(widths[0].rawValue() * scale), 2000);
+    EXPECT_EQ(qRound(widths[1].rawValue() * scale), 3000);
     const QTextTableCellFormat a1 = table->cellAt(0, 0).format().toTableCellFormat();
-    EXPECT_EQ(a1.topBorder(), 2); // 30 twips
-    EXPECT_EQ(a1.bottomBorder(), 1);
+    EXPECT_EQ(qRound(a1.topBorder() * scale), 30);
+    EXPECT_EQ(qRound(a1.bottomBorder() * scale), 15);
     EXPECT_EQ(a1.leftBorder(), 0);
     const QTextTableCellFormat b1 = table->cellAt(0, 1).format().toTableCellFormat();
-    EXPECT_EQ(b1.leftBorder(), 1);
+    EXPECT_EQ(qRound(b1.leftBorder() * scale), 15);
     EXPECT_EQ(b1.leftBorderBrush().color(), QColor(0, 128, 0));
     QTextCursor b1Cursor = table->cellAt(0, 1).firstCursorPosition();
     b1Cursor.setPosition(table->cellAt(0, 1).lastCursorPosition().position(),
@@ -187,17 +189,21 @@ TEST(Rtf, WordProcessorListsAndTableWidthsBothWays) {
     EXPECT_TRUE(once.contains("\\cellx9694"));
     TRichText tableBack;
     ASSERT_TRUE(tableBack.SetRtf(once));
-    for (const TRichText* rt : {&table, &tableBack}) {
+    for (TRichText* rt : {&table, &tableBack}) {
         ASSERT_EQ(rt->TableCount(), 1);
-        const auto widths = rt->Table(0)->format().columnWidthConstraints();
-        ASSERT_EQ(widths.size(), 3);
-        // Column widths are held in the layout's 96-dpi units, written back as twips.
-        const double twips = 1440.0 / 96.0;
-        EXPECT_DOUBLE_EQ(widths[0].rawValue() * twips, 1869);
-        EXPECT_DOUBLE_EQ(widths[1].rawValue() * twips, 3629);
-        EXPECT_DOUBLE_EQ(widths[2].rawValue() * twips, 4251);
-        EXPECT_EQ(rt->Table(0)->cellAt(0, 1).firstCursorPosition().block().text(),
+        QTextTable* t = rt->Table(0);
+        EXPECT_EQ(t->cellAt(0, 1).firstCursorPosition().block().text(),
                   QString::fromUtf8("Pr\xc3\xa9nom"));
+        // the columns are drawn at their widths in twips, and "Prénom" stays on one line
+        rt->SetPageWidth(CmToTwips(17.5));
+        const QAbstractTextDocumentLayout* layout = rt->Document().documentLayout();
+        auto left = [&](int c) {
+            return layout->blockBoundingRect(t->cellAt(0, c).firstCursorPosition().block()).left();
+        };
+        EXPECT_NEAR(left(1) - left(0), 1869, 2);
+        EXPECT_NEAR(left(2) - left(1), 3629, 2);
+        EXPECT_LT(layout->frameBoundingRect(t).width(), 9900);
+        EXPECT_EQ(t->cellAt(0, 1).firstCursorPosition().block().layout()->lineCount(), 1);
     }
     // a table whose columns are not fixed is written with the widths it is laid out with
     TRichText made;
@@ -249,6 +255,7 @@ TEST(Rtf, PicturesSurviveRoundTrip) {
     EXPECT_EQ(back.Rtf(), out);
     // the picture takes its goal size in the layout: 450 twips high at least
     EXPECT_GE(back.TextHeight(), 450);
+    EXPECT_LT(back.TextHeight(), 700) << "pictures drawn at their size in twips";
 }
 
 TEST(Rtf, MalformedInputIsReadWithoutCrash) {
