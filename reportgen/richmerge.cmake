@@ -4,7 +4,7 @@
 set(REPORTGEN_MERGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(REPORTGEN_LIBZIP REQUIRED IMPORTED_TARGET libzip)
-set(REPORTGEN_MERGE_UNITS UDonnees UDrawImage UPageFus UThreadFusion)
+set(REPORTGEN_MERGE_UNITS UDonnees UDrawImage UPageFus UThreadFusion UDateUtils UScriptFunc UScript)
 foreach(unit IN ITEMS UBiffWorkbook UExport UTroubleshooting)
     if(EXISTS ${REPORTGEN_MERGE_DIR}/${unit}.cpp)
         list(APPEND REPORTGEN_MERGE_UNITS ${unit})
@@ -17,10 +17,11 @@ endforeach()
 kalmora_library(reportgen_merge
     SOURCES ${REPORTGEN_MERGE_SOURCES}
     LIBS reportgen_engine reportgen_model kalmora_richtext kalmora_rtl kalmora_dialogs
-         kalmora_ado_syntax Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::REPORTGEN_LIBZIP)
+         kalmora_pascalscript kalmora_ado_syntax Qt6::Core Qt6::Gui ZLIB::ZLIB PkgConfig::REPORTGEN_LIBZIP)
 
 set(REPORTGEN_MERGE_TESTS)
-foreach(name IN ITEMS Donnees PageFus DrawImage Fusion Export Excel Troubleshooting Archive)
+foreach(name IN ITEMS Donnees PageFus DrawImage Fusion Export Excel Troubleshooting Archive
+        Script)
     if(EXISTS ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_${name}.cpp)
         list(APPEND REPORTGEN_MERGE_TESTS ${REPORTGEN_MERGE_DIR}/tests/reportgen_merge_${name}.cpp)
     endif()
