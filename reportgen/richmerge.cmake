@@ -36,3 +36,18 @@ if(EXISTS ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp)
         SOURCES ${REPORTGEN_MERGE_DIR}/bench/bench_merge_list.cpp
         LIBS reportgen_merge)
 endif()
+
+# reportgen_scripts_ui: the script editor, the scripts window of a script object and the
+# password prompt of protected scripts.
+if(TARGET Qt6::Widgets AND EXISTS ${REPORTGEN_MERGE_DIR}/UFScriptEdit.cpp)
+    kalmora_library(reportgen_scripts_ui
+        SOURCES ${REPORTGEN_MERGE_DIR}/UFPwd.cpp ${REPORTGEN_MERGE_DIR}/UFPwd.h
+                ${REPORTGEN_MERGE_DIR}/UFScriptEdit.cpp ${REPORTGEN_MERGE_DIR}/UFScriptEdit.h
+                ${REPORTGEN_MERGE_DIR}/UFScriptGlobal.cpp ${REPORTGEN_MERGE_DIR}/UFScriptGlobal.h
+        LIBS reportgen_merge kalmora_dialogs Qt6::Widgets)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    kalmora_test(reportgen_scripts_ui_tests LABELS gui
+        SOURCES ${REPORTGEN_MERGE_DIR}/tests/reportgen_engine_ui_main.cpp
+                ${REPORTGEN_MERGE_DIR}/tests/reportgen_scripts_ui_Windows.cpp
+        LIBS reportgen_scripts_ui kalmora_testsupport Qt6::Test)
+endif()
