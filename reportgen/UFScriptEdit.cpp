@@ -4,6 +4,7 @@
 #include "UGlobals.h"
 #include "UScript.h"
 
+#include "Cp1252.h"
 #include "Dialogs.h"
 
 #include <QFile>
@@ -305,7 +306,7 @@ void TFScriptEdit::OpenFile() {
         return;
     QFile f(dlg.FileName);
     if (f.open(QIODevice::ReadOnly))
-        SetScriptText(QString::fromUtf8(f.readAll()));
+        SetScriptText(rtl::fromCp1252(f.readAll())); // script files are Windows-1252
 }
 
 void TFScriptEdit::SaveFile() {
@@ -318,7 +319,7 @@ void TFScriptEdit::SaveFile() {
         return;
     QFile f(dlg.FileName);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(ScriptText().toUtf8() + "\r\n");
+        f.write(rtl::toCp1252(ScriptText()) + "\r\n");
 }
 
 void TFScriptEdit::AskProtection() {
