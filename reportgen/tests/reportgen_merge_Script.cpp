@@ -13,7 +13,9 @@
 #include "RtlDateTime.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace reportgen;
@@ -356,4 +358,43 @@ TEST(ScriptMerge, ScriptFieldsAndObjectsInTheMergedPage) {
               QStringList({"Titulaire=Titulaire : DURAND Paul",
                            QString::fromUtf8("Age=\xc3\x82ge : 92 ans"),
                            "Casse=Erreur : *ERREUR DE SCRIPT*", "Fin=Fin"}));
+}
+
+TEST(ScriptMerge, MessagesShowOnTheInterfaceThreadWhileTheMergeWaits) {
+    struct Recorder : IReportServices {
+        QStringList shown;
+        bool onUiThread = true;
+        void ShowMessage(TMessageKind, const QString& text) override {
+            shown << text;
+            onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        }
+    } recorder;
+    SetReportServices(&recorder);
+    QTemporaryDir dir;
+    TDocument doc;
+    auto page = std::make_unique<TPage>();
+    auto sec = std::make_unique<TSection>();
+    sec->AddBand()->Height = 1;
+    page->Sections.push_back(std::move(sec));
+    doc.Pages.push_back(std::move(page));
+    AddObjet(doc, okScript, 0, "Message", QByteArray())
+        ->AddScript(0, "begin ShowMessage('Bonjour') end.", QString());
+    AddObjet(doc, okScript, 0, "Erreur", QByteArray())
+        ->AddScript(0, "begin RaiseException('boum') end.", QString());
+    TReportData data;
+    QString previous;
+    TFusionFolder folder(NewFusionFolder(dir.path(), true, previous));
+    TMergeSettings settings;
+    settings.DesignerRun = true; // the failing script's box too
+    TThreadFusion merge(doc, data, folder, settings);
+    merge.Start();
+    while (merge.Running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    merge.Wait();
+    SetReportServices(nullptr);
+    SetScriptContext(nullptr, nullptr, false);
+    ASSERT_EQ(recorder.shown.size(), 2);
+    EXPECT_EQ(recorder.shown[0], "Bonjour");
+    EXPECT_TRUE(recorder.shown[1].startsWith("IdErreur(IdErreur) - Script ERROR \n[Erreur d'ex"));
+    EXPECT_TRUE(recorder.onUiThread);
 }
