@@ -1,8 +1,10 @@
 #include "UScript.h"
 
 #include "UDocument.h"
+#include "UParam.h"
 #include "UReportServices.h"
 #include "UScriptFunc.h"
+#include "UThreadFusion.h"
 
 #include "PsCompiler.h"
 #include "PsExec.h"
@@ -113,6 +115,10 @@ void FillFunctions(std::vector<std::unique_ptr<TFunction>>& list) {
                     std::make_unique<TFunction>(category, e.count, QString::fromUtf8(e.name)));
         }
     }
+}
+
+bool DesignerRun(const TMergeSettings& settings) {
+    return settings.DesignerRun || (settings.Param && settings.Param->IsDesignMode());
 }
 
 QString ControlIdentifier(const TObjet& objet) {
@@ -243,8 +249,8 @@ void RunObjetScripts(TObjet& objet) {
     }
 }
 
-void RunBandScripts(TDocument& document, TReportData& data, bool designerRun) {
-    SetScriptContext(&data, &document, designerRun);
+void RunBandScripts(TDocument& document, TReportData& data, const TMergeSettings& settings) {
+    SetScriptContext(&data, &document, DesignerRun(settings));
     for (const auto& o : document.Objets)
         if (o->Kind == okScript && o->VisibleNow) {
             CurrentScriptObjet = o.get();
@@ -253,7 +259,7 @@ void RunBandScripts(TDocument& document, TReportData& data, bool designerRun) {
 }
 
 QString ScriptFieldText(TObjet& objet, const QString& reference, TDocument& document,
-                        TReportData& data, bool designerRun) {
+                        TReportData& data, const TMergeSettings& settings) {
     const qsizetype dash = reference.indexOf(u'-');
     bool ok = false;
     const int id = dash < 0 ? -1 : reference.mid(dash + 1).toInt(&ok);
@@ -262,7 +268,7 @@ QString ScriptFieldText(TObjet& objet, const QString& reference, TDocument& docu
     TScriptObjet* script = objet.FindScript(quint8(id));
     if (!script)
         return QString();
-    SetScriptContext(&data, &document, designerRun);
+    SetScriptContext(&data, &document, DesignerRun(settings));
     CurrentScriptObjet = script->Owner ? script->Owner : &objet;
     QString result;
     RunScriptObjet(*script, result);

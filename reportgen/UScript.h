@@ -20,6 +20,7 @@ class TDocument;
 class TObjet;
 class TReportData;
 class TScriptObjet;
+struct TMergeSettings;
 
 class TFunction {
 public:
@@ -79,9 +80,10 @@ void RunObjetScripts(TObjet& objet);
 
 // The merge's two entry points. Band step: every visible script object of the whole report, in
 // list order. Script field "Script-NNN": the text of that script of the object, empty when the
-// object has none of that number.
-void RunBandScripts(TDocument& document, TReportData& data, bool designerRun);
+// object has none of that number. A designer run (the settings' flag, or run parameters in
+// design mode) shows script errors in a box.
+void RunBandScripts(TDocument& document, TReportData& data, const TMergeSettings& settings);
 QString ScriptFieldText(TObjet& objet, const QString& reference, TDocument& document,
-                        TReportData& data, bool designerRun);
+                        TReportData& data, const TMergeSettings& settings);
 
 } // namespace reportgen

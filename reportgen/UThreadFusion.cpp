@@ -620,7 +620,7 @@ struct TThreadFusion::Impl {
         const std::vector<TObjet*>& objets = ObjetsOf(pageIndex, sectionIdx, bandIndex);
         for (TObjet* o : objets)
             o->VisibleNow = o->Visible;
-        RunBandScripts(doc(), data(), t.m_settings.DesignerRun);
+        RunBandScripts(doc(), data(), t.m_settings);
         if (detail)
             for (auto& o : doc().Objets)
                 if (o->PageIndex == pageIndex && !o->Totals.empty())
@@ -823,7 +823,7 @@ struct TThreadFusion::Impl {
             return QString();
         } else if (kind == QChar(0xA4)) {
             return ScriptFieldText(const_cast<TObjet&>(objet), reference, doc(), data(),
-                                   t.m_settings.DesignerRun);
+                                   t.m_settings);
         } else {
             return QString();
         }
