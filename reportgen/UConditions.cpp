@@ -356,13 +356,17 @@ QString ExportXml(const TCond& cond) {
     return text + QStringLiteral("</condition>");
 }
 
+QString EncodeBase64(const QString& text) {
+    return QString::fromLatin1(rtl::toCp1252(text).toBase64());
+}
+
 QString ExportXml(const TScriptObjet& script) {
     const QString crlf = QStringLiteral("\r\n");
     // A protected script's text stays out of exports: the export would undo the protection.
     const QString text = script.Password.isEmpty() ? script.ScriptText : QString();
     return QStringLiteral("<script num=\"%1\">").arg(script.Id) + crlf + QStringLiteral("<clair>") +
            EscapeXml(text) + QStringLiteral("</clair>") + crlf + QStringLiteral("<code>") +
-           QString::fromLatin1(rtl::toCp1252(text).toBase64()) + QStringLiteral("</code>") + crlf +
+           EncodeBase64(text) + QStringLiteral("</code>") + crlf +
            QStringLiteral("</script>");
 }
 

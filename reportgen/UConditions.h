@@ -59,6 +59,9 @@ QString ExportXml(const TTest& test);
 QString ExportXml(const TCond& cond);
 QString ExportXml(const TScriptObjet& script);
 QString EscapeXml(const QString& text);
+// Base64 (standard alphabet, "=" padding, no line breaks) of the text's Windows-1252 bytes; the
+// exported scripts' code and the script editor use this one.
+QString EncodeBase64(const QString& text);
 
 // Stored test values back for the editors; -1 when they are not valid.
 double YYYYMMDDToDate(const QString& text);

@@ -8,6 +8,7 @@
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
+#include "UScript.h"
 #include "UStatus.h"
 #include "URuptures.h"
 
@@ -628,6 +629,7 @@ struct TThreadFusion::Impl {
         const std::vector<TObjet*>& objets = ObjetsOf(pageIndex, sectionIdx, bandIndex);
         for (TObjet* o : objets)
             o->VisibleNow = o->Visible;
+        RunBandScripts(doc(), data(), t.m_settings);
         if (detail)
             for (auto& o : doc().Objets)
                 if (o->PageIndex == pageIndex && !o->Totals.empty())
@@ -828,8 +830,11 @@ struct TThreadFusion::Impl {
             if (TCumul* total = FindTotal(objet, reference))
                 return FormatNumber(format, total->Total, language);
             return QString();
+        } else if (kind == QChar(0xA4)) {
+            return ScriptFieldText(const_cast<TObjet&>(objet), reference, doc(), data(),
+                                   t.m_settings);
         } else {
-            return QString(); // script fields: no interpreter here
+            return QString();
         }
         if (!field)
             return QString();

@@ -4,6 +4,7 @@
 #include "PsStdLib.h"
 
 #include <QHash>
+#include <QMutex>
 #include <map>
 
 namespace pascalscript {
@@ -1570,35 +1571,56 @@ TPSCompiler::TPSCompiler() : d_(std::make_unique<Impl>()) { d_->owner = this; }
 TPSCompiler::~TPSCompiler() = default;
 
 bool TPSCompiler::AddFunction(const QString& declaration) {
-    try {
-        Impl& c = *d_;
-        const auto saved = std::move(c.toks);
-        const size_t savedP = c.p;
-        c.toks = Tokenize(declaration);
-        c.p = 0;
-        bool function = false;
-        if (c.AcceptWord("FUNCTION"))
-            function = true;
-        else
-            c.ExpectWord("PROCEDURE");
-        RoutineSig sig = c.ParseHeader(function);
-        c.AcceptSym(";");
-        const bool ok = c.Cur().kind == TokenKind::End;
-        c.toks = saved;
-        c.p = savedP;
-        if (!ok || c.hostIndex.contains(sig.name))
-            return false;
-        for (bool v : sig.varParams)
-            if (v)
-                return false; // host routines take their arguments by value
-        c.hostIndex.insert(sig.name, int(c.hosts.size()));
-        c.hosts.push_back(std::move(sig));
-        return true;
-    } catch (const LexError&) {
-        return false;
-    } catch (const CompileError&) {
-        return false;
+    // Hosts declare the same routines before every compilation (a report compiles its scripts
+    // once per run): the headers read once are kept, since they depend on their text alone.
+    static QMutex cacheLock;
+    static QHash<QString, RoutineSig> cache;
+    Impl& c = *d_;
+    RoutineSig sig;
+    bool cached = false;
+    {
+        QMutexLocker locker(&cacheLock);
+        const auto it = cache.constFind(declaration);
+        if (it != cache.constEnd()) {
+            sig = *it;
+            cached = true;
+        }
     }
+    if (!cached) {
+        try {
+            const auto saved = std::move(c.toks);
+            const size_t savedP = c.p;
+            c.toks = Tokenize(declaration);
+            c.p = 0;
+            bool function = false;
+            if (c.AcceptWord("FUNCTION"))
+                function = true;
+            else
+                c.ExpectWord("PROCEDURE");
+            sig = c.ParseHeader(function);
+            c.AcceptSym(";");
+            const bool ok = c.Cur().kind == TokenKind::End;
+            c.toks = saved;
+            c.p = savedP;
+            if (!ok)
+                return false;
+        } catch (const LexError&) {
+            return false;
+        } catch (const CompileError&) {
+            return false;
+        }
+        QMutexLocker locker(&cacheLock);
+        if (cache.size() < 4096)
+            cache.insert(declaration, sig);
+    }
+    if (c.hostIndex.contains(sig.name))
+        return false;
+    for (bool v : sig.varParams)
+        if (v)
+            return false; // host routines take their arguments by value
+    c.hostIndex.insert(sig.name, int(c.hosts.size()));
+    c.hosts.push_back(std::move(sig));
+    return true;
 }
 
 void TPSCompiler::AddStandardLibrary() { d_->stdLib = true; }

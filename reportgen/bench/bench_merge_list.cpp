@@ -1,5 +1,6 @@
 // Merge of a list report of 10,000 rows (about 300 pages) into a merge folder: pages per second
-// and peak memory (VmHWM) as counters.
+// and peak memory (VmHWM) as counters. The second argument adds a text object to the detail band:
+// 1 with a plain list field, 2 with a script field (compiled and run once per row).
 #include "UDonnees.h"
 #include "UGlobals.h"
 #include "UPageFus.h"
@@ -93,6 +94,15 @@ void BM_MergeList(benchmark::State& state) {
     AddText(doc, 0, 1, "Groupe", 0, 10, Field("Groupe ", u'~', "[Groupe]", "[Ventes::Groupe]@#@"));
     AddText(doc, 0, 2, "Nom", 0, 6, Field("", u'~', "[Nom]", "[Ventes::Nom]@#@"));
     AddText(doc, 0, 2, "Montant", 8, 4, Field("", u'~', "[Montant]", "[Ventes::Montant]@#@"));
+    if (state.range(1) == 1) // the same object with a plain list field
+        AddText(doc, 0, 2, "Script", 13, 5, Field("", u'~', "[Nom]", "[Ventes::Nom]@#@"));
+    if (state.range(1) == 2) {
+        AddText(doc, 0, 2, "Script", 13, 5, Field("", QChar(0xA4), "[Script-001]", "Script-001"));
+        doc.Objets.back()->AddScript(
+            1, "begin WriteText(UpperCase(GetValueStr('Ventes::Nom')) + ' ' + "
+               "IntToStr(Length(GetValueStr('Ventes::Groupe')))) end.",
+            QString());
+    }
     AddText(doc, 0, 3, "Total", 8, 6, Field("Total ", u'+', "[Montant]", "[Ventes::Montant]@#@"));
     AddText(
         doc, 1, 0, "Page", 0, 5,
@@ -158,5 +168,10 @@ void BM_MergeSixColumnList(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MergeList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MergeList)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MergeSixColumnList)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

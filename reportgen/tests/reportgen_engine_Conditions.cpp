@@ -247,6 +247,16 @@ TEST(Conditions, TaggedDescriptions) {
     EXPECT_FALSE(ExportXml(script).contains("a:=1"));
 }
 
+TEST(Conditions, Base64PadsToFourCharacters) {
+    const std::pair<QString, QString> cases[] = {
+        {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"},
+        {QString::fromUtf8("\xc3\xa9t\xc3\xa9"), "6XTp"}, // the Windows-1252 bytes
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(EncodeBase64(text), expected) << text.toStdString();
+    EXPECT_EQ(EncodeBase64(QString(100, u'x')).size(), 136); // one line, however long
+}
+
 TEST(Conditions, StoredValuesBack) {
     EXPECT_EQ(YYYYMMDDToDate("20030101"), 37622.0);
     EXPECT_EQ(YYYYMMDDToDate("20030230"), -1);
