@@ -2,6 +2,7 @@
 
 #include "UApplications.h"
 #include "UConnexion.h"
+#include "UDataBaseExport.h"
 #include "UData.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
@@ -40,6 +41,7 @@ TMajServices makeDefaults() {
         return InstallQueryPackageFile(path, parametersOnly, r.QueryControlFile,
                                        r.ReportControlFile, r.TempFolder);
     };
+    s.ImportDataPackage = ImportDataPackageFile;
     s.LoadResource = [](const QString& name, const QString& type) -> std::optional<QStringList> {
         QFile f(QStringLiteral(":/dbupgrade/") + type + u'/' + name);
         if (!f.open(QIODevice::ReadOnly))
