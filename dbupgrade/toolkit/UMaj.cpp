@@ -1,9 +1,10 @@
 #include "UMaj.h"
 
+#include "Cp1252.h"
 #include "UApplications.h"
 #include "UConnexion.h"
-#include "UDataBaseExport.h"
 #include "UData.h"
+#include "UDataBaseExport.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
 #include "UMajInternal_p.h"
@@ -14,6 +15,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QThread>
 
 namespace dbupgrade {
@@ -46,7 +48,12 @@ TMajServices makeDefaults() {
         QFile f(QStringLiteral(":/dbupgrade/") + type + u'/' + name);
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;
-        QString text = QString::fromUtf8(f.readAll());
+        // Reference-data resources are Windows-1252 text; the others are UTF-8.
+        const QByteArray bytes = f.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = rtl::fromCp1252(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (text.endsWith(u'\n'))
             text.chop(1);

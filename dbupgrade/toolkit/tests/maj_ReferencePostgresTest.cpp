@@ -91,3 +91,24 @@ TEST_F(ReferencePostgres, DataPackageUpsertsByKey) {
               "l'autre/1");
     EXPECT_EQ(scalar("SELECT length(img) FROM ref_t WHERE code = 'A'").toInt(), 3);
 }
+
+#include "maj_CommunesCases.h"
+
+class CommunesPostgres : public ReferencePostgres {
+public:
+    void cnxRefresh() { cnx->RefreshTables(); }
+    using MajFixture::count;
+    using MajFixture::lastRow;
+    using MajFixture::log;
+    using MajFixture::scalar;
+};
+
+TEST_F(CommunesPostgres, InseeLayout) {
+    OPEN_PG(communes_cases::kInseeLayout);
+    communes_cases::inseeLayout(*this, *maj);
+}
+
+TEST_F(CommunesPostgres, TownLayout) {
+    OPEN_PG(communes_cases::kTownLayout);
+    communes_cases::townLayout(*this, *maj);
+}
