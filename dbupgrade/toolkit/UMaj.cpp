@@ -18,6 +18,11 @@
 #include <QStringDecoder>
 #include <QThread>
 
+// The reference resources live in this static library: registered before the first load.
+static void initReferenceResources() {
+    Q_INIT_RESOURCE(reference);
+}
+
 namespace dbupgrade {
 
 using namespace ado;
@@ -45,6 +50,8 @@ TMajServices makeDefaults() {
     };
     s.ImportDataPackage = ImportDataPackageFile;
     s.LoadResource = [](const QString& name, const QString& type) -> std::optional<QStringList> {
+        static const bool registered = (initReferenceResources(), true);
+        (void)registered;
         QFile f(QStringLiteral(":/dbupgrade/") + type + u'/' + name);
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;
