@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
             "VARCHAR(100), ART_V VARCHAR(10), CHA_V VARCHAR(10), CODE_PTT VARCHAR(5))"));
     cnx.RefreshTables();
 
+    // One transaction, as in a product's version step: one disk sync instead of one a statement.
+    data.ADOCnx.beginTrans();
     QElapsedTimer timer;
     timer.start();
     // The departments and, as the first town of each, its chief town.
@@ -104,6 +106,10 @@ int main(int argc, char** argv) {
     const qint64 communesMs = timer.restart();
     result = TMaj::CombineResults(result, UpdatePostalCodes(maj));
     const qint64 postalMs = timer.elapsed();
+    if (result == 2)
+        data.ADOCnx.rollbackTrans();
+    else
+        data.ADOCnx.commitTrans();
 
     auto count = [](const char* where) {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE ") + QLatin1String(where))
