@@ -1,5 +1,6 @@
 #include "UMajCommunes.h"
 
+#include "UBatchLoad.h"
 #include "UDbServices.h"
 #include "UDbType.h"
 #include "UFonctionsSql.h"
@@ -10,6 +11,8 @@
 #include "UTable.h"
 
 #include <QMap>
+#include <QRegularExpression>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -372,6 +375,98 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
                : 2;
 }
 
+// The postal-code resources' lines are of one form each; lines of that form are loaded in
+// batches into a work table and applied by one statement, in place of one statement a line.
+// Any other line, or script-only mode, runs the resource line by line.
+struct PostalTriple {
+    QString code, department;
+    int commune;
+};
+bool parsePostalLines(const QStringList& lines, bool insee, std::vector<PostalTriple>& out) {
+    static const QRegularExpression inseeLine(QStringLiteral(
+        "^INSERT INTO COMM_PTT_TMP\\(COM_PTT, CD_DEP, CODE_PTT\\) SELECT C\\.CD_CO, C\\.CD_DEP, "
+        "'(\\d{5})' FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C\\.CD_DEP = D\\.CD_DEP AND "
+        "D\\.CODE_DEP LIKE '([0-9AB]{2,3})%' AND C\\.COM_CO = (\\d+)$"));
+    static const QRegularExpression townLine(
+        QStringLiteral("^UPDATE VILLES SET CODE_PTT='(\\d{5})' WHERE CODE_DEP LIKE "
+                       "'([0-9AB]{2,3})%' AND CD_INS_V=(\\d+)$"));
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() ||
+            (insee && line == QLatin1String("DELETE FROM COMM_PTT_TMP")))
+            continue;
+        const QRegularExpressionMatch m = (insee ? inseeLine : townLine).match(line);
+        if (!m.hasMatch())
+            return false;
+        out.push_back({m.captured(1), m.captured(2), m.captured(3).toInt()});
+    }
+    return true;
+}
+
+quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int row) {
+    const auto lines = MajServices().LoadResource(resource, QStringLiteral("RCDATA"));
+    std::vector<PostalTriple> triples;
+    if (!lines || updater.IsScriptOnly() || !parsePostalLines(*lines, insee, triples))
+        return updater.RunResourceScript(resource, QStringLiteral("RCDATA"),
+                                         insee ? QStringLiteral(" Remplissage de la table "
+                                                                "temporaire")
+                                               : QString(),
+                                         true);
+    TTable source(QStringLiteral("COMM_PTT_SRC"));
+    source.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
+    source.AddColumn(QStringLiteral("CODE_DEP"), TdbType::VarCharType(3));
+    source.AddColumn(QStringLiteral("COM_NUM"), TdbType::NumberType(10));
+    if (TMaj::TableExists(source.Name))
+        updater.DropTable(source.Name);
+    if (updater.CreateTable(source) == 2)
+        return 2;
+    std::vector<QVariantList> rows;
+    rows.reserve(triples.size());
+    for (const PostalTriple& t : triples)
+        rows.push_back({t.code, t.department, t.commune});
+    QString error;
+    quint8 result = 0;
+    if (!BatchInsert(
+            source.Name,
+            {QStringLiteral("CODE_PTT"), QStringLiteral("CODE_DEP"), QStringLiteral("COM_NUM")},
+            rows, &error)) {
+        Services().LogError(error, source.Name);
+        TMaj::AddErrorDetails(row);
+        result = 2;
+    } else if (updater.CreateIndex(QStringLiteral("IDX_COMM_PTT_SRC"), source.Name,
+                                   QStringLiteral("CODE_DEP, COM_NUM")) == 2) {
+        result = 2;
+    } else if (insee) {
+        result =
+            run(row, QStringLiteral("DELETE FROM COMM_PTT_TMP"), {}) &&
+                    run(row,
+                        QStringLiteral(
+                            "INSERT INTO COMM_PTT_TMP(COM_PTT, CD_DEP, CODE_PTT) SELECT "
+                            "DISTINCT C.CD_CO, C.CD_DEP, S.CODE_PTT FROM INS_COMMUNE C, "
+                            "INS_DEPARTEMENT D, COMM_PTT_SRC S WHERE C.CD_DEP = D.CD_DEP AND ") +
+                            updater.SqlTrim(QStringLiteral("D.CODE_DEP")) +
+                            QStringLiteral(" = S.CODE_DEP AND C.COM_CO = S.COM_NUM"),
+                        {})
+                ? 0
+                : 2;
+    } else {
+        // Line by line the last of a commune's codes stays; the lines run in the order of the
+        // codes, so that is the greatest one.
+        result = run(row,
+                     QStringLiteral("UPDATE VILLES SET CODE_PTT = (SELECT MAX(S.CODE_PTT) FROM "
+                                    "COMM_PTT_SRC S WHERE S.CODE_DEP = ") +
+                         updater.SqlTrim(QStringLiteral("VILLES.CODE_DEP")) +
+                         QStringLiteral(" AND S.COM_NUM = VILLES.CD_INS_V) WHERE EXISTS (SELECT 1 "
+                                        "FROM COMM_PTT_SRC S WHERE S.CODE_DEP = ") +
+                         updater.SqlTrim(QStringLiteral("VILLES.CODE_DEP")) +
+                         QStringLiteral(" AND S.COM_NUM = VILLES.CD_INS_V)"),
+                     {})
+                     ? 0
+                     : 2;
+    }
+    updater.DropTable(source.Name);
+    return result;
+}
+
 } // namespace
 
 // ---- resources ----
@@ -556,11 +651,7 @@ quint8 UpdatePostalCodes(TMaj& updater) {
         work.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
         result = updater.CreateTable(work);
         if (result == 0) {
-            result = updater.RunResourceScript(QStringLiteral("CP_2016_INS_COMMUNE"),
-                                               QStringLiteral("RCDATA"),
-                                               QStringLiteral(" Remplissage de la table "
-                                                              "temporaire"),
-                                               true);
+            result = loadPostalCodes(updater, QStringLiteral("CP_2016_INS_COMMUNE"), true, row);
             if (result == 0) {
                 // Only the missing triples are added, on every engine (MINUS is Oracle's).
                 const QString copy =
@@ -580,8 +671,7 @@ quint8 UpdatePostalCodes(TMaj& updater) {
             updater.DropTable(QStringLiteral("COMM_PTT_TMP"));
         }
     } else {
-        result = updater.RunResourceScript(QStringLiteral("CP_2016_VILLES"),
-                                           QStringLiteral("RCDATA"), QString(), true);
+        result = loadPostalCodes(updater, QStringLiteral("CP_2016_VILLES"), false, row);
     }
     TMaj::SetRowResult(row, result);
     return result;
