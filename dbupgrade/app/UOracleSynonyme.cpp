@@ -158,6 +158,8 @@ TOracleSynonyme::TOracleSynonyme(QWidget* parent, std::unique_ptr<TSynonymSessio
         button(this, QStringLiteral("bt_Close"), QStringLiteral("Ne pas créer les synonymes"));
     bt_CreateSynonyme =
         button(this, QStringLiteral("bt_CreateSynonyme"), QStringLiteral("Créer les synonymes"));
+    bt_Close->setMinimumWidth(210);
+    bt_CreateSynonyme->setMinimumWidth(170);
     bottom->addWidget(bt_Close);
     bottom->addStretch();
     bottom->addWidget(bt_CreateSynonyme);
