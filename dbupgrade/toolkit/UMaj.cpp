@@ -1,8 +1,10 @@
 #include "UMaj.h"
 
+#include "Cp1252.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
+#include "UDataBaseExport.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
 #include "UMajInternal_p.h"
@@ -13,7 +15,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QThread>
+
+// The reference resources live in this static library: registered before the first load.
+static void initReferenceResources() {
+    Q_INIT_RESOURCE(reference);
+}
 
 namespace dbupgrade {
 
@@ -40,11 +48,19 @@ TMajServices makeDefaults() {
         return InstallQueryPackageFile(path, parametersOnly, r.QueryControlFile,
                                        r.ReportControlFile, r.TempFolder);
     };
+    s.ImportDataPackage = ImportDataPackageFile;
     s.LoadResource = [](const QString& name, const QString& type) -> std::optional<QStringList> {
+        static const bool registered = (initReferenceResources(), true);
+        (void)registered;
         QFile f(QStringLiteral(":/dbupgrade/") + type + u'/' + name);
         if (!f.open(QIODevice::ReadOnly))
             return std::nullopt;
-        QString text = QString::fromUtf8(f.readAll());
+        // Reference-data resources are Windows-1252 text; the others are UTF-8.
+        const QByteArray bytes = f.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = rtl::fromCp1252(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (text.endsWith(u'\n'))
             text.chop(1);

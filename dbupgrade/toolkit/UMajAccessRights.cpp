@@ -560,16 +560,10 @@ quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int t
     quint8 result = GetAccessRightsVersion(row, version);
     if (result != 2) {
         if (version == QLatin1String("ToBeCreated")) {
+            NoteSharedTablesBeforeCreation();
             result = TMaj::CombineResults(result, CreateAccessRightsTables());
-            if (result != 2 && !productCode.isEmpty()) {
-                // The older layout is not read here: the new set starts empty.
-                const int r = TMaj::AddStatusRow(
-                    QStringLiteral(" Conversion des droits d'accès de l'ancien format"));
-                result = TMaj::CombineResults(
-                    result, LogWarning(r, QStringLiteral("Conversion non disponible : les tables "
-                                                         "partagées sont créées vides.")));
-                TMaj::SetRowResult(r, 1);
-            }
+            if (result != 2)
+                result = TMaj::CombineResults(result, ConvertOldAccessRights(productCode));
             if (result != 2)
                 result = TMaj::CombineResults(result, CreateAccessRightsViews());
         } else {

@@ -4,7 +4,9 @@
 // steps call to create them or bring them to a given version. Everything runs through the
 // shared rights updater, whose rows, statements and script are used.
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace dbupgrade {
 
@@ -36,6 +38,32 @@ quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int t
 quint8 UpdateAccessRightsTablesAll(TMaj& updater, const QString& productCode);
 
 quint8 DropSharedTables();
+
+// ---- conversion of the older layout (APPLI, ELEMENTS, GROUPES, UTILIS, JOURNAL, sites) ----
+// Nothing and 0 for an empty product code; on 2 the shared tables it created are dropped.
+quint8 ConvertOldAccessRights(const QString& productCode);
+quint8 ClearAccessRightsTables();
+quint8 TransferApplications(const QString& productCode);
+quint8 FillTownDepartmentNames();
+quint8 TransferSites(const QString& productCode);
+quint8 BuildSiteHistory();
+quint8 ConvertApplicationRights();
+quint8 TransferUsers(const QString& productCode);
+quint8 TransferJournal();
+// Entries "CODE=key" of the shared application table, read once per conversion.
+QStringList GetApplicationList(QString& error);
+// Entries "CODE=element key" of one product's rights.
+QStringList GetApplicationRights(int productKey, QString& error);
+// Older right codes -> right codes of the access-rights product.
+const QMap<QString, QStringList>& GetRightsMapping();
+// The new group's key, or -1 with the error text.
+int CreateGroupFromOldRights(const QString& groupCode, QString& error);
+// Empty when done, else the error text.
+QString AddGroupRightsToUser(const QString& groupCode, int userKey);
+// Notes which shared tables are absent, before they are created for a conversion.
+void NoteSharedTablesBeforeCreation();
+// Drops the shared tables that the running conversion created.
+quint8 DropCreatedSharedTables();
 quint8 DropObsoleteTables(const QString& productCode);
 
 } // namespace dbupgrade

@@ -1,0 +1,711 @@
+#include "UMajCommunes.h"
+
+#include "UBatchLoad.h"
+#include "UDbServices.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "UMaj.h"
+#include "UMajAccessRights.h"
+#include "UObjectLocks.h"
+#include "URequete.h"
+#include "UTable.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <vector>
+
+namespace dbupgrade {
+
+using ado::tbAccess;
+using ado::tbOracle;
+using ado::tbPostGre;
+using ado::tbSQLServer;
+
+namespace {
+
+TMaj& lg() {
+    return *SharedLogUpdater();
+}
+cFonctionsSql& fonctions() {
+    return *MajServices().Fonctions;
+}
+QString quoted(const QString& v) {
+    return fonctions().QuotedSql(v);
+}
+QString integerText(const QString& v) {
+    return QString::number(v.trimmed().toInt());
+}
+void trace(const QString& text) {
+    if (Services().Trace)
+        Services().Trace(text);
+}
+
+// A parameter that lands in an integer column through INSERT ... SELECT: PostgreSQL types a
+// bare parameter of a select list as text, which an integer column refuses.
+QString intParam(int index) {
+    const QString p = QStringLiteral(":pParam") + QString::number(index);
+    return TMaj::Kind() == tbPostGre ? QStringLiteral("CAST(") + p + QStringLiteral(" AS INTEGER)")
+                                     : p;
+}
+
+QVariant nullWhenEmpty(const QString& v) {
+    return v.isEmpty() ? QVariant() : QVariant(v);
+}
+
+// First value of a lookup: found (true) with its value, or not found; false in ok on failure.
+struct Lookup {
+    bool ok = false;
+    bool found = false;
+    QVariantList values;
+};
+Lookup lookup(const QString& sql, int columns = 1) {
+    Lookup l;
+    TRequete q;
+    q.SetSql(sql);
+    l.ok = q.ExecuteShowErrors(false);
+    if (l.ok && !q.Eof()) {
+        l.found = true;
+        for (int i = 0; i < columns; ++i)
+            l.values << q.FieldValueAt(i);
+    }
+    return l;
+}
+
+bool run(int row, const QString& sql, const QVariantList& values) {
+    const bool ok = values.isEmpty() ? lg().ExecuteSql(sql) : lg().Execute(sql, values);
+    if (!ok)
+        TMaj::AddErrorDetails(row);
+    return ok;
+}
+
+// The fields of one merger line.
+struct Line {
+    QStringList items;
+    QString v(const char* key) const { return ResourceValue(items, QLatin1String(key)); }
+    int i(const char* key) const { return v(key).trimmed().toInt(); }
+};
+
+// Former-commune fate: a department change closes the former row and adds a delegated one
+// in the new department; "9" alone is a delegated commune; anything else closes it.
+struct Fate {
+    bool departmentChange = false;
+    bool delegated = false;
+};
+Fate fateOf(Line& line) {
+    Fate f;
+    QString actual = line.v("CdActual");
+    f.departmentChange = actual == QLatin1String("94") || actual == QLatin1String("49");
+    actual.remove(u'4');
+    for (QString& item : line.items)
+        if (item.startsWith(QLatin1String("CdActual=")))
+            item = QStringLiteral("CdActual=") + actual;
+    f.delegated = actual == QLatin1String("9") && !f.departmentChange;
+    return f;
+}
+
+const QMap<QString, QString>& resourceSuffixes() {
+    static const QMap<QString, QString> m = {{"ResCommNouv", " 2016"},
+                                             {"ResCommNouv2017", " 2017"},
+                                             {"ResCommNouv2018", " 2018"},
+                                             {"ResCommNouv2019", " 2019"},
+                                             {"ResCommNouv20202021", " 2020 / 2021"},
+                                             {"ResCommNouv2022", " 2022"}};
+    return m;
+}
+
+// ---- INSEE layout ----
+
+QString inseeLookup(const QString& dep, const QString& commune, const QString& name) {
+    return QStringLiteral("SELECT C.CD_CO FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C.CD_DEP = "
+                          "D.CD_DEP AND D.CODE_DEP = ") +
+           quoted(dep) + QStringLiteral(" AND C.COM_CO = ") + integerText(commune) +
+           QStringLiteral(" AND C.NCC_CO = ") + quoted(name);
+}
+
+const QString kInseeDelegatedInsert =
+    QStringLiteral("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO, NCCENR_CO, "
+                   "ART_CO, CHA_CO, TNCC_CO, DT_DEBUT_CO, POLE_CO, ID_POLE_CO, CHEFLIEU_CO, "
+                   "CDC_CO, RANG_CO) SELECT ");
+
+quint8 UpsertNewCommuneInsee(const Line& l, int row, int& pole) {
+    const Lookup found =
+        lookup(inseeLookup(l.v("CdINSDepNew"), l.v("CdINSCommNew"), l.v("NomMajCommNew")) +
+               QStringLiteral(" AND C.ACTUAL_CO = 1"));
+    if (!found.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    if (found.found) {
+        pole = found.values[0].toInt();
+        return run(row,
+                   QStringLiteral("UPDATE INS_COMMUNE SET ACTUAL_CO = 1, NCCENR_CO = :pParam0, "
+                                  "ART_CO = :pParam1, CHA_CO = :pParam2, TNCC_CO = :pParam3, "
+                                  "DT_DEBUT_CO = :pParam4, CHEFLIEU_CO = 0, CDC_CO = 0, RANG_CO "
+                                  "= 0 WHERE CD_CO = :pParam5"),
+                   {l.v("NomCommNew"), nullWhenEmpty(l.v("ArtNew")), l.v("CharnNew"),
+                    l.i("CdCharnNew"), l.v("DtEffet"), pole})
+                   ? 0
+                   : 2;
+    }
+    pole = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+    return run(row,
+               QStringLiteral("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO, "
+                              "NCCENR_CO, ART_CO, CHA_CO, TNCC_CO, DT_DEBUT_CO, CHEFLIEU_CO, "
+                              "CDC_CO, RANG_CO) SELECT ") +
+                   intParam(0) + QStringLiteral(", ") + intParam(1) +
+                   QStringLiteral(", D.CD_DEP, 1, :pParam2, :pParam3, :pParam4, :pParam5, ") +
+                   intParam(6) +
+                   QStringLiteral(" , :pParam7, 0, 0, 0 FROM INS_DEPARTEMENT D WHERE "
+                                  "D.ACTUAL_DEP = 1 AND D.CODE_DEP = :pParam8"),
+               {pole, l.i("CdINSCommNew"), l.v("NomMajCommNew"), l.v("NomCommNew"),
+                nullWhenEmpty(l.v("ArtNew")), l.v("CharnNew"), l.i("CdCharnNew"), l.v("DtEffet"),
+                l.v("CdINSDepNew")})
+               ? 0
+               : 2;
+}
+
+quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
+    const Fate fate = fateOf(l);
+    const Lookup found =
+        lookup(inseeLookup(l.v("CdINSDepOld"), l.v("CdINSCommOld"), l.v("NomMajCommOld")) +
+               QStringLiteral(" AND C.ACTUAL_CO IN (1, 9, 3)"));
+    if (!found.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    int k = 0;
+    bool ok = true;
+    if (found.found) {
+        k = found.values[0].toInt();
+        if (k != pole)
+            ok = fate.delegated
+                     ? run(row,
+                           QStringLiteral("UPDATE INS_COMMUNE SET ACTUAL_CO = 9, POLE_CO = "
+                                          ":pParam0, ID_POLE_CO = :pParam1 WHERE CD_CO = "
+                                          ":pParam2"),
+                           {l.v("CdINSNew"), pole, k})
+                     : run(row,
+                           QStringLiteral("UPDATE INS_COMMUNE SET ACTUAL_CO = 3, DT_FIN_CO = "
+                                          ":pParam0 WHERE CD_CO = :pParam1"),
+                           {l.v("DtEffet"), k});
+    } else {
+        k = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+        if (fate.delegated)
+            ok = run(row,
+                     kInseeDelegatedInsert + intParam(0) + QStringLiteral(", ") + intParam(1) +
+                         QStringLiteral(", D.CD_DEP, 9, :pParam2, :pParam3, :pParam4, :pParam5, ") +
+                         intParam(6) + QStringLiteral(", :pParam7, :pParam8, ") + intParam(9) +
+                         QStringLiteral(", 0, 0, 0 FROM INS_DEPARTEMENT D WHERE D.ACTUAL_DEP = 1 "
+                                        "AND D.CODE_DEP = :pParam10"),
+                     {k, l.i("CdINSCommOld"), l.v("NomMajCommOld"), l.v("NomCommOld"),
+                      l.v("ArtOld"), l.v("CharnOld"), l.i("CdCharnOld"), l.v("DtEffet"),
+                      l.v("CdINSNew"), pole, l.v("CdINSDepOld")});
+        else
+            ok =
+                run(row,
+                    QStringLiteral("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
+                                   "NCC_CO, NCCENR_CO, ART_CO, CHA_CO, TNCC_CO, DT_FIN_CO, "
+                                   "CHEFLIEU_CO, CDC_CO, RANG_CO) SELECT ") +
+                        intParam(0) + QStringLiteral(", ") + intParam(1) +
+                        QStringLiteral(", D.CD_DEP, 3, :pParam2, :pParam3, :pParam4, :pParam5, ") +
+                        intParam(6) +
+                        QStringLiteral(", :pParam7, 0, 0, 0 FROM INS_DEPARTEMENT D WHERE "
+                                       "D.ACTUAL_DEP = 1 AND D.CODE_DEP = :pParam8"),
+                    {k, l.i("CdINSCommOld"), l.v("NomMajCommOld"), l.v("NomCommOld"), l.v("ArtOld"),
+                     l.v("CharnOld"), l.i("CdCharnOld"), l.v("DtEffet"), l.v("CdINSDepOld")});
+    }
+    if (!ok)
+        return 2;
+    if (!fate.departmentChange)
+        return 0;
+    // A second run of the resource finds the delegated row of the new department already there.
+    const Lookup again =
+        lookup(QStringLiteral("SELECT C.CD_CO FROM INS_COMMUNE C, "
+                              "INS_DEPARTEMENT D WHERE C.CD_DEP = D.CD_DEP AND "
+                              "D.CODE_DEP = ") +
+               quoted(l.v("CdINSDepNew")) + QStringLiteral(" AND C.COM_CO = ") +
+               integerText(l.v("CdINSCommNew")) +
+               QStringLiteral(" AND C.ACTUAL_CO = 9 AND C.ID_POLE_CO = ") + QString::number(pole) +
+               QStringLiteral(" AND C.NCC_CO = ") + quoted(l.v("NomMajCommOld")));
+    if (!again.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    if (again.found)
+        return 0;
+    const int k2 = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+    return run(row,
+               kInseeDelegatedInsert + intParam(0) + QStringLiteral(", ") + intParam(1) +
+                   QStringLiteral(", D.CD_DEP, 9, C2.NCC_CO, C2.NCCENR_CO, C2.ART_CO, C2.CHA_CO, "
+                                  "C2.TNCC_CO, :pParam2, :pParam3, ") +
+                   intParam(4) +
+                   QStringLiteral(", 0, 0, 0 FROM INS_DEPARTEMENT D, INS_COMMUNE C2 WHERE "
+                                  "D.ACTUAL_DEP = 1 AND D.CODE_DEP = :pParam5 AND C2.CD_CO = ") +
+                   intParam(6),
+               {k2, l.i("CdINSCommNew"), l.v("DtEffet"), l.v("CdINSNew"), pole, l.v("CdINSDepNew"),
+                k})
+               ? 0
+               : 2;
+}
+
+// ---- town layout ----
+
+QString townInsert(bool withDepartmentName, const char* state, bool delegated) {
+    QString sql =
+        QStringLiteral("INSERT INTO VILLES (ID_V, CL_P, CL_V, CD_INS_V, ACTUAL, NM_V, "
+                       "NM_V_MIN, CODE_DEP, ") +
+        (withDepartmentName ? QStringLiteral("NM_DEP_MIN, ") : QString()) +
+        (delegated ? QStringLiteral("ART_V, CHA_V, ID_POLE_V)") : QStringLiteral("ART_V, CHA_V)")) +
+        QStringLiteral(" SELECT ") + intParam(0) + QStringLiteral(", V2.CL_P, MAX(V2.CL_V)+1, ") +
+        intParam(1) + QStringLiteral(", '") + QLatin1String(state) +
+        QStringLiteral("', :pParam2, :pParam3, :pParam4, ") +
+        (withDepartmentName ? QStringLiteral("V2.NM_DEP_MIN, ") : QString()) +
+        (delegated ? QStringLiteral(":pParam5, :pParam6, ") + intParam(7)
+                   : QStringLiteral(":pParam5, :pParam6")) +
+        QStringLiteral(" FROM VILLES V2") + QStringLiteral(" WHERE V2.CODE_DEP = CODE_DEP") +
+        (delegated ? QStringLiteral(" AND V2.CODE_DEP = :pParam8")
+                   : QStringLiteral(" AND V2.CODE_DEP = :pParam7")) +
+        (withDepartmentName ? QStringLiteral(" AND V2.NM_DEP_MIN IS NOT NULL") : QString()) +
+        QStringLiteral(" GROUP BY V2.CL_P") +
+        (withDepartmentName ? QStringLiteral(", V2.NM_DEP_MIN") : QString());
+    return sql;
+}
+
+quint8 UpsertNewCommuneTown(const Line& l, bool withDepartmentName, int row, int& pole) {
+    const Lookup found = lookup(QStringLiteral("SELECT ID_V FROM VILLES WHERE CODE_DEP = ") +
+                                quoted(l.v("CdINSDepNew")) + QStringLiteral(" AND CD_INS_V = ") +
+                                integerText(l.v("CdINSCommNew")) + QStringLiteral(" AND NM_V = ") +
+                                quoted(l.v("NomMajCommNew")) + QStringLiteral(" AND ACTUAL = '1'"));
+    if (!found.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    if (found.found) {
+        pole = found.values[0].toInt();
+        trace(QStringLiteral("_UpdateCommuneNouvelleVILLES - update : pIdCommPpale ") +
+              QString::number(pole));
+        return run(row,
+                   QStringLiteral("UPDATE VILLES SET ACTUAL = '1', NM_V_MIN = :pParam0, ART_V = "
+                                  ":pParam1, CHA_V = :pParam2 WHERE ID_V = :pParam3"),
+                   {l.v("NomCommNew"), nullWhenEmpty(l.v("ArtNew")), l.v("CharnNew"), pole})
+                   ? 0
+                   : 2;
+    }
+    pole = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+    trace(QStringLiteral("_UpdateCommuneNouvelleVILLES - insert : pIdCommPpale ") +
+          QString::number(pole));
+    return run(row, townInsert(withDepartmentName, "1", false),
+               {pole, l.i("CdINSCommNew"), l.v("NomMajCommNew"), l.v("NomCommNew"),
+                l.v("CdINSDepNew"), nullWhenEmpty(l.v("ArtNew")), l.v("CharnNew"),
+                l.v("CdINSDepNew")})
+               ? 0
+               : 2;
+}
+
+quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int row) {
+    const Fate fate = fateOf(l);
+    const Lookup found = lookup(
+        QStringLiteral("SELECT ID_V, NM_V, NM_V_MIN, ART_V, CHA_V FROM VILLES WHERE CODE_DEP = ") +
+            quoted(l.v("CdINSDepOld")) + QStringLiteral(" AND CD_INS_V = ") +
+            integerText(l.v("CdINSCommOld")) + QStringLiteral(" AND NM_V = ") +
+            quoted(l.v("NomMajCommOld")) + QStringLiteral(" AND ACTUAL IN ('1', '9', '3')"),
+        5);
+    if (!found.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    QString name = l.v("NomMajCommOld"), mixed = l.v("NomCommOld"), article = l.v("ArtOld"),
+            particle = l.v("CharnOld");
+    int k = 0;
+    bool ok = true;
+    if (found.found) {
+        k = found.values[0].toInt();
+        name = found.values[1].toString();
+        mixed = found.values[2].toString();
+        article = found.values[3].toString();
+        particle = found.values[4].toString();
+        if (k != pole) {
+            trace(QStringLiteral("_UpdateCommuneOrigineVILLES - update : pIdCommPpale ") +
+                  QString::number(pole) + QStringLiteral(" - idCommOld ") + QString::number(k));
+            ok = fate.delegated ? run(row,
+                                      QStringLiteral("UPDATE VILLES SET ACTUAL = '9', ID_POLE_V = "
+                                                     ":pParam0 WHERE ID_V = :pParam1"),
+                                      {pole, k})
+                                : run(row,
+                                      QStringLiteral("UPDATE VILLES SET ACTUAL = '3' WHERE ID_V = "
+                                                     ":pParam0"),
+                                      {k});
+        }
+    } else {
+        k = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+        trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert : pIdCommPpale ") +
+              QString::number(pole));
+        QVariantList values{k,       l.i("CdINSCommOld"), name,
+                            mixed,   l.v("CdINSDepOld"),  nullWhenEmpty(article),
+                            particle};
+        if (fate.delegated)
+            values << pole;
+        values << l.v("CdINSDepOld");
+        ok = run(row, townInsert(withDepartmentName, fate.delegated ? "9" : "3", fate.delegated),
+                 values);
+    }
+    if (!ok)
+        return 2;
+    if (!fate.departmentChange)
+        return 0;
+    // A second run of the resource finds the delegated row of the new department already there.
+    const Lookup again =
+        lookup(QStringLiteral("SELECT ID_V FROM VILLES WHERE CODE_DEP = ") +
+               quoted(l.v("CdINSDepNew")) + QStringLiteral(" AND CD_INS_V = ") +
+               integerText(l.v("CdINSCommNew")) + QStringLiteral(" AND NM_V = ") + quoted(name) +
+               QStringLiteral(" AND ACTUAL = '9' AND ID_POLE_V = ") + QString::number(pole));
+    if (!again.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    if (again.found)
+        return 0;
+    const int k2 = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+    trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert chgmt dept : idCommDel ") +
+          QString::number(k2));
+    return run(row, townInsert(withDepartmentName, "9", true),
+               {k2, l.i("CdINSCommNew"), name, mixed, l.v("CdINSDepNew"), nullWhenEmpty(article),
+                particle, pole, l.v("CdINSDepNew")})
+               ? 0
+               : 2;
+}
+
+// The postal-code resources' lines are of one form each; lines of that form are loaded in
+// batches into a work table and applied by one statement, in place of one statement a line.
+// Any other line, or script-only mode, runs the resource line by line.
+struct PostalTriple {
+    QString code, department;
+    int commune;
+};
+bool parsePostalLines(const QStringList& lines, bool insee, std::vector<PostalTriple>& out) {
+    static const QRegularExpression inseeLine(QStringLiteral(
+        "^INSERT INTO COMM_PTT_TMP\\(COM_PTT, CD_DEP, CODE_PTT\\) SELECT C\\.CD_CO, C\\.CD_DEP, "
+        "'(\\d{5})' FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C\\.CD_DEP = D\\.CD_DEP AND "
+        "D\\.CODE_DEP LIKE '([0-9AB]{2,3})%' AND C\\.COM_CO = (\\d+)$"));
+    static const QRegularExpression townLine(
+        QStringLiteral("^UPDATE VILLES SET CODE_PTT='(\\d{5})' WHERE CODE_DEP LIKE "
+                       "'([0-9AB]{2,3})%' AND CD_INS_V=(\\d+)$"));
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() ||
+            (insee && line == QLatin1String("DELETE FROM COMM_PTT_TMP")))
+            continue;
+        const QRegularExpressionMatch m = (insee ? inseeLine : townLine).match(line);
+        if (!m.hasMatch())
+            return false;
+        out.push_back({m.captured(1), m.captured(2), m.captured(3).toInt()});
+    }
+    return true;
+}
+
+quint8 loadPostalCodes(TMaj& updater, const QString& resource, bool insee, int row) {
+    const auto lines = MajServices().LoadResource(resource, QStringLiteral("RCDATA"));
+    std::vector<PostalTriple> triples;
+    if (!lines || updater.IsScriptOnly() || !parsePostalLines(*lines, insee, triples))
+        return updater.RunResourceScript(resource, QStringLiteral("RCDATA"),
+                                         insee ? QStringLiteral(" Remplissage de la table "
+                                                                "temporaire")
+                                               : QString(),
+                                         true);
+    TTable source(QStringLiteral("COMM_PTT_SRC"));
+    source.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
+    source.AddColumn(QStringLiteral("CODE_DEP"), TdbType::VarCharType(3));
+    source.AddColumn(QStringLiteral("COM_NUM"), TdbType::NumberType(10));
+    if (TMaj::TableExists(source.Name))
+        updater.DropTable(source.Name);
+    if (updater.CreateTable(source) == 2)
+        return 2;
+    std::vector<QVariantList> rows;
+    rows.reserve(triples.size());
+    for (const PostalTriple& t : triples)
+        rows.push_back({t.code, t.department, t.commune});
+    QString error;
+    quint8 result = 0;
+    if (!BatchInsert(
+            source.Name,
+            {QStringLiteral("CODE_PTT"), QStringLiteral("CODE_DEP"), QStringLiteral("COM_NUM")},
+            rows, &error)) {
+        Services().LogError(error, source.Name);
+        TMaj::AddErrorDetails(row);
+        result = 2;
+    } else if (updater.CreateIndex(QStringLiteral("IDX_COMM_PTT_SRC"), source.Name,
+                                   QStringLiteral("CODE_DEP, COM_NUM")) == 2) {
+        result = 2;
+    } else if (insee) {
+        result =
+            run(row, QStringLiteral("DELETE FROM COMM_PTT_TMP"), {}) &&
+                    run(row,
+                        QStringLiteral(
+                            "INSERT INTO COMM_PTT_TMP(COM_PTT, CD_DEP, CODE_PTT) SELECT "
+                            "DISTINCT C.CD_CO, C.CD_DEP, S.CODE_PTT FROM INS_COMMUNE C, "
+                            "INS_DEPARTEMENT D, COMM_PTT_SRC S WHERE C.CD_DEP = D.CD_DEP AND ") +
+                            updater.SqlTrim(QStringLiteral("D.CODE_DEP")) +
+                            QStringLiteral(" = S.CODE_DEP AND C.COM_CO = S.COM_NUM"),
+                        {})
+                ? 0
+                : 2;
+    } else {
+        // Line by line the last of a commune's codes stays; the lines run in the order of the
+        // codes, so that is the greatest one.
+        result = run(row,
+                     QStringLiteral("UPDATE VILLES SET CODE_PTT = (SELECT MAX(S.CODE_PTT) FROM "
+                                    "COMM_PTT_SRC S WHERE S.CODE_DEP = ") +
+                         updater.SqlTrim(QStringLiteral("VILLES.CODE_DEP")) +
+                         QStringLiteral(" AND S.COM_NUM = VILLES.CD_INS_V) WHERE EXISTS (SELECT 1 "
+                                        "FROM COMM_PTT_SRC S WHERE S.CODE_DEP = ") +
+                         updater.SqlTrim(QStringLiteral("VILLES.CODE_DEP")) +
+                         QStringLiteral(" AND S.COM_NUM = VILLES.CD_INS_V)"),
+                     {})
+                     ? 0
+                     : 2;
+    }
+    updater.DropTable(source.Name);
+    return result;
+}
+
+} // namespace
+
+// ---- resources ----
+
+quint8 TResourceText::Load(const QString& name) {
+    Lines.clear();
+    const auto lines = MajServices().LoadResource(name, QStringLiteral("RCDATA"));
+    if (!lines)
+        return 2;
+    for (const QString& l : *lines) {
+        QString text = l;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        Lines << text.split(u'\n');
+    }
+    return 0;
+}
+
+QString TResourceText::Line(int index) const {
+    return Lines.value(index);
+}
+
+QStringList ParseResourceLine(const QString& line) {
+    QStringList items;
+    QString current;
+    bool quoted = false, any = false;
+    for (const QChar c : line) {
+        if (c == u'|') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u',' && !quoted) {
+            items << current;
+            current.clear();
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any || !current.isEmpty())
+        items << current;
+    return items;
+}
+
+QString ResourceValue(const QStringList& items, const QString& key) {
+    const QString prefix = key + u'=';
+    for (const QString& item : items)
+        if (item.startsWith(prefix))
+            return item.mid(prefix.size());
+    return {};
+}
+
+// ---- operations ----
+
+quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
+    SetSharedLogUpdater(&updater);
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout et mise à jour des communes "
+                                                      "nouvelles") +
+                                       resourceSuffixes().value(resourceName));
+    updater.SetRowProgress(row, 0);
+    const bool insee = TMaj::TableExists(QStringLiteral("INS_COMMUNE"));
+    bool withDepartmentName = false;
+    quint8 result = 0;
+    auto combine = [&](quint8 r) { result = TMaj::CombineResults(result, r); };
+    if (insee) {
+        if (!TMaj::ColumnExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO")))
+            combine(updater.AddColumn(QStringLiteral("INS_COMMUNE"), QStringLiteral("ID_POLE_CO"),
+                                      TdbType::NumberType(10)));
+        if (!TMaj::ConstraintExists(QStringLiteral("INS_COMMUNE"), QStringLiteral("FK_POLE_CO")))
+            combine(updater.AddForeignKey(QStringLiteral("INS_COMMUNE"),
+                                          QStringLiteral("ID_POLE_CO"),
+                                          QStringLiteral("FK_POLE_CO"),
+                                          QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO")));
+    } else {
+        const QString villes = QStringLiteral("VILLES");
+        if (TMaj::ConstraintExists(villes, QStringLiteral("IDX_VILLES")))
+            updater.DropConstraintIfExists(villes, QStringLiteral("IDX_VILLES"));
+        if (TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
+            updater.DropConstraintIfExists(villes, QStringLiteral("FK_POLE_V"));
+        combine(FixTownDepartmentCodes(row));
+        if (!TMaj::ColumnExists(villes, QStringLiteral("ID_V")))
+            combine(AddTownKey(row));
+        if (!TMaj::ColumnExists(villes, QStringLiteral("ID_POLE_V")))
+            combine(
+                updater.AddColumn(villes, QStringLiteral("ID_POLE_V"), TdbType::NumberType(10)));
+        if (!TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
+            combine(updater.AddForeignKey(villes, QStringLiteral("ID_POLE_V"),
+                                          QStringLiteral("FK_POLE_V"), villes,
+                                          QStringLiteral("ID_V")));
+        withDepartmentName = TMaj::ColumnExists(villes, QStringLiteral("NM_DEP_MIN"));
+    }
+    if (result != 2) {
+        TResourceText resource;
+        if (resource.Load(resourceName) != 0) {
+            TMaj::AddRowDetail(row, QStringLiteral("Erreur lors du chargement du fichier de "
+                                                   "ressources."));
+            result = 2;
+        } else {
+            // The outcome of the lines replaces a warning of the preparation.
+            result = 0;
+            int pole = 0;
+            const int n = resource.Count();
+            for (int i = 0; i < n; ++i) {
+                updater.SetRowProgress(row, (i + 1) * 100 / n);
+                Line line{ParseResourceLine(resource.Line(i))};
+                if (line.items.isEmpty()) {
+                    updater.SetRowProgress(row, 100);
+                    break;
+                }
+                if (line.v("CommPpale") == QLatin1String("1")) {
+                    result = insee ? UpsertNewCommuneInsee(line, row, pole)
+                                   : UpsertNewCommuneTown(line, withDepartmentName, row, pole);
+                    if (result == 2)
+                        break;
+                }
+                result = insee ? UpsertFormerCommuneInsee(line, pole, row)
+                               : UpsertFormerCommuneTown(line, pole, withDepartmentName, row);
+                if (result == 2)
+                    break;
+            }
+        }
+    }
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+quint8 FixTownDepartmentCodes(int row) {
+    QString sql;
+    switch (TMaj::Kind()) {
+    case tbOracle:
+        sql = QStringLiteral("UPDATE VILLES V SET V.CODE_DEP = (   SELECT D.CD_INS_P   FROM DEPART "
+                             "D   WHERE D.CL_P = V.CL_P) WHERE Trim(V.CODE_DEP) <> (   SELECT "
+                             "Trim(D2.CD_INS_P)   FROM DEPART D2   WHERE D2.CL_P = V.CL_P)");
+        break;
+    case tbAccess:
+        sql = QStringLiteral("UPDATE VILLES V INNER JOIN DEPART D ON D.CL_P = V.CL_P SET "
+                             "V.CODE_DEP = D.CD_INS_P WHERE V.CODE_DEP <> D.CD_INS_P");
+        break;
+    default:
+        // The joined update form runs on no other engine; a correlated one runs on all.
+        sql = QStringLiteral("UPDATE VILLES SET CODE_DEP = (SELECT D.CD_INS_P FROM DEPART D WHERE "
+                             "D.CL_P = VILLES.CL_P) WHERE EXISTS (SELECT 1 FROM DEPART D WHERE "
+                             "D.CL_P = VILLES.CL_P AND D.CD_INS_P <> VILLES.CODE_DEP)");
+    }
+    return run(row, sql, {}) ? 0 : 2;
+}
+
+quint8 AddTownKey(int row) {
+    const QString villes = QStringLiteral("VILLES");
+    const quint8 first = lg().AddColumn(villes, QStringLiteral("ID_V"), TdbType::NumberType(10));
+    if (first == 2)
+        return 2;
+    if (!run(row, QStringLiteral("UPDATE VILLES SET ID_V = (CL_P*1000 + CL_V)"), {}))
+        return 2;
+    for (const char* c : {"PK_VILLES", "PK_VILLES_CL", "idx_Villes"})
+        if (TMaj::ConstraintExists(villes, QLatin1String(c)))
+            lg().DropConstraintIfExists(villes, QLatin1String(c));
+    if (TMaj::Kind() == tbSQLServer)
+        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ID_V"), TdbType::NumberType(10),
+                                       true);
+    else if (TMaj::Kind() == tbAccess)
+        lg().ModifyColumnNullAttribute(villes, QStringLiteral("ART_V"), TdbType::VarCharType(10),
+                                       false);
+    lg().DropConstraintIfExists(villes, QStringLiteral("idx_ART_V"));
+    if (TMaj::IndexExists(villes, QStringLiteral("idx_ART_V")))
+        lg().DropIndex(QStringLiteral("idx_ART_V"), villes);
+    if (lg().AddPrimaryKey(villes, QStringLiteral("ID_V"), QStringLiteral("PK_VILLES")) != 2)
+        return first;
+    if (TMaj::ConstraintExists(villes, QStringLiteral("PK_CITY")))
+        return 0;
+    return TMaj::CombineResults(
+        first, lg().AddPrimaryKey(villes, QStringLiteral("ID_V"), QStringLiteral("PK_CITY")));
+}
+
+quint8 UpdatePostalCodes(TMaj& updater) {
+    SetSharedLogUpdater(&updater);
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout et mise à jour des codes postaux"));
+    quint8 result = 0;
+    if (TMaj::TableExists(QStringLiteral("INS_COMMUNE"))) {
+        TTable work(QStringLiteral("COMM_PTT_TMP"));
+        work.AddColumn(QStringLiteral("COM_PTT"), TdbType::NumberType(10));
+        work.AddColumn(QStringLiteral("CD_DEP"), TdbType::NumberType(10));
+        work.AddColumn(QStringLiteral("CODE_PTT"), TdbType::VarCharType(5));
+        work.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+        result = updater.CreateTable(work);
+        if (result == 0) {
+            result = loadPostalCodes(updater, QStringLiteral("CP_2016_INS_COMMUNE"), true, row);
+            if (result == 0) {
+                // Only the missing triples are added, on every engine (MINUS is Oracle's).
+                const QString copy =
+                    TMaj::Kind() == tbOracle
+                        ? QStringLiteral("INSERT INTO COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) "
+                                         "SELECT COM_PTT, CD_DEP, CODE_PTT FROM COMM_PTT_TMP "
+                                         "MINUS SELECT COM_PTT, CD_DEP, CODE_PTT FROM "
+                                         "COMMUNE_PTT")
+                        : QStringLiteral("INSERT INTO COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) "
+                                         "SELECT DISTINCT T.COM_PTT, T.CD_DEP, T.CODE_PTT FROM "
+                                         "COMM_PTT_TMP T WHERE NOT EXISTS (SELECT 1 FROM "
+                                         "COMMUNE_PTT P WHERE P.COM_PTT = T.COM_PTT AND P.CD_DEP "
+                                         "= T.CD_DEP AND P.CODE_PTT = T.CODE_PTT)");
+                if (!run(row, copy, {}))
+                    result = 2;
+            }
+            updater.DropTable(QStringLiteral("COMM_PTT_TMP"));
+        }
+    } else {
+        result = loadPostalCodes(updater, QStringLiteral("CP_2016_VILLES"), false, row);
+    }
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+quint8 AddDepartments(TMaj& updater, const QString& code, const QString& name,
+                      const QString& mixedCaseName, const QString&, const QString& particle) {
+    SetSharedLogUpdater(&updater);
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de départements"));
+    if (!TMaj::TableExists(QStringLiteral("DEPART"))) {
+        TMaj::SetRowResult(row, 0);
+        return 0;
+    }
+    const Lookup found = lookup(QStringLiteral("SELECT CL_P FROM DEPART WHERE CD_INS_P = ") +
+                                quoted(code) + QStringLiteral(" AND ACTUAL = '1'"));
+    if (!found.ok) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    const int key = found.found
+                        ? found.values[0].toInt()
+                        : fonctions().NextId(QStringLiteral("DEPART"), QStringLiteral("CL_P"));
+    const QString sql =
+        found.found
+            ? QStringLiteral("UPDATE DEPART SET CD_INS_P = :pParam1, ACTUAL = '1', NM_P = "
+                             ":pParam2, NM_P_MIN = :pParam3, ART_P = :pParam4, CHA_P = :pParam5 "
+                             "WHERE CL_P = :pParam0")
+            : QStringLiteral("INSERT INTO DEPART (CL_P, CD_INS_P, ACTUAL, NM_P, NM_P_MIN, ART_P, "
+                             "CHA_P) VALUES (:pParam0, :pParam1, '1', :pParam2, :pParam3, "
+                             ":pParam4, :pParam5)");
+    const quint8 result =
+        run(row, sql, {key, code, name, mixedCaseName, QVariant(), particle}) ? 0 : 2;
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+} // namespace dbupgrade

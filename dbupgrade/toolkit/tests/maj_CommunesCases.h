@@ -1,0 +1,190 @@
+#pragma once
+// The communes and postal-code cases, run on SQLite and on PostgreSQL: a small merger resource
+// (three new communes, one with a former commune from another department) applied twice to
+// both layouts, the postal codes twice, and one department added then updated.
+
+#include "UMajCommunes.h"
+#include "maj_Fixture.h"
+
+namespace communes_cases {
+
+inline QString item(const char* key, const QString& value) {
+    return "|" + QString(key) + "=" + value + "|";
+}
+
+// One line of the resource format, twenty keys in order.
+inline QString mergerLine(const QString& newCode, const QString& newName, const QString& newMaj,
+                          bool principal, const QString& oldCode, const QString& oldName,
+                          const QString& oldMaj, const QString& actual) {
+    const QStringList items{item("CdINSNew", newCode),
+                            item("CdINSDepNew", newCode.left(2)),
+                            item("CdINSCommNew", newCode.mid(2)),
+                            item("NomDepNew", "x"),
+                            item("NomCommNew", newName),
+                            item("NomMajCommNew", newMaj),
+                            item("ArtNew", ""),
+                            item("CharnNew", "de"),
+                            item("CdCharnNew", "0"),
+                            item("CommPpale", principal ? "1" : "0"),
+                            item("DtEffet", "20160101"),
+                            item("CdINSOld", oldCode),
+                            item("CdINSDepOld", oldCode.left(2)),
+                            item("CdINSCommOld", oldCode.mid(2)),
+                            item("NomCommOld", oldName),
+                            item("NomMajCommOld", oldMaj),
+                            item("ArtOld", ""),
+                            item("CharnOld", "de"),
+                            item("CdCharnOld", "0"),
+                            item("CdActual", actual)};
+    return items.join(",");
+}
+
+inline QStringList mergerResource() {
+    return {
+        mergerLine("01080", "Champdor-Corcelles", "CHAMPDOR-CORCELLES", true, "01080", "Champdor",
+                   "CHAMPDOR", "9"),
+        mergerLine("01080", "Champdor-Corcelles", "CHAMPDOR-CORCELLES", false, "01119", "Corcelles",
+                   "CORCELLES", "9"),
+        mergerLine("49160", "Ingrandes-Le Fresne sur Loire", "INGRANDES-LE FRESNE SUR LOIRE", true,
+                   "49160", "Ingrandes", "INGRANDES", "9"),
+        mergerLine("49160", "Ingrandes-Le Fresne sur Loire", "INGRANDES-LE FRESNE SUR LOIRE", false,
+                   "44060", "Fresne-sur-Loire", "FRESNE-SUR-LOIRE", "94"),
+        mergerLine("01015", "Arboys en Bugey", "ARBOYS EN BUGEY", true, "01015", "Arbignieu",
+                   "ARBIGNIEU", "9"),
+        mergerLine("01015", "Arboys en Bugey", "ARBOYS EN BUGEY", false, "01340", "Saint-Bois",
+                   "SAINT-BOIS", "3"),
+        QString(),
+    };
+}
+
+inline const char* kInseeLayout =
+    "CREATE TABLE INS_DEPARTEMENT (CD_DEP INTEGER, CODE_DEP VARCHAR(3), ACTUAL_DEP INTEGER);"
+    "INSERT INTO INS_DEPARTEMENT VALUES (1, '01', 1);"
+    "INSERT INTO INS_DEPARTEMENT VALUES (2, '44', 1);"
+    "INSERT INTO INS_DEPARTEMENT VALUES (3, '49', 1);"
+    "CREATE TABLE INS_COMMUNE (CD_CO INTEGER, COM_CO INTEGER, CD_DEP INTEGER, ACTUAL_CO INTEGER, "
+    "NCC_CO VARCHAR(80), NCCENR_CO VARCHAR(80), ART_CO VARCHAR(10), CHA_CO VARCHAR(10), "
+    "TNCC_CO INTEGER, DT_DEBUT_CO VARCHAR(8), DT_FIN_CO VARCHAR(8), POLE_CO VARCHAR(5), "
+    "CHEFLIEU_CO INTEGER, CDC_CO INTEGER, RANG_CO INTEGER);"
+    "INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO) VALUES "
+    "(1, 80, 1, 1, 'CHAMPDOR');"
+    "INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO) VALUES "
+    "(2, 119, 1, 1, 'CORCELLES');"
+    "INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO) VALUES "
+    "(3, 160, 3, 1, 'INGRANDES');"
+    "INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO) VALUES "
+    "(4, 60, 2, 1, 'FRESNE-SUR-LOIRE');"
+    "CREATE TABLE COMMUNE_PTT (COM_PTT INTEGER, CD_DEP INTEGER, CODE_PTT VARCHAR(5))";
+
+// Champdor's department code is wrong ('1'): the department fix mends it from DEPART.
+inline const char* kTownLayout =
+    "CREATE TABLE DEPART (CL_P INTEGER, CD_INS_P VARCHAR(3), ACTUAL VARCHAR(1), NM_P VARCHAR(80), "
+    "NM_P_MIN VARCHAR(80), ART_P VARCHAR(10), CHA_P VARCHAR(10));"
+    "INSERT INTO DEPART VALUES (1, '01', '1', 'AIN', 'Ain', NULL, 'de l''');"
+    "INSERT INTO DEPART VALUES (44, '44', '1', 'LOIRE-ATLANTIQUE', 'Loire-Atlantique', NULL, "
+    "'de');"
+    "INSERT INTO DEPART VALUES (49, '49', '1', 'MAINE-ET-LOIRE', 'Maine-et-Loire', NULL, 'de');"
+    "CREATE TABLE VILLES (CL_P INTEGER, CL_V INTEGER, CD_INS_V INTEGER, ACTUAL VARCHAR(1), "
+    "NM_V VARCHAR(80), NM_V_MIN VARCHAR(80), CODE_DEP VARCHAR(3), NM_DEP_MIN VARCHAR(100), "
+    "ART_V VARCHAR(10), CHA_V VARCHAR(10), CODE_PTT VARCHAR(5));"
+    "INSERT INTO VILLES VALUES (1, 80, 80, '1', 'CHAMPDOR', 'Champdor', '1', 'Ain', NULL, 'de', "
+    "NULL);"
+    "INSERT INTO VILLES VALUES (1, 119, 119, '1', 'CORCELLES', 'Corcelles', '01', 'Ain', NULL, "
+    "'de', NULL);"
+    "INSERT INTO VILLES VALUES (49, 160, 160, '1', 'INGRANDES', 'Ingrandes', '49', "
+    "'Maine-et-Loire', NULL, 'de', NULL);"
+    "INSERT INTO VILLES VALUES (44, 60, 60, '1', 'FRESNE-SUR-LOIRE', 'Fresne-sur-Loire', '44', "
+    "'Loire-Atlantique', NULL, 'de', NULL)";
+
+inline void useResources(const QStringList& mergers) {
+    dbupgrade::MajServices().LoadResource =
+        [mergers](const QString& name, const QString&) -> std::optional<QStringList> {
+        if (name == "FIXTURE")
+            return mergers;
+        if (name == "CP_2016_INS_COMMUNE")
+            return QStringList{
+                "DELETE FROM COMM_PTT_TMP",
+                "INSERT INTO COMM_PTT_TMP(COM_PTT, CD_DEP, CODE_PTT) SELECT C.CD_CO, C.CD_DEP, "
+                "'01110' FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C.CD_DEP = D.CD_DEP AND "
+                "D.CODE_DEP LIKE '01%' AND C.COM_CO = 80",
+                ""};
+        if (name == "CP_2016_VILLES")
+            return QStringList{
+                "UPDATE VILLES SET CODE_PTT='01110' WHERE CODE_DEP LIKE '01%' AND CD_INS_V=80", ""};
+        return std::nullopt;
+    };
+}
+
+// The status row of the last merger run.
+template <class Fixture> dbupgrade::TMajRow operationRow(Fixture& f) {
+    for (auto it = f.log.Rows.rbegin(); it != f.log.Rows.rend(); ++it)
+        if (it->Text.startsWith(" Ajout et mise à jour des communes nouvelles"))
+            return *it;
+    return {};
+}
+
+// Counts by state after one run and after a second run of the same resource.
+template <class Fixture> void inseeLayout(Fixture& f, TMajProbe& maj) {
+    using namespace dbupgrade;
+    useResources(mergerResource());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(UpdateNewCommunes(maj, "FIXTURE"), 0)
+            << operationRow(f).Details.join("\n").toStdString();
+        EXPECT_EQ(f.count("INS_COMMUNE WHERE ACTUAL_CO = 1"), 3);
+        EXPECT_EQ(f.count("INS_COMMUNE WHERE ACTUAL_CO = 9"), 5);
+        EXPECT_EQ(f.count("INS_COMMUNE WHERE ACTUAL_CO = 3"), 2);
+        EXPECT_EQ(operationRow(f).Progress, 100);
+    }
+    const int pole =
+        f.scalar("SELECT CD_CO FROM INS_COMMUNE WHERE NCC_CO = 'CHAMPDOR-CORCELLES'").toInt();
+    EXPECT_EQ(f.scalar("SELECT ID_POLE_CO FROM INS_COMMUNE WHERE NCC_CO = 'CORCELLES'").toInt(),
+              pole);
+    // The former commune of the other department: closed there, delegated in the new one.
+    EXPECT_EQ(f.scalar("SELECT DT_FIN_CO FROM INS_COMMUNE WHERE CD_CO = 4").toString(), "20160101");
+    EXPECT_EQ(f.scalar("SELECT C.COM_CO FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C.CD_DEP = "
+                       "D.CD_DEP AND D.CODE_DEP = '49' AND C.NCC_CO = 'FRESNE-SUR-LOIRE'")
+                  .toInt(),
+              160);
+
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(UpdatePostalCodes(maj), 0);
+    // Commune number 80 of the Ain is now both Champdor and the new commune: two triples.
+    EXPECT_EQ(f.count("COMMUNE_PTT"), 2);
+    f.cnxRefresh();
+    EXPECT_FALSE(TMaj::TableExists("COMM_PTT_TMP"));
+}
+
+template <class Fixture> void townLayout(Fixture& f, TMajProbe& maj) {
+    using namespace dbupgrade;
+    useResources(mergerResource());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(UpdateNewCommunes(maj, "FIXTURE"), 0)
+            << operationRow(f).Details.join("\n").toStdString();
+        f.cnxRefresh();
+        EXPECT_EQ(f.count("VILLES WHERE ACTUAL = '1'"), 3);
+        EXPECT_EQ(f.count("VILLES WHERE ACTUAL = '9'"), 5);
+        EXPECT_EQ(f.count("VILLES WHERE ACTUAL = '3'"), 2);
+    }
+    EXPECT_EQ(f.scalar("SELECT ID_V FROM VILLES WHERE NM_V = 'CHAMPDOR'").toInt(), 1080);
+    EXPECT_EQ(f.scalar("SELECT CODE_DEP FROM VILLES WHERE NM_V = 'CHAMPDOR'").toString(), "01");
+    const int pole = f.scalar("SELECT ID_V FROM VILLES WHERE NM_V = 'CHAMPDOR-CORCELLES'").toInt();
+    EXPECT_EQ(f.scalar("SELECT ID_POLE_V FROM VILLES WHERE NM_V = 'CORCELLES'").toInt(), pole);
+    EXPECT_EQ(f.scalar("SELECT CL_V FROM VILLES WHERE NM_V = 'CHAMPDOR-CORCELLES'").toInt(), 120);
+    EXPECT_EQ(f.scalar("SELECT CL_P || '/' || CD_INS_V || '/' || NM_DEP_MIN FROM VILLES WHERE "
+                       "NM_V = 'FRESNE-SUR-LOIRE' AND ACTUAL = '9'")
+                  .toString(),
+              "49/160/Maine-et-Loire");
+
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(UpdatePostalCodes(maj), 0);
+    EXPECT_EQ(f.scalar("SELECT CODE_PTT FROM VILLES WHERE NM_V = 'CHAMPDOR'").toString(), "01110");
+
+    EXPECT_EQ(AddDepartments(maj, "976", "MAYOTTE", "Mayotte", "", "de"), 0);
+    EXPECT_EQ(AddDepartments(maj, "976", "MAYOTTE", "Mayotte", "", "du"), 0);
+    EXPECT_EQ(f.scalar("SELECT CL_P || '/' || CHA_P FROM DEPART WHERE CD_INS_P = '976'").toString(),
+              "50/du");
+}
+
+} // namespace communes_cases
