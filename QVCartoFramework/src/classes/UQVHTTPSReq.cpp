@@ -302,6 +302,8 @@ std::unique_ptr<XmlNode> parseXml(const QString& text) {
     auto doc = std::make_unique<XmlNode>();
     std::vector<XmlNode*> stack{doc.get()};
     QXmlStreamReader xml(text);
+    // Names are compared as written ("wfs:FeatureType"), prefixes and all.
+    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:

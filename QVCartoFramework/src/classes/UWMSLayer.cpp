@@ -126,8 +126,9 @@ std::shared_ptr<gis::TGIS_LayerVector> WMSLayer::getLayer(const gis::TGIS_Extent
     bmp->Name = theLayerName;
     bmp->SetStream(imgStream);
     bmp->Open();
-    GIS->Add(bmp);
+    // Placed before it joins the viewer, so that a first layer does not zoom onto pixel units.
     bmp->SetExtent(extent);
+    GIS->Add(bmp);
     bmp->SetVisible(true);
     bmp->SetCSByEPSG(theSRID.toInt());
     GIS->SetZOrder(bmp.get(), 99); // the bottom: the map's own layers lie over the picture

@@ -298,8 +298,9 @@ std::shared_ptr<gis::TGIS_LayerVector> WMTSLayer::getLayer(const gis::TGIS_Exten
     bmp->Name = theLayerName;
     bmp->SetStream(_imgStream);
     bmp->Open();
-    GIS->Add(bmp);
+    // Placed before it joins the viewer, so that a first layer does not zoom onto pixel units.
     bmp->SetExtent(picture);
+    GIS->Add(bmp);
     bmp->SetVisible(true);
     bmp->SetCSByEPSG(theSRID.toInt());
     GIS->SetZOrder(bmp.get(), 99);

@@ -54,8 +54,9 @@ public:
     }
 
     const QList<TileMatrix>& getTileMatrices() const { return _lstTileMatrix; }
-    // The matrix for a scale denominator: the one before the first finer than it; null when
-    // every matrix is coarser... or none is finer.
+    void setTileMatrices(const QList<TileMatrix>& list) { _lstTileMatrix = list; }
+    // The matrix for a scale denominator: the one before the first finer than it (the first
+    // itself when it is the first); null when none is finer.
     const TileMatrix* chooseTileMatrix(double currentScaleDenominator) const;
     double resolutionOf(const TileMatrix& m) const;
     QString tileUrl(int matrix, int row, int col) const;
