@@ -24,7 +24,7 @@ int closedPort() {
     return s.serverPort();
 }
 
-class InTempDir : public ::testing::Test {
+class HttpsReq : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = QDir::currentPath();
@@ -119,7 +119,7 @@ TEST(HttpClient, RedactsSecretsOfAddresses) {
         EXPECT_EQ(http::redactUrl(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
-TEST_F(InTempDir, RequestTriesTenTimesThenReportsFailure) {
+TEST_F(HttpsReq, RequestTriesTenTimesThenReportsFailure) {
     TQVHTTPSReq req;
     req.setUserLogName(QStringLiteral("_poste_marie"));
     QList<int> pauses;
@@ -141,7 +141,7 @@ TEST_F(InTempDir, RequestTriesTenTimesThenReportsFailure) {
     EXPECT_EQ(boxes.front().text, QStringLiteral("Erreur de connexion au serveur cartographique"));
 }
 
-TEST_F(InTempDir, RefusedCertificateIsAnErrorNeverBypassed) {
+TEST_F(HttpsReq, RefusedCertificateIsAnErrorNeverBypassed) {
     OgcTestServer server({}, /*trust=*/false);
     ASSERT_TRUE(server.ok());
     TQVHTTPSReq req;
@@ -153,7 +153,7 @@ TEST_F(InTempDir, RefusedCertificateIsAnErrorNeverBypassed) {
                     .isEmpty());
 }
 
-TEST_F(InTempDir, ResponsePartsAndImages) {
+TEST_F(HttpsReq, ResponsePartsAndImages) {
     OgcTestServer server;
     ASSERT_TRUE(server.ok());
     TQVHTTPSReq& req = sharedHTTPSReq(QStringLiteral("_p_u"));
@@ -181,7 +181,7 @@ TEST_F(InTempDir, ResponsePartsAndImages) {
     EXPECT_TRUE(req.RequestImage(server.base() + QStringLiteral("/text"), QStringLiteral("image/png")).isEmpty());
 }
 
-TEST_F(InTempDir, ProxyKeysMustAllBePresent) {
+TEST_F(HttpsReq, ProxyKeysMustAllBePresent) {
     TQVHTTPSReq req;
     TProxyParams params{{QStringLiteral("PROXY_SERVER"), QStringLiteral("p")},
                         {QStringLiteral("PROXY_PORT"), QStringLiteral("3128")},

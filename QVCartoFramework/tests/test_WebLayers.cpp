@@ -13,6 +13,9 @@
 #include "UWMTSLayer.h"
 
 #include <QDir>
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_api.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -338,4 +341,45 @@ TEST(WmtsPicture, CombineBitmap) {
     EXPECT_EQ(left.size(), QSize(6, 3));
     EXPECT_EQ(left.pixelColor(2, 0), QColor(Qt::blue));
     EXPECT_TRUE(CombineBitmap(a, b, QStringLiteral("over")).isNull());
+}
+
+// The fixtures are what real services answer: GDAL's own clients read them.
+TEST(WebFixtures, GdalClientsReadThem) {
+    OgcTestServer server({QStringLiteral("--features"), QStringLiteral("5")});
+    ASSERT_TRUE(server.ok());
+    GDALAllRegister();
+    const QByteArray ca = server.caFile().toLocal8Bit();
+    CPLSetConfigOption("CURL_CA_BUNDLE", ca.constData());
+    const QByteArray wfs = ("WFS:" + server.base() + QStringLiteral("/wfs")).toUtf8();
+    GDALDatasetH ds = GDALOpenEx(wfs.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(ds) << CPLGetLastErrorMsg();
+    OGRLayerH layer = GDALDatasetGetLayerByName(ds, "cim:parcelles");
+    ASSERT_TRUE(layer);
+    int read = 0;
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+        ++read;
+        EXPECT_TRUE(OGR_F_GetGeometryRef(f));
+        OGR_F_Destroy(f);
+    }
+    EXPECT_EQ(read, 5);
+    GDALClose(ds);
+    const QByteArray wmts = ("WMTS:" + server.base() +
+                             QStringLiteral("/wmts?SERVICE=WMTS&REQUEST=GetCapabilities")).toUtf8();
+    GDALDatasetH tiles = GDALOpen(wmts.constData(), GA_ReadOnly);
+    ASSERT_TRUE(tiles) << CPLGetLastErrorMsg();
+    GDALClose(tiles);
+    const QByteArray wms = ("WMS:" + server.base() +
+                            QStringLiteral("/wms?SERVICE=WMS&VERSION=1.1.1&REQUEST=GetMap&LAYERS=fond&"
+                                           "SRS=EPSG:2154&BBOX=652000,6861000,653000,6862000"))
+                               .toUtf8();
+    GDALDatasetH map = GDALOpen(wms.constData(), GA_ReadOnly);
+    ASSERT_TRUE(map) << CPLGetLastErrorMsg();
+    unsigned char pixel[3] = {0, 0, 0};
+    EXPECT_EQ(GDALDatasetRasterIO(map, GF_Read, 0, 0, 1024, 1024, pixel, 1, 1, GDT_Byte, 3, nullptr, 0, 0, 0),
+              CE_None);
+    EXPECT_EQ(pixel[0], 200);
+    EXPECT_EQ(pixel[1], 230);
+    GDALClose(map);
+    CPLSetConfigOption("CURL_CA_BUNDLE", nullptr);
 }
