@@ -41,9 +41,16 @@ def make_certificates(folder, san):
     return crt, key
 
 
-def png(width, height, rgb):
+def png(width, height, rgb, grid=0):
     row = b"\x00" + bytes(rgb) * width
-    raw = row * height
+    if grid:  # darker lines every grid pixels
+        line = bytes(max(0, c - 40) for c in rgb)
+        cells = (line + bytes(rgb) * (grid - 1)) * (width // grid + 1)
+        crossed = b"\x00" + cells[:3 * width]
+        full = b"\x00" + line * width
+        raw = b"".join(full if y % grid == grid - 1 else crossed for y in range(height))
+    else:
+        raw = row * height
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(
             ">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
@@ -93,9 +100,12 @@ def pos_list(points, reverse):
     return " ".join("%s %s" % ((y, x) if reverse else (x, y)) for x, y in points)
 
 
+ORIGIN = [652000, 6861000]
+
+
 def square_feature(i, element, reverse):
-    x0 = 652000 + 4 * (i % 250)
-    y0 = 6861000 + 6 * (i // 250)
+    x0 = ORIGIN[0] + 4 * (i % 250)
+    y0 = ORIGIN[1] + 6 * (i // 250)
     outer = [(x0, y0), (x0, y0 + 3), (x0 + 2, y0 + 3), (x0 + 2, y0), (x0, y0)]
     rings = "<gml:exterior><gml:LinearRing><gml:posList>%s</gml:posList></gml:LinearRing></gml:exterior>" % pos_list(outer, reverse)
     if i == 0:  # a hole
@@ -169,7 +179,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             w, h = int(q["width"]), int(q["height"])
             if w * h > 4096 * 4096:
                 return self.send("trop grand", "text/plain", 400)
-            return self.send(png(w, h, (200, 230, 200)), "image/png")
+            return self.send(png(w, h, (200, 230, 200), 40), "image/png")
         if url.path == "/wmts":
             if req == "getcapabilities":
                 return self.send(wmts_caps("https://127.0.0.1:%d/wmts" % srv.server_port), "text/xml")
@@ -215,7 +225,10 @@ def main():
     a.add_argument("--reverse-axis", action="store_true")
     a.add_argument("--san", default="IP:127.0.0.1,DNS:localhost")
     a.add_argument("--port", type=int, default=0)
+    a.add_argument("--origin", type=float, nargs=2, help="corner of the first square plot")
     args = a.parse_args()
+    if args.origin:
+        ORIGIN[:] = args.origin
     os.makedirs(args.dir, exist_ok=True)
     crt, key = make_certificates(args.dir, args.san)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
