@@ -12,6 +12,7 @@ Every request line goes to <dir>/requests.log.
 import argparse
 import http.server
 import os
+import socket
 import ssl
 import struct
 import subprocess
@@ -150,6 +151,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        # Headers and body go out as separate writes: without this each answer waits for the
+        # client's delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def send(self, body, kind, status=200):
         if isinstance(body, str):

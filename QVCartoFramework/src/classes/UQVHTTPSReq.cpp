@@ -79,7 +79,8 @@ void TQVHTTPSReq::makeClient(bool forImage, const char* who) {
     o.userAgent = QStringLiteral("Mozilla/3.0");
     o.timeoutMs = forImage ? 60000 : 15000;
     o.ipv4Only = true;
-    o.nagle = true;
+    // Nagle off: with delayed acknowledgements it holds every small request back ~40 ms.
+    o.nagle = false;
     idHTTP1 = std::make_unique<http::Client>(o);
     WriteToLog(QLatin1String(who) + QStringLiteral(" Create idHTTP1"));
 }
@@ -263,14 +264,48 @@ const AccentWord kAccentWords[] = {
     {u"û", "uucirc", Qt::CaseInsensitive}};
 } // namespace
 
+// One pass: the words are plain ASCII, so no replacement can make a later one match.
 QString encodeAccents(const QString& text) {
-    QString t = text;
-    for (const AccentWord& a : kAccentWords)
-        t.replace(QString::fromUtf16(a.accent), QLatin1String(a.word), a.cs);
-    return t;
+    QString out;
+    bool changed = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char* word = nullptr;
+        if (c.unicode() >= 0xC0) {
+            const char16_t exact = c.unicode();
+            const char16_t lower = c.toLower().unicode();
+            if (exact == u'Ç')
+                word = "Ccedil";
+            else if (exact == u'ç')
+                word = "ccedil";
+            else
+                for (const AccentWord& a : kAccentWords)
+                    if (a.cs == Qt::CaseInsensitive && a.accent[0] == lower) {
+                        word = a.word;
+                        break;
+                    }
+        }
+        if (word) {
+            if (!changed) {
+                out.reserve(text.size() + 64);
+                out.append(QStringView(text).left(i));
+                changed = true;
+            }
+            out.append(QLatin1String(word));
+        } else if (changed) {
+            out.append(c);
+        }
+    }
+    return changed ? out : text;
 }
 
 QString decodeAccents(const QString& text) {
+    // Most texts hold none of the words: look for their common endings first.
+    const QString lower = text.toLower();
+    if (!lower.contains(QLatin1String("grave")) && !lower.contains(QLatin1String("acute")) &&
+        !lower.contains(QLatin1String("circ")) && !lower.contains(QLatin1String("uml")) &&
+        !lower.contains(QLatin1String("cedil")))
+        return text;
     QString t = text;
     for (const AccentWord& a : kAccentWords)
         t.replace(QLatin1String(a.word), QString::fromUtf16(a.accent), a.cs);
