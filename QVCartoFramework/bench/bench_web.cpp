@@ -145,6 +145,21 @@ void GdalGmlPagesFromFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * gPlots);
 }
 
+// One page of 1,000 features read from its text: the reader's own share of the figure above.
+void WfsReadOnePage(benchmark::State& state) {
+    http::Client client;
+    const QString page = QString::fromUtf8(client.get(gBase + QStringLiteral("/wfs?SERVICE=WFS&version=1.1.0&REQUEST=GetFeature&typeName=cim:parcelles&COUNT=1000&startIndex=0")).body);
+    for (auto _ : state) {
+        qvcarto::WFSLayer wfs;
+        wfs.setTypeForReading(QStringLiteral("cim"), QStringLiteral("parcelles"), QStringLiteral("the_geom"),
+                              {qvcarto::TField(QStringLiteral("NUM_EMPL"), gis::gisFieldTypeNumber, 0, 0)});
+        gis::TGIS_LayerVector layer;
+        layer.AddField(QStringLiteral("NUM_EMPL"), gis::gisFieldTypeNumber, 0);
+        benchmark::DoNotOptimize(wfs.readFeatures(page, layer));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 void WmtsViewFullHd(benchmark::State& state) {
     qvcarto::resetSharedHTTPSReq();
     qvcarto::WMTSLayer wmts;
@@ -155,7 +170,8 @@ void WmtsViewFullHd(benchmark::State& state) {
     }
     gis::TGIS_ViewerWnd viewer;
     viewer.resize(1920, 1080);
-    const double res = 156543.03392804103 / (1 << 17);
+    // A little finer than matrix 17, so that matrix 17 is the one chosen.
+    const double res = 0.9 * 156543.03392804103 / (1 << 17);
     const gis::TGIS_Extent view{261000, 6250000, 261000 + 1920 * res, 6250000 + 1080 * res};
     viewer.SetVisibleExtent(view);
     for (auto _ : state) {
@@ -199,6 +215,7 @@ int main(int argc, char** argv) {
     http::setCaBundle(dir.filePath(QStringLiteral("srv/ca.pem")));
     benchmark::RegisterBenchmark("WfsPagesFromServer/50000", WfsPagesFromServer)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("GdalGmlPagesFromFiles/50000", GdalGmlPagesFromFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("WfsReadOnePage/1000", WfsReadOnePage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WmtsViewFullHd", WmtsViewFullHd)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

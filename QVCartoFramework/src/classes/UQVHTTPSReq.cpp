@@ -359,7 +359,8 @@ std::unique_ptr<XmlNode> parseXml(const QString& text) {
             stack.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (stack.size() > 1)
+            // Layout between elements is no value; text beside child elements is not read.
+            if (stack.size() > 1 && !xml.isWhitespace() && stack.back()->children.empty())
                 stack.back()->text += xml.text();
             break;
         case QXmlStreamReader::EntityReference:

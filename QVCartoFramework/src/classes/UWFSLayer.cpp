@@ -42,8 +42,16 @@ bool isPointElement(const QString& n) {
     return n == QLatin1String("gml:Point") || n == QLatin1String("gml:MultiPoint");
 }
 
-QStringList numbersOf(const QString& text) {
-    return text.trimmed().split(QLatin1Char(' '));
+// The blank-separated tokens of a coordinate text.
+QList<QStringView> numbersOf(const QString& text) {
+    return QStringView(text).trimmed().split(QLatin1Char(' '));
+}
+
+// Plain numbers directly; others ("1,5", "1.234,5") as strToFloatAnySep reads them.
+double coordinate(QStringView token) {
+    bool ok = false;
+    const double v = token.toDouble(&ok);
+    return ok ? v : strToFloatAnySep(token.toString());
 }
 
 } // namespace
@@ -258,11 +266,12 @@ void WFSLayer::addGmlPosList(const XmlNode& element, gis::TGIS_Shape& shape, boo
         if (c->name != QLatin1String("gml:posList"))
             continue;
         shape.AddPart();
-        const QStringList n = numbersOf(c->text);
+        const QList<QStringView> n = numbersOf(c->text);
         std::vector<gis::TGIS_Point> pts;
+        pts.reserve(size_t(n.size() / 2));
         for (qsizetype i = 0; i + 1 < n.size(); i += 2) {
-            const double a = strToFloatAnySep(n.at(i));
-            const double b = strToFloatAnySep(n.at(i + 1));
+            const double a = coordinate(n.at(i));
+            const double b = coordinate(n.at(i + 1));
             pts.push_back(reverseOrder ? gis::TGIS_Point{b, a} : gis::TGIS_Point{a, b});
         }
         if (reversed)
@@ -301,11 +310,11 @@ void WFSLayer::readGmlPoint(const XmlNode& element, gis::TGIS_Shape& shape) cons
     for (const auto& pos : element.children) {
         if (pos->name != QLatin1String("gml:pos"))
             continue;
-        const QStringList n = numbersOf(pos->text);
+        const QList<QStringView> n = numbersOf(pos->text);
         if (n.size() < 2)
             throw EConvertError(QStringLiteral("Position GML incomplète : ") + pos->text);
-        const double a = strToFloatAnySep(n.at(0));
-        const double b = strToFloatAnySep(n.at(1));
+        const double a = coordinate(n.at(0));
+        const double b = coordinate(n.at(1));
         shape.AddPart();
         shape.AddPoint3D(reverseOrder ? b : a, reverseOrder ? a : b, 0, 0);
     }
