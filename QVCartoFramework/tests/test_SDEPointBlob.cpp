@@ -2,6 +2,7 @@
 // origin, rings closed by their first point, Z and M values read past, damaged blobs.
 
 #include "GisShape.h"
+#include "USDEDirectSql.h"
 #include "USDEPointBlob.h"
 
 #include <QStringList>
@@ -159,4 +160,28 @@ TEST(SdePointBlob, ShortAndDamagedBlobs) {
         EXPECT_EQ(decodeSdePointBlob(blob, 4, {0, 0, 1}, s), 0);
         EXPECT_EQ(s.GetNumPoints(), 0);
     }
+}
+
+TEST(SdeDirectSql, StatementPerExtentKind) {
+    const gis::TGIS_Extent envelope{0, 0, 1000, 1000};
+    const QString head = "SELECT t.SHAPE.POINTS AS SHAPE, t.SHAPE.NUMPTS AS NBPOINTS, NOM,NUM FROM SDE.TOMBES t";
+    const struct {
+        const char* name;
+        gis::TGIS_Extent extent;
+        bool cut;
+        QString tail;
+    } cases[] = {
+        {"whole world", gis::GisWholeWorld(), true, ""},
+        {"empty extent", gis::GisNoWorld(), true, " WHERE 1=0"},
+        {"window cut to the envelope", {-10, 100.5, 200, 300}, true,
+         " WHERE (t.SHAPE.MINX <= 205) AND (t.SHAPE.MINY <= 305) AND (t.SHAPE.MAXX >= 0) AND (t.SHAPE.MAXY >= 95.5)"},
+        {"window not cut", {-10, 100.5, 200, 300}, false,
+         " WHERE (t.SHAPE.MINX <= 205) AND (t.SHAPE.MINY <= 305) AND (t.SHAPE.MAXX >= -15) AND (t.SHAPE.MAXY >= 95.5)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sdeDirectSelectStatement("SHAPE", {"NOM", "NUM"}, "SDE.", "TOMBES", c.extent, envelope, c.cut),
+                  head + c.tail)
+            << c.name;
+    EXPECT_EQ(sdeDirectSelectStatement("SHAPE", {}, "", "T", gis::GisWholeWorld(), envelope, true),
+              "SELECT t.SHAPE.POINTS AS SHAPE, t.SHAPE.NUMPTS AS NBPOINTS FROM T t");
 }
