@@ -8,11 +8,13 @@
 #include "GisViewerWnd.h"
 #include "OgcTestServer.h"
 #include "UQVHTTPSReq.h"
+#include "UTTKLSReader.h"
 #include "UWFSLayer.h"
 #include "UWMSLayer.h"
 #include "UWMTSLayer.h"
 
 #include <QDir>
+#include <QFile>
 #include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -382,4 +384,38 @@ TEST(WebFixtures, GdalClientsReadThem) {
     EXPECT_GT(pixel[1], pixel[2]);
     GDALClose(map);
     CPLSetConfigOption("CURL_CA_BUNDLE", nullptr);
+}
+
+// ".ttkwp" files name the web readers; the layer-set reader makes, sets up and opens them.
+TEST_F(WebLayers, LayerSetFilesOpenTheWebReaders) {
+    OgcTestServer server({QStringLiteral("--features"), QStringLiteral("12")});
+    ASSERT_TRUE(server.ok());
+    auto write = [&](const QString& name, const QString& text) {
+        QFile f(dir_.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toLatin1());
+        return f.fileName();
+    };
+    const QString wfs = write(QStringLiteral("bati.ttkwp"),
+                              QStringLiteral("[TatukGIS Layer]\r\nStorage=WFS\r\nName=cim:bati-2019\r\nUrl=") +
+                                  server.base() + QStringLiteral("/wfs\r\nWFS_PAGING=5\r\nWFS_AUTHORIZED_FIELDS=NOM\r\n"));
+    const QString wms = write(QStringLiteral("fond.ttkwp"),
+                              QStringLiteral("[TatukGIS Layer]\r\nStorage=WMS\r\nName=FOND\r\nUrl=") + server.base() +
+                                  QStringLiteral("/wms?LAYERS=fond&SRS=EPSG:2154\r\n"));
+    gis::TGIS_ViewerWnd viewer;
+    viewer.resize(200, 100);
+    TTKLSReader reader;
+    reader.initReader(&viewer, wfs, QStringLiteral("DOA"), nullptr, nullptr);
+    auto layer = reader.AddLayer(QString());
+    ASSERT_TRUE(layer) << reader.getErrorMsg().toStdString();
+    EXPECT_EQ(layer->GetShapeCount(), 12);
+    ASSERT_EQ(layer->Fields().size(), 1);
+    EXPECT_EQ(matching(server.requests(), QStringLiteral("startIndex=")).size(), 3);
+
+    TTKLSReader pictures;
+    pictures.initReader(&viewer, wms, QStringLiteral("DOA"), nullptr, nullptr);
+    ASSERT_TRUE(pictures.AddLayer(QString())) << pictures.getErrorMsg().toStdString();
+    EXPECT_FALSE(viewer.Get(QStringLiteral("FOND"))); // the whole world asks for no picture
+    pictures.getExternalLayer()->getLayer({652000, 6861000, 652200, 6861100}, &viewer, QStringLiteral("FOND"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<gis::TGIS_LayerPixel>(viewer.Get(QStringLiteral("FOND"))));
 }
