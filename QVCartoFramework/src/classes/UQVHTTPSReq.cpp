@@ -301,10 +301,12 @@ QString encodeAccents(const QString& text) {
 
 QString decodeAccents(const QString& text) {
     // Most texts hold none of the words: look for their common endings first.
-    const QString lower = text.toLower();
-    if (!lower.contains(QLatin1String("grave")) && !lower.contains(QLatin1String("acute")) &&
-        !lower.contains(QLatin1String("circ")) && !lower.contains(QLatin1String("uml")) &&
-        !lower.contains(QLatin1String("cedil")))
+    const QStringView v(text);
+    if (!v.contains(QLatin1String("grave"), Qt::CaseInsensitive) &&
+        !v.contains(QLatin1String("acute"), Qt::CaseInsensitive) &&
+        !v.contains(QLatin1String("circ"), Qt::CaseInsensitive) &&
+        !v.contains(QLatin1String("uml"), Qt::CaseInsensitive) &&
+        !v.contains(QLatin1String("cedil"), Qt::CaseInsensitive))
         return text;
     QString t = text;
     for (const AccentWord& a : kAccentWords)
@@ -336,6 +338,17 @@ const XmlNode* XmlNode::child(const QString& n, Qt::CaseSensitivity cs) const {
 std::unique_ptr<XmlNode> parseXml(const QString& text) {
     auto doc = std::make_unique<XmlNode>();
     std::vector<XmlNode*> stack{doc.get()};
+    // Element names repeat: share one copy of each of the last ones seen.
+    std::vector<QString> names;
+    auto nameOf = [&names](QStringView n) {
+        for (const QString& known : names)
+            if (known == n)
+                return known;
+        if (names.size() >= 64)
+            names.erase(names.begin());
+        names.push_back(n.toString());
+        return names.back();
+    };
     QXmlStreamReader xml(text);
     // Names are compared as written ("wfs:FeatureType"), prefixes and all.
     xml.setNamespaceProcessing(false);
@@ -347,7 +360,7 @@ std::unique_ptr<XmlNode> parseXml(const QString& text) {
             if (stack.size() > 256)
                 throw Exception(QStringLiteral("Document XML trop imbriqué"));
             auto node = std::make_unique<XmlNode>();
-            node->name = xml.qualifiedName().toString();
+            node->name = nameOf(xml.qualifiedName());
             for (const QXmlStreamAttribute& a : xml.attributes())
                 node->attributes.append({a.qualifiedName().toString(), a.value().toString()});
             XmlNode* raw = node.get();
