@@ -160,6 +160,15 @@ void WfsReadOnePage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// The element tree of that page alone: the XML reader's share.
+void WfsXmlTreeOfOnePage(benchmark::State& state) {
+    http::Client client;
+    const QString page = QString::fromUtf8(client.get(gBase + QStringLiteral("/wfs?SERVICE=WFS&version=1.1.0&REQUEST=GetFeature&typeName=cim:parcelles&COUNT=1000&startIndex=0")).body);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qvcarto::parseXml(page));
+    state.SetBytesProcessed(state.iterations() * page.size() * 2);
+}
+
 void WmtsViewFullHd(benchmark::State& state) {
     qvcarto::resetSharedHTTPSReq();
     qvcarto::WMTSLayer wmts;
@@ -216,6 +225,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("WfsPagesFromServer/50000", WfsPagesFromServer)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("GdalGmlPagesFromFiles/50000", GdalGmlPagesFromFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("WfsReadOnePage/1000", WfsReadOnePage)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WfsXmlTreeOfOnePage/1000", WfsXmlTreeOfOnePage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WmtsViewFullHd", WmtsViewFullHd)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

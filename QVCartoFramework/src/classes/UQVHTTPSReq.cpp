@@ -300,13 +300,14 @@ QString encodeAccents(const QString& text) {
 }
 
 QString decodeAccents(const QString& text) {
-    // Most texts hold none of the words: look for their common endings first.
-    const QStringView v(text);
-    if (!v.contains(QLatin1String("grave"), Qt::CaseInsensitive) &&
-        !v.contains(QLatin1String("acute"), Qt::CaseInsensitive) &&
-        !v.contains(QLatin1String("circ"), Qt::CaseInsensitive) &&
-        !v.contains(QLatin1String("uml"), Qt::CaseInsensitive) &&
-        !v.contains(QLatin1String("cedil"), Qt::CaseInsensitive))
+    // Every word starts with a doubled letter ("ee", "aa", "oo", "cc", "uu", any case): a text
+    // without one holds none of them.
+    bool maybe = false;
+    for (qsizetype i = 1; i < text.size() && !maybe; ++i) {
+        const char16_t a = text.at(i - 1).unicode() | 0x20, b = text.at(i).unicode() | 0x20;
+        maybe = a == b && (a == u'e' || a == u'a' || a == u'o' || a == u'c' || a == u'u');
+    }
+    if (!maybe)
         return text;
     QString t = text;
     for (const AccentWord& a : kAccentWords)
