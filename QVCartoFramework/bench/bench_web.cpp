@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
     GDALAllRegister();
     QTemporaryDir dir;
     gDir = &dir;
+    // The request log goes below the working folder: keep it in the temporary one.
+    QDir::setCurrent(dir.path());
     gPlots = writeFeatures(QDir(data).filePath(QStringLiteral("plots.shp")), dir.filePath(QStringLiteral("plots.txt")));
     QProcess server;
     server.start(QStringLiteral("python3"),
