@@ -11,6 +11,7 @@
 #include "GisLayerSHP.h"
 #include "GisQuery.h"
 #include "GisViewerWnd.h"
+#include "UTTKLSReader.h"
 #include "UTtkgpParams.h"
 
 #include <QDir>
@@ -262,15 +263,46 @@ void drawLegend(QImage& image) {
     }
 }
 
+// The web layers of the ".ttkwp" files of a folder, read through the layer-set reader; the
+// picture services are asked for the rendered window afterwards.
+std::vector<std::shared_ptr<qvcarto::TTKLSReader>> addWebLayers(gis::TGIS_ViewerWnd& viewer,
+                                                               const QString& folder,
+                                                               gis::TGIS_Extent& extent) {
+    std::vector<std::shared_ptr<qvcarto::TTKLSReader>> readers;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttkwp")}, QDir::Files, QDir::Name)) {
+        auto reader = std::make_shared<qvcarto::TTKLSReader>();
+        reader->initReader(&viewer, dir.filePath(name), QStringLiteral("DOA"), nullptr, nullptr);
+        auto layer = reader->AddLayer(QString());
+        if (!reader->getErrorMsg().isEmpty() || !reader->getExternalLayer())
+            throw HostError(name + QStringLiteral(" : ") + reader->getErrorMsg() +
+                                (reader->getExternalLayer() ? reader->getExternalLayer()->getErrorMessage()
+                                                            : QString()),
+                            ExitFailed);
+        if (layer && layer->GetShapeCount() > 0) {
+            layer->Params().Area.Color = QColor(0x9A, 0x8C, 0x7A);
+            layer->Params().Area.OutlineColor = QColor(0x40, 0x38, 0x30);
+            const gis::TGIS_Extent e = layer->Extent();
+            extent = gis::GisExtent(std::min(extent.XMin, e.XMin - 2), std::min(extent.YMin, e.YMin - 2),
+                                    std::max(extent.XMax, e.XMax + 2), std::max(extent.YMax, e.YMax + 2));
+            out(QStringLiteral("couche WFS %1 : %2 entités").arg(layer->Name).arg(layer->GetShapeCount()));
+        }
+        readers.push_back(reader);
+    }
+    return readers;
+}
+
 int runCartoDemo(const QStringList& args) {
-    if (args.size() != 1 && args.size() != 2)
-        throw HostError(QStringLiteral("usage : kalmora-host carto-demo <image.png> [dossier]"),
+    if (args.size() < 1 || args.size() > 3)
+        throw HostError(QStringLiteral("usage : kalmora-host carto-demo <image.png> [dossier] "
+                                       "[dossier .ttkwp]"),
                         ExitUsage);
     const QString output = QFileInfo(args[0]).absoluteFilePath();
     QTemporaryDir folder;
     if (!folder.isValid())
         throw HostError(QStringLiteral("Dossier temporaire impossible à créer"), ExitFailed);
-    const QString kept = args.size() == 2 ? QFileInfo(args[1]).absoluteFilePath() : QString();
+    // The folder that keeps the project (empty: a temporary one), then the web layers' folder.
+    const QString kept = args.size() >= 2 ? QFileInfo(args[1]).absoluteFilePath() : QString();
     if (!kept.isEmpty() && !QDir().mkpath(kept))
         throw HostError(QStringLiteral("Dossier impossible à créer : ") + kept, ExitFailed);
     const QDir dir(kept.isEmpty() ? folder.path() : kept);
@@ -315,7 +347,21 @@ int runCartoDemo(const QStringList& args) {
 
     gis::TGIS_Extent extent = siteExtent();
     // Room on the right for the legend.
+    std::vector<std::shared_ptr<qvcarto::TTKLSReader>> web;
+    if (args.size() == 3)
+        web = addWebLayers(viewer, args[2], extent);
     extent = gis::GisExtent(extent.XMin - 2, extent.YMin - 2, extent.XMax + 18, extent.YMax + 2);
+    for (const auto& reader : web) {
+        const QString cls = reader->readerClassName();
+        if (cls == QLatin1String("WMSLayer") || cls == QLatin1String("WMTSLayer")) {
+            auto ext = reader->getExternalLayer();
+            ext->getLayer(extent, &viewer, ext->getLayerName());
+            if (!viewer.Get(ext->getLayerName()))
+                throw HostError(ext->getLayerName() + QStringLiteral(" : ") + ext->getErrorMessage(),
+                                ExitFailed);
+            out(QStringLiteral("fond %1 : image reçue").arg(ext->getLayerName()));
+        }
+    }
     QImage image = viewer.RenderToImage(extent, 1100, 760);
     drawLegend(image);
     if (!image.save(output, "PNG"))
@@ -325,7 +371,7 @@ int runCartoDemo(const QStringList& args) {
 }
 
 const HostCommandRegistrar registrar{{QStringLiteral("carto-demo"),
-                                      QStringLiteral("<image.png> [dossier]"),
+                                      QStringLiteral("<image.png> [dossier] [dossier .ttkwp]"),
                                       QStringLiteral("carte de démonstration d'un cimetière "
                                                      "(emplacements colorés par occupation)"),
                                       false, runCartoDemo}};

@@ -10,6 +10,9 @@
 #include "RtlError.h"
 #include "RtlFiles.h"
 #include "UPostGISLayer.h"
+#include "UWFSLayer.h"
+#include "UWMSLayer.h"
+#include "UWMTSLayer.h"
 #include "UUserContext.h"
 
 #include <QFile>
@@ -21,7 +24,10 @@ namespace {
 
 QHash<QString, ExternalLayerFactory>& factories() {
     static QHash<QString, ExternalLayerFactory> known{
-        {QStringLiteral("PostGISLayer"), [] { return std::make_shared<PostGISLayer>(); }}};
+        {QStringLiteral("PostGISLayer"), [] { return std::make_shared<PostGISLayer>(); }},
+        {QStringLiteral("WFSLayer"), [] { return std::make_shared<WFSLayer>(); }},
+        {QStringLiteral("WMSLayer"), [] { return std::make_shared<WMSLayer>(); }},
+        {QStringLiteral("WMTSLayer"), [] { return std::make_shared<WMTSLayer>(); }}};
     return known;
 }
 
