@@ -1,5 +1,7 @@
 #include "URunDriver.h"
 
+#include "UConception.h"
+
 #include "UBarCodeEx.h"
 #include "UDonnees.h"
 #include "UEtaFile.h"
@@ -453,7 +455,14 @@ int RunEtat(TRunEtatArgs& a) {
         }
     } else {
         CloseSplash();
-        WindowNotAvailable(QStringLiteral("Passage en conception"));
+        WriteTrace(QStringLiteral("Passage en conception"));
+        // A report that could not be read opens as a new one.
+        if (Document().Pages.empty())
+            Document().NewReport(p);
+        RunDesigner(false, [&p] {
+            Merge(p.PacketSize, {});
+            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
+        });
     }
     a.ReportPath = p.ReportPath;
     if (RunState().PagesPrinted)
@@ -493,7 +502,10 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
     ParseReportData(ReportData(), hostData, p.ReportPath, QString());
     OpenReport(false);
     CloseSplash();
-    WindowNotAvailable(QStringLiteral("Assistant de création"));
+    RunDesigner(true, [&p] {
+        Merge(p.PacketSize, {});
+        WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
+    });
     reportPath = p.ReportPath;
     const int result = RunState().PagesPrinted ? 1 : 0;
     EndRun();

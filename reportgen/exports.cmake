@@ -4,7 +4,7 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
     kalmora_module(reportgen
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
-        LIBS reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
+        LIBS reportgen_designer reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
     target_link_options(reportgen PRIVATE -Wl,--no-undefined)
 
     if(EXISTS ${REPORTGEN_EXPORTS_DIR}/tests/reportgen_exports_Exports.cpp)

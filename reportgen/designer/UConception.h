@@ -1,0 +1,267 @@
+// "Editeur d'états": the designer's main window. The sheet of the page shown at real size with
+// its sections and bands, the objects as live controls under the handles, the rulers, the
+// object explorer dock, the menus and tool buttons under the run's rights, and the file, page,
+// section and object commands. The window edits the engine's open report in memory; reading and
+// writing the file goes through the engine. The rules that need no window (band heights, new
+// object rectangles, position fields, condition targets) are free functions below.
+#pragma once
+
+#include "UDocument.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QDockWidget;
+class QDoubleSpinBox;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMainWindow;
+class QMenu;
+class QScrollArea;
+class QStatusBar;
+class QTimer;
+
+namespace reportgen {
+
+class TColorBtn;
+class TNumEdit;
+class TPoignee;
+class TRuler;
+class TReportData;
+class TParam;
+struct St_Options;
+
+// ---------------------------------------------------------------------------------------------
+// Rules without windows
+
+// A band's new height: not above the free height of the page plus its own, not below its lowest
+// object, never below 0.3 cm.
+double ClampBandHeight(double requested, double lowest, double freeHeight, double current);
+// The page height left to the sections (a collapsed list section counts 1 cm).
+double FreePageHeight(const TPage& page);
+// Bottom of the lowest object of the page in that band; 0 when none.
+double LowestObjetInBand(const TDocument& document, int pageIndex, int section, int band);
+// A new object's rectangle kept inside the band's right and lower edges (and the surface's
+// left and top).
+QRect FitInBand(QRect rect, const QRect& band);
+// The four explorer fields (mm): the value as stored after the clamps.
+enum TPosField { pfLeft, pfTop, pfWidth, pfHeight };
+double ClampPositionField(TPosField field, double valueMm, const TObjet& objet, double usableWidth,
+                          double bandHeight);
+// Usable width of a page: the label width on a label page, else paper width minus margins.
+double UsableWidth(const TPage& page);
+
+// Condition targets. Page numbers counted from 1 in "\Page n\..." paths of levels 0 to 2.
+// Each page number n with n - 1 >= fromIndex moves by delta.
+void RenumberPageTargets(TDocument& document, int fromIndex, int delta);
+// Pages from and to swap their numbers (1-based n = index + 1).
+void SwapPageTargets(TDocument& document, int indexA, int indexB);
+// The section item of targets on that page takes the new caption.
+void RenameSectionTargets(TDocument& document, int pageIndex, const QString& oldName,
+                          const QString& newName);
+// The band item of targets on that page and section takes the new caption.
+void RenameBandTargets(TDocument& document, int pageIndex, const QString& section,
+                       const QString& oldName, const QString& newName);
+
+// After section `deleted` of a page went away: objects of later sections move up by one.
+void ShiftObjetsAfterSection(TDocument& document, int pageIndex, int deleted);
+
+// Alignment and size commands of the object menu on the selected objects (reference first).
+enum TArrange {
+    arTops,
+    arBottoms,
+    arLefts,
+    arRights,
+    arCentreH,
+    arCentreV,
+    arSideBySideH,
+    arSideBySideV,
+    arSameWidth,
+    arSameHeight
+};
+void ArrangeObjets(TArrange how, const std::vector<TObjet*>& objets, double usableWidth,
+                   double bandHeight);
+
+// ---------------------------------------------------------------------------------------------
+
+class TFConception;
+
+// The white usable area of the sheet.
+class TDesignSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDesignSurface(TFConception* owner, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TFConception* m_owner;
+};
+
+class TFConception : public QDialog, public IDesignerCommands {
+    Q_OBJECT
+public:
+    TFConception(QWidget* parent, TDocument& document, TReportData& data, TParam& param,
+                 St_Options& options);
+    ~TFConception() override;
+
+    // Opens the wizard as soon as the window is on screen.
+    int ShowWithWizard();
+
+    void ShowPage(int index);
+    bool SaveReport();
+    void NewDocument();
+    void ApplyOptions();
+
+    void DrawPage(QPainter& painter);
+    void DrawSection(QPainter& painter, int i);
+    bool IsOnBandEdge(int y, int& section, int& band) const;
+    bool BandAtY(int y, int& section, int& band, double& bandTop) const;
+    void SetBandHeight(int section, int band, double height);
+    TObjet* CreateObjectAt(const QPoint& point, int tool);
+    TObjet* PasteObjectAt(const QPoint& point);
+    void RepositionObjects();
+    void lpSetFocus(QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    enum TSyncFrom { sfHandles, sfList };
+    void SyncSelection(TSyncFrom from);
+    void ShowSelectedObject();
+    void ClearObjectFields();
+    void RememberMove();
+    void UndoMove();
+    void DeleteSelected();
+    void CopySelected();
+    void EditActiveObjet();
+    // Deletes section i of the page with its objects (asking when it holds some); false when kept.
+    bool DeleteSection(int index);
+    void RunArrange(TArrange how);
+
+    // IDesignerCommands
+    void SetCommandEnabled(const QString& controlName, bool enabled) override;
+
+    TPage* ActivePage() const;
+    int ActivePageIndex() const { return m_pageIndex; }
+    TSection* ActiveSection = nullptr;
+    TBande* ActiveBande = nullptr;
+    TObjet* ActiveObjet = nullptr;
+    QPoint PopupPoint;
+
+    // Controls, by the names the commands use.
+    QMainWindow* Frame;
+    TColorBtn *bt_Nouveau, *btAssist, *bt_Ouvre, *bt_Enreg, *bt_PagePrec, *bt_PageSuiv, *bt_Condi,
+        *bt_Envel, *bt_Fusion, *bt_Expl, *bt_Ferme;
+    TNumEdit* nmPage;
+    QLabel* PnInVisible;
+    QScrollArea* ScrollBox;
+    QWidget* Pnl_Fond;
+    QWidget* Pnl_Feuille;
+    TDesignSurface* Pnl_ZUtil;
+    TRuler *RulerH, *RulerV;
+    QDockWidget* ToolBar;
+    TColorBtn *Bt_NouvTxt, *bt_NouvImg, *bt_NouvBC, *bt_NouvScript, *Bt_EditObj, *Bt_SupObj,
+        *bt_VersBib, *bt_DeBib, *bt_Copier, *bt_Coller;
+    QListWidget* Li_Objets;
+    QCheckBox* cb_Visible;
+    QDoubleSpinBox *ed_Left, *ed_Top, *ed_Width, *ed_Height;
+    QStatusBar* StatusBar;
+    QLabel* StatusPanels[3];
+    TPoignee* Poignee1;
+    QMenu *MenuSection, *MenuOutils, *PopMenu, *PopObj;
+    QAction *Fic_Nouveau, *Fic_Ouvrir, *Fic_Enregistrer, *Fic_EnregistrerSous, *Opt_Paramtres,
+        *Page_Nouvelle, *Page_Mode, *Pg_Supprimer, *Page_Proprietes, *Sec_Nouvelle, *Sec_Supprimer,
+        *Aff_Explorateur, *Aff_Enveloppe, *Obj_Editer, *Obj_Supprimer, *Obj_Copier, *Obj_Couper,
+        *Obj_Coller, *Obj_VersBib, *Opt_FusionComplete;
+
+    std::function<void()> MergeHandler;
+
+    bool BandResizing() const { return m_bandResize; }
+    bool CtrlMoving() const { return m_ctrlMove; }
+
+    // Surface handlers.
+    void SurfaceMouseDown(QMouseEvent* event);
+    void SurfaceMouseMove(const QPoint& surfacePoint, Qt::MouseButtons buttons);
+    void SurfaceMouseUp(QMouseEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildExplorer();
+    void BuildSurface();
+    void UpdateStatusTitle();
+    void FreeControls();
+    void BindControl(TObjet& objet);
+    bool MakeControl(TObjet& objet);
+    void AddToList(TObjet& objet, bool select);
+    void PositionFieldChanged(TPosField field);
+    void ObjetFieldsToControl(TObjet& objet);
+    void ControlToObjet(QWidget* control, int sectionIndex, int bandIndex, double bandTop);
+    void HandlesMouseUp();
+    void HandlesMoved(const QRect& rect);
+    int ArmedTool() const;
+    void ReleaseTools();
+    void ArrowKey(int key, Qt::KeyboardModifiers mods);
+    void NewNormalPage();
+    void DeletePage();
+    void MovePage(int delta);
+    void NewSection();
+    void EditSectionProperties();
+    void EditBandProperties();
+    void OpenReport();
+    void SaveAs();
+    bool CanClose();
+    void MergeCommand();
+    void DeleteSectionsCommand();
+    QRect BandPixels(int section, int band) const;
+
+    TDocument& m_document;
+    TReportData& m_data;
+    TParam& m_param;
+    St_Options& m_options;
+    int m_pageIndex = 0;
+    bool m_bandResize = false;
+    int m_resizeSection = -1, m_resizeBand = -1;
+    int m_focusY = -1;
+    bool m_handScroll = false;
+    QPoint m_handStart;
+    bool m_ctrlMove = false;
+    QRect m_ctrlSaved;
+    QRect m_bandLimits;
+    bool m_fillingFields = false;
+    bool m_closing = false;
+    QTimer* m_timerWiz = nullptr;
+
+    struct Snapshot {
+        QPointer<QWidget> Control;
+        QRect Bounds;
+        TObjet* Objet = nullptr;
+        double Left = 0, Top = 0, Width = 0, Height = 0;
+        int Band = 0, Section = 0;
+    } m_undo;
+};
+
+// The designer of a run with the merge flag 0: created over the host window, shown modally, freed.
+// The window in screenshot mode (environment "KALMORA_SCREENSHOT" naming a PNG file) is written
+// there once painted and closed as by its close button.
+// merge: the merge of the run (the preview is not part of this build: it traces that none is
+// shown).
+int RunDesigner(bool withWizard, const std::function<void()>& merge);
+
+} // namespace reportgen
