@@ -150,7 +150,9 @@ template <class F> void ForEachTarget(TDocument& document, F f) {
 }
 
 // "\Page n\Section\Band" split into its items (the leading backslash gives an empty first).
-QStringList Items(const QString& path) { return path.split(QLatin1Char('\\')); }
+QStringList Items(const QString& path) {
+    return path.split(QLatin1Char('\\'));
+}
 
 int PageNumberOf(const QStringList& items) {
     if (items.size() < 2 || !items[1].startsWith(QStringLiteral("Page ")))
@@ -292,11 +294,15 @@ void TDesignSurface::paintEvent(QPaintEvent*) {
     m_owner->DrawPage(painter);
 }
 
-void TDesignSurface::mousePressEvent(QMouseEvent* e) { m_owner->SurfaceMouseDown(e); }
+void TDesignSurface::mousePressEvent(QMouseEvent* e) {
+    m_owner->SurfaceMouseDown(e);
+}
 void TDesignSurface::mouseMoveEvent(QMouseEvent* e) {
     m_owner->SurfaceMouseMove(e->position().toPoint(), e->buttons());
 }
-void TDesignSurface::mouseReleaseEvent(QMouseEvent* e) { m_owner->SurfaceMouseUp(e); }
+void TDesignSurface::mouseReleaseEvent(QMouseEvent* e) {
+    m_owner->SurfaceMouseUp(e);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Window
@@ -306,8 +312,12 @@ namespace {
 const QColor kBarColour(57, 125, 188);
 TFConception* g_designer = nullptr;
 
-int Px(double cm) { return CmToPixels(DesignerDpi(), cm); }
-double Cm(int px) { return PixelsToCm(px, DesignerDpi()); }
+int Px(double cm) {
+    return CmToPixels(DesignerDpi(), cm);
+}
+double Cm(int px) {
+    return PixelsToCm(px, DesignerDpi());
+}
 
 // Our own glyphs: a letter or sign drawn on a tinted square.
 QImage Glyph(const QString& text, const QColor& colour) {
@@ -357,7 +367,9 @@ QImage TypeIcon(int index) {
     return img;
 }
 
-QString ScreenshotPath() { return qEnvironmentVariable("KALMORA_SCREENSHOT"); }
+QString ScreenshotPath() {
+    return qEnvironmentVariable("KALMORA_SCREENSHOT");
+}
 
 } // namespace
 
@@ -400,14 +412,16 @@ TFConception::TFConception(QWidget* parent, TDocument& document, TReportData& da
         StatusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
     StatusBar->installEventFilter(this);
-    bt_Ferme = FlatButton(StatusBar, QStringLiteral("bt_Ferme"), QStringLiteral("Quitter reportgen"),
-                          QStringLiteral("X"), QColor(200, 60, 60), 40, 20);
+    bt_Ferme =
+        FlatButton(StatusBar, QStringLiteral("bt_Ferme"), QStringLiteral("Quitter reportgen"),
+                   QStringLiteral("X"), QColor(200, 60, 60), 40, 20);
     StatusBar->addPermanentWidget(bt_Ferme);
     connect(bt_Ferme, &TColorBtn::clicked, this, &QDialog::reject);
     Frame->setStatusBar(StatusBar);
 
     // The save button follows the modified state while the window lives.
-    EngineServices().SetSaveButtonHandler([this](bool modified) { bt_Enreg->setEnabled(modified); });
+    EngineServices().SetSaveButtonHandler(
+        [this](bool modified) { bt_Enreg->setEnabled(modified); });
     SetObjetListRemover([this](const QString& name) {
         for (int i = Li_Objets->count() - 1; i >= 0; --i) {
             if (Li_Objets->item(i)->text() == name)
@@ -508,9 +522,8 @@ void TFConception::BuildSurface() {
         } else if (e->button() == Qt::RightButton) {
             const int n = Poignee1->Count();
             TObjet* first = m_document.FindObjetByControl(Poignee1->Controls(0));
-            PopObj->setTitle(n == 1 && first
-                                 ? QStringLiteral("Objet \"%1\"").arg(first->Name)
-                                 : QStringLiteral("Groupe de %1 objets").arg(n));
+            PopObj->setTitle(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
+                                             : QStringLiteral("Groupe de %1 objets").arg(n));
             for (QAction* a : PopObj->actions()) {
                 const QString t = a->text();
                 if (t == QStringLiteral("Propriétés") || t == QStringLiteral("Copier") ||
@@ -540,25 +553,38 @@ void TFConception::BuildToolBar() {
     bar->setPalette(p);
     bar->setStyleSheet(QStringLiteral("QToolBar { background: rgb(57,125,188); border: 0; }"));
     const QColor c(30, 80, 140);
-    bt_Nouveau = FlatButton(bar, QStringLiteral("bt_Nouveau"), QStringLiteral("Créer un nouvel état"), QStringLiteral("N"), c);
-    btAssist = FlatButton(bar, QStringLiteral("btAssist"), QStringLiteral("Créer un état avec l'assistant"), QStringLiteral("A"), c);
-    bt_Ouvre = FlatButton(bar, QStringLiteral("bt_Ouvre"), QStringLiteral("Ouvrir un état"), QStringLiteral("O"), c);
-    bt_Enreg = FlatButton(bar, QStringLiteral("bt_Enreg"), QStringLiteral("Enregistrer l'état"), QStringLiteral("E"), c);
-    bt_PagePrec = FlatButton(bar, QStringLiteral("bt_PagePrec"), QStringLiteral("Page précédente"), QStringLiteral("<"), c);
+    bt_Nouveau = FlatButton(bar, QStringLiteral("bt_Nouveau"),
+                            QStringLiteral("Créer un nouvel état"), QStringLiteral("N"), c);
+    btAssist = FlatButton(bar, QStringLiteral("btAssist"),
+                          QStringLiteral("Créer un état avec l'assistant"), QStringLiteral("A"), c);
+    bt_Ouvre = FlatButton(bar, QStringLiteral("bt_Ouvre"), QStringLiteral("Ouvrir un état"),
+                          QStringLiteral("O"), c);
+    bt_Enreg = FlatButton(bar, QStringLiteral("bt_Enreg"), QStringLiteral("Enregistrer l'état"),
+                          QStringLiteral("E"), c);
+    bt_PagePrec = FlatButton(bar, QStringLiteral("bt_PagePrec"), QStringLiteral("Page précédente"),
+                             QStringLiteral("<"), c);
     nmPage = new TNumEdit(bar);
     nmPage->setObjectName(QStringLiteral("nmPage"));
     nmPage->setFixedSize(36, 22);
     nmPage->SetMinValue(1);
     nmPage->SetUseMin(true);
-    bt_PageSuiv = FlatButton(bar, QStringLiteral("bt_PageSuiv"), QStringLiteral("Page suivante"), QStringLiteral(">"), c);
-    bt_Condi = FlatButton(bar, QStringLiteral("bt_Condi"), QStringLiteral("Gérer les conditions"), QStringLiteral("?"), c);
-    bt_Envel = FlatButton(bar, QStringLiteral("bt_Envel"), QStringLiteral("Montrer la position de la case d'une enveloppe standard"), QStringLiteral("@"), c);
+    bt_PageSuiv = FlatButton(bar, QStringLiteral("bt_PageSuiv"), QStringLiteral("Page suivante"),
+                             QStringLiteral(">"), c);
+    bt_Condi = FlatButton(bar, QStringLiteral("bt_Condi"), QStringLiteral("Gérer les conditions"),
+                          QStringLiteral("?"), c);
+    bt_Envel = FlatButton(bar, QStringLiteral("bt_Envel"),
+                          QStringLiteral("Montrer la position de la case d'une enveloppe standard"),
+                          QStringLiteral("@"), c);
     bt_Envel->GroupIndex = 1;
-    bt_Fusion = FlatButton(bar, QStringLiteral("bt_Fusion"), QStringLiteral("Fusionner le document"), QStringLiteral("F"), c);
+    bt_Fusion = FlatButton(bar, QStringLiteral("bt_Fusion"),
+                           QStringLiteral("Fusionner le document"), QStringLiteral("F"), c);
     PnInVisible = new QLabel(QStringLiteral("Page Invisible"), bar);
     PnInVisible->setObjectName(QStringLiteral("PnInVisible"));
-    PnInVisible->setStyleSheet(QStringLiteral("color: rgb(255,40,40); font-weight: bold; padding: 0 8px;"));
-    bt_Expl = FlatButton(bar, QStringLiteral("bt_Expl"), QStringLiteral("Afficher / Masquer l'explorateur"), QStringLiteral("X"), c);
+    PnInVisible->setStyleSheet(
+        QStringLiteral("color: rgb(255,40,40); font-weight: bold; padding: 0 8px;"));
+    bt_Expl =
+        FlatButton(bar, QStringLiteral("bt_Expl"),
+                   QStringLiteral("Afficher / Masquer l'explorateur"), QStringLiteral("X"), c);
     bt_Expl->GroupIndex = 2;
     for (QWidget* w : std::initializer_list<QWidget*>{bt_Nouveau, btAssist, bt_Ouvre, bt_Enreg})
         bar->addWidget(w);
@@ -623,9 +649,8 @@ void TFConception::BuildToolBar() {
         else
             ShowPage(std::min(m_pageIndex, int(m_document.Pages.size()) - 1));
     });
-    connect(bt_Expl, &TColorBtn::clicked, this, [this] {
-        ToolBar->setVisible(bt_Expl->Selected());
-    });
+    connect(bt_Expl, &TColorBtn::clicked, this,
+            [this] { ToolBar->setVisible(bt_Expl->Selected()); });
 }
 
 void TFConception::BuildExplorer() {
@@ -639,21 +664,40 @@ void TFConception::BuildExplorer() {
     auto* buttons = new QGridLayout;
     buttons->setSpacing(1);
     const QColor c(57, 125, 188);
-    Bt_NouvTxt = FlatButton(panel, QStringLiteral("Bt_NouvTxt"), QStringLiteral("Nouvel objet Texte"), QStringLiteral("T"), c, 32, 32);
-    bt_NouvImg = FlatButton(panel, QStringLiteral("bt_NouvImg"), QStringLiteral("Nouvel objet Image"), QStringLiteral("I"), c, 32, 32);
-    bt_NouvBC = FlatButton(panel, QStringLiteral("bt_NouvBC"), QStringLiteral("Nouvel objet Code à Barres"), QStringLiteral("|||"), c, 32, 32);
-    auto* blank1 = FlatButton(panel, QStringLiteral("bt_Vide1"), QString(), QString(), QColor(200, 200, 200), 32, 32);
-    auto* blank2 = FlatButton(panel, QStringLiteral("bt_Vide2"), QString(), QString(), QColor(200, 200, 200), 32, 32);
+    Bt_NouvTxt = FlatButton(panel, QStringLiteral("Bt_NouvTxt"),
+                            QStringLiteral("Nouvel objet Texte"), QStringLiteral("T"), c, 32, 32);
+    bt_NouvImg = FlatButton(panel, QStringLiteral("bt_NouvImg"),
+                            QStringLiteral("Nouvel objet Image"), QStringLiteral("I"), c, 32, 32);
+    bt_NouvBC =
+        FlatButton(panel, QStringLiteral("bt_NouvBC"), QStringLiteral("Nouvel objet Code à Barres"),
+                   QStringLiteral("|||"), c, 32, 32);
+    auto* blank1 = FlatButton(panel, QStringLiteral("bt_Vide1"), QString(), QString(),
+                              QColor(200, 200, 200), 32, 32);
+    auto* blank2 = FlatButton(panel, QStringLiteral("bt_Vide2"), QString(), QString(),
+                              QColor(200, 200, 200), 32, 32);
     blank1->setEnabled(false);
     blank2->setEnabled(false);
-    bt_NouvScript = FlatButton(panel, QStringLiteral("bt_NouvScript"), QStringLiteral("Nouvel objet Script"), QStringLiteral("S"), c, 32, 32);
+    bt_NouvScript =
+        FlatButton(panel, QStringLiteral("bt_NouvScript"), QStringLiteral("Nouvel objet Script"),
+                   QStringLiteral("S"), c, 32, 32);
     bt_NouvScript->setEnabled(false);
-    Bt_EditObj = FlatButton(panel, QStringLiteral("Bt_EditObj"), QStringLiteral("Editer l'objet sélectionné"), QStringLiteral("Ed"), c, 32, 32);
-    Bt_SupObj = FlatButton(panel, QStringLiteral("Bt_SupObj"), QStringLiteral("Supprimer l'objet sélectionné"), QStringLiteral("Su"), QColor(190, 60, 60), 32, 32);
-    bt_VersBib = FlatButton(panel, QStringLiteral("bt_VersBib"), QStringLiteral("Enregistrer l'objet sélectionné dans la bibilothèque"), QStringLiteral("B+"), c, 32, 32);
-    bt_DeBib = FlatButton(panel, QStringLiteral("bt_DeBib"), QStringLiteral("Ajouter un objet depuis la bibliothèque"), QStringLiteral("B"), c, 32, 32);
-    bt_Copier = FlatButton(panel, QStringLiteral("bt_Copier"), QStringLiteral("Copier l'objet sélectionné"), QStringLiteral("C"), c, 32, 32);
-    bt_Coller = FlatButton(panel, QStringLiteral("bt_Coller"), QStringLiteral("Coller l'objet"), QStringLiteral("V"), c, 32, 32);
+    Bt_EditObj =
+        FlatButton(panel, QStringLiteral("Bt_EditObj"),
+                   QStringLiteral("Editer l'objet sélectionné"), QStringLiteral("Ed"), c, 32, 32);
+    Bt_SupObj = FlatButton(panel, QStringLiteral("Bt_SupObj"),
+                           QStringLiteral("Supprimer l'objet sélectionné"), QStringLiteral("Su"),
+                           QColor(190, 60, 60), 32, 32);
+    bt_VersBib = FlatButton(panel, QStringLiteral("bt_VersBib"),
+                            QStringLiteral("Enregistrer l'objet sélectionné dans la bibilothèque"),
+                            QStringLiteral("B+"), c, 32, 32);
+    bt_DeBib = FlatButton(panel, QStringLiteral("bt_DeBib"),
+                          QStringLiteral("Ajouter un objet depuis la bibliothèque"),
+                          QStringLiteral("B"), c, 32, 32);
+    bt_Copier =
+        FlatButton(panel, QStringLiteral("bt_Copier"), QStringLiteral("Copier l'objet sélectionné"),
+                   QStringLiteral("C"), c, 32, 32);
+    bt_Coller = FlatButton(panel, QStringLiteral("bt_Coller"), QStringLiteral("Coller l'objet"),
+                           QStringLiteral("V"), c, 32, 32);
     for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
         b->GroupIndex = 3;
     TColorBtn* row1[] = {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, blank1, blank2, bt_NouvScript};
@@ -672,8 +716,9 @@ void TFConception::BuildExplorer() {
     Li_Objets->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Li_Objets->setUniformItemSizes(true);
     Li_Objets->setIconSize(QSize(13, 13));
-    Li_Objets->setStyleSheet(QStringLiteral(
-        "QListWidget::item { height: 15px; } QListWidget::item:selected { background: rgb(128,164,208); color: black; }"));
+    Li_Objets->setStyleSheet(
+        QStringLiteral("QListWidget::item { height: 15px; } QListWidget::item:selected { "
+                       "background: rgb(128,164,208); color: black; }"));
     v->addWidget(Li_Objets, 1);
 
     auto* options = new QGridLayout;
@@ -693,7 +738,8 @@ void TFConception::BuildExplorer() {
         options->addWidget(spin, i + 1, 1);
         options->addWidget(new QLabel(QStringLiteral("mm"), panel), i + 1, 2);
         const TPosField field = TPosField(i);
-        connect(spin, &QDoubleSpinBox::editingFinished, this, [this, field] { PositionFieldChanged(field); });
+        connect(spin, &QDoubleSpinBox::editingFinished, this,
+                [this, field] { PositionFieldChanged(field); });
         connect(spin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this, field] {
             if (!m_fillingFields)
                 PositionFieldChanged(field);
@@ -730,8 +776,11 @@ void TFConception::BuildExplorer() {
         for (int i = 0; i < Li_Objets->count(); ++i) {
             QListWidgetItem* it = Li_Objets->item(i);
             if (it->data(Qt::UserRole).value<void*>() == ActiveObjet)
-                it->setIcon(QIcon(QPixmap::fromImage(TypeIcon(
-                    (ActiveObjet->Image ? 2 : ActiveObjet->Kind == okScript ? 3 : 1) + (on ? 0 : 3)))));
+                it->setIcon(
+                    QIcon(QPixmap::fromImage(TypeIcon((ActiveObjet->Image              ? 2
+                                                       : ActiveObjet->Kind == okScript ? 3
+                                                                                       : 1) +
+                                                      (on ? 0 : 3)))));
         }
     });
     auto tool = [this](TColorBtn* b) {
@@ -764,9 +813,10 @@ void TFConception::BuildExplorer() {
         bt_Coller->setEnabled(true);
         Obj_Coller->setEnabled(true);
         if (dialog.cbPosOrig->isChecked()) {
-            PasteObjectAt(QPoint(Px(clip->Left),
-                                 Px(BandOffsetInPage(m_document, 0, clip->SectionIndex,
-                                                     clip->BandIndex) + clip->Top)));
+            PasteObjectAt(
+                QPoint(Px(clip->Left),
+                       Px(BandOffsetInPage(m_document, 0, clip->SectionIndex, clip->BandIndex) +
+                          clip->Top)));
         } else if (!bt_Coller->Selected()) {
             bt_Coller->SetSelected(true);
             Pnl_ZUtil->setCursor(Qt::CrossCursor);
@@ -776,8 +826,8 @@ void TFConception::BuildExplorer() {
 
 void TFConception::BuildMenus() {
     QMenuBar* bar = Frame->menuBar();
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const QKeySequence& key,
-                      std::function<void()> run) {
+    auto add = [this](QMenu* menu, const QString& name, const QString& text,
+                      const QKeySequence& key, std::function<void()> run) {
         QAction* a = menu->addAction(text);
         a->setObjectName(name);
         if (!key.isEmpty())
@@ -787,10 +837,14 @@ void TFConception::BuildMenus() {
         return a;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&Fichier"));
-    Fic_Nouveau = add(file, QStringLiteral("Fic_Nouveau"), QStringLiteral("&Nouveau"), QKeySequence(QStringLiteral("Ctrl+N")), [this] { bt_Nouveau->Click(); });
-    Fic_Ouvrir = add(file, QStringLiteral("Fic_Ouvrir"), QStringLiteral("&Ouvrir"), QKeySequence(QStringLiteral("Ctrl+O")), [this] { OpenReport(); });
-    Fic_Enregistrer = add(file, QStringLiteral("Fic_Enregistrer"), QStringLiteral("&Enregistrer"), QKeySequence(QStringLiteral("Ctrl+S")), [this] { SaveReport(); });
-    Fic_EnregistrerSous = add(file, QStringLiteral("Fic_EnregistrerSous"), QStringLiteral("Enregistrer &Sous..."), {}, [this] { SaveAs(); });
+    Fic_Nouveau = add(file, QStringLiteral("Fic_Nouveau"), QStringLiteral("&Nouveau"),
+                      QKeySequence(QStringLiteral("Ctrl+N")), [this] { bt_Nouveau->Click(); });
+    Fic_Ouvrir = add(file, QStringLiteral("Fic_Ouvrir"), QStringLiteral("&Ouvrir"),
+                     QKeySequence(QStringLiteral("Ctrl+O")), [this] { OpenReport(); });
+    Fic_Enregistrer = add(file, QStringLiteral("Fic_Enregistrer"), QStringLiteral("&Enregistrer"),
+                          QKeySequence(QStringLiteral("Ctrl+S")), [this] { SaveReport(); });
+    Fic_EnregistrerSous = add(file, QStringLiteral("Fic_EnregistrerSous"),
+                              QStringLiteral("Enregistrer &Sous..."), {}, [this] { SaveAs(); });
     add(file, QStringLiteral("Fic_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
         TFinfos dialog(this, m_document, m_data);
         InitForm(m_param, &dialog);
@@ -798,51 +852,62 @@ void TFConception::BuildMenus() {
         UpdateStatusTitle();
     });
     file->addSeparator();
-    add(file, QStringLiteral("Fic_Quitter"), QStringLiteral("&Quitter"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { reject(); });
+    add(file, QStringLiteral("Fic_Quitter"), QStringLiteral("&Quitter"),
+        QKeySequence(QStringLiteral("Ctrl+Q")), [this] { reject(); });
 
     QMenu* page = bar->addMenu(QStringLiteral("&Page"));
     QMenu* nouvelle = page->addMenu(QStringLiteral("&Nouvelle"));
     Page_Nouvelle = nouvelle->menuAction();
     Page_Nouvelle->setObjectName(QStringLiteral("Page_Nouvelle"));
-    add(nouvelle, QStringLiteral("Page_Normale"), QStringLiteral("&Normale"), QKeySequence(QStringLiteral("Ctrl+Alt+N")), [this] { NewNormalPage(); });
-    add(nouvelle, QStringLiteral("Page_Etiquettes"), QStringLiteral("&Etiquettes"), QKeySequence(QStringLiteral("Ctrl+Alt+E")), [] {
-        dialogs::MessageDlg(QStringLiteral("Les pages d'étiquettes ne sont pas encore disponibles dans cette version."),
-                            dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
-    });
-    add(nouvelle, QStringLiteral("Page_Dupliquer"), QStringLiteral("&Dupliquer"), QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] {
-        auto copy = std::make_unique<TPage>();
-        copy->Assign(*ActivePage());
-        m_document.Pages.push_back(std::move(copy));
-        SetModified(true);
-        ShowPage(int(m_document.Pages.size()) - 1);
-    });
+    add(nouvelle, QStringLiteral("Page_Normale"), QStringLiteral("&Normale"),
+        QKeySequence(QStringLiteral("Ctrl+Alt+N")), [this] { NewNormalPage(); });
+    add(nouvelle, QStringLiteral("Page_Etiquettes"), QStringLiteral("&Etiquettes"),
+        QKeySequence(QStringLiteral("Ctrl+Alt+E")), [] {
+            dialogs::MessageDlg(
+                QStringLiteral(
+                    "Les pages d'étiquettes ne sont pas encore disponibles dans cette version."),
+                dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
+        });
+    add(nouvelle, QStringLiteral("Page_Dupliquer"), QStringLiteral("&Dupliquer"),
+        QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] {
+            auto copy = std::make_unique<TPage>();
+            copy->Assign(*ActivePage());
+            m_document.Pages.push_back(std::move(copy));
+            SetModified(true);
+            ShowPage(int(m_document.Pages.size()) - 1);
+        });
     Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {}, [] {});
     Page_Mode->setEnabled(false);
-    Pg_Supprimer = add(page, QStringLiteral("Pg_Supprimer"), QStringLiteral("&Supprimer"), {}, [this] { DeletePage(); });
-    Page_Proprietes = add(page, QStringLiteral("Page_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
-        TFPropPage dialog(this, *ActivePage());
-        InitForm(m_param, &dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        TPage& p = *ActivePage();
-        SetModified(true);
-        p.PaperWidth = dialog.sa_PapL->value();
-        p.PaperHeight = dialog.sa_PapH->value();
-        p.TopMargin = dialog.sa_MH->value();
-        p.BottomMargin = dialog.sa_MB->value();
-        p.LeftMargin = dialog.sa_MG->value();
-        p.RightMargin = dialog.sa_MD->value();
-        p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
-        p.Visible = dialog.cb_Visible->isChecked();
-        UpdatePageLayout(p);
-        ShowPage(m_pageIndex);
-    });
+    Pg_Supprimer = add(page, QStringLiteral("Pg_Supprimer"), QStringLiteral("&Supprimer"), {},
+                       [this] { DeletePage(); });
+    Page_Proprietes =
+        add(page, QStringLiteral("Page_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
+            TFPropPage dialog(this, *ActivePage());
+            InitForm(m_param, &dialog);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            TPage& p = *ActivePage();
+            SetModified(true);
+            p.PaperWidth = dialog.sa_PapL->value();
+            p.PaperHeight = dialog.sa_PapH->value();
+            p.TopMargin = dialog.sa_MH->value();
+            p.BottomMargin = dialog.sa_MB->value();
+            p.LeftMargin = dialog.sa_MG->value();
+            p.RightMargin = dialog.sa_MD->value();
+            p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
+            p.Visible = dialog.cb_Visible->isChecked();
+            UpdatePageLayout(p);
+            ShowPage(m_pageIndex);
+        });
     QMenu* move = page->addMenu(QStringLiteral("Déplacer"));
-    add(move, QStringLiteral("Page_Avant"), QStringLiteral("Avant"), QKeySequence(QStringLiteral("Ctrl+F1")), [this] { MovePage(-1); });
-    add(move, QStringLiteral("Page_Apres"), QStringLiteral("Après"), QKeySequence(QStringLiteral("Ctrl+F2")), [this] { MovePage(1); });
+    add(move, QStringLiteral("Page_Avant"), QStringLiteral("Avant"),
+        QKeySequence(QStringLiteral("Ctrl+F1")), [this] { MovePage(-1); });
+    add(move, QStringLiteral("Page_Apres"), QStringLiteral("Après"),
+        QKeySequence(QStringLiteral("Ctrl+F2")), [this] { MovePage(1); });
 
     MenuSection = bar->addMenu(QStringLiteral("&Section"));
-    Sec_Nouvelle = add(MenuSection, QStringLiteral("Sec_Nouvelle"), QStringLiteral("&Nouvelle"), {}, [this] { NewSection(); });
+    Sec_Nouvelle = add(MenuSection, QStringLiteral("Sec_Nouvelle"), QStringLiteral("&Nouvelle"), {},
+                       [this] { NewSection(); });
     add(MenuSection, QStringLiteral("Sec_Ordre"), QStringLiteral("&Modifier l'ordre"), {}, [this] {
         TFOrdreSec dialog(this, m_document, *ActivePage());
         InitForm(m_param, &dialog);
@@ -851,7 +916,8 @@ void TFConception::BuildMenus() {
             ShowPage(m_pageIndex);
         }
     });
-    Sec_Supprimer = add(MenuSection, QStringLiteral("Sec_Supprimer"), QStringLiteral("&Supprimer..."), {}, [this] { DeleteSectionsCommand(); });
+    Sec_Supprimer = add(MenuSection, QStringLiteral("Sec_Supprimer"),
+                        QStringLiteral("&Supprimer..."), {}, [this] { DeleteSectionsCommand(); });
 
     QMenu* obj = bar->addMenu(QStringLiteral("&Objet"));
     QMenu* nouveau = obj->addMenu(QStringLiteral("&Nouveau"));
@@ -861,15 +927,29 @@ void TFConception::BuildMenus() {
             Pnl_ZUtil->setCursor(Qt::CrossCursor);
         }
     };
-    add(nouveau, QStringLiteral("Obj_Texte"), QStringLiteral("Objet Texte"), QKeySequence(Qt::Key_F5), [=, this] { arm(Bt_NouvTxt); });
-    add(nouveau, QStringLiteral("Obj_Image"), QStringLiteral("Objet Image"), QKeySequence(Qt::Key_F6), [=, this] { arm(bt_NouvImg); });
-    add(nouveau, QStringLiteral("Obj_CodeBarres"), QStringLiteral("Code à barres"), QKeySequence(Qt::Key_F7), [=, this] { arm(bt_NouvBC); });
-    Obj_Editer = add(obj, QStringLiteral("Obj_Editer"), QStringLiteral("Editer"), QKeySequence(Qt::Key_F8), [this] { if (Bt_EditObj->isEnabled()) EditActiveObjet(); });
+    add(nouveau, QStringLiteral("Obj_Texte"), QStringLiteral("Objet Texte"),
+        QKeySequence(Qt::Key_F5), [=, this] { arm(Bt_NouvTxt); });
+    add(nouveau, QStringLiteral("Obj_Image"), QStringLiteral("Objet Image"),
+        QKeySequence(Qt::Key_F6), [=, this] { arm(bt_NouvImg); });
+    add(nouveau, QStringLiteral("Obj_CodeBarres"), QStringLiteral("Code à barres"),
+        QKeySequence(Qt::Key_F7), [=, this] { arm(bt_NouvBC); });
+    Obj_Editer = add(obj, QStringLiteral("Obj_Editer"), QStringLiteral("Editer"),
+                     QKeySequence(Qt::Key_F8), [this] {
+                         if (Bt_EditObj->isEnabled())
+                             EditActiveObjet();
+                     });
     obj->addSeparator();
-    Obj_VersBib = add(obj, QStringLiteral("Obj_VersBib"), QStringLiteral("Ajouter à la bibliothèque"), QKeySequence(QStringLiteral("Ctrl+Ins")), [this] { bt_VersBib->Click(); });
-    add(obj, QStringLiteral("Obj_DeBib"), QStringLiteral("Insérer depuis la bibliothèque"), QKeySequence(QStringLiteral("Shift+Ins")), [this] { bt_DeBib->Click(); });
+    Obj_VersBib =
+        add(obj, QStringLiteral("Obj_VersBib"), QStringLiteral("Ajouter à la bibliothèque"),
+            QKeySequence(QStringLiteral("Ctrl+Ins")), [this] { bt_VersBib->Click(); });
+    add(obj, QStringLiteral("Obj_DeBib"), QStringLiteral("Insérer depuis la bibliothèque"),
+        QKeySequence(QStringLiteral("Shift+Ins")), [this] { bt_DeBib->Click(); });
     obj->addSeparator();
-    Obj_Copier = add(obj, QStringLiteral("Obj_Copier"), QStringLiteral("Copier"), QKeySequence(QStringLiteral("Ctrl+C")), [this] { if (bt_Copier->isEnabled()) CopySelected(); });
+    Obj_Copier = add(obj, QStringLiteral("Obj_Copier"), QStringLiteral("Copier"),
+                     QKeySequence(QStringLiteral("Ctrl+C")), [this] {
+                         if (bt_Copier->isEnabled())
+                             CopySelected();
+                     });
     Obj_Couper = add(obj, QStringLiteral("Obj_Couper"), QStringLiteral("Cou&per"), {}, [this] {
         if (!bt_Copier->isEnabled())
             return;
@@ -882,48 +962,59 @@ void TFConception::BuildMenus() {
         ClearObjectFields();
         Poignee1->DecrocheTout();
     });
-    Obj_Coller = add(obj, QStringLiteral("Obj_Coller"), QStringLiteral("Coller"), QKeySequence(QStringLiteral("Ctrl+V")), [=, this] { arm(bt_Coller); });
+    Obj_Coller = add(obj, QStringLiteral("Obj_Coller"), QStringLiteral("Coller"),
+                     QKeySequence(QStringLiteral("Ctrl+V")), [=, this] { arm(bt_Coller); });
     Obj_Coller->setEnabled(false);
     obj->addSeparator();
-    Obj_Supprimer = add(obj, QStringLiteral("Obj_Supprimer"), QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete), [this] { if (Bt_SupObj->isEnabled()) DeleteSelected(); });
+    Obj_Supprimer = add(obj, QStringLiteral("Obj_Supprimer"), QStringLiteral("Supprimer"),
+                        QKeySequence(Qt::Key_Delete), [this] {
+                            if (Bt_SupObj->isEnabled())
+                                DeleteSelected();
+                        });
 
     QMenu* view = bar->addMenu(QStringLiteral("&Affichage"));
-    Aff_Explorateur = add(view, QStringLiteral("Aff_Explorateur"), QStringLiteral("&Explorateur"), QKeySequence(Qt::Key_F12), [this] {
-        bt_Expl->SetSelected(!bt_Expl->Selected());
-        ToolBar->setVisible(bt_Expl->Selected());
-    });
+    Aff_Explorateur = add(view, QStringLiteral("Aff_Explorateur"), QStringLiteral("&Explorateur"),
+                          QKeySequence(Qt::Key_F12), [this] {
+                              bt_Expl->SetSelected(!bt_Expl->Selected());
+                              ToolBar->setVisible(bt_Expl->Selected());
+                          });
     Aff_Explorateur->setCheckable(true);
-    Aff_Enveloppe = add(view, QStringLiteral("Aff_Enveloppe"), QStringLiteral("Case En&veloppe"), QKeySequence(Qt::Key_F11), [this] {
-        bt_Envel->SetSelected(!bt_Envel->Selected());
-        Aff_Enveloppe->setChecked(bt_Envel->Selected());
-        Pnl_ZUtil->update();
-    });
+    Aff_Enveloppe = add(view, QStringLiteral("Aff_Enveloppe"), QStringLiteral("Case En&veloppe"),
+                        QKeySequence(Qt::Key_F11), [this] {
+                            bt_Envel->SetSelected(!bt_Envel->Selected());
+                            Aff_Enveloppe->setChecked(bt_Envel->Selected());
+                            Pnl_ZUtil->update();
+                        });
     Aff_Enveloppe->setCheckable(true);
-    add(view, QStringLiteral("Aff_Fusionner"), QStringLiteral("&Fusionner"), QKeySequence(Qt::Key_F9), [this] { MergeCommand(); });
+    add(view, QStringLiteral("Aff_Fusionner"), QStringLiteral("&Fusionner"),
+        QKeySequence(Qt::Key_F9), [this] { MergeCommand(); });
 
     QMenu* opt = bar->addMenu(QStringLiteral("Op&tions"));
-    Opt_Paramtres = add(opt, QStringLiteral("Opt_Paramtres"), QStringLiteral("&Paramètres"), {}, [this] {
-        TFOptions dialog(this, m_options, Globals().LibraryFolder);
-        InitForm(m_param, &dialog);
-        dialog.exec();
-        ApplyOptions();
-    });
-    Opt_FusionComplete = add(opt, QStringLiteral("Opt_FusionComplete"), QStringLiteral("Fusionner le document complet"), {}, [this] {
-        m_param.MergeWholeDocument = Opt_FusionComplete->isChecked();
-    });
+    Opt_Paramtres =
+        add(opt, QStringLiteral("Opt_Paramtres"), QStringLiteral("&Paramètres"), {}, [this] {
+            TFOptions dialog(this, m_options, Globals().LibraryFolder);
+            InitForm(m_param, &dialog);
+            dialog.exec();
+            ApplyOptions();
+        });
+    Opt_FusionComplete = add(
+        opt, QStringLiteral("Opt_FusionComplete"), QStringLiteral("Fusionner le document complet"),
+        {}, [this] { m_param.MergeWholeDocument = Opt_FusionComplete->isChecked(); });
     Opt_FusionComplete->setCheckable(true);
     Opt_FusionComplete->setChecked(m_param.MergeWholeDocument);
-    add(opt, QStringLiteral("Opt_Depannage"), QStringLiteral("&Dépannage"), {}, [] { RunTroubleshooting(); });
+    add(opt, QStringLiteral("Opt_Depannage"), QStringLiteral("&Dépannage"), {},
+        [] { RunTroubleshooting(); });
 
     MenuOutils = bar->addMenu(QStringLiteral("O&utils"));
     MenuOutils->menuAction()->setVisible(false);
 
     QMenu* help = bar->addMenu(QStringLiteral("?"));
-    add(help, QStringLiteral("Aide_Manuel"), QStringLiteral("Manuel"), QKeySequence(Qt::Key_F1), [] {
-        const QString manual = Globals().LibraryFolder + QStringLiteral("reportgen.pdf");
-        if (QFileInfo::exists(manual))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
-    });
+    add(help, QStringLiteral("Aide_Manuel"), QStringLiteral("Manuel"), QKeySequence(Qt::Key_F1),
+        [] {
+            const QString manual = Globals().LibraryFolder + QStringLiteral("reportgen.pdf");
+            if (QFileInfo::exists(manual))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        });
     add(help, QStringLiteral("Aide_Apropos"), QStringLiteral("A propos de..."), {}, [this] {
         TFApropos about(this);
         InitForm(m_param, &about);
@@ -937,16 +1028,19 @@ void TFConception::BuildMenus() {
         Pnl_ZUtil->setCursor(Qt::ArrowCursor);
         PasteObjectAt(PopupPoint);
     });
-    add(PopMenu, QStringLiteral("Pop_PropSection"), QStringLiteral("Propriétés de la section"), {}, [this] { EditSectionProperties(); });
-    add(PopMenu, QStringLiteral("Pop_PropBande"), QStringLiteral("Propriétés de la bande "), {}, [this] { EditBandProperties(); });
+    add(PopMenu, QStringLiteral("Pop_PropSection"), QStringLiteral("Propriétés de la section"), {},
+        [this] { EditSectionProperties(); });
+    add(PopMenu, QStringLiteral("Pop_PropBande"), QStringLiteral("Propriétés de la bande "), {},
+        [this] { EditBandProperties(); });
     add(PopMenu, QStringLiteral("Pop_Supprimer"), QStringLiteral("Supprimer"), {}, [this] {
         if (!ActiveSection)
             return;
         for (int i = 0; i < int(ActivePage()->Sections.size()); ++i)
             if (ActivePage()->Sections[i].get() == ActiveSection) {
-                if (dialogs::MessageDlg(QStringLiteral("Confirmez-vous la suppression de la section nommée\r\"") +
-                                            ActiveSection->Name + QStringLiteral("\" ?"),
-                                        dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes)
+                if (dialogs::MessageDlg(
+                        QStringLiteral("Confirmez-vous la suppression de la section nommée\r\"") +
+                            ActiveSection->Name + QStringLiteral("\" ?"),
+                        dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes)
                     DeleteSection(i);
                 break;
             }
@@ -960,13 +1054,15 @@ void TFConception::BuildMenus() {
             ShowPage(m_pageIndex);
         }
     });
-    add(PopObj, QStringLiteral("PopObj_Supprimer"), QStringLiteral("Supprimer"), {}, [this] { DeleteSelected(); });
+    add(PopObj, QStringLiteral("PopObj_Supprimer"), QStringLiteral("Supprimer"), {},
+        [this] { DeleteSelected(); });
     add(PopObj, QStringLiteral("PopObj_Avant"), QStringLiteral("Avant-plan"), {}, [this] {
         for (int i = 0; i < Poignee1->Count(); ++i) {
             QWidget* c = Poignee1->Controls(i);
             c->raise();
             auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(), [c](auto& o) { return o->DesignerControl == c; });
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](auto& o) { return o->DesignerControl == c; });
             if (it != list.end())
                 std::rotate(list.begin(), it, it + 1);
         }
@@ -978,28 +1074,42 @@ void TFConception::BuildMenus() {
             QWidget* c = Poignee1->Controls(i);
             c->lower();
             auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(), [c](auto& o) { return o->DesignerControl == c; });
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](auto& o) { return o->DesignerControl == c; });
             if (it != list.end())
                 std::rotate(it, it + 1, list.end());
         }
         SetModified(true);
     });
-    add(PopObj, QStringLiteral("PopObj_Copier"), QStringLiteral("Copier"), {}, [this] { CopySelected(); });
-    add(PopObj, QStringLiteral("PopObj_Couper"), QStringLiteral("Couper"), {}, [this] { Obj_Couper->trigger(); });
+    add(PopObj, QStringLiteral("PopObj_Copier"), QStringLiteral("Copier"), {},
+        [this] { CopySelected(); });
+    add(PopObj, QStringLiteral("PopObj_Couper"), QStringLiteral("Couper"), {},
+        [this] { Obj_Couper->trigger(); });
     QMenu* align = PopObj->addMenu(QStringLiteral("Aligner..."));
-    add(align, QStringLiteral("Al_Hauts"), QStringLiteral("les bords hauts"), {}, [this] { RunArrange(arTops); });
-    add(align, QStringLiteral("Al_Bas"), QStringLiteral("les bords bas"), {}, [this] { RunArrange(arBottoms); });
-    add(align, QStringLiteral("Al_Gauches"), QStringLiteral("les bords gauches"), {}, [this] { RunArrange(arLefts); });
-    add(align, QStringLiteral("Al_Droits"), QStringLiteral("les bords droits"), {}, [this] { RunArrange(arRights); });
+    add(align, QStringLiteral("Al_Hauts"), QStringLiteral("les bords hauts"), {},
+        [this] { RunArrange(arTops); });
+    add(align, QStringLiteral("Al_Bas"), QStringLiteral("les bords bas"), {},
+        [this] { RunArrange(arBottoms); });
+    add(align, QStringLiteral("Al_Gauches"), QStringLiteral("les bords gauches"), {},
+        [this] { RunArrange(arLefts); });
+    add(align, QStringLiteral("Al_Droits"), QStringLiteral("les bords droits"), {},
+        [this] { RunArrange(arRights); });
     align->addSeparator();
-    add(align, QStringLiteral("Al_CentreH"), QStringLiteral("Centrer horizontalement"), {}, [this] { RunArrange(arCentreH); });
-    add(align, QStringLiteral("Al_CentreV"), QStringLiteral("Centrer verticalement"), {}, [this] { RunArrange(arCentreV); });
+    add(align, QStringLiteral("Al_CentreH"), QStringLiteral("Centrer horizontalement"), {},
+        [this] { RunArrange(arCentreH); });
+    add(align, QStringLiteral("Al_CentreV"), QStringLiteral("Centrer verticalement"), {},
+        [this] { RunArrange(arCentreV); });
     align->addSeparator();
-    add(align, QStringLiteral("Al_AccolerH"), QStringLiteral("Accoler les objets de gauche à droite"), {}, [this] { RunArrange(arSideBySideH); });
-    add(align, QStringLiteral("Al_AccolerV"), QStringLiteral("Accoler les objets de haut en bas"), {}, [this] { RunArrange(arSideBySideV); });
+    add(align, QStringLiteral("Al_AccolerH"),
+        QStringLiteral("Accoler les objets de gauche à droite"), {},
+        [this] { RunArrange(arSideBySideH); });
+    add(align, QStringLiteral("Al_AccolerV"), QStringLiteral("Accoler les objets de haut en bas"),
+        {}, [this] { RunArrange(arSideBySideV); });
     QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
-    add(size, QStringLiteral("Ta_Largeur"), QStringLiteral("Même largeur"), {}, [this] { RunArrange(arSameWidth); });
-    add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {}, [this] { RunArrange(arSameHeight); });
+    add(size, QStringLiteral("Ta_Largeur"), QStringLiteral("Même largeur"), {},
+        [this] { RunArrange(arSameWidth); });
+    add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {},
+        [this] { RunArrange(arSameHeight); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1069,7 +1179,8 @@ void TFConception::ShowPage(int index) {
         if (MakeControl(*o))
             AddToList(*o, false);
     }
-    StatusPanels[1]->setText(QStringLiteral("Page %1 / %2").arg(index + 1).arg(m_document.Pages.size()));
+    StatusPanels[1]->setText(
+        QStringLiteral("Page %1 / %2").arg(index + 1).arg(m_document.Pages.size()));
     nmPage->SetMaxValue(int(m_document.Pages.size()));
     nmPage->SetValue(index + 1);
     Pnl_ZUtil->update();
@@ -1134,7 +1245,8 @@ void TFConception::DrawPage(QPainter& painter) {
     Pnl_Feuille->setGeometry(frame, frame, Px(page->PaperWidth), Px(page->PaperHeight));
     QRect surface;
     if (page->Mode == 1)
-        surface = QRect(Px(page->LeftMargin), Px(page->TopMargin), Px(page->LabelWidth), Px(page->LabelHeight));
+        surface = QRect(Px(page->LeftMargin), Px(page->TopMargin), Px(page->LabelWidth),
+                        Px(page->LabelHeight));
     else
         surface = QRect(Px(page->LeftMargin), Px(page->TopMargin),
                         Px(page->PaperWidth - page->LeftMargin - page->RightMargin),
@@ -1155,7 +1267,8 @@ void TFConception::DrawPage(QPainter& painter) {
     if (bt_Envel->Selected()) {
         painter.setPen(Qt::blue);
         painter.setBrush(QBrush(QColor(176, 176, 255), Qt::DiagCrossPattern));
-        painter.drawRect(QRect(Px(10 - page->LeftMargin), Px(5.5 - page->TopMargin), Px(10), Px(3.5)));
+        painter.drawRect(
+            QRect(Px(10 - page->LeftMargin), Px(5.5 - page->TopMargin), Px(10), Px(3.5)));
     }
     if (m_options.GridVisible) {
         const int sx = std::max(1, Px(m_options.GridX / 10.0));
@@ -1169,7 +1282,8 @@ void TFConception::DrawPage(QPainter& painter) {
         const QRect b = BandPixels(m_resizeSection, m_resizeBand);
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(0, b.top(), Pnl_ZUtil->width() - 1, std::max(1, m_focusY - b.top())));
+        painter.drawRect(
+            QRect(0, b.top(), Pnl_ZUtil->width() - 1, std::max(1, m_focusY - b.top())));
     }
 }
 
@@ -1217,8 +1331,10 @@ void TFConception::DrawSection(QPainter& painter, int i) {
         painter.setPen(Qt::red);
         painter.drawText(box.adjusted(8, 0, -8, 0), align | Qt::AlignVCenter, text);
     };
-    label(QRect(2, y1 + 2, fm.horizontalAdvance(s.Name) + 17, fm.height() + 2), s.Name, Qt::AlignLeft);
-    const QString h = QStringLiteral("H : ") + QLocale(QLocale::French).toString(s.Height, 'f', 2) + QStringLiteral(" cm");
+    label(QRect(2, y1 + 2, fm.horizontalAdvance(s.Name) + 17, fm.height() + 2), s.Name,
+          Qt::AlignLeft);
+    const QString h = QStringLiteral("H : ") + QLocale(QLocale::French).toString(s.Height, 'f', 2) +
+                      QStringLiteral(" cm");
     const int hw = fm.horizontalAdvance(h) + 18;
     label(QRect(w - 2 - hw, y1 + 2, hw, fm.height() + 2), h, Qt::AlignRight);
     if (collapsed) {
@@ -1226,14 +1342,16 @@ void TFConception::DrawSection(QPainter& painter, int i) {
         bold.setBold(true);
         painter.setFont(bold);
         painter.setPen(Qt::red);
-        painter.drawText(r, Qt::AlignCenter, QStringLiteral("Liste avec ruptures - Clic droit pour éditer"));
+        painter.drawText(r, Qt::AlignCenter,
+                         QStringLiteral("Liste avec ruptures - Clic droit pour éditer"));
     } else {
         // Band captions, small, under the section's.
         painter.setPen(QColor(150, 60, 60));
         double top = 0;
         for (auto& b : s.Bands) {
             if (Px(b->Height) > fm.height() * 2 + 6)
-                painter.drawText(QRect(12, y1 + Px(top) + fm.height() + 6, w / 2, fm.height()), Qt::AlignLeft, b->Name);
+                painter.drawText(QRect(12, y1 + Px(top) + fm.height() + 6, w / 2, fm.height()),
+                                 Qt::AlignLeft, b->Name);
             top += b->Height;
         }
     }
@@ -1315,7 +1433,9 @@ void TFConception::RepositionObjects() {
         if (o->PageIndex != m_pageIndex)
             continue;
         if (auto* w = qobject_cast<QWidget*>(o->DesignerControl))
-            w->move(w->x(), Px(BandOffsetInPage(m_document, m_pageIndex, o->SectionIndex, o->BandIndex) + o->Top));
+            w->move(w->x(),
+                    Px(BandOffsetInPage(m_document, m_pageIndex, o->SectionIndex, o->BandIndex) +
+                       o->Top));
     }
     UpdatePageLayout(*ActivePage());
     if (Poignee1->HasControls())
@@ -1397,18 +1517,22 @@ TObjet* TFConception::PasteObjectAt(const QPoint& point) {
     const QRect band = BandPixels(s, b);
     QRect r(point, QSize(Px(clip->Width), Px(clip->Height)));
     if (r.width() > Pnl_ZUtil->width()) {
-        if (dialogs::MessageDlg(QStringLiteral("L'objet est trop large pour être inséré dans cette bande.\r\n"
-                                               "Voulez-vous le réduire ?"),
-                                dialogs::mtConfirmation, dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbCancel}) != dialogs::mrYes)
+        if (dialogs::MessageDlg(
+                QStringLiteral("L'objet est trop large pour être inséré dans cette bande.\r\n"
+                               "Voulez-vous le réduire ?"),
+                dialogs::mtConfirmation,
+                dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbCancel}) != dialogs::mrYes)
             return nullptr;
         r.moveLeft(0);
         r.setWidth(Pnl_ZUtil->width());
         clip->Width = Cm(r.width());
     }
     if (r.height() > band.height()) {
-        if (dialogs::MessageDlg(QStringLiteral("L'objet est trop haut pour être inséré dans cette bande.\r\n"
-                                               "Voulez-vous le réduire ?"),
-                                dialogs::mtConfirmation, dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbCancel}) != dialogs::mrYes)
+        if (dialogs::MessageDlg(
+                QStringLiteral("L'objet est trop haut pour être inséré dans cette bande.\r\n"
+                               "Voulez-vous le réduire ?"),
+                dialogs::mtConfirmation,
+                dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbCancel}) != dialogs::mrYes)
             return nullptr;
         r.moveTop(band.top());
         r.setHeight(band.height());
@@ -1418,7 +1542,8 @@ TObjet* TFConception::PasteObjectAt(const QPoint& point) {
     auto objet = std::make_unique<TObjet>();
     objet->Assign(*clip);
     objet->Name = MakeCopyCaption(m_document, clip->Name);
-    objet->Identifier = NewObjetName(m_document, clip->Image ? QStringLiteral("Image") : QStringLiteral("Objet"));
+    objet->Identifier =
+        NewObjetName(m_document, clip->Image ? QStringLiteral("Image") : QStringLiteral("Objet"));
     objet->Anchor = kNoAnchor;
     objet->AnchorDistance = 0;
     objet->Left = Cm(r.x());
@@ -1471,7 +1596,8 @@ void TFConception::SyncSelection(TSyncFrom from) {
         for (int i = 0; i < Li_Objets->count(); ++i) {
             QListWidgetItem* it = Li_Objets->item(i);
             auto* o = static_cast<TObjet*>(it->data(Qt::UserRole).value<void*>());
-            it->setSelected(o && Poignee1->IndexOf(qobject_cast<QWidget*>(o->DesignerControl)) >= 0);
+            it->setSelected(o &&
+                            Poignee1->IndexOf(qobject_cast<QWidget*>(o->DesignerControl)) >= 0);
         }
     } else {
         for (int i = 0; i < Li_Objets->count(); ++i) {
@@ -1562,10 +1688,18 @@ void TFConception::PositionFieldChanged(TPosField field) {
     const double v = ClampPositionField(field, spins[field]->value(), o, usable, bandH);
     SetModified(true);
     switch (field) {
-    case pfLeft: o.Left = v; break;
-    case pfTop: o.Top = v; break;
-    case pfWidth: o.Width = v; break;
-    case pfHeight: o.Height = v; break;
+    case pfLeft:
+        o.Left = v;
+        break;
+    case pfTop:
+        o.Top = v;
+        break;
+    case pfWidth:
+        o.Width = v;
+        break;
+    case pfHeight:
+        o.Height = v;
+        break;
     }
     ObjetFieldsToControl(o);
     m_fillingFields = true;
@@ -1663,8 +1797,9 @@ void TFConception::HandlesMouseUp() {
         if (i == 0 && s >= 0)
             ControlToObjet(c, s, b, bandTop);
         else
-            ControlToObjet(c, o->SectionIndex, o->BandIndex,
-                           BandOffsetInPage(m_document, m_pageIndex, o->SectionIndex, o->BandIndex));
+            ControlToObjet(
+                c, o->SectionIndex, o->BandIndex,
+                BandOffsetInPage(m_document, m_pageIndex, o->SectionIndex, o->BandIndex));
     }
     if (Poignee1->Count() == 1)
         ShowSelectedObject();
@@ -1679,7 +1814,8 @@ void TFConception::RememberMove() {
     TObjet* o = m_document.FindObjetByControl(c);
     if (!o)
         return;
-    m_undo = {c, c->geometry(), o, o->Left, o->Top, o->Width, o->Height, o->BandIndex, o->SectionIndex};
+    m_undo = {
+        c, c->geometry(), o, o->Left, o->Top, o->Width, o->Height, o->BandIndex, o->SectionIndex};
 }
 
 void TFConception::UndoMove() {
@@ -1783,7 +1919,8 @@ void TFConception::SurfaceMouseMove(const QPoint& pt, Qt::MouseButtons) {
     if (m_handScroll) {
         const QPoint now = QCursor::pos();
         const QPoint d = m_handStart - now;
-        ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() + d.x());
+        ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() +
+                                                   d.x());
         ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->value() + d.y());
         m_handStart = now;
     }
@@ -1800,7 +1937,8 @@ void TFConception::SurfaceMouseUp(QMouseEvent* e) {
         m_focusY = -1;
         RulerV->Color = Qt::white;
         SetBandHeight(m_resizeSection, m_resizeBand,
-                      Cm(pt.y()) - BandOffsetInPage(m_document, m_pageIndex, m_resizeSection, m_resizeBand));
+                      Cm(pt.y()) -
+                          BandOffsetInPage(m_document, m_pageIndex, m_resizeSection, m_resizeBand));
         return;
     }
     if (e->button() != Qt::LeftButton)
@@ -1841,8 +1979,8 @@ bool TFConception::eventFilter(QObject* watched, QEvent* event) {
         if (ArmedTool() >= 0 || bt_Coller->Selected()) {
             // A tool armed: the click goes to the surface beneath.
             const QPoint p = control->mapToParent(w->mapTo(control, me->position().toPoint()));
-            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), me->globalPosition(), me->button(),
-                           Qt::NoButton, me->modifiers());
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), me->globalPosition(),
+                           me->button(), Qt::NoButton, me->modifiers());
             SurfaceMouseUp(&up);
             return true;
         }
@@ -1851,7 +1989,8 @@ bool TFConception::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove) {
         auto* me = static_cast<QMouseEvent*>(event);
-        SurfaceMouseMove(control->mapToParent(w->mapTo(control, me->position().toPoint())), me->buttons());
+        SurfaceMouseMove(control->mapToParent(w->mapTo(control, me->position().toPoint())),
+                         me->buttons());
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)
@@ -1875,7 +2014,10 @@ void TFConception::ArrowKey(int key, Qt::KeyboardModifiers mods) {
         field = (key == Qt::Key_Left || key == Qt::Key_Right) ? ed_Left : ed_Top;
         delta = (key == Qt::Key_Left || key == Qt::Key_Up) ? -step : step;
     }
-    const TPosField which = field == ed_Left ? pfLeft : field == ed_Top ? pfTop : field == ed_Width ? pfWidth : pfHeight;
+    const TPosField which = field == ed_Left    ? pfLeft
+                            : field == ed_Top   ? pfTop
+                            : field == ed_Width ? pfWidth
+                                                : pfHeight;
     m_fillingFields = true;
     field->setMaximum(100000);
     field->setValue(field->value() + delta);
@@ -1951,7 +2093,8 @@ void TFConception::showEvent(QShowEvent* e) {
             auto num = [&](const QString& n, int d) { return key.ReadInteger(n, d); };
             const bool max = flag(QStringLiteral("Maximisé"), true);
             const int top = num(QStringLiteral("Haut"), 0), left = num(QStringLiteral("Gauche"), 0);
-            const int h = num(QStringLiteral("Hauteur"), 600), w = num(QStringLiteral("Largeur"), 800);
+            const int h = num(QStringLiteral("Hauteur"), 600),
+                      w = num(QStringLiteral("Largeur"), 800);
             if (max) {
                 showMaximized();
             } else {
@@ -1981,9 +2124,10 @@ void TFConception::ApplyOptions() {
         connect(a, &QAction::triggered, this, [path] {
             const QFileInfo info(path);
             if (!info.exists()) {
-                dialogs::MessageDlg(QStringLiteral("Le Fichier ") + path +
-                                        QStringLiteral("\rest introuvable.\rVérifiez les paramètres."),
-                                    dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+                dialogs::MessageDlg(
+                    QStringLiteral("Le Fichier ") + path +
+                        QStringLiteral("\rest introuvable.\rVérifiez les paramètres."),
+                    dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
                 return;
             }
             // Started directly in its folder: no shell between us and the program.
@@ -2000,7 +2144,8 @@ void TFConception::ApplyOptions() {
         Poignee1->SetGridX(1);
         Poignee1->SetGridY(1);
     }
-    const Qt::DockWidgetArea area = m_options.ExplorerPosition == 1 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
+    const Qt::DockWidgetArea area =
+        m_options.ExplorerPosition == 1 ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
     if (m_options.ExplorerPosition != 0 || Frame->dockWidgetArea(ToolBar) == Qt::NoDockWidgetArea)
         Frame->addDockWidget(area, ToolBar);
     if (m_options.ExplorerPosition == 0) {
@@ -2012,8 +2157,10 @@ void TFConception::ApplyOptions() {
                 Frame->addDockWidget(Qt::LeftDockWidgetArea, ToolBar);
             else if (dock.isEmpty() && key.ValueExists(QStringLiteral("Left"))) {
                 ToolBar->setFloating(true);
-                ToolBar->setGeometry(key.ReadInteger(QStringLiteral("Left"), 0), key.ReadInteger(QStringLiteral("Top"), 0),
-                                     key.ReadInteger(QStringLiteral("Width"), 205), key.ReadInteger(QStringLiteral("Height"), 530));
+                ToolBar->setGeometry(key.ReadInteger(QStringLiteral("Left"), 0),
+                                     key.ReadInteger(QStringLiteral("Top"), 0),
+                                     key.ReadInteger(QStringLiteral("Width"), 205),
+                                     key.ReadInteger(QStringLiteral("Height"), 530));
             }
         }
     }
@@ -2023,8 +2170,9 @@ void TFConception::ApplyOptions() {
 
 bool TFConception::CanClose() {
     const bool ask = m_options.ConfirmExit || (m_options.ConfirmExitUnsaved && m_document.Modified);
-    if (ask && dialogs::MessageDlg(QStringLiteral("Souhaitez-vous vraiment quitter l'application ?"),
-                                   dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
+    if (ask &&
+        dialogs::MessageDlg(QStringLiteral("Souhaitez-vous vraiment quitter l'application ?"),
+                            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
         return false;
     if (m_param.IsDesignMode()) {
         if (!ConfirmSaveChanges(m_document, std::function<bool()>([this] { return SaveReport(); })))
@@ -2053,8 +2201,9 @@ bool TFConception::CanClose() {
                 key.WriteInteger(QStringLiteral("Height"), ToolBar->height());
             } else {
                 key.WriteString(QStringLiteral("DockedTo"),
-                                Frame->dockWidgetArea(ToolBar) == Qt::LeftDockWidgetArea ? QStringLiteral("DockSiteL")
-                                                                                         : QStringLiteral("DockSiteR"));
+                                Frame->dockWidgetArea(ToolBar) == Qt::LeftDockWidgetArea
+                                    ? QStringLiteral("DockSiteL")
+                                    : QStringLiteral("DockSiteR"));
                 key.WriteInteger(QStringLiteral("DockLine"), 0);
                 key.WriteInteger(QStringLiteral("DockPos"), 0);
             }
@@ -2166,8 +2315,9 @@ void TFConception::EditActiveObjet() {
     else if (o.Kind == okRtfDocument)
         EditObjetProperties(o, this);
     else if (o.Kind == okScript || !o.Image)
-        dialogs::MessageDlg(QStringLiteral("L'éditeur d'objet n'est pas encore disponible dans cette version."),
-                            dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
+        dialogs::MessageDlg(
+            QStringLiteral("L'éditeur d'objet n'est pas encore disponible dans cette version."),
+            dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
     else if (EditImage(o, this))
         LoadObjetImage(o);
     for (int i = 0; i < Li_Objets->count(); ++i)
@@ -2235,8 +2385,9 @@ void TFConception::NewNormalPage() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     int at = int(m_document.Pages.size());
-    if (dialogs::MessageDlg(QStringLiteral("Souhaitez-vous insérer la nouvelle page\r\navant la page courante ?"),
-                            dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes) {
+    if (dialogs::MessageDlg(
+            QStringLiteral("Souhaitez-vous insérer la nouvelle page\r\navant la page courante ?"),
+            dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes) {
         at = m_pageIndex;
         for (auto& o : m_document.Objets)
             if (o->PageIndex >= at)
@@ -2261,14 +2412,16 @@ void TFConception::DeletePage() {
                             dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
         return;
     }
-    if (dialogs::MessageDlg(QStringLiteral("Voulez-vous supprimer la page %1 ?").arg(m_pageIndex + 1),
-                            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
+    if (dialogs::MessageDlg(
+            QStringLiteral("Voulez-vous supprimer la page %1 ?").arg(m_pageIndex + 1),
+            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
         return;
     const int index = m_pageIndex;
     Poignee1->DecrocheTout();
     FreeControls();
     auto& list = m_document.Objets;
-    list.erase(std::remove_if(list.begin(), list.end(), [index](auto& o) { return o->PageIndex == index; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [index](auto& o) { return o->PageIndex == index; }),
                list.end());
     for (auto& o : list)
         if (o->PageIndex > index)
@@ -2315,11 +2468,13 @@ void TFConception::NewSection() {
     int at = int(page.Sections.size());
     if (kind == skPageHeader)
         at = 0;
-    else if (kind != skPageFooter && !page.Sections.empty() && page.Sections.back()->Kind == skPageFooter)
+    else if (kind != skPageFooter && !page.Sections.empty() &&
+             page.Sections.back()->Kind == skPageFooter)
         at = int(page.Sections.size()) - 1;
     for (int b = 0; b <= (kind == skList ? 2 * section->BreakLevels + 1 : 0); ++b) {
         TBande* band = section->AddBand();
-        band->Name = kind == skList ? QStringLiteral("Corps") : QStringLiteral("Bande %1").arg(b + 1);
+        band->Name =
+            kind == skList ? QStringLiteral("Corps") : QStringLiteral("Bande %1").arg(b + 1);
         band->Height = std::max(0.3, std::min(2.0, FreePageHeight(page)));
     }
     for (auto& o : m_document.Objets)
@@ -2385,14 +2540,16 @@ bool TFConception::DeleteSection(int index) {
         return o->PageIndex == pageIndex && o->SectionIndex == index;
     });
     if (hasObjets &&
-        dialogs::MessageDlg(QStringLiteral("Cette section contient des objets, qui seront également\r\n"
-                                           "Supprimés.\r\nConfirmez-vous leur suppression ?"),
-                            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
+        dialogs::MessageDlg(
+            QStringLiteral("Cette section contient des objets, qui seront également\r\n"
+                           "Supprimés.\r\nConfirmez-vous leur suppression ?"),
+            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
         return false;
     Poignee1->DecrocheTout();
     FreeControls();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](auto& o) { return o->PageIndex == pageIndex && o->SectionIndex == index; }),
+    list.erase(std::remove_if(
+                   list.begin(), list.end(),
+                   [&](auto& o) { return o->PageIndex == pageIndex && o->SectionIndex == index; }),
                list.end());
     ShiftObjetsAfterSection(m_document, pageIndex, index);
     page.Sections.erase(page.Sections.begin() + index);
@@ -2416,7 +2573,8 @@ void TFConception::DeleteSectionsCommand() {
 
 int RunDesigner(bool withWizard, const std::function<void()>& merge) {
     TParam& param = *Globals().Param;
-    TFConception* window = CreateForm<TFConception>(param, Document(), ReportData(), param, Options());
+    TFConception* window =
+        CreateForm<TFConception>(param, Document(), ReportData(), param, Options());
     window->MergeHandler = merge;
     const QString shot = ScreenshotPath();
     if (!shot.isEmpty()) {

@@ -157,30 +157,36 @@ public:
     QPoint PopupPoint;
 
     // Controls, by the names the commands use.
-    QMainWindow* Frame;
-    TColorBtn *bt_Nouveau, *btAssist, *bt_Ouvre, *bt_Enreg, *bt_PagePrec, *bt_PageSuiv, *bt_Condi,
-        *bt_Envel, *bt_Fusion, *bt_Expl, *bt_Ferme;
-    TNumEdit* nmPage;
-    QLabel* PnInVisible;
-    QScrollArea* ScrollBox;
-    QWidget* Pnl_Fond;
-    QWidget* Pnl_Feuille;
-    TDesignSurface* Pnl_ZUtil;
-    TRuler *RulerH, *RulerV;
-    QDockWidget* ToolBar;
-    TColorBtn *Bt_NouvTxt, *bt_NouvImg, *bt_NouvBC, *bt_NouvScript, *Bt_EditObj, *Bt_SupObj,
-        *bt_VersBib, *bt_DeBib, *bt_Copier, *bt_Coller;
-    QListWidget* Li_Objets;
-    QCheckBox* cb_Visible;
-    QDoubleSpinBox *ed_Left, *ed_Top, *ed_Width, *ed_Height;
-    QStatusBar* StatusBar;
-    QLabel* StatusPanels[3];
-    TPoignee* Poignee1;
-    QMenu *MenuSection, *MenuOutils, *PopMenu, *PopObj;
-    QAction *Fic_Nouveau, *Fic_Ouvrir, *Fic_Enregistrer, *Fic_EnregistrerSous, *Opt_Paramtres,
-        *Page_Nouvelle, *Page_Mode, *Pg_Supprimer, *Page_Proprietes, *Sec_Nouvelle, *Sec_Supprimer,
-        *Aff_Explorateur, *Aff_Enveloppe, *Obj_Editer, *Obj_Supprimer, *Obj_Copier, *Obj_Couper,
-        *Obj_Coller, *Obj_VersBib, *Opt_FusionComplete;
+    QMainWindow* Frame = nullptr;
+    TColorBtn *bt_Nouveau = nullptr, *btAssist = nullptr, *bt_Ouvre = nullptr, *bt_Enreg = nullptr,
+              *bt_PagePrec = nullptr, *bt_PageSuiv = nullptr, *bt_Condi = nullptr,
+              *bt_Envel = nullptr, *bt_Fusion = nullptr, *bt_Expl = nullptr, *bt_Ferme = nullptr;
+    TNumEdit* nmPage = nullptr;
+    QLabel* PnInVisible = nullptr;
+    QScrollArea* ScrollBox = nullptr;
+    QWidget* Pnl_Fond = nullptr;
+    QWidget* Pnl_Feuille = nullptr;
+    TDesignSurface* Pnl_ZUtil = nullptr;
+    TRuler *RulerH = nullptr, *RulerV = nullptr;
+    QDockWidget* ToolBar = nullptr;
+    TColorBtn *Bt_NouvTxt = nullptr, *bt_NouvImg = nullptr, *bt_NouvBC = nullptr,
+              *bt_NouvScript = nullptr, *Bt_EditObj = nullptr, *Bt_SupObj = nullptr,
+              *bt_VersBib = nullptr, *bt_DeBib = nullptr, *bt_Copier = nullptr,
+              *bt_Coller = nullptr;
+    QListWidget* Li_Objets = nullptr;
+    QCheckBox* cb_Visible = nullptr;
+    QDoubleSpinBox *ed_Left = nullptr, *ed_Top = nullptr, *ed_Width = nullptr, *ed_Height = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusPanels[3] = {};
+    TPoignee* Poignee1 = nullptr;
+    QMenu *MenuSection = nullptr, *MenuOutils = nullptr, *PopMenu = nullptr, *PopObj = nullptr;
+    QAction *Fic_Nouveau = nullptr, *Fic_Ouvrir = nullptr, *Fic_Enregistrer = nullptr,
+            *Fic_EnregistrerSous = nullptr, *Opt_Paramtres = nullptr, *Page_Nouvelle = nullptr,
+            *Page_Mode = nullptr, *Pg_Supprimer = nullptr, *Page_Proprietes = nullptr,
+            *Sec_Nouvelle = nullptr, *Sec_Supprimer = nullptr, *Aff_Explorateur = nullptr,
+            *Aff_Enveloppe = nullptr, *Obj_Editer = nullptr, *Obj_Supprimer = nullptr,
+            *Obj_Copier = nullptr, *Obj_Couper = nullptr, *Obj_Coller = nullptr,
+            *Obj_VersBib = nullptr, *Opt_FusionComplete = nullptr;
 
     std::function<void()> MergeHandler;
 

@@ -21,7 +21,8 @@ TFSupSec::TFSupSec(QWidget* parent, TPage& page, std::function<bool(int)> delete
     setObjectName(QStringLiteral("FSuppSec"));
     setWindowTitle(QStringLiteral("Suppression de sections"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("Sélectionnez la ou les section(s)\nà supprimer :"), this));
+    v->addWidget(
+        new QLabel(QStringLiteral("Sélectionnez la ou les section(s)\nà supprimer :"), this));
     Li_Sections = new QListWidget(this);
     Li_Sections->setObjectName(QStringLiteral("Li_Sections"));
     for (auto& s : page.Sections) {
@@ -68,7 +69,8 @@ void TFSupSec::Supprimer() {
                 QStringLiteral("Confirmez-vous la suppression de la section nommée\r\"") +
                     section->Name + QStringLiteral("\" ?"),
                 dialogs::mtConfirmation,
-                dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo, dialogs::mbCancel, dialogs::mbAll});
+                dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo, dialogs::mbCancel,
+                                       dialogs::mbAll});
             if (answer == dialogs::mrCancel)
                 return;
             if (answer == dialogs::mrNo) {

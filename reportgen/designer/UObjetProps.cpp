@@ -101,7 +101,8 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
     for (const auto& l : data.Lists)
         for (const auto& f : l->Fields)
             if (f->TypeLetter == 'W')
-                cbTypeObj->addItem(l->Name + QStringLiteral("::") + f->Name + QStringLiteral("@#@W@#@"));
+                cbTypeObj->addItem(l->Name + QStringLiteral("::") + f->Name +
+                                   QStringLiteral("@#@W@#@"));
     if (objet.Kind == okRtfDocument) {
         const QString name = objet.ContentText();
         int i = cbTypeObj->findText(name);
@@ -145,7 +146,8 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
     cbLimite = new QCheckBox(QStringLiteral("Contenu limité à une ligne"), Flags);
     cbInvert = new QCheckBox(QStringLiteral("Retourner"), Flags);
     const QChar fill = Globals().Param ? Globals().Param->FillChar : QChar();
-    cbComplete = new QCheckBox(QStringLiteral("Compléter les lignes avec \"") + fill + QLatin1Char('"'), Flags);
+    cbComplete = new QCheckBox(
+        QStringLiteral("Compléter les lignes avec \"") + fill + QLatin1Char('"'), Flags);
     cbComplete->setVisible(!fill.isNull());
     cb_TailleFixe->setChecked(objet.FixedSize);
     cb_SuppRC->setChecked(objet.RemoveEmptyLines);
@@ -232,7 +234,8 @@ TFBarCode::TFBarCode(QWidget* parent, TDocument& document, TReportData& data, TO
     connect(btInsChamp, &TColorBtn::clicked, this, [this] {
         TFSelChamp picker(this);
         TSection* section = m_document.SectionOf(m_objet);
-        TListe* list = section && section->Kind == skList ? m_data.FindListe(section->ListName) : nullptr;
+        TListe* list =
+            section && section->Kind == skList ? m_data.FindListe(section->ListName) : nullptr;
         if (list)
             picker.Fill(list->Fields, true, false);
         else
@@ -242,8 +245,9 @@ TFBarCode::TFBarCode(QWidget* parent, TDocument& document, TReportData& data, TO
         const QString name = list ? list->Name + QStringLiteral("::") + picker.SelectedName()
                                   : picker.SelectedName();
         if (coType->currentIndex() == 1 && !IsNumericField(m_data, name)) {
-            dialogs::MessageDlg(QStringLiteral("Ce type de code à barres n'accepte que les codes numériques"),
-                                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+            dialogs::MessageDlg(
+                QStringLiteral("Ce type de code à barres n'accepte que les codes numériques"),
+                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
             return;
         }
         edText->setText(name);
@@ -252,8 +256,9 @@ TFBarCode::TFBarCode(QWidget* parent, TDocument& document, TReportData& data, TO
 
 void TFBarCode::TypeChanged(int index) {
     if (index == 1 && !edText->text().isEmpty() && !IsNumericField(m_data, edText->text())) {
-        dialogs::MessageDlg(QStringLiteral("Ce type de code à barres n'accepte que les codes numériques"),
-                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        dialogs::MessageDlg(
+            QStringLiteral("Ce type de code à barres n'accepte que les codes numériques"),
+            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
         coType->setCurrentIndex(m_previous);
         coType->setFocus();
         return;
@@ -337,7 +342,8 @@ TFImage::TFImage(QWidget* parent, TReportData& data, const TObjet& objet)
     cb_Reduc = new QCheckBox(QStringLiteral("Réduire Uniquement"), opts);
     cb_CentreH = new QCheckBox(QStringLiteral("Horizontalement"), opts);
     cb_CentreV = new QCheckBox(QStringLiteral("Verticalement"), opts);
-    for (QCheckBox* c : {cb_AutoSize, cb_Stretch, cb_ratio, cb_keepSameRatio, cb_Reduc, cb_CentreH, cb_CentreV})
+    for (QCheckBox* c :
+         {cb_AutoSize, cb_Stretch, cb_ratio, cb_keepSameRatio, cb_Reduc, cb_CentreH, cb_CentreV})
         ol->addWidget(c);
     left->addWidget(opts);
     left->addLayout(OkCancel(this, bt_Valide, bt_Annule));
@@ -399,7 +405,8 @@ void TFImage::ChooseField() {
     ApplyRules();
     const QString path = EdFic->text();
     QImage shown;
-    if (kind != 0 && QFileInfo::exists(path) && QFileInfo(path).suffix().toLower() != QStringLiteral("tmp"))
+    if (kind != 0 && QFileInfo::exists(path) &&
+        QFileInfo(path).suffix().toLower() != QStringLiteral("tmp"))
         shown.load(path);
     if (shown.isNull()) {
         // Placeholder: the field name in a silver rounded box.
