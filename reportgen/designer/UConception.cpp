@@ -486,6 +486,11 @@ void TFConception::BuildSurface() {
         f.setPixelSize(9);
         r->setFont(f);
     }
+    // Painted here rather than through the palette, which the form's look overrides.
+    Pnl_Fond->setAttribute(Qt::WA_StyledBackground);
+    Pnl_Feuille->setAttribute(Qt::WA_StyledBackground);
+    Pnl_Fond->setStyleSheet(QStringLiteral("#Pnl_Fond { background: rgb(150,150,150); }"));
+    Pnl_Feuille->setStyleSheet(QStringLiteral("#Pnl_Feuille { background: rgb(228,228,228); }"));
     ScrollBox->setWidget(Pnl_Fond);
     Frame->setCentralWidget(ScrollBox);
 
