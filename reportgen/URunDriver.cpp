@@ -391,7 +391,9 @@ int RunEtat(TRunEtatArgs& a) {
         EndRun();
         return -1;
     }
-    if (!CheckPrinterAndTray(p, !p.MergeOnly && p.Merge != 0)) {
+    // The designer opens on a workstation without a printer; a run that prints still refuses.
+    const bool designNoPrinter = p.Merge == 0 && printers.IsEmpty();
+    if (!designNoPrinter && !CheckPrinterAndTray(p, !p.MergeOnly && p.Merge != 0)) {
         ShowWarning(QStringLiteral("%1 (%2) %3")
                         .arg(QStringLiteral("L'imprimante demandée"), p.Printer,
                              QStringLiteral("n'existe pas.")));
@@ -482,7 +484,7 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
     p.ReportPath = reportPath.trimmed();
     p.Printer = printer.trimmed();
     p.Tray = tray.trimmed();
-    if (!CheckPrinterAndTray(p, false)) {
+    if (!GlobalObjects().PrintersInfo().IsEmpty() && !CheckPrinterAndTray(p, false)) {
         p.Printer.clear();
         p.Tray.clear();
         return 0;
