@@ -10,6 +10,7 @@
 #include "UFApropos.h"
 #include "UFAssist.h"
 #include "UFBiblio.h"
+#include "UFGesCondi.h"
 #include "UFOptions.h"
 #include "UFPropBande.h"
 #include "UFPropPage.h"
@@ -635,10 +636,10 @@ void TFConception::BuildToolBar() {
         Pnl_ZUtil->update();
     });
     connect(bt_Fusion, &TColorBtn::clicked, this, &TFConception::MergeCommand);
-    connect(bt_Condi, &TColorBtn::clicked, this, [] {
-        dialogs::MessageDlg(QStringLiteral("La gestion des conditions n'est pas encore disponible "
-                                           "dans cette version."),
-                            dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
+    connect(bt_Condi, &TColorBtn::clicked, this, [this] {
+        TFGesCondi dialog(this, m_document, m_data);
+        InitForm(m_param, &dialog);
+        dialog.exec();
     });
     connect(btAssist, &TColorBtn::clicked, this, [this] {
         const QFileInfo info(m_param.ReportPath);

@@ -6,6 +6,8 @@
 #include "UConception.h"
 #include "UDocument.h"
 #include "UEtaFile.h"
+#include "UFCondi.h"
+#include "UFGesCondi.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
 #include "UObjControls.h"
@@ -16,14 +18,23 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -408,4 +419,185 @@ TEST(DesignerRun, MergeZeroOpensTheWindowAndClosesOnEscape) {
     EXPECT_TRUE(seen);
     Document().ClearReport();
     p.Silent = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditions
+
+namespace {
+
+void FillConditionData(TReportData& data) {
+    data.Clear();
+    data.SingleFields.push_back(std::make_unique<TChamp>(QStringLiteral("Commune"), 'C'));
+    data.SingleFields.push_back(std::make_unique<TChamp>(QStringLiteral("DateInhumation"), 'D'));
+    auto list = std::make_unique<TListe>();
+    list->Name = QStringLiteral("Defunts");
+    list->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Age"), 'N', list.get()));
+    list->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Nom"), 'C', list.get()));
+    data.Lists.push_back(std::move(list));
+}
+
+// The leaf of the field tree bearing that reference.
+QModelIndex LeafOf(QStandardItemModel& model, const QString& reference) {
+    const QModelIndexList found = model.match(model.index(0, 0), Qt::UserRole + 1, reference, 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+// Drags the leaf onto the box: the data the tree gives to a drag, dropped.
+void DropField(QStandardItemModel& model, const QString& reference, TChampEdit* box) {
+    const QModelIndex leaf = LeafOf(model, reference);
+    ASSERT_TRUE(leaf.isValid()) << reference.toStdString();
+    std::unique_ptr<QMimeData> mime(model.mimeData({leaf}));
+    ASSERT_TRUE(mime);
+    // The drop's own handling; the drag manager of the offscreen platform does not deliver one.
+    EXPECT_TRUE(box->DropMime(mime.get()));
+}
+
+} // namespace
+
+TEST(Conditions, DraggedFieldsSetTheValueEditorsAndTheirEncodings) {
+    TDocument d;
+    FillFixture(d);
+    FillConditionData(ReportData());
+    TFCondi editor(nullptr, d, ReportData());
+    editor.WorkCond.Name = QStringLiteral("Cacher le titre");
+    editor.LoadCondition();
+    editor.show();
+    // Nothing chosen yet: "Ajouter" adds nothing.
+    editor.AddTest();
+    EXPECT_TRUE(editor.WorkCond.Tests.empty());
+    EXPECT_FALSE(editor.Pages->isTabEnabled(1));
+
+    DropField(*editor.Champs, QStringLiteral("Defunts::Age"), editor.Ed_Champ);
+    EXPECT_EQ(editor.Ed_Champ->text(), QStringLiteral("Defunts::Age"));
+    EXPECT_EQ(editor.FieldType, 4);
+    EXPECT_GE(editor.co_Test->findText(QStringLiteral("est multiple de")), 0);
+    editor.sa_ValeurN->setValue(90);
+    editor.co_Test->setCurrentIndex(2);
+    editor.AddTest();
+    ASSERT_EQ(editor.WorkCond.Tests.size(), 1u);
+    EXPECT_EQ(editor.WorkCond.Tests[0]->Value, QStringLiteral("90"));
+    EXPECT_EQ(editor.li_Tests->item(0)->text(),
+              QStringLiteral("Si \"Defunts::Age\" est supérieur à la valeur \"90\""));
+
+    // A date field: no "est multiple de", stored as yyyymmdd; "Vide" stores nothing.
+    DropField(*editor.Champs, QStringLiteral("DateInhumation"), editor.Ed_Champ);
+    EXPECT_LT(editor.co_Test->findText(QStringLiteral("est multiple de")), 0);
+    editor.sa_ValeurD->setDate(QDate(2024, 3, 14));
+    editor.co_Test->setCurrentIndex(0);
+    editor.rb_Ou->setChecked(true);
+    editor.AddTest();
+    EXPECT_EQ(editor.WorkCond.Tests[1]->Value, QStringLiteral("20240314"));
+    EXPECT_TRUE(editor.li_Tests->item(1)->text().startsWith(QStringLiteral("Ou ")));
+    editor.cb_Vide->setChecked(true);
+    editor.AddTest();
+    EXPECT_EQ(editor.WorkCond.Tests[2]->Value, QString());
+
+    // Removing the first line: the next one starts with "Si".
+    editor.li_Tests->setCurrentRow(0);
+    editor.RemoveTest();
+    EXPECT_TRUE(editor.li_Tests->item(0)->text().startsWith(QStringLiteral("Si ")));
+    EXPECT_EQ(editor.WorkCond.Tests.size(), 2u);
+
+    // A field box takes only fields from the tree.
+    QMimeData text;
+    text.setText(QStringLiteral("n'importe quoi"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.Ed_ChampRef, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST(Conditions, ValidationAsksForWhatIsMissingAndPlumeNeverCloses) {
+    TDocument d;
+    FillFixture(d);
+    FillConditionData(ReportData());
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFCondi editor(nullptr, d, ReportData());
+    editor.LoadCondition();
+    editor.show();
+    editor.Validate();
+    EXPECT_EQ(answers.texts().value(0), QStringLiteral("Veuillez nommer la condition"));
+    editor.sa_NomCond->setText(QStringLiteral("Masquer"));
+    editor.Validate();
+    EXPECT_EQ(answers.texts().value(1),
+              QStringLiteral("Vous devez ajouter au moins une condition !"));
+    DropField(*editor.Champs, QStringLiteral("Commune"), editor.Ed_Champ);
+    editor.sa_ValeurC->setText(QStringLiteral("Sénas"));
+    editor.AddTest();
+    editor.Validate();
+    EXPECT_EQ(answers.texts().value(2), QStringLiteral("Aucun élément n'a été sélectionné !"));
+    EXPECT_EQ(editor.Pages->currentIndex(), 1);
+
+    // "Plume" with its case opens the game and keeps the editor open.
+    editor.sa_NomCond->setText(QStringLiteral("Plume"));
+    bool game = false;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            game = w != &editor;
+            w->close();
+        }
+    });
+    editor.Validate();
+    EXPECT_TRUE(game);
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+}
+
+TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
+    TDocument& d = Document();
+    FillFixture(d);
+    FillConditionData(ReportData());
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFGesCondi window(nullptr, d, ReportData());
+    EXPECT_EQ(NewConditionName(d), QStringLiteral("Condition 1"));
+
+    // New: a test on the commune hiding the object "Titre".
+    QTimer::singleShot(50, [] {
+        auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        EXPECT_EQ(editor->sa_NomCond->text(), QStringLiteral("Condition 1"));
+        DropField(*editor->Champs, QStringLiteral("Commune"), editor->Ed_Champ);
+        editor->sa_ValeurC->setText(QStringLiteral("Sénas"));
+        editor->AddTest();
+        const auto items = editor->tv_Action->findItems(QStringLiteral("Titre"),
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        if (!items.isEmpty())
+            editor->tv_Action->setCurrentItem(items.first());
+        editor->Validate();
+    });
+    window.NewCondition();
+    ASSERT_EQ(d.GlobalConds.size(), 1u);
+    const TCond& c = *d.GlobalConds[0];
+    EXPECT_EQ(c.Name, QStringLiteral("Condition 1"));
+    EXPECT_EQ(c.ThenAction, 1);
+    EXPECT_EQ(c.ThenKind, 3);
+    EXPECT_EQ(c.ThenText, QStringLiteral("Titre"));
+    ASSERT_EQ(c.Tests.size(), 1u);
+    EXPECT_EQ(c.Tests[0]->Value, QStringLiteral("Sénas"));
+
+    window.li_Conditions->setCurrentRow(0);
+    window.DuplicateCondition();
+    ASSERT_EQ(d.GlobalConds.size(), 2u);
+    EXPECT_EQ(d.GlobalConds[1]->Name, QStringLiteral("Condition 2"));
+    EXPECT_EQ(d.GlobalConds[1]->Tests.size(), 1u);
+
+    // Modify: the stored target is selected again; showing instead of hiding is kept.
+    window.li_Conditions->setCurrentRow(1);
+    QTimer::singleShot(50, [] {
+        auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        EXPECT_TRUE(editor->tv_Action->currentItem());
+        EXPECT_EQ(editor->li_Tests->count(), 1);
+        editor->rb_Afficher->setChecked(true);
+        editor->Validate();
+    });
+    window.ModifyCondition();
+    EXPECT_EQ(d.GlobalConds[1]->ThenAction, 2);
+    EXPECT_EQ(d.GlobalConds[1]->ThenText, QStringLiteral("Titre"));
+    EXPECT_EQ(d.GlobalConds[0]->ThenAction, 1);
+    d.ClearReport();
 }
