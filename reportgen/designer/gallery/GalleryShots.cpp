@@ -10,6 +10,9 @@
 #include "UConception.h"
 #include "UFApropos.h"
 #include "UFSupSec.h"
+#include "UFCondi.h"
+#include "UFGesCondi.h"
+#include <QTreeView>
 #include "UObjetProps.h"
 #include <QDockWidget>
 #include "UFAssist.h"
@@ -393,6 +396,30 @@ QStringList WriteAllShots(const QString& folder) {
         InitForm(param, &sup);
         sup.Li_Sections->item(2)->setCheckState(Qt::Checked);
         keep(Shot(&sup, folder, QStringLiteral("designer-suppression-sections")));
+
+        // A condition hiding the bar code when the concession is empty.
+        auto cond = std::make_unique<TCond>();
+        cond->Name = QStringLiteral("Sans concession");
+        TTest* test = cond->AddTest();
+        test->FieldName = QStringLiteral("Concession");
+        test->Operator = 0;
+        cond->Operator = 1;
+        cond->ThenAction = 1;
+        cond->ThenKind = 3;
+        cond->ThenText = QStringLiteral("Code");
+        d.GlobalConds.push_back(std::move(cond));
+        TFGesCondi management(nullptr, d, ReportData());
+        InitForm(param, &management);
+        keep(Shot(&management, folder, QStringLiteral("designer-gestion-conditions")));
+        TFCondi editor(nullptr, d, ReportData());
+        InitForm(param, &editor);
+        editor.WorkCond.Assign(*d.GlobalConds[0]);
+        editor.LoadCondition();
+        editor.tv_Champs->expandAll();
+        keep(Shot(&editor, folder, QStringLiteral("designer-conditions-1")));
+        editor.Pages->setCurrentIndex(1);
+        keep(Shot(&editor, folder, QStringLiteral("designer-conditions-2")));
+        d.GlobalConds.clear();
     }
     return written;
 }
