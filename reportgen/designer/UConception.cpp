@@ -18,6 +18,7 @@
 #include "UFSupSec.h"
 #include "UFinfos.h"
 #include "UGlobals.h"
+#include "ULocalizer.h"
 #include "UObjControls.h"
 #include "UObjetLibrary.h"
 #include "UObjetProps.h"
@@ -1016,11 +1017,7 @@ void TFConception::BuildMenus() {
 
     QMenu* help = bar->addMenu(QStringLiteral("?"));
     add(help, QStringLiteral("Aide_Manuel"), QStringLiteral("Manuel"), QKeySequence(Qt::Key_F1),
-        [] {
-            const QString manual = Globals().LibraryFolder + QStringLiteral("reportgen.pdf");
-            if (QFileInfo::exists(manual))
-                QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
-        });
+        [this] { ManualCommand(); });
     add(help, QStringLiteral("Aide_Apropos"), QStringLiteral("A propos de..."), {}, [this] {
         TFApropos about(this);
         InitForm(m_param, &about);
@@ -2302,6 +2299,36 @@ void TFConception::OpenReport() {
         dialog.exec();
     }
     ShowPage(0);
+}
+
+QString DeveloperUserName() {
+    registry::TRegistry key(registry::HKEY_CURRENT_USER);
+    const QString name = QStringLiteral("Utilisateur développeur");
+    if (key.OpenKey(kOptionsKey + QStringLiteral("Options"), true)) {
+        if (!key.ValueExists(name)) {
+            try {
+                key.WriteString(name, QStringLiteral("DOR714-ID"));
+            } catch (...) {
+            }
+        }
+        return key.ReadString(name);
+    }
+    return QStringLiteral("DOR714-ID");
+}
+
+void TFConception::ManualCommand() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("LOGNAME");
+    if (user.left(256) != DeveloperUserName()) {
+        const QString manual = Globals().LibraryFolder + QStringLiteral("reportgen.pdf");
+        if (QFileInfo::exists(manual))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        return;
+    }
+    Localizer().ToggleLanguage();
+    setWindowTitle(Localizer().Language() +
+                   (Localizer().IsFrench() ? QStringLiteral(" IsFrench") : QString()));
 }
 
 void TFConception::MergeCommand() {

@@ -145,6 +145,8 @@ public:
     // Deletes section i of the page with its objects (asking when it holds some); false when kept.
     bool DeleteSection(int index);
     void RunArrange(TArrange how);
+    // "Manuel" (F1): the manual, or for the developer user the language switch.
+    void ManualCommand();
 
     // IDesignerCommands
     void SetCommandEnabled(const QString& controlName, bool enabled) override;
@@ -262,6 +264,10 @@ private:
         int Band = 0, Section = 0;
     } m_undo;
 };
+
+// The user name for whom F1 switches the language: the setting "Utilisateur développeur" of the
+// options, "DOR714-ID" by default.
+QString DeveloperUserName();
 
 // The designer of a run with the merge flag 0: created over the host window, shown modally, freed.
 // The window in screenshot mode (environment "KALMORA_SCREENSHOT" naming a PNG file) is written

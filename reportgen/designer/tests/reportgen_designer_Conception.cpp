@@ -10,6 +10,7 @@
 #include "UFGesCondi.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
+#include "ULocalizer.h"
 #include "UObjControls.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
@@ -396,6 +397,23 @@ TEST_F(Designer, SectionDeletionWindowKeepsItsEntriesInStep) {
     // The header's object went with it; the body's objects moved up a section.
     EXPECT_FALSE(Document().FindObjetByName(QStringLiteral("Titre")));
     EXPECT_EQ(Document().FindObjetByName(QStringLiteral("Nom"))->SectionIndex, 0);
+}
+
+TEST_F(Designer, ManualKeyOfTheDeveloperUserSwitchesTheLanguageTwiceBack) {
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "DOR714-ID");
+    EXPECT_EQ(DeveloperUserName(), QStringLiteral("DOR714-ID"));
+    const QString start = Localizer().Language();
+    window->ManualCommand();
+    EXPECT_NE(Localizer().Language(), start);
+    EXPECT_TRUE(window->windowTitle().startsWith(Localizer().Language()));
+    window->ManualCommand();
+    EXPECT_EQ(Localizer().Language(), start);
+    // Another user gets the manual (none here), the language stays.
+    qputenv("USER", "martin");
+    window->ManualCommand();
+    EXPECT_EQ(Localizer().Language(), start);
+    qputenv("USER", user);
 }
 
 TEST(DesignerRun, MergeZeroOpensTheWindowAndClosesOnEscape) {
