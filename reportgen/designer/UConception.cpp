@@ -11,6 +11,7 @@
 #include "UFAssist.h"
 #include "UFBiblio.h"
 #include "UFGesCondi.h"
+#include "UFListe.h"
 #include "UFOptions.h"
 #include "UFPropBande.h"
 #include "UFPropPage.h"
@@ -1035,6 +1036,20 @@ void TFConception::BuildMenus() {
         [this] { EditSectionProperties(); });
     add(PopMenu, QStringLiteral("Pop_PropBande"), QStringLiteral("Propriétés de la bande "), {},
         [this] { EditBandProperties(); });
+    add(PopMenu, QStringLiteral("Pop_Liste"), QStringLiteral("Définir la liste"), {}, [this] {
+        if (!ActiveSection || !IsCollapsedListSection(ActiveSection))
+            return;
+        const auto& secs = ActivePage()->Sections;
+        for (int i = 0; i < int(secs.size()); ++i) {
+            if (secs[i].get() != ActiveSection)
+                continue;
+            Poignee1->DecrocheTout();
+            TFListe window(this, m_document, m_param, m_options, m_pageIndex, i);
+            window.exec();
+            break;
+        }
+        ShowPage(m_pageIndex);
+    });
     add(PopMenu, QStringLiteral("Pop_Supprimer"), QStringLiteral("Supprimer"), {}, [this] {
         if (!ActiveSection)
             return;
@@ -1870,6 +1885,8 @@ void TFConception::SurfaceMouseDown(QMouseEvent* e) {
             ActiveBande = band;
             PopupPoint = pt;
             for (QAction* a : PopMenu->actions()) {
+                if (a->objectName() == QStringLiteral("Pop_Liste"))
+                    a->setEnabled(section && IsCollapsedListSection(section));
                 if (a->objectName() == QStringLiteral("Pop_PropBande"))
                     a->setEnabled(band != nullptr);
                 if (a->objectName() == QStringLiteral("Pop_Coller"))

@@ -6,7 +6,7 @@ if(TARGET reportgen_output)
     set(REPORTGEN_DESIGNER_SOURCES)
     foreach(unit IN ITEMS UDesignerDialog UAssistBuilder UFSelChamp UFAssist UFOptions UFSection
             UFPropPage UFPropBande UFBiblio UFOrdreSec UFEtiquette UFinfos UPlumeGame UFPlume
-            UFApropos UFSupSec UObjetProps UFCondi UFGesCondi UConception)
+            UFApropos UFSupSec UObjetProps UFCondi UFGesCondi UFListe UConception)
         if(EXISTS ${REPORTGEN_DESIGNER_DIR}/${unit}.cpp)
             list(APPEND REPORTGEN_DESIGNER_SOURCES ${REPORTGEN_DESIGNER_DIR}/${unit}.cpp
                  ${REPORTGEN_DESIGNER_DIR}/${unit}.h)

@@ -8,6 +8,7 @@
 #include "UEtaFile.h"
 #include "UFCondi.h"
 #include "UFGesCondi.h"
+#include "UFListe.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
@@ -617,5 +618,74 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
     EXPECT_EQ(d.GlobalConds[1]->ThenAction, 2);
     EXPECT_EQ(d.GlobalConds[1]->ThenText, QStringLiteral("Titre"));
     EXPECT_EQ(d.GlobalConds[0]->ThenAction, 1);
+    d.ClearReport();
+}
+
+// ---------------------------------------------------------------------------------------------
+// List window
+
+TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
+    TDocument& d = Document();
+    FillFixture(d);
+    TSection* list = d.Pages[0]->AddSection();
+    list->Name = QStringLiteral("Défunts");
+    list->Kind = skList;
+    list->ListName = QStringLiteral("Defunts");
+    list->BreakLevels = 2;
+    const char* names[] = {"Début Carré", "Début Allée", "Corps", "Fin Allée", "Fin Carré"};
+    for (const char* n : names) {
+        TBande* b = list->AddBand();
+        b->Name = QString::fromUtf8(n);
+        b->Height = 1.0;
+    }
+    TObjet* nom = AddObjet(d, QStringLiteral("NomDefunt"), 3, 2, 1.0, 0.2, 4.0, 0.5);
+    nom->InBrokenList = true;
+    TParam& p = *Globals().Param;
+    p.Silent = true;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    Options() = St_Options();
+    Options().GridActive = false;
+
+    // The heading and closing bands of one level share a colour; the detail band is black.
+    EXPECT_EQ(ListBandColour(0, 2), ListBandColour(4, 2));
+    EXPECT_EQ(ListBandColour(1, 2), ListBandColour(3, 2));
+    EXPECT_NE(ListBandColour(0, 2), ListBandColour(1, 2));
+    EXPECT_EQ(ListBandColour(2, 2), QColor(Qt::black));
+
+    // The designer page does not show the section's object.
+    {
+        TFConception designer(nullptr, d, ReportData(), p, Options());
+        EXPECT_FALSE(nom->DesignerControl);
+        EXPECT_EQ(designer.Li_Objets->count(), 3);
+    }
+    TFListe window(nullptr, d, p, Options(), 0, 3);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Définition de la Section 'Défunts'"));
+    auto* control = qobject_cast<QWidget*>(nom->DesignerControl);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->y(), CmToPixels(DesignerDpi(), 2.2)); // two bands above, within the section
+
+    // The detail band: not below its object, and its controls below follow.
+    window.SetBandHeight(2, 0.1);
+    EXPECT_DOUBLE_EQ(list->Bands[2]->Height, 0.7);
+
+    // A text object created in "Fin Allée" carries the list flag and its own names.
+    answers.push(dialogs::mrOk); // the editor's stand-in message
+    QTimer::singleShot(50, [] {
+        if (auto* dialog = qobject_cast<TFPropObj*>(QApplication::activeModalWidget()))
+            dialog->Validate();
+    });
+    window.Bt_NouvTxt->SetSelected(true);
+    const int y = CmToPixels(DesignerDpi(), 2.0 + 0.7 + 0.5);
+    QTest::mouseClick(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(50, y));
+    ASSERT_EQ(d.Objets.size(), 5u);
+    const TObjet& made = *d.Objets.back();
+    EXPECT_EQ(made.BandIndex, 3);
+    EXPECT_EQ(made.SectionIndex, 3);
+    EXPECT_TRUE(made.InBrokenList);
+    EXPECT_EQ(made.Identifier, QStringLiteral("ObjetL1"));
+    EXPECT_EQ(window.Li_Objets->count(), 2);
     d.ClearReport();
 }
