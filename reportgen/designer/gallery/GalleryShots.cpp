@@ -10,6 +10,7 @@
 #include "UConception.h"
 #include "UFApropos.h"
 #include "UFSupSec.h"
+#include "UFListe.h"
 #include "UFCondi.h"
 #include "UFGesCondi.h"
 #include <QTreeView>
@@ -420,6 +421,38 @@ QStringList WriteAllShots(const QString& folder) {
         editor.Pages->setCurrentIndex(1);
         keep(Shot(&editor, folder, QStringLiteral("designer-conditions-2")));
         d.GlobalConds.clear();
+
+        // The list of the deceased with two breaks, in its own window.
+        TSection* list = d.Pages[0]->AddSection();
+        list->Name = QStringLiteral("Défunts");
+        list->Kind = skList;
+        list->ListName = QStringLiteral("Defunts");
+        list->BreakLevels = 2;
+        const char* bands[] = {"Début Carré", "Début Allée", "Corps", "Fin Allée", "Fin Carré"};
+        for (const char* name : bands) {
+            TBande* b = list->AddBand();
+            b->Name = QString::fromUtf8(name);
+            b->Height = 1.2;
+        }
+        const int s = int(d.Pages[0]->Sections.size()) - 1;
+        auto inList = [&](const QString& name, int band, double left, const char* text) {
+            add(name, s, left, 0.3, 4.5, 0.6, rtf(text));
+            d.Objets.back()->BandIndex = band;
+            d.Objets.back()->InBrokenList = true;
+        };
+        inList(QStringLiteral("Carre"), 0, 0.5, "\\b Carr\\'e9 [Defunts::Carre]\\b0");
+        inList(QStringLiteral("Allee"), 1, 1.5, "All\\'e9e [Defunts::Allee]");
+        inList(QStringLiteral("NomL"), 2, 2.5, "[Defunts::Nom]");
+        inList(QStringLiteral("PrenomL"), 2, 7.5, "[Defunts::Prenom]");
+        inList(QStringLiteral("TotalAllee"), 3, 1.5, "Total de l'all\\'e9e");
+        inList(QStringLiteral("TotalCarre"), 4, 0.5, "Total du carr\\'e9");
+        {
+            TFListe listWindow(nullptr, d, param, options, 0, s);
+            listWindow.resize(1100, 560);
+            listWindow.ObjectMouseDown(
+                qobject_cast<QWidget*>(d.FindObjetByName(QStringLiteral("NomL"))->DesignerControl), {});
+            keep(Shot(&listWindow, folder, QStringLiteral("designer-liste-ruptures"), 100));
+        }
     }
     return written;
 }
