@@ -10,6 +10,7 @@
 #include "UFApropos.h"
 #include "UFAssist.h"
 #include "UFBiblio.h"
+#include "UFEtiquette.h"
 #include "UFGesCondi.h"
 #include "UFListe.h"
 #include "UFOptions.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDockWidget>
@@ -870,20 +872,9 @@ void TFConception::BuildMenus() {
     add(nouvelle, QStringLiteral("Page_Normale"), QStringLiteral("&Normale"),
         QKeySequence(QStringLiteral("Ctrl+Alt+N")), [this] { NewNormalPage(); });
     add(nouvelle, QStringLiteral("Page_Etiquettes"), QStringLiteral("&Etiquettes"),
-        QKeySequence(QStringLiteral("Ctrl+Alt+E")), [] {
-            dialogs::MessageDlg(
-                QStringLiteral(
-                    "Les pages d'étiquettes ne sont pas encore disponibles dans cette version."),
-                dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
-        });
+        QKeySequence(QStringLiteral("Ctrl+Alt+E")), [this] { NewLabelPage(); });
     add(nouvelle, QStringLiteral("Page_Dupliquer"), QStringLiteral("&Dupliquer"),
-        QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] {
-            auto copy = std::make_unique<TPage>();
-            copy->Assign(*ActivePage());
-            m_document.Pages.push_back(std::move(copy));
-            SetModified(true);
-            ShowPage(int(m_document.Pages.size()) - 1);
-        });
+        QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] { DuplicatePage(); });
     Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {}, [] {});
     Page_Mode->setEnabled(false);
     Pg_Supprimer = add(page, QStringLiteral("Pg_Supprimer"), QStringLiteral("&Supprimer"), {},
@@ -2434,16 +2425,7 @@ void TFConception::NewNormalPage() {
     InitForm(m_param, &dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int at = int(m_document.Pages.size());
-    if (dialogs::MessageDlg(
-            QStringLiteral("Souhaitez-vous insérer la nouvelle page\r\navant la page courante ?"),
-            dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes) {
-        at = m_pageIndex;
-        for (auto& o : m_document.Objets)
-            if (o->PageIndex >= at)
-                ++o->PageIndex;
-        RenumberPageTargets(m_document, at, 1);
-    }
+    const int at = AskInsertionIndex();
     SetModified(true);
     page->PaperWidth = dialog.sa_PapL->value();
     page->PaperHeight = dialog.sa_PapH->value();
@@ -2454,6 +2436,100 @@ void TFConception::NewNormalPage() {
     page->RightMargin = dialog.sa_MD->value();
     m_document.Pages.insert(m_document.Pages.begin() + at, std::move(page));
     ShowPage(at);
+}
+
+int TFConception::AskInsertionIndex() {
+    int at = int(m_document.Pages.size());
+    if (dialogs::MessageDlg(
+            QStringLiteral("Souhaitez-vous insérer la nouvelle page\r\navant la page courante ?"),
+            dialogs::mtConfirmation, dialogs::mbYesNo) == dialogs::mrYes) {
+        at = m_pageIndex;
+        for (auto& o : m_document.Objets)
+            if (o->PageIndex >= at)
+                ++o->PageIndex;
+        RenumberPageTargets(m_document, at, 1);
+    }
+    return at;
+}
+
+void TFConception::NewLabelPage() {
+    if (m_data.Lists.empty()) {
+        dialogs::MessageDlg(QStringLiteral("Aucune liste n'a été transmise par l'application.\r\n"
+                                           "L'édition d'étiquettes est impossible"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    auto page = std::make_unique<TPage>();
+    page->Mode = 1;
+    page->LabelWidth = 7.0;
+    page->LabelHeight = 3.7;
+    TFEtiquette dialog(this, m_data);
+    InitForm(m_param, &dialog);
+    dialog.Initialise(*page);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int at = AskInsertionIndex();
+    page->PaperWidth = dialog.sa_PapL->value();
+    page->PaperHeight = dialog.sa_PapH->value();
+    page->Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
+    page->TopMargin = dialog.sp_Top->value();
+    page->LeftMargin = dialog.sp_Left->value();
+    page->LabelWidth = dialog.sp_Width->value();
+    page->LabelHeight = dialog.sp_Height->value();
+    page->RightMargin = dialog.sp_SpaceH->value();
+    page->BottomMargin = dialog.sp_SpaceV->value();
+    TSection* section = page->AddSection();
+    section->Name = QStringLiteral("Etiquette");
+    section->Kind = skList;
+    section->BreakLevels = 0;
+    section->ListName = dialog.co_Liste->currentText();
+    TBande* band = section->AddBand();
+    band->Name = QStringLiteral("Etiquette");
+    band->Height = page->LabelHeight;
+    band->FixedSize = true;
+    band->Breakable = false;
+    band->PageBreakBefore = false;
+    m_document.Pages.insert(m_document.Pages.begin() + at, std::move(page));
+    SetModified(true);
+    ShowPage(at);
+}
+
+void TFConception::DuplicatePage() {
+    if (dialogs::MessageDlg(QStringLiteral("Confirmez-vous la création d'une nouvelle page\r\n"
+                                           "identique à celle-ci ?"),
+                            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
+        return;
+    auto copy = std::make_unique<TPage>();
+    copy->Assign(*ActivePage());
+    m_document.Pages.push_back(std::move(copy));
+    const int target = int(m_document.Pages.size()) - 1;
+    // Source caption of each copy, for the anchors below.
+    std::vector<std::pair<TObjet*, QString>> copies;
+    const size_t count = m_document.Objets.size();
+    for (size_t i = 0; i < count; ++i) {
+        TObjet& source = *m_document.Objets[i];
+        if (source.PageIndex != m_pageIndex)
+            continue;
+        auto o = std::make_unique<TObjet>();
+        o->Assign(source);
+        o->Identifier = NewObjetName(m_document, source.Image ? QStringLiteral("Image")
+                                                              : QStringLiteral("Objet"));
+        o->Name = MakeCopyCaption(m_document, source.Name);
+        o->PageIndex = target;
+        copies.emplace_back(o.get(), source.Name);
+        m_document.Objets.push_back(std::move(o));
+    }
+    for (auto& [objet, sourceName] : copies) {
+        if (objet->Anchor == kNoAnchor)
+            continue;
+        for (auto& [other, otherSource] : copies)
+            if (other != objet && otherSource.compare(objet->Anchor, Qt::CaseInsensitive) == 0) {
+                objet->Anchor = other->Name;
+                break;
+            }
+    }
+    SetModified(true);
+    ShowPage(target);
 }
 
 void TFConception::DeletePage() {

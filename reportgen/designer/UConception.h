@@ -148,6 +148,12 @@ public:
     // "Manuel" (F1): the manual, or for the developer user the language switch.
     void ManualCommand();
 
+    void NewNormalPage();
+    void NewLabelPage();
+    void DuplicatePage();
+    // The before/after question of a new page: its index, the later pages renumbered.
+    int AskInsertionIndex();
+
     // IDesignerCommands
     void SetCommandEnabled(const QString& controlName, bool enabled) override;
 
@@ -226,7 +232,6 @@ private:
     int ArmedTool() const;
     void ReleaseTools();
     void ArrowKey(int key, Qt::KeyboardModifiers mods);
-    void NewNormalPage();
     void DeletePage();
     void MovePage(int delta);
     void NewSection();

@@ -400,6 +400,27 @@ TEST_F(Designer, SectionDeletionWindowKeepsItsEntriesInStep) {
     EXPECT_EQ(Document().FindObjetByName(QStringLiteral("Nom"))->SectionIndex, 0);
 }
 
+TEST_F(Designer, DuplicatedPageCopiesItsObjectsWithTheirAnchorsRelinked) {
+    Document().FindObjetByName(QStringLiteral("Prenom"))->Anchor = QStringLiteral("Nom");
+    answers.push(dialogs::mrNo);
+    window->DuplicatePage();
+    EXPECT_EQ(Document().Pages.size(), 1u);
+    answers.push(dialogs::mrYes);
+    window->DuplicatePage();
+    ASSERT_EQ(Document().Pages.size(), 2u);
+    EXPECT_EQ(window->ActivePageIndex(), 1);
+    std::vector<TObjet*> copies;
+    for (auto& o : Document().Objets)
+        if (o->PageIndex == 1)
+            copies.push_back(o.get());
+    ASSERT_EQ(copies.size(), 3u);
+    TObjet* prenom = copies[2];
+    TObjet* nom = copies[1];
+    EXPECT_NE(nom->Name.compare(QStringLiteral("Nom"), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(prenom->Anchor, nom->Name);
+    EXPECT_EQ(window->Li_Objets->count(), 3);
+}
+
 TEST_F(Designer, ManualKeyOfTheDeveloperUserSwitchesTheLanguageTwiceBack) {
     const QByteArray user = qgetenv("USER");
     qputenv("USER", "DOR714-ID");
