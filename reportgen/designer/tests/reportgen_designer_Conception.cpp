@@ -438,6 +438,18 @@ TEST_F(Designer, ManualKeyOfTheDeveloperUserSwitchesTheLanguageTwiceBack) {
     qputenv("USER", user);
 }
 
+TEST_F(Designer, RightsDisableTheirCommands) {
+    EXPECT_TRUE(window->bt_Ouvre->isEnabled());
+    TParam& p = *Globals().Param;
+    p.SetDroits(QStringLiteral("Ouvrir=0,Nouveau=1"));
+    TFConception restricted(nullptr, Document(), ReportData(), p, Options());
+    EXPECT_FALSE(restricted.bt_Ouvre->isEnabled());
+    EXPECT_FALSE(restricted.Fic_Ouvrir->isEnabled());
+    EXPECT_TRUE(restricted.bt_Nouveau->isEnabled());
+    EXPECT_TRUE(restricted.Fic_Nouveau->isEnabled());
+    p.SetDroits(QString());
+}
+
 TEST(DesignerRun, MergeZeroOpensTheWindowAndClosesOnEscape) {
     QTemporaryDir dir;
     qputenv("KALMORA_REGISTRY_USER", dir.filePath(QStringLiteral("user.ini")).toUtf8());
