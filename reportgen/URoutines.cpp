@@ -102,6 +102,20 @@ bool ConfirmSaveChanges(const TDocument& document, const std::function<void()>& 
     return true;
 }
 
+bool ConfirmSaveChanges(const TDocument& document, const std::function<bool()>& save) {
+    if (!document.Modified)
+        return true;
+    const int answer =
+        dialogs::MessageDlg(QStringLiteral("Voulez-vous enregistrer les éventuelles\n"
+                                           "modifications apportées à l'état ?"),
+                            dialogs::mtConfirmation, dialogs::mbYesNoCancel);
+    if (answer == dialogs::mrCancel)
+        return false;
+    if (answer == dialogs::mrYes)
+        return save ? save() : false;
+    return true;
+}
+
 bool ConfirmBreakLevelRemoval() {
     return dialogs::MessageDlg(QStringLiteral("Supprimer un ou plusieurs niveaux de rupture\n"
                                               "peut entraîner la perte d'objets\n"

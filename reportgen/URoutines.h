@@ -30,6 +30,9 @@ void ApplyObjetRename(TDocument& document, const QString& oldName, const QString
 // Asks "Voulez-vous enregistrer les éventuelles" / "modifications apportées à l'état ?" when the
 // report is modified: Yes runs save and gives true, No true, Cancel false.
 bool ConfirmSaveChanges(const TDocument& document, const std::function<void()>& save);
+// The same with a save that answers: Yes gives false when the save was cancelled or failed, so
+// that no change is lost.
+bool ConfirmSaveChanges(const TDocument& document, const std::function<bool()>& save);
 // The three-line question before break levels are removed; true for Yes.
 bool ConfirmBreakLevelRemoval();
 // Empties the condition list of the designer's clipboard object.

@@ -1,5 +1,7 @@
 #include "URunDriver.h"
 
+#include "UConception.h"
+
 #include "UBarCodeEx.h"
 #include "UDonnees.h"
 #include "UEtaFile.h"
@@ -418,7 +420,9 @@ int RunEtat(TRunEtatArgs& a) {
         EndRun();
         return -1;
     }
-    if (!CheckPrinterAndTray(p, !p.MergeOnly && p.Merge != 0)) {
+    // The designer opens on a workstation without a printer; a run that prints still refuses.
+    const bool designNoPrinter = p.Merge == 0 && printers.IsEmpty();
+    if (!designNoPrinter && !CheckPrinterAndTray(p, !p.MergeOnly && p.Merge != 0)) {
         ShowWarning(QStringLiteral("%1 (%2) %3")
                         .arg(QStringLiteral("L'imprimante demandée"), p.Printer,
                              QStringLiteral("n'existe pas.")));
@@ -482,7 +486,14 @@ int RunEtat(TRunEtatArgs& a) {
         }
     } else {
         CloseSplash();
-        WindowNotAvailable(QStringLiteral("Passage en conception"));
+        WriteTrace(QStringLiteral("Passage en conception"));
+        // A report that could not be read opens as a new one.
+        if (Document().Pages.empty())
+            Document().NewReport(p);
+        RunDesigner(false, [&p] {
+            Merge(p.PacketSize, {});
+            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
+        });
     }
     a.ReportPath = p.ReportPath;
     if (RunState().PagesPrinted)
@@ -502,7 +513,7 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
     p.ReportPath = reportPath.trimmed();
     p.Printer = printer.trimmed();
     p.Tray = tray.trimmed();
-    if (!CheckPrinterAndTray(p, false)) {
+    if (!GlobalObjects().PrintersInfo().IsEmpty() && !CheckPrinterAndTray(p, false)) {
         p.Printer.clear();
         p.Tray.clear();
         return 0;
@@ -522,7 +533,10 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
     ParseReportData(ReportData(), hostData, p.ReportPath, QString());
     OpenReport(false);
     CloseSplash();
-    WindowNotAvailable(QStringLiteral("Assistant de création"));
+    RunDesigner(true, [&p] {
+        Merge(p.PacketSize, {});
+        WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
+    });
     reportPath = p.ReportPath;
     const int result = RunState().PagesPrinted ? 1 : 0;
     EndRun();

@@ -6,7 +6,7 @@ if(TARGET reportgen_output)
     set(REPORTGEN_DESIGNER_SOURCES)
     foreach(unit IN ITEMS UDesignerDialog UAssistBuilder UFSelChamp UFAssist UFOptions UFSection
             UFPropPage UFPropBande UFBiblio UFOrdreSec UFEtiquette UFinfos UPlumeGame UFPlume
-            UFApropos)
+            UFApropos UFSupSec UObjetProps UFCondi UFGesCondi UFListe UConception)
         if(EXISTS ${REPORTGEN_DESIGNER_DIR}/${unit}.cpp)
             list(APPEND REPORTGEN_DESIGNER_SOURCES ${REPORTGEN_DESIGNER_DIR}/${unit}.cpp
                  ${REPORTGEN_DESIGNER_DIR}/${unit}.h)
@@ -18,7 +18,7 @@ if(TARGET reportgen_output)
              kalmora_registry kalmora_dialogs kalmora_printing Qt6::Widgets Qt6::PrintSupport)
 
     set(REPORTGEN_DESIGNER_TESTS)
-    foreach(name IN ITEMS Widgets Assist Dialogs Plume)
+    foreach(name IN ITEMS Widgets Assist Dialogs Plume Conception)
         if(EXISTS ${REPORTGEN_DESIGNER_DIR}/tests/reportgen_designer_${name}.cpp)
             list(APPEND REPORTGEN_DESIGNER_TESTS ${REPORTGEN_DESIGNER_DIR}/tests/reportgen_designer_${name}.cpp)
         endif()
@@ -41,7 +41,7 @@ if(TARGET reportgen_output)
     target_link_libraries(designer-gallery PRIVATE reportgen_designer ${CMAKE_DL_LIBS})
     kalmora_target_defaults(designer-gallery)
 
-    foreach(name IN ITEMS poignee biblio)
+    foreach(name IN ITEMS poignee biblio conception)
         if(EXISTS ${REPORTGEN_DESIGNER_DIR}/bench/bench_designer_${name}.cpp)
             kalmora_benchmark(bench_designer_${name}
                 SOURCES ${REPORTGEN_DESIGNER_DIR}/bench/bench_designer_${name}.cpp

@@ -7,7 +7,15 @@
 #include "Poignee.h"
 #include "Ruler.h"
 #include "ImgPanel.h"
+#include "UConception.h"
 #include "UFApropos.h"
+#include "UFSupSec.h"
+#include "UFListe.h"
+#include "UFCondi.h"
+#include "UFGesCondi.h"
+#include <QTreeView>
+#include "UObjetProps.h"
+#include <QDockWidget>
 #include "UFAssist.h"
 #include "UFBiblio.h"
 #include "UFEtiquette.h"
@@ -326,6 +334,125 @@ QStringList WriteAllShots(const QString& folder) {
         text->setGeometry(300, 265, 200, 55);
         text->ShowImageOrText(false, QStringLiteral("/photos/concession-0042.jpg introuvable"));
         keep(Shot(&sheet, folder, QStringLiteral("controles")));
+    }
+    // The designer on a burial authorisation: three sections, objects, explorer shown, one
+    // object selected; then the object, bar-code and image dialogs and the section deletion.
+    {
+        TDocument& d = Document();
+        d.NewReport(param);
+        d.Header.Title = QStringLiteral("Autorisation d'inhumation");
+        auto add = [&](const QString& name, int section, double left, double top, double w,
+                       double h, const QByteArray& text, int kind = okText, bool image = false) {
+            auto o = std::make_unique<TObjet>(kind);
+            o->Name = o->Identifier = name;
+            o->SectionIndex = section;
+            o->Left = left;
+            o->Top = top;
+            o->Width = w;
+            o->Height = h;
+            o->Image = image;
+            o->Content = text;
+            d.Objets.push_back(std::move(o));
+        };
+        auto rtf = [](const char* body) {
+            return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + body +
+                   QByteArray("\\par}");
+        };
+        add(QStringLiteral("Mairie"), 0, 0.0, 0.2, 7.0, 1.5,
+            rtf("\\b MAIRIE DE S\\'c9NAS\\b0\\par 13560 S\\'e9nas"));
+        add(QStringLiteral("Titre"), 1, 3.0, 0.5, 13.0, 1.0,
+            rtf("\\qc\\b\\fs28 AUTORISATION D'INHUMATION\\b0"));
+        add(QStringLiteral("Texte"), 1, 0.5, 2.0, 18.0, 3.5,
+            rtf("Le Maire de la commune de [Commune] autorise l'inhumation de [Defunt] dans la "
+                "concession n\\'b0 [Concession], le [DateInhumation]."));
+        add(QStringLiteral("Signature"), 1, 11.0, 7.0, 7.0, 1.5, rtf("Le Maire,"));
+        add(QStringLiteral("Code"), 1, 0.5, 7.0, 5.0, 1.2, "Concession", okBarCode);
+        add(QStringLiteral("Blason"), 0, 16.0, 0.1, 1.8, 1.8, QByteArray(), okText, true);
+        add(QStringLiteral("Pied"), 2, 0.0, 0.5, 19.0, 0.8, rtf("\\qc Page [_Variables:Num\\'e9ro de page]"));
+        d.Modified = false;
+        St_Options& options = Options();
+        options.GridVisible = true;
+        TFConception window(nullptr, d, ReportData(), param, options);
+        window.resize(1280, 900);
+        window.bt_Expl->SetSelected(true);
+        window.ToolBar->show();
+        window.lpSetFocus(qobject_cast<QWidget*>(d.FindObjetByName(QStringLiteral("Titre"))->DesignerControl),
+                          Qt::LeftButton, {});
+        keep(Shot(&window, folder, QStringLiteral("designer-fenetre"), 200));
+        options.GridVisible = false;
+
+        TObjet& titre = *d.FindObjetByName(QStringLiteral("Titre"));
+        TFPropObj props(nullptr, d, ReportData(), titre);
+        InitForm(param, &props);
+        keep(Shot(&props, folder, QStringLiteral("designer-proprietes-objet")));
+        TFBarCode code(nullptr, d, ReportData(), *d.FindObjetByName(QStringLiteral("Code")));
+        InitForm(param, &code);
+        keep(Shot(&code, folder, QStringLiteral("designer-code-barres")));
+        TObjet& blason = *d.FindObjetByName(QStringLiteral("Blason"));
+        blason.ImageFile = QStringLiteral("Defunts::Photo");
+        TFImage image(nullptr, ReportData(), blason);
+        InitForm(param, &image);
+        keep(Shot(&image, folder, QStringLiteral("designer-image")));
+        TFSupSec sup(nullptr, *d.Pages[0], [](int) { return false; });
+        InitForm(param, &sup);
+        sup.Li_Sections->item(2)->setCheckState(Qt::Checked);
+        keep(Shot(&sup, folder, QStringLiteral("designer-suppression-sections")));
+
+        // A condition hiding the bar code when the concession is empty.
+        auto cond = std::make_unique<TCond>();
+        cond->Name = QStringLiteral("Sans concession");
+        TTest* test = cond->AddTest();
+        test->FieldName = QStringLiteral("Concession");
+        test->Operator = 0;
+        cond->Operator = 1;
+        cond->ThenAction = 1;
+        cond->ThenKind = 3;
+        cond->ThenText = QStringLiteral("Code");
+        d.GlobalConds.push_back(std::move(cond));
+        TFGesCondi management(nullptr, d, ReportData());
+        InitForm(param, &management);
+        keep(Shot(&management, folder, QStringLiteral("designer-gestion-conditions")));
+        TFCondi editor(nullptr, d, ReportData());
+        InitForm(param, &editor);
+        editor.WorkCond.Assign(*d.GlobalConds[0]);
+        editor.LoadCondition();
+        editor.tv_Champs->expandAll();
+        keep(Shot(&editor, folder, QStringLiteral("designer-conditions-1")));
+        editor.Pages->setCurrentIndex(1);
+        keep(Shot(&editor, folder, QStringLiteral("designer-conditions-2")));
+        d.GlobalConds.clear();
+
+        // The list of the deceased with two breaks, in its own window.
+        TSection* list = d.Pages[0]->AddSection();
+        list->Name = QStringLiteral("Défunts");
+        list->Kind = skList;
+        list->ListName = QStringLiteral("Defunts");
+        list->BreakLevels = 2;
+        const char* bands[] = {"Début Carré", "Début Allée", "Corps", "Fin Allée", "Fin Carré"};
+        for (const char* name : bands) {
+            TBande* b = list->AddBand();
+            b->Name = QString::fromUtf8(name);
+            b->Height = 1.2;
+        }
+        const int s = int(d.Pages[0]->Sections.size()) - 1;
+        auto inList = [&](const QString& name, int band, double left, const char* text) {
+            add(name, s, left, 0.3, 4.5, 0.6, rtf(text));
+            d.Objets.back()->BandIndex = band;
+            d.Objets.back()->InBrokenList = true;
+        };
+        inList(QStringLiteral("Carre"), 0, 0.5, "\\b Carr\\'e9 [Defunts::Carre]\\b0");
+        inList(QStringLiteral("Allee"), 1, 1.5, "All\\'e9e [Defunts::Allee]");
+        inList(QStringLiteral("NomL"), 2, 2.5, "[Defunts::Nom]");
+        inList(QStringLiteral("PrenomL"), 2, 7.5, "[Defunts::Prenom]");
+        inList(QStringLiteral("TotalAllee"), 3, 1.5, "Total de l'all\\'e9e");
+        inList(QStringLiteral("TotalCarre"), 4, 0.5, "Total du carr\\'e9");
+        {
+            TFListe listWindow(nullptr, d, param, options, 0, s);
+            listWindow.resize(1100, 560);
+            listWindow.ObjectMouseDown(
+                qobject_cast<QWidget*>(d.FindObjetByName(QStringLiteral("NomL"))->DesignerControl), {});
+            keep(Shot(&listWindow, folder, QStringLiteral("designer-liste-ruptures"), 100));
+        }
     }
     return written;
 }

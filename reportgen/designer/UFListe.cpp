@@ -1,0 +1,573 @@
+#include "UFListe.h"
+
+#include "ColorBtn.h"
+#include "Poignee.h"
+#include "UDesignerDialog.h"
+#include "UDesignerForms.h"
+#include "UEtaFile.h"
+#include "UGlobals.h"
+#include "UObjControls.h"
+#include "UObjetProps.h"
+#include "UOptions.h"
+#include "URoutines.h"
+
+#include "Dialogs.h"
+
+#include <QAbstractScrollArea>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace reportgen {
+
+namespace {
+
+int Px(double cm) {
+    return CmToPixels(DesignerDpi(), cm);
+}
+double Cm(int px) {
+    return PixelsToCm(px, DesignerDpi());
+}
+
+const QColor kLevels[10] = {{0, 128, 0},     {255, 0, 0},   {0, 0, 255},   {128, 0, 128},
+                            {128, 128, 128}, {255, 0, 255}, {0, 128, 128}, {128, 128, 0},
+                            {0, 0, 128},     {0, 255, 0}};
+
+} // namespace
+
+QColor ListBandColour(int band, int levels) {
+    if (band == levels)
+        return Qt::black;
+    const int level = band < levels ? band : 2 * levels - band;
+    return kLevels[std::clamp(level, 0, 9)];
+}
+
+TListSurface::TListSurface(TFListe* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
+    setObjectName(QStringLiteral("Pnl_ZUtil"));
+    setMouseTracking(true);
+}
+void TListSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_owner->PaintBands(p);
+}
+void TListSurface::mousePressEvent(QMouseEvent* e) {
+    m_owner->SurfaceMouseDown(e);
+}
+void TListSurface::mouseMoveEvent(QMouseEvent* e) {
+    m_owner->SurfaceMouseMove(e);
+}
+void TListSurface::mouseReleaseEvent(QMouseEvent* e) {
+    m_owner->SurfaceMouseUp(e);
+}
+
+TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options& options,
+                 int pageIndex, int sectionIndex)
+    : QDialog(parent), m_document(document), m_param(param), m_options(options), m_page(pageIndex),
+      m_section(sectionIndex) {
+    setObjectName(QStringLiteral("FListe"));
+    QString caption = Section().Name;
+    caption.replace(QLatin1Char('\''), QStringLiteral("''"));
+    setWindowTitle(QStringLiteral("Définition de la Section '") + caption + QLatin1Char('\''));
+    InitForm(param, this);
+    resize(1100, 720);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 4);
+    auto button = [&](TColorBtn*& b, const QString& name, const QString& caption,
+                      const QString& hint) {
+        b = DialogButton(this, caption, QString(), hint, 90);
+        b->setObjectName(name);
+        bar->addWidget(b);
+    };
+    button(Bt_NouvTxt, QStringLiteral("Bt_NouvTxt"), QStringLiteral("Texte"),
+           QStringLiteral("Nouvel objet Texte"));
+    button(bt_NouvImg, QStringLiteral("bt_NouvImg"), QStringLiteral("Image"),
+           QStringLiteral("Nouvel objet Image"));
+    button(bt_NouvBC, QStringLiteral("bt_NouvBC"), QStringLiteral("Code"),
+           QStringLiteral("Nouvel objet Code à Barres"));
+    button(bt_Coller, QStringLiteral("bt_Coller"), QStringLiteral("Coller"),
+           QStringLiteral("Coller l'objet"));
+    button(Bt_EditObj, QStringLiteral("Bt_EditObj"), QStringLiteral("Editer"),
+           QStringLiteral("Editer l'objet sélectionné"));
+    button(Bt_SupObj, QStringLiteral("Bt_SupObj"), QStringLiteral("Supprimer"),
+           QStringLiteral("Supprimer l'objet sélectionné"));
+    button(bt_Copier, QStringLiteral("bt_Copier"), QStringLiteral("Copier"),
+           QStringLiteral("Copier l'objet sélectionné"));
+    button(bt_Enreg, QStringLiteral("bt_Enreg"), QStringLiteral("Enregistrer"),
+           QStringLiteral("Enregistrer l'état"));
+    for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
+        b->GroupIndex = 3;
+    bar->addStretch();
+    root->addLayout(bar);
+    auto* body = new QHBoxLayout;
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setBackgroundRole(QPalette::Dark);
+    ScrollBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* fond = new QWidget;
+    fond->setObjectName(QStringLiteral("Pnl_Fond"));
+    fond->setAttribute(Qt::WA_StyledBackground);
+    fond->setStyleSheet(QStringLiteral("#Pnl_Fond { background: rgb(150,150,150); }"));
+    Pnl_Feuille = new QWidget(fond);
+    Pnl_Feuille->setObjectName(QStringLiteral("Pnl_Feuille"));
+    Pnl_Feuille->setAttribute(Qt::WA_StyledBackground);
+    Pnl_Feuille->setStyleSheet(QStringLiteral("#Pnl_Feuille { background: rgb(228,228,228); }"));
+    const TPage& page = *m_document.Pages[m_page];
+    fond->resize(Px(page.PaperWidth) + 40, Px(page.PaperHeight) + 40);
+    Pnl_Feuille->setGeometry(20, 20, Px(page.PaperWidth), Px(page.PaperHeight));
+    Pnl_ZUtil = new TListSurface(this, Pnl_Feuille);
+    Pnl_ZUtil->setGeometry(Px(page.LeftMargin), Px(page.TopMargin),
+                           Px(page.PaperWidth - page.LeftMargin - page.RightMargin),
+                           Px(page.PaperHeight - page.TopMargin - page.BottomMargin));
+    ScrollBox->setWidget(fond);
+    body->addWidget(ScrollBox, 1);
+    Li_Objets = new QListWidget(this);
+    Li_Objets->setObjectName(QStringLiteral("Li_Objets"));
+    Li_Objets->setSortingEnabled(true);
+    Li_Objets->setFixedWidth(200);
+    body->addWidget(Li_Objets);
+    root->addLayout(body, 1);
+
+    Poignee2 = new TPoignee(Pnl_ZUtil);
+    Poignee2->SetColor(Qt::blue);
+    Poignee2->Container = Pnl_ZUtil;
+    if (options.GridActive) {
+        Poignee2->SetGridX(std::clamp(Px(options.GridX / 10.0), 1, 40));
+        Poignee2->SetGridY(std::clamp(Px(options.GridY / 10.0), 1, 40));
+    }
+    Poignee2->OnMouseUp = [this](TPoignee*, QMouseEvent*) { HandlesMouseUp(); };
+    Poignee2->OnDblClick = [this](TPoignee*) { Bt_EditObj->Click(); };
+
+    for (auto& o : m_document.Objets)
+        if (o->PageIndex == m_page && o->SectionIndex == m_section)
+            MakeControl(*o);
+    bt_Coller->setEnabled(Globals().Clipboard != nullptr);
+    connect(Bt_EditObj, &TColorBtn::clicked, this, [this] {
+        if (Poignee2->Count() != 1)
+            return;
+        TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
+        if (!o)
+            return;
+        if (o->Kind == okBarCode)
+            EditBarCode(*o, this);
+        else if (o->Image && EditImage(*o, this))
+            LoadObjetImage(*o);
+        else if (o->Kind == okRtfDocument)
+            EditObjetProperties(*o, this);
+        else
+            dialogs::MessageDlg(
+                QStringLiteral("L'éditeur d'objet n'est pas encore disponible dans cette version."),
+                dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
+    });
+    connect(Bt_SupObj, &TColorBtn::clicked, this, &TFListe::DeleteSelected);
+    connect(bt_Copier, &TColorBtn::clicked, this, [this] {
+        if (Poignee2->Count() < 1)
+            return;
+        TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
+        if (!o)
+            return;
+        auto& clip = Globals().Clipboard;
+        if (!clip)
+            clip = std::make_unique<TObjet>();
+        clip->Assign(*o);
+        bt_Coller->setEnabled(true);
+    });
+    connect(bt_Enreg, &TColorBtn::clicked, this, &TFListe::Save);
+    connect(Li_Objets, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        auto* o = static_cast<TObjet*>(it->data(Qt::UserRole).value<void*>());
+        if (o && o->DesignerControl)
+            ObjectMouseDown(qobject_cast<QWidget*>(o->DesignerControl), {});
+    });
+    SetObjetListRemover([this](const QString& name) {
+        for (int i = Li_Objets->count() - 1; i >= 0; --i)
+            if (Li_Objets->item(i)->text() == name)
+                delete Li_Objets->takeItem(i);
+    });
+}
+
+TFListe::~TFListe() {
+    SetObjetListRemover({});
+    Poignee2->DecrocheTout();
+    for (auto& o : m_document.Objets) {
+        if (o->PageIndex == m_page && o->SectionIndex == m_section && o->DesignerControl) {
+            delete o->DesignerControl;
+            o->DesignerControl = nullptr;
+        }
+    }
+}
+
+TSection& TFListe::Section() const {
+    return *m_document.Pages[m_page]->Sections[m_section];
+}
+
+double TFListe::BandOffset(int n) const {
+    double top = 0;
+    for (int i = 0; i < n && i < int(Section().Bands.size()); ++i)
+        top += Section().Bands[i]->Height;
+    return top;
+}
+
+bool TFListe::MakeControl(TObjet& o) {
+    bool ok;
+    if (o.Kind == okBarCode)
+        ok = CreateBarCodeControl(o, Pnl_ZUtil, true, true);
+    else if (o.Kind == okScript)
+        ok = CreateScriptControl(o, Pnl_ZUtil, true, true);
+    else if (o.Image)
+        ok = CreateImageControl(o, Pnl_ZUtil, true, true);
+    else
+        ok = CreateTexteControl(o, Pnl_ZUtil, true, true);
+    if (!ok)
+        return false;
+    auto* w = qobject_cast<QWidget*>(o.DesignerControl);
+    w->setGeometry(Px(o.Left), Px(BandOffset(o.BandIndex) + o.Top), Px(o.Width), Px(o.Height));
+    w->setToolTip(o.Name);
+    w->installEventFilter(this);
+    for (QWidget* c : w->findChildren<QWidget*>())
+        c->installEventFilter(this);
+    auto* item = new QListWidgetItem(o.Name, Li_Objets);
+    item->setData(Qt::UserRole, QVariant::fromValue<void*>(&o));
+    Poignee2->raise();
+    return true;
+}
+
+void TFListe::Reposition() {
+    for (auto& o : m_document.Objets)
+        if (o->PageIndex == m_page && o->SectionIndex == m_section)
+            if (auto* w = qobject_cast<QWidget*>(o->DesignerControl))
+                w->move(w->x(), Px(BandOffset(o->BandIndex) + o->Top));
+    UpdatePageLayout(*m_document.Pages[m_page]);
+    if (Poignee2->HasControls())
+        Poignee2->Recadre();
+    Pnl_ZUtil->update();
+}
+
+void TFListe::PaintBands(QPainter& p) {
+    p.fillRect(Pnl_ZUtil->rect(), Qt::white);
+    const TSection& s = Section();
+    const int levels = s.BreakLevels;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    int y = 0;
+    const int w = Pnl_ZUtil->width();
+    for (int j = 0; j < int(s.Bands.size()); ++j) {
+        const TBande& b = *s.Bands[j];
+        const int h = Px(b.Height);
+        const QColor fill = b.Visible ? QColor(198, 255, 198) : QColor(193, 208, 247);
+        p.fillRect(QRect(0, y, w, h), QBrush(fill, (j % 2) ? Qt::FDiagPattern : Qt::BDiagPattern));
+        p.setPen(QPen(fill.darker(115)));
+        p.drawLine(0, y, w, y);
+        const QColor text = ListBandColour(j, levels);
+        auto label = [&](const QRect& box, const QString& t, int align) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawRoundedRect(box, 3, 3);
+            p.setPen(text);
+            p.drawText(box.adjusted(6, 0, -6, 0), align | Qt::AlignVCenter, t);
+        };
+        label(QRect(10, y + 3, fm.horizontalAdvance(b.Name) + 14, fm.height() + 2), b.Name,
+              Qt::AlignLeft);
+        const QString hText = QStringLiteral("H : ") +
+                              QLocale(QLocale::French).toString(b.Height, 'f', 2) +
+                              QStringLiteral(" cm");
+        const int hw = fm.horizontalAdvance(hText) + 14;
+        label(QRect(w - hw - 2, y + 3, hw, fm.height() + 2), hText, Qt::AlignRight);
+        y += h;
+    }
+    if (m_options.GridVisible) {
+        const int sx = std::max(1, Px(m_options.GridX / 10.0)),
+                  sy = std::max(1, Px(m_options.GridY / 10.0));
+        p.setPen(QColor(128, 128, 128));
+        for (int x = sx; x < w; x += sx)
+            for (int yy = sy; yy < Pnl_ZUtil->height(); yy += sy)
+                p.drawPoint(x, yy);
+    }
+    if (m_resizeBand >= 0 && m_focusY >= 0) {
+        const int top = Px(BandOffset(m_resizeBand));
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(0, top, w - 1, std::max(1, m_focusY - top));
+    }
+}
+
+int TFListe::BandAtY(int y, double& bandTop) const {
+    const double cm = Cm(y);
+    double top = 0;
+    for (int j = 0; j < int(Section().Bands.size()); ++j) {
+        const double h = Section().Bands[j]->Height;
+        if (cm >= top && cm < top + h) {
+            bandTop = top;
+            return j;
+        }
+        top += h;
+    }
+    return -1;
+}
+
+bool TFListe::IsOnBandEdge(int y, int& band) const {
+    double acc = 0;
+    for (int j = 0; j < int(Section().Bands.size()); ++j) {
+        acc += Section().Bands[j]->Height;
+        if (std::abs(Px(acc) - y) <= 1) {
+            band = j;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFListe::SetBandHeight(int band, double height) {
+    const TPage& page = *m_document.Pages[m_page];
+    TBande& b = *Section().Bands[band];
+    double lowest = 0;
+    for (auto& o : m_document.Objets)
+        if (o->PageIndex == m_page && o->SectionIndex == m_section && o->BandIndex == band)
+            lowest = std::max(lowest, o->Top + o->Height);
+    const double free =
+        page.PaperHeight - page.TopMargin - page.BottomMargin - Section().BandsHeight();
+    b.Height = std::max(0.3, std::min(std::max(height, lowest), b.Height + free));
+    SetModified(true);
+    Reposition();
+}
+
+int TFListe::ArmedTool() const {
+    if (Bt_NouvTxt->Selected())
+        return 0;
+    if (bt_NouvImg->Selected())
+        return 1;
+    if (bt_NouvBC->Selected())
+        return 2;
+    return -1;
+}
+
+TObjet* TFListe::NewObjectAt(const QPoint& point, int tool) {
+    double bandTop = 0;
+    const int band = BandAtY(point.y(), bandTop);
+    if (band < 0)
+        return nullptr;
+    const QRect bandRect(0, Px(bandTop), Pnl_ZUtil->width(), Px(Section().Bands[band]->Height));
+    QRect r(point, QSize(100, 20));
+    if (r.right() + 1 > bandRect.right() + 1) {
+        if (bandRect.width() < r.width()) {
+            r.moveLeft(0);
+            r.setWidth(bandRect.width());
+        } else {
+            r.moveLeft(bandRect.right() + 1 - r.width());
+        }
+    }
+    const int bottom = bandRect.y() + bandRect.height();
+    if (r.y() + r.height() > bottom)
+        r.moveTop(std::max(bandRect.y(), bottom - r.height()));
+    static const char* bases[] = {"Objet", "Image", "Code"};
+    auto o = std::make_unique<TObjet>(tool == 2 ? okBarCode : okText);
+    o->Name = NewObjetCaption(m_document, QLatin1String(bases[tool]));
+    o->Identifier = NewObjetName(m_document, QLatin1String(bases[tool]) + QLatin1Char('L'));
+    o->Image = tool == 1;
+    o->InBrokenList = true;
+    o->PageIndex = m_page;
+    o->SectionIndex = m_section;
+    o->BandIndex = band;
+    if (!EditObjetProperties(*o, this, true))
+        return nullptr;
+    o->Left = Cm(r.x());
+    o->Top = Cm(r.y()) - bandTop;
+    o->Width = Cm(r.width());
+    o->Height = Cm(r.height());
+    o->Visible = true;
+    o->FixedSize = false;
+    o->RemoveEmptyLines = true;
+    if (o->Image) {
+        o->ImageSource = isField;
+        o->ImageFile.clear();
+        o->CenterHorizontally = o->CenterVertically = o->AutoSizeFrame = o->Stretch =
+            o->ReduceOnly = o->KeepProportions = true;
+    }
+    if (!MakeControl(*o))
+        return nullptr;
+    TObjet* made = o.get();
+    m_document.Objets.push_back(std::move(o));
+    SetModified(true);
+    Poignee2->DecrocheTout();
+    Poignee2->Accroche(qobject_cast<QWidget*>(made->DesignerControl));
+    Bt_EditObj->Click();
+    return made;
+}
+
+TObjet* TFListe::PasteObjectAt(const QPoint& point) {
+    auto& clip = Globals().Clipboard;
+    if (!clip)
+        return nullptr;
+    double bandTop = 0;
+    const int band = BandAtY(point.y(), bandTop);
+    if (band < 0)
+        return nullptr;
+    const int bottom = Px(bandTop + Section().Bands[band]->Height);
+    QRect r(point, QSize(Px(clip->Width), Px(clip->Height)));
+    if (r.x() + r.width() > Pnl_ZUtil->width())
+        r.moveLeft(std::max(0, Pnl_ZUtil->width() - r.width()));
+    if (r.y() + r.height() > bottom)
+        r.moveTop(std::max(Px(bandTop), bottom - r.height()));
+    auto o = std::make_unique<TObjet>();
+    o->Assign(*clip);
+    const QString base = clip->Image ? QStringLiteral("Image") : QStringLiteral("Objet");
+    o->Name = NewObjetCaption(m_document, base);
+    o->Identifier = NewObjetName(m_document, base);
+    o->Anchor = kNoAnchor;
+    o->AnchorDistance = 0;
+    o->Left = Cm(r.x());
+    o->Top = Cm(r.y()) - bandTop;
+    o->PageIndex = m_page;
+    o->SectionIndex = m_section;
+    o->BandIndex = band;
+    o->InBrokenList = true;
+    if (!MakeControl(*o))
+        return nullptr;
+    TObjet* made = o.get();
+    m_document.Objets.push_back(std::move(o));
+    SetModified(true);
+    Poignee2->DecrocheTout();
+    Poignee2->Accroche(qobject_cast<QWidget*>(made->DesignerControl));
+    return made;
+}
+
+void TFListe::ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers shift) {
+    if (!(shift & Qt::ShiftModifier))
+        Poignee2->DecrocheTout();
+    TObjet* o = m_document.FindObjetByControl(control);
+    if (!o)
+        return;
+    bool locked = false;
+    for (int i = 0; i < Poignee2->Count(); ++i)
+        if (TObjet* other = m_document.FindObjetByControl(Poignee2->Controls(i)))
+            locked = locked || other->BandIndex != o->BandIndex;
+    Poignee2->SetLocked(locked);
+    Poignee2->SetLimits(QRect(0, Px(BandOffset(o->BandIndex)), Pnl_ZUtil->width(),
+                              Px(Section().Bands[o->BandIndex]->Height)));
+    if (Poignee2->IndexOf(control) < 0)
+        Poignee2->Accroche(control);
+    for (int i = 0; i < Li_Objets->count(); ++i) {
+        auto* obj = static_cast<TObjet*>(Li_Objets->item(i)->data(Qt::UserRole).value<void*>());
+        Li_Objets->item(i)->setSelected(
+            obj && Poignee2->IndexOf(qobject_cast<QWidget*>(obj->DesignerControl)) >= 0);
+    }
+}
+
+void TFListe::HandlesMouseUp() {
+    double bandTop = 0;
+    const int band = BandAtY(Poignee2->y() + 1, bandTop);
+    for (int i = 0; i < Poignee2->Count(); ++i) {
+        QWidget* c = Poignee2->Controls(i);
+        TObjet* o = m_document.FindObjetByControl(c);
+        if (!o)
+            continue;
+        const double top = band >= 0 && i == 0 ? bandTop : BandOffset(o->BandIndex);
+        o->Left = Cm(c->x());
+        o->Top = Cm(c->y()) - top;
+        o->Width = Cm(c->width());
+        o->Height = Cm(c->height());
+    }
+    SetModified(true);
+}
+
+void TFListe::DeleteSelected() {
+    while (Poignee2->HasControls()) {
+        QWidget* c = Poignee2->Controls(0);
+        Poignee2->Decroche(c);
+        DeleteObjet(c);
+    }
+    Poignee2->DecrocheTout();
+}
+
+void TFListe::Save() {
+    if (m_param.ReportPath.isEmpty()) {
+        dialogs::TSaveDialog save;
+        save.Filter = QStringLiteral("Document reportgen (*.eta)|*.eta");
+        save.DefaultExt = QStringLiteral("eta");
+        save.OverwritePrompt = true;
+        if (!save.Execute(this))
+            return;
+        m_param.ReportPath = save.FileName;
+    }
+    m_param.BackupFile();
+    SauveETA(m_document, m_param.ReportPath, m_param);
+}
+
+void TFListe::SurfaceMouseDown(QMouseEvent* e) {
+    Poignee2->DecrocheTout();
+    int band;
+    if (e->button() == Qt::LeftButton && ArmedTool() < 0 && !bt_Coller->Selected() &&
+        IsOnBandEdge(e->position().toPoint().y(), band)) {
+        m_resizeBand = band;
+        m_focusY = -1;
+    }
+}
+
+void TFListe::SurfaceMouseMove(QMouseEvent* e) {
+    const int y = e->position().toPoint().y();
+    if (m_resizeBand >= 0) {
+        m_focusY = y;
+        Pnl_ZUtil->update();
+        return;
+    }
+    int band;
+    Pnl_ZUtil->setCursor(ArmedTool() >= 0 || bt_Coller->Selected() ? Qt::CrossCursor
+                         : IsOnBandEdge(y, band)                   ? Qt::SizeVerCursor
+                                                                   : Qt::ArrowCursor);
+}
+
+void TFListe::SurfaceMouseUp(QMouseEvent* e) {
+    const QPoint pt = e->position().toPoint();
+    if (m_resizeBand >= 0) {
+        const int band = m_resizeBand;
+        m_resizeBand = -1;
+        m_focusY = -1;
+        SetBandHeight(band, Cm(pt.y()) - BandOffset(band));
+        return;
+    }
+    const int tool = ArmedTool();
+    if (tool >= 0) {
+        for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC})
+            b->SetSelected(false);
+        NewObjectAt(pt, tool);
+    } else if (bt_Coller->Selected()) {
+        bt_Coller->SetSelected(false);
+        PasteObjectAt(pt);
+    }
+}
+
+bool TFListe::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress)
+        return QDialog::eventFilter(watched, event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    QWidget* control = w;
+    while (control && control->parentWidget() != Pnl_ZUtil)
+        control = control->parentWidget();
+    if (!control || control == Poignee2 || !m_document.FindObjetByControl(control))
+        return QDialog::eventFilter(watched, event);
+    ObjectMouseDown(control, static_cast<QMouseEvent*>(event)->modifiers());
+    return true;
+}
+
+void TFListe::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        if (ArmedTool() >= 0 || bt_Coller->Selected()) {
+            for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
+                b->SetSelected(false);
+            return;
+        }
+        reject();
+        return;
+    }
+    if (e->key() == Qt::Key_Delete && Poignee2->HasControls()) {
+        DeleteSelected();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace reportgen

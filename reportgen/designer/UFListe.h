@@ -1,0 +1,91 @@
+// "Définition d'une liste avec ruptures": a list section with break levels shown alone, band
+// under band, with its objects under the handles: selection, moving, band heights, new and
+// pasted objects (flagged as edited here), deletion, the object editors and saving.
+#pragma once
+
+#include "UDocument.h"
+
+#include <QDialog>
+#include <QRect>
+
+class QListWidget;
+class QScrollArea;
+
+namespace reportgen {
+
+class TColorBtn;
+class TPoignee;
+class TParam;
+class TReportData;
+struct St_Options;
+
+// Caption colour of band j of a list section with L break levels (detail band black).
+QColor ListBandColour(int band, int breakLevels);
+
+class TFListe;
+
+class TListSurface : public QWidget {
+    Q_OBJECT
+public:
+    TListSurface(TFListe* owner, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TFListe* m_owner;
+};
+
+class TFListe : public QDialog {
+    Q_OBJECT
+public:
+    TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options& options, int pageIndex,
+            int sectionIndex);
+    ~TFListe() override;
+
+    TColorBtn *Bt_NouvTxt, *bt_NouvImg, *bt_NouvBC, *bt_Coller, *Bt_EditObj, *Bt_SupObj, *bt_Copier,
+        *bt_Enreg;
+    QListWidget* Li_Objets;
+    QScrollArea* ScrollBox;
+    QWidget* Pnl_Feuille;
+    TListSurface* Pnl_ZUtil;
+    TPoignee* Poignee2;
+
+    TSection& Section() const;
+    // Offset of band n from the top of the section, in cm.
+    double BandOffset(int n) const;
+    int BandAtY(int y, double& bandTop) const;
+    bool IsOnBandEdge(int y, int& band) const;
+    void SetBandHeight(int band, double height);
+    TObjet* NewObjectAt(const QPoint& point, int tool);
+    TObjet* PasteObjectAt(const QPoint& point);
+    void ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers shift);
+    void HandlesMouseUp();
+    void DeleteSelected();
+    void Save();
+    void PaintBands(QPainter& painter);
+
+    void SurfaceMouseDown(QMouseEvent* event);
+    void SurfaceMouseMove(QMouseEvent* event);
+    void SurfaceMouseUp(QMouseEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool MakeControl(TObjet& objet);
+    void Reposition();
+    int ArmedTool() const;
+    TDocument& m_document;
+    TParam& m_param;
+    St_Options& m_options;
+    int m_page, m_section;
+    int m_resizeBand = -1;
+    int m_focusY = -1;
+};
+
+} // namespace reportgen

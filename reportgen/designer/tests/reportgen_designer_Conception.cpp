@@ -1,0 +1,724 @@
+// The designer window: its rules without windows (band heights, new object rectangles, position
+// fields, arrangement, condition targets, section deletion) and the window itself offscreen on a
+// two-section fixture report, driven with the mouse and the keys.
+#include "ColorBtn.h"
+#include "Poignee.h"
+#include "UConception.h"
+#include "UDocument.h"
+#include "UEtaFile.h"
+#include "UFCondi.h"
+#include "UFGesCondi.h"
+#include "UFListe.h"
+#include "UFSupSec.h"
+#include "UGlobals.h"
+#include "ULocalizer.h"
+#include "UObjControls.h"
+#include "UObjetProps.h"
+#include "UOptions.h"
+#include "URoutines.h"
+
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace reportgen;
+
+namespace {
+
+TObjet* AddObjet(TDocument& d, const QString& name, int section, int band, double left, double top,
+                 double w = 3.0, double h = 1.0) {
+    auto o = std::make_unique<TObjet>();
+    o->Name = name;
+    o->Identifier = name;
+    o->SectionIndex = section;
+    o->BandIndex = band;
+    o->Left = left;
+    o->Top = top;
+    o->Width = w;
+    o->Height = h;
+    d.Objets.push_back(std::move(o));
+    return d.Objets.back().get();
+}
+
+TCond* AddTarget(TDocument& d, int level, const QString& path) {
+    auto c = std::make_unique<TCond>();
+    c->ThenKind = quint8(level);
+    c->ThenText = path;
+    d.GlobalConds.push_back(std::move(c));
+    return d.GlobalConds.back().get();
+}
+
+// The fixture report: "En-Tête" (2 cm), "Corps" (10 cm) and "Pied de page" (2 cm) with two
+// objects in the body and one in the header.
+void FillFixture(TDocument& d) {
+    d.NewReport(QStringLiteral("CIM"));
+    AddObjet(d, QStringLiteral("Titre"), 0, 0, 1.0, 0.5);
+    AddObjet(d, QStringLiteral("Nom"), 1, 0, 2.0, 1.0);
+    AddObjet(d, QStringLiteral("Prenom"), 1, 0, 6.0, 3.0);
+    d.Modified = false;
+}
+
+} // namespace
+
+TEST(DesignerRules, BandHeightIsClampedBetweenItsObjectsAndTheFreePage) {
+    struct {
+        double requested, lowest, free, current, expected;
+    } const cases[] = {
+        {5.0, 2.0, 10.0, 3.0, 5.0}, // within bounds
+        {1.0, 2.0, 10.0, 3.0, 2.0}, // above its lowest object
+        {20.0, 0.0, 4.0, 3.0, 7.0}, // free height plus its own
+        {-1.0, 0.0, 4.0, 3.0, 0.3}, // never below 0.3 cm
+        {0.1, 0.0, -5.0, 1.0, 0.3}, // an overfull page still keeps 0.3 cm
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ClampBandHeight(c.requested, c.lowest, c.free, c.current), c.expected)
+            << c.requested;
+    TPage page;
+    page.PaperHeight = 29.7;
+    page.TopMargin = page.BottomMargin = 1.0;
+    page.AddSection()->AddBand()->Height = 10.0;
+    EXPECT_NEAR(FreePageHeight(page), 17.7, 1e-9);
+}
+
+TEST(DesignerRules, NewObjectRectangleStaysInsideItsBand) {
+    const QRect band(0, 100, 700, 40);
+    struct {
+        QRect in, expected;
+    } const cases[] = {
+        {QRect(10, 110, 100, 20), QRect(10, 110, 100, 20)},   // fits
+        {QRect(650, 110, 100, 20), QRect(600, 110, 100, 20)}, // moved left to end at the edge
+        {QRect(10, 130, 100, 20), QRect(10, 120, 100, 20)},   // moved up to end at the bottom
+        {QRect(10, 110, 800, 20), QRect(0, 110, 700, 20)},    // wider than the surface
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitInBand(c.in, band), c.expected) << c.in.x() << "," << c.in.y();
+}
+
+TEST(DesignerRules, PositionFieldsClampToTheUsableAreaAndBand) {
+    TObjet o;
+    o.Left = 2.0;
+    o.Top = 0.5;
+    o.Width = 3.0;
+    o.Height = 1.0;
+    // Usable width 18 cm, band 4 cm.
+    EXPECT_DOUBLE_EQ(ClampPositionField(pfWidth, 999, o, 18.0, 4.0), 16.0);
+    EXPECT_DOUBLE_EQ(ClampPositionField(pfHeight, 1, o, 18.0, 4.0), 0.3);
+    EXPECT_DOUBLE_EQ(ClampPositionField(pfLeft, -5, o, 18.0, 4.0), 0.0);
+    EXPECT_DOUBLE_EQ(ClampPositionField(pfLeft, 500, o, 18.0, 4.0), 15.0);
+    EXPECT_DOUBLE_EQ(ClampPositionField(pfTop, 100, o, 18.0, 4.0), 3.0);
+}
+
+TEST(DesignerRules, ArrangementOnThreeObjects) {
+    TDocument d;
+    TObjet* ref = AddObjet(d, QStringLiteral("A"), 1, 0, 2.0, 1.0, 4.0, 2.0);
+    TObjet* same = AddObjet(d, QStringLiteral("B"), 1, 0, 8.0, 3.5, 3.0, 1.0);
+    TObjet* other = AddObjet(d, QStringLiteral("C"), 1, 1, 12.0, 0.2, 5.0, 1.0);
+    const std::vector<TObjet*> all{ref, same, other};
+
+    ArrangeObjets(arSameHeight, all, 19.0, 4.0);
+    EXPECT_DOUBLE_EQ(same->Height, 0.5);  // band 4 cm minus its top 3.5
+    EXPECT_DOUBLE_EQ(other->Height, 1.0); // another band: left alone
+
+    ArrangeObjets(arSideBySideH, all, 19.0, 4.0);
+    EXPECT_DOUBLE_EQ(same->Left, 6.0);
+    EXPECT_DOUBLE_EQ(other->Left, 9.0);
+
+    ArrangeObjets(arBottoms, all, 19.0, 4.0);
+    EXPECT_DOUBLE_EQ(same->Top, 2.5);
+    EXPECT_DOUBLE_EQ(ref->Top, 1.0); // the reference does not move
+
+    ArrangeObjets(arSameWidth, all, 19.0, 4.0);
+    EXPECT_DOUBLE_EQ(other->Width, 4.0);
+    other->Left = 17.0;
+    ArrangeObjets(arSameWidth, all, 19.0, 4.0);
+    EXPECT_DOUBLE_EQ(other->Width, 2.0); // no wider than what is left of the page
+}
+
+TEST(DesignerRules, PageTargetsAreRenumberedAndRenamedWhereTheyPoint) {
+    TDocument d;
+    TCond* page1 = AddTarget(d, 0, QStringLiteral("\\Page 1"));
+    TCond* page2 = AddTarget(d, 2, QStringLiteral("\\Page 2\\Corps\\Nom"));
+    TCond* page3 = AddTarget(d, 1, QStringLiteral("\\Page 3\\Corps"));
+    TCond* objet = AddTarget(d, 3, QStringLiteral("Page 2"));
+
+    RenumberPageTargets(d, 1, 1); // a page inserted before page 2
+    EXPECT_EQ(page1->ThenText, QStringLiteral("\\Page 1"));
+    EXPECT_EQ(page2->ThenText, QStringLiteral("\\Page 3\\Corps\\Nom"));
+    EXPECT_EQ(page3->ThenText, QStringLiteral("\\Page 4\\Corps"));
+    EXPECT_EQ(objet->ThenText, QStringLiteral("Page 2")); // an object target is a caption
+
+    RenumberPageTargets(d, 2, -1); // page 2 (index 1) deleted: the later ones move up
+    EXPECT_EQ(page2->ThenText, QStringLiteral("\\Page 2\\Corps\\Nom"));
+    SwapPageTargets(d, 0, 1);
+    EXPECT_EQ(page1->ThenText, QStringLiteral("\\Page 2"));
+    EXPECT_EQ(page2->ThenText, QStringLiteral("\\Page 1\\Corps\\Nom"));
+
+    // A band renamed: only that band of its own section on its own page.
+    TCond* otherSection = AddTarget(d, 2, QStringLiteral("\\Page 1\\Liste\\Nom"));
+    TCond* otherPage = AddTarget(d, 2, QStringLiteral("\\Page 2\\Corps\\Nom"));
+    RenameBandTargets(d, 0, QStringLiteral("Corps"), QStringLiteral("nom"),
+                      QStringLiteral("Détail"));
+    EXPECT_EQ(page2->ThenText, QStringLiteral("\\Page 1\\Corps\\Détail"));
+    EXPECT_EQ(otherSection->ThenText, QStringLiteral("\\Page 1\\Liste\\Nom"));
+    EXPECT_EQ(otherPage->ThenText, QStringLiteral("\\Page 2\\Corps\\Nom"));
+    RenameSectionTargets(d, 0, QStringLiteral("Corps"), QStringLiteral("Détails"));
+    EXPECT_EQ(page2->ThenText, QStringLiteral("\\Page 1\\Détails\\Détail"));
+}
+
+TEST(DesignerRules, DeletingASectionShiftsTheLaterObjects) {
+    TDocument d;
+    TObjet* before = AddObjet(d, QStringLiteral("A"), 0, 0, 0, 0);
+    TObjet* after = AddObjet(d, QStringLiteral("B"), 2, 0, 0, 0);
+    TObjet* elsewhere = AddObjet(d, QStringLiteral("C"), 2, 0, 0, 0);
+    elsewhere->PageIndex = 1;
+    ShiftObjetsAfterSection(d, 0, 1);
+    EXPECT_EQ(before->SectionIndex, 0);
+    EXPECT_EQ(after->SectionIndex, 1);
+    EXPECT_EQ(elsewhere->SectionIndex, 2);
+}
+
+TEST(DesignerRules, ASaveThatFailsKeepsTheChanges) {
+    TDocument d;
+    d.Modified = true;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    answers.push(dialogs::mrYes);
+    EXPECT_FALSE(ConfirmSaveChanges(d, std::function<bool()>([] { return false; })));
+    answers.push(dialogs::mrYes);
+    EXPECT_TRUE(ConfirmSaveChanges(d, std::function<bool()>([] { return true; })));
+    answers.push(dialogs::mrNo);
+    EXPECT_TRUE(ConfirmSaveChanges(d, std::function<bool()>([] { return false; })));
+}
+
+TEST(DesignerRules, CaptionChecksCompareTheTrimmedCaptionWithoutCase) {
+    TDocument d;
+    TObjet* a = AddObjet(d, QStringLiteral("Nom"), 0, 0, 0, 0);
+    EXPECT_TRUE(ObjetCaptionTaken(d, nullptr, QStringLiteral("  nom ")));
+    EXPECT_FALSE(ObjetCaptionTaken(d, a, QStringLiteral("NOM")));
+    EXPECT_FALSE(ObjetCaptionTaken(d, nullptr, QStringLiteral("Nom2")));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class Designer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("KALMORA_REGISTRY_USER", dir.filePath(QStringLiteral("user.ini")).toUtf8());
+        qputenv("KALMORA_REGISTRY_MACHINE", dir.filePath(QStringLiteral("machine.ini")).toUtf8());
+        TParam& p = *Globals().Param;
+        p.Merge = 0;
+        p.ReportPath = dir.filePath(QStringLiteral("etat.eta"));
+        p.Silent = true;
+        Options() = St_Options();
+        Options().GridActive = false;
+        Options().ConfirmExitUnsaved = false;
+        FillFixture(Document());
+        window = new TFConception(nullptr, Document(), ReportData(), p, Options());
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        delete window;
+        Document().ClearReport();
+        Globals().Param->Silent = false;
+    }
+    QWidget* ControlOf(const QString& name) {
+        return qobject_cast<QWidget*>(Document().FindObjetByName(name)->DesignerControl);
+    }
+    QTemporaryDir dir;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    TFConception* window = nullptr;
+};
+
+TEST_F(Designer, PageShowsItsSectionsAndObjectsAtRealSize) {
+    TObjet* nom = Document().FindObjetByName(QStringLiteral("Nom"));
+    QWidget* c = ControlOf(QStringLiteral("Nom"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->parentWidget(), window->Pnl_ZUtil);
+    // 2 cm of header above the body, then 1 cm into the body.
+    EXPECT_EQ(c->y(), CmToPixels(DesignerDpi(), 3.0));
+    EXPECT_EQ(c->x(), CmToPixels(DesignerDpi(), nom->Left));
+    EXPECT_EQ(window->Pnl_ZUtil->width(), CmToPixels(DesignerDpi(), 19.0));
+    EXPECT_EQ(window->Li_Objets->count(), 3);
+
+    const QImage shot = window->Pnl_ZUtil->grab().toImage();
+    // Section hatching is pink, a point with no hatch line is white.
+    bool pink = false;
+    for (int x = 200; x < 260 && !pink; ++x)
+        pink = shot.pixelColor(x, 40) == QColor(255, 218, 218);
+    EXPECT_TRUE(pink);
+}
+
+TEST_F(Designer, ClickShiftClickAcrossBandsAndUndo) {
+    QWidget* nom = ControlOf(QStringLiteral("Nom"));
+    QWidget* titre = ControlOf(QStringLiteral("Titre"));
+    QTest::mouseClick(qobject_cast<QAbstractScrollArea*>(nom)
+                          ? qobject_cast<QAbstractScrollArea*>(nom)->viewport()
+                          : nom,
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window->Poignee1->Count(), 1);
+    EXPECT_FALSE(window->Poignee1->Locked());
+    EXPECT_EQ(window->ActiveObjet, Document().FindObjetByName(QStringLiteral("Nom")));
+    EXPECT_DOUBLE_EQ(window->ed_Width->value(), 30.0);
+
+    // An arrow moves by 1 mm through the fields; Ctrl+Z undoes it, a second Ctrl+Z redoes it.
+    TObjet* o = Document().FindObjetByName(QStringLiteral("Nom"));
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_NEAR(o->Left, 2.1, 1e-9);
+    EXPECT_TRUE(Document().Modified);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(o->Left, 2.0, 1e-9);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(o->Left, 2.1, 1e-9);
+
+    // Shift-click on the header's object: both held, locked.
+    QWidget* target = qobject_cast<QAbstractScrollArea*>(titre)
+                          ? qobject_cast<QAbstractScrollArea*>(titre)->viewport()
+                          : titre;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    EXPECT_EQ(window->Poignee1->Count(), 2);
+    EXPECT_TRUE(window->Poignee1->Locked());
+    EXPECT_EQ(window->Li_Objets->selectedItems().size(), 2);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+    EXPECT_EQ(window->Poignee1->Count(), 2);
+}
+
+TEST_F(Designer, CtrlMoveTakesAnObjectIntoAnotherBand) {
+    QWidget* nom = ControlOf(QStringLiteral("Nom"));
+    window->lpSetFocus(nom, Qt::LeftButton, {});
+    QTest::keyPress(window, Qt::Key_Control);
+    EXPECT_TRUE(window->CtrlMoving());
+    EXPECT_EQ(window->Poignee1->Color(), QColor(Qt::red));
+    // Dropped into the footer (the band starts at 12 cm).
+    nom->move(nom->x(), CmToPixels(DesignerDpi(), 12.5));
+    window->Poignee1->Recadre();
+    window->Poignee1->OnMouseUp(window->Poignee1, nullptr);
+    TObjet* o = Document().FindObjetByName(QStringLiteral("Nom"));
+    EXPECT_EQ(o->SectionIndex, 2);
+    EXPECT_NEAR(o->Top, 0.5, 0.03);
+    EXPECT_EQ(window->Poignee1->Color(), QColor(Qt::blue));
+    QTest::keyRelease(window, Qt::Key_Control);
+}
+
+TEST_F(Designer, BandResizeStopsAtItsLowestObject) {
+    // "Prenom" ends at 4 cm into the body: the body cannot become lower.
+    window->SetBandHeight(1, 0, 1.0);
+    EXPECT_DOUBLE_EQ(Document().Pages[0]->Sections[1]->Bands[0]->Height, 4.0);
+    // Dragged from the body's lower edge to 8 cm in the page.
+    const int edge = CmToPixels(DesignerDpi(), 2.0 + 4.0);
+    QTest::mousePress(window->Pnl_ZUtil, Qt::LeftButton, {}, QPoint(300, edge));
+    EXPECT_TRUE(window->BandResizing());
+    QTest::mouseRelease(window->Pnl_ZUtil, Qt::LeftButton, {},
+                        QPoint(300, CmToPixels(DesignerDpi(), 8.0)));
+    EXPECT_NEAR(Document().Pages[0]->Sections[1]->Bands[0]->Height, 6.0, 0.03);
+    // The objects of the footer follow.
+    EXPECT_FALSE(window->BandResizing());
+}
+
+TEST_F(Designer, TextObjectCreatedWithTheToolAndSavedWithABackup) {
+    QFile old(Globals().Param->ReportPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("ancien");
+    old.close();
+    window->Bt_NouvTxt->SetSelected(true);
+    // The properties dialog opens first: it is accepted as typed.
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFPropObj*>(QApplication::activeModalWidget())) {
+            d->sa_Nom->setText(QStringLiteral("  Adresse "));
+            d->Validate();
+        }
+    });
+    answers.push(dialogs::mrOk); // the editor's stand-in message
+    QTest::mouseClick(window->Pnl_ZUtil, Qt::LeftButton, {},
+                      QPoint(100, CmToPixels(DesignerDpi(), 7.0)));
+    TObjet* created = Document().FindObjetByName(QStringLiteral("Adresse"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->SectionIndex, 1);
+    EXPECT_EQ(window->Poignee1->Count(), 1);
+    EXPECT_FALSE(window->Bt_NouvTxt->Selected());
+    EXPECT_EQ(Document().Objets.size(), 4u);
+
+    // A click in the collapsed-free header with the image tool out of any band: nothing.
+    window->bt_NouvImg->SetSelected(true);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->bt_NouvImg->Selected());
+    EXPECT_TRUE(window->isVisible());
+
+    ASSERT_TRUE(window->SaveReport());
+    QFile bak(dir.filePath(QStringLiteral("etat.bak")));
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bak.readAll(), QByteArray("ancien"));
+    TDocument reread;
+    TParam p;
+    p.Silent = true;
+    ASSERT_TRUE(OuvreETA(reread, Globals().Param->ReportPath, p));
+    EXPECT_TRUE(reread.FindObjetByName(QStringLiteral("Adresse")));
+}
+
+TEST_F(Designer, SectionDeletionWindowKeepsItsEntriesInStep) {
+    TPage& page = *Document().Pages[0];
+    page.AddSection()->Name = QStringLiteral("Quatre");
+    page.Sections.back()->AddBand()->Height = 1.0;
+    window->ShowPage(0);
+    TFSupSec dialog(window, page, [this](int i) { return window->DeleteSection(i); });
+    EXPECT_FALSE(dialog.bt_Supp->isEnabled());
+    dialog.Li_Sections->item(0)->setCheckState(Qt::Checked);
+    dialog.Li_Sections->item(2)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(dialog.bt_Supp->isEnabled());
+    // First: Yes, then its object question Yes; third: Yes (no objects).
+    answers.push(dialogs::mrYes);
+    answers.push(dialogs::mrYes);
+    answers.push(dialogs::mrYes);
+    dialog.Supprimer();
+    ASSERT_EQ(page.Sections.size(), 2u);
+    EXPECT_EQ(page.Sections[0]->Name, QStringLiteral("Corps"));
+    EXPECT_EQ(page.Sections[1]->Name, QStringLiteral("Quatre"));
+    ASSERT_EQ(dialog.Li_Sections->count(), 2);
+    EXPECT_EQ(dialog.Li_Sections->item(1)->text(), QStringLiteral("Quatre"));
+    // The header's object went with it; the body's objects moved up a section.
+    EXPECT_FALSE(Document().FindObjetByName(QStringLiteral("Titre")));
+    EXPECT_EQ(Document().FindObjetByName(QStringLiteral("Nom"))->SectionIndex, 0);
+}
+
+TEST_F(Designer, DuplicatedPageCopiesItsObjectsWithTheirAnchorsRelinked) {
+    Document().FindObjetByName(QStringLiteral("Prenom"))->Anchor = QStringLiteral("Nom");
+    answers.push(dialogs::mrNo);
+    window->DuplicatePage();
+    EXPECT_EQ(Document().Pages.size(), 1u);
+    answers.push(dialogs::mrYes);
+    window->DuplicatePage();
+    ASSERT_EQ(Document().Pages.size(), 2u);
+    EXPECT_EQ(window->ActivePageIndex(), 1);
+    std::vector<TObjet*> copies;
+    for (auto& o : Document().Objets)
+        if (o->PageIndex == 1)
+            copies.push_back(o.get());
+    ASSERT_EQ(copies.size(), 3u);
+    TObjet* prenom = copies[2];
+    TObjet* nom = copies[1];
+    EXPECT_NE(nom->Name.compare(QStringLiteral("Nom"), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(prenom->Anchor, nom->Name);
+    EXPECT_EQ(window->Li_Objets->count(), 3);
+}
+
+TEST_F(Designer, ManualKeyOfTheDeveloperUserSwitchesTheLanguageTwiceBack) {
+    const QByteArray user = qgetenv("USER");
+    qputenv("USER", "DOR714-ID");
+    EXPECT_EQ(DeveloperUserName(), QStringLiteral("DOR714-ID"));
+    const QString start = Localizer().Language();
+    window->ManualCommand();
+    EXPECT_NE(Localizer().Language(), start);
+    EXPECT_TRUE(window->windowTitle().startsWith(Localizer().Language()));
+    window->ManualCommand();
+    EXPECT_EQ(Localizer().Language(), start);
+    // Another user gets the manual (none here), the language stays.
+    qputenv("USER", "martin");
+    window->ManualCommand();
+    EXPECT_EQ(Localizer().Language(), start);
+    qputenv("USER", user);
+}
+
+TEST_F(Designer, RightsDisableTheirCommands) {
+    EXPECT_TRUE(window->bt_Ouvre->isEnabled());
+    TParam& p = *Globals().Param;
+    p.SetDroits(QStringLiteral("Ouvrir=0,Nouveau=1"));
+    TFConception restricted(nullptr, Document(), ReportData(), p, Options());
+    EXPECT_FALSE(restricted.bt_Ouvre->isEnabled());
+    EXPECT_FALSE(restricted.Fic_Ouvrir->isEnabled());
+    EXPECT_TRUE(restricted.bt_Nouveau->isEnabled());
+    EXPECT_TRUE(restricted.Fic_Nouveau->isEnabled());
+    p.SetDroits(QString());
+}
+
+TEST(DesignerRun, MergeZeroOpensTheWindowAndClosesOnEscape) {
+    QTemporaryDir dir;
+    qputenv("KALMORA_REGISTRY_USER", dir.filePath(QStringLiteral("user.ini")).toUtf8());
+    TParam& p = *Globals().Param;
+    p.Merge = 0;
+    p.Silent = true;
+    Options() = St_Options();
+    Options().ConfirmExitUnsaved = false;
+    FillFixture(Document());
+    bool seen = false;
+    QTimer::singleShot(100, [&] {
+        auto* w = qobject_cast<TFConception*>(QApplication::activeModalWidget());
+        seen = w && w->windowTitle() == QStringLiteral("Editeur d'états") &&
+               w->Li_Objets->count() == 3;
+        if (w)
+            QTest::keyClick(w, Qt::Key_Escape);
+    });
+    RunDesigner(false, {});
+    EXPECT_TRUE(seen);
+    Document().ClearReport();
+    p.Silent = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditions
+
+namespace {
+
+void FillConditionData(TReportData& data) {
+    data.Clear();
+    data.SingleFields.push_back(std::make_unique<TChamp>(QStringLiteral("Commune"), 'C'));
+    data.SingleFields.push_back(std::make_unique<TChamp>(QStringLiteral("DateInhumation"), 'D'));
+    auto list = std::make_unique<TListe>();
+    list->Name = QStringLiteral("Defunts");
+    list->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Age"), 'N', list.get()));
+    list->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Nom"), 'C', list.get()));
+    data.Lists.push_back(std::move(list));
+}
+
+// The leaf of the field tree bearing that reference.
+QModelIndex LeafOf(QStandardItemModel& model, const QString& reference) {
+    const QModelIndexList found = model.match(model.index(0, 0), Qt::UserRole + 1, reference, 1,
+                                              Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+// Drags the leaf onto the box: the data the tree gives to a drag, dropped.
+void DropField(QStandardItemModel& model, const QString& reference, TChampEdit* box) {
+    const QModelIndex leaf = LeafOf(model, reference);
+    ASSERT_TRUE(leaf.isValid()) << reference.toStdString();
+    std::unique_ptr<QMimeData> mime(model.mimeData({leaf}));
+    ASSERT_TRUE(mime);
+    // The drop's own handling; the drag manager of the offscreen platform does not deliver one.
+    EXPECT_TRUE(box->DropMime(mime.get()));
+}
+
+} // namespace
+
+TEST(Conditions, DraggedFieldsSetTheValueEditorsAndTheirEncodings) {
+    TDocument d;
+    FillFixture(d);
+    FillConditionData(ReportData());
+    TFCondi editor(nullptr, d, ReportData());
+    editor.WorkCond.Name = QStringLiteral("Cacher le titre");
+    editor.LoadCondition();
+    editor.show();
+    // Nothing chosen yet: "Ajouter" adds nothing.
+    editor.AddTest();
+    EXPECT_TRUE(editor.WorkCond.Tests.empty());
+    EXPECT_FALSE(editor.Pages->isTabEnabled(1));
+
+    DropField(*editor.Champs, QStringLiteral("Defunts::Age"), editor.Ed_Champ);
+    EXPECT_EQ(editor.Ed_Champ->text(), QStringLiteral("Defunts::Age"));
+    EXPECT_EQ(editor.FieldType, 4);
+    EXPECT_GE(editor.co_Test->findText(QStringLiteral("est multiple de")), 0);
+    editor.sa_ValeurN->setValue(90);
+    editor.co_Test->setCurrentIndex(2);
+    editor.AddTest();
+    ASSERT_EQ(editor.WorkCond.Tests.size(), 1u);
+    EXPECT_EQ(editor.WorkCond.Tests[0]->Value, QStringLiteral("90"));
+    EXPECT_EQ(editor.li_Tests->item(0)->text(),
+              QStringLiteral("Si \"Defunts::Age\" est supérieur à la valeur \"90\""));
+
+    // A date field: no "est multiple de", stored as yyyymmdd; "Vide" stores nothing.
+    DropField(*editor.Champs, QStringLiteral("DateInhumation"), editor.Ed_Champ);
+    EXPECT_LT(editor.co_Test->findText(QStringLiteral("est multiple de")), 0);
+    editor.sa_ValeurD->setDate(QDate(2024, 3, 14));
+    editor.co_Test->setCurrentIndex(0);
+    editor.rb_Ou->setChecked(true);
+    editor.AddTest();
+    EXPECT_EQ(editor.WorkCond.Tests[1]->Value, QStringLiteral("20240314"));
+    EXPECT_TRUE(editor.li_Tests->item(1)->text().startsWith(QStringLiteral("Ou ")));
+    editor.cb_Vide->setChecked(true);
+    editor.AddTest();
+    EXPECT_EQ(editor.WorkCond.Tests[2]->Value, QString());
+
+    // Removing the first line: the next one starts with "Si".
+    editor.li_Tests->setCurrentRow(0);
+    editor.RemoveTest();
+    EXPECT_TRUE(editor.li_Tests->item(0)->text().startsWith(QStringLiteral("Si ")));
+    EXPECT_EQ(editor.WorkCond.Tests.size(), 2u);
+
+    // A field box takes only fields from the tree.
+    QMimeData text;
+    text.setText(QStringLiteral("n'importe quoi"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.Ed_ChampRef, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST(Conditions, ValidationAsksForWhatIsMissingAndPlumeNeverCloses) {
+    TDocument d;
+    FillFixture(d);
+    FillConditionData(ReportData());
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFCondi editor(nullptr, d, ReportData());
+    editor.LoadCondition();
+    editor.show();
+    editor.Validate();
+    EXPECT_EQ(answers.texts().value(0), QStringLiteral("Veuillez nommer la condition"));
+    editor.sa_NomCond->setText(QStringLiteral("Masquer"));
+    editor.Validate();
+    EXPECT_EQ(answers.texts().value(1),
+              QStringLiteral("Vous devez ajouter au moins une condition !"));
+    DropField(*editor.Champs, QStringLiteral("Commune"), editor.Ed_Champ);
+    editor.sa_ValeurC->setText(QStringLiteral("Sénas"));
+    editor.AddTest();
+    editor.Validate();
+    EXPECT_EQ(answers.texts().value(2), QStringLiteral("Aucun élément n'a été sélectionné !"));
+    EXPECT_EQ(editor.Pages->currentIndex(), 1);
+
+    // "Plume" with its case opens the game and keeps the editor open.
+    editor.sa_NomCond->setText(QStringLiteral("Plume"));
+    bool game = false;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            game = w != &editor;
+            w->close();
+        }
+    });
+    editor.Validate();
+    EXPECT_TRUE(game);
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+}
+
+TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
+    TDocument& d = Document();
+    FillFixture(d);
+    FillConditionData(ReportData());
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFGesCondi window(nullptr, d, ReportData());
+    EXPECT_EQ(NewConditionName(d), QStringLiteral("Condition 1"));
+
+    // New: a test on the commune hiding the object "Titre".
+    QTimer::singleShot(50, [] {
+        auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        EXPECT_EQ(editor->sa_NomCond->text(), QStringLiteral("Condition 1"));
+        DropField(*editor->Champs, QStringLiteral("Commune"), editor->Ed_Champ);
+        editor->sa_ValeurC->setText(QStringLiteral("Sénas"));
+        editor->AddTest();
+        const auto items = editor->tv_Action->findItems(QStringLiteral("Titre"),
+                                                        Qt::MatchExactly | Qt::MatchRecursive);
+        if (!items.isEmpty())
+            editor->tv_Action->setCurrentItem(items.first());
+        editor->Validate();
+    });
+    window.NewCondition();
+    ASSERT_EQ(d.GlobalConds.size(), 1u);
+    const TCond& c = *d.GlobalConds[0];
+    EXPECT_EQ(c.Name, QStringLiteral("Condition 1"));
+    EXPECT_EQ(c.ThenAction, 1);
+    EXPECT_EQ(c.ThenKind, 3);
+    EXPECT_EQ(c.ThenText, QStringLiteral("Titre"));
+    ASSERT_EQ(c.Tests.size(), 1u);
+    EXPECT_EQ(c.Tests[0]->Value, QStringLiteral("Sénas"));
+
+    window.li_Conditions->setCurrentRow(0);
+    window.DuplicateCondition();
+    ASSERT_EQ(d.GlobalConds.size(), 2u);
+    EXPECT_EQ(d.GlobalConds[1]->Name, QStringLiteral("Condition 2"));
+    EXPECT_EQ(d.GlobalConds[1]->Tests.size(), 1u);
+
+    // Modify: the stored target is selected again; showing instead of hiding is kept.
+    window.li_Conditions->setCurrentRow(1);
+    QTimer::singleShot(50, [] {
+        auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        EXPECT_TRUE(editor->tv_Action->currentItem());
+        EXPECT_EQ(editor->li_Tests->count(), 1);
+        editor->rb_Afficher->setChecked(true);
+        editor->Validate();
+    });
+    window.ModifyCondition();
+    EXPECT_EQ(d.GlobalConds[1]->ThenAction, 2);
+    EXPECT_EQ(d.GlobalConds[1]->ThenText, QStringLiteral("Titre"));
+    EXPECT_EQ(d.GlobalConds[0]->ThenAction, 1);
+    d.ClearReport();
+}
+
+// ---------------------------------------------------------------------------------------------
+// List window
+
+TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
+    TDocument& d = Document();
+    FillFixture(d);
+    TSection* list = d.Pages[0]->AddSection();
+    list->Name = QStringLiteral("Défunts");
+    list->Kind = skList;
+    list->ListName = QStringLiteral("Defunts");
+    list->BreakLevels = 2;
+    const char* names[] = {"Début Carré", "Début Allée", "Corps", "Fin Allée", "Fin Carré"};
+    for (const char* n : names) {
+        TBande* b = list->AddBand();
+        b->Name = QString::fromUtf8(n);
+        b->Height = 1.0;
+    }
+    TObjet* nom = AddObjet(d, QStringLiteral("NomDefunt"), 3, 2, 1.0, 0.2, 4.0, 0.5);
+    nom->InBrokenList = true;
+    TParam& p = *Globals().Param;
+    p.Silent = true;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    Options() = St_Options();
+    Options().GridActive = false;
+
+    // The heading and closing bands of one level share a colour; the detail band is black.
+    EXPECT_EQ(ListBandColour(0, 2), ListBandColour(4, 2));
+    EXPECT_EQ(ListBandColour(1, 2), ListBandColour(3, 2));
+    EXPECT_NE(ListBandColour(0, 2), ListBandColour(1, 2));
+    EXPECT_EQ(ListBandColour(2, 2), QColor(Qt::black));
+
+    // The designer page does not show the section's object.
+    {
+        TFConception designer(nullptr, d, ReportData(), p, Options());
+        EXPECT_FALSE(nom->DesignerControl);
+        EXPECT_EQ(designer.Li_Objets->count(), 3);
+    }
+    TFListe window(nullptr, d, p, Options(), 0, 3);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Définition de la Section 'Défunts'"));
+    auto* control = qobject_cast<QWidget*>(nom->DesignerControl);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->y(), CmToPixels(DesignerDpi(), 2.2)); // two bands above, within the section
+
+    // The detail band: not below its object, and its controls below follow.
+    window.SetBandHeight(2, 0.1);
+    EXPECT_DOUBLE_EQ(list->Bands[2]->Height, 0.7);
+
+    // A text object created in "Fin Allée" carries the list flag and its own names.
+    answers.push(dialogs::mrOk); // the editor's stand-in message
+    QTimer::singleShot(50, [] {
+        if (auto* dialog = qobject_cast<TFPropObj*>(QApplication::activeModalWidget()))
+            dialog->Validate();
+    });
+    window.Bt_NouvTxt->SetSelected(true);
+    const int y = CmToPixels(DesignerDpi(), 2.0 + 0.7 + 0.5);
+    QTest::mouseClick(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(50, y));
+    ASSERT_EQ(d.Objets.size(), 5u);
+    const TObjet& made = *d.Objets.back();
+    EXPECT_EQ(made.BandIndex, 3);
+    EXPECT_EQ(made.SectionIndex, 3);
+    EXPECT_TRUE(made.InBrokenList);
+    EXPECT_EQ(made.Identifier, QStringLiteral("ObjetL1"));
+    EXPECT_EQ(window.Li_Objets->count(), 2);
+    d.ClearReport();
+}
