@@ -24,6 +24,10 @@
 #include "UFPropBande.h"
 #include "UFPropPage.h"
 #include "UFSection.h"
+#include "UFScriptEdit.h"
+#include <QListWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 #include "UFSelChamp.h"
 #include "UFinfos.h"
 #include "UObjetLibrary.h"
@@ -264,6 +268,24 @@ QStringList WriteAllShots(const QString& folder) {
         game.Game.Y = 60;
         game.OnTick();
         keep(Shot(&game, folder, QStringLiteral("jeu")));
+    }
+    // The script editor after a syntax check that found an error, its line clicked.
+    {
+        TReportData data;
+        data.SingleFields.push_back(std::make_unique<TChamp>(QStringLiteral("DateInhumation"), 'D'));
+        data.SingleFields.push_back(std::make_unique<TChamp>(QStringLiteral("Titulaire"), 'C'));
+        TFScriptEdit editor;
+        editor.FillFieldTree(TScriptKind::Champ, data);
+        editor.tvChamps->expandAll();
+        editor.SetScriptText(QStringLiteral("var age: Integer;\r\nBegin\r\n"
+                                            "   age := YearOf(GetValueDate('DateInhumation')\r\n"
+                                            "   WriteText(IntToStr(age) + ' ans');\r\nEnd."));
+        editor.resize(900, 560);
+        editor.show();
+        editor.bt_Compile->click();
+        if (editor.liError->count() > 2)
+            emit editor.liError->itemClicked(editor.liError->item(2));
+        keep(Shot(&editor, folder, QStringLiteral("editeur-script")));
     }
     // The controls: a handle over two selected objects, rulers, buttons, edits, pictures.
     {
