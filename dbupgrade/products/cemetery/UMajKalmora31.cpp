@@ -227,9 +227,12 @@ quint8 TMajKalmora::ImportProcedurePersons() {
         "select CD_R, CD_C, AD_QUAL_R, AD_NOM_R, AD_JF_R, AD_USA_R, AD_PREN_R, AD_NUMRUE_R, "
         "AD_RUE1_R, AD_RUE2_R, AD_CP_R, AD_VILLE_R, AD_LIEN_R, M_QUAL_R, M_NOM_R, M_JF_R, "
         "M_USA_R, M_PREN_R, M_NUMRUE_R, M_RUE1_R, M_RUE2_R, M_CP_R, M_VILLE_R, M_LIEN_R from "
-        "KM_REPRISE"));
+        "KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
-    if (cim::Run(q)) {
+    // The person columns are dropped after this import: a read that fails must stop the drop.
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         for (; !q.Eof(); q.Next()) {
             for (const char* who : {"AD_", "M_"}) {
                 const QString p = QString::fromLatin1(who);
@@ -295,9 +298,11 @@ quint8 TMajKalmora::ConvertLetterRecipients() {
     if (!a || !b)
         r = 2;
     TRequete q;
-    q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE"));
+    q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
-    if (cim::Run(q)) {
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         for (; !q.Eof(); q.Next()) {
             int code = cim::ToInt(q.FieldValue(QStringLiteral("DEST_R")));
             code = code == 1 ? 3 : code == 2 ? 1 : code;
@@ -399,7 +404,7 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
         QStringLiteral(
             "select NUMERO, VALEUR, CODE, KM_EMPL.CLE_EMPL from KM_DIV, KM_EMPL where TYPE in "
             "('OSSUAIRE', 'JS') and CD_CIM_EMPL = CODE and CLE1_EMPL = TYPE and CLE2_EMPL = ") +
-        number);
+        number + QStringLiteral(" order by CODE, TYPE, NUMERO, KM_EMPL.CLE_EMPL"));
     q.ShowErrors = false;
     if (!cim::Run(q)) {
         r = 2;
@@ -425,7 +430,8 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
 quint8 TMajKalmora::CreateDeceasedRecords() {
     cim::Transaction tx;
     TRequete q;
-    q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH "));
+    // The deceased keys follow the burial keys, whatever the engine's read order.
+    q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
     q.ShowErrors = false;
     quint8 r = 0;
     if (!cim::Run(q)) {
@@ -723,11 +729,13 @@ quint8 TMajKalmora::UpdateToVersion31() {
         Combine(r, CreateIndex(QStringLiteral("IDX_SUBDIV_") + c, QStringLiteral("KM_SUBDIV"), c));
         Combine(r, CreateIndex(QStringLiteral("IDX_EMPL_") + c, QStringLiteral("KM_EMPL"), c));
     }
+    // The subdivision view reads the location view: it goes before it is rebuilt.
+    if (!cim::IsAccess())
+        Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_DECOUP"), false));
     Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_EMPL"), false));
     Combine(r, CreateView(MapLocationView()));
     Progress(r, 2);
     if (!cim::IsAccess()) {
-        Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_DECOUP"), false));
         Combine(r, CreateView(MapSubdivisionView()));
         Progress(r, 2);
     }

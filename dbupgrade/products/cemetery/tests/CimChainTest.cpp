@@ -63,10 +63,8 @@ INSERT INTO RQ_ETA (ID_ETAT, ID_REQ, NOM_ETA) VALUES (1, 1, 'Statistiques conces
 
 class CimChain : public CimFixture {
 protected:
-    // Runs the step to the version and checks that it was recorded.
-    void step(int version) {
-        const int before = log.Count();
-        const quint8 result = maj->RunStep([&]() -> quint8 {
+    quint8 runStep(int version) {
+        return maj->RunStep([&]() -> quint8 {
             switch (version) {
             case 21:
                 return maj->UpdateToVersion21();
@@ -96,6 +94,12 @@ protected:
                 return maj->UpdateToVersion33();
             }
         });
+    }
+
+    // Runs the step to the version and checks that it was recorded.
+    void step(int version) {
+        const int before = log.Count();
+        const quint8 result = runStep(version);
         QStringList failed;
         for (int i = before; i < log.Count(); ++i)
             if (log.Rows[size_t(i)].Status == 3)
@@ -212,7 +216,70 @@ protected:
         EXPECT_EQ(text("SELECT VALEUR FROM KM_DIV WHERE CODE = 'EXCEPT_UDATE'"), "7");
         EXPECT_EQ(text("SELECT VERSION_PRG FROM APPLI WHERE APPLI_AP = 'CIM'"), "03.11.00");
     }
+
+    // The persons of the take-back procedures are imported before their columns go: a read
+    // that fails leaves every column, the version and the run's error.
+    void personColumnsStayWhenTheirReadFails() {
+        exec(site);
+        exec("ALTER TABLE KM_REPRISE DROP COLUMN M_LIEN_R");
+        for (int v = 21; v <= 30; ++v)
+            step(v);
+        EXPECT_EQ(runStep(31), 2);
+        EXPECT_TRUE(hasColumn("KM_REPRISE", "AD_NOM_R"));
+        EXPECT_EQ(text("SELECT AD_NOM_R FROM KM_REPRISE WHERE CD_R = 1"), "DURAND");
+        EXPECT_EQ(text("SELECT M_NOM_R FROM KM_REPRISE WHERE CD_R = 1"), "LEROY");
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "30");
+    }
+
+    // Burials stored out of key order, two of them sharing a grave and a number, one of the two
+    // exhumed: keys follow the burial keys and the grave is named after the body still there.
+    void readOrderAndLastBuried() {
+        exec(site);
+        exec("INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
+             "LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, "
+             "DT_INH_I) VALUES (50, 0, 1, 0, 0, 4, 'C', '0', 1, '  ', '1', 'PARTI', 'Jean', "
+             "'19800101', '19800105');\n"
+             "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
+             "LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, "
+             "DT_INH_I) VALUES (40, 0, 1, 0, 0, 4, 'C', '1', 0, '  ', '1', 'RESTE', 'Paul', "
+             "'19850101', '19850105')");
+        for (int v = 21; v <= 32; ++v)
+            step(v);
+        EXPECT_LT(number("SELECT CD_DEF FROM KM_INH WHERE CD_I = 40"),
+                  number("SELECT CD_DEF FROM KM_INH WHERE CD_I = 50"));
+        EXPECT_EQ(text("SELECT DERNIER_INHUME FROM KM_CARTO_EMPL WHERE CLE_EMPL = 4"),
+                  "RESTE Paul");
+        // The old location view and the subdivision view built on it are both gone.
+        EXPECT_FALSE(cnx->TableExists("VIEW_CARTO_EMPL"));
+        EXPECT_FALSE(cnx->TableExists("VIEW_CARTO_DECOUP"));
+        for (const auto& r : log.Rows)
+            EXPECT_FALSE(r.Status == 2 && r.Text.contains("VIEW_CARTO")) << r.Text.toStdString();
+    }
 };
+
+TEST_F(CimChain, SqlitePersonColumnsStayWhenTheirReadFails) {
+    openSqlite();
+    personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteReadOrderAndLastBuried) {
+    openSqlite();
+    readOrderAndLastBuried();
+}
+
+TEST_F(CimChain, PostgresReadOrderAndLastBuried) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    readOrderAndLastBuried();
+}
 
 TEST_F(CimChain, SqliteFrom20To33) {
     openSqlite();

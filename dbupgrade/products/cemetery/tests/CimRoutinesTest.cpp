@@ -10,7 +10,9 @@ TEST(CimRoutines, DateTexts) {
     for (const char* valid : {"", "        ", "20160229", "20141231"})
         EXPECT_TRUE(TMajKalmora::IsValidDateText(valid)) << valid;
     for (const char* invalid :
-         {"2014123", "00000000", "2014ab01", "20140230", "20140229", "201412311"})
+         {"2014123", "00000000", "2014ab01", "20140230", "20140229", "201412311",
+          // a fixed-width column pads a short text; a blank or sign inside a number
+          "2014021 ", " 2014021", "2014 210", "201402 1", "2014-210", "+2014021"})
         EXPECT_FALSE(TMajKalmora::IsValidDateText(invalid)) << invalid;
 }
 
@@ -74,6 +76,14 @@ TEST_F(CimLoop, AFailedStepEndsTheRunAtItsVersion) {
     EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI"), "23");
     // The step to 24 was rolled back whole: the concession title numbers are untouched.
     EXPECT_EQ(log.Rows[1].Text, "Mise à jour vers la version 24");
+}
+
+TEST_F(CimLoop, ATargetGivenOnTheCommandLineIsWhereTheRunStops) {
+    openSqlite();
+    app.TargetDbVersion = "22";
+    maj = std::make_unique<TMajKalmora>(app);
+    EXPECT_NE(maj->RunUpdate(), 2) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "22");
 }
 
 TEST_F(CimLoop, KioskGoesFrom1To2Once) {
