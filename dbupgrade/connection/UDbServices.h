@@ -25,6 +25,8 @@ struct TDbServices {
     // The program's message dialog with an OK button only.
     std::function<void(const QString& text, const QString& title)> ShowMessage;
     std::function<void()> ProcessMessages;
+    // Tests only: a statement for which this answers true fails as if the database refused it.
+    std::function<bool(const QString& statement)> FailStatement;
 };
 
 TDbServices& Services();

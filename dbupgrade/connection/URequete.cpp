@@ -404,6 +404,8 @@ bool TRequete::Execute() {
             result = true;
         } else {
             try {
+                if (Services().FailStatement && Services().FailStatement(Sql))
+                    throw ado::Error(QStringLiteral("Echec provoqué par le test."));
                 if (Kind == 0) {
                     Query->open();
                     Query->first();

@@ -114,12 +114,6 @@ public:
     quint8 SetExceptUdate();
     quint8 AddQuestionnaireQuestions();
 
-    // Desk menu of the launcher panel (item and profile rows).
-    quint8 CreateDeskTables();
-    quint8 AddOrUpdateDeskItem(int id, const QString& caption, const QString& resource);
-    quint8 AddOrUpdateDeskProfile(int id, const QString& caption, const QString& owner, int shared,
-                                  const QString& content);
-
     // The map identifier of the locations the updater creates: eight fields joined by the
     // currency sign.
     // Map identifier of a location: its first fields and blanks up to eight, joined by the

@@ -1,8 +1,9 @@
-// Step to version 31 of the cemetery updater with its data conversions, and the desk menu rows.
+// Step to version 31 of the cemetery updater with its data conversions.
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajKalmora.h"
+#include "UMajMainMenu.h"
 #include "URequete.h"
 #include "UTable.h"
 #include "UTableList.h"
@@ -58,92 +59,6 @@ const std::vector<DeskItem>& deskItems() {
 }
 
 } // namespace
-
-quint8 TMajKalmora::CreateDeskTables() {
-    const int row = AddStatusRow(QStringLiteral("Création du bureau."));
-    quint8 r = 0;
-    if (!TableExists(QStringLiteral("MENU_ITEMS"))) {
-        TTable t(QStringLiteral("MENU_ITEMS"));
-        t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6),
-                              QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("CAPTION"), TdbType::VarCharType(50));
-        t.AddColumn(QStringLiteral("RESOURCENAME"), TdbType::VarCharType(50));
-        t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
-        Combine(r, CreateTable(t));
-        Combine(r, AddPrimaryKey(QStringLiteral("MENU_ITEMS"), QStringLiteral("ID"),
-                                 QStringLiteral("PK_MENU_ITEMS")));
-    }
-    if (!TableExists(QStringLiteral("MENU_PROFILS"))) {
-        TTable t(QStringLiteral("MENU_PROFILS"));
-        t.AddColumnConstraint(QStringLiteral("ID"), TdbType::NumberType(6),
-                              QStringLiteral(" NOT NULL"));
-        t.AddColumn(QStringLiteral("CAPTION"), TdbType::VarCharType(50));
-        t.AddColumn(QStringLiteral("OWNER"), TdbType::VarCharType(50));
-        t.AddColumn(QStringLiteral("SHARED"), TdbType::NumberType(1));
-        t.AddColumn(QStringLiteral("CONTENT"), TdbType::ClobType());
-        t.SetStorage(QStringLiteral("64K"), QStringLiteral("32K"), QStringLiteral("0"));
-        Combine(r, CreateTable(t));
-        Combine(r, AddPrimaryKey(QStringLiteral("MENU_PROFILS"), QStringLiteral("ID"),
-                                 QStringLiteral("PK_MENU_PROFILS")));
-    }
-    if (TableExists(QStringLiteral("VQ_UTILIS")))
-        Combine(r, AddColumn(QStringLiteral("VQ_UTILIS"), QStringLiteral("ID_PROFIL"),
-                             TdbType::NumberType(10)));
-    else
-        Combine(r, AddColumn(QStringLiteral("UTILIS"), QStringLiteral("PROFIL_UT"),
-                             TdbType::NumberType(10)));
-    SetRowResult(row, r);
-    return r;
-}
-
-quint8 TMajKalmora::AddOrUpdateDeskItem(int id, const QString& caption, const QString& resource) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout/modification de l'élément : ") + caption +
-                                 QStringLiteral(" ( ") + n(id) + QStringLiteral(" )"));
-    TRequete q;
-    q.SetSql(QStringLiteral("SELECT ID,CAPTION,RESOURCENAME FROM MENU_ITEMS WHERE ID = :pID"));
-    q.SetParam(QStringLiteral("pID"), id);
-    q.ShowErrors = false;
-    bool ok = cim::Run(q);
-    if (ok)
-        ok = cim::Exec(
-            q.Eof() ? QStringLiteral("INSERT INTO MENU_ITEMS (CAPTION, RESOURCENAME, ID ) VALUES ( "
-                                     ":pCAPTION, :pRESOURCENAME , :pID)")
-                    : QStringLiteral("UPDATE MENU_ITEMS SET CAPTION=:pCAPTION, "
-                                     "RESOURCENAME=:pRESOURCENAME WHERE ID=:pID"),
-            {{"pCAPTION", caption}, {"pRESOURCENAME", resource}, {"pID", id}}, this);
-    if (!ok)
-        AddErrorDetails(row);
-    SetRowResult(row, ok ? 0 : 2);
-    return ok ? 0 : 2;
-}
-
-quint8 TMajKalmora::AddOrUpdateDeskProfile(int id, const QString& caption, const QString& owner,
-                                           int shared, const QString& content) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout/modification du profil : ") + caption +
-                                 QStringLiteral(" ( ") + n(id) + QStringLiteral(" )"));
-    TRequete q;
-    q.SetSql(QStringLiteral("SELECT ID FROM MENU_PROFILS WHERE ID = :pID"));
-    q.SetParam(QStringLiteral("pID"), id);
-    q.ShowErrors = false;
-    bool ok = cim::Run(q);
-    if (ok)
-        ok = cim::Exec(
-            q.Eof() ? QStringLiteral(
-                          "INSERT INTO MENU_PROFILS ( CAPTION, OWNER, SHARED, CONTENT , ID ) "
-                          "VALUES ( :pCaption, :pOwner, :pShared, :pContent , :pID )")
-                    : QStringLiteral("UPDATE MENU_PROFILS SET CAPTION=:pCaption, OWNER=:pOwner, "
-                                     "SHARED=:pShared, CONTENT=:pContent WHERE ID=:pID"),
-            {{"pCaption", caption},
-             {"pOwner", owner},
-             {"pShared", shared},
-             {"pContent", content},
-             {"pID", id}},
-            this);
-    if (!ok)
-        AddErrorDetails(row);
-    SetRowResult(row, ok ? 0 : 2);
-    return ok ? 0 : 2;
-}
 
 quint8 TMajKalmora::CreateKioskTables(quint8& r) {
     struct Def {
@@ -606,13 +521,15 @@ quint8 TMajKalmora::UpdateToVersion31() {
     add("KM_DOC_EMPL", {{"CRC32_MINIATURE_D", TdbType::NumberType(12)}});
     Progress(r, 5);
     // 12. and 13. the desk of the launcher panel
-    Combine(r, CreateDeskTables());
-    for (const DeskItem& i : deskItems())
-        Combine(r, AddOrUpdateDeskItem(i.Id, QString::fromUtf8(i.Caption),
-                                       QString::fromLatin1(i.Resource)));
-    if (r != 2)
-        SetProgress(5);
-    Combine(r, AddOrUpdateDeskProfile(
+    {
+        TMajMainMenu menu(*Application);
+        Combine(r, menu.CreateDeskTables());
+        for (const DeskItem& i : deskItems())
+            Combine(r, menu.AddOrUpdateItem(i.Id, QString::fromUtf8(i.Caption),
+                                            QString::fromLatin1(i.Resource)));
+        if (r != 2)
+            SetProgress(5);
+        Combine(r, menu.AddOrUpdateProfile(
                    1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
                    QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),
                                QStringLiteral("Opérations de gestion=8,3,7,10,9,20,18"),
@@ -621,6 +538,7 @@ quint8 TMajKalmora::UpdateToVersion31() {
                                QStringLiteral("Données=15,16,6,21,22,11"),
                                QStringLiteral("Paramétrage=23,14,24,25,26,27,28")}
                        .join(QStringLiteral("\r\n"))));
+    }
     const std::vector<std::pair<const char*, QString>> menuRights = {
         {"CIM_1602", QStringLiteral("Menu principal - Mode édition")},
         {"CIM_1603", QStringLiteral("Menu principal - Ajouter profil")},

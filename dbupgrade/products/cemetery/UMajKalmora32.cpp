@@ -4,6 +4,7 @@
 #include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajKalmora.h"
+#include "UMajMainMenu.h"
 #include "URequete.h"
 #include "UTable.h"
 
@@ -627,8 +628,9 @@ quint8 TMajKalmora::UpdateToVersion32() {
     Combine(r, AddRightToOwnGroups(admin, QStringLiteral("CIM_1609")));
     Combine(r, AddRightToOwnGroups(admin, QStringLiteral("CIM_1610")));
     Progress(r, 5);
-    Combine(r, AddOrUpdateDeskItem(29, QStringLiteral("Kalmora Plan"), QStringLiteral("newshape")));
-    Combine(r, AddOrUpdateDeskProfile(
+    TMajMainMenu menu(*Application);
+    Combine(r, menu.AddOrUpdateItem(29, QStringLiteral("Kalmora Plan"), QStringLiteral("newshape")));
+    Combine(r, menu.AddOrUpdateProfile(
                    1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
                    QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),
                                QStringLiteral("Opérations de gestion=8,3,7,10,9,20,18"),
