@@ -39,6 +39,14 @@ int scalar(const QString& sql, int fallback) {
     return q.Eof() ? 0 : cim::ToInt(q.FieldValueAt(0));
 }
 
+// Rows that already carry their person key were imported by an earlier run. Where the key
+// column is not there yet (script-only mode: nothing was added), every row is read.
+QString withoutPersonKey(const QString& table, const QString& column) {
+    if (!TMaj::ColumnExists(table, column))
+        return QStringLiteral("1 = 1");
+    return u'(' + column + QStringLiteral(" is null or ") + column + QStringLiteral(" = 0)");
+}
+
 // One column of a person row: numbers are written into the statement, texts are bound.
 struct Value {
     QString Column;
@@ -354,9 +362,9 @@ quint8 TMajKalmora::ImportSimplePass(int& person, int& link, const SimplePass& p
     if (!select(q, QStringLiteral("select ") + pass.Key + QStringLiteral(", ") +
                        sourceColumns(pass.Map) + (pass.HasConcession ? QStringLiteral(", CD_C") : QString()) +
                        (pass.Code.isEmpty() ? QString() : QStringLiteral(", ") + pass.Code) +
-                       QStringLiteral(" from ") + pass.Table + QStringLiteral(" where (") +
-                       pass.PersonKey + QStringLiteral(" is null or ") + pass.PersonKey +
-                       QStringLiteral(" = 0) order by ") + pass.Key))
+                       QStringLiteral(" from ") + pass.Table + QStringLiteral(" where ") +
+                       withoutPersonKey(pass.Table, pass.PersonKey) +
+                       QStringLiteral(" order by ") + pass.Key))
         return 2;
     for (; !q.Eof(); q.Next()) {
         if (!pass.Name.isEmpty() && text(q, pass.Name).trimmed().isEmpty())
@@ -544,8 +552,9 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
                    : typeA    ? QStringLiteral("KM_MVT where TYPE_M = 'A' and ")
                               : QStringLiteral("KM_MVT where TYPE_M <> 'A' and TYPE_M <> 'L' and "
                                                "TYPE_M <> 'P' and ");
-    from += QStringLiteral("(") + personKey + QStringLiteral(" is null or ") + personKey +
-            QStringLiteral(" = 0) order by ") + key;
+    from += withoutPersonKey(additional ? QStringLiteral("KM_TIT_MULT") : QStringLiteral("KM_MVT"),
+                             personKey) +
+            QStringLiteral(" order by ") + key;
     TRequete q;
     if (!select(q, holderSelect(key, from)))
         return 2;
@@ -581,8 +590,10 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
 quint8 TMajKalmora::ImportTransfers(int& person, int& link, int& kinship) {
     TRequete q;
     if (!select(q, holderSelect(QStringLiteral("CD_M"),
-                                QStringLiteral("KM_MVT where TYPE_M = 'L' and (CD_E_TITUL is null "
-                                               "or CD_E_TITUL = 0) order by CD_M"))))
+                                QStringLiteral("KM_MVT where TYPE_M = 'L' and ") +
+                                    withoutPersonKey(QStringLiteral("KM_MVT"),
+                                                     QStringLiteral("CD_E_TITUL")) +
+                                    QStringLiteral(" order by CD_M"))))
         return 2;
     quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
@@ -621,8 +632,9 @@ quint8 TMajKalmora::ImportMovementDebtors(int& person, int& link, int& kinship) 
         {"MAIL_E", "D_MAIL_M"},           {"LIEN_E", "D_LIEN_M"}};
     TRequete q;
     if (!select(q, QStringLiteral("select CD_C, CD_M, ") + sourceColumns(map) +
-                       QStringLiteral(" from KM_MVT where (CD_E_DEBITEUR is null or "
-                                      "CD_E_DEBITEUR = 0) order by CD_M")))
+                       QStringLiteral(" from KM_MVT where ") +
+                       withoutPersonKey(QStringLiteral("KM_MVT"), QStringLiteral("CD_E_DEBITEUR")) +
+                       QStringLiteral(" order by CD_M")))
         return 2;
     quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
@@ -745,8 +757,9 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
         {"NUM_ACTE_E", "NUM_ACTE_I"},    {"DEC_COMMUNE_E", "CD_DEC_I"}};
     TRequete q;
     if (!select(q, QStringLiteral("select CD_DEF, CD_I, QUAL_I, CD_C, ") + sourceColumns(map) +
-                       QStringLiteral(" from KM_INH where (CD_E_DEFUNT is null or CD_E_DEFUNT = "
-                                      "0) order by coalesce(CD_DEF, 0), CD_I")))
+                       QStringLiteral(" from KM_INH where ") +
+                       withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEFUNT")) +
+                       QStringLiteral(" order by coalesce(CD_DEF, 0), CD_I")))
         return 2;
     quint8 r = 0;
     int previous = 0;
@@ -843,8 +856,9 @@ quint8 TMajKalmora::ImportBurialDebtors(int& person, int& link, int& kinship) {
         {"MAIL_E", "DEB_MAIL_I"},        {"LIEN_E", "DEB_LIEN_I"}};
     TRequete q;
     if (!select(q, QStringLiteral("select CD_C, CD_I, ") + sourceColumns(map) +
-                       QStringLiteral(" from KM_INH where (CD_E_DEB is null or CD_E_DEB = 0) "
-                                      "order by CD_I")))
+                       QStringLiteral(" from KM_INH where ") +
+                       withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEB")) +
+                       QStringLiteral(" order by CD_I")))
         return 2;
     quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
@@ -881,9 +895,9 @@ quint8 TMajKalmora::ImportExhumationPersons(int& person, int& link, const QStrin
     const QString personKey = QStringLiteral("CD_E_") + prefix;
     TRequete q;
     if (!select(q, QStringLiteral("select CD_C, CD_I, NUM_EXH_E, ") + sourceColumns(map, prefix) +
-                       QStringLiteral(" from KM_EXH where (") + personKey +
-                       QStringLiteral(" is null or ") + personKey +
-                       QStringLiteral(" = 0) order by NUM_EXH_E")))
+                       QStringLiteral(" from KM_EXH where ") +
+                       withoutPersonKey(QStringLiteral("KM_EXH"), personKey) +
+                       QStringLiteral(" order by NUM_EXH_E")))
         return 2;
     quint8 r = 0;
     const int status = prefix == QLatin1String("DEM") ? 5 : 6;
@@ -930,9 +944,12 @@ quint8 TMajKalmora::ImportContacts(int& person, int& link, int& kinship) {
     if (!select(q, QStringLiteral("select CD_C, ") + sourceColumns(map) +
                        QStringLiteral(", CD_LIEN_CPL, DISTING_LIEN_CPL from KM_COMPL where "
                                       "(NOM_CPL is not null or NOM_JF_CPL is not null or PREN_CPL "
-                                      "is not null or ADR_VILLE_CPL is not null) and CD_C not in "
-                                      "(select CD_C from KM_CO where CD_E > 0) order by CD_C, "
-                                      "CD_CPL")))
+                                      "is not null or ADR_VILLE_CPL is not null)") +
+                       (TMaj::ColumnExists(QStringLiteral("KM_CO"), QStringLiteral("CD_E"))
+                            ? QStringLiteral(" and CD_C not in (select CD_C from KM_CO where CD_E "
+                                             "> 0)")
+                            : QString()) +
+                       QStringLiteral(" order by CD_C, CD_CPL")))
         return 2;
     for (; !q.Eof(); q.Next()) {
         const int concession = integer(q, QStringLiteral("CD_C"));

@@ -2,6 +2,9 @@
 // of the one before, on SQLite and on PostgreSQL.
 #include "CimFixture.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 using namespace dbupgrade;
 
 namespace {
@@ -246,6 +249,53 @@ protected:
         checkPersons34();
     }
 
+    // The chain's site at version 33 with the population of the person import.
+    void at33() {
+        exec(site);
+        for (int v = 21; v <= 33; ++v)
+            step(v);
+        exec(persons33);
+    }
+
+    // A statement of the import refused halfway: the step keeps every source column and
+    // version 33; the rerun reaches 34; a run at 34 adds nothing.
+    void failedImportRerunsTo34() {
+        at33();
+        const int persons = count("KM_PERSSUP");
+        bool failed = false;
+        dbupgrade::Services().FailStatement = [&failed](const QString& sql) {
+            static const QRegularExpression link("^insert into (\\w+\\.)?KM_CONC_PERS ",
+                                                 QRegularExpression::CaseInsensitiveOption);
+            if (failed || !link.match(sql).hasMatch())
+                return false;
+            return failed = true;
+        };
+        EXPECT_EQ(runStep(34), 2);
+        dbupgrade::Services().FailStatement = nullptr;
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
+        for (const auto& [table, column] :
+             {std::pair{"KM_INH", "NOM_I"}, {"KM_MVT", "T_NOM_M"}, {"KM_MVT", "OBS_M"},
+              {"KM_CO", "DIVERS_C"}, {"KM_COMPL", "AFFEC_T_CPL"}, {"KM_TRAV", "CLE_EMPL"},
+              {"KM_FACT", "DEB_NOM_F"}, {"KM_EXH", "DEM_NOM_E"}})
+            EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
+        EXPECT_TRUE(cnx->TableExists("KM_OBS_ADM"));
+        EXPECT_EQ(count("KM_PERSSUP"), persons);
+        EXPECT_EQ(text("SELECT T_NOM_M FROM KM_MVT WHERE CD_M = 102"), "CHARLIE");
+
+        step(34);
+        checkPersons34();
+        const int people = count("KM_PERSSUP"), links = count("KM_CONC_PERS"),
+                  kin = count("KM_PARENTE_PERS"), comments = count("KM_COMM_CONC");
+        app.DbVersion = "34";
+        maj = std::make_unique<dbupgrade::TMajKalmora>(app);
+        EXPECT_EQ(maj->RunUpdate(), 0);
+        EXPECT_EQ(count("KM_PERSSUP"), people);
+        EXPECT_EQ(count("KM_CONC_PERS"), links);
+        EXPECT_EQ(count("KM_PARENTE_PERS"), kin);
+        EXPECT_EQ(count("KM_COMM_CONC"), comments);
+    }
+
     int personNamed(const QString& name) {
         return number("SELECT CD_E FROM KM_PERSSUP WHERE NOM_E = '" + name + "'");
     }
@@ -408,6 +458,46 @@ TEST_F(CimChain, PostgresReadOrderAndLastBuried) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     readOrderAndLastBuried();
+}
+
+TEST_F(CimChain, SqliteFailedImportKeepsTheSourcesAndRerunsTo34) {
+    openSqlite();
+    failedImportRerunsTo34();
+}
+
+TEST_F(CimChain, PostgresFailedImportKeepsTheSourcesAndRerunsTo34) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    failedImportRerunsTo34();
+}
+
+// Script-only mode reads the database and writes nothing to it, not even the deceased keys
+// and titles the import makes for its own use.
+TEST_F(CimChain, ScriptOnlyStepWritesNothing) {
+    openSqlite();
+    at33();
+    exec("INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, "
+         "PRESENT_I, EXHUM_I, TYPE_CONT_I, NOM_I, PREN_I, QUAL_I) VALUES (61, 10, 2, 0, 0, 12, "
+         "'C', '1', 0, '1', 'RESTES', 'Inconnus', 6)");
+    const int deceased = count("KM_DEFUNT"), titles = count("KM_QUAL"),
+              persons = count("KM_PERSSUP"), withoutKey = count("KM_INH", "CD_DEF IS NULL");
+    dbupgrade::Services().ScriptOnly = [] { return true; };
+    runStep(34);
+    dbupgrade::Services().ScriptOnly = [] { return false; };
+    EXPECT_EQ(count("KM_DEFUNT"), deceased);
+    EXPECT_EQ(count("KM_QUAL"), titles);
+    EXPECT_EQ(count("KM_PERSSUP"), persons);
+    EXPECT_EQ(count("KM_INH", "CD_DEF IS NULL"), withoutKey);
+    EXPECT_TRUE(hasColumn("KM_INH", "NOM_I"));
+    EXPECT_FALSE(cnx->TableExists("KM_PARENTE"));
+    EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
+    QFile script(dir.path() + "/dbupgrade_SQL_Script/Kalmora_34.sql");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QByteArray written = script.readAll();
+    EXPECT_TRUE(written.contains("insert into KM_QUAL")) << written.left(2000).toStdString();
+    EXPECT_TRUE(written.contains("insert into KM_DEFUNT"));
+    EXPECT_TRUE(written.contains("insert into KM_PERSSUP"));
 }
 
 TEST_F(CimChain, SqliteFrom20To34) {
