@@ -1303,6 +1303,11 @@ quint8 TMajKalmora::UpdateToVersion34() {
     modify("KM_CO", "CD_C", TdbType::NumberType(10));
     if (Connexion)
         Connexion->RefreshTables();
+    // The person key comes before the tables whose foreign keys name it: the engines refuse a
+    // foreign key to a column that is no key.
+    if (!ConstraintExists(QStringLiteral("KM_PERSSUP"), QStringLiteral("PK_CD_E")))
+        Combine(r, AddPrimaryKey(QStringLiteral("KM_PERSSUP"), QStringLiteral("CD_E"),
+                                 QStringLiteral("PK_CD_E")));
     // 4. rows of deleted concessions
     bool deleted = true;
     for (const char* t : {"KM_COMPL", "KM_MVT", "KM_TIT_MULT", "KM_PERSSUP", "KM_AVEN", "KM_TRAV"})
