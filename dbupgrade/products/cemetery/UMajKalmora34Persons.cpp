@@ -324,6 +324,19 @@ quint8 TMajKalmora::ImportPersons(int budget) {
     int link = qMax(0, scalar(QStringLiteral("select max(CD_CONC_PERS) from KM_CONC_PERS"), 0)) + 1;
     int kinship =
         qMax(0, scalar(QStringLiteral("select max(CD_PARENTE_PERS) from KM_PARENTE_PERS"), 0)) + 1;
+    // Work indexes for the lookups of every row (the concessionaire of a concession, the
+    // kinship pairs of two persons, the burials of a deceased), dropped once the import is done:
+    // the schema the step leaves is the same.
+    static const char* const workIndexes[][3] = {
+        {"IDX_IMPORT_CONC_PERS", "KM_CONC_PERS", "CD_C, CD_STATUT_PERS_CONC"},
+        {"IDX_IMPORT_PARENTE_PERS", "KM_PARENTE_PERS", "CD_PERS_ORIG, CD_PERS_DEST"},
+        {"IDX_IMPORT_INH_DEF", "KM_INH", "CD_DEF"}};
+    const bool indexes = !cim::ScriptOnly();
+    if (indexes)
+        for (const auto& i : workIndexes)
+            cim::Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
+                      QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
+                      QString::fromLatin1(i[2]) + u')');
     quint8 r = ImportUnlinkedPersons(person, link);
     Progress(r, budget / 4);
     Combine(r, ImportConcessionPersons(person, link, kinship));
@@ -332,6 +345,12 @@ quint8 TMajKalmora::ImportPersons(int budget) {
     Progress(r, budget / 4);
     Combine(r, ImportContacts(person, link, kinship));
     Progress(r, budget / 4);
+    if (indexes)
+        for (const auto& i : workIndexes)
+            cim::Exec(cim::IsPostgres() || cim::Kind() == ado::tbSQLite
+                          ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
+                          : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
+                                QStringLiteral(" on ") + QString::fromLatin1(i[1]));
     tx.End(r);
     return r;
 }

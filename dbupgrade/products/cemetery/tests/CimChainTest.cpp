@@ -394,6 +394,9 @@ protected:
         EXPECT_TRUE(cnx->TableExists("VIEW_OSSJS"));
         EXPECT_TRUE(cnx->TableExists("VIEW_PJ_ADR"));
         EXPECT_EQ(count("MENU_ITEMS", "ID in (30, 31, 32)"), 3);
+        // The import's work indexes were made and are gone.
+        EXPECT_FALSE(errors.join("\n").contains("IDX_IMPORT")) << errors.join("\n").toStdString();
+        EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_INH", "IDX_IMPORT_INH_DEF"));
     }
 
     // The persons of the take-back procedures are imported before their columns go: a read
