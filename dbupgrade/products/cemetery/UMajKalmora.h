@@ -189,6 +189,8 @@ public:
         bool Number = false;
     };
     quint8 ImportPersons(int budget);
+    void CreateImportIndexes();
+    void DropImportIndexes();
     quint8 ImportUnlinkedPersons(int& person, int& link);
     quint8 ImportInvoiceDebtors(int& person, int& link);
     quint8 ImportAmendmentApplicants(int& person, int& link);

@@ -1402,6 +1402,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
                                {"KM_PARAM", "NM_COM_PA"}, {"KM_PARAM", "NM_V_PA"}})
         modify(t, c, TdbType::VarCharType(250));
     // 17. and 18.
+    CreateImportIndexes();
     const quint8 persons = ImportPersons(32);
     Combine(r, persons);
     Combine(r, ComputePersonPhoneticKeys());
@@ -1412,6 +1413,7 @@ quint8 TMajKalmora::UpdateToVersion34() {
     const quint8 works = ReorganiseWorks();
     Combine(r, works);
     Progress(r, 5);
+    DropImportIndexes();
     // 19. to 21.
     rights({{"CIM_0428", QStringLiteral("Concessions - Affectation d'empl. en travaux")},
             {"CIM_1005", QStringLiteral("Travaux - Créer depuis carte")}});

@@ -313,6 +313,42 @@ int TMajKalmora::FindContactReference(int rowKey, const QString& kind, int conce
 
 // ---- the frame ----
 
+namespace {
+
+// Work indexes for the lookups the import and the passes after it make for every row (the
+// concessionaire of a concession, the kinship pairs of two persons, the burials of a deceased,
+// the persons of a name, the locations of a concession). They are dropped once these passes
+// are done, so the schema the step leaves is the one it describes.
+const char* const workIndexes[][3] = {
+    {"IDX_IMPORT_CONC_PERS", "KM_CONC_PERS", "CD_C, CD_STATUT_PERS_CONC"},
+    {"IDX_IMPORT_PARENTE_PERS", "KM_PARENTE_PERS", "CD_PERS_ORIG, CD_PERS_DEST"},
+    {"IDX_IMPORT_INH_DEF", "KM_INH", "CD_DEF"},
+    {"IDX_IMPORT_PERS_NOM", "KM_PERSSUP", "NOM_E"},
+    {"IDX_IMPORT_PERS_JF", "KM_PERSSUP", "NOM_JF_E"},
+    {"IDX_IMPORT_PERS_USA", "KM_PERSSUP", "NOM_USA_E"},
+    {"IDX_IMPORT_EMPL_CD_C", "KM_EMPL", "CD_C"}};
+
+} // namespace
+
+void TMajKalmora::CreateImportIndexes() {
+    if (cim::ScriptOnly())
+        return;
+    for (const auto& i : workIndexes)
+        cim::Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
+                  QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
+                  QString::fromLatin1(i[2]) + u')');
+}
+
+void TMajKalmora::DropImportIndexes() {
+    if (cim::ScriptOnly())
+        return;
+    for (const auto& i : workIndexes)
+        cim::Exec(cim::IsPostgres() || cim::Kind() == ado::tbSQLite
+                      ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
+                      : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
+                            QStringLiteral(" on ") + QString::fromLatin1(i[1]));
+}
+
 quint8 TMajKalmora::ImportPersons(int budget) {
     cim::Transaction tx;
     kinshipRows_.reset();
@@ -324,19 +360,6 @@ quint8 TMajKalmora::ImportPersons(int budget) {
     int link = qMax(0, scalar(QStringLiteral("select max(CD_CONC_PERS) from KM_CONC_PERS"), 0)) + 1;
     int kinship =
         qMax(0, scalar(QStringLiteral("select max(CD_PARENTE_PERS) from KM_PARENTE_PERS"), 0)) + 1;
-    // Work indexes for the lookups of every row (the concessionaire of a concession, the
-    // kinship pairs of two persons, the burials of a deceased), dropped once the import is done:
-    // the schema the step leaves is the same.
-    static const char* const workIndexes[][3] = {
-        {"IDX_IMPORT_CONC_PERS", "KM_CONC_PERS", "CD_C, CD_STATUT_PERS_CONC"},
-        {"IDX_IMPORT_PARENTE_PERS", "KM_PARENTE_PERS", "CD_PERS_ORIG, CD_PERS_DEST"},
-        {"IDX_IMPORT_INH_DEF", "KM_INH", "CD_DEF"}};
-    const bool indexes = !cim::ScriptOnly();
-    if (indexes)
-        for (const auto& i : workIndexes)
-            cim::Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
-                      QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
-                      QString::fromLatin1(i[2]) + u')');
     quint8 r = ImportUnlinkedPersons(person, link);
     Progress(r, budget / 4);
     Combine(r, ImportConcessionPersons(person, link, kinship));
@@ -345,12 +368,6 @@ quint8 TMajKalmora::ImportPersons(int budget) {
     Progress(r, budget / 4);
     Combine(r, ImportContacts(person, link, kinship));
     Progress(r, budget / 4);
-    if (indexes)
-        for (const auto& i : workIndexes)
-            cim::Exec(cim::IsPostgres() || cim::Kind() == ado::tbSQLite
-                          ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
-                          : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
-                                QStringLiteral(" on ") + QString::fromLatin1(i[1]));
     tx.End(r);
     return r;
 }
