@@ -394,6 +394,14 @@ protected:
         EXPECT_TRUE(cnx->TableExists("VIEW_OSSJS"));
         EXPECT_TRUE(cnx->TableExists("VIEW_PJ_ADR"));
         EXPECT_EQ(count("MENU_ITEMS", "ID in (30, 31, 32)"), 3);
+        // Keys found through the engine's own catalogue: the person-key groups ran, the old
+        // vault key went, the site and document keys were added.
+        for (const auto& [table, key] :
+             {std::pair{"KM_MVT", "FK_CD_E_TITUL"}, {"KM_INH", "FK_CD_E_DEFUNT"},
+              {"KM_CO", "FK_CD_E"}, {"KM_PARAM", "PK_ID_COM_PA"}, {"KM_DOC", "PK_ID_DOC"},
+              {"KM_CAVPROV", "PK_ID_CAVPROV"}})
+            EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(table, key)) << table << " " << key;
+        EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
         EXPECT_FALSE(errors.join("\n").contains("IDX_IMPORT")) << errors.join("\n").toStdString();
         EXPECT_FALSE(dbupgrade::TMaj::IndexExists("KM_INH", "IDX_IMPORT_INH_DEF"));
