@@ -280,7 +280,9 @@ bool cFonctions::CopyFileForced(const QString& source, const QString& destinatio
         if (!QFile::remove(destination))
             return false;
     }
-    return QFile::copy(source, destination);
+    // A copy of a database carries its data: owner-only, as every file the program writes.
+    return QFile::copy(source, destination) &&
+           QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace dbupgrade
