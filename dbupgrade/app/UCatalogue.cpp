@@ -41,8 +41,9 @@ void readPasswordFile(TUnattendedOptions& u) {
 } // namespace
 
 bool IsSwitchItem(const QString& item) {
-    return item.startsWith(QLatin1String("SCRIPT="), Qt::CaseInsensitive) ||
-           item.startsWith(QLatin1String("TEST="), Qt::CaseInsensitive);
+    // Only the switches themselves: "TEST=03" is a target asked for the test product.
+    return item.compare(QLatin1String("SCRIPT=1"), Qt::CaseInsensitive) == 0 ||
+           item.compare(QLatin1String("TEST=1"), Qt::CaseInsensitive) == 0;
 }
 
 void ReadCommandLine(const QStringList& arguments, TApplications& catalogue, TOptions& options,

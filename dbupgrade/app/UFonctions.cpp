@@ -5,6 +5,7 @@
 #include "UData.h"
 #include "ULog.h"
 #include "UOptions.h"
+#include "UPrivateFile.h"
 #include "soundkey32/soundkey32.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,8 @@ namespace {
 
 void appendBytes(const QString& file, const QByteArray& bytes) {
     QFile f(file);
-    // Traces and scripts carry statements with their values (names, passwords): a new file is
-    // readable by its owner only.
-    const bool created = !QFileInfo::exists(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        (created && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
+    // Traces and scripts carry statements with their values (names, passwords).
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Append) ||
         f.write(bytes) != bytes.size())
         throw EInOutError(
             QStringLiteral("Impossible d'écrire dans le fichier %1").arg(file).toStdString());
@@ -282,7 +280,9 @@ bool cFonctions::CopyFileForced(const QString& source, const QString& destinatio
         if (!QFile::remove(destination))
             return false;
     }
-    return QFile::copy(source, destination);
+    // A copy of a database carries its data: owner-only, as every file the program writes.
+    return QFile::copy(source, destination) &&
+           QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace dbupgrade

@@ -4,12 +4,14 @@
 #include "ImgBtn.h"
 #include "UApplications.h"
 #include "UConnexion.h"
+#include "UData.h"
 #include "UDialog.h"
 #include "UFonctions.h"
 #include "UMaj.h"
 #include "UMajRegistry.h"
 #include "UMiseEnGarde.h"
 #include "UOptions.h"
+#include "UPrivateFile.h"
 #include "UReportgen.h"
 #include "URequete.h"
 #include "USplash.h"
@@ -25,6 +27,9 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTreeWidget>
 #include <QUrl>
@@ -683,9 +688,42 @@ int TFMain::ConfirmUpdate() {
     return r == dialogs::mrYes ? dialogs::mrYes : dialogs::mrCancel;
 }
 
+bool TFMain::SqliteWritable(QString& reason) const {
+    const QFileInfo file(Connexion->DataSource);
+    const QFileInfo folder(file.absolutePath());
+    // SQLite needs the file and its folder (journal files) to write.
+    if (!file.isWritable() || !folder.isWritable()) {
+        reason = !file.isWritable() ? QStringLiteral("le fichier est en lecture seule")
+                                    : QStringLiteral("son dossier est en lecture seule");
+        return false;
+    }
+    // The engine's own answer: a write lock cannot be taken on a file it opened read-only.
+    try {
+        QSqlQuery q(Data->ADOCnx.database());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            reason = QStringLiteral("le moteur de base de données l'a ouverte en lecture seule");
+            return false;
+        }
+        q.exec(QStringLiteral("ROLLBACK"));
+    } catch (const ado::Error&) {
+    }
+    return true;
+}
+
 bool TFMain::BackupBeforeUpdate() {
     if (!Connexion || !ado::isFileKind(Connexion->TypeBase))
         return true;
+    if (Connexion->TypeBase == ado::tbSQLite && !isScriptOnly()) {
+        QString reason;
+        if (!SqliteWritable(reason)) {
+            ShowDialog(2, QStringLiteral("Erreur"),
+                       QStringLiteral("La base de données ") + Connexion->DataSource +
+                           QStringLiteral(" ne peut pas être modifiée : ") + reason +
+                           QStringLiteral(".\r\nLa mise à jour est impossible. Aucune copie n'a "
+                                          "été faite."));
+            return false;
+        }
+    }
     if (isTestMode()) {
         if (ShowDialog(0, QStringLiteral("Sauvegarde"),
                        QStringLiteral("Une copie de la base de données va être réalisée.\r\n\r\n"
@@ -749,7 +787,10 @@ TFMain::TSaveResult TFMain::SaveDatabase() {
     if (!QDir().mkpath(folder))
         return srCopyFailed;
     const QString target = BackupFileName(folder, source, QDate::currentDate());
-    if (!cFonctions::CopyFileForced(source, target, true))
+    const bool copied = Connexion->TypeBase == ado::tbSQLite
+                            ? CopySqliteDatabase(target)
+                            : cFonctions::CopyFileForced(source, target, true);
+    if (!copied)
         return srCopyFailed;
     LastBackupFile = target;
     writeLog(QStringLiteral("Sauvegarde de la base de données"), target);
@@ -758,6 +799,52 @@ TFMain::TSaveResult TFMain::SaveDatabase() {
                    folder + QStringLiteral("\r\n\r\nFichier : \r\n") +
                    QFileInfo(target).fileName());
     return srCopyMade;
+}
+
+bool TFMain::CopySqliteDatabase(const QString& target) {
+    // The engine writes the copy, with what is still in the write-ahead log; the file is made
+    // owner-only before it holds anything.
+    QString error;
+    bool ok = CreatePrivateFile(target, &error);
+    if (ok)
+        try {
+            QSqlQuery q(Data->ADOCnx.database());
+            ok = q.prepare(QStringLiteral("VACUUM INTO ?"));
+            q.addBindValue(target);
+            ok = ok && q.exec();
+            if (!ok)
+                error = q.lastError().text();
+        } catch (const ado::Error& e) {
+            ok = false;
+            error = e.message();
+        }
+    // A copy is only a copy once it opens and reads whole.
+    if (ok) {
+        const QString name = QStringLiteral("dbupgrade_backup_check");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(target);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            ok = db.open();
+            if (ok) {
+                QSqlQuery q(db);
+                ok = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
+                     q.value(0).toString() == QLatin1String("ok");
+                if (!ok)
+                    error = QStringLiteral("la copie ne se relit pas");
+            } else {
+                error = db.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (!ok) {
+        QFile::remove(target);
+        writeLog(QStringLiteral("Echec de la sauvegarde de la base de données"),
+                 target + QStringLiteral(" : ") + error);
+    }
+    return ok;
 }
 
 void TFMain::insertPendingApplications() {

@@ -52,6 +52,10 @@ public:
     int ConfirmUpdate();
     bool BackupBeforeUpdate();
     TSaveResult SaveDatabase();
+    // SQLite: copy through the engine, checked to open; false (no file left) on any failure.
+    bool CopySqliteDatabase(const QString& target);
+    // SQLite: whether the file can be written, with the reason in French when not.
+    bool SqliteWritable(QString& reason) const;
     quint8 LaunchUpdate(TDbupgradeApplication& record);
     void BuildUpdateReport();
     void Bt_PrintClick();

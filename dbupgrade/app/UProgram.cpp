@@ -321,8 +321,9 @@ TProgramObjects::TProgramObjects(const QStringList& arguments) {
     Connexion = new cConnexion();
     Applications = new TApplications();
     ReadCommandLine(arguments, *Applications, *Options, &g_unattended);
-    RegisterApplications(*Applications, Fonctions->IsTestMode());
+    // The products read the test mode and the program folder at registration.
     InstallServices();
+    RegisterApplications(*Applications, Fonctions->IsTestMode());
 }
 
 TProgramObjects::~TProgramObjects() {

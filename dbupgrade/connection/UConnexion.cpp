@@ -6,6 +6,7 @@
 #include "UAdoCnx.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "UFonctionsSql.h"
 #include "URequete.h"
 
 namespace dbupgrade {
@@ -181,6 +182,15 @@ void cConnexion::FinishConnect(bool connected) {
                          .value(QStringLiteral("Data Source"));
         if (ado::isFileKind(TypeBase))
             Schema.clear();
+        // Statements the toolkit sends unqualified go to the chosen schema, not the login's
+        // default one.
+        if (TypeBase == ado::tbPostGre && !Schema.isEmpty())
+            try {
+                Data->ADOCnx.execute(QStringLiteral("SET search_path TO ") +
+                                     cFonctionsSql::QuoteIdentifierFor(TypeBase, Schema));
+            } catch (const ado::Error& e) {
+                S().LogError(e.message(), QStringLiteral("search_path ") + Schema);
+            }
         SaveLastConnection();
         RefreshTables();
     } else {

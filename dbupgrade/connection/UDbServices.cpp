@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Dialogs.h"
+#include "UPrivateFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,7 +49,7 @@ void ResetServices() {
 void DefaultAppendScriptLine(const QString& file, const QString& statement) {
     const bool exists = QFileInfo(file).size() > 0; // an empty line between statements only
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Append))
         throw std::runtime_error(QStringLiteral("Écriture impossible dans %1 : %2")
                                      .arg(file, f.errorString())
                                      .toStdString());

@@ -7,6 +7,7 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
+#include "UPrivateFile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -578,12 +579,9 @@ void TRequete::CaptureStatement() {
         create = true;
     }
     if (create) {
-        QFile ddl(CurrentDdlScript), dml(CurrentDmlScript);
         QString error;
-        if (!ddl.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            error = ddl.errorString();
-        else if (!dml.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            error = dml.errorString();
+        if (CreatePrivateFile(CurrentDdlScript, &error))
+            CreatePrivateFile(CurrentDmlScript, &error);
         if (!error.isEmpty())
             dialogs::MessageBox(
                 nullptr,

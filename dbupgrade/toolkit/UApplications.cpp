@@ -116,7 +116,11 @@ TDbupgradeApplication* TApplications::FindByCode(const QString& code) const {
 
 QString TApplications::CommandLineVersion(const QString& code) const {
     for (const QString& item : CommandLineVersions)
-        if (item.section(u'=', 0, 0).compare(code, Qt::CaseInsensitive) == 0)
+        // The switches "-TEST=1" and "-SCRIPT=1" are kept in the list too; they never hide a
+        // target given for the same code.
+        if (item.compare(QLatin1String("TEST=1"), Qt::CaseInsensitive) != 0 &&
+            item.compare(QLatin1String("SCRIPT=1"), Qt::CaseInsensitive) != 0 &&
+            item.section(u'=', 0, 0).compare(code, Qt::CaseInsensitive) == 0)
             return item.section(u'=', 1);
     return {};
 }

@@ -9,6 +9,7 @@
 #include "UFonctionsSql.h"
 #include "UMajInternal_p.h"
 #include "UParamQuerydesk.h"
+#include "UPrivateFile.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
 
@@ -441,7 +442,7 @@ void TMaj::CreateScriptFile(const QString& name) {
         return;
     }
     QFile f(folder + name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Truncate)) {
         Services().ShowMessage(
             QStringLiteral("Erreur lors de la tentative de création du fichier de script.\r\n") +
                 folder + name + QStringLiteral("\r\n\r\n") + f.errorString() +

@@ -153,6 +153,18 @@ TEST(Catalogue, PasswordFromAFileGivenByName) {
     EXPECT_NE(missing.Password, "from-env");
 }
 
+TEST(Catalogue, TargetForTheTestProductIsNotTheTestSwitch) {
+    dbupgrade::TApplications apps;
+    dbupgrade::TOptions options;
+    dbupgrade::RegisterApplications(apps, true);
+    dbupgrade::ReadCommandLine({"-TEST=1", "TEST=03"}, apps, options, nullptr);
+    EXPECT_TRUE(options.TestMode);
+    EXPECT_TRUE(dbupgrade::IsSwitchItem("TEST=1"));
+    EXPECT_FALSE(dbupgrade::IsSwitchItem("TEST=03"));
+    apps.SetApplication("TEST", "01.00.00", "02");
+    EXPECT_EQ(apps.FindByCode("TEST")->TargetDbVersion, "03");
+}
+
 TEST(Catalogue, RegistrationOrderAndTestProduct) {
     dbupgrade::TApplications normal;
     dbupgrade::RegisterApplications(normal, false);

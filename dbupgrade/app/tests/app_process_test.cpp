@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ProcessRun {
@@ -35,6 +38,12 @@ protected:
     }
 
     ProcessRun run(const QStringList& args, const QString& password = {}) {
+        return runAs(QString(), args, password);
+    }
+
+    // `prefix` runs the program through another program (a change of user).
+    ProcessRun runAs(const QString& prefix, const QStringList& args,
+                     const QString& password = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KALMORA_REGISTRY_USER", dir.path() + "/user.reg");
@@ -46,7 +55,10 @@ protected:
             env.insert("DBUPGRADE_PASSWORD", password);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        p.start(program, args);
+        if (prefix.isEmpty())
+            p.start(program, args);
+        else
+            p.start(prefix, QStringList(prefixArgs) << program << args);
         EXPECT_TRUE(p.waitForFinished(120000));
         ProcessRun r;
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -85,7 +97,14 @@ protected:
 
     QTemporaryDir dir;
     QString program;
+    QStringList prefixArgs;
 };
+
+// A site the test product updates in test mode: the run starts with a copy of the file.
+const QStringList kTestProductSite = {
+    "CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT, NOM TEXT, PROG TEXT, VERSION_PRG TEXT, "
+    "VERSION_BD TEXT)",
+    "INSERT INTO VQ_APPLI VALUES (1, 'TEST', 'APPLICATION TEST', '', '01.00.00', '01')"};
 
 const QStringList kAppliTable = {
     "CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE TEXT, NOM TEXT, PROG TEXT, VERSION_PRG TEXT, "
@@ -199,4 +218,66 @@ TEST_F(DbupgradeProcess, PostgresqlRunKeepsThePasswordOutOfTheLog) {
         EXPECT_EQ(wrong.exitCode, 3);
     }
     EXPECT_FALSE(log().contains("faux-mdp"));
+}
+
+TEST_F(DbupgradeProcess, SqliteCopyHoldsWhatIsStillInTheWriteAheadLog) {
+    const QString path = newSqlite(kTestProductSite);
+    {
+        // A program of the site still has the file open: its last rows are in the -wal file only.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(q.exec("PRAGMA wal_autocheckpoint=0"));
+        ASSERT_TRUE(q.exec("CREATE TABLE KM_RECENT (ID INTEGER, NOM TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO KM_RECENT VALUES (1, 'DUPONT'), (2, 'MARTIN')"));
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+
+        const ProcessRun r =
+            run({"-CNX=Provider=SQLite;Data Source=" + path, "-TEST=1"});
+        const QStringList copies =
+            QDir(dir.path() + "/DatabaseBackup").entryList({"SvgData_*"}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << r.out.toStdString() << r.err.toStdString();
+        const QString copy = dir.path() + "/DatabaseBackup/" + copies.first();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "copy");
+            c.setDatabaseName(copy);
+            ASSERT_TRUE(c.open());
+            QSqlQuery cq(c);
+            ASSERT_TRUE(cq.exec("SELECT COUNT(*) FROM KM_RECENT")) << cq.lastError().text().toStdString();
+            ASSERT_TRUE(cq.next());
+            EXPECT_EQ(cq.value(0).toInt(), 2);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("copy");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+}
+
+TEST_F(DbupgradeProcess, ReadOnlySqliteFileIsRefusedBeforeAnyCopy) {
+    const QString path = newSqlite(kTestProductSite);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    QString prefix;
+    if (::geteuid() == 0) {
+        // Root writes any file: the program runs as an ordinary user who owns the folder.
+        prefix = "/usr/bin/setpriv";
+        prefixArgs = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+        for (const QString& f : {dir.path(), path, program})
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+    }
+    const QByteArray before = digest(path);
+    const ProcessRun r =
+        runAs(prefix, {"-CNX=Provider=SQLite;Data Source=" + path, "-TEST=1"});
+    EXPECT_EQ(r.exitCode, 6) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ne peut pas être modifiée : le fichier est en lecture seule"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("readonly"));
+    EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+    EXPECT_EQ(digest(path), before);
 }

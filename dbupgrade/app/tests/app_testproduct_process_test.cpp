@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct ProcessRun {
@@ -40,6 +42,11 @@ QStringList scriptStatements(const QString& file) {
         }
     }
     return statements;
+}
+
+int ownerOnlyRights(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 class TestProductRun : public ::testing::Test {
@@ -156,7 +163,16 @@ protected:
         writePackage();
         const ProcessRun first = run(args, password);
         EXPECT_EQ(first.exitCode, 0) << first.out.toStdString() << first.err.toStdString();
+        // Test mode gives the test product its test target; no step leads there from 3.
+        EXPECT_TRUE(first.out.contains("APPLICATION TEST (TEST) : version 01, cible 04"))
+            << first.out.toStdString();
         EXPECT_EQ(version(db), "02.00.00/03");
+        // Every script the run wrote is its owner's only.
+        const QDir scripts(dir.path() + "/dbupgrade_SQL_Script");
+        const QFileInfoList files = scripts.entryInfoList(QDir::Files);
+        EXPECT_FALSE(files.isEmpty());
+        for (const QFileInfo& f : files)
+            EXPECT_EQ(ownerOnlyRights(f.filePath()), 0600) << f.fileName().toStdString();
         const QString text = log();
         EXPECT_TRUE(text.contains("Mise à jour vers la version 2")) << text.toStdString();
         EXPECT_TRUE(text.contains("Mise à jour vers la version 3"));
@@ -185,8 +201,9 @@ protected:
         const QStringList after = snapshot(db);
         const ProcessRun second = run(args, password);
         EXPECT_EQ(second.exitCode, 0) << second.out.toStdString();
-        EXPECT_TRUE(second.out.contains("Aucune mise à jour nécessaire ou disponible."))
+        EXPECT_TRUE(second.out.contains("APPLICATION TEST (TEST) : version 03, cible 04"))
             << second.out.toStdString();
+        EXPECT_EQ(version(db), "02.00.00/03");
         EXPECT_EQ(snapshot(db), after);
     }
 
@@ -216,6 +233,11 @@ TEST_F(TestProductRun, SqliteSiteReachesTheLastVersionOnceAndScriptsChangeNothin
         EXPECT_EQ(script.exitCode, 0) << script.out.toStdString();
         EXPECT_EQ(snapshot(copy), before);
         EXPECT_TRUE(QFile::exists(dir.path() + "/dbupgrade_SQL_Script/APPLICATION TEST_2.sql"));
+        const QFileInfoList parts = QDir(dir.path() + "/dbupgrade_SQL_Script")
+                                        .entryInfoList({"*_DDL*.sql", "*_DML*.sql"}, QDir::Files);
+        EXPECT_FALSE(parts.isEmpty());
+        for (const QFileInfo& f : parts)
+            EXPECT_EQ(ownerOnlyRights(f.filePath()), 0600) << f.fileName().toStdString();
         copy.close();
         db.close();
     }
@@ -286,6 +308,43 @@ TEST_F(TestProductRun, PostgresqlSiteReachesTheLastVersionOnceAndScriptsChangeNo
     }
     QSqlDatabase::removeDatabase("pgsite");
     QSqlDatabase::removeDatabase("pgscript");
+}
+
+TEST_F(TestProductRun, PostgresqlRunStaysInTheChosenSchema) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbsch");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pgschema");
+        db.setHostName(site.host);
+        db.setPort(site.port);
+        db.setUserName(site.user);
+        db.setPassword(site.password);
+        db.setDatabaseName(site.database);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        runStatements(db, {"CREATE SCHEMA app", "SET search_path TO app"});
+        runStatements(db, scriptStatements("TEST_base_postgres.sql"));
+        writePackage();
+        const ProcessRun r =
+            run({QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                         "Location=%2;Port=%3")
+                     .arg(site.host, site.database)
+                     .arg(site.port),
+                 "-UTILISATEUR=" + site.user, "-SCHEMA=app", "-TEST=1"},
+                site.password);
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(version(db), "02.00.00/03");
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT table_schema, table_name FROM information_schema.tables "
+                           "WHERE table_schema IN ('app', 'public') ORDER BY 1, 2"));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString() + u'.' + q.value(1).toString();
+        EXPECT_TRUE(tables.contains("app.test")) << tables.join(' ').toStdString();
+        for (const QString& t : tables)
+            EXPECT_TRUE(t.startsWith("app.")) << t.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pgschema");
 }
 
 } // namespace

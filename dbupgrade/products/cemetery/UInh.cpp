@@ -117,7 +117,7 @@ bool TInh::FindByDate(const QStringList& keys, const QString& date) {
     TRequete q;
     q.SetSql(QStringLiteral("select CD_I from KM_INH where CD_I in (") + list +
              QStringLiteral(") and DT_DEM_I = (select max(DT_DEM_I) from KM_INH where CD_I in (") +
-             list + QStringLiteral(") and DT_DEM_I <= :pDATE )"));
+             list + QStringLiteral(") and DT_DEM_I <= :pDATE ) order by CD_I"));
     q.SetParam(QStringLiteral("pDATE"), date);
     if (!run(q, QStringLiteral("[TInh][FindByDate] ")) || q.Eof())
         return false;

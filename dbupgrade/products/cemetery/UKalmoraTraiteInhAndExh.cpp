@@ -288,7 +288,7 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
         QStringLiteral("select e.NUM_EXH_E, i1.CD_I_DEST, i1.LIEU_INH_I, i1.CD_C, i1.CLE_EMPL_I "
                        "from KM_EXH e, KM_INH i1 where i1.CD_I = e.CD_I and TYPE_EXH_E = ") +
         n(type) + QStringLiteral(" and (") + column + QStringLiteral(" not in (1,2,3,4) or ") +
-        column + QStringLiteral(" is null) "));
+        column + QStringLiteral(" is null) order by e.NUM_EXH_E"));
     if (!cim::Run(q))
         return false;
     const int count = q.RecordCount;
@@ -305,7 +305,7 @@ bool TKalmoraTraiteInhAndExh::cleanCodes(bool cremation) {
             next.SetSql(QStringLiteral(
                             "select i2.LIEU_INH_I, i2.CD_C, i2.CLE_EMPL_I from KM_EXH e, KM_INH i2 "
                             "where e.CD_I = i2.CD_I_ORIG and NUM_EXH_E = ") +
-                        n(number));
+                        n(number) + QStringLiteral(" order by i2.CD_I"));
             next.ShowErrors = false;
             if (cim::Run(next) && !next.Eof()) {
                 letter = next.FieldValue(QStringLiteral("LIEU_INH_I")).toString().trimmed().left(1);

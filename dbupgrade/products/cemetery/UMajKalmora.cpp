@@ -243,7 +243,7 @@ const std::map<int, TMajKalmora::Step>& TMajKalmora::Steps() {
         {27, &TMajKalmora::UpdateToVersion27}, {28, &TMajKalmora::UpdateToVersion28},
         {29, &TMajKalmora::UpdateToVersion29}, {30, &TMajKalmora::UpdateToVersion30},
         {31, &TMajKalmora::UpdateToVersion31}, {32, &TMajKalmora::UpdateToVersion32},
-        {33, &TMajKalmora::UpdateToVersion33}};
+        {33, &TMajKalmora::UpdateToVersion33}, {34, &TMajKalmora::UpdateToVersion34}};
     return steps;
 }
 
@@ -254,8 +254,12 @@ bool TMajKalmora::HasStep(int version) {
 quint8 TMajKalmora::RunUpdate() {
     const int title = AddLogRow(1, kalmora::ProductName);
     quint8 result = 0;
-    const int limit =
-        (testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion).toInt();
+    // A target lowered on the command line ("CIM=27") is where the run stops.
+    int limit = (testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion).toInt();
+    bool asked = false;
+    const int target = TargetDbVersion.toInt(&asked);
+    if (asked && target > 0)
+        limit = qMin(limit, target);
     bool ended = false;
     while (!ended && result != 2 && CurrentVersion() < limit) {
         const int v = CurrentVersion();
@@ -297,16 +301,18 @@ quint8 TMajKalmora::EndStep(int row, quint8 result) {
 
 // ---- shared routines ----
 
-bool TMajKalmora::IsValidDateText(const QString& text) {
-    if (text.isEmpty() || text == QString(8, u' '))
+bool TMajKalmora::IsValidDateText(const QString& raw) {
+    // Fixed-width columns pad their texts with blanks: "2014021 " is a seven-digit text.
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
         return true;
     if (text.size() != 8)
         return false;
-    auto part = [&](int from, int count) {
-        bool ok = false;
-        const int n = text.mid(from, count).toInt(&ok);
-        return ok ? n : -1;
-    };
+    // Digits only: a blank or sign inside a number makes no date.
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    auto part = [&](int from, int count) { return text.mid(from, count).toInt(); };
     const int y = part(0, 4), m = part(4, 2), d = part(6, 2);
     if (y <= 0 || m <= 0 || d <= 0)
         return false;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -55,6 +57,7 @@ public:
     quint8 UpdateToVersion31();
     quint8 UpdateToVersion32();
     quint8 UpdateToVersion33();
+    quint8 UpdateToVersion34();
 
     // ---- shared routines ----
     static bool IsValidDateText(const QString& text);
@@ -114,18 +117,105 @@ public:
     quint8 SetExceptUdate();
     quint8 AddQuestionnaireQuestions();
 
-    // Desk menu of the launcher panel (item and profile rows).
-    quint8 CreateDeskTables();
-    quint8 AddOrUpdateDeskItem(int id, const QString& caption, const QString& resource);
-    quint8 AddOrUpdateDeskProfile(int id, const QString& caption, const QString& owner, int shared,
-                                  const QString& content);
-
     // The map identifier of the locations the updater creates: eight fields joined by the
     // currency sign.
     // Map identifier of a location: its first fields and blanks up to eight, joined by the
     // site's map separator (the "CARTO_ID_SEP" settings row, char 164 when the site has none).
     static QString MapIdentifier(const QStringList& firstFields, QChar separator = QChar(0x00A4));
     static QChar MapSeparator();
+
+    // ---- version 34: reference rows, comments, phonetic keys ----
+    struct KinshipKind {
+        int Code;
+        const char* Male;
+        const char* Female;
+        const char* Plural;
+        const char* Either;
+        int Opposite;
+        int Degree;
+        int Correspondence;
+        int Order;
+    };
+    struct CommentType {
+        int Code;
+        const char* Label;
+        const char* Concerned; // C concession, P person, I burial, E exhumation, M movement
+    };
+    static const std::vector<KinshipKind>& KinshipKinds();
+    static const std::vector<std::pair<int, const char*>>& PersonStatuses();
+    static const std::vector<CommentType>& CommentTypes();
+    quint8 FillKinshipKinds();
+    quint8 FillPersonStatuses();
+    quint8 FillCommentTypes();
+    quint8 MoveConcessionComments();
+    quint8 MoveBurialObservations();
+    quint8 MoveMovementObservations();
+    quint8 MoveDeceasedNotes();
+    quint8 ComputePersonPhoneticKeys();
+    // The key of a name as the person tables store it.
+    static QString PersonPhoneticKey(const QString& name);
+
+    // ---- version 34: clean-up, photos, works ----
+    quint8 ReleaseOrphanBurials();
+    quint8 RemoveDuplicateRows();
+    quint8 CopyReprisePhotos();
+    quint8 ReorganiseWorks();
+    // Seconds since 1 January 1970 of a local yyyymmdd date and hhmm time taken as they are
+    // (no time-zone shift); a blank time is 23:59; 0 for a date that is not one.
+    static qint64 DateTimeSeconds(const QString& date, const QString& time);
+
+    // ---- version 34: sites, subdivisions, cemetery numbers ----
+    quint8 NumberRowsByKey(const QString& table, const QString& numberColumn,
+                           const QString& textColumn);
+    quint8 NumberSubdivisions();
+    quint8 SetSubdivisionCutIds();
+    quint8 SetCemeteryIds();
+    quint8 AssignSettingsToFirstSite();
+    quint8 FillSiteReports();
+    quint8 FillSiteDocuments();
+    quint8 FillSiteSubdivisions();
+    quint8 FillSiteLocationParts();
+    quint8 FillSiteKioskProfiles();
+    quint8 FillUserSites();
+    quint8 LinkLocationsToSubdivisions();
+    quint8 CopySubdivisionsToMapLocations();
+    quint8 CreateKioskItineraries();
+
+    // ---- version 34: the person import (counters passed along, one transaction) ----
+    // A person column and the source column it is read from.
+    struct PassColumn {
+        const char* Person;
+        const char* Source;
+        bool Number = false;
+    };
+    quint8 ImportPersons(int budget);
+    void CreateImportIndexes();
+    void DropImportIndexes();
+    quint8 ImportUnlinkedPersons(int& person, int& link);
+    quint8 ImportInvoiceDebtors(int& person, int& link);
+    quint8 ImportAmendmentApplicants(int& person, int& link);
+    quint8 ImportNotaries(int& person, int& link);
+    quint8 ImportWorksApplicants(int& person, int& link);
+    quint8 ImportConcessionApplicants(int& person, int& link);
+    quint8 ImportConcessionPersons(int& person, int& link, int& kinship);
+    quint8 ImportHolders(int& person, int& link, bool additional, bool typeA, int& kinship);
+    quint8 ImportTransfers(int& person, int& link, int& kinship);
+    quint8 ImportMovementDebtors(int& person, int& link, int& kinship);
+    quint8 ImportBurialDeceased(int& person, int& link, int& kinship);
+    quint8 LinkFlaggedPersons(int& link, int& kinship);
+    quint8 AssignDeceasedKey(int burial, int& deceased);
+    int MapBurialQualifier(int code);
+    quint8 ImportDeceasedRelatedPersons(int& person, int& link, int& kinship);
+    quint8 ImportBurialDebtors(int& person, int& link, int& kinship);
+    quint8 ImportExhumationPersons(int& person, int& link, const QString& prefix, int& kinship);
+    quint8 ImportContacts(int& person, int& link, int& kinship);
+    quint8 AddKinshipLinks(const QString& kinship, int person, int& counter, int reference);
+    quint8 FindKinship(const QString& kinship, int& code, int& opposite);
+    static bool KinshipLabelsEqual(const QString& a, const QString& b);
+    int GetConcessionaire(int concession);
+    int FindPersonByAddressCode(const QString& code);
+    int GetBurialDeceased(int burial);
+    int FindContactReference(int rowKey, const QString& kind, int concession);
 
     // The map views of version 31 for the connected kind.
     static TView MapLocationView();
@@ -148,6 +238,28 @@ private:
     quint8 StatementResult(bool ok) { return ok ? 0 : 2; }
     quint8 CreateKioskTables(quint8& result);
     quint8 InsertMapRows(const QString& select, int kind);
+
+    // One pass of the first import group: a source table whose rows each give a person.
+    struct SimplePass {
+        QString Table;
+        QString Key;       // the source row's key
+        QString PersonKey; // the column that receives the person key
+        QString Name;      // rows whose name is empty give no person; every row when empty
+        QString Code;      // address-book code of an existing person, none when empty
+        int Status;
+        bool HasConcession;  // the person row takes the source's concession
+        bool LinkConcession; // the status link names it
+        QString Cleanup;
+        std::vector<PassColumn> Map;
+    };
+    quint8 ImportSimplePass(int& person, int& link, const SimplePass& pass);
+    struct KinshipRow {
+        int Code;
+        int Opposite;
+        QStringList Labels;
+    };
+    std::optional<std::vector<KinshipRow>> kinshipRows_;
+    std::map<int, int> qualifierCodes_;
 };
 
 } // namespace dbupgrade

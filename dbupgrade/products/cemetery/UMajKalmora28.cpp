@@ -94,9 +94,12 @@ quint8 TMajKalmora::UpdateToVersion28() {
     {
         TRequete q;
         q.SetSql(QStringLiteral(
-            "SELECT CODE, VALEUR from KM_DIV where TYPE = 'JS' or TYPE = 'OSSUAIRE'"));
+            "SELECT CODE, VALEUR from KM_DIV where TYPE = 'JS' or TYPE = 'OSSUAIRE' order by "
+            "CODE, TYPE, VALEUR"));
         q.ShowErrors = false;
-        if (cim::Run(q)) {
+        if (!cim::Run(q)) {
+            r = 2;
+        } else {
             int counter = 1;
             for (; !q.Eof(); q.Next()) {
                 if (cim::Exec(
@@ -120,12 +123,14 @@ quint8 TMajKalmora::UpdateToVersion28() {
         TRequete k;
         k.SetSql(QStringLiteral("select max(CLE_EMPL) as MAX_CLE_EMPL from KM_EMPL"));
         k.ShowErrors = false;
-        if (cim::Run(k)) {
+        if (!cim::Run(k)) {
+            r = 2;
+        } else {
             int key = (k.Eof() ? 0 : cim::ToInt(k.FieldValue(QStringLiteral("MAX_CLE_EMPL")))) + 1;
             const QChar separator = MapSeparator();
             TRequete q;
             q.SetSql(QStringLiteral("select CODE, VALEUR, TYPE, NUMERO from KM_DIV where TYPE = "
-                                    "'JS' or TYPE = 'OSSUAIRE'"));
+                                    "'JS' or TYPE = 'OSSUAIRE' order by CODE, TYPE, VALEUR"));
             q.ShowErrors = false;
             if (!cim::Run(q)) {
                 r = 2;
@@ -276,9 +281,10 @@ quint8 TMajKalmora::ConvertLocationSchemas(int s, int w) {
         (cim::IsOracle()
              ? QStringLiteral(
                    "NVL(CLE1_EMPL, ' '), NVL(CLE2_EMPL, ' '), NVL(CLE3_EMPL, ' '), "
-                   "NVL(CLE4_EMPL, ' '), NVL(CLE5_EMPL, ' '), TOMBE_EMPL, NVL(COMPL_EMPL, ' ')")
+                   "NVL(CLE4_EMPL, ' '), NVL(CLE5_EMPL, ' '), TOMBE_EMPL, NVL(COMPL_EMPL, ' '), "
+                   "e.CLE_EMPL")
              : QStringLiteral("CLE1_EMPL, CLE2_EMPL, CLE3_EMPL, CLE4_EMPL, CLE5_EMPL, TOMBE_EMPL, "
-                              "COMPL_EMPL")));
+                              "COMPL_EMPL, e.CLE_EMPL")));
     q.ShowErrors = false;
     if (!cim::Run(q))
         return 2;
@@ -322,7 +328,7 @@ quint8 TMajKalmora::AssignBurialLocations() {
     TRequete q;
     q.SetSql(QStringLiteral(
         "select distinct CD_C, CLE_EMPL, NUM_ORDRE_EMPL from KM_EMPL where CD_C in (select "
-        "CD_C from KM_CO where MULTI_C = '1') order by CD_C, NUM_ORDRE_EMPL"));
+        "CD_C from KM_CO where MULTI_C = '1') order by CD_C, NUM_ORDRE_EMPL, CLE_EMPL"));
     q.ShowErrors = false;
     if (!cim::Run(q))
         return 2;

@@ -1,4 +1,4 @@
-// Step to version 31 of the cemetery updater with its data conversions, and the desk menu rows.
+// Step to version 31 of the cemetery updater with its data conversions.
 #include "UCimSql.h"
 #include "UConnexion.h"
 #include "UDbType.h"
@@ -59,23 +59,6 @@ const std::vector<DeskItem>& deskItems() {
 }
 
 } // namespace
-
-// The desk rows go through the desk-menu updater, into the day's desk script.
-quint8 TMajKalmora::CreateDeskTables() {
-    TMajMainMenu menu(*Application);
-    return menu.CreateDeskTables();
-}
-
-quint8 TMajKalmora::AddOrUpdateDeskItem(int id, const QString& caption, const QString& resource) {
-    TMajMainMenu menu(*Application);
-    return menu.AddOrUpdateItem(id, caption, resource);
-}
-
-quint8 TMajKalmora::AddOrUpdateDeskProfile(int id, const QString& caption, const QString& owner,
-                                           int shared, const QString& content) {
-    TMajMainMenu menu(*Application);
-    return menu.AddOrUpdateProfile(id, caption, owner, shared, content);
-}
 
 quint8 TMajKalmora::CreateKioskTables(quint8& r) {
     struct Def {
@@ -159,9 +142,12 @@ quint8 TMajKalmora::ImportProcedurePersons() {
         "select CD_R, CD_C, AD_QUAL_R, AD_NOM_R, AD_JF_R, AD_USA_R, AD_PREN_R, AD_NUMRUE_R, "
         "AD_RUE1_R, AD_RUE2_R, AD_CP_R, AD_VILLE_R, AD_LIEN_R, M_QUAL_R, M_NOM_R, M_JF_R, "
         "M_USA_R, M_PREN_R, M_NUMRUE_R, M_RUE1_R, M_RUE2_R, M_CP_R, M_VILLE_R, M_LIEN_R from "
-        "KM_REPRISE"));
+        "KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
-    if (cim::Run(q)) {
+    // The person columns are dropped after this import: a read that fails must stop the drop.
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         for (; !q.Eof(); q.Next()) {
             for (const char* who : {"AD_", "M_"}) {
                 const QString p = QString::fromLatin1(who);
@@ -227,9 +213,11 @@ quint8 TMajKalmora::ConvertLetterRecipients() {
     if (!a || !b)
         r = 2;
     TRequete q;
-    q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE"));
+    q.SetSql(QStringLiteral("select CD_C, DEST_R from KM_REPRISE order by CD_R"));
     q.ShowErrors = false;
-    if (cim::Run(q)) {
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         for (; !q.Eof(); q.Next()) {
             int code = cim::ToInt(q.FieldValue(QStringLiteral("DEST_R")));
             code = code == 1 ? 3 : code == 2 ? 1 : code;
@@ -331,7 +319,7 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
         QStringLiteral(
             "select NUMERO, VALEUR, CODE, KM_EMPL.CLE_EMPL from KM_DIV, KM_EMPL where TYPE in "
             "('OSSUAIRE', 'JS') and CD_CIM_EMPL = CODE and CLE1_EMPL = TYPE and CLE2_EMPL = ") +
-        number);
+        number + QStringLiteral(" order by CODE, TYPE, NUMERO, KM_EMPL.CLE_EMPL"));
     q.ShowErrors = false;
     if (!cim::Run(q)) {
         r = 2;
@@ -357,7 +345,8 @@ quint8 TMajKalmora::LinkOssuaryLocations() {
 quint8 TMajKalmora::CreateDeceasedRecords() {
     cim::Transaction tx;
     TRequete q;
-    q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH "));
+    // The deceased keys follow the burial keys, whatever the engine's read order.
+    q.SetSql(QStringLiteral("select CD_I, CD_I_ORIG, CD_I_DEST from KM_INH order by CD_I"));
     q.ShowErrors = false;
     quint8 r = 0;
     if (!cim::Run(q)) {
@@ -532,13 +521,15 @@ quint8 TMajKalmora::UpdateToVersion31() {
     add("KM_DOC_EMPL", {{"CRC32_MINIATURE_D", TdbType::NumberType(12)}});
     Progress(r, 5);
     // 12. and 13. the desk of the launcher panel
-    Combine(r, CreateDeskTables());
-    for (const DeskItem& i : deskItems())
-        Combine(r, AddOrUpdateDeskItem(i.Id, QString::fromUtf8(i.Caption),
-                                       QString::fromLatin1(i.Resource)));
-    if (r != 2)
-        SetProgress(5);
-    Combine(r, AddOrUpdateDeskProfile(
+    {
+        TMajMainMenu menu(*Application);
+        Combine(r, menu.CreateDeskTables());
+        for (const DeskItem& i : deskItems())
+            Combine(r, menu.AddOrUpdateItem(i.Id, QString::fromUtf8(i.Caption),
+                                            QString::fromLatin1(i.Resource)));
+        if (r != 2)
+            SetProgress(5);
+        Combine(r, menu.AddOrUpdateProfile(
                    1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
                    QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),
                                QStringLiteral("Opérations de gestion=8,3,7,10,9,20,18"),
@@ -547,6 +538,7 @@ quint8 TMajKalmora::UpdateToVersion31() {
                                QStringLiteral("Données=15,16,6,21,22,11"),
                                QStringLiteral("Paramétrage=23,14,24,25,26,27,28")}
                        .join(QStringLiteral("\r\n"))));
+    }
     const std::vector<std::pair<const char*, QString>> menuRights = {
         {"CIM_1602", QStringLiteral("Menu principal - Mode édition")},
         {"CIM_1603", QStringLiteral("Menu principal - Ajouter profil")},
@@ -655,11 +647,13 @@ quint8 TMajKalmora::UpdateToVersion31() {
         Combine(r, CreateIndex(QStringLiteral("IDX_SUBDIV_") + c, QStringLiteral("KM_SUBDIV"), c));
         Combine(r, CreateIndex(QStringLiteral("IDX_EMPL_") + c, QStringLiteral("KM_EMPL"), c));
     }
+    // The subdivision view reads the location view: it goes before it is rebuilt.
+    if (!cim::IsAccess())
+        Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_DECOUP"), false));
     Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_EMPL"), false));
     Combine(r, CreateView(MapLocationView()));
     Progress(r, 2);
     if (!cim::IsAccess()) {
-        Combine(r, DropViewIfListed(QStringLiteral("VIEW_CARTO_DECOUP"), false));
         Combine(r, CreateView(MapSubdivisionView()));
         Progress(r, 2);
     }

@@ -4,6 +4,7 @@
 #include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajKalmora.h"
+#include "UMajMainMenu.h"
 #include "URequete.h"
 #include "UTable.h"
 
@@ -313,7 +314,9 @@ quint8 TMajKalmora::FillMapLastBurials() {
                             "CLE_EMPL_I order by CLE_EMPL_I "));
     q.ShowErrors = false;
     quint8 r = 0;
-    if (cim::Run(q)) {
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         const int count = q.RecordCount;
         for (int i = 0; !q.Eof(); q.Next(), ++i) {
             const int location = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I")));
@@ -321,7 +324,9 @@ quint8 TMajKalmora::FillMapLastBurials() {
             p.SetSql(
                 QStringLiteral("select NOM_I, NOM_JF_I, PREN_I from KM_INH where CLE_EMPL_I = ") +
                 n(location) + QStringLiteral(" and NUM_INH_I = ") +
-                n(cim::ToInt(q.FieldValue(QStringLiteral("DERNIER_INH")))));
+                n(cim::ToInt(q.FieldValue(QStringLiteral("DERNIER_INH")))) +
+                // An exhumed body may share the number: only a body still there names the grave.
+                QStringLiteral(" and PRESENT_I = '1' order by CD_I desc"));
             p.ShowErrors = false;
             if (!cim::Run(p)) {
                 r = 2;
@@ -350,7 +355,9 @@ quint8 TMajKalmora::FillMapExpiryDates() {
         "select CLE_EMPL, trim(DATE_ECHEANCE_TXT) as DT_ECH_TXT from KM_CARTO_EMPL"));
     q.ShowErrors = false;
     quint8 r = 0;
-    if (cim::Run(q)) {
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         const int count = q.RecordCount;
         for (int i = 0; !q.Eof(); q.Next(), ++i) {
             QString text = q.FieldValue(QStringLiteral("DT_ECH_TXT")).toString().trimmed();
@@ -399,7 +406,9 @@ quint8 TMajKalmora::FillMapDeceased() {
                                   "where PRESENT_I = '1'"));
     q.ShowErrors = false;
     quint8 r = 0;
-    if (cim::Run(q)) {
+    if (!cim::Run(q)) {
+        r = 2;
+    } else {
         const int count = q.RecordCount;
         TRequete ins;
         for (int i = 0; !q.Eof(); q.Next(), ++i) {
@@ -589,10 +598,13 @@ quint8 TMajKalmora::UpdateToVersion32() {
         Combine(r, FillMapDeceased());
         Progress(r, 50);
     }
-    Combine(r, DropView(QStringLiteral("VIEW_CARTO_EMPL"), true));
+    // The subdivision view reads the location view: it goes first.
     if (!cim::IsAccess())
         Combine(r, DropView(QStringLiteral("VIEW_CARTO_DECOUP"), true));
-    Combine(r, DropColumn(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("DATE_ECHEANCE_TXT")));
+    Combine(r, DropView(QStringLiteral("VIEW_CARTO_EMPL"), true));
+    // The text expiry dates go only once their numbers are written.
+    if (r != 2)
+        Combine(r, DropColumn(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("DATE_ECHEANCE_TXT")));
     for (const char* t : {"CATEGORIE", "COMPTEUR", "OBJET", "GRAP_ALP", "GRAPH", "KM_CARTO",
                           "KM_CARTO_COUCHES", "IG_ALPHA"})
         Combine(r, DropTable(QString::fromLatin1(t)));
@@ -616,8 +628,9 @@ quint8 TMajKalmora::UpdateToVersion32() {
     Combine(r, AddRightToOwnGroups(admin, QStringLiteral("CIM_1609")));
     Combine(r, AddRightToOwnGroups(admin, QStringLiteral("CIM_1610")));
     Progress(r, 5);
-    Combine(r, AddOrUpdateDeskItem(29, QStringLiteral("Kalmora Plan"), QStringLiteral("newshape")));
-    Combine(r, AddOrUpdateDeskProfile(
+    TMajMainMenu menu(*Application);
+    Combine(r, menu.AddOrUpdateItem(29, QStringLiteral("Kalmora Plan"), QStringLiteral("newshape")));
+    Combine(r, menu.AddOrUpdateProfile(
                    1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
                    QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),
                                QStringLiteral("Opérations de gestion=8,3,7,10,9,20,18"),

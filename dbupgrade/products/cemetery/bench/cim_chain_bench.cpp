@@ -1,14 +1,20 @@
 // Steps 21 to 33 on a synthetic site (5,000 concessions, 15,000 deceased, 20,000 burials) on
-// SQLite: seconds and peak memory of each step, reported as counters of one iteration.
+// SQLite: seconds and peak memory of each step, reported as counters of one iteration. Then
+// step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
+// holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
+// KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
+// peak memory.
 #include "AdoConnection.h"
 #include "UApplications.h"
 #include "UCimBaseSchema.h"
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "KalmoraTestSupport.h"
 #include "UMajKalmora.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -187,6 +193,153 @@ void BM_CemeteryChain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CemeteryChain)->Iterations(1)->Unit(benchmark::kSecond);
+
+quint8 runStep(TMajKalmora& maj, int v) {
+    return maj.RunStep([&]() -> quint8 {
+        using Step = quint8 (TMajKalmora::*)();
+        static const Step steps[] = {
+            &TMajKalmora::UpdateToVersion21, &TMajKalmora::UpdateToVersion22,
+            &TMajKalmora::UpdateToVersion23, &TMajKalmora::UpdateToVersion24,
+            &TMajKalmora::UpdateToVersion25, &TMajKalmora::UpdateToVersion26,
+            &TMajKalmora::UpdateToVersion27, &TMajKalmora::UpdateToVersion28,
+            &TMajKalmora::UpdateToVersion29, &TMajKalmora::UpdateToVersion30,
+            &TMajKalmora::UpdateToVersion31, &TMajKalmora::UpdateToVersion32,
+            &TMajKalmora::UpdateToVersion33, &TMajKalmora::UpdateToVersion34};
+        return (maj.*steps[v - 21])();
+    });
+}
+
+// The persons, texts and works a version-33 site holds, on top of the chain's site.
+void growForPersons(ado::Connection& c) {
+    c.beginTrans();
+    c.execute("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
+    int movement = 0;
+    for (int conc = 1; conc <= 5000; ++conc)
+        c.execute(QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, OBS_M) "
+                          "VALUES (%1, %2, 'A', 'TITULAIRE%2', 'Jean', 'attribution %2')")
+                      .arg(++movement)
+                      .arg(conc));
+    for (int i = 0; i < 7000; ++i) {
+        const int conc = i % 5000 + 1;
+        const bool transfer = i < 2000;
+        c.execute(QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, T_LIEN_M, "
+                          "D_NOM_M, D_PREN_M, N_NOM_M) VALUES (%1, %2, '%3', 'SUITE%1', 'Marie', "
+                          "'%4', 'DEBITEUR%1', 'Paul', '%5')")
+                      .arg(++movement)
+                      .arg(conc)
+                      .arg(transfer ? "L" : "R")
+                      .arg(i % 3 == 0 ? "fille" : i % 3 == 1 ? "Epouse" : "voisin")
+                      .arg(i % 10 == 0 ? "NOTAIRE" : ""));
+    }
+    for (int i = 1; i <= 3000; ++i)
+        c.execute(QString("INSERT INTO KM_TIT_MULT (CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, T_PREN_M, "
+                          "T_LIEN_M) VALUES (%1, %1, %2, %2, 'COTITULAIRE%1', 'Luc', 'Frère')")
+                      .arg(i)
+                      .arg(i % 5000 + 1));
+    for (int i = 10; i < 6010; ++i)
+        c.execute(QString("INSERT INTO KM_FACT (CD_F, CD_C, DT_ENREG_F, DEB_NOM_F, DEB_PREN_F) "
+                          "VALUES (%1, %2, '20100101', 'PAYEUR%1', 'Anne')")
+                      .arg(i)
+                      .arg(i % 5000 + 1));
+    for (int i = 1; i <= 5000; ++i) {
+        c.execute(QString("INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (%1, 0, "
+                          "'observation administrative %1')")
+                      .arg(i));
+        c.execute(QString("INSERT INTO KM_OBS_TECH (CD_I, OBS_TECH) VALUES (%1, 'technique %1')")
+                      .arg(i));
+    }
+    for (int i = 1; i <= 2000; ++i)
+        c.execute(QString("INSERT INTO KM_TRAV (CD_T, CD_C, CLE_EMPL, DT_DEB_T, HR_DEB_T, DEM_NOM_T) "
+                          "VALUES (%1, %2, '%3', '20150312', '0900', 'MARBRIER%1')")
+                      .arg(i)
+                      .arg(i)
+                      .arg(i));
+    c.commitTrans();
+}
+
+void step34(benchmark::State& state, bool postgres) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ResetServices();
+        ResetMajServices();
+        Services().ShowMessage = [](const QString&, const QString&) {};
+        Services().ScriptOnly = [] { return false; };
+        const QString folder = dir.path() + "/";
+        MajServices().ProgramFolder = [folder] { return folder; };
+        TData data;
+        Data = &data;
+        cConnexion cnx;
+        Connexion = &cnx;
+        TMajRowList log;
+        TMaj::SetLogList(&log);
+        QString error;
+        if (postgres) {
+            const auto server = ::kalmora::test::postgresSettings();
+            if (!server) {
+                state.SkipWithError("KALMORA_PG_* ne désigne aucun serveur PostgreSQL");
+                return;
+            }
+            const auto db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
+            data.ADOCnx.setConnectionString(
+                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                    .arg(db.host, db.database)
+                    .arg(db.port));
+            data.ADOCnx.open(db.user, db.password);
+            if (!cim::ApplyBaseSchema(data.ADOCnx, error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+        } else {
+            const QString path = dir.path() + "/site.db";
+            if (!cim::CreateCemeteryDatabase(path, error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+            data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+            data.ADOCnx.open();
+        }
+        fillSite(data.ADOCnx);
+        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                            postgres ? ado::tbPostGre : ado::tbSQLite);
+        TDbupgradeApplication app;
+        app.Code = "CIM";
+        app.Name = "Kalmora";
+        app.DbVersion = "20";
+        TMajKalmora maj(app);
+        for (int v = 21; v <= 33; ++v)
+            runStep(maj, v);
+        growForPersons(data.ADOCnx);
+        cnx.RefreshTables();
+        const long before = peakMegabytes();
+        QElapsedTimer t;
+        t.start();
+        const quint8 r = runStep(maj, 34);
+        const double s = t.elapsed() / 1000.0;
+        QFile script(folder + "dbupgrade_SQL_Script/Kalmora_34.sql");
+        script.open(QIODevice::ReadOnly);
+        const double statements = double(script.readAll().count(";\r\n"));
+        state.counters["s34"] = s;
+        state.counters["statements_per_s"] = s > 0 ? statements / s : 0;
+        state.counters["peak_MB"] = double(peakMegabytes());
+        std::fprintf(stderr,
+                     "step 34 (%s): result %d, %.2f s, %.0f statements written (%.0f/s), peak %ld "
+                     "MB (%ld MB before)\n",
+                     postgres ? "PostgreSQL" : "SQLite", int(r), s, statements,
+                     s > 0 ? statements / s : 0.0, peakMegabytes(), before);
+        TMaj::SetLogList(nullptr);
+        Connexion = nullptr;
+        Data = nullptr;
+    }
+}
+
+void BM_Step34Sqlite(benchmark::State& state) {
+    step34(state, false);
+}
+void BM_Step34Postgres(benchmark::State& state) {
+    step34(state, true);
+}
+BENCHMARK(BM_Step34Sqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Step34Postgres)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -10,7 +10,9 @@ TEST(CimRoutines, DateTexts) {
     for (const char* valid : {"", "        ", "20160229", "20141231"})
         EXPECT_TRUE(TMajKalmora::IsValidDateText(valid)) << valid;
     for (const char* invalid :
-         {"2014123", "00000000", "2014ab01", "20140230", "20140229", "201412311"})
+         {"2014123", "00000000", "2014ab01", "20140230", "20140229", "201412311",
+          // a fixed-width column pads a short text; a blank or sign inside a number
+          "2014021 ", " 2014021", "2014 210", "201402 1", "2014-210", "+2014021"})
         EXPECT_FALSE(TMajKalmora::IsValidDateText(invalid)) << invalid;
 }
 
@@ -51,12 +53,76 @@ TEST(CimRoutines, RegistrationAndDescriptions) {
     EXPECT_EQ(list.Items[2]->Descriptions[0]->Lines, QStringList{"DESCRIPTION"});
 }
 
+TEST(CimPersons, KinshipTextsCompareAsAReaderDoes) {
+    struct Case {
+        const char* text;
+        const char* label;
+        bool equal;
+    } cases[] = {{"mere", "Mère", true},          {"FILS", "Fils", true},
+                 {"frere soeur", "Frère/Soeur", true}, {"petite-niece", "Petite-nièce", true},
+                 {"Fils", "Fille", false},        {"Epoux", "Ex-époux", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TMajKalmora::KinshipLabelsEqual(QString::fromUtf8(c.text),
+                                                  QString::fromUtf8(c.label)),
+                  c.equal)
+            << c.text << " / " << c.label;
+}
+
+TEST(CimPersons, ReferenceRows) {
+    const auto& kinds = TMajKalmora::KinshipKinds();
+    ASSERT_EQ(kinds.size(), 30u);
+    for (const auto& k : kinds) {
+        ASSERT_GE(k.Opposite, 1);
+        ASSERT_LE(k.Opposite, 30);
+        // Opposites come in pairs.
+        EXPECT_EQ(kinds[size_t(k.Opposite - 1)].Opposite, k.Code) << k.Code;
+    }
+    EXPECT_EQ(kinds[8].Opposite, 16);
+    EXPECT_EQ(kinds[0].Opposite, 1);
+    EXPECT_EQ(TMajKalmora::PersonStatuses().size(), 21u);
+    EXPECT_EQ(TMajKalmora::PersonStatuses()[20].second, std::string("Ancien concessionnaire"));
+    ASSERT_EQ(TMajKalmora::CommentTypes().size(), 14u);
+    EXPECT_EQ(TMajKalmora::CommentTypes()[3].Label,
+              std::string("Observations sur l'état d'abandon"));
+}
+
+TEST(CimPersons, WorkDatesAsSecondsOfTheLocalDay) {
+    struct Case {
+        const char* date;
+        const char* time;
+        qint64 seconds;
+    } cases[] = {{"20150312", "", 1426204740},     {"20150312", "0830", 1426149000},
+                 {"20150312", "2500", 1426204740}, {"2015031", "", 0},
+                 {"20150230", "1200", 0},          {"        ", "", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TMajKalmora::DateTimeSeconds(c.date, c.time), c.seconds) << c.date << c.time;
+}
+
+TEST(CimPersons, PhoneticKeyOfANameIsTheLibrarysKey) {
+    const QString key = TMajKalmora::PersonPhoneticKey("Dupont");
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(TMajKalmora::PersonPhoneticKey("DUPONT"), key);
+    EXPECT_NE(TMajKalmora::PersonPhoneticKey("MARTIN"), key);
+}
+
 class CimLoop : public CimFixture {};
+
+TEST_F(CimLoop, BurialTitlesMapOntoTheTitleTable) {
+    openSqlite();
+    for (const auto& [code, mapped] : {std::pair{0, 0}, {1, 1}, {3, 3}, {4, 6}, {8, 9}, {-1, 9}})
+        EXPECT_EQ(maj->MapBurialQualifier(code), mapped) << code;
+    // The base titles go up to 9: the bones title is made as 10, then found again.
+    EXPECT_EQ(maj->MapBurialQualifier(6), 10);
+    EXPECT_EQ(maj->MapBurialQualifier(6), 10);
+    EXPECT_EQ(count("KM_QUAL", "QUAL_TXT_Q = 'Ossements'"), 1);
+    EXPECT_EQ(maj->MapBurialQualifier(5), 11);
+    EXPECT_EQ(text("SELECT QUAL_Q FROM KM_QUAL WHERE COD_Q = 11"), "E.S.V");
+}
 
 TEST_F(CimLoop, AtTheLastBuiltVersionNoStepRuns) {
     openSqlite();
-    exec("UPDATE APPLI SET VERSION_BD = '33' WHERE APPLI_AP = 'CIM'");
-    app.DbVersion = "33";
+    exec("UPDATE APPLI SET VERSION_BD = '34' WHERE APPLI_AP = 'CIM'");
+    app.DbVersion = "34";
     maj = std::make_unique<TMajKalmora>(app);
     EXPECT_EQ(maj->RunUpdate(), 0);
     ASSERT_EQ(log.Count(), 3);
@@ -74,6 +140,14 @@ TEST_F(CimLoop, AFailedStepEndsTheRunAtItsVersion) {
     EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI"), "23");
     // The step to 24 was rolled back whole: the concession title numbers are untouched.
     EXPECT_EQ(log.Rows[1].Text, "Mise à jour vers la version 24");
+}
+
+TEST_F(CimLoop, ATargetGivenOnTheCommandLineIsWhereTheRunStops) {
+    openSqlite();
+    app.TargetDbVersion = "22";
+    maj = std::make_unique<TMajKalmora>(app);
+    EXPECT_NE(maj->RunUpdate(), 2) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "22");
 }
 
 TEST_F(CimLoop, KioskGoesFrom1To2Once) {

@@ -1,0 +1,17 @@
+#pragma once
+// The one way the program opens a file it writes that may carry site data (scripts and their
+// DDL/DML parts, logs, traces, error file, database copies): readable and writable by its owner
+// only, whether the file is new or was left by an earlier run with wider rights.
+
+#include <QFile>
+
+namespace dbupgrade {
+
+// Opens `file` with `mode` (a writing mode); a new file is created 0600 from the start, an
+// existing one is brought to 0600. False, with the file closed, when either fails.
+bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode);
+
+// Creates (or empties) `path` as an owner-only file and closes it.
+bool CreatePrivateFile(const QString& path, QString* error = nullptr);
+
+} // namespace dbupgrade
