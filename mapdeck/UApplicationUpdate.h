@@ -1,0 +1,22 @@
+#pragma once
+// Brings a cemetery's theme files up to what the map expects, at every load: no scale keys in
+// theme files, the neutral main fill of the location themes, due-date queries on DATE_ECHEANCE
+// and the chart section of the danger and notable charts. Only ".ini" theme files are touched;
+// each file is written through a temporary file, so a failed write leaves it whole.
+
+#include <QString>
+
+namespace mapdeck {
+
+class TApplicationUpdate {
+public:
+    // folder ends with a separator. Always true; a file's failure is logged and skipped.
+    bool symbologyConversion(const QString& folder, bool withLog, const QString& logFile = {});
+
+private:
+    void WriteToLog(const QString& text) const;
+    bool cWriteToLog = false;
+    QString cLogFileName;
+};
+
+} // namespace mapdeck
