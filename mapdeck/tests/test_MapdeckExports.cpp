@@ -246,7 +246,8 @@ TEST_F(MapdeckLoad, ChargeCartoLoadsTheFixtureAndDrawsIt) {
         items << a->text();
     EXPECT_EQ(items, (QStringList{"Travaux", "Cimetiere"}));
 
-    // The picture: outline, divisions and plots in their project colours.
+    // The picture: the stored theme (occupation when none is stored) colours the plots, free
+    // green, occupied red, locked orange; the outline keeps its project colour.
     QCoreApplication::processEvents();
     const QImage shot = host.window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
@@ -255,7 +256,10 @@ TEST_F(MapdeckLoad, ChargeCartoLoadsTheFixtureAndDrawsIt) {
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2)
             colours.insert(shot.pixel(x, y) & 0xFFFFFF);
-    EXPECT_TRUE(colours.contains(qRgb(0x8F, 0xD1, 0x7E) & 0xFFFFFF)) << "plots";
+    EXPECT_TRUE(colours.contains(qRgb(0x00, 0xFF, 0x80) & 0xFFFFFF)) << "free plots";
+    EXPECT_TRUE(colours.contains(qRgb(0xDD, 0x00, 0x00) & 0xFFFFFF)) << "occupied plots";
+    EXPECT_TRUE(colours.contains(qRgb(0xF5, 0x9F, 0x00) & 0xFFFFFF)) << "locked plots";
+    EXPECT_EQ(call<int32_t>("getThematique"), 0);
     EXPECT_TRUE(colours.contains(qRgb(0xE6, 0xF2, 0xE3) & 0xFFFFFF)) << "divisions";
     EXPECT_TRUE(colours.contains(qRgb(0xEF, 0xE9, 0xD6) & 0xFFFFFF)) << "outline";
 
