@@ -22,6 +22,7 @@ using namespace mapdeck::test;
 namespace {
 
 const int kError = 7026;
+const int kTheme = 7030;
 
 QByteArray digest(const QString& path) {
     QFile f(path);
@@ -668,4 +669,58 @@ TEST_F(MapdeckLoad, AControlWhoseHostWindowWentTouchesNoneOfItsWidgets) {
     EXPECT_EQ(call<HWND>("GetWindowHandle"), HWND(0));
     call<void>("FreeMainControl");
     EXPECT_EQ(call<int32_t>("getThematique"), -1);
+}
+
+TEST_F(MapdeckLoad, ThemesFromThePopupMenuAndFromTheHost) {
+    const QString p = project(QStringLiteral("themes")); // the works layer comes from the database
+    Host host;
+    ASSERT_TRUE(host.create());
+    ASSERT_TRUE(host.load(mapParams(p, connection))) << host.error().toStdString();
+    QMenu* menu = host.window.findChild<QMenu*>(QStringLiteral("mnuPopUp"));
+    ASSERT_NE(menu, nullptr);
+    auto item = [&](const char* name) {
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(item("etat"), nullptr);
+    const int before = host.count(kTheme);
+
+    // The user's choice: notice 7030, the theme stored for the user, the entry checked.
+    item("etat")->trigger();
+    EXPECT_EQ(host.count(kTheme), before + 1);
+    EXPECT_EQ(call<int32_t>("getThematique"), 2);
+    EXPECT_TRUE(item("etat")->isChecked());
+    EXPECT_FALSE(item("occupation")->isChecked());
+    item("etat")->trigger(); // the same theme again still notifies
+    EXPECT_EQ(host.count(kTheme), before + 2);
+
+    // The host's change: no notice.
+    call<void>("changeTheme", 0);
+    EXPECT_EQ(call<int32_t>("getThematique"), 0);
+    EXPECT_EQ(host.count(kTheme), before + 2);
+
+    // The works theme shows the works layer and checks it; another theme hides it.
+    QAction* works = nullptr;
+    for (QAction* a : menu->findChild<QMenu*>(QStringLiteral("layers"))->actions())
+        if (!works && a->text() == QLatin1String("Travaux"))
+            works = a;
+    ASSERT_NE(works, nullptr);
+    call<void>("loadAllCharts", 6);
+    EXPECT_TRUE(works->isChecked());
+    call<void>("loadAllCharts", 0);
+    EXPECT_FALSE(works->isChecked());
+
+    // A single layer's theme through loadChart notifies, and getThematique follows it.
+    EXPECT_EQ(call<bool>("loadChart", 0, 0, 3), 1);
+    EXPECT_EQ(call<int32_t>("getThematique"), 3);
+    EXPECT_EQ(host.count(kTheme), before + 3);
+
+    // Class colours for the host: the fixture's occupied class, white for a value without one.
+    call<void>("loadAllCharts", 0);
+    EXPECT_EQ(call<int32_t>("getChartColor", 0, 1), 0x0000DD);
+    EXPECT_EQ(call<int32_t>("getChartColor", 0, 9), 0xFFFFFF);
+    call<void>("setChartColor", 0, 1, "$00FF00");
+    EXPECT_EQ(call<int32_t>("getChartColor", 0, 1), 0x00FF00);
 }
