@@ -205,6 +205,8 @@ void writeProject(const QString& path) {
     ini.writeString(product, QStringLiteral("NAME_DECOUP2"), QStringLiteral("Divisions"));
     ini.writeString(product, QStringLiteral("PATH_DECOUP2"), QStringLiteral("divisions.shp"));
     ini.writeString(product, QStringLiteral("FLD_DECOUP2_NOM"), QStringLiteral("CODE"));
+    // Plot labels from 1:500 on, so that the whole site in view shows them.
+    ini.writeString(product, QStringLiteral("SEUIL_ZOOM_ETIQUETTES"), QStringLiteral("0.002"));
     ini.writeString(product, QStringLiteral("NAME_EMPLACEMENT"), QStringLiteral("Emplacements"));
     ini.writeString(product, QStringLiteral("PATH_EMPLACEMENT"), QStringLiteral("plots.shp"));
     ini.writeString(product, QStringLiteral("FLD_EMPLACEMENT_ID_CARTO"),
