@@ -1893,7 +1893,10 @@ void TQrvMainControl::LayerPaintShapeEmpl(gis::TGIS_LayerVector* layer, gis::TGI
         const QVariant enable = shape->GetField(QStringLiteral("ENABLE"));
         label.Field.clear();
         label.Value = !enable.isValid() || enable.toBool() ? content->getLabelString() : QString();
-        const LabelBox box = locationLabelBox(*shape, *GIS, _forceLabelVisible,
+        gis::TGIS_ViewerWnd* viewer = GIS;
+        const LabelBox box = locationLabelBox(
+            *shape, [viewer](const gis::TGIS_Point& p) { return viewer->MapToScreenF(p); },
+            _forceLabelVisible,
                                               ParamDict.value(QStringLiteral("ZAZ_DISABLE_ROTATE_LABEL"))
                                                       .compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0);
         if (box.width > 0)
@@ -1915,7 +1918,8 @@ int locationLabelFontSize(double scale) {
     return std::clamp(int(scale * 800), 7, 12);
 }
 
-LabelBox locationLabelBox(const gis::TGIS_Shape& shape, const gis::TGIS_ViewerWnd& viewer,
+LabelBox locationLabelBox(const gis::TGIS_Shape& shape,
+                          const std::function<QPointF(const gis::TGIS_Point&)>& toScreen,
                           bool forced, bool rotation) {
     LabelBox box;
     int mn = INT_MAX, mx = 0;
@@ -1924,7 +1928,7 @@ LabelBox locationLabelBox(const gis::TGIS_Shape& shape, const gis::TGIS_ViewerWn
     const int n = shape.GetPartSize(0);
     for (int i = 0; i + 1 < n; ++i) {
         const gis::TGIS_Point a = shape.GetPoint(0, i), b = shape.GetPoint(0, i + 1);
-        const QPointF sa = viewer.MapToScreenF(a), sb = viewer.MapToScreenF(b);
+        const QPointF sa = toScreen(a), sb = toScreen(b);
         const int e = int(std::hypot(sa.x() - sb.x(), sa.y() - sb.y()));
         const double len = std::hypot(a.X - b.X, a.Y - b.Y);
         if (len > longest) {

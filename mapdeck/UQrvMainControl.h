@@ -30,7 +30,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <QPointF>
 #include <vector>
 
 class QAction;
@@ -71,7 +73,8 @@ struct LabelBox {
     bool rotate = false;
     double rotation = 0;
 };
-LabelBox locationLabelBox(const gis::TGIS_Shape& shape, const gis::TGIS_ViewerWnd& viewer,
+LabelBox locationLabelBox(const gis::TGIS_Shape& shape,
+                          const std::function<QPointF(const gis::TGIS_Point&)>& toScreen,
                           bool forced, bool rotation);
 // Location label size in points for a map scale: scale x 800, kept within 7 .. 12.
 int locationLabelFontSize(double scale);

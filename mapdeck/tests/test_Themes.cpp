@@ -5,9 +5,14 @@
 #include "UApplicationUpdate.h"
 #include "UMapParams.h"
 #include "UProcessingStatistiques.h"
+#include "UQrvMainControl.h"
 #include "USymbologyCarto.h"
 
 #include "GisIniFile.h"
+#include "GisLayerVector.h"
+#include "GisShape.h"
+
+#include <cmath>
 
 #include <QFile>
 #include <QFileDevice>
@@ -297,4 +302,64 @@ TEST(ThemeClasses, WorksStatesFromUnixTimes) {
     EXPECT_EQ(joinedWorksState({2, 1}), 1);
     EXPECT_EQ(joinedWorksState({2, 0, 1}), 0);
     EXPECT_EQ(joinedWorksState({-1}), -1);
+}
+
+namespace {
+
+// A rectangle of w x h map units turned by angle degrees (clockwise) about its lower left corner.
+std::unique_ptr<gis::TGIS_Shape> rectangle(double w, double h, double degrees) {
+    gis::TGIS_LayerVector layer;
+    gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypePolygon);
+    const double a = -degrees * M_PI / 180;
+    auto at = [&](double x, double y) {
+        return gis::TGIS_Point{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
+    };
+    s->AddPart();
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, h}, {w, h}, {w, 0.0}, {0.0, 0.0}})
+        s->AddPoint(at(x, y));
+    return s->CreateCopy();
+}
+
+} // namespace
+
+TEST(LocationLabels, BoxRotationAndSize) {
+    // Ten pixels per map unit, y downwards on the screen.
+    const auto screen = [](const gis::TGIS_Point& p) { return QPointF(p.X * 10, -p.Y * 10); };
+    const struct {
+        double w, h, degrees;
+        bool forced;
+        int width, height;
+        bool rotated;
+        double rotationDegrees;
+    } cases[] = {
+        {1.2, 2.5, 0, false, 12, 25, false, 0},    // tall and narrow: short side across
+        {2.55, 1.25, 10, false, 25, 12, true, -10}, // wide, 10 degrees off east-west
+        {1.2, 2.5, 0, true, 60, 25, false, 0},     // forced labels widen a narrow box
+        {1.2, 1.5, 0, true, 60, 30, false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto s = rectangle(c.w, c.h, c.degrees);
+        const LabelBox box = locationLabelBox(*s, screen, c.forced, true);
+        EXPECT_EQ(box.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(box.height, c.height) << c.w << "x" << c.h;
+        EXPECT_EQ(box.rotate, c.rotated) << c.w << "x" << c.h;
+        if (c.rotated) {
+            EXPECT_NEAR(std::abs(box.rotation * 180 / M_PI), std::abs(c.rotationDegrees), 0.01);
+        }
+    }
+    EXPECT_FALSE(locationLabelBox(*rectangle(2.5, 1.2, 10), screen, false, false).rotate)
+        << "rotation switched off";
+    const struct {
+        double scale;
+        int points;
+    } sizes[] = {{0.01, 8}, {0.001, 7}, {0.02, 12}, {0.5, 12}, {0.0125, 10}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(locationLabelFontSize(c.scale), c.points) << c.scale;
+}
+
+TEST(PointPictures, OnlyABaseNameInTheIconFolder) {
+    EXPECT_EQ(TQrvMainControl::pointPicturePath(QStringLiteral("/lib"), QStringLiteral("croix.png")),
+              QStringLiteral("/lib/ParamCarto/icones/croix.png"));
+    for (const char* bad : {"../secret.png", "a/b.png", "a\\b.png", "..", ""})
+        EXPECT_TRUE(TQrvMainControl::pointPicturePath(QStringLiteral("/lib"), QLatin1String(bad)).isEmpty()) << bad;
 }
