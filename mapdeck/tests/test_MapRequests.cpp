@@ -3,6 +3,7 @@
 #include "GisLayerVector.h"
 #include "MapdeckTestDb.h"
 #include "UBddRequest.h"
+#include "UJoinLayer.h"
 #include "UConnection.h"
 #include "UIndexFinder.h"
 #include "ULabelCarto.h"
@@ -11,6 +12,7 @@
 #include "UUserContext.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -238,4 +240,105 @@ TEST_F(MapRequests, PlanEditLockOfAnotherWorkstationLastsSixMinutes) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+}
+
+namespace {
+
+// The visible copy of a wrapper's layer, joined as the map rebuilds it.
+std::shared_ptr<gis::TGIS_LayerVector> joinedCopy(JoinLayer& join, QVLayerCarto& w, QVLayerCarto& locations,
+                                                  const QStringList& fields, const QDateTime& when,
+                                                  qvcarto::TUserContext* ctx) {
+    auto copy = join.initLayer(&w, &locations, gis::GisWholeWorld(), nullptr, ctx);
+    for (const QString& f : fields)
+        copy->AddField(f, gis::gisFieldTypeNumber, 1, 0);
+    copy->AddField(QStringLiteral("ENABLE"), gis::gisFieldTypeBoolean, 1);
+    copy->AddField(QStringLiteral("NAME"), gis::gisFieldTypeString, 50);
+    return join.initJoin(fields, w.champJointureCouche(), copy, w.getOriginalLayer().get(), true, when);
+}
+
+} // namespace
+
+TEST_F(MapRequests, JoinGivesThemeClassesAndDivisionCounters) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_CHAMP_LIBELLE"), QStringLiteral("LIBELLE"));
+    auto divisionLayer = std::make_shared<gis::TGIS_LayerSHP>();
+    divisionLayer->Path = work.file(QStringLiteral("projet/divisions.shp"));
+    divisionLayer->Open();
+    QVLayerCarto locations, divisions;
+    locations.initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    divisions.initLayer(20, QStringLiteral("DECOUP1"), divisionLayer, params, true, nullptr, &context);
+    context.setUserRights(1);
+    JoinLayer join;
+    ASSERT_EQ(join.initConnexion(connection, QString(), false, true), QStringLiteral("OK"));
+    const QDateTime when(QDate(2026, 12, 27), QTime(12, 0));
+    const QStringList fields = {"OCCUPATION", "DATE_ECHEANCE", "TRAVAUX", "EXCLUS", "ID_BATI"};
+
+    auto copy = joinedCopy(join, locations, locations, fields, when, &context);
+    QHash<QString, int> occupation;
+    for (const fixture::Plot& p : fixture::plots())
+        occupation.insert(p.idCarto, p.occupation);
+    int checked = 0;
+    for (const auto& s : copy->Items()) {
+        const QString id = s->GetField(QStringLiteral("ID_CARTO")).toString();
+        if (id == fixture::plotMissingFromDatabase()) {
+            EXPECT_EQ(s->GetField(QStringLiteral("OCCUPATION")).toInt(), -1);
+            EXPECT_FALSE(s->GetField(QStringLiteral("ENABLE")).toBool());
+            continue;
+        }
+        EXPECT_EQ(s->GetField(QStringLiteral("OCCUPATION")).toInt(), occupation.value(id)) << id.toStdString();
+        EXPECT_TRUE(s->GetField(QStringLiteral("ENABLE")).toBool());
+        EXPECT_EQ(s->GetField(QStringLiteral("TRAVAUX")).toInt(), -1) << "no works rows";
+        EXPECT_EQ(s->GetField(QStringLiteral("EXCLUS")).toInt(), 1);
+        // 29/02/2024 is more than two years past; the others fall due within five years.
+        EXPECT_EQ(s->GetField(QStringLiteral("DATE_ECHEANCE")).toInt(), id == fixture::plots()[0].idCarto ? 3 : 1) << id.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, fixture::plots().size() - 1);
+    ASSERT_EQ(join.lastStatements().size(), 2); // one slice of ids, its works pass
+    EXPECT_TRUE(join.lastStatements()[0].startsWith(QStringLiteral("SELECT DISTINCT * FROM KM_CARTO_EMPL WHERE ID_CARTO_EMPL IN ('")));
+
+    // Counters of each division, of the locations on the map only.
+    const QStringList counters = {"NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE"};
+    auto charted = joinedCopy(join, divisions, locations, counters, when, &context);
+    for (const auto& s : charted->Items()) {
+        const QString division = s->GetField(QStringLiteral("ID_DECOUP")).toString();
+        int expected[3] = {0, 0, 0};
+        for (const fixture::Plot& p : fixture::plots())
+            if (p.division == division && p.idCarto != fixture::plotMissingFromDatabase())
+                ++expected[p.occupation];
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(s->GetField(counters[v]).toInt(), expected[v]) << division.toStdString() << v;
+        EXPECT_FALSE(s->GetField(QStringLiteral("NAME")).toString().isEmpty());
+    }
+
+    // A user without the right 1 restricted from D1 gets none of its rows nor counts.
+    context.setUserRights(0);
+    context.setLstZones({QStringLiteral("D1")});
+    auto restricted = joinedCopy(join, locations, locations, fields, when, &context);
+    QSet<QString> inD1;
+    for (const fixture::Plot& p : fixture::plots())
+        if (p.division == QLatin1String("D1"))
+            inD1.insert(p.idCarto);
+    int hidden = 0, shown = 0;
+    for (const auto& s : restricted->Items()) {
+        const QString id = s->GetField(QStringLiteral("ID_CARTO")).toString();
+        const bool enabled = s->GetField(QStringLiteral("ENABLE")).toBool();
+        if (inD1.contains(id)) {
+            EXPECT_FALSE(enabled) << id.toStdString();
+            ++hidden;
+        } else if (enabled) {
+            ++shown;
+        }
+    }
+    EXPECT_EQ(hidden, fixture::kPlotsPerDivision);
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(join.lastStatements()[0].contains(QStringLiteral(" and ID_DECOUP1 NOT IN ('D1')")));
+    auto restrictedCharts = joinedCopy(join, divisions, locations, counters, when, &context);
+    for (const auto& s : restrictedCharts->Items())
+        if (s->GetField(QStringLiteral("ID_DECOUP")).toString() == QLatin1String("D1")) {
+            for (const QString& c : counters)
+                EXPECT_EQ(s->GetField(c).toInt(), 0);
+        }
+    join.closeConnexion();
 }
