@@ -342,3 +342,56 @@ TEST_F(MapRequests, JoinGivesThemeClassesAndDivisionCounters) {
         }
     join.closeConnexion();
 }
+
+TEST_F(MapRequests, WorksStateOfALocationWithSeveralRowsCountsOnce) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));
+    const QDateTime when(QDate(2026, 12, 27), QTime(12, 0), Qt::UTC);
+    const qint64 t = when.toSecsSinceEpoch();
+    const fixture::Plot plot = fixture::plots()[0];
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("works"));
+        db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // One finished and one planned works row on the same plot.
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, DT_DEBUT, "
+                                             "DT_FIN, IMPACTE_TRAV) VALUES (?, ?, ?, ?, ?, '0')")));
+        for (const auto& [cd, start, end] : {std::tuple{1, t - 5000, QVariant(t - 100)},
+                                             std::tuple{2, t + 5000, QVariant()}}) {
+            q.addBindValue(cd);
+            q.addBindValue(plot.key);
+            q.addBindValue(plot.idCarto);
+            q.addBindValue(start);
+            q.addBindValue(end);
+            ASSERT_TRUE(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("works"));
+    auto divisionLayer = std::make_shared<gis::TGIS_LayerSHP>();
+    divisionLayer->Path = work.file(QStringLiteral("projet/divisions.shp"));
+    divisionLayer->Open();
+    QVLayerCarto locations, divisions;
+    locations.initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    divisions.initLayer(20, QStringLiteral("DECOUP1"), divisionLayer, params, true, nullptr, &context);
+    context.setUserRights(1);
+    JoinLayer join;
+    ASSERT_EQ(join.initConnexion(connection, QString(), false, true), QStringLiteral("OK"));
+    auto copy = joinedCopy(join, locations, locations, {"TRAVAUX", "EXCLUS"}, when, &context);
+    for (const auto& s : copy->Items()) {
+        const bool worked = s->GetField(QStringLiteral("ID_CARTO")).toString() == plot.idCarto;
+        if (s->GetField(QStringLiteral("ID_CARTO")).toString() == fixture::plotMissingFromDatabase())
+            continue;
+        EXPECT_EQ(s->GetField(QStringLiteral("TRAVAUX")).toInt(), worked ? 1 : -1);
+        EXPECT_EQ(s->GetField(QStringLiteral("EXCLUS")).toInt(), worked ? 0 : 1);
+    }
+    auto charted = joinedCopy(join, divisions, locations, {"NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN"}, when, &context);
+    for (const auto& s : charted->Items()) {
+        const bool mine = s->GetField(QStringLiteral("ID_DECOUP")).toString() == plot.division;
+        EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLNOUV")).toInt(), mine ? 1 : 0);
+        EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLFIN")).toInt(), 0) << "counted once, as the join shows it";
+        EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLACT")).toInt(), 0);
+    }
+    join.closeConnexion();
+}
