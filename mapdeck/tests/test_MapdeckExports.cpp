@@ -724,3 +724,28 @@ TEST_F(MapdeckLoad, ThemesFromThePopupMenuAndFromTheHost) {
     call<void>("setChartColor", 0, 1, "$00FF00");
     EXPECT_EQ(call<int32_t>("getChartColor", 0, 1), 0x00FF00);
 }
+
+TEST_F(MapdeckLoad, TheVisibleCopiesAreRebuiltOncePerNewExtent) {
+    const QString p = project(QStringLiteral("extent"));
+    Host host;
+    ASSERT_TRUE(host.create());
+    ASSERT_TRUE(host.load(mapParams(p, connection))) << host.error().toStdString();
+    const QString logs = work.file(QStringLiteral("CartoLogs"));
+    auto rebuilds = [&] {
+        int n = 0;
+        for (const QString& f : QDir(logs).entryList({QStringLiteral("ZAZLogMain_*")}))
+            n += int(readAll(QDir(logs).filePath(f)).count(QStringLiteral("[GISExtentChange] End")));
+        return n;
+    };
+    const int loaded = rebuilds();
+    EXPECT_GE(loaded, 1);
+    // The same extent again: nothing rebuilt; a theme forces one.
+    call<void>("ZoomToCemeteryLayer");
+    call<void>("ZoomToCemeteryLayer");
+    const int zoomed = rebuilds();
+    EXPECT_LE(zoomed, loaded + 1);
+    call<void>("ZoomToCemeteryLayer");
+    EXPECT_EQ(rebuilds(), zoomed);
+    call<void>("changeTheme", 2);
+    EXPECT_EQ(rebuilds(), zoomed + 1);
+}
