@@ -261,6 +261,17 @@ TEST_F(MapdeckLoad, ChargeCartoLoadsTheFixtureAndDrawsIt) {
     EXPECT_TRUE(colours.contains(qRgb(0xDD, 0x00, 0x00) & 0xFFFFFF)) << "occupied plots";
     EXPECT_TRUE(colours.contains(qRgb(0xF5, 0x9F, 0x00) & 0xFFFFFF)) << "locked plots";
     EXPECT_EQ(call<int32_t>("getThematique"), 0);
+    // Against the stored picture of the themed fixture, within a small tolerance.
+    const QImage reference(QStringLiteral(MAPDECK_TEST_DATA "/themed_fixture.png"));
+    ASSERT_EQ(reference.size(), shot.size());
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor a = shot.pixelColor(x, y), b = reference.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48)
+                ++differing;
+        }
+    EXPECT_LT(differing, shot.width() * shot.height() / 100) << "pixels away from the reference";
     EXPECT_TRUE(colours.contains(qRgb(0xE6, 0xF2, 0xE3) & 0xFFFFFF)) << "divisions";
     EXPECT_TRUE(colours.contains(qRgb(0xEF, 0xE9, 0xD6) & 0xFFFFFF)) << "outline";
 
