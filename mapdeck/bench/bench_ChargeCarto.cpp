@@ -119,8 +119,9 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "mapdeck_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the database module's own statics go first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace
