@@ -402,6 +402,9 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     computeZoomThreshold();
     prepareOverlay(QStringLiteral("Excl_empl"));
     addSubmenus();
+    // Another database makes a new join.
+    if (jointure && joinConnection != connectionText)
+        jointure.reset();
     if (!jointure) {
         jointure = std::make_unique<JoinLayer>();
         const QString answer = jointure->initConnexion(connectionText, schemaPrefix(ParamDict),
