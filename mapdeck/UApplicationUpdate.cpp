@@ -1,6 +1,13 @@
 #include "UApplicationUpdate.h"
 
+#include "UBddRequest.h"
+#include "ULayerCarto.h"
 #include "USymbologyCarto.h"
+
+#include "AdoConnection.h"
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "UConnection.h"
 
 #include "CartoLog_p.h"
 #include "GisIniFile.h"
@@ -98,6 +105,84 @@ bool TApplicationUpdate::symbologyConversion(const QString& folder, bool withLog
             ini.writeString(main, QLatin1String(key), value);
         if (!SymbolCarto::saveWhole(ini, path))
             WriteToLog(QStringLiteral("[symbologyConversion] Error found: ") + path);
+    }
+    return true;
+}
+
+bool TApplicationUpdate::updateIdSubdiv(const QString& connectString, const QString& schemaPrefix,
+                                        const std::vector<std::unique_ptr<QVLayerCarto>>& layers) {
+    if (layers.empty())
+        return true;
+    ado::Connection* connection = nullptr;
+    try {
+        connection = qvcarto::Connection::getConnection(connectString);
+    } catch (const std::exception&) {
+        connection = nullptr;
+    }
+    QVLayerCarto* locations = layers.back().get();
+    for (const auto& w : layers)
+        if (w->typeLayerKalmora() == 0) {
+            locations = w.get();
+            break;
+        }
+    const auto locationLayer = locations->getLayer();
+    struct Statement {
+        QString sql, shown;
+        QVariantList values;
+    };
+    QList<Statement> statements;
+    for (const auto& w : layers) {
+        const int code = w->typeLayerKalmora();
+        if (code < 20 || code > 29 || !w->getLayer() || !locationLayer)
+            continue;
+        const int level = code - 19;
+        for (gis::TGIS_Shape* division : w->getLayer()->Loop()) {
+            const QString id = division->GetField(w->champJointureCouche()).toString();
+            if (id.isEmpty())
+                continue;
+            QStringList ids;
+            for (gis::TGIS_Shape* s : locationLayer->Loop(division->Extent(), {}, division, QStringLiteral("T"))) {
+                const QString mapId = s->GetField(locations->champJointureCouche()).toString();
+                if (!mapId.isEmpty())
+                    ids << mapId;
+            }
+            for (int from = 0; from < ids.size(); from += 500) {
+                const QStringList batch = ids.mid(from, 500);
+                Statement st;
+                QStringList places;
+                st.values << id;
+                for (const QString& m : batch) {
+                    places << QStringLiteral("?");
+                    st.values << m;
+                }
+                const QString head = QStringLiteral("UPDATE ") + schemaPrefix +
+                                     QStringLiteral("KM_CARTO_EMPL SET ID_DECOUP%1=").arg(level);
+                st.sql = head + QStringLiteral("? WHERE ID_CARTO_EMPL IN (") + places.join(QLatin1Char(',')) + QLatin1Char(')');
+                st.shown = head + quotedList({id}) + QStringLiteral(" WHERE ID_CARTO_EMPL IN (") + quotedList(batch) + QLatin1Char(')');
+                statements << st;
+            }
+        }
+    }
+    if (!connection || statements.isEmpty())
+        return true;
+    QString current;
+    try {
+        qvcarto::Connection::openOnDemand(*connection);
+        connection->beginTrans();
+        for (const Statement& st : statements) {
+            current = st.shown;
+            connection->executePrepared(st.sql, st.values);
+        }
+        connection->dropPreparedStatements();
+        connection->commitTrans();
+    } catch (const std::exception& e) {
+        try {
+            if (connection->inTransaction())
+                connection->rollbackTrans();
+        } catch (const std::exception&) {
+        }
+        showRequestError(current, QString::fromUtf8(e.what()));
+        return false;
     }
     return true;
 }

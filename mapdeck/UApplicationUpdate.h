@@ -5,11 +5,21 @@
 // each file is written through a temporary file, so a failed write leaves it whole.
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 namespace mapdeck {
 
+class QVLayerCarto;
+
 class TApplicationUpdate {
 public:
+    // Fills ID_DECOUP<k> of the map rows from the division shapes of level k, in one
+    // transaction: a failure shows its box, leaves no row written and answers false, so that
+    // the next load runs it again. True without a connection (nothing written).
+    bool updateIdSubdiv(const QString& connectString, const QString& schemaPrefix,
+                        const std::vector<std::unique_ptr<QVLayerCarto>>& layers);
+
     // folder ends with a separator. Always true; a file's failure is logged and skipped.
     bool symbologyConversion(const QString& folder, bool withLog, const QString& logFile = {});
 

@@ -491,6 +491,20 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         bldMgr->OnPrintForm = [this](BuildingManager*) { onBuildingPrint(); };
     }
 
+    if (getLayerByType(20)) {
+        WriteToLog(QStringLiteral("<ChargeCarto> updateIdSubdiv"));
+        TBddRequest request;
+        request.initConnection(connectionText, ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
+        try {
+            if (!request.IsApplicationUpdate() &&
+                TApplicationUpdate().updateIdSubdiv(connectionText, schemaPrefix(ParamDict), ListLayersCarto))
+                request.SetApplicationUpdate();
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("<ChargeCarto> ") + QString::fromUtf8(e.what()));
+        }
+        request.closeConnexion();
+        WriteToLog(QStringLiteral("<ChargeCarto> updateIdSubdiv end"));
+    }
     if (!containsExternalLayer) {
         WriteToLog(QStringLiteral("<ChargeCarto>get  _lstIdCartoKalmora"));
         TBddRequest request;

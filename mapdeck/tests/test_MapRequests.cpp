@@ -3,6 +3,7 @@
 #include "GisLayerVector.h"
 #include "MapdeckTestDb.h"
 #include "UBddRequest.h"
+#include "UApplicationUpdate.h"
 #include "UJoinLayer.h"
 #include "UConnection.h"
 #include "UIndexFinder.h"
@@ -394,4 +395,72 @@ TEST_F(MapRequests, WorksStateOfALocationWithSeveralRowsCountsOnce) {
         EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLACT")).toInt(), 0);
     }
     join.closeConnexion();
+}
+
+TEST_F(MapRequests, SubdivisionIdsFromTheGeometryInOneTransaction) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));
+    auto divisionLayer = std::make_shared<gis::TGIS_LayerSHP>();
+    divisionLayer->Path = work.file(QStringLiteral("projet/divisions.shp"));
+    divisionLayer->Open();
+    std::vector<std::unique_ptr<QVLayerCarto>> layers;
+    layers.push_back(std::make_unique<QVLayerCarto>());
+    layers.back()->initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    layers.push_back(std::make_unique<QVLayerCarto>());
+    layers.back()->initLayer(20, QStringLiteral("DECOUP1"), divisionLayer, params, true, nullptr, &context);
+    auto divisionsOf = [&] {
+        QMap<QString, QString> out;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("subdiv"));
+        db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT ID_CARTO_EMPL, ID_DECOUP1 FROM KM_CARTO_EMPL"));
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toString());
+        db.close();
+        return out;
+    };
+    auto blank = [&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blank"));
+            db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET ID_DECOUP1 = NULL"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("blank"));
+    };
+    blank();
+    QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
+
+    // The second division's statement fails after the first one ran: no half-written ids.
+    auto run = [&](const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ddl"));
+            db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+            db.open();
+            QSqlQuery(db).exec(sql);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ddl"));
+    };
+    run(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE OF ID_DECOUP1 ON KM_CARTO_EMPL "
+                       "WHEN NEW.ID_DECOUP1 = 'D2' BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    TApplicationUpdate update;
+    EXPECT_FALSE(update.updateIdSubdiv(connection, QString(), layers));
+    for (const QString& d : divisionsOf())
+        EXPECT_TRUE(d.isEmpty()) << d.toStdString();
+    QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
+    EXPECT_FALSE(update.updateIdSubdiv(connection, QStringLiteral("absent."), layers));
+    run(QStringLiteral("DROP TRIGGER refus"));
+
+    ASSERT_TRUE(update.updateIdSubdiv(connection, QString(), layers));
+    const auto written = divisionsOf();
+    QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
+    for (const fixture::Plot& p : fixture::plots()) {
+        if (p.idCarto != fixture::plotMissingFromDatabase()) {
+            EXPECT_EQ(written.value(p.idCarto), p.division) << p.idCarto.toStdString();
+        }
+    }
+    EXPECT_TRUE(written.value(QStringLiteral("CIM1/Z/1")).isEmpty()) << "not on the map";
 }
