@@ -327,23 +327,59 @@ MAPDECK_EXPORT void ZoomToCemeteryLayer() {
 MAPDECK_EXPORT bool affEmpl(const char*, const char*, bool, int32_t) {
     return false;
 }
-MAPDECK_EXPORT bool loadChart(int32_t, int32_t, int32_t) {
-    return false;
+MAPDECK_EXPORT bool loadChart(int32_t pnType, int32_t pnLevel, int32_t pnChartMode) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        return c ? c->loadChart(pnType, pnLevel, pnChartMode) : false;
+    });
 }
-MAPDECK_EXPORT void loadAllCharts(int32_t) {}
-MAPDECK_EXPORT void changeTheme(int32_t) {}
+MAPDECK_EXPORT void loadAllCharts(int32_t idTheme) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->loadAllCharts(idTheme);
+    });
+}
+MAPDECK_EXPORT void changeTheme(int32_t idTheme) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->changeTheme(idTheme);
+    });
+}
 
 MAPDECK_EXPORT int32_t getThematique() {
     return guarded(int32_t(-1), [] { return control() ? int32_t(control()->getThematique()) : -1; });
 }
 
-MAPDECK_EXPORT void reinitThematique(int32_t) {}
-MAPDECK_EXPORT void setThmClass(int32_t, int32_t, const char*) {}
-MAPDECK_EXPORT void reloadThmDuration() {}
-MAPDECK_EXPORT int32_t getChartColor(int32_t, int32_t) {
-    return -1;
+MAPDECK_EXPORT void reinitThematique(int32_t pnTheme) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->reinitThematique(pnTheme);
+    });
 }
-MAPDECK_EXPORT void setChartColor(int32_t, int32_t, const char*) {}
+MAPDECK_EXPORT void setThmClass(int32_t pnTheme, int32_t pnValue, const char* operation) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setThmClass(pnTheme, pnValue, in(operation));
+    });
+}
+MAPDECK_EXPORT void reloadThmDuration() {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->reloadThmDuration();
+    });
+}
+MAPDECK_EXPORT int32_t getChartColor(int32_t pnTheme, int32_t pnValue) {
+    return guarded(int32_t(-1), [&] {
+        TQrvMainControl* c = control();
+        return c ? int32_t(c->getChartColor(pnTheme, pnValue)) : int32_t(-1);
+    });
+}
+MAPDECK_EXPORT void setChartColor(int32_t pnTheme, int32_t pnValue, const char* color) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setChartColor(pnTheme, pnValue, in(color));
+    });
+}
 MAPDECK_EXPORT void visibilityLabel(bool) {}
 MAPDECK_EXPORT void setActive(int32_t) {}
 MAPDECK_EXPORT void setControl(int32_t, bool) {}

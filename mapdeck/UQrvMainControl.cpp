@@ -9,6 +9,7 @@
 #include "GisLayerVector.h"
 #include "GisProject.h"
 #include "GisViewerWnd.h"
+#include "UApplicationUpdate.h"
 #include "UBddRequest.h"
 #include "UConnection.h"
 #include "UMSTEDecod.h"
@@ -359,6 +360,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     userContext->initUserContext(ParamDict.value(QStringLiteral("ZAZ_CURRENT_USER")), connectionText,
                                  ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
     cLogFileName = userContext->logFileNameFor(QStringLiteral("Main"));
+    symbCarto.initSymbCarto(ParamDict);
     fillStatisticFields();
 
     mnuPopUp->clear();
@@ -400,7 +402,19 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     computeZoomThreshold();
     prepareOverlay(QStringLiteral("Excl_empl"));
     addSubmenus();
-    if (!connectJoin())
+    // Another database makes a new join.
+    if (jointure && joinConnection != connectionText)
+        jointure.reset();
+    if (!jointure) {
+        jointure = std::make_unique<JoinLayer>();
+        const QString answer = jointure->initConnexion(connectionText, schemaPrefix(ParamDict),
+                                                       cWriteToLog, true);
+        if (answer != QLatin1String("OK")) {
+            jointure.reset();
+            WriteToLog(QStringLiteral("<ChargeCarto> ") + answer);
+        }
+    }
+    if (!jointure || !connectJoin())
         return loadFail(QStringLiteral("Connexion à la base de données impossible"));
     prepareOverlay(QStringLiteral("BoundingBoxBuilding"));
     mapOrientation = 0;
@@ -436,6 +450,9 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     if (QFileInfo(editionFolder).isDir())
         loadMapUpdates();
     WriteToLog(QStringLiteral("<ChargeCarto> after loadMapUpdates"));
+    TApplicationUpdate().symbologyConversion(SymbolCarto::folderOf(ParamDict), cWriteToLog,
+                                             userContext->logFileNameFor(QStringLiteral("ApplicationUpdate")));
+    WriteToLog(QStringLiteral("<ChargeCarto> Update application symbology conversion"));
 
     auto log = [this](const QString& t) { WriteToLog(t); };
     bldMgr = cartoServices().buildingManager(log);
@@ -474,6 +491,20 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         bldMgr->OnPrintForm = [this](BuildingManager*) { onBuildingPrint(); };
     }
 
+    if (getLayerByType(20)) {
+        WriteToLog(QStringLiteral("<ChargeCarto> updateIdSubdiv"));
+        TBddRequest request;
+        request.initConnection(connectionText, ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
+        try {
+            if (!request.IsApplicationUpdate() &&
+                TApplicationUpdate().updateIdSubdiv(connectionText, schemaPrefix(ParamDict), ListLayersCarto))
+                request.SetApplicationUpdate();
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("<ChargeCarto> ") + QString::fromUtf8(e.what()));
+        }
+        request.closeConnexion();
+        WriteToLog(QStringLiteral("<ChargeCarto> updateIdSubdiv end"));
+    }
     if (!containsExternalLayer) {
         WriteToLog(QStringLiteral("<ChargeCarto>get  _lstIdCartoKalmora"));
         TBddRequest request;
@@ -482,6 +513,14 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         request.closeConnexion();
         WriteToLog(QStringLiteral("<ChargeCarto>get  _lstIdCartoKalmora end"));
     }
+    GIS->OnVisibleExtentChange = [this](gis::TGIS_ViewerWnd*) { GISExtentChange(); };
+    GIS->OnAfterPaint = [this](gis::TGIS_ViewerWnd*, QPainter&) { GISAfterPaint(); };
+    WriteToLog(QStringLiteral("<ChargeCarto>before loadAllCharts"));
+    loadAllCharts(userContext->getSelectedTheme());
+    WriteToLog(QStringLiteral("<ChargeCarto>after loadAllCharts"));
+    if (selectedLabelItem)
+        setLabelMode(selectedLabelItem->data().toInt());
+    WriteToLog(QStringLiteral("<ChargeCarto>after changeSelectedLabel"));
     readCemeteryDictionaries();
 
     WriteToLog(QStringLiteral("<ChargeCarto> Layers in project:"));
@@ -1096,10 +1135,19 @@ void TQrvMainControl::checkOnly(QMenu* menu, QAction* item) {
 }
 
 void TQrvMainControl::themeMenuClick(QAction* item) {
-    // Drawing the theme comes with the thematic display; the menu keeps the choice shown.
+    // While the map loads the menu only shows the stored theme; the load applies it once the
+    // join is connected.
+    const int tag = item->data().toInt();
+    WriteToLog(QStringLiteral("<themeMenuClick> theme=%1").arg(tag));
+    if (!loading)
+        loadAllCharts(tag);
     if (QMenu* theme = findMenu(QStringLiteral("theme")))
         checkOnly(theme, item);
-    WriteToLog(QStringLiteral("<themeMenuClick> theme=%1").arg(item->data().toInt()));
+    if (loading)
+        return;
+    if (userContext)
+        userContext->setSelectedTheme(tag);
+    winmsg::SendMessage(FMsgHandle, kMsgTheme, 0, 0);
 }
 
 void TQrvMainControl::addSubmenus() {
@@ -1155,7 +1203,10 @@ void TQrvMainControl::addSubmenus() {
         QAction* a = addItem(labels, QString::fromLatin1(it.name), it.caption, it.tag, true, true);
         a->setCheckable(true);
         a->setChecked(it.tag == -1);
-        QObject::connect(a, &QAction::triggered, a, [this, labels, a] { checkOnly(labels, a); });
+        QObject::connect(a, &QAction::triggered, a, [this, labels, a] {
+            checkOnly(labels, a);
+            setLabelMode(a->data().toInt());
+        });
         if (it.tag == selectedLabel)
             selectedLabelItem = a;
     }
@@ -1552,6 +1603,461 @@ void TQrvMainControl::reloadMapFromFiles() {
     }
     previousVisibleExtent = gis::GisNoWorld();
     GIS->InvalidateWholeMap();
+}
+
+} // namespace mapdeck
+
+// ---------------------------------------------------------------- themes
+
+namespace mapdeck {
+
+namespace {
+
+bool sameExtent(const gis::TGIS_Extent& a, const gis::TGIS_Extent& b) {
+    return a.XMin == b.XMin && a.YMin == b.YMin && a.XMax == b.XMax && a.YMax == b.YMax;
+}
+
+} // namespace
+
+bool TQrvMainControl::loadChartInternal(int pnType, int pnLevel, int pnChartMode) {
+    if (layerExcludedWork)
+        layerExcludedWork->SetVisible(true);
+    currentTheme = pnChartMode;
+    if (QMenu* theme = findMenu(QStringLiteral("theme")))
+        for (QAction* a : theme->actions())
+            if (a->isCheckable())
+                a->setChecked(a->data().toInt() == pnChartMode);
+    return symbCarto.loadChartUnit(pnType, pnLevel, pnChartMode, ParamDict, GIS, ListLayersCarto,
+                                   userContext.get());
+}
+
+bool TQrvMainControl::loadChart(int pnType, int pnLevel, int pnChartMode) {
+    WriteToLog(QStringLiteral("<loadChart> pnType=%1 pnLevel=%2 pnChartMode=%3")
+                   .arg(pnType).arg(pnLevel).arg(pnChartMode));
+    const bool result = loadChartInternal(pnType, pnLevel, pnChartMode);
+    if (GIS)
+        GIS->InvalidateWholeMap();
+    winmsg::SendMessage(FMsgHandle, kMsgTheme, 0, 0);
+    return result;
+}
+
+void TQrvMainControl::loadAllCharts(int idTheme) {
+    if (!GIS)
+        return;
+    WriteToLog(QStringLiteral("<loadAllCharts> idTheme=%1").arg(idTheme));
+    for (int t = 0; t <= 9; ++t)
+        loadChartInternal(t, 0, idTheme);
+    for (int l = 20; l <= 24; ++l)
+        loadChartInternal(0, l, idTheme);
+    WriteToLog(QStringLiteral("<loadAllCharts> 1"));
+    if (bldMgr && getLayerByType(50) && !getLayerByType(90))
+        loadChartInternal(0, 50, idTheme);
+    WriteToLog(QStringLiteral("<loadAllCharts> 2"));
+    // The works layer shows with the works theme only.
+    if (QVLayerCarto* works = getLayerByType(80)) {
+        const bool shown = idTheme == 6;
+        if (auto layer = works->getLayer())
+            layer->SetVisible(shown);
+        if (layerExcludedWork)
+            layerExcludedWork->SetVisible(shown);
+        if (QMenu* layers = findMenu(QStringLiteral("layers")))
+            for (QAction* a : layers->actions())
+                if (QString(a->text()).remove(QLatin1Char('&')).compare(QLatin1String("Travaux"),
+                                                                        Qt::CaseInsensitive) == 0) {
+                    a->setChecked(shown);
+                    break;
+                }
+        if (userContext && works->getLayer()) {
+            if (shown)
+                userContext->setVisibleLayer(works->getLayer()->Name);
+            else
+                userContext->setMaskedLayer(works->getLayer()->Name);
+        }
+    }
+    WriteToLog(QStringLiteral("<loadAllCharts> 3"));
+    forceRebuild();
+    GISExtentChange();
+    WriteToLog(QStringLiteral("<loadAllCharts> 4"));
+    WriteToLog(QStringLiteral("<loadAllCharts> 5"));
+}
+
+uint32_t TQrvMainControl::getChartColor(int pnTheme, int pnValue) {
+    return symbCarto.getChartColor(pnTheme, pnValue, ParamDict).getColor();
+}
+
+void TQrvMainControl::setChartColor(int pnTheme, int pnValue, const QString& color) {
+    if (!symbCarto.setChartColor(pnTheme, pnValue, color, ParamDict))
+        WriteToLog(QStringLiteral("<setChartColor> theme file not written"));
+    symbCarto.initSymbCarto(ParamDict);
+}
+
+void TQrvMainControl::reinitThematique(int pnTheme) {
+    WriteToLog(QStringLiteral("<reinitThematique> pnTheme=%1").arg(pnTheme));
+    if (!symbCarto.initChartFile(pnTheme, ParamDict))
+        WriteToLog(QStringLiteral("<reinitThematique> theme file not written"));
+    WriteToLog(QStringLiteral("<reinitThematique> OK"));
+}
+
+void TQrvMainControl::setThmClass(int pnTheme, int pnValue, const QString& operation) {
+    WriteToLog(QStringLiteral("<setThmClass> pnTheme=%1 pnValue=%2 operation=%3")
+                   .arg(pnTheme).arg(pnValue).arg(operation));
+    if (!symbCarto.setThmClass(pnTheme, ParamDict, pnValue, operation))
+        WriteToLog(QStringLiteral("<setThmClass> theme file not written"));
+    WriteToLog(QStringLiteral("<setThmClass> OK"));
+}
+
+void TQrvMainControl::reloadThmDuration() {
+    WriteToLog(QStringLiteral("<reloadThmDuration> Start"));
+    WriteToLog(QStringLiteral("<reloadThmDuration> before isAppliVersionNewerThan"));
+    fillStatisticFields();
+    WriteToLog(QStringLiteral("<reloadThmDuration> before isAppliVersionNewerThan"));
+    for (int i = 0; i < 7; ++i)
+        FIELDS_DECOUP.removeLast();
+    WriteToLog(QStringLiteral("<reloadThmDuration> before lstFldDuree"));
+    const QStringList fields = symbCarto.lstFldDuree(ParamDict, true);
+    WriteToLog(QStringLiteral("<reloadThmDuration> after lstFldDuree"));
+    if (!fields.isEmpty()) {
+        FIELDS_DECOUP << fields;
+        WriteToLog(QStringLiteral("<reloadThmDuration> before actualiseLstFldDuree"));
+        symbCarto.actualiseLstFldDuree(ParamDict, fields);
+        WriteToLog(QStringLiteral("<reloadThmDuration> after actualiseLstFldDuree"));
+    } else {
+        FIELDS_DECOUP << QStringList{"NBEMPL5ANS",  "NBEMPL10ANS",  "NBEMPL15ANS",      "NBEMPL30ANS",
+                                     "NBEMPL50ANS", "NBEMPL100ANS", "NBEMPLPERPETUELLE"};
+    }
+}
+
+void TQrvMainControl::setLabelMode(int mode) {
+    _labelCodeMode = mode;
+    if (userContext)
+        userContext->setSelectedLabel(mode);
+    forceRebuild();
+    GISExtentChange();
+}
+
+// ---------------------------------------------------------------- visible extent
+
+void TQrvMainControl::GISExtentChange() {
+    WriteToLog(QStringLiteral("[GISExtentChange] Start"));
+    if (!GIS || GIS->IsEmpty() || modePan || ListLayersCarto.empty())
+        return;
+    const gis::TGIS_Extent active =
+        GIS->RotationAngle() > 0 ? GIS->UnrotatedVisibleExtent() : GIS->VisibleExtent();
+    if (sameExtent(active, previousVisibleExtent))
+        return;
+    previousVisibleExtent = active;
+    // The viewer may still be drawing: let it finish without spinning.
+    while (GIS && GIS->IsBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (!GIS)
+        return;
+    ++rebuilds;
+    const double scale = GIS->ScaleAsFloat();
+    if (layerSelection)
+        layerSelection->RevertAll();
+    QVLayerCarto* locations = getLayerByType(0);
+    for (const auto& wp : ListLayersCarto) {
+        QVLayerCarto& w = *wp;
+        const int code = w.typeLayerKalmora();
+        if (code == 30 || code == 80 || code == 100 || code == 110 || code == 200)
+            continue;
+        const auto stored = w.getOriginalLayer();
+        double mn = w.getMinScaleKalm();
+        const double mx = w.getMaxScaleKalm();
+        if (auto shown = w.getLayer()) {
+            const bool division = code >= 20 && code <= 24;
+            SymbolCarto::setMinScale(*shown, division ? 0.000001 : std::min(mn, mx));
+            SymbolCarto::setMaxScale(*shown, division ? 1 : std::max(mn, mx));
+        }
+        if (qvcarto::sameDouble(mn, 1.7e308))
+            mn = 0;
+        if (!jointure)
+            break;
+        const QString displayedName = w.getLayer() ? w.getLayer()->Name : QString();
+        std::shared_ptr<gis::TGIS_LayerVector> item =
+            std::dynamic_pointer_cast<gis::TGIS_LayerVector>(GIS->GetExact(displayedName));
+        if (!item)
+            for (int i = 0; i < GIS->ItemsCount(); ++i)
+                if (GIS->Items(i)->Name + QLatin1Char('2') == displayedName)
+                    item = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(GIS->Items(i));
+        const QStringList symbology = item ? item->ParamsList.SaveToStrings() : QStringList();
+        w.freeMemLayer();
+        QVLayerCarto* reference = code == 130 || code == 120 ? &w : locations;
+        const bool whole = code == 1 || code == 120 || code == 130;
+        auto copy = jointure->initLayer(&w, reference ? reference : &w,
+                                        whole ? gis::GisWholeWorld() : active, GIS, userContext.get());
+        if (!copy)
+            continue;
+        if (item)
+            copy->OnPaintShape = item->OnPaintShape;
+        if (copy->Name == QLatin1String("QVEditingLayerZone2"))
+            copy->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) { LayerPaintShapeZone(l, s); };
+        else if (copy->Name == QLatin1String("QVEditingLayerLine2"))
+            copy->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) { LayerPaintShapeLine(l, s); };
+        else if (code >= 0 && code < 20 && !copy->OnPaintShape)
+            copy->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) { LayerPaintShapeEmpl(l, s); };
+        if (code != 120 && code != 130) {
+            const QStringList& fields = code < 20 ? FIELDS_CARTO : FIELDS_DECOUP;
+            for (const QString& f : fields)
+                if (copy->FindField(f) < 0)
+                    copy->AddField(f, gis::gisFieldTypeNumber, 1, 0);
+            if (copy->FindField(QStringLiteral("ENABLE")) < 0)
+                copy->AddField(QStringLiteral("ENABLE"), gis::gisFieldTypeBoolean, 1);
+            if (copy->FindField(QStringLiteral("NAME")) < 0)
+                copy->AddField(QStringLiteral("NAME"), gis::gisFieldTypeString, 50);
+            if (copy->FindField(QStringLiteral("QV_SELECT")) < 0)
+                copy->AddField(QStringLiteral("QV_SELECT"), gis::gisFieldTypeBoolean, 1);
+            try {
+                copy = jointure->initJoin(fields, w.champJointureCouche(), copy, stored.get(),
+                                          w.getSorting(), dateReference);
+            } catch (const std::exception& e) {
+                WriteToLog(QStringLiteral("[GISExtentChange] ") + QString::fromUtf8(e.what()));
+            }
+        }
+        GIS->Delete(copy->Name);
+        copy->Path = stored && !stored->Path.isEmpty() ? stored->Path : w.getShapeFilePath();
+        GIS->Add(copy);
+        if (!symbology.isEmpty())
+            copy->ParamsList.LoadFromStrings(symbology);
+        if (stored)
+            stored->SetVisible(false);
+        copy->SetVisible(true);
+        GIS->SetZOrder(copy.get(), w.getMapPosition() + 2);
+        if (code == 50 && !getLayerByType(90))
+            copy->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) { LayerPaintShapeChart(l, s); };
+        if (code >= 20 && code <= 29) {
+            const bool inRange = !(scale > mx || scale < mn);
+            if (inRange)
+                copy->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) { LayerPaintShapeChart(l, s); };
+            else
+                copy->OnPaintShape = nullptr;
+            for (int i = 0; i < copy->ParamsList.Count(); ++i)
+                copy->ParamsList[i].Label.Visible = inRange;
+        }
+        w.setMemLayer(copy);
+        if (!_cartoEditor)
+            for (const QString& id : w.getSelectedIds())
+                for (gis::TGIS_Shape* s : copy->Loop(GIS->VisibleExtent()))
+                    if (s->GetField(w.champJointureCouche()).toString() == id) {
+                        s->SetIsSelected(true);
+                        if (layerSelection)
+                            layerSelection->AddShape(*s);
+                        break;
+                    }
+        if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
+            w.getLabeler()->setLabelLayer(copy);
+            w.refreshLabels(active, _labelCodeMode, false, currentTheme);
+        }
+    }
+    if (_labelCodeMode >= 0) {
+        const double threshold = qvcarto::strToFloatAnySep(ParamDict.value(QStringLiteral("ZAZ_ZOOM_LABEL")));
+        isVisibleLabel = _forceLabelVisible || scale >= threshold;
+    }
+    if (QVLayerCarto* buildings = getLayerByType(50))
+        if (auto l = buildings->getLayer())
+            GIS->SetZOrder(l.get(), 0);
+    if (layerSelection)
+        GIS->SetZOrder(layerSelection.get(), 0);
+    if (QVLayerCarto* works = getLayerByType(80))
+        if (auto l = works->getLayer())
+            GIS->SetZOrder(l.get(), 0);
+    if (layerExcludedWork)
+        GIS->SetZOrder(layerExcludedWork.get(), 0);
+    if (layerTemp)
+        GIS->SetZOrder(layerTemp.get(), 0);
+    GIS->InvalidateWholeMap();
+    WriteToLog(QStringLiteral("[GISExtentChange] End"));
+}
+
+void TQrvMainControl::GISAfterPaint() {
+    if (!GIS)
+        return;
+    const gis::TGIS_Extent visible = GIS->VisibleExtent();
+    if (!sameExtent(visible, prevExtent)) {
+        prevExtent = visible;
+        if (zoomUndoRedo || modePan)
+            zoomUndoRedo = false;
+        else {
+            listPrevExtent.push_back(visible);
+            indexlistPrevExtent = int(listPrevExtent.size()) - 1;
+        }
+    }
+    if (mapCtrl)
+        mapCtrl->update();
+}
+
+// ---------------------------------------------------------------- painting
+
+void TQrvMainControl::LayerPaintShapeEmpl(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsLabel& label = shape->Params().Label;
+    if (_labelCodeMode < 0 || !isVisibleLabel) {
+        label.Value.clear();
+        label.Field.clear();
+        shape->Draw();
+        return;
+    }
+    for (const auto& w : ListLayersCarto) {
+        if (layer->FindField(QStringLiteral("ID_BATI")) >= 0 &&
+            shape->GetField(QStringLiteral("ID_BATI")).toInt() == 1) {
+            label.Value.clear();
+            label.Field.clear();
+            break;
+        }
+        const QString id = shape->GetField(w->champJointureCouche()).toString();
+        const auto content = w->getDicoLabels().constFind(id);
+        if (content == w->getDicoLabels().constEnd())
+            continue;
+        const QVariant enable = shape->GetField(QStringLiteral("ENABLE"));
+        label.Field.clear();
+        label.Value = !enable.isValid() || enable.toBool() ? content->getLabelString() : QString();
+        gis::TGIS_ViewerWnd* viewer = GIS;
+        const LabelBox box = locationLabelBox(
+            *shape, [viewer](const gis::TGIS_Point& p) { return viewer->MapToScreenF(p); },
+            _forceLabelVisible,
+                                              ParamDict.value(QStringLiteral("ZAZ_DISABLE_ROTATE_LABEL"))
+                                                      .compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0);
+        if (box.width > 0)
+            label.Width = -box.width;
+        if (box.height > 0)
+            label.Height = -box.height;
+        if (box.rotate)
+            label.Rotate = box.rotation;
+        label.FontSize = locationLabelFontSize(GIS->ScaleAsFloat());
+        if (!content->getFontName().isEmpty())
+            label.FontName = content->getFontName();
+        label.FontColor = label.Color = colorOfBgr(content->getLabelColor());
+        break;
+    }
+    shape->Draw();
+}
+
+int locationLabelFontSize(double scale) {
+    return std::clamp(int(scale * 800), 7, 12);
+}
+
+LabelBox locationLabelBox(const gis::TGIS_Shape& shape,
+                          const std::function<QPointF(const gis::TGIS_Point&)>& toScreen,
+                          bool forced, bool rotation) {
+    LabelBox box;
+    int mn = INT_MAX, mx = 0;
+    bool minSet = false;
+    double longest = -1, direction = 0;
+    const int n = shape.GetPartSize(0);
+    for (int i = 0; i + 1 < n; ++i) {
+        const gis::TGIS_Point a = shape.GetPoint(0, i), b = shape.GetPoint(0, i + 1);
+        const QPointF sa = toScreen(a), sb = toScreen(b);
+        const int e = int(std::hypot(sa.x() - sb.x(), sa.y() - sb.y()));
+        const double len = std::hypot(a.X - b.X, a.Y - b.Y);
+        if (len > longest) {
+            longest = len;
+            double az = std::atan2(a.X - b.X, a.Y - b.Y);
+            if (az < 0)
+                az += 2 * M_PI;
+            if (az > M_PI) {
+                az = std::atan2(b.X - a.X, b.Y - a.Y);
+                if (az < 0)
+                    az += 2 * M_PI;
+            }
+            direction = az;
+        }
+        if (e > 0 && len > 0.2) {
+            mn = std::min(mn, e);
+            mx = std::max(mx, e);
+            minSet = true;
+        }
+    }
+    int width = 0, height = 0;
+    if (direction <= M_PI / 4 || direction >= 3 * M_PI / 4) {
+        width = minSet ? mn : 0;
+        height = mx;
+    } else {
+        width = mx;
+        height = minSet ? mn : 0;
+    }
+    if (forced) {
+        if (width < 20)
+            width = 60;
+        if (height < 20)
+            height = 30;
+    }
+    box.width = width;
+    box.height = height;
+    box.direction = direction;
+    if (rotation && direction > 3 * M_PI / 8 && direction < 5 * M_PI / 8) {
+        box.rotate = true;
+        box.rotation = direction - M_PI / 2;
+    }
+    return box;
+}
+
+void TQrvMainControl::LayerPaintShapeChart(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    const QString legend = !p.Chart.Legend.isEmpty() ? p.Chart.Legend : p.Render.Chart;
+    if (!legend.isEmpty() || !p.Render.Chart.isEmpty()) {
+        int total = 0;
+        for (const QString& f : legend.split(QLatin1Char(':')))
+            if (!f.isEmpty() && f != QLatin1String("NAME"))
+                total += shape->GetField(f).toInt();
+        p.Label.Visible = true;
+        if (total > 0) {
+            const double r = shape->Perimeter() / (2 * M_PI);
+            if (r <= 0)
+                p.Chart.Size = 1;
+            else {
+                const QPointF a = GIS->MapToScreenF({0, 0}), b = GIS->MapToScreenF({0, r});
+                const int d = int(std::lround(std::hypot(a.x() - b.x(), a.y() - b.y())));
+                p.Chart.Size = -std::min(d, 60);
+            }
+        } else {
+            p.Label.Field.clear();
+            p.Label.Value = QStringLiteral(
+                "<B><FONT SIZE=\"12\" NAME=\"Comic Sans MS\" COLOR=NAVY>{NAME:$}</FONT></B>");
+            p.Label.Position = gis::gisLabelPositionMiddleCenter;
+        }
+    }
+    shape->Draw();
+}
+
+void TQrvMainControl::LayerPaintShapeZone(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    p.Area.Color = colorOfBgr(qvcarto::strToColor(shape->GetField(QStringLiteral("COLOR")).toString()));
+    p.Area.OutlineColor = colorOfBgr(qvcarto::strToColor(shape->GetField(QStringLiteral("OUT_COLOR")).toString()));
+    p.Area.Pattern = shape->GetField(QStringLiteral("PATTERN")).toString() == QLatin1String("TRANSPARENT")
+                         ? gis::gisBsClear : gis::gisBsSolid;
+    p.Area.OutlineStyle = shape->GetField(QStringLiteral("OUT_PATTER")).toString() == QLatin1String("TRANSPARENT")
+                              ? gis::gisPsClear : gis::gisPsSolid;
+    p.Area.OutlineWidth = -shape->GetField(QStringLiteral("OUT_WIDTH")).toInt();
+    shape->Draw();
+}
+
+void TQrvMainControl::LayerPaintShapeLine(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    p.Line.Style = gis::gisPsSolid;
+    p.Line.OutlineWidth = 0;
+    p.Line.Color = colorOfBgr(qvcarto::strToColor(shape->GetField(QStringLiteral("COLOR")).toString()));
+    p.Line.Width = -shape->GetField(QStringLiteral("OUT_WIDTH")).toInt();
+    shape->Draw();
+}
+
+QString TQrvMainControl::pointPicturePath(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1String("..")))
+        return {};
+    return QDir(folder).filePath(QStringLiteral("ParamCarto/icones/") + name);
+}
+
+void TQrvMainControl::LayerPaintShapePoint(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    const QString name = shape->GetField(QStringLiteral("IMAGE")).toString();
+    const QString file = pointPicturePath(QFileInfo(qvcarto::getModuleFileName()).absolutePath(), name);
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        p.Marker.Symbol = file;
+        p.Marker.SymbolRotate = shape->GetField(QStringLiteral("POINT_ROTA")).toDouble() * M_PI / 180;
+    }
+    const int size = int(std::lround(shape->GetField(QStringLiteral("POINT_SIZE")).toDouble() *
+                                     GIS->PixelsPerInch() * GIS->ScaleAsFloat()));
+    p.Marker.Size = size == 0 ? -5 : -size;
+    shape->Draw();
 }
 
 } // namespace mapdeck

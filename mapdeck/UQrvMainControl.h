@@ -11,6 +11,8 @@
 // objects of its neighbour services. One instance per loaded library (see MapdeckExports.cpp).
 
 #include "UCartoServices.h"
+#include "UJoinLayer.h"
+#include "USymbologyCarto.h"
 #include "ULayerCarto.h"
 #include "UMapParams.h"
 #include "UMsgHandleManager.h"
@@ -28,7 +30,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <QPointF>
 #include <vector>
 
 class QAction;
@@ -36,6 +40,8 @@ class QAction;
 namespace gis {
 class TGIS_Layer;
 class TGIS_LayerVector;
+class TGIS_Shape;
+class TGIS_SymbolAbstract;
 } // namespace gis
 namespace qvcarto {
 class TUserContext;
@@ -58,6 +64,20 @@ enum : UINT {
 // followed by the path without its ".."; a bare file name, into the project's folder; any other
 // path as written ("\\" read as "/").
 QString resolveLayerSetPath(const QString& path, const QString& projectFolder);
+
+// Label box of a location: pixel width and height along its sides, the direction of its longest
+// side (radians from north, 0 to pi) and the rotation when that side runs east-west.
+struct LabelBox {
+    int width = 0, height = 0;
+    double direction = 0;
+    bool rotate = false;
+    double rotation = 0;
+};
+LabelBox locationLabelBox(const gis::TGIS_Shape& shape,
+                          const std::function<QPointF(const gis::TGIS_Point&)>& toScreen,
+                          bool forced, bool rotation);
+// Location label size in points for a map scale: scale x 800, kept within 7 .. 12.
+int locationLabelFontSize(double scale);
 
 class TQrvMainControl {
 public:
@@ -106,6 +126,39 @@ public:
     // Rights
     void setUserRights(int code);
     bool setUserRestrictedZones(const QString& mste);
+
+    // Themes
+    bool loadChart(int pnType, int pnLevel, int pnChartMode);
+    bool loadChartInternal(int pnType, int pnLevel, int pnChartMode);
+    void loadAllCharts(int idTheme);
+    void changeTheme(int idTheme) { loadAllCharts(idTheme); }
+    uint32_t getChartColor(int pnTheme, int pnValue);
+    void setChartColor(int pnTheme, int pnValue, const QString& color);
+    void reinitThematique(int pnTheme);
+    void setThmClass(int pnTheme, int pnValue, const QString& operation);
+    void reloadThmDuration();
+    SymbolCarto& symbology() { return symbCarto; }
+    JoinLayer* join() const { return jointure.get(); }
+    const QStringList& fieldsCarto() const { return FIELDS_CARTO; }
+    const QStringList& fieldsDecoup() const { return FIELDS_DECOUP; }
+
+    // Visible extent and painting
+    void GISExtentChange();
+    void GISAfterPaint();
+    void forceRebuild() { previousVisibleExtent = gis::GisNoWorld(); }
+    int rebuildCount() const { return rebuilds; }
+    void setModePan(bool on) { modePan = on; }
+    void setLabelMode(int mode);
+    void setDateReference(const QDateTime& when) { dateReference = when; }
+    int historyCount() const { return int(listPrevExtent.size()); }
+    void LayerPaintShapeEmpl(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapeChart(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapeZone(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapePoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    // The picture file a point names: a base name inside "ParamCarto/icones" of the module's
+    // folder; empty for a name with separators or "..".
+    static QString pointPicturePath(const QString& folder, const QString& name);
 
     // State the host reads
     int getThematique() const { return currentTheme; }
@@ -218,6 +271,12 @@ private:
     QAction* selectedLabelItem = nullptr;
     bool menuBuilt = false;
     bool lastSortFlag = true;
+    SymbolCarto symbCarto;
+    std::unique_ptr<JoinLayer> jointure;
+    gis::TGIS_Extent prevExtent = gis::GisNoWorld();
+    std::vector<gis::TGIS_Extent> listPrevExtent;
+    int rebuilds = 0;
+    QHash<QString, std::shared_ptr<gis::TGIS_SymbolAbstract>> _dictSymb;
     bool loading = false; // a load that the host re-enters (from a notice) is refused
 };
 

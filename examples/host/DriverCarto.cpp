@@ -45,6 +45,11 @@ const Occupation kOccupations[] = {
     {3, "En reprise", QColor(0xF0, 0xA2, 0x30)},
 };
 
+int occupationOf(int id, int index) {
+    const int pattern = (id * 7 + index * 3 + (id / 5)) % 10;
+    return pattern < 5 ? 1 : pattern < 8 ? 0 : pattern == 8 ? 2 : 3;
+}
+
 void addRectangle(gis::TGIS_Shape* s, double x, double y, double w, double h) {
     s->AddPart();
     s->AddPoint({x, y});
@@ -126,11 +131,7 @@ void writeDivisionsAndPlots(const QString& divisionsPath, const QString& plotsPa
                     p->SetField(QStringLiteral("ID_CARTO"), id);
                     p->SetField(QStringLiteral("NUM_EMPL"),
                                 code + QLatin1Char('-') + QString::number(number));
-                    const int pattern = (id * 7 + index * 3 + (id / 5)) % 10;
-                    p->SetField(QStringLiteral("OCCUPATION"), pattern < 5    ? 1
-                                                              : pattern < 8  ? 0
-                                                              : pattern == 8 ? 2
-                                                                             : 3);
+                    p->SetField(QStringLiteral("OCCUPATION"), occupationOf(id, index));
                 }
         }
     saveLayer(divisions, QStringLiteral("des divisions"));
@@ -159,6 +160,35 @@ gis::TGIS_ParamsList occupationTheme() {
     return theme;
 }
 
+// The map module's occupation theme (one class per value, as its theme files store them) and
+// the division chart of its counters.
+void writeMapThemes(const QDir& dir) {
+    gis::GisIniFile plots;
+    const QString main = gis::TGIS_ParamsList::sectionPrefix();
+    plots.writeString(main, QStringLiteral("Area.OutlineColor"), QStringLiteral("$555555"));
+    plots.writeString(main, QStringLiteral("Label.Font.Name"), QStringLiteral("Liberation Sans"));
+    plots.writeString(main, QStringLiteral("Label.Position"), QStringLiteral("MIDDLECENTER"));
+    int n = 0;
+    for (const Occupation& o : kOccupations) {
+        const QString section = main + QStringLiteral(" %1").arg(++n);
+        plots.writeString(section, QStringLiteral("Query"), QStringLiteral("OCCUPATION=%1").arg(o.code));
+        plots.writeString(section, QStringLiteral("Area.Color"), gis::GisColorToText(o.color));
+        plots.writeString(section, QStringLiteral("Area.OutlineColor"), QStringLiteral("$555555"));
+        plots.writeString(section, QStringLiteral("Label.Font.Color"),
+                          o.code == 1 || o.code == 2 ? QStringLiteral("WHITE") : QStringLiteral("BLACK"));
+    }
+    plots.saveToFile(dir.filePath(QStringLiteral("TOMBE_OCCUPATION.ini")));
+    gis::GisIniFile chart;
+    const QString counters = QStringLiteral("::NBEMPLNONOCCUPE:NBEMPLOCCUPE:NBEMPLVEROUILLE:NBEMPLRESERVE::");
+    chart.writeString(main, QStringLiteral("Area.Color"), QStringLiteral("$F7F2E6"));
+    chart.writeString(main, QStringLiteral("Area.OutlineColor"), QStringLiteral("$9A8A6A"));
+    chart.writeString(main, QStringLiteral("Area.OutlineWidth"), QStringLiteral("-2"));
+    chart.writeString(main, QStringLiteral("Chart.Legend"), counters);
+    chart.writeString(main, QStringLiteral("Render.Chart"), counters);
+    chart.writeString(main, QStringLiteral("Chart.Size"), QStringLiteral("-40"));
+    chart.saveToFile(dir.filePath(QStringLiteral("DECOUP1_OCCUPATION.ini")));
+}
+
 void writeTheme(const QString& path) {
     const gis::TGIS_ParamsList theme = occupationTheme();
     gis::GisIniFile ini;
@@ -176,6 +206,8 @@ void writeProject(const QString& path) {
     ini.writeString(product, QStringLiteral("NAME_DECOUP2"), QStringLiteral("Divisions"));
     ini.writeString(product, QStringLiteral("PATH_DECOUP2"), QStringLiteral("divisions.shp"));
     ini.writeString(product, QStringLiteral("FLD_DECOUP2_NOM"), QStringLiteral("CODE"));
+    // Plot labels from 1:500 on, so that the whole site in view shows them.
+    ini.writeString(product, QStringLiteral("SEUIL_ZOOM_ETIQUETTES"), QStringLiteral("0.002"));
     ini.writeString(product, QStringLiteral("NAME_EMPLACEMENT"), QStringLiteral("Emplacements"));
     ini.writeString(product, QStringLiteral("PATH_EMPLACEMENT"), QStringLiteral("plots.shp"));
     ini.writeString(product, QStringLiteral("FLD_EMPLACEMENT_ID_CARTO"),
@@ -229,9 +261,10 @@ void writeRows(const QString& path) {
         const QString code = QString(QChar(u'A' + (id - 1) / perDivision));
         const QString number = code + QLatin1Char('-') + QString::number((id - 1) % perDivision + 1);
         sql << QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, ID_DECOUP1, "
-                              "NUM_EMPL_COURT) VALUES (%1, '%1', '%2', '%3');")
+                              "NUM_EMPL_COURT, OCCUPATION) VALUES (%1, '%1', 'Carré %2', '%3', %4);")
                    .arg(id)
-                   .arg(code, number);
+                   .arg(code, number)
+                   .arg(occupationOf(id, (id - 1) / perDivision));
     }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(sql.join(QLatin1Char('\n')).toUtf8() + "\n") < 0)
@@ -313,8 +346,10 @@ int runCartoDemo(const QStringList& args) {
     writeTheme(theme);
     const QString project = dir.filePath(QStringLiteral("cimetiere.ttkgp"));
     writeProject(project);
-    if (!kept.isEmpty())
+    if (!kept.isEmpty()) {
         writeRows(dir.filePath(QStringLiteral("carto_rows.sql")));
+        writeMapThemes(dir);
+    }
 
     // The product section names the layers; the viewer opens the project's layer sections.
     qvcarto::TTtkgpParams params;

@@ -1,6 +1,7 @@
 // kalmora-host mapdeck <project.ttkgp> <connection> <image.png>: loads mapdeck.so, builds its map
 // control in the host's window (messages to the host's sink, printed as they arrive), loads the
-// map with ChargeCarto, prints what the control reports (error, cemeteries, layers) and writes a
+// map with ChargeCarto, prints what the control reports (error, cemeteries, layers), chooses the
+// occupation theme and the plot numbers as labels in the control's popup menu and writes a
 // picture of the window's panel area. The connection is an OLE DB connection string; it travels
 // in the map parameter string in its template form.
 // "kalmora-host gui mapdeck" builds the control in the window, without a map.
@@ -10,7 +11,9 @@
 
 #include "Cp1252.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
@@ -25,6 +28,7 @@ using TextFn = bool (*)(const char*);
 using BufferFn = void (*)(char*);
 using ListFn = bool (*)(char*);
 using VoidFn = void (*)();
+using IntFn = int32_t (*)();
 
 bool createControl(HostWindow& window, HostLibrary& lib) {
     QWidget* area = window.panelArea();
@@ -71,6 +75,19 @@ int runMapdeck(const QStringList& args) {
     } else {
         show("getCemeteryList", QStringLiteral("cimetières : "));
         show("getLayerList", QStringLiteral("couches : "));
+        // As a user would: the occupation theme, then the short plot numbers as labels, from
+        // the control's popup menu.
+        if (QMenu* menu = window.findChild<QMenu*>(QStringLiteral("mnuPopUp"))) {
+            for (const char* name : {"occupation", "numemplcourt"})
+                for (QAction* a : menu->findChildren<QAction*>())
+                    if (a->objectName() == QLatin1String(name)) {
+                        window.log(QStringLiteral("menu : ") + a->text());
+                        a->trigger();
+                        QApplication::processEvents();
+                        break;
+                    }
+        }
+        window.log(QStringLiteral("thématique : %1").arg(lib.function<IntFn>("getThematique")()));
     }
     QApplication::processEvents();
     const QImage shot = window.panelArea()->grab().toImage();

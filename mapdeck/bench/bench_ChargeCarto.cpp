@@ -119,8 +119,9 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "mapdeck_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the database module's own statics go first at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace
@@ -151,3 +152,75 @@ static void BM_ChargeCartoToFirstFrame(benchmark::State& state) {
     state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_ChargeCartoToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// A control loaded on the bench site in a 1920 x 1080 host, freed with the benchmark.
+struct LoadedSite {
+    QWidget host;
+    mapdeck::TQrvMainControl control;
+    bool loaded = false;
+    LoadedSite() {
+        BenchSite& s = site();
+        QDir::setCurrent(s.dir.path());
+        host.resize(1920, 1080);
+        host.show();
+        control.CreateMainControl(winmsg::RegisterWindow(&host), 0);
+        control.SetSize(1920, 1080, 0, 0);
+        loaded = control.ChargeCarto(QStringLiteral("ZAZ_PROJET=") + s.project +
+                                     QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection);
+    }
+};
+
+} // namespace
+
+// A theme change with the whole cemetery in view: the join of every plot, the division
+// counters and the repaint.
+static void BM_ThemeChangeWholeCemetery(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    LoadedSite site;
+    mapdeck::TQrvMainControl* control = &site.control;
+    if (!site.loaded) {
+        state.SkipWithError("ChargeCarto failed");
+        return;
+    }
+    control->viewer()->FullExtent();
+    int theme = 0;
+    for (auto _ : state) {
+        control->changeTheme(theme);
+        theme = theme == 0 ? 2 : 0;
+        const QImage frame = control->viewer()->Snapshot();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_ThemeChangeWholeCemetery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The rebuild and repaint after a pan at working zoom (about a 25th of the site in view),
+// plot numbers as labels.
+static void BM_RepaintAfterPanWithLabels(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    LoadedSite site;
+    mapdeck::TQrvMainControl* control = &site.control;
+    if (!site.loaded) {
+        state.SkipWithError("ChargeCarto failed");
+        return;
+    }
+    gis::TGIS_ViewerWnd* viewer = control->viewer();
+    viewer->FullExtent();
+    const gis::TGIS_Extent all = viewer->VisibleExtent();
+    const double w = (all.XMax - all.XMin) / 5, h = (all.YMax - all.YMin) / 5;
+    viewer->SetVisibleExtent({all.XMin + 2 * w, all.YMin + 2 * h, all.XMin + 3 * w, all.YMin + 3 * h});
+    control->setLabelMode(3);
+    double shift = 0;
+    for (auto _ : state) {
+        shift = shift > 0 ? -w / 10 : w / 10;
+        const gis::TGIS_Extent e = viewer->VisibleExtent();
+        viewer->SetVisibleExtent({e.XMin + shift, e.YMin, e.XMax + shift, e.YMax});
+        control->GISExtentChange();
+        const QImage frame = viewer->Snapshot();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_RepaintAfterPanWithLabels)->Unit(benchmark::kMillisecond)->Iterations(5);

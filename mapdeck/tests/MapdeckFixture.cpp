@@ -182,14 +182,35 @@ QString writeProject(const QString& folder, const Options& options) {
     const QString project = dir.filePath(QStringLiteral("cimetiere.ttkgp"));
     ini.saveToFile(project);
 
-    // Label colours of the occupation theme: "1" in red.
+    // The occupation theme: one class per value, "1" labelled in red; the division chart of
+    // its counters.
     gis::GisIniFile theme;
-    theme.writeString(QStringLiteral("TatukGIS Layer"), QStringLiteral("Label.Font.Name"), QStringLiteral("Liberation Sans"));
-    theme.writeString(QStringLiteral("TatukGIS Layer"), QStringLiteral("Label.Font.Style"), QStringLiteral("bold:Italic"));
-    theme.writeString(QStringLiteral("TatukGIS Layer 1"), QStringLiteral("Query"), QStringLiteral("OCCUPATION=1"));
-    theme.writeString(QStringLiteral("TatukGIS Layer 1"), QStringLiteral("Label.Font.Color"), QStringLiteral("0000FF"));
-    theme.writeString(QStringLiteral("TatukGIS Layer 2"), QStringLiteral("Query"), QStringLiteral("OCCUPATION=2"));
+    const QString main = QStringLiteral("TatukGIS Layer");
+    theme.writeString(main, QStringLiteral("Label.Font.Name"), QStringLiteral("Liberation Sans"));
+    theme.writeString(main, QStringLiteral("Label.Font.Style"), QStringLiteral("bold:Italic"));
+    theme.writeString(main, QStringLiteral("Area.OutlineWidth"), QStringLiteral("-1"));
+    theme.writeString(main, QStringLiteral("Area.OutlineColor"), QStringLiteral("$303030"));
+    const char* colours[] = {"$80FF00", "$0000DD", "$009FF5", "$00FFFF", "$C08000"};
+    for (int v = 0; v < 5; ++v) {
+        const QString section = main + QStringLiteral(" %1").arg(v + 1);
+        theme.writeString(section, QStringLiteral("Query"), QStringLiteral("OCCUPATION=%1").arg(v));
+        theme.writeString(section, QStringLiteral("Area.Color"), QString::fromLatin1(colours[v]));
+        theme.writeString(section, QStringLiteral("Area.OutlineColor"), QStringLiteral("$303030"));
+        theme.writeString(section, QStringLiteral("Area.OutlineWidth"), QStringLiteral("-1"));
+        if (v == 1)
+            theme.writeString(section, QStringLiteral("Label.Font.Color"), QStringLiteral("0000FF"));
+    }
     theme.saveToFile(dir.filePath(QStringLiteral("TOMBE_OCCUPATION.ini")));
+    gis::GisIniFile chart;
+    const QString counters =
+        QStringLiteral("::NBEMPLNONOCCUPE:NBEMPLOCCUPE:NBEMPLVEROUILLE:NBEMPLRESERVE:NBJSOSSUAIRE::");
+    chart.writeString(main, QStringLiteral("Area.Color"), QStringLiteral("$E3F2E6"));
+    chart.writeString(main, QStringLiteral("Area.OutlineColor"), QStringLiteral("$4F7A5A"));
+    chart.writeString(main, QStringLiteral("Area.OutlineWidth"), QStringLiteral("-2"));
+    chart.writeString(main, QStringLiteral("Chart.Legend"), counters);
+    chart.writeString(main, QStringLiteral("Render.Chart"), counters);
+    chart.writeString(main, QStringLiteral("Chart.Size"), QStringLiteral("-40"));
+    chart.saveToFile(dir.filePath(QStringLiteral("DECOUP1_OCCUPATION.ini")));
     return project;
 }
 

@@ -3,6 +3,8 @@
 #include "GisLayerVector.h"
 #include "MapdeckTestDb.h"
 #include "UBddRequest.h"
+#include "UApplicationUpdate.h"
+#include "UJoinLayer.h"
 #include "UConnection.h"
 #include "UIndexFinder.h"
 #include "ULabelCarto.h"
@@ -11,6 +13,7 @@
 #include "UUserContext.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -238,4 +241,226 @@ TEST_F(MapRequests, PlanEditLockOfAnotherWorkstationLastsSixMinutes) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("lock"));
+}
+
+namespace {
+
+// The visible copy of a wrapper's layer, joined as the map rebuilds it.
+std::shared_ptr<gis::TGIS_LayerVector> joinedCopy(JoinLayer& join, QVLayerCarto& w, QVLayerCarto& locations,
+                                                  const QStringList& fields, const QDateTime& when,
+                                                  qvcarto::TUserContext* ctx) {
+    auto copy = join.initLayer(&w, &locations, gis::GisWholeWorld(), nullptr, ctx);
+    for (const QString& f : fields)
+        copy->AddField(f, gis::gisFieldTypeNumber, 1, 0);
+    copy->AddField(QStringLiteral("ENABLE"), gis::gisFieldTypeBoolean, 1);
+    copy->AddField(QStringLiteral("NAME"), gis::gisFieldTypeString, 50);
+    return join.initJoin(fields, w.champJointureCouche(), copy, w.getOriginalLayer().get(), true, when);
+}
+
+} // namespace
+
+TEST_F(MapRequests, JoinGivesThemeClassesAndDivisionCounters) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_CHAMP_LIBELLE"), QStringLiteral("LIBELLE"));
+    auto divisionLayer = std::make_shared<gis::TGIS_LayerSHP>();
+    divisionLayer->Path = work.file(QStringLiteral("projet/divisions.shp"));
+    divisionLayer->Open();
+    QVLayerCarto locations, divisions;
+    locations.initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    divisions.initLayer(20, QStringLiteral("DECOUP1"), divisionLayer, params, true, nullptr, &context);
+    context.setUserRights(1);
+    JoinLayer join;
+    ASSERT_EQ(join.initConnexion(connection, QString(), false, true), QStringLiteral("OK"));
+    const QDateTime when(QDate(2026, 12, 27), QTime(12, 0));
+    const QStringList fields = {"OCCUPATION", "DATE_ECHEANCE", "TRAVAUX", "EXCLUS", "ID_BATI"};
+
+    auto copy = joinedCopy(join, locations, locations, fields, when, &context);
+    QHash<QString, int> occupation;
+    for (const fixture::Plot& p : fixture::plots())
+        occupation.insert(p.idCarto, p.occupation);
+    int checked = 0;
+    for (const auto& s : copy->Items()) {
+        const QString id = s->GetField(QStringLiteral("ID_CARTO")).toString();
+        if (id == fixture::plotMissingFromDatabase()) {
+            EXPECT_EQ(s->GetField(QStringLiteral("OCCUPATION")).toInt(), -1);
+            EXPECT_FALSE(s->GetField(QStringLiteral("ENABLE")).toBool());
+            continue;
+        }
+        EXPECT_EQ(s->GetField(QStringLiteral("OCCUPATION")).toInt(), occupation.value(id)) << id.toStdString();
+        EXPECT_TRUE(s->GetField(QStringLiteral("ENABLE")).toBool());
+        EXPECT_EQ(s->GetField(QStringLiteral("TRAVAUX")).toInt(), -1) << "no works rows";
+        EXPECT_EQ(s->GetField(QStringLiteral("EXCLUS")).toInt(), 1);
+        // 29/02/2024 is more than two years past; the others fall due within five years.
+        EXPECT_EQ(s->GetField(QStringLiteral("DATE_ECHEANCE")).toInt(), id == fixture::plots()[0].idCarto ? 3 : 1) << id.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, fixture::plots().size() - 1);
+    ASSERT_EQ(join.lastStatements().size(), 2); // one slice of ids, its works pass
+    EXPECT_TRUE(join.lastStatements()[0].startsWith(QStringLiteral("SELECT DISTINCT * FROM KM_CARTO_EMPL WHERE ID_CARTO_EMPL IN ('")));
+
+    // Counters of each division, of the locations on the map only.
+    const QStringList counters = {"NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE"};
+    auto charted = joinedCopy(join, divisions, locations, counters, when, &context);
+    for (const auto& s : charted->Items()) {
+        const QString division = s->GetField(QStringLiteral("ID_DECOUP")).toString();
+        int expected[3] = {0, 0, 0};
+        for (const fixture::Plot& p : fixture::plots())
+            if (p.division == division && p.idCarto != fixture::plotMissingFromDatabase())
+                ++expected[p.occupation];
+        for (int v = 0; v < 3; ++v)
+            EXPECT_EQ(s->GetField(counters[v]).toInt(), expected[v]) << division.toStdString() << v;
+        EXPECT_FALSE(s->GetField(QStringLiteral("NAME")).toString().isEmpty());
+    }
+
+    // A user without the right 1 restricted from D1 gets none of its rows nor counts.
+    context.setUserRights(0);
+    context.setLstZones({QStringLiteral("D1")});
+    auto restricted = joinedCopy(join, locations, locations, fields, when, &context);
+    QSet<QString> inD1;
+    for (const fixture::Plot& p : fixture::plots())
+        if (p.division == QLatin1String("D1"))
+            inD1.insert(p.idCarto);
+    int hidden = 0, shown = 0;
+    for (const auto& s : restricted->Items()) {
+        const QString id = s->GetField(QStringLiteral("ID_CARTO")).toString();
+        const bool enabled = s->GetField(QStringLiteral("ENABLE")).toBool();
+        if (inD1.contains(id)) {
+            EXPECT_FALSE(enabled) << id.toStdString();
+            ++hidden;
+        } else if (enabled) {
+            ++shown;
+        }
+    }
+    EXPECT_EQ(hidden, fixture::kPlotsPerDivision);
+    EXPECT_GT(shown, 0);
+    EXPECT_TRUE(join.lastStatements()[0].contains(QStringLiteral(" and ID_DECOUP1 NOT IN ('D1')")));
+    auto restrictedCharts = joinedCopy(join, divisions, locations, counters, when, &context);
+    for (const auto& s : restrictedCharts->Items())
+        if (s->GetField(QStringLiteral("ID_DECOUP")).toString() == QLatin1String("D1")) {
+            for (const QString& c : counters)
+                EXPECT_EQ(s->GetField(c).toInt(), 0);
+        }
+    join.closeConnexion();
+}
+
+TEST_F(MapRequests, WorksStateOfALocationWithSeveralRowsCountsOnce) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));
+    const QDateTime when(QDate(2026, 12, 27), QTime(12, 0), Qt::UTC);
+    const qint64 t = when.toSecsSinceEpoch();
+    const fixture::Plot plot = fixture::plots()[0];
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("works"));
+        db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // One finished and one planned works row on the same plot.
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, DT_DEBUT, "
+                                             "DT_FIN, IMPACTE_TRAV) VALUES (?, ?, ?, ?, ?, '0')")));
+        for (const auto& [cd, start, end] : {std::tuple{1, t - 5000, QVariant(t - 100)},
+                                             std::tuple{2, t + 5000, QVariant()}}) {
+            q.addBindValue(cd);
+            q.addBindValue(plot.key);
+            q.addBindValue(plot.idCarto);
+            q.addBindValue(start);
+            q.addBindValue(end);
+            ASSERT_TRUE(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("works"));
+    auto divisionLayer = std::make_shared<gis::TGIS_LayerSHP>();
+    divisionLayer->Path = work.file(QStringLiteral("projet/divisions.shp"));
+    divisionLayer->Open();
+    QVLayerCarto locations, divisions;
+    locations.initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    divisions.initLayer(20, QStringLiteral("DECOUP1"), divisionLayer, params, true, nullptr, &context);
+    context.setUserRights(1);
+    JoinLayer join;
+    ASSERT_EQ(join.initConnexion(connection, QString(), false, true), QStringLiteral("OK"));
+    auto copy = joinedCopy(join, locations, locations, {"TRAVAUX", "EXCLUS"}, when, &context);
+    for (const auto& s : copy->Items()) {
+        const bool worked = s->GetField(QStringLiteral("ID_CARTO")).toString() == plot.idCarto;
+        if (s->GetField(QStringLiteral("ID_CARTO")).toString() == fixture::plotMissingFromDatabase())
+            continue;
+        EXPECT_EQ(s->GetField(QStringLiteral("TRAVAUX")).toInt(), worked ? 1 : -1);
+        EXPECT_EQ(s->GetField(QStringLiteral("EXCLUS")).toInt(), worked ? 0 : 1);
+    }
+    auto charted = joinedCopy(join, divisions, locations, {"NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN"}, when, &context);
+    for (const auto& s : charted->Items()) {
+        const bool mine = s->GetField(QStringLiteral("ID_DECOUP")).toString() == plot.division;
+        EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLNOUV")).toInt(), mine ? 1 : 0);
+        EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLFIN")).toInt(), 0) << "counted once, as the join shows it";
+        EXPECT_EQ(s->GetField(QStringLiteral("NBEMPLACT")).toInt(), 0);
+    }
+    join.closeConnexion();
+}
+
+TEST_F(MapRequests, SubdivisionIdsFromTheGeometryInOneTransaction) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));
+    auto divisionLayer = std::make_shared<gis::TGIS_LayerSHP>();
+    divisionLayer->Path = work.file(QStringLiteral("projet/divisions.shp"));
+    divisionLayer->Open();
+    std::vector<std::unique_ptr<QVLayerCarto>> layers;
+    layers.push_back(std::make_unique<QVLayerCarto>());
+    layers.back()->initLayer(0, QStringLiteral("TOMBE"), plots, params, true, nullptr, &context);
+    layers.push_back(std::make_unique<QVLayerCarto>());
+    layers.back()->initLayer(20, QStringLiteral("DECOUP1"), divisionLayer, params, true, nullptr, &context);
+    auto divisionsOf = [&] {
+        QMap<QString, QString> out;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("subdiv"));
+        db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT ID_CARTO_EMPL, ID_DECOUP1 FROM KM_CARTO_EMPL"));
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toString());
+        db.close();
+        return out;
+    };
+    auto blank = [&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blank"));
+            db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET ID_DECOUP1 = NULL"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("blank"));
+    };
+    blank();
+    QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
+
+    // The second division's statement fails after the first one ran: no half-written ids.
+    auto run = [&](const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ddl"));
+            db.setDatabaseName(work.file(QStringLiteral("cim.db")));
+            db.open();
+            QSqlQuery(db).exec(sql);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ddl"));
+    };
+    run(QStringLiteral("CREATE TRIGGER refus BEFORE UPDATE OF ID_DECOUP1 ON KM_CARTO_EMPL "
+                       "WHEN NEW.ID_DECOUP1 = 'D2' BEGIN SELECT RAISE(ABORT, 'refus'); END"));
+    TApplicationUpdate update;
+    EXPECT_FALSE(update.updateIdSubdiv(connection, QString(), layers));
+    for (const QString& d : divisionsOf())
+        EXPECT_TRUE(d.isEmpty()) << d.toStdString();
+    QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
+    EXPECT_FALSE(update.updateIdSubdiv(connection, QStringLiteral("absent."), layers));
+    run(QStringLiteral("DROP TRIGGER refus"));
+
+    ASSERT_TRUE(update.updateIdSubdiv(connection, QString(), layers));
+    const auto written = divisionsOf();
+    QSqlDatabase::removeDatabase(QStringLiteral("subdiv"));
+    for (const fixture::Plot& p : fixture::plots()) {
+        if (p.idCarto != fixture::plotMissingFromDatabase()) {
+            EXPECT_EQ(written.value(p.idCarto), p.division) << p.idCarto.toStdString();
+        }
+    }
+    EXPECT_TRUE(written.value(QStringLiteral("CIM1/Z/1")).isEmpty()) << "not on the map";
 }

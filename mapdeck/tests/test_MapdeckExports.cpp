@@ -22,6 +22,7 @@ using namespace mapdeck::test;
 namespace {
 
 const int kError = 7026;
+const int kTheme = 7030;
 
 QByteArray digest(const QString& path) {
     QFile f(path);
@@ -246,7 +247,8 @@ TEST_F(MapdeckLoad, ChargeCartoLoadsTheFixtureAndDrawsIt) {
         items << a->text();
     EXPECT_EQ(items, (QStringList{"Travaux", "Cimetiere"}));
 
-    // The picture: outline, divisions and plots in their project colours.
+    // The picture: the stored theme (occupation when none is stored) colours the plots, free
+    // green, occupied red, locked orange; the outline keeps its project colour.
     QCoreApplication::processEvents();
     const QImage shot = host.window.grab().toImage();
     ASSERT_FALSE(shot.isNull());
@@ -255,7 +257,21 @@ TEST_F(MapdeckLoad, ChargeCartoLoadsTheFixtureAndDrawsIt) {
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2)
             colours.insert(shot.pixel(x, y) & 0xFFFFFF);
-    EXPECT_TRUE(colours.contains(qRgb(0x8F, 0xD1, 0x7E) & 0xFFFFFF)) << "plots";
+    EXPECT_TRUE(colours.contains(qRgb(0x00, 0xFF, 0x80) & 0xFFFFFF)) << "free plots";
+    EXPECT_TRUE(colours.contains(qRgb(0xDD, 0x00, 0x00) & 0xFFFFFF)) << "occupied plots";
+    EXPECT_TRUE(colours.contains(qRgb(0xF5, 0x9F, 0x00) & 0xFFFFFF)) << "locked plots";
+    EXPECT_EQ(call<int32_t>("getThematique"), 0);
+    // Against the stored picture of the themed fixture, within a small tolerance.
+    const QImage reference(QStringLiteral(MAPDECK_TEST_DATA "/themed_fixture.png"));
+    ASSERT_EQ(reference.size(), shot.size());
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor a = shot.pixelColor(x, y), b = reference.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48)
+                ++differing;
+        }
+    EXPECT_LT(differing, shot.width() * shot.height() / 100) << "pixels away from the reference";
     EXPECT_TRUE(colours.contains(qRgb(0xE6, 0xF2, 0xE3) & 0xFFFFFF)) << "divisions";
     EXPECT_TRUE(colours.contains(qRgb(0xEF, 0xE9, 0xD6) & 0xFFFFFF)) << "outline";
 
@@ -664,4 +680,83 @@ TEST_F(MapdeckLoad, AControlWhoseHostWindowWentTouchesNoneOfItsWidgets) {
     EXPECT_EQ(call<HWND>("GetWindowHandle"), HWND(0));
     call<void>("FreeMainControl");
     EXPECT_EQ(call<int32_t>("getThematique"), -1);
+}
+
+TEST_F(MapdeckLoad, ThemesFromThePopupMenuAndFromTheHost) {
+    const QString p = project(QStringLiteral("themes")); // the works layer comes from the database
+    Host host;
+    ASSERT_TRUE(host.create());
+    ASSERT_TRUE(host.load(mapParams(p, connection))) << host.error().toStdString();
+    QMenu* menu = host.window.findChild<QMenu*>(QStringLiteral("mnuPopUp"));
+    ASSERT_NE(menu, nullptr);
+    auto item = [&](const char* name) {
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(item("etat"), nullptr);
+    const int before = host.count(kTheme);
+
+    // The user's choice: notice 7030, the theme stored for the user, the entry checked.
+    item("etat")->trigger();
+    EXPECT_EQ(host.count(kTheme), before + 1);
+    EXPECT_EQ(call<int32_t>("getThematique"), 2);
+    EXPECT_TRUE(item("etat")->isChecked());
+    EXPECT_FALSE(item("occupation")->isChecked());
+    item("etat")->trigger(); // the same theme again still notifies
+    EXPECT_EQ(host.count(kTheme), before + 2);
+
+    // The host's change: no notice.
+    call<void>("changeTheme", 0);
+    EXPECT_EQ(call<int32_t>("getThematique"), 0);
+    EXPECT_EQ(host.count(kTheme), before + 2);
+
+    // The works theme shows the works layer and checks it; another theme hides it.
+    QAction* works = nullptr;
+    for (QAction* a : menu->findChild<QMenu*>(QStringLiteral("layers"))->actions())
+        if (!works && a->text() == QLatin1String("Travaux"))
+            works = a;
+    ASSERT_NE(works, nullptr);
+    call<void>("loadAllCharts", 6);
+    EXPECT_TRUE(works->isChecked());
+    call<void>("loadAllCharts", 0);
+    EXPECT_FALSE(works->isChecked());
+
+    // A single layer's theme through loadChart notifies, and getThematique follows it.
+    EXPECT_EQ(call<bool>("loadChart", 0, 0, 3), 1);
+    EXPECT_EQ(call<int32_t>("getThematique"), 3);
+    EXPECT_EQ(host.count(kTheme), before + 3);
+
+    // Class colours for the host: the fixture's occupied class, white for a value without one.
+    call<void>("loadAllCharts", 0);
+    EXPECT_EQ(call<int32_t>("getChartColor", 0, 1), 0x0000DD);
+    EXPECT_EQ(call<int32_t>("getChartColor", 0, 9), 0xFFFFFF);
+    call<void>("setChartColor", 0, 1, "$00FF00");
+    EXPECT_EQ(call<int32_t>("getChartColor", 0, 1), 0x00FF00);
+}
+
+TEST_F(MapdeckLoad, TheVisibleCopiesAreRebuiltOncePerNewExtent) {
+    const QString p = project(QStringLiteral("extent"));
+    Host host;
+    ASSERT_TRUE(host.create());
+    ASSERT_TRUE(host.load(mapParams(p, connection))) << host.error().toStdString();
+    const QString logs = work.file(QStringLiteral("CartoLogs"));
+    auto rebuilds = [&] {
+        int n = 0;
+        for (const QString& f : QDir(logs).entryList({QStringLiteral("ZAZLogMain_*")}))
+            n += int(readAll(QDir(logs).filePath(f)).count(QStringLiteral("[GISExtentChange] End")));
+        return n;
+    };
+    const int loaded = rebuilds();
+    EXPECT_GE(loaded, 1);
+    // The same extent again: nothing rebuilt; a theme forces one.
+    call<void>("ZoomToCemeteryLayer");
+    call<void>("ZoomToCemeteryLayer");
+    const int zoomed = rebuilds();
+    EXPECT_LE(zoomed, loaded + 1);
+    call<void>("ZoomToCemeteryLayer");
+    EXPECT_EQ(rebuilds(), zoomed);
+    call<void>("changeTheme", 2);
+    EXPECT_EQ(rebuilds(), zoomed + 1);
 }

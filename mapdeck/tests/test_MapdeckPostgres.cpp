@@ -1,6 +1,10 @@
 // mapdeck.so loading the fixture project on a PostgreSQL database of the throw-away server.
 #include "KalmoraTestSupport.h"
 #include "MapdeckHost.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QSet>
 #include "MapdeckTestDb.h"
 
 #include "GisIniFile.h"
@@ -69,6 +73,16 @@ TEST(MapdeckPostgres, ChargeCartoLoadsTheFixture) {
     EXPECT_EQ(host.count(7026), 0);
     EXPECT_EQ(host.list("getCemeteryList"), QStringLiteral("CIM1"));
     EXPECT_TRUE(host.list("getLayerList").split(QLatin1Char(',')).contains(QStringLiteral("KM_COUCHE_TRAV")));
+    // The join on this engine: the plots come out in their occupation colours.
+    QCoreApplication::processEvents();
+    const QImage shot = host.window.grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+    EXPECT_TRUE(colours.contains(qRgb(0x00, 0xFF, 0x80) & 0xFFFFFF)) << "free plots";
+    EXPECT_TRUE(colours.contains(qRgb(0xDD, 0x00, 0x00) & 0xFFFFFF)) << "occupied plots";
+    EXPECT_TRUE(colours.contains(qRgb(0xF5, 0x9F, 0x00) & 0xFFFFFF)) << "locked plots";
 }
 
 TEST(MapdeckPostgres, MissingWorksTableIsReported) {

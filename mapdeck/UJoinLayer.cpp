@@ -1,0 +1,227 @@
+#include "UJoinLayer.h"
+
+#include "UBddRequest.h"
+#include "ULayerCarto.h"
+
+#include "UConnection.h"
+#include "UExternalLayer.h"
+#include "UUserContext.h"
+
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "GisTypes.h"
+#include "GisViewerWnd.h"
+
+#include <QSet>
+#include <cmath>
+
+namespace mapdeck {
+
+QString JoinLayer::initConnexion(const QString& conStr, const QString& schema, bool, bool workManagement) {
+    connectString = conStr;
+    WorkMnanagementEnable = workManagement;
+    try {
+        connectionADO = qvcarto::Connection::getConnection(conStr);
+        bddSchema = schema.isEmpty() || schema.endsWith(QLatin1Char('.')) ? schema
+                                                                          : schema + QLatin1Char('.');
+        if (!connectionADO)
+            return qvcarto::Connection::getErrorMessage();
+        return QStringLiteral("OK");
+    } catch (const std::exception& e) {
+        connectionADO = nullptr;
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void JoinLayer::closeConnexion() {
+    durationProc.reset();
+    connectionADO = nullptr;
+}
+
+std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations,
+                                                            const gis::TGIS_Extent& extent,
+                                                            gis::TGIS_ViewerWnd* GIS,
+                                                            qvcarto::TUserContext* ctx) {
+    userContext = ctx;
+    currentLayerKalmora = w;
+    const int code = w->typeLayerKalmora();
+    durationProc.reset();
+    if (((code >= 20 && code <= 29) || code == 50) && w->isWithStatProcessing()) {
+        durationProc = std::make_unique<ProcessingStat>();
+        durationProc->initProcessingStat(w, locations, connectionADO, bddSchema, ctx, WorkMnanagementEnable);
+    }
+    fldNameIDShape = w->champJointureCouche();
+    if (!w->getSorting() && w->getExternalLayer()) {
+        auto ext = w->getExternalLayer();
+        auto layer = ext->getLayer(extent, GIS, ext->getLayerName() + QLatin1Char('2'));
+        if (layer)
+            layer->IgnoreShapeParams = false;
+        return layer;
+    }
+    auto source = w->getOriginalLayer();
+    auto copy = std::make_shared<gis::TGIS_LayerVector>();
+    if (source) {
+        copy->ImportLayer(*source, extent,
+                          code == 120 ? gis::gisShapeTypeArc : gis::gisShapeTypePolygon, QString(), false);
+        copy->Name = source->Name + QLatin1Char('2');
+        copy->SetCS(source->CS());
+    }
+    copy->UseRTree = true;
+    return copy;
+}
+
+void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, const QDateTime& dtRef,
+                          const QString& joinField, const QStringList& fields) {
+    if (durationProc) {
+        const auto counters = durationProc->calculateStat(ids, dtRef);
+        statements << QStringLiteral("STAT:%1").arg(ids.size());
+        for (const QString& id : ids) {
+            if (dict.contains(id))
+                continue;
+            TRow row;
+            row[joinField].setStringValue(id);
+            for (const QString& f : fields) {
+                int v = 0;
+                if (counters) {
+                    const auto c = counters->constFind(f);
+                    if (c != counters->constEnd())
+                        v = c->value(id).getIntValue();
+                }
+                row[f].setIntValue(v);
+            }
+            dict.insert(id, row);
+        }
+        return;
+    }
+    if (!connectionADO)
+        throw std::runtime_error(qvcarto::Connection::getErrorMessage().toStdString());
+    const bool restricted = userContext && !(userContext->getUserRights() & 1);
+    QStringList zones;
+    if (restricted)
+        for (const QString& z : userContext->getLstZones())
+            if (!z.isEmpty())
+                zones << z;
+    TBoundSelect select;
+    select.sql = select.shown = QStringLiteral("SELECT DISTINCT * FROM ") + bddSchema + QStringLiteral("KM_CARTO_EMPL");
+    appendInList(select, QStringLiteral(" WHERE ID_CARTO_EMPL IN ("), ids);
+    if (!zones.isEmpty())
+        appendInList(select, QStringLiteral(" and ID_DECOUP1 NOT IN ("), zones);
+    statements << select.shown;
+    QStringList columns = {QStringLiteral("ID_CARTO_EMPL"), QStringLiteral("TYPE_SURFACE_EMPL")};
+    for (const QString& f : fields)
+        if (f != QLatin1String("TRAVAUX") && f != QLatin1String("EXCLUS"))
+            columns << f;
+    const QDate r = dtRef.date();
+    runSelect(*connectionADO, select, columns, [&](const QStringList& v) {
+        const QString id = v[0];
+        const int surface = v[1].toInt();
+        TRow row;
+        row[joinField].setStringValue(id);
+        int c = 2;
+        for (const QString& f : fields) {
+            int value;
+            if (f == QLatin1String("TRAVAUX"))
+                value = -1;
+            else if (f == QLatin1String("EXCLUS"))
+                value = 1;
+            else {
+                const QString text = v[c++];
+                if (f == QLatin1String("DATE_ECHEANCE"))
+                    value = dueDateClass(text.toInt(), r);
+                else if (f == QLatin1String("ID_BATI"))
+                    value = text.isEmpty() ? 0 : 1;
+                else if (f == QLatin1String("OCCUPATION"))
+                    value = surface >= 1 && surface <= 3 ? 4 : text.toInt();
+                else if (f == QLatin1String("EMPL_TC"))
+                    value = surface != 0 ? surface + 1 : text.toInt();
+                else
+                    value = text.toInt();
+            }
+            row[f].setIntValue(value);
+        }
+        dict.insert(id, row);
+    });
+    if (!WorkMnanagementEnable)
+        return;
+    TBoundSelect works;
+    works.sql = works.shown =
+        QStringLiteral("SELECT DISTINCT t.CD_T,t.CLE_EMPL,t.ID_CARTO_EMPL,t.DT_DEBUT_PREV,t.DT_DEBUT,"
+                       "t.DT_FIN_PREV,t.DT_FIN,t.IMPACTE_TRAV,t.ACCESSIBLE FROM ") +
+        bddSchema + QStringLiteral("KM_CARTO_TRAV t LEFT JOIN ") + bddSchema +
+        QStringLiteral("KM_CARTO_EMPL e ON e.ID_CARTO_EMPL=t.ID_CARTO_EMPL");
+    appendInList(works, QStringLiteral(" WHERE t.ID_CARTO_EMPL IN ("), ids);
+    if (!zones.isEmpty())
+        appendInList(works, QStringLiteral(" and e.ID_DECOUP1 NOT IN ("), zones);
+    statements << works.shown;
+    QHash<QString, QList<int>> states;
+    runSelect(*connectionADO, works,
+              {"CD_T", "ID_CARTO_EMPL", "DT_DEBUT_PREV", "DT_DEBUT", "DT_FIN_PREV", "DT_FIN"},
+              [&](const QStringList& v) {
+                  int state = worksState(unixColumn(v[2]), unixColumn(v[3]), unixColumn(v[4]),
+                                         unixColumn(v[5]), dtRef);
+                  if (excludedWork && excludedWork(v[1], v[0].toInt()))
+                      state = -1;
+                  states[v[1]] << state;
+              });
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        auto row = dict.find(it.key());
+        if (row == dict.end())
+            continue;
+        if (row->contains(QStringLiteral("TRAVAUX")))
+            (*row)[QStringLiteral("TRAVAUX")].setIntValue(joinedWorksState(it.value()));
+        if (row->contains(QStringLiteral("EXCLUS")))
+            (*row)[QStringLiteral("EXCLUS")].setIntValue(0);
+    }
+}
+
+std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initJoin(const QStringList& fields,
+                                                           const QString& joinField,
+                                                           std::shared_ptr<gis::TGIS_LayerVector> copy,
+                                                           gis::TGIS_LayerVector*, bool,
+                                                           const QDateTime& dtRef) {
+    statements.clear();
+    if (!copy)
+        return copy;
+    QHash<QString, TRow> dict;
+    QStringList shapeIds;
+    for (const auto& s : copy->Items())
+        if (!s->IsDeleted())
+            shapeIds << s->GetField(joinField).toString().trimmed();
+    try {
+        for (const QStringList& slice : sliceIds(shapeIds, true))
+            joinBatch(slice, dict, dtRef, joinField, fields);
+    } catch (...) {
+        durationProc.reset();
+        throw;
+    }
+    const int code = currentLayerKalmora ? currentLayerKalmora->typeLayerKalmora() : -1;
+    const TDictOjbString* names = code == 20 ? currentLayerKalmora->getDictLibelleID() : nullptr;
+    const bool hasName = copy->FindField(QStringLiteral("NAME")) >= 0;
+    const bool hasEnable = copy->FindField(QStringLiteral("ENABLE")) >= 0;
+    copy->Lock();
+    for (const auto& s : copy->Items()) {
+        if (s->IsDeleted())
+            continue;
+        const QString id = s->GetField(joinField).toString().trimmed();
+        if (id.isEmpty())
+            continue;
+        const auto row = dict.constFind(id);
+        for (const QString& f : fields)
+            s->SetField(f, row != dict.constEnd() ? row->value(f).getIntValue() : -1);
+        if (hasEnable)
+            s->SetField(QStringLiteral("ENABLE"), row != dict.constEnd());
+        if (hasName && (code == 20 || code == 50)) {
+            QString name;
+            if (names && names->contains(id))
+                name = names->value(id).getString();
+            else
+                name = s->GetField(currentLayerKalmora->champLibelleCouche()).toString();
+            s->SetField(QStringLiteral("NAME"), name);
+        }
+    }
+    copy->Unlock();
+    durationProc.reset();
+    return copy;
+}
+
+} // namespace mapdeck

@@ -1,0 +1,73 @@
+#pragma once
+// The in-memory copy of a product layer for the visible extent, joined to the cemetery
+// database on the map id: location copies get their theme classes from KM_CARTO_EMPL and their
+// works state from KM_CARTO_TRAV, division and building copies the counters of
+// ProcessingStat. Ids travel in slices of up to 501 then 500 bound values; a user without the
+// right 1 never receives rows of the restricted zones. Database errors are raised to the caller.
+
+#include "UProcessingStatistiques.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace ado {
+class Connection;
+}
+namespace gis {
+class TGIS_LayerVector;
+class TGIS_ViewerWnd;
+struct TGIS_Extent;
+} // namespace gis
+namespace qvcarto {
+class TUserContext;
+}
+
+namespace mapdeck {
+
+class QVLayerCarto;
+
+class JoinLayer {
+public:
+    // "OK", or the pool's or the exception's text.
+    QString initConnexion(const QString& connectString, const QString& schema, bool withLog,
+                          bool workManagement);
+    void closeConnexion();
+    // Locations whose work zone is being deleted: their works show no state.
+    void setExcludedWork(std::function<bool(const QString& mapId, int cdT)> excluded) {
+        excludedWork = std::move(excluded);
+    }
+    std::shared_ptr<gis::TGIS_LayerVector> initLayer(QVLayerCarto* layerKalmora,
+                                                     QVLayerCarto* layerKalmoraEmpl,
+                                                     const gis::TGIS_Extent& activeViewExtent,
+                                                     gis::TGIS_ViewerWnd* GIS,
+                                                     qvcarto::TUserContext* userCtx);
+    std::shared_ptr<gis::TGIS_LayerVector> initJoin(const QStringList& lstFieldsStat,
+                                                    const QString& fldJoinShape,
+                                                    std::shared_ptr<gis::TGIS_LayerVector> memLayer,
+                                                    gis::TGIS_LayerVector* theLayer, bool sorting,
+                                                    const QDateTime& dtRef);
+    // Statements run by the last initJoin (their shown text), for the checks of batch sizes.
+    const QStringList& lastStatements() const { return statements; }
+
+private:
+    using TRow = QHash<QString, Attribute>;
+    void joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, const QDateTime& dtRef,
+                   const QString& joinField, const QStringList& fields);
+
+    ado::Connection* connectionADO = nullptr;
+    QString fldNameIDShape;
+    std::unique_ptr<ProcessingStat> durationProc;
+    QString bddSchema;
+    qvcarto::TUserContext* userContext = nullptr;
+    bool WorkMnanagementEnable = false;
+    QVLayerCarto* currentLayerKalmora = nullptr;
+    QString connectString;
+    std::function<bool(const QString&, int)> excludedWork;
+    QStringList statements;
+};
+
+} // namespace mapdeck
