@@ -166,6 +166,29 @@ QString FindPrintFile(const QStringList& arguments) {
     return {};
 }
 
+TConnectionArgs ParseConnectionArgs(const QString& text) {
+    TConnectionArgs a;
+    QStringList words = SplitCommandLine(text);
+    if (words.isEmpty())
+        return a;
+    if (words[0].toUpper().startsWith("[ODBC]")) {
+        words[0] = words[0].mid(6).trimmed();
+        a.Odbc = true;
+    }
+    a.Source = words.value(0);
+    a.User = words.value(1);
+    a.Pwd = words.value(2);
+    if (a.Odbc && words.size() > 3) {
+        const QString schema = words[3];
+        for (const QChar c : schema)
+            if (!(c.isLetterOrNumber() || c == '_'))
+                a.SchemaRefused = true;
+        if (!a.SchemaRefused)
+            a.Schema = schema;
+    }
+    return a;
+}
+
 QString CommandLinePassPhrase() {
     const QString fallback = QStringLiteral("Qd-Raccourci-16c");
     try {

@@ -45,6 +45,17 @@ TCommandLine DecodeCommandLine(const QString& text, const QString& passPhrase);
 // The first "/file=" among the arguments (the path in its own case), else empty.
 QString FindPrintFile(const QStringList& arguments);
 
+// The four positions of the connection text: source, user, password and, for an ODBC source
+// ("[ODBC]" glued to the first word), the schema. An empty text gives nothing (the process
+// arguments are never read in its place). A schema that is not a plain identifier is refused:
+// it would be pasted before every table name.
+struct TConnectionArgs {
+    QString Source, User, Pwd, Schema;
+    bool Odbc = false;
+    bool SchemaRefused = false;
+};
+TConnectionArgs ParseConnectionArgs(const QString& text);
+
 // The pass phrase of enciphered command lines: the setting "CommandLinePhrase" of
 // HKCU "Software\Quorvel\querydesk\Options", else the built-in default.
 QString CommandLinePassPhrase();

@@ -78,3 +78,20 @@ TEST(CommandLine, CipherIsMarsCfb8KeyedBySha1) {
     unchecked.ProcessBlock(b);
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(a), 16), QByteArray(reinterpret_cast<char*>(b), 16));
 }
+
+TEST(ConnectionArgs, FourPositions) {
+    TConnectionArgs a = ParseConnectionArgs("[ODBC]Cimetiere agent \"mot de passe\" CIM extra");
+    EXPECT_TRUE(a.Odbc);
+    EXPECT_EQ(a.Source, "Cimetiere");
+    EXPECT_EQ(a.User, "agent");
+    EXPECT_EQ(a.Pwd, "mot de passe");
+    EXPECT_EQ(a.Schema, "CIM");
+    // The schema counts only for ODBC; "[ODBC]" alone leaves an empty source.
+    EXPECT_EQ(ParseConnectionArgs("base u p CIM").Schema, "");
+    EXPECT_EQ(ParseConnectionArgs("[ODBC] base").Source, "");
+    // An empty text reads no argument of the process.
+    EXPECT_EQ(ParseConnectionArgs("").Source, "");
+    a = ParseConnectionArgs("[odbc]S u p cim;DROP");
+    EXPECT_TRUE(a.SchemaRefused);
+    EXPECT_EQ(a.Schema, "");
+}
