@@ -5,10 +5,7 @@
 namespace querydesk {
 
 bool TNode::Shares(const TNode& o) const {
-    const TRelation& a = *Relation;
-    const TRelation& b = *o.Relation;
-    return a.TableA == b.TableA || a.TableA == b.TableB || a.TableB == b.TableA ||
-           a.TableB == b.TableB;
+    return A == o.A || A == o.B || B == o.A || B == o.B;
 }
 
 TFindJoin::TFindJoin(TTableList& catalogue, TTypeBase kind, QString prefix)
@@ -17,6 +14,14 @@ TFindJoin::TFindJoin(TTableList& catalogue, TTypeBase kind, QString prefix)
 void TFindJoin::AddRelation(const TRelation& relation) {
     auto n = std::make_unique<TNode>();
     n->Relation = &relation;
+    auto id = [&](const QString& t) {
+        auto it = m_tableIds.find(t);
+        if (it == m_tableIds.end())
+            it = m_tableIds.insert(t, int(m_tableIds.size()));
+        return *it;
+    };
+    n->A = id(relation.TableA);
+    n->B = id(relation.TableB);
     m_nodes.push_back(std::move(n));
 }
 
@@ -48,10 +53,13 @@ QString TFindJoin::Equality(const TRelation& r, TTypeBase kind, bool oracleOuter
 }
 
 QString TFindJoin::tableText(const QString& table) const {
+    if (auto it = m_tableTexts.constFind(table); it != m_tableTexts.constEnd())
+        return *it;
     QString real;
     if (m_catalogue->IsAliasTable(table, &real))
-        return m_prefix + QuoteName(m_kind, real) + ' ' + QuoteName(m_kind, RemoveNameQuotes(m_kind, table));
-    return m_prefix + table;
+        return m_tableTexts[table] = m_prefix + QuoteName(m_kind, real) + ' ' +
+                                     QuoteName(m_kind, RemoveNameQuotes(m_kind, table));
+    return m_tableTexts[table] = m_prefix + table;
 }
 
 QString TFindJoin::clauseText(const TNode& node) const {
@@ -69,20 +77,23 @@ QString TFindJoin::clauseText(const TNode& node) const {
 }
 
 void TFindJoin::walk(TNode* node, QString& text) {
-    std::erase(m_unvisited, node);
+    node->Visited = true;
     const QString to = node->ToTable();
-    if (m_joined.contains(to)) {
+    if (m_joinedSet.contains(to)) {
         // Both tables are already named: the relation closes a cycle inside the last ON.
-        text.chop(1);
-        text += " AND " + Equality(*node->Relation, m_kind, false) + ')';
+        m_clauses.back() += " AND " + Equality(*node->Relation, m_kind, false);
         return;
     }
-    if (node->IsRoot)
+    if (node->IsRoot) {
         m_joined << node->FromTable();
+        m_joinedSet.insert(node->FromTable());
+    }
     m_joined << to;
-    text = '(' + text + ' ' + clauseText(*node) + ')';
+    m_joinedSet.insert(to);
+    // The text grows as "(" + text + " " + clause + ")": kept as the clauses, joined at the end.
+    m_clauses << clauseText(*node);
     for (TNode* n : node->Neighbours) {
-        if (std::find(m_unvisited.begin(), m_unvisited.end(), n) == m_unvisited.end())
+        if (n->Visited)
             continue;
         if (to == n->ToTable())
             n->Flipped = !n->Flipped;
@@ -92,32 +103,41 @@ void TFindJoin::walk(TNode* node, QString& text) {
 }
 
 void TFindJoin::joinRest(QString& text) {
-    while (!m_unvisited.empty()) {
+    for (;;) {
         // A relation that touches a table already named continues the chain from there.
         TNode* next = nullptr;
-        for (TNode* n : m_unvisited)
-            if (m_joined.contains(n->Relation->TableA) || m_joined.contains(n->Relation->TableB)) {
+        TNode* firstLeft = nullptr;
+        for (TNode* n : m_unvisited) {
+            if (n->Visited)
+                continue;
+            if (!firstLeft)
+                firstLeft = n;
+            if (m_joinedSet.contains(n->Relation->TableA) || m_joinedSet.contains(n->Relation->TableB)) {
                 next = n;
                 break;
             }
+        }
+        if (!firstLeft)
+            return;
         if (next) {
             next->IsRoot = false;
-            next->Flipped = !m_joined.contains(next->Relation->TableA);
+            next->Flipped = !m_joinedSet.contains(next->Relation->TableA);
             walk(next, text);
             continue;
         }
         // A group of tables not linked to the others: a chain of its own.
-        TNode* start = m_unvisited.front();
+        TNode* start = firstLeft;
         start->IsRoot = true;
         start->Flipped = false;
-        QString chain;
-        walk(start, chain);
-        text += ',' + chain;
+        text += flush() + ',';
+        walk(start, text);
     }
 }
 
 QString TFindJoin::JoinText() {
+    m_clauses.clear();
     m_joined.clear();
+    m_joinedSet.clear();
     if (m_unvisited.empty())
         return {};
     TNode* start = nullptr;
@@ -137,7 +157,15 @@ QString TFindJoin::JoinText() {
     QString text;
     walk(start, text);
     joinRest(text);
-    return text;
+    return text + flush();
+}
+
+QString TFindJoin::flush() {
+    QString out(m_clauses.size(), '(');
+    for (const QString& c : m_clauses)
+        out += ' ' + c + ')';
+    m_clauses.clear();
+    return out;
 }
 
 } // namespace querydesk

@@ -9,6 +9,8 @@
 
 #include "UParamStruct.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct TNode {
     const TRelation* Relation = nullptr;
     std::vector<TNode*> Neighbours;
     bool IsRoot = false;
+    bool Visited = false;
+    int A = 0, B = 0; // table numbers of TableA and TableB within the search
     QString FromTable() const { return Flipped ? Relation->TableB : Relation->TableA; }
     QString ToTable() const { return Flipped ? Relation->TableA : Relation->TableB; }
     bool Shares(const TNode& other) const;
@@ -42,13 +46,18 @@ private:
     QString clauseText(const TNode& node) const;
     void walk(TNode* node, QString& text);
     void joinRest(QString& text);
+    QString flush(); // the clauses of the current chain as nested text
+    QStringList m_clauses;
 
     TTableList* m_catalogue;
     TTypeBase m_kind;
     QString m_prefix;
     std::vector<std::unique_ptr<TNode>> m_nodes;
-    std::vector<TNode*> m_unvisited;
+    std::vector<TNode*> m_unvisited; // in order; visited ones are skipped, not erased
     QStringList m_joined;
+    QSet<QString> m_joinedSet;
+    QHash<QString, int> m_tableIds;
+    mutable QHash<QString, QString> m_tableTexts;
 };
 
 } // namespace querydesk

@@ -2,6 +2,8 @@
 
 #include "UFindJoin.h"
 
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace querydesk {
@@ -91,71 +93,110 @@ int SelectRelations(const TParamStruct& param, QStringList& tables,
                     std::vector<const TRelation*>& relations) {
     relations.clear();
     const QStringList required = tables;
-    auto touches = [](const TRelation& r, const QString& t) { return r.TableA == t || r.TableB == t; };
-    // Closure over the relations.
-    QStringList list = tables;
+    // Tables as numbers, and the relations touching each, in dictionary order.
+    QHash<QString, int> ids;
+    QStringList names;
+    auto id = [&](const QString& t) {
+        auto it = ids.constFind(t);
+        if (it != ids.constEnd())
+            return *it;
+        names << t;
+        return *ids.insert(t, int(names.size()) - 1);
+    };
+    struct TRel {
+        int A, B;
+        const TRelation* R;
+    };
+    std::vector<TRel> rels;
+    rels.reserve(param.Relations.size());
+    for (const auto& r : param.Relations)
+        rels.push_back({id(r->TableA), id(r->TableB), r.get()});
+    std::vector<int> list;
+    for (const QString& t : required)
+        list.push_back(id(t));
+    const int n = int(names.size());
+    std::vector<std::vector<int>> touching(n);
+    for (int i = 0; i < int(rels.size()); ++i) {
+        touching[rels[i].A].push_back(i);
+        if (rels[i].B != rels[i].A)
+            touching[rels[i].B].push_back(i);
+    }
+    std::vector<char> isRequired(n, 0);
+    for (int t : list)
+        isRequired[t] = 1;
+    // Closure: every table on either side of a relation touching the list, until it stops
+    // growing.
     for (;;) {
-        QStringList next;
-        for (const QString& t : list)
-            for (const auto& r : param.Relations)
-                if (touches(*r, t))
-                    for (const QString& side : {r->TableA, r->TableB})
-                        if (!next.contains(side))
-                            next << side;
+        std::vector<int> next;
+        std::vector<char> seen(n, 0);
+        for (int t : list)
+            for (int ri : touching[t])
+                for (int side : {rels[ri].A, rels[ri].B})
+                    if (!seen[side]) {
+                        seen[side] = 1;
+                        next.push_back(side);
+                    }
         const bool same = next.size() == list.size();
-        list = next;
+        list = std::move(next);
         if (same)
             break;
     }
     struct TEdge {
-        QString A, B;
+        int A, B;
         const TRelation* R;
         bool Alive = true;
     };
     std::vector<TEdge> edges;
-    QStringList degreeList;
-    for (const QString& t : list)
-        for (const auto& r : param.Relations) {
-            if (!touches(*r, t))
+    std::vector<char> paired(size_t(n) * size_t(n), 0);
+    std::vector<int> degreeList, degree(n, 0);
+    std::vector<char> listed(n, 0);
+    for (int t : list)
+        for (int ri : touching[t]) {
+            const int other = rels[ri].A == t ? rels[ri].B : rels[ri].A;
+            // The first relation between two tables is the one used.
+            if (other == t || paired[size_t(t) * n + other])
                 continue;
-            const QString other = r->TableA == t ? r->TableB : r->TableA;
-            const bool known = std::any_of(edges.begin(), edges.end(), [&](const TEdge& e) {
-                return (e.A == t && e.B == other) || (e.A == other && e.B == t);
-            });
-            if (known || other == t)
-                continue;
-            edges.push_back({t, other, r.get()});
-            for (const QString& side : {t, other})
-                if (!degreeList.contains(side))
-                    degreeList << side;
+            paired[size_t(t) * n + other] = paired[size_t(other) * n + t] = 1;
+            edges.push_back({t, other, rels[ri].R});
+            for (int side : {t, other}) {
+                ++degree[side];
+                if (!listed[side]) {
+                    listed[side] = 1;
+                    degreeList.push_back(side);
+                }
+            }
         }
-    auto degree = [&](const QString& t) {
-        return int(std::count_if(edges.begin(), edges.end(),
-                                 [&](const TEdge& e) { return e.Alive && (e.A == t || e.B == t); }));
-    };
+    // Pruning: leaves that are not required go with their edge, until a walk removes nothing.
     bool removed = true;
     while (removed) {
         removed = false;
         for (int i = int(degreeList.size()) - 1; i >= 0; --i) {
-            const QString t = degreeList[i];
-            if (degree(t) != 1 || required.contains(t))
+            const int t = degreeList[i];
+            if (degree[t] != 1 || isRequired[t])
                 continue;
             for (auto& e : edges)
                 if (e.Alive && (e.A == t || e.B == t)) {
                     e.Alive = false;
+                    --degree[e.A];
+                    --degree[e.B];
                     break;
                 }
-            degreeList.removeAt(i);
+            degreeList.erase(degreeList.begin() + i);
+            listed[t] = 0;
             removed = true;
         }
     }
     for (const auto& e : edges)
         if (e.Alive)
             relations.push_back(e.R);
-    QStringList result = degreeList;
+    QStringList result;
+    for (int t : degreeList)
+        result << names[t];
     for (const QString& t : required)
-        if (!result.contains(t))
+        if (!listed[ids.value(t)]) {
+            listed[ids.value(t)] = 1;
             result << t;
+        }
     tables = result;
     return int(relations.size());
 }
