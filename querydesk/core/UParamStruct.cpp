@@ -466,6 +466,26 @@ const TConstanteInfo* TParamStruct::FindConstant(const QString& name) const {
     return nullptr;
 }
 
+QString TParamStruct::ConstantValue(const QString& name) const {
+    auto* c = const_cast<TConstanteInfo*>(FindConstant(name));
+    if (!c)
+        return {};
+    if (c->Evaluated || !Catalogue.Connection())
+        return c->Value;
+    try {
+        ado::Query q(*Catalogue.Connection());
+        q.setSql(VariantFor(c->Sql, Catalogue.Kind));
+        q.open();
+        c->Value = q.eof() ? QString() : q.field(0).asString();
+        if (c->TypeLetter == "D" || c->TypeLetter == "DH")
+            c->Value = c->Value.left(10);
+    } catch (const std::exception&) {
+        c->Value.clear();
+    }
+    c->Evaluated = true;
+    return c->Value;
+}
+
 const TVueList* TParamStruct::FindView(const QString& name) const {
     for (const auto& v : Views)
         if (v->Name.compare(name, Qt::CaseInsensitive) == 0)

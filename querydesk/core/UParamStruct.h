@@ -75,6 +75,7 @@ public:
     QString SchemaPrefix() const;
     bool IsAliasTable(const QString& name, QString* realTable = nullptr);
     const std::vector<std::unique_ptr<TTableInfo>>& Tables() const { return m_tables; }
+    ado::Connection* Connection() const { return m_connection; }
 
 private:
     void loadColumns(TTableInfo& table);
@@ -172,6 +173,9 @@ public:
 
     TSourceRef FindInformation(const QString& name) const;
     const TConstanteInfo* FindConstant(const QString& name) const;
+    // The constant's value, computed once on the catalogue's connection (the first field of
+    // the first row of its SELECT, the first ten characters for a date); empty without one.
+    QString ConstantValue(const QString& name) const;
     const TVueList* FindView(const QString& name) const;
 
     static std::unique_ptr<TRelation> ParseRelation(TTypeBase kind, const QString& value);

@@ -228,8 +228,7 @@ QString TSimpleCond::SqlText(bool having) const {
     auto constant = [&](const QString& v) {
         if (!v.startsWith(kVariantSep))
             return v;
-        const TConstanteInfo* c = Query->Param->FindConstant(v.mid(1));
-        return c ? c->Value : QString();
+        return Query->Param->ConstantValue(v.mid(1));
     };
     const QString v1 = constant(Value1), v2 = constant(Value2);
     const bool twoPart = obj.IsText || obj.IsDateText || obj.IsTimeText;
@@ -279,8 +278,16 @@ QString TSimpleCond::SqlText(bool having) const {
             if (!IsPeriod && op->Form != 1)
                 d2 = QDate();
         } else {
-            d1 = Value1.startsWith(kVariantSep) ? storedDate(v1) : readUserDate(v1);
-            d2 = Value2.startsWith(kVariantSep) ? storedDate(v2) : readUserDate(v2);
+            // A constant of a date held as text is "yyyymmdd"; one of a date column comes in
+            // the engine's form ("yyyy-mm-dd") or the user's.
+            auto constantDate = [&](const QString& v) {
+                if (obj.IsDateText)
+                    return storedDate(v);
+                const QDate iso = QDate::fromString(v.trimmed(), Qt::ISODate);
+                return iso.isValid() ? iso : readUserDate(v);
+            };
+            d1 = Value1.startsWith(kVariantSep) ? constantDate(v1) : readUserDate(v1);
+            d2 = Value2.startsWith(kVariantSep) ? constantDate(v2) : readUserDate(v2);
             if ((!v1.trimmed().isEmpty() && !d1.isValid()) || (!v2.trimmed().isEmpty() && !d2.isValid())) {
                 Query->Messages << "La date de la condition sur " + obj.Label +
                                        " n'est pas valide: condition ignorée.";

@@ -53,6 +53,15 @@ inline void liveScenario(ado::Connection& cnx, TTypeBase kind) {
     EXPECT_EQ(runRows(cnx, BuildSelectSql(q, {})),
               QStringList({"DUPONT|Jean|A-1|30", "DUPONT|Marie|A-1|30"}));
 
+    // A constant evaluated once on the database, as a condition value.
+    param.LoadConstantsText(constantsText());
+    TReqStruct last(param, kind);
+    last.AddField(param.FindInformation("PRENOM"));
+    auto& when = last.AddField(param.FindInformation("DATE_DECES"));
+    when.Shown = false;
+    addCondition(last, when, "est égale à", QString(QChar(0xA4)) + "DERNIER");
+    EXPECT_EQ(runRows(cnx, BuildSelectSql(last, {})), QStringList({"Marie"}));
+
     // Burials counted per concession length in months, over a view the builder creates.
     TReqStruct t(param, kind);
     auto& mois = t.AddField(param.FindInformation("MOIS"));
