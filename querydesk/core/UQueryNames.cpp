@@ -1,0 +1,139 @@
+#include "UQueryNames.h"
+
+#include <QSet>
+
+namespace querydesk {
+
+int VariantIndex(TTypeBase kind) {
+    if (kind >= ado::tbAccess && kind <= ado::tbMySql)
+        return int(kind) - 1;
+    return 0;
+}
+
+QString VariantFor(const QStringList& variants, TTypeBase kind) {
+    const int i = VariantIndex(kind);
+    if (i < variants.size() && !variants[i].isEmpty())
+        return variants[i];
+    return variants.isEmpty() ? QString() : variants[0];
+}
+
+QStringList SplitVariants(const QString& text) {
+    QStringList parts = text.split(kVariantSep);
+    while (parts.size() < kVariantCount)
+        parts << QString();
+    return parts.mid(0, kVariantCount);
+}
+
+bool IsReservedWord(const QString& name) {
+    // Words the supported engines refuse as bare names, and those the dictionaries use.
+    static const QSet<QString> words = {
+        "ADD",    "ALL",      "ALTER",   "AND",    "ANY",     "AS",      "ASC",     "BETWEEN",
+        "BY",     "CASE",     "CHECK",   "COLUMN", "CREATE",  "CROSS",   "CURRENT", "DATE",
+        "DEFAULT", "DELETE",  "DESC",    "DISTINCT", "DROP",  "ELSE",    "END",     "EXISTS",
+        "FROM",   "FULL",     "GROUP",   "HAVING", "IN",      "INDEX",   "INNER",   "INSERT",
+        "INTO",   "IS",       "JOIN",    "KEY",    "LEFT",    "LEVEL",   "LIKE",    "LIMIT",
+        "NOT",    "NULL",     "NUMBER",  "OF",     "ON",      "OR",      "ORDER",   "OUTER",
+        "PASSWORD", "POSITION", "PRIMARY", "RIGHT", "ROW",    "SECTION", "SELECT",  "SET",
+        "SIZE",   "TABLE",    "THEN",    "TIME",   "TO",      "UNION",   "UNIQUE",  "UPDATE",
+        "USER",   "VALUE",    "VALUES",  "VIEW",   "WHEN",    "WHERE",   "YEAR",
+    };
+    return words.contains(name.toUpper());
+}
+
+QString QuoteName(TTypeBase kind, const QString& name) {
+    if (name.isEmpty() || !(name.contains(' ') || IsReservedWord(name)))
+        return name;
+    switch (kind) {
+    case ado::tbAccess:
+    case ado::tbSQLServer:
+        return '[' + name + ']';
+    case ado::tbOracle:
+    case ado::tbDB2_400:
+    case ado::tbPostGre:
+    case ado::tbSQLite:
+        return '"' + name + '"';
+    case ado::tbMySql:
+        return '`' + name + '`';
+    default:
+        return name;
+    }
+}
+
+QString RemoveNameQuotes(TTypeBase kind, const QString& text) {
+    QString out = text;
+    switch (kind) {
+    case ado::tbAccess:
+    case ado::tbSQLServer:
+        out.remove('[').remove(']');
+        break;
+    case ado::tbOracle:
+    case ado::tbDB2_400:
+    case ado::tbPostGre:
+    case ado::tbSQLite:
+        out.remove('"');
+        break;
+    case ado::tbMySql:
+        out.remove('`');
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+QString QuoteSqlText(const QString& text) {
+    QString inner = text;
+    inner.replace('\'', "''");
+    return '\'' + inner + '\'';
+}
+
+QString SqlDateLiteral(TTypeBase kind, const QDate& date) {
+    switch (kind) {
+    case ado::tbAccess:
+        return '#' + date.toString("MM/dd/yyyy") + '#';
+    case ado::tbOracle:
+        return "To_Date(" + QuoteSqlText(date.toString("dd/MM/yyyy")) + ",'DD/MM/YYYY')";
+    case ado::tbSQLServer:
+        return "Convert(DateTime," + QuoteSqlText(date.toString("dd/MM/yyyy")) + ", 103)";
+    case ado::tbDB2_400:
+        return "DATE(" + QuoteSqlText(date.toString("yyyy-MM-dd")) + ')';
+    case ado::tbPostGre:
+        return "DATE " + QuoteSqlText(date.toString("yyyy-MM-dd"));
+    case ado::tbMySql:
+    case ado::tbSQLite:
+        return QuoteSqlText(date.toString("yyyy-MM-dd"));
+    default:
+        return "{d " + QuoteSqlText(date.toString("yyyy-MM-dd")) + '}';
+    }
+}
+
+bool InsideQuotedText(const QString& text) {
+    return text.count('\'') % 2 == 1;
+}
+
+QString DashToUnderscore(QString text) {
+    return text.replace('-', '_');
+}
+
+QString GetField(const QString& separator, const QString& text, int n) {
+    if (n < 1)
+        return {};
+    const QStringList parts = text.split(separator);
+    return n <= parts.size() ? parts[n - 1] : QString();
+}
+
+bool IsPlainIdentifier(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == '_'))
+            return false;
+    return true;
+}
+
+bool UsesJoinSyntax(TTypeBase kind) {
+    return kind == ado::tbAccess || kind == ado::tbSQLServer || kind == ado::tbMySql ||
+           kind == ado::tbPostGre || kind == ado::tbSQLite;
+}
+
+} // namespace querydesk

@@ -1,0 +1,134 @@
+#pragma once
+// A query: fields taken from the dictionary, their sort and operation settings, and conditions
+// per field; with the resolved name (TCommObj) that gives every name its SQL expression.
+//
+// Values of conditions reach SQL only through QuoteSqlText (texts, stored dates and times),
+// SqlDateLiteral (dates) or as numbers parsed and written back; a value that is none of these
+// leaves the condition out and records a French message in TReqStruct::Messages.
+
+#include "UParamStruct.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace querydesk {
+
+class TReqStruct;
+struct TReqChampInfo;
+
+class TCommObj {
+public:
+    TCommObj(const TParamStruct& param, TTypeBase kind);
+    void Assign(const TSourceRef& source);
+
+    QString Name, Table, RealTable, Column, Label, Title, TypeLetter;
+    int Format = 0;
+    QString CodeList;
+    bool IsText = false, IsCoded = false, IsDateText = false, IsNumber = false,
+         IsTimeText = false, IsDate = false, IsMemo = false;
+    QString Expression;
+    QStringList Codes; // code=label
+    QString Kind;      // "C", "V", "F", "CST"
+    bool Unusable = false;
+    TSourceRef Source;
+
+    QString ColumnExpr() const;
+    QString TableExpr() const;
+    QString QualifiedExpr() const;
+    QString CodeOfLabel(const QString& text) const;
+
+private:
+    void setFlags();
+    const TParamStruct* m_param;
+    TTypeBase m_kind;
+};
+
+// Aggregate SQL function of an operation label ("Compte" COUNT ...); empty for the others.
+QString AggregateFunction(const QString& operation);
+bool IsAggregate(const QString& operation);
+
+struct TReqChampInfo {
+    bool LongText = false;
+    bool Shown = true;
+    QString Sort;      // "", "Croissant", "Décroissant"
+    QString Operation; // "", "Regroupement", "Compte", "Max", "Min", "Somme", "Moyenne"
+    TSourceRef Source;
+    bool Break = false;
+    bool Changed = false;
+    bool Unusable = false;
+    QString Id;
+};
+
+// Connector SQL texts, both five characters: 0 " OR  ", 1 " AND ".
+QString ConnectorSql(int connector);
+
+class TSimpleCond {
+public:
+    explicit TSimpleCond(TReqStruct& query) : Query(&query) {}
+    TReqStruct* Query;
+    bool AskAtRunTime = false;
+    bool IsRelative = false;
+    QString Question;
+    QString Operator;
+    QString Value2, Value1;
+    QString StoredLine;
+    QString RelativeSpec;
+    bool IsPeriod = false;
+    int Connector = 0;
+    TReqChampInfo* Field = nullptr;
+
+    // False when a boolean or the connector cannot be read.
+    bool Parse(const QString& line);
+    QString Format() const;
+    QString SqlText(bool having) const;
+};
+
+class TListCond {
+public:
+    std::vector<std::unique_ptr<TSimpleCond>> Conditions;
+    int Connector = 0;
+    TReqChampInfo* Field = nullptr;
+    QString SqlText(bool having) const;
+};
+
+// One field's conditions: a single list at levels 1 and 2, a group of lists at level 3.
+class TCondBlock {
+public:
+    bool Complex = false;
+    int Connector = 0;
+    TReqChampInfo* Field = nullptr;
+    std::vector<std::unique_ptr<TListCond>> Lists;
+    QString SqlText(bool having) const;
+    int ConnectorOfBlock() const;
+};
+
+class TReqStruct {
+public:
+    TReqStruct(TParamStruct& param, TTypeBase kind);
+
+    TParamStruct* Param;
+    TTypeBase Kind;
+    int Level = 3; // condition level
+    QDate Today;   // reference of relative dates; the current date when invalid
+    std::vector<std::unique_ptr<TReqChampInfo>> Fields;
+    std::vector<std::unique_ptr<TCondBlock>> Conditions;
+    std::vector<TReqChampInfo*> SortOrder, OperationOrder;
+    QStringList Tables;
+    mutable QStringList Messages;
+
+    TReqChampInfo& AddField(const TSourceRef& source);
+    void RemoveField(TReqChampInfo* field);
+    TReqChampInfo* FindField(const QString& id) const;
+    TCondBlock& AddCondition(TReqChampInfo* field);
+    void Clear();
+    TCommObj Resolve(const TReqChampInfo& field) const;
+    TCommObj Resolve(const TSourceRef& source) const;
+};
+
+// The dates of a relative date text (ten "|" fields) from a reference day.
+void ComputeRelativeDates(const QString& spec, const QDate& today, QDate& first, QDate& second);
+
+} // namespace querydesk

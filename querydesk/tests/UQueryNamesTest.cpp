@@ -1,0 +1,64 @@
+// Names, literals and variants per database kind.
+#include "UQueryNames.h"
+
+#include <gtest/gtest.h>
+
+using namespace querydesk;
+
+TEST(QueryNames, DateLiteralOnEveryKind) {
+    const QDate d(2010, 3, 5);
+    struct Case {
+        TTypeBase kind;
+        const char* literal;
+    } cases[] = {
+        {ado::tbNone, "{d '2010-03-05'}"},
+        {ado::tbAccess, "#03/05/2010#"},
+        {ado::tbOracle, "To_Date('05/03/2010','DD/MM/YYYY')"},
+        {ado::tbSQLServer, "Convert(DateTime,'05/03/2010', 103)"},
+        {ado::tbDB2_400, "DATE('2010-03-05')"},
+        {ado::tbMySql, "'2010-03-05'"},
+        {ado::tbPostGre, "DATE '2010-03-05'"},
+        {ado::tbSQLite, "'2010-03-05'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlDateLiteral(c.kind, d), c.literal) << int(c.kind);
+}
+
+TEST(QueryNames, QuoteNameOnlyWhenNeeded) {
+    struct Case {
+        TTypeBase kind;
+        const char* name;
+        const char* quoted;
+    } cases[] = {
+        {ado::tbSQLServer, "NOM USAGE", "[NOM USAGE]"},
+        {ado::tbOracle, "NOM USAGE", "\"NOM USAGE\""},
+        {ado::tbAccess, "SECTION", "[SECTION]"},
+        {ado::tbDB2_400, "section", "\"section\""},
+        {ado::tbMySql, "SECTION", "`SECTION`"},
+        {ado::tbSQLite, "SECTION", "\"SECTION\""},
+        {ado::tbNone, "SECTION", "SECTION"},
+        {ado::tbOracle, "NOM", "NOM"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteName(c.kind, c.name), c.quoted) << c.name;
+        EXPECT_EQ(RemoveNameQuotes(c.kind, c.quoted), c.name);
+    }
+}
+
+TEST(QueryNames, VariantsFallBackToTheFirst) {
+    const QString v = QString(QChar(0xA4));
+    const QStringList variants = SplitVariants("a" + v + "b" + v + v + v + "e");
+    EXPECT_EQ(VariantFor(variants, ado::tbOracle), "b");
+    EXPECT_EQ(VariantFor(variants, ado::tbSQLServer), "a"); // empty variant
+    EXPECT_EQ(VariantFor(variants, ado::tbMySql), "e");
+    EXPECT_EQ(VariantFor(variants, ado::tbPostGre), "a");
+    EXPECT_EQ(VariantFor(variants, ado::tbSQLite), "a");
+    EXPECT_EQ(VariantFor(SplitVariants("x"), ado::tbMySql), "x");
+}
+
+TEST(QueryNames, TextLiteralsDoubleQuotes) {
+    EXPECT_EQ(QuoteSqlText("O'Brien"), "'O''Brien'");
+    EXPECT_FALSE(IsPlainIdentifier("cim; DROP TABLE x"));
+    EXPECT_FALSE(IsPlainIdentifier("a.b"));
+    EXPECT_TRUE(IsPlainIdentifier("CIM_01"));
+}
