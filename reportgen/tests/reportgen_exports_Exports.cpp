@@ -544,8 +544,17 @@ TEST(ReportgenExports, TooSmallPathBufferIsNeverOverrun) {
     std::memcpy(buffer.data(), Cp(name).constData(), size_t(name.size()) + 1);
     const QByteArray before = buffer;
     auto runEtat = Lib().get<RunEtatFn>("RunEtat");
+    // Merge flag 0 opens the designer on the new report: the user closes it at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+    closer.start(300);
     EXPECT_EQ(runEtat(0, buffer.data(), 0, 0, 0, "CIM", "", 1, 0, 0, "", 1, "", "Silencieux=1"),
               -1);
+    closer.stop();
     EXPECT_EQ(buffer, before);
 }
 
