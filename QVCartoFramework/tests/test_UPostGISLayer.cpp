@@ -105,6 +105,7 @@ TEST(PostGISLayer, ReadsTheCatalogueAndTheRows) {
     EXPECT_FALSE(described.join(' ').contains("geom"));
 
     auto all = reader.getLayer(gis::GisWholeWorld(), nullptr, "PARCELLES");
+    ASSERT_NE(all, nullptr) << qPrintable(reader.getErrorMessage());
     ASSERT_EQ(all->GetShapeCount(), 2);
     const gis::TGIS_Shape* first = all->Items().front().get();
     EXPECT_EQ(first->ShapeType(), gis::gisShapeTypePolygon);
@@ -112,6 +113,7 @@ TEST(PostGISLayer, ReadsTheCatalogueAndTheRows) {
     EXPECT_DOUBLE_EQ(first->GetField("surf").toDouble(), 12.5);
 
     auto window = reader.getLayer(gis::GisExtent(-5, -5, 50, 50), nullptr, "PARCELLES");
+    ASSERT_NE(window, nullptr) << qPrintable(reader.getErrorMessage());
     ASSERT_EQ(window->GetShapeCount(), 1);
     EXPECT_EQ(window->Items().front()->GetField("num").toString(), "A1");
     // The empty extent gives the window of the square (-1,-1)-(1,1).
@@ -127,6 +129,7 @@ TEST(PostGISLayer, WritesShapesWithNewIdentifiers) {
         reader.initLayer(cs, "geom", "id", "parcelles", "num", "public", nullptr, nullptr, false))
         << qPrintable(reader.getErrorMessage());
     auto layer = reader.getLayer(gis::GisWholeWorld(), nullptr, "PARCELLES");
+    ASSERT_NE(layer, nullptr) << qPrintable(reader.getErrorMessage());
     gis::TGIS_Shape* a = layer->CreateShape(gis::gisShapeTypePolygon);
     a->CopyGeometry(*square(200, 0, 5));
     a->SetField("num", "B'1");
