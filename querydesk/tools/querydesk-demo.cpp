@@ -13,6 +13,7 @@
 #include "AdoQuery.h"
 #include "Cp1252.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <cstdio>
@@ -59,10 +60,13 @@ void fillBurials(ado::Connection& cnx, int count) {
                                   "PETIT", "DURAND", "LEROY", "MOREAU", "SIMON", "LAURENT"};
     static const char* first[] = {"Jean", "Marie", "Pierre", "Jeanne", "Louis", "Anne", "Paul", "Louise"};
     QRandomGenerator rng(20240229);
+    // New keys above those the site already has (its own concessions, plots and burials).
     const int base = scalar(cnx, "SELECT COALESCE(MAX(CD_I), 0) FROM KM_INH");
+    const int plotBase = std::max(scalar(cnx, "SELECT COALESCE(MAX(CD_C), 0) FROM KM_CO"),
+                                  scalar(cnx, "SELECT COALESCE(MAX(CLE_EMPL), 0) FROM KM_EMPL"));
     cnx.beginTrans();
     for (int i = 1; i <= count; ++i) {
-        const int id = base + i, plot = base + (i + 1) / 2; // two burials per plot
+        const int id = base + i, plot = plotBase + (i + 1) / 2; // two burials per plot
         if (i % 2 == 1) {
             ado::Query co(cnx);
             co.setSql("INSERT INTO KM_CO (CD_C, TYPE_CO, DUREE_C) VALUES (:c, :t, :d)");
