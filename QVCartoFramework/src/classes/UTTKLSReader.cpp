@@ -9,6 +9,7 @@
 #include "GisViewerWnd.h"
 #include "RtlError.h"
 #include "RtlFiles.h"
+#include "UOracleLayerDOA.h"
 #include "UPostGISLayer.h"
 #include "UWFSLayer.h"
 #include "UWMSLayer.h"
@@ -24,6 +25,7 @@ namespace {
 
 QHash<QString, ExternalLayerFactory>& factories() {
     static QHash<QString, ExternalLayerFactory> known{
+        {QStringLiteral("OracleLayerDOA"), [] { return std::make_shared<OracleLayerDOA>(); }},
         {QStringLiteral("PostGISLayer"), [] { return std::make_shared<PostGISLayer>(); }},
         {QStringLiteral("WFSLayer"), [] { return std::make_shared<WFSLayer>(); }},
         {QStringLiteral("WMSLayer"), [] { return std::make_shared<WMSLayer>(); }},
