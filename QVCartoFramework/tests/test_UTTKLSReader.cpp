@@ -225,7 +225,7 @@ TEST_F(LayerSetTest, ExistingLayerEmptyPathAndMissingReader) {
     EXPECT_EQ(reader.getErrorMsg(), "Fichier *.ttkls inexitant");
     EXPECT_FALSE(reader.isExternalLayer());
 
-    // No reader of that class in this build: none, with the reason.
+    // No Oracle engine here: the reader cannot open the layer; none, with the reason.
     const QString oracle = file("o.ttkls", "Storage=OracleSpatial\r\nLayer=ZONES\r\n"
                                            "Database=ORCL\r\nUser_Name=carto\r\n"
                                            "Password=pa\"s;s=word\r\n");

@@ -89,16 +89,16 @@ struct BarGuard {
 
 } // namespace
 
-OracleLayerDOA::OracleLayerDOA()
-    : OracleLayerDOA(
-          [](const QString& cs, QString* error) -> std::unique_ptr<OracleCatalogue> {
-              ado::Connection* c = Connection::getConnection(cs);
-              if (!c) {
-                  *error = Connection::getErrorMessage();
-                  return nullptr;
-              }
-              return std::make_unique<PooledCatalogue>(*c);
-          }) {}
+std::unique_ptr<OracleCatalogue> pooledOracleCatalogue(const QString& connectionString, QString* error) {
+    ado::Connection* c = Connection::getConnection(connectionString);
+    if (!c) {
+        *error = Connection::getErrorMessage();
+        return nullptr;
+    }
+    return std::make_unique<PooledCatalogue>(*c);
+}
+
+OracleLayerDOA::OracleLayerDOA() : OracleLayerDOA(pooledOracleCatalogue) {}
 
 OracleLayerDOA::OracleLayerDOA(CatalogueFactory catalogue, SessionFactory session)
     : catalogueFactory_(std::move(catalogue)), sessionFactory_(std::move(session)) {

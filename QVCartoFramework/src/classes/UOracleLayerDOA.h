@@ -38,6 +38,10 @@ public:
     virtual QList<OracleRow> open(const QString& sql) = 0;
 };
 
+// The pooled connection of the connection string as a catalogue; none (and the pool's error
+// text) when it cannot be had.
+std::unique_ptr<OracleCatalogue> pooledOracleCatalogue(const QString& connectionString, QString* error);
+
 // The Oracle session: logon values as separate settings, statements as text.
 class OracleSession {
 public:

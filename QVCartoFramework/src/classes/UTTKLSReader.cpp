@@ -11,6 +11,7 @@
 #include "RtlFiles.h"
 #include "UOracleLayerDOA.h"
 #include "UPostGISLayer.h"
+#include "USDE10LayerDirect.h"
 #include "UWFSLayer.h"
 #include "UWMSLayer.h"
 #include "UWMTSLayer.h"
@@ -27,6 +28,8 @@ QHash<QString, ExternalLayerFactory>& factories() {
     static QHash<QString, ExternalLayerFactory> known{
         {QStringLiteral("OracleLayerDOA"), [] { return std::make_shared<OracleLayerDOA>(); }},
         {QStringLiteral("PostGISLayer"), [] { return std::make_shared<PostGISLayer>(); }},
+        {QStringLiteral("SDELayerDirect"), [] { return std::make_shared<SDELayerDirect>(); }},
+        {QStringLiteral("SDE10LayerDirect"), [] { return std::make_shared<SDE10LayerDirect>(); }},
         {QStringLiteral("WFSLayer"), [] { return std::make_shared<WFSLayer>(); }},
         {QStringLiteral("WMSLayer"), [] { return std::make_shared<WMSLayer>(); }},
         {QStringLiteral("WMTSLayer"), [] { return std::make_shared<WMTSLayer>(); }}};
