@@ -172,7 +172,7 @@ TEST(SdeDirectLayer, NewerCatalogueDifferences) {
     auto empty = r.getLayer({1, 1, 0, 0}, &viewer, "PARCELLES");
     EXPECT_TRUE(s.sent.value(0).endsWith(" t WHERE 1=0"));
     ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->FieldCount(), 2);
+    EXPECT_EQ(empty->Fields().size(), 2);
 }
 
 TEST(SdeDirectLayer, CatalogueFailures) {

@@ -12,6 +12,8 @@
 #include "UOracleLayerDOA.h"
 #include "UPostGISLayer.h"
 #include "USDE10LayerDirect.h"
+#include "USDEBinaryLayer.h"
+#include "USQLServerSDEBinary.h"
 #include "UWFSLayer.h"
 #include "UWMSLayer.h"
 #include "UWMTSLayer.h"
@@ -30,6 +32,8 @@ QHash<QString, ExternalLayerFactory>& factories() {
         {QStringLiteral("PostGISLayer"), [] { return std::make_shared<PostGISLayer>(); }},
         {QStringLiteral("SDELayerDirect"), [] { return std::make_shared<SDELayerDirect>(); }},
         {QStringLiteral("SDE10LayerDirect"), [] { return std::make_shared<SDE10LayerDirect>(); }},
+        {QStringLiteral("SDEBinaryLayer"), [] { return std::make_shared<SDEBinaryLayer>(); }},
+        {QStringLiteral("SQLServerSDEBinary"), [] { return std::make_shared<SQLServerSDEBinary>(); }},
         {QStringLiteral("WFSLayer"), [] { return std::make_shared<WFSLayer>(); }},
         {QStringLiteral("WMSLayer"), [] { return std::make_shared<WMSLayer>(); }},
         {QStringLiteral("WMTSLayer"), [] { return std::make_shared<WMTSLayer>(); }}};
