@@ -13,6 +13,7 @@
 #include "UPostGISLayer.h"
 #include "USDE10LayerDirect.h"
 #include "USDEBinaryLayer.h"
+#include "USDELayer.h"
 #include "USQLServerSDEBinary.h"
 #include "UWFSLayer.h"
 #include "UWMSLayer.h"
@@ -33,6 +34,7 @@ QHash<QString, ExternalLayerFactory>& factories() {
         {QStringLiteral("SDELayerDirect"), [] { return std::make_shared<SDELayerDirect>(); }},
         {QStringLiteral("SDE10LayerDirect"), [] { return std::make_shared<SDE10LayerDirect>(); }},
         {QStringLiteral("SDEBinaryLayer"), [] { return std::make_shared<SDEBinaryLayer>(); }},
+        {QStringLiteral("SDELayer"), [] { return std::make_shared<SDELayer>(); }},
         {QStringLiteral("SQLServerSDEBinary"), [] { return std::make_shared<SQLServerSDEBinary>(); }},
         {QStringLiteral("WFSLayer"), [] { return std::make_shared<WFSLayer>(); }},
         {QStringLiteral("WMSLayer"), [] { return std::make_shared<WMSLayer>(); }},
