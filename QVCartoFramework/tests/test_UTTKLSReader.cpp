@@ -167,6 +167,12 @@ TEST_F(LayerSetTest, StorageKindsAndReaderClasses) {
         reader.initReader(&viewer, path, c.accessMode, nullptr, nullptr);
         EXPECT_EQ(reader.readerClassName(), c.className) << c.storage;
         EXPECT_EQ(reader.isExternalLayer(), QString(c.className) != "") << c.storage;
+        if (QString(c.className).isEmpty())
+            continue;
+        // Every database reader is known; none of these engines can be reached here.
+        EXPECT_EQ(reader.AddLayer(""), nullptr) << c.className;
+        EXPECT_TRUE(reader.getErrorMsg().startsWith("Problème lors de l'ouverture de la couche T"));
+        EXPECT_FALSE(reader.getErrorMsg().contains(" absent")) << reader.getErrorMsg().toStdString();
     }
 }
 
@@ -225,7 +231,7 @@ TEST_F(LayerSetTest, ExistingLayerEmptyPathAndMissingReader) {
     EXPECT_EQ(reader.getErrorMsg(), "Fichier *.ttkls inexitant");
     EXPECT_FALSE(reader.isExternalLayer());
 
-    // No reader of that class in this build: none, with the reason.
+    // No Oracle engine here: the reader cannot open the layer; none, with the reason.
     const QString oracle = file("o.ttkls", "Storage=OracleSpatial\r\nLayer=ZONES\r\n"
                                            "Database=ORCL\r\nUser_Name=carto\r\n"
                                            "Password=pa\"s;s=word\r\n");

@@ -9,7 +9,12 @@
 #include "GisViewerWnd.h"
 #include "RtlError.h"
 #include "RtlFiles.h"
+#include "UOracleLayerDOA.h"
 #include "UPostGISLayer.h"
+#include "USDE10LayerDirect.h"
+#include "USDEBinaryLayer.h"
+#include "USDELayer.h"
+#include "USQLServerSDEBinary.h"
 #include "UWFSLayer.h"
 #include "UWMSLayer.h"
 #include "UWMTSLayer.h"
@@ -24,7 +29,13 @@ namespace {
 
 QHash<QString, ExternalLayerFactory>& factories() {
     static QHash<QString, ExternalLayerFactory> known{
+        {QStringLiteral("OracleLayerDOA"), [] { return std::make_shared<OracleLayerDOA>(); }},
         {QStringLiteral("PostGISLayer"), [] { return std::make_shared<PostGISLayer>(); }},
+        {QStringLiteral("SDELayerDirect"), [] { return std::make_shared<SDELayerDirect>(); }},
+        {QStringLiteral("SDE10LayerDirect"), [] { return std::make_shared<SDE10LayerDirect>(); }},
+        {QStringLiteral("SDEBinaryLayer"), [] { return std::make_shared<SDEBinaryLayer>(); }},
+        {QStringLiteral("SDELayer"), [] { return std::make_shared<SDELayer>(); }},
+        {QStringLiteral("SQLServerSDEBinary"), [] { return std::make_shared<SQLServerSDEBinary>(); }},
         {QStringLiteral("WFSLayer"), [] { return std::make_shared<WFSLayer>(); }},
         {QStringLiteral("WMSLayer"), [] { return std::make_shared<WMSLayer>(); }},
         {QStringLiteral("WMTSLayer"), [] { return std::make_shared<WMTSLayer>(); }}};

@@ -29,8 +29,8 @@ namespace qvcarto {
 class TUserContext;
 class TWaitingBar;
 
-// Makes a reader of one class ("OracleLayerDOA", "WFSLayer" ...). The PostGIS reader is known
-// from the start; the readers built elsewhere register their class here.
+// Makes a reader of one class ("OracleLayerDOA", "WFSLayer" ...). The PostGIS, Oracle and
+// web readers are known from the start; the readers built elsewhere register their class here.
 using ExternalLayerFactory = std::function<std::shared_ptr<ExternalLayer>()>;
 void registerExternalLayerClass(const QString& className, ExternalLayerFactory factory);
 

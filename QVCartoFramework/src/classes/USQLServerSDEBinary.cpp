@@ -1,0 +1,246 @@
+#include "USQLServerSDEBinary.h"
+
+#include "CartoLog_p.h"
+#include "ExternalLayerSql_p.h"
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "GisViewerWnd.h"
+#include "UQVUtils.h"
+#include "UUserContext.h"
+#include "UWaitingBar.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace qvcarto {
+
+namespace {
+
+const QString kRequestError = QStringLiteral("Une erreur est survenue dans la requête");
+
+QString quoted(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString textOf(const OracleRow& row, const char* column) {
+    return row.values.value(QString::fromLatin1(column)).toString();
+}
+
+double numberOf(const OracleRow& row, const char* column) {
+    const QString t = textOf(row, column).trimmed();
+    return t.isEmpty() ? 0.0 : strToFloatAnySep(t);
+}
+
+struct BarGuard {
+    TWaitingBar* bar;
+    ~BarGuard() {
+        if (bar)
+            bar->hide();
+    }
+};
+
+} // namespace
+
+SQLServerSDEBinary::SQLServerSDEBinary(CatalogueFactory catalogue)
+    : catalogueFactory_(std::move(catalogue)) {}
+
+void SQLServerSDEBinary::WriteToLog(const QString& text) const {
+    if (cWriteToLog)
+        cartoAppendLog(cLogFileName, text);
+}
+
+bool SQLServerSDEBinary::initLayer(const QString& connectionString, const QString& geomName,
+                                   const QString& fidName, const QString& layerName,
+                                   const QString& identName, const QString&, TUserContext* ctx,
+                                   TWaitingBar* panelWaitMessage, bool withMemory) {
+    msgError.clear();
+    theConnectionString = connectionString;
+    thegeomName = geomName;
+    thefidName = fidName;
+    theLayerName = layerName;
+    theIdentName = identName;
+    theSRID = QStringLiteral("NULL");
+    projText.clear();
+    lstFields.clear();
+    lstFieldsName.clear();
+    memoryLayer.reset();
+    withMemoryManagement = withMemory;
+    panelWaitMsg = panelWaitMessage;
+    cWriteToLog = ctx && ctx->getEnableLog();
+    cLogFileName = readerLogFileName(QStringLiteral("ZAZLogSQLServerSDEBinary_"), ctx);
+    QString error;
+    auto catalogue = catalogueFactory_(theConnectionString, &error);
+    if (!catalogue) {
+        msgError = error;
+        return false;
+    }
+    try {
+        QString sql = QStringLiteral(
+            "select L.LAYER_ID LAYER_ID,L.GSIZE1 GSIZE1,L.GSIZE2 GSIZE2,L.GSIZE3 GSIZE3,"
+            "L.SPATIAL_COLUMN SPATIAL_COLUMN,L.OWNER OWNER,L.MINX MINX,L.MINY MINY,L.MAXX MAXX,"
+            "L.MAXY MAXY,L.SRID SRID, R.SRTEXT SRTEXT,R.FALSEX X_OFFSET,R.FALSEY Y_OFFSET,"
+            "R.XYUNITS XYUNITS from sde.SDE_LAYERS L, sde.SDE_SPATIAL_REFERENCES R where "
+            "L.TABLE_NAME=") + quoted(theLayerName) + QStringLiteral(" AND L.SRID=R.SRID");
+        WriteToLog(QStringLiteral("Request = ") + sql);
+        const QList<OracleRow> rows = catalogue->open(sql);
+        WriteToLog(QStringLiteral("Request Open"));
+        for (const OracleRow& row : rows) {
+            thegeomName = textOf(row, "SPATIAL_COLUMN");
+            if (thegeomName.isEmpty()) {
+                msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
+                return false;
+            }
+            schemaOwner = textOf(row, "OWNER") + QLatin1Char('.');
+            minX = numberOf(row, "MINX");
+            minY = numberOf(row, "MINY");
+            maxX = numberOf(row, "MAXX");
+            maxY = numberOf(row, "MAXY");
+            const QString srid = textOf(row, "SRID");
+            theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
+            falsex = numberOf(row, "X_OFFSET");
+            falsey = numberOf(row, "Y_OFFSET");
+            xyunits = numberOf(row, "XYUNITS");
+            sdeLayerId = int(numberOf(row, "LAYER_ID"));
+            gridSize1 = numberOf(row, "GSIZE1");
+            gridSize2 = numberOf(row, "GSIZE2");
+            gridSize3 = numberOf(row, "GSIZE3");
+            projText = textOf(row, "SRTEXT");
+        }
+        sql = QStringLiteral("select distinct column_name,sde_type,column_size,decimal_digits from "
+                             "sde.SDE_column_registry where table_name = upper(") +
+              quoted(theLayerName) + QLatin1Char(')');
+        WriteToLog(QStringLiteral("<initLayer>Request3 =") + sql);
+        const QList<OracleRow> columns = catalogue->open(sql);
+        WriteToLog(QStringLiteral("<initLayer>Request3 Open"));
+        for (const OracleRow& row : columns) {
+            const QString name = textOf(row, "COLUMN_NAME");
+            if (name.compare(thegeomName, Qt::CaseInsensitive) == 0)
+                continue;
+            const int type = int(numberOf(row, "SDE_TYPE"));
+            const int size = int(numberOf(row, "COLUMN_SIZE"));
+            if (type == 1 || type == 2 || type == 11 || type == 12)
+                lstFields.append(TField(name, gis::gisFieldTypeNumber, size, 0));
+            else if (type == 3 || type == 4)
+                lstFields.append(TField(name, gis::gisFieldTypeFloat, size,
+                                        int(numberOf(row, "DECIMAL_DIGITS"))));
+            else
+                lstFields.append(TField(name, gis::gisFieldTypeString, size, 0));
+            lstFieldsName << name;
+            WriteToLog(QStringLiteral("<initLayer>theFldName =") + name);
+        }
+        sql = QStringLiteral("select count(*) NBREC from ") + schemaOwner + theLayerName;
+        WriteToLog(QStringLiteral("<initLayer>Request4 =") + sql);
+        const QList<OracleRow> counts = catalogue->open(sql);
+        WriteToLog(QStringLiteral("<initLayer>Request4 Open"));
+        qint64 count = 0;
+        for (const OracleRow& row : counts)
+            count = row.values.value(QStringLiteral("NBREC")).toLongLong();
+        if (count > 0 && panelWaitMsg)
+            panelWaitMsg->setMinMax(1, int(std::min<qint64>(count, INT_MAX)));
+        WriteToLog(QStringLiteral("<initLayer>Nb Rec found in table = ") + QString::number(count));
+    } catch (const std::exception& e) {
+        msgError = kRequestError + QStringLiteral(" :") + failureText(e);
+        return false;
+    }
+    return true;
+}
+
+QString SQLServerSDEBinary::selectStatement(const gis::TGIS_Extent& extent) const {
+    const QString& G = thegeomName;
+    QString sql = QStringLiteral("SELECT ") + G + QStringLiteral(".STAsBinary() AS ") + G;
+    if (!lstFieldsName.isEmpty())
+        sql += QStringLiteral(", ") + lstFieldsName.join(QLatin1Char(','));
+    sql += QStringLiteral(" FROM ") + schemaOwner + theLayerName;
+    if (gis::GisIsWholeWorld(extent))
+        return sql;
+    // Envelopes meeting the window: lower corner below its upper bounds, upper corner above its
+    // lower bounds.
+    const QString e = QStringLiteral("(t.") + G + QStringLiteral(".STEnvelope().STPointN(");
+    return sql + QStringLiteral(" t WHERE ") + e + QStringLiteral("1).STX <= ") +
+           floatToStrDot(extent.XMax) + QStringLiteral(") AND ") + e + QStringLiteral("1).STY <= ") +
+           floatToStrDot(extent.YMax) + QStringLiteral(") AND ") + e + QStringLiteral("3).STX >= ") +
+           floatToStrDot(extent.XMin) + QStringLiteral(") AND ") + e + QStringLiteral("3).STY >= ") +
+           floatToStrDot(extent.YMin) + QLatin1Char(')');
+}
+
+std::shared_ptr<gis::TGIS_LayerVector> SQLServerSDEBinary::getLayer(const gis::TGIS_Extent& extent,
+                                                                    gis::TGIS_ViewerWnd* GIS,
+                                                                    const QString& layerName) {
+    if (memoryLayer && withMemoryManagement)
+        return importFromMemory(*memoryLayer, extent, layerName);
+    const bool showBar = withMemoryManagement && panelWaitMsg;
+    if (showBar)
+        panelWaitMsg->show();
+    BarGuard guard{showBar ? panelWaitMsg : nullptr};
+    const QString sql = selectStatement(extent);
+    QString error;
+    auto catalogue = catalogueFactory_(theConnectionString, &error);
+    if (!catalogue)
+        throw Exception(error);
+    WriteToLog(QStringLiteral("Request =") + sql);
+    const QList<OracleRow> rows = catalogue->open(sql);
+    WriteToLog(QStringLiteral("Request Open"));
+    auto layer = makeReaderLayer(GIS, layerName, {});
+    layer->Params().Area.OutlineStyle = gis::gisPsSolid;
+    layer->Params().Area.OutlineWidth = -1;
+    layer->Params().Area.OutlineColor = Qt::black;
+    layer->Params().Area.Pattern = gis::gisBsSolid;
+    if (!projText.isEmpty())
+        layer->SetCSByWKT(projText);
+    for (const TField& f : lstFields)
+        layer->AddField(f.getFieldName(), f.getFieldType(), f.getFieldSize(), f.getFieldDecimal());
+    int step = 0;
+    for (const OracleRow& row : rows) {
+        if (showBar)
+            panelWaitMsg->setIncrement(++step);
+        const QVariant wkb = row.values.value(thegeomName.toUpper());
+        std::unique_ptr<gis::TGIS_Shape> read;
+        if (wkb.isValid() && !wkb.isNull())
+            read = gis::TGIS_Shape::CreateFromWKB(wkb.toByteArray());
+        if (read)
+            geomType = read->ShapeType();
+        gis::TGIS_Shape* shape = layer->CreateShape(geomType, gis::gisDimensionXY);
+        if (read)
+            shape->CopyGeometry(*read);
+        for (const TField& f : lstFields) {
+            const QVariant v = row.values.value(f.getFieldName().toUpper());
+            if (!v.isValid() || v.isNull())
+                continue;
+            switch (f.getFieldType()) {
+            case gis::gisFieldTypeNumber:
+                shape->SetField(f.getFieldName(), v.toLongLong());
+                break;
+            case gis::gisFieldTypeFloat:
+                shape->SetField(f.getFieldName(), v.toDouble());
+                break;
+            default:
+                shape->SetField(f.getFieldName(), v.toString());
+                break;
+            }
+        }
+    }
+    layer->SaveData();
+    WriteToLog(QStringLiteral("Processing end"));
+    if (withMemoryManagement)
+        memoryLayer = layer;
+    return layer;
+}
+
+QStringList SQLServerSDEBinary::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
+    msgError = QStringLiteral("Create entity not supported");
+    return {};
+}
+
+QStringList SQLServerSDEBinary::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
+    msgError = QStringLiteral("Modify entity not supported");
+    return {};
+}
+
+bool SQLServerSDEBinary::deleteEntity(const QList<gis::TGIS_Shape*>&) {
+    msgError = QStringLiteral("Delete entity not supported");
+    return false;
+}
+
+} // namespace qvcarto
