@@ -109,17 +109,35 @@ void runSelect(ado::Connection& connection, const TBoundSelect& select, const QS
     qvcarto::Connection::openOnDemand(connection);
     ado::Query query(connection);
     query.setSql(select.sql);
+    // Batches carry hundreds of values: find each parameter by a map, not by a scan.
+    ado::Parameters& params = query.parameters();
+    QHash<QString, int> byName;
+    byName.reserve(params.count());
+    for (int i = 0; i < params.count(); ++i)
+        byName.insert(params.at(i).name.toUpper(), i);
     for (int i = 0; i < select.values.size(); ++i) {
-        const bool inList = select.sql.contains(QStringLiteral(":I%1").arg(i));
-        const QString name = inList ? QStringLiteral("I%1").arg(i) : QStringLiteral("V%1").arg(i);
-        query.parameters().paramByName(name).setValue(select.values[i]);
+        int at = byName.value(QStringLiteral("I%1").arg(i), -1);
+        if (at < 0)
+            at = byName.value(QStringLiteral("V%1").arg(i), -1);
+        if (at < 0)
+            throw ado::Error(QStringLiteral("Paramètre « V%1 » introuvable.").arg(i));
+        params.at(at).setValue(select.values[i]);
     }
     query.open();
     try {
+        std::vector<int> indexes;
+        indexes.reserve(size_t(columns.size()));
+        for (const QString& c : columns) {
+            const int i = query.fieldIndex(c);
+            if (i < 0)
+                query.fieldByName(c); // raises the missing-field error
+            indexes.push_back(i);
+        }
+        QStringList values;
         for (; !query.eof(); query.next()) {
-            QStringList values;
-            for (const QString& c : columns)
-                values << query.fieldByName(c).asString();
+            values.clear();
+            for (int i : indexes)
+                values << query.field(i).asString();
             row(values);
         }
     } catch (...) {

@@ -71,7 +71,7 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initLayer(QVLayerCarto* w, QVL
 }
 
 void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, const QDateTime& dtRef,
-                          const QString& joinField, const QStringList& fields) {
+                          const QString&, const QStringList& fields) {
     if (durationProc) {
         const auto counters = durationProc->calculateStat(ids, dtRef);
         statements << QStringLiteral("STAT:%1").arg(ids.size());
@@ -79,7 +79,7 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
             if (dict.contains(id))
                 continue;
             TRow row;
-            row[joinField].setStringValue(id);
+            row.reserve(fields.size());
             for (const QString& f : fields) {
                 int v = 0;
                 if (counters) {
@@ -87,7 +87,7 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
                     if (c != counters->constEnd())
                         v = c->value(id).getIntValue();
                 }
-                row[f].setIntValue(v);
+                row << v;
             }
             dict.insert(id, row);
         }
@@ -116,7 +116,7 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
         const QString id = v[0];
         const int surface = v[1].toInt();
         TRow row;
-        row[joinField].setStringValue(id);
+        row.reserve(fields.size());
         int c = 2;
         for (const QString& f : fields) {
             int value;
@@ -137,7 +137,7 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
                 else
                     value = text.toInt();
             }
-            row[f].setIntValue(value);
+            row << value;
         }
         dict.insert(id, row);
     });
@@ -163,14 +163,16 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
                       state = -1;
                   states[v[1]] << state;
               });
+    const int worksAt = fields.indexOf(QStringLiteral("TRAVAUX"));
+    const int excludedAt = fields.indexOf(QStringLiteral("EXCLUS"));
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
         auto row = dict.find(it.key());
         if (row == dict.end())
             continue;
-        if (row->contains(QStringLiteral("TRAVAUX")))
-            (*row)[QStringLiteral("TRAVAUX")].setIntValue(joinedWorksState(it.value()));
-        if (row->contains(QStringLiteral("EXCLUS")))
-            (*row)[QStringLiteral("EXCLUS")].setIntValue(0);
+        if (worksAt >= 0)
+            (*row)[worksAt] = joinedWorksState(it.value());
+        if (excludedAt >= 0)
+            (*row)[excludedAt] = 0;
     }
 }
 
@@ -206,8 +208,8 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initJoin(const QStringList& fi
         if (id.isEmpty())
             continue;
         const auto row = dict.constFind(id);
-        for (const QString& f : fields)
-            s->SetField(f, row != dict.constEnd() ? row->value(f).getIntValue() : -1);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            s->SetField(fields[i], row != dict.constEnd() ? row->at(i) : -1);
         if (hasEnable)
             s->SetField(QStringLiteral("ENABLE"), row != dict.constEnd());
         if (hasName && (code == 20 || code == 50)) {

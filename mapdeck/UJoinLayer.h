@@ -54,7 +54,7 @@ public:
     const QStringList& lastStatements() const { return statements; }
 
 private:
-    using TRow = QHash<QString, Attribute>;
+    using TRow = QList<int>; // one value per joined field, in the fields' order
     void joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, const QDateTime& dtRef,
                    const QString& joinField, const QStringList& fields);
 

@@ -167,39 +167,44 @@ std::optional<TStatDict> ProcessingStat::calculateStat(const QStringList& idsIn,
         if (v >= 0 && v < names.size())
             increment(d, names[v], id);
     };
+    // Counter names built once, not for every row.
+    static const QStringList kDue = {"NBEMPLNONECHUAVANT5ANS", "NBEMPLECHUDANSMOINS5ANS",
+                                     "NBEMPLECHUDEPUISMOINS2ANS", "NBEMPLECHUDEPUISPLUS2ANS"};
+    static const QStringList kSurface = {"", "NBJS", "NBOSSUAIRE", "NBCP"};
+    static const QStringList kOccupation = {"NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE",
+                                            "NBEMPLRESERVE"};
+    static const QStringList kState = {"NBEMPLETATNORMAL", "NBEMPLETATECHU", "NBEMPLETATABANDON",
+                                       "NBEMPLETATDANGER", "NBEMPLETATDANGERABANDON"};
+    static const QStringList kDanger = {"NBEMPLNONDANGEREUX", "NBEMPLDANGEREUX"};
+    static const QStringList kNotable = {"NBEMPLNONREMARQ", "NBEMPLREMARQ"};
+    static const QStringList kKinds = {"NBEMPLCONCESSION", "NBEMPLTC"};
+    static const QString kAnyOssuary = QStringLiteral("NBJSOSSUAIRE");
     runSelect(*connection, select, columns, [&](const QStringList& v) {
         if (!onMap(v[8]))
             return;
         const QString id = v[0];
-        pickNamed(due,
-                  {"NBEMPLNONECHUAVANT5ANS", "NBEMPLECHUDANSMOINS5ANS", "NBEMPLECHUDEPUISMOINS2ANS",
-                   "NBEMPLECHUDEPUISPLUS2ANS"},
-                  dueDateClass(v[1].toInt(), r), id);
+        pickNamed(due, kDue, dueDateClass(v[1].toInt(), r), id);
         const int surf = v[7].isEmpty() ? -1 : v[7].toInt();
         if (surf >= 1 && surf <= 3) {
-            pickNamed(surface, {"", "NBJS", "NBOSSUAIRE", "NBCP"}, surf, id);
-            increment(surface, QStringLiteral("NBJSOSSUAIRE"), id);
+            pickNamed(surface, kSurface, surf, id);
+            increment(surface, kAnyOssuary, id);
         }
         if (!v[2].isEmpty())
-            pickNamed(occupation, {"NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE", "NBEMPLRESERVE"},
-                      v[2].toInt(), id);
+            pickNamed(occupation, kOccupation, v[2].toInt(), id);
         if (!v[3].isEmpty())
-            pickNamed(state,
-                      {"NBEMPLETATNORMAL", "NBEMPLETATECHU", "NBEMPLETATABANDON", "NBEMPLETATDANGER",
-                       "NBEMPLETATDANGERABANDON"},
-                      v[3].toInt(), id);
+            pickNamed(state, kState, v[3].toInt(), id);
         if (!v[4].isEmpty())
-            pickNamed(danger, {"NBEMPLNONDANGEREUX", "NBEMPLDANGEREUX"}, v[4].toInt(), id);
+            pickNamed(danger, kDanger, v[4].toInt(), id);
         if (!v[5].isEmpty() && v[5].toInt() != -1) {
             const int d = v[5].toInt();
             increment(duration, d == 0 ? QStringLiteral("NBEMPLPERPETUELLE")
                                        : QStringLiteral("NBEMPL%1ANS").arg(d), id);
         }
         if (!v[6].isEmpty())
-            pickNamed(notable, {"NBEMPLNONREMARQ", "NBEMPLREMARQ"}, v[6].toInt(), id);
+            pickNamed(notable, kNotable, v[6].toInt(), id);
         if (newer) {
             if (!v[9].isEmpty())
-                pickNamed(kinds, {"NBEMPLCONCESSION", "NBEMPLTC"}, v[9].toInt(), id);
+                pickNamed(kinds, kKinds, v[9].toInt(), id);
             if (!v[10].isEmpty()) {
                 const int m = v[10].toInt();
                 if (m >= 0 && m <= 10)
@@ -224,6 +229,7 @@ std::optional<TStatDict> ProcessingStat::calculateStat(const QStringList& idsIn,
         w.shown += QStringLiteral(" ORDER BY e.") + c;
         // One count per location, in the state its several works rows give it together.
         QMap<QString, QPair<QString, QList<int>>> byLocation;
+        static const QStringList kWorks = {"NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN"};
         runSelect(*connection, w, {c, "DT_DEBUT_PREV", "DT_DEBUT", "DT_FIN_PREV", "DT_FIN", "ID_CARTO_EMPL"},
                   [&](const QStringList& v) {
                       if (!onMap(v[5]))
@@ -234,8 +240,7 @@ std::optional<TStatDict> ProcessingStat::calculateStat(const QStringList& idsIn,
                                                  unixColumn(v[3]), unixColumn(v[4]), dtRef);
                   });
         for (auto it = byLocation.cbegin(); it != byLocation.cend(); ++it)
-            pickNamed(works, {"NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN"}, joinedWorksState(it->second),
-                      it->first);
+            pickNamed(works, kWorks, joinedWorksState(it->second), it->first);
     }
 
     TStatDict out;

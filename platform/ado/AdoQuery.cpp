@@ -5,7 +5,9 @@
 #include "AdoNative_p.h"
 #include "AdoTrace.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -148,9 +150,12 @@ void Query::setSql(const QString& sql) {
         placeNames_.clear();
         positionalSql_ = namedToPositional(sql, &placeNames_);
         textNames_.clear();
+        QSet<QString> seen; // long IN lists: a set, not a scan per name
         for (const QString& name : std::as_const(placeNames_))
-            if (!textNames_.contains(name, Qt::CaseInsensitive))
+            if (!seen.contains(name.toUpper())) {
+                seen.insert(name.toUpper());
                 textNames_ << name;
+            }
         placeIndex_.clear();
     }
     if (!paramCheck_)
@@ -188,17 +193,16 @@ Query::Prepared Query::prepare() const {
             placeGeneration_ = parameters_.generation();
         }
         pr.values.reserve(placeNames_.size());
+        QHash<QString, int> byName; // filled on the first miss only
         for (qsizetype k = 0; k < placeNames_.size(); ++k) {
             const QString& name = placeNames_.at(k);
             int& at = placeIndex_[size_t(k)];
             if (at < 0 || at >= parameters_.count() ||
                 parameters_.at(at).name.compare(name, Qt::CaseInsensitive) != 0) {
-                at = -1;
-                for (int i = 0; i < parameters_.count(); ++i)
-                    if (parameters_.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
-                        at = i;
-                        break;
-                    }
+                if (byName.isEmpty())
+                    for (int i = parameters_.count() - 1; i >= 0; --i)
+                        byName.insert(parameters_.at(i).name.toUpper(), i);
+                at = byName.value(name.toUpper(), -1);
             }
             pr.values << (at >= 0 ? bindValue(parameters_.at(at), engine)
                                   : QVariant(QMetaType(QMetaType::QString)));
