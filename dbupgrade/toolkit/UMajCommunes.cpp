@@ -1,6 +1,9 @@
 #include "UMajCommunes.h"
 
+#include "AdoConnection.h"
 #include "UBatchLoad.h"
+#include "UConnexion.h"
+#include "UData.h"
 #include "UDbServices.h"
 #include "UDbType.h"
 #include "UFonctionsSql.h"
@@ -78,6 +81,67 @@ bool run(int row, const QString& sql, const QVariantList& values) {
     return ok;
 }
 
+// Keys of the rows a merger resource adds: the database maximum is read once, then counted
+// here, as nothing else writes the table during the run (script-only mode keeps the shared
+// counters of the functions object).
+struct KeyCounter {
+    QString table, column;
+    int last = -1;
+    bool local = false;
+    int Next() {
+        if (!local || last < 0) {
+            last = fonctions().NextId(table, column);
+            return last;
+        }
+        return ++last;
+    }
+};
+KeyCounter& mergerKeys() {
+    static KeyCounter k;
+    return k;
+}
+int nextKey(const QString& table, const QString& column) {
+    KeyCounter& k = mergerKeys();
+    if (k.table != table || k.column != column) {
+        k.table = table;
+        k.column = column;
+        k.last = -1;
+    }
+    return k.Next();
+}
+
+// Lookup indexes on the merger tables for the run, made only where none of that name exists and
+// dropped at the end; without them each line's lookups scan the whole table.
+struct WorkIndexes {
+    QStringList made;
+    void Add(const QString& name, const QString& table, const QString& columns) {
+        if (TMaj::IndexExists(table, name))
+            return;
+        try {
+            Data->ADOCnx.execute(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                 (Connexion ? Connexion->SchemaPrefix() : QString()) + table +
+                                 u'(' + columns + u')');
+            made << name + u'|' + table;
+        } catch (const ado::Error&) {
+        }
+    }
+    ~WorkIndexes() {
+        for (const QString& m : made) {
+            const QString name = m.section(u'|', 0, 0), table = m.section(u'|', 1);
+            const ado::TTypeBase kind = TMaj::Kind();
+            try {
+                Data->ADOCnx.execute(
+                    kind == tbSQLServer ? QStringLiteral("DROP INDEX ") + table + u'.' + name
+                    : kind == tbAccess || kind == ado::tbMySql
+                        ? QStringLiteral("DROP INDEX ") + name + QStringLiteral(" ON ") + table
+                        : QStringLiteral("DROP INDEX ") +
+                              (Connexion ? Connexion->SchemaPrefix() : QString()) + name);
+            } catch (const ado::Error&) {
+            }
+        }
+    }
+};
+
 // The fields of one merger line.
 struct Line {
     QStringList items;
@@ -147,7 +211,7 @@ quint8 UpsertNewCommuneInsee(const Line& l, int row, int& pole) {
                    ? 0
                    : 2;
     }
-    pole = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+    pole = nextKey(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
     return run(row,
                QStringLiteral("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO, "
                               "NCCENR_CO, ART_CO, CHA_CO, TNCC_CO, DT_DEBUT_CO, CHEFLIEU_CO, "
@@ -189,7 +253,7 @@ quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
                                           ":pParam0 WHERE CD_CO = :pParam1"),
                            {l.v("DtEffet"), k});
     } else {
-        k = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+        k = nextKey(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
         if (fate.delegated)
             ok = run(row,
                      kInseeDelegatedInsert + intParam(0) + QStringLiteral(", ") + intParam(1) +
@@ -233,7 +297,7 @@ quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
     }
     if (again.found)
         return 0;
-    const int k2 = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+    const int k2 = nextKey(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
     return run(row,
                kInseeDelegatedInsert + intParam(0) + QStringLiteral(", ") + intParam(1) +
                    QStringLiteral(", D.CD_DEP, 9, C2.NCC_CO, C2.NCCENR_CO, C2.ART_CO, C2.CHA_CO, "
@@ -291,7 +355,7 @@ quint8 UpsertNewCommuneTown(const Line& l, bool withDepartmentName, int row, int
                    ? 0
                    : 2;
     }
-    pole = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+    pole = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
     trace(QStringLiteral("_UpdateCommuneNouvelleVILLES - insert : pIdCommPpale ") +
           QString::number(pole));
     return run(row, townInsert(withDepartmentName, "1", false),
@@ -337,7 +401,7 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
                                       {k});
         }
     } else {
-        k = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+        k = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
         trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert : pIdCommPpale ") +
               QString::number(pole));
         QVariantList values{k,       l.i("CdINSCommOld"), name,
@@ -365,7 +429,7 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
     }
     if (again.found)
         return 0;
-    const int k2 = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+    const int k2 = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
     trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert chgmt dept : idCommDel ") +
           QString::number(k2));
     return run(row, townInsert(withDepartmentName, "9", true),
@@ -565,6 +629,20 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
         } else {
             // The outcome of the lines replaces a warning of the preparation.
             result = 0;
+            mergerKeys() = KeyCounter();
+            mergerKeys().local = !updater.IsScriptOnly();
+            WorkIndexes indexes;
+            if (!updater.IsScriptOnly() && Data) {
+                if (insee) {
+                    indexes.Add(QStringLiteral("IDX_MAJ_INS_COMMUNE"), QStringLiteral("INS_COMMUNE"),
+                                QStringLiteral("COM_CO"));
+                } else {
+                    indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),
+                                QStringLiteral("CD_INS_V"));
+                    indexes.Add(QStringLiteral("IDX_MAJ_VILLES_DEP"), QStringLiteral("VILLES"),
+                                QStringLiteral("CODE_DEP"));
+                }
+            }
             int pole = 0;
             const int n = resource.Count();
             for (int i = 0; i < n; ++i) {
