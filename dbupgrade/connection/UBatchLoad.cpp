@@ -14,8 +14,9 @@ bool BatchInsert(const QString& table, const QStringList& columns,
             *error = QStringLiteral("Aucune connexion ouverte.");
         return false;
     }
-    // SQLite binds at most 32766 values a statement; PostgreSQL 65535.
-    const int perBatch = qMax(1, qMin(500, 30000 / int(columns.size())));
+    // Far below the engines' limits (SQLite 32766 values, PostgreSQL 65535): binding by name
+    // costs more than linearly in the values of one statement.
+    const int perBatch = qMax(1, qMin(500, 300 / int(columns.size())));
     const QString head = QStringLiteral("INSERT INTO ") +
                          (Connexion ? Connexion->SchemaPrefix() : QString()) + table + u'(' +
                          columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
