@@ -1,5 +1,7 @@
 #include "UMain.h"
 
+#include "UOracleSynonyme.h"
+
 #include "Dialogs.h"
 #include "ImgBtn.h"
 #include "UApplications.h"
@@ -11,6 +13,7 @@
 #include "UMajRegistry.h"
 #include "UMiseEnGarde.h"
 #include "UOptions.h"
+#include "UOracleSynonyme.h"
 #include "UPrivateFile.h"
 #include "UReportgen.h"
 #include "URequete.h"
@@ -287,7 +290,12 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent) {
     connect(Bt_Quit, &commun::TImgBtn::clicked, this, &TFMain::Bt_CloseClick);
     connect(Bt_Update, &commun::TImgBtn::clicked, this, [this] { Bt_UpdateClick(); });
     connect(cb_ScriptOnly, &QCheckBox::clicked, this, &TFMain::cb_ScriptOnlyClick);
-    // The synonym creator serves Oracle only and is not part of this build.
+    connect(bt_TestFOracle, &commun::TImgBtn::clicked, this, &TFMain::bt_TestFOracleClick);
+    OpenSynonymForm = [this](const QStringList& tables) {
+        TOracleSynonyme form(this);
+        form.SetTables(tables);
+        form.exec();
+    };
     bt_TestFOracle->hide();
     cb_ScriptOnly->hide();
 
@@ -919,8 +927,8 @@ int TFMain::Bt_UpdateClick() {
             }
     }
     WaitingThread.reset();
-    if (result != 2 && !NewObjects.isEmpty() && Connexion && Connexion->TypeBase == ado::tbOracle)
-        trace(QStringLiteral("Création des synonymes non disponible"));
+    if (Connexion && OffersSynonyms(result, NewObjects, Connexion->TypeBase) && OpenSynonymForm)
+        OpenSynonymForm(NewObjects);
     QString text = isScriptOnly() ? QStringLiteral("Scripts générés ")
                                   : QStringLiteral("Mise à jour terminée ");
     if (result == 0)
@@ -935,6 +943,17 @@ int TFMain::Bt_UpdateClick() {
     Bt_Print->SetEnabled(true);
     Bt_Close->SetEnabled(true);
     return result;
+}
+
+bool TFMain::OffersSynonyms(int result, const QStringList& newObjects, int databaseKind) {
+    return result != 2 && !newObjects.isEmpty() && databaseKind == ado::tbOracle;
+}
+
+void TFMain::bt_TestFOracleClick() {
+    if (OpenSynonymForm)
+        OpenSynonymForm({QStringLiteral("Table1"), QStringLiteral("Table2"),
+                         QStringLiteral("Table3"), QStringLiteral("Table4"),
+                         QStringLiteral("Table5")});
 }
 
 void TFMain::BuildUpdateReport() {

@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,13 @@ public:
     void Bt_CloseClick();
     void bt_AideClick();
     void cb_ScriptOnlyClick();
+    void bt_TestFOracleClick();
+
+    // Whether the end of a run offers the new tables to the synonym window: Oracle only, a run
+    // that did not end in error, and at least one table created.
+    static bool OffersSynonyms(int result, const QStringList& newObjects, int databaseKind);
+    // Opens the synonym window modally on the tables and frees it; tests replace it.
+    std::function<void(const QStringList& tables)> OpenSynonymForm;
 
     // Product records of the product list, in list order.
     QList<TDbupgradeApplication*> ListedApplications() const;

@@ -5,7 +5,98 @@
 #include "UConnexion.h"
 #include "UData.h"
 
+#include <QSqlDriver>
+#include <libpq-fe.h>
+
 namespace dbupgrade {
+
+namespace {
+
+// COPY's text form of one value: \N for NULL, the separators and the backslash escaped.
+void copyValue(QByteArray& out, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray text =
+        v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0") : v.toString().toUtf8();
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// PostgreSQL: the rows through COPY on the connection's own handle, one round trip for all.
+// False with ok set when the copy failed; not handled (ok false) when there is no such handle.
+bool copyRows(const QString& table, const QStringList& columns,
+              const std::vector<QVariantList>& rows, QString* error, bool* handled) {
+    *handled = false;
+    const QSqlDatabase db = Data->ADOCnx.database();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return false;
+    *handled = true;
+    const QByteArray head =
+        (QStringLiteral("COPY ") + (Connexion ? Connexion->SchemaPrefix() : QString()) + table +
+         u'(' + columns.join(QStringLiteral(", ")) + QStringLiteral(") FROM STDIN"))
+            .toUtf8();
+    PGresult* r = PQexec(conn, head.constData());
+    const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+    if (!started) {
+        if (error)
+            *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        return false;
+    }
+    PQclear(r);
+    QByteArray chunk;
+    bool sent = true;
+    for (size_t i = 0; i < rows.size() && sent; ++i) {
+        for (int c = 0; c < columns.size(); ++c) {
+            if (c)
+                chunk += '\t';
+            copyValue(chunk, rows[i].value(c));
+        }
+        chunk += '\n';
+        if (chunk.size() > 1 << 16 || i + 1 == rows.size()) {
+            sent = PQputCopyData(conn, chunk.constData(), int(chunk.size())) == 1;
+            chunk.clear();
+        }
+    }
+    PQputCopyEnd(conn, sent ? nullptr : "envoi interrompu");
+    bool ok = sent;
+    while ((r = PQgetResult(conn)) != nullptr) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            ok = false;
+            if (error && error->isEmpty())
+                *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        }
+        PQclear(r);
+    }
+    if (!ok && error && error->isEmpty())
+        *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return ok;
+}
+
+} // namespace
 
 bool BatchInsert(const QString& table, const QStringList& columns,
                  const std::vector<QVariantList>& rows, QString* error) {
@@ -14,8 +105,15 @@ bool BatchInsert(const QString& table, const QStringList& columns,
             *error = QStringLiteral("Aucune connexion ouverte.");
         return false;
     }
-    // SQLite binds at most 32766 values a statement; PostgreSQL 65535.
-    const int perBatch = qMax(1, qMin(500, 30000 / int(columns.size())));
+    if (rows.empty())
+        return true;
+    bool handled = false;
+    const bool copied = copyRows(table, columns, rows, error, &handled);
+    if (handled)
+        return copied;
+    // Far below the engines' limits (SQLite 32766 values, PostgreSQL 65535): binding by name
+    // costs more than linearly in the values of one statement.
+    const int perBatch = qMax(1, qMin(500, 300 / int(columns.size())));
     const QString head = QStringLiteral("INSERT INTO ") +
                          (Connexion ? Connexion->SchemaPrefix() : QString()) + table + u'(' +
                          columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");

@@ -1,7 +1,7 @@
 #pragma once
 // Batched load of rows into one table of the main connection: multi-row INSERT statements of
 // bound values, a few hundred rows each, for loads that need only success or failure (reference
-// data). One round trip per batch instead of one per row. Runs inside the caller's transaction
+// data). One round trip per batch instead of one per row; on PostgreSQL one COPY for all rows. Runs inside the caller's transaction
 // when one is open; the rows of a failed batch are not written and the load stops there.
 
 #include <QString>

@@ -1,6 +1,9 @@
 #include "UMajCommunes.h"
 
+#include "AdoConnection.h"
 #include "UBatchLoad.h"
+#include "UConnexion.h"
+#include "UData.h"
 #include "UDbServices.h"
 #include "UDbType.h"
 #include "UFonctionsSql.h"
@@ -10,8 +13,8 @@
 #include "URequete.h"
 #include "UTable.h"
 
+#include <QHash>
 #include <QMap>
-#include <QRegularExpression>
 #include <vector>
 
 namespace dbupgrade {
@@ -77,6 +80,67 @@ bool run(int row, const QString& sql, const QVariantList& values) {
         TMaj::AddErrorDetails(row);
     return ok;
 }
+
+// Keys of the rows a merger resource adds: the database maximum is read once, then counted
+// here, as nothing else writes the table during the run (script-only mode keeps the shared
+// counters of the functions object).
+struct KeyCounter {
+    QString table, column;
+    int last = -1;
+    bool local = false;
+    int Next() {
+        if (!local || last < 0) {
+            last = fonctions().NextId(table, column);
+            return last;
+        }
+        return ++last;
+    }
+};
+KeyCounter& mergerKeys() {
+    static KeyCounter k;
+    return k;
+}
+int nextKey(const QString& table, const QString& column) {
+    KeyCounter& k = mergerKeys();
+    if (k.table != table || k.column != column) {
+        k.table = table;
+        k.column = column;
+        k.last = -1;
+    }
+    return k.Next();
+}
+
+// Lookup indexes on the merger tables for the run, made only where none of that name exists and
+// dropped at the end; without them each line's lookups scan the whole table.
+struct WorkIndexes {
+    QStringList made;
+    void Add(const QString& name, const QString& table, const QString& columns) {
+        if (TMaj::IndexExists(table, name))
+            return;
+        try {
+            Data->ADOCnx.execute(QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") +
+                                 (Connexion ? Connexion->SchemaPrefix() : QString()) + table +
+                                 u'(' + columns + u')');
+            made << name + u'|' + table;
+        } catch (const ado::Error&) {
+        }
+    }
+    ~WorkIndexes() {
+        for (const QString& m : made) {
+            const QString name = m.section(u'|', 0, 0), table = m.section(u'|', 1);
+            const ado::TTypeBase kind = TMaj::Kind();
+            try {
+                Data->ADOCnx.execute(
+                    kind == tbSQLServer ? QStringLiteral("DROP INDEX ") + table + u'.' + name
+                    : kind == tbAccess || kind == ado::tbMySql
+                        ? QStringLiteral("DROP INDEX ") + name + QStringLiteral(" ON ") + table
+                        : QStringLiteral("DROP INDEX ") +
+                              (Connexion ? Connexion->SchemaPrefix() : QString()) + name);
+            } catch (const ado::Error&) {
+            }
+        }
+    }
+};
 
 // The fields of one merger line.
 struct Line {
@@ -147,7 +211,7 @@ quint8 UpsertNewCommuneInsee(const Line& l, int row, int& pole) {
                    ? 0
                    : 2;
     }
-    pole = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+    pole = nextKey(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
     return run(row,
                QStringLiteral("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO, "
                               "NCCENR_CO, ART_CO, CHA_CO, TNCC_CO, DT_DEBUT_CO, CHEFLIEU_CO, "
@@ -189,7 +253,7 @@ quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
                                           ":pParam0 WHERE CD_CO = :pParam1"),
                            {l.v("DtEffet"), k});
     } else {
-        k = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+        k = nextKey(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
         if (fate.delegated)
             ok = run(row,
                      kInseeDelegatedInsert + intParam(0) + QStringLiteral(", ") + intParam(1) +
@@ -233,7 +297,7 @@ quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
     }
     if (again.found)
         return 0;
-    const int k2 = fonctions().NextId(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
+    const int k2 = nextKey(QStringLiteral("INS_COMMUNE"), QStringLiteral("CD_CO"));
     return run(row,
                kInseeDelegatedInsert + intParam(0) + QStringLiteral(", ") + intParam(1) +
                    QStringLiteral(", D.CD_DEP, 9, C2.NCC_CO, C2.NCCENR_CO, C2.ART_CO, C2.CHA_CO, "
@@ -247,6 +311,242 @@ quint8 UpsertFormerCommuneInsee(Line l, int pole, int row) {
                ? 0
                : 2;
 }
+
+// The INSEE layout outside script-only mode: the resource is played against a copy of the
+// communes and departments held in memory, with the same lookups, keys (the maximum plus one)
+// and values as line by line; the new rows are then written by batched inserts and the changes
+// of rows already there by their usual statements, after the inserts that they may point to.
+class InseeMergerBatch {
+public:
+    bool Load(int row) {
+        TRequete d;
+        d.SetSql(QStringLiteral("SELECT CD_DEP, CODE_DEP, ACTUAL_DEP FROM INS_DEPARTEMENT"));
+        if (!d.ExecuteShowErrors(false))
+            return fail(row);
+        for (; !d.Eof(); d.Next()) {
+            deps_.push_back(
+                {d.FieldValueAt(0), d.FieldValueAt(1).toString(), d.FieldValueAt(2).toInt() == 1});
+            if (!deps_.back().key.isNull())
+                depCodes_[deps_.back().key.toInt()] << deps_.back().code;
+        }
+        TRequete c;
+        c.SetSql(
+            QStringLiteral("SELECT CD_CO, COM_CO, CD_DEP, ACTUAL_CO, NCC_CO, NCCENR_CO, ART_CO, "
+                           "CHA_CO, TNCC_CO, ID_POLE_CO FROM INS_COMMUNE ORDER BY CD_CO"));
+        if (!c.ExecuteShowErrors(false))
+            return fail(row);
+        for (; !c.Eof(); c.Next()) {
+            Com m;
+            m.v.resize(kColumns.size());
+            m.v[0] = c.FieldValueAt(0);
+            m.v[1] = c.FieldValueAt(1);
+            m.v[2] = c.FieldValueAt(2);
+            m.v[3] = c.FieldValueAt(3);
+            for (int i = 0; i < 5; ++i)
+                m.v[4 + i] = c.FieldValueAt(4 + i);
+            m.v[12] = c.FieldValueAt(9);
+            maxKey_ = qMax(maxKey_, m.v[0].toInt());
+            coms_.push_back(std::move(m));
+            index(int(coms_.size()) - 1);
+        }
+        return true;
+    }
+
+    quint8 NewCommune(const Line& l, int& pole) {
+        const int i = find(l.v("CdINSDepNew"), l.v("CdINSCommNew"), l.v("NomMajCommNew"),
+                           [](const Com& c) { return c.actual() == 1; });
+        if (i >= 0) {
+            pole = coms_[size_t(i)].key();
+            const QVariantList values{l.v("NomCommNew"), nullWhenEmpty(l.v("ArtNew")),
+                                      l.v("CharnNew"),   l.i("CdCharnNew"),
+                                      l.v("DtEffet"),    pole};
+            update(pole,
+                   QStringLiteral("UPDATE INS_COMMUNE SET ACTUAL_CO = 1, NCCENR_CO = :pParam0, "
+                                  "ART_CO = :pParam1, CHA_CO = :pParam2, TNCC_CO = :pParam3, "
+                                  "DT_DEBUT_CO = :pParam4, CHEFLIEU_CO = 0, CDC_CO = 0, RANG_CO "
+                                  "= 0 WHERE CD_CO = :pParam5"),
+                   values, [&](Com& c) {
+                       c.v[3] = 1;
+                       c.v[5] = values[0];
+                       c.v[6] = values[1];
+                       c.v[7] = values[2];
+                       c.v[8] = values[3];
+                       c.v[9] = values[4];
+                       c.v[13] = c.v[14] = c.v[15] = 0;
+                   });
+            return 0;
+        }
+        pole = maxKey_ + 1;
+        insert(pole, l.i("CdINSCommNew"), l.v("CdINSDepNew"), 1,
+               {l.v("NomMajCommNew"), l.v("NomCommNew"), nullWhenEmpty(l.v("ArtNew")),
+                l.v("CharnNew"), l.i("CdCharnNew")},
+               l.v("DtEffet"), {}, {}, {});
+        return 0;
+    }
+
+    quint8 FormerCommune(Line l, int pole) {
+        const Fate fate = fateOf(l);
+        const int i =
+            find(l.v("CdINSDepOld"), l.v("CdINSCommOld"), l.v("NomMajCommOld"), [](const Com& c) {
+                const int a = c.actual();
+                return a == 1 || a == 9 || a == 3;
+            });
+        int k = 0;
+        if (i >= 0) {
+            k = coms_[size_t(i)].key();
+            if (k != pole) {
+                if (fate.delegated) {
+                    const QVariantList values{l.v("CdINSNew"), pole, k};
+                    update(k,
+                           QStringLiteral("UPDATE INS_COMMUNE SET ACTUAL_CO = 9, POLE_CO = "
+                                          ":pParam0, ID_POLE_CO = :pParam1 WHERE CD_CO = "
+                                          ":pParam2"),
+                           values, [&](Com& c) {
+                               c.v[3] = 9;
+                               c.v[11] = values[0];
+                               c.v[12] = pole;
+                           });
+                } else {
+                    const QVariantList values{l.v("DtEffet"), k};
+                    update(k,
+                           QStringLiteral("UPDATE INS_COMMUNE SET ACTUAL_CO = 3, DT_FIN_CO = "
+                                          ":pParam0 WHERE CD_CO = :pParam1"),
+                           values, [&](Com& c) {
+                               c.v[3] = 3;
+                               c.v[10] = values[0];
+                           });
+                }
+            }
+        } else {
+            k = maxKey_ + 1;
+            const QVariantList names{l.v("NomMajCommOld"), l.v("NomCommOld"), l.v("ArtOld"),
+                                     l.v("CharnOld"), l.i("CdCharnOld")};
+            if (fate.delegated)
+                insert(k, l.i("CdINSCommOld"), l.v("CdINSDepOld"), 9, names, l.v("DtEffet"), {},
+                       l.v("CdINSNew"), pole);
+            else
+                insert(k, l.i("CdINSCommOld"), l.v("CdINSDepOld"), 3, names, {}, l.v("DtEffet"), {},
+                       {});
+        }
+        if (!fate.departmentChange)
+            return 0;
+        // A second run of the resource finds the delegated row of the new department already there.
+        if (find(l.v("CdINSDepNew"), l.v("CdINSCommNew"), l.v("NomMajCommOld"),
+                 [pole](const Com& c) {
+                     return c.actual() == 9 && !c.v[12].isNull() && c.v[12].toInt() == pole;
+                 }) >= 0)
+            return 0;
+        const int k2 = maxKey_ + 1;
+        std::vector<Com> copies;
+        for (const int i : byKey_.value(k))
+            copies.push_back(coms_[size_t(i)]);
+        for (const Com& c2 : copies)
+            insert(k2, l.i("CdINSCommNew"), l.v("CdINSDepNew"), 9,
+                   {c2.v[4], c2.v[5], c2.v[6], c2.v[7], c2.v[8]}, l.v("DtEffet"), {},
+                   l.v("CdINSNew"), pole);
+        return 0;
+    }
+
+    // Writes the new rows, then the changes of the rows already there.
+    quint8 Write(int row) {
+        std::vector<QVariantList> rows;
+        for (const Com& c : coms_)
+            if (c.pending)
+                rows.push_back(c.v);
+        QString error;
+        if (!rows.empty() && !BatchInsert(QStringLiteral("INS_COMMUNE"), kColumns, rows, &error)) {
+            Services().LogError(error, QStringLiteral("INS_COMMUNE"));
+            return fail(row) ? 0 : 2;
+        }
+        for (const auto& [sql, values] : updates_)
+            if (!run(row, sql, values))
+                return 2;
+        return 0;
+    }
+
+private:
+    struct Dep {
+        QVariant key;
+        QString code;
+        bool actual;
+    };
+    struct Com {
+        QVariantList v; // in the order of kColumns
+        bool pending = false;
+        int key() const { return v[0].toInt(); }
+        int actual() const { return v[3].toInt(); }
+    };
+    static inline const QStringList kColumns = {
+        "CD_CO",      "COM_CO",      "CD_DEP",  "ACTUAL_CO",   "NCC_CO",    "NCCENR_CO",
+        "ART_CO",     "CHA_CO",      "TNCC_CO", "DT_DEBUT_CO", "DT_FIN_CO", "POLE_CO",
+        "ID_POLE_CO", "CHEFLIEU_CO", "CDC_CO",  "RANG_CO"};
+
+    bool fail(int row) {
+        TMaj::AddErrorDetails(row);
+        return false;
+    }
+    // The lookups compare with "=": an empty text is NULL there and matches nothing.
+    template <class F>
+    int find(const QString& dep, const QString& commune, const QString& name, F state) const {
+        if (dep.isEmpty() || name.isEmpty())
+            return -1;
+        const auto hit =
+            byName_.constFind(QString::number(commune.trimmed().toInt()) + u'|' + name);
+        if (hit == byName_.constEnd())
+            return -1;
+        for (const int i : *hit) {
+            const Com& c = coms_[size_t(i)];
+            if (!state(c) || c.v[2].isNull())
+                continue;
+            const auto codes = depCodes_.constFind(c.v[2].toInt());
+            if (codes != depCodes_.constEnd() && codes->contains(dep))
+                return i;
+        }
+        return -1;
+    }
+    void index(int i) {
+        const Com& c = coms_[size_t(i)];
+        if (!c.v[1].isNull() && !c.v[4].isNull())
+            byName_[QString::number(c.v[1].toInt()) + u'|' + c.v[4].toString()].push_back(i);
+        byKey_[c.key()].push_back(i);
+    }
+    // One row per current department of the code, as INSERT ... SELECT gives; the key is spent
+    // only when a row is written.
+    void insert(int key, int commune, const QString& dep, int state, const QVariantList& names,
+                const QVariant& start, const QVariant& end, const QVariant& poleCode,
+                const QVariant& poleKey) {
+        for (const Dep& d : deps_) {
+            if (!d.actual || d.code != dep || dep.isEmpty())
+                continue;
+            Com c;
+            c.pending = true;
+            c.v = {key,      commune, d.key, state,    names[0], names[1], names[2], names[3],
+                   names[4], start,   end,   poleCode, poleKey,  0,        0,        0};
+            coms_.push_back(std::move(c));
+            index(int(coms_.size()) - 1);
+            maxKey_ = qMax(maxKey_, key);
+        }
+    }
+    template <class F>
+    void update(int key, const QString& sql, const QVariantList& values, F change) {
+        bool stored = false;
+        for (const int i : byKey_.value(key)) {
+            Com& c = coms_[size_t(i)];
+            change(c);
+            stored = stored || !c.pending;
+        }
+        if (stored)
+            updates_.push_back({sql, values});
+    }
+
+    std::vector<Dep> deps_;
+    std::vector<Com> coms_;
+    QHash<QString, std::vector<int>> byName_; // "COM_CO|NCC_CO" to rows, in table order
+    QHash<int, std::vector<int>> byKey_;
+    QHash<int, QStringList> depCodes_;
+    std::vector<std::pair<QString, QVariantList>> updates_;
+    int maxKey_ = 0;
+};
 
 // ---- town layout ----
 
@@ -291,7 +591,7 @@ quint8 UpsertNewCommuneTown(const Line& l, bool withDepartmentName, int row, int
                    ? 0
                    : 2;
     }
-    pole = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+    pole = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
     trace(QStringLiteral("_UpdateCommuneNouvelleVILLES - insert : pIdCommPpale ") +
           QString::number(pole));
     return run(row, townInsert(withDepartmentName, "1", false),
@@ -337,7 +637,7 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
                                       {k});
         }
     } else {
-        k = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+        k = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
         trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert : pIdCommPpale ") +
               QString::number(pole));
         QVariantList values{k,       l.i("CdINSCommOld"), name,
@@ -365,7 +665,7 @@ quint8 UpsertFormerCommuneTown(Line l, int pole, bool withDepartmentName, int ro
     }
     if (again.found)
         return 0;
-    const int k2 = fonctions().NextId(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
+    const int k2 = nextKey(QStringLiteral("VILLES"), QStringLiteral("ID_V"));
     trace(QStringLiteral("_UpdateCommuneOrigineVILLES - insert chgmt dept : idCommDel ") +
           QString::number(k2));
     return run(row, townInsert(withDepartmentName, "9", true),
@@ -382,22 +682,62 @@ struct PostalTriple {
     QString code, department;
     int commune;
 };
+// A line of the postal-code resources read by hand: a regular expression a line costs more than
+// the load itself.
+bool takeText(QStringView& s, QStringView text) {
+    if (!s.startsWith(text))
+        return false;
+    s = s.mid(text.size());
+    return true;
+}
+template <class F>
+QStringView takeSpan(QStringView& s, F accepted, qsizetype least, qsizetype most) {
+    qsizetype n = 0;
+    while (n < s.size() && n < most && accepted(s[n]))
+        ++n;
+    if (n < least)
+        return {};
+    const QStringView taken = s.left(n);
+    s = s.mid(n);
+    return taken;
+}
+bool parsePostalLine(QStringView s, bool insee, PostalTriple& out) {
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto depChar = [&](QChar c) { return digit(c) || c == u'A' || c == u'B'; };
+    const QStringView head =
+        insee ? QStringView(u"INSERT INTO COMM_PTT_TMP(COM_PTT, CD_DEP, CODE_PTT) SELECT C.CD_CO, "
+                            u"C.CD_DEP, '")
+              : QStringView(u"UPDATE VILLES SET CODE_PTT='");
+    const QStringView middle =
+        insee ? QStringView(u"' FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C.CD_DEP = D.CD_DEP "
+                            u"AND D.CODE_DEP LIKE '")
+              : QStringView(u"' WHERE CODE_DEP LIKE '");
+    const QStringView tail =
+        insee ? QStringView(u"%' AND C.COM_CO = ") : QStringView(u"%' AND CD_INS_V=");
+    if (!takeText(s, head))
+        return false;
+    const QStringView code = takeSpan(s, digit, 5, 5);
+    if (code.isEmpty() || !takeText(s, middle))
+        return false;
+    const QStringView dep = takeSpan(s, depChar, 2, 3);
+    if (dep.isEmpty() || !takeText(s, tail))
+        return false;
+    const QStringView number = takeSpan(s, digit, 1, s.size());
+    if (number.isEmpty() || !s.isEmpty())
+        return false;
+    out = {code.toString(), dep.toString(), number.toInt()};
+    return true;
+}
 bool parsePostalLines(const QStringList& lines, bool insee, std::vector<PostalTriple>& out) {
-    static const QRegularExpression inseeLine(QStringLiteral(
-        "^INSERT INTO COMM_PTT_TMP\\(COM_PTT, CD_DEP, CODE_PTT\\) SELECT C\\.CD_CO, C\\.CD_DEP, "
-        "'(\\d{5})' FROM INS_COMMUNE C, INS_DEPARTEMENT D WHERE C\\.CD_DEP = D\\.CD_DEP AND "
-        "D\\.CODE_DEP LIKE '([0-9AB]{2,3})%' AND C\\.COM_CO = (\\d+)$"));
-    static const QRegularExpression townLine(
-        QStringLiteral("^UPDATE VILLES SET CODE_PTT='(\\d{5})' WHERE CODE_DEP LIKE "
-                       "'([0-9AB]{2,3})%' AND CD_INS_V=(\\d+)$"));
+    out.reserve(size_t(lines.size()));
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty() ||
             (insee && line == QLatin1String("DELETE FROM COMM_PTT_TMP")))
             continue;
-        const QRegularExpressionMatch m = (insee ? inseeLine : townLine).match(line);
-        if (!m.hasMatch())
+        PostalTriple t;
+        if (!parsePostalLine(line, insee, t))
             return false;
-        out.push_back({m.captured(1), m.captured(2), m.captured(3).toInt()});
+        out.push_back(std::move(t));
     }
     return true;
 }
@@ -565,8 +905,36 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
         } else {
             // The outcome of the lines replaces a warning of the preparation.
             result = 0;
+            mergerKeys() = KeyCounter();
+            mergerKeys().local = !updater.IsScriptOnly();
+            WorkIndexes indexes;
+            if (!updater.IsScriptOnly() && Data) {
+                // The INSEE layout is played in memory below.
+                if (!insee) {
+                    indexes.Add(QStringLiteral("IDX_MAJ_VILLES_INS"), QStringLiteral("VILLES"),
+                                QStringLiteral("CD_INS_V"));
+                    indexes.Add(QStringLiteral("IDX_MAJ_VILLES_DEP"), QStringLiteral("VILLES"),
+                                QStringLiteral("CODE_DEP"));
+                }
+            }
             int pole = 0;
             const int n = resource.Count();
+            if (insee && !updater.IsScriptOnly()) {
+                InseeMergerBatch batch;
+                bool ok = batch.Load(row);
+                for (int i = 0; ok && i < n; ++i) {
+                    Line line{ParseResourceLine(resource.Line(i))};
+                    if (line.items.isEmpty())
+                        break;
+                    if (line.v("CommPpale") == QLatin1String("1"))
+                        batch.NewCommune(line, pole);
+                    batch.FormerCommune(line, pole);
+                }
+                result = ok ? batch.Write(row) : 2;
+                updater.SetRowProgress(row, 100);
+                TMaj::SetRowResult(row, result);
+                return result;
+            }
             for (int i = 0; i < n; ++i) {
                 updater.SetRowProgress(row, (i + 1) * 100 / n);
                 Line line{ParseResourceLine(resource.Line(i))};

@@ -244,3 +244,64 @@ TEST_F(AppFixture, ProductWithoutUpdaterIsReportedMissing) {
     EXPECT_EQ(answers.texts().last(), "Mise à jour terminée avec succès.\r\n\r\nVous pouvez "
                                       "imprimer le rapport pour plus d'informations.");
 }
+
+TEST(SynonymStep, OfferedOnOracleAfterARunWithNewTablesAndNoError) {
+    struct Case {
+        int result;
+        QStringList tables;
+        int kind;
+        bool offered;
+    };
+    const QStringList two = {"T_A", "T_B"};
+    for (const Case& c : std::vector<Case>{{0, two, ado::tbOracle, true},
+                                           {1, two, ado::tbOracle, true},
+                                           {2, two, ado::tbOracle, false},
+                                           {0, {}, ado::tbOracle, false},
+                                           {0, two, ado::tbPostGre, false},
+                                           {0, two, ado::tbSQLite, false}})
+        EXPECT_EQ(TFMain::OffersSynonyms(c.result, c.tables, c.kind), c.offered)
+            << c.result << " " << c.tables.size() << " " << c.kind;
+}
+
+namespace {
+// An updater that reports the tables it created.
+class TCreatingMaj : public TFixedMaj {
+public:
+    using TFixedMaj::TFixedMaj;
+    quint8 RunUpdate() override {
+        CreatedObjects << "T_" + Application->Code;
+        return TFixedMaj::RunUpdate();
+    }
+};
+} // namespace
+
+TEST_F(AppFixture, OracleRunOffersItsNewTablesBeforeTheFinalMessage) {
+    QStringList ran;
+    for (const char* code : {"CIM", "FRT"}) {
+        TUpdaterClass c;
+        c.Code = code;
+        c.Create = [&ran](TDbupgradeApplication& a) {
+            return std::unique_ptr<TMaj>(new TCreatingMaj(a, 1, &ran));
+        };
+        RegisterUpdaterClass(c);
+    }
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    QStringList offered;
+    qsizetype messagesBefore = -1;
+    main->OpenSynonymForm = [&](const QStringList& tables) {
+        offered = tables;
+        messagesBefore = answers.texts().size();
+    };
+    // Seen as Oracle from here on: the updaters above send nothing to the database.
+    Connexion->TypeBase = ado::tbOracle;
+    answers.push(dialogs::mrYes);
+    EXPECT_EQ(main->Bt_UpdateClick(), 1);
+    ASSERT_FALSE(ran.isEmpty());
+    QStringList created;
+    for (const QString& code : ran)
+        created << "T_" + code;
+    EXPECT_EQ(offered, created);
+    EXPECT_EQ(messagesBefore, answers.texts().size() - 1); // only the final message after it
+    Connexion->TypeBase = ado::tbSQLite;
+}

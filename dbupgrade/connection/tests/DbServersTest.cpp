@@ -1,4 +1,5 @@
 #include "AdoSchema.h"
+#include "BatchLoadCases.h"
 #include "DbFixture.h"
 #include "KalmoraTestSupport.h"
 #include "UFonctionsSql.h"
@@ -59,6 +60,15 @@ TEST_F(DbFixture, PostgresSchemaPrefixAndPositionalParameters) {
     EXPECT_EQ(s.fieldByName("PRIMARY_KEY").asInteger(), 1);
     ado::openSchema(s, ado::SchemaKind::Constraints, {"", "cim"});
     EXPECT_EQ(s.recordCount(), 2);
+}
+
+TEST_F(DbFixture, PostgresBatchLoadThroughCopy) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto db = kalmora::test::createPostgresDatabase(server);
+    data->ADOCnx.setConnectionString(pgString(db));
+    data->ADOCnx.open(db.user, db.password);
+    cnx->AdoptConnection("agent", "", "public", ado::tbPostGre);
+    checkBatchLoad();
 }
 
 TEST_F(DbFixture, PostgresWrongPasswordIsReported) {

@@ -1,3 +1,4 @@
+#include "BatchLoadCases.h"
 #include "DbFixture.h"
 #include "URequete.h"
 
@@ -148,4 +149,9 @@ TEST_F(DbFixture, BlobParametersAndPost) {
     q.Post();
     ASSERT_TRUE(q.ExecuteSql("SELECT TXT FROM P"));
     EXPECT_EQ(q.FieldValue("TXT").toString(), "modifié");
+}
+
+TEST_F(DbFixture, BatchLoadInSeveralStatements) {
+    openSqlite();
+    checkBatchLoad();
 }
