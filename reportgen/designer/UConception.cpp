@@ -875,28 +875,16 @@ void TFConception::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+Alt+E")), [this] { NewLabelPage(); });
     add(nouvelle, QStringLiteral("Page_Dupliquer"), QStringLiteral("&Dupliquer"),
         QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] { DuplicatePage(); });
-    Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {}, [] {});
-    Page_Mode->setEnabled(false);
+    Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {},
+                    [this] { SwitchPageMode(); });
     Pg_Supprimer = add(page, QStringLiteral("Pg_Supprimer"), QStringLiteral("&Supprimer"), {},
                        [this] { DeletePage(); });
     Page_Proprietes =
         add(page, QStringLiteral("Page_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
-            TFPropPage dialog(this, *ActivePage());
-            InitForm(m_param, &dialog);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            TPage& p = *ActivePage();
-            SetModified(true);
-            p.PaperWidth = dialog.sa_PapL->value();
-            p.PaperHeight = dialog.sa_PapH->value();
-            p.TopMargin = dialog.sa_MH->value();
-            p.BottomMargin = dialog.sa_MB->value();
-            p.LeftMargin = dialog.sa_MG->value();
-            p.RightMargin = dialog.sa_MD->value();
-            p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
-            p.Visible = dialog.cb_Visible->isChecked();
-            UpdatePageLayout(p);
-            ShowPage(m_pageIndex);
+            if (ActivePage()->Mode == 1)
+                EditLabelPage();
+            else
+                EditPageProperties();
         });
     QMenu* move = page->addMenu(QStringLiteral("Déplacer"));
     add(move, QStringLiteral("Page_Avant"), QStringLiteral("Avant"),
@@ -2492,6 +2480,135 @@ void TFConception::NewLabelPage() {
     m_document.Pages.insert(m_document.Pages.begin() + at, std::move(page));
     SetModified(true);
     ShowPage(at);
+}
+
+void TFConception::SwitchPageMode() {
+    TPage* page = ActivePage();
+    if (!page)
+        return;
+    for (const auto& o : m_document.Objets)
+        if (o->PageIndex == m_pageIndex) {
+            dialogs::MessageDlg(QStringLiteral("Vous ne pouvez pas changer de mode pour une page\r\n"
+                                               "contenant des objets"),
+                                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+            return;
+        }
+    const bool toDocument = page->Mode == 1;
+    if (!toDocument && m_data.Lists.empty()) {
+        dialogs::MessageDlg(QStringLiteral("Aucune liste n'a été transmise par l'application.\r\n"
+                                           "La conception d'étiquettes est impossible !"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    const QString question =
+        toDocument ? QStringLiteral("Souhaitez-vous transformer cette\r\n"
+                                    "planche d'étiquettes en document ?")
+                   : QStringLiteral("Souhaitez-vous transformer ce\r\n"
+                                    "document en planche d'étiquettes ?");
+    if (dialogs::MessageDlg(question, dialogs::mtConfirmation, dialogs::mbYesNo) !=
+        dialogs::mrYes)
+        return;
+    SetModified(true);
+    page->Sections.clear();
+    TSection* section = page->AddSection();
+    section->Height = 5.6;
+    TBande* band = section->AddBand();
+    band->Height = 5.6;
+    page->PaperWidth = 21.0;
+    page->PaperHeight = 29.7;
+    if (toDocument) {
+        section->Kind = skNormal;
+        section->Name = QStringLiteral("Corps");
+        band->Name = QStringLiteral("Corps");
+        page->LabelWidth = 0.0;
+        page->LabelHeight = 0.0;
+        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 1.0;
+        page->Mode = 0;
+        EditPageProperties();
+    } else {
+        section->Kind = skList;
+        section->Name = QStringLiteral("Etiquette");
+        band->Name = QStringLiteral("Etiquette");
+        page->LabelWidth = 9.0;
+        page->LabelHeight = 5.6;
+        page->LeftMargin = 1.0;
+        page->TopMargin = 1.2;
+        page->RightMargin = 1.0; // horizontal spacing on a label sheet
+        page->BottomMargin = 0.0; // vertical spacing
+        page->Mode = 1;
+        EditLabelPage();
+    }
+    UpdatePageLayout(*page);
+    ShowPage(m_pageIndex);
+}
+
+void TFConception::EditPageProperties() {
+    TPage& p = *ActivePage();
+    TFPropPage dialog(this, p);
+    InitForm(m_param, &dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const double width = dialog.sa_PapL->value();
+    const double height = dialog.sa_PapH->value();
+    const double top = dialog.sa_MH->value(), bottom = dialog.sa_MB->value();
+    const double left = dialog.sa_MG->value(), right = dialog.sa_MD->value();
+    for (const auto& o : m_document.Objets)
+        if (o->PageIndex == m_pageIndex && width - right - left < o->Left + o->Width) {
+            dialogs::MessageDlg(QStringLiteral("La position / taille de certains objets est\r\n"
+                                               "incompatible avec les formats de page "
+                                               "sélectionnés.\r\nL'opération est annulée."),
+                                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+            return;
+        }
+    double used = 0.0;
+    for (const auto& section : p.Sections)
+        used += IsCollapsedListSection(section.get()) ? 1.0 : section->BandsHeight();
+    if (used > height - top - bottom) {
+        dialogs::MessageDlg(QStringLiteral("La taille des sections est incompatible avec\r\n"
+                                           "les formats de page sélectionnés.\r\n"
+                                           "L'opération a été annulée."),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    SetModified(true);
+    p.PaperWidth = width;
+    p.PaperHeight = height;
+    p.LeftMargin = left;
+    p.TopMargin = top;
+    p.RightMargin = right;
+    p.BottomMargin = bottom;
+    p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
+    p.Visible = dialog.cb_Visible->isChecked();
+    UpdatePageLayout(p);
+    ShowPage(m_pageIndex);
+}
+
+void TFConception::EditLabelPage() {
+    TPage& p = *ActivePage();
+    TFEtiquette dialog(this, m_data);
+    InitForm(m_param, &dialog);
+    dialog.Initialise(p);
+    if (dialog.exec() == QDialog::Accepted) {
+        p.PaperWidth = dialog.sa_PapL->value();
+        p.PaperHeight = dialog.sa_PapH->value();
+        p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
+        p.TopMargin = dialog.sp_Top->value();
+        p.LeftMargin = dialog.sp_Left->value();
+        p.LabelWidth = dialog.sp_Width->value();
+        p.LabelHeight = dialog.sp_Height->value();
+        p.RightMargin = dialog.sp_SpaceH->value();
+        p.BottomMargin = dialog.sp_SpaceV->value();
+        if (!p.Sections.empty()) {
+            TSection& s = *p.Sections[0];
+            s.ListName = dialog.co_Liste->currentText();
+            s.Height = p.LabelHeight;
+            if (!s.Bands.empty())
+                s.Bands[0]->Height = p.LabelHeight;
+        }
+        SetModified(true);
+    }
+    UpdatePageLayout(p);
+    ShowPage(m_pageIndex);
 }
 
 void TFConception::DuplicatePage() {

@@ -151,6 +151,12 @@ public:
     void NewNormalPage();
     void NewLabelPage();
     void DuplicatePage();
+    // "&Mode": an empty page switches between document and label sheet.
+    void SwitchPageMode();
+    // The page dialog on a document page; refused when objects or sections no longer fit.
+    void EditPageProperties();
+    // The label dialog on a label page.
+    void EditLabelPage();
     // The before/after question of a new page: its index, the later pages renumbered.
     int AskInsertionIndex();
 

@@ -7,8 +7,10 @@
 #include "UDocument.h"
 #include "UEtaFile.h"
 #include "UFCondi.h"
+#include "UFEtiquette.h"
 #include "UFGesCondi.h"
 #include "UFListe.h"
+#include "UFPropPage.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -241,6 +244,7 @@ protected:
         Document().ClearReport();
         Globals().Param->Silent = false;
     }
+    int ActivePageMode() const { return window->ActivePage()->Mode; }
     QWidget* ControlOf(const QString& name) {
         return qobject_cast<QWidget*>(Document().FindObjetByName(name)->DesignerControl);
     }
@@ -721,4 +725,54 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     EXPECT_EQ(made.Identifier, QStringLiteral("ObjetL1"));
     EXPECT_EQ(window.Li_Objets->count(), 2);
     d.ClearReport();
+}
+
+TEST_F(Designer, PageModeSwitchesOnlyAnEmptyPageAndRebuildsItsSection) {
+    // A page holding objects keeps its mode.
+    window->SwitchPageMode();
+    EXPECT_EQ(ActivePageMode(), 0);
+    ASSERT_FALSE(answers.texts().isEmpty());
+    EXPECT_TRUE(answers.texts().last().startsWith(QStringLiteral("Vous ne pouvez pas changer")));
+
+    Document().Pages.push_back(std::make_unique<TPage>());
+    Document().Pages.back()->AddSection()->AddBand();
+    window->ShowPage(1);
+    ReportData().Clear();
+    window->SwitchPageMode();
+    EXPECT_TRUE(answers.texts().last().contains(QStringLiteral("étiquettes est impossible")));
+    EXPECT_EQ(ActivePageMode(), 0);
+
+    FillConditionData(ReportData());
+    answers.push(dialogs::mrYes);
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFEtiquette*>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    window->SwitchPageMode();
+    TPage& page = *Document().Pages[1];
+    EXPECT_EQ(page.Mode, 1);
+    ASSERT_EQ(page.Sections.size(), 1u);
+    EXPECT_EQ(page.Sections[0]->Kind, skList);
+    EXPECT_EQ(page.Sections[0]->Name, QStringLiteral("Etiquette"));
+    EXPECT_EQ(page.Sections[0]->ListName, QStringLiteral("Defunts"));
+    EXPECT_DOUBLE_EQ(page.LabelWidth, 9.0);
+    EXPECT_DOUBLE_EQ(page.Sections[0]->Bands[0]->Height, page.LabelHeight);
+    EXPECT_EQ(window->Page_Mode->text(), QStringLiteral("&Mode \"Document\""));
+    EXPECT_FALSE(window->MenuSection->isEnabled());
+
+    answers.push(dialogs::mrYes);
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFPropPage*>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    window->SwitchPageMode();
+    EXPECT_EQ(page.Mode, 0);
+    ASSERT_EQ(page.Sections.size(), 1u);
+    EXPECT_EQ(page.Sections[0]->Kind, skNormal);
+    EXPECT_EQ(page.Sections[0]->Bands[0]->Name, QStringLiteral("Corps"));
+    EXPECT_DOUBLE_EQ(page.LabelWidth, 0.0);
+    EXPECT_DOUBLE_EQ(page.LeftMargin, 1.0);
+    EXPECT_EQ(window->Page_Mode->text(), QStringLiteral("&Mode \"Etiquettes\""));
+    EXPECT_EQ(Document().Pages[0]->Mode, 0);
+    ReportData().Clear();
 }
