@@ -2,6 +2,7 @@
 // fields, arrangement, condition targets, section deletion) and the window itself offscreen on a
 // two-section fixture report, driven with the mouse and the keys.
 #include "ColorBtn.h"
+#include "ExtPanel.h"
 #include "Poignee.h"
 #include "UConception.h"
 #include "UDocument.h"
@@ -775,4 +776,49 @@ TEST_F(Designer, PageModeSwitchesOnlyAnEmptyPageAndRebuildsItsSection) {
     EXPECT_EQ(window->Page_Mode->text(), QStringLiteral("&Mode \"Etiquettes\""));
     EXPECT_EQ(Document().Pages[0]->Mode, 0);
     ReportData().Clear();
+}
+
+TEST_F(Designer, ObjectBordersAreToggledOnTheSampleAndTheColourIsKept) {
+    TObjet& nom = *Document().FindObjetByName(QStringLiteral("Nom"));
+    TFPropObj::LineColour = 0;
+    {
+        TFPropObj d(window, Document(), ReportData(), nom);
+        d.show();
+        const QPoint top(d.PnlBande->width() / 2, 5);
+        const QPoint left(5, d.PnlBande->height() / 2);
+        d.lbTypeLigne->setCurrentRow(bsDouble);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, top);
+        EXPECT_EQ(d.Borders[bdTop].Style, bsDouble);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, top);
+        EXPECT_EQ(d.Borders[bdTop].Style, bsNone); // the same type twice removes it
+        // A corner belongs to no strip.
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(d.Borders, nom.Borders);
+
+        d.lbTypeLigne->setCurrentRow(bsDotted);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, left);
+        d.SetLineColour(0x0000FF);
+        d.lbTypeLigne->setCurrentRow(-1);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, left);
+        EXPECT_EQ(d.Borders[bdLeft], (TBorder{bsDotted, 0x0000FF})); // only the colour changed
+
+        d.lbTypeLigne->setCurrentRow(bsSingle);
+        d.btAll->Click();
+        for (const TBorder& b : d.Borders)
+            EXPECT_EQ(b, (TBorder{bsSingle, 0x0000FF}));
+    }
+    // The next dialog starts with the chosen colour; OK writes the borders back.
+    EXPECT_EQ(TFPropObj::LineColour, 0x0000FFu);
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFPropObj*>(QApplication::activeModalWidget())) {
+            d->lbTypeLigne->setCurrentRow(bsDouble);
+            QTest::mouseClick(d->PnlBande, Qt::LeftButton, {},
+                              QPoint(d->PnlBande->width() - 5, d->PnlBande->height() / 2));
+            d->Validate();
+        }
+    });
+    ASSERT_TRUE(EditObjetProperties(nom, window));
+    EXPECT_EQ(nom.Borders[bdRight], (TBorder{bsDouble, 0x0000FF}));
+    EXPECT_EQ(nom.Borders[bdTop].Style, bsNone);
+    TFPropObj::LineColour = 0;
 }
