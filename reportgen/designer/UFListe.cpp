@@ -14,11 +14,14 @@
 #include "Dialogs.h"
 
 #include <QAbstractScrollArea>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QFormLayout>
 #include <QVBoxLayout>
 
 namespace reportgen {
@@ -43,6 +46,21 @@ QColor ListBandColour(int band, int levels) {
         return Qt::black;
     const int level = band < levels ? band : 2 * levels - band;
     return kLevels[std::clamp(level, 0, 9)];
+}
+
+int ClampListField(TListField field, int value, const TObjet& objet, double usableWidth,
+                   double bandHeight) {
+    switch (field) {
+    case lfX:
+        return std::clamp(value, 0, std::max(0, int(std::lround((usableWidth - objet.Width) * 10))));
+    case lfY:
+        return std::clamp(value, 0, std::max(0, int(std::lround((bandHeight - objet.Height) * 10))));
+    case lfW:
+        return std::clamp(value, 5, std::max(5, int(std::lround((usableWidth - objet.Left) * 10))));
+    case lfH:
+        return std::clamp(value, 5, std::max(5, int(std::lround((bandHeight - objet.Top) * 10))));
+    }
+    return value;
 }
 
 TListSurface::TListSurface(TFListe* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
@@ -128,7 +146,28 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
     Li_Objets->setObjectName(QStringLiteral("Li_Objets"));
     Li_Objets->setSortingEnabled(true);
     Li_Objets->setFixedWidth(200);
-    body->addWidget(Li_Objets);
+    auto* explorer = new QVBoxLayout;
+    explorer->addWidget(Li_Objets, 1);
+    auto* fields = new QFormLayout;
+    const auto field = [&](QSpinBox*& box, const char* name, const QString& label, TListField which) {
+        box = new QSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(0, 99999);
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setKeyboardTracking(false); // applied on Enter, on leaving and on the arrows
+        box->setFixedWidth(110);
+        fields->addRow(label, box);
+        connect(box, &QSpinBox::valueChanged, this, [this, which](int v) {
+            if (!m_showing)
+                ApplyField(which, v);
+        });
+    };
+    field(sa_ObjX, "sa_ObjX", QStringLiteral("X"), lfX);
+    field(sa_ObjY, "sa_ObjY", QStringLiteral("Y"), lfY);
+    field(sa_ObjW, "sa_ObjW", QStringLiteral("L"), lfW);
+    field(sa_ObjH, "sa_ObjH", QStringLiteral("H"), lfH);
+    explorer->addLayout(fields);
+    body->addLayout(explorer);
     root->addLayout(body, 1);
 
     Poignee2 = new TPoignee(Pnl_ZUtil);
@@ -139,12 +178,14 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         Poignee2->SetGridY(std::clamp(Px(options.GridY / 10.0), 1, 40));
     }
     Poignee2->OnMouseUp = [this](TPoignee*, QMouseEvent*) { HandlesMouseUp(); };
+    Poignee2->OnDecroche = [this](TPoignee*) { ShowSelectedObject(); };
     Poignee2->OnDblClick = [this](TPoignee*) { Bt_EditObj->Click(); };
 
     for (auto& o : m_document.Objets)
         if (o->PageIndex == m_page && o->SectionIndex == m_section)
             MakeControl(*o);
     bt_Coller->setEnabled(Globals().Clipboard != nullptr);
+    ShowSelectedObject();
     connect(Bt_EditObj, &TColorBtn::clicked, this, [this] {
         if (Poignee2->Count() != 1)
             return;
@@ -455,6 +496,54 @@ void TFListe::ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers shift) {
         Li_Objets->item(i)->setSelected(
             obj && Poignee2->IndexOf(qobject_cast<QWidget*>(obj->DesignerControl)) >= 0);
     }
+    ShowSelectedObject();
+}
+
+void TFListe::ShowSelectedObject() {
+    TObjet* o = Poignee2->Count() == 1 ? m_document.FindObjetByControl(Poignee2->Controls(0)) : nullptr;
+    m_showing = true;
+    for (QSpinBox* box : {sa_ObjX, sa_ObjY, sa_ObjW, sa_ObjH}) {
+        box->setEnabled(o != nullptr);
+        if (!o)
+            box->clear();
+    }
+    if (o) {
+        const TPage& page = *m_document.Pages[m_page];
+        const double usable = page.PaperWidth - page.LeftMargin - page.RightMargin;
+        const double band = Section().Bands[size_t(o->BandIndex)]->Height;
+        sa_ObjX->setMaximum(int(std::lround(usable * 10)));
+        sa_ObjY->setMaximum(int(std::lround(band * 10)));
+        sa_ObjW->setMaximum(99999);
+        sa_ObjH->setMaximum(99999);
+        sa_ObjX->setValue(int(std::lround(o->Left * 10)));
+        sa_ObjY->setValue(int(std::lround(o->Top * 10)));
+        sa_ObjW->setValue(int(std::lround(o->Width * 10)));
+        sa_ObjH->setValue(int(std::lround(o->Height * 10)));
+    }
+    m_showing = false;
+}
+
+void TFListe::ApplyField(TListField field, int value) {
+    if (Poignee2->Count() != 1)
+        return;
+    QWidget* c = Poignee2->Controls(0);
+    TObjet* o = m_document.FindObjetByControl(c);
+    if (!o)
+        return;
+    const TPage& page = *m_document.Pages[m_page];
+    const double usable = page.PaperWidth - page.LeftMargin - page.RightMargin;
+    const double band = Section().Bands[size_t(o->BandIndex)]->Height;
+    const double cm = ClampListField(field, value, *o, usable, band) / 10.0;
+    switch (field) {
+    case lfX: o->Left = cm; break;
+    case lfY: o->Top = cm; break;
+    case lfW: o->Width = cm; break;
+    case lfH: o->Height = cm; break;
+    }
+    c->setGeometry(Px(o->Left), Px(BandOffset(o->BandIndex) + o->Top), Px(o->Width), Px(o->Height));
+    Poignee2->Recadre();
+    SetModified(true);
+    ShowSelectedObject();
 }
 
 void TFListe::HandlesMouseUp() {
@@ -472,6 +561,7 @@ void TFListe::HandlesMouseUp() {
         o->Height = Cm(c->height());
     }
     SetModified(true);
+    ShowSelectedObject();
 }
 
 void TFListe::DeleteSelected() {
@@ -565,6 +655,18 @@ void TFListe::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Delete && Poignee2->HasControls()) {
         DeleteSelected();
+        return;
+    }
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
+                       e->key() == Qt::Key_Up || e->key() == Qt::Key_Down;
+    if (arrow && Poignee2->Count() == 1) {
+        const int step = (e->modifiers() & Qt::ControlModifier) ? 10 : 1;
+        const bool size = e->modifiers() & Qt::ShiftModifier;
+        const bool horizontal = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+        const int sign = (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up) ? -1 : 1;
+        QSpinBox* box = horizontal ? (size ? sa_ObjW : sa_ObjX) : (size ? sa_ObjH : sa_ObjY);
+        const TListField which = horizontal ? (size ? lfW : lfX) : (size ? lfH : lfY);
+        ApplyField(which, box->value() + sign * step);
         return;
     }
     QDialog::keyPressEvent(e);

@@ -10,6 +10,7 @@
 
 class QListWidget;
 class QScrollArea;
+class QSpinBox;
 
 namespace reportgen {
 
@@ -21,6 +22,13 @@ struct St_Options;
 
 // Caption colour of band j of a list section with L break levels (detail band black).
 QColor ListBandColour(int band, int breakLevels);
+
+// The explorer's position fields, in millimetres.
+enum TListField { lfX = 0, lfY = 1, lfW = 2, lfH = 3 };
+// A field value clamped to what the object may take in its band: X and Y keep the object inside
+// the usable width and the band, W and H at least 5 mm and up to the right or lower edge.
+int ClampListField(TListField field, int value, const TObjet& objet, double usableWidth,
+                   double bandHeight);
 
 class TFListe;
 
@@ -53,6 +61,7 @@ public:
     QWidget* Pnl_Feuille;
     TListSurface* Pnl_ZUtil;
     TPoignee* Poignee2;
+    QSpinBox *sa_ObjX, *sa_ObjY, *sa_ObjW, *sa_ObjH;
 
     TSection& Section() const;
     // Offset of band n from the top of the section, in cm.
@@ -64,6 +73,10 @@ public:
     TObjet* PasteObjectAt(const QPoint& point);
     void ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers shift);
     void HandlesMouseUp();
+    // The four fields show the single selected object, cleared and disabled otherwise.
+    void ShowSelectedObject();
+    // A field's value applied to the single selected object (clamped, the control refitted).
+    void ApplyField(TListField field, int value);
     void DeleteSelected();
     void Save();
     void PaintBands(QPainter& painter);
@@ -86,6 +99,7 @@ private:
     int m_page, m_section;
     int m_resizeBand = -1;
     int m_focusY = -1;
+    bool m_showing = false;
 };
 
 } // namespace reportgen

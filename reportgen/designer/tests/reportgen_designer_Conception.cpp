@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <cmath>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -662,6 +663,26 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
 // ---------------------------------------------------------------------------------------------
 // List window
 
+TEST(ListWindow, PositionFieldsKeepTheObjectInItsBand) {
+    TObjet o;
+    o.Left = 2.0;
+    o.Top = 0.5;
+    o.Width = 4.0;
+    o.Height = 1.0;
+    struct Case {
+        TListField field;
+        int value, expected;
+    } cases[] = {
+        {lfX, -3, 0}, {lfX, 120, 120}, {lfX, 500, 150}, // usable 19 cm less the 4 cm width
+        {lfY, 3, 3},  {lfY, 30, 10},                    // band 2 cm less the 1 cm height
+        {lfW, 1, 5},  {lfW, 400, 170},                  // at least 5 mm, up to the right edge
+        {lfH, 0, 5},  {lfH, 40, 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampListField(c.field, c.value, o, 19.0, 2.0), c.expected)
+            << int(c.field) << " " << c.value;
+}
+
 TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     TDocument& d = Document();
     FillFixture(d);
@@ -708,6 +729,25 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     // The detail band: not below its object, and its controls below follow.
     window.SetBandHeight(2, 0.1);
     EXPECT_DOUBLE_EQ(list->Bands[2]->Height, 0.7);
+
+    // The position fields and the arrow keys, in millimetres, kept inside the band.
+    EXPECT_FALSE(window.sa_ObjX->isEnabled());
+    window.ObjectMouseDown(control, {});
+    EXPECT_TRUE(window.sa_ObjX->isEnabled());
+    EXPECT_EQ(window.sa_ObjX->value(), 10);
+    EXPECT_EQ(window.sa_ObjH->value(), 5);
+    QTest::keyClick(&window, Qt::Key_Right);
+    QTest::keyClick(&window, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(nom->Left, 2.1);
+    EXPECT_EQ(control->x(), CmToPixels(DesignerDpi(), 2.1));
+    QTest::keyClick(&window, Qt::Key_Down, Qt::ControlModifier); // 0.7 cm band: Y stops at 2 mm
+    EXPECT_DOUBLE_EQ(nom->Top, 0.2);
+    QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(nom->Width, 3.9);
+    window.sa_ObjW->setValue(9999);
+    EXPECT_EQ(window.sa_ObjW->value(), int(std::lround((21.0 - 2.0 - 2.1) * 10)));
+    window.Poignee2->DecrocheTout();
+    EXPECT_FALSE(window.sa_ObjX->isEnabled());
 
     // A text object created in "Fin Allée" carries the list flag and its own names.
     answers.push(dialogs::mrOk); // the editor's stand-in message
