@@ -3,10 +3,12 @@
 #include "ColorBtn.h"
 #include "Poignee.h"
 #include "UDesignerDialog.h"
+#include "UConception.h"
 #include "UDesignerForms.h"
 #include "UEtaFile.h"
 #include "UGlobals.h"
 #include "UObjControls.h"
+#include "UFPropBande.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "URoutines.h"
@@ -18,6 +20,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -186,6 +192,15 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
             MakeControl(*o);
     bt_Coller->setEnabled(Globals().Clipboard != nullptr);
     ShowSelectedObject();
+    PopBande = new QMenu(this);
+    PopBande->setObjectName(QStringLiteral("PopBande"));
+    PopBande_Titre = PopBande->addAction(QString());
+    PopBande_Titre->setEnabled(false);
+    PopBande->addSeparator();
+    PopBande_Coller = PopBande->addAction(QStringLiteral("Coller l'objet"), this,
+                                          [this] { PasteObjectAt(m_menuPoint); });
+    PopBande_Prop = PopBande->addAction(QStringLiteral("Propriétés"), this,
+                                        [this] { EditBandProperties(); });
     connect(Bt_EditObj, &TColorBtn::clicked, this, [this] {
         if (Poignee2->Count() != 1)
             return;
@@ -589,16 +604,68 @@ void TFListe::Save() {
 
 void TFListe::SurfaceMouseDown(QMouseEvent* e) {
     Poignee2->DecrocheTout();
+    const QPoint pt = e->position().toPoint();
     int band;
-    if (e->button() == Qt::LeftButton && ArmedTool() < 0 && !bt_Coller->Selected() &&
-        IsOnBandEdge(e->position().toPoint().y(), band)) {
+    if (e->button() == Qt::RightButton) {
+        double top = 0;
+        const int j = BandAtY(pt.y(), top);
+        if (j < 0)
+            return;
+        ActiveBande = Section().Bands[size_t(j)].get();
+        m_menuPoint = pt;
+        PopBande_Titre->setText(QStringLiteral("Bande \"") + ActiveBande->Name + QLatin1Char('"'));
+        PopBande_Coller->setVisible(bt_Coller->isEnabled());
+        PopBande->popup(e->globalPosition().toPoint());
+        return;
+    }
+    const bool armed = ArmedTool() >= 0 || bt_Coller->Selected();
+    if (e->button() == Qt::LeftButton && !armed && IsOnBandEdge(pt.y(), band)) {
         m_resizeBand = band;
         m_focusY = -1;
+    } else if (!armed) {
+        m_panning = true;
+        m_panStart = pt;
+        Pnl_ZUtil->setCursor(Qt::SizeAllCursor);
     }
+}
+
+void TFListe::EditBandProperties() {
+    if (!ActiveBande)
+        return;
+    TFPropBande dialog(this, *m_document.Pages[m_page], Section(), *ActiveBande);
+    InitForm(m_param, &dialog);
+    if (dialog.exec() == QDialog::Accepted) {
+        TBande& b = *ActiveBande;
+        const QString old = b.Name;
+        const QString name = dialog.sa_Nom->text().trimmed();
+        if (!name.isEmpty())
+            b.Name = name;
+        b.FixedSize = dialog.cb_TailleFixe->isChecked();
+        b.Borders = dialog.Borders;
+        b.Visible = dialog.cb_Visible->isChecked();
+        b.RepeatToPageEnd = dialog.cb_EndPage->isChecked();
+        b.Breakable = dialog.cb_seccable->isChecked();
+        b.PageBreakBefore = dialog.cb_SautPage->isChecked();
+        b.RepeatOnEachPage = dialog.cbRepeat->isChecked();
+        b.NoBreakFirstTime = dialog.cbSDPNotFirst->isChecked();
+        b.StartOnOddPage = dialog.cbSDPDouble->isChecked();
+        // Conditions aimed at the band follow its new name, as in the designer.
+        if (!name.isEmpty() && old != name)
+            RenameBandTargets(m_document, m_page, Section().Name, old, name);
+        SetModified(true);
+    }
+    Pnl_ZUtil->update();
 }
 
 void TFListe::SurfaceMouseMove(QMouseEvent* e) {
     const int y = e->position().toPoint().y();
+    if (m_panning) {
+        // The sheet follows the hand: the press point stays under the pointer.
+        const QPoint d = m_panStart - e->position().toPoint();
+        ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() + d.x());
+        ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->value() + d.y());
+        return;
+    }
     if (m_resizeBand >= 0) {
         m_focusY = y;
         Pnl_ZUtil->update();
@@ -612,6 +679,11 @@ void TFListe::SurfaceMouseMove(QMouseEvent* e) {
 
 void TFListe::SurfaceMouseUp(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
+    if (m_panning) {
+        m_panning = false;
+        Pnl_ZUtil->setCursor(Qt::ArrowCursor);
+        return;
+    }
     if (m_resizeBand >= 0) {
         const int band = m_resizeBand;
         m_resizeBand = -1;

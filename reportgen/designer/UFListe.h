@@ -9,6 +9,8 @@
 #include <QRect>
 
 class QListWidget;
+class QMenu;
+class QAction;
 class QScrollArea;
 class QSpinBox;
 
@@ -62,6 +64,13 @@ public:
     TListSurface* Pnl_ZUtil;
     TPoignee* Poignee2;
     QSpinBox *sa_ObjX, *sa_ObjY, *sa_ObjW, *sa_ObjH;
+    // The band menu of a right-click: its title row, "Coller l'objet" and "Propriétés".
+    QMenu* PopBande;
+    QAction *PopBande_Titre, *PopBande_Coller, *PopBande_Prop;
+    TBande* ActiveBande = nullptr;
+    // "Propriétés" of the band menu on ActiveBande.
+    void EditBandProperties();
+    bool Panning() const { return m_panning; }
 
     TSection& Section() const;
     // Offset of band n from the top of the section, in cm.
@@ -100,6 +109,9 @@ private:
     int m_resizeBand = -1;
     int m_focusY = -1;
     bool m_showing = false;
+    bool m_panning = false;
+    QPoint m_panStart;
+    QPoint m_menuPoint;
 };
 
 } // namespace reportgen

@@ -11,6 +11,7 @@
 #include "UFEtiquette.h"
 #include "UFGesCondi.h"
 #include "UFListe.h"
+#include "UFPropBande.h"
 #include "UFPropPage.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
@@ -32,6 +33,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -748,6 +752,36 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     EXPECT_EQ(window.sa_ObjW->value(), int(std::lround((21.0 - 2.0 - 2.1) * 10)));
     window.Poignee2->DecrocheTout();
     EXPECT_FALSE(window.sa_ObjX->isEnabled());
+
+    // A right-click on a band opens its menu; pasting is offered only with something to paste.
+    Globals().Clipboard.reset();
+    window.bt_Coller->setEnabled(false);
+    const int inAllee = CmToPixels(DesignerDpi(), 1.5);
+    QTest::mousePress(window.Pnl_ZUtil, Qt::RightButton, {}, QPoint(300, inAllee));
+    EXPECT_TRUE(window.PopBande->isVisible());
+    EXPECT_EQ(window.PopBande_Titre->text(), QStringLiteral("Bande \"Début Allée\""));
+    EXPECT_FALSE(window.PopBande_Coller->isVisible());
+    window.PopBande->hide();
+    QTimer::singleShot(50, [] {
+        if (auto* dialog = qobject_cast<TFPropBande*>(QApplication::activeModalWidget())) {
+            dialog->sa_Nom->setText(QStringLiteral(" Début Rang "));
+            dialog->accept();
+        }
+    });
+    window.PopBande_Prop->trigger();
+    EXPECT_EQ(list->Bands[1]->Name, QStringLiteral("Début Rang"));
+
+    // A drag on the empty sheet pans it.
+    window.ScrollBox->verticalScrollBar()->setValue(0);
+    QTest::mousePress(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(300, inAllee + 100));
+    EXPECT_TRUE(window.Panning());
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, inAllee + 40), QPointF(), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Pnl_ZUtil, &move);
+    ASSERT_GT(window.ScrollBox->verticalScrollBar()->maximum(), 60);
+    EXPECT_EQ(window.ScrollBox->verticalScrollBar()->value(), 60);
+    QTest::mouseRelease(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(300, inAllee + 40));
+    EXPECT_FALSE(window.Panning());
 
     // A text object created in "Fin Allée" carries the list flag and its own names.
     answers.push(dialogs::mrOk); // the editor's stand-in message
