@@ -192,6 +192,81 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
             MakeControl(*o);
     bt_Coller->setEnabled(Globals().Clipboard != nullptr);
     ShowSelectedObject();
+    PopObj = new QMenu(this);
+    PopObj->setObjectName(QStringLiteral("PopObj"));
+    PopObj_Titre = PopObj->addAction(QString());
+    PopObj_Titre->setEnabled(false);
+    PopObj->addSeparator();
+    PopObj_Prop = PopObj->addAction(QStringLiteral("Propriétés"), this, [this] {
+        if (Poignee2->Count() != 1)
+            return;
+        QWidget* c = Poignee2->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        const QString old = o ? o->Name : QString();
+        if (!o || !EditObjetProperties(*o, this))
+            return;
+        c->setToolTip(o->Name);
+        for (int i = 0; i < Li_Objets->count(); ++i)
+            if (Li_Objets->item(i)->data(Qt::UserRole).value<void*>() == o)
+                Li_Objets->item(i)->setText(o->Name);
+    });
+    PopObj->addAction(QStringLiteral("Supprimer"), this, &TFListe::DeleteSelected);
+    PopObj->addAction(QStringLiteral("Avant-plan"), this, [this] {
+        for (int i = 0; i < Poignee2->Count(); ++i) {
+            QWidget* c = Poignee2->Controls(i);
+            c->raise();
+            auto& list = m_document.Objets;
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](auto& o) { return o->DesignerControl == c; });
+            if (it != list.end())
+                std::rotate(list.begin(), it, it + 1);
+        }
+        Poignee2->raise();
+        SetModified(true);
+    });
+    PopObj->addAction(QStringLiteral("Arrière-plan"), this, [this] {
+        for (int i = 0; i < Poignee2->Count(); ++i) {
+            QWidget* c = Poignee2->Controls(i);
+            c->lower();
+            auto& list = m_document.Objets;
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](auto& o) { return o->DesignerControl == c; });
+            if (it != list.end())
+                std::rotate(it, it + 1, list.end());
+        }
+        SetModified(true);
+    });
+    PopObj_Copier = PopObj->addAction(QStringLiteral("Copier"), this, [this] { bt_Copier->Click(); });
+    PopObj_Couper = PopObj->addAction(QStringLiteral("Couper"), this, [this] {
+        bt_Copier->Click();
+        if (Poignee2->Count() < 1)
+            return;
+        QWidget* c = Poignee2->Controls(0);
+        Poignee2->Decroche(c);
+        DeleteObjet(c);
+        Poignee2->DecrocheTout();
+    });
+    QMenu* align = PopObj->addMenu(QStringLiteral("Aligner..."));
+    const auto arrange = [this](QMenu* m, const QString& text, TArrange how) {
+        m->addAction(text, this, [this, how] { RunArrange(how); });
+    };
+    arrange(align, QStringLiteral("les bords hauts"), arTops);
+    arrange(align, QStringLiteral("les bords bas"), arBottoms);
+    arrange(align, QStringLiteral("les bords gauches"), arLefts);
+    arrange(align, QStringLiteral("les bords droits"), arRights);
+    align->addSeparator();
+    arrange(align, QStringLiteral("Centrer horizontalement"), arCentreH);
+    arrange(align, QStringLiteral("Centrer verticalement"), arCentreV);
+    align->addSeparator();
+    arrange(align, QStringLiteral("Accoler les objets de gauche à droite"), arSideBySideH);
+    arrange(align, QStringLiteral("Accoler les objets de haut en bas"), arSideBySideV);
+    QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
+    arrange(size, QStringLiteral("Même largeur"), arSameWidth);
+    arrange(size, QStringLiteral("Même hauteur"), arSameHeight);
+    Poignee2->OnMouseDown = [this](TPoignee*, QMouseEvent* e) {
+        if (e->button() == Qt::RightButton)
+            OpenObjectMenu(e->globalPosition().toPoint());
+    };
     PopBande = new QMenu(this);
     PopBande->setObjectName(QStringLiteral("PopBande"));
     PopBande_Titre = PopBande->addAction(QString());
@@ -627,6 +702,39 @@ void TFListe::SurfaceMouseDown(QMouseEvent* e) {
         m_panStart = pt;
         Pnl_ZUtil->setCursor(Qt::SizeAllCursor);
     }
+}
+
+void TFListe::OpenObjectMenu(const QPoint& globalPos) {
+    const int n = Poignee2->Count();
+    if (n < 1)
+        return;
+    TObjet* first = m_document.FindObjetByControl(Poignee2->Controls(0));
+    PopObj_Titre->setText(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
+                                          : QStringLiteral("Groupe de %1 objets").arg(n));
+    for (QAction* a : {PopObj_Prop, PopObj_Copier, PopObj_Couper})
+        a->setEnabled(n == 1);
+    PopObj->popup(globalPos);
+}
+
+void TFListe::RunArrange(int how) {
+    std::vector<TObjet*> objets;
+    for (int i = 0; i < Poignee2->Count(); ++i)
+        if (TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(i)))
+            objets.push_back(o);
+    if (objets.empty())
+        return;
+    const TPage& page = *m_document.Pages[m_page];
+    Poignee2->hide();
+    ArrangeObjets(TArrange(how), objets, page.PaperWidth - page.LeftMargin - page.RightMargin,
+                  Section().Bands[size_t(objets.front()->BandIndex)]->Height);
+    for (TObjet* o : objets)
+        if (auto* c = qobject_cast<QWidget*>(o->DesignerControl))
+            c->setGeometry(Px(o->Left), Px(BandOffset(o->BandIndex) + o->Top), Px(o->Width),
+                           Px(o->Height));
+    Poignee2->show();
+    Poignee2->Recadre();
+    SetModified(true);
+    ShowSelectedObject();
 }
 
 void TFListe::EditBandProperties() {

@@ -68,6 +68,12 @@ public:
     QMenu* PopBande;
     QAction *PopBande_Titre, *PopBande_Coller, *PopBande_Prop;
     TBande* ActiveBande = nullptr;
+    // The object menu of a right-click on the handles.
+    QMenu* PopObj;
+    QAction *PopObj_Titre, *PopObj_Prop, *PopObj_Copier, *PopObj_Couper;
+    // "Aligner..." and "Tailler" on the selection, the first selected object as reference.
+    void RunArrange(int how);
+    void OpenObjectMenu(const QPoint& globalPos);
     // "Propriétés" of the band menu on ActiveBande.
     void EditBandProperties();
     bool Panning() const { return m_panning; }

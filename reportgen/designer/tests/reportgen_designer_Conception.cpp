@@ -687,6 +687,49 @@ TEST(ListWindow, PositionFieldsKeepTheObjectInItsBand) {
             << int(c.field) << " " << c.value;
 }
 
+TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
+    TDocument& d = Document();
+    FillFixture(d);
+    TSection* list = d.Pages[0]->AddSection();
+    list->Name = QStringLiteral("Défunts");
+    list->Kind = skList;
+    list->BreakLevels = 1;
+    for (const char* n : {"Début Carré", "Corps", "Fin Carré"}) {
+        TBande* b = list->AddBand();
+        b->Name = QString::fromUtf8(n);
+        b->Height = 2.0;
+    }
+    TObjet* first = AddObjet(d, QStringLiteral("Nom"), 3, 1, 1.0, 0.3, 4.0, 0.5);
+    TObjet* second = AddObjet(d, QStringLiteral("Age"), 3, 1, 8.0, 1.2, 3.0, 0.5);
+    first->InBrokenList = second->InBrokenList = true;
+    TParam& p = *Globals().Param;
+    p.Silent = true;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    Options() = St_Options();
+    Options().GridActive = false;
+    TFListe window(nullptr, d, p, Options(), 0, 3);
+    window.show();
+    QApplication::processEvents();
+    auto* c1 = qobject_cast<QWidget*>(first->DesignerControl);
+    auto* c2 = qobject_cast<QWidget*>(second->DesignerControl);
+    window.ObjectMouseDown(c1, {});
+    window.ObjectMouseDown(c2, Qt::ShiftModifier);
+    ASSERT_EQ(window.Poignee2->Count(), 2);
+    EXPECT_FALSE(window.sa_ObjX->isEnabled());
+    window.OpenObjectMenu(QPoint(10, 10));
+    EXPECT_EQ(window.PopObj_Titre->text(), QStringLiteral("Groupe de 2 objets"));
+    EXPECT_FALSE(window.PopObj_Prop->isEnabled());
+    window.PopObj->hide();
+    window.RunArrange(arTops);
+    EXPECT_DOUBLE_EQ(second->Top, 0.3);
+    EXPECT_EQ(c2->y(), c1->y()); // both at their band's offset in the section
+    window.RunArrange(arSameWidth);
+    EXPECT_DOUBLE_EQ(second->Width, 4.0);
+    EXPECT_EQ(c2->width(), c1->width());
+    d.ClearReport();
+}
+
 TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     TDocument& d = Document();
     FillFixture(d);
