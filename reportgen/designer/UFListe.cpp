@@ -8,7 +8,9 @@
 #include "UEtaFile.h"
 #include "UGlobals.h"
 #include "UObjControls.h"
+#include "UFBiblio.h"
 #include "UFPropBande.h"
+#include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "URoutines.h"
@@ -121,6 +123,10 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
            QStringLiteral("Supprimer l'objet sélectionné"));
     button(bt_Copier, QStringLiteral("bt_Copier"), QStringLiteral("Copier"),
            QStringLiteral("Copier l'objet sélectionné"));
+    button(bt_VersBib, QStringLiteral("bt_VersBib"), QStringLiteral("Vers Bib."),
+           QStringLiteral("Insérer l'objet dans la bibliothèque"));
+    button(bt_DeBib, QStringLiteral("bt_DeBib"), QStringLiteral("De Bib."),
+           QStringLiteral("Prendre un objet de la bibliothèque"));
     button(bt_Enreg, QStringLiteral("bt_Enreg"), QStringLiteral("Enregistrer"),
            QStringLiteral("Enregistrer l'état"));
     for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
@@ -307,6 +313,8 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         bt_Coller->setEnabled(true);
     });
     connect(bt_Enreg, &TColorBtn::clicked, this, &TFListe::Save);
+    connect(bt_VersBib, &TColorBtn::clicked, this, &TFListe::ToLibrary);
+    connect(bt_DeBib, &TColorBtn::clicked, this, &TFListe::FromLibrary);
     connect(Li_Objets, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         auto* o = static_cast<TObjet*>(it->data(Qt::UserRole).value<void*>());
         if (o && o->DesignerControl)
@@ -735,6 +743,38 @@ void TFListe::RunArrange(int how) {
     Poignee2->Recadre();
     SetModified(true);
     ShowSelectedObject();
+}
+
+void TFListe::ToLibrary() {
+    if (Poignee2->Count() < 1)
+        return;
+    TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
+    if (!o)
+        return;
+    if (m_options.ConfirmLibraryInsert &&
+        dialogs::MessageDlg(QStringLiteral("Voulez-vous insérer l'objet ") + o->Name +
+                                QStringLiteral("\r\ndans la bibliothèque ?"),
+                            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
+        return;
+    AddObjetToLibrary(*o, m_options.LibraryFolder, m_param);
+}
+
+void TFListe::FromLibrary() {
+    TFBiblio dialog(this, m_options.LibraryFolder, m_param.OwnerCode);
+    InitForm(m_param, &dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Selected() || !dialog.Selected()->Objet)
+        return;
+    auto& clip = Globals().Clipboard;
+    if (!clip)
+        clip = std::make_unique<TObjet>();
+    clip->Assign(*dialog.Selected()->Objet);
+    bt_Coller->setEnabled(true);
+    if (dialog.cbPosOrig->isChecked()) {
+        PasteObjectAt(QPoint(Px(clip->Left), Px(BandOffset(clip->BandIndex) + clip->Top)));
+    } else if (!bt_Coller->Selected()) {
+        bt_Coller->SetSelected(true);
+        Pnl_ZUtil->setCursor(Qt::CrossCursor);
+    }
 }
 
 void TFListe::EditBandProperties() {

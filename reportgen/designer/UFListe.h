@@ -57,7 +57,7 @@ public:
     ~TFListe() override;
 
     TColorBtn *Bt_NouvTxt, *bt_NouvImg, *bt_NouvBC, *bt_Coller, *Bt_EditObj, *Bt_SupObj, *bt_Copier,
-        *bt_Enreg;
+        *bt_VersBib, *bt_DeBib, *bt_Enreg;
     QListWidget* Li_Objets;
     QScrollArea* ScrollBox;
     QWidget* Pnl_Feuille;
@@ -74,6 +74,11 @@ public:
     // "Aligner..." and "Tailler" on the selection, the first selected object as reference.
     void RunArrange(int how);
     void OpenObjectMenu(const QPoint& globalPos);
+    // bt_VersBib: the first selected object into the object library (asked when the option wants).
+    void ToLibrary();
+    // bt_DeBib: an object of the library onto the clipboard, pasted at once at its stored place
+    // or with the paste mode armed.
+    void FromLibrary();
     // "Propriétés" of the band menu on ActiveBande.
     void EditBandProperties();
     bool Panning() const { return m_panning; }

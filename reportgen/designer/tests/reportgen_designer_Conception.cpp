@@ -7,6 +7,7 @@
 #include "UConception.h"
 #include "UDocument.h"
 #include "UEtaFile.h"
+#include "UFBiblio.h"
 #include "UFCondi.h"
 #include "UFEtiquette.h"
 #include "UFGesCondi.h"
@@ -727,6 +728,34 @@ TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
     window.RunArrange(arSameWidth);
     EXPECT_DOUBLE_EQ(second->Width, 4.0);
     EXPECT_EQ(c2->width(), c1->width());
+
+    // The library: a refused insertion stores nothing; a stored object comes back at its place.
+    QTemporaryDir library;
+    Options().LibraryFolder = library.path() + QLatin1Char('/');
+    Options().ConfirmLibraryInsert = true;
+    window.ObjectMouseDown(c1, {});
+    answers.push(dialogs::mrNo);
+    window.ToLibrary();
+    EXPECT_EQ(TFBiblio(nullptr, Options().LibraryFolder, p.OwnerCode).Count(), 0);
+    answers.push(dialogs::mrYes);
+    window.ToLibrary();
+    EXPECT_EQ(TFBiblio(nullptr, Options().LibraryFolder, p.OwnerCode).Count(), 1);
+    QTimer::singleShot(50, [] {
+        if (auto* b = qobject_cast<TFBiblio*>(QApplication::activeModalWidget())) {
+            b->li_Objets->setCurrentRow(0);
+            b->cbPosOrig->setChecked(true);
+            b->accept();
+        }
+    });
+    const size_t before = d.Objets.size();
+    window.FromLibrary();
+    ASSERT_EQ(d.Objets.size(), before + 1);
+    const TObjet& pasted = *d.Objets.back();
+    EXPECT_EQ(pasted.BandIndex, 1);
+    EXPECT_NEAR(pasted.Top, 0.3, 0.03);
+    EXPECT_NEAR(pasted.Left, 1.0, 0.03);
+    EXPECT_TRUE(pasted.InBrokenList);
+    Options() = St_Options();
     d.ClearReport();
 }
 
