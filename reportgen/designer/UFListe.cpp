@@ -644,15 +644,34 @@ void TFListe::ApplyField(TListField field, int value) {
     ShowSelectedObject();
 }
 
+QRect TFListe::BandRect(int band) const {
+    return QRect(0, Px(BandOffset(band)), Pnl_ZUtil->width(),
+                 Px(Section().Bands[size_t(band)]->Height));
+}
+
 void TFListe::HandlesMouseUp() {
-    double bandTop = 0;
-    const int band = BandAtY(Poignee2->y() + 1, bandTop);
+    if (m_ctrlMove && Poignee2->Count() == 1) {
+        m_ctrlMove = false;
+        Poignee2->SetColor(Qt::blue);
+        QWidget* c = Poignee2->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        double bandTop = 0;
+        const int band = BandAtY(c->y() + 1, bandTop);
+        if (o && band >= 0 && Px(Section().Bands[size_t(band)]->Height) >= c->height()) {
+            o->BandIndex = band;
+        } else {
+            c->setGeometry(m_ctrlSaved);
+            Poignee2->Recadre();
+        }
+        if (o)
+            Poignee2->SetLimits(BandRect(o->BandIndex));
+    }
     for (int i = 0; i < Poignee2->Count(); ++i) {
         QWidget* c = Poignee2->Controls(i);
         TObjet* o = m_document.FindObjetByControl(c);
         if (!o)
             continue;
-        const double top = band >= 0 && i == 0 ? bandTop : BandOffset(o->BandIndex);
+        const double top = BandOffset(o->BandIndex);
         o->Left = Cm(c->x());
         o->Top = Cm(c->y()) - top;
         o->Width = Cm(c->width());
@@ -863,7 +882,28 @@ bool TFListe::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void TFListe::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Control && !e->isAutoRepeat() && m_ctrlMove && !Poignee2->Dragging()) {
+        m_ctrlMove = false;
+        Poignee2->SetColor(Qt::blue);
+        if (Poignee2->Count() == 1)
+            if (TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0)))
+                Poignee2->SetLimits(BandRect(o->BandIndex));
+        return;
+    }
+    QDialog::keyReleaseEvent(e);
+}
+
 void TFListe::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
+        if (Poignee2->Count() == 1 && !m_ctrlMove) {
+            m_ctrlMove = true;
+            m_ctrlSaved = Poignee2->Controls(0)->geometry();
+            Poignee2->SetLimits(QRect(0, 0, Pnl_ZUtil->width(), Px(Section().BandsHeight())));
+            Poignee2->SetColor(Qt::red);
+        }
+        return;
+    }
     if (e->key() == Qt::Key_Escape) {
         if (ArmedTool() >= 0 || bt_Coller->Selected()) {
             for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})

@@ -82,6 +82,8 @@ public:
     // "Propriétés" of the band menu on ActiveBande.
     void EditBandProperties();
     bool Panning() const { return m_panning; }
+    // Ctrl held with one object selected: the handles may leave its band for another.
+    bool BandChange() const { return m_ctrlMove; }
 
     TSection& Section() const;
     // Offset of band n from the top of the section, in cm.
@@ -108,6 +110,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     bool MakeControl(TObjet& objet);
@@ -121,6 +124,9 @@ private:
     int m_focusY = -1;
     bool m_showing = false;
     bool m_panning = false;
+    bool m_ctrlMove = false;
+    QRect m_ctrlSaved;
+    QRect BandRect(int band) const;
     QPoint m_panStart;
     QPoint m_menuPoint;
 };

@@ -755,6 +755,20 @@ TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
     EXPECT_NEAR(pasted.Top, 0.3, 0.03);
     EXPECT_NEAR(pasted.Left, 1.0, 0.03);
     EXPECT_TRUE(pasted.InBrokenList);
+
+    // Ctrl with one object selected: it may be dropped into another band of the section.
+    window.ObjectMouseDown(c2, {});
+    QTest::keyPress(&window, Qt::Key_Control);
+    EXPECT_TRUE(window.BandChange());
+    EXPECT_EQ(window.Poignee2->Color(), QColor(Qt::red));
+    c2->move(c2->x(), CmToPixels(DesignerDpi(), 4.5));
+    window.Poignee2->Recadre();
+    window.Poignee2->OnMouseUp(window.Poignee2, nullptr);
+    EXPECT_EQ(second->BandIndex, 2);
+    EXPECT_NEAR(second->Top, 0.5, 0.03);
+    EXPECT_EQ(window.Poignee2->Color(), QColor(Qt::blue));
+    QTest::keyRelease(&window, Qt::Key_Control);
+    EXPECT_FALSE(window.BandChange());
     Options() = St_Options();
     d.ClearReport();
 }
