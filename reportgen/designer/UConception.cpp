@@ -57,6 +57,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -371,6 +372,34 @@ QImage TypeIcon(int index) {
     p.drawText(QRect(0, 0, 13, 13), Qt::AlignCenter, QLatin1String(letters[index]));
     return img;
 }
+
+// Explorer rows drawn from their object, so a hidden or re-anchored object shows it at once.
+class TExplorerDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        p->fillRect(option.rect, selected ? QColor(128, 164, 208) : option.palette.base().color());
+        const auto* o = static_cast<const TObjet*>(index.data(Qt::UserRole).value<void*>());
+        p->setPen(option.palette.text().color());
+        p->drawText(option.rect.adjusted(18, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                    index.data(Qt::DisplayRole).toString());
+        if (o) {
+            const int top = option.rect.top() + (option.rect.height() - 13) / 2;
+            if (o->Anchor != kNoAnchor) {
+                const int right = option.widget ? option.widget->width() : option.rect.right();
+                p->drawImage(QPoint(right - 34, top), TypeIcon(0));
+            }
+            const int type = o->Image ? 2 : o->Kind == okScript ? 3 : 1;
+            p->drawImage(QPoint(option.rect.left() + 2, top), TypeIcon(type + (o->Visible ? 0 : 3)));
+        }
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width() + 18, 15);
+    }
+};
 
 QString ScreenshotPath() {
     return qEnvironmentVariable("KALMORA_SCREENSHOT");
@@ -726,9 +755,7 @@ void TFConception::BuildExplorer() {
     Li_Objets->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Li_Objets->setUniformItemSizes(true);
     Li_Objets->setIconSize(QSize(13, 13));
-    Li_Objets->setStyleSheet(
-        QStringLiteral("QListWidget::item { height: 15px; } QListWidget::item:selected { "
-                       "background: rgb(128,164,208); color: black; }"));
+    Li_Objets->setItemDelegate(new TExplorerDelegate(Li_Objets));
     v->addWidget(Li_Objets, 1);
 
     auto* options = new QGridLayout;

@@ -982,3 +982,25 @@ TEST_F(Designer, ObjectBordersAreToggledOnTheSampleAndTheColourIsKept) {
     EXPECT_EQ(nom.Borders[bdTop].Style, bsNone);
     TFPropObj::LineColour = 0;
 }
+
+TEST_F(Designer, ExplorerRowsDrawTheAnchorAndHiddenIconsFromTheirObject) {
+    TObjet* prenom = Document().FindObjetByName(QStringLiteral("Prenom"));
+    prenom->Anchor = QStringLiteral("Nom");
+    prenom->Visible = false;
+    QListWidget* list = window->Li_Objets;
+    QListWidgetItem* row = list->findItems(QStringLiteral("Prenom"), Qt::MatchExactly).value(0);
+    QListWidgetItem* plain = list->findItems(QStringLiteral("Nom"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(row && plain);
+    list->clearSelection();
+    const QImage shot = list->grab().toImage();
+    const QPoint at = list->viewport()->pos();
+    const QRect r = list->visualItemRect(row).translated(at), q = list->visualItemRect(plain).translated(at);
+    EXPECT_EQ(r.height(), 15);
+    // The anchor icon stands 34 px from the list's right edge (its corner, clear of the glyph).
+    const int anchorX = list->width() - 34 + at.x() + 1;
+    EXPECT_EQ(shot.pixelColor(anchorX, r.top() + 2), QColor(200, 120, 0));
+    EXPECT_NE(shot.pixelColor(anchorX, q.top() + 2), QColor(200, 120, 0));
+    // The type icon: grey for the hidden object, blue for the visible one.
+    EXPECT_EQ(shot.pixelColor(at.x() + 3, r.center().y()), QColor(160, 160, 160));
+    EXPECT_EQ(shot.pixelColor(at.x() + 3, q.center().y()), QColor(57, 125, 188));
+}
