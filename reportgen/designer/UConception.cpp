@@ -31,6 +31,7 @@
 #include "UTroubleshooting.h"
 
 #include "Dialogs.h"
+#include "RichText.h"
 #include "Registry.h"
 
 #include <QAction>
@@ -58,7 +59,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <QAbstractTextDocumentLayout>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -561,6 +564,7 @@ void TFConception::BuildSurface() {
         } else if (e->button() == Qt::RightButton) {
             const int n = Poignee1->Count();
             TObjet* first = m_document.FindObjetByControl(Poignee1->Controls(0));
+            PopObj_Tableau->setEnabled(n == 1);
             PopObj->setTitle(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
                                              : QStringLiteral("Groupe de %1 objets").arg(n));
             for (QAction* a : PopObj->actions()) {
@@ -1134,6 +1138,40 @@ void TFConception::BuildMenus() {
         [this] { RunArrange(arSameWidth); });
     add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {},
         [this] { RunArrange(arSameHeight); });
+    QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
+    PopObj_Tableau = table->menuAction();
+    const auto format = [this](bool header) {
+        if (!Poignee1->HasControls())
+            return;
+        QWidget* c = Poignee1->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        if (o && FormatObjetTable(*o, c, header))
+            SetModified(true);
+    };
+    add(table, QStringLiteral("Tab_Entete"), QStringLiteral("Formater (Entête)"), {},
+        [format] { format(true); });
+    add(table, QStringLiteral("Tab_Corps"), QStringLiteral("Formater (Corps)"), {},
+        [format] { format(false); });
+}
+
+bool FormatObjetTable(TObjet& objet, QWidget* control, bool header) {
+    auto* edit = qobject_cast<QTextEdit*>(control);
+    if (!edit)
+        return false;
+    const TBorder dbl{bsDouble, 0}, simple{bsSingle, 0};
+    objet.Borders[bdTop] = objet.Borders[bdBottom] = header ? dbl : simple;
+    objet.Borders[bdLeft] = objet.Borders[bdRight] = dbl;
+    richtext::TRichText text;
+    text.SetRtf(objet.Content);
+    int caret = edit->textCursor().position();
+    if (text.TableAt(caret) < 0 && text.TableCount() > 0)
+        caret = text.Table(0)->cellAt(0, 0).firstCursorPosition().position();
+    if (richtext::FormatTableBorders(text, caret)) {
+        objet.Content = text.Rtf();
+        richtext::ReadRtf(*edit->document(), objet.Content);
+        edit->document()->documentLayout()->setPaintDevice(nullptr);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

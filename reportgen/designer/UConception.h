@@ -88,6 +88,10 @@ enum TArrange {
 };
 void ArrangeObjets(TArrange how, const std::vector<TObjet*>& objets, double usableWidth,
                    double bandHeight);
+// "Tableau > Formater": the object's frame (all double for a header, else simple above and below
+// and double at the sides, black) and the table borders of its text at the control's caret (or
+// its first table), the text stored back. False when the control shows no rich text.
+bool FormatObjetTable(TObjet& objet, QWidget* control, bool header);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -194,6 +198,7 @@ public:
     QLabel* StatusPanels[3] = {};
     TPoignee* Poignee1 = nullptr;
     QMenu *MenuSection = nullptr, *MenuOutils = nullptr, *PopMenu = nullptr, *PopObj = nullptr;
+    QAction* PopObj_Tableau = nullptr;
     QAction *Fic_Nouveau = nullptr, *Fic_Ouvrir = nullptr, *Fic_Enregistrer = nullptr,
             *Fic_EnregistrerSous = nullptr, *Opt_Paramtres = nullptr, *Page_Nouvelle = nullptr,
             *Page_Mode = nullptr, *Pg_Supprimer = nullptr, *Page_Proprietes = nullptr,

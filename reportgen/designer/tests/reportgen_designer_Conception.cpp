@@ -23,6 +23,7 @@
 #include "URoutines.h"
 
 #include "Dialogs.h"
+#include "RichText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +46,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -1003,4 +1006,30 @@ TEST_F(Designer, ExplorerRowsDrawTheAnchorAndHiddenIconsFromTheirObject) {
     // The type icon: grey for the hidden object, blue for the visible one.
     EXPECT_EQ(shot.pixelColor(at.x() + 3, r.center().y()), QColor(160, 160, 160));
     EXPECT_EQ(shot.pixelColor(at.x() + 3, q.center().y()), QColor(57, 125, 188));
+}
+
+TEST(DesignerRules, TableFormatFramesTheObjectAndItsTable) {
+    richtext::TRichText source;
+    QTextCursor cursor(&source.Document());
+    cursor.insertText(QStringLiteral("Avant"));
+    cursor.insertTable(2, 2);
+    TObjet o;
+    o.Content = source.Rtf();
+    const QByteArray before = o.Content;
+    QTextEdit control;
+    richtext::ReadRtf(*control.document(), o.Content);
+    control.moveCursor(QTextCursor::Start); // the caret outside the table: its first table is used
+    ASSERT_TRUE(FormatObjetTable(o, &control, false));
+    EXPECT_EQ(o.Borders[bdTop], (TBorder{bsSingle, 0}));
+    EXPECT_EQ(o.Borders[bdLeft], (TBorder{bsDouble, 0}));
+    EXPECT_NE(o.Content, before);
+    EXPECT_TRUE(o.Content.contains("brdr"));
+    ASSERT_TRUE(FormatObjetTable(o, &control, true));
+    for (const TBorder& b : o.Borders)
+        EXPECT_EQ(b, (TBorder{bsDouble, 0}));
+    // Not a rich-text control: nothing changes.
+    TObjet image;
+    QWidget panel;
+    EXPECT_FALSE(FormatObjetTable(image, &panel, true));
+    EXPECT_EQ(image.Borders[bdTop].Style, bsNone);
 }
