@@ -565,6 +565,7 @@ void TFConception::BuildSurface() {
             const int n = Poignee1->Count();
             TObjet* first = m_document.FindObjetByControl(Poignee1->Controls(0));
             PopObj_Tableau->setEnabled(n == 1);
+            PopObj_Colonnes->setVisible(n == 2);
             PopObj->setTitle(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
                                              : QStringLiteral("Groupe de %1 objets").arg(n));
             for (QAction* a : PopObj->actions()) {
@@ -1138,6 +1139,15 @@ void TFConception::BuildMenus() {
         [this] { RunArrange(arSameWidth); });
     add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {},
         [this] { RunArrange(arSameHeight); });
+    PopObj_Colonnes = add(PopObj, QStringLiteral("PopObj_Colonnes"), QStringLiteral("Les colonnes"),
+                          {}, [this] {
+                              if (Poignee1->Count() != 2)
+                                  return;
+                              TObjet* a = m_document.FindObjetByControl(Poignee1->Controls(0));
+                              TObjet* b = m_document.FindObjetByControl(Poignee1->Controls(1));
+                              if (a && b && CopyTableColumns(*a, *b, Poignee1->Controls(1)))
+                                  SetModified(true);
+                          });
     QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
     PopObj_Tableau = table->menuAction();
     const auto format = [this](bool header) {
@@ -1152,6 +1162,32 @@ void TFConception::BuildMenus() {
         [format] { format(true); });
     add(table, QStringLiteral("Tab_Corps"), QStringLiteral("Formater (Corps)"), {},
         [format] { format(false); });
+}
+
+bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl) {
+    auto* edit = qobject_cast<QTextEdit*>(toControl);
+    if (!edit || from.Kind != okText || to.Kind != okText)
+        return false;
+    richtext::TRichText source, target;
+    source.SetRtf(from.Content);
+    target.SetRtf(to.Content);
+    if (source.TableCount() < 1 || target.TableCount() < 1)
+        return false;
+    const QList<QTextLength> widths = source.Table(0)->format().columnWidthConstraints();
+    QTextTable* table = target.Table(0);
+    QTextTableFormat format = table->format();
+    QList<QTextLength> mine = format.columnWidthConstraints();
+    while (mine.size() < table->columns())
+        mine.append(QTextLength());
+    const int n = std::min<int>(std::min<int>(widths.size(), source.Table(0)->columns()), table->columns());
+    for (int i = 0; i < n; ++i)
+        mine[i] = widths[i];
+    format.setColumnWidthConstraints(mine);
+    table->setFormat(format);
+    to.Content = target.Rtf();
+    richtext::ReadRtf(*edit->document(), to.Content);
+    edit->document()->documentLayout()->setPaintDevice(nullptr);
+    return true;
 }
 
 bool FormatObjetTable(TObjet& objet, QWidget* control, bool header) {

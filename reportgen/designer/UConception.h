@@ -92,6 +92,9 @@ void ArrangeObjets(TArrange how, const std::vector<TObjet*>& objets, double usab
 // and double at the sides, black) and the table borders of its text at the control's caret (or
 // its first table), the text stored back. False when the control shows no rich text.
 bool FormatObjetTable(TObjet& objet, QWidget* control, bool header);
+// "Les colonnes": the column widths of the first object's table copied onto the second's, as many
+// columns as both have; the second text stored back. False when either shows no table.
+bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -199,6 +202,7 @@ public:
     TPoignee* Poignee1 = nullptr;
     QMenu *MenuSection = nullptr, *MenuOutils = nullptr, *PopMenu = nullptr, *PopObj = nullptr;
     QAction* PopObj_Tableau = nullptr;
+    QAction* PopObj_Colonnes = nullptr;
     QAction *Fic_Nouveau = nullptr, *Fic_Ouvrir = nullptr, *Fic_Enregistrer = nullptr,
             *Fic_EnregistrerSous = nullptr, *Opt_Paramtres = nullptr, *Page_Nouvelle = nullptr,
             *Page_Mode = nullptr, *Pg_Supprimer = nullptr, *Page_Proprietes = nullptr,

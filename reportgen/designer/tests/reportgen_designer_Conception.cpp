@@ -48,6 +48,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -1032,4 +1033,32 @@ TEST(DesignerRules, TableFormatFramesTheObjectAndItsTable) {
     QWidget panel;
     EXPECT_FALSE(FormatObjetTable(image, &panel, true));
     EXPECT_EQ(image.Borders[bdTop].Style, bsNone);
+}
+
+TEST(DesignerRules, TableColumnsAreCopiedAsFarAsBothTablesGo) {
+    const auto tableText = [](int columns, double width) {
+        richtext::TRichText t;
+        QTextCursor cursor(&t.Document());
+        QTextTableFormat f;
+        QList<QTextLength> widths;
+        for (int i = 0; i < columns; ++i)
+            widths.append(QTextLength(QTextLength::FixedLength, width * (i + 1)));
+        f.setColumnWidthConstraints(widths);
+        cursor.insertTable(1, columns, f);
+        return t.Rtf();
+    };
+    TObjet from, to, plain;
+    from.Content = tableText(2, 60);
+    to.Content = tableText(3, 30);
+    plain.Content = "{\\rtf1 texte}";
+    QTextEdit control;
+    ASSERT_TRUE(CopyTableColumns(from, to, &control));
+    richtext::TRichText result;
+    result.SetRtf(to.Content);
+    const QList<QTextLength> w = result.Table(0)->format().columnWidthConstraints();
+    ASSERT_EQ(w.size(), 3);
+    EXPECT_NEAR(w[0].rawValue(), 60, 1);
+    EXPECT_NEAR(w[1].rawValue(), 120, 1);
+    EXPECT_NEAR(w[2].rawValue(), 90, 1); // beyond the first table: kept
+    EXPECT_FALSE(CopyTableColumns(plain, to, &control));
 }
