@@ -1,5 +1,8 @@
 #include "UFPwd.h"
 
+#include "UDesignerForms.h"
+#include "UGlobals.h"
+
 #include "Dialogs.h"
 
 #include <QGridLayout>
@@ -12,6 +15,8 @@ namespace reportgen {
 
 TFPwd::TFPwd(bool withConfirmation, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FPwd"));
+    if (Globals().Param)
+        InitForm(*Globals().Param, this); // the designer forms' look during a run
     setWindowTitle(QStringLiteral("Protection"));
     auto* grid = new QGridLayout(this);
     Label1 = new QLabel(QStringLiteral("Mot de passe :"), this);

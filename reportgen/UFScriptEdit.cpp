@@ -5,6 +5,7 @@
 #include "UScript.h"
 
 #include "Cp1252.h"
+#include "UDesignerForms.h"
 #include "Dialogs.h"
 
 #include <QFile>
@@ -106,6 +107,8 @@ QString TFScriptEdit::NewScriptText() {
 
 TFScriptEdit::TFScriptEdit(QWidget* parent) : QDialog(parent), m_script(std::make_unique<TScript>()) {
     setObjectName(QStringLiteral("FScriptEdit"));
+    if (Globals().Param)
+        InitForm(*Globals().Param, this); // the designer forms' look during a run
     setWindowTitle(QStringLiteral("Editeur de script"));
     resize(760, 520);
     auto* layout = new QVBoxLayout(this);

@@ -4,6 +4,9 @@
 #include "UFPwd.h"
 #include "UFScriptEdit.h"
 
+#include "UDesignerForms.h"
+#include "UGlobals.h"
+
 #include "Dialogs.h"
 
 #include <QHBoxLayout>
@@ -48,6 +51,8 @@ QString ScriptLabel(int id) {
 
 TFScriptGlobal::TFScriptGlobal(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FScriptGlobal"));
+    if (Globals().Param)
+        InitForm(*Globals().Param, this); // the designer forms' look during a run
     setWindowTitle(QStringLiteral("Scripts"));
     resize(640, 420);
     EditScript = [this](QString& text, QString& password, int caret) {

@@ -31,6 +31,7 @@
 #include "UTroubleshooting.h"
 
 #include "Dialogs.h"
+#include "RichText.h"
 #include "Registry.h"
 
 #include <QAction>
@@ -57,7 +58,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QAbstractTextDocumentLayout>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -372,6 +376,34 @@ QImage TypeIcon(int index) {
     return img;
 }
 
+// Explorer rows drawn from their object, so a hidden or re-anchored object shows it at once.
+class TExplorerDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        p->fillRect(option.rect, selected ? QColor(128, 164, 208) : option.palette.base().color());
+        const auto* o = static_cast<const TObjet*>(index.data(Qt::UserRole).value<void*>());
+        p->setPen(option.palette.text().color());
+        p->drawText(option.rect.adjusted(18, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                    index.data(Qt::DisplayRole).toString());
+        if (o) {
+            const int top = option.rect.top() + (option.rect.height() - 13) / 2;
+            if (o->Anchor != kNoAnchor) {
+                const int right = option.widget ? option.widget->width() : option.rect.right();
+                p->drawImage(QPoint(right - 34, top), TypeIcon(0));
+            }
+            const int type = o->Image ? 2 : o->Kind == okScript ? 3 : 1;
+            p->drawImage(QPoint(option.rect.left() + 2, top), TypeIcon(type + (o->Visible ? 0 : 3)));
+        }
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width() + 18, 15);
+    }
+};
+
 QString ScreenshotPath() {
     return qEnvironmentVariable("KALMORA_SCREENSHOT");
 }
@@ -532,6 +564,8 @@ void TFConception::BuildSurface() {
         } else if (e->button() == Qt::RightButton) {
             const int n = Poignee1->Count();
             TObjet* first = m_document.FindObjetByControl(Poignee1->Controls(0));
+            PopObj_Tableau->setEnabled(n == 1);
+            PopObj_Colonnes->setVisible(n == 2);
             PopObj->setTitle(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
                                              : QStringLiteral("Groupe de %1 objets").arg(n));
             for (QAction* a : PopObj->actions()) {
@@ -726,9 +760,7 @@ void TFConception::BuildExplorer() {
     Li_Objets->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Li_Objets->setUniformItemSizes(true);
     Li_Objets->setIconSize(QSize(13, 13));
-    Li_Objets->setStyleSheet(
-        QStringLiteral("QListWidget::item { height: 15px; } QListWidget::item:selected { "
-                       "background: rgb(128,164,208); color: black; }"));
+    Li_Objets->setItemDelegate(new TExplorerDelegate(Li_Objets));
     v->addWidget(Li_Objets, 1);
 
     auto* options = new QGridLayout;
@@ -875,28 +907,16 @@ void TFConception::BuildMenus() {
         QKeySequence(QStringLiteral("Ctrl+Alt+E")), [this] { NewLabelPage(); });
     add(nouvelle, QStringLiteral("Page_Dupliquer"), QStringLiteral("&Dupliquer"),
         QKeySequence(QStringLiteral("Ctrl+Alt+D")), [this] { DuplicatePage(); });
-    Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {}, [] {});
-    Page_Mode->setEnabled(false);
+    Page_Mode = add(page, QStringLiteral("Page_Mode"), QStringLiteral("&Mode"), {},
+                    [this] { SwitchPageMode(); });
     Pg_Supprimer = add(page, QStringLiteral("Pg_Supprimer"), QStringLiteral("&Supprimer"), {},
                        [this] { DeletePage(); });
     Page_Proprietes =
         add(page, QStringLiteral("Page_Proprietes"), QStringLiteral("&Propriétés"), {}, [this] {
-            TFPropPage dialog(this, *ActivePage());
-            InitForm(m_param, &dialog);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            TPage& p = *ActivePage();
-            SetModified(true);
-            p.PaperWidth = dialog.sa_PapL->value();
-            p.PaperHeight = dialog.sa_PapH->value();
-            p.TopMargin = dialog.sa_MH->value();
-            p.BottomMargin = dialog.sa_MB->value();
-            p.LeftMargin = dialog.sa_MG->value();
-            p.RightMargin = dialog.sa_MD->value();
-            p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
-            p.Visible = dialog.cb_Visible->isChecked();
-            UpdatePageLayout(p);
-            ShowPage(m_pageIndex);
+            if (ActivePage()->Mode == 1)
+                EditLabelPage();
+            else
+                EditPageProperties();
         });
     QMenu* move = page->addMenu(QStringLiteral("Déplacer"));
     add(move, QStringLiteral("Page_Avant"), QStringLiteral("Avant"),
@@ -1119,6 +1139,75 @@ void TFConception::BuildMenus() {
         [this] { RunArrange(arSameWidth); });
     add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {},
         [this] { RunArrange(arSameHeight); });
+    PopObj_Colonnes = add(PopObj, QStringLiteral("PopObj_Colonnes"), QStringLiteral("Les colonnes"),
+                          {}, [this] {
+                              if (Poignee1->Count() != 2)
+                                  return;
+                              TObjet* a = m_document.FindObjetByControl(Poignee1->Controls(0));
+                              TObjet* b = m_document.FindObjetByControl(Poignee1->Controls(1));
+                              if (a && b && CopyTableColumns(*a, *b, Poignee1->Controls(1)))
+                                  SetModified(true);
+                          });
+    QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
+    PopObj_Tableau = table->menuAction();
+    const auto format = [this](bool header) {
+        if (!Poignee1->HasControls())
+            return;
+        QWidget* c = Poignee1->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        if (o && FormatObjetTable(*o, c, header))
+            SetModified(true);
+    };
+    add(table, QStringLiteral("Tab_Entete"), QStringLiteral("Formater (Entête)"), {},
+        [format] { format(true); });
+    add(table, QStringLiteral("Tab_Corps"), QStringLiteral("Formater (Corps)"), {},
+        [format] { format(false); });
+}
+
+bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl) {
+    auto* edit = qobject_cast<QTextEdit*>(toControl);
+    if (!edit || from.Kind != okText || to.Kind != okText)
+        return false;
+    richtext::TRichText source, target;
+    source.SetRtf(from.Content);
+    target.SetRtf(to.Content);
+    if (source.TableCount() < 1 || target.TableCount() < 1)
+        return false;
+    const QList<QTextLength> widths = source.Table(0)->format().columnWidthConstraints();
+    QTextTable* table = target.Table(0);
+    QTextTableFormat format = table->format();
+    QList<QTextLength> mine = format.columnWidthConstraints();
+    while (mine.size() < table->columns())
+        mine.append(QTextLength());
+    const int n = std::min<int>(std::min<int>(widths.size(), source.Table(0)->columns()), table->columns());
+    for (int i = 0; i < n; ++i)
+        mine[i] = widths[i];
+    format.setColumnWidthConstraints(mine);
+    table->setFormat(format);
+    to.Content = target.Rtf();
+    richtext::ReadRtf(*edit->document(), to.Content);
+    edit->document()->documentLayout()->setPaintDevice(nullptr);
+    return true;
+}
+
+bool FormatObjetTable(TObjet& objet, QWidget* control, bool header) {
+    auto* edit = qobject_cast<QTextEdit*>(control);
+    if (!edit)
+        return false;
+    const TBorder dbl{bsDouble, 0}, simple{bsSingle, 0};
+    objet.Borders[bdTop] = objet.Borders[bdBottom] = header ? dbl : simple;
+    objet.Borders[bdLeft] = objet.Borders[bdRight] = dbl;
+    richtext::TRichText text;
+    text.SetRtf(objet.Content);
+    int caret = edit->textCursor().position();
+    if (text.TableAt(caret) < 0 && text.TableCount() > 0)
+        caret = text.Table(0)->cellAt(0, 0).firstCursorPosition().position();
+    if (richtext::FormatTableBorders(text, caret)) {
+        objet.Content = text.Rtf();
+        richtext::ReadRtf(*edit->document(), objet.Content);
+        edit->document()->documentLayout()->setPaintDevice(nullptr);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2492,6 +2581,135 @@ void TFConception::NewLabelPage() {
     m_document.Pages.insert(m_document.Pages.begin() + at, std::move(page));
     SetModified(true);
     ShowPage(at);
+}
+
+void TFConception::SwitchPageMode() {
+    TPage* page = ActivePage();
+    if (!page)
+        return;
+    for (const auto& o : m_document.Objets)
+        if (o->PageIndex == m_pageIndex) {
+            dialogs::MessageDlg(QStringLiteral("Vous ne pouvez pas changer de mode pour une page\r\n"
+                                               "contenant des objets"),
+                                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+            return;
+        }
+    const bool toDocument = page->Mode == 1;
+    if (!toDocument && m_data.Lists.empty()) {
+        dialogs::MessageDlg(QStringLiteral("Aucune liste n'a été transmise par l'application.\r\n"
+                                           "La conception d'étiquettes est impossible !"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    const QString question =
+        toDocument ? QStringLiteral("Souhaitez-vous transformer cette\r\n"
+                                    "planche d'étiquettes en document ?")
+                   : QStringLiteral("Souhaitez-vous transformer ce\r\n"
+                                    "document en planche d'étiquettes ?");
+    if (dialogs::MessageDlg(question, dialogs::mtConfirmation, dialogs::mbYesNo) !=
+        dialogs::mrYes)
+        return;
+    SetModified(true);
+    page->Sections.clear();
+    TSection* section = page->AddSection();
+    section->Height = 5.6;
+    TBande* band = section->AddBand();
+    band->Height = 5.6;
+    page->PaperWidth = 21.0;
+    page->PaperHeight = 29.7;
+    if (toDocument) {
+        section->Kind = skNormal;
+        section->Name = QStringLiteral("Corps");
+        band->Name = QStringLiteral("Corps");
+        page->LabelWidth = 0.0;
+        page->LabelHeight = 0.0;
+        page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 1.0;
+        page->Mode = 0;
+        EditPageProperties();
+    } else {
+        section->Kind = skList;
+        section->Name = QStringLiteral("Etiquette");
+        band->Name = QStringLiteral("Etiquette");
+        page->LabelWidth = 9.0;
+        page->LabelHeight = 5.6;
+        page->LeftMargin = 1.0;
+        page->TopMargin = 1.2;
+        page->RightMargin = 1.0; // horizontal spacing on a label sheet
+        page->BottomMargin = 0.0; // vertical spacing
+        page->Mode = 1;
+        EditLabelPage();
+    }
+    UpdatePageLayout(*page);
+    ShowPage(m_pageIndex);
+}
+
+void TFConception::EditPageProperties() {
+    TPage& p = *ActivePage();
+    TFPropPage dialog(this, p);
+    InitForm(m_param, &dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const double width = dialog.sa_PapL->value();
+    const double height = dialog.sa_PapH->value();
+    const double top = dialog.sa_MH->value(), bottom = dialog.sa_MB->value();
+    const double left = dialog.sa_MG->value(), right = dialog.sa_MD->value();
+    for (const auto& o : m_document.Objets)
+        if (o->PageIndex == m_pageIndex && width - right - left < o->Left + o->Width) {
+            dialogs::MessageDlg(QStringLiteral("La position / taille de certains objets est\r\n"
+                                               "incompatible avec les formats de page "
+                                               "sélectionnés.\r\nL'opération est annulée."),
+                                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+            return;
+        }
+    double used = 0.0;
+    for (const auto& section : p.Sections)
+        used += IsCollapsedListSection(section.get()) ? 1.0 : section->BandsHeight();
+    if (used > height - top - bottom) {
+        dialogs::MessageDlg(QStringLiteral("La taille des sections est incompatible avec\r\n"
+                                           "les formats de page sélectionnés.\r\n"
+                                           "L'opération a été annulée."),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    SetModified(true);
+    p.PaperWidth = width;
+    p.PaperHeight = height;
+    p.LeftMargin = left;
+    p.TopMargin = top;
+    p.RightMargin = right;
+    p.BottomMargin = bottom;
+    p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
+    p.Visible = dialog.cb_Visible->isChecked();
+    UpdatePageLayout(p);
+    ShowPage(m_pageIndex);
+}
+
+void TFConception::EditLabelPage() {
+    TPage& p = *ActivePage();
+    TFEtiquette dialog(this, m_data);
+    InitForm(m_param, &dialog);
+    dialog.Initialise(p);
+    if (dialog.exec() == QDialog::Accepted) {
+        p.PaperWidth = dialog.sa_PapL->value();
+        p.PaperHeight = dialog.sa_PapH->value();
+        p.Orientation = dialog.rb_Paysage->isChecked() ? 1 : 0;
+        p.TopMargin = dialog.sp_Top->value();
+        p.LeftMargin = dialog.sp_Left->value();
+        p.LabelWidth = dialog.sp_Width->value();
+        p.LabelHeight = dialog.sp_Height->value();
+        p.RightMargin = dialog.sp_SpaceH->value();
+        p.BottomMargin = dialog.sp_SpaceV->value();
+        if (!p.Sections.empty()) {
+            TSection& s = *p.Sections[0];
+            s.ListName = dialog.co_Liste->currentText();
+            s.Height = p.LabelHeight;
+            if (!s.Bands.empty())
+                s.Bands[0]->Height = p.LabelHeight;
+        }
+        SetModified(true);
+    }
+    UpdatePageLayout(p);
+    ShowPage(m_pageIndex);
 }
 
 void TFConception::DuplicatePage() {

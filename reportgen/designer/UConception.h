@@ -88,6 +88,13 @@ enum TArrange {
 };
 void ArrangeObjets(TArrange how, const std::vector<TObjet*>& objets, double usableWidth,
                    double bandHeight);
+// "Tableau > Formater": the object's frame (all double for a header, else simple above and below
+// and double at the sides, black) and the table borders of its text at the control's caret (or
+// its first table), the text stored back. False when the control shows no rich text.
+bool FormatObjetTable(TObjet& objet, QWidget* control, bool header);
+// "Les colonnes": the column widths of the first object's table copied onto the second's, as many
+// columns as both have; the second text stored back. False when either shows no table.
+bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl);
 
 // ---------------------------------------------------------------------------------------------
 
@@ -151,6 +158,12 @@ public:
     void NewNormalPage();
     void NewLabelPage();
     void DuplicatePage();
+    // "&Mode": an empty page switches between document and label sheet.
+    void SwitchPageMode();
+    // The page dialog on a document page; refused when objects or sections no longer fit.
+    void EditPageProperties();
+    // The label dialog on a label page.
+    void EditLabelPage();
     // The before/after question of a new page: its index, the later pages renumbered.
     int AskInsertionIndex();
 
@@ -188,6 +201,8 @@ public:
     QLabel* StatusPanels[3] = {};
     TPoignee* Poignee1 = nullptr;
     QMenu *MenuSection = nullptr, *MenuOutils = nullptr, *PopMenu = nullptr, *PopObj = nullptr;
+    QAction* PopObj_Tableau = nullptr;
+    QAction* PopObj_Colonnes = nullptr;
     QAction *Fic_Nouveau = nullptr, *Fic_Ouvrir = nullptr, *Fic_Enregistrer = nullptr,
             *Fic_EnregistrerSous = nullptr, *Opt_Paramtres = nullptr, *Page_Nouvelle = nullptr,
             *Page_Mode = nullptr, *Pg_Supprimer = nullptr, *Page_Proprietes = nullptr,

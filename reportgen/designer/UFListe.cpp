@@ -3,10 +3,14 @@
 #include "ColorBtn.h"
 #include "Poignee.h"
 #include "UDesignerDialog.h"
+#include "UConception.h"
 #include "UDesignerForms.h"
 #include "UEtaFile.h"
 #include "UGlobals.h"
 #include "UObjControls.h"
+#include "UFBiblio.h"
+#include "UFPropBande.h"
+#include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "URoutines.h"
@@ -14,11 +18,18 @@
 #include "Dialogs.h"
 
 #include <QAbstractScrollArea>
+#include <cmath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QFormLayout>
 #include <QVBoxLayout>
 
 namespace reportgen {
@@ -43,6 +54,21 @@ QColor ListBandColour(int band, int levels) {
         return Qt::black;
     const int level = band < levels ? band : 2 * levels - band;
     return kLevels[std::clamp(level, 0, 9)];
+}
+
+int ClampListField(TListField field, int value, const TObjet& objet, double usableWidth,
+                   double bandHeight) {
+    switch (field) {
+    case lfX:
+        return std::clamp(value, 0, std::max(0, int(std::lround((usableWidth - objet.Width) * 10))));
+    case lfY:
+        return std::clamp(value, 0, std::max(0, int(std::lround((bandHeight - objet.Height) * 10))));
+    case lfW:
+        return std::clamp(value, 5, std::max(5, int(std::lround((usableWidth - objet.Left) * 10))));
+    case lfH:
+        return std::clamp(value, 5, std::max(5, int(std::lround((bandHeight - objet.Top) * 10))));
+    }
+    return value;
 }
 
 TListSurface::TListSurface(TFListe* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {
@@ -97,6 +123,10 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
            QStringLiteral("Supprimer l'objet sélectionné"));
     button(bt_Copier, QStringLiteral("bt_Copier"), QStringLiteral("Copier"),
            QStringLiteral("Copier l'objet sélectionné"));
+    button(bt_VersBib, QStringLiteral("bt_VersBib"), QStringLiteral("Vers Bib."),
+           QStringLiteral("Insérer l'objet dans la bibliothèque"));
+    button(bt_DeBib, QStringLiteral("bt_DeBib"), QStringLiteral("De Bib."),
+           QStringLiteral("Prendre un objet de la bibliothèque"));
     button(bt_Enreg, QStringLiteral("bt_Enreg"), QStringLiteral("Enregistrer"),
            QStringLiteral("Enregistrer l'état"));
     for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
@@ -128,7 +158,28 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
     Li_Objets->setObjectName(QStringLiteral("Li_Objets"));
     Li_Objets->setSortingEnabled(true);
     Li_Objets->setFixedWidth(200);
-    body->addWidget(Li_Objets);
+    auto* explorer = new QVBoxLayout;
+    explorer->addWidget(Li_Objets, 1);
+    auto* fields = new QFormLayout;
+    const auto field = [&](QSpinBox*& box, const char* name, const QString& label, TListField which) {
+        box = new QSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(0, 99999);
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setKeyboardTracking(false); // applied on Enter, on leaving and on the arrows
+        box->setFixedWidth(110);
+        fields->addRow(label, box);
+        connect(box, &QSpinBox::valueChanged, this, [this, which](int v) {
+            if (!m_showing)
+                ApplyField(which, v);
+        });
+    };
+    field(sa_ObjX, "sa_ObjX", QStringLiteral("X"), lfX);
+    field(sa_ObjY, "sa_ObjY", QStringLiteral("Y"), lfY);
+    field(sa_ObjW, "sa_ObjW", QStringLiteral("L"), lfW);
+    field(sa_ObjH, "sa_ObjH", QStringLiteral("H"), lfH);
+    explorer->addLayout(fields);
+    body->addLayout(explorer);
     root->addLayout(body, 1);
 
     Poignee2 = new TPoignee(Pnl_ZUtil);
@@ -139,12 +190,98 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         Poignee2->SetGridY(std::clamp(Px(options.GridY / 10.0), 1, 40));
     }
     Poignee2->OnMouseUp = [this](TPoignee*, QMouseEvent*) { HandlesMouseUp(); };
+    Poignee2->OnDecroche = [this](TPoignee*) { ShowSelectedObject(); };
     Poignee2->OnDblClick = [this](TPoignee*) { Bt_EditObj->Click(); };
 
     for (auto& o : m_document.Objets)
         if (o->PageIndex == m_page && o->SectionIndex == m_section)
             MakeControl(*o);
     bt_Coller->setEnabled(Globals().Clipboard != nullptr);
+    ShowSelectedObject();
+    PopObj = new QMenu(this);
+    PopObj->setObjectName(QStringLiteral("PopObj"));
+    PopObj_Titre = PopObj->addAction(QString());
+    PopObj_Titre->setEnabled(false);
+    PopObj->addSeparator();
+    PopObj_Prop = PopObj->addAction(QStringLiteral("Propriétés"), this, [this] {
+        if (Poignee2->Count() != 1)
+            return;
+        QWidget* c = Poignee2->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        const QString old = o ? o->Name : QString();
+        if (!o || !EditObjetProperties(*o, this))
+            return;
+        c->setToolTip(o->Name);
+        for (int i = 0; i < Li_Objets->count(); ++i)
+            if (Li_Objets->item(i)->data(Qt::UserRole).value<void*>() == o)
+                Li_Objets->item(i)->setText(o->Name);
+    });
+    PopObj->addAction(QStringLiteral("Supprimer"), this, &TFListe::DeleteSelected);
+    PopObj->addAction(QStringLiteral("Avant-plan"), this, [this] {
+        for (int i = 0; i < Poignee2->Count(); ++i) {
+            QWidget* c = Poignee2->Controls(i);
+            c->raise();
+            auto& list = m_document.Objets;
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](auto& o) { return o->DesignerControl == c; });
+            if (it != list.end())
+                std::rotate(list.begin(), it, it + 1);
+        }
+        Poignee2->raise();
+        SetModified(true);
+    });
+    PopObj->addAction(QStringLiteral("Arrière-plan"), this, [this] {
+        for (int i = 0; i < Poignee2->Count(); ++i) {
+            QWidget* c = Poignee2->Controls(i);
+            c->lower();
+            auto& list = m_document.Objets;
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [c](auto& o) { return o->DesignerControl == c; });
+            if (it != list.end())
+                std::rotate(it, it + 1, list.end());
+        }
+        SetModified(true);
+    });
+    PopObj_Copier = PopObj->addAction(QStringLiteral("Copier"), this, [this] { bt_Copier->Click(); });
+    PopObj_Couper = PopObj->addAction(QStringLiteral("Couper"), this, [this] {
+        bt_Copier->Click();
+        if (Poignee2->Count() < 1)
+            return;
+        QWidget* c = Poignee2->Controls(0);
+        Poignee2->Decroche(c);
+        DeleteObjet(c);
+        Poignee2->DecrocheTout();
+    });
+    QMenu* align = PopObj->addMenu(QStringLiteral("Aligner..."));
+    const auto arrange = [this](QMenu* m, const QString& text, TArrange how) {
+        m->addAction(text, this, [this, how] { RunArrange(how); });
+    };
+    arrange(align, QStringLiteral("les bords hauts"), arTops);
+    arrange(align, QStringLiteral("les bords bas"), arBottoms);
+    arrange(align, QStringLiteral("les bords gauches"), arLefts);
+    arrange(align, QStringLiteral("les bords droits"), arRights);
+    align->addSeparator();
+    arrange(align, QStringLiteral("Centrer horizontalement"), arCentreH);
+    arrange(align, QStringLiteral("Centrer verticalement"), arCentreV);
+    align->addSeparator();
+    arrange(align, QStringLiteral("Accoler les objets de gauche à droite"), arSideBySideH);
+    arrange(align, QStringLiteral("Accoler les objets de haut en bas"), arSideBySideV);
+    QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
+    arrange(size, QStringLiteral("Même largeur"), arSameWidth);
+    arrange(size, QStringLiteral("Même hauteur"), arSameHeight);
+    Poignee2->OnMouseDown = [this](TPoignee*, QMouseEvent* e) {
+        if (e->button() == Qt::RightButton)
+            OpenObjectMenu(e->globalPosition().toPoint());
+    };
+    PopBande = new QMenu(this);
+    PopBande->setObjectName(QStringLiteral("PopBande"));
+    PopBande_Titre = PopBande->addAction(QString());
+    PopBande_Titre->setEnabled(false);
+    PopBande->addSeparator();
+    PopBande_Coller = PopBande->addAction(QStringLiteral("Coller l'objet"), this,
+                                          [this] { PasteObjectAt(m_menuPoint); });
+    PopBande_Prop = PopBande->addAction(QStringLiteral("Propriétés"), this,
+                                        [this] { EditBandProperties(); });
     connect(Bt_EditObj, &TColorBtn::clicked, this, [this] {
         if (Poignee2->Count() != 1)
             return;
@@ -176,6 +313,8 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         bt_Coller->setEnabled(true);
     });
     connect(bt_Enreg, &TColorBtn::clicked, this, &TFListe::Save);
+    connect(bt_VersBib, &TColorBtn::clicked, this, &TFListe::ToLibrary);
+    connect(bt_DeBib, &TColorBtn::clicked, this, &TFListe::FromLibrary);
     connect(Li_Objets, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         auto* o = static_cast<TObjet*>(it->data(Qt::UserRole).value<void*>());
         if (o && o->DesignerControl)
@@ -455,23 +594,91 @@ void TFListe::ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers shift) {
         Li_Objets->item(i)->setSelected(
             obj && Poignee2->IndexOf(qobject_cast<QWidget*>(obj->DesignerControl)) >= 0);
     }
+    ShowSelectedObject();
+}
+
+void TFListe::ShowSelectedObject() {
+    TObjet* o = Poignee2->Count() == 1 ? m_document.FindObjetByControl(Poignee2->Controls(0)) : nullptr;
+    m_showing = true;
+    for (QSpinBox* box : {sa_ObjX, sa_ObjY, sa_ObjW, sa_ObjH}) {
+        box->setEnabled(o != nullptr);
+        if (!o)
+            box->clear();
+    }
+    if (o) {
+        const TPage& page = *m_document.Pages[m_page];
+        const double usable = page.PaperWidth - page.LeftMargin - page.RightMargin;
+        const double band = Section().Bands[size_t(o->BandIndex)]->Height;
+        sa_ObjX->setMaximum(int(std::lround(usable * 10)));
+        sa_ObjY->setMaximum(int(std::lround(band * 10)));
+        sa_ObjW->setMaximum(99999);
+        sa_ObjH->setMaximum(99999);
+        sa_ObjX->setValue(int(std::lround(o->Left * 10)));
+        sa_ObjY->setValue(int(std::lround(o->Top * 10)));
+        sa_ObjW->setValue(int(std::lround(o->Width * 10)));
+        sa_ObjH->setValue(int(std::lround(o->Height * 10)));
+    }
+    m_showing = false;
+}
+
+void TFListe::ApplyField(TListField field, int value) {
+    if (Poignee2->Count() != 1)
+        return;
+    QWidget* c = Poignee2->Controls(0);
+    TObjet* o = m_document.FindObjetByControl(c);
+    if (!o)
+        return;
+    const TPage& page = *m_document.Pages[m_page];
+    const double usable = page.PaperWidth - page.LeftMargin - page.RightMargin;
+    const double band = Section().Bands[size_t(o->BandIndex)]->Height;
+    const double cm = ClampListField(field, value, *o, usable, band) / 10.0;
+    switch (field) {
+    case lfX: o->Left = cm; break;
+    case lfY: o->Top = cm; break;
+    case lfW: o->Width = cm; break;
+    case lfH: o->Height = cm; break;
+    }
+    c->setGeometry(Px(o->Left), Px(BandOffset(o->BandIndex) + o->Top), Px(o->Width), Px(o->Height));
+    Poignee2->Recadre();
+    SetModified(true);
+    ShowSelectedObject();
+}
+
+QRect TFListe::BandRect(int band) const {
+    return QRect(0, Px(BandOffset(band)), Pnl_ZUtil->width(),
+                 Px(Section().Bands[size_t(band)]->Height));
 }
 
 void TFListe::HandlesMouseUp() {
-    double bandTop = 0;
-    const int band = BandAtY(Poignee2->y() + 1, bandTop);
+    if (m_ctrlMove && Poignee2->Count() == 1) {
+        m_ctrlMove = false;
+        Poignee2->SetColor(Qt::blue);
+        QWidget* c = Poignee2->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        double bandTop = 0;
+        const int band = BandAtY(c->y() + 1, bandTop);
+        if (o && band >= 0 && Px(Section().Bands[size_t(band)]->Height) >= c->height()) {
+            o->BandIndex = band;
+        } else {
+            c->setGeometry(m_ctrlSaved);
+            Poignee2->Recadre();
+        }
+        if (o)
+            Poignee2->SetLimits(BandRect(o->BandIndex));
+    }
     for (int i = 0; i < Poignee2->Count(); ++i) {
         QWidget* c = Poignee2->Controls(i);
         TObjet* o = m_document.FindObjetByControl(c);
         if (!o)
             continue;
-        const double top = band >= 0 && i == 0 ? bandTop : BandOffset(o->BandIndex);
+        const double top = BandOffset(o->BandIndex);
         o->Left = Cm(c->x());
         o->Top = Cm(c->y()) - top;
         o->Width = Cm(c->width());
         o->Height = Cm(c->height());
     }
     SetModified(true);
+    ShowSelectedObject();
 }
 
 void TFListe::DeleteSelected() {
@@ -499,16 +706,133 @@ void TFListe::Save() {
 
 void TFListe::SurfaceMouseDown(QMouseEvent* e) {
     Poignee2->DecrocheTout();
+    const QPoint pt = e->position().toPoint();
     int band;
-    if (e->button() == Qt::LeftButton && ArmedTool() < 0 && !bt_Coller->Selected() &&
-        IsOnBandEdge(e->position().toPoint().y(), band)) {
+    if (e->button() == Qt::RightButton) {
+        double top = 0;
+        const int j = BandAtY(pt.y(), top);
+        if (j < 0)
+            return;
+        ActiveBande = Section().Bands[size_t(j)].get();
+        m_menuPoint = pt;
+        PopBande_Titre->setText(QStringLiteral("Bande \"") + ActiveBande->Name + QLatin1Char('"'));
+        PopBande_Coller->setVisible(bt_Coller->isEnabled());
+        PopBande->popup(e->globalPosition().toPoint());
+        return;
+    }
+    const bool armed = ArmedTool() >= 0 || bt_Coller->Selected();
+    if (e->button() == Qt::LeftButton && !armed && IsOnBandEdge(pt.y(), band)) {
         m_resizeBand = band;
         m_focusY = -1;
+    } else if (!armed) {
+        m_panning = true;
+        m_panStart = pt;
+        Pnl_ZUtil->setCursor(Qt::SizeAllCursor);
     }
+}
+
+void TFListe::OpenObjectMenu(const QPoint& globalPos) {
+    const int n = Poignee2->Count();
+    if (n < 1)
+        return;
+    TObjet* first = m_document.FindObjetByControl(Poignee2->Controls(0));
+    PopObj_Titre->setText(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
+                                          : QStringLiteral("Groupe de %1 objets").arg(n));
+    for (QAction* a : {PopObj_Prop, PopObj_Copier, PopObj_Couper})
+        a->setEnabled(n == 1);
+    PopObj->popup(globalPos);
+}
+
+void TFListe::RunArrange(int how) {
+    std::vector<TObjet*> objets;
+    for (int i = 0; i < Poignee2->Count(); ++i)
+        if (TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(i)))
+            objets.push_back(o);
+    if (objets.empty())
+        return;
+    const TPage& page = *m_document.Pages[m_page];
+    Poignee2->hide();
+    ArrangeObjets(TArrange(how), objets, page.PaperWidth - page.LeftMargin - page.RightMargin,
+                  Section().Bands[size_t(objets.front()->BandIndex)]->Height);
+    for (TObjet* o : objets)
+        if (auto* c = qobject_cast<QWidget*>(o->DesignerControl))
+            c->setGeometry(Px(o->Left), Px(BandOffset(o->BandIndex) + o->Top), Px(o->Width),
+                           Px(o->Height));
+    Poignee2->show();
+    Poignee2->Recadre();
+    SetModified(true);
+    ShowSelectedObject();
+}
+
+void TFListe::ToLibrary() {
+    if (Poignee2->Count() < 1)
+        return;
+    TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
+    if (!o)
+        return;
+    if (m_options.ConfirmLibraryInsert &&
+        dialogs::MessageDlg(QStringLiteral("Voulez-vous insérer l'objet ") + o->Name +
+                                QStringLiteral("\r\ndans la bibliothèque ?"),
+                            dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
+        return;
+    AddObjetToLibrary(*o, m_options.LibraryFolder, m_param);
+}
+
+void TFListe::FromLibrary() {
+    TFBiblio dialog(this, m_options.LibraryFolder, m_param.OwnerCode);
+    InitForm(m_param, &dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Selected() || !dialog.Selected()->Objet)
+        return;
+    auto& clip = Globals().Clipboard;
+    if (!clip)
+        clip = std::make_unique<TObjet>();
+    clip->Assign(*dialog.Selected()->Objet);
+    bt_Coller->setEnabled(true);
+    if (dialog.cbPosOrig->isChecked()) {
+        PasteObjectAt(QPoint(Px(clip->Left), Px(BandOffset(clip->BandIndex) + clip->Top)));
+    } else if (!bt_Coller->Selected()) {
+        bt_Coller->SetSelected(true);
+        Pnl_ZUtil->setCursor(Qt::CrossCursor);
+    }
+}
+
+void TFListe::EditBandProperties() {
+    if (!ActiveBande)
+        return;
+    TFPropBande dialog(this, *m_document.Pages[m_page], Section(), *ActiveBande);
+    InitForm(m_param, &dialog);
+    if (dialog.exec() == QDialog::Accepted) {
+        TBande& b = *ActiveBande;
+        const QString old = b.Name;
+        const QString name = dialog.sa_Nom->text().trimmed();
+        if (!name.isEmpty())
+            b.Name = name;
+        b.FixedSize = dialog.cb_TailleFixe->isChecked();
+        b.Borders = dialog.Borders;
+        b.Visible = dialog.cb_Visible->isChecked();
+        b.RepeatToPageEnd = dialog.cb_EndPage->isChecked();
+        b.Breakable = dialog.cb_seccable->isChecked();
+        b.PageBreakBefore = dialog.cb_SautPage->isChecked();
+        b.RepeatOnEachPage = dialog.cbRepeat->isChecked();
+        b.NoBreakFirstTime = dialog.cbSDPNotFirst->isChecked();
+        b.StartOnOddPage = dialog.cbSDPDouble->isChecked();
+        // Conditions aimed at the band follow its new name, as in the designer.
+        if (!name.isEmpty() && old != name)
+            RenameBandTargets(m_document, m_page, Section().Name, old, name);
+        SetModified(true);
+    }
+    Pnl_ZUtil->update();
 }
 
 void TFListe::SurfaceMouseMove(QMouseEvent* e) {
     const int y = e->position().toPoint().y();
+    if (m_panning) {
+        // The sheet follows the hand: the press point stays under the pointer.
+        const QPoint d = m_panStart - e->position().toPoint();
+        ScrollBox->horizontalScrollBar()->setValue(ScrollBox->horizontalScrollBar()->value() + d.x());
+        ScrollBox->verticalScrollBar()->setValue(ScrollBox->verticalScrollBar()->value() + d.y());
+        return;
+    }
     if (m_resizeBand >= 0) {
         m_focusY = y;
         Pnl_ZUtil->update();
@@ -522,6 +846,11 @@ void TFListe::SurfaceMouseMove(QMouseEvent* e) {
 
 void TFListe::SurfaceMouseUp(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
+    if (m_panning) {
+        m_panning = false;
+        Pnl_ZUtil->setCursor(Qt::ArrowCursor);
+        return;
+    }
     if (m_resizeBand >= 0) {
         const int band = m_resizeBand;
         m_resizeBand = -1;
@@ -553,7 +882,28 @@ bool TFListe::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void TFListe::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Control && !e->isAutoRepeat() && m_ctrlMove && !Poignee2->Dragging()) {
+        m_ctrlMove = false;
+        Poignee2->SetColor(Qt::blue);
+        if (Poignee2->Count() == 1)
+            if (TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0)))
+                Poignee2->SetLimits(BandRect(o->BandIndex));
+        return;
+    }
+    QDialog::keyReleaseEvent(e);
+}
+
 void TFListe::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Control && !e->isAutoRepeat()) {
+        if (Poignee2->Count() == 1 && !m_ctrlMove) {
+            m_ctrlMove = true;
+            m_ctrlSaved = Poignee2->Controls(0)->geometry();
+            Poignee2->SetLimits(QRect(0, 0, Pnl_ZUtil->width(), Px(Section().BandsHeight())));
+            Poignee2->SetColor(Qt::red);
+        }
+        return;
+    }
     if (e->key() == Qt::Key_Escape) {
         if (ArmedTool() >= 0 || bt_Coller->Selected()) {
             for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
@@ -565,6 +915,18 @@ void TFListe::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Delete && Poignee2->HasControls()) {
         DeleteSelected();
+        return;
+    }
+    const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||
+                       e->key() == Qt::Key_Up || e->key() == Qt::Key_Down;
+    if (arrow && Poignee2->Count() == 1) {
+        const int step = (e->modifiers() & Qt::ControlModifier) ? 10 : 1;
+        const bool size = e->modifiers() & Qt::ShiftModifier;
+        const bool horizontal = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right;
+        const int sign = (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up) ? -1 : 1;
+        QSpinBox* box = horizontal ? (size ? sa_ObjW : sa_ObjX) : (size ? sa_ObjH : sa_ObjY);
+        const TListField which = horizontal ? (size ? lfW : lfX) : (size ? lfH : lfY);
+        ApplyField(which, box->value() + sign * step);
         return;
     }
     QDialog::keyPressEvent(e);

@@ -9,7 +9,10 @@
 #include <QRect>
 
 class QListWidget;
+class QMenu;
+class QAction;
 class QScrollArea;
+class QSpinBox;
 
 namespace reportgen {
 
@@ -21,6 +24,13 @@ struct St_Options;
 
 // Caption colour of band j of a list section with L break levels (detail band black).
 QColor ListBandColour(int band, int breakLevels);
+
+// The explorer's position fields, in millimetres.
+enum TListField { lfX = 0, lfY = 1, lfW = 2, lfH = 3 };
+// A field value clamped to what the object may take in its band: X and Y keep the object inside
+// the usable width and the band, W and H at least 5 mm and up to the right or lower edge.
+int ClampListField(TListField field, int value, const TObjet& objet, double usableWidth,
+                   double bandHeight);
 
 class TFListe;
 
@@ -47,12 +57,33 @@ public:
     ~TFListe() override;
 
     TColorBtn *Bt_NouvTxt, *bt_NouvImg, *bt_NouvBC, *bt_Coller, *Bt_EditObj, *Bt_SupObj, *bt_Copier,
-        *bt_Enreg;
+        *bt_VersBib, *bt_DeBib, *bt_Enreg;
     QListWidget* Li_Objets;
     QScrollArea* ScrollBox;
     QWidget* Pnl_Feuille;
     TListSurface* Pnl_ZUtil;
     TPoignee* Poignee2;
+    QSpinBox *sa_ObjX, *sa_ObjY, *sa_ObjW, *sa_ObjH;
+    // The band menu of a right-click: its title row, "Coller l'objet" and "Propriétés".
+    QMenu* PopBande;
+    QAction *PopBande_Titre, *PopBande_Coller, *PopBande_Prop;
+    TBande* ActiveBande = nullptr;
+    // The object menu of a right-click on the handles.
+    QMenu* PopObj;
+    QAction *PopObj_Titre, *PopObj_Prop, *PopObj_Copier, *PopObj_Couper;
+    // "Aligner..." and "Tailler" on the selection, the first selected object as reference.
+    void RunArrange(int how);
+    void OpenObjectMenu(const QPoint& globalPos);
+    // bt_VersBib: the first selected object into the object library (asked when the option wants).
+    void ToLibrary();
+    // bt_DeBib: an object of the library onto the clipboard, pasted at once at its stored place
+    // or with the paste mode armed.
+    void FromLibrary();
+    // "Propriétés" of the band menu on ActiveBande.
+    void EditBandProperties();
+    bool Panning() const { return m_panning; }
+    // Ctrl held with one object selected: the handles may leave its band for another.
+    bool BandChange() const { return m_ctrlMove; }
 
     TSection& Section() const;
     // Offset of band n from the top of the section, in cm.
@@ -64,6 +95,10 @@ public:
     TObjet* PasteObjectAt(const QPoint& point);
     void ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers shift);
     void HandlesMouseUp();
+    // The four fields show the single selected object, cleared and disabled otherwise.
+    void ShowSelectedObject();
+    // A field's value applied to the single selected object (clamped, the control refitted).
+    void ApplyField(TListField field, int value);
     void DeleteSelected();
     void Save();
     void PaintBands(QPainter& painter);
@@ -75,6 +110,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     bool MakeControl(TObjet& objet);
@@ -86,6 +122,13 @@ private:
     int m_page, m_section;
     int m_resizeBand = -1;
     int m_focusY = -1;
+    bool m_showing = false;
+    bool m_panning = false;
+    bool m_ctrlMove = false;
+    QRect m_ctrlSaved;
+    QRect BandRect(int band) const;
+    QPoint m_panStart;
+    QPoint m_menuPoint;
 };
 
 } // namespace reportgen

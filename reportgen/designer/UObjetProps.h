@@ -4,6 +4,8 @@
 // modally and writes the object back on OK; a renamed caption follows in conditions and anchors.
 #pragma once
 
+#include "UDocument.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -13,6 +15,10 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QListWidget;
 class QLabel;
+
+namespace commun {
+class TExtPanel;
+}
 
 namespace reportgen {
 
@@ -38,9 +44,25 @@ public:
     QWidget* Flags;
     QWidget* GroupRtf;
     TColorBtn *bt_Valide, *bt_Annule;
+    // "Encadrement": the four borders, picked by clicking the edges of the sample.
+    QListWidget* lbTypeLigne;
+    commun::TExtPanel* PnlBande;
+    TColorBtn *btAll, *btNone, *btChoixCouleur;
+    TBorders Borders{};
+    // The pen colour of the border editor, kept from one dialog to the next.
+    static quint32 LineColour;
     void Validate();
+    // The side under a point of the sample (bdTop ...), -1 outside the four strips.
+    int SideAt(const QPoint& p) const;
+    void ToggleBorder(int side);
+    void AllBorders(bool on);
+    void SetLineColour(quint32 bgr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PaintSample();
     TDocument& m_document;
     TObjet& m_objet;
 };

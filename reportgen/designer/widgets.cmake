@@ -12,3 +12,7 @@ kalmora_library(reportgen_widgets
     LIBS reportgen_model CommunWidgets kalmora_winmsg Qt6::Widgets)
 target_include_directories(reportgen_widgets PUBLIC ${REPORTGEN_WIDGETS_DIR}
                                                     ${CMAKE_SOURCE_DIR}/Commun)
+# The script windows take the designer forms' look (InitForm) during a run.
+if(TARGET reportgen_scripts_ui)
+    target_link_libraries(reportgen_scripts_ui PUBLIC reportgen_widgets)
+endif()

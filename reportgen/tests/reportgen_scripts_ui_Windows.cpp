@@ -307,3 +307,20 @@ TEST(ScriptEditor, GalleryPicture) {
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/script-editor.png"));
 }
+
+TEST(ScriptWindows, TakeTheRunsLookWhenARunIsOpen) {
+    {
+        // Without a run the windows keep the default look.
+        ASSERT_FALSE(Globals().Param);
+        TFPwd plain(false, nullptr);
+        EXPECT_NE(plain.palette().color(QPalette::Window), QColor(255, 0, 0));
+    }
+    Globals().Param = std::make_unique<TParam>();
+    Globals().Param->BackgroundColour = 0x0000FF; // red, as a 0x00BBGGRR value
+    TFPwd pwd(false, nullptr);
+    TFScriptGlobal global(nullptr);
+    TFScriptEdit edit(nullptr);
+    for (QWidget* w : std::initializer_list<QWidget*>{&pwd, &global, &edit})
+        EXPECT_EQ(w->palette().color(QPalette::Window), QColor(255, 0, 0)) << w->objectName().toStdString();
+    Globals().Param.reset();
+}

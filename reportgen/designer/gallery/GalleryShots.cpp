@@ -404,6 +404,8 @@ QStringList WriteAllShots(const QString& folder) {
         options.GridVisible = false;
 
         TObjet& titre = *d.FindObjetByName(QStringLiteral("Titre"));
+        titre.Borders[bdTop] = TBorder{bsDouble, 0x00800000};
+        titre.Borders[bdBottom] = TBorder{bsDotted, 0};
         TFPropObj props(nullptr, d, ReportData(), titre);
         InitForm(param, &props);
         keep(Shot(&props, folder, QStringLiteral("designer-proprietes-objet")));

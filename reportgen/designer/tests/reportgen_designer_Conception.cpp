@@ -2,13 +2,18 @@
 // fields, arrangement, condition targets, section deletion) and the window itself offscreen on a
 // two-section fixture report, driven with the mouse and the keys.
 #include "ColorBtn.h"
+#include "ExtPanel.h"
 #include "Poignee.h"
 #include "UConception.h"
 #include "UDocument.h"
 #include "UEtaFile.h"
+#include "UFBiblio.h"
 #include "UFCondi.h"
+#include "UFEtiquette.h"
 #include "UFGesCondi.h"
 #include "UFListe.h"
+#include "UFPropBande.h"
+#include "UFPropPage.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
@@ -18,6 +23,7 @@
 #include "URoutines.h"
 
 #include "Dialogs.h"
+#include "RichText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,13 +34,21 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <cmath>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -241,6 +255,7 @@ protected:
         Document().ClearReport();
         Globals().Param->Silent = false;
     }
+    int ActivePageMode() const { return window->ActivePage()->Mode; }
     QWidget* ControlOf(const QString& name) {
         return qobject_cast<QWidget*>(Document().FindObjetByName(name)->DesignerControl);
     }
@@ -657,6 +672,111 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
 // ---------------------------------------------------------------------------------------------
 // List window
 
+TEST(ListWindow, PositionFieldsKeepTheObjectInItsBand) {
+    TObjet o;
+    o.Left = 2.0;
+    o.Top = 0.5;
+    o.Width = 4.0;
+    o.Height = 1.0;
+    struct Case {
+        TListField field;
+        int value, expected;
+    } cases[] = {
+        {lfX, -3, 0}, {lfX, 120, 120}, {lfX, 500, 150}, // usable 19 cm less the 4 cm width
+        {lfY, 3, 3},  {lfY, 30, 10},                    // band 2 cm less the 1 cm height
+        {lfW, 1, 5},  {lfW, 400, 170},                  // at least 5 mm, up to the right edge
+        {lfH, 0, 5},  {lfH, 40, 15},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampListField(c.field, c.value, o, 19.0, 2.0), c.expected)
+            << int(c.field) << " " << c.value;
+}
+
+TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
+    TDocument& d = Document();
+    FillFixture(d);
+    TSection* list = d.Pages[0]->AddSection();
+    list->Name = QStringLiteral("Défunts");
+    list->Kind = skList;
+    list->BreakLevels = 1;
+    for (const char* n : {"Début Carré", "Corps", "Fin Carré"}) {
+        TBande* b = list->AddBand();
+        b->Name = QString::fromUtf8(n);
+        b->Height = 2.0;
+    }
+    TObjet* first = AddObjet(d, QStringLiteral("Nom"), 3, 1, 1.0, 0.3, 4.0, 0.5);
+    TObjet* second = AddObjet(d, QStringLiteral("Age"), 3, 1, 8.0, 1.2, 3.0, 0.5);
+    first->InBrokenList = second->InBrokenList = true;
+    TParam& p = *Globals().Param;
+    p.Silent = true;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    Options() = St_Options();
+    Options().GridActive = false;
+    TFListe window(nullptr, d, p, Options(), 0, 3);
+    window.show();
+    QApplication::processEvents();
+    auto* c1 = qobject_cast<QWidget*>(first->DesignerControl);
+    auto* c2 = qobject_cast<QWidget*>(second->DesignerControl);
+    window.ObjectMouseDown(c1, {});
+    window.ObjectMouseDown(c2, Qt::ShiftModifier);
+    ASSERT_EQ(window.Poignee2->Count(), 2);
+    EXPECT_FALSE(window.sa_ObjX->isEnabled());
+    window.OpenObjectMenu(QPoint(10, 10));
+    EXPECT_EQ(window.PopObj_Titre->text(), QStringLiteral("Groupe de 2 objets"));
+    EXPECT_FALSE(window.PopObj_Prop->isEnabled());
+    window.PopObj->hide();
+    window.RunArrange(arTops);
+    EXPECT_DOUBLE_EQ(second->Top, 0.3);
+    EXPECT_EQ(c2->y(), c1->y()); // both at their band's offset in the section
+    window.RunArrange(arSameWidth);
+    EXPECT_DOUBLE_EQ(second->Width, 4.0);
+    EXPECT_EQ(c2->width(), c1->width());
+
+    // The library: a refused insertion stores nothing; a stored object comes back at its place.
+    QTemporaryDir library;
+    Options().LibraryFolder = library.path() + QLatin1Char('/');
+    Options().ConfirmLibraryInsert = true;
+    window.ObjectMouseDown(c1, {});
+    answers.push(dialogs::mrNo);
+    window.ToLibrary();
+    EXPECT_EQ(TFBiblio(nullptr, Options().LibraryFolder, p.OwnerCode).Count(), 0);
+    answers.push(dialogs::mrYes);
+    window.ToLibrary();
+    EXPECT_EQ(TFBiblio(nullptr, Options().LibraryFolder, p.OwnerCode).Count(), 1);
+    QTimer::singleShot(50, [] {
+        if (auto* b = qobject_cast<TFBiblio*>(QApplication::activeModalWidget())) {
+            b->li_Objets->setCurrentRow(0);
+            b->cbPosOrig->setChecked(true);
+            b->accept();
+        }
+    });
+    const size_t before = d.Objets.size();
+    window.FromLibrary();
+    ASSERT_EQ(d.Objets.size(), before + 1);
+    const TObjet& pasted = *d.Objets.back();
+    EXPECT_EQ(pasted.BandIndex, 1);
+    EXPECT_NEAR(pasted.Top, 0.3, 0.03);
+    EXPECT_NEAR(pasted.Left, 1.0, 0.03);
+    EXPECT_TRUE(pasted.InBrokenList);
+
+    // Ctrl with one object selected: it may be dropped into another band of the section.
+    window.ObjectMouseDown(c2, {});
+    QTest::keyPress(&window, Qt::Key_Control);
+    EXPECT_TRUE(window.BandChange());
+    EXPECT_EQ(window.Poignee2->Color(), QColor(Qt::red));
+    c2->move(c2->x(), CmToPixels(DesignerDpi(), 4.5));
+    window.Poignee2->Recadre();
+    window.Poignee2->OnMouseUp(window.Poignee2, nullptr);
+    EXPECT_EQ(second->BandIndex, 2);
+    EXPECT_NEAR(second->Top, 0.5, 0.03);
+    EXPECT_EQ(window.Poignee2->Color(), QColor(Qt::blue));
+    QTest::keyRelease(&window, Qt::Key_Control);
+    EXPECT_FALSE(window.BandChange());
+    Options() = St_Options();
+    d.ClearReport();
+}
+
 TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     TDocument& d = Document();
     FillFixture(d);
@@ -704,6 +824,55 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     window.SetBandHeight(2, 0.1);
     EXPECT_DOUBLE_EQ(list->Bands[2]->Height, 0.7);
 
+    // The position fields and the arrow keys, in millimetres, kept inside the band.
+    EXPECT_FALSE(window.sa_ObjX->isEnabled());
+    window.ObjectMouseDown(control, {});
+    EXPECT_TRUE(window.sa_ObjX->isEnabled());
+    EXPECT_EQ(window.sa_ObjX->value(), 10);
+    EXPECT_EQ(window.sa_ObjH->value(), 5);
+    QTest::keyClick(&window, Qt::Key_Right);
+    QTest::keyClick(&window, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(nom->Left, 2.1);
+    EXPECT_EQ(control->x(), CmToPixels(DesignerDpi(), 2.1));
+    QTest::keyClick(&window, Qt::Key_Down, Qt::ControlModifier); // 0.7 cm band: Y stops at 2 mm
+    EXPECT_DOUBLE_EQ(nom->Top, 0.2);
+    QTest::keyClick(&window, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(nom->Width, 3.9);
+    window.sa_ObjW->setValue(9999);
+    EXPECT_EQ(window.sa_ObjW->value(), int(std::lround((21.0 - 2.0 - 2.1) * 10)));
+    window.Poignee2->DecrocheTout();
+    EXPECT_FALSE(window.sa_ObjX->isEnabled());
+
+    // A right-click on a band opens its menu; pasting is offered only with something to paste.
+    Globals().Clipboard.reset();
+    window.bt_Coller->setEnabled(false);
+    const int inAllee = CmToPixels(DesignerDpi(), 1.5);
+    QTest::mousePress(window.Pnl_ZUtil, Qt::RightButton, {}, QPoint(300, inAllee));
+    EXPECT_TRUE(window.PopBande->isVisible());
+    EXPECT_EQ(window.PopBande_Titre->text(), QStringLiteral("Bande \"Début Allée\""));
+    EXPECT_FALSE(window.PopBande_Coller->isVisible());
+    window.PopBande->hide();
+    QTimer::singleShot(50, [] {
+        if (auto* dialog = qobject_cast<TFPropBande*>(QApplication::activeModalWidget())) {
+            dialog->sa_Nom->setText(QStringLiteral(" Début Rang "));
+            dialog->accept();
+        }
+    });
+    window.PopBande_Prop->trigger();
+    EXPECT_EQ(list->Bands[1]->Name, QStringLiteral("Début Rang"));
+
+    // A drag on the empty sheet pans it.
+    window.ScrollBox->verticalScrollBar()->setValue(0);
+    QTest::mousePress(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(300, inAllee + 100));
+    EXPECT_TRUE(window.Panning());
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, inAllee + 40), QPointF(), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Pnl_ZUtil, &move);
+    ASSERT_GT(window.ScrollBox->verticalScrollBar()->maximum(), 60);
+    EXPECT_EQ(window.ScrollBox->verticalScrollBar()->value(), 60);
+    QTest::mouseRelease(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(300, inAllee + 40));
+    EXPECT_FALSE(window.Panning());
+
     // A text object created in "Fin Allée" carries the list flag and its own names.
     answers.push(dialogs::mrOk); // the editor's stand-in message
     QTimer::singleShot(50, [] {
@@ -721,4 +890,175 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     EXPECT_EQ(made.Identifier, QStringLiteral("ObjetL1"));
     EXPECT_EQ(window.Li_Objets->count(), 2);
     d.ClearReport();
+}
+
+TEST_F(Designer, PageModeSwitchesOnlyAnEmptyPageAndRebuildsItsSection) {
+    // A page holding objects keeps its mode.
+    window->SwitchPageMode();
+    EXPECT_EQ(ActivePageMode(), 0);
+    ASSERT_FALSE(answers.texts().isEmpty());
+    EXPECT_TRUE(answers.texts().last().startsWith(QStringLiteral("Vous ne pouvez pas changer")));
+
+    Document().Pages.push_back(std::make_unique<TPage>());
+    Document().Pages.back()->AddSection()->AddBand();
+    window->ShowPage(1);
+    ReportData().Clear();
+    window->SwitchPageMode();
+    EXPECT_TRUE(answers.texts().last().contains(QStringLiteral("étiquettes est impossible")));
+    EXPECT_EQ(ActivePageMode(), 0);
+
+    FillConditionData(ReportData());
+    answers.push(dialogs::mrYes);
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFEtiquette*>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    window->SwitchPageMode();
+    TPage& page = *Document().Pages[1];
+    EXPECT_EQ(page.Mode, 1);
+    ASSERT_EQ(page.Sections.size(), 1u);
+    EXPECT_EQ(page.Sections[0]->Kind, skList);
+    EXPECT_EQ(page.Sections[0]->Name, QStringLiteral("Etiquette"));
+    EXPECT_EQ(page.Sections[0]->ListName, QStringLiteral("Defunts"));
+    EXPECT_DOUBLE_EQ(page.LabelWidth, 9.0);
+    EXPECT_DOUBLE_EQ(page.Sections[0]->Bands[0]->Height, page.LabelHeight);
+    EXPECT_EQ(window->Page_Mode->text(), QStringLiteral("&Mode \"Document\""));
+    EXPECT_FALSE(window->MenuSection->isEnabled());
+
+    answers.push(dialogs::mrYes);
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFPropPage*>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    window->SwitchPageMode();
+    EXPECT_EQ(page.Mode, 0);
+    ASSERT_EQ(page.Sections.size(), 1u);
+    EXPECT_EQ(page.Sections[0]->Kind, skNormal);
+    EXPECT_EQ(page.Sections[0]->Bands[0]->Name, QStringLiteral("Corps"));
+    EXPECT_DOUBLE_EQ(page.LabelWidth, 0.0);
+    EXPECT_DOUBLE_EQ(page.LeftMargin, 1.0);
+    EXPECT_EQ(window->Page_Mode->text(), QStringLiteral("&Mode \"Etiquettes\""));
+    EXPECT_EQ(Document().Pages[0]->Mode, 0);
+    ReportData().Clear();
+}
+
+TEST_F(Designer, ObjectBordersAreToggledOnTheSampleAndTheColourIsKept) {
+    TObjet& nom = *Document().FindObjetByName(QStringLiteral("Nom"));
+    TFPropObj::LineColour = 0;
+    {
+        TFPropObj d(window, Document(), ReportData(), nom);
+        d.show();
+        const QPoint top(d.PnlBande->width() / 2, 5);
+        const QPoint left(5, d.PnlBande->height() / 2);
+        d.lbTypeLigne->setCurrentRow(bsDouble);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, top);
+        EXPECT_EQ(d.Borders[bdTop].Style, bsDouble);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, top);
+        EXPECT_EQ(d.Borders[bdTop].Style, bsNone); // the same type twice removes it
+        // A corner belongs to no strip.
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(d.Borders, nom.Borders);
+
+        d.lbTypeLigne->setCurrentRow(bsDotted);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, left);
+        d.SetLineColour(0x0000FF);
+        d.lbTypeLigne->setCurrentRow(-1);
+        QTest::mouseClick(d.PnlBande, Qt::LeftButton, {}, left);
+        EXPECT_EQ(d.Borders[bdLeft], (TBorder{bsDotted, 0x0000FF})); // only the colour changed
+
+        d.lbTypeLigne->setCurrentRow(bsSingle);
+        d.btAll->Click();
+        for (const TBorder& b : d.Borders)
+            EXPECT_EQ(b, (TBorder{bsSingle, 0x0000FF}));
+    }
+    // The next dialog starts with the chosen colour; OK writes the borders back.
+    EXPECT_EQ(TFPropObj::LineColour, 0x0000FFu);
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<TFPropObj*>(QApplication::activeModalWidget())) {
+            d->lbTypeLigne->setCurrentRow(bsDouble);
+            QTest::mouseClick(d->PnlBande, Qt::LeftButton, {},
+                              QPoint(d->PnlBande->width() - 5, d->PnlBande->height() / 2));
+            d->Validate();
+        }
+    });
+    ASSERT_TRUE(EditObjetProperties(nom, window));
+    EXPECT_EQ(nom.Borders[bdRight], (TBorder{bsDouble, 0x0000FF}));
+    EXPECT_EQ(nom.Borders[bdTop].Style, bsNone);
+    TFPropObj::LineColour = 0;
+}
+
+TEST_F(Designer, ExplorerRowsDrawTheAnchorAndHiddenIconsFromTheirObject) {
+    TObjet* prenom = Document().FindObjetByName(QStringLiteral("Prenom"));
+    prenom->Anchor = QStringLiteral("Nom");
+    prenom->Visible = false;
+    QListWidget* list = window->Li_Objets;
+    QListWidgetItem* row = list->findItems(QStringLiteral("Prenom"), Qt::MatchExactly).value(0);
+    QListWidgetItem* plain = list->findItems(QStringLiteral("Nom"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(row && plain);
+    list->clearSelection();
+    const QImage shot = list->grab().toImage();
+    const QPoint at = list->viewport()->pos();
+    const QRect r = list->visualItemRect(row).translated(at), q = list->visualItemRect(plain).translated(at);
+    EXPECT_EQ(r.height(), 15);
+    // The anchor icon stands 34 px from the list's right edge (its corner, clear of the glyph).
+    const int anchorX = list->width() - 34 + at.x() + 1;
+    EXPECT_EQ(shot.pixelColor(anchorX, r.top() + 2), QColor(200, 120, 0));
+    EXPECT_NE(shot.pixelColor(anchorX, q.top() + 2), QColor(200, 120, 0));
+    // The type icon: grey for the hidden object, blue for the visible one.
+    EXPECT_EQ(shot.pixelColor(at.x() + 3, r.center().y()), QColor(160, 160, 160));
+    EXPECT_EQ(shot.pixelColor(at.x() + 3, q.center().y()), QColor(57, 125, 188));
+}
+
+TEST(DesignerRules, TableFormatFramesTheObjectAndItsTable) {
+    richtext::TRichText source;
+    QTextCursor cursor(&source.Document());
+    cursor.insertText(QStringLiteral("Avant"));
+    cursor.insertTable(2, 2);
+    TObjet o;
+    o.Content = source.Rtf();
+    const QByteArray before = o.Content;
+    QTextEdit control;
+    richtext::ReadRtf(*control.document(), o.Content);
+    control.moveCursor(QTextCursor::Start); // the caret outside the table: its first table is used
+    ASSERT_TRUE(FormatObjetTable(o, &control, false));
+    EXPECT_EQ(o.Borders[bdTop], (TBorder{bsSingle, 0}));
+    EXPECT_EQ(o.Borders[bdLeft], (TBorder{bsDouble, 0}));
+    EXPECT_NE(o.Content, before);
+    EXPECT_TRUE(o.Content.contains("brdr"));
+    ASSERT_TRUE(FormatObjetTable(o, &control, true));
+    for (const TBorder& b : o.Borders)
+        EXPECT_EQ(b, (TBorder{bsDouble, 0}));
+    // Not a rich-text control: nothing changes.
+    TObjet image;
+    QWidget panel;
+    EXPECT_FALSE(FormatObjetTable(image, &panel, true));
+    EXPECT_EQ(image.Borders[bdTop].Style, bsNone);
+}
+
+TEST(DesignerRules, TableColumnsAreCopiedAsFarAsBothTablesGo) {
+    const auto tableText = [](int columns, double width) {
+        richtext::TRichText t;
+        QTextCursor cursor(&t.Document());
+        QTextTableFormat f;
+        QList<QTextLength> widths;
+        for (int i = 0; i < columns; ++i)
+            widths.append(QTextLength(QTextLength::FixedLength, width * (i + 1)));
+        f.setColumnWidthConstraints(widths);
+        cursor.insertTable(1, columns, f);
+        return t.Rtf();
+    };
+    TObjet from, to, plain;
+    from.Content = tableText(2, 60);
+    to.Content = tableText(3, 30);
+    plain.Content = "{\\rtf1 texte}";
+    QTextEdit control;
+    ASSERT_TRUE(CopyTableColumns(from, to, &control));
+    richtext::TRichText result;
+    result.SetRtf(to.Content);
+    const QList<QTextLength> w = result.Table(0)->format().columnWidthConstraints();
+    ASSERT_EQ(w.size(), 3);
+    EXPECT_NEAR(w[0].rawValue(), 60, 1);
+    EXPECT_NEAR(w[1].rawValue(), 120, 1);
+    EXPECT_NEAR(w[2].rawValue(), 90, 1); // beyond the first table: kept
+    EXPECT_FALSE(CopyTableColumns(plain, to, &control));
 }
