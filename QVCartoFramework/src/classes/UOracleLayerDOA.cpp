@@ -1,5 +1,6 @@
 #include "UOracleLayerDOA.h"
 
+#include "CatalogueRows_p.h"
 #include "AdoConnection.h"
 #include "AdoConnectionSyntax.h"
 #include "AdoQuery.h"
@@ -66,26 +67,6 @@ private:
 QString textOf(const OracleRow& row, const QString& column) {
     return row.values.value(column.toUpper()).toString();
 }
-
-QString sqlQuoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-int intOrZero(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-struct BarGuard {
-    TWaitingBar* bar;
-    ~BarGuard() {
-        if (bar)
-            bar->hide();
-    }
-};
 
 } // namespace
 

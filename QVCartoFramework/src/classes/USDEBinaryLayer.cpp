@@ -1,6 +1,7 @@
 #include "USDEBinaryLayer.h"
 
 #include "CartoLog_p.h"
+#include "CatalogueRows_p.h"
 #include "ExternalLayerSql_p.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -13,27 +14,6 @@
 #include <cmath>
 
 namespace qvcarto {
-
-namespace {
-
-const QString kRequestError = QStringLiteral("Une erreur est survenue dans la requête");
-
-QString quoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-QString textOf(const OracleRow& row, const char* column) {
-    return row.values.value(QString::fromLatin1(column)).toString();
-}
-
-double numberOf(const OracleRow& row, const char* column) {
-    const QString t = textOf(row, column).trimmed();
-    return t.isEmpty() ? 0.0 : strToFloatAnySep(t);
-}
-
-} // namespace
 
 qint64 sdeGridCell(double value) {
     // The default rounding mode rounds halves to the even integer.
@@ -105,38 +85,38 @@ bool SDEBinaryLayer::initLayer(const QString& connectionString, const QString& g
             "L.SPATIAL_COLUMN SPATIAL_COLUMN,L.OWNER OWNER,L.MINX MINX,L.MINY MINY,L.MAXX MAXX,"
             "L.MAXY MAXY,L.SRID SRID,R.X_OFFSET X_OFFSET,R.Y_OFFSET Y_OFFSET,R.XYUNITS XYUNITS "
             "from sde.LAYERS L, sde.ST_SPATIAL_REFERENCES R where L.TABLE_NAME=") +
-                      quoted(theLayerName) + QStringLiteral(" AND L.SRID=R.SRID");
+                      sqlQuoted(theLayerName) + QStringLiteral(" AND L.SRID=R.SRID");
         WriteToLog(QStringLiteral("Request = ") + sql);
         const QList<OracleRow> rows = catalogue->open(sql);
         WriteToLog(QStringLiteral("Request Open"));
         for (const OracleRow& row : rows) {
-            thegeomName = textOf(row, "SPATIAL_COLUMN");
+            thegeomName = rowText(row, "SPATIAL_COLUMN");
             if (thegeomName.isEmpty()) {
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = textOf(row, "OWNER") + QLatin1Char('.');
-            minX = numberOf(row, "MINX");
-            minY = numberOf(row, "MINY");
-            maxX = numberOf(row, "MAXX");
-            maxY = numberOf(row, "MAXY");
-            const QString srid = textOf(row, "SRID");
+            schemaOwner = rowText(row, "OWNER") + QLatin1Char('.');
+            minX = rowNumber(row, "MINX");
+            minY = rowNumber(row, "MINY");
+            maxX = rowNumber(row, "MAXX");
+            maxY = rowNumber(row, "MAXY");
+            const QString srid = rowText(row, "SRID");
             theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
-            falsex = numberOf(row, "X_OFFSET");
-            falsey = numberOf(row, "Y_OFFSET");
-            xyunits = numberOf(row, "XYUNITS");
-            sdeLayerId = int(numberOf(row, "LAYER_ID"));
-            gridSize1 = numberOf(row, "GSIZE1");
-            gridSize2 = numberOf(row, "GSIZE2");
-            gridSize3 = numberOf(row, "GSIZE3");
+            falsex = rowNumber(row, "X_OFFSET");
+            falsey = rowNumber(row, "Y_OFFSET");
+            xyunits = rowNumber(row, "XYUNITS");
+            sdeLayerId = int(rowNumber(row, "LAYER_ID"));
+            gridSize1 = rowNumber(row, "GSIZE1");
+            gridSize2 = rowNumber(row, "GSIZE2");
+            gridSize3 = rowNumber(row, "GSIZE3");
         }
         sql = QStringLiteral("select GEOMETRY_TYPE as TYPE from sde.GEOMETRY_COLUMNS WHERE F_TABLE_NAME =") +
-              quoted(theLayerName);
+              sqlQuoted(theLayerName);
         WriteToLog(QStringLiteral("Request =") + sql);
         const QList<OracleRow> types = catalogue->open(sql);
         WriteToLog(QStringLiteral("Request Open"));
         for (const OracleRow& row : types)
-            geomType = SDELayerDirect::geomTypeOfCode(int(numberOf(row, "TYPE")));
+            geomType = SDELayerDirect::geomTypeOfCode(int(rowNumber(row, "TYPE")));
     } catch (const std::exception& e) {
         msgError = kRequestError + QStringLiteral(" :") + failureText(e);
         return false;

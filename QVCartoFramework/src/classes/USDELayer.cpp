@@ -1,6 +1,7 @@
 #include "USDELayer.h"
 
 #include "CartoLog_p.h"
+#include "CatalogueRows_p.h"
 #include "ExternalLayerSql_p.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -11,33 +12,6 @@
 #include <algorithm>
 
 namespace qvcarto {
-
-namespace {
-
-const QString kRequestError = QStringLiteral("Une erreur est survenue dans la requête");
-
-QString quoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-QString textOf(const OracleRow& row, const char* column) {
-    return row.values.value(QString::fromLatin1(column)).toString();
-}
-
-double numberOf(const OracleRow& row, const char* column) {
-    const QString t = textOf(row, column).trimmed();
-    return t.isEmpty() ? 0.0 : strToFloatAnySep(t);
-}
-
-int intOrZero(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-} // namespace
 
 SDELayer::SDELayer(CatalogueFactory catalogue) : catalogueFactory_(std::move(catalogue)) {}
 
@@ -87,23 +61,23 @@ bool SDELayer::initLayer(const QString& connectionString, const QString& geomNam
     QString sql;
     try {
         sql = QStringLiteral("select SPATIAL_COLUMN,OWNER,MINX,MINY,MAXX,MAXY from sde.LAYERS where "
-                             "TABLE_NAME=") + quoted(theLayerName);
+                             "TABLE_NAME=") + sqlQuoted(theLayerName);
         WriteToLog(QStringLiteral("<initLayer>Request1 = ") + sql);
         const QList<OracleRow> rows = catalogue->open(sql);
         WriteToLog(QStringLiteral("<initLayer>Request1 Open"));
         for (const OracleRow& row : rows) {
-            thegeomName = textOf(row, "SPATIAL_COLUMN");
+            thegeomName = rowText(row, "SPATIAL_COLUMN");
             if (thegeomName.isEmpty()) {
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = theSchema.isEmpty() ? textOf(row, "OWNER") + QLatin1Char('.')
+            schemaOwner = theSchema.isEmpty() ? rowText(row, "OWNER") + QLatin1Char('.')
                           : theSchema.contains(QLatin1Char('.')) ? theSchema
                                                                  : theSchema + QLatin1Char('.');
-            minX = numberOf(row, "MINX");
-            minY = numberOf(row, "MINY");
-            maxX = numberOf(row, "MAXX");
-            maxY = numberOf(row, "MAXY");
+            minX = rowNumber(row, "MINX");
+            minY = rowNumber(row, "MINY");
+            maxX = rowNumber(row, "MAXX");
+            maxY = rowNumber(row, "MAXY");
         }
         WriteToLog(QStringLiteral("<initLayer>Request1 OK schemaOwner = ") + schemaOwner +
                    QStringLiteral("fld geometry") + thegeomName);
@@ -120,29 +94,29 @@ bool SDELayer::initLayer(const QString& connectionString, const QString& geomNam
         WriteToLog(QStringLiteral("<initLayer>Request2 Open"));
         QString typeText;
         for (const OracleRow& row : types) {
-            const QString srid = textOf(row, "SRID");
+            const QString srid = rowText(row, "SRID");
             theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
-            typeText = textOf(row, "TYPE");
+            typeText = rowText(row, "TYPE");
             geomType = geomTypeOfName(typeText.trimmed());
         }
         WriteToLog(QStringLiteral("<initLayer>Request2 OK theSRID = ") + theSRID +
                    QStringLiteral(" readingType =") + typeText);
 
         sql = QStringLiteral("select distinct COLUMN_NAME,DATA_TYPE,DATA_LENGTH,DATA_SCALE from "
-                             "user_tab_columns where table_name = upper(") + quoted(theLayerName) +
+                             "user_tab_columns where table_name = upper(") + sqlQuoted(theLayerName) +
               QLatin1Char(')');
         WriteToLog(QStringLiteral("<initLayer>Request3 =") + sql);
         const QList<OracleRow> columns = catalogue->open(sql);
         WriteToLog(QStringLiteral("<initLayer>Request3 Open"));
         for (const OracleRow& row : columns) {
-            const QString name = textOf(row, "COLUMN_NAME");
+            const QString name = rowText(row, "COLUMN_NAME");
             WriteToLog(QStringLiteral("<initLayer> Column found =") + name);
             if (name.compare(thegeomName, Qt::CaseInsensitive) == 0 ||
                 name.compare(thefidName, Qt::CaseInsensitive) == 0)
                 continue;
-            const QString type = textOf(row, "DATA_TYPE");
-            const int length = intOrZero(textOf(row, "DATA_LENGTH"));
-            const int scale = intOrZero(textOf(row, "DATA_SCALE"));
+            const QString type = rowText(row, "DATA_TYPE");
+            const int length = intOrZero(rowText(row, "DATA_LENGTH"));
+            const int scale = intOrZero(rowText(row, "DATA_SCALE"));
             if (type.compare(QLatin1String("NUMBER"), Qt::CaseInsensitive) == 0)
                 lstFields.append(scale < 1 ? TField(name, gis::gisFieldTypeNumber, length, 0)
                                            : TField(name, gis::gisFieldTypeFloat, length, scale));

@@ -1,6 +1,7 @@
 #include "USDELayerDirect.h"
 
 #include "CartoLog_p.h"
+#include "CatalogueRows_p.h"
 #include "ExternalLayerSql_p.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -14,42 +15,6 @@
 #include <climits>
 
 namespace qvcarto {
-
-namespace {
-
-const QString kRequestError = QStringLiteral("Une erreur est survenue dans la requête");
-
-QString quoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-QString textOf(const OracleRow& row, const char* column) {
-    return row.values.value(QString::fromLatin1(column)).toString();
-}
-
-// An empty (Null) catalogue value counts as 0.
-double numberOf(const OracleRow& row, const char* column) {
-    const QString t = textOf(row, column).trimmed();
-    return t.isEmpty() ? 0.0 : strToFloatAnySep(t);
-}
-
-int intOrZero(const QString& text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-struct BarGuard {
-    TWaitingBar* bar;
-    ~BarGuard() {
-        if (bar)
-            bar->hide();
-    }
-};
-
-} // namespace
 
 SDELayerDirect::SDELayerDirect(CatalogueFactory catalogue) : catalogueFactory_(std::move(catalogue)) {}
 
@@ -83,15 +48,15 @@ int SDELayerDirect::readColumns(OracleCatalogue& catalogue, const QString& sql, 
                                 bool logKept) {
     int kept = 0;
     for (const OracleRow& row : catalogue.open(sql)) {
-        const QString name = textOf(row, "COLUMN_NAME");
+        const QString name = rowText(row, "COLUMN_NAME");
         if (logKept)
             WriteToLog(QStringLiteral("initLayer FldName origin= ") + name);
         if (name.compare(thegeomName, Qt::CaseInsensitive) == 0 ||
             (skipId && name.compare(thefidName, Qt::CaseInsensitive) == 0))
             continue;
-        const QString type = textOf(row, "DATA_TYPE");
-        const int length = intOrZero(textOf(row, "DATA_LENGTH"));
-        const int scale = intOrZero(textOf(row, "DATA_SCALE"));
+        const QString type = rowText(row, "DATA_TYPE");
+        const int length = intOrZero(rowText(row, "DATA_LENGTH"));
+        const int scale = intOrZero(rowText(row, "DATA_SCALE"));
         if (type.compare(QLatin1String("NUMBER"), Qt::CaseInsensitive) == 0)
             lstFields.append(scale < 1 ? TField(name, gis::gisFieldTypeNumber, length, 0)
                                        : TField(name, gis::gisFieldTypeFloat, length, scale));
@@ -134,7 +99,7 @@ bool SDELayerDirect::initLayer(const QString& connectionString, const QString& g
     QString owner = schem;
     owner.remove(QLatin1Char('.'));
     const QString ownerCondition =
-        schem.isEmpty() ? QString() : QStringLiteral(" AND L.OWNER=") + quoted(owner);
+        schem.isEmpty() ? QString() : QStringLiteral(" AND L.OWNER=") + sqlQuoted(owner);
     if (newerCatalogue_ && !schem.isEmpty())
         schemaOwner = schem.contains(QLatin1Char('.')) ? schem : schem + QLatin1Char('.');
 
@@ -153,38 +118,38 @@ bool SDELayerDirect::initLayer(const QString& connectionString, const QString& g
                                    "R.FALSEX X_OFFSET,R.FALSEY Y_OFFSET,R.XYUNITS XYUNITS,R.ZUNITS "
                                    "ZUNITS,R.FALSEZ Z_OFFSET,R.MUNITS MUNITS,R.FALSEM M_OFFSET from "
                                    "sde.LAYERS L, sde.SPATIAL_REFERENCES R where L.TABLE_NAME=");
-        sql += quoted(theLayerName) + ownerCondition + QStringLiteral(" AND L.SRID=R.SRID");
+        sql += sqlQuoted(theLayerName) + ownerCondition + QStringLiteral(" AND L.SRID=R.SRID");
         WriteToLog(QStringLiteral("<initLayer>Request1 = ") + sql);
         const QList<OracleRow> rows = catalogue->open(sql);
         WriteToLog(QStringLiteral("<initLayer>Request1 Open"));
         for (const OracleRow& row : rows) {
-            thegeomName = textOf(row, "SPATIAL_COLUMN");
+            thegeomName = rowText(row, "SPATIAL_COLUMN");
             if (thegeomName.isEmpty()) {
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
             if (schem.isEmpty())
-                schemaOwner = textOf(row, "OWNER") + QLatin1Char('.');
+                schemaOwner = rowText(row, "OWNER") + QLatin1Char('.');
             else if (!newerCatalogue_)
                 schemaOwner = schem.contains(QLatin1Char('.')) ? schem : schem + QLatin1Char('.');
-            minX = numberOf(row, "MINX");
-            minY = numberOf(row, "MINY");
-            maxX = numberOf(row, "MAXX");
-            maxY = numberOf(row, "MAXY");
-            const QString srid = textOf(row, "SRID");
+            minX = rowNumber(row, "MINX");
+            minY = rowNumber(row, "MINY");
+            maxX = rowNumber(row, "MAXX");
+            maxY = rowNumber(row, "MAXY");
+            const QString srid = rowText(row, "SRID");
             theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
-            falsex = numberOf(row, "X_OFFSET");
-            falsey = numberOf(row, "Y_OFFSET");
-            falsez = numberOf(row, "Z_OFFSET");
-            falsem = numberOf(row, "M_OFFSET");
-            xyunits = numberOf(row, "XYUNITS");
-            zunits = numberOf(row, "ZUNITS");
-            munits = numberOf(row, "MUNITS");
+            falsex = rowNumber(row, "X_OFFSET");
+            falsey = rowNumber(row, "Y_OFFSET");
+            falsez = rowNumber(row, "Z_OFFSET");
+            falsem = rowNumber(row, "M_OFFSET");
+            xyunits = rowNumber(row, "XYUNITS");
+            zunits = rowNumber(row, "ZUNITS");
+            munits = rowNumber(row, "MUNITS");
             if (!newerCatalogue_) {
-                sdeLayerId = intOrZero(textOf(row, "LAYER_ID"));
-                gridSize1 = numberOf(row, "GSIZE1");
-                gridSize2 = numberOf(row, "GSIZE2");
-                gridSize3 = numberOf(row, "GSIZE3");
+                sdeLayerId = intOrZero(rowText(row, "LAYER_ID"));
+                gridSize1 = rowNumber(row, "GSIZE1");
+                gridSize2 = rowNumber(row, "GSIZE2");
+                gridSize3 = rowNumber(row, "GSIZE3");
             }
         }
         WriteToLog(QStringLiteral("<initLayer>Request1 OK schemaOwner = ") + schemaOwner +
@@ -210,21 +175,21 @@ bool SDELayerDirect::initLayer(const QString& connectionString, const QString& g
             WriteToLog(QStringLiteral("<initLayer>gridSize3 =") + floatToStrDot(gridSize3));
 
             sql = QStringLiteral("select GEOMETRY_TYPE as TYPE from sde.GEOMETRY_COLUMNS WHERE "
-                                 "F_TABLE_NAME =") + quoted(theLayerName);
+                                 "F_TABLE_NAME =") + sqlQuoted(theLayerName);
             WriteToLog(QStringLiteral("<initLayer>Request2 =") + sql);
             const QList<OracleRow> types = catalogue->open(sql);
             WriteToLog(QStringLiteral("<initLayer>Request2 Open"));
             int code = -1;
             geomType = extGeomNone;
             for (const OracleRow& row : types) {
-                code = intOrZero(textOf(row, "TYPE"));
+                code = intOrZero(rowText(row, "TYPE"));
                 geomType = geomTypeOfCode(code);
             }
             WriteToLog(QStringLiteral("<initLayer>Request2 OK Geometry type = ") + QString::number(code));
         }
 
         const QString condition = QStringLiteral(" where table_name = upper(") +
-                                  quoted(theLayerName) + QLatin1Char(')');
+                                  sqlQuoted(theLayerName) + QLatin1Char(')');
         const QString columns =
             QStringLiteral("select distinct COLUMN_NAME,DATA_TYPE,DATA_LENGTH,DATA_SCALE from ");
         sql = columns + (newerCatalogue_ ? QStringLiteral("user_tab_columns")

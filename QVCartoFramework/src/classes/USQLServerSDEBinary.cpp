@@ -1,6 +1,7 @@
 #include "USQLServerSDEBinary.h"
 
 #include "CartoLog_p.h"
+#include "CatalogueRows_p.h"
 #include "ExternalLayerSql_p.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -13,35 +14,6 @@
 #include <climits>
 
 namespace qvcarto {
-
-namespace {
-
-const QString kRequestError = QStringLiteral("Une erreur est survenue dans la requête");
-
-QString quoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-QString textOf(const OracleRow& row, const char* column) {
-    return row.values.value(QString::fromLatin1(column)).toString();
-}
-
-double numberOf(const OracleRow& row, const char* column) {
-    const QString t = textOf(row, column).trimmed();
-    return t.isEmpty() ? 0.0 : strToFloatAnySep(t);
-}
-
-struct BarGuard {
-    TWaitingBar* bar;
-    ~BarGuard() {
-        if (bar)
-            bar->hide();
-    }
-};
-
-} // namespace
 
 SQLServerSDEBinary::SQLServerSDEBinary(CatalogueFactory catalogue)
     : catalogueFactory_(std::move(catalogue)) {}
@@ -82,49 +54,49 @@ bool SQLServerSDEBinary::initLayer(const QString& connectionString, const QStrin
             "L.SPATIAL_COLUMN SPATIAL_COLUMN,L.OWNER OWNER,L.MINX MINX,L.MINY MINY,L.MAXX MAXX,"
             "L.MAXY MAXY,L.SRID SRID, R.SRTEXT SRTEXT,R.FALSEX X_OFFSET,R.FALSEY Y_OFFSET,"
             "R.XYUNITS XYUNITS from sde.SDE_LAYERS L, sde.SDE_SPATIAL_REFERENCES R where "
-            "L.TABLE_NAME=") + quoted(theLayerName) + QStringLiteral(" AND L.SRID=R.SRID");
+            "L.TABLE_NAME=") + sqlQuoted(theLayerName) + QStringLiteral(" AND L.SRID=R.SRID");
         WriteToLog(QStringLiteral("Request = ") + sql);
         const QList<OracleRow> rows = catalogue->open(sql);
         WriteToLog(QStringLiteral("Request Open"));
         for (const OracleRow& row : rows) {
-            thegeomName = textOf(row, "SPATIAL_COLUMN");
+            thegeomName = rowText(row, "SPATIAL_COLUMN");
             if (thegeomName.isEmpty()) {
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = textOf(row, "OWNER") + QLatin1Char('.');
-            minX = numberOf(row, "MINX");
-            minY = numberOf(row, "MINY");
-            maxX = numberOf(row, "MAXX");
-            maxY = numberOf(row, "MAXY");
-            const QString srid = textOf(row, "SRID");
+            schemaOwner = rowText(row, "OWNER") + QLatin1Char('.');
+            minX = rowNumber(row, "MINX");
+            minY = rowNumber(row, "MINY");
+            maxX = rowNumber(row, "MAXX");
+            maxY = rowNumber(row, "MAXY");
+            const QString srid = rowText(row, "SRID");
             theSRID = srid.isEmpty() ? QStringLiteral("NULL") : srid;
-            falsex = numberOf(row, "X_OFFSET");
-            falsey = numberOf(row, "Y_OFFSET");
-            xyunits = numberOf(row, "XYUNITS");
-            sdeLayerId = int(numberOf(row, "LAYER_ID"));
-            gridSize1 = numberOf(row, "GSIZE1");
-            gridSize2 = numberOf(row, "GSIZE2");
-            gridSize3 = numberOf(row, "GSIZE3");
-            projText = textOf(row, "SRTEXT");
+            falsex = rowNumber(row, "X_OFFSET");
+            falsey = rowNumber(row, "Y_OFFSET");
+            xyunits = rowNumber(row, "XYUNITS");
+            sdeLayerId = int(rowNumber(row, "LAYER_ID"));
+            gridSize1 = rowNumber(row, "GSIZE1");
+            gridSize2 = rowNumber(row, "GSIZE2");
+            gridSize3 = rowNumber(row, "GSIZE3");
+            projText = rowText(row, "SRTEXT");
         }
         sql = QStringLiteral("select distinct column_name,sde_type,column_size,decimal_digits from "
                              "sde.SDE_column_registry where table_name = upper(") +
-              quoted(theLayerName) + QLatin1Char(')');
+              sqlQuoted(theLayerName) + QLatin1Char(')');
         WriteToLog(QStringLiteral("<initLayer>Request3 =") + sql);
         const QList<OracleRow> columns = catalogue->open(sql);
         WriteToLog(QStringLiteral("<initLayer>Request3 Open"));
         for (const OracleRow& row : columns) {
-            const QString name = textOf(row, "COLUMN_NAME");
+            const QString name = rowText(row, "COLUMN_NAME");
             if (name.compare(thegeomName, Qt::CaseInsensitive) == 0)
                 continue;
-            const int type = int(numberOf(row, "SDE_TYPE"));
-            const int size = int(numberOf(row, "COLUMN_SIZE"));
+            const int type = int(rowNumber(row, "SDE_TYPE"));
+            const int size = int(rowNumber(row, "COLUMN_SIZE"));
             if (type == 1 || type == 2 || type == 11 || type == 12)
                 lstFields.append(TField(name, gis::gisFieldTypeNumber, size, 0));
             else if (type == 3 || type == 4)
                 lstFields.append(TField(name, gis::gisFieldTypeFloat, size,
-                                        int(numberOf(row, "DECIMAL_DIGITS"))));
+                                        int(rowNumber(row, "DECIMAL_DIGITS"))));
             else
                 lstFields.append(TField(name, gis::gisFieldTypeString, size, 0));
             lstFieldsName << name;
