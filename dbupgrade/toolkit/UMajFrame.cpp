@@ -157,4 +157,13 @@ quint8 InstallQueryPackageIfShipped(TMaj& updater, const QString& relativePath) 
     return 1;
 }
 
+void AddVersionLines(TDbupgradeApplication& record, std::initializer_list<TVersionLines> lines) {
+    for (const TVersionLines& v : lines) {
+        auto d = std::make_unique<TDescription>(v.Version);
+        for (const char* line : v.Lines)
+            d->Add(QString::fromUtf8(line));
+        record.AddDescription(std::move(d));
+    }
+}
+
 } // namespace dbupgrade

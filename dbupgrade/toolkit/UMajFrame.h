@@ -5,9 +5,13 @@
 // and the dependent-product form of a loop that installs another product before its own step.
 
 #include "UMaj.h"
+#include "UMajRegistry.h"
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -57,6 +61,19 @@ protected:
     quint8 RunLoop(const TLoop& loop);
     bool StopAllows(TVersionStop stop) const;
 
+    // A loop's steps held in order: the step at index i starts at version first + i.
+    template <class T>
+    std::function<TStep(int)> StepsFrom(int first, std::initializer_list<quint8 (T::*)()> steps) {
+        T* self = static_cast<T*>(this);
+        return [self, first, table = std::vector<quint8 (T::*)()>(steps)](int current) -> TStep {
+            const int i = current - first;
+            if (i < 0 || i >= static_cast<int>(table.size()))
+                return {};
+            const auto step = table[static_cast<std::size_t>(i)];
+            return [self, step] { return (self->*step)(); };
+        };
+    }
+
     // Steps 1 to 3 of a step: progress, heading row (returned), script file "<name>_<n>.sql".
     int BeginStep(const QString& heading, int n);
     // The end of a step: versions unless 2 (or always), optional closing of the script, the
@@ -64,6 +81,22 @@ protected:
     quint8 EndStep(int heading, quint8 result, const QString& programVersion, int n,
                    bool always = false, bool closeScript = false);
 };
+
+// Registers updater class T under its product code: T::Product(), T::RegisterApplication and a
+// factory making a T on the record.
+template <class T> void RegisterProductClass() {
+    RegisterUpdaterClass({T::Product().Code, &T::RegisterApplication,
+                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+                              return std::make_unique<T>(record);
+                          }});
+}
+
+// One description a version, with its lines in order.
+struct TVersionLines {
+    int Version;
+    std::initializer_list<const char*> Lines; // UTF-8
+};
+void AddVersionLines(TDbupgradeApplication& record, std::initializer_list<TVersionLines> lines);
 
 // The frame's install-if-absent on a product code: when the product had no program version in
 // the application table as read at start, it is registered a second time in the catalogue and

@@ -2,7 +2,6 @@
 
 #include "UApplications.h"
 #include "UDbType.h"
-#include "UMajRegistry.h"
 #include "UTable.h"
 
 namespace dbupgrade {
@@ -23,10 +22,7 @@ void TMajAbrilon::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajAbrilon::RegisterClass() {
-    RegisterUpdaterClass({Product().Code, &RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<TMajAbrilon>(record);
-                          }});
+    RegisterProductClass<TMajAbrilon>();
 }
 
 quint8 TMajAbrilon::InstallIfAbsent() {
@@ -35,11 +31,7 @@ quint8 TMajAbrilon::InstallIfAbsent() {
 
 quint8 TMajAbrilon::RunUpdate() {
     TLoop loop;
-    loop.StepFor = [this](int current) -> TStep {
-        if (current == 0)
-            return [this] { return UpdateToVersion1(); };
-        return {};
-    };
+    loop.StepFor = StepsFrom<TMajAbrilon>(0, {&TMajAbrilon::UpdateToVersion1});
     return RunLoop(loop);
 }
 

@@ -2,7 +2,6 @@
 
 #include "UApplications.h"
 #include "UDbType.h"
-#include "UMajRegistry.h"
 #include "UTable.h"
 
 namespace dbupgrade {
@@ -23,16 +22,11 @@ void TMajVarnost::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajVarnost::AddVersionDescriptions(TDbupgradeApplication& record) {
-    auto d = std::make_unique<TDescription>(2);
-    d->Add(QStringLiteral("DESCRIPTION"));
-    record.AddDescription(std::move(d));
+    AddVersionLines(record, {{2, {"DESCRIPTION"}}});
 }
 
 void TMajVarnost::RegisterClass() {
-    RegisterUpdaterClass({Product().Code, &RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<TMajVarnost>(record);
-                          }});
+    RegisterProductClass<TMajVarnost>();
 }
 
 quint8 TMajVarnost::InstallIfAbsent() {
@@ -41,11 +35,7 @@ quint8 TMajVarnost::InstallIfAbsent() {
 
 quint8 TMajVarnost::RunUpdate() {
     TLoop loop;
-    loop.StepFor = [this](int current) -> TStep {
-        if (current == 0)
-            return [this] { return UpdateToVersion1(); };
-        return {};
-    };
+    loop.StepFor = StepsFrom<TMajVarnost>(0, {&TMajVarnost::UpdateToVersion1});
     // The configuration store's rows come before this product's title row.
     loop.DependentAt = 0;
     loop.Dependent = [this] {

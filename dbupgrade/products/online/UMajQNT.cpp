@@ -2,7 +2,6 @@
 
 #include "UApplications.h"
 #include "UDbType.h"
-#include "UMajRegistry.h"
 #include "UTable.h"
 
 namespace dbupgrade {
@@ -23,25 +22,18 @@ void TMajQNT::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajQNT::AddVersionDescriptions(TDbupgradeApplication& record) {
-    const std::pair<int, const char*> lines[] = {
-        {4, "Mise à jour pour compatibilité Jorvane V04.28.00"},
-        {5, "Mise à jour pour compatibilité Marvost V04.02.00 - Flux PECOTO"},
-        {6, "Mise à jour pour compatibilité Lunaver V08.09.00 - Adresses norme AFNOR"},
-        {7, "Mise à jour pour compatibilité Jorvane V04.31.00 - Flux Ombreval"},
-        {8, "Prise en compte des pièces jointes avec zip corrompu"},
-        {9, "Mise à jour pour compatibilité Marvost V04.03.13 - Attribution clés primaires"}};
-    for (const auto& [version, line] : lines) {
-        auto d = std::make_unique<TDescription>(version);
-        d->Add(QString::fromUtf8(line));
-        record.AddDescription(std::move(d));
-    }
+    AddVersionLines(
+        record,
+        {{4, {"Mise à jour pour compatibilité Jorvane V04.28.00"}},
+         {5, {"Mise à jour pour compatibilité Marvost V04.02.00 - Flux PECOTO"}},
+         {6, {"Mise à jour pour compatibilité Lunaver V08.09.00 - Adresses norme AFNOR"}},
+         {7, {"Mise à jour pour compatibilité Jorvane V04.31.00 - Flux Ombreval"}},
+         {8, {"Prise en compte des pièces jointes avec zip corrompu"}},
+         {9, {"Mise à jour pour compatibilité Marvost V04.03.13 - Attribution clés primaires"}}});
 }
 
 void TMajQNT::RegisterClass() {
-    RegisterUpdaterClass({Product().Code, &RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<TMajQNT>(record);
-                          }});
+    RegisterProductClass<TMajQNT>();
 }
 
 quint8 TMajQNT::InstallIfAbsent() {
@@ -57,19 +49,16 @@ QString TMajQNT::StepProgramVersion(int n) {
 quint8 TMajQNT::RunUpdate() {
     TLoop loop;
     loop.Stop = TVersionStop::RecordTarget;
-    loop.StepFor = [this](int current) -> TStep {
-        switch (current) {
-        case 0:
-            return [this] { return UpdateToVersion1(); };
-        case 1:
-            return [this] { return UpdateToVersion2(); };
-        case 2:
-            return [this] { return UpdateToVersion3(); };
-        default:
-            if (current >= 3 && current <= 8)
-                return [this, current] { return UpdateToEmptyVersion(current + 1); };
-            return {};
-        }
+    // Versions 4 to 9 only record their number.
+    loop.StepFor = [this, first = StepsFrom<TMajQNT>(0, {&TMajQNT::UpdateToVersion1,
+                                                         &TMajQNT::UpdateToVersion2,
+                                                         &TMajQNT::UpdateToVersion3})](
+                       int current) -> TStep {
+        if (TStep step = first(current))
+            return step;
+        if (current >= 3 && current <= 8)
+            return [this, current] { return UpdateToEmptyVersion(current + 1); };
+        return {};
     };
     return RunLoop(loop);
 }

@@ -2,7 +2,6 @@
 
 #include "UApplications.h"
 #include "UDbType.h"
-#include "UMajRegistry.h"
 #include "UTable.h"
 
 namespace dbupgrade {
@@ -23,24 +22,14 @@ void TMajQuerydesk::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajQuerydesk::AddVersionDescriptions(TDbupgradeApplication& record) {
-    const QString structure =
-        QStringLiteral("Mise à jour de la structure des données du querydesk");
-    const std::pair<int, QString> lines[] = {
-        {2, QStringLiteral("Mise à jour des données du querydesk")},
-        {3, structure},
-        {4, structure}};
-    for (const auto& [version, line] : lines) {
-        auto d = std::make_unique<TDescription>(version);
-        d->Add(line);
-        record.AddDescription(std::move(d));
-    }
+    const char* structure = "Mise à jour de la structure des données du querydesk";
+    AddVersionLines(record, {{2, {"Mise à jour des données du querydesk"}},
+                             {3, {structure}},
+                             {4, {structure}}});
 }
 
 void TMajQuerydesk::RegisterClass() {
-    RegisterUpdaterClass({Product().Code, &RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<TMajQuerydesk>(record);
-                          }});
+    RegisterProductClass<TMajQuerydesk>();
 }
 
 quint8 TMajQuerydesk::InstallIfAbsent() {
@@ -49,20 +38,9 @@ quint8 TMajQuerydesk::InstallIfAbsent() {
 
 quint8 TMajQuerydesk::RunUpdate() {
     TLoop loop;
-    loop.StepFor = [this](int current) -> TStep {
-        switch (current) {
-        case 0:
-            return [this] { return UpdateToVersion1(); };
-        case 1:
-            return [this] { return UpdateToVersion2(); };
-        case 2:
-            return [this] { return UpdateToVersion3(); };
-        case 3:
-            return [this] { return UpdateToVersion4(); };
-        default:
-            return {};
-        }
-    };
+    loop.StepFor = StepsFrom<TMajQuerydesk>(
+        0, {&TMajQuerydesk::UpdateToVersion1, &TMajQuerydesk::UpdateToVersion2,
+            &TMajQuerydesk::UpdateToVersion3, &TMajQuerydesk::UpdateToVersion4});
     return RunLoop(loop);
 }
 

@@ -2,7 +2,6 @@
 
 #include "UApplications.h"
 #include "UDbType.h"
-#include "UMajRegistry.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
@@ -32,29 +31,21 @@ void TMajZuzov::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajZuzov::AddVersionDescriptions(TDbupgradeApplication& record) {
-    const std::vector<std::pair<int, std::vector<const char*>>> lines = {
-        {2,
-         {"Ajout d'options (Montant Max. encaissement et bordereau)",
-          "Ajout de la liste des banques", "Ajout des droits d'accès"}},
-        {3, {"Modification du format des espèces (bordereau) pour le querydesk v2"}},
-        {4,
-         {"Ajout des nouvelles colonnes - Gestion des Num. quittance automatique",
-          "Ajout d'une table et d'une vue"}},
-        {5, {"Correction sur la colonne des numéros de bordereaux"}},
-        {6, {"Correction sur la colonne des montants"}}};
-    for (const auto& [version, texts] : lines) {
-        auto d = std::make_unique<TDescription>(version);
-        for (const char* t : texts)
-            d->Add(QString::fromUtf8(t));
-        record.AddDescription(std::move(d));
-    }
+    AddVersionLines(
+        record,
+        {{2,
+          {"Ajout d'options (Montant Max. encaissement et bordereau)",
+           "Ajout de la liste des banques", "Ajout des droits d'accès"}},
+         {3, {"Modification du format des espèces (bordereau) pour le querydesk v2"}},
+         {4,
+          {"Ajout des nouvelles colonnes - Gestion des Num. quittance automatique",
+           "Ajout d'une table et d'une vue"}},
+         {5, {"Correction sur la colonne des numéros de bordereaux"}},
+         {6, {"Correction sur la colonne des montants"}}});
 }
 
 void TMajZuzov::RegisterClass() {
-    RegisterUpdaterClass({Product().Code, &RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<TMajZuzov>(record);
-                          }});
+    RegisterProductClass<TMajZuzov>();
 }
 
 quint8 TMajZuzov::InstallIfAbsent() {
@@ -63,24 +54,10 @@ quint8 TMajZuzov::InstallIfAbsent() {
 
 quint8 TMajZuzov::RunUpdate() {
     TLoop loop;
-    loop.StepFor = [this](int current) -> TStep {
-        switch (current) {
-        case 0:
-            return [this] { return UpdateToVersion1(); };
-        case 1:
-            return [this] { return UpdateToVersion2(); };
-        case 2:
-            return [this] { return UpdateToVersion3(); };
-        case 3:
-            return [this] { return UpdateToVersion4(); };
-        case 4:
-            return [this] { return UpdateToVersion5(); };
-        case 5:
-            return [this] { return UpdateToVersion6(); };
-        default:
-            return {};
-        }
-    };
+    loop.StepFor = StepsFrom<TMajZuzov>(
+        0, {&TMajZuzov::UpdateToVersion1, &TMajZuzov::UpdateToVersion2,
+            &TMajZuzov::UpdateToVersion3, &TMajZuzov::UpdateToVersion4,
+            &TMajZuzov::UpdateToVersion5, &TMajZuzov::UpdateToVersion6});
     // An install from 00 shows a second title row, which carries the result.
     loop.BeforeStep = [this](int current, int& title) {
         if (current == 0)

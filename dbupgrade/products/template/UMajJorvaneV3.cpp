@@ -1,7 +1,6 @@
 #include "UMajJorvaneV3.h"
 
 #include "UApplications.h"
-#include "UMajRegistry.h"
 
 namespace dbupgrade {
 
@@ -21,19 +20,12 @@ void TMajJorvaneV3::RegisterApplication(TApplications& catalogue) {
 }
 
 void TMajJorvaneV3::RegisterClass() {
-    RegisterUpdaterClass({Product().Code, &RegisterApplication,
-                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
-                              return std::make_unique<TMajJorvaneV3>(record);
-                          }});
+    RegisterProductClass<TMajJorvaneV3>();
 }
 
 quint8 TMajJorvaneV3::RunUpdate() {
     TLoop loop;
-    loop.StepFor = [this](int current) -> TStep {
-        if (current == 1)
-            return [this] { return UpdateToVersion2(); };
-        return {};
-    };
+    loop.StepFor = StepsFrom<TMajJorvaneV3>(1, {&TMajJorvaneV3::UpdateToVersion2});
     return RunLoop(loop);
 }
 
