@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
                     rows.open();
                     std::printf("-> %d lignes\n", rows.recordCount());
                     rows.close();
-                    DropUsedViews(created, run, kind, catalogue.SchemaPrefix());
+                    DropUsedViews(created, catalogue, run);
                 }
             }
         }
