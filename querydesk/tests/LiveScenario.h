@@ -83,7 +83,7 @@ inline void liveScenario(ado::Connection& cnx, TTypeBase kind) {
     const QString sql = BuildSelectSql(t, {}, run, &created);
     EXPECT_EQ(created, QStringList({"V_DUREE"}));
     EXPECT_EQ(runRows(cnx, sql).size(), 2);
-    DropUsedViews(created, run, kind, catalogue.SchemaPrefix());
+    DropUsedViews(created, catalogue, run);
     EXPECT_TRUE(created.isEmpty());
     EXPECT_FALSE(catalogue.ViewExists("V_DUREE"));
 
