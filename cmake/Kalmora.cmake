@@ -124,4 +124,6 @@ function(kalmora_version_text target version)
     file(CONFIGURE OUTPUT ${source} CONTENT
          "__attribute__((used, section(\".kalmora_version\")))\nstatic const char kalmora_file_version[] = \"FileVersion=${version}\";\n")
     target_sources(${target} PRIVATE ${source})
+    # A C file: the targets' precompiled Qt headers are C++.
+    set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -5,6 +5,7 @@
 #include "USqlBuilder.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 
@@ -135,7 +136,10 @@ QString TCommObj::PickListSql() const {
 QString TCommObj::ForDisplay(const QString& value) const {
     QString v = value;
     if (!v.trimmed().isEmpty()) {
-        if (IsDateText)
+        // Condition values may already be in the user's form ("dd/mm/yyyy"): only a stored
+        // "yyyymmdd" is turned into it.
+        static const QRegularExpression stored(QStringLiteral("^\\d{8}$"));
+        if (IsDateText && stored.match(v.trimmed()).hasMatch())
             v = StoredDateToDisplay(v.trimmed());
         else if (IsTimeText) {
             const QTime t = TimeFromHHNN(v);

@@ -154,6 +154,7 @@ TEST(ResolvedNames, ValuesAndPickLists) {
 
     const TCommObj dtxt = e.q.Resolve(e.param.FindInformation("DTXT"));
     EXPECT_EQ(dtxt.ForDisplay("20101305"), "05/13/2010"); // no such month: the digits kept
+    EXPECT_EQ(dtxt.ForDisplay("01/01/2000"), "01/01/2000"); // a value typed in the user's form
     EXPECT_EQ(dtxt.ForData("20100305", false), "05/03/2010");
     EXPECT_EQ(dtxt.DataTypeLetter(), 'D');
     const TCommObj heure = e.q.Resolve(e.param.FindInformation("HEURE"));
