@@ -2,6 +2,8 @@
 
 #include "AdoConnection.h"
 #include "URuntime.h"
+#include "UReqStruct.h"
+#include "AdoFields.h"
 
 namespace querydesk {
 
@@ -45,6 +47,25 @@ bool TSqlExec::RunSql(const QString& sql, const QString& action) {
                         LastError);
         return false;
     }
+}
+
+QStringList PickListValues(TSqlExec& exec, const TCommObj& name) {
+    QStringList values;
+    if (!exec.RunSql(name.PickListSql(), "Open"))
+        return values;
+    try {
+        for (; !exec.SqlExec.eof(); exec.SqlExec.next()) {
+            QString v = name.ForDisplay(exec.SqlExec.field(0).asString());
+            if (name.IsDate)
+                v = v.left(10);
+            if (!v.isEmpty())
+                values << v;
+        }
+    } catch (const std::exception& e) {
+        exec.LastError = QString::fromUtf8(e.what());
+    }
+    exec.RunSql({}, "Close");
+    return values;
 }
 
 } // namespace querydesk

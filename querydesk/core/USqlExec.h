@@ -14,6 +14,8 @@ class Connection;
 
 namespace querydesk {
 
+class TCommObj;
+
 class TSqlExec {
 public:
     explicit TSqlExec(ado::Connection& connection, QString logFolder = {});
@@ -31,5 +33,10 @@ public:
 private:
     QString m_logFolder;
 };
+
+// The values already present for a name, as a values list shows them: its pick-list statement
+// run on the shared query, each first column in display form (dates cut to their first ten
+// characters), empty texts left out. Empty when the statement failed.
+QStringList PickListValues(TSqlExec& exec, const TCommObj& name);
 
 } // namespace querydesk

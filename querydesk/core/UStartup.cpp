@@ -10,6 +10,23 @@
 
 namespace querydesk {
 
+void InitProgramState(TProgramState& state, const QString& programFolder) {
+    QString message;
+    state.TempFolder = CreateTempFolder(&message);
+    if (state.TempFolder.isEmpty())
+        ShowMessageText(TMessageKind::Error, "Erreur", message);
+    state.UserName = ReadUserName();
+    LoadReservedWords(programFolder);
+}
+
+bool StartProgram(const QString& programFolder, const QStringList& arguments, TAdoCnxV4& component,
+                  TProgramState& state) {
+    if (!CheckStartLibraries(programFolder))
+        return false;
+    const QString text = ReadCommandLine(arguments, state, CommandLinePassPhrase());
+    return ConnectProgram(component, text, state);
+}
+
 bool CheckStartLibraries(const QString& programFolder) {
     QString caption, message;
     if (CheckReportLibrary(programFolder, caption, message))

@@ -47,6 +47,14 @@ struct TProgramState {
 
 using TEntryList = std::vector<std::unique_ptr<TBaseInfo>>;
 
+// The module's start: the temporary folder (said when it cannot be made), the user name and
+// the reserved words of "ReservedWords.txt" in the program's folder.
+void InitProgramState(TProgramState& state, const QString& programFolder);
+// The start-up before the main window: the report library, the command line (arguments
+// without the program path), the connection. False ends the program without a window.
+bool StartProgram(const QString& programFolder, const QStringList& arguments, TAdoCnxV4& component,
+                  TProgramState& state);
+
 // The report library beside the program; on refusal the message is shown and false returned.
 bool CheckStartLibraries(const QString& programFolder);
 

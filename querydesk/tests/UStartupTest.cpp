@@ -2,6 +2,8 @@
 // sources, the lists, the planned runs and the exit.
 #include "UStartup.h"
 
+#include "QuerydeskFixture.h"
+
 #include "AdoConnection.h"
 #include "AdoQuery.h"
 #include "AdoParameters.h"
@@ -360,4 +362,42 @@ TEST(Startup, DocumentsCopiedToAnotherQuery) {
     EXPECT_EQ(rows, QStringList({QString::fromUtf8("4|Liste d'O'Brien|1|null|PDF|2|") + "00017265706f7274",
                                  QString::fromUtf8("5|Étiquettes|1|null|PDF|2|657461")}));
     EXPECT_EQ(store.CopyQueryDocuments(42, 9), 0);
+}
+
+TEST(Startup, ProgramStateAndReservedWords) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("ReservedWords.txt"), "caveau\nconcession\n");
+    TProgramState state;
+    InitProgramState(state, dir.path());
+    ASSERT_FALSE(state.TempFolder.isEmpty());
+    EXPECT_TRUE(QDir(state.TempFolder).exists());
+    EXPECT_EQ(state.UserName, qEnvironmentVariable("USER"));
+    EXPECT_EQ(QuoteName(ado::tbSQLServer, "CAVEAU"), "[CAVEAU]");
+    EXPECT_EQ(QuoteName(ado::tbOracle, "section"), "\"section\"");
+    EXPECT_EQ(QuoteName(ado::tbSQLServer, "TOMBE"), "TOMBE");
+    TTableList tables(ado::tbSQLite);
+    ExitProgram(state, tables, {});
+    EXPECT_TRUE(state.TempFolder.isEmpty());
+}
+
+TEST(Startup, PickListValuesOnTheDatabase) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cim.db");
+    ado::Connection::createSqliteDatabase(file);
+    ado::Connection cnx("Provider=SQLite;Data Source=" + file);
+    cnx.open();
+    for (const char* sql : querydesk::test::tablesSql)
+        cnx.execute(sql);
+    cnx.execute("INSERT INTO DEFUNT VALUES (5, '', 'Sans nom', NULL, 'F', NULL, NULL)");
+    TTableList catalogue(ado::tbSQLite, &cnx);
+    ASSERT_TRUE(catalogue.LoadTables());
+    TParamStruct param(catalogue);
+    param.LoadFromText(querydesk::test::dictionaryText());
+    TReqStruct q(param, ado::tbSQLite);
+    TSqlExec exec(cnx, dir.path());
+    EXPECT_EQ(PickListValues(exec, q.Resolve(param.FindInformation("NOM"))),
+              QStringList({"DUPONT", "DURAND", "MARTIN"})); // the empty name left out
+    EXPECT_EQ(PickListValues(exec, q.Resolve(param.FindInformation("SEXECODE"))),
+              QStringList({QString::fromUtf8("Féminin"), "Masculin"}));
+    EXPECT_EQ(PickListValues(exec, q.Resolve(param.FindInformation("NOM_CONJOINT"))).size(), 3);
 }
