@@ -86,6 +86,7 @@ bool TAdoCnxV4::TryConnect(commun::TAdoInfo* entry) {
     const bool fileKind = ado::isFileKind(TypeBase);
     if (!fileKind && TypeBase != ado::tbMySql && (user.isEmpty() || pwd.isEmpty() || Schema.isEmpty())) {
         Messages << QString::fromUtf8("Informations de connexion incomplètes");
+        ShowMessageText(TMessageKind::Error, "Erreur", Messages.last());
         return false;
     }
     try {
@@ -96,6 +97,7 @@ bool TAdoCnxV4::TryConnect(commun::TAdoInfo* entry) {
             ADOConnection->open(user, pwd);
     } catch (const std::exception& e) {
         Messages << QString::fromUtf8("Echec de connexion...\n") + QString::fromUtf8(e.what());
+        ShowMessageText(TMessageKind::Error, "Erreur", Messages.last());
         return false;
     }
     CnxUser = user;
@@ -106,6 +108,7 @@ bool TAdoCnxV4::TryConnect(commun::TAdoInfo* entry) {
 bool TAdoCnxV4::Connect() {
     if (!ADOConnection) {
         Messages << QString::fromUtf8("ADOConnection non définie");
+        ShowMessageText(TMessageKind::Error, "Erreur", Messages.last());
         return false;
     }
     if (ADOConnection->isOpen())
