@@ -92,7 +92,7 @@ TEST(ConditionDisplay, ListsGroupsAndAggregates) {
 
 TEST(ConditionDisplay, RelativeLabels) {
     struct Case {
-        const char* spec;
+        const char* relative;
         bool period;
         QString v1, v2;
     } cases[] = {
@@ -102,12 +102,12 @@ TEST(ConditionDisplay, RelativeLabels) {
         {"9", false, "[Date du jour]", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.relative);
         Env e;
         TSimpleCond cond(e.q);
         cond.IsRelative = true;
         cond.IsPeriod = c.period;
-        cond.RelativeSpec = c.spec;
+        cond.RelativeSpec = c.relative;
         cond.BuildRelativeLabels();
         EXPECT_EQ(cond.Value1, c.v1);
         EXPECT_EQ(cond.Value2, c.v2);
