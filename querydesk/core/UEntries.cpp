@@ -297,6 +297,11 @@ int TEntryStore::CopyQueryDocuments(int fromQuery, int toQuery) {
                 p.paramByName("bac").setValue(rows.fieldByName("BAC_ETA").value());
                 p.paramByName("nb").setValue(rows.fieldByName("NBEX_ETA").value());
                 ins.execSql();
+                // PostgreSQL gives up a whole transaction on a failed statement: the report is
+                // written under a savepoint there, so that its row stays without it.
+                const bool savepoint = m_cnx->engine() == ado::tbPostGre;
+                if (savepoint)
+                    m_cnx->execute("SAVEPOINT QD_ETA");
                 try {
                     const QByteArray report = rows.fieldByName("ETA_ETA").asBytes();
                     ado::Query blob(*m_cnx);
@@ -304,8 +309,12 @@ int TEntryStore::CopyQueryDocuments(int fromQuery, int toQuery) {
                     blob.parameters().paramByName("b").setValue(report);
                     blob.parameters().paramByName("id").setValue(id);
                     blob.execSql();
+                    if (savepoint)
+                        m_cnx->execute("RELEASE SAVEPOINT QD_ETA");
                 } catch (const std::exception& e) {
                     WriteLog("Erreur sauvegarde ETA " + QString::fromUtf8(e.what()));
+                    if (savepoint)
+                        m_cnx->execute("ROLLBACK TO SAVEPOINT QD_ETA");
                 }
                 ++copied;
             }
