@@ -391,6 +391,30 @@ QString TSimpleCond::SqlText(bool having) const {
     return {};
 }
 
+QStringList SortLabels() {
+    return {QString(), "Croissant", QString::fromUtf8("Décroissant")};
+}
+
+QStringList OperationLabels() {
+    return {QString(), "Regroupement", "Compte", "Max", "Min", "Somme", "Moyenne"};
+}
+
+QStringList OperatorLabels(const TCommObj& field) {
+    QStringList labels;
+    if (field.IsDate || field.IsDateText || field.IsTimeText) {
+        for (const auto& op : kOperators)
+            if (op.Date)
+                labels << QString::fromUtf8(op.Date);
+        return labels;
+    }
+    if (!field.IsText && !field.IsNumber)
+        return labels;
+    for (const auto& op : kOperators)
+        if (field.IsText || op.Date) // the like forms are for texts only
+            labels << QString::fromUtf8(op.Text);
+    return labels;
+}
+
 QString RelativeReferenceLabel(int reference) {
     switch (reference) {
     case 1: return QString::fromUtf8("[Début de la semaine] ");
@@ -583,6 +607,19 @@ TReqChampInfo* TReqStruct::FindField(const QString& id) const {
         if (f->Id == id)
             return f.get();
     return nullptr;
+}
+
+TReqChampInfo* TReqStruct::ShownField(int n) const {
+    for (const auto& f : Fields)
+        if (f->Shown && n-- == 0)
+            return f.get();
+    return nullptr;
+}
+
+void TReqStruct::ExchangeFields(int i, int j) {
+    if (i < 0 || j < 0 || i >= int(Fields.size()) || j >= int(Fields.size()))
+        return;
+    std::swap(Fields[size_t(i)], Fields[size_t(j)]);
 }
 
 TCondBlock& TReqStruct::AddCondition(TReqChampInfo* field) {

@@ -143,6 +143,10 @@ public:
     TReqChampInfo& AddField(const TSourceRef& source);
     void RemoveField(TReqChampInfo* field);
     TReqChampInfo* FindField(const QString& id) const;
+    // The n-th field (from 0) among those shown; none past the end.
+    TReqChampInfo* ShownField(int n) const;
+    // Swaps two fields (move up, move down); their condition blocks stay attached to them.
+    void ExchangeFields(int i, int j);
     TCondBlock& AddCondition(TReqChampInfo* field);
     void Clear();
     TCommObj Resolve(const TReqChampInfo& field) const;
@@ -158,6 +162,12 @@ inline const QString kStyleBlack = QStringLiteral("#\u00A7C0#\u00A7FN#");
 inline const QString kStyleBlue = QStringLiteral("#\u00A7C16711680#\u00A7FG#");
 inline const QString kStyleGreen = QStringLiteral("#\u00A7C16384#\u00A7FG#");
 inline const QString kStyleGreenUnderlined = QStringLiteral("#\u00A7C16384#\u00A7FGS#");
+
+// The choices of the windows: sort and operation labels, and the operators a field offers
+// (texts, coded texts included; numbers; dates, dates and times held as text).
+QStringList SortLabels();      // "", "Croissant", "Décroissant"
+QStringList OperationLabels(); // "", "Regroupement", "Compte", "Max", "Min", "Somme", "Moyenne"
+QStringList OperatorLabels(const TCommObj& field);
 
 // The label of a relative-date reference 0-6 ("[Date du jour]", "[Début du mois] " ...).
 QString RelativeReferenceLabel(int reference);

@@ -244,3 +244,30 @@ TEST(ChartKeys, ReadWriteAndComplete) {
         EXPECT_NE(g.IDAbs, "old"); // the ids are cleared first
     }
 }
+
+TEST(ResolvedNames, OperatorsPerKindOfField) {
+    Env e;
+    auto labels = [&](const char* name) { return OperatorLabels(e.q.Resolve(e.param.FindInformation(name))); };
+    EXPECT_EQ(labels("NOM").size(), 15);
+    EXPECT_EQ(labels("SEXECODE"), labels("NOM")); // coded texts take the text operators
+    EXPECT_EQ(labels("DUREE"),
+              QString::fromUtf8("est égal à,est différent de,est supérieur à,est supérieur ou égal à,est inférieur à,"
+                                "est inférieur ou égal à,est compris entre,est vide,n'est pas vide")
+                  .split(','));
+    EXPECT_EQ(labels("DTXT"), labels("DATE_DECES"));
+    EXPECT_EQ(labels("HEURE").first(), QString::fromUtf8("est égale à"));
+    EXPECT_EQ(labels("HEURE").size(), 9);
+    EXPECT_EQ(SortLabels().join(','), QString::fromUtf8(",Croissant,Décroissant"));
+    EXPECT_EQ(OperationLabels().size(), 7);
+
+    auto& a = e.q.AddField(e.param.FindInformation("NOM"));
+    auto& b = e.q.AddField(e.param.FindInformation("PRENOM"));
+    b.Shown = false;
+    auto& c = e.q.AddField(e.param.FindInformation("DUREE"));
+    addCondition(e.q, a, "contient", "X");
+    EXPECT_EQ(e.q.ShownField(1), &c);
+    EXPECT_EQ(e.q.ShownField(2), nullptr);
+    e.q.ExchangeFields(0, 2);
+    EXPECT_EQ(e.q.Fields[0].get(), &c);
+    EXPECT_EQ(e.q.Conditions[0]->Field, &a); // the block follows its field
+}
