@@ -1,6 +1,7 @@
 // Start-up without the windows: versions, the command line into the program state, ODBC
 // sources, the lists, the planned runs and the exit.
 #include "UStartup.h"
+#include "UEntryLoad.h"
 
 #include "QuerydeskFixture.h"
 
@@ -400,4 +401,67 @@ TEST(Startup, PickListValuesOnTheDatabase) {
     EXPECT_EQ(PickListValues(exec, q.Resolve(param.FindInformation("SEXECODE"))),
               QStringList({QString::fromUtf8("Féminin"), "Masculin"}));
     EXPECT_EQ(PickListValues(exec, q.Resolve(param.FindInformation("NOM_CONJOINT"))).size(), 3);
+}
+
+TEST(Startup, EntriesLoadedIntoTheProgram) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cim.db");
+    ado::Connection::createSqliteDatabase(file);
+    ado::Connection cnx("Provider=SQLite;Data Source=" + file);
+    cnx.open();
+    runScript(cnx, KALMORA_SOURCE_DIR "/dbupgrade/products/cemetery/sql/cim_base_sqlite.sql");
+    for (const char* sql : querydesk::test::tablesSql)
+        if (!QByteArray(sql).contains("RQ_"))
+            cnx.execute(sql);
+    TEntryStore store(cnx);
+    TProgramState state;
+    state.TempFolder = dir.path();
+    state.DeveloperSwitch = true;
+
+    TBaseInfo p, g;
+    p.Type = "P", p.Code = "CIM", p.Signature = "CIM";
+    g.Type = "G", g.Signature = "CIM";
+    ASSERT_TRUE(store.Store(p, querydesk::test::dictionaryText()));
+    ASSERT_TRUE(store.Store(g, querydesk::test::constantsText()));
+    TEntryList params, queries;
+    ASSERT_TRUE(store.LoadEntries("PG", params));
+    TTableList catalogue(ado::tbSQLite, &cnx);
+    ASSERT_TRUE(catalogue.LoadTables());
+    TParamStruct param(catalogue);
+    ASSERT_TRUE(LoadParamEntry(store, *FindFirstById(params, p.Id), params, param, state));
+    EXPECT_NE(param.FindConstant("DERNIER"), nullptr); // the constants of its signature
+    EXPECT_TRUE(QFile::exists(dir.filePath("TParamInfo-Load.Txt")));
+
+    TReqStruct q(param, ado::tbSQLite);
+    q.AddField(param.FindInformation("NOM"));
+    TBaseInfo r;
+    r.Type = "R", r.Code = "CIM", r.Level = 2;
+    ASSERT_TRUE(SaveEntry(store, r, WriteQueryText(q, {}), state));
+    EXPECT_TRUE(QFile::exists(dir.filePath("ReqIni-Save.Txt")));
+    ASSERT_TRUE(store.LoadEntries("R", queries));
+    TReqStruct back(param, ado::tbSQLite);
+    TQueryText text;
+    ASSERT_TRUE(LoadQueryEntry(store, *queries[0], back, text, state));
+    EXPECT_EQ(back.Fields.size(), 1u);
+    EXPECT_EQ(state.ConditionLevel, 2);
+
+    TCollectionStruct c;
+    c.Add(r.Id, true);
+    TBaseInfo ce;
+    ce.Type = "C";
+    ASSERT_TRUE(SaveEntry(store, ce, WriteCollectionText(c), state));
+    EXPECT_TRUE(QFile::exists(dir.filePath("CollecIni-Save.Txt")));
+    TCollectionStruct cb;
+    ASSERT_TRUE(LoadCollectionEntry(store, ce, queries, cb, state));
+    ASSERT_EQ(cb.Items.size(), 1u);
+    EXPECT_EQ(cb.Items[0].QueryId, r.Id);
+
+    // A query changed by hand is refused and leaves the model as it was.
+    cnx.execute("UPDATE RQ_FIC SET CRC_ENT = CRC_ENT + 1 WHERE TYP_ENT = 'R'");
+    queries.clear();
+    store.LoadEntries("R", queries);
+    bool mismatch = false;
+    EXPECT_FALSE(LoadQueryEntry(store, *queries[0], back, text, state, &mismatch));
+    EXPECT_TRUE(mismatch);
+    EXPECT_EQ(back.Fields.size(), 1u);
 }
