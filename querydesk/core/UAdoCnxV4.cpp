@@ -114,7 +114,9 @@ bool TAdoCnxV4::Connect() {
     if (ADOConnection->isOpen())
         ADOConnection->close();
     if (!ConnectionString.isEmpty()) {
-        TypeBase = ProviderKind(commun::ConnectionItem(ConnectionString, "Provider"));
+        // An ODBC source converted already set the kind (DB2/400 has no provider of its own).
+        if (TypeBase == ado::tbNone)
+            TypeBase = ProviderKind(commun::ConnectionItem(ConnectionString, "Provider"));
         if (TryConnect(nullptr))
             return true;
     }

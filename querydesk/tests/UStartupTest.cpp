@@ -163,6 +163,16 @@ TEST(Startup, OdbcSourcesConverted) {
         EXPECT_EQ(cnx.Schema, c.schema);
         EXPECT_EQ(m.shown.join(';'), c.message);
     }
+    // A DB2/400 source keeps its kind through the connection attempt (no server here).
+    writeFile(dir.filePath("odbc.ini"), "[ODBC Data Sources]\nas=IBM i Access ODBC Driver\n[as]\nSystem=x\n");
+    ado::Connection none;
+    TAdoCnxV4 db2(&none);
+    db2.InstalledProviders = [] { return QStringList{"IBMDA400"}; };
+    EXPECT_TRUE(db2.ParseConnectionArgs("[ODBC]as jean secret BIB"));
+    EXPECT_EQ(db2.ConnectionString, "Provider=IBMDA400;");
+    EXPECT_FALSE(db2.Connect());
+    EXPECT_EQ(db2.TypeBase, ado::tbDB2_400);
+
     TAdoCnxV4 hostile;
     EXPECT_FALSE(hostile.ParseConnectionArgs("[ODBC]srv jean secret cim;DROP"));
     EXPECT_TRUE(hostile.Schema.isEmpty());
