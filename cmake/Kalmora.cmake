@@ -116,3 +116,14 @@ function(kalmora_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${K_LIBS})
 endfunction()
+
+# The version text of a program or library: "FileVersion=<version>" in the ELF section
+# ".kalmora_version", which callers read from the file without loading it.
+function(kalmora_version_text target version)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.c)
+    file(CONFIGURE OUTPUT ${source} CONTENT
+         "__attribute__((used, section(\".kalmora_version\")))\nstatic const char kalmora_file_version[] = \"FileVersion=${version}\";\n")
+    target_sources(${target} PRIVATE ${source})
+    # A C file: the targets' precompiled Qt headers are C++.
+    set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

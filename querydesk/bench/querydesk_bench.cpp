@@ -6,6 +6,7 @@
 #include "AdoQuery.h"
 #include "AdoSchema.h"
 #include "Cp1252.h"
+#include "KalmoraTestSupport.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -94,11 +95,25 @@ void BM_BuildSelectSql(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSelectSql);
 
+// The 50 tables on SQLite, or on the PostgreSQL server of the tests (scripts/lib/servers.sh).
 struct LiveDb {
-    LiveDb() {
-        ado::Connection::createSqliteDatabase(dir.filePath("big.db"));
-        cnx.setConnectionString("Provider=SQLite;Data Source=" + dir.filePath("big.db"));
-        cnx.open();
+    explicit LiveDb(bool postgres = false) {
+        TTypeBase kind = ado::tbSQLite;
+        if (postgres) {
+            const auto server = kalmora::test::postgresSettings();
+            if (!server)
+                return;
+            const auto db = kalmora::test::createPostgresDatabase(*server, "qdb");
+            cnx.setConnectionString(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                                        .arg(db.host, db.database)
+                                        .arg(db.port));
+            cnx.open(db.user, db.password);
+            kind = ado::tbPostGre;
+        } else {
+            ado::Connection::createSqliteDatabase(dir.filePath("big.db"));
+            cnx.setConnectionString("Provider=SQLite;Data Source=" + dir.filePath("big.db"));
+            cnx.open();
+        }
         for (int i = 0; i < kTables; ++i) {
             QString sql = "CREATE TABLE " + tableName(i) + " (ID INTEGER, REF0 INTEGER, REF1 INTEGER, REF2 INTEGER";
             for (int k = 0; k < 12; ++k)
@@ -107,27 +122,38 @@ struct LiveDb {
         }
         cnx.execute("CREATE TABLE RQ_FIC (ID_ENT INTEGER)");
         cnx.execute("CREATE TABLE RQ_ETA (ID_ETAT INTEGER)");
+        Kind = kind;
+        Ready = true;
     }
     QTemporaryDir dir;
     ado::Connection cnx;
+    TTypeBase Kind = ado::tbSQLite;
+    bool Ready = false;
 };
 
-void BM_LoadDictionarySqlite(benchmark::State& state) {
-    LiveDb db;
+void loadDictionary(benchmark::State& state, bool postgres) {
+    LiveDb db(postgres);
+    if (!db.Ready) {
+        state.SkipWithError("PostgreSQL server not started (scripts/lib/servers.sh)");
+        return;
+    }
     const QByteArray text = bigDictionary();
     for (auto _ : state) {
-        TTableList catalogue(ado::tbSQLite, &db.cnx);
+        TTableList catalogue(db.Kind, &db.cnx);
         catalogue.LoadTables();
         TParamStruct param(catalogue);
         param.LoadFromText(text);
         benchmark::DoNotOptimize(param.Informations.size());
     }
 }
-BENCHMARK(BM_LoadDictionarySqlite)->Unit(benchmark::kMillisecond);
 
 // The schema reads alone: the table list and each table's columns once.
-void BM_RawSchemaReadsSqlite(benchmark::State& state) {
-    LiveDb db;
+void rawSchemaReads(benchmark::State& state, bool postgres) {
+    LiveDb db(postgres);
+    if (!db.Ready) {
+        state.SkipWithError("PostgreSQL server not started (scripts/lib/servers.sh)");
+        return;
+    }
     for (auto _ : state) {
         ado::Query q(db.cnx);
         ado::openSchema(q, ado::SchemaKind::Tables, {});
@@ -143,6 +169,25 @@ void BM_RawSchemaReadsSqlite(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
+
+void BM_LoadDictionarySqlite(benchmark::State& state) {
+    loadDictionary(state, false);
+}
+BENCHMARK(BM_LoadDictionarySqlite)->Unit(benchmark::kMillisecond);
+
+void BM_RawSchemaReadsSqlite(benchmark::State& state) {
+    rawSchemaReads(state, false);
+}
 BENCHMARK(BM_RawSchemaReadsSqlite)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDictionaryPostgres(benchmark::State& state) {
+    loadDictionary(state, true);
+}
+BENCHMARK(BM_LoadDictionaryPostgres)->Unit(benchmark::kMillisecond);
+
+void BM_RawSchemaReadsPostgres(benchmark::State& state) {
+    rawSchemaReads(state, true);
+}
+BENCHMARK(BM_RawSchemaReadsPostgres)->Unit(benchmark::kMillisecond);
 
 } // namespace

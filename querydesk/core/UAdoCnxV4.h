@@ -37,6 +37,16 @@ public:
     std::function<int(TAdoCnxV4&)> ShowConnectionDialog;
 
     bool Connect();
+    // The four positions of the connection text; an ODBC source ("[ODBC]" glued to the first
+    // word) is converted and an Access one loses its schema. False when the schema was
+    // refused (not a plain identifier).
+    bool ParseConnectionArgs(const QString& text);
+    // ConnectionString and TypeBase from the ODBC data source named by Source (odbc.ini of the
+    // user, then of the system).
+    void ConvertOdbcSource();
+    static ado::TTypeBase OdbcDriverKind(const QString& driver);
+    // The provider names this workstation can serve (tests replace the list).
+    std::function<QStringList()> InstalledProviders;
     bool TryConnect(commun::TAdoInfo* entry);
     bool Connected() const;
     void ReadLastUser();

@@ -1,5 +1,7 @@
 #include "UEntries.h"
 
+#include "URuntime.h"
+
 #include "AdoConnection.h"
 #include "AdoFields.h"
 #include "AdoParameters.h"
@@ -263,6 +265,68 @@ bool TEntryStore::Delete(const TBaseInfo& entry) {
         LastError = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+int TEntryStore::CopyQueryDocuments(int fromQuery, int toQuery) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            m_cnx->beginTrans();
+            ado::Query max(*m_cnx);
+            max.setSql("SELECT MAX(ID_ETAT) FROM " + table("RQ_ETA"));
+            max.open();
+            int next = max.field(0).asInteger() + 1;
+            max.close();
+            ado::Query rows(*m_cnx);
+            rows.setSql("SELECT ID_ETAT,DEF_ETA,NOM_ETA,IMP_ETA,BAC_ETA,NBEX_ETA,ETA_ETA FROM " +
+                        table("RQ_ETA") + " WHERE ID_REQ = :id ORDER BY ID_ETAT");
+            rows.parameters().paramByName("id").setValue(fromQuery);
+            rows.open();
+            int copied = 0;
+            for (; !rows.eof(); rows.next()) {
+                const int id = next++;
+                ado::Query ins(*m_cnx);
+                ins.setSql("INSERT INTO " + table("RQ_ETA") +
+                           " (ID_ETAT,ID_REQ,DEF_ETA,NOM_ETA,IMP_ETA,BAC_ETA,NBEX_ETA) "
+                           "VALUES (:id,:req,:def,:nom,:imp,:bac,:nb)");
+                auto& p = ins.parameters();
+                p.paramByName("id").setValue(id);
+                p.paramByName("req").setValue(toQuery);
+                p.paramByName("def").setValue(rows.fieldByName("DEF_ETA").value());
+                p.paramByName("nom").setValue(rows.fieldByName("NOM_ETA").value());
+                p.paramByName("imp").setValue(rows.fieldByName("IMP_ETA").value());
+                p.paramByName("bac").setValue(rows.fieldByName("BAC_ETA").value());
+                p.paramByName("nb").setValue(rows.fieldByName("NBEX_ETA").value());
+                ins.execSql();
+                // PostgreSQL gives up a whole transaction on a failed statement: the report is
+                // written under a savepoint there, so that its row stays without it.
+                const bool savepoint = m_cnx->engine() == ado::tbPostGre;
+                if (savepoint)
+                    m_cnx->execute("SAVEPOINT QD_ETA");
+                try {
+                    const QByteArray report = rows.fieldByName("ETA_ETA").asBytes();
+                    ado::Query blob(*m_cnx);
+                    blob.setSql("UPDATE " + table("RQ_ETA") + " SET ETA_ETA = :b WHERE ID_ETAT = :id");
+                    blob.parameters().paramByName("b").setValue(report);
+                    blob.parameters().paramByName("id").setValue(id);
+                    blob.execSql();
+                    if (savepoint)
+                        m_cnx->execute("RELEASE SAVEPOINT QD_ETA");
+                } catch (const std::exception& e) {
+                    WriteLog("Erreur sauvegarde ETA " + QString::fromUtf8(e.what()));
+                    if (savepoint)
+                        m_cnx->execute("ROLLBACK TO SAVEPOINT QD_ETA");
+                }
+                ++copied;
+            }
+            m_cnx->commitTrans();
+            return copied;
+        } catch (const std::exception& e) {
+            LastError = QString::fromUtf8(e.what());
+            if (m_cnx->inTransaction())
+                m_cnx->rollbackTrans();
+        }
+    }
+    return -1;
 }
 
 } // namespace querydesk

@@ -64,6 +64,10 @@ public:
     // Packs the text, sets Checksum and stores the row (a new id for Id -1). False on failure.
     bool Store(TBaseInfo& entry, const QByteArray& text);
     bool Delete(const TBaseInfo& entry);
+    // Copies the documents (RQ_ETA rows) of one query to another, new ids from MAX(ID_ETAT)+1,
+    // in one transaction. A report that cannot be copied is logged ("Erreur sauvegarde ETA ")
+    // and its row kept without it. The count of copies, -1 on failure (nothing copied).
+    int CopyQueryDocuments(int fromQuery, int toQuery);
     QString LastError;
 
 private:

@@ -1,5 +1,8 @@
 #include "UQueryNames.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <QSet>
 
 namespace querydesk {
@@ -24,6 +27,28 @@ QStringList SplitVariants(const QString& text) {
     return parts.mid(0, kVariantCount);
 }
 
+namespace {
+QSet<QString>& extraWords() {
+    static QSet<QString> words;
+    return words;
+}
+} // namespace
+
+int LoadReservedWords(const QString& folder) {
+    QFile file(QDir(folder).filePath("ReservedWords.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int n = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString word = QString::fromLatin1(line).trimmed().toUpper();
+        if (!word.isEmpty()) {
+            extraWords().insert(word);
+            ++n;
+        }
+    }
+    return n;
+}
+
 bool IsReservedWord(const QString& name) {
     // Words the supported engines refuse as bare names, and those the dictionaries use.
     static const QSet<QString> words = {
@@ -37,7 +62,7 @@ bool IsReservedWord(const QString& name) {
         "SIZE",   "TABLE",    "THEN",    "TIME",   "TO",      "UNION",   "UNIQUE",  "UPDATE",
         "USER",   "VALUE",    "VALUES",  "VIEW",   "WHEN",    "WHERE",   "YEAR",
     };
-    return words.contains(name.toUpper());
+    return words.contains(name.toUpper()) || extraWords().contains(name.toUpper());
 }
 
 QString QuoteName(TTypeBase kind, const QString& name) {

@@ -30,6 +30,8 @@ QString VariantFor(const QStringList& variants, TTypeBase kind);
 QStringList SplitVariants(const QString& text);
 
 bool IsReservedWord(const QString& name);
+// Adds the words of "ReservedWords.txt" (one a line) in the folder; the count read.
+int LoadReservedWords(const QString& folder);
 QString QuoteName(TTypeBase kind, const QString& name);
 QString RemoveNameQuotes(TTypeBase kind, const QString& text);
 // The text between single quotes, inner quotes doubled.

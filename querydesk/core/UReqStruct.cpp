@@ -1,8 +1,11 @@
 #include "UReqStruct.h"
 
 #include "StringList.h"
+#include "URuntime.h"
+#include "USqlBuilder.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 
@@ -89,6 +92,80 @@ QString TCommObj::CodeOfLabel(const QString& text) const {
             return pair.left(eq);
     }
     return text;
+}
+
+void TCommObj::Labels(QStringList& into) const {
+    for (const QString& pair : Codes) {
+        const int eq = pair.indexOf('=');
+        into << (eq < 0 ? pair : pair.mid(eq + 1));
+    }
+}
+
+namespace {
+QString labelOfCode(const QStringList& codes, const QString& code) {
+    for (const QString& pair : codes) {
+        const int eq = pair.indexOf('=');
+        if (eq >= 0 && pair.left(eq) == code)
+            return pair.mid(eq + 1);
+    }
+    return code;
+}
+} // namespace
+
+QString TCommObj::PickListSql() const {
+    if (Kind == "CST")
+        return Expression;
+    TTableList& catalogue = m_param->Catalogue;
+    if (Kind == "F") {
+        QStringList tables;
+        CollectTableNames(catalogue, Expression, tables);
+        QStringList from;
+        for (const QString& t : tables) {
+            QString real;
+            from << (catalogue.IsAliasTable(t, &real)
+                         ? catalogue.SchemaPrefix() + real + ' ' + t
+                         : catalogue.SchemaPrefix() + t);
+        }
+        return "Select distinct " + Expression + " From " + from.join(',') + " order by " + Expression;
+    }
+    const QString table = QuoteName(m_kind, RealTable.isEmpty() ? Table : RealTable);
+    return "Select distinct " + Column + " From " + catalogue.SchemaPrefix() + table + " order by " +
+           Column;
+}
+
+QString TCommObj::ForDisplay(const QString& value) const {
+    QString v = value;
+    if (!v.trimmed().isEmpty()) {
+        // Condition values may already be in the user's form ("dd/mm/yyyy"): only a stored
+        // "yyyymmdd" is turned into it.
+        static const QRegularExpression stored(QStringLiteral("^\\d{8}$"));
+        if (IsDateText && stored.match(v.trimmed()).hasMatch())
+            v = StoredDateToDisplay(v.trimmed());
+        else if (IsTimeText) {
+            const QTime t = TimeFromHHNN(v);
+            v = t.isValid() ? t.toString("hh:mm") : v;
+        }
+    }
+    return IsCoded ? labelOfCode(Codes, v) : v;
+}
+
+QString TCommObj::ForData(const QString& value, bool useLabels) const {
+    QString v = IsTimeText ? value.trimmed() : value;
+    if (useLabels && IsCoded)
+        v = labelOfCode(Codes, v);
+    if (IsDateText && !v.isEmpty())
+        v = StoredDateToDisplay(v);
+    return v;
+}
+
+QChar TCommObj::DataTypeLetter() const {
+    if (IsDate || IsCoded)
+        return 'C';
+    if (IsTimeText)
+        return 'H';
+    if (IsDateText)
+        return 'D';
+    return IsNumber ? 'N' : 'C';
 }
 
 QString AggregateFunction(const QString& op) {
@@ -314,6 +391,169 @@ QString TSimpleCond::SqlText(bool having) const {
     return {};
 }
 
+QStringList SortLabels() {
+    return {QString(), "Croissant", QString::fromUtf8("Décroissant")};
+}
+
+QStringList OperationLabels() {
+    return {QString(), "Regroupement", "Compte", "Max", "Min", "Somme", "Moyenne"};
+}
+
+QStringList OperatorLabels(const TCommObj& field) {
+    QStringList labels;
+    if (field.IsDate || field.IsDateText || field.IsTimeText) {
+        for (const auto& op : kOperators)
+            if (op.Date)
+                labels << QString::fromUtf8(op.Date);
+        return labels;
+    }
+    if (!field.IsText && !field.IsNumber)
+        return labels;
+    for (const auto& op : kOperators)
+        if (field.IsText || op.Date) // the like forms are for texts only
+            labels << QString::fromUtf8(op.Text);
+    return labels;
+}
+
+QString RelativeReferenceLabel(int reference) {
+    switch (reference) {
+    case 1: return QString::fromUtf8("[Début de la semaine] ");
+    case 2: return QString::fromUtf8("[Fin de la semaine] ");
+    case 3: return QString::fromUtf8("[Début du mois] ");
+    case 4: return QString::fromUtf8("[Fin du mois] ");
+    case 5: return QString::fromUtf8("[Début de l'année] ");
+    case 6: return QString::fromUtf8("[Fin de l'année] ");
+    default: return QString::fromUtf8("[Date du jour]");
+    }
+}
+
+void TSimpleCond::BuildRelativeLabels() {
+    if (!IsRelative)
+        return;
+    const QStringList f = RelativeSpec.split('|');
+    auto n = [&](int i) { return i < f.size() ? f[i].trimmed().toInt() : 0; };
+    const QString units[] = {"jour", "mois", QString::fromUtf8("année"), "semaine"};
+    Value1 = RelativeReferenceLabel(n(0));
+    for (int i = 0; i < 4; ++i)
+        Value1 += RelativeOffsetText(" ", n(1 + i), units[i], true);
+    Value2.clear();
+    if (IsPeriod) {
+        Value2 = QString::fromUtf8("Période de");
+        for (int i = 0; i < 4; ++i)
+            Value2 += RelativeOffsetText(" ", n(6 + i), units[i], false);
+    }
+}
+
+QString TSimpleCond::DisplayText() const {
+    QString label;
+    TCommObj obj(*Query->Param, Query->Kind);
+    if (Field) {
+        obj = Query->Resolve(*Field);
+        label = Query->DisplayLabel(*Field);
+    }
+    auto shown = [&](const QString& v) {
+        if (v.startsWith(kVariantSep)) {
+            const TConstanteInfo* c = Query->Param->FindConstant(v.mid(1));
+            return c ? c->Label : v.mid(1);
+        }
+        return IsRelative ? v : obj.ForDisplay(v);
+    };
+    const QString v1 = shown(Value1), v2 = shown(Value2);
+    QString text;
+    if (Coloured) {
+        text = kStyleBlack + label + kStyleRed + ' ' + Operator;
+        if (AskAtRunTime)
+            text += kStyleBlue + " [Poser la question]";
+        else if (!v1.isEmpty()) {
+            text += kStyleBlue + ' ' + v1;
+            if (!v2.isEmpty())
+                text += kStyleBlack + " et " + kStyleBlue + v2;
+        }
+        return text.trimmed() + kStyleBlack;
+    }
+    text = label + ' ' + Operator;
+    if (AskAtRunTime)
+        text += " [Poser la question]";
+    else {
+        text += ' ' + v1;
+        if (!v2.isEmpty())
+            text += " et " + v2;
+    }
+    return text.trimmed();
+}
+
+namespace {
+QString linkText(int connector, bool coloured) {
+    const QString word = connector == 1 ? "et" : "ou";
+    return coloured ? ' ' + kStyleGreenUnderlined + word + kStyleBlack + ' ' : ' ' + word + ' ';
+}
+
+// Items joined by their link words, the first link left out; parenthesised above one item.
+QString joinDisplay(const QStringList& items, const QList<int>& connectors, bool coloured) {
+    QString text;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        text += (i ? linkText(connectors[i], coloured) : QString()) + items[i];
+    return items.size() > 1 ? '(' + text.trimmed() + ')' : text;
+}
+} // namespace
+
+QString TListCond::DisplayText() const {
+    QStringList items;
+    QList<int> connectors;
+    for (const auto& c : Conditions) {
+        c->Coloured = Coloured;
+        items << c->DisplayText();
+        connectors << c->Connector;
+    }
+    return joinDisplay(items, connectors, Coloured);
+}
+
+QString TCondBlock::DisplayText() const {
+    QStringList items;
+    QList<int> connectors;
+    for (const auto& l : Lists) {
+        l->Coloured = Coloured;
+        const QString text = l->DisplayText();
+        if (text.isEmpty())
+            continue;
+        items << text;
+        connectors << l->Connector;
+    }
+    return Complex ? joinDisplay(items, connectors, Coloured) : items.value(0);
+}
+
+int TCondBlock::ConditionCount() const {
+    int n = 0;
+    for (const auto& l : Lists)
+        n += int(l->Conditions.size());
+    return n;
+}
+
+int CountConditions(const TReqStruct& query) {
+    int n = 0;
+    for (const auto& b : query.Conditions)
+        n += b->ConditionCount();
+    return n;
+}
+
+std::vector<TSimpleCond*> QuestionConditions(const TReqStruct& query) {
+    std::vector<TSimpleCond*> asked;
+    for (const auto& b : query.Conditions)
+        for (const auto& l : b->Lists)
+            for (const auto& c : l->Conditions)
+                if (c->AskAtRunTime)
+                    asked.push_back(c.get());
+    return asked;
+}
+
+bool CollectQuestions(const TReqStruct& query,
+                      const std::function<bool(const std::vector<TSimpleCond*>&)>& ask) {
+    const std::vector<TSimpleCond*> asked = QuestionConditions(query);
+    if (asked.empty())
+        return true;
+    return ask ? ask(asked) : false;
+}
+
 QString TListCond::SqlText(bool having) const {
     QString text;
     for (const auto& c : Conditions) {
@@ -369,6 +609,19 @@ TReqChampInfo* TReqStruct::FindField(const QString& id) const {
     return nullptr;
 }
 
+TReqChampInfo* TReqStruct::ShownField(int n) const {
+    for (const auto& f : Fields)
+        if (f->Shown && n-- == 0)
+            return f.get();
+    return nullptr;
+}
+
+void TReqStruct::ExchangeFields(int i, int j) {
+    if (i < 0 || j < 0 || i >= int(Fields.size()) || j >= int(Fields.size()))
+        return;
+    std::swap(Fields[size_t(i)], Fields[size_t(j)]);
+}
+
 TCondBlock& TReqStruct::AddCondition(TReqChampInfo* field) {
     auto b = std::make_unique<TCondBlock>();
     b->Complex = Level == 3;
@@ -391,6 +644,16 @@ void TReqStruct::Clear() {
 
 TCommObj TReqStruct::Resolve(const TReqChampInfo& field) const {
     return Resolve(field.Source);
+}
+
+QString TReqStruct::DisplayLabel(const TReqChampInfo& field) const {
+    const QString label = Resolve(field).Label;
+    return IsAggregate(field.Operation) ? label + " (" + field.Operation + ')' : label;
+}
+
+QString TReqStruct::DisplayTitle(const TReqChampInfo& field) const {
+    const QString title = Resolve(field).Title;
+    return IsAggregate(field.Operation) ? title + " (" + field.Operation + ')' : title;
 }
 
 TCommObj TReqStruct::Resolve(const TSourceRef& source) const {

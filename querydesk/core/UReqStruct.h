@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,16 @@ public:
     QString TableExpr() const;
     QString QualifiedExpr() const;
     QString CodeOfLabel(const QString& text) const;
+    // The labels of the codes, in order (pick lists of coded fields).
+    void Labels(QStringList& into) const;
+    // The statement listing the values already present ("Select distinct ... order by ...").
+    QString PickListSql() const;
+    // A condition value as shown: dates and times held as text in display form, codes as labels.
+    QString ForDisplay(const QString& value) const;
+    // A result or answer value for the report data.
+    QString ForData(const QString& value, bool useLabels) const;
+    // Type letter of the column in the report data: C, D, H or N.
+    QChar DataTypeLetter() const;
 
 private:
     void setFlags();
@@ -82,8 +93,13 @@ public:
 
     // False when a boolean or the connector cannot be read.
     bool Parse(const QString& line);
+    bool Coloured = true;
+
     QString Format() const;
     QString SqlText(bool having) const;
+    // With IsRelative, Value1 and Value2 become the display texts of RelativeSpec.
+    void BuildRelativeLabels();
+    QString DisplayText() const;
 };
 
 class TListCond {
@@ -91,7 +107,9 @@ public:
     std::vector<std::unique_ptr<TSimpleCond>> Conditions;
     int Connector = 0;
     TReqChampInfo* Field = nullptr;
+    bool Coloured = true;
     QString SqlText(bool having) const;
+    QString DisplayText() const;
 };
 
 // One field's conditions: a single list at levels 1 and 2, a group of lists at level 3.
@@ -101,8 +119,11 @@ public:
     int Connector = 0;
     TReqChampInfo* Field = nullptr;
     std::vector<std::unique_ptr<TListCond>> Lists;
+    bool Coloured = true;
     QString SqlText(bool having) const;
+    QString DisplayText() const;
     int ConnectorOfBlock() const;
+    int ConditionCount() const;
 };
 
 class TReqStruct {
@@ -122,11 +143,45 @@ public:
     TReqChampInfo& AddField(const TSourceRef& source);
     void RemoveField(TReqChampInfo* field);
     TReqChampInfo* FindField(const QString& id) const;
+    // The n-th field (from 0) among those shown; none past the end.
+    TReqChampInfo* ShownField(int n) const;
+    // Swaps two fields (move up, move down); their condition blocks stay attached to them.
+    void ExchangeFields(int i, int j);
     TCondBlock& AddCondition(TReqChampInfo* field);
     void Clear();
     TCommObj Resolve(const TReqChampInfo& field) const;
     TCommObj Resolve(const TSourceRef& source) const;
+    // The field's label, followed by " (" + operation + ")" for an aggregate.
+    QString DisplayLabel(const TReqChampInfo& field) const;
+    QString DisplayTitle(const TReqChampInfo& field) const;
 };
+
+// Styles of the condition displays ("§" is the byte 0xA7).
+inline const QString kStyleRed = QStringLiteral("#\u00A7C255#\u00A7FN#");
+inline const QString kStyleBlack = QStringLiteral("#\u00A7C0#\u00A7FN#");
+inline const QString kStyleBlue = QStringLiteral("#\u00A7C16711680#\u00A7FG#");
+inline const QString kStyleGreen = QStringLiteral("#\u00A7C16384#\u00A7FG#");
+inline const QString kStyleGreenUnderlined = QStringLiteral("#\u00A7C16384#\u00A7FGS#");
+
+// The choices of the windows: sort and operation labels, and the operators a field offers
+// (texts, coded texts included; numbers; dates, dates and times held as text).
+QStringList SortLabels();      // "", "Croissant", "Décroissant"
+QStringList OperationLabels(); // "", "Regroupement", "Compte", "Max", "Min", "Somme", "Moyenne"
+QStringList OperatorLabels(const TCommObj& field);
+
+// The label of a relative-date reference 0-6 ("[Date du jour]", "[Début du mois] " ...).
+QString RelativeReferenceLabel(int reference);
+
+// The conditions of the query whose value is asked at run time, in block, list and
+// condition order.
+std::vector<TSimpleCond*> QuestionConditions(const TReqStruct& query);
+// Asks them through the questions form (ask, which writes the answers into the conditions and
+// says whether the user confirmed); true at once when there is none.
+bool CollectQuestions(const TReqStruct& query,
+                      const std::function<bool(const std::vector<TSimpleCond*>&)>& ask);
+
+// Simple conditions of one block, of the whole query.
+int CountConditions(const TReqStruct& query);
 
 // The dates of a relative date text (ten "|" fields) from a reference day.
 void ComputeRelativeDates(const QString& spec, const QDate& today, QDate& first, QDate& second);

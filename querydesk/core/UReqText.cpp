@@ -97,7 +97,7 @@ QByteArray WriteQueryText(TReqStruct& query, const TQueryText& text) {
             ini.WriteString("Condition " + b->Field->Id, k, v);
         }
     }
-    for (const QString& line : text.GraphLines) {
+    for (const QString& line : text.Chart.IsComplete() ? text.Chart.WriteKeys() : QStringList()) {
         auto [k, v] = splitLine(line);
         ini.WriteString("Graph", k, v);
     }
@@ -275,7 +275,11 @@ bool ReadQueryText(TReqStruct& query, const QByteArray& original, TQueryText& te
                 return false; // a damaged line ends the reading
         }
     }
-    text.GraphLines = ini->ReadSectionValues("Graph");
+    // A damaged chart section ends the reading: saving would lose the settings.
+    if (!text.Chart.ReadKeys(ini->ReadSectionValues("Graph"))) {
+        query.Messages << "Erreur lors de la lecture du graphique";
+        return false;
+    }
     return true;
 }
 

@@ -4,9 +4,10 @@
 // the conversion of texts of the older format, whose keys were dictionary names.
 //
 // Reading stops, answering false, on a later format or a damaged condition line; the messages
-// for the user are added to TReqStruct::Messages. The chart section is kept as read and
-// written back unchanged.
+// for the user are added to TReqStruct::Messages. The chart section is written when its
+// settings are complete.
 
+#include "UGraphInfo.h"
 #include "UReqStruct.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ struct TQueryOptions {
 
 struct TQueryText {
     TQueryOptions Options;
-    QStringList GraphLines; // "key=value" lines of [Graph]
+    TGraphInfo Chart; // [Graph], written when complete
     // Set when a field's column changed type since the query was saved.
     bool FormatChanged = false;
 };

@@ -3,12 +3,15 @@
 #include "Registry.h"
 #include "ULog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <unistd.h>
 
 namespace querydesk {
 
@@ -131,6 +134,84 @@ QString RelativeOffsetText(const QString& prefix, int n, const QString& unit, bo
     if (n > 0)
         return prefix + (withPlus ? "+" : "") + QString::number(n) + ' ' + u;
     return prefix + QString::number(n) + ' ' + u;
+}
+
+namespace {
+TMessageSink& sinkRef() {
+    static TMessageSink sink;
+    return sink;
+}
+} // namespace
+
+void SetMessageSink(TMessageSink sink) {
+    sinkRef() = std::move(sink);
+}
+
+QStringList& LastMessages() {
+    static QStringList messages;
+    return messages;
+}
+
+void ShowMessageText(TMessageKind kind, const QString& caption, const QString& text) {
+    if (sinkRef())
+        sinkRef()(kind, caption, text);
+    else
+        LastMessages() << caption + ": " + text;
+}
+
+void ShowInfo(const QString& caption, const QString& text) {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    ShowMessageText(TMessageKind::Info, caption, text);
+}
+
+QString ReadUserName() {
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    return name.left(255);
+}
+
+bool UnderDebugger() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed().toInt() != 0;
+    return false;
+}
+
+QStringList DeveloperNames() {
+    const auto v = registry::readValue(registry::HKEY_CURRENT_USER, kOptionsKey, "DeveloperNames");
+    if (!v || v->kind == registry::ValueKind::Integer)
+        return {};
+    QStringList names;
+    for (const QString& n : v->text.split(',', Qt::SkipEmptyParts))
+        if (!n.trimmed().isEmpty())
+            names << n.trimmed().toUpper();
+    return names;
+}
+
+bool IsDeveloperName(const QString& userName) {
+    return !userName.isEmpty() && DeveloperNames().contains(userName.toUpper());
+}
+
+bool DeveloperSwitch(const QString& userName, bool underDebugger) {
+    return underDebugger && IsDeveloperName(userName);
+}
+
+QString DeveloperDump(bool developerSwitch, const QString& tempFolder, const QString& name,
+                      const QByteArray& text) {
+    if (!developerSwitch || tempFolder.isEmpty() || name.contains('/') || name.contains(".."))
+        return {};
+    const QString path = QDir(tempFolder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(text);
+    return path;
 }
 
 } // namespace querydesk

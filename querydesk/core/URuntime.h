@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
+#include <functional>
 
 namespace querydesk {
 
@@ -32,5 +34,32 @@ QString StoredDateToDisplay(const QString& text);
 QTime TimeFromHHNN(const QString& text); // invalid for an empty text
 QString TimeToHHNN(const QTime& time);   // empty for an invalid time
 QString RelativeOffsetText(const QString& prefix, int n, const QString& unit, bool withPlus);
+
+// Messages for the user go through one sink that the windows install (their message boxes);
+// without one they are kept in LastMessages (headless runs, tests).
+enum class TMessageKind { Info, Warning, Error };
+using TMessageSink = std::function<void(TMessageKind, const QString& caption, const QString& text)>;
+void SetMessageSink(TMessageSink sink);
+void ShowMessageText(TMessageKind kind, const QString& caption, const QString& text);
+// An information box; pending events run first.
+void ShowInfo(const QString& caption, const QString& text);
+// "caption: text" of the messages shown without a sink, oldest first.
+QStringList& LastMessages();
+
+// The user's login name, as the windows and the entries' authors show it.
+QString ReadUserName();
+// True when a tracer (debugger) is attached to the process.
+bool UnderDebugger();
+
+// Developer mode: the user names of the setting "DeveloperNames" (comma text of
+// HKCU "Software\Quorvel\querydesk\Options", empty by default), compared in capitals.
+QStringList DeveloperNames();
+bool IsDeveloperName(const QString& userName);
+// The developer switch: a listed name and an attached debugger.
+bool DeveloperSwitch(const QString& userName, bool underDebugger);
+// With the switch on, a stored text is also copied to name (for example "ReqIni-Save.Txt") in
+// the program's temporary folder, owner-only. Returns the path written, else empty.
+QString DeveloperDump(bool developerSwitch, const QString& tempFolder, const QString& name,
+                      const QByteArray& text);
 
 } // namespace querydesk

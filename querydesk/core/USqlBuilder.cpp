@@ -1,5 +1,7 @@
 #include "USqlBuilder.h"
 
+#include "URuntime.h"
+
 #include "UFindJoin.h"
 
 #include <QHash>
@@ -268,11 +270,18 @@ void CreateViews(const TParamStruct& param, const QStringList& tables, const TRu
     }
 }
 
-void DropUsedViews(QStringList& createdViews, const TRunSql& run, TTypeBase,
-                   const QString& schemaPrefix) {
-    for (const QString& v : createdViews)
-        run("DROP VIEW " + schemaPrefix + v);
-    createdViews.clear();
+QStringList DropUsedViews(QStringList& usedViews, TTableList& catalogue, const TRunSql& run) {
+    // Last created first: a view may stand on one made before it.
+    for (qsizetype i = usedViews.size() - 1; i >= 0; --i) {
+        const QString name = usedViews[i];
+        if (!catalogue.ViewExists(name) || run("DROP VIEW " + catalogue.SchemaPrefix() + name))
+            usedViews.removeAt(i);
+    }
+    if (!usedViews.isEmpty())
+        ShowMessageText(TMessageKind::Warning, "Attention",
+                        QString::fromUtf8("Les vues suivantes n'ont pas été supprimées") + "\r\n" +
+                            usedViews.join("\r\n"));
+    return usedViews;
 }
 
 QString BuildSelectSql(TReqStruct& query, const TSelectOptions& options, const TRunSql& run,

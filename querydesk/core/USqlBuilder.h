@@ -54,8 +54,9 @@ void CreateViews(const TParamStruct& param, const QStringList& tables, const TRu
 QString BuildSelectSql(TReqStruct& query, const TSelectOptions& options,
                        const TRunSql& run = {}, QStringList* createdViews = nullptr);
 
-// Drops the views of the list (those this run created) and empties it.
-void DropUsedViews(QStringList& createdViews, const TRunSql& run, TTypeBase kind,
-                   const QString& schemaPrefix);
+// At exit: drops the views of the list (those this run created), last first; a name leaves the
+// list when its view was dropped or is gone already. The names that remain are shown
+// ("Attention", "Les vues suivantes n'ont pas été supprimées") and returned.
+QStringList DropUsedViews(QStringList& usedViews, TTableList& catalogue, const TRunSql& run);
 
 } // namespace querydesk

@@ -1,6 +1,7 @@
 // The built statements run on PostgreSQL.
 #include "KalmoraTestSupport.h"
 #include "LiveScenario.h"
+#include "UEntries.h"
 
 using namespace querydesk;
 
@@ -36,4 +37,23 @@ TEST(LivePostgres, SchemaFoundInTheCatalogueSpelling) {
     TTableList hostile(ado::tbPostGre, &cnx);
     hostile.Schema = "cim; DROP SCHEMA cim";
     EXPECT_FALSE(hostile.LoadTables());
+}
+
+TEST(LivePostgres, DocumentsCopiedToAnotherQuery) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto db = kalmora::test::createPostgresDatabase(server);
+    ado::Connection cnx(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                            .arg(db.host, db.database)
+                            .arg(db.port));
+    cnx.open(db.user, db.password);
+    cnx.execute("CREATE TABLE RQ_ETA (ID_ETAT NUMERIC(10) NOT NULL PRIMARY KEY, ID_REQ NUMERIC(10), NOM_ETA VARCHAR(150), "
+                "DEF_ETA NUMERIC(1), STD_ETA NUMERIC(1), IMP_ETA VARCHAR(50), BAC_ETA VARCHAR(50), "
+                "NBEX_ETA NUMERIC(2), ETA_ETA BYTEA)");
+    cnx.execute("INSERT INTO RQ_ETA VALUES (7, 1, 'Liste d''O''Brien', 1, 1, 'PDF', NULL, 2, '\\x00ff')");
+    cnx.execute("INSERT INTO RQ_ETA VALUES (8, 1, 'Etiquettes', 0, 0, NULL, NULL, 1, NULL)");
+    TEntryStore store(cnx);
+    EXPECT_EQ(store.CopyQueryDocuments(1, 5), 2);
+    EXPECT_EQ(querydesk::test::runRows(cnx, "SELECT ID_ETAT, NOM_ETA, STD_ETA IS NULL, encode(ETA_ETA, 'hex') "
+                                            "FROM RQ_ETA WHERE ID_REQ = 5 ORDER BY ID_ETAT"),
+              QStringList({"9|Liste d'O'Brien|true|00ff", "10|Etiquettes|true|"}));
 }

@@ -50,8 +50,10 @@ inline void liveScenario(ado::Connection& cnx, TTypeBase kind) {
     q.SortOrder.push_back(&nom);
     addCondition(q, nom, "commence par", "DU");
     addCondition(q, date, "est supérieure ou égale à", "01/01/2000");
-    EXPECT_EQ(runRows(cnx, BuildSelectSql(q, {})),
-              QStringList({"DUPONT|Jean|A-1|30", "DUPONT|Marie|A-1|30"}));
+    // Sorted by name only: the engines order the two DUPONT rows as they please.
+    QStringList rows = runRows(cnx, BuildSelectSql(q, {}));
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"DUPONT|Jean|A-1|30", "DUPONT|Marie|A-1|30"}));
 
     // A constant evaluated once on the database, as a condition value.
     param.LoadConstantsText(constantsText());
@@ -83,7 +85,7 @@ inline void liveScenario(ado::Connection& cnx, TTypeBase kind) {
     const QString sql = BuildSelectSql(t, {}, run, &created);
     EXPECT_EQ(created, QStringList({"V_DUREE"}));
     EXPECT_EQ(runRows(cnx, sql).size(), 2);
-    DropUsedViews(created, run, kind, catalogue.SchemaPrefix());
+    DropUsedViews(created, catalogue, run);
     EXPECT_TRUE(created.isEmpty());
     EXPECT_FALSE(catalogue.ViewExists("V_DUREE"));
 

@@ -2,12 +2,16 @@
 #include "UFenFrdCnxADOV4.h"
 
 #include "AdoConnection.h"
+#include "Dialogs.h"
+#include "Registry.h"
 #include "ImgBtn.h"
 #include "UAdoCnxV4.h"
 #include "UAdoConfig.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,4 +82,109 @@ TEST(FenFrdCnxADOV4, ComponentShowsItWhenNothingConnects) {
     });
     EXPECT_TRUE(c.Connect());
     EXPECT_EQ(c.Source, "Cimetière");
+}
+
+TEST(FenFrdCnxADOV4, ConfigurationPanelKeepsTheNamedConnections) {
+    QTemporaryDir dir;
+    qputenv("KALMORA_REGISTRY_USER", dir.filePath("user.reg").toLocal8Bit());
+    qputenv("KALMORA_REGISTRY_MACHINE", dir.filePath("machine.reg").toLocal8Bit());
+    commun::TAdoInfo info("Archives", "Provider=SQLite;Data Source=/data/archives.db", false);
+    info.Save("Archives");
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    QStringList prompted;
+    TFenFrdCnxADOV4::DataLinkPrompt = [&](QWidget*, const QString& initial) {
+        prompted << initial;
+        return initial.isEmpty()
+                   ? QString("Provider=PostgreSQL OLE DB Provider;Data Source=mairie;Location=cim;User ID=x;Password=y")
+                   : initial;
+    };
+    ado::Connection cnx;
+    TAdoCnxV4 c(&cnx);
+    TFenFrdCnxADOV4 window(c);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // Ctrl+F12 shows the way in; "Configurer" swaps the panels and resizes the window.
+    EXPECT_FALSE(window.Bt_Conf->isVisible());
+    QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_TRUE(window.Bt_Conf->isVisible());
+    EXPECT_TRUE(window.Lib_ModeAvance->isVisible());
+    const int narrow = window.width();
+    QTest::mouseClick(window.Bt_Conf, Qt::LeftButton);
+    EXPECT_TRUE(window.Panel_Conf->isVisible());
+    EXPECT_GT(window.width(), narrow);
+    EXPECT_EQ(window.Cb_ConfCnx->currentText(), "Archives");
+    EXPECT_EQ(window.Ch_DataSource->text(), "/data/archives.db");
+    EXPECT_FALSE(window.EditMode);
+    EXPECT_FALSE(window.Bt_Save->isVisible());
+
+    // A new connection: the editor's string, refused without a name, then saved.
+    window.NewConnection();
+    EXPECT_TRUE(window.EditMode);
+    EXPECT_EQ(window.Ch_NewCnx->text(), "<Nom de la connexion>");
+    EXPECT_EQ(window.Ch_Provider->text(), "PostgreSQL OLE DB Provider");
+    EXPECT_FALSE(window.Bt_NewCnx->isEnabled());
+    EXPECT_FALSE(window.SaveConnection());
+    EXPECT_EQ(answers.texts().last(), "Veuillez saisir le nom de la connexion");
+    window.Ch_NewCnx->setText("Mairie");
+    window.Ch_Schema->setText("cim");
+    window.Ch_UniqueUser->setText("agent");
+    window.Ch_UniquePwd->setText("secret");
+    EXPECT_TRUE(window.SaveConnection());
+    EXPECT_FALSE(window.EditMode);
+    EXPECT_EQ(window.Cb_ConfCnx->currentText(), "Mairie");
+    commun::TAdoInfo saved("Mairie", {}, false);
+    EXPECT_EQ(saved.Schema, "cim");
+    EXPECT_EQ(saved.User, "agent");
+    EXPECT_EQ(saved.Pwd, "secret");
+    EXPECT_FALSE(saved.ConnectionString.contains("Password"));
+    const QString stored = registry::readValue(registry::HKEY_CURRENT_USER, "\\Software\\Quorvel\\ADOConfig\\Mairie", "Cnx_Str")->text;
+    EXPECT_TRUE(stored.contains("Persist Security Info=False"));
+    EXPECT_FALSE(stored.contains("User ID"));
+    EXPECT_FALSE(registry::readValue(registry::HKEY_CURRENT_USER, "\\Software\\Quorvel\\ADOConfig\\Mairie", "Pwd")->text.contains("secret"));
+
+    // Changed to all users: the record moves to the machine's tree.
+    TFenFrdCnxADOV4::MachineWritable = [] { return true; };
+    window.ModifyConnection();
+    EXPECT_EQ(prompted.last(), commun::ConnectionStringWithCredentials(saved.ConnectionString, "agent", "secret"));
+    EXPECT_TRUE(window.Cb_AllUsers->isEnabled());
+    window.Cb_AllUsers->setChecked(true);
+    EXPECT_TRUE(window.SaveConnection());
+    EXPECT_FALSE(registry::keyExists(registry::HKEY_CURRENT_USER, "\\Software\\Quorvel\\ADOConfig\\Mairie"));
+    EXPECT_TRUE(registry::keyExists(registry::HKEY_LOCAL_MACHINE, "\\Software\\Quorvel\\ADOConfig\\Mairie"));
+
+    // Deleted after a yes; then back on the connection panel a choice reaches the component.
+    window.Cb_ConfCnx->setCurrentIndex(window.Cb_ConfCnx->findText("Archives"));
+    answers.push(dialogs::mrYes);
+    window.DeleteConnection();
+    EXPECT_TRUE(answers.texts().contains("Supprimer la connexion ?"));
+    EXPECT_EQ(window.Cb_ConfCnx->findText("Archives"), -1);
+    QTest::mouseClick(window.Bt_Back, Qt::LeftButton);
+    EXPECT_TRUE(window.Panel_Cnx->isVisible());
+    window.Cb_Cnx->setCurrentIndex(window.Cb_Cnx->findText("Mairie"));
+    QTest::mouseClick(window.Bt_Connect, Qt::LeftButton);
+    EXPECT_EQ(c.Source, "Mairie");
+    EXPECT_EQ(c.Schema, "cim");
+    EXPECT_EQ(c.CnxUser, "agent");
+    if (!qEnvironmentVariableIsEmpty("QUERYDESK_SHOT")) {
+        window.ShowConfiguration(true);
+        window.grab().toImage().save(qEnvironmentVariable("QUERYDESK_SHOT") + ".conf.png");
+    }
+    TFenFrdCnxADOV4::MachineWritable = {};
+    TFenFrdCnxADOV4::DataLinkPrompt = {};
+}
+
+TEST(FenFrdCnxADOV4, CancelEmptiesTheChoice) {
+    QTemporaryDir dir;
+    qputenv("KALMORA_REGISTRY_USER", dir.filePath("user.reg").toLocal8Bit());
+    ado::Connection cnx;
+    TAdoCnxV4 c(&cnx);
+    c.Source = "Mairie";
+    c.User = "agent";
+    c.CnxPwd = "x";
+    TFenFrdCnxADOV4 window(c);
+    QTest::mouseClick(window.Bt_Cancel, Qt::LeftButton);
+    EXPECT_EQ(window.result(), 2);
+    EXPECT_TRUE(c.Source.isEmpty() && c.User.isEmpty() && c.CnxPwd.isEmpty());
 }

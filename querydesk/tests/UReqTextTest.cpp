@@ -36,7 +36,10 @@ TEST(QueryText, GoldenWriteAndReadBack) {
     e.q.RemoveField(&removed); // the ids are renumbered at the write
     TQueryText text;
     text.Options.Distinct = false;
-    text.GraphLines = {"TypeGraph=1", "Titre=Par nom"};
+    text.Chart.TypeGraph = 1;
+    text.Chart.Title = "Par nom";
+    text.Chart.IDAbs = "0001";
+    text.Chart.IDVal = "0000";
     const QByteArray written = WriteQueryText(e.q, text);
     const QString golden = QString::fromUtf8("[Général]\r\nFormatVer=1\r\nImpMode=0\r\nDistinct=0\r\nMaxResult=0\r\n"
                                              "[Champs]\r\n0000=PRENOM=-1") + S + "T" + S + "0" + S + S + S + "-1\r\n"
@@ -44,7 +47,9 @@ TEST(QueryText, GoldenWriteAndReadBack) {
                            "[Ordre tri]\r\nOrdre=0001\r\n"
                            "[Condition 0001]\r\nComplexCond=1\r\nListCond0=1\r\nSimpleC0=0001" + S + "commence par" + S +
                            "DU" + S + S + "0" + S + "0" + S + "0" + S + S + S + "1" + S + "\r\n"
-                           "[Graph]\r\nTypeGraph=1\r\nTitre=Par nom\r\n";
+                           "[Graph]\r\nTypeGraph=1\r\nTitre=Par nom\r\nChartHeight=100\r\nChartWidth=100\r\n"
+                           "IDAbs=0001\r\nLibAbs=\r\nIDVal=0000\r\nLibVal=\r\nMarque=\r\nNbGraph=0\r\n"
+                           "ShowLegend=0\r\nIs3D=0\r\nAffNumPage=0\r\n";
     EXPECT_EQ(rtl::fromCp1252(written).toStdString(), golden.toStdString());
 
     Env back;
@@ -54,7 +59,7 @@ TEST(QueryText, GoldenWriteAndReadBack) {
     ASSERT_EQ(back.q.Fields.size(), 2u);
     EXPECT_TRUE(back.q.Fields[0]->Break);
     EXPECT_EQ(back.q.SortOrder.front(), back.q.Fields[1].get());
-    EXPECT_EQ(read.GraphLines, text.GraphLines);
+    EXPECT_EQ(read.Chart.WriteKeys(), text.Chart.WriteKeys());
     EXPECT_EQ(WhereText(back.q, false), "(DEFUNT.ID_DEF > 0) AND ((DEFUNT.NOM LIKE 'DU%'))");
     EXPECT_EQ(WriteQueryText(back.q, read), written);
 }

@@ -8,6 +8,7 @@
 #include "UEntries.h"
 #include "UReqText.h"
 #include "USqlBuilder.h"
+#include "UVersionText.h"
 
 #include "AdoConnection.h"
 #include "AdoQuery.h"
@@ -155,6 +156,14 @@ int main(int argc, char** argv) {
     try {
         ado::Connection cnx("Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]));
         cnx.open();
+        // The start-up check of the report library beside the programs.
+        QString caption, message;
+        const QString folder = QCoreApplication::applicationDirPath();
+        if (CheckReportLibrary(folder, caption, message))
+            std::printf("reportgen.so : %s (au moins %s), accepté\n",
+                        qPrintable(GetFileVersionText(folder + "/reportgen.so", true)), kReportLibraryMinimum);
+        else
+            std::printf("reportgen.so : %s\n", qPrintable(message));
         fillBurials(cnx, 300);
         std::printf("inhumations : %d\n", scalar(cnx, "SELECT COUNT(*) FROM KM_INH"));
 
@@ -209,6 +218,11 @@ int main(int argc, char** argv) {
                     }
                 };
                 const bool live = kind == ado::tbSQLite;
+                if (live)
+                    for (const auto& block : q.Conditions) {
+                        block->Coloured = false;
+                        std::printf("condition : %s\n", qPrintable(block->DisplayText()));
+                    }
                 const QString sql = BuildSelectSql(q, {qt.Options.Distinct}, live ? run : TRunSql(), &created);
                 std::printf("-- %s\n%s\n", qPrintable(ado::typeBaseName(kind)),
                             qPrintable(QString(sql).replace("\r\n", "\n")));
@@ -218,7 +232,7 @@ int main(int argc, char** argv) {
                     rows.open();
                     std::printf("-> %d lignes\n", rows.recordCount());
                     rows.close();
-                    DropUsedViews(created, run, kind, catalogue.SchemaPrefix());
+                    DropUsedViews(created, catalogue, run);
                 }
             }
         }
