@@ -1,0 +1,367 @@
+#include "UInstallation.h"
+
+#include "Dialogs.h"
+#include "GetFolder.h"
+#include "OleRegister.h"
+#include "ULink.h"
+#include "UOutils.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace install {
+
+namespace {
+
+void message(const QString& text, unsigned icon = dialogs::MB_ICONERROR) {
+    dialogs::MessageBox(nullptr, text, QStringLiteral("Installation"), dialogs::MB_OK | icon);
+}
+
+template <class F, class... A> void call(const F& f, A&&... a) {
+    if (f)
+        f(std::forward<A>(a)...);
+}
+
+QString relativeTo(const QString& root, const QString& path) {
+    return path.startsWith(root) ? path.mid(root.size()) : path;
+}
+
+// The manifest's relative paths, each kept only when it stays inside the destination.
+QStringList readManifest(const QString& dest, bool folders) {
+    QFile f(WithSlash(dest) + TInstallation::ManifestName());
+    QStringList out;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    const QString prefix = folders ? QStringLiteral("D ") : QStringLiteral("F ");
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (!line.startsWith(prefix))
+            continue;
+        const QString rel = QDir::cleanPath(line.mid(2));
+        if (rel.isEmpty() || rel.startsWith(u'/') || rel == QLatin1String("..") ||
+            rel.startsWith(QLatin1String("../")))
+            continue;
+        out << rel;
+    }
+    return out;
+}
+
+// A folder that holds other applications or the user's data is never removed.
+bool protectedFolder(const QString& folder) {
+    const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (f == QLatin1String("/") || f == QDir::cleanPath(QDir::homePath()))
+        return true;
+    const QString root = QDir::cleanPath(DefaultRoot());
+    return f == root || root.startsWith(f + u'/');
+}
+
+} // namespace
+
+QString TInstallation::ManifestName() {
+    return QStringLiteral(".install-manifest");
+}
+
+QString ShortcutFolderOf(const TInfoApp& info) {
+    TGetFolder g;
+    g.WhatFolder = sfPrograms;
+    return g.Path() + QStringLiteral("/QUORVEL/") + info.Nom;
+}
+
+TInstallation::TInstallation(TInfoApp& info, bool update, const QString& installerPath)
+    : info_(info), update_(update), installer_(installerPath) {
+    FreeSpace = [](const QString& folder) -> qint64 {
+        QStorageInfo s(folder);
+        return s.isValid() ? s.bytesAvailable() : -1;
+    };
+}
+
+QString TInstallation::ShortcutFolder() const {
+    return ShortcutFolderOf(info_);
+}
+
+bool TInstallation::checkFolders() {
+    if (info_.RepSrc.isEmpty()) {
+        message(QStringLiteral("Le dossier source n'est pas été renseigné !"));
+        return false;
+    }
+    if (info_.RepDest.isEmpty()) {
+        message(QStringLiteral("Le dossier destination n'est pas été renseigné !"));
+        return false;
+    }
+    if (!QFileInfo(info_.RepSrc).isDir()) {
+        message(QStringLiteral("Le dossier source n'a pas été trouvé !"));
+        return false;
+    }
+    if (!info_.NameIsUsable()) {
+        message(QStringLiteral("Le nom de l'application n'est pas utilisable : ") + info_.Nom);
+        return false;
+    }
+    if (!QFileInfo(info_.RepDest).isDir()) {
+        if (update_) {
+            const QString q = QStringLiteral("Le dossier destination\n") + info_.RepDest +
+                              QStringLiteral("\nn'a pas été trouvé !\n\nVoulez-vous le créer ?");
+            if (dialogs::MessageDlg(q, dialogs::mtConfirmation, dialogs::mbYesNo) !=
+                dialogs::mrYes)
+                return false;
+        }
+        if (!QDir().mkpath(info_.RepDest)) {
+            message(QStringLiteral("Impossible de crée le dossier destination !"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TInstallation::compare() {
+    CopyList.clear();
+    Needed = 0;
+    const QString srcRoot = WithSlash(info_.RepSrc);
+    for (const auto& e : Source.Entries) {
+        bool copy = e->IsFolder || Destination.Entries.empty() || info_.Remplacement;
+        if (!copy) {
+            const TFichier* d = Destination.Find(relativeTo(srcRoot, e->Folder), e->Name);
+            copy = !d || d->Size != e->Size ||
+                   d->Date.toSecsSinceEpoch() != e->Date.toSecsSinceEpoch();
+        }
+        if (!copy)
+            continue;
+        CopyList << (e->IsFolder ? u'+' + e->Folder : u'-' + e->Folder + e->Name);
+        Needed += e->Size;
+    }
+}
+
+void TInstallation::copyFiles(const TInstallUi& ui) {
+    const QString srcRoot = WithSlash(info_.RepSrc);
+    const QString destRoot = WithSlash(info_.RepDest);
+    int files = 0;
+    call(ui.SetProgressMaximum, static_cast<int>(CopyList.size()));
+    for (const QString& item : CopyList) {
+        const QString source = item.mid(1);
+        const QString target = destRoot + relativeTo(srcRoot, source);
+        if (item.startsWith(u'+')) {
+            call(ui.SetCopyText, QStringLiteral("Création de ") + target);
+            QDir().mkpath(target);
+        } else {
+            ++files;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            call(ui.SetCopyText, QStringLiteral("Copie de ") + source);
+            // Copied beside the target, then put in its place: a failed copy keeps the old file.
+            const QString part = target + QStringLiteral(".part");
+            QFile::remove(part);
+            bool ok = QFile::copy(source, part);
+            if (ok) {
+                QFile copied(part);
+                ok = copied.open(QIODevice::ReadWrite) &&
+                     copied.setFileTime(QFileInfo(source).lastModified(),
+                                        QFileDevice::FileModificationTime);
+                copied.close();
+                ok = ok && (!QFileInfo::exists(target) || QFile::remove(target)) &&
+                     QFile::rename(part, target);
+            }
+            if (ok) {
+                ++Copied;
+            } else {
+                QFile::remove(part);
+                message(QStringLiteral("Erreur de copie du fichier : ") + source);
+                call(ui.AddReportLine, QStringLiteral("Erreur de copie du fichier : ") + source);
+            }
+        }
+        call(ui.StepProgress);
+        call(ui.SetCopiedCount, QString::number(Copied));
+        call(ui.ProcessMessages);
+    }
+    call(ui.AddReportLine, QStringLiteral("Fichiers copiés : ") + QString::number(Copied) +
+                               QStringLiteral(" / ") + QString::number(files));
+}
+
+bool TInstallation::createShortcuts() {
+    const QString folder = ShortcutFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    auto make = [&folder](const QString& exe, const QString& args, const QString& caption,
+                          const QString& description) {
+        TShortcut s;
+        s.FullExePath = exe;
+        s.ExeParameters = args;
+        s.ShortcutCaption = caption;
+        s.Description = description;
+        s.ShortcutFolder = folder;
+        s.SetDestination(sdFolder);
+        s.Create();
+    };
+    for (const QString& r : info_.Raccourcis) {
+        const QString target = WithSlash(info_.RepDest) + NativePath(Field("/*/", r, 2));
+        if (QFileInfo(target).isFile())
+            make(target, {}, Field("/*/", r, 1), Field("/*/", r, 3));
+    }
+    make(installer_, QStringLiteral("/maj"), QStringLiteral("Mise à jour de la station"),
+         QStringLiteral("Mise à jour de la station"));
+    make(installer_, QStringLiteral("/u"), QStringLiteral("Desinstaller"),
+         QStringLiteral("Desinstallation"));
+    return true;
+}
+
+void TInstallation::writeManifest() {
+    const QString srcRoot = WithSlash(info_.RepSrc);
+    const QString dest = WithSlash(info_.RepDest);
+    QStringList files = readManifest(dest, false), folders = readManifest(dest, true);
+    for (const auto& e : Source.Entries) {
+        if (e->IsFolder)
+            folders << QDir::cleanPath(relativeTo(srcRoot, e->Folder));
+        else
+            files << relativeTo(srcRoot, e->Folder + e->Name);
+    }
+    files.removeDuplicates();
+    folders.removeDuplicates();
+    QSaveFile f(dest + ManifestName());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    for (const QString& d : folders)
+        f.write(("D " + d + '\n').toUtf8());
+    for (const QString& p : files)
+        f.write(("F " + p + '\n').toUtf8());
+    f.commit();
+}
+
+bool TInstallation::Run(const TInstallUi& ui) {
+    call(ui.AddReportLine, QStringLiteral("Rapport d'installation"));
+    for (const auto& set : {ui.SetSourceCount, ui.SetDestinationCount, ui.SetCopyCount})
+        call(set, QStringLiteral("En attente"));
+    Copied = 0;
+    call(ui.SetCopiedCount, QStringLiteral("0"));
+    if (!checkFolders())
+        return false;
+
+    call(ui.SetPage, 1);
+    call(ui.SetStep, 1);
+    call(ui.SetSourceCount, QStringLiteral("Calcul en cours..."));
+    call(ui.ProcessMessages);
+    Source.Clear();
+    for (const QString& line : info_.Fichiers)
+        Source.Add(info_.RepSrc, line);
+    call(ui.SetSourceCount, QString::number(Source.FileCount()));
+    call(ui.AddReportLine, QStringLiteral("Nombre de fichiers dans le dossier source : ") +
+                               QString::number(Source.FileCount()));
+
+    call(ui.SetStep, 2);
+    call(ui.SetDestinationCount, QStringLiteral("Calcul en cours..."));
+    call(ui.ProcessMessages);
+    Destination.Clear();
+    if (QFileInfo(info_.RepDest).isDir())
+        for (const QString& line : info_.Fichiers)
+            Destination.Add(info_.RepDest, line);
+    call(ui.SetDestinationCount, QString::number(Destination.FileCount()));
+    call(ui.AddReportLine, QStringLiteral("Nombre de fichiers dans le dossier destination : ") +
+                               QString::number(Destination.FileCount()));
+
+    call(ui.SetStep, 3);
+    compare();
+    const int toCopy = static_cast<int>(
+        std::count_if(CopyList.begin(), CopyList.end(), [](const QString& s) {
+            return s.startsWith(u'-');
+        }));
+    call(ui.SetCopyCount, QString::number(toCopy));
+
+    const qint64 free = FreeSpace ? FreeSpace(info_.RepDest) : -1;
+    if (free < 0 || free <= Needed) {
+        call(ui.SetPage, 0);
+        call(ui.SetStep, 0);
+        message(QStringLiteral("Pas assez de place pour copier les fichiers !"));
+        return false;
+    }
+
+    call(ui.SetStep, 4);
+    copyFiles(ui);
+    call(ui.SetStep, 5);
+    if (!update_)
+        createShortcuts();
+    call(ui.SetStep, 6);
+    RegisterComponents(info_, false);
+    call(ui.SetStep, 7);
+    call(ui.SetPage, 2);
+    writeManifest();
+    info_.Remember();
+    info_.WriteUninstallEntry(installer_);
+    return true;
+}
+
+bool RegisterComponents(const TInfoApp& info, bool unregister) {
+    for (const QString& line : info.Register) {
+        const QString file = WithSlash(info.RepDest) + NativePath(line);
+        if (!QFileInfo(file).isFile())
+            continue;
+        TOleRegister r;
+        r.FileName = file;
+        unregister ? r.UnregisterFile() : r.RegisterFile();
+    }
+    return true;
+}
+
+bool RemoveShortcuts(const TInfoApp& info) {
+    if (!info.NameIsUsable())
+        return false;
+    const QString folder = ShortcutFolderOf(info);
+    if (QFileInfo(folder).isDir())
+        RemoveFolder(folder);
+    // The range's menu folder goes when no other application keeps shortcuts in it.
+    QDir range(QFileInfo(folder).absolutePath());
+    if (range.exists() && range.isEmpty())
+        range.rmdir(range.absolutePath());
+    return !QFileInfo::exists(folder);
+}
+
+bool RemoveFiles(const TInfoApp& info) {
+    const QString dest = WithSlash(QDir::cleanPath(info.RepDest));
+    if (info.RepDest.isEmpty() || !QDir::isAbsolutePath(dest) || protectedFolder(dest))
+        return false;
+    if (!QFileInfo(dest).isDir())
+        return true; // nothing left to remove
+    const QString manifest = dest + TInstallation::ManifestName();
+    if (!QFileInfo(manifest).isFile())
+        return false; // what this installation owns is not known
+    const QString canonicalDest = WithSlash(QFileInfo(dest).canonicalFilePath());
+    QSet<QString> owned;
+    for (const QString& rel : readManifest(dest, false)) {
+        const QString path = QFileInfo(dest + rel).absoluteFilePath();
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && !canonical.startsWith(canonicalDest))
+            continue; // a link out of the destination is not followed
+        owned.insert(QDir::cleanPath(path));
+    }
+    bool foreign = false;
+    QDirIterator it(dest, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = QDir::cleanPath(it.next());
+        if (f != QDir::cleanPath(manifest) && !owned.contains(f))
+            foreign = true;
+    }
+    if (!foreign)
+        return RemoveFolder(dest) || !QFileInfo::exists(dest);
+    bool ok = true;
+    for (const QString& f : owned)
+        if (QFileInfo::exists(f) && !QFile::moveToTrash(f))
+            ok = false;
+    QStringList folders = readManifest(dest, true);
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& d : folders)
+        QDir(dest).rmdir(d); // only when empty
+    QFile::remove(manifest);
+    return ok;
+}
+
+bool RemoveRegistry(TInfoApp& info) {
+    if (!info.Forget())
+        return false;
+    return info.DeleteUninstallEntry();
+}
+
+} // namespace install

@@ -1,0 +1,308 @@
+#include "Dialogs.h"
+#include "Registry.h"
+#include "UInfoApp.h"
+#include "UInstallation.h"
+#include "UListeFichier.h"
+#include "UMain.h"
+#include "UOutils.h"
+#include "UUnInst.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace install;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+TEST(InstallRoutines, FieldOfAText) {
+    const struct {
+        int n;
+        const char* field;
+    } cases[] = {{1, "a"}, {2, "b"}, {3, "c"}, {4, ""}, {0, ""}, {-1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Field("/*/", "a/*/b/*/c", c.n), c.field) << c.n;
+    EXPECT_EQ(Field("/*/", "Titre/*//*/Note", 2), "");
+    EXPECT_EQ(Field("/*/", "Titre/*//*/Note", 3), "Note");
+}
+
+// A distribution share: <share>/Install holds the installer's folder, the application's files
+// lie beside it; the user's folders, menus, trash and registry are all in the test folder.
+class Workstation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        share = dir.filePath("share/Cimetiere");
+        installer = share + "/Install";
+        dest = dir.filePath("opt/Cimetiere");
+        qputenv("KALMORA_REGISTRY_USER", dir.filePath("reg-user.ini").toUtf8());
+        qputenv("KALMORA_REGISTRY_MACHINE", dir.filePath("reg-machine.ini").toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        writeFile(share + "/kalmora", "program");
+        writeFile(share + "/lisezmoi.txt", "texte");
+        writeFile(share + "/docs/guide.pdf", "pdf");
+        writeFile(share + "/docs/notes.txt", "notes");
+        writeFile(share + "/docs/old/archive.pdf", "old");
+        writeFile(share + "/modeles/etats/acte.eta", "eta");
+        writeFile(share + "/modeles/etats/liste.eta", "eta");
+        writeFile(share + "/modeles/autre.txt", "x");
+        cnf("[Application]\r\nNom=Kalmora\r\nVersion=4.2\r\nCl\xe9 registre=Kalmora\r\n"
+            "D\xe9" "faut Rep. destination=" + dest.toLatin1() + "\r\nSilencieux=1\r\n"
+            "[Raccourci 1]\r\nTitre=Kalmora\r\nCible=kalmora\r\nCommentaire=Cimeti\xe8res\r\n"
+            "[Fichiers]\r\nkalmora\r\n*.txt\r\ndocs\r\nmodeles\\etats\\*.eta\r\n\r\n"
+            "[Register]\r\nkalmora.so\r\n");
+        writeFile(share + "/kalmora.so", "lib");
+        responder = std::make_unique<dialogs::ScopedResponder>(&answers);
+    }
+    void TearDown() override {
+        for (const char* v : {"KALMORA_REGISTRY_USER", "KALMORA_REGISTRY_MACHINE", "XDG_DATA_HOME",
+                              "XDG_CONFIG_HOME"})
+            qunsetenv(v);
+    }
+    void cnf(const QByteArray& text) { writeFile(installer + "/Install.cnf", text); }
+    TInfoApp read() {
+        TInfoApp info;
+        EXPECT_EQ(info.Read(installer + "/Install.cnf", installer), 0);
+        return info;
+    }
+    int install(TInfoApp& info, bool update = false) {
+        TInstallation run(info, update, installer + "/install");
+        if (!run.Run({}))
+            return -1;
+        return run.Copied;
+    }
+    QStringList destFiles() {
+        QStringList out;
+        QDir d(dest);
+        for (const char* f : {"kalmora", "lisezmoi.txt", "docs/guide.pdf", "docs/notes.txt",
+                                 "docs/old/archive.pdf", "modeles/etats/acte.eta",
+                                 "modeles/etats/liste.eta", "modeles/autre.txt"})
+            if (QFileInfo::exists(d.filePath(f)))
+                out << f;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString share, installer, dest;
+    dialogs::ScriptedResponder answers;
+    std::unique_ptr<dialogs::ScopedResponder> responder;
+};
+
+TEST_F(Workstation, ConfigurationIsReadKeyByKey) {
+    TInfoApp info = read();
+    EXPECT_EQ(info.Nom, "Kalmora");
+    EXPECT_EQ(info.CleRegistre, "Kalmora");
+    EXPECT_EQ(info.RepSrc, share + "/"); // the installer's parent folder
+    EXPECT_EQ(info.RepDest, dest + "/");
+    EXPECT_TRUE(info.Silencieux);
+    EXPECT_FALSE(info.Remplacement);
+    EXPECT_EQ(info.Raccourcis, QStringList{"Kalmora/*/kalmora/*/Cimetières"});
+    EXPECT_EQ(info.Fichiers, (QStringList{"kalmora", "*.txt", "docs", "modeles\\etats\\*.eta"}));
+    EXPECT_EQ(info.Register, QStringList{"kalmora.so"});
+    EXPECT_EQ(info.CodeApp, "CIM");
+
+    // Only "1" turns a flag on; shortcut 3 without 2 is not read; a "[" line ends a raw section;
+    // an application outside the table has no default destination.
+    cnf("[Application]\nNom=Inconnue\nSilencieux=oui\nRemplacement=1\n[Raccourci 1]\nTitre=A\n"
+        "[Raccourci 3]\nTitre=C\n[Fichiers]\n\n*.exe\n[commentaire\nperdu.txt\n");
+    info = read();
+    EXPECT_FALSE(info.Silencieux);
+    EXPECT_TRUE(info.Remplacement);
+    EXPECT_EQ(info.Raccourcis.size(), 1);
+    EXPECT_EQ(info.Fichiers, QStringList{"*.exe"});
+    EXPECT_TRUE(info.Register.isEmpty());
+    EXPECT_TRUE(info.RepDest.isEmpty());
+
+    // Without the header, the reading starts at the first line.
+    cnf("*.dll\n[Application]\nNom=Kalmora\n");
+    EXPECT_EQ(read().Register, QStringList{"*.dll"});
+    TInfoApp none;
+    EXPECT_EQ(none.Read(dir.filePath("nowhere/Install.cnf"), dir.path()), -1);
+}
+
+TEST_F(Workstation, RememberedFoldersWinUnlessForced) {
+    registry::writeValue(registry::HKEY_CURRENT_USER, "\\Software\\Quorvel\\Kalmora", "DefRepDest",
+                         {registry::ValueKind::String, "/srv/ailleurs", 0, {}});
+    EXPECT_EQ(read().RepDest, "/srv/ailleurs/");
+    cnf("[Application]\nNom=Kalmora\nCl\xe9 registre=Kalmora\nForcer Rep. d\xe9" "faut=1\n"
+        "D\xe9" "faut Rep. destination=" + dest.toLatin1() + "\n");
+    EXPECT_EQ(read().RepDest, dest + "/");
+}
+
+TEST_F(Workstation, FileListsFollowTheLines) {
+    TListeFichier list;
+    list.Add(share, "docs");
+    list.Add(share, "modeles\\etats\\*.eta");
+    list.Add(share, "*.txt");
+    list.Add(share, "lisezmoi.txt"); // found twice, listed once
+    QStringList names;
+    for (const auto& e : list.Entries)
+        names << (e->Folder.mid(share.size() + 1) + e->Name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"docs/guide.pdf", "docs/notes.txt", "docs/old/",
+                                  "docs/old/archive.pdf", "lisezmoi.txt", "modeles/etats/acte.eta",
+                                  "modeles/etats/liste.eta"}));
+    EXPECT_EQ(list.FolderCount, 1);
+    EXPECT_EQ(list.FileCount(), 6);
+
+    TListeFichier pdf;
+    pdf.Add(share, "docs\\*.PDF"); // the folder's own files only, any case
+    ASSERT_EQ(pdf.Entries.size(), 1u);
+    EXPECT_EQ(pdf.Entries.front()->Name, "guide.pdf");
+}
+
+TEST_F(Workstation, InstallUpdateAndRemoval) {
+    TInfoApp info = read();
+    EXPECT_EQ(install(info), 7);
+    EXPECT_EQ(destFiles(), (QStringList{"kalmora", "lisezmoi.txt", "docs/guide.pdf",
+                                        "docs/notes.txt", "docs/old/archive.pdf",
+                                        "modeles/etats/acte.eta", "modeles/etats/liste.eta"}));
+    // Menu entries of the application, with the update and removal ones.
+    const QString menu = dir.filePath("data/applications/QUORVEL/Kalmora/");
+    EXPECT_TRUE(QFileInfo::exists(menu + "Kalmora.desktop"));
+    QFile entry(menu + "Desinstaller.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("Exec=" + (installer + "/install").toUtf8() + " /u"));
+    EXPECT_TRUE(QFileInfo(menu + "Mise à jour de la station.desktop").isExecutable());
+    EXPECT_EQ(registry::readValue(registry::HKEY_CURRENT_USER, "\\Software\\Quorvel\\Kalmora",
+                                  "InstVersion")
+                  ->text,
+              "4.2");
+    EXPECT_EQ(registry::readValue(registry::HKEY_LOCAL_MACHINE,
+                                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalmora",
+                                  "UninstallString")
+                  ->text,
+              installer + "/install /u");
+
+    // A second run copies nothing; a changed file is copied again; the replace flag copies all.
+    EXPECT_EQ(install(info, true), 0);
+    writeFile(share + "/lisezmoi.txt", "texte changé");
+    EXPECT_EQ(install(info, true), 1);
+    info.Remplacement = true;
+    EXPECT_EQ(install(info, true), 7);
+    info.Remplacement = false;
+
+    // Removal leaves a file of the user's and everything outside the destination.
+    writeFile(dest + "/docs/mes-notes.txt", "à moi");
+    TInfoApp installed = read();
+    ASSERT_TRUE(installed.IsInstalled());
+    EXPECT_TRUE(RemoveShortcuts(installed));
+    EXPECT_TRUE(RemoveFiles(installed));
+    EXPECT_TRUE(RemoveRegistry(installed));
+    EXPECT_TRUE(destFiles().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dest + "/docs/mes-notes.txt"));
+    EXPECT_FALSE(QFileInfo::exists(menu));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("data/applications/QUORVEL")));
+    EXPECT_FALSE(read().IsInstalled());
+    EXPECT_TRUE(QFileInfo::exists(share + "/kalmora"));
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('\n').toStdString();
+}
+
+TEST_F(Workstation, RemovalRefusesWhatNoManifestOwns) {
+    TInfoApp info = read();
+    ASSERT_EQ(install(info), 7);
+    TInfoApp other = info;
+    for (const QString& folder : {QString("/"), QDir::homePath(), DefaultRoot(), QString()}) {
+        other.RepDest = folder;
+        EXPECT_FALSE(RemoveFiles(other)) << folder.toStdString();
+    }
+    QFile::remove(dest + "/" + TInstallation::ManifestName());
+    EXPECT_FALSE(RemoveFiles(info));
+    EXPECT_EQ(destFiles().size(), 7);
+    // With nothing foreign in it, the destination goes to the trash whole.
+    ASSERT_EQ(install(info, true), 0);
+    EXPECT_TRUE(RemoveFiles(info));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("data/Trash/files/Cimetiere/kalmora")));
+}
+
+TEST_F(Workstation, ChecksStopTheInstallation) {
+    TInfoApp info = read();
+    {
+        TInstallation run(info, false, installer + "/install");
+        run.FreeSpace = [](const QString&) -> qint64 { return 10; };
+        EXPECT_FALSE(run.Run({}));
+        EXPECT_EQ(answers.texts(), QStringList{"Pas assez de place pour copier les fichiers !"});
+        EXPECT_TRUE(destFiles().isEmpty());
+    }
+    answers.clear();
+    info.RepSrc = dir.filePath("nulle-part/");
+    EXPECT_EQ(install(info), -1);
+    EXPECT_EQ(answers.texts(), QStringList{"Le dossier source n'a pas été trouvé !"});
+    // An update into a missing destination asks first; "Non" stops.
+    answers.clear();
+    info = read();
+    ASSERT_TRUE(QDir(dest).removeRecursively()); // made by the first run's checks
+    answers.push(dialogs::mrNo);
+    EXPECT_EQ(install(info, true), -1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().at(0).endsWith("n'a pas été trouvé !\n\nVoulez-vous le créer ?"));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+}
+
+TEST_F(Workstation, SilentWindowInstallsOnceShown) {
+    TF_Main w(false, installer, installer + "/install");
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_EQ(w.windowTitle(), "Installation Kalmora");
+    EXPECT_EQ(w.Label_App->text(), "Kalmora 4.2");
+    EXPECT_FALSE(w.StepGreyed(5));
+    EXPECT_FALSE(w.StepGreyed(6));
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.result() == QDialog::Accepted, 5000);
+    EXPECT_EQ(w.CurrentStep(), 7);
+    EXPECT_EQ(w.Bt_Install->text(), "Quitter");
+    EXPECT_EQ(w.Label_NbCopy->text(), "7");
+    EXPECT_EQ(w.PageControl->currentIndex(), 2);
+    EXPECT_EQ(destFiles().size(), 7);
+
+    TF_Main update(true, installer, installer + "/install");
+    EXPECT_EQ(update.windowTitle(), "Mise à jour Kalmora");
+    EXPECT_TRUE(update.StepGreyed(5));
+
+    QTemporaryDir empty;
+    TF_Main missing(false, empty.path(), empty.filePath("install"));
+    EXPECT_FALSE(missing.Bt_Install->isEnabled());
+    EXPECT_EQ(answers.texts().last(), "Le fichier de paramètres n'a pas été trouvé");
+}
+
+TEST_F(Workstation, RemovalWindow) {
+    {
+        TF_UnInst w(installer);
+        EXPECT_FALSE(w.Offered());
+        EXPECT_EQ(answers.texts(), QStringList{"Le logiciel n'est pas installé."});
+    }
+    TInfoApp info = read();
+    ASSERT_EQ(install(info), 7);
+    TF_UnInst w(installer);
+    ASSERT_TRUE(w.Offered());
+    EXPECT_EQ(w.Label_Question->text(), "Kalmora Version 4.2\r\ndu dossier " + dest + "/ ?");
+    QTest::mouseClick(w.BT_Oui, Qt::LeftButton);
+    for (QLabel* l : {w.Label1, w.Label2, w.Label3, w.Label4})
+        EXPECT_TRUE(l->text().endsWith("   ... Terminé")) << l->text().toStdString();
+    EXPECT_TRUE(w.BT_Quitter->isVisibleTo(&w));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
