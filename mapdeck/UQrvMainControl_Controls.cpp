@@ -342,7 +342,8 @@ void TQrvMainControl::syncZoomSlider() {
         return;
     int n = 0;
     double z = _maxZoom;
-    while (GIS->Zoom() > z && n < _maxZoomCursor) {
+    // A zoom reached by the slider's own steps counts as that step, whatever the rounding.
+    while (GIS->Zoom() > z * (1 + 1e-9) && n < _maxZoomCursor) {
         z = z * 5 / 4;
         ++n;
     }

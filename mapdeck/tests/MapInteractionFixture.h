@@ -1,0 +1,120 @@
+// A loaded map control in a host window, offscreen: the SQLite fixture, a message sink that
+// records each notice with the text the host would read back at that moment, a clock the test
+// moves, and mouse events sent to the viewer as the window system would.
+#pragma once
+
+#include "MapdeckTestDb.h"
+
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "GisViewerWnd.h"
+#include "UQrvMainControl.h"
+#include "WinMsg.h"
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace mapdeck::test {
+
+struct Notice {
+    int msg;
+    int wParam;
+    QString text; // the selection, hint or error text read during the notice
+};
+
+class LoadedMap {
+public:
+    explicit LoadedMap(const QString& productExtra = {}) {
+        connection = sqliteFixture(work.file(QStringLiteral("cim.db")));
+        fixture::Options o;
+        o.productExtra = productExtra;
+        project = fixture::writeProject(work.file(QStringLiteral("projet")), o);
+        window.resize(900, 600);
+        window.show();
+        parent = winmsg::RegisterWindow(&window);
+        sink = winmsg::RegisterSink([this](winmsg::UINT msg, winmsg::WPARAM w, winmsg::LPARAM) {
+            QString text;
+            if (msg == 7027 || msg == 7029)
+                text = control.resultBuffer();
+            else if (msg == 7028)
+                text = control.resultHint();
+            else if (msg == 7026)
+                text = control.errorMessageBuffer();
+            notices.push_back({int(msg), int(w), text});
+            return winmsg::LRESULT(0);
+        });
+        built = control.CreateMainControl(parent, sink);
+        control.SetSize(900, 600, 0, 0);
+        control.clock = [this] { return now; };
+        QString tpl = connection;
+        tpl.replace(QLatin1String("="), QLatin1String("%EGAL%")).replace(QLatin1String(";"), QLatin1String("%PV%"));
+        loaded = built && control.ChargeCarto(QStringLiteral("ZAZ_PROJET=") + project +
+                                              QStringLiteral(";ZAZ_DSN_DataSource=") + tpl +
+                                              QStringLiteral(";ZAZ_CURRENT_USER=TEST"));
+        QApplication::processEvents();
+        notices.clear();
+    }
+    ~LoadedMap() { winmsg::UnregisterWindow(sink); }
+
+    gis::TGIS_ViewerWnd* viewer() const { return control.viewer(); }
+    // Screen point of a plot's centre.
+    QPoint at(const QString& idCarto) const {
+        const auto s = control.getLayerByType(0)->getdictUids().value(idCarto);
+        return s ? viewer()->MapToScreen(s->Centroid()) : QPoint(-1, -1);
+    }
+    void press(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton) {
+        send(QEvent::MouseButtonPress, p, b, b, m);
+    }
+    void release(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton) {
+        send(QEvent::MouseButtonRelease, p, b, Qt::NoButton, m);
+    }
+    void move(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton) {
+        send(QEvent::MouseMove, p, Qt::NoButton, held, m);
+    }
+    // A click: press and release at the same point, then the clock moves on by gapMs.
+    void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, qint64 gapMs = 2000) {
+        press(p, m);
+        release(p, m);
+        now += gapMs;
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        press(from, m);
+        for (int i = 1; i <= 4; ++i)
+            move(from + (to - from) * i / 4, m, Qt::LeftButton);
+        release(to, m);
+        now += 2000;
+    }
+    QList<Notice> of(int msg) const {
+        QList<Notice> out;
+        for (const Notice& n : notices)
+            if (n.msg == msg)
+                out << n;
+        return out;
+    }
+    QString lastText(int msg) const {
+        const QList<Notice> n = of(msg);
+        return n.isEmpty() ? QStringLiteral("<none>") : n.last().text;
+    }
+
+    WorkDir work;
+    QString connection, project;
+    QWidget window;
+    winmsg::HWND parent = 0, sink = 0;
+    dialogs::ScriptedResponder boxes;
+    dialogs::ScopedResponder scope{&boxes};
+    TQrvMainControl control;
+    bool built = false, loaded = false;
+    qint64 now = 10 * 3600 * 1000; // ten in the morning
+    QList<Notice> notices;
+
+private:
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m) {
+        QMouseEvent e(type, QPointF(p), QPointF(viewer()->mapToGlobal(p)), b, held, m);
+        QApplication::sendEvent(viewer(), &e);
+    }
+};
+
+} // namespace mapdeck::test

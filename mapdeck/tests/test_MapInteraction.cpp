@@ -1,0 +1,397 @@
+// The map control in a host window, driven by mouse events on its viewer: selection and open
+// notices, the double-click rule, the two key layouts, the rubber band, hints, exclusion mode,
+// interaction modes and the popup menu's state; navigation and the extent history.
+#include "MapInteractionFixture.h"
+
+#include "UCartoServices.h"
+
+#include <QAction>
+#include <QMenu>
+#include <cmath>
+
+using namespace mapdeck;
+using namespace mapdeck::test;
+
+namespace {
+
+const int kSelection = 7027, kHint = 7028, kOpen = 7029, kExclusion = 7036;
+
+const QString A1 = QStringLiteral("CIM1/A/1"), A2 = QStringLiteral("CIM1/A/2"), A3 = QStringLiteral("CIM1/A/3"),
+              B1 = QStringLiteral("CIM1/B/1");
+
+QAction* item(TQrvMainControl& c, const char* name) {
+    for (QAction* a : c.popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+
+// A point of the cemetery outside every plot: the margin left of the first division.
+QPoint bareGround(LoadedMap& m) {
+    return m.at(A1) - QPoint(int(m.viewer()->Zoom() * 2.5), 0);
+}
+
+} // namespace
+
+TEST(MapSelection, ClicksAndShiftClicksReportTheSelectionText) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    m.click(m.at(A1));
+    EXPECT_EQ(m.lastText(kSelection), A1 + ";");
+    m.click(m.at(A2), Qt::ShiftModifier);
+    EXPECT_EQ(m.lastText(kSelection), A1 + ";" + A2 + ";");
+    EXPECT_EQ(m.control.getSelectedCount(), 2);
+    // Shift on a selected plot takes it away; Shift on bare ground clears everything.
+    m.click(m.at(A1), Qt::ShiftModifier);
+    EXPECT_EQ(m.lastText(kSelection), A2 + ";");
+    m.click(bareGround(m), Qt::ShiftModifier);
+    EXPECT_EQ(m.lastText(kSelection), QString());
+    m.click(m.at(A3));
+    ASSERT_EQ(m.control.getSelectedCount(), 1);
+    // The popup item (enabled by the right press) empties the selection and the host reads an
+    // empty text.
+    m.press(m.at(A3), Qt::NoModifier, Qt::RightButton);
+    m.control.popupMenu()->hide();
+    m.notices.clear();
+    item(m.control, "deselect_all")->trigger();
+    ASSERT_EQ(m.of(kSelection).size(), 1);
+    EXPECT_EQ(m.of(kSelection).first().text, QString());
+    EXPECT_EQ(m.control.getSelectedCount(), 0);
+    EXPECT_TRUE(m.of(kOpen).isEmpty());
+}
+
+TEST(MapSelection, IndexModeTextsAndWorkZoneDrawingSilence) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    // On the locations: the first plot with its cemetery and first-level division.
+    m.control.setIndexLayer(0);
+    m.click(m.at(B1));
+    EXPECT_EQ(m.lastText(kSelection), B1 + ";CIM1;D2;");
+    // On the divisions: ids joined without the final ";".
+    m.control.setIndexLayer(20);
+    m.click(m.at(A2));
+    EXPECT_EQ(m.lastText(kSelection), QStringLiteral("D1"));
+    m.control.setIndexLayer(-1);
+    m.click(m.at(A2));
+    EXPECT_EQ(m.lastText(kSelection), A2 + ";");
+    // While a work zone is drawn a selection sends nothing.
+    m.control.setDrawWorkMode(true);
+    m.notices.clear();
+    m.control.SendSelectedShapes();
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+}
+
+TEST(MapSelection, DoubleClickRule) {
+    struct Case {
+        const char* name;
+        qint64 gap;
+        int dx, dy;
+        bool twice;
+    } cases[] = {
+        {"500 ms, 1 px", 500, 1, 0, true}, {"999 ms, 1 px both", 999, 1, 1, true},
+        {"1000 ms", 1000, 0, 0, false},    {"2 px across", 500, 2, 0, false},
+        {"2 px down", 500, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        LoadedMap m;
+        ASSERT_TRUE(m.loaded);
+        const QPoint p = m.at(A2);
+        m.click(p, Qt::NoModifier, c.gap);
+        m.notices.clear();
+        m.click(p + QPoint(c.dx, c.dy));
+        EXPECT_EQ(m.of(kOpen).size(), c.twice ? 1 : 0) << c.name;
+        if (c.twice) {
+            // 7027 with the plot, then 7029 with its id.
+            ASSERT_EQ(m.notices.size(), 2) << c.name;
+            EXPECT_EQ(m.notices[0].msg, kSelection);
+            EXPECT_EQ(m.notices[0].text, A2 + ";");
+            EXPECT_EQ(m.notices[1].text, A2);
+        }
+    }
+    // A third quick press after a double click is a new first press.
+    LoadedMap m;
+    const QPoint p = m.at(A3);
+    m.click(p, Qt::NoModifier, 100);
+    m.click(p, Qt::NoModifier, 100);
+    m.notices.clear();
+    m.click(p, Qt::NoModifier, 100);
+    EXPECT_TRUE(m.of(kOpen).isEmpty());
+    EXPECT_EQ(m.of(kSelection).size(), 1);
+}
+
+TEST(MapSelection, KeyLayoutsSwapBandAndPan) {
+    // Select layout ("0", the project's default): a plain drag draws a band whose release
+    // selects the plots it meets.
+    {
+        LoadedMap m;
+        ASSERT_TRUE(m.loaded);
+        const QPoint from = m.at(A1) - QPoint(3, 3), to = m.at(A2) + QPoint(3, 3);
+        m.press(from);
+        m.move(to, Qt::NoModifier, Qt::LeftButton);
+        EXPECT_EQ(m.viewer()->XorCount(), 1) << "one band drawn";
+        m.move(to + QPoint(1, 1), Qt::NoModifier, Qt::LeftButton);
+        EXPECT_EQ(m.viewer()->XorCount(), 1) << "the old band is taken away";
+        m.release(to + QPoint(1, 1));
+        EXPECT_EQ(m.viewer()->XorCount(), 0);
+        QStringList ids = m.lastText(kSelection).split(u';', Qt::SkipEmptyParts);
+        ids.sort();
+        // The band meets the two plots of the top row and the two below them.
+        EXPECT_TRUE(ids.contains(A1) && ids.contains(A2)) << m.lastText(kSelection).toStdString();
+        // With Alt the same drag pans (closer in, so that the cemetery's frame leaves room).
+        for (int i = 0; i < 4; ++i)
+            m.control.ZoomIn();
+        const gis::TGIS_Point before = m.viewer()->Center();
+        m.notices.clear();
+        m.drag(m.at(A3), m.at(A3) + QPoint(40, 0), Qt::AltModifier);
+        EXPECT_LT(m.viewer()->Center().X, before.X);
+        EXPECT_TRUE(m.of(kSelection).isEmpty());
+    }
+    // Pan layout (any other value): the plain drag pans; the release keeps the centre inside the
+    // full extent.
+    {
+        LoadedMap m(QStringLiteral("TOUCHES_MODE=1"));
+        ASSERT_TRUE(m.loaded);
+        for (int i = 0; i < 4; ++i)
+            m.control.ZoomIn();
+        const gis::TGIS_Point before = m.viewer()->Center();
+        m.drag(m.at(A3), m.at(A3) + QPoint(60, 0));
+        EXPECT_LT(m.viewer()->Center().X, before.X);
+        EXPECT_TRUE(m.of(kSelection).isEmpty());
+        m.drag(QPoint(10, 300), QPoint(890, 300));
+        m.drag(QPoint(10, 300), QPoint(890, 300));
+        const gis::TGIS_Extent full = m.viewer()->Extent();
+        EXPECT_GE(m.viewer()->Center().X, full.XMin);
+        // Alt selects in this layout.
+        m.click(m.at(A1), Qt::AltModifier);
+        EXPECT_EQ(m.lastText(kSelection), A1 + ";");
+    }
+}
+
+TEST(MapSelection, ShiftBandAddsAndAltShiftBandZooms) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.click(m.at(B1));
+    m.drag(m.at(A1) - QPoint(2, 2), m.at(A1) + QPoint(2, 2), Qt::ShiftModifier);
+    QStringList ids = m.lastText(kSelection).split(u';', Qt::SkipEmptyParts);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{A1, B1}));
+    const double zoom = m.viewer()->Zoom();
+    m.drag(m.at(A1) - QPoint(20, 20), m.at(A1) + QPoint(20, 20), Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_GT(m.viewer()->Zoom(), zoom * 5);
+}
+
+TEST(MapSelection, HintOnceOnEnteringAndOnceOnLeaving) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QPoint p = m.at(A1);
+    m.move(p);
+    m.move(p + QPoint(1, 0));
+    m.move(p + QPoint(0, 1));
+    ASSERT_EQ(m.of(kHint).size(), 1);
+    EXPECT_EQ(m.of(kHint)[0].text, A1);
+    EXPECT_EQ(m.of(kHint)[0].wParam, 0);
+    m.move(m.at(A2));
+    m.move(bareGround(m));
+    m.move(bareGround(m) + QPoint(0, 1));
+    ASSERT_EQ(m.of(kHint).size(), 3);
+    EXPECT_EQ(m.of(kHint)[1].text, A2);
+    EXPECT_EQ(m.of(kHint)[2].text, QString());
+    // The vault panel's hint comes with wParam 1.
+    m.control.onEnfeuHint(QStringLiteral("V9"));
+    EXPECT_EQ(m.of(kHint).last().wParam, 1);
+    EXPECT_EQ(m.of(kHint).last().text, QStringLiteral("V9"));
+}
+
+namespace {
+class RecordingWorks : public WorkManager {
+public:
+    int getIdWork() const override { return 1; }
+    QString getIntersectEmpl() const override { return {}; }
+    QString getIntersectEmplExcl() const override { return {}; }
+    QString getLstEmplSelectedInZone() const override { return {}; }
+    QString getLstEmplRemoveInZone() const override { return {}; }
+    QString getExcludEmplSelect() const override { return {}; }
+    bool getIsEcludEmpl() const override { return false; }
+    void setExcludEmplSelect(const QString& id, bool wasSelected) override { seen << QStringLiteral("%1:%2").arg(id).arg(wasSelected); }
+    QStringList& seen;
+    explicit RecordingWorks(QStringList& s) : seen(s) {}
+};
+} // namespace
+
+TEST(MapSelection, ExclusionModeTogglesAndSends7036Only) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QStringList seen;
+    m.control.setWorkManager(std::make_unique<RecordingWorks>(seen));
+    m.control.setExclusionMode(true);
+    m.click(m.at(A1));
+    m.click(m.at(A1));
+    EXPECT_EQ(m.of(kExclusion).size(), 2);
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+    EXPECT_EQ(seen, (QStringList{A1 + ":0", A1 + ":1"}));
+    EXPECT_EQ(m.control.getSelectedCount(), 0);
+}
+
+TEST(MapSelection, InteractionModes) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    // 1: read-only; hints still come, clicks and keys do nothing, the widget hides.
+    m.control.setActive(1);
+    m.click(m.at(A1));
+    m.click(m.at(A1));
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+    m.move(m.at(A2));
+    EXPECT_EQ(m.of(kHint).size(), 1);
+    EXPECT_FALSE(m.control.navigationWidget()->isVisible());
+    // 2: neither selects nor opens.
+    m.control.setActive(2);
+    EXPECT_TRUE(m.control.navigationWidget()->isVisible());
+    m.click(m.at(A3), Qt::NoModifier, 100);
+    m.click(m.at(A3));
+    EXPECT_TRUE(m.of(kOpen).isEmpty());
+    EXPECT_EQ(m.control.getSelectedCount(), 0);
+    // 3: no popup menu; 0 opens it.
+    m.control.setActive(3);
+    m.press(m.at(A1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(m.control.popupMenu()->isVisible());
+    m.control.setActive(0);
+    m.click(m.at(A1));
+    m.press(m.at(A1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(m.control.popupMenu()->isVisible());
+    m.control.popupMenu()->hide();
+    // Any other value is only stored.
+    m.control.setActive(5);
+    EXPECT_EQ(m.control.getActive(), 5);
+    m.click(m.at(A2));
+    EXPECT_EQ(m.lastText(kSelection), A2 + ";");
+}
+
+TEST(MapSelection, PopupStatesFollowTheSelection) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.control.popupStates(m.at(A1).x(), m.at(A1).y());
+    EXPECT_FALSE(item(m.control, "deselect_all")->isEnabled());
+    EXPECT_FALSE(item(m.control, "open_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "zoom_to_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "edit_entity")->isVisible());
+    m.click(m.at(A1));
+    m.control.popupStates(m.at(A1).x(), m.at(A1).y());
+    EXPECT_TRUE(item(m.control, "deselect_all")->isEnabled());
+    EXPECT_TRUE(item(m.control, "open_entity")->isEnabled());
+    EXPECT_TRUE(item(m.control, "zoom_to_entity")->isEnabled());
+    m.click(m.at(A2), Qt::ShiftModifier);
+    m.control.popupStates(m.at(A1).x(), m.at(A1).y());
+    EXPECT_FALSE(item(m.control, "open_entity")->isEnabled()) << "two selected";
+    // The caption follows the plot under the pointer: occupied opens, free creates.
+    const auto loc = m.control.getLayerByType(0)->getLayer();
+    for (const QString& id : {A1, A2, A3}) {
+        gis::TGIS_Shape* s = loc->Locate(m.viewer()->ScreenToMap(m.at(id)), 0.1);
+        ASSERT_NE(s, nullptr);
+        m.control.popupStates(m.at(id).x(), m.at(id).y());
+        EXPECT_EQ(item(m.control, "open_entity")->text(),
+                  s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0 ? QStringLiteral("Ouvrir...") : QStringLiteral("Créer..."));
+    }
+    // The popup's open item opens the selected plot.
+    m.click(m.at(A3));
+    m.control.popupStates(m.at(A3).x(), m.at(A3).y());
+    m.notices.clear();
+    item(m.control, "open_entity")->trigger();
+    EXPECT_EQ(m.lastText(kOpen), A3);
+}
+
+TEST(MapNavigation, StepsWheelAndHistory) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    gis::TGIS_ViewerWnd* v = m.viewer();
+    const double z0 = v->Zoom();
+    for (int i = 0; i < 10; ++i)
+        m.control.ZoomIn();
+    EXPECT_NEAR(v->Zoom(), z0 * std::pow(1.25, 10), z0 * 1e-9);
+    m.control.ZoomOut();
+    EXPECT_NEAR(v->Zoom(), z0 * std::pow(1.25, 9), z0 * 1e-9);
+    const gis::TGIS_Point c = v->Center();
+    m.control.MoveRight();
+    EXPECT_DOUBLE_EQ(v->Center().X, c.X + 5);
+    m.control.MoveUp();
+    EXPECT_DOUBLE_EQ(v->Center().Y, c.Y - 5);
+    // Within 5 units of the lower edge the centre stays.
+    const gis::TGIS_Extent full = v->Extent();
+    v->SetCenter(gis::GisPoint(full.center().X, full.YMin + 3));
+    const double y = v->Center().Y;
+    m.control.MoveUp();
+    EXPECT_DOUBLE_EQ(v->Center().Y, y);
+    // The wheel zooms about the pointer.
+    bool handled = false;
+    const double zw = v->Zoom();
+    m.control.onMouseWheelUp(Qt::NoModifier, QPoint(450, 300), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_NEAR(v->Zoom(), zw * 1.25, zw * 1e-9);
+
+    // History: three recorded extents, back twice and forward once shows the second.
+    TQrvMainControl& c2 = m.control;
+    auto record = [&](double zoom) {
+        v->SetZoom(zoom);
+        v->Refresh();
+        c2.GISAfterPaint();
+    };
+    const int start = c2.historyCount();
+    record(z0 * 2);
+    record(z0 * 3);
+    record(z0 * 4);
+    ASSERT_EQ(c2.historyCount(), start + 3);
+    c2.previousExtent();
+    c2.GISAfterPaint();
+    c2.previousExtent();
+    c2.GISAfterPaint();
+    c2.nextExtent();
+    c2.GISAfterPaint();
+    EXPECT_NEAR(v->Zoom(), z0 * 3, z0 * 1e-6);
+    EXPECT_EQ(c2.historyCount(), start + 3) << "steps add no entry";
+    EXPECT_TRUE(c2.isNextExtentAvailable());
+    c2.nextExtent();
+    EXPECT_FALSE(c2.isNextExtentAvailable());
+    // A press after stepping back puts the position at the end again.
+    c2.previousExtent();
+    m.click(bareGround(m));
+    EXPECT_EQ(c2.historyIndex(), c2.historyCount() - 1);
+}
+
+TEST(MapNavigation, FramingMargins) {
+    struct Case {
+        int count;
+        double projected, geographic;
+    } cases[] = {{0, 0, 0}, {1, 8, 0.00010751}, {2, 6, 0.0000806325}, {4, 6, 0.0000806325},
+                 {5, 6, 0.0000806325}, {6, 4, 0.000053755}, {500, 4, 0.000053755}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(TQrvMainControl::framingMargin(c.count, 700000), c.projected) << c.count;
+        EXPECT_DOUBLE_EQ(TQrvMainControl::framingMargin(c.count, 2.35), c.geographic) << c.count;
+    }
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.click(m.at(A1));
+    m.control.ZoomToEntity(false);
+    const auto s = m.control.getLayerByType(0)->getdictUids().value(A1);
+    const gis::TGIS_Extent shown = m.viewer()->VisibleExtent();
+    // The plot with 8 units around it fits the view (the view keeps its own proportions).
+    EXPECT_LE(shown.XMin, s->Extent().XMin - 8 + 1e-6);
+    EXPECT_GE(shown.XMax, s->Extent().XMax + 8 - 1e-6);
+    EXPECT_TRUE(std::abs(shown.width() - (s->Extent().width() + 16)) < 1e-6 ||
+                std::abs(shown.height() - (s->Extent().height() + 16)) < 1e-6);
+}
+
+TEST(MapCemeteries, CurrentCemeteryByCodeAndMnemonic) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QString code;
+    EXPECT_TRUE(m.control.getCemeteryFromIdEmpl(A1 + "," + B1, 0, code));
+    EXPECT_EQ(code, QStringLiteral("CIM1"));
+    EXPECT_FALSE(m.control.getCemeteryFromIdEmpl(QStringLiteral("nowhere"), 0, code));
+    EXPECT_EQ(code, QString());
+    EXPECT_TRUE(m.control.setCurrentCemetery(QStringLiteral("CIM1")));
+    // An unknown mnemonic lifts the restriction, shows everything and keeps the current one.
+    EXPECT_FALSE(m.control.setCurrentCemeteryFromMnemo(QStringLiteral("INCONNU")));
+    EXPECT_EQ(m.control.currentCemetery(), QStringLiteral("CIM1"));
+    EXPECT_TRUE(gis::GisIsWholeWorld(m.viewer()->RestrictedExtent));
+    EXPECT_TRUE(m.control.setLayerActive(0));
+    EXPECT_FALSE(m.control.setLayerActive(90));
+}
