@@ -21,6 +21,24 @@ namespace mapdeck {
 
 namespace {
 
+// The pixels a picture really covers: its recorded bounds leave out part of the texts.
+QRect drawnRect(const QPicture& picture) {
+    const QRect box = picture.boundingRect();
+    const int pad = 64;
+    QImage probe(box.width() + 2 * pad, box.height() + 2 * pad, QImage::Format_ARGB32);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        p.drawPicture(QPoint(pad - box.left(), pad - box.top()), picture);
+    }
+    QRect used;
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x)
+            if (qAlpha(probe.pixel(x, y)) != 0)
+                used |= QRect(x, y, 1, 1);
+    return used.isNull() ? box : used.translated(box.left() - pad, box.top() - pad);
+}
+
 QString bitmapPath(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
@@ -135,7 +153,7 @@ bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int i
             const double printScale = GIS->PrintDC(&bitmap, ppi, QRect(0, 0, imgWidth, pictureHeight), GIS->VisibleExtent());
             if (GIS_Scale) {
                 const QPicture bar = GIS_Scale->PrintWmf(printScale, ppi);
-                const QRect box = bar.boundingRect();
+                const QRect box = drawnRect(bar);
                 QPainter p(&bitmap);
                 const int left = std::max(imgWidth - box.width() - 20, 0);
                 const int top = std::max(pictureHeight - box.height() - 20, 0);

@@ -182,7 +182,7 @@ int runMapdeckClicks(const QStringList& args) {
     for (int y = viewer->height() / 3; y < viewer->height() && onPlot.x() < 0; y += 7)
         for (int x = 20; x < viewer->width() - 80 && onPlot.x() < 0; x += 7) {
             mouse(viewer, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
-            if (lastHint.count(QLatin1Char('/')) >= 2)
+            if (!lastHint.isEmpty()) // the hint names locations only
                 onPlot = QPoint(x + 3, y + 3);
         }
     if (onPlot.x() < 0)
