@@ -5,7 +5,9 @@
 
 #include "MapdeckTestDb.h"
 
+#include "GisIniFile.h"
 #include "GisLayerVector.h"
+#include "GisProject.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "UQrvMainControl.h"
@@ -13,8 +15,10 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace mapdeck::test {
@@ -27,11 +31,15 @@ struct Notice {
 
 class LoadedMap {
 public:
-    explicit LoadedMap(const QString& productExtra = {}) {
+    // prepare: changes the written project before the load.
+    explicit LoadedMap(const QString& productExtra = {},
+                       const std::function<void(const QString& project)>& prepare = {}) {
         connection = sqliteFixture(work.file(QStringLiteral("cim.db")));
         fixture::Options o;
         o.productExtra = productExtra;
         project = fixture::writeProject(work.file(QStringLiteral("projet")), o);
+        if (prepare)
+            prepare(project);
         window.resize(900, 600);
         window.show();
         parent = winmsg::RegisterWindow(&window);
@@ -116,5 +124,22 @@ private:
         QApplication::sendEvent(viewer(), &e);
     }
 };
+
+// A mini-map division layer for the project: a copy of the divisions.
+inline void addMiniMapLayer(const QString& project) {
+    const QDir dir = QFileInfo(project).absoluteDir();
+    for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
+        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)), dir.filePath(QStringLiteral("minimap.%1").arg(ext)));
+    gis::GisIniFile ini(project);
+    int n = 1;
+    while (ini.sectionExists(gis::TGIS_Project::LayerSection(n)))
+        ++n;
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"), QStringLiteral("minimap.shp"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"), QStringLiteral("MiniDivisions"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_DECOUP1_MINIMAP"), QStringLiteral("MiniDivisions"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_DECOUP1_NOM_MINIMAP"), QStringLiteral("ID_DECOUP"));
+    ini.saveToFile(project);
+}
 
 } // namespace mapdeck::test

@@ -80,8 +80,9 @@ TEST(MapExport, BitmapWithFrameScaleBarAndNotice) {
 }
 
 TEST(MapExport, MiniMapPictureInModeTwo) {
-    LoadedMap m;
-    ASSERT_TRUE(m.loaded);
+    LoadedMap m({}, addMiniMapLayer);
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    ASSERT_NE(m.control.getLayerByType(200), nullptr);
     for (QAction* a : m.control.popupMenu()->findChildren<QAction*>())
         if (a->objectName() == QLatin1String("mini_map"))
             a->trigger();
@@ -92,8 +93,14 @@ TEST(MapExport, MiniMapPictureInModeTwo) {
     ASSERT_TRUE(m.control.exportToImage(path, 300, 200, 0, where, withMini, 120, 90));
     EXPECT_EQ(withMini, QStringLiteral("0")) << "only in mode 2";
     m.control.setActive(2);
-    ASSERT_TRUE(m.control.exportToImage(path, 300, 200, 2, where, withMini, 120, 90));
+    const int height = m.viewer()->height();
+    const double scale = m.viewer()->ScaleAsFloat();
+    ASSERT_TRUE(m.control.exportToImage(path, 800, 500, 2, where, withMini, 120, 90));
     EXPECT_EQ(withMini, QStringLiteral("1"));
+    // With the mini-map layer the picture is 1.2 times higher, and the view comes back.
+    EXPECT_EQ(QImage(path, "BMP").size(), QSize(800, 600));
+    EXPECT_EQ(m.viewer()->height(), height);
+    EXPECT_DOUBLE_EQ(m.viewer()->ScaleAsFloat(), scale);
     const QImage mini(m.work.file(QStringLiteral("out/Minimap.bmp")), "BMP");
     ASSERT_EQ(mini.size(), QSize(120, 90));
     EXPECT_EQ(mini.pixel(0, 0), qRgb(0xC0, 0xC0, 0xC0));
@@ -101,8 +108,9 @@ TEST(MapExport, MiniMapPictureInModeTwo) {
 }
 
 TEST(MapExport, AFailedExportReportsAndKeepsTheView) {
-    LoadedMap m;
+    LoadedMap m({}, addMiniMapLayer);
     ASSERT_TRUE(m.loaded);
+    ASSERT_NE(m.control.getLayerByType(200), nullptr);
     const int height = m.viewer()->height();
     const double scale = m.viewer()->ScaleAsFloat();
     QString where, withMini;

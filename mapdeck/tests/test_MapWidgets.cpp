@@ -2,6 +2,7 @@
 // dialogs and the help text; the layout of SetSize and the on-map buttons; the zoom slider.
 #include "MapInteractionFixture.h"
 
+#include "FormDatePicker.h"
 #include "FormMiniMap.h"
 #include "PNGComponents.h"
 #include "UMapControl.h"
@@ -13,7 +14,11 @@
 
 #include <QLineEdit>
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QTimeEdit>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -402,4 +407,108 @@ TEST(MapControls, MiniMapOpensOnTheCemeteryAndFollowsTheSelection) {
     EXPECT_GT(m.viewer()->Center().X, view.center().X);
     item->trigger();
     EXPECT_FALSE(mini->isVisible());
+}
+
+TEST(MapControls, MiniMapShowsTheDivisionsOfTheSelection) {
+    LoadedMap m({}, addMiniMapLayer);
+    ASSERT_TRUE(m.loaded);
+    m.click(m.at(QStringLiteral("CIM1/A/1")));
+    m.click(m.at(QStringLiteral("CIM1/B/1")), Qt::ShiftModifier);
+    for (QAction* a : m.control.popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("mini_map"))
+            a->trigger();
+    TfrmMiniMap* mini = m.control.miniMap();
+    const auto divisions = mini->layer(QStringLiteral("DECOUP1_MINIMAP"));
+    ASSERT_NE(divisions, nullptr);
+    int selected = 0;
+    for (const auto& s : divisions->Items())
+        selected += s->IsSelected();
+    EXPECT_EQ(selected, 2);
+    EXPECT_FALSE(mini->layer(QStringLiteral("minimap_rect"))->Visible());
+    // Without a selection the rectangle of the view comes back.
+    m.control.deselectAll();
+    m.control.GISAfterPaint();
+    EXPECT_TRUE(mini->layer(QStringLiteral("minimap_rect"))->Visible());
+    // A double click on a division frames the main map on it.
+    const auto division = mini->layer(QStringLiteral("DECOUP1"))->Items().front().get();
+    const QPoint p = mini->GIS_Mini->MapToScreen(division->Centroid());
+    qint64 t = 1000;
+    mini->clock = [&] { return t; };
+    mini->GIS_MiniMouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+    mini->GIS_MiniMouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+    t += 500;
+    mini->GIS_MiniMouseDown(Qt::LeftButton, Qt::NoModifier, p.x() + 1, p.y());
+    mini->GIS_MiniMouseUp(Qt::LeftButton, Qt::NoModifier, p.x() + 1, p.y());
+    const gis::TGIS_Extent shown = m.viewer()->VisibleExtent();
+    const gis::TGIS_Extent d = division->Extent();
+    EXPECT_TRUE(shown.XMin <= d.XMin + 1e-6 && shown.XMax >= d.XMax - 1e-6 && shown.YMin <= d.YMin + 1e-6 &&
+                shown.YMax >= d.YMax - 1e-6);
+    EXPECT_LT(shown.width(), division->Extent().width() * 2);
+}
+
+TEST(MapControls, ResizeWaitsWhileTheViewerDraws) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    bool pendingDuringPaint = false, asked = false;
+    // A resize asked from inside the drawing of a layer, as a host's handler might.
+    const auto outline = m.control.getLayerByType(30)->getLayer();
+    auto previous = outline->OnPaintShape;
+    outline->OnPaintShape = [&](gis::TGIS_LayerVector*, gis::TGIS_Shape* s) {
+        if (!asked) {
+            asked = true;
+            m.control.SetSize(700, 500, 10, 10);
+            pendingDuringPaint = m.control.resizePending();
+        }
+        s->Draw();
+    };
+    m.viewer()->repaint();
+    outline->OnPaintShape = previous;
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(pendingDuringPaint);
+    EXPECT_EQ(m.viewer()->width(), 900) << "not resized while drawing";
+    QApplication::processEvents();
+    EXPECT_FALSE(m.control.resizePending());
+    EXPECT_EQ(m.control.panel()->geometry(), QRect(10, 10, 700, 500));
+}
+
+TEST(MapControls, ReferenceDateDialog) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QDateTime chosen(QDate(2026, 3, 1), QTime(14, 30));
+    m.control.modalRunner = [&](QDialog* d) {
+        auto* picker = dynamic_cast<TfrmDatePicker*>(d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->now = [] { return QDateTime(QDate(2026, 12, 27), QTime(9, 5)); };
+        picker->show(); // the dialog starts from now
+        EXPECT_EQ(picker->MonthCalendar1->selectedDate(), QDate(2026, 12, 27));
+        EXPECT_EQ(picker->DateTimePicker1->time(), QTime(9, 5));
+        picker->MonthCalendar1->setSelectedDate(chosen.date());
+        picker->DateTimePicker1->setTime(chosen.time());
+        picker->BtnValid->click();
+        return picker->result();
+    };
+    m.control.referenceDateMenuClick();
+    EXPECT_EQ(m.control.getDateReference(), chosen);
+    QAction* due = nullptr;
+    for (QAction* a : m.control.popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("echeance"))
+            due = a;
+    ASSERT_NE(due, nullptr);
+    EXPECT_EQ(due->text(), QStringLiteral("Echéance au 01/03/2026"));
+    // The same moment again changes nothing but the captions stay.
+    m.control.referenceDateMenuClick();
+    EXPECT_EQ(m.control.getDateReference(), chosen);
+}
+
+TEST(MapControls, VaultPanelNotices) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.control.onEnfeuOpen(QStringLiteral("V1;V2"));
+    EXPECT_EQ(m.lastText(7029), QStringLiteral("V1;V2"));
+    m.control.onEnfeuSelect({QStringLiteral("V1")});
+    EXPECT_EQ(m.of(7027).size(), 1);
+    m.control.onBuildingPrint();
+    EXPECT_EQ(m.control.getClickedControl(), 3);
+    EXPECT_EQ(m.of(7031).size(), 1);
 }
