@@ -125,3 +125,12 @@ TEST(MapExport, AFailedExportReportsAndKeepsTheView) {
     EXPECT_EQ(m.viewer()->height(), height);
     EXPECT_DOUBLE_EQ(m.viewer()->ScaleAsFloat(), scale);
 }
+
+TEST(MapExport, PrintViewWritesTheVisibleMap) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QString path = m.work.file(QStringLiteral("vue.png"));
+    ASSERT_TRUE(m.control.printView(path, 400, 300, 96));
+    EXPECT_EQ(QImage(path).size(), QSize(400, 300));
+    EXPECT_EQ(m.of(7032).size(), 1);
+}

@@ -395,3 +395,72 @@ TEST(MapCemeteries, CurrentCemeteryByCodeAndMnemonic) {
     EXPECT_TRUE(m.control.setLayerActive(0));
     EXPECT_FALSE(m.control.setLayerActive(90));
 }
+
+namespace {
+class RecordingEditor : public TCartoEditor {
+public:
+    explicit RecordingEditor(QStringList& log) : seen(log) {}
+    bool initFromJSON(const QString&) override { return true; }
+    bool unLoadEditor() override { return true; }
+    bool isSelectedObject() const override { return true; }
+    gis::TGIS_Point selectedObjectCentroid() const override { return {}; }
+    void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "down"; }
+    void evtMouseUpClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "up"; }
+    void evtMouseMove(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "move"; }
+    void evtMouseDoubleClick(const gis::TGIS_Point&) override { seen << "double"; }
+    void evtKeyDownClick(quint16, Qt::KeyboardModifiers) override { seen << "keydown"; }
+    void evtKeyUpClick(quint16, Qt::KeyboardModifiers) override { seen << "keyup"; }
+    bool containsObjectToPaste() const override { return false; }
+    QStringList& seen;
+};
+} // namespace
+
+TEST(MapSelection, EditorGetsTheEventsAndThePopupItsItems) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QStringList seen;
+    m.control.setCartoEditor(std::make_unique<RecordingEditor>(seen));
+    const QPoint p = m.at(A1);
+    m.click(p, Qt::NoModifier, 100);
+    m.click(p);
+    m.move(p);
+    quint16 key = 65;
+    m.control.GISKeyDown(key, Qt::NoModifier);
+    m.control.GISKeyUp(key, Qt::NoModifier);
+    EXPECT_EQ(seen, (QStringList{"down", "up", "down", "double", "move", "keydown", "keyup"}));
+    // The editor's clicks select nothing on the map.
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+    m.control.popupStates(p.x(), p.y());
+    EXPECT_TRUE(item(m.control, "edit_entity")->isVisible());
+    EXPECT_TRUE(item(m.control, "edit_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "paste_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "edit_face_col")->isEnabled());
+    // A right press goes no further than the menu.
+    seen.clear();
+    m.press(p, Qt::NoModifier, Qt::RightButton);
+    m.control.popupMenu()->hide();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(MapNavigation, ViewAllAndZoomToTheSelection) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.control.ZoomToZone();
+    const gis::TGIS_Extent cemetery = m.control.getLayerByType(30)->getLayer()->Extent();
+    const gis::TGIS_Extent shown = m.viewer()->VisibleExtent();
+    // The outline with 10 % on each side fits the view exactly along one axis.
+    const double wantW = cemetery.width() * 1.2, wantH = cemetery.height() * 1.2;
+    EXPECT_TRUE(std::abs(shown.width() - wantW) < 1e-6 || std::abs(shown.height() - wantH) < 1e-6);
+    EXPECT_GE(shown.width(), wantW - 1e-6);
+    // Framing three selected plots: 6 units around them.
+    m.click(m.at(A1));
+    m.click(m.at(A2), Qt::ShiftModifier);
+    m.click(m.at(A3), Qt::ShiftModifier);
+    m.control.zoomToSelection();
+    gis::TGIS_Extent plots = gis::GisNoWorld();
+    for (const QString& id : {A1, A2, A3})
+        plots.include(m.control.getLayerByType(0)->getdictUids().value(id)->Extent());
+    const gis::TGIS_Extent framed = m.viewer()->VisibleExtent();
+    EXPECT_TRUE(std::abs(framed.width() - (plots.width() + 12)) < 1e-6 ||
+                std::abs(framed.height() - (plots.height() + 12)) < 1e-6);
+}
