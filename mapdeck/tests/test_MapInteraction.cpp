@@ -4,6 +4,11 @@
 #include "MapInteractionFixture.h"
 
 #include "UCartoServices.h"
+#include "ULocalizeExtent.h"
+#include "UUserContext.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <QAction>
 #include <QMenu>
@@ -463,4 +468,40 @@ TEST(MapNavigation, ViewAllAndZoomToTheSelection) {
     const gis::TGIS_Extent framed = m.viewer()->VisibleExtent();
     EXPECT_TRUE(std::abs(framed.width() - (plots.width() + 12)) < 1e-6 ||
                 std::abs(framed.height() - (plots.height() + 12)) < 1e-6);
+}
+
+TEST(MapNavigation, LocalizeExtentListsTheLocationsInside) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("types"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 1")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 2 WHERE ID_CARTO_EMPL IN ('CIM1/A/1', 'CIM1/A/2')")));
+        // A value with the list's separator is quoted in the answer.
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET NUM_EMPL_COURT = 'A;3' WHERE ID_CARTO_EMPL = 'CIM1/A/3'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("types"));
+    LocalizeExtent finder;
+    finder.initLocalize(m.connection, QStringLiteral("ID_CARTO"), m.control.getLayerByType(0)->getOriginalLayer(),
+                        QString(), m.control.context());
+    gis::TGIS_Extent threeFirst = gis::GisNoWorld();
+    for (const QString& id : {A1, A2, A3})
+        threeFirst.include(m.control.getLayerByType(0)->getdictUids().value(id)->Extent());
+    threeFirst = gis::GisExtent(threeFirst.XMin + 0.1, threeFirst.YMin + 0.1, threeFirst.XMax - 0.1, threeFirst.YMax - 0.1);
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QStringLiteral("A-1;A-2;\"A;3\""));
+    EXPECT_EQ(finder.getTypeMax(), QStringLiteral("2"));
+    // A column that is not a plain name never reaches the statement.
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("1;DROP TABLE KM_CARTO_EMPL")), QString());
+    EXPECT_EQ(finder.getTypeMax(), QString());
+    // A user kept out of division D1 sees none of its plots.
+    m.control.setUserRights(0);
+    m.control.context()->setLstZones({QStringLiteral("D1")});
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QString());
+    // Rights with the value 1 see everything.
+    m.control.setUserRights(1);
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QStringLiteral("A-1;A-2;\"A;3\""));
 }
