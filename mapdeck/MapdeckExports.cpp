@@ -211,15 +211,19 @@ MAPDECK_EXPORT void setValueForTest(const char*, const char*) {}
 
 MAPDECK_EXPORT void getSelectionValues(char* strOutListValue) {
     guardedVoid([&] {
-        if (TQrvMainControl* c = control())
+        if (TQrvMainControl* c = control()) {
+            c->WriteToLog(QStringLiteral("<getSelectionValues> ResultBuffer = ") + c->resultBuffer());
             out(c, c->resultBuffer(), strOutListValue, mapdeck::kResultBufferSize);
+        }
     });
 }
 
 MAPDECK_EXPORT void getHintValue(char* psListValue) {
     guardedVoid([&] {
-        if (TQrvMainControl* c = control())
+        if (TQrvMainControl* c = control()) {
+            c->WriteToLog(QStringLiteral("<getHintValue> resultHint = ") + c->resultHint());
             out(c, c->resultHint(), psListValue, mapdeck::kResultBufferSize);
+        }
     });
 }
 
