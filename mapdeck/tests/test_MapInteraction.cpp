@@ -505,3 +505,49 @@ TEST(MapNavigation, LocalizeExtentListsTheLocationsInside) {
     m.control.setUserRights(1);
     EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QStringLiteral("A-1;A-2;\"A;3\""));
 }
+
+namespace {
+class FailingEditor : public RecordingEditor {
+public:
+    using RecordingEditor::RecordingEditor;
+    void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override {
+        throw std::runtime_error("éditeur indisponible");
+    }
+};
+
+int hintShapes(LoadedMap& m) {
+    auto overlay = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(m.viewer()->GetExact(QStringLiteral("Symbologie")));
+    int n = 0;
+    if (overlay)
+        for (const auto& s : overlay->Items())
+            n += !s->IsDeleted();
+    return n;
+}
+} // namespace
+
+TEST(MapSelection, AnErrorInAHandlerShowsTheErrorBox) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QStringList seen;
+    m.control.setCartoEditor(std::make_unique<FailingEditor>(seen));
+    m.press(m.at(A1));
+    ASSERT_EQ(m.boxes.texts().size(), 1);
+    EXPECT_EQ(m.boxes.texts().first(), QStringLiteral("éditeur indisponible"));
+    m.release(m.at(A1));
+    EXPECT_EQ(seen, QStringList{"up"}) << "the map goes on working";
+}
+
+TEST(MapSelection, HostHintsOnTheOverlay) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    EXPECT_TRUE(m.control.setHintValues(A1 + ",," + A2, 0));
+    EXPECT_EQ(hintShapes(m), 2) << "empty entries are dropped";
+    EXPECT_TRUE(m.control.setHintValues(A1 + "," + A2, 0)) << "the same hint again";
+    EXPECT_EQ(hintShapes(m), 2);
+    // Clearing draws no new hint: the answer is that none was added.
+    EXPECT_FALSE(m.control.setHintValues(QString(), 0));
+    EXPECT_EQ(hintShapes(m), 0);
+    EXPECT_TRUE(m.control.setHintValues(QString(), 0)) << "nothing left to clear";
+    EXPECT_FALSE(m.control.setHintValues(QStringLiteral("X1,X2"), 0));
+    EXPECT_EQ(hintShapes(m), 0);
+}
