@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -185,8 +186,14 @@ void TQrvMainControl::openDoubleClick(int x, int y) {
         w.copyInternalSelection(true, {}, {fieldText(*s, w.champJointureCouche())});
         s->SetIsSelected(true);
         s->Invalidate();
+        // The host may reload the map while it handles the selection notice: the open notice
+        // works from a copy, and only while the wrapper is still the map's.
+        const std::unique_ptr<gis::TGIS_Shape> opened = s->CreateCopy();
+        QVLayerCarto* wrapper = &w;
         SendSelectedShapes();
-        SendOpenShape(s, &w);
+        const bool stillLoaded = std::any_of(ListLayersCarto.begin(), ListLayersCarto.end(),
+                                             [&](const auto& l) { return l.get() == wrapper; });
+        SendOpenShape(stillLoaded ? opened.get() : nullptr, stillLoaded ? wrapper : nullptr);
         return;
     }
 }

@@ -52,6 +52,8 @@ public:
             else if (msg == 7026)
                 text = control.errorMessageBuffer();
             notices.push_back({int(msg), int(w), text});
+            if (during)
+                during(int(msg));
             return winmsg::LRESULT(0);
         });
         built = control.CreateMainControl(parent, sink);
@@ -59,9 +61,9 @@ public:
         control.clock = [this] { return now; };
         QString tpl = connection;
         tpl.replace(QLatin1String("="), QLatin1String("%EGAL%")).replace(QLatin1String(";"), QLatin1String("%PV%"));
-        loaded = built && control.ChargeCarto(QStringLiteral("ZAZ_PROJET=") + project +
-                                              QStringLiteral(";ZAZ_DSN_DataSource=") + tpl +
-                                              QStringLiteral(";ZAZ_CURRENT_USER=TEST"));
+        params = QStringLiteral("ZAZ_PROJET=") + project + QStringLiteral(";ZAZ_DSN_DataSource=") + tpl +
+                 QStringLiteral(";ZAZ_CURRENT_USER=TEST");
+        loaded = built && control.ChargeCarto(params);
         QApplication::processEvents();
         notices.clear();
     }
@@ -117,6 +119,9 @@ public:
     bool built = false, loaded = false;
     qint64 now = 10 * 3600 * 1000; // ten in the morning
     QList<Notice> notices;
+    QString params; // the map parameter string of the load
+    // Runs inside each notice, as a host's handler that calls exports back.
+    std::function<void(int msg)> during;
 
 private:
     void send(QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m) {

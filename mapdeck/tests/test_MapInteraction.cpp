@@ -113,6 +113,15 @@ TEST(MapSelection, DoubleClickRule) {
             EXPECT_EQ(m.notices[1].text, A2);
         }
     }
+    // With Alt a double click zooms in twice as close.
+    {
+        LoadedMap z;
+        const double before = z.viewer()->Zoom();
+        z.click(z.at(A2), Qt::AltModifier, 100);
+        z.click(z.at(A2), Qt::AltModifier);
+        EXPECT_NEAR(z.viewer()->Zoom(), before * 2, before * 1e-9);
+        EXPECT_TRUE(z.of(kOpen).isEmpty());
+    }
     // A third quick press after a double click is a new first press.
     LoadedMap m;
     const QPoint p = m.at(A3);
@@ -550,4 +559,22 @@ TEST(MapSelection, HostHintsOnTheOverlay) {
     EXPECT_TRUE(m.control.setHintValues(QString(), 0)) << "nothing left to clear";
     EXPECT_FALSE(m.control.setHintValues(QStringLiteral("X1,X2"), 0));
     EXPECT_EQ(hintShapes(m), 0);
+}
+
+TEST(MapSelection, AHostReloadingTheMapInsideTheNoticeIsSafe) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QPoint p = m.at(A2);
+    m.click(p, Qt::NoModifier, 100);
+    bool reloaded = false;
+    m.during = [&](int msg) {
+        if (msg == kSelection && !reloaded) {
+            reloaded = true;
+            EXPECT_TRUE(m.control.ChargeCarto(m.params));
+        }
+    };
+    m.click(p);
+    EXPECT_TRUE(reloaded);
+    // The open notice still comes; it names nothing once the map it came from is gone.
+    EXPECT_EQ(m.of(kOpen).size(), 1);
 }
