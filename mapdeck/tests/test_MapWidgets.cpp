@@ -512,3 +512,39 @@ TEST(MapControls, VaultPanelNotices) {
     EXPECT_EQ(m.control.getClickedControl(), 3);
     EXPECT_EQ(m.of(7031).size(), 1);
 }
+
+TEST(MapControls, PopupCommandsForLayersSmoothingAndScaleBar) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    auto find = [&](const QString& name) -> QAction* {
+        for (QAction* a : m.control.popupMenu()->findChildren<QAction*>())
+            if (a->objectName() == name || (name.startsWith(u'=') && a->text() == name.mid(1)))
+                return a;
+        return nullptr;
+    };
+    QAction* smooth = find(QStringLiteral("smooth"));
+    ASSERT_NE(smooth, nullptr);
+    const bool wasSmooth = smooth->isChecked();
+    smooth->trigger();
+    EXPECT_EQ(smooth->isChecked(), !wasSmooth);
+    EXPECT_EQ(m.viewer()->RenderingMode, wasSmooth ? gis::gisGDI32 : gis::gisGDIPLUS);
+    EXPECT_EQ(m.control.context()->getSelectedOPT(QStringLiteral("OPT1")), wasSmooth ? 0 : 1);
+
+    QAction* scale = find(QStringLiteral("scale_visibility"));
+    ASSERT_NE(scale, nullptr);
+    QWidget* bar = m.control.panel()->findChild<QWidget*>(QStringLiteral("ScaleComponent"));
+    const bool shown = scale->isChecked();
+    scale->trigger();
+    EXPECT_EQ(bar->isVisible(), !shown);
+    EXPECT_EQ(m.control.context()->getSelectedOPT(QStringLiteral("OPT2")), shown ? 0 : 1);
+
+    QAction* outline = find(QStringLiteral("=Cimetiere"));
+    ASSERT_NE(outline, nullptr);
+    ASSERT_TRUE(outline->isChecked());
+    outline->trigger();
+    EXPECT_FALSE(outline->isChecked());
+    EXPECT_FALSE(m.viewer()->Get(QStringLiteral("Cimetiere"))->Visible());
+    EXPECT_TRUE(m.control.context()->getMaskedLayer().contains(QStringLiteral("Cimetiere")));
+    outline->trigger();
+    EXPECT_TRUE(m.viewer()->Get(QStringLiteral("Cimetiere"))->Visible());
+}
