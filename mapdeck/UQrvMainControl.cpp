@@ -940,9 +940,9 @@ void TQrvMainControl::ZoomToCemeteryLayer() {
                         qvcarto::floatToStrDot(e.YMin), qvcarto::floatToStrDot(e.YMax)));
     const double grow = e.XMax > 180 ? 8 : 0.00010751;
     e = gis::GisExtent(e.XMin - grow, e.YMin - grow, e.XMax + grow, e.YMax + grow);
+    const double previousAngle = GIS->RotationAngle();
     GIS->SetRotationAngle(0);
     GIS->SetRotationPoint(e.center());
-    const double previousAngle = GIS->RotationAngle();
     const int rotation = userContext ? userContext->getRotationForCemetery(currentCimetery) : 0;
     mapOrientation = rotation > 0 ? rotation : 0;
     GIS->SetRotationAngle(mapOrientation * M_PI / 180.0);
@@ -955,11 +955,12 @@ void TQrvMainControl::ZoomToCemeteryLayer() {
     _maxZoomCursor = 0;
     for (double z = _maxZoom; z > 0 && z < 600; z *= 5.0 / 4.0)
         ++_maxZoomCursor;
+    // The slider's own event must not zoom again: its old position goes first.
+    oldZoomPos = 0;
     if (mapCtrl) {
         mapCtrl->SetMax(_maxZoomCursor);
         mapCtrl->SetPosition(0);
     }
-    oldZoomPos = 0;
     afterCemeteryFramed(previousAngle);
 }
 

@@ -548,3 +548,18 @@ TEST(MapControls, PopupCommandsForLayersSmoothingAndScaleBar) {
     outline->trigger();
     EXPECT_TRUE(m.viewer()->Get(QStringLiteral("Cimetiere"))->Visible());
 }
+
+TEST(MapControls, FramingTheCemeteryPutsTheSliderAtTheBottomWithoutZooming) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    TQrvMainControl& c = m.control;
+    m.viewer()->SetZoom(c.maxZoom() * 2);
+    c.syncZoomSlider();
+    ASSERT_GT(c.navigationWidget()->Position(), 0);
+    c.ZoomToCemeteryLayer();
+    const double framed = m.viewer()->Zoom();
+    EXPECT_EQ(c.navigationWidget()->Position(), 0);
+    EXPECT_EQ(c.navigationWidget()->Max(), c.maxZoomCursor());
+    c.ZoomToCemeteryLayer();
+    EXPECT_DOUBLE_EQ(m.viewer()->Zoom(), framed);
+}
