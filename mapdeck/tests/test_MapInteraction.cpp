@@ -5,6 +5,11 @@
 
 #include "UCartoServices.h"
 #include "ULocalizeExtent.h"
+#include "formLevelSelect.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include "UUserContext.h"
 
 #include <QSqlDatabase>
@@ -577,4 +582,86 @@ TEST(MapSelection, AHostReloadingTheMapInsideTheNoticeIsSafe) {
     EXPECT_TRUE(reloaded);
     // The open notice still comes; it names nothing once the map it came from is gone.
     EXPECT_EQ(m.of(kOpen).size(), 1);
+}
+
+namespace {
+
+// Bays of the divisions: one bay per division, two storeys, the upper one holding one location.
+class StubBays : public TManageBay {
+public:
+    void init(qvcarto::TUserContext*, const TParamDict*, QVLayerCarto*, gis::TGIS_ViewerWnd*) override {}
+    void calculateEmpl() override {}
+    void Close() override {}
+    QMap<QString, Bay> getDictBays() const override {
+        auto shape = std::make_shared<gis::TGIS_Shape>(gis::gisShapeTypePolygon);
+        shape->AddPart();
+        for (const gis::TGIS_Point& p : {gis::GisPoint(0, 0), gis::GisPoint(1, 0), gis::GisPoint(1, 1), gis::GisPoint(0, 1)})
+            shape->AddPoint(p);
+        Bay bay;
+        bay.insert(QStringLiteral("1"), {Level{QStringLiteral("BAY/1/1"), shape}});
+        bay.insert(QStringLiteral("RDC"), {});
+        return {{QStringLiteral("D1//"), bay}};
+    }
+    void setCurrentLevel(const QString& level) override { current = level; }
+    QString current;
+};
+
+void addBayLayer(const QString& project) {
+    const QDir dir = QFileInfo(project).absoluteDir();
+    for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
+        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)), dir.filePath(QStringLiteral("travees.%1").arg(ext)));
+    gis::GisIniFile ini(project);
+    int n = 1;
+    while (ini.sectionExists(gis::TGIS_Project::LayerSection(n)))
+        ++n;
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"), QStringLiteral("travees.shp"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"), QStringLiteral("Travees"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_TRAVEE"), QStringLiteral("Travees"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_TRAVEE_ID_CARTO"), QStringLiteral("ID_DECOUP"));
+    ini.saveToFile(project);
+}
+
+} // namespace
+
+TEST(MapSelection, ABayAsksForItsStoreyAndShowsItsLocations) {
+    StubBays* bays = nullptr;
+    const auto previous = cartoServices().bayManager;
+    cartoServices().bayManager = [&](TServiceLog) {
+        auto b = std::make_unique<StubBays>();
+        bays = b.get();
+        return std::unique_ptr<TManageBay>(std::move(b));
+    };
+    {
+        LoadedMap m({}, addBayLayer);
+        ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+        ASSERT_NE(bays, nullptr);
+        ASSERT_NE(m.control.getLayerByType(50), nullptr);
+        QStringList offered;
+        int asked = 0;
+        m.control.modalRunner = [&](QDialog* d) {
+            ++asked;
+            auto* storey = dynamic_cast<TFrmLevelSelect*>(d);
+            if (!storey)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < storey->cmbLevel->count(); ++i)
+                offered << storey->cmbLevel->itemText(i);
+            storey->cmbLevel->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        };
+        // A click on the first division's bay: the storeys, ground floor first, then the chosen
+        // storey's locations in the stored location layer.
+        m.click(m.at(A1));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(offered, (QStringList{"RDC", "1"}));
+        EXPECT_EQ(bays->current, QStringLiteral("1"));
+        const auto stored = m.control.getLayerByType(0)->getOriginalLayer();
+        EXPECT_NE(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")), nullptr);
+        EXPECT_EQ(bays->getLstCurrentUid().size(), 1);
+        // Cancelling the chooser opens nothing and the previous storey's locations go.
+        m.control.modalRunner = [](QDialog*) { return int(QDialog::Rejected); };
+        m.click(m.at(A2));
+        EXPECT_EQ(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")), nullptr);
+    }
+    cartoServices().bayManager = previous;
 }
