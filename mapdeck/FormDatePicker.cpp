@@ -9,7 +9,8 @@
 
 namespace mapdeck {
 
-TfrmDatePicker::TfrmDatePicker(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfrmDatePicker::TfrmDatePicker(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmDatePicker"));
     setWindowTitle(QStringLiteral("Sélectionner une date"));
     QFont f(QStringLiteral("Tahoma"));

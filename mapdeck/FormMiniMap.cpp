@@ -24,17 +24,17 @@ TfrmMiniMap::TfrmMiniMap(QWidget* owner) : QWidget(owner, Qt::Tool) {
     GIS_Mini->setObjectName(QStringLiteral("GIS_Mini"));
     GIS_Mini->setGeometry(0, 0, 363, 331);
     GIS_Mini->Color = QColor(255, 255, 240);
-    GIS_Mini->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-        GIS_MiniMouseDown(b, s, x, y);
-    };
+    GIS_Mini->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
+                                   int x, int y) { GIS_MiniMouseDown(b, s, x, y); };
     GIS_Mini->OnMouseMove = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, int x, int y) {
         GIS_MiniMouseMove(s, x, y);
     };
-    GIS_Mini->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-        GIS_MiniMouseUp(b, s, x, y);
-    };
+    GIS_Mini->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
+                                 int x, int y) { GIS_MiniMouseUp(b, s, x, y); };
     // The wheel does not zoom the mini map.
-    auto keep = [](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers, QPoint, bool& handled) { handled = true; };
+    auto keep = [](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers, QPoint, bool& handled) {
+        handled = true;
+    };
     GIS_Mini->OnMouseWheelUp = keep;
     GIS_Mini->OnMouseWheelDown = keep;
     clock = [] { return qint64(QTime::currentTime().msecsSinceStartOfDay()); };
@@ -63,7 +63,8 @@ void TfrmMiniMap::initMiniMap(const QMap<QString, std::shared_ptr<gis::TGIS_Laye
             continue;
         GIS_Mini->Delete(name);
         auto copy = std::make_shared<gis::TGIS_LayerVector>();
-        copy->ImportLayer(*source, gis::GisWholeWorld(), gis::gisShapeTypeUnknown, QString(), false);
+        copy->ImportLayer(*source, gis::GisWholeWorld(), gis::gisShapeTypeUnknown, QString(),
+                          false);
         copy->Name = name;
         copy->UseConfig = false;
         copy->Active = true;
@@ -132,7 +133,8 @@ void TfrmMiniMap::setRectangle(const gis::TGIS_Extent& e) {
     minishp->AddPart();
     minishpo->Reset();
     minishpo->AddPart();
-    const gis::TGIS_Point corners[] = {{e.XMin, e.YMin}, {e.XMax, e.YMin}, {e.XMax, e.YMax}, {e.XMin, e.YMax}};
+    const gis::TGIS_Point corners[] = {
+        {e.XMin, e.YMin}, {e.XMax, e.YMin}, {e.XMax, e.YMax}, {e.XMin, e.YMax}};
     for (const auto& c : corners) {
         minishp->AddPoint(c);
         minishpo->AddPoint(c);
@@ -146,7 +148,8 @@ gis::TGIS_Extent TfrmMiniMap::rectangleExtent() const {
     if (!minishp || minishp->GetNumPoints() < 3)
         return gis::GisNoWorld();
     const gis::TGIS_Point a = minishp->GetPoint(0, 0), c = minishp->GetPoint(0, 2);
-    return gis::GisExtent(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y));
+    return gis::GisExtent(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X),
+                          std::max(a.Y, c.Y));
 }
 
 void TfrmMiniMap::refreshMiniMap(const gis::TGIS_Extent& extent,
@@ -159,7 +162,8 @@ void TfrmMiniMap::refreshMiniMap(const gis::TGIS_Extent& extent,
             if (outlineLayer)
                 outlineLayer->SetVisible(false);
             for (const gis::TGIS_Shape* s : *shapes)
-                if (gis::TGIS_Shape* d = divisions->FindFirst(gis::GisWholeWorld(), QString(), s, QStringLiteral("T")))
+                if (gis::TGIS_Shape* d = divisions->FindFirst(gis::GisWholeWorld(), QString(), s,
+                                                              QStringLiteral("T")))
                     d->SetIsSelected(true);
         } else {
             if (rectLayer)
@@ -205,7 +209,8 @@ void TfrmMiniMap::GIS_MiniMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
     auto divisions = layer(QStringLiteral("DECOUP1"));
     if (!divisions || GIS_Mini->Zoom() <= 0)
         return;
-    gis::TGIS_Shape* found = divisions->Locate(GIS_Mini->ScreenToMap(QPoint(x, y)), 5 / GIS_Mini->Zoom());
+    gis::TGIS_Shape* found =
+        divisions->Locate(GIS_Mini->ScreenToMap(QPoint(x, y)), 5 / GIS_Mini->Zoom());
     if (!found)
         return;
     gis::TGIS_Extent e = found->ProjectedExtent();

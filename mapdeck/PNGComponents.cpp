@@ -268,7 +268,8 @@ void TPNGBtn::changeEvent(QEvent* e) {
 }
 
 bool TPNGBtn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == filteredWindow && event->type() == QEvent::KeyPress && isEnabled() && isVisible()) {
+    if (watched == filteredWindow && event->type() == QEvent::KeyPress && isEnabled() &&
+        isVisible()) {
         auto* k = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
         const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && FDefault;

@@ -22,14 +22,15 @@ bool plainIdentifier(const QString& name) {
 QString delimited(const QString& value) {
     if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')))
         return value;
-    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 } // namespace
 
 void LocalizeExtent::initLocalize(const QString& connectionString, const QString& idField,
-                                  std::shared_ptr<gis::TGIS_LayerVector> layer, const QString& schema,
-                                  qvcarto::TUserContext* ctx) {
+                                  std::shared_ptr<gis::TGIS_LayerVector> layer,
+                                  const QString& schema, qvcarto::TUserContext* ctx) {
     connectionADO = qvcarto::Connection::getConnection(connectionString);
     fieldIDCarto = idField;
     searchLayer = std::move(layer);
@@ -53,20 +54,21 @@ QString LocalizeExtent::getIds(const gis::TGIS_Extent& extent, const QString& fi
     QStringList found;
     const RestrictedZones zones(context ? context->getUserRights() : 0,
                                 context ? context->getLstZones() : QStringList());
-    const QString head = QStringLiteral("SELECT ") + fieldName + QStringLiteral(",TYPE_C FROM ") + bddSchema +
-                         QStringLiteral("KM_CARTO_EMPL WHERE ID_CARTO_EMPL IN (");
+    const QString head = QStringLiteral("SELECT ") + fieldName + QStringLiteral(",TYPE_C FROM ") +
+                         bddSchema + QStringLiteral("KM_CARTO_EMPL WHERE ID_CARTO_EMPL IN (");
     for (const QStringList& slice : sliceIds(ids, text)) {
         TBoundSelect select = boundInList(head, slice);
         zones.appendTo(select);
         try {
-            runSelect(*connectionADO, select, {fieldName, QStringLiteral("TYPE_C")}, [&](const QStringList& row) {
-                if (!row[0].trimmed().isEmpty())
-                    found << row[0];
-                const QString type = QString::number(row[1].toInt());
-                if (!dicoMaxType.contains(type))
-                    lstTypes << type;
-                ++dicoMaxType[type];
-            });
+            runSelect(*connectionADO, select, {fieldName, QStringLiteral("TYPE_C")},
+                      [&](const QStringList& row) {
+                          if (!row[0].trimmed().isEmpty())
+                              found << row[0];
+                          const QString type = QString::number(row[1].toInt());
+                          if (!dicoMaxType.contains(type))
+                              lstTypes << type;
+                          ++dicoMaxType[type];
+                      });
         } catch (const std::exception& e) {
             showRequestError(select.shown, QString::fromUtf8(e.what()));
             break;

@@ -118,7 +118,8 @@ void TMapControl::mousePressEvent(QMouseEvent* e) {
     else if (FBarRect.contains(p))
         positionFromY(p.y());
     else if (OnDirectionClick) {
-        for (TDirection d : {TDirection::West, TDirection::North, TDirection::East, TDirection::South})
+        for (TDirection d :
+             {TDirection::West, TDirection::North, TDirection::East, TDirection::South})
             if (dirRect(d).contains(p)) {
                 OnDirectionClick(this, d);
                 break;
@@ -132,7 +133,8 @@ void TMapControl::mouseMoveEvent(QMouseEvent* e) {
         positionFromY(p.y());
     bool hand = FMinBtRect.contains(p) || FPlusBtRect.contains(p) || FBarRect.contains(p);
     if (OnDirectionClick)
-        for (TDirection d : {TDirection::West, TDirection::North, TDirection::East, TDirection::South})
+        for (TDirection d :
+             {TDirection::West, TDirection::North, TDirection::East, TDirection::South})
             hand = hand || dirRect(d).contains(p);
     setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

@@ -92,7 +92,8 @@ void TPNGDrawer::dropSlices() {
 
 void TPNGDrawer::CutPNG(const QImage& source, QImage& output, const QRect& rect) {
     // Colour and alpha come across together once the source carries an alpha channel.
-    const QImage withAlpha = source.hasAlphaChannel() ? source : source.convertToFormat(QImage::Format_ARGB32);
+    const QImage withAlpha =
+        source.hasAlphaChannel() ? source : source.convertToFormat(QImage::Format_ARGB32);
     QImage cut(rect.size(), QImage::Format_ARGB32);
     cut.fill(Qt::transparent);
     for (int y = 0; y < rect.height(); ++y)
@@ -130,8 +131,9 @@ void TPNGDrawer::fill(QPainter& canvas, const QImage& part, const QRect& target,
         return;
     }
     const bool scaled = FResizeRatio != 1.0;
-    const QSize tile = scaled ? QSize(nearest(part.width() * FResizeRatio), nearest(part.height() * FResizeRatio))
-                              : part.size();
+    const QSize tile =
+        scaled ? QSize(nearest(part.width() * FResizeRatio), nearest(part.height() * FResizeRatio))
+               : part.size();
     if (tile.width() <= 0 || tile.height() <= 0)
         return;
     canvas.save();
@@ -154,7 +156,8 @@ void TPNGDrawer::Draw(QPainter& canvas, const QRect& rect) {
     }
     FOrigin = rect.topLeft();
     const int w = rect.width(), h = rect.height();
-    int t = FEdgeInsets.Top(), l = FEdgeInsets.Left(), b = FEdgeInsets.Bottom(), r = FEdgeInsets.Right();
+    int t = FEdgeInsets.Top(), l = FEdgeInsets.Left(), b = FEdgeInsets.Bottom(),
+        r = FEdgeInsets.Right();
     const bool scaled = FResizeRatio != 1.0;
     if (scaled) {
         t = nearest(t * FResizeRatio);
@@ -163,7 +166,8 @@ void TPNGDrawer::Draw(QPainter& canvas, const QRect& rect) {
         r = nearest(r * FResizeRatio);
     }
     auto sizeOf = [&](const QImage& img) {
-        return scaled ? QSize(nearest(img.width() * FResizeRatio), nearest(img.height() * FResizeRatio))
+        return scaled ? QSize(nearest(img.width() * FResizeRatio),
+                              nearest(img.height() * FResizeRatio))
                       : img.size();
     };
     auto at = [&](int x, int y, const QSize& s) { return QRect(FOrigin + QPoint(x, y), s); };

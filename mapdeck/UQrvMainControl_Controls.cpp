@@ -84,24 +84,23 @@ void TQrvMainControl::buildSideWindows() {
 void TQrvMainControl::bindInteraction() {
     if (!GIS)
         return;
-    GIS->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-        shielded([&] { GISMouseDown(b, s, x, y); });
-    };
+    GIS->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
+                              int x, int y) { shielded([&] { GISMouseDown(b, s, x, y); }); };
     if (idLayerIndex >= 0)
-        GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-            shielded([&] { GISMouseUpIndex(b, s, x, y); });
-        };
+        GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
+                                int x, int y) { shielded([&] { GISMouseUpIndex(b, s, x, y); }); };
     else
-        GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
-            shielded([&] { GISMouseUp(b, s, x, y); });
-        };
+        GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
+                                int x, int y) { shielded([&] { GISMouseUp(b, s, x, y); }); };
     GIS->OnMouseMove = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, int x, int y) {
         shielded([&] { GISMouseMove(s, x, y); });
     };
-    GIS->OnMouseWheelUp = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, QPoint p, bool& handled) {
+    GIS->OnMouseWheelUp = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, QPoint p,
+                                 bool& handled) {
         shielded([&] { onMouseWheelUp(s, p, handled); });
     };
-    GIS->OnMouseWheelDown = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, QPoint p, bool& handled) {
+    GIS->OnMouseWheelDown = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, QPoint p,
+                                   bool& handled) {
         shielded([&] { onMouseWheelDown(s, p, handled); });
     };
     GIS->OnKeyDown = [this](gis::TGIS_ViewerWnd*, quint16& k, Qt::KeyboardModifiers s) {
@@ -146,11 +145,17 @@ void TQrvMainControl::bindMenusAndViews() {
     if (QAction* smooth = findItem(QStringLiteral("smooth")))
         smoothMenuClick(smooth);
     if (mapCtrl) {
-        mapCtrl->OnPositionChanged = [this](TMapControl*, int v) { shielded([&] { zoomSliderChange(v); }); };
-        mapCtrl->OnDirectionClick = [this](TMapControl*, TDirection d) { shielded([&] { directionClick(d); }); };
+        mapCtrl->OnPositionChanged = [this](TMapControl*, int v) {
+            shielded([&] { zoomSliderChange(v); });
+        };
+        mapCtrl->OnDirectionClick = [this](TMapControl*, TDirection d) {
+            shielded([&] { directionClick(d); });
+        };
     }
     if (bldMgr) {
-        bldMgr->OnItemsSelected = [this](BuildingManager*, const QStringList& ids) { onEnfeuSelect(ids); };
+        bldMgr->OnItemsSelected = [this](BuildingManager*, const QStringList& ids) {
+            onEnfeuSelect(ids);
+        };
         bldMgr->OnItemOpen = [this](BuildingManager*, const QString& ids) { onEnfeuOpen(ids); };
         bldMgr->OnItemHint = [this](BuildingManager*, const QString& id) { onEnfeuHint(id); };
         bldMgr->OnCloseForm = [this](BuildingManager*) { onEnfeuClose(); };
@@ -159,7 +164,8 @@ void TQrvMainControl::bindMenusAndViews() {
         frmMiniMap->initMiniMap(miniMapLayers, GIS);
         gis::TGIS_Extent e = lstCemeteryExtent.value(currentCimetery, GIS->Extent());
         const double grow = e.XMax > 180 ? 8 : 0.00010751;
-        frmMiniMap->setExtentCemetery(gis::GisExtent(e.XMin - grow, e.YMin - grow, e.XMax + grow, e.YMax + grow));
+        frmMiniMap->setExtentCemetery(
+            gis::GisExtent(e.XMin - grow, e.YMin - grow, e.XMax + grow, e.YMax + grow));
     }
     modeInactif = 0;
 }
@@ -211,7 +217,8 @@ void TQrvMainControl::setControl(int idButton, bool isVisible) {
             return Button{&speedBtnTip, "TIPPNG", w - 150, 8, "Aide-mémoire"};
         case 8:
             return Button{&speedBtnEdit, _cartoEditor ? "VISUCARTOPNG" : "MAPSYNCPNG", w - 90, 8,
-                          _cartoEditor ? "Quitter la mise à jour de la carte" : "Mise à jour de la carte"};
+                          _cartoEditor ? "Quitter la mise à jour de la carte"
+                                       : "Mise à jour de la carte"};
         default:
             return std::nullopt;
         }
@@ -232,11 +239,13 @@ void TQrvMainControl::setControl(int idButton, bool isVisible) {
         _cmbCim->setEditable(false);
         _cmbCim->setGeometry(w - 345, 8, 190, 20);
         if (QVLayerCarto* cemetery = getLayerByType(30); cemetery && cemetery->getLayer()) {
-            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible currentCimetery = ") + currentCimetery);
+            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible currentCimetery = ") +
+                       currentCimetery);
             QList<QPair<QString, QString>> items; // name, code
             for (gis::TGIS_Shape* s : cemetery->getLayer()->Loop()) {
                 const QString code = s->GetField(cemetery->champJointureCouche()).toString();
-                const QString name = _dictNameCim.contains(code) ? _dictNameCim.value(code).getString() : code;
+                const QString name =
+                    _dictNameCim.contains(code) ? _dictNameCim.value(code).getString() : code;
                 items << qMakePair(name, code);
             }
             std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
@@ -246,18 +255,23 @@ void TQrvMainControl::setControl(int idButton, bool isVisible) {
                 _cmbCim->addItem(it.first, it.second);
             int selected = -1;
             for (int i = 0; i < _cmbCim->count(); ++i) {
-                WriteToLog(QStringLiteral("[setControl] cmbCim isVisible idCim = ") + _cmbCim->itemData(i).toString());
-                if (_cmbCim->itemData(i).toString().compare(currentCimetery, Qt::CaseInsensitive) == 0) {
+                WriteToLog(QStringLiteral("[setControl] cmbCim isVisible idCim = ") +
+                           _cmbCim->itemData(i).toString());
+                if (_cmbCim->itemData(i).toString().compare(currentCimetery, Qt::CaseInsensitive) ==
+                    0) {
                     selected = i;
                     break;
                 }
             }
-            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible selectedIndex = %1").arg(selected));
+            WriteToLog(
+                QStringLiteral("[setControl] cmbCim isVisible selectedIndex = %1").arg(selected));
             if (selected < 0 && _cmbCim->count() > 0)
                 selected = 0;
-            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible selectedIndex out = %1").arg(selected));
+            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible selectedIndex out = %1")
+                           .arg(selected));
             _cmbCim->setCurrentIndex(selected);
-            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible cmbCim.ItemIndex = %1").arg(_cmbCim->currentIndex()));
+            WriteToLog(QStringLiteral("[setControl] cmbCim isVisible cmbCim.ItemIndex = %1")
+                           .arg(_cmbCim->currentIndex()));
         }
         QObject::connect(_cmbCim.data(), &QComboBox::currentIndexChanged, _cmbCim.data(),
                          [this](int) { shielded([&] { cemeteryChange(); }); });
@@ -268,7 +282,8 @@ void TQrvMainControl::setControl(int idButton, bool isVisible) {
     if (!b || (idButton == 8 && containsExternalLayer))
         return;
     delete b->field->data();
-    auto* made = new TMapSpeedButton(GIS, libraryPng(QString::fromLatin1(b->resource)), QString::fromUtf8(b->hint));
+    auto* made = new TMapSpeedButton(GIS, libraryPng(QString::fromLatin1(b->resource)),
+                                     QString::fromUtf8(b->hint));
     made->setObjectName(QString::fromLatin1(b->resource));
     made->move(b->left, b->top);
     const int id = idButton;
@@ -369,7 +384,8 @@ void TQrvMainControl::layerMenuClick(QAction* item) {
         if (layer->IsVector())
             for (int s = 0; s < layer->ParamsList.Count(); ++s)
                 layer->ParamsList[s].Visible = !hide;
-        if (caption.compare(QLatin1String("Travaux"), Qt::CaseInsensitive) == 0 && layerExcludedWork)
+        if (caption.compare(QLatin1String("Travaux"), Qt::CaseInsensitive) == 0 &&
+            layerExcludedWork)
             layerExcludedWork->SetVisible(!hide);
         if (userContext)
             hide ? userContext->setMaskedLayer(caption) : userContext->setVisibleLayer(caption);
@@ -430,8 +446,8 @@ void TQrvMainControl::rotateMenuClick() {
         ZoomToCemeteryLayer();
         return;
     }
-    dialogs::MessageDlg(QStringLiteral("Veuillez saisir un nombre compris entre 0 et 360"), dialogs::mtError,
-                        dialogs::MsgDlgButtons{dialogs::mbOK});
+    dialogs::MessageDlg(QStringLiteral("Veuillez saisir un nombre compris entre 0 et 360"),
+                        dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
 }
 
 void TQrvMainControl::referenceDateMenuClick(const QPoint& at) {
@@ -446,9 +462,11 @@ void TQrvMainControl::referenceDateMenuClick(const QPoint& at) {
         }
     }
     if (QAction* a = findItem(QStringLiteral("echeance")))
-        a->setText(QStringLiteral("Echéance au ") + dateReference.toString(QStringLiteral("dd/MM/yyyy")));
+        a->setText(QStringLiteral("Echéance au ") +
+                   dateReference.toString(QStringLiteral("dd/MM/yyyy")));
     if (QAction* a = findItem(QStringLiteral("travaux")))
-        a->setText(QStringLiteral("Travaux au ") + dateReference.toString(QStringLiteral("dd/MM/yyyy - HH:mm")));
+        a->setText(QStringLiteral("Travaux au ") +
+                   dateReference.toString(QStringLiteral("dd/MM/yyyy - HH:mm")));
     if (_requestColumb)
         _requestColumb->setDateReference(dateReference);
 }
@@ -463,7 +481,8 @@ void TQrvMainControl::displayMiniMap(QAction* item) {
     }
     frmMiniMap->show();
     const QPoint origin = GIS->mapToGlobal(QPoint(0, 0));
-    frmMiniMap->move(origin.x() + GIS->width() - frmMiniMap->width(), origin.y() + frmMiniMap->height());
+    frmMiniMap->move(origin.x() + GIS->width() - frmMiniMap->width(),
+                     origin.y() + frmMiniMap->height());
     refreshMiniMapNow();
     item->setChecked(true);
 }
@@ -482,13 +501,14 @@ void TQrvMainControl::refreshMiniMapNow() {
 // ---------------------------------------------------------------- hints and labels
 
 bool TQrvMainControl::setHintValues(const QString& psListEmpl, int pnMode) {
-    WriteToLog(QStringLiteral("[setHintValues] values=") + psListEmpl + QStringLiteral(" mode=%1").arg(pnMode) +
-               QStringLiteral("oldIsHint =") + oldIsHint);
+    WriteToLog(QStringLiteral("[setHintValues] values=") + psListEmpl +
+               QStringLiteral(" mode=%1").arg(pnMode) + QStringLiteral("oldIsHint =") + oldIsHint);
     QStringList entries;
     for (const QString& e : psListEmpl.split(QLatin1Char(',')))
         if (!e.isEmpty())
             entries << e;
-    if (bldMgr && entries.isEmpty() && (bldMgr->isBuildingDisplay() || bldMgr->isColumbariumShown()))
+    if (bldMgr && entries.isEmpty() &&
+        (bldMgr->isBuildingDisplay() || bldMgr->isColumbariumShown()))
         return true;
     const QString joined = entries.size() == 1 ? entries.first() : entries.join(QLatin1Char(','));
     if (!entries.isEmpty()) {
@@ -560,7 +580,8 @@ bool TQrvMainControl::setHintValues(const QString& psListEmpl, int pnMode) {
 
 void TQrvMainControl::visibilityLabel(bool isVisible) {
     isVisibleLabel = isVisible;
-    WriteToLog(QStringLiteral("[visibilityLabel] isVisible=") + (isVisible ? QStringLiteral("-1") : QStringLiteral("0")));
+    WriteToLog(QStringLiteral("[visibilityLabel] isVisible=") +
+               (isVisible ? QStringLiteral("-1") : QStringLiteral("0")));
     if (bldMgr && !_cartoEditor)
         bldMgr->reactualiseFormEnfeu(currentTheme);
     forceRebuild();

@@ -52,7 +52,8 @@ void TQrvMainControl::drawImageBorder(QImage& bitmap, int borderWidth, int width
     // from the edge: a silver band of borderWidth pixels with one white pixel inside it.
     auto band = [&](QRgb colour, int w, int inset) {
         for (int k = 0; k < w; ++k) {
-            const int x0 = inset + k, y0 = inset + k, x1 = width - 1 - inset - k, y1 = height - 1 - inset - k;
+            const int x0 = inset + k, y0 = inset + k, x1 = width - 1 - inset - k,
+                      y1 = height - 1 - inset - k;
             if (x0 > x1 || y0 > y1)
                 return;
             for (int x = x0; x <= x1; ++x) {
@@ -70,7 +71,8 @@ void TQrvMainControl::drawImageBorder(QImage& bitmap, int borderWidth, int width
 }
 
 bool TQrvMainControl::printView(const QString& filePath, int imgWidth, int imgHeight, int imgDPI) {
-    WriteToLog(QStringLiteral("[printView] filePath=") + filePath + QStringLiteral(" imgWidth=%1 imgHeight=%2").arg(imgWidth).arg(imgHeight));
+    WriteToLog(QStringLiteral("[printView] filePath=") + filePath +
+               QStringLiteral(" imgWidth=%1 imgHeight=%2").arg(imgWidth).arg(imgHeight));
     if (!GIS)
         return false;
     try {
@@ -84,13 +86,17 @@ bool TQrvMainControl::printView(const QString& filePath, int imgWidth, int imgHe
     return true;
 }
 
-bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int imgHeight, int borderWidth,
-                                    QString& strOutLocalisation, QString& outWithMinimap,
-                                    int imgWidthMinimap, int imgHeightMinimap) {
+bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int imgHeight,
+                                    int borderWidth, QString& strOutLocalisation,
+                                    QString& outWithMinimap, int imgWidthMinimap,
+                                    int imgHeightMinimap) {
     outWithMinimap = QStringLiteral("0");
     bool answer = true;
     WriteToLog(QStringLiteral("[exportToImage] filePath = ") + filePath +
-               QStringLiteral(" imgWidth=%1 imgHeight=%2 modeInactif=%3").arg(imgWidth).arg(imgHeight).arg(modeInactif));
+               QStringLiteral(" imgWidth=%1 imgHeight=%2 modeInactif=%3")
+                   .arg(imgWidth)
+                   .arg(imgHeight)
+                   .arg(modeInactif));
     if (!GIS)
         return false;
     try {
@@ -98,8 +104,11 @@ bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int i
             throw std::runtime_error("taille d'image nulle");
         // Only a file name is taken from the path's folder for the mini map; without a path both
         // go to the temporary folder.
-        const QString mainPath = filePath.isEmpty() ? bitmapPath(QDir::tempPath(), QStringLiteral("Carte.bmp")) : filePath;
-        const QString folder = filePath.isEmpty() ? QDir::tempPath() : QFileInfo(filePath).absolutePath();
+        const QString mainPath = filePath.isEmpty()
+                                     ? bitmapPath(QDir::tempPath(), QStringLiteral("Carte.bmp"))
+                                     : filePath;
+        const QString folder =
+            filePath.isEmpty() ? QDir::tempPath() : QFileInfo(filePath).absolutePath();
         const QString miniPath = bitmapPath(folder, QStringLiteral("Minimap.bmp"));
         QFile::remove(mainPath);
         QFile::remove(miniPath);
@@ -107,8 +116,9 @@ bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int i
         if (!getLayerByType(0)) {
             strOutLocalisation = currentCimetery;
         } else {
-            const QString mnemo = _dictMnemoCim.contains(currentCimetery) ? _dictMnemoCim.value(currentCimetery).getString()
-                                                                          : QString();
+            const QString mnemo = _dictMnemoCim.contains(currentCimetery)
+                                      ? _dictMnemoCim.value(currentCimetery).getString()
+                                      : QString();
             strOutLocalisation = (mnemo.isEmpty() ? currentCimetery : mnemo) + QStringLiteral(";;");
         }
 
@@ -143,14 +153,16 @@ bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int i
                 restore.active = true;
                 GIS->resize(GIS->width(), GIS->height() * 3);
                 pictureHeight = int(std::nearbyint(imgHeight * 1.2));
-                const QString scaleText = ParamDict.value(QStringLiteral("ZAZ_ZOOM_PRINT_WITH_MINIMAP"));
+                const QString scaleText =
+                    ParamDict.value(QStringLiteral("ZAZ_ZOOM_PRINT_WITH_MINIMAP"));
                 WriteToLog(QStringLiteral("[exportToImage] scale =") + scaleText);
                 GIS->SetScaleAsFloat(qvcarto::strToFloatAnySep(scaleText));
             }
             QImage bitmap(imgWidth, pictureHeight, QImage::Format_RGB32);
             bitmap.fill(Qt::white);
             const int ppi = int(GIS->PixelsPerInch());
-            const double printScale = GIS->PrintDC(&bitmap, ppi, QRect(0, 0, imgWidth, pictureHeight), GIS->VisibleExtent());
+            const double printScale = GIS->PrintDC(
+                &bitmap, ppi, QRect(0, 0, imgWidth, pictureHeight), GIS->VisibleExtent());
             if (GIS_Scale) {
                 const QPicture bar = GIS_Scale->PrintWmf(printScale, ppi);
                 const QRect box = drawnRect(bar);
@@ -164,7 +176,8 @@ bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int i
                 throw std::runtime_error(("écriture impossible de " + mainPath).toStdString());
             if (_labelCodeMode >= 0) {
                 _forceLabelVisible = false;
-                const double threshold = qvcarto::strToFloatAnySep(ParamDict.value(QStringLiteral("ZAZ_ZOOM_LABEL")));
+                const double threshold =
+                    qvcarto::strToFloatAnySep(ParamDict.value(QStringLiteral("ZAZ_ZOOM_LABEL")));
                 if (GIS->ScaleAsFloat() >= threshold)
                     visibilityLabel(true);
                 else if (isVisibleLabel)
@@ -178,7 +191,8 @@ bool TQrvMainControl::exportToImage(const QString& filePath, int imgWidth, int i
                 throw std::runtime_error("taille d'image de la mini carte nulle");
             QImage mini(imgWidthMinimap, imgHeightMinimap, QImage::Format_RGB32);
             mini.fill(Qt::white);
-            frmMiniMap->GIS_Mini->PrintDC(&mini, int(GIS->PixelsPerInch()), QRect(0, 0, imgWidthMinimap, imgHeightMinimap),
+            frmMiniMap->GIS_Mini->PrintDC(&mini, int(GIS->PixelsPerInch()),
+                                          QRect(0, 0, imgWidthMinimap, imgHeightMinimap),
                                           frmMiniMap->GIS_Mini->VisibleExtent());
             drawImageBorder(mini, borderWidth, imgWidthMinimap, imgHeightMinimap);
             if (!mini.save(miniPath, "BMP"))

@@ -49,24 +49,27 @@ QRect ordered(const QRect& r) {
 QString fieldText(const gis::TGIS_Shape& s, const QString& field) {
     const QVariant v = s.GetField(field);
     const int i = s.FindField(field);
-    if (i >= 0 && s.Fields().at(i).FieldType == gis::gisFieldTypeNumber && s.Fields().at(i).Decimal == 0 &&
-        !v.isNull())
+    if (i >= 0 && s.Fields().at(i).FieldType == gis::gisFieldTypeNumber &&
+        s.Fields().at(i).Decimal == 0 && !v.isNull())
         return QString::number(v.toLongLong());
     return v.toString();
 }
 
 // Whether a location may give a hint or open: ENABLE absent or true, ID_BATI absent or not 1.
 bool hintable(const gis::TGIS_Shape& s) {
-    if (s.FindField(QStringLiteral("ENABLE")) >= 0 && !s.GetField(QStringLiteral("ENABLE")).toBool())
+    if (s.FindField(QStringLiteral("ENABLE")) >= 0 &&
+        !s.GetField(QStringLiteral("ENABLE")).toBool())
         return false;
-    if (s.FindField(QStringLiteral("ID_BATI")) >= 0 && s.GetField(QStringLiteral("ID_BATI")).toInt() == 1)
+    if (s.FindField(QStringLiteral("ID_BATI")) >= 0 &&
+        s.GetField(QStringLiteral("ID_BATI")).toInt() == 1)
         return false;
     return true;
 }
 
 // Interiors of the shape and of an axis-aligned rectangle meet. A shape lying strictly inside
 // the rectangle needs no exact test.
-bool meetsRectangle(const gis::TGIS_Shape& s, const gis::TGIS_Extent& r, const gis::TGIS_Shape& polygon) {
+bool meetsRectangle(const gis::TGIS_Shape& s, const gis::TGIS_Extent& r,
+                    const gis::TGIS_Shape& polygon) {
     const gis::TGIS_Extent e = s.Extent();
     if (!e.intersects(r))
         return false;
@@ -78,10 +81,12 @@ bool meetsRectangle(const gis::TGIS_Shape& s, const gis::TGIS_Extent& r, const g
 } // namespace
 
 bool TQrvMainControl::keyLayoutSelect() const {
-    return ParamDict.value(QStringLiteral("ZAZ_KEY_MODE")).compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
+    return ParamDict.value(QStringLiteral("ZAZ_KEY_MODE"))
+               .compare(QLatin1String("0"), Qt::CaseInsensitive) == 0;
 }
 
-gis::TGIS_Shape* TQrvMainControl::locate(gis::TGIS_LayerVector& layer, const gis::TGIS_Point& p) const {
+gis::TGIS_Shape* TQrvMainControl::locate(gis::TGIS_LayerVector& layer,
+                                         const gis::TGIS_Point& p) const {
     if (!GIS || GIS->Zoom() <= 0)
         return nullptr;
     return layer.Locate(p, 5 / GIS->Zoom());
@@ -100,7 +105,8 @@ int TQrvMainControl::runModal(QDialog* dialog) {
 
 // ---------------------------------------------------------------- press
 
-void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                   int y) {
     if (!GIS)
         return;
     GIS->setFocus();
@@ -303,10 +309,12 @@ void TQrvMainControl::panWhileDragging(int x, int y) {
 gis::TGIS_Extent TQrvMainControl::orderedRectangle(int x, int y) const {
     const gis::TGIS_Point a = GIS->ScreenToMap(PtGraphDebRectangle);
     const gis::TGIS_Point b = GIS->ScreenToMap(QPoint(x, y));
-    return gis::GisExtent(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+    return gis::GisExtent(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                          std::max(a.Y, b.Y));
 }
 
-void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                 int y) {
     if (button == Qt::LeftButton)
         leftHeld = false;
     if (button == Qt::MiddleButton)
@@ -352,7 +360,8 @@ void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
             notified = selectInRectangle(false, x, y);
         break;
     case Add:
-        notified = !bandDrawn(oldGraphRect) ? selectAtPoint(true, x, y) : selectInRectangle(true, x, y);
+        notified =
+            !bandDrawn(oldGraphRect) ? selectAtPoint(true, x, y) : selectInRectangle(true, x, y);
         break;
     case Zoom:
         zoomToRectangle(x, y);
@@ -385,7 +394,8 @@ bool TQrvMainControl::selectAtPoint(bool add, int x, int y) {
     if (!loc || !loc->getLayer())
         return false;
     const double scale = GIS->ScaleAsFloat();
-    if (scale < loc->getMinScaleKalm() || scale > loc->getMaxScaleKalm() || !loc->getLayer()->Visible())
+    if (scale < loc->getMinScaleKalm() || scale > loc->getMaxScaleKalm() ||
+        !loc->getLayer()->Visible())
         return false;
     const auto layer = loc->getLayer();
     const bool exclusion = workZone && isExcludWorkMode;
@@ -495,7 +505,8 @@ void TQrvMainControl::zoomToRectangle(int x, int y) {
         GIS->SetVisibleExtent(r);
 }
 
-void TQrvMainControl::GISMouseUpIndex(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+void TQrvMainControl::GISMouseUpIndex(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                      int y) {
     if (button == Qt::LeftButton)
         leftHeld = false;
     if (button == Qt::MiddleButton)
@@ -567,9 +578,11 @@ void TQrvMainControl::GISKeyDown(quint16& key, Qt::KeyboardModifiers shift) {
     GIS->setFocus();
     const bool s = hasShift(shift), a = hasAlt(shift);
     GIS->SetCursorId(s && a ? 18 : a ? 15 : 16);
-    const quint16 del = quint16(Qt::Key_Delete & 0xFFFF), back = quint16(Qt::Key_Backspace & 0xFFFF);
+    const quint16 del = quint16(Qt::Key_Delete & 0xFFFF),
+                  back = quint16(Qt::Key_Backspace & 0xFFFF);
     if (key == del || key == back)
-        WriteToLog(QStringLiteral("[GISKeyDown] erase work zone")); // the work-zone tool bar's erase
+        WriteToLog(
+            QStringLiteral("[GISKeyDown] erase work zone")); // the work-zone tool bar's erase
     if (_cartoEditor)
         _cartoEditor->evtKeyDownClick(key, shift);
 }
@@ -591,8 +604,9 @@ void TQrvMainControl::popupStates(int x, int y) {
         QVLayerCarto* loc = getLayerByType(0);
         if (loc && loc->getLayer() && GIS)
             if (gis::TGIS_Shape* s = locate(*loc->getLayer(), GIS->ScreenToMap(QPoint(x, y))))
-                a->setText(s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0 ? QStringLiteral("Ouvrir...")
-                                                                                 : QStringLiteral("Créer..."));
+                a->setText(s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0
+                               ? QStringLiteral("Ouvrir...")
+                               : QStringLiteral("Créer..."));
         a->setEnabled(selected == 1 && !isDrawWorkMode);
     }
     if (QAction* a = findItem(QStringLiteral("zoom_to_entity")))
@@ -655,14 +669,16 @@ gis::TGIS_Shape* TQrvMainControl::updateEmplInTravee(gis::TGIS_Shape* building, 
     const QString value = bays ? fieldText(*building, bays->champJointureCouche()) : QString();
     const QStringList parts = value.split(sep);
     const QString p0 = parts.value(0), p1 = parts.value(1), p2 = parts.value(2);
-    const QString q = p1.startsWith(QLatin1String("BT"), Qt::CaseInsensitive) ? p1.left(3) : p1.left(4);
+    const QString q =
+        p1.startsWith(QLatin1String("BT"), Qt::CaseInsensitive) ? p1.left(3) : p1.left(4);
     const QString key = p0 + QLatin1Char('/') + q + QLatin1Char('/') + p2;
     QList<qint64> fresh;
     const auto dict = bayManager->getDictBays();
     if (dict.contains(key)) {
         const TManageBay::Bay bay = dict.value(key);
         QStringList levels = bay.keys();
-        if (!levels.isEmpty() && levels.last().compare(QLatin1String("RDC"), Qt::CaseInsensitive) == 0)
+        if (!levels.isEmpty() &&
+            levels.last().compare(QLatin1String("RDC"), Qt::CaseInsensitive) == 0)
             levels.prepend(levels.takeLast());
         if (levels.isEmpty())
             return nullptr;
@@ -699,7 +715,8 @@ gis::TGIS_Shape* TQrvMainControl::updateEmplInTravee(gis::TGIS_Shape* building, 
     if (!buildings || !buildings->getLayer())
         return nullptr;
     const QString filter = buildings->champJointureCouche() + QStringLiteral("='") +
-                           QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+                           QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                           QLatin1Char('\'');
     if (gis::TGIS_Shape* shown = buildings->getLayer()->FindFirst(gis::GisWholeWorld(), filter)) {
         bldMgr ? (void)bldMgr->calculateBuildings(shown) : (void)0;
         if (bldMgr)
@@ -709,8 +726,9 @@ gis::TGIS_Shape* TQrvMainControl::updateEmplInTravee(gis::TGIS_Shape* building, 
     }
     previousVisibleExtent = gis::GisExtent(0, 0, 0, 0);
     GISExtentChange();
-    return buildings->getOriginalLayer() ? buildings->getOriginalLayer()->FindFirst(gis::GisWholeWorld(), filter)
-                                         : nullptr;
+    return buildings->getOriginalLayer()
+               ? buildings->getOriginalLayer()->FindFirst(gis::GisWholeWorld(), filter)
+               : nullptr;
 }
 
 } // namespace mapdeck

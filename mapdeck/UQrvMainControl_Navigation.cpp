@@ -133,8 +133,9 @@ void TQrvMainControl::afterCemeteryFramed(double previousAngle) {
     if (_cmbCim) {
         WriteToLog(QStringLiteral("<ZoomToCemeteryLayer> cimeteryLabel 1 : ") + currentCimetery);
         WriteToLog(QStringLiteral("<ZoomToCemeteryLayer> cimeteryLabel 2 : ") +
-                   (_dictNameCim.contains(currentCimetery) ? _dictNameCim.value(currentCimetery).getString()
-                                                           : currentCimetery));
+                   (_dictNameCim.contains(currentCimetery)
+                        ? _dictNameCim.value(currentCimetery).getString()
+                        : currentCimetery));
         const QSignalBlocker quiet(_cmbCim.data());
         for (int i = 0; i < _cmbCim->count(); ++i)
             if (_cmbCim->itemData(i).toString() == currentCimetery) {
@@ -157,12 +158,18 @@ void TQrvMainControl::ZoomToEntity(bool withTerminal) {
     }
     WriteToLog(QStringLiteral("<ZoomToEntity> In ZoomToEntity"));
     bool okX = false, okY = false;
-    const double x = QString(ParamDict.value(QStringLiteral("ZAZ_BORNE_X"))).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okX);
-    const double y = QString(ParamDict.value(QStringLiteral("ZAZ_BORNE_Y"))).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okY);
+    const double x = QString(ParamDict.value(QStringLiteral("ZAZ_BORNE_X")))
+                         .replace(QLatin1Char(','), QLatin1Char('.'))
+                         .toDouble(&okX);
+    const double y = QString(ParamDict.value(QStringLiteral("ZAZ_BORNE_Y")))
+                         .replace(QLatin1Char(','), QLatin1Char('.'))
+                         .toDouble(&okY);
     if (!okX || !okY) {
-        dialogs::MessageDlg(QStringLiteral("Erreur lors de la conversion des coordonnées de la position de la borne") +
-                                QStringLiteral(" :") + QStringLiteral(" la position n'est pas un nombre"),
-                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+        dialogs::MessageDlg(
+            QStringLiteral(
+                "Erreur lors de la conversion des coordonnées de la position de la borne") +
+                QStringLiteral(" :") + QStringLiteral(" la position n'est pas un nombre"),
+            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
         return;
     }
     gis::TGIS_Extent all = gis::GisNoWorld();
@@ -212,7 +219,8 @@ void TQrvMainControl::zoomToSelection() {
                 ++count;
             }
         } else if (type == 80 && w->getOriginalLayer()) {
-            for (gis::TGIS_Shape* s : w->getOriginalLayer()->Loop(gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True"))) {
+            for (gis::TGIS_Shape* s : w->getOriginalLayer()->Loop(
+                     gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True"))) {
                 if (count == 0)
                     worksCemetery = s->GetField(w->champJointureCouche()).toString();
                 all.include(s->ProjectedExtent());
@@ -224,7 +232,8 @@ void TQrvMainControl::zoomToSelection() {
     }
     if (count > 0) {
         const double m = framingMargin(count, all.XMax);
-        all = rotatedIfNeeded(gis::GisExtent(all.XMin - m, all.YMin - m, all.XMax + m, all.YMax + m));
+        all =
+            rotatedIfNeeded(gis::GisExtent(all.XMin - m, all.YMin - m, all.XMax + m, all.YMax + m));
         GIS->SetVisibleExtent(all);
         if (GIS->ScaleAsFloat() < LEVEL_ZOOM1)
             GIS->SetScaleAsFloat(LEVEL_ZOOM1 + 0.001);
@@ -237,9 +246,10 @@ void TQrvMainControl::ZoomToZone() {
     if (!cemetery || !cemetery->getLayer() || !GIS)
         return;
     WriteToLog(QStringLiteral("[ZoomToZone] current cemetery=") + currentCimetery);
-    const QString query = cemetery->champJointureCouche() + QStringLiteral(" IN ('") +
-                          QString(currentCimetery).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                          QStringLiteral("')");
+    const QString query =
+        cemetery->champJointureCouche() + QStringLiteral(" IN ('") +
+        QString(currentCimetery).replace(QLatin1Char('\''), QStringLiteral("''")) +
+        QStringLiteral("')");
     gis::TGIS_Extent all = gis::GisNoWorld();
     bool any = false;
     for (gis::TGIS_Shape* s : cemetery->getLayer()->Loop(gis::GisWholeWorld(), query)) {
@@ -249,7 +259,8 @@ void TQrvMainControl::ZoomToZone() {
     if (any) {
         const double dx = all.width() * 0.1, dy = all.height() * 0.1;
         all = gis::GisExtent(all.XMin - dx, all.YMin - dy, all.XMax + dx, all.YMax + dy);
-        WriteToLog(QStringLiteral("[ZoomToZone] Rotated value=") + qvcarto::floatToStrDot(GIS->RotationAngle()));
+        WriteToLog(QStringLiteral("[ZoomToZone] Rotated value=") +
+                   qvcarto::floatToStrDot(GIS->RotationAngle()));
         GIS->SetVisibleExtent(rotatedIfNeeded(all));
     }
     WriteToLog(QStringLiteral("[ZoomToZone] before cmbCim"));
@@ -257,7 +268,8 @@ void TQrvMainControl::ZoomToZone() {
         WriteToLog(QStringLiteral("[ZoomToZone] in cmbCim"));
         const QSignalBlocker quiet(_cmbCim.data());
         for (int i = 0; i < _cmbCim->count(); ++i)
-            if (_cmbCim->itemData(i).toString().compare(currentCimetery, Qt::CaseInsensitive) == 0) {
+            if (_cmbCim->itemData(i).toString().compare(currentCimetery, Qt::CaseInsensitive) ==
+                0) {
                 _cmbCim->setCurrentIndex(i);
                 break;
             }

@@ -70,7 +70,8 @@ void TQrvMainControl::SendSelectedShapes() {
         WriteToLog(QStringLiteral("<SendSelectedShapes> idLayerIndex=%1").arg(idLayerIndex));
         if (QVLayerCarto* w = getLayerByType(idLayerIndex)) {
             const QStringList& ids = w->getSelectedIds();
-            WriteToLog(QStringLiteral("<SendSelectedShapes> idsSelection.Count=%1").arg(ids.size()));
+            WriteToLog(
+                QStringLiteral("<SendSelectedShapes> idsSelection.Count=%1").arg(ids.size()));
             if (idLayerIndex == 0 && !ids.isEmpty()) {
                 // The first location with the cemetery and the divisions that hold it.
                 text = ids.first() + QLatin1Char(';');
@@ -82,7 +83,8 @@ void TQrvMainControl::SendSelectedShapes() {
                             return;
                         for (gis::TGIS_Shape* s : layer->Loop(shape->Extent()))
                             if (!s->IsDeleted() && s->Relate(*shape, QStringLiteral("T"))) {
-                                text += joinValueText(*s, holder->champJointureCouche()) + QLatin1Char(';');
+                                text += joinValueText(*s, holder->champJointureCouche()) +
+                                        QLatin1Char(';');
                                 return;
                             }
                     };
@@ -118,7 +120,8 @@ void TQrvMainControl::SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrappe
         const QString field = wrapper->champJointureCouche();
         WriteToLog(QStringLiteral("<SendOpenShape> champJointureCouche=") + field);
         text = joinValueText(*shape, field);
-        WriteToLog(QStringLiteral("<SendOpenShape> fieldValue=") + shape->GetField(field).toString());
+        WriteToLog(QStringLiteral("<SendOpenShape> fieldValue=") +
+                   shape->GetField(field).toString());
     }
     WriteToLog(QStringLiteral("<SendOpenShape> values=") + text);
     FResultBuffer = text;
@@ -163,7 +166,8 @@ void TQrvMainControl::openEntity() {
     for (const auto& w : ListLayersCarto) {
         if (w->typeLayerKalmora() >= 10 || !w->getLayer())
             continue;
-        if (gis::TGIS_Shape* s = w->getLayer()->FindFirst(gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True"))) {
+        if (gis::TGIS_Shape* s = w->getLayer()->FindFirst(gis::GisWholeWorld(),
+                                                          QStringLiteral("GIS_SELECTED=True"))) {
             SendOpenShape(s, w.get());
             return;
         }
@@ -285,9 +289,11 @@ void TQrvMainControl::applySize(int w, int h, int left, int top) {
         if (frmHelp)
             frmHelp->move(origin.x() + GIS->width() - frmHelp->width(), origin.y() + 50);
         if (frmMiniMap)
-            frmMiniMap->move(origin.x() + GIS->width() - frmMiniMap->width(), origin.y() + frmMiniMap->height());
+            frmMiniMap->move(origin.x() + GIS->width() - frmMiniMap->width(),
+                             origin.y() + frmMiniMap->height());
     } catch (const std::exception& e) {
-        FerrorMessageBuffer = QStringLiteral("Error in SetSize function: ") + QString::fromUtf8(e.what());
+        FerrorMessageBuffer =
+            QStringLiteral("Error in SetSize function: ") + QString::fromUtf8(e.what());
         SendErrorMessage(FerrorMessageBuffer);
     }
 }
@@ -305,7 +311,8 @@ void TQrvMainControl::placeWidgets(int w, int h) {
     atLeft(speedBtnEdit, w > 90 ? w - 90 : 8);
     atLeft(speedBtnHelp, w > 120 ? w - 120 : 8);
     atLeft(speedBtnTip, w > 150 ? w - 150 : 8);
-    for (QWidget* b : {static_cast<QWidget*>(speedBtnReduce), static_cast<QWidget*>(speedBtnExpand)})
+    for (QWidget* b :
+         {static_cast<QWidget*>(speedBtnReduce), static_cast<QWidget*>(speedBtnExpand)})
         if (b)
             b->move(8, h > 40 ? h - 40 : 8);
     atLeft(_cmbCim, w > 345 ? w - 345 : 0);
@@ -317,7 +324,8 @@ void TQrvMainControl::placeWidgets(int w, int h) {
             navTop = centred;
         else
             navHeight = h - 60;
-        mapCtrl->setGeometry(w > 60 ? w - 60 : 10, navTop, mapCtrl->width(), std::max(navHeight, 0));
+        mapCtrl->setGeometry(w > 60 ? w - 60 : 10, navTop, mapCtrl->width(),
+                             std::max(navHeight, 0));
     }
 }
 

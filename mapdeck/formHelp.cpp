@@ -16,25 +16,32 @@ struct Entry {
 
 const Entry kEntries[] = {
     {"Déplacer la carte",
-     "cliquer sur une zone et déplacer la souris en gardant le bouton enfoncé, puis relacher le bouton",
-     "enfoncer la touche <Alt> puis cliquer sur une zone et déplacer la souris en gardant le bouton "
+     "cliquer sur une zone et déplacer la souris en gardant le bouton enfoncé, puis relacher le "
+     "bouton",
+     "enfoncer la touche <Alt> puis cliquer sur une zone et déplacer la souris en gardant le "
+     "bouton "
      "enfoncé, puis relacher le bouton"},
     {"Zoom Avant/Arrière",
-     "utiliser la molette de la souris vers l'avant pour augmenter l'échelle et vers l'arrière pour "
+     "utiliser la molette de la souris vers l'avant pour augmenter l'échelle et vers l'arrière "
+     "pour "
      "diminuer",
      nullptr},
     {"Zoom sur une zone",
      "enfoncer les touches <Alt> et <MAJ> dessiner un rectangle en gardant le bouton de la souris "
      "enfoncé puis relacher le bouton",
      nullptr},
-    {"Ouvrir la fiche concernant un emplacement", "double-cliquer sur l'emplacement souhaité", nullptr},
+    {"Ouvrir la fiche concernant un emplacement", "double-cliquer sur l'emplacement souhaité",
+     nullptr},
     {"Sélectionner un ou plusieurs emplacement(s)",
-     "enfoncer la touche <Alt> et cliquer sur un emplacement ou dessiner un rectangle en gardant le "
+     "enfoncer la touche <Alt> et cliquer sur un emplacement ou dessiner un rectangle en gardant "
+     "le "
      "bouton de la souris enfoncé au dessus des emplacements voulus",
-     "cliquer sur un emplacement ou dessiner un rectangle en gardant le bouton de la souris enfoncé "
+     "cliquer sur un emplacement ou dessiner un rectangle en gardant le bouton de la souris "
+     "enfoncé "
      "au dessus des emplacements voulus"},
     {"Cumuler une sélection d'emplacements",
-     "enfoncer la toucher <MAJ> et cliquer sur des emplacements ou dessiner un rectangle en gardant "
+     "enfoncer la toucher <MAJ> et cliquer sur des emplacements ou dessiner un rectangle en "
+     "gardant "
      "le bouton de la souris enfoncé au dessus des emplacements voulus",
      "enfoncer la touche <MAJ> et cliquer sur des emplacements ou dessiner un rectangle en gardant "
      "le bouton de la souris enfoncé au dessus des emplacements voulus"},
@@ -46,8 +53,10 @@ const Entry kEntries[] = {
 
 const Entry kWorkEntries[] = {
     {"Création d'une zone de travaux",
-     "Sélectionner l'outil Crayon dans la barre d'outils et dessiner la zone par clics successifs sur "
-     "la carte et double-cliquer pour terminer la saisie ou faire un double-clic directement sur un "
+     "Sélectionner l'outil Crayon dans la barre d'outils et dessiner la zone par clics successifs "
+     "sur "
+     "la carte et double-cliquer pour terminer la saisie ou faire un double-clic directement sur "
+     "un "
      "emplacement",
      nullptr},
     {"Suppression d'une zone de travaux",

@@ -9,7 +9,8 @@
 
 namespace mapdeck {
 
-TFrmRotateSelect::TFrmRotateSelect(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TFrmRotateSelect::TFrmRotateSelect(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmRotateSelect"));
     setWindowTitle(QStringLiteral("Rotation de la carte"));
     QFont f(QStringLiteral("Tahoma"));
@@ -30,7 +31,8 @@ TFrmRotateSelect::TFrmRotateSelect(QWidget* owner) : QDialog(owner, Qt::Dialog |
     UpDown1->setFixedWidth(18);
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     UpDown1->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { Edit1->setText(QString::number(v)); });
+    connect(UpDown1, &QSpinBox::valueChanged, this,
+            [this](int v) { Edit1->setText(QString::number(v)); });
     row->addWidget(UpDown1);
     row->addWidget(new QLabel(QStringLiteral("(0 - 360°)"), this));
     BtnOk = new QPushButton(QStringLiteral("Valider"), this);

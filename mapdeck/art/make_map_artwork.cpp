@@ -83,10 +83,10 @@ QImage directions() {
         t.rotate(angle);
         p.drawPath(t.map(head));
     };
-    arrow(QPointF(29, 11), 0);    // north (21, 3, 16, 16)
-    arrow(QPointF(47, 28), 90);   // east (39, 20, 16, 16)
-    arrow(QPointF(29, 45), 180);  // south (21, 37, 16, 16)
-    arrow(QPointF(12, 28), 270);  // west (4, 20, 16, 16)
+    arrow(QPointF(29, 11), 0);   // north (21, 3, 16, 16)
+    arrow(QPointF(47, 28), 90);  // east (39, 20, 16, 16)
+    arrow(QPointF(29, 45), 180); // south (21, 37, 16, 16)
+    arrow(QPointF(12, 28), 270); // west (4, 20, 16, 16)
     p.setBrush(kEdge);
     p.drawEllipse(QPointF(29.5, 28.5), 3, 3);
     return img;

@@ -52,8 +52,11 @@ BenchSite& site() {
         outline.AddField(QStringLiteral("CODE_CIM"), gis::gisFieldTypeString, 20);
         gis::TGIS_Shape* shape = outline.CreateShape(gis::gisShapeTypePolygon);
         shape->AddPart();
-        for (const gis::TGIS_Point& p : {gis::TGIS_Point{e.XMin, e.YMin}, {e.XMin, e.YMax},
-                                         {e.XMax, e.YMax}, {e.XMax, e.YMin}, {e.XMin, e.YMin}})
+        for (const gis::TGIS_Point& p : {gis::TGIS_Point{e.XMin, e.YMin},
+                                         {e.XMin, e.YMax},
+                                         {e.XMax, e.YMax},
+                                         {e.XMax, e.YMin},
+                                         {e.XMin, e.YMin}})
             shape->AddPoint(p);
         shape->SetField(QStringLiteral("CODE_CIM"), QStringLiteral("CIM1"));
         outline.SaveData();
@@ -67,7 +70,8 @@ BenchSite& site() {
         ini.writeString(k, QStringLiteral("FLD_DECOUP1_NOM"), QStringLiteral("CODE_CIM"));
         ini.writeString(k, QStringLiteral("NAME_DECOUP2"), QStringLiteral("divisions"));
         ini.writeString(k, QStringLiteral("FLD_DECOUP2_NOM"), QStringLiteral("CODE"));
-        const char* layers[][2] = {{"outline.shp", "outline"}, {"divisions.shp", "divisions"}, {"plots.shp", "plots"}};
+        const char* layers[][2] = {
+            {"outline.shp", "outline"}, {"divisions.shp", "divisions"}, {"plots.shp", "plots"}};
         int n = 0;
         for (const auto& l : layers) {
             const QString section = gis::TGIS_Project::LayerSection(++n);
@@ -75,7 +79,8 @@ BenchSite& site() {
             ini.writeString(section, QStringLiteral("Name"), QString::fromLatin1(l[1]));
             ini.writeString(section, QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
         }
-        ini.writeString(gis::TGIS_Project::LayerSection(3), QStringLiteral("Area.Color"), QStringLiteral("$7ED18F"));
+        ini.writeString(gis::TGIS_Project::LayerSection(3), QStringLiteral("Area.Color"),
+                        QStringLiteral("$7ED18F"));
         b.project = d.filePath(QStringLiteral("bench.ttkgp"));
         ini.saveToFile(b.project);
 
@@ -91,7 +96,8 @@ BenchSite& site() {
             plots.Open();
             sql.transaction();
             QSqlQuery q(sql);
-            q.prepare(QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, OCCUPATION) VALUES (?, ?, ?)"));
+            q.prepare(QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, "
+                                     "OCCUPATION) VALUES (?, ?, ?)"));
             int key = 0;
             for (gis::TGIS_Shape* p : plots.Loop()) {
                 q.addBindValue(++key);
@@ -99,7 +105,8 @@ BenchSite& site() {
                 q.addBindValue(p->GetField(QStringLiteral("OCCUPATION")).toInt());
                 q.exec();
             }
-            QSqlQuery(sql).exec(QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A) VALUES ('COM', 'CIM', 'Cimetière', 'CIM1')"));
+            QSqlQuery(sql).exec(QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A) "
+                                               "VALUES ('COM', 'CIM', 'Cimetière', 'CIM1')"));
             sql.commit();
             sql.close();
         }

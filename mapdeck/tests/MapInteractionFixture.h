@@ -5,6 +5,7 @@
 
 #include "MapdeckTestDb.h"
 
+#include "Dialogs.h"
 #include "GisIniFile.h"
 #include "GisLayerVector.h"
 #include "GisProject.h"
@@ -12,7 +13,6 @@
 #include "GisViewerWnd.h"
 #include "UQrvMainControl.h"
 #include "WinMsg.h"
-#include "Dialogs.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -60,9 +60,10 @@ public:
         control.SetSize(900, 600, 0, 0);
         control.clock = [this] { return now; };
         QString tpl = connection;
-        tpl.replace(QLatin1String("="), QLatin1String("%EGAL%")).replace(QLatin1String(";"), QLatin1String("%PV%"));
-        params = QStringLiteral("ZAZ_PROJET=") + project + QStringLiteral(";ZAZ_DSN_DataSource=") + tpl +
-                 QStringLiteral(";ZAZ_CURRENT_USER=TEST");
+        tpl.replace(QLatin1String("="), QLatin1String("%EGAL%"))
+            .replace(QLatin1String(";"), QLatin1String("%PV%"));
+        params = QStringLiteral("ZAZ_PROJET=") + project + QStringLiteral(";ZAZ_DSN_DataSource=") +
+                 tpl + QStringLiteral(";ZAZ_CURRENT_USER=TEST");
         loaded = built && control.ChargeCarto(params);
         QApplication::processEvents();
         notices.clear();
@@ -75,13 +76,16 @@ public:
         const auto s = control.getLayerByType(0)->getdictUids().value(idCarto);
         return s ? viewer()->MapToScreen(s->Centroid()) : QPoint(-1, -1);
     }
-    void press(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton) {
+    void press(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier,
+               Qt::MouseButton b = Qt::LeftButton) {
         send(QEvent::MouseButtonPress, p, b, b, m);
     }
-    void release(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton) {
+    void release(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier,
+                 Qt::MouseButton b = Qt::LeftButton) {
         send(QEvent::MouseButtonRelease, p, b, Qt::NoButton, m);
     }
-    void move(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton) {
+    void move(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier,
+              Qt::MouseButtons held = Qt::NoButton) {
         send(QEvent::MouseMove, p, Qt::NoButton, held, m);
     }
     // A click: press and release at the same point, then the clock moves on by gapMs.
@@ -124,7 +128,8 @@ public:
     std::function<void(int msg)> during;
 
 private:
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held, Qt::KeyboardModifiers m) {
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
+              Qt::KeyboardModifiers m) {
         QMouseEvent e(type, QPointF(p), QPointF(viewer()->mapToGlobal(p)), b, held, m);
         QApplication::sendEvent(viewer(), &e);
     }
@@ -134,16 +139,22 @@ private:
 inline void addMiniMapLayer(const QString& project) {
     const QDir dir = QFileInfo(project).absoluteDir();
     for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
-        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)), dir.filePath(QStringLiteral("minimap.%1").arg(ext)));
+        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)),
+                    dir.filePath(QStringLiteral("minimap.%1").arg(ext)));
     gis::GisIniFile ini(project);
     int n = 1;
     while (ini.sectionExists(gis::TGIS_Project::LayerSection(n)))
         ++n;
-    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"), QStringLiteral("minimap.shp"));
-    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"), QStringLiteral("MiniDivisions"));
-    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_DECOUP1_MINIMAP"), QStringLiteral("MiniDivisions"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_DECOUP1_NOM_MINIMAP"), QStringLiteral("ID_DECOUP"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"),
+                    QStringLiteral("minimap.shp"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"),
+                    QStringLiteral("MiniDivisions"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"),
+                    QStringLiteral("2154"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_DECOUP1_MINIMAP"),
+                    QStringLiteral("MiniDivisions"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_DECOUP1_NOM_MINIMAP"),
+                    QStringLiteral("ID_DECOUP"));
     ini.saveToFile(project);
 }
 

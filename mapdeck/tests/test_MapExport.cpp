@@ -67,7 +67,9 @@ TEST(MapExport, BitmapWithFrameScaleBarAndNotice) {
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
             const QColor a = shot.pixelColor(x, y), b = reference.pixelColor(x, y);
-            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 48;
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                             std::abs(a.blue() - b.blue()) >
+                         48;
         }
     EXPECT_LT(differing, shot.width() * shot.height() / 100);
 

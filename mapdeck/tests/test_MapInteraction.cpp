@@ -7,10 +7,10 @@
 #include "ULocalizeExtent.h"
 #include "formLevelSelect.h"
 
+#include "UUserContext.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include "UUserContext.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,8 +26,8 @@ namespace {
 
 const int kSelection = 7027, kHint = 7028, kOpen = 7029, kExclusion = 7036;
 
-const QString A1 = QStringLiteral("CIM1/A/1"), A2 = QStringLiteral("CIM1/A/2"), A3 = QStringLiteral("CIM1/A/3"),
-              B1 = QStringLiteral("CIM1/B/1");
+const QString A1 = QStringLiteral("CIM1/A/1"), A2 = QStringLiteral("CIM1/A/2"),
+              A3 = QStringLiteral("CIM1/A/3"), B1 = QStringLiteral("CIM1/B/1");
 
 QAction* item(TQrvMainControl& c, const char* name) {
     for (QAction* a : c.popupMenu()->findChildren<QAction*>())
@@ -195,7 +195,8 @@ TEST(MapSelection, ShiftBandAddsAndAltShiftBandZooms) {
     ids.sort();
     EXPECT_EQ(ids, (QStringList{A1, B1}));
     const double zoom = m.viewer()->Zoom();
-    m.drag(m.at(A1) - QPoint(20, 20), m.at(A1) + QPoint(20, 20), Qt::AltModifier | Qt::ShiftModifier);
+    m.drag(m.at(A1) - QPoint(20, 20), m.at(A1) + QPoint(20, 20),
+           Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_GT(m.viewer()->Zoom(), zoom * 5);
 }
 
@@ -231,7 +232,9 @@ public:
     QString getLstEmplRemoveInZone() const override { return {}; }
     QString getExcludEmplSelect() const override { return {}; }
     bool getIsEcludEmpl() const override { return false; }
-    void setExcludEmplSelect(const QString& id, bool wasSelected) override { seen << QStringLiteral("%1:%2").arg(id).arg(wasSelected); }
+    void setExcludEmplSelect(const QString& id, bool wasSelected) override {
+        seen << QStringLiteral("%1:%2").arg(id).arg(wasSelected);
+    }
     QStringList& seen;
     explicit RecordingWorks(QStringList& s) : seen(s) {}
 };
@@ -308,7 +311,9 @@ TEST(MapSelection, PopupStatesFollowTheSelection) {
         ASSERT_NE(s, nullptr);
         m.control.popupStates(m.at(id).x(), m.at(id).y());
         EXPECT_EQ(item(m.control, "open_entity")->text(),
-                  s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0 ? QStringLiteral("Ouvrir...") : QStringLiteral("Créer..."));
+                  s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0
+                      ? QStringLiteral("Ouvrir...")
+                      : QStringLiteral("Créer..."));
     }
     // The popup's open item opens the selected plot.
     m.click(m.at(A3));
@@ -379,8 +384,13 @@ TEST(MapNavigation, FramingMargins) {
     struct Case {
         int count;
         double projected, geographic;
-    } cases[] = {{0, 0, 0}, {1, 8, 0.00010751}, {2, 6, 0.0000806325}, {4, 6, 0.0000806325},
-                 {5, 6, 0.0000806325}, {6, 4, 0.000053755}, {500, 4, 0.000053755}};
+    } cases[] = {{0, 0, 0},
+                 {1, 8, 0.00010751},
+                 {2, 6, 0.0000806325},
+                 {4, 6, 0.0000806325},
+                 {5, 6, 0.0000806325},
+                 {6, 4, 0.000053755},
+                 {500, 4, 0.000053755}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(TQrvMainControl::framingMargin(c.count, 700000), c.projected) << c.count;
         EXPECT_DOUBLE_EQ(TQrvMainControl::framingMargin(c.count, 2.35), c.geographic) << c.count;
@@ -423,7 +433,9 @@ public:
     bool unLoadEditor() override { return true; }
     bool isSelectedObject() const override { return true; }
     gis::TGIS_Point selectedObjectCentroid() const override { return {}; }
-    void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "down"; }
+    void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override {
+        seen << "down";
+    }
     void evtMouseUpClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "up"; }
     void evtMouseMove(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "move"; }
     void evtMouseDoubleClick(const gis::TGIS_Point&) override { seen << "double"; }
@@ -488,25 +500,31 @@ TEST(MapNavigation, LocalizeExtentListsTheLocationsInside) {
     LoadedMap m;
     ASSERT_TRUE(m.loaded);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("types"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("types"));
         db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 1")));
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 2 WHERE ID_CARTO_EMPL IN ('CIM1/A/1', 'CIM1/A/2')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 2 WHERE ID_CARTO_EMPL "
+                                          "IN ('CIM1/A/1', 'CIM1/A/2')")));
         // A value with the list's separator is quoted in the answer.
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET NUM_EMPL_COURT = 'A;3' WHERE ID_CARTO_EMPL = 'CIM1/A/3'")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "UPDATE KM_CARTO_EMPL SET NUM_EMPL_COURT = 'A;3' WHERE ID_CARTO_EMPL = 'CIM1/A/3'")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("types"));
     LocalizeExtent finder;
-    finder.initLocalize(m.connection, QStringLiteral("ID_CARTO"), m.control.getLayerByType(0)->getOriginalLayer(),
-                        QString(), m.control.context());
+    finder.initLocalize(m.connection, QStringLiteral("ID_CARTO"),
+                        m.control.getLayerByType(0)->getOriginalLayer(), QString(),
+                        m.control.context());
     gis::TGIS_Extent threeFirst = gis::GisNoWorld();
     for (const QString& id : {A1, A2, A3})
         threeFirst.include(m.control.getLayerByType(0)->getdictUids().value(id)->Extent());
-    threeFirst = gis::GisExtent(threeFirst.XMin + 0.1, threeFirst.YMin + 0.1, threeFirst.XMax - 0.1, threeFirst.YMax - 0.1);
-    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QStringLiteral("A-1;A-2;\"A;3\""));
+    threeFirst = gis::GisExtent(threeFirst.XMin + 0.1, threeFirst.YMin + 0.1, threeFirst.XMax - 0.1,
+                                threeFirst.YMax - 0.1);
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")),
+              QStringLiteral("A-1;A-2;\"A;3\""));
     EXPECT_EQ(finder.getTypeMax(), QStringLiteral("2"));
     // A column that is not a plain name never reaches the statement.
     EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("1;DROP TABLE KM_CARTO_EMPL")), QString());
@@ -517,7 +535,8 @@ TEST(MapNavigation, LocalizeExtentListsTheLocationsInside) {
     EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QString());
     // Rights with the value 1 see everything.
     m.control.setUserRights(1);
-    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QStringLiteral("A-1;A-2;\"A;3\""));
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")),
+              QStringLiteral("A-1;A-2;\"A;3\""));
 }
 
 namespace {
@@ -530,7 +549,8 @@ public:
 };
 
 int hintShapes(LoadedMap& m) {
-    auto overlay = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(m.viewer()->GetExact(QStringLiteral("Symbologie")));
+    auto overlay = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+        m.viewer()->GetExact(QStringLiteral("Symbologie")));
     int n = 0;
     if (overlay)
         for (const auto& s : overlay->Items())
@@ -589,13 +609,15 @@ namespace {
 // Bays of the divisions: one bay per division, two storeys, the upper one holding one location.
 class StubBays : public TManageBay {
 public:
-    void init(qvcarto::TUserContext*, const TParamDict*, QVLayerCarto*, gis::TGIS_ViewerWnd*) override {}
+    void init(qvcarto::TUserContext*, const TParamDict*, QVLayerCarto*,
+              gis::TGIS_ViewerWnd*) override {}
     void calculateEmpl() override {}
     void Close() override {}
     QMap<QString, Bay> getDictBays() const override {
         auto shape = std::make_shared<gis::TGIS_Shape>(gis::gisShapeTypePolygon);
         shape->AddPart();
-        for (const gis::TGIS_Point& p : {gis::GisPoint(0, 0), gis::GisPoint(1, 0), gis::GisPoint(1, 1), gis::GisPoint(0, 1)})
+        for (const gis::TGIS_Point& p :
+             {gis::GisPoint(0, 0), gis::GisPoint(1, 0), gis::GisPoint(1, 1), gis::GisPoint(0, 1)})
             shape->AddPoint(p);
         Bay bay;
         bay.insert(QStringLiteral("1"), {Level{QStringLiteral("BAY/1/1"), shape}});
@@ -609,16 +631,22 @@ public:
 void addBayLayer(const QString& project) {
     const QDir dir = QFileInfo(project).absoluteDir();
     for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
-        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)), dir.filePath(QStringLiteral("travees.%1").arg(ext)));
+        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)),
+                    dir.filePath(QStringLiteral("travees.%1").arg(ext)));
     gis::GisIniFile ini(project);
     int n = 1;
     while (ini.sectionExists(gis::TGIS_Project::LayerSection(n)))
         ++n;
-    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"), QStringLiteral("travees.shp"));
-    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"), QStringLiteral("Travees"));
-    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"), QStringLiteral("2154"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_TRAVEE"), QStringLiteral("Travees"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_TRAVEE_ID_CARTO"), QStringLiteral("ID_DECOUP"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"),
+                    QStringLiteral("travees.shp"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"),
+                    QStringLiteral("Travees"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"),
+                    QStringLiteral("2154"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_TRAVEE"),
+                    QStringLiteral("Travees"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_TRAVEE_ID_CARTO"),
+                    QStringLiteral("ID_DECOUP"));
     ini.saveToFile(project);
 }
 
@@ -656,12 +684,14 @@ TEST(MapSelection, ABayAsksForItsStoreyAndShowsItsLocations) {
         EXPECT_EQ(offered, (QStringList{"RDC", "1"}));
         EXPECT_EQ(bays->current, QStringLiteral("1"));
         const auto stored = m.control.getLayerByType(0)->getOriginalLayer();
-        EXPECT_NE(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")), nullptr);
+        EXPECT_NE(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")),
+                  nullptr);
         EXPECT_EQ(bays->getLstCurrentUid().size(), 1);
         // Cancelling the chooser opens nothing and the previous storey's locations go.
         m.control.modalRunner = [](QDialog*) { return int(QDialog::Rejected); };
         m.click(m.at(A2));
-        EXPECT_EQ(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")), nullptr);
+        EXPECT_EQ(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")),
+                  nullptr);
     }
     cartoServices().bayManager = previous;
 }

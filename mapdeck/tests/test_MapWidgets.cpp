@@ -8,22 +8,22 @@
 #include "UMapControl.h"
 #include "UMapResources.h"
 #include "UPNGDrawer.h"
+#include "UUserContext.h"
 #include "formHelp.h"
 #include "formRotate.h"
-#include "UUserContext.h"
 
 #include <QLineEdit>
 
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QPushButton>
-#include <QTimeEdit>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <cmath>
 
 using namespace mapdeck;
@@ -31,7 +31,8 @@ using namespace mapdeck::test;
 
 namespace {
 
-void pressAt(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::LeftButton, QEvent::Type type = QEvent::MouseButtonPress) {
+void pressAt(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::LeftButton,
+             QEvent::Type type = QEvent::MouseButtonPress) {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)),
                   type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
@@ -51,7 +52,8 @@ TEST(NavigationWidget, LayoutAndThumb) {
     EXPECT_EQ(c.maxThumb(), 193);
     struct Case {
         int min, max, position, thumb;
-    } cases[] = {{0, 100, 0, 193}, {0, 100, 100, 82}, {0, 10, 5, 137}, {0, 4, 1, 165}, {0, 8, 3, 151}};
+    } cases[] = {
+        {0, 100, 0, 193}, {0, 100, 100, 82}, {0, 10, 5, 137}, {0, 4, 1, 165}, {0, 8, 3, 151}};
     for (const Case& t : cases) {
         c.SetMin(-1000);
         c.SetMax(t.max);
@@ -172,7 +174,12 @@ TEST(PictureButton, StripStatesGroupsAndHotKey) {
     } cases[] = {
         {"normal", [] {}, bsNormal},
         {"disabled", [&] { b.setEnabled(false); }, bsDisabled},
-        {"selected", [&] { b.setEnabled(true); b.SetSelected(true); }, bsSelected},
+        {"selected",
+         [&] {
+             b.setEnabled(true);
+             b.SetSelected(true);
+         },
+         bsSelected},
     };
     for (const Case& c : cases) {
         c.apply();
@@ -217,13 +224,15 @@ TEST(SmallDialogs, RotationKeyFilter) {
         bool passes;
         const char* after;
     } cases[] = {
-        {"36", false, '1', false, "36"}, {"36", false, '0', true, "36"}, {"36", true, '5', true, ""},
-        {"3", false, '.', false, "3"},   {"3", false, 'a', false, "3"},  {"36", false, '\b', true, "36"},
+        {"36", false, '1', false, "36"}, {"36", false, '0', true, "36"},
+        {"36", true, '5', true, ""},     {"3", false, '.', false, "3"},
+        {"3", false, 'a', false, "3"},   {"36", false, '\b', true, "36"},
         {"", false, '9', true, ""},
     };
     for (const Case& c : cases) {
         QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(TFrmRotateSelect::acceptKey(text, c.selected, QChar::fromLatin1(c.ch)), c.passes) << c.text << c.ch;
+        EXPECT_EQ(TFrmRotateSelect::acceptKey(text, c.selected, QChar::fromLatin1(c.ch)), c.passes)
+            << c.text << c.ch;
         EXPECT_EQ(text, QString::fromLatin1(c.after));
     }
     TFrmRotateSelect form;
@@ -237,11 +246,13 @@ TEST(SmallDialogs, HelpTextsByLayoutAndWorkMode) {
     EXPECT_EQ(help.titles().size(), 8);
     const QString other = help.editText->toPlainText();
     EXPECT_TRUE(other.startsWith(QStringLiteral("Aide sur les fonctions cartographiques\n")));
-    EXPECT_TRUE(other.contains(QStringLiteral("- Sélectionner un ou plusieurs emplacement(s) : cliquer sur un emplacement")));
+    EXPECT_TRUE(other.contains(QStringLiteral(
+        "- Sélectionner un ou plusieurs emplacement(s) : cliquer sur un emplacement")));
     help.initHelp(1, true);
     EXPECT_EQ(help.titles().size(), 11);
     const QString one = help.editText->toPlainText();
-    EXPECT_TRUE(one.contains(QStringLiteral("- Sélectionner un ou plusieurs emplacement(s) : enfoncer la touche <Alt>")));
+    EXPECT_TRUE(one.contains(QStringLiteral(
+        "- Sélectionner un ou plusieurs emplacement(s) : enfoncer la touche <Alt>")));
     EXPECT_TRUE(one.contains(QStringLiteral("en maintenant la touche <Alt> enfoncée")));
     EXPECT_TRUE(one.contains(QStringLiteral("- Déplacer la carte : cliquer sur une zone")));
 }
@@ -253,7 +264,8 @@ TEST(MapControls, SetSizePlacesTheWidgets) {
         m.control.setControl(id, true);
     struct Case {
         int w, h;
-        int scaleLeft, printLeft, updateLeft, helpLeft, tipLeft, navLeft, navTop, navHeight, reduceTop;
+        int scaleLeft, printLeft, updateLeft, helpLeft, tipLeft, navLeft, navTop, navHeight,
+            reduceTop;
     } cases[] = {
         {50, 600, 0, 8, 8, 8, 8, 10, 186, 227, 560},
         {900, 300, 700, 840, 810, 780, 750, 840, 50, 240, 260},
@@ -263,13 +275,15 @@ TEST(MapControls, SetSizePlacesTheWidgets) {
     for (const Case& c : cases) {
         m.control.SetSize(c.w, c.h, 0, 0);
         const auto* nav = m.control.navigationWidget();
-        EXPECT_EQ(nav->geometry(), QRect(c.navLeft, c.navTop, 56, c.navHeight)) << c.w << "x" << c.h;
+        EXPECT_EQ(nav->geometry(), QRect(c.navLeft, c.navTop, 56, c.navHeight))
+            << c.w << "x" << c.h;
         EXPECT_EQ(m.control.controlWidget(3)->x(), c.printLeft) << c.w;
         EXPECT_EQ(m.control.controlWidget(8)->x(), c.updateLeft) << c.w;
         EXPECT_EQ(m.control.controlWidget(6)->x(), c.helpLeft) << c.w;
         EXPECT_EQ(m.control.controlWidget(7)->x(), c.tipLeft) << c.w;
         EXPECT_EQ(m.control.controlWidget(1)->pos(), QPoint(8, c.reduceTop)) << c.h;
-        const QWidget* scale = m.control.panel()->findChild<QWidget*>(QStringLiteral("ScaleComponent"));
+        const QWidget* scale =
+            m.control.panel()->findChild<QWidget*>(QStringLiteral("ScaleComponent"));
         EXPECT_EQ(scale->x(), c.scaleLeft) << c.w;
     }
 }
@@ -354,7 +368,11 @@ TEST(MapControls, RotationDialogValues) {
         const char* text;
         bool box;
         bool applied;
-    } cases[] = {{"370", false, false}, {"", true, false}, {"4a", true, false}, {"0", false, true}, {"360", false, true}};
+    } cases[] = {{"370", false, false},
+                 {"", true, false},
+                 {"4a", true, false},
+                 {"0", false, true},
+                 {"360", false, true}};
     for (const Case& t : cases) {
         LoadedMap m;
         ASSERT_TRUE(m.loaded);
@@ -366,7 +384,8 @@ TEST(MapControls, RotationDialogValues) {
         m.control.rotateMenuClick();
         EXPECT_EQ(!m.boxes.texts().isEmpty(), t.box) << t.text;
         if (t.box) {
-            EXPECT_EQ(m.boxes.texts().first(), QStringLiteral("Veuillez saisir un nombre compris entre 0 et 360"));
+            EXPECT_EQ(m.boxes.texts().first(),
+                      QStringLiteral("Veuillez saisir un nombre compris entre 0 et 360"));
         }
         const int stored = m.control.context()->getRotationForCemetery(QStringLiteral("CIM1"));
         EXPECT_EQ(stored == QString::fromLatin1(t.text).toInt() && t.applied, t.applied) << t.text;
@@ -441,8 +460,8 @@ TEST(MapControls, MiniMapShowsTheDivisionsOfTheSelection) {
     mini->GIS_MiniMouseUp(Qt::LeftButton, Qt::NoModifier, p.x() + 1, p.y());
     const gis::TGIS_Extent shown = m.viewer()->VisibleExtent();
     const gis::TGIS_Extent d = division->Extent();
-    EXPECT_TRUE(shown.XMin <= d.XMin + 1e-6 && shown.XMax >= d.XMax - 1e-6 && shown.YMin <= d.YMin + 1e-6 &&
-                shown.YMax >= d.YMax - 1e-6);
+    EXPECT_TRUE(shown.XMin <= d.XMin + 1e-6 && shown.XMax >= d.XMax - 1e-6 &&
+                shown.YMin <= d.YMin + 1e-6 && shown.YMax >= d.YMax - 1e-6);
     EXPECT_LT(shown.width(), division->Extent().width() * 2);
 }
 
