@@ -211,20 +211,27 @@ MAPDECK_EXPORT void setValueForTest(const char*, const char*) {}
 
 MAPDECK_EXPORT void getSelectionValues(char* strOutListValue) {
     guardedVoid([&] {
-        if (TQrvMainControl* c = control())
+        if (TQrvMainControl* c = control()) {
+            c->WriteToLog(QStringLiteral("<getSelectionValues> ResultBuffer = ") + c->resultBuffer());
             out(c, c->resultBuffer(), strOutListValue, mapdeck::kResultBufferSize);
+        }
     });
 }
 
 MAPDECK_EXPORT void getHintValue(char* psListValue) {
     guardedVoid([&] {
-        if (TQrvMainControl* c = control())
+        if (TQrvMainControl* c = control()) {
+            c->WriteToLog(QStringLiteral("<getHintValue> resultHint = ") + c->resultHint());
             out(c, c->resultHint(), psListValue, mapdeck::kResultBufferSize);
+        }
     });
 }
 
-MAPDECK_EXPORT bool setHintValues(const char*, int32_t) {
-    return false;
+MAPDECK_EXPORT bool setHintValues(const char* psListEmpl, int32_t pnMode) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        return c && c->isBuilt() && c->setHintValues(in(psListEmpl), pnMode);
+    });
 }
 
 MAPDECK_EXPORT bool getLayerList(char* strOutListValue) {
@@ -260,17 +267,28 @@ MAPDECK_EXPORT bool getCemeteryList(char* strListCemetery) {
     });
 }
 
-MAPDECK_EXPORT bool getCemeteryFromIdEmpl(const char*, char*, int32_t) {
-    return false;
+MAPDECK_EXPORT bool getCemeteryFromIdEmpl(const char* idEmpl, char* cemeteryName, int32_t pnMode) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        QString code;
+        const bool ok = c->getCemeteryFromIdEmpl(in(idEmpl), pnMode, code);
+        if (!out(c, code, cemeteryName, mapdeck::kResultBufferSize)) {
+            out(c, QString(), cemeteryName, mapdeck::kResultBufferSize);
+            return false;
+        }
+        return ok;
+    });
 }
-MAPDECK_EXPORT bool setCurrentCemetery(const char*) {
-    return false;
+MAPDECK_EXPORT bool setCurrentCemetery(const char* name) {
+    return guarded(false, [&] { return control() && control()->setCurrentCemetery(in(name)); });
 }
-MAPDECK_EXPORT bool setCurrentCemeteryFromMnemo(const char*) {
-    return false;
+MAPDECK_EXPORT bool setCurrentCemeteryFromMnemo(const char* mnemo) {
+    return guarded(false, [&] { return control() && control()->setCurrentCemeteryFromMnemo(in(mnemo)); });
 }
-MAPDECK_EXPORT bool setLayerActive(int32_t) {
-    return false;
+MAPDECK_EXPORT bool setLayerActive(int32_t typeCode) {
+    return guarded(false, [&] { return control() && control()->setLayerActive(typeCode); });
 }
 
 MAPDECK_EXPORT bool containsDecoupLayer() {
@@ -278,7 +296,7 @@ MAPDECK_EXPORT bool containsDecoupLayer() {
 }
 
 MAPDECK_EXPORT bool updateFieldBati() {
-    return false;
+    return guarded(false, [] { return control() && control()->updateFieldBati(); });
 }
 MAPDECK_EXPORT int32_t getNbBadEmplInZone(const char*, const char*) {
     return 0;
@@ -299,21 +317,34 @@ MAPDECK_EXPORT void setUserRights(int32_t code) {
 
 // ---- navigation (with the navigation issue)
 
-MAPDECK_EXPORT void ZoomIn() {}
-MAPDECK_EXPORT void ZoomOut() {}
-MAPDECK_EXPORT void MoveUp() {}
-MAPDECK_EXPORT void MoveDown() {}
-MAPDECK_EXPORT void MoveLeft() {}
-MAPDECK_EXPORT void MoveRight() {}
-MAPDECK_EXPORT void previousExtent() {}
-MAPDECK_EXPORT void nextExtent() {}
+#define MAPDECK_STEP(name)                                                                          \
+    MAPDECK_EXPORT void name() {                                                                    \
+        guardedVoid([] {                                                                            \
+            if (TQrvMainControl* c = control())                                                     \
+                c->name();                                                                          \
+        });                                                                                         \
+    }
+MAPDECK_STEP(ZoomIn)
+MAPDECK_STEP(ZoomOut)
+MAPDECK_STEP(MoveUp)
+MAPDECK_STEP(MoveDown)
+MAPDECK_STEP(MoveLeft)
+MAPDECK_STEP(MoveRight)
+MAPDECK_STEP(previousExtent)
+MAPDECK_STEP(nextExtent)
+#undef MAPDECK_STEP
 MAPDECK_EXPORT bool isNextExtentAvailable() {
-    return false;
+    return guarded(false, [] { return control() && control()->isNextExtentAvailable(); });
 }
 MAPDECK_EXPORT bool isPreviousEventAvalaible() {
-    return false;
+    return guarded(false, [] { return control() && control()->isPreviousEventAvalaible(); });
 }
-MAPDECK_EXPORT void ZoomToEntity(bool) {}
+MAPDECK_EXPORT void ZoomToEntity(bool withTerminal) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->ZoomToEntity(withTerminal);
+    });
+}
 
 MAPDECK_EXPORT void ZoomToCemeteryLayer() {
     guardedVoid([] {
@@ -380,9 +411,24 @@ MAPDECK_EXPORT void setChartColor(int32_t pnTheme, int32_t pnValue, const char* 
             c->setChartColor(pnTheme, pnValue, in(color));
     });
 }
-MAPDECK_EXPORT void visibilityLabel(bool) {}
-MAPDECK_EXPORT void setActive(int32_t) {}
-MAPDECK_EXPORT void setControl(int32_t, bool) {}
+MAPDECK_EXPORT void visibilityLabel(bool isVisible) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control(); c && c->isBuilt())
+            c->visibilityLabel(isVisible);
+    });
+}
+MAPDECK_EXPORT void setActive(int32_t typeActive) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setActive(typeActive);
+    });
+}
+MAPDECK_EXPORT void setControl(int32_t idButton, bool isVisible) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setControl(idButton, isVisible);
+    });
+}
 
 MAPDECK_EXPORT int32_t getClickedControl() {
     return guarded(int32_t(-1), [] { return control() ? int32_t(control()->getClickedControl()) : -1; });
@@ -420,12 +466,27 @@ MAPDECK_EXPORT bool getlistPointsFromPath(int32_t, char* points) {
     });
 }
 
-MAPDECK_EXPORT bool printView(const char*, int32_t, int32_t, int32_t) {
-    return false;
+MAPDECK_EXPORT bool printView(const char* filePath, int32_t imgWidth, int32_t imgHeight, int32_t imgDPI) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        return c && c->printView(in(filePath), imgWidth, imgHeight, imgDPI);
+    });
 }
-MAPDECK_EXPORT bool exportToImage(const char*, int32_t, int32_t, int32_t, char*, char*, int32_t,
-                                  int32_t) {
-    return false;
+MAPDECK_EXPORT bool exportToImage(const char* filePath, int32_t imgWidth, int32_t imgHeight,
+                                  int32_t borderWidth, char* strOutLocalisation, char* outWithMinimap,
+                                  int32_t imgWidthMinimap, int32_t imgHeightMinimap) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        QString where, withMini;
+        const bool ok = c->exportToImage(in(filePath), imgWidth, imgHeight, borderWidth, where, withMini,
+                                         imgWidthMinimap, imgHeightMinimap);
+        // The two short answers always fit the host's buffers of the result size.
+        out(c, where, strOutLocalisation, mapdeck::kResultBufferSize);
+        out(c, withMini, outWithMinimap, mapdeck::kResultBufferSize);
+        return ok;
+    });
 }
 
 // ---- work zones and editing

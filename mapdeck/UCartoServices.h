@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -74,6 +76,16 @@ public:
     virtual bool ExportToFile(const QString& path, int width, int height) = 0;
     virtual void loadAllColumbarium() = 0;
     virtual void closeManager() = 0;
+    // Views the map's interaction opens; the defaults show nothing.
+    virtual void displayBuilding(gis::TGIS_Shape* /*building*/, int /*theme*/, bool /*modeIndex*/,
+                                 const QString& /*idHint*/, bool /*withZoom*/) {}
+    virtual void displayBuildingFromIds(const QStringList& /*ids*/, int /*theme*/,
+                                        const QString& /*hinted*/, bool /*withZoom*/) {}
+    virtual void reactualiseFormEnfeu(int /*theme*/) {}
+    // Whether the columbarium window is shown, and its picture.
+    virtual bool isColumbariumShown() const { return false; }
+    virtual void closeColumbarium() {}
+    virtual bool ExportColumbariumToFile(const QString& /*path*/, int /*width*/, int /*height*/) { return false; }
 
     std::function<void(BuildingManager*, const QStringList&)> OnItemsSelected;
     std::function<void(BuildingManager*, const QString&)> OnItemOpen;
@@ -90,6 +102,22 @@ public:
                       gis::TGIS_ViewerWnd* viewer) = 0;
     virtual void calculateEmpl() = 0;
     virtual void Close() = 0;
+    // The bays by key "<p0>/<p1 cut>/<p2>": each storey's location shapes (map id, geometry).
+    struct Level {
+        QString idCarto;
+        std::shared_ptr<gis::TGIS_Shape> shape;
+    };
+    using Bay = QMap<QString, QList<Level>>; // storey -> locations, in storey order
+    virtual QMap<QString, Bay> getDictBays() const { return {}; }
+    virtual void setLevelMax(const QString& /*level*/) {}
+    virtual void setCurrentLevel(const QString& /*level*/) {}
+    // Uids of the temporary location shapes made for the storey shown.
+    virtual void setLstCurrentUid(const QList<qint64>& uids) { currentUids = uids; }
+    virtual QList<qint64> getLstCurrentUid() const { return currentUids; }
+    virtual void deleteLstCurrentUid() { currentUids.clear(); }
+
+private:
+    QList<qint64> currentUids;
 };
 
 // Columbarium requests (theme classes of a columbarium's niches).
@@ -132,6 +160,16 @@ public:
     virtual bool unLoadEditor() = 0;
     virtual bool isSelectedObject() const = 0;
     virtual gis::TGIS_Point selectedObjectCentroid() const = 0;
+    // The map's mouse and key events while the editor is loaded (points in map units).
+    virtual void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) {}
+    virtual void evtMouseUpClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) {}
+    virtual void evtMouseMove(const gis::TGIS_Point&, Qt::KeyboardModifiers) {}
+    virtual void evtMouseDoubleClick(const gis::TGIS_Point&) {}
+    virtual void evtKeyDownClick(quint16, Qt::KeyboardModifiers) {}
+    virtual void evtKeyUpClick(quint16, Qt::KeyboardModifiers) {}
+    virtual bool isBatiObject() const { return false; }
+    virtual bool isOldBatiObject() const { return false; }
+    virtual bool containsObjectToPaste() const { return false; }
 };
 
 // Work zones.
@@ -145,6 +183,8 @@ public:
     virtual QString getLstEmplRemoveInZone() const = 0;
     virtual QString getExcludEmplSelect() const = 0;
     virtual bool getIsEcludEmpl() const = 0;
+    // A location excluded or taken back by a click in exclusion mode.
+    virtual void setExcludEmplSelect(const QString& /*idCarto*/, bool /*wasSelected*/) {}
 };
 
 // Route computation.

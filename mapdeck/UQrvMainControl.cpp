@@ -13,7 +13,12 @@
 #include "UBddRequest.h"
 #include "UConnection.h"
 #include "UMSTEDecod.h"
+#include "FormDatePicker.h"
+#include "FormMiniMap.h"
 #include "UMapCursors.h"
+#include "formHelp.h"
+#include "formLevelSelect.h"
+#include "formRotate.h"
 #include "UQVUtils.h"
 #include "UTTKLSReader.h"
 #include "UTtkgpParams.h"
@@ -173,8 +178,9 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
         registerMapCursors();
         mnuPopUp = new QMenu(panelcarto);
         mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
-        mapCtrl = new QWidget(GIS);
-        mapCtrl->setObjectName(QStringLiteral("mapCtrl"));
+        mapCtrl = new TMapControl(GIS);
+        mapCtrl->setParentCanvas(GIS);
+        buildSideWindows();
         _labelCodeMode = -1;
         _forceLabelVisible = isVisibleLabel = false;
         SetMsgHandle(msgHandle);
@@ -223,6 +229,9 @@ TQrvMainControl::~TQrvMainControl() {
     LayerCircleEntity.reset();
     layerBounding.reset();
     layerExcludedWork.reset();
+    // The side windows belong to the host's window, which outlives the control.
+    for (QWidget* w : std::initializer_list<QWidget*>{frmMiniMap, frmHelp, frmRotate, frmDate, frmLevel})
+        delete w;
     if (panelcarto) {
         if (GIS)
             winmsg::UnregisterWindow(winmsg::HandleFromWidget(GIS));
@@ -233,27 +242,7 @@ TQrvMainControl::~TQrvMainControl() {
 void TQrvMainControl::SetSize(int w, int h, int left, int top) {
     if (!GIS)
         return;
-    try {
-        panelcarto->setGeometry(left, top, w, h);
-        GIS->setGeometry(0, 0, w, h);
-        if (GIS_Scale)
-            GIS_Scale->move(w > 200 ? w - 200 : 0, h > 60 ? h - 60 : 0);
-        if (mapCtrl) {
-            int navTop = 50;
-            int navHeight = 227;
-            const int centred = int(std::nearbyint(h / 2.0 - 227 / 2.0));
-            if (!(227 + 50 < h && centred > 50))
-                navHeight = h - 60;
-            else
-                navTop = centred;
-            mapCtrl->setGeometry(w > 60 ? w - 60 : 10, navTop, mapCtrl->width(),
-                                 std::max(navHeight, 0));
-        }
-        if (bldMgr)
-            bldMgr->resizeWindow();
-    } catch (const std::exception& e) {
-        SendErrorMessage(QStringLiteral("Error in SetSize function: ") + messageOf(e));
-    }
+    applySize(w, h, left, top);
 }
 
 void TQrvMainControl::Pause(int milliseconds) {
@@ -530,6 +519,8 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     WriteToLog(QStringLiteral("<ChargeCarto> END"));
     if (GIS->CS.IsUnknown())
         WriteToLog(QStringLiteral("<ChargeCarto> WARNING : No projection defined for map !! "));
+    bindInteraction();
+    bindMenusAndViews();
     GIS->show();
     return true;
 }
@@ -949,6 +940,7 @@ void TQrvMainControl::ZoomToCemeteryLayer() {
                         qvcarto::floatToStrDot(e.YMin), qvcarto::floatToStrDot(e.YMax)));
     const double grow = e.XMax > 180 ? 8 : 0.00010751;
     e = gis::GisExtent(e.XMin - grow, e.YMin - grow, e.XMax + grow, e.YMax + grow);
+    const double previousAngle = GIS->RotationAngle();
     GIS->SetRotationAngle(0);
     GIS->SetRotationPoint(e.center());
     const int rotation = userContext ? userContext->getRotationForCemetery(currentCimetery) : 0;
@@ -957,10 +949,19 @@ void TQrvMainControl::ZoomToCemeteryLayer() {
     const gis::TGIS_Extent shown = GIS->RotationAngle() != 0 ? GIS->RotatedExtent(e) : e;
     GIS->RestrictedExtent = shown;
     GIS->SetVisibleExtent(shown);
+    if (frmMiniMap)
+        frmMiniMap->setExtentCemetery(e);
     _maxZoom = GIS->Zoom();
     _maxZoomCursor = 0;
     for (double z = _maxZoom; z > 0 && z < 600; z *= 5.0 / 4.0)
         ++_maxZoomCursor;
+    // The slider's own event must not zoom again: its old position goes first.
+    oldZoomPos = 0;
+    if (mapCtrl) {
+        mapCtrl->SetMax(_maxZoomCursor);
+        mapCtrl->SetPosition(0);
+    }
+    afterCemeteryFramed(previousAngle);
 }
 
 bool TQrvMainControl::getLayerList(QString& out) {
@@ -1072,7 +1073,8 @@ void TQrvMainControl::addFixedMenuItems() {
 void TQrvMainControl::placeNavigationWidget() {
     if (!mapCtrl)
         return;
-    mapCtrl->setGeometry(700, 50, 227, 30);
+    // Height 227 (the width is held by the widget itself).
+    mapCtrl->setGeometry(700, 50, 30, 227);
     const int w = GIS->width();
     const int h = GIS->height();
     int left = w <= 60 ? 10 : w - 60;
@@ -1866,6 +1868,7 @@ void TQrvMainControl::GISExtentChange() {
     if (layerTemp)
         GIS->SetZOrder(layerTemp.get(), 0);
     GIS->InvalidateWholeMap();
+    syncZoomSlider();
     WriteToLog(QStringLiteral("[GISExtentChange] End"));
 }
 
@@ -1884,6 +1887,7 @@ void TQrvMainControl::GISAfterPaint() {
     }
     if (mapCtrl)
         mapCtrl->update();
+    refreshMiniMapNow();
 }
 
 // ---------------------------------------------------------------- painting

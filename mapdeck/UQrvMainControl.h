@@ -15,6 +15,7 @@
 #include "USymbologyCarto.h"
 #include "ULayerCarto.h"
 #include "UMapParams.h"
+#include "UMapControl.h"
 #include "UMsgHandleManager.h"
 #include "WinMsg.h"
 
@@ -33,9 +34,12 @@
 #include <functional>
 #include <memory>
 #include <QPointF>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QDialog;
 
 namespace gis {
 class TGIS_Layer;
@@ -49,6 +53,13 @@ class TUserContext;
 
 namespace mapdeck {
 
+class TFrmLevelSelect;
+class TFrmRotateSelect;
+class TMapSpeedButton;
+class TfrmDatePicker;
+class TfrmHelp;
+class TfrmMiniMap;
+
 // Window messages to the host.
 enum : UINT {
     kMsgError = 7026,
@@ -58,6 +69,8 @@ enum : UINT {
     kMsgTheme = 7030,
     kMsgControl = 7031,
     kMsgPrinted = 7032,
+    kMsgExclusion = 7036,
+    kMsgHelp = 7038,
 };
 
 // Where a layer-set path of the project points: with "..\\", the parent of the project's folder
@@ -167,13 +180,121 @@ public:
     gis::TGIS_ViewerWnd* viewer() const { return GIS; }
     QWidget* panel() const { return panelcarto; }
     QMenu* popupMenu() const { return mnuPopUp; }
-    QWidget* navigationWidget() const { return mapCtrl; }
+    TMapControl* navigationWidget() const { return mapCtrl; }
     const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const { return ListLayersCarto; }
     const QString& logFileName() const { return cLogFileName; }
     double levelZoom1() const { return LEVEL_ZOOM1; }
     const QStringList& idCartoKalmora() const { return _lstIdCartoKalmora; }
     qvcarto::TUserContext* context() const { return userContext.get(); }
     bool is3D() const { return is3DCapable; }
+
+    // ---- Selection, notices to the host and interaction modes
+    void SendSelectedShapes();
+    void SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrapper);
+    bool isShapeEnabled(const gis::TGIS_Shape* shape) const;
+    int getSelectedCount() const;
+    void setActive(int mode);
+    int getActive() const { return modeInactif; }
+    void deselectAll();
+    void openEntity();
+    void uncheckMenuItems(const QString& name);
+    void checkThemeMenuItem(int code);
+    void onEnfeuSelect(const QStringList& ids);
+    void onEnfeuOpen(const QString& ids);
+    void onEnfeuHint(const QString& id);
+    void onEnfeuClose();
+    // Index mode on a layer type (-1 leaves it); the release handler follows.
+    void setIndexLayer(int type);
+    int indexLayer() const { return idLayerIndex; }
+    void setDrawWorkMode(bool on) { isDrawWorkMode = on; }
+    void setExclusionMode(bool on) { isExcludWorkMode = on; }
+    void setWorkManager(std::unique_ptr<WorkManager> manager);
+    void setCartoEditor(std::unique_ptr<TCartoEditor> editor);
+    TCartoEditor* cartoEditor() const { return _cartoEditor.get(); }
+
+    // ---- Size, cemeteries and layers
+    bool getCemeteryFromIdEmpl(const QString& ids, int layerType, QString& code);
+    bool setLayerActive(int type) const;
+    bool setCurrentCemetery(const QString& code);
+    bool setCurrentCemeteryFromMnemo(const QString& mnemo);
+    bool setCurrentCemeteryInternal(const QString& code, bool onlyIfChanged);
+    bool updateFieldBati();
+    const QString& currentCemetery() const { return currentCimetery; }
+    // A resize asked while the viewer draws waits for the event loop; true while one waits.
+    bool resizePending() const { return pendingSize.has_value(); }
+
+    // ---- Navigation
+    void ZoomIn();
+    void ZoomOut();
+    void MoveUp();
+    void MoveDown();
+    void MoveLeft();
+    void MoveRight();
+    void onMouseWheelDown(Qt::KeyboardModifiers shift, const QPoint& point, bool& handled);
+    void onMouseWheelUp(Qt::KeyboardModifiers shift, const QPoint& point, bool& handled);
+    void previousExtent();
+    void nextExtent();
+    bool isPreviousEventAvalaible() const;
+    bool isNextExtentAvailable() const;
+    int historyIndex() const { return indexlistPrevExtent; }
+    void ZoomToEntity(bool withTerminal);
+    void zoomToSelection();
+    void ZoomToZone();
+    // The margin added around framed shapes: by their count and by the kind of coordinates
+    // (projected when xmax > 180, else degrees).
+    static double framingMargin(int count, double xmax);
+    double maxZoom() const { return _maxZoom; }
+    int maxZoomCursor() const { return _maxZoomCursor; }
+
+    // ---- Mouse and keyboard
+    void GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void GISMouseUpIndex(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void GISMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void GISKeyDown(quint16& key, Qt::KeyboardModifiers shift);
+    void GISKeyUp(quint16& key, Qt::KeyboardModifiers shift);
+    gis::TGIS_Shape* updateEmplInTravee(gis::TGIS_Shape* building, int x, int y, const QString& level);
+    QRect rubberBand() const { return oldGraphRect; }
+    // Milliseconds of the day, for the double-click test (tests give their own clock).
+    std::function<qint64()> clock;
+    // Runs a modal form and gives its result (tests answer without showing).
+    std::function<int(QDialog*)> modalRunner;
+    // Sets the popup menu's items for a right press at (x, y), as before it opens.
+    void popupStates(int x, int y);
+
+    // ---- On-map controls and menu commands
+    void setControl(int idButton, bool isVisible);
+    QWidget* controlWidget(int id) const;
+    void tipClick();
+    void directionClick(TDirection direction);
+    void zoomSliderChange(int position);
+    void syncZoomSlider();
+    void layerMenuClick(QAction* item);
+    void smoothMenuClick(QAction* item);
+    void scaleBarMenuClick(QAction* item);
+    void rotateMenuClick();
+    void referenceDateMenuClick(const QPoint& at = {});
+    void displayMiniMap(QAction* item);
+    void cemeteryChange();
+    TfrmMiniMap* miniMap() const;
+    TfrmHelp* helpForm() const;
+    TFrmRotateSelect* rotateForm() const;
+    TfrmDatePicker* dateForm() const;
+    TFrmLevelSelect* levelForm() const;
+    const QDateTime& getDateReference() const { return dateReference; }
+
+    // ---- Hints and labels
+    bool setHintValues(const QString& psListEmpl, int pnMode);
+    void visibilityLabel(bool isVisible);
+    bool labelsVisible() const { return isVisibleLabel; }
+
+    // ---- Printing and image export
+    bool printView(const QString& filePath, int imgWidth, int imgHeight, int imgDPI);
+    bool exportToImage(const QString& filePath, int imgWidth, int imgHeight, int borderWidth,
+                       QString& strOutLocalisation, QString& outWithMinimap, int imgWidthMinimap,
+                       int imgHeightMinimap);
+    // A silver frame of borderWidth inside a one-pixel white edge.
+    static void drawImageBorder(QImage& bitmap, int borderWidth, int width, int height);
 
 private:
     // Loading steps
@@ -216,7 +337,7 @@ private:
     QPointer<gis::TGIS_ControlScale> GIS_Scale;
     QPointer<QWidget> panelcarto;
     QPointer<QMenu> mnuPopUp;
-    QPointer<QWidget> mapCtrl;
+    QPointer<TMapControl> mapCtrl;
     HWND FMsgHandle = 0;
     HWND handleKalmora = 0;
 
@@ -278,6 +399,55 @@ private:
     int rebuilds = 0;
     QHash<QString, std::shared_ptr<gis::TGIS_SymbolAbstract>> _dictSymb;
     bool loading = false; // a load that the host re-enters (from a notice) is refused
+
+    // Interaction: handlers and side windows
+    void bindInteraction();
+    void bindMenusAndViews();
+    void buildSideWindows();
+    void placeWidgets(int w, int h);
+    void applySize(int w, int h, int left, int top);
+    bool keyLayoutSelect() const;
+    void openDoubleClick(int x, int y);
+    void openBuildingView(gis::TGIS_Shape* building, int x, int y);
+    gis::TGIS_Shape* buildingAt(const gis::TGIS_Point& p, bool needVisible = true) const;
+    gis::TGIS_Shape* locate(gis::TGIS_LayerVector& layer, const gis::TGIS_Point& p) const;
+    bool selectAtPoint(bool add, int x, int y);
+    bool selectInRectangle(bool add, int x, int y);
+    void endPan(int x, int y);
+    void zoomToRectangle(int x, int y);
+    void eraseRubberBand();
+    void drawRubberBand(int x, int y);
+    void panWhileDragging(int x, int y);
+    void selectAtPointIndex(int x, int y);
+    gis::TGIS_Extent orderedRectangle(int x, int y) const;
+    void clearBayEmpl();
+    int runModal(QDialog* dialog);
+    gis::TGIS_Extent rotatedIfNeeded(const gis::TGIS_Extent& e) const;
+    void refreshMiniMapNow();
+    void afterCemeteryFramed(double previousAngle);
+    QVLayerCarto* wrapperOfLayer(const gis::TGIS_LayerVector* layer) const;
+
+    bool clicdown = false;
+    QPoint PtGraphDebRectangle;
+    QRect oldGraphRect{QPoint(0, 0), QPoint(0, 0)}; // left, top, right, bottom as drawn
+    int xPrec = 0, yPrec = 0;
+    qint64 clicTime1 = 0;
+    bool dlbClickOK = false;
+    bool hasMoved = false;
+    bool leftHeld = false, middleHeld = false;
+    QString oldIsHint;
+    int oldZoomPos = 0;
+    QPoint popupAt;
+    std::optional<QRect> pendingSize;
+    QPointer<TMapSpeedButton> speedBtnReduce, speedBtnExpand, speedBtnPrint, speedBtnHelp,
+        speedBtnTip, speedBtnEdit;
+    QPointer<QComboBox> _cmbCim;
+    QPointer<TfrmMiniMap> frmMiniMap;
+    QPointer<TfrmHelp> frmHelp;
+    QPointer<TFrmRotateSelect> frmRotate;
+    QPointer<TfrmDatePicker> frmDate;
+    QPointer<TFrmLevelSelect> frmLevel;
+    std::unique_ptr<WorkManager> workZone;
 };
 
 } // namespace mapdeck

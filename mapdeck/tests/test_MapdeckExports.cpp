@@ -474,7 +474,8 @@ TEST_F(MapdeckLoad, MenusFollowTheUserAndTheProductVersion) {
         ASSERT_NE(item("duree"), nullptr);
         EXPECT_TRUE(item("duree")->isChecked()) << c.version; // the saved theme's handler ran
         EXPECT_FALSE(item("aucune")->isChecked());
-        EXPECT_FALSE(item("smooth")->isChecked());
+        // The stored smoothing (OPT1 1) is applied by running the command once: ticked, smooth.
+        EXPECT_TRUE(item("smooth")->isChecked());
         EXPECT_EQ(item("concessiontc") != nullptr, c.newer) << c.version;
         EXPECT_EQ(item("derniertitulaire") != nullptr, c.newer) << c.version;
         EXPECT_NE(item("dateecheance"), nullptr);

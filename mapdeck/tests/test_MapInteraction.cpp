@@ -1,0 +1,697 @@
+// The map control in a host window, driven by mouse events on its viewer: selection and open
+// notices, the double-click rule, the two key layouts, the rubber band, hints, exclusion mode,
+// interaction modes and the popup menu's state; navigation and the extent history.
+#include "MapInteractionFixture.h"
+
+#include "UCartoServices.h"
+#include "ULocalizeExtent.h"
+#include "formLevelSelect.h"
+
+#include "UUserContext.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <QAction>
+#include <QMenu>
+#include <cmath>
+
+using namespace mapdeck;
+using namespace mapdeck::test;
+
+namespace {
+
+const int kSelection = 7027, kHint = 7028, kOpen = 7029, kExclusion = 7036;
+
+const QString A1 = QStringLiteral("CIM1/A/1"), A2 = QStringLiteral("CIM1/A/2"),
+              A3 = QStringLiteral("CIM1/A/3"), B1 = QStringLiteral("CIM1/B/1");
+
+QAction* item(TQrvMainControl& c, const char* name) {
+    for (QAction* a : c.popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+
+// A point of the cemetery outside every plot: the margin left of the first division.
+QPoint bareGround(LoadedMap& m) {
+    return m.at(A1) - QPoint(int(m.viewer()->Zoom() * 2.5), 0);
+}
+
+} // namespace
+
+TEST(MapSelection, ClicksAndShiftClicksReportTheSelectionText) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    m.click(m.at(A1));
+    EXPECT_EQ(m.lastText(kSelection), A1 + ";");
+    m.click(m.at(A2), Qt::ShiftModifier);
+    EXPECT_EQ(m.lastText(kSelection), A1 + ";" + A2 + ";");
+    EXPECT_EQ(m.control.getSelectedCount(), 2);
+    // Shift on a selected plot takes it away; Shift on bare ground clears everything.
+    m.click(m.at(A1), Qt::ShiftModifier);
+    EXPECT_EQ(m.lastText(kSelection), A2 + ";");
+    m.click(bareGround(m), Qt::ShiftModifier);
+    EXPECT_EQ(m.lastText(kSelection), QString());
+    m.click(m.at(A3));
+    ASSERT_EQ(m.control.getSelectedCount(), 1);
+    // The popup item (enabled by the right press) empties the selection and the host reads an
+    // empty text.
+    m.press(m.at(A3), Qt::NoModifier, Qt::RightButton);
+    m.control.popupMenu()->hide();
+    m.notices.clear();
+    item(m.control, "deselect_all")->trigger();
+    ASSERT_EQ(m.of(kSelection).size(), 1);
+    EXPECT_EQ(m.of(kSelection).first().text, QString());
+    EXPECT_EQ(m.control.getSelectedCount(), 0);
+    EXPECT_TRUE(m.of(kOpen).isEmpty());
+}
+
+TEST(MapSelection, IndexModeTextsAndWorkZoneDrawingSilence) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    // On the locations: the first plot with its cemetery and first-level division.
+    m.control.setIndexLayer(0);
+    m.click(m.at(B1));
+    EXPECT_EQ(m.lastText(kSelection), B1 + ";CIM1;D2;");
+    // On the divisions: ids joined without the final ";".
+    m.control.setIndexLayer(20);
+    m.click(m.at(A2));
+    EXPECT_EQ(m.lastText(kSelection), QStringLiteral("D1"));
+    m.control.setIndexLayer(-1);
+    m.click(m.at(A2));
+    EXPECT_EQ(m.lastText(kSelection), A2 + ";");
+    // While a work zone is drawn a selection sends nothing.
+    m.control.setDrawWorkMode(true);
+    m.notices.clear();
+    m.control.SendSelectedShapes();
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+}
+
+TEST(MapSelection, DoubleClickRule) {
+    struct Case {
+        const char* name;
+        qint64 gap;
+        int dx, dy;
+        bool twice;
+    } cases[] = {
+        {"500 ms, 1 px", 500, 1, 0, true}, {"999 ms, 1 px both", 999, 1, 1, true},
+        {"1000 ms", 1000, 0, 0, false},    {"2 px across", 500, 2, 0, false},
+        {"2 px down", 500, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        LoadedMap m;
+        ASSERT_TRUE(m.loaded);
+        const QPoint p = m.at(A2);
+        m.click(p, Qt::NoModifier, c.gap);
+        m.notices.clear();
+        m.click(p + QPoint(c.dx, c.dy));
+        EXPECT_EQ(m.of(kOpen).size(), c.twice ? 1 : 0) << c.name;
+        if (c.twice) {
+            // 7027 with the plot, then 7029 with its id.
+            ASSERT_EQ(m.notices.size(), 2) << c.name;
+            EXPECT_EQ(m.notices[0].msg, kSelection);
+            EXPECT_EQ(m.notices[0].text, A2 + ";");
+            EXPECT_EQ(m.notices[1].text, A2);
+        }
+    }
+    // With Alt a double click zooms in twice as close.
+    {
+        LoadedMap z;
+        const double before = z.viewer()->Zoom();
+        z.click(z.at(A2), Qt::AltModifier, 100);
+        z.click(z.at(A2), Qt::AltModifier);
+        EXPECT_NEAR(z.viewer()->Zoom(), before * 2, before * 1e-9);
+        EXPECT_TRUE(z.of(kOpen).isEmpty());
+    }
+    // A third quick press after a double click is a new first press.
+    LoadedMap m;
+    const QPoint p = m.at(A3);
+    m.click(p, Qt::NoModifier, 100);
+    m.click(p, Qt::NoModifier, 100);
+    m.notices.clear();
+    m.click(p, Qt::NoModifier, 100);
+    EXPECT_TRUE(m.of(kOpen).isEmpty());
+    EXPECT_EQ(m.of(kSelection).size(), 1);
+}
+
+TEST(MapSelection, KeyLayoutsSwapBandAndPan) {
+    // Select layout ("0", the project's default): a plain drag draws a band whose release
+    // selects the plots it meets.
+    {
+        LoadedMap m;
+        ASSERT_TRUE(m.loaded);
+        const QPoint from = m.at(A1) - QPoint(3, 3), to = m.at(A2) + QPoint(3, 3);
+        m.press(from);
+        m.move(to, Qt::NoModifier, Qt::LeftButton);
+        EXPECT_EQ(m.viewer()->XorCount(), 1) << "one band drawn";
+        m.move(to + QPoint(1, 1), Qt::NoModifier, Qt::LeftButton);
+        EXPECT_EQ(m.viewer()->XorCount(), 1) << "the old band is taken away";
+        m.release(to + QPoint(1, 1));
+        EXPECT_EQ(m.viewer()->XorCount(), 0);
+        QStringList ids = m.lastText(kSelection).split(u';', Qt::SkipEmptyParts);
+        ids.sort();
+        // The band meets the two plots of the top row and the two below them.
+        EXPECT_TRUE(ids.contains(A1) && ids.contains(A2)) << m.lastText(kSelection).toStdString();
+        // With Alt the same drag pans (closer in, so that the cemetery's frame leaves room).
+        for (int i = 0; i < 4; ++i)
+            m.control.ZoomIn();
+        const gis::TGIS_Point before = m.viewer()->Center();
+        m.notices.clear();
+        m.drag(m.at(A3), m.at(A3) + QPoint(40, 0), Qt::AltModifier);
+        EXPECT_LT(m.viewer()->Center().X, before.X);
+        EXPECT_TRUE(m.of(kSelection).isEmpty());
+    }
+    // Pan layout (any other value): the plain drag pans; the release keeps the centre inside the
+    // full extent.
+    {
+        LoadedMap m(QStringLiteral("TOUCHES_MODE=1"));
+        ASSERT_TRUE(m.loaded);
+        for (int i = 0; i < 4; ++i)
+            m.control.ZoomIn();
+        const gis::TGIS_Point before = m.viewer()->Center();
+        m.drag(m.at(A3), m.at(A3) + QPoint(60, 0));
+        EXPECT_LT(m.viewer()->Center().X, before.X);
+        EXPECT_TRUE(m.of(kSelection).isEmpty());
+        m.drag(QPoint(10, 300), QPoint(890, 300));
+        m.drag(QPoint(10, 300), QPoint(890, 300));
+        const gis::TGIS_Extent full = m.viewer()->Extent();
+        EXPECT_GE(m.viewer()->Center().X, full.XMin);
+        // Alt selects in this layout.
+        m.click(m.at(A1), Qt::AltModifier);
+        EXPECT_EQ(m.lastText(kSelection), A1 + ";");
+    }
+}
+
+TEST(MapSelection, ShiftBandAddsAndAltShiftBandZooms) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.click(m.at(B1));
+    m.drag(m.at(A1) - QPoint(2, 2), m.at(A1) + QPoint(2, 2), Qt::ShiftModifier);
+    QStringList ids = m.lastText(kSelection).split(u';', Qt::SkipEmptyParts);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{A1, B1}));
+    const double zoom = m.viewer()->Zoom();
+    m.drag(m.at(A1) - QPoint(20, 20), m.at(A1) + QPoint(20, 20),
+           Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_GT(m.viewer()->Zoom(), zoom * 5);
+}
+
+TEST(MapSelection, HintOnceOnEnteringAndOnceOnLeaving) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QPoint p = m.at(A1);
+    m.move(p);
+    m.move(p + QPoint(1, 0));
+    m.move(p + QPoint(0, 1));
+    ASSERT_EQ(m.of(kHint).size(), 1);
+    EXPECT_EQ(m.of(kHint)[0].text, A1);
+    EXPECT_EQ(m.of(kHint)[0].wParam, 0);
+    m.move(m.at(A2));
+    m.move(bareGround(m));
+    m.move(bareGround(m) + QPoint(0, 1));
+    ASSERT_EQ(m.of(kHint).size(), 3);
+    EXPECT_EQ(m.of(kHint)[1].text, A2);
+    EXPECT_EQ(m.of(kHint)[2].text, QString());
+    // The vault panel's hint comes with wParam 1.
+    m.control.onEnfeuHint(QStringLiteral("V9"));
+    EXPECT_EQ(m.of(kHint).last().wParam, 1);
+    EXPECT_EQ(m.of(kHint).last().text, QStringLiteral("V9"));
+}
+
+namespace {
+class RecordingWorks : public WorkManager {
+public:
+    int getIdWork() const override { return 1; }
+    QString getIntersectEmpl() const override { return {}; }
+    QString getIntersectEmplExcl() const override { return {}; }
+    QString getLstEmplSelectedInZone() const override { return {}; }
+    QString getLstEmplRemoveInZone() const override { return {}; }
+    QString getExcludEmplSelect() const override { return {}; }
+    bool getIsEcludEmpl() const override { return false; }
+    void setExcludEmplSelect(const QString& id, bool wasSelected) override {
+        seen << QStringLiteral("%1:%2").arg(id).arg(wasSelected);
+    }
+    QStringList& seen;
+    explicit RecordingWorks(QStringList& s) : seen(s) {}
+};
+} // namespace
+
+TEST(MapSelection, ExclusionModeTogglesAndSends7036Only) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QStringList seen;
+    m.control.setWorkManager(std::make_unique<RecordingWorks>(seen));
+    m.control.setExclusionMode(true);
+    m.click(m.at(A1));
+    m.click(m.at(A1));
+    EXPECT_EQ(m.of(kExclusion).size(), 2);
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+    EXPECT_EQ(seen, (QStringList{A1 + ":0", A1 + ":1"}));
+    EXPECT_EQ(m.control.getSelectedCount(), 0);
+}
+
+TEST(MapSelection, InteractionModes) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    // 1: read-only; hints still come, clicks and keys do nothing, the widget hides.
+    m.control.setActive(1);
+    m.click(m.at(A1));
+    m.click(m.at(A1));
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+    m.move(m.at(A2));
+    EXPECT_EQ(m.of(kHint).size(), 1);
+    EXPECT_FALSE(m.control.navigationWidget()->isVisible());
+    // 2: neither selects nor opens.
+    m.control.setActive(2);
+    EXPECT_TRUE(m.control.navigationWidget()->isVisible());
+    m.click(m.at(A3), Qt::NoModifier, 100);
+    m.click(m.at(A3));
+    EXPECT_TRUE(m.of(kOpen).isEmpty());
+    EXPECT_EQ(m.control.getSelectedCount(), 0);
+    // 3: no popup menu; 0 opens it.
+    m.control.setActive(3);
+    m.press(m.at(A1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(m.control.popupMenu()->isVisible());
+    m.control.setActive(0);
+    m.click(m.at(A1));
+    m.press(m.at(A1), Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(m.control.popupMenu()->isVisible());
+    m.control.popupMenu()->hide();
+    // Any other value is only stored.
+    m.control.setActive(5);
+    EXPECT_EQ(m.control.getActive(), 5);
+    m.click(m.at(A2));
+    EXPECT_EQ(m.lastText(kSelection), A2 + ";");
+}
+
+TEST(MapSelection, PopupStatesFollowTheSelection) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.control.popupStates(m.at(A1).x(), m.at(A1).y());
+    EXPECT_FALSE(item(m.control, "deselect_all")->isEnabled());
+    EXPECT_FALSE(item(m.control, "open_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "zoom_to_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "edit_entity")->isVisible());
+    m.click(m.at(A1));
+    m.control.popupStates(m.at(A1).x(), m.at(A1).y());
+    EXPECT_TRUE(item(m.control, "deselect_all")->isEnabled());
+    EXPECT_TRUE(item(m.control, "open_entity")->isEnabled());
+    EXPECT_TRUE(item(m.control, "zoom_to_entity")->isEnabled());
+    m.click(m.at(A2), Qt::ShiftModifier);
+    m.control.popupStates(m.at(A1).x(), m.at(A1).y());
+    EXPECT_FALSE(item(m.control, "open_entity")->isEnabled()) << "two selected";
+    // The caption follows the plot under the pointer: occupied opens, free creates.
+    const auto loc = m.control.getLayerByType(0)->getLayer();
+    for (const QString& id : {A1, A2, A3}) {
+        gis::TGIS_Shape* s = loc->Locate(m.viewer()->ScreenToMap(m.at(id)), 0.1);
+        ASSERT_NE(s, nullptr);
+        m.control.popupStates(m.at(id).x(), m.at(id).y());
+        EXPECT_EQ(item(m.control, "open_entity")->text(),
+                  s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0
+                      ? QStringLiteral("Ouvrir...")
+                      : QStringLiteral("Créer..."));
+    }
+    // The popup's open item opens the selected plot.
+    m.click(m.at(A3));
+    m.control.popupStates(m.at(A3).x(), m.at(A3).y());
+    m.notices.clear();
+    item(m.control, "open_entity")->trigger();
+    EXPECT_EQ(m.lastText(kOpen), A3);
+}
+
+TEST(MapNavigation, StepsWheelAndHistory) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    gis::TGIS_ViewerWnd* v = m.viewer();
+    const double z0 = v->Zoom();
+    for (int i = 0; i < 10; ++i)
+        m.control.ZoomIn();
+    EXPECT_NEAR(v->Zoom(), z0 * std::pow(1.25, 10), z0 * 1e-9);
+    m.control.ZoomOut();
+    EXPECT_NEAR(v->Zoom(), z0 * std::pow(1.25, 9), z0 * 1e-9);
+    const gis::TGIS_Point c = v->Center();
+    m.control.MoveRight();
+    EXPECT_DOUBLE_EQ(v->Center().X, c.X + 5);
+    m.control.MoveUp();
+    EXPECT_DOUBLE_EQ(v->Center().Y, c.Y - 5);
+    // Within 5 units of the lower edge the centre stays.
+    const gis::TGIS_Extent full = v->Extent();
+    v->SetCenter(gis::GisPoint(full.center().X, full.YMin + 3));
+    const double y = v->Center().Y;
+    m.control.MoveUp();
+    EXPECT_DOUBLE_EQ(v->Center().Y, y);
+    // The wheel zooms about the pointer.
+    bool handled = false;
+    const double zw = v->Zoom();
+    m.control.onMouseWheelUp(Qt::NoModifier, QPoint(450, 300), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_NEAR(v->Zoom(), zw * 1.25, zw * 1e-9);
+
+    // History: three recorded extents, back twice and forward once shows the second.
+    TQrvMainControl& c2 = m.control;
+    auto record = [&](double zoom) {
+        v->SetZoom(zoom);
+        v->Refresh();
+        c2.GISAfterPaint();
+    };
+    const int start = c2.historyCount();
+    record(z0 * 2);
+    record(z0 * 3);
+    record(z0 * 4);
+    ASSERT_EQ(c2.historyCount(), start + 3);
+    c2.previousExtent();
+    c2.GISAfterPaint();
+    c2.previousExtent();
+    c2.GISAfterPaint();
+    c2.nextExtent();
+    c2.GISAfterPaint();
+    EXPECT_NEAR(v->Zoom(), z0 * 3, z0 * 1e-6);
+    EXPECT_EQ(c2.historyCount(), start + 3) << "steps add no entry";
+    EXPECT_TRUE(c2.isNextExtentAvailable());
+    c2.nextExtent();
+    EXPECT_FALSE(c2.isNextExtentAvailable());
+    // A press after stepping back puts the position at the end again.
+    c2.previousExtent();
+    m.click(bareGround(m));
+    EXPECT_EQ(c2.historyIndex(), c2.historyCount() - 1);
+}
+
+TEST(MapNavigation, FramingMargins) {
+    struct Case {
+        int count;
+        double projected, geographic;
+    } cases[] = {{0, 0, 0},
+                 {1, 8, 0.00010751},
+                 {2, 6, 0.0000806325},
+                 {4, 6, 0.0000806325},
+                 {5, 6, 0.0000806325},
+                 {6, 4, 0.000053755},
+                 {500, 4, 0.000053755}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(TQrvMainControl::framingMargin(c.count, 700000), c.projected) << c.count;
+        EXPECT_DOUBLE_EQ(TQrvMainControl::framingMargin(c.count, 2.35), c.geographic) << c.count;
+    }
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.click(m.at(A1));
+    m.control.ZoomToEntity(false);
+    const auto s = m.control.getLayerByType(0)->getdictUids().value(A1);
+    const gis::TGIS_Extent shown = m.viewer()->VisibleExtent();
+    // The plot with 8 units around it fits the view (the view keeps its own proportions).
+    EXPECT_LE(shown.XMin, s->Extent().XMin - 8 + 1e-6);
+    EXPECT_GE(shown.XMax, s->Extent().XMax + 8 - 1e-6);
+    EXPECT_TRUE(std::abs(shown.width() - (s->Extent().width() + 16)) < 1e-6 ||
+                std::abs(shown.height() - (s->Extent().height() + 16)) < 1e-6);
+}
+
+TEST(MapCemeteries, CurrentCemeteryByCodeAndMnemonic) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QString code;
+    EXPECT_TRUE(m.control.getCemeteryFromIdEmpl(A1 + "," + B1, 0, code));
+    EXPECT_EQ(code, QStringLiteral("CIM1"));
+    EXPECT_FALSE(m.control.getCemeteryFromIdEmpl(QStringLiteral("nowhere"), 0, code));
+    EXPECT_EQ(code, QString());
+    EXPECT_TRUE(m.control.setCurrentCemetery(QStringLiteral("CIM1")));
+    // An unknown mnemonic lifts the restriction, shows everything and keeps the current one.
+    EXPECT_FALSE(m.control.setCurrentCemeteryFromMnemo(QStringLiteral("INCONNU")));
+    EXPECT_EQ(m.control.currentCemetery(), QStringLiteral("CIM1"));
+    EXPECT_TRUE(gis::GisIsWholeWorld(m.viewer()->RestrictedExtent));
+    EXPECT_TRUE(m.control.setLayerActive(0));
+    EXPECT_FALSE(m.control.setLayerActive(90));
+}
+
+namespace {
+class RecordingEditor : public TCartoEditor {
+public:
+    explicit RecordingEditor(QStringList& log) : seen(log) {}
+    bool initFromJSON(const QString&) override { return true; }
+    bool unLoadEditor() override { return true; }
+    bool isSelectedObject() const override { return true; }
+    gis::TGIS_Point selectedObjectCentroid() const override { return {}; }
+    void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override {
+        seen << "down";
+    }
+    void evtMouseUpClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "up"; }
+    void evtMouseMove(const gis::TGIS_Point&, Qt::KeyboardModifiers) override { seen << "move"; }
+    void evtMouseDoubleClick(const gis::TGIS_Point&) override { seen << "double"; }
+    void evtKeyDownClick(quint16, Qt::KeyboardModifiers) override { seen << "keydown"; }
+    void evtKeyUpClick(quint16, Qt::KeyboardModifiers) override { seen << "keyup"; }
+    bool containsObjectToPaste() const override { return false; }
+    QStringList& seen;
+};
+} // namespace
+
+TEST(MapSelection, EditorGetsTheEventsAndThePopupItsItems) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QStringList seen;
+    m.control.setCartoEditor(std::make_unique<RecordingEditor>(seen));
+    const QPoint p = m.at(A1);
+    m.click(p, Qt::NoModifier, 100);
+    m.click(p);
+    m.move(p);
+    quint16 key = 65;
+    m.control.GISKeyDown(key, Qt::NoModifier);
+    m.control.GISKeyUp(key, Qt::NoModifier);
+    EXPECT_EQ(seen, (QStringList{"down", "up", "down", "double", "move", "keydown", "keyup"}));
+    // The editor's clicks select nothing on the map.
+    EXPECT_TRUE(m.of(kSelection).isEmpty());
+    m.control.popupStates(p.x(), p.y());
+    EXPECT_TRUE(item(m.control, "edit_entity")->isVisible());
+    EXPECT_TRUE(item(m.control, "edit_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "paste_entity")->isEnabled());
+    EXPECT_FALSE(item(m.control, "edit_face_col")->isEnabled());
+    // A right press goes no further than the menu.
+    seen.clear();
+    m.press(p, Qt::NoModifier, Qt::RightButton);
+    m.control.popupMenu()->hide();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+TEST(MapNavigation, ViewAllAndZoomToTheSelection) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.control.ZoomToZone();
+    const gis::TGIS_Extent cemetery = m.control.getLayerByType(30)->getLayer()->Extent();
+    const gis::TGIS_Extent shown = m.viewer()->VisibleExtent();
+    // The outline with 10 % on each side fits the view exactly along one axis.
+    const double wantW = cemetery.width() * 1.2, wantH = cemetery.height() * 1.2;
+    EXPECT_TRUE(std::abs(shown.width() - wantW) < 1e-6 || std::abs(shown.height() - wantH) < 1e-6);
+    EXPECT_GE(shown.width(), wantW - 1e-6);
+    // Framing three selected plots: 6 units around them.
+    m.click(m.at(A1));
+    m.click(m.at(A2), Qt::ShiftModifier);
+    m.click(m.at(A3), Qt::ShiftModifier);
+    m.control.zoomToSelection();
+    gis::TGIS_Extent plots = gis::GisNoWorld();
+    for (const QString& id : {A1, A2, A3})
+        plots.include(m.control.getLayerByType(0)->getdictUids().value(id)->Extent());
+    const gis::TGIS_Extent framed = m.viewer()->VisibleExtent();
+    EXPECT_TRUE(std::abs(framed.width() - (plots.width() + 12)) < 1e-6 ||
+                std::abs(framed.height() - (plots.height() + 12)) < 1e-6);
+}
+
+TEST(MapNavigation, LocalizeExtentListsTheLocationsInside) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("types"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 1")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE KM_CARTO_EMPL SET TYPE_C = 2 WHERE ID_CARTO_EMPL "
+                                          "IN ('CIM1/A/1', 'CIM1/A/2')")));
+        // A value with the list's separator is quoted in the answer.
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "UPDATE KM_CARTO_EMPL SET NUM_EMPL_COURT = 'A;3' WHERE ID_CARTO_EMPL = 'CIM1/A/3'")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("types"));
+    LocalizeExtent finder;
+    finder.initLocalize(m.connection, QStringLiteral("ID_CARTO"),
+                        m.control.getLayerByType(0)->getOriginalLayer(), QString(),
+                        m.control.context());
+    gis::TGIS_Extent threeFirst = gis::GisNoWorld();
+    for (const QString& id : {A1, A2, A3})
+        threeFirst.include(m.control.getLayerByType(0)->getdictUids().value(id)->Extent());
+    threeFirst = gis::GisExtent(threeFirst.XMin + 0.1, threeFirst.YMin + 0.1, threeFirst.XMax - 0.1,
+                                threeFirst.YMax - 0.1);
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")),
+              QStringLiteral("A-1;A-2;\"A;3\""));
+    EXPECT_EQ(finder.getTypeMax(), QStringLiteral("2"));
+    // A column that is not a plain name never reaches the statement.
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("1;DROP TABLE KM_CARTO_EMPL")), QString());
+    EXPECT_EQ(finder.getTypeMax(), QString());
+    // A user kept out of division D1 sees none of its plots.
+    m.control.setUserRights(0);
+    m.control.context()->setLstZones({QStringLiteral("D1")});
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")), QString());
+    // Rights with the value 1 see everything.
+    m.control.setUserRights(1);
+    EXPECT_EQ(finder.getIds(threeFirst, QStringLiteral("NUM_EMPL_COURT")),
+              QStringLiteral("A-1;A-2;\"A;3\""));
+}
+
+namespace {
+class FailingEditor : public RecordingEditor {
+public:
+    using RecordingEditor::RecordingEditor;
+    void evtMouseDownClick(const gis::TGIS_Point&, Qt::KeyboardModifiers) override {
+        throw std::runtime_error("éditeur indisponible");
+    }
+};
+
+int hintShapes(LoadedMap& m) {
+    auto overlay = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+        m.viewer()->GetExact(QStringLiteral("Symbologie")));
+    int n = 0;
+    if (overlay)
+        for (const auto& s : overlay->Items())
+            n += !s->IsDeleted();
+    return n;
+}
+} // namespace
+
+TEST(MapSelection, AnErrorInAHandlerShowsTheErrorBox) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    QStringList seen;
+    m.control.setCartoEditor(std::make_unique<FailingEditor>(seen));
+    m.press(m.at(A1));
+    ASSERT_EQ(m.boxes.texts().size(), 1);
+    EXPECT_EQ(m.boxes.texts().first(), QStringLiteral("éditeur indisponible"));
+    m.release(m.at(A1));
+    EXPECT_EQ(seen, QStringList{"up"}) << "the map goes on working";
+}
+
+TEST(MapSelection, HostHintsOnTheOverlay) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    EXPECT_TRUE(m.control.setHintValues(A1 + ",," + A2, 0));
+    EXPECT_EQ(hintShapes(m), 2) << "empty entries are dropped";
+    EXPECT_TRUE(m.control.setHintValues(A1 + "," + A2, 0)) << "the same hint again";
+    EXPECT_EQ(hintShapes(m), 2);
+    // Clearing draws no new hint: the answer is that none was added.
+    EXPECT_FALSE(m.control.setHintValues(QString(), 0));
+    EXPECT_EQ(hintShapes(m), 0);
+    EXPECT_TRUE(m.control.setHintValues(QString(), 0)) << "nothing left to clear";
+    EXPECT_FALSE(m.control.setHintValues(QStringLiteral("X1,X2"), 0));
+    EXPECT_EQ(hintShapes(m), 0);
+}
+
+TEST(MapSelection, AHostReloadingTheMapInsideTheNoticeIsSafe) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QPoint p = m.at(A2);
+    m.click(p, Qt::NoModifier, 100);
+    bool reloaded = false;
+    m.during = [&](int msg) {
+        if (msg == kSelection && !reloaded) {
+            reloaded = true;
+            EXPECT_TRUE(m.control.ChargeCarto(m.params));
+        }
+    };
+    m.click(p);
+    EXPECT_TRUE(reloaded);
+    // The open notice still comes; it names nothing once the map it came from is gone.
+    EXPECT_EQ(m.of(kOpen).size(), 1);
+}
+
+namespace {
+
+// Bays of the divisions: one bay per division, two storeys, the upper one holding one location.
+class StubBays : public TManageBay {
+public:
+    void init(qvcarto::TUserContext*, const TParamDict*, QVLayerCarto*,
+              gis::TGIS_ViewerWnd*) override {}
+    void calculateEmpl() override {}
+    void Close() override {}
+    QMap<QString, Bay> getDictBays() const override {
+        auto shape = std::make_shared<gis::TGIS_Shape>(gis::gisShapeTypePolygon);
+        shape->AddPart();
+        for (const gis::TGIS_Point& p :
+             {gis::GisPoint(0, 0), gis::GisPoint(1, 0), gis::GisPoint(1, 1), gis::GisPoint(0, 1)})
+            shape->AddPoint(p);
+        Bay bay;
+        bay.insert(QStringLiteral("1"), {Level{QStringLiteral("BAY/1/1"), shape}});
+        bay.insert(QStringLiteral("RDC"), {});
+        return {{QStringLiteral("D1//"), bay}};
+    }
+    void setCurrentLevel(const QString& level) override { current = level; }
+    QString current;
+};
+
+void addBayLayer(const QString& project) {
+    const QDir dir = QFileInfo(project).absoluteDir();
+    for (const char* ext : {"shp", "shx", "dbf", "prj", "cpg"})
+        QFile::copy(dir.filePath(QStringLiteral("divisions.%1").arg(ext)),
+                    dir.filePath(QStringLiteral("travees.%1").arg(ext)));
+    gis::GisIniFile ini(project);
+    int n = 1;
+    while (ini.sectionExists(gis::TGIS_Project::LayerSection(n)))
+        ++n;
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"),
+                    QStringLiteral("travees.shp"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Name"),
+                    QStringLiteral("Travees"));
+    ini.writeString(gis::TGIS_Project::LayerSection(n), QStringLiteral("CS.EPSG"),
+                    QStringLiteral("2154"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_TRAVEE"),
+                    QStringLiteral("Travees"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_TRAVEE_ID_CARTO"),
+                    QStringLiteral("ID_DECOUP"));
+    ini.saveToFile(project);
+}
+
+} // namespace
+
+TEST(MapSelection, ABayAsksForItsStoreyAndShowsItsLocations) {
+    StubBays* bays = nullptr;
+    const auto previous = cartoServices().bayManager;
+    cartoServices().bayManager = [&](TServiceLog) {
+        auto b = std::make_unique<StubBays>();
+        bays = b.get();
+        return std::unique_ptr<TManageBay>(std::move(b));
+    };
+    {
+        LoadedMap m({}, addBayLayer);
+        ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+        ASSERT_NE(bays, nullptr);
+        ASSERT_NE(m.control.getLayerByType(50), nullptr);
+        QStringList offered;
+        int asked = 0;
+        m.control.modalRunner = [&](QDialog* d) {
+            ++asked;
+            auto* storey = dynamic_cast<TFrmLevelSelect*>(d);
+            if (!storey)
+                return int(QDialog::Rejected);
+            for (int i = 0; i < storey->cmbLevel->count(); ++i)
+                offered << storey->cmbLevel->itemText(i);
+            storey->cmbLevel->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        };
+        // A click on the first division's bay: the storeys, ground floor first, then the chosen
+        // storey's locations in the stored location layer.
+        m.click(m.at(A1));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(offered, (QStringList{"RDC", "1"}));
+        EXPECT_EQ(bays->current, QStringLiteral("1"));
+        const auto stored = m.control.getLayerByType(0)->getOriginalLayer();
+        EXPECT_NE(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")),
+                  nullptr);
+        EXPECT_EQ(bays->getLstCurrentUid().size(), 1);
+        // Cancelling the chooser opens nothing and the previous storey's locations go.
+        m.control.modalRunner = [](QDialog*) { return int(QDialog::Rejected); };
+        m.click(m.at(A2));
+        EXPECT_EQ(stored->FindFirst(gis::GisWholeWorld(), QStringLiteral("ID_CARTO='BAY/1/1'")),
+                  nullptr);
+    }
+    cartoServices().bayManager = previous;
+}
