@@ -2,6 +2,7 @@
 
 #include "GisLayerSHP.h"
 #include "GisProject.h"
+#include "GisQuery.h"
 #include "PlanLog.h"
 #include "UExternalLayer.h"
 
@@ -179,6 +180,30 @@ void TAppLayer::write(gis::TGIS_Shape& shape, const QString& key, const QVariant
     if (name.isEmpty() || shape.FindField(name) < 0)
         return;
     shape.SetField(name, value);
+}
+
+TAppLayer* appLayerOf(const TLayerDict* layers, const QString& kind) {
+    return layers ? layers->getItem(kind) : nullptr;
+}
+
+gis::TGIS_LayerVector* layerOf(const TLayerDict* layers, const QString& kind) {
+    TAppLayer* a = appLayerOf(layers, kind);
+    return a ? a->getLayer() : nullptr;
+}
+
+QList<gis::TGIS_Shape*> relatedShapes(gis::TGIS_LayerVector* layer, const gis::TGIS_Shape& reference,
+                                      const QString& pattern, const QString& query) {
+    QList<gis::TGIS_Shape*> out;
+    if (!layer)
+        return out;
+    for (gis::TGIS_Shape* s : layer->Loop(reference.Extent(), query))
+        if (s != &reference && !s->IsDeleted() && reference.Relate(*s, pattern))
+            out << s;
+    return out;
+}
+
+QString equalsQuery(const QString& field, const QString& value, bool spaced) {
+    return field + (spaced ? QStringLiteral(" = ") : QStringLiteral("=")) + gis::GisQuoteText(value);
 }
 
 } // namespace plandesk

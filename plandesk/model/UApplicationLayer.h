@@ -14,6 +14,7 @@
 #include "UDictionary.h"
 #include "UField.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -99,5 +100,19 @@ private:
     bool logEnabled = false;
     QString logFileName = QStringLiteral("CartoLogs/TApplicationLayer.log");
 };
+
+// The editor's layers by kind (GUIDE, CONSTRUCTION, EMPLACEMENT, DECOUP1 .. DECOUP5, BATI).
+using TLayerDict = TDictionary<TAppLayer>;
+// The application layer of a kind; null without a dictionary or such a layer.
+TAppLayer* appLayerOf(const TLayerDict* layers, const QString& kind);
+// The vector layer of a kind; null when absent.
+gis::TGIS_LayerVector* layerOf(const TLayerDict* layers, const QString& kind);
+// Shapes of layer (in layer order, deleted ones left out) that relate to reference by the DE-9IM
+// pattern read with the reference first: "T*F**F" gives the shapes the reference lies within,
+// "T*****FF" the shapes it contains; query narrows them by attributes.
+QList<gis::TGIS_Shape*> relatedShapes(gis::TGIS_LayerVector* layer, const gis::TGIS_Shape& reference,
+                                      const QString& pattern, const QString& query = {});
+// "FIELD='value'" (spaced: "FIELD = 'value'"), inner quotes doubled.
+QString equalsQuery(const QString& field, const QString& value, bool spaced = false);
 
 } // namespace plandesk
