@@ -101,6 +101,12 @@ void TBddRequest::initWithConnection(ado::Connection* connection, const QString&
     }
 }
 
+void TBddRequest::setBddVersion(const QString& version) {
+    bddVersion = version;
+    oracleViewIdColumn = version == QLatin1String("31") && isOracle() ? QStringLiteral("ID_EMPL")
+                                                                       : QStringLiteral("ID_CARTO_EMPL");
+}
+
 bool TBddRequest::isOracle() const {
     return connectString.contains(QStringLiteral("OraOLEDB.Oracle"), Qt::CaseInsensitive);
 }

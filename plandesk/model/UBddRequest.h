@@ -54,6 +54,9 @@ public:
     // The statement isIndexed sends for count bound ids; empty when the kind asks nothing.
     QString indexedStatement(const QString& layerType, int count) const;
     bool isOracle() const;
+    // The version the statements follow, for their texts without a server (an Oracle view
+    // without catalogue answer names its id column ID_EMPL).
+    void setBddVersion(const QString& version);
 
     // Lock
     bool IsLocked();
