@@ -96,6 +96,13 @@ void TFileManagement::fillConstructionFields(TFieldMap& fields) {
         addDescriptor(fields, QString::fromLatin1(f.name), f.type, f.width, f.decimals);
 }
 
+bool TFileManagement::isExternalLayer(const QString& storage) {
+    for (const char* s : {"OracleSpatial", "SdeStGeometry", "SdeBinary", "PostGIS", "WFS"})
+        if (storage.compare(QString::fromLatin1(s), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void TFileManagement::initFileManagement(TBddRequest* request, qvcarto::TWaitingBar* bar, bool c) {
     if (request)
         charSeparator = request->getCharSeparator();
@@ -137,7 +144,7 @@ bool TFileManagement::loadLayers(gis::TGIS_ViewerWnd* viewer, const QString& pro
                 full = QFileInfo(projectPath).absoluteDir().filePath(path);
             qvcarto::TTKLSReader reader;
             reader.initReader(viewer, full, accessMode, ctx, panelWaitMsg);
-            if (!reader.isExternalLayer())
+            if (!isExternalLayer(reader.getStorage()))
                 continue;
             reader.AddLayer(QString());
             if (auto ext = reader.getExternalLayer())

@@ -49,6 +49,10 @@ public:
     void addUserLayers(gis::TGIS_ViewerWnd* viewer, TLayerDict* layers, QString& result);
     void WriteToLog(const QString& text) const;
 
+    // The plan editor reads these stores itself: OracleSpatial, SdeStGeometry, SdeBinary,
+    // PostGIS and WFS (ignoring case); web map layers are pictures it does not edit.
+    static bool isExternalLayer(const QString& storage);
+
     const QStringList& layerNames() const { return lstLayerName; }
     const QStringList& fieldNames() const { return lstFieldName; }
     // Descriptors the guide and construction layers always get.

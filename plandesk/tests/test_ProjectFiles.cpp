@@ -271,3 +271,10 @@ TEST(ProjectFiles, GuideAndConstructionFilesCreated) {
     EXPECT_EQ(fm.createGuideLayer(&viewer, QStringLiteral("/proc/interdit/guide.shp"), QStringLiteral("GUIDE"), &fields),
               nullptr);
 }
+
+TEST(ProjectFiles, StoresThePlanEditorReadsItself) {
+    for (const char* s : {"OracleSpatial", "sdestgeometry", "SdeBinary", "PostGIS", "wfs"})
+        EXPECT_TRUE(TFileManagement::isExternalLayer(QString::fromLatin1(s))) << s;
+    for (const char* s : {"WMS", "WMTS", "", "Shapefile"})
+        EXPECT_FALSE(TFileManagement::isExternalLayer(QString::fromLatin1(s))) << s;
+}
