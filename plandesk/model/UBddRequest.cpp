@@ -47,7 +47,7 @@ QString quoted(const QString& s) {
 TBddRequest::TBddRequest()
     : machine(qvcarto::TUserContext::getUserMachineName()),
       session(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    user = qEnvironmentVariable("USER");
+    user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
 }
 
 void TBddRequest::log(const QString& text) const {
