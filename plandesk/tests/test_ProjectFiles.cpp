@@ -278,3 +278,33 @@ TEST(ProjectFiles, StoresThePlanEditorReadsItself) {
     for (const char* s : {"WMS", "WMTS", "", "Shapefile"})
         EXPECT_FALSE(TFileManagement::isExternalLayer(QString::fromLatin1(s))) << s;
 }
+
+TEST(ProjectFiles, UserLayersAdded) {
+    Site site;
+    gis::TGIS_ViewerWnd viewer;
+    TLayerDict layers(true);
+    TFileManagement fm;
+    fm.initFileManagement(nullptr, nullptr, false);
+    ASSERT_TRUE(fm.loadLayers(&viewer, site.project, &layers, nullptr));
+    writeShapefile(site.file(QStringLiteral("extra.shp")), gis::gisShapeTypePolygon, gis::gisDimensionXY, {"N"}, 1);
+    QFile junk(site.file(QStringLiteral("notes.txt")));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("rien");
+    junk.close();
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    QString result;
+    answers.push(dialogs::Answer::cancel());
+    fm.addUserLayers(&viewer, &layers, result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    answers.push(dialogs::Answer::ok(site.file(QStringLiteral("notes.txt"))));
+    fm.addUserLayers(&viewer, &layers, result);
+    EXPECT_EQ(result, QString()) << "nothing the kit can open";
+    const int before = viewer.ItemsCount();
+    answers.push(dialogs::Answer::ok(site.file(QStringLiteral("extra.shp"))));
+    fm.addUserLayers(&viewer, &layers, result);
+    EXPECT_EQ(result, QStringLiteral("OK"));
+    EXPECT_EQ(viewer.ItemsCount(), before + 1);
+    const gis::GisIniFile ini(site.project);
+    EXPECT_TRUE(ini.readString(QStringLiteral("TatukGIS Layer5"), QStringLiteral("Path")).endsWith(QStringLiteral("extra.shp")));
+}
