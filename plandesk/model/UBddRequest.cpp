@@ -332,9 +332,9 @@ bool TBddRequest::lockIsFresh(const QString& value) const {
     if (holder.compare(lockHolder(), Qt::CaseInsensitive) == 0)
         return false;
     const QDateTime when = parseLockTime(value.mid(at + 1));
-    // an unreadable time counts as held: nobody takes a lock whose age cannot be told
+    // a time nobody can read cannot prove the lock fresh; held forever, it would bar every station
     if (!when.isValid())
-        return true;
+        return false;
     return when.addSecs(kLockMinutes * 60) > now();
 }
 

@@ -11,7 +11,8 @@
 //
 // The lock (row CONF_CARTO / LOCK): its value is "<holder>;<time>", the holder being machine,
 // user and a session id of this request object, the time ISO 8601 UTC (the old local
-// "dd/mm/yyyy hh:nn:ss" form is read too). A lock is held for 6 minutes after its time. Taking,
+// "dd/mm/yyyy hh:nn:ss" form is read too). A lock is held for 6 minutes after its time; one whose
+// time cannot be read is not held. Taking,
 // renewing and releasing compare the value read with the value written in one conditional
 // UPDATE (or INSERT when the row is missing) inside a transaction: the row count decides, so of
 // two stations racing only one gets it.

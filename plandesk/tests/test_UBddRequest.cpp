@@ -95,7 +95,7 @@ TEST(PlanLock, SqliteSessionsTakeAgeAndRelease) {
     sites.scenario();
 }
 
-TEST(PlanLock, OldLocalFormIsReadAndUnreadableTimeCountsAsHeld) {
+TEST(PlanLock, OldLocalFormIsReadAndAnUnreadableTimeHoldsNothing) {
     const QDateTime old = TBddRequest::parseLockTime(QStringLiteral("27/12/2026 10:00:00"));
     ASSERT_TRUE(old.isValid());
     EXPECT_EQ(old, QDateTime(QDate(2026, 12, 27), QTime(9, 0), Qt::UTC)) << "Paris time, one hour ahead";
@@ -106,14 +106,17 @@ TEST(PlanLock, OldLocalFormIsReadAndUnreadableTimeCountsAsHeld) {
     ado::Connection::createSqliteDatabase(file);
     ado::Connection c(sqliteString(file));
     createSchema(c);
-    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'LOCK', '10.0.0.5;27/12/2026 10:03:00')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'LOCK', '10.0.0.5;27/12/2026 09:57:00')"));
     TBddRequest r;
     r.initWithConnection(&c, sqliteString(file), QString());
     Clock clock;
     r.setClock(clock.fn());
     EXPECT_TRUE(r.IsLocked()) << "an old-form lock taken 3 minutes ago";
+    clock.now = clock.now.addSecs(4 * 60);
+    EXPECT_FALSE(r.IsLocked()) << "7 minutes later";
     c.execute(QStringLiteral("UPDATE KM_DIV SET VALEUR = '10.0.0.5;xx' WHERE CODE = 'LOCK'"));
-    EXPECT_TRUE(r.IsLocked());
+    EXPECT_FALSE(r.IsLocked());
+    EXPECT_TRUE(r.SetLock());
 }
 
 TEST(PlanLock, PostgresSessionsAndARace) {
