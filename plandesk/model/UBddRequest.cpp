@@ -62,7 +62,6 @@ void TBddRequest::failure(const QString& statement, const QString& message) cons
 }
 
 void TBddRequest::initConnection(const QString& conStr, const QString& schem) {
-    log(QStringLiteral("[initConnection] connectString=") + ado::maskPasswords(conStr));
     ado::Connection* c = nullptr;
     if (plainSchema(schem))
         c = qvcarto::Connection::getConnection(conStr);
@@ -71,6 +70,7 @@ void TBddRequest::initConnection(const QString& conStr, const QString& schem) {
 
 void TBddRequest::initWithConnection(ado::Connection* connection, const QString& conStr,
                                      const QString& schem) {
+    log(QStringLiteral("[initConnection] connectString=") + ado::maskPasswords(conStr));
     connectString = conStr;
     connectionADO = nullptr;
     schema.clear();

@@ -256,15 +256,12 @@ void TPlaces::collectPlotsInShape(const gis::TGIS_Shape& rectangle, TUndoRedo* u
     if (!plotLayer)
         return;
     std::vector<std::unique_ptr<gis::TGIS_Shape>> copies;
+    uids.clear();
     for (gis::TGIS_Shape* p : plotLayer->Loop(gis::GisWholeWorld(), QString(), &rectangle, QStringLiteral("T"))) {
         collected.push_back(p->CreateCopy());
-        auto copy = p->CreateCopy();
-        copies.push_back(std::move(copy));
+        copies.push_back(p->CreateCopy());
+        uids.push_back(p->Uid()); // the live plots are found again by uid
     }
-    // the copies keep their uid in ID when the layer maps it; the live shapes are found by uid
-    uids.clear();
-    for (gis::TGIS_Shape* p : plotLayer->Loop(gis::GisWholeWorld(), QString(), &rectangle, QStringLiteral("T")))
-        uids.push_back(p->Uid());
     if (undo)
         undo->addNewAction(3, std::move(copies), kPlots);
 }

@@ -178,6 +178,8 @@ TEST(PlanRequests, IdsAreBoundInSlicesOf500AndPasswordsMasked) {
     QDir::setCurrent(cwd);
     EXPECT_FALSE(text.contains(QStringLiteral("secret1")));
     EXPECT_FALSE(text.contains(QStringLiteral("secret2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[initConnection] connectString=Provider=SQLite;Data Source=") + file +
+                              QStringLiteral(";pWd=***;Password=***")));
     EXPECT_TRUE(text.contains(QStringLiteral("isIndexed SQL=SELECT ID_CARTO_EMPL FROM KM_CARTO_EMPL WHERE "
                                              "ID_CARTO_EMPL IN ('o''k')")));
     // 1201 ids: three statements of 500, 500 and 201 values
