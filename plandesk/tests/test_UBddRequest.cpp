@@ -95,6 +95,25 @@ TEST(PlanLock, SqliteSessionsTakeAgeAndRelease) {
     sites.scenario();
 }
 
+TEST(PlanLock, SqliteRaceHasOneWinner) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    LockSites sites;
+    sites.open(sqliteString(file));
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    bool secondGot = false;
+    sites.first.beforeLockWrite = [&] { secondGot = sites.second.SetLock(); };
+    const bool firstGot = sites.first.SetLock();
+    EXPECT_NE(firstGot, secondGot) << "exactly one station holds the lock";
+    EXPECT_EQ(sites.first.IsLocked(), secondGot);
+}
+
 TEST(PlanLock, OldLocalFormIsReadAndAnUnreadableTimeHoldsNothing) {
     const QDateTime old = TBddRequest::parseLockTime(QStringLiteral("27/12/2026 10:00:00"));
     ASSERT_TRUE(old.isValid());
