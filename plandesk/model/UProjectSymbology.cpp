@@ -2,6 +2,7 @@
 
 #include "GisIniFile.h"
 #include "GisLayerVector.h"
+#include "GisParams.h"
 #include "QVUtils.h"
 #include "UColor.h"
 
@@ -77,7 +78,7 @@ void TProjectSymbology::applySymbology(int theme, bool withLabels) {
             const QString ini = QFileInfo(projectPath).absoluteDir().filePath(QStringLiteral("DECOUP1_DEFAULT.ini"));
             if (QFileInfo::exists(ini)) {
                 const gis::GisIniFile file(ini);
-                const QString section = QStringLiteral("TatukGIS Layer");
+                const QString& section = gis::GisLayerSectionPrefix(); // the theme file's main section
                 p.Area.Pattern = gis::gisBsClear;
                 const QString color = file.readString(section, QStringLiteral("Area.OutlineColor"));
                 try {

@@ -9,7 +9,9 @@
 #include "UVerifyCoherence.h"
 #include "GisViewerWnd.h"
 
+#include <QTemporaryDir>
 #include <cmath>
+#include "GisIniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +407,23 @@ TEST(Symbology, ThemeOneLabelsAndOutlines) {
     s.applySymbology(1, false);
     EXPECT_FALSE(p->layer(QStringLiteral("EMPLACEMENT"))->Params().Label.Visible);
     EXPECT_TRUE(p->layer(QStringLiteral("EMPLACEMENT"))->Params().Label.Field.isEmpty());
+}
+
+TEST(Symbology, SquaresOutlineFromTheDefaultThemeFile) {
+    QTemporaryDir dir;
+    gis::GisIniFile theme(dir.filePath(QStringLiteral("DECOUP1_DEFAULT.ini")));
+    theme.writeString(gis::GisLayerSectionPrefix(), QStringLiteral("Area.OutlineStyle"), QStringLiteral("dash"));
+    theme.updateFile();
+    auto p = Plan::standard();
+    Errors errors;
+    TProjectSymbology s;
+    s.initProjectSymbology(&errors, &p->layers, dir.filePath(QStringLiteral("plan.ttkgp")));
+    s.applySymbology(1, false);
+    const gis::TGIS_ParamsArea& area = p->layer(QStringLiteral("DECOUP2"))->Params().Area;
+    EXPECT_EQ(area.OutlineColor, QColor(0, 128, 0)) << "green without Area.OutlineColor";
+    EXPECT_EQ(area.OutlineWidth, 30);
+    EXPECT_EQ(area.OutlineStyle, gis::gisPsDash);
+    EXPECT_EQ(area.Pattern, gis::gisBsClear);
 }
 
 TEST(Duplicate, CopyGoesAgainstTheNearestSide) {

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "GisLayerSHP.h"
+#include "GisProject.h"
 #include "GisViewerWnd.h"
 #include "KalmoraTestSupport.h"
 #include "PlanFixture.h"
@@ -58,11 +59,13 @@ struct Site {
                        {"ID"}, 2);
         QFile f(project);
         f.open(QIODevice::WriteOnly);
-        f.write("[TatukGIS Layer1]\nPath=plots.shp\nName=Emplacements\n\n"
-                "[TatukGIS Layer2]\nPath=carres.shp\nName=Carres\n\n"
-                "[TatukGIS Layer3]\nPath=guide.shp\nName=Guides\n\n"
-                "[TatukGIS Layer4]\nPath=vieux.shp\nName=Vieux\n\n"
-                "[KALMORA]\nPATH_EMPLACEMENT=plots.shp\nALIAS_EMPLACEMENT=Emplacements\n"
+        const QByteArray layers[][2] = {
+            {"plots.shp", "Emplacements"}, {"carres.shp", "Carres"}, {"guide.shp", "Guides"}, {"vieux.shp", "Vieux"}};
+        int n = 0;
+        for (const auto& l : layers)
+            f.write("[" + gis::TGIS_Project::LayerSection(++n).toLatin1() + "]\nPath=" + l[0] + "\nName=" + l[1] +
+                    "\n\n");
+        f.write("[KALMORA]\nPATH_EMPLACEMENT=plots.shp\nALIAS_EMPLACEMENT=Emplacements\n"
                 "FLD_EMPLACEMENT_NOM_EMPL=NUM\nFLD_EMPLACEMENT_ID_CARTO=IDC\nFLD_EMPLACEMENT_DECOUP2=D2\n"
                 "FLD_EMPLACEMENT_RANG=  \nFLD_CONCAT2_EMPLACEMENT=NUM\nNUMERO_AUTO_EMPLACEMENT=true\n"
                 "FLD_EMPLACEMENT_ALTITUDE=ALT\nCHAR_SEPARATOR_EMPLACEMENT=-\n"
@@ -208,7 +211,7 @@ TEST(ProjectFiles, WorkingCopiesAndTheSectionWrittenBack) {
     EXPECT_FALSE(ini.valueExists(k, QStringLiteral("FLD_DECOUP2_NOM")));
     EXPECT_EQ(ini.readString(k, QStringLiteral("PATH_CONSTRUCTION")), QStringLiteral("vieux.shp"));
     for (int n = 1; n <= 4; ++n)
-        EXPECT_FALSE(ini.readString(QStringLiteral("TatukGIS Layer%1").arg(n), QStringLiteral("Path"))
+        EXPECT_FALSE(ini.readString(gis::TGIS_Project::LayerSection(n), QStringLiteral("Path"))
                          .contains(QStringLiteral("Edition")));
 }
 
@@ -306,5 +309,5 @@ TEST(ProjectFiles, UserLayersAdded) {
     EXPECT_EQ(result, QStringLiteral("OK"));
     EXPECT_EQ(viewer.ItemsCount(), before + 1);
     const gis::GisIniFile ini(site.project);
-    EXPECT_TRUE(ini.readString(QStringLiteral("TatukGIS Layer5"), QStringLiteral("Path")).endsWith(QStringLiteral("extra.shp")));
+    EXPECT_TRUE(ini.readString(gis::TGIS_Project::LayerSection(5), QStringLiteral("Path")).endsWith(QStringLiteral("extra.shp")));
 }
