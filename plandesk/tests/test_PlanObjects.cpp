@@ -250,6 +250,16 @@ TEST(Decoup, ParentsAndChildren) {
     ASSERT_EQ(kids.size(), 1u);
     EXPECT_EQ(kids[0]->getCode(), QStringLiteral("A"));
     EXPECT_TRUE(sq.getChildPlaces().empty()) << "only the next existing level is listed";
+
+    auto flat = Plan::standard();
+    gis::TGIS_Shape* s2 = rect(*flat->layer(QStringLiteral("DECOUP2")), 0, 0, 20, 20);
+    plot(*flat, 1, 1, "1", "1");
+    plot(*flat, 30, 1, "2", "2");
+    TDecoup only;
+    ASSERT_TRUE(only.initDecoup(s2, &flat->layers, nullptr, nullptr, nullptr));
+    auto inside = only.getChildPlaces();
+    ASSERT_EQ(inside.size(), 1u) << "no finer level: the plots inside";
+    EXPECT_EQ(inside[0]->getName(), QStringLiteral("1"));
 }
 
 TEST(Construct, RectangleFromTwoGuides) {

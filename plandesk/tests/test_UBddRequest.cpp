@@ -187,6 +187,13 @@ TEST(PlanRequests, IdsAreBoundInSlicesOf500AndPasswordsMasked) {
     EXPECT_FALSE(r.isIndexed({QString()}, QStringLiteral("EMPLACEMENT")));
     EXPECT_FALSE(r.isIndexed({QStringLiteral("1201")}, QStringLiteral("GUIDE")));
     EXPECT_EQ(r.getNumEmplForIdCarto(QStringLiteral("1201")), QStringLiteral("A12"));
+    EXPECT_EQ(r.getNumEmplForIdCarto(QStringLiteral("''")), QString());
+    EXPECT_EQ(r.getMsgHandle(), 0) << "no row";
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'ID_HANDLE_MSG', '4242')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'CARTO_PROJET', '/sites/a.ttkgp')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'CARTO_PROJET', '/sites/b.ttkgp')"));
+    EXPECT_EQ(r.getMsgHandle(), 4242);
+    EXPECT_EQ(r.getPathProject(), QStringLiteral("/sites/b.ttkgp")) << "the last row read wins";
     EXPECT_EQ(r.initAuthorizedEmpl({QStringLiteral("o'k"), QStringLiteral("1201"), QStringLiteral("9")},
                                    {QStringLiteral("CIM1"), QStringLiteral("CIM2")}),
               (QStringList{QStringLiteral("o'k"), QStringLiteral("1201")}));

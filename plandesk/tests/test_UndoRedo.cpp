@@ -97,10 +97,21 @@ TEST(UndoRedo, LinkedPairAndGeometryAloneAndUnloadedKind) {
     EXPECT_EQ(constructions->GetShapeCount(), 1);
     EXPECT_EQ(buildings->GetShapeCount(), 1);
 
+    int selections = 0;
+    u.onSelect = [&](gis::TGIS_Shape* s, gis::TGIS_LayerVector*) { selections += s ? 1 : 0; };
+    gis::TGIS_Shape* live = constructions->Loop().first();
+    u.addNewAction(2, live, live, QStringLiteral("CONSTRUCTION"));
+    live->SetField(QStringLiteral("B"), QStringLiteral("changé"));
+    u.updateLastAction(2, nullptr, live, QStringLiteral("CONSTRUCTION"));
+    u.undo();
+    EXPECT_EQ(constructions->Loop().first()->GetField(QStringLiteral("B")).toString(), QString());
+    EXPECT_EQ(selections, 0) << "a construction put back is not selected";
+    u.redo();
+
     gis::TGIS_Shape* other = rect(*buildings, 10, 0, 5, 5);
     u.addNewAction(1, other, other, QStringLiteral("DECOUP4"));
     u.undo();
-    EXPECT_EQ(u.getCurrentIndex(), 1) << "consumed without effect";
+    EXPECT_EQ(u.getCurrentIndex(), 2) << "consumed without effect";
     EXPECT_EQ(buildings->GetShapeCount(), 2);
 }
 
