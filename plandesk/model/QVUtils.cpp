@@ -35,29 +35,29 @@ void splitToList(QChar delimiter, const QString& text, QStringList* list) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (true) {
-        QString piece;
+        QString item;
         if (i < n && text[i] == quote) {
             ++i;
             while (i < n) {
                 if (text[i] == quote) {
                     if (i + 1 < n && text[i + 1] == quote) {
-                        piece += quote;
+                        item += quote;
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                piece += text[i++];
+                item += text[i++];
             }
-            // what follows the closing quote up to the delimiter belongs to the piece
+            // what follows the closing quote up to the delimiter belongs to the item
             while (i < n && text[i] != delimiter)
-                piece += text[i++];
+                item += text[i++];
         } else {
             while (i < n && text[i] != delimiter)
-                piece += text[i++];
+                item += text[i++];
         }
-        list->append(piece);
+        list->append(item);
         if (i >= n)
             return;
         ++i; // the delimiter

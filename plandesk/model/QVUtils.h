@@ -41,7 +41,7 @@ bool isNullPoint(const QPoint& p);
 bool isNullRect(const TScreenRect& r);
 QPoint zeroPoint();
 gis::TGIS_Point zeroGisPoint();
-// Clears list and appends the pieces of text cut at delimiter; blanks do not cut; a piece
+// Clears list and appends the items of text cut at delimiter; blanks do not cut; a item
 // starting with a double quote runs to its closing quote ("" inside stands for one).
 void splitToList(QChar delimiter, const QString& text, QStringList* list);
 bool isDecimalNumber(const QString& text); // digits and "." only; "" is true

@@ -1,5 +1,5 @@
 #pragma once
-// Three independent pieces of the plan: the plan layers' standard look (theme 1, with or without
+// Three independent helpers of the plan: the plan layers' standard look (theme 1, with or without
 // labels), where a copy of a plot goes when the user duplicates it next to itself, and the
 // vertices of a curved guide from four control points (cubic Bezier, adaptive subdivision).
 

@@ -52,10 +52,10 @@ TEST(QVUtils, TextHelpers) {
     EXPECT_EQ(QVUtils::floatToStrDot(2.5), QStringLiteral("2.5"));
 }
 
-TEST(QVUtils, SplitKeepsBlanksQuotesAndTrailingPiece) {
+TEST(QVUtils, SplitKeepsBlanksQuotesAndTrailingItem) {
     const struct {
         const char* text;
-        QStringList pieces;
+        QStringList items;
     } cases[] = {
         {"a b;c", {"a b", "c"}},
         {"\"x;y\";z", {"x;y", "z"}},
@@ -66,7 +66,7 @@ TEST(QVUtils, SplitKeepsBlanksQuotesAndTrailingPiece) {
     for (const auto& c : cases) {
         QStringList out{"stale"};
         QVUtils::splitToList(u';', QString::fromUtf8(c.text), &out);
-        EXPECT_EQ(out, c.pieces) << c.text;
+        EXPECT_EQ(out, c.items) << c.text;
     }
     EXPECT_THROW(QVUtils::splitToList(u';', QStringLiteral("a"), nullptr), EAssertionFailed);
 }
