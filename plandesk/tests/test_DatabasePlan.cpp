@@ -3,6 +3,7 @@
 #include "GisViewerWnd.h"
 #include "KalmoraTestSupport.h"
 #include "PlanFixture.h"
+#include "UBddRequest.h"
 #include "UPlace.h"
 #include "UUserContext.h"
 #include "UcartoFileManagement.h"
@@ -102,4 +103,30 @@ TEST(DatabasePlan, PlotsInAPostgisTable) {
     after.open(QIODevice::ReadOnly);
     EXPECT_EQ(after.readAll(), projectBefore) << "a plan in the database leaves its project file alone";
     QDir::setCurrent(cwd);
+}
+
+TEST(DatabasePlan, ProductNumberWinsAndIsNotWrittenBack) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    const QString cs = QStringLiteral("Provider=SQLite;Data Source=") + file;
+    ado::Connection c(cs);
+    c.open();
+    c.execute(QStringLiteral("CREATE TABLE APPLI (APPLI_AP TEXT, VERSION_BD TEXT)"));
+    c.execute(QStringLiteral("CREATE TABLE KM_CARTO_EMPL (ID_CARTO_EMPL TEXT, NUM_EMPL_COURT TEXT, ID_DECOUP1 TEXT, "
+                             "ID_BATI TEXT)"));
+    c.execute(QStringLiteral("INSERT INTO KM_CARTO_EMPL VALUES ('77', 'B-12', 'CIM1', '')"));
+    TBddRequest request;
+    request.initWithConnection(&c, cs, QString());
+    auto p = Plan::standard();
+    gis::TGIS_Shape* s = rect(*p->layer(QStringLiteral("EMPLACEMENT")), 0, 0, 2, 1);
+    s->SetField(QStringLiteral("NOM_EMPL"), QStringLiteral("12"));
+    s->SetField(QStringLiteral("ID_CARTO"), QStringLiteral("77"));
+    Errors errors;
+    TPlace place;
+    ASSERT_TRUE(place.initPlace(s, &errors, &p->layers, &request, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(place.getName(), QStringLiteral("B-12"));
+    EXPECT_TRUE(place.isNameFromDatabase());
+    ASSERT_TRUE(place.savePlace(false));
+    EXPECT_EQ(s->GetField(QStringLiteral("NOM_EMPL")).toString(), QStringLiteral("12"));
 }
