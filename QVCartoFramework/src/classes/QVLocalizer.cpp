@@ -135,10 +135,12 @@ QString TLocalizer::defaultLanguageDirectory() {
 }
 
 void TLocalizer::log(const QString& text) const {
-    cartoAppendLog(kLocalizerLog, text);
+    cartoAppendLog(FTraceFile.isEmpty() ? kLocalizerLog : FTraceFile, text);
 }
 
-TLocalizer::TLocalizer() {
+TLocalizer::TLocalizer() : TLocalizer(QString()) {}
+
+TLocalizer::TLocalizer(const QString& traceFile) : FTraceFile(traceFile) {
     log(QStringLiteral(">TLocalizer.Create"));
     FAutoDetectLanguageChanges = false;
     FCurrentLangName = getSystemLangName();

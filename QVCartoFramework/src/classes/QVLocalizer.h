@@ -34,6 +34,9 @@ enum : int {
 class TLocalizer {
 public:
     TLocalizer();
+    // The plan editor's variant: its trace goes to traceFile (the plan editor gives
+    // "QVLocaliser.log", in the current folder) instead of CartoLogs.
+    explicit TLocalizer(const QString& traceFile);
     ~TLocalizer();
     TLocalizer(const TLocalizer&) = delete;
     TLocalizer& operator=(const TLocalizer&) = delete;
@@ -67,6 +70,7 @@ private:
     QString FCurrentLangName;
     QString FCurrentLangDirectory;
     QString FCurrentLangFile;
+    QString FTraceFile;
     bool FHandlerInstalled = false;
 };
 

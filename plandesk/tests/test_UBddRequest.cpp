@@ -1,0 +1,238 @@
+#include "AdoConnection.h"
+#include "Dialogs.h"
+#include "KalmoraTestSupport.h"
+#include "UBddRequest.h"
+
+#include <QDir>
+#include <QTimeZone>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace plandesk;
+
+namespace {
+
+const char* kSchema[] = {
+    "CREATE TABLE KM_DIV (TYPE VARCHAR(20), CODE VARCHAR(30), VALEUR VARCHAR(250))",
+    "CREATE TABLE APPLI (APPLI_AP VARCHAR(10), VERSION_BD VARCHAR(10))",
+    "CREATE TABLE KM_CARTO_EMPL (ID_CARTO_EMPL VARCHAR(20), NUM_EMPL_COURT VARCHAR(20), ID_DECOUP1 VARCHAR(20), "
+    "ID_BATI VARCHAR(20))",
+    "INSERT INTO APPLI VALUES ('CIM', '34')",
+    "INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'CARTO_ID_SEP', '/')",
+};
+
+void createSchema(ado::Connection& c) {
+    c.open();
+    for (const char* sql : kSchema)
+        c.execute(QString::fromLatin1(sql));
+}
+
+// A clock the test moves.
+struct Clock {
+    QDateTime now = QDateTime(QDate(2026, 12, 27), QTime(9, 0), Qt::UTC);
+    std::function<QDateTime()> fn() {
+        return [this] { return now; };
+    }
+};
+
+// Two sessions of the lock on one database, each with its own connection.
+struct LockSites {
+    std::unique_ptr<ado::Connection> a, b;
+    TBddRequest first, second;
+    Clock clock;
+
+    void open(const QString& cs) {
+        a = std::make_unique<ado::Connection>(cs);
+        b = std::make_unique<ado::Connection>(cs);
+        first.initWithConnection(a.get(), cs, QString());
+        second.initWithConnection(b.get(), cs, QString());
+        first.setHolderIdentity(QStringLiteral("poste1"), QStringLiteral("alice"));
+        second.setHolderIdentity(QStringLiteral("poste2"), QStringLiteral("bob"));
+        first.setClock(clock.fn());
+        second.setClock(clock.fn());
+    }
+
+    void scenario() {
+        EXPECT_FALSE(first.IsLocked()) << "no LOCK row yet";
+        ASSERT_TRUE(first.SetLock());
+        EXPECT_TRUE(first.lockValue().startsWith(first.lockHolder() + u';'));
+        EXPECT_TRUE(first.lockValue().endsWith(QStringLiteral("2026-12-27T09:00:00Z"))) << first.lockValue().toStdString();
+        EXPECT_FALSE(first.IsLocked()) << "our own lock does not lock us out";
+        EXPECT_TRUE(second.IsLocked());
+        EXPECT_FALSE(second.SetLock()) << "a fresh lock of another station is not taken";
+        EXPECT_FALSE(second.UnLock()) << "nor released by it";
+
+        clock.now = clock.now.addSecs(5 * 60);
+        EXPECT_TRUE(second.IsLocked()) << "5 minutes old: still held";
+        clock.now = clock.now.addSecs(2 * 60);
+        EXPECT_FALSE(second.IsLocked()) << "7 minutes old: aged out";
+        ASSERT_TRUE(second.SetLock());
+        EXPECT_TRUE(first.IsLocked());
+
+        ASSERT_TRUE(second.UnLock());
+        EXPECT_EQ(second.lockValue(), QString());
+        EXPECT_FALSE(first.IsLocked());
+    }
+};
+
+QString sqliteString(const QString& file) {
+    return QStringLiteral("Provider=SQLite;Data Source=") + file;
+}
+
+} // namespace
+
+TEST(PlanLock, SqliteSessionsTakeAgeAndRelease) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    LockSites sites;
+    sites.open(sqliteString(file));
+    sites.scenario();
+}
+
+TEST(PlanLock, SqliteRaceHasOneWinner) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    LockSites sites;
+    sites.open(sqliteString(file));
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    bool secondGot = false;
+    sites.first.beforeLockWrite = [&] { secondGot = sites.second.SetLock(); };
+    const bool firstGot = sites.first.SetLock();
+    EXPECT_NE(firstGot, secondGot) << "exactly one station holds the lock";
+    EXPECT_EQ(sites.first.IsLocked(), secondGot);
+}
+
+TEST(PlanLock, OldLocalFormIsReadAndAnUnreadableTimeHoldsNothing) {
+    const QDateTime old = TBddRequest::parseLockTime(QStringLiteral("27/12/2026 10:00:00"));
+    ASSERT_TRUE(old.isValid());
+    EXPECT_EQ(old, QDateTime(QDate(2026, 12, 27), QTime(9, 0), Qt::UTC)) << "Paris time, one hour ahead";
+    EXPECT_FALSE(TBddRequest::parseLockTime(QStringLiteral("demain")).isValid());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    ado::Connection c(sqliteString(file));
+    createSchema(c);
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'LOCK', '10.0.0.5;27/12/2026 09:57:00')"));
+    TBddRequest r;
+    r.initWithConnection(&c, sqliteString(file), QString());
+    Clock clock;
+    r.setClock(clock.fn());
+    EXPECT_TRUE(r.IsLocked()) << "an old-form lock taken 3 minutes ago";
+    clock.now = clock.now.addSecs(4 * 60);
+    EXPECT_FALSE(r.IsLocked()) << "7 minutes later";
+    c.execute(QStringLiteral("UPDATE KM_DIV SET VALEUR = '10.0.0.5;xx' WHERE CODE = 'LOCK'"));
+    EXPECT_FALSE(r.IsLocked());
+    EXPECT_TRUE(r.SetLock());
+}
+
+TEST(PlanLock, PostgresSessionsAndARace) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto db = kalmora::test::createPostgresDatabase(pg, "planlock");
+    const QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;Location=%3;User ID=%4;Password=%5")
+                           .arg(db.host)
+                           .arg(db.port)
+                           .arg(db.database, db.user, db.password);
+    {
+        ado::Connection setup(cs);
+        createSchema(setup);
+    }
+    LockSites sites;
+    sites.open(cs);
+    sites.scenario();
+
+    // both read a free lock; the second writes first inside the first's transaction
+    bool secondGot = false;
+    sites.first.beforeLockWrite = [&] { secondGot = sites.second.SetLock(); };
+    const bool firstGot = sites.first.SetLock();
+    EXPECT_TRUE(secondGot);
+    EXPECT_FALSE(firstGot) << "the conditional write saw the value change";
+    EXPECT_TRUE(sites.first.IsLocked());
+}
+
+TEST(PlanRequests, IdsAreBoundInSlicesOf500AndPasswordsMasked) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    ado::Connection c(sqliteString(file));
+    createSchema(c);
+    c.execute(QStringLiteral("INSERT INTO KM_CARTO_EMPL VALUES ('1201', 'A12', 'CIM1', '')"));
+    c.execute(QStringLiteral("INSERT INTO KM_CARTO_EMPL VALUES ('o''k', 'B1', 'CIM2', '')"));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    TBddRequest r;
+    r.initWithConnection(&c, sqliteString(file) + QStringLiteral(";pWd=secret1;Password=secret2"), QString());
+    EXPECT_EQ(r.getBddVersion(), QStringLiteral("34"));
+    EXPECT_EQ(r.getCharSeparator(), QStringLiteral("/"));
+    QStringList ids;
+    for (int i = 0; i < 1200; ++i)
+        ids << QString::number(i);
+    EXPECT_FALSE(r.isIndexed(ids, QStringLiteral("EMPLACEMENT")));
+    ids << QStringLiteral("1201");
+    EXPECT_TRUE(r.isIndexed(ids, QStringLiteral("EMPLACEMENT")));
+    EXPECT_TRUE(r.isIndexed({QStringLiteral("o'k")}, QStringLiteral("EMPLACEMENT"))) << "a quote is a value, not SQL";
+    EXPECT_FALSE(r.isIndexed({QStringLiteral("x') OR ('1'='1")}, QStringLiteral("EMPLACEMENT")));
+    EXPECT_FALSE(r.isIndexed({QString()}, QStringLiteral("EMPLACEMENT")));
+    EXPECT_FALSE(r.isIndexed({QStringLiteral("1201")}, QStringLiteral("GUIDE")));
+    EXPECT_EQ(r.getNumEmplForIdCarto(QStringLiteral("1201")), QStringLiteral("A12"));
+    EXPECT_EQ(r.getNumEmplForIdCarto(QStringLiteral("''")), QString());
+    EXPECT_EQ(r.getMsgHandle(), 0) << "no row";
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'ID_HANDLE_MSG', '4242')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'CARTO_PROJET', '/sites/a.ttkgp')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'CARTO_PROJET', '/sites/b.ttkgp')"));
+    EXPECT_EQ(r.getMsgHandle(), 4242);
+    EXPECT_EQ(r.getPathProject(), QStringLiteral("/sites/b.ttkgp")) << "the last row read wins";
+    EXPECT_EQ(r.initAuthorizedEmpl({QStringLiteral("o'k"), QStringLiteral("1201"), QStringLiteral("9")},
+                                   {QStringLiteral("CIM1"), QStringLiteral("CIM2")}),
+              (QStringList{QStringLiteral("o'k"), QStringLiteral("1201")}));
+
+    QFile log(dir.filePath(QStringLiteral("CartoLogs/ZAZLogBddRequest.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(text.contains(QStringLiteral("secret1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("secret2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[initConnection] connectString=Provider=SQLite;Data Source=") + file +
+                              QStringLiteral(";pWd=***;Password=***")));
+    EXPECT_TRUE(text.contains(QStringLiteral("isIndexed SQL=SELECT ID_CARTO_EMPL FROM KM_CARTO_EMPL WHERE "
+                                             "ID_CARTO_EMPL IN ('o''k')")));
+    // 1201 ids: three statements of 500, 500 and 201 values
+    EXPECT_EQ(text.count(QStringLiteral("isIndexed SQL=")), 3 + 3 + 1 + 1);
+}
+
+TEST(PlanRequests, SchemaMustBeAPlainIdentifier) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    ado::Connection c(sqliteString(file));
+    createSchema(c);
+    TBddRequest r;
+    r.initWithConnection(&c, sqliteString(file), QStringLiteral("x; DROP TABLE KM_DIV; --"));
+    EXPECT_FALSE(r.connected());
+    r.initWithConnection(&c, sqliteString(file), QStringLiteral("cimetiere"));
+    EXPECT_EQ(r.schemaPrefix(), QStringLiteral("cimetiere."));
+}
+
+TEST(PlanRequests, OracleViewStatementOnVersion31) {
+    // no Oracle server: the statement text of the view branch
+    TBddRequest r;
+    r.initWithConnection(nullptr, QStringLiteral("Provider=OraOLEDB.Oracle;Data Source=site"), QStringLiteral("KM"));
+    EXPECT_EQ(r.indexedStatement(QStringLiteral("DECOUP2"), 1),
+              QStringLiteral("SELECT ID_DECOUP1 FROM KM.KM_SUBDIV WHERE ID_DECOUP1 IN (:I0)"));
+    r.setBddVersion(QStringLiteral("31"));
+    EXPECT_EQ(r.indexedStatement(QStringLiteral("EMPLACEMENT"), 2),
+              QStringLiteral("SELECT ID_EMPL FROM KM.VIEW_CARTO_EMPL WHERE ID_EMPL IN (:I0,:I1)"));
+    EXPECT_EQ(r.indexedStatement(QStringLiteral("DECOUP2"), 1), QString()) << "divisions answer false on 31";
+}
