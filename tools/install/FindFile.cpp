@@ -2,11 +2,19 @@
 
 #include "UOutils.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTimeZone>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace install {
 
@@ -21,7 +29,7 @@ QRegularExpression maskPattern(const QString& mask) {
 
 } // namespace
 
-void ThhFindFile::searchFolder(const QString& folder) {
+void ThhFindFile::searchFolder(const QString& folder, QStringList* subFolders) {
     const QString dir = WithSlash(folder);
     bool abort = false;
     if (OnNewPath)
@@ -30,33 +38,73 @@ void ThhFindFile::searchFolder(const QString& folder) {
         Aborted = true;
         return;
     }
-    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::System;
-    if (Attributes & ffHidden)
-        filters |= QDir::Hidden;
-    if (Attributes & ffDirectory)
-        filters |= QDir::Dirs;
+    // Read with the system's own calls: one pass gives names, kinds, sizes and times in UTC,
+    // which the comparison of two trees of thousands of files needs cheaply.
+    DIR* d = ::opendir(QFile::encodeName(dir).constData());
+    if (!d)
+        return;
+    const bool every = Filter == QLatin1String("*.*") || Filter == QLatin1String("*");
     const QRegularExpression pattern = maskPattern(Filter);
-    QFileInfoList entries =
-        QDir(dir).entryInfoList(filters, Sorted ? QDir::Name | QDir::IgnoreCase : QDir::Unsorted);
-    for (const QFileInfo& fi : entries) {
-        if (!pattern.match(fi.fileName()).hasMatch())
+    struct Found {
+        TSearchRec rec;
+    };
+    std::vector<Found> found;
+    while (dirent* e = ::readdir(d)) {
+        const char* raw = e->d_name;
+        if (!std::strcmp(raw, ".") || !std::strcmp(raw, ".."))
             continue;
-        const bool readOnly = !fi.isWritable();
+        struct stat st {};
+        if (::fstatat(::dirfd(d), raw, &st, 0) != 0)
+            continue;
+        struct stat lst {};
+        const bool link = ::fstatat(::dirfd(d), raw, &lst, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(lst.st_mode);
+        const bool isDir = S_ISDIR(st.st_mode);
+        if (isDir && link)
+            continue; // a link to a folder is never followed out of the tree
+        const QString name = QFile::decodeName(raw);
+        if (isDir && subFolders)
+            subFolders->append(dir + name + u'/');
+        if (name.startsWith(u'.') && !(Attributes & ffHidden))
+            continue;
+        if (isDir && !(Attributes & ffDirectory))
+            continue;
+        if (!isDir && !S_ISREG(st.st_mode))
+            continue;
+        if (!every && !pattern.match(name).hasMatch())
+            continue;
+        const bool readOnly = ::faccessat(::dirfd(d), raw, W_OK, 0) != 0;
         if (StrictRO && !(Attributes & ffReadOnly) && readOnly)
             continue;
-        if (fi.isSymLink() && fi.isDir())
-            continue; // a link to a folder is never followed out of the tree
-        TSearchRec rec{fi.fileName(), fi.isDir(), readOnly, fi.isDir() ? 0 : fi.size(),
-                       fi.lastModified()};
-        Files << dir + fi.fileName();
-        if (rec.Directory)
+        TSearchRec rec;
+        rec.Name = name;
+        rec.Directory = isDir;
+        rec.ReadOnly = readOnly;
+        rec.Size = isDir ? 0 : static_cast<qint64>(st.st_size);
+        rec.Time = QDateTime::fromMSecsSinceEpoch(
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+            Qt::UTC);
+        found.push_back({std::move(rec)});
+    }
+    ::closedir(d);
+    if (Sorted)
+        std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+            return a.rec.Name.compare(b.rec.Name, Qt::CaseInsensitive) < 0;
+        });
+    if (subFolders && Sorted)
+        std::sort(subFolders->begin(), subFolders->end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+    for (const Found& f : found) {
+        Files << dir + f.rec.Name;
+        if (f.rec.Directory)
             ++DirCount;
         else {
             ++FileCount;
-            TotalSize += rec.Size;
+            TotalSize += f.rec.Size;
         }
         if (OnNewFile)
-            OnNewFile(*this, dir, rec);
+            OnNewFile(*this, dir, f.rec);
     }
 }
 
@@ -68,23 +116,18 @@ void ThhFindFile::Execute() {
     if (BeforeExecute)
         BeforeExecute(*this);
     if (!Recurse) {
-        searchFolder(Directory);
+        searchFolder(Directory, nullptr);
     } else {
         std::deque<QString> queue{WithSlash(Directory)};
         while (!queue.empty() && !Aborted) {
             const QString folder = queue.front();
             queue.pop_front();
             QStringList subs;
-            for (const QFileInfo& fi :
-                 QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                QDir::NoSymLinks,
-                                            Sorted ? QDir::Name | QDir::IgnoreCase : QDir::Unsorted))
-                subs << WithSlash(fi.absoluteFilePath());
+            searchFolder(folder, &subs);
             if (Sorted)
                 queue.insert(queue.begin(), subs.begin(), subs.end());
             else
                 queue.insert(queue.end(), subs.begin(), subs.end());
-            searchFolder(folder);
             if (Sorted)
                 std::sort(queue.begin(), queue.end());
         }

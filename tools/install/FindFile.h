@@ -43,7 +43,8 @@ public:
     bool Aborted = false;
 
 private:
-    void searchFolder(const QString& folder);
+    // The folder's entries; its sub-folders (whatever the mask) into subFolders when given.
+    void searchFolder(const QString& folder, QStringList* subFolders);
 };
 
 } // namespace install
