@@ -1,0 +1,409 @@
+#include "FolderTree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMouseEvent>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace filepicker {
+
+namespace {
+
+constexpr int NodeRole = Qt::UserRole + 1;
+
+bool networkKind(const QByteArray& type) {
+    static const QList<QByteArray> kinds{"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
+                                         "9p", "afs", "ncpfs"};
+    return kinds.contains(type);
+}
+
+// File systems of the system itself, which are no place for a user's files.
+bool pseudoKind(const QByteArray& type) {
+    static const QList<QByteArray> kinds{"proc",   "sysfs",   "devtmpfs",  "devpts", "cgroup",
+                                         "cgroup2", "securityfs", "pstore", "debugfs", "tracefs",
+                                         "mqueue", "hugetlbfs", "configfs", "fusectl", "bpf",
+                                         "autofs", "binfmt_misc", "overlay", "squashfs", "nsfs",
+                                         "efivarfs", "ramfs", "rpc_pipefs"};
+    return kinds.contains(type);
+}
+
+QString withoutSlash(const QString& p) {
+    QString s = p;
+    while (s.size() > 1 && s.endsWith(u'/'))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+QStringList LocalVolumes() {
+    QStringList roots{QStringLiteral("/")};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || pseudoKind(v.fileSystemType()) || networkKind(v.fileSystemType()))
+            continue;
+        const QString root = v.rootPath();
+        if (root.startsWith(QLatin1String("/proc")) || root.startsWith(QLatin1String("/sys")) ||
+            root.startsWith(QLatin1String("/dev")) || root.startsWith(QLatin1String("/run")))
+            continue;
+        if (!roots.contains(root))
+            roots << root;
+    }
+    std::sort(roots.begin(), roots.end());
+    return roots;
+}
+
+QStringList NetworkVolumes() {
+    QStringList roots;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && networkKind(v.fileSystemType()))
+            roots << v.rootPath();
+    std::sort(roots.begin(), roots.end());
+    return roots;
+}
+
+QString TrashFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Trash/files");
+}
+
+TFolderTree::TFolderTree(QWidget* owner) : QTreeWidget(owner) {
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setRootIsDecorated(false);
+    setIndentation(19);
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+            &TFolderTree::onDirectoryChanged);
+    // The kernel marks the mount table as changed with an exceptional condition on it.
+    mountsFd_ = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    if (mountsFd_ >= 0) {
+        mounts_ = new QSocketNotifier(mountsFd_, QSocketNotifier::Exception, this);
+        connect(mounts_, &QSocketNotifier::activated, this, [this] {
+            ::lseek(mountsFd_, 0, SEEK_SET);
+            char buffer[4096];
+            while (::read(mountsFd_, buffer, sizeof buffer) > 0) {
+            }
+            RefreshVolumes();
+        });
+    }
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        TFolderNode* n = NodeOf(item);
+        if (n && !n->Loaded && !loadChildren(item))
+            item->setExpanded(false);
+    });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this] { emit Change(); });
+    buildFirstLevels();
+}
+
+TFolderTree::~TFolderTree() {
+    if (mountsFd_ >= 0)
+        ::close(mountsFd_);
+}
+
+TFolderNode* TFolderTree::NodeOf(QTreeWidgetItem* item) {
+    return item ? static_cast<TFolderNode*>(item->data(0, NodeRole).value<void*>()) : nullptr;
+}
+
+void TFolderTree::caption(QTreeWidgetItem* item) {
+    TFolderNode* n = NodeOf(item);
+    if (!n)
+        return;
+    switch (displayMode_) {
+    case dmAsis:
+        item->setText(0, n->DisplayName);
+        break;
+    case dmUppercase:
+        item->setText(0, n->DisplayName.toUpper());
+        break;
+    case dmLowercase:
+        item->setText(0, n->DisplayName.toLower());
+        break;
+    }
+}
+
+QTreeWidgetItem* TFolderTree::addNode(QTreeWidgetItem* parent, const QString& path,
+                                      const QString& name, TFolderKind kind, bool hasChildren) {
+    auto node = std::make_unique<TFolderNode>();
+    node->Path = path;
+    node->DisplayName = name;
+    node->HasParent = parent != nullptr;
+    node->Kind = kind;
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, NodeRole, QVariant::fromValue<void*>(node.get()));
+    static QFileIconProvider icons;
+    switch (kind) {
+    case fkComputer:
+        item->setIcon(0, icons.icon(QFileIconProvider::Computer));
+        break;
+    case fkNetwork:
+    case fkNetworkItem:
+        item->setIcon(0, icons.icon(QFileIconProvider::Network));
+        break;
+    case fkRecycleBin:
+        item->setIcon(0, icons.icon(QFileIconProvider::Trashcan));
+        break;
+    case fkDesktop:
+        item->setIcon(0, icons.icon(QFileIconProvider::Desktop));
+        break;
+    default:
+        item->setIcon(0, icons.icon(QFileIconProvider::Folder));
+    }
+    if (hasChildren)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    nodes_.push_back(std::move(node));
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
+    caption(item);
+    return item;
+}
+
+void TFolderTree::buildFirstLevels() {
+    setUpdatesEnabled(false);
+    const QString desk =
+        withoutSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    desktop_ = addNode(nullptr, desk, QStringLiteral("Bureau"), fkDesktop, true);
+    computer_ = addNode(desktop_, QString(), QStringLiteral("Ordinateur"), fkComputer, true);
+    loadChildren(computer_);
+    loadChildren(desktop_);
+    desktop_->setExpanded(true);
+    computer_->setExpanded(true);
+    setUpdatesEnabled(true);
+}
+
+bool TFolderTree::loadChildren(QTreeWidgetItem* item) {
+    TFolderNode* n = NodeOf(item);
+    if (!n)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setUpdatesEnabled(false);
+    bool added = false;
+    if (n->Kind == fkComputer) {
+        for (const QString& root : LocalVolumes()) {
+            const QString name = root == QLatin1String("/") ? QStringLiteral("/") : root;
+            addNode(item, root, name, fkFolder, true);
+            added = true;
+        }
+    } else if (n->Kind == fkNetwork) {
+        for (const QString& root : NetworkVolumes()) {
+            addNode(item, root, root, fkNetworkItem, true);
+            added = true;
+        }
+    } else {
+        const QString folder = n->Kind == fkRecycleBin ? TrashFolder() : n->Path;
+        if (!folder.isEmpty()) {
+            const QFileInfoList subs =
+                QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+            for (const QFileInfo& fi : subs) {
+                const QString path = withoutSlash(fi.absoluteFilePath());
+                bool hasSubs = false;
+                QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+                hasSubs = it.hasNext();
+                addNode(item, path, fi.fileName(), fkFolder, hasSubs);
+                added = true;
+            }
+            watch(folder);
+        }
+    }
+    n->Loaded = true;
+    if (!added)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    if (n->Kind != fkNetwork && n->Kind != fkComputer)
+        sortChildren(item);
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    return added;
+}
+
+void TFolderTree::sortChildren(QTreeWidgetItem* item) {
+    QList<QTreeWidgetItem*> children = item->takeChildren();
+    std::stable_sort(children.begin(), children.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const bool sa = NodeOf(a)->Kind != fkFolder, sb = NodeOf(b)->Kind != fkFolder;
+        if (sa != sb)
+            return sa;
+        return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+    });
+    item->addChildren(children);
+}
+
+void TFolderTree::watch(const QString& folder) {
+    if (!watcher_->directories().contains(folder))
+        watcher_->addPath(folder);
+}
+
+void TFolderTree::onDirectoryChanged(const QString& folder) {
+    // A folder created, removed or renamed in a loaded folder: that folder is read again.
+    if (QTreeWidgetItem* item = FindNode(folder, true))
+        RefreshNode(item);
+    else if (NodeOf(desktop_) && NodeOf(desktop_)->Path == withoutSlash(folder))
+        RefreshNode(desktop_);
+}
+
+void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
+    TFolderNode* n = NodeOf(item);
+    if (!n)
+        return;
+    const bool expanded = item->isExpanded();
+    const QString selected = SelectedPath();
+    item->setExpanded(false);
+    const QList<QTreeWidgetItem*> kept{network_, computer_, trash_};
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = item->child(i);
+        if (kept.contains(child))
+            continue;
+        delete item->takeChild(i);
+    }
+    n->Loaded = false;
+    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (expanded || item == desktop_) {
+        loadChildren(item);
+        item->setExpanded(expanded);
+    }
+    if (!selected.isEmpty() && !currentItem())
+        SelectPath(selected);
+}
+
+void TFolderTree::RefreshVolumes() {
+    RefreshNode(computer_);
+    if (network_)
+        RefreshNode(network_);
+}
+
+void TFolderTree::SetFolderOptions(int options) {
+    options_ = options;
+    if ((options & foRecycleBin) && !trash_) {
+        trash_ = addNode(desktop_, QString(), QStringLiteral("Corbeille"), fkRecycleBin, true);
+        sortChildren(desktop_);
+    } else if (!(options & foRecycleBin) && trash_) {
+        delete trash_;
+        trash_ = nullptr;
+    }
+    if ((options & foNetworkNeighborhood) && !network_) {
+        network_ = addNode(desktop_, QStringLiteral("//"), QStringLiteral("Réseau"), fkNetwork,
+                           true);
+        sortChildren(desktop_);
+    } else if (!(options & foNetworkNeighborhood) && network_) {
+        delete network_;
+        network_ = nullptr;
+    }
+}
+
+void TFolderTree::SetDisplayMode(TDisplayMode mode) {
+    displayMode_ = mode;
+    QTreeWidgetItemIterator it(this);
+    while (*it) {
+        caption(*it);
+        ++it;
+    }
+}
+
+QString TFolderTree::SelectedPath() const {
+    TFolderNode* n = NodeOf(currentItem());
+    if (!n || n->Kind == fkNetwork || n->Kind == fkRecycleBin || n->Kind == fkComputer ||
+        n->Kind == fkNetworkItem)
+        return {};
+    return n->Path;
+}
+
+QTreeWidgetItem* TFolderTree::volumeFor(const QString& path) const {
+    QTreeWidgetItem* best = nullptr;
+    int bestLength = -1;
+    for (int i = 0; i < computer_->childCount(); ++i) {
+        QTreeWidgetItem* v = computer_->child(i);
+        const QString root = NodeOf(v)->Path;
+        const bool prefix = root == QLatin1String("/") ||
+                            path == root || path.startsWith(root + u'/');
+        if (prefix && root.size() > bestLength) {
+            best = v;
+            bestLength = static_cast<int>(root.size());
+        }
+    }
+    return best;
+}
+
+QTreeWidgetItem* TFolderTree::FindNode(const QString& rawPath, bool exact) {
+    const QString path = withoutSlash(QDir::cleanPath(rawPath));
+    if (path.isEmpty() || !path.startsWith(u'/'))
+        return nullptr;
+    QTreeWidgetItem* current = nullptr;
+    QString walked;
+    const QString desk = NodeOf(desktop_)->Path;
+    if (!desk.isEmpty() && (path == desk || path.startsWith(desk + u'/'))) {
+        current = desktop_;
+        walked = desk;
+    } else {
+        if (!NodeOf(computer_)->Loaded)
+            loadChildren(computer_);
+        current = volumeFor(path);
+        if (!current)
+            return nullptr;
+        walked = NodeOf(current)->Path;
+    }
+    const QString rest = path.mid(walked.size());
+    for (const QString& name : rest.split(u'/', Qt::SkipEmptyParts)) {
+        TFolderNode* n = NodeOf(current);
+        if (!n->Loaded && !exact)
+            loadChildren(current);
+        const QString next = walked == QLatin1String("/") ? u'/' + name : walked + u'/' + name;
+        QTreeWidgetItem* found = nullptr;
+        for (int i = 0; i < current->childCount(); ++i)
+            if (NodeOf(current->child(i))->Path == next)
+                found = current->child(i);
+        if (!found)
+            return exact ? nullptr : current;
+        current = found;
+        walked = next;
+    }
+    return current;
+}
+
+QTreeWidgetItem* TFolderTree::SelectPath(const QString& path) {
+    if (withoutSlash(path).size() < 1 || path.trimmed().isEmpty()) {
+        setCurrentItem(nullptr);
+        return nullptr;
+    }
+    // Walk down loading each level; a level not there yet means the folder is gone or hidden.
+    QTreeWidgetItem* item = nullptr;
+    const QString target = withoutSlash(QDir::cleanPath(path));
+    QTreeWidgetItem* deepest = FindNode(target, false);
+    if (deepest && NodeOf(deepest)->Path == target)
+        item = deepest;
+    setCurrentItem(item);
+    if (!item)
+        return nullptr;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    scrollToItem(item);
+    if (!QFileInfo(target).isDir()) {
+        if (QTreeWidgetItem* v = volumeFor(target))
+            RefreshNode(v);
+        return nullptr;
+    }
+    return item;
+}
+
+void TFolderTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (TFolderNode* n = NodeOf(currentItem())) {
+        if (n->Kind == fkFolder && !n->Path.isEmpty() && !QFileInfo(n->Path).isDir()) {
+            if (QTreeWidgetItem* v = volumeFor(n->Path))
+                RefreshNode(v);
+        } else if (n->Kind != fkFolder) {
+            currentItem()->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
+    }
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace filepicker

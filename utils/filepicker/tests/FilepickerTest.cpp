@@ -1,0 +1,211 @@
+#include "FolderTree.h"
+#include "UFallingBlocks.h"
+#include "UFilepicker.h"
+#include "filepicker.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLibrary>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace filepicker;
+
+namespace {
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+}
+
+// The library as a host loads it, with the dialog answered by a button once it shows.
+class Library : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib.setFileName(QStringLiteral(KALMORA_BIN_DIR "/filepicker.so"));
+        ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
+        select = reinterpret_cast<Select_function>(lib.resolve("Select"));
+        ASSERT_NE(select, nullptr);
+        ASSERT_TRUE(dir.isValid());
+        touch(dir.filePath("b.pdf"));
+        touch(dir.filePath("a.txt"));
+    }
+    // Clicks the named button of the dialog once it is up; what it showed is kept.
+    void answerWith(const char* button) {
+        QTimer::singleShot(0, [this, button] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            shownFolderFiles.clear();
+            auto* list = d->findChild<QListWidget*>("FileList");
+            for (int i = 0; list && i < list->count(); ++i)
+                shownFolderFiles << list->item(i)->text();
+            d->findChild<QPushButton*>(button)->click();
+        });
+    }
+    QLibrary lib;
+    Select_function select = nullptr;
+    QTemporaryDir dir;
+    QStringList shownFolderFiles;
+};
+
+TEST_F(Library, EmptyBuffersAreFilledAndTheFirstFileIsPicked) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    char folder[FILEPICKER_MAX_PATH] = {};
+    char filter[FILEPICKER_MIN_FILTER] = {};
+    char result[FILEPICKER_MAX_PATH] = {};
+    answerWith("Bt_select");
+    EXPECT_EQ(select(folder, filter, result), 1);
+    QDir::setCurrent(before);
+    EXPECT_EQ(QString::fromLatin1(folder), dir.path());
+    EXPECT_STREQ(filter, "Tous les fichiers (*.*)|*.*");
+    EXPECT_EQ(shownFolderFiles, (QStringList{"a.txt", "b.pdf"}));
+    EXPECT_EQ(QString::fromLatin1(result), dir.filePath("a.txt"));
+}
+
+TEST_F(Library, CancelGivesZeroAndStillThePath) {
+    QByteArray folder = dir.path().toLatin1();
+    folder.resize(FILEPICKER_MAX_PATH);
+    char filter[64] = "Documents PDF|*.pdf|Tous|*.*";
+    char result[FILEPICKER_MAX_PATH] = {};
+    answerWith("Bt_Annule");
+    EXPECT_EQ(select(folder.data(), filter, result), 0);
+    // The filter box shows its first entry; the list keeps every file until one is picked.
+    EXPECT_EQ(shownFolderFiles, (QStringList{"a.txt", "b.pdf"}));
+    EXPECT_EQ(QString::fromLatin1(result), dir.filePath("a.txt"));
+}
+
+TEST_F(Library, AFolderThatCannotBeShownOpensOnTheRoot) {
+    char folder[FILEPICKER_MAX_PATH] = "/nulle/part";
+    char filter[FILEPICKER_MIN_FILTER] = {};
+    char result[FILEPICKER_MAX_PATH] = {};
+    QString shownFolder;
+    QTimer::singleShot(0, [&shownFolder] {
+        QWidget* d = QApplication::activeModalWidget();
+        auto* tree = d->findChild<QTreeWidget*>("DirList");
+        shownFolder = tree->currentItem() ? tree->currentItem()->text(0) : QString();
+        d->findChild<QPushButton*>("Bt_Annule")->click();
+    });
+    EXPECT_EQ(select(folder, filter, result), 0);
+    EXPECT_EQ(shownFolder, "/");
+}
+
+// ---- the dialog itself ----
+
+class Dialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        touch(dir.filePath("one/two/three/acte.eta"));
+        touch(dir.filePath("one/liste.pdf"));
+        RevealBuffer().clear();
+    }
+    void type(TFFilepicker& d, const QString& text) {
+        // Letters outside ASCII have no key code: the event carries the text alone.
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(d.FileList, &press);
+        }
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Dialog, TreeSelectsADeepFolderAndFollowsNewOnes) {
+    TFFilepicker d;
+    d.Tag = 0;
+    const QString deep = dir.filePath("one/two/three");
+    ASSERT_NE(d.DirList->SelectPath(deep), nullptr);
+    EXPECT_EQ(d.DirList->SelectedPath(), deep);
+    EXPECT_EQ(d.Folder(), deep);
+    EXPECT_EQ(d.FileList->count(), 1);
+    EXPECT_EQ(d.SelectedFile(), deep + "/acte.eta");
+    EXPECT_EQ(d.DirList->SelectPath(dir.filePath("one/missing")), nullptr);
+    EXPECT_EQ(d.DirList->currentItem(), nullptr);
+
+    // A folder made under a loaded folder comes into the tree.
+    QTreeWidgetItem* one = d.DirList->FindNode(dir.filePath("one"), true);
+    ASSERT_NE(one, nullptr);
+    one->setExpanded(true);
+    QDir().mkpath(dir.filePath("one/nouveau"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.DirList->FindNode(dir.filePath("one/nouveau"), true) != nullptr,
+                             5000);
+
+    d.DirList->SetDisplayMode(dmUppercase);
+    EXPECT_EQ(d.DirList->FindNode(dir.filePath("one"), true)->text(0), "ONE");
+    d.DirList->setCurrentItem(d.DirList->ComputerNode());
+    EXPECT_TRUE(d.DirList->SelectedPath().isEmpty());
+}
+
+TEST_F(Dialog, FilterChangesTheMask) {
+    TFFilepicker d;
+    d.SetFilter("Documents PDF|*.pdf|Modèles|*.eta;*.txt");
+    ASSERT_TRUE(d.ShowFolder(dir.filePath("one")));
+    EXPECT_EQ(d.FileList->count(), 1);
+    EXPECT_EQ(d.Co_Filtre->count(), 2);
+    d.Co_Filtre->setCurrentIndex(1);
+    EXPECT_EQ(d.Mask(), "*.eta;*.txt");
+    EXPECT_EQ(d.FileList->count(), 0);
+}
+
+TEST_F(Dialog, RevealWordWithinItsWindowShowsTheGame) {
+    TFFilepicker d;
+    d.show();
+    type(d, "Tâb");
+    type(d, "x"); // another key leaves the word going
+    type(d, "îre");
+    EXPECT_TRUE(d.GameBox->isVisible());
+    EXPECT_EQ(d.Scor->text(), "Score : 0");
+
+    d.Panel4Click();
+    EXPECT_FALSE(d.GameBox->isVisible());
+    // A wrong letter in the middle clears the buffer.
+    type(d, "Târbîre");
+    EXPECT_FALSE(d.GameBox->isVisible());
+    // Once the window has closed, the word does nothing until a double click opens another.
+    d.Timer1->stop();
+    type(d, "Tâbîre");
+    EXPECT_FALSE(d.GameBox->isVisible());
+    d.Panel4DblClick();
+    EXPECT_TRUE(d.Timer1->isActive());
+    type(d, "Tâbîre");
+    EXPECT_TRUE(d.GameBox->isVisible());
+}
+
+TEST_F(Dialog, TwoLinesAndThePieceScore201) {
+    TFFilepicker d;
+    d.show();
+    d.FallingBlocks1->SetTimerEnabled(false);
+    d.FallingBlocks1->SetNextShape(0); // the bar, which falls in column 3
+    type(d, "Tâbîre");
+    ASSERT_TRUE(d.GameBox->isVisible());
+    for (int line : {18, 19})
+        for (int c = 0; c < 9; ++c)
+            if (c != 3)
+                d.FallingBlocks1->SetCell(c, line, 0x123456);
+    type(d, "2");
+    EXPECT_EQ(Score(), 201);
+    EXPECT_EQ(d.Scor->text(), "Score : 201");
+    type(d, "4");
+    EXPECT_EQ(d.FallingBlocks1->PieceColumn(), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
