@@ -1099,7 +1099,7 @@ void TFChamps::InsertField() {
     if (tab.List && tab.Global)
         kind = u'*';
     else if (tab.List)
-        kind = rb_Oui->isChecked() && rb_Oui->isVisible() ? u'+' : u'~';
+        kind = rb_Oui->isChecked() && !rb_Oui->isHidden() ? u'+' : u'~';
     if (m_modify && rb_Oui->isChecked())
         kind = u'+';
     const QString reference =

@@ -56,8 +56,15 @@ QString NextConditionName(const TRichText& text) {
 
 TStretch WidenStretch(const TRichText& text, int from, int to) {
     TStretch s{from, to, QString()};
-    if (to <= from)
-        return s;
+    if (to <= from) {
+        // A caret inside an insertpoint would split it: the stretch is the insertpoint.
+        const InsertPoint p = text.InsertPointAt(from);
+        if (p.Length == 0 || p.Position >= from)
+            return s;
+        s.From = p.Position;
+        s.To = p.Position + p.Length;
+        return WidenStretch(text, s.From, s.To);
+    }
     const QList<InsertPoint> points = text.InsertPoints();
     int handledEnd = -1;
     for (int pos = from; pos < s.To; ++pos) {
