@@ -170,6 +170,7 @@ TFChamps::TFChamps(QWidget* parent, TWPEdit* editor, const TReportData& data,
     tv_Champs = new QTreeView(this);
     tv_Champs->setHeaderHidden(true);
     tv_Champs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv_Champs->setMinimumWidth(260);
     Champs = new QStandardItemModel(this);
     tv_Champs->setModel(Champs);
     left->addWidget(tv_Champs, 1);

@@ -351,7 +351,7 @@ void TFEdit::BuildToolbars() {
              c.clearSelection();
              WPEdit->setTextCursor(c);
          });
-    icon(QStringLiteral("wpFind"), QStringLiteral("Chercher"), QStringLiteral("🔍"), [this] {
+    icon(QStringLiteral("wpFind"), QStringLiteral("Chercher"), QStringLiteral("Ch."), [this] {
         QString text;
         if (dialogs::InputQuery(QStringLiteral("Chercher"), QStringLiteral("Texte à chercher :"),
                                 text, false, this) &&

@@ -890,11 +890,18 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     EXPECT_FALSE(window.Panning());
 
     // A text object created in "Fin Allée" carries the list flag and its own names.
-    answers.push(dialogs::mrOk); // the editor's stand-in message
-    QTimer::singleShot(50, [] {
+    // The properties dialog, then the object editor on the new text, closed unchanged.
+    QTimer closeEditor;
+    closeEditor.setInterval(20);
+    QObject::connect(&closeEditor, &QTimer::timeout, [&closeEditor] {
         if (auto* dialog = qobject_cast<TFPropObj*>(QApplication::activeModalWidget()))
             dialog->Validate();
+        if (auto* e = qobject_cast<TFEdit*>(QApplication::activeModalWidget())) {
+            closeEditor.stop();
+            e->bt_Annule->click();
+        }
     });
+    closeEditor.start();
     window.Bt_NouvTxt->SetSelected(true);
     const int y = CmToPixels(DesignerDpi(), 2.0 + 0.7 + 0.5);
     QTest::mouseClick(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(50, y));
