@@ -57,9 +57,10 @@ if(TARGET reportgen_output)
 
     foreach(name IN ITEMS poignee biblio conception editor)
         if(EXISTS ${REPORTGEN_DESIGNER_DIR}/bench/bench_designer_${name}.cpp)
+            find_package(Qt6 REQUIRED COMPONENTS Test)
             kalmora_benchmark(bench_designer_${name}
                 SOURCES ${REPORTGEN_DESIGNER_DIR}/bench/bench_designer_${name}.cpp
-                LIBS reportgen_designer)
+                LIBS reportgen_designer Qt6::Test)
         endif()
     endforeach()
 endif()
