@@ -48,8 +48,9 @@ const char* const kTextItems[] = {"Aucun",
                                   "Ajouter une virgule",
                                   "Ajouter un point",
                                   "Ajouter un espace"};
-const char* const kTextTokens[] = {"",    "MAJE",  "MAJÉ",  "MAJé",  "min", "minP", "trimG", "trimD",
-                                   "trim", "mot!", "carG!", "carD!", "<>",  ",",    ".",     " "};
+const char* const kTextTokens[] = {"",      "MAJE",  "MAJÉ", "MAJé", "min",   "minP",
+                                   "trimG", "trimD", "trim", "mot!", "carG!", "carD!",
+                                   "<>",    ",",     ".",    " "};
 
 struct TTimeList {
     QStringList items, tokens;
@@ -60,8 +61,7 @@ const TTimeList kH1{{"Cacher si égales à 0", "Masquer le premier 0", "en toute
 const TTimeList kH2{{":", "h", "heure(s)", "...,", "... et"}, {":", "h", "heure", ",", "et"}};
 const TTimeList kM1{{"Cacher si égales à 0", "Masquer le premier 0", "en toutes lettres"},
                     {"cs0", "cp0", "ttl"}};
-const TTimeList kM2{{":", "min", "minute(s)", "...,", "... et"},
-                    {":", "min", "minute", ",", "et"}};
+const TTimeList kM2{{":", "min", "minute(s)", "...,", "... et"}, {":", "min", "minute", ",", "et"}};
 const TTimeList kS1{{"Cacher", "Cacher si égales à 0", "Masquer le premier 0", "en toutes lettres"},
                     {"cache", "cs0", "cp0", "ttl"}};
 const TTimeList kS2{{"sec", "seconde(s)"}, {"sec", "seconde"}};
@@ -80,7 +80,8 @@ const char* const kSpecial[] = {
 bool HasToken(const QString& format, const QString& token) {
     const QString t = token + kSign;
     for (int at = format.indexOf(t); at >= 0; at = format.indexOf(t, at + 1))
-        if (at == 0 || format[at - 1] == kSign[0] || format.mid(at - 2, 2) == QStringLiteral("HR") ||
+        if (at == 0 || format[at - 1] == kSign[0] ||
+            format.mid(at - 2, 2) == QStringLiteral("HR") ||
             format.mid(at - 2, 2) == QStringLiteral("MN") ||
             format.mid(at - 2, 2) == QStringLiteral("SC"))
             return true;
@@ -132,8 +133,9 @@ QString Tokens(const QListWidget* list, const TTimeList& def) {
 
 void ReadTokens(QListWidget* list, const TTimeList& def, const QString& part) {
     for (int i = 0; i < def.tokens.size(); ++i)
-        Tick(list, i, part.contains(def.tokens[i] + kSign) &&
-                          HasToken(QStringLiteral("¤") + part, def.tokens[i]));
+        Tick(list, i,
+             part.contains(def.tokens[i] + kSign) &&
+                 HasToken(QStringLiteral("¤") + part, def.tokens[i]));
 }
 
 // The digits that follow a token, up to the next sign; 0 when they are not a number.
@@ -416,8 +418,8 @@ void TFChamps::BuildDatePage(QWidget* page) {
     rb_SemLong = Radio(standard, QStringLiteral("Long (Lundi à Dimanche) "), weekGroup);
     rb_SemCache = Radio(standard, QStringLiteral("Caché"), weekGroup);
     cb_SemVirg = new QCheckBox(QStringLiteral("...,"), standard);
-    for (QWidget* w : std::initializer_list<QWidget*>{rb_SemCourt, rb_SemLong, rb_SemCache,
-                                                      cb_SemVirg})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rb_SemCourt, rb_SemLong, rb_SemCache, cb_SemVirg})
         week->addWidget(w);
     week->addStretch();
     QVBoxLayout* day = group(QStringLiteral("Jour"), 1);
@@ -432,9 +434,9 @@ void TFChamps::BuildDatePage(QWidget* page) {
     cb_JourTTL = new QCheckBox(QStringLiteral("En toutes lettres"), standard);
     cb_Le = new QCheckBox(QStringLiteral("Le ..."), standard);
     cb_Du = new QCheckBox(QStringLiteral("Du ..."), standard);
-    for (QWidget* w : std::initializer_list<QWidget*>{rb_JourCache, rb_Jour1, rb_Jour01, rb_J1,
-                                                      rb_J1er, cb_JourSlash, cb_JourTTL, cb_Le,
-                                                      cb_Du})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rb_JourCache, rb_Jour1, rb_Jour01, rb_J1, rb_J1er,
+                                         cb_JourSlash, cb_JourTTL, cb_Le, cb_Du})
         day->addWidget(w);
     day->addStretch();
     QVBoxLayout* month = group(QStringLiteral("Mois"), 2);
@@ -458,8 +460,8 @@ void TFChamps::BuildDatePage(QWidget* page) {
     rb_Mille = Radio(standard, QStringLiteral("mille"), milGroup);
     rb_Mil = Radio(standard, QStringLiteral("mil"), milGroup);
     milGroup->setExclusive(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{rb_AnCache, rb_An2, rb_An4, cb_AnTTL,
-                                                      rb_Mille, rb_Mil})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rb_AnCache, rb_An2, rb_An4, cb_AnTTL, rb_Mille, rb_Mil})
         year->addWidget(w);
     year->addStretch();
     milGroup->setExclusive(true);
@@ -584,8 +586,7 @@ void TFChamps::TabChosen(int index) {
         const int icon = IconOfType(f.TypeLetter);
         if (!icon)
             return;
-        const QString path =
-            f.Name.contains(u':') ? f.Name : QStringLiteral("Pêle-Mêle:") + f.Name;
+        const QString path = f.Name.contains(u':') ? f.Name : QStringLiteral("Pêle-Mêle:") + f.Name;
         QStandardItem* parent = FindOrAddTreePath(*Champs, path);
         auto* leaf = new QStandardItem(path.section(u':', -1).trimmed());
         leaf->setData(f.Name, Qt::UserRole + 1);
@@ -664,8 +665,8 @@ bool TFChamps::SelectField(const QString& name) {
     return true;
 }
 
-bool TFChamps::SetModifyMode(const TListe* list, bool global, const QString& fieldName,
-                             QChar kind, const QString& format, int tag) {
+bool TFChamps::SetModifyMode(const TListe* list, bool global, const QString& fieldName, QChar kind,
+                             const QString& format, int tag) {
     int tab = -1;
     for (int i = 0; i < m_tabs.size(); ++i)
         if (m_tabs[i].List == list && (list == nullptr || m_tabs[i].Global == global))

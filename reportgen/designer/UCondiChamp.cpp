@@ -153,9 +153,9 @@ TFCondiChamp::TFCondiChamp(QWidget* parent, const TDocument& document, const TRe
     for (QLabel* l : findChildren<QLabel*>())
         if (l->text() == QStringLiteral("Nom de la condition :"))
             l->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{rb_Cacher, rb_Afficher, rb_Cacher2,
-                                                      rb_Afficher2, rb_Rien, tv_Action, tv_Alter,
-                                                      lb_Action, lb_Alter})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rb_Cacher, rb_Afficher, rb_Cacher2, rb_Afficher2, rb_Rien,
+                                         tv_Action, tv_Alter, lb_Action, lb_Alter})
         w->hide();
 
     auto* thenPage = static_cast<QVBoxLayout*>(Pages->widget(1)->layout());

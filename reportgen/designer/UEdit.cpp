@@ -298,17 +298,22 @@ void TFEdit::BuildToolbars() {
         const bool bold = WPEdit->fontWeight() >= QFont::Bold;
         chars([&](QTextCharFormat& c) { c.setFontWeight(bold ? QFont::Normal : QFont::Bold); });
     });
-    icon(QStringLiteral("wpItalic"), QStringLiteral("Italique"), QStringLiteral("I"), [this, chars] {
-        const bool italic = WPEdit->fontItalic();
-        chars([&](QTextCharFormat& c) { c.setFontItalic(!italic); });
-    });
-    icon(QStringLiteral("wpUnderline"), QStringLiteral("Souligé"), QStringLiteral("S"), [this, chars] {
-        const bool under = WPEdit->fontUnderline();
-        chars([&](QTextCharFormat& c) { c.setFontUnderline(!under); });
-    });
-    icon(QStringLiteral("wpSuper"), QStringLiteral("Exposant"), QStringLiteral("x²"), [this, chars] {
-        chars([](QTextCharFormat& c) { c.setVerticalAlignment(QTextCharFormat::AlignSuperScript); });
-    });
+    icon(QStringLiteral("wpItalic"), QStringLiteral("Italique"), QStringLiteral("I"),
+         [this, chars] {
+             const bool italic = WPEdit->fontItalic();
+             chars([&](QTextCharFormat& c) { c.setFontItalic(!italic); });
+         });
+    icon(QStringLiteral("wpUnderline"), QStringLiteral("Souligé"), QStringLiteral("S"),
+         [this, chars] {
+             const bool under = WPEdit->fontUnderline();
+             chars([&](QTextCharFormat& c) { c.setFontUnderline(!under); });
+         });
+    icon(QStringLiteral("wpSuper"), QStringLiteral("Exposant"), QStringLiteral("x²"),
+         [this, chars] {
+             chars([](QTextCharFormat& c) {
+                 c.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+             });
+         });
     icon(QStringLiteral("wpSub"), QStringLiteral("Indice"), QStringLiteral("x₂"), [this, chars] {
         chars([](QTextCharFormat& c) { c.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
     });
@@ -365,12 +370,13 @@ void TFEdit::BuildToolbars() {
         if (!dialogs::InputQuery(QStringLiteral("Remplacer"), QStringLiteral("Texte à chercher :"),
                                  from, false, this) ||
             from.isEmpty() ||
-            !dialogs::InputQuery(QStringLiteral("Remplacer"), QStringLiteral("Remplacer par :"),
-                                 to, false, this))
+            !dialogs::InputQuery(QStringLiteral("Remplacer"), QStringLiteral("Remplacer par :"), to,
+                                 false, this))
             return;
         // Insertpoints are never replaced into.
         QTextCursor c(WPEdit->document());
-        while (!(c = WPEdit->document()->find(from, c, QTextDocument::FindCaseSensitively)).isNull()) {
+        while (
+            !(c = WPEdit->document()->find(from, c, QTextDocument::FindCaseSensitively)).isNull()) {
             bool touches = false;
             for (int p = c.selectionStart(); p < c.selectionEnd() && !touches; ++p)
                 touches = WPEdit->Text().IsProtected(p);
@@ -391,12 +397,15 @@ void TFEdit::BuildToolbars() {
          table([](QTextTable* t, const QTextTableCell& c) { t->insertRows(c.row() + 1, 1); }));
     icon(QStringLiteral("wpDelRow"), QStringLiteral("Supprimer la ligne"), QStringLiteral("−L"),
          table([](QTextTable* t, const QTextTableCell& c) { t->removeRows(c.row(), 1); }));
-    icon(QStringLiteral("wpInsCol"), QStringLiteral("Insérer une colonne"), QStringLiteral("+C"),
-         table([](QTextTable* t, const QTextTableCell& c) { t->insertColumns(c.column() + 1, 1); }));
+    icon(
+        QStringLiteral("wpInsCol"), QStringLiteral("Insérer une colonne"), QStringLiteral("+C"),
+        table([](QTextTable* t, const QTextTableCell& c) { t->insertColumns(c.column() + 1, 1); }));
     icon(QStringLiteral("wpDelCol"), QStringLiteral("Supprimer une colonne"), QStringLiteral("−C"),
          table([](QTextTable* t, const QTextTableCell& c) { t->removeColumns(c.column(), 1); }));
     icon(QStringLiteral("wpSplit"), QStringLiteral("Scinder les cellules"), QStringLiteral("⊞"),
-         table([](QTextTable* t, const QTextTableCell& c) { t->splitCell(c.row(), c.column(), 1, 1); }));
+         table([](QTextTable* t, const QTextTableCell& c) {
+             t->splitCell(c.row(), c.column(), 1, 1);
+         }));
     icon(QStringLiteral("wpMerge"), QStringLiteral("Fusionner les cellules"), QStringLiteral("⊟"),
          [this] {
              QTextCursor c = WPEdit->textCursor();
@@ -568,8 +577,9 @@ void TFEdit::InsertScriptCommand() {
     if (!m_objet)
         return;
     if (m_objet->Scripts.size() >= 255) {
-        dialogs::MessageDlg(QStringLiteral("Limite atteinte...\nVous ne pouvez plus ajouter de script."),
-                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
+        dialogs::MessageDlg(
+            QStringLiteral("Limite atteinte...\nVous ne pouvez plus ajouter de script."),
+            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
         return;
     }
     TFScriptEdit editor(this);
@@ -825,7 +835,8 @@ void TFEdit::ScriptField(int tag, bool open) {
         if (!AskPassword(false, typed, this))
             return;
         if (typed != script->Password) {
-            Error(this, QStringLiteral("Mot de passe incorrect.\nSuppression du script impossible."));
+            Error(this,
+                  QStringLiteral("Mot de passe incorrect.\nSuppression du script impossible."));
             return;
         }
     }

@@ -58,9 +58,8 @@ public:
 
     TWPEdit* WPEdit;
     QWidget* Pnl_Tools;
-    QToolButton *bt_Annule, *bt_Valide, *bt_PropPar, *bt_BordPar, *btTailleCol, *bt_Tab,
-        *bt_Puces, *bt_CarSpec, *bt_InsChamp, *bt_Condi, *bt_Script, *bt_Export, *bt_Wordwrap,
-        *bt_MarquePar;
+    QToolButton *bt_Annule, *bt_Valide, *bt_PropPar, *bt_BordPar, *btTailleCol, *bt_Tab, *bt_Puces,
+        *bt_CarSpec, *bt_InsChamp, *bt_Condi, *bt_Script, *bt_Export, *bt_Wordwrap, *bt_MarquePar;
     QCheckBox* cbSpell;
     QWidget* WPToolBar;
     QFontComboBox* co_Police;

@@ -60,7 +60,10 @@ bool ExecuteParagraphDialog(QTextEdit* editor, double dpi) {
     align->addItems({QStringLiteral("Gauche"), QStringLiteral("Centré"), QStringLiteral("Droite"),
                      QStringLiteral("Justifié")});
     const Qt::Alignment a = f.alignment();
-    align->setCurrentIndex(a & Qt::AlignHCenter ? 1 : a & Qt::AlignRight ? 2 : a & Qt::AlignJustify ? 3 : 0);
+    align->setCurrentIndex(a & Qt::AlignHCenter   ? 1
+                           : a & Qt::AlignRight   ? 2
+                           : a & Qt::AlignJustify ? 3
+                                                  : 0);
     auto* left = Cm(&d, ToCm(f.leftMargin(), dpi));
     auto* right = Cm(&d, ToCm(f.rightMargin(), dpi));
     auto* first = Cm(&d, ToCm(f.textIndent(), dpi));
@@ -69,8 +72,8 @@ bool ExecuteParagraphDialog(QTextEdit* editor, double dpi) {
     auto* spacing = new QSpinBox(&d);
     spacing->setRange(50, 300);
     spacing->setSuffix(QStringLiteral(" %"));
-    spacing->setValue(f.lineHeightType() == QTextBlockFormat::ProportionalHeight ? int(f.lineHeight())
-                                                                                 : 100);
+    spacing->setValue(
+        f.lineHeightType() == QTextBlockFormat::ProportionalHeight ? int(f.lineHeight()) : 100);
     form->addRow(QStringLiteral("Alignement :"), align);
     form->addRow(QStringLiteral("Retrait à gauche :"), left);
     form->addRow(QStringLiteral("Retrait à droite :"), right);

@@ -113,8 +113,8 @@ QString TimeLines(const QString& format) {
     int mn = format.indexOf(QStringLiteral("MN"));
     int sc = format.indexOf(QStringLiteral("SC"), qMax(0, mn));
     const int hr = format.indexOf(QStringLiteral("HR"));
-    const QString hours = hr < 0 ? QString()
-                                 : format.mid(hr + 2, (mn < 0 ? format.size() : mn) - hr - 2);
+    const QString hours =
+        hr < 0 ? QString() : format.mid(hr + 2, (mn < 0 ? format.size() : mn) - hr - 2);
     const QString minutes =
         mn < 0 ? QString() : format.mid(mn + 2, (sc < 0 ? format.size() : sc) - mn - 2);
     const QString seconds = sc < 0 ? QString() : format.mid(sc + 2);

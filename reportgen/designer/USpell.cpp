@@ -79,7 +79,8 @@ TSpellChecker::TSpellChecker(const QString& folder, const QString& userWordsFile
     if (!ExtractDictionary(folder))
         return;
     const QByteArray base = QFile::encodeName(QDir(folder).filePath(QStringLiteral("reportgen")));
-    m_hunspell = std::make_unique<Hunspell>((base + ".aff").constData(), (base + ".dic").constData());
+    m_hunspell =
+        std::make_unique<Hunspell>((base + ".aff").constData(), (base + ".dic").constData());
     QFile words(m_userWords);
     if (!m_userWords.isEmpty() && words.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : words.readAll().split('\n')) {

@@ -56,7 +56,7 @@ class TSpellHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     explicit TSpellHighlighter(QTextDocument* document);
-    bool ShowKinds = true;    // type characters drawn (design mode)
+    bool ShowKinds = true; // type characters drawn (design mode)
     bool LiveSpelling = false;
     TSpellChecker* Checker = nullptr; // the instance when null
     // The misspelt words of a block as (position in block, length); what the underline shows.

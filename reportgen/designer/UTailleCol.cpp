@@ -52,8 +52,7 @@ QStringList ColumnShares(const QList<int>& widths, int total) {
     QStringList shares;
     double sum = 0.0;
     for (int i = 0; i + 1 < widths.size(); ++i) {
-        const double share =
-            total > 0 ? std::round(widths[i] * 1000.0 / total) / 10.0 : 0.0;
+        const double share = total > 0 ? std::round(widths[i] * 1000.0 / total) / 10.0 : 0.0;
         sum += share;
         shares << OneDecimal(share);
     }
@@ -91,8 +90,9 @@ TFTailleCol::TFTailleCol(QWidget* parent) : QDialog(parent) {
     Grid->setColumnWidth(1, 97);
     Grid->verticalHeader()->setDefaultSectionSize(18);
     Grid->setItemDelegate(new TShareDelegate(Grid));
-    Grid->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; font-weight: bold; }")
-                            .arg(ColorFromBgr(11065576).name()));
+    Grid->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; font-weight: bold; }")
+            .arg(ColorFromBgr(11065576).name()));
     v->addWidget(Grid, 1);
     GridTotal = new QTableWidget(1, 2, this);
     GridTotal->horizontalHeader()->hide();

@@ -310,8 +310,9 @@ void TWPEdit::contextMenuEvent(QContextMenuEvent* event) {
                 add(QStringLiteral("Correction automatique"), [this, word, suggestions] {
                     // Every occurrence outside the insertpoints takes the first suggestion.
                     QTextCursor f(document());
-                    while (!(f = document()->find(word, f, QTextDocument::FindWholeWords |
-                                                            QTextDocument::FindCaseSensitively))
+                    while (!(f = document()->find(word, f,
+                                                  QTextDocument::FindWholeWords |
+                                                      QTextDocument::FindCaseSensitively))
                                 .isNull())
                         if (!m_text.IsProtected(f.selectionStart()))
                             f.insertText(suggestions.first());

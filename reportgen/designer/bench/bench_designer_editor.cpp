@@ -55,7 +55,8 @@ QString FrenchText(int words) {
     }
     QString text;
     for (int i = 0; i < words; ++i) {
-        QString w = entries.isEmpty() ? QStringLiteral("cimetière") : entries[(i * 3) % entries.size()];
+        QString w =
+            entries.isEmpty() ? QStringLiteral("cimetière") : entries[(i * 3) % entries.size()];
         if (i % 50 == 0)
             w.insert(w.size() / 2, QStringLiteral("xq"));
         text += w + (i % 10 == 9 ? QStringLiteral("\n") : QStringLiteral(" "));
@@ -80,8 +81,8 @@ void BM_LiveSpellingVersusHunspell(benchmark::State& state) {
 
         QProcess hunspell;
         timer.restart();
-        hunspell.start(QStringLiteral("hunspell"), {QStringLiteral("-d"), QStringLiteral("fr"),
-                                                    QStringLiteral("-l")});
+        hunspell.start(QStringLiteral("hunspell"),
+                       {QStringLiteral("-d"), QStringLiteral("fr"), QStringLiteral("-l")});
         hunspell.waitForStarted();
         hunspell.write(text.toUtf8());
         hunspell.closeWriteChannel();
@@ -101,8 +102,9 @@ QByteArray ThirtyPages() {
     richtext::TRichText text;
     QString plain;
     for (int line = 0; line < 1500; ++line)
-        plain += QStringLiteral("Le défunt repose dans la concession du carré %1, allée des tilleuls.\n")
-                     .arg(line);
+        plain +=
+            QStringLiteral("Le défunt repose dans la concession du carré %1, allée des tilleuls.\n")
+                .arg(line);
     text.SetPlainText(plain);
     QList<int> places;
     for (int at = plain.indexOf(QStringLiteral("concession")); at >= 0;

@@ -27,8 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -36,8 +36,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextTable>
@@ -75,8 +75,7 @@ void FillEditorData(TReportData& data) {
     data.Lists.push_back(std::move(list));
     auto global = std::make_unique<TListe>();
     global->Name = QStringLiteral("Ayants droit (*)");
-    global->Fields.push_back(
-        std::make_unique<TChamp>(QStringLiteral("Nom"), 'C', global.get()));
+    global->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Nom"), 'C', global.get()));
     data.GlobalList = std::move(global);
 }
 
@@ -201,8 +200,8 @@ TEST(FieldPicker, FormatPagesBuildTheStoredTextAndReadItBack) {
          },
          QStringLiteral("spec3") + S},
         {"time initial choices", 3, [](TFChamps&) {},
-         QStringLiteral("HRheure") + S + QStringLiteral("MNminute") + S + QStringLiteral("SCcache") +
-             S},
+         QStringLiteral("HRheure") + S + QStringLiteral("MNminute") + S +
+             QStringLiteral("SCcache") + S},
         {"time with minutes hidden when 0", 3,
          [](TFChamps& p) {
              p.li_H2->item(1)->setCheckState(Qt::Checked); // "h" replaces "heure(s)"
@@ -270,7 +269,7 @@ TEST(FieldPicker, ExclusiveAndDependentChoices) {
         return rows;
     };
     p.li_FormatC->item(1)->setCheckState(Qt::Checked);
-    p.li_FormatC->item(4)->setCheckState(Qt::Checked); // same group as 1
+    p.li_FormatC->item(4)->setCheckState(Qt::Checked);  // same group as 1
     p.li_FormatC->item(12)->setCheckState(Qt::Checked); // combines freely
     EXPECT_EQ(ticked(p.li_FormatC), (QList<int>{4, 12}));
     p.li_FormatC->item(0)->setCheckState(Qt::Checked);
@@ -396,7 +395,8 @@ TEST(FieldConditions, DialogLinesPagesAndValidation) {
     d.WorkCond.Name = QStringLiteral("001");
     d.LoadFieldCondition();
     d.ValidateFieldCondition();
-    EXPECT_EQ(answers.texts().value(0), QStringLiteral("Vous devez ajouter au moins une condition !"));
+    EXPECT_EQ(answers.texts().value(0),
+              QStringLiteral("Vous devez ajouter au moins une condition !"));
     EXPECT_NE(d.result(), QDialog::Accepted);
 
     d.SetField(QStringLiteral("Montant"), 4);
@@ -445,8 +445,9 @@ TEST(FieldConditions, DialogLinesPagesAndValidation) {
 // Column widths
 
 TEST(ColumnWidths, SharesTotalsAndWidths) {
-    EXPECT_EQ(ColumnShares({300, 300, 300}, 900),
-              (QStringList{QStringLiteral("33,3"), QStringLiteral("33,3"), QStringLiteral("33,4")}));
+    EXPECT_EQ(
+        ColumnShares({300, 300, 300}, 900),
+        (QStringList{QStringLiteral("33,3"), QStringLiteral("33,3"), QStringLiteral("33,4")}));
     EXPECT_EQ(ColumnShares({700}, 700), QStringList{QStringLiteral("100,0")});
     EXPECT_EQ(SharesTotal({QStringLiteral("33,3"), QStringLiteral("33,3"), QStringLiteral("33,4")}),
               QStringLiteral("100,0"));
@@ -462,10 +463,12 @@ TEST(ColumnWidths, SharesTotalsAndWidths) {
     EXPECT_EQ(d.GridTotal->item(0, 1)->text(), QStringLiteral("100,0"));
     d.Grid->item(2, 1)->setText(QStringLiteral("30"));
     d.Validate();
-    EXPECT_EQ(answers.texts().value(0), QStringLiteral("Le pourcentage total doit être égal à 100..."));
+    EXPECT_EQ(answers.texts().value(0),
+              QStringLiteral("Le pourcentage total doit être égal à 100..."));
     d.Grid->item(2, 1)->setText(QStringLiteral(""));
     d.Validate();
-    EXPECT_EQ(answers.texts().value(1), QStringLiteral("Au moins une valeur saisie est incorrecte..."));
+    EXPECT_EQ(answers.texts().value(1),
+              QStringLiteral("Au moins une valeur saisie est incorrecte..."));
     EXPECT_NE(d.result(), QDialog::Accepted);
     // Typing a point enters a comma.
     d.show();
@@ -514,16 +517,19 @@ TEST(ObjetXml, GoldenFileAndDescriptions) {
     o.Name = QStringLiteral("Texte \"acte\"");
     TRichText text;
     text.SetPlainText(QStringLiteral("Inhumation < 2 ans : , le  à .\nFin"));
-    const QString fmt = QStringLiteral("min") + S + QStringLiteral("mot!3") + S + QStringLiteral(" ") +
-                        S + QStringLiteral(",") + S;
+    const QString fmt = QStringLiteral("min") + S + QStringLiteral("mot!3") + S +
+                        QStringLiteral(" ") + S + QStringLiteral(",") + S;
     text.InsertInsertPoint(30, u'@', QStringLiteral("[Heure]"),
                            QStringLiteral("[Heure]@#@HRheure") + S + QStringLiteral("MNcs0") + S +
                                QStringLiteral("minute") + S + QStringLiteral("SCcache") + S);
     text.InsertInsertPoint(27, u'@', QStringLiteral("[DateInhumation]"),
-                           QStringLiteral("[DateInhumation]@#@le") + S + QStringLiteral("spec1") + S);
-    text.InsertInsertPoint(24, u'@', QStringLiteral("[Defunt]"), QStringLiteral("[Defunt]@#@") + fmt);
+                           QStringLiteral("[DateInhumation]@#@le") + S + QStringLiteral("spec1") +
+                               S);
+    text.InsertInsertPoint(24, u'@', QStringLiteral("[Defunt]"),
+                           QStringLiteral("[Defunt]@#@") + fmt);
     text.InsertInsertPoint(0, u'~', QStringLiteral("[Age]"), QStringLiteral("[Defunts::Age]@#@"));
-    text.InsertInsertPoint(0, u'@', QStringLiteral("[Defunt]"), QStringLiteral("[Defunt]@#@") + fmt);
+    text.InsertInsertPoint(0, u'@', QStringLiteral("[Defunt]"),
+                           QStringLiteral("[Defunt]@#@") + fmt);
     InsertBounds(text, 0, 3, QStringLiteral("001"));
     text.InsertInsertPoint(text.CharacterCount() - 1, QChar(richtext::kScriptKind),
                            QStringLiteral("Script-001"), QStringLiteral("Script-001"));
@@ -550,14 +556,16 @@ TEST(ObjetXml, GoldenFileAndDescriptions) {
     EXPECT_EQ(QString::fromLatin1(xml), QString::fromLatin1(in.readAll()));
 
     const QString s = rtl::fromCp1252(xml);
-    EXPECT_TRUE(s.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n")));
+    EXPECT_TRUE(
+        s.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n")));
     EXPECT_TRUE(s.contains(QStringLiteral("<objet nom=\"Texte &quot;acte&quot;\">")));
     EXPECT_EQ(s.count(QStringLiteral("<champ nom=\"Defunt\">")), 1);
     EXPECT_TRUE(s.contains(QStringLiteral("<champ nom=\"Defunts::Age\">\r\n</champ>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<format code=\"mot!3\">Isoler le 3ème mot</format>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<format code=\" \">Ajouter un espace</format>")));
     EXPECT_TRUE(s.contains(QStringLiteral("<format code=\",\">Ajouter une virgule</format>")));
-    EXPECT_TRUE(s.contains(QStringLiteral("<format code=\"M:cs0\">Minutes : cacher si nul</format>")));
+    EXPECT_TRUE(
+        s.contains(QStringLiteral("<format code=\"M:cs0\">Minutes : cacher si nul</format>")));
     EXPECT_TRUE(s.contains(QStringLiteral("Inhumation &lt; 2 ans")));
 
     // Nothing else: no conditions nor scripts elements.
@@ -624,8 +632,7 @@ TEST(ObjectEditor, FieldConditionAndScriptInsertedThenOkMergesTheText) {
         p->reject();
     });
     e->InsertFieldCommand();
-    ASSERT_EQ(Commands(e->WPEdit->Text()),
-              QStringList{QStringLiteral("@[Defunt]@#@MAJE") + S});
+    ASSERT_EQ(Commands(e->WPEdit->Text()), QStringList{QStringLiteral("@[Defunt]@#@MAJE") + S});
 
     // A condition around the field: its default field is the field.
     Caret(*e, at + 3);
@@ -655,10 +662,10 @@ TEST(ObjectEditor, FieldConditionAndScriptInsertedThenOkMergesTheText) {
     const QByteArray rtf = e->Rtf();
     TRichText back;
     back.SetRtf(rtf);
-    EXPECT_EQ(Commands(back), (QStringList{QStringLiteral("\u00A7Si-001"),
-                                           QStringLiteral("@[Defunt]@#@MAJE") + S,
-                                           QStringLiteral("\u00A7FinSi - 001"),
-                                           QStringLiteral("\u00A4Script-001")}));
+    EXPECT_EQ(
+        Commands(back),
+        (QStringList{QStringLiteral("\u00A7Si-001"), QStringLiteral("@[Defunt]@#@MAJE") + S,
+                     QStringLiteral("\u00A7FinSi - 001"), QStringLiteral("\u00A4Script-001")}));
     EXPECT_EQ(back.PlainText(), e->WPEdit->toPlainText());
 
     // The merge replaces the stretch (the condition holds) and empties the script field.
@@ -705,8 +712,9 @@ TEST(ObjectEditor, CancelRestoresTheObjectAndAsksOnlyAfterAChange) {
         e->bt_Annule->click();
     });
     EXPECT_FALSE(EditTexteObjet(f.objet, &f.body, nullptr));
-    EXPECT_EQ(f.answers.texts().value(0),
-              QStringLiteral("Souhaitez-vous abandonner les modifications apportées à cet objet ?"));
+    EXPECT_EQ(
+        f.answers.texts().value(0),
+        QStringLiteral("Souhaitez-vous abandonner les modifications apportées à cet objet ?"));
     EXPECT_EQ(f.objet.Content, before);
     EXPECT_TRUE(f.objet.Scripts.empty());
 }
@@ -733,7 +741,8 @@ TEST(ObjectEditor, ProtectedInsertpointsOpenDeleteAndRights) {
     f.answers.push(dialogs::mrNo);
     QTest::keyClick(e->WPEdit, Qt::Key_Delete);
     EXPECT_EQ(text.InsertPoints().size(), 1);
-    EXPECT_EQ(f.answers.texts().last(), QStringLiteral("Souhaitez-vous supprimer le champ\nDefunt ?"));
+    EXPECT_EQ(f.answers.texts().last(),
+              QStringLiteral("Souhaitez-vous supprimer le champ\nDefunt ?"));
     f.options.ConfirmFieldDelete = false;
     Caret(*e, 10);
     QTest::keyClick(e->WPEdit, Qt::Key_Backspace);
@@ -792,7 +801,8 @@ TEST(ObjectEditor, ConditionBoundsGuardDeleteAndClear) {
     f.answers.push(dialogs::mrYes);
     Caret(*e, plain.indexOf(ClosingBoundText(QStringLiteral("002"))));
     QTest::keyClick(e->WPEdit, Qt::Key_Delete);
-    EXPECT_EQ(f.answers.texts().last(), QStringLiteral("Souhaitez-vous supprimer la condition n° 002 ?"));
+    EXPECT_EQ(f.answers.texts().last(),
+              QStringLiteral("Souhaitez-vous supprimer la condition n° 002 ?"));
     EXPECT_EQ(f.objet.Conds.size(), 1u);
     EXPECT_FALSE(e->WPEdit->toPlainText().contains(QStringLiteral("002")));
     EXPECT_TRUE(e->WPEdit->toPlainText().contains(QStringLiteral("ici.")));
@@ -873,9 +883,10 @@ TEST(ConditionManagement, NamesAccountAndDeletion) {
     c1->ElseKind = 3;
     c1->ElseText = QStringLiteral("Titre");
     WriteConditionAccount(&box, *c1);
-    EXPECT_EQ(box.toPlainText(),
-              QStringLiteral("SI\nNom est égal à la valeur \"X\"\nET Age est supérieur à la valeur "
-                             "\"18\"\n\nALORS\nCacher la page 12\n\nSINON\nAfficher l'objet  Titre"));
+    EXPECT_EQ(
+        box.toPlainText(),
+        QStringLiteral("SI\nNom est égal à la valeur \"X\"\nET Age est supérieur à la valeur "
+                       "\"18\"\n\nALORS\nCacher la page 12\n\nSINON\nAfficher l'objet  Titre"));
 
     dialogs::ScriptedResponder answers;
     dialogs::ScopedResponder scope(&answers);
