@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -96,7 +97,10 @@ TFEdit::TFEdit(QWidget* parent, const TParam& param, TObjet* objet, const TSecti
     grid->addWidget(WPEdit, 1, 1);
     root->addLayout(grid, 1);
 
-    // Spelling: the dictionary is extracted into the temporary base folder when first needed.
+    // Spelling: the dictionary is extracted into the temporary base folder when absent; the
+    // checker reads it there when live spelling is first turned on.
+    ExtractDictionary(Globals().TempBaseFolder.isEmpty() ? QDir::tempPath()
+                                                         : Globals().TempBaseFolder);
     cbSpell->setVisible(!(param.Preview || param.DirectPrint));
     cbSpell->setChecked(false);
     bt_MarquePar->setChecked(options.ParagraphMarks);

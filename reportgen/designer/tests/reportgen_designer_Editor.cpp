@@ -910,3 +910,35 @@ TEST(ConditionManagement, NamesAccountAndDeletion) {
     EXPECT_FALSE(window.bt_Modifie->isEnabled());
     EXPECT_FALSE(window.bt_Supp->isEnabled());
 }
+
+TEST(ObjectEditor, ModifyModeFindsTheTabOfTheFieldsList) {
+    EditorFixture f;
+    auto e = f.Open(QStringLiteral("ab"));
+    TRichText& text = e->WPEdit->Text();
+    // A field of the document-wide list opens on that list's tab.
+    text.InsertInsertPoint(1, u'*', QStringLiteral("[Nom]"), QStringLiteral("[Nom]@#@"));
+    Caret(*e, 2);
+    OnModal<TFChamps>([](TFChamps* p) {
+        EXPECT_EQ(p->tb_Champs->currentIndex(), 2);
+        EXPECT_TRUE(p->ModifyMode());
+        p->reject();
+    });
+    QTest::keyClick(e->WPEdit, Qt::Key_Space);
+    // A list field in a section bound to another list has no tab: refused with a message.
+    TSection other;
+    other.Kind = skList;
+    other.ListName = QStringLiteral("Concessions");
+    TFEdit inOther(nullptr, f.param, &f.objet, &other, f.data, f.options);
+    inOther.LoadRtf(PlainRtf(QStringLiteral("ab")));
+    inOther.show();
+    inOther.WPEdit->Text().InsertInsertPoint(1, u'~', QStringLiteral("[Age]"),
+                                             QStringLiteral("[Defunts::Age]@#@"));
+    Caret(inOther, 2);
+    QTest::keyClick(inOther.WPEdit, Qt::Key_Space);
+    EXPECT_EQ(f.answers.texts().last(),
+              QStringLiteral("La liste de ce champ n'est pas proposée dans cette section.\n"
+                             "Vous ne pouvez l'éditer !"));
+    EXPECT_EQ(Commands(inOther.WPEdit->Text()), QStringList{QStringLiteral("~[Defunts::Age]@#@")});
+    inOther.WPEdit->SetModified(false);
+    e->WPEdit->SetModified(false);
+}
