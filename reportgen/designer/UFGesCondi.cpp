@@ -200,6 +200,7 @@ void TFGesCondi::DuplicateCondition() {
     c->Name = NewConditionName(m_document);
     li_Cond->addItem(c->Name);
     m_document.GlobalConds.push_back(std::move(c));
+    SetModified(true);
     li_Cond->setCurrentRow(li_Cond->count() - 1);
     ModifyCondition();
 }
