@@ -84,6 +84,9 @@ TStretch WidenStretch(const TRichText& text, int from, int to) {
                 s.DefaultField = p->Command.mid(open + 1, close - open - 1);
         }
         if (kind == QChar(richtext::kBoundKind)) {
+            // The bound itself is never cut, whether its partner is found or not.
+            s.From = qMin(s.From, p->Position);
+            s.To = qMax(s.To, p->Position + p->Length);
             const QString name = BoundName(*p);
             if (IsOpeningBound(*p)) {
                 const int at = text.Find(ClosingBoundText(name).trimmed(), p->Position);

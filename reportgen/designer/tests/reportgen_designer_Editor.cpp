@@ -255,6 +255,17 @@ TEST(FieldPicker, StoredFormatsReadBackIntoTheControls) {
     p.ReadFormat(QString(), 1);
     EXPECT_EQ(p.li_FormatC->item(0)->checkState(), Qt::Checked);
     EXPECT_FALSE(p.sp_N->isEnabled());
+
+    // Damaged stored formats read into every page without harm and build a format again.
+    const QStringList damaged = {QStringLiteral("###"), S + S, QStringLiteral("spec") + S,
+                                 QStringLiteral("SCMNHR"), QStringLiteral("user"),
+                                 QStringLiteral("mot!") + S + QStringLiteral("carG!-3"),
+                                 QStringLiteral(".;()") + S};
+    for (const QString& f : damaged)
+        for (int type = 1; type <= 4; ++type) {
+            p.ReadFormat(f, type);
+            EXPECT_FALSE(p.BuildFormat(type).isNull() && type != 1) << f.toStdString() << type;
+        }
 }
 
 TEST(FieldPicker, ExclusiveAndDependentChoices) {
@@ -371,6 +382,17 @@ TEST(FieldConditions, NamesWideningAndBounds) {
     EXPECT_EQ(s.DefaultField, QStringLiteral("Defunts::Nom"));
     EXPECT_EQ(s.From, field);
     EXPECT_EQ(s.To, field + 6);
+
+    // A bound without partner moves nothing but is kept whole.
+    TRichText lone;
+    lone.SetPlainText(QStringLiteral("abcdef"));
+    lone.InsertInsertPoint(2, QChar(richtext::kBoundKind), QStringLiteral("[Si(009)]"),
+                           QStringLiteral("Si-009"));
+    s = WidenStretch(lone, 3, 5);
+    EXPECT_EQ(s.From, 2);
+    EXPECT_EQ(s.To, 12);
+    EXPECT_EQ(DeleteBounds(lone, QStringLiteral("009")), 1);
+    EXPECT_EQ(lone.PlainText(), QStringLiteral("abcdef"));
 
     // Deleting 002 keeps its text; its name is free again.
     TObjet o;
