@@ -54,7 +54,7 @@ bool IsJoiner(QChar c) {
 
 QString UserWordsFile() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/reportgen_sp.adu");
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/reportgen.adu");
 }
 
 } // namespace

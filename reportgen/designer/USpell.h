@@ -1,7 +1,7 @@
 // French spelling for the object editor: Hunspell on the dictionary the library carries as its
 // "DICO" resource, extracted on first use as "reportgen.dic" and "reportgen.aff" into the
 // temporary base folder (each file written whole under a temporary name, then renamed, and only
-// when absent); the words the user adds are kept in "reportgen_sp.adu" of the user's settings
+// when absent); the words the user adds are kept in "reportgen.adu" of the user's settings
 // folder. Without a dictionary every word counts as correct (Ready() is false).
 // TSpellHighlighter draws the editor's display-only formats: insertpoints (type character in red,
 // hidden outside design mode, visible text on their background colour) and the wavy underline of

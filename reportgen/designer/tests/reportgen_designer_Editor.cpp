@@ -257,10 +257,11 @@ TEST(FieldPicker, StoredFormatsReadBackIntoTheControls) {
     EXPECT_FALSE(p.sp_N->isEnabled());
 
     // Damaged stored formats read into every page without harm and build a format again.
-    const QStringList damaged = {QStringLiteral("###"), S + S, QStringLiteral("spec") + S,
-                                 QStringLiteral("SCMNHR"), QStringLiteral("user"),
-                                 QStringLiteral("mot!") + S + QStringLiteral("carG!-3"),
-                                 QStringLiteral(".;()") + S};
+    const QStringList damaged = {
+        QStringLiteral("###"),      S + S,
+        QStringLiteral("spec") + S, QStringLiteral("SCMNHR"),
+        QStringLiteral("user"),     QStringLiteral("mot!") + S + QStringLiteral("carG!-3"),
+        QStringLiteral(".;()") + S};
     for (const QString& f : damaged)
         for (int type = 1; type <= 4; ++type) {
             p.ReadFormat(f, type);
@@ -739,6 +740,22 @@ TEST(ObjectEditor, CancelRestoresTheObjectAndAsksOnlyAfterAChange) {
         QStringLiteral("Souhaitez-vous abandonner les modifications apportées à cet objet ?"));
     EXPECT_EQ(f.objet.Content, before);
     EXPECT_TRUE(f.objet.Scripts.empty());
+
+    // OK keeps the typed text, the new script and flags the report.
+    Document().Modified = false;
+    OnModal<TFEdit>([](TFEdit* e) {
+        OnModal<TFScriptEdit>([](TFScriptEdit* s) { s->accept(); });
+        e->InsertScriptCommand();
+        QTest::keyClicks(e->WPEdit, QStringLiteral("Vu "));
+        e->bt_Valide->click();
+    });
+    EXPECT_TRUE(EditTexteObjet(f.objet, &f.body, nullptr));
+    TRichText kept;
+    kept.SetRtf(f.objet.Content);
+    EXPECT_TRUE(kept.PlainText().contains(QStringLiteral("Vu Texte initial")));
+    EXPECT_EQ(f.objet.Scripts.size(), 1u);
+    EXPECT_TRUE(Document().Modified);
+    Document().Modified = false;
 }
 
 TEST(ObjectEditor, ProtectedInsertpointsOpenDeleteAndRights) {
