@@ -74,8 +74,8 @@ TWPEdit::~TWPEdit() {
 void TWPEdit::LoadRtf(const QByteArray& rtf) {
     m_text.SetRtf(rtf);
     document()->clearUndoRedoStacks();
+    // The highlighter follows the new content by itself.
     Relayout();
-    m_highlighter->rehighlight();
     moveCursor(QTextCursor::Start);
     document()->setModified(false);
     m_modified = false;

@@ -40,6 +40,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
@@ -690,6 +691,17 @@ TEST(ObjectEditor, FieldConditionAndScriptInsertedThenOkMergesTheText) {
         (QStringList{QStringLiteral("\u00A7Si-001"), QStringLiteral("@[Defunt]@#@MAJE") + S,
                      QStringLiteral("\u00A7FinSi - 001"), QStringLiteral("\u00A4Script-001")}));
     EXPECT_EQ(back.PlainText(), e->WPEdit->toPlainText());
+
+    // Loaded again, the type characters are drawn in red (display formats, not stored ones).
+    TFEdit reopened(nullptr, f.param, &f.objet, &f.body, f.data, f.options);
+    reopened.LoadRtf(rtf);
+    const QTextBlock block = reopened.WPEdit->document()->firstBlock();
+    const int kindAt = block.text().indexOf(u'@');
+    bool red = false;
+    for (const QTextLayout::FormatRange& r : block.layout()->formats())
+        red = red || (r.start == kindAt && r.format.foreground().color() == QColor(Qt::red));
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(reopened.WPEdit->Modified());
 
     // The merge replaces the stretch (the condition holds) and empties the script field.
     f.objet.Content = rtf;
