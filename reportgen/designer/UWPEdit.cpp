@@ -16,12 +16,16 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace reportgen {
 namespace {
+
+const QString kFragmentMime = QStringLiteral("application/x-kalmora-rtf-fragment");
 
 bool IsNavigationKey(int key) {
     switch (key) {
@@ -237,11 +241,53 @@ void TWPEdit::keyPressEvent(QKeyEvent* e) {
     QTextEdit::keyPressEvent(e);
 }
 
+// Copies carry the RTF of the selection as well: a paste in an object editor keeps its fields.
+QMimeData* TWPEdit::createMimeDataFromSelection() const {
+    // The editor's own mime data lists a fixed set of formats: ours goes on a plain copy.
+    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto* mime = new QMimeData;
+    mime->setText(base->text());
+    mime->setHtml(base->html());
+    QTextDocument part;
+    QTextCursor(&part).insertFragment(textCursor().selection());
+    mime->setData(kFragmentMime, richtext::WriteRtf(part));
+    return mime;
+}
+
 void TWPEdit::insertFromMimeData(const QMimeData* source) {
     if (m_designMode && AffectedInsertPoint(Qt::Key_V).Length > 0)
         return;
     PlainCaretFormat();
-    QTextEdit::insertFromMimeData(source);
+    if (!source->hasFormat(kFragmentMime)) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextDocument part;
+    richtext::ReadRtf(part, source->data(kFragmentMime));
+    int tag = 0;
+    for (const richtext::InsertPoint& p : m_text.InsertPoints())
+        tag = qMax(tag, p.Tag);
+    richtext::TRichText probe;
+    probe.SetRtf(source->data(kFragmentMime));
+    for (const richtext::InsertPoint& p : probe.InsertPoints()) {
+        QTextCursor c(&part);
+        c.setPosition(p.Position);
+        c.setPosition(p.Position + p.Length, QTextCursor::KeepAnchor);
+        const bool field = p.Kind == u'@' || p.Kind == u'~' || p.Kind == u'+' || p.Kind == u'*';
+        if (field) {
+            // A field pasted is a field of its own.
+            QTextCharFormat f;
+            f.setProperty(richtext::InsertPointTag, ++tag);
+            c.mergeCharFormat(f);
+        } else {
+            // Condition bounds and script fields belong to one condition or script: a copy
+            // of them is plain text.
+            c.setCharFormat(
+                richtext::TRichText::WithoutInsertPoint(probe.CharAttributesAt(p.Position)));
+        }
+    }
+    textCursor().insertFragment(QTextDocumentFragment(&part));
+    m_modified = true;
 }
 
 void TWPEdit::mouseDoubleClickEvent(QMouseEvent* event) {

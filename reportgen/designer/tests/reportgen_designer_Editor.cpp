@@ -993,3 +993,28 @@ TEST(ObjectEditor, ModifyModeFindsTheTabOfTheFieldsList) {
     inOther.WPEdit->SetModified(false);
     e->WPEdit->SetModified(false);
 }
+
+TEST(ObjectEditor, CopiedFieldsPasteAsFieldsOfTheirOwn) {
+    EditorFixture f;
+    auto e = f.Open(QStringLiteral("ab"));
+    TRichText& text = e->WPEdit->Text();
+    text.InsertInsertPoint(1, u'@', QStringLiteral("[Defunt]"), QStringLiteral("[Defunt]@#@"));
+    InsertBounds(text, 0, 1, QStringLiteral("001"));
+    e->WPEdit->selectAll();
+    e->WPEdit->copy();
+    e->WPEdit->moveCursor(QTextCursor::End);
+    e->WPEdit->paste();
+    const QList<InsertPoint> points = text.InsertPoints();
+    QStringList fields;
+    QSet<int> tags;
+    for (const InsertPoint& p : points) {
+        fields << QString(p.Kind) + p.Command;
+        tags.insert(p.Tag);
+    }
+    // The field twice, with two tags; the bounds once (their copy is plain text).
+    EXPECT_EQ(fields.count(QStringLiteral("@[Defunt]@#@")), 2);
+    EXPECT_EQ(fields.count(QStringLiteral("\u00A7Si-001")), 1);
+    EXPECT_EQ(tags.size(), points.size());
+    EXPECT_EQ(e->WPEdit->toPlainText().count(OpeningBoundText(QStringLiteral("001"))), 2);
+    e->WPEdit->SetModified(false);
+}
