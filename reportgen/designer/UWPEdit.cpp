@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -252,6 +253,23 @@ QMimeData* TWPEdit::createMimeDataFromSelection() const {
     QTextCursor(&part).insertFragment(textCursor().selection());
     mime->setData(kFragmentMime, richtext::WriteRtf(part));
     return mime;
+}
+
+// Moving a selection that holds insertpoints would delete them where they were.
+void TWPEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_designMode && event->source() == this && AffectedInsertPoint(Qt::Key_V).Length > 0) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void TWPEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_designMode && event->source() == this && AffectedInsertPoint(Qt::Key_V).Length > 0) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
 }
 
 void TWPEdit::insertFromMimeData(const QMimeData* source) {
