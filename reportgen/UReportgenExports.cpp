@@ -6,6 +6,7 @@
 #include "ULocalizer.h"
 #include "UPrintersInfo.h"
 #include "URunDriver.h"
+#include "USpell.h"
 #include "UTrace.h"
 
 #include "Cp1252.h"
@@ -54,6 +55,8 @@ struct Loader {
     Loader() {
         try {
             LibraryLoad();
+            // The object editor's spelling dictionary, beside the run's files.
+            ExtractDictionary(Globals().TempBaseFolder);
         } catch (...) {
         }
     }

@@ -11,7 +11,9 @@
 #include "UFAssist.h"
 #include "UFBiblio.h"
 #include "UFEtiquette.h"
+#include "UEdit.h"
 #include "UFGesCondi.h"
+#include "UFScriptGlobal.h"
 #include "UFListe.h"
 #include "UFOptions.h"
 #include "UFPropBande.h"
@@ -2444,11 +2446,12 @@ void TFConception::EditActiveObjet() {
         EditBarCode(o, this);
     else if (o.Kind == okRtfDocument)
         EditObjetProperties(o, this);
-    else if (o.Kind == okScript || !o.Image)
-        dialogs::MessageDlg(
-            QStringLiteral("L'éditeur d'objet n'est pas encore disponible dans cette version."),
-            dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
-    else if (EditImage(o, this))
+    else if (o.Kind == okScript)
+        EditScriptObjet(o, &m_document, this);
+    else if (!o.Image) {
+        ActiveSection = m_document.SectionOf(o);
+        EditTexteObjet(o, ActiveSection, this);
+    } else if (EditImage(o, this))
         LoadObjetImage(o);
     for (int i = 0; i < Li_Objets->count(); ++i)
         if (Li_Objets->item(i)->data(Qt::UserRole).value<void*>() == &o)

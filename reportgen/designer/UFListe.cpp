@@ -1,5 +1,8 @@
 #include "UFListe.h"
 
+#include "UEdit.h"
+#include "UFScriptGlobal.h"
+
 #include "ColorBtn.h"
 #include "Poignee.h"
 #include "UDesignerDialog.h"
@@ -294,10 +297,10 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
             LoadObjetImage(*o);
         else if (o->Kind == okRtfDocument)
             EditObjetProperties(*o, this);
+        else if (o->Kind == okScript)
+            EditScriptObjet(*o, &m_document, this);
         else
-            dialogs::MessageDlg(
-                QStringLiteral("L'éditeur d'objet n'est pas encore disponible dans cette version."),
-                dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK});
+            EditTexteObjet(*o, &Section(), this);
     });
     connect(Bt_SupObj, &TColorBtn::clicked, this, &TFListe::DeleteSelected);
     connect(bt_Copier, &TColorBtn::clicked, this, [this] {

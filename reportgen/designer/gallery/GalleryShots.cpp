@@ -13,6 +13,15 @@
 #include "UFListe.h"
 #include "UFCondi.h"
 #include "UFGesCondi.h"
+#include "UChamps.h"
+#include "UCondiChamp.h"
+#include "UEdit.h"
+#include "UObjetXml.h"
+#include "UWPEdit.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QRadioButton>
 #include <QTreeView>
 #include "UObjetProps.h"
 #include <QDockWidget>
@@ -435,6 +444,7 @@ QStringList WriteAllShots(const QString& folder) {
         d.GlobalConds.push_back(std::move(cond));
         TFGesCondi management(nullptr, d, ReportData());
         InitForm(param, &management);
+        management.li_Cond->setCurrentRow(0);
         keep(Shot(&management, folder, QStringLiteral("designer-gestion-conditions")));
         TFCondi editor(nullptr, d, ReportData());
         InitForm(param, &editor);
@@ -477,6 +487,88 @@ QStringList WriteAllShots(const QString& folder) {
                 qobject_cast<QWidget*>(d.FindObjetByName(QStringLiteral("NomL"))->DesignerControl), {});
             keep(Shot(&listWindow, folder, QStringLiteral("designer-liste-ruptures"), 100));
         }
+    }
+
+    // The object editor on the burial authorisation: fields, a condition, a script field and a
+    // misspelt word underlined; the field picker's date page; the condition dialog; its XML.
+    {
+        TReportData& data = ReportData();
+        data.SingleFields.push_back(
+            std::make_unique<TChamp>(QStringLiteral("Date de l'inhumation"), 'D'));
+        data.SingleFields.back()->Value = QStringLiteral("20240312");
+        TObjet objet;
+        objet.Name = QStringLiteral("Autorisation");
+        objet.Width = 17;
+        TSection body;
+        TFEdit editor(nullptr, param, &objet, &body, data, Options());
+        editor.resize(1100, 560);
+        editor.SetPageWidth(richtext::CmToTwips(objet.Width));
+        richtext::TRichText& text = editor.WPEdit->Text();
+        text.SetPlainText(QStringLiteral(
+            "AUTORISATION D'INHUMER\n\n"
+            "Le Maire de la commune de , vu la demande présentée par la famille, autorise "
+            "l'inhumation de  le  dans la concéssion n° .\n\n"
+            "[Références] arrêté municipal du 12 mars 2024\n"
+            "Fait en mairie, le "));
+        auto fieldAt = [&](const QString& after, const QString& name, const QString& format) {
+            const int at = text.PlainText().indexOf(after) + int(after.size());
+            text.InsertInsertPoint(at, u'@', QLatin1Char('[') + name + QLatin1Char(']'),
+                                   QLatin1Char('[') + name + QStringLiteral("]@#@") + format);
+            return at;
+        };
+        const QString sign(QChar(0xA4));
+        fieldAt(QStringLiteral("commune de "), QStringLiteral("Commune"),
+                QStringLiteral("MAJE") + sign);
+        fieldAt(QStringLiteral("l'inhumation de "), QStringLiteral("Defunt"), QString());
+        fieldAt(QStringLiteral("] le "), QStringLiteral("Date de l'inhumation"),
+                QStringLiteral("le") + sign + QStringLiteral("jttl") + sign + QStringLiteral("mttl") +
+                    sign + QStringLiteral("a4c") + sign);
+        const int numero = text.PlainText().indexOf(QStringLiteral("n° ")) + 3;
+        text.InsertInsertPoint(numero, u'@', QStringLiteral("[Concession]"),
+                               QStringLiteral("[Concession]@#@"));
+        const int from = text.PlainText().indexOf(QStringLiteral("dans la concéssion"));
+        const int to = text.PlainText().indexOf(QStringLiteral("."), from) ;
+        InsertBounds(text, from, to, QStringLiteral("001"));
+        TCond* cond = objet.AddCond();
+        cond->Name = QStringLiteral("001");
+        TTest* t = cond->AddTest();
+        t->FieldName = QStringLiteral("Concession");
+        cond->ThenAction = 3;
+        cond->ThenKind = 4;
+        cond->ThenText = QStringLiteral("dans le terrain commun");
+        text.InsertInsertPoint(text.CharacterCount() - 1, QChar(richtext::kScriptKind),
+                               QStringLiteral("Script-001"), QStringLiteral("Script-001"));
+        objet.AddScript(1, QStringLiteral("Begin\r\n  Result := FormatDateTime('dd/mm/yyyy', Now);\r\nEnd."),
+                        QString());
+        editor.cbSpell->setChecked(true);
+        keep(Shot(&editor, folder, QStringLiteral("editeur-objet"), 150));
+
+        const QString xml = folder + QStringLiteral("/objet-autorisation.xml");
+        QFile out(xml);
+        if (out.open(QIODevice::WriteOnly) &&
+            out.write(ExportObjetXml(&objet, text, data)) > 0)
+            written << xml;
+
+        TFChamps picker(nullptr, editor.WPEdit, data, &body);
+        picker.tv_Champs->expandAll();
+        picker.SelectField(QStringLiteral("Date de l'inhumation"));
+        picker.rb_SemLong->setChecked(true);
+        picker.cb_Le->setChecked(true);
+        picker.cb_JourSlash->setChecked(false);
+        picker.cb_MoisSlash->setChecked(false);
+        picker.cb_MoisTTL->setChecked(true);
+        picker.sa_ExDate->setDate(QDate(2024, 3, 12));
+        keep(Shot(&picker, folder, QStringLiteral("editeur-champ-date")));
+
+        TFCondiChamp dialog(nullptr, Document(), data);
+        dialog.WorkCond.Assign(*cond);
+        dialog.LoadFieldCondition();
+        dialog.tv_Champs->expandAll();
+        keep(Shot(&dialog, folder, QStringLiteral("editeur-condition")));
+        dialog.Pages->setCurrentIndex(1);
+        keep(Shot(&dialog, folder, QStringLiteral("editeur-condition-alors")));
+        editor.WPEdit->SetModified(false);
+        data.SingleFields.pop_back();
     }
     return written;
 }

@@ -6,6 +6,7 @@
 #include "Poignee.h"
 #include "UConception.h"
 #include "UDocument.h"
+#include "UEdit.h"
 #include "UEtaFile.h"
 #include "UFBiblio.h"
 #include "UFCondi.h"
@@ -49,6 +50,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextTable>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -363,7 +365,16 @@ TEST_F(Designer, TextObjectCreatedWithTheToolAndSavedWithABackup) {
             d->Validate();
         }
     });
-    answers.push(dialogs::mrOk); // the editor's stand-in message
+    // Then the object editor opens on the new text: it is closed unchanged.
+    QTimer closeEditor;
+    closeEditor.setInterval(20);
+    QObject::connect(&closeEditor, &QTimer::timeout, [&closeEditor] {
+        if (auto* e = qobject_cast<TFEdit*>(QApplication::activeModalWidget())) {
+            closeEditor.stop();
+            e->bt_Annule->click();
+        }
+    });
+    closeEditor.start();
     QTest::mouseClick(window->Pnl_ZUtil, Qt::LeftButton, {},
                       QPoint(100, CmToPixels(DesignerDpi(), 7.0)));
     TObjet* created = Document().FindObjetByName(QStringLiteral("Adresse"));
@@ -645,14 +656,19 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
     ASSERT_EQ(c.Tests.size(), 1u);
     EXPECT_EQ(c.Tests[0]->Value, QStringLiteral("Sénas"));
 
-    window.li_Conditions->setCurrentRow(0);
+    // Duplicating opens the editor on the copy; cancelled, the copy stays.
+    window.li_Cond->setCurrentRow(0);
+    QTimer::singleShot(50, [] {
+        if (auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget()))
+            editor->reject();
+    });
     window.DuplicateCondition();
     ASSERT_EQ(d.GlobalConds.size(), 2u);
     EXPECT_EQ(d.GlobalConds[1]->Name, QStringLiteral("Condition 2"));
     EXPECT_EQ(d.GlobalConds[1]->Tests.size(), 1u);
 
     // Modify: the stored target is selected again; showing instead of hiding is kept.
-    window.li_Conditions->setCurrentRow(1);
+    window.li_Cond->setCurrentRow(1);
     QTimer::singleShot(50, [] {
         auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
         if (!editor)
@@ -874,11 +890,18 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     EXPECT_FALSE(window.Panning());
 
     // A text object created in "Fin Allée" carries the list flag and its own names.
-    answers.push(dialogs::mrOk); // the editor's stand-in message
-    QTimer::singleShot(50, [] {
+    // The properties dialog, then the object editor on the new text, closed unchanged.
+    QTimer closeEditor;
+    closeEditor.setInterval(20);
+    QObject::connect(&closeEditor, &QTimer::timeout, [&closeEditor] {
         if (auto* dialog = qobject_cast<TFPropObj*>(QApplication::activeModalWidget()))
             dialog->Validate();
+        if (auto* e = qobject_cast<TFEdit*>(QApplication::activeModalWidget())) {
+            closeEditor.stop();
+            e->bt_Annule->click();
+        }
     });
+    closeEditor.start();
     window.Bt_NouvTxt->SetSelected(true);
     const int y = CmToPixels(DesignerDpi(), 2.0 + 0.7 + 0.5);
     QTest::mouseClick(window.Pnl_ZUtil, Qt::LeftButton, {}, QPoint(50, y));
