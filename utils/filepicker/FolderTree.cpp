@@ -159,8 +159,9 @@ QTreeWidgetItem* TFolderTree::addNode(QTreeWidgetItem* parent, const QString& pa
     default:
         item->setIcon(0, icons.icon(QFileIconProvider::Folder));
     }
-    if (hasChildren)
-        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    // Shown before the first expansion when sub-folders are known to be there.
+    item->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     nodes_.push_back(std::move(node));
     if (parent)
         parent->addChild(item);
@@ -218,8 +219,8 @@ bool TFolderTree::loadChildren(QTreeWidgetItem* item) {
         }
     }
     n->Loaded = true;
-    if (!added)
-        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    // Once loaded, the button follows the children (the computer under the desktop included).
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     if (n->Kind != fkNetwork && n->Kind != fkComputer)
         sortChildren(item);
     setUpdatesEnabled(true);
@@ -244,11 +245,24 @@ void TFolderTree::watch(const QString& folder) {
 }
 
 void TFolderTree::onDirectoryChanged(const QString& folder) {
-    // A folder created, removed or renamed in a loaded folder: that folder is read again.
-    if (QTreeWidgetItem* item = FindNode(folder, true))
+    // A folder created, removed or renamed in a loaded folder: that folder is read again. Files
+    // coming and going change nothing here.
+    QTreeWidgetItem* item = FindNode(folder, true);
+    if (!item && NodeOf(desktop_) && NodeOf(desktop_)->Path == withoutSlash(folder))
+        item = desktop_;
+    if (!item)
+        return;
+    QStringList now, shown;
+    for (const QFileInfo& fi :
+         QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        now << withoutSlash(fi.absoluteFilePath());
+    for (int i = 0; i < item->childCount(); ++i)
+        if (NodeOf(item->child(i))->Kind == fkFolder)
+            shown << NodeOf(item->child(i))->Path;
+    now.sort();
+    shown.sort();
+    if (now != shown)
         RefreshNode(item);
-    else if (NodeOf(desktop_) && NodeOf(desktop_)->Path == withoutSlash(folder))
-        RefreshNode(desktop_);
 }
 
 void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
@@ -257,6 +271,8 @@ void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
         return;
     const bool expanded = item->isExpanded();
     const QString selected = SelectedPath();
+    // The selection is put back by its path; only its loss is told.
+    QSignalBlocker quiet(this);
     item->setExpanded(false);
     const QList<QTreeWidgetItem*> kept{network_, computer_, trash_};
     for (int i = item->childCount() - 1; i >= 0; --i) {
@@ -271,8 +287,16 @@ void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
         loadChildren(item);
         item->setExpanded(expanded);
     }
-    if (!selected.isEmpty() && !currentItem())
-        SelectPath(selected);
+    QTreeWidgetItem* again = selected.isEmpty() ? nullptr : FindNode(selected, false);
+    if (again && NodeOf(again)->Path == withoutSlash(selected)) {
+        for (QTreeWidgetItem* p = again->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        setCurrentItem(again);
+        return;
+    }
+    quiet.unblock();
+    if (!selected.isEmpty())
+        emit Change();
 }
 
 void TFolderTree::RefreshVolumes() {

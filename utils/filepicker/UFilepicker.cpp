@@ -103,6 +103,9 @@ TFFilepicker::TFFilepicker(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Win
     DirList->setAllColumnsShowFocus(true);
     QPalette treePal = DirList->palette();
     treePal.setColor(QPalette::Base, fromWindows(infoBackground));
+    // The selection stays shown when the tree has not the focus.
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        treePal.setColor(QPalette::Inactive, role, treePal.color(QPalette::Active, role));
     DirList->setPalette(treePal);
     p1->addWidget(DirList);
     auto* panel2 = new QWidget;

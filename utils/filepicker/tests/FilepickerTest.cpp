@@ -143,6 +143,15 @@ TEST_F(Dialog, TreeSelectsADeepFolderAndFollowsNewOnes) {
     QTRY_VERIFY_WITH_TIMEOUT(d.DirList->FindNode(dir.filePath("one/nouveau"), true) != nullptr,
                              5000);
 
+    // Files coming and going in a loaded folder keep the selection; a sibling folder too.
+    ASSERT_NE(d.DirList->SelectPath(deep), nullptr);
+    touch(dir.filePath("one/bruit.txt"));
+    QDir().mkpath(dir.filePath("one/two/voisin"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        d.DirList->FindNode(dir.filePath("one/two/voisin"), true) != nullptr, 5000);
+    EXPECT_EQ(d.DirList->SelectedPath(), deep);
+    EXPECT_EQ(d.Folder(), deep);
+
     d.DirList->SetDisplayMode(dmUppercase);
     EXPECT_EQ(d.DirList->FindNode(dir.filePath("one"), true)->text(0), "ONE");
     d.DirList->setCurrentItem(d.DirList->ComputerNode());
