@@ -87,7 +87,70 @@ public:
         return true;
     }
 
+    bool select(const QVariantList& values, const std::function<void(const QStringList&)>& names,
+                const std::function<void(const QVariantList&)>& row) override {
+        sqlite3_reset(stmt_);
+        if (sqlite3_bind_parameter_count(stmt_) != values.size())
+            throw Error(QStringLiteral("Parameter count mismatch"));
+        std::vector<QString> built;
+        built.reserve(size_t(values.size()));
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const int rc = bind(int(i) + 1, values.at(i), built);
+            if (rc != SQLITE_OK)
+                fail(rc);
+        }
+        // The statement is left reset whatever the caller's rows raise.
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{stmt_};
+        const int count = sqlite3_column_count(stmt_);
+        QStringList columns;
+        columns.reserve(count);
+        for (int i = 0; i < count; ++i)
+            columns << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i)))
+                           .remove(u'"');
+        names(columns);
+        QVariantList current;
+        for (;;) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                fail(rc);
+            current.clear();
+            current.reserve(count);
+            for (int i = 0; i < count; ++i)
+                current << column(i);
+            row(current);
+        }
+        return true;
+    }
+
 private:
+    // As the Qt driver reads a value: by its storage class, NULL as a null text.
+    QVariant column(int i) const {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                       sqlite3_column_bytes(stmt_, i)));
+        case SQLITE_NULL:
+            return QVariant(QMetaType(QMetaType::QString));
+        default: {
+            const void* text = sqlite3_column_text16(stmt_, i);
+            return QVariant(QString(static_cast<const QChar*>(text),
+                                    sqlite3_column_bytes16(stmt_, i) / qsizetype(sizeof(QChar))));
+        }
+        }
+    }
+
     int bind(int place, const QVariant& v, std::vector<QString>& built) {
         if (isNullValue(v))
             return sqlite3_bind_null(stmt_, place);

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -21,6 +23,15 @@ public:
     // without running anything, when a value or the connection's state needs the driver's path.
     // Throws ado::Error with the engine's text when the engine refuses the statement.
     virtual bool run(const QVariantList& values, int* rowsAffected) = 0;
+    // Runs a statement with rows once with these values: names gets the column names, then row
+    // each row's values as the Qt driver would read them. Returns false, without running
+    // anything, when the driver's path must answer. Throws ado::Error as run does.
+    virtual bool select(const QVariantList& values,
+                        const std::function<void(const QStringList&)>& names,
+                        const std::function<void(const QVariantList&)>& row) {
+        (void)values, (void)names, (void)row;
+        return false;
+    }
 };
 
 // The statement prepared on the connection's engine; nullptr when the engine or its state is

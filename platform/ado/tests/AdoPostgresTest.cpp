@@ -149,3 +149,42 @@ TEST_F(AdoPostgres, StatementsLastAcrossTransactions) {
     EXPECT_EQ(q.execSql(), 1);
     EXPECT_EQ(cell(cnx, "SELECT nom FROM defunt WHERE id = 50").toString(), "x");
 }
+
+TEST_F(AdoPostgres, SelectReadsRowsAsOpenDoesAndRowsMayRunStatements) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    cnx.execute("INSERT INTO defunt (id, nom, naiss, poids, vivant) VALUES "
+                "(1, 'Dupré', '1921-03-04', 72.5, true), (2, NULL, NULL, NULL, NULL)");
+    Query q(cnx);
+    q.setSql("SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (:a, :b) ORDER BY id");
+    q.parameters().at(0).setValue(1);
+    q.parameters().at(1).setValue(QString("2"));
+    q.open();
+    std::vector<QVariantList> expected;
+    for (; !q.eof(); q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r << q.field(i).value();
+        expected.push_back(r);
+    }
+    const QString sql = "SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (?, ?) ORDER BY id";
+    for (int run = 0; run < 2; ++run) {
+        std::vector<QVariantList> got;
+        QStringList names;
+        cnx.selectPrepared(
+            sql, {1, QString("2")}, [&](const QStringList& n) { names = n; },
+            [&](const QVariantList& r) {
+                QVariantList plain; // nulls as the query's fields give them
+                for (const QVariant& v : r)
+                    plain << (v.isNull() ? QVariant() : v);
+                got.push_back(plain);
+                // The same text while its rows are read.
+                int inner = 0;
+                cnx.selectPrepared(sql, {r[0], r[0]}, [](const QStringList&) {},
+                                   [&](const QVariantList&) { ++inner; });
+                EXPECT_EQ(inner, 1);
+            });
+        EXPECT_EQ(names, QStringList({"id", "nom", "naiss", "poids", "vivant"}));
+        EXPECT_EQ(got, expected);
+    }
+}
