@@ -75,13 +75,23 @@ QString quotedList(const QStringList& ids) {
 }
 
 void appendInList(TBoundSelect& select, const QString& text, const QStringList& ids) {
-    QStringList places;
+    select.sql += text;
+    select.shown += text;
+    select.sql.reserve(select.sql.size() + ids.size() * 7 + 1);
+    select.values.reserve(select.values.size() + ids.size());
+    bool first = true;
     for (const QString& id : ids) {
-        places << QStringLiteral(":I%1").arg(select.values.size());
+        if (!first) {
+            select.sql += QLatin1Char(',');
+            select.shown += QLatin1Char(',');
+        }
+        first = false;
+        select.sql += QLatin1String(":I") + QString::number(select.values.size());
+        select.shown += quoted(id);
         select.values << id;
     }
-    select.sql += text + places.join(QLatin1Char(',')) + QLatin1Char(')');
-    select.shown += text + quotedList(ids) + QLatin1Char(')');
+    select.sql += QLatin1Char(')');
+    select.shown += QLatin1Char(')');
 }
 
 TBoundSelect boundInList(const QString& head, const QStringList& ids, const QString& tail) {
@@ -147,30 +157,13 @@ void runSelect(ado::Connection& connection, const TBoundSelect& select, const QS
     }
     // Batches of hundreds of ids come back with the same text: the connection keeps it
     // prepared, and the rows are read as they come.
-    std::vector<int> indexes;
     QStringList current;
-    connection.selectPrepared(
-        positional, values,
-        [&](const QStringList& names) {
-            indexes.clear();
-            for (const QString& c : columns) {
-                const auto at = names.indexOf(c); // exact first, as most texts name them
-                int i = int(at);
-                if (i < 0)
-                    for (qsizetype k = 0; k < names.size() && i < 0; ++k)
-                        if (names[k].compare(c, Qt::CaseInsensitive) == 0)
-                            i = int(k);
-                if (i < 0)
-                    throw ado::Error(QStringLiteral("Champ « %1 » introuvable.").arg(c));
-                indexes.push_back(i);
-            }
-        },
-        [&](const QVariantList& v) {
-            current.clear();
-            for (int i : indexes)
-                current << textOf(v.at(i));
-            row(current);
-        });
+    connection.selectPrepared(positional, values, columns, [&](const QVariantList& v) {
+        current.clear();
+        for (const QVariant& x : v)
+            current << textOf(x);
+        row(current);
+    });
 }
 
 void showRequestError(const QString& statement, const QString& message) {

@@ -198,27 +198,40 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initJoin(const QStringList& fi
     }
     const int code = currentLayerKalmora ? currentLayerKalmora->typeLayerKalmora() : -1;
     const TDictOjbString* names = code == 20 ? currentLayerKalmora->getDictLibelleID() : nullptr;
-    const bool hasName = copy->FindField(QStringLiteral("NAME")) >= 0;
-    const bool hasEnable = copy->FindField(QStringLiteral("ENABLE")) >= 0;
+    const int nameAt = copy->FindField(QStringLiteral("NAME"));
+    const int enableAt = copy->FindField(QStringLiteral("ENABLE"));
+    const int joinAt = copy->FindField(joinField);
+    // Fields found once for the whole layer, not once per shape.
+    std::vector<int> fieldAt;
+    fieldAt.reserve(size_t(fields.size()));
+    for (const QString& f : fields)
+        fieldAt.push_back(copy->FindField(f));
     copy->Lock();
     for (const auto& s : copy->Items()) {
         if (s->IsDeleted())
             continue;
-        const QString id = s->GetField(joinField).toString().trimmed();
+        const QString id = (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
         if (id.isEmpty())
             continue;
         const auto row = dict.constFind(id);
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            s->SetField(fields[i], row != dict.constEnd() ? row->at(i) : -1);
-        if (hasEnable)
-            s->SetField(QStringLiteral("ENABLE"), row != dict.constEnd());
-        if (hasName && (code == 20 || code == 50)) {
+        const bool found = row != dict.constEnd();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const int value = found ? row->at(i) : -1;
+            if (fieldAt[size_t(i)] >= 0)
+                s->SetFieldAt(fieldAt[size_t(i)], value);
+            else
+                s->SetField(fields[i], value); // raises the missing-field error
+        }
+        if (enableAt >= 0)
+            s->SetFieldAt(enableAt, found);
+        if (nameAt >= 0 && (code == 20 || code == 50)) {
             QString name;
-            if (names && names->contains(id))
-                name = names->value(id).getString();
+            const auto known = names ? names->constFind(id) : TDictOjbString::const_iterator();
+            if (names && known != names->constEnd())
+                name = known->getString();
             else
                 name = s->GetField(currentLayerKalmora->champLibelleCouche()).toString();
-            s->SetField(QStringLiteral("NAME"), name);
+            s->SetFieldAt(nameAt, name);
         }
     }
     copy->Unlock();

@@ -296,7 +296,7 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
 }
 
 void Connection::selectPrepared(const QString& sql, const QVariantList& values,
-                                const std::function<void(const QStringList&)>& names,
+                                const QStringList& columns,
                                 const std::function<void(const QVariantList&)>& row) {
     QSqlDatabase db = database();
     if (traceEnabled()) {
@@ -321,7 +321,7 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
             q.bindValue(int(i), values.at(i));
         if (!q.exec())
             fail(q);
-        readRows(q, names, row);
+        readRows(q, columns, row);
         return;
     }
     // Held while the rows are read, so that no nested statement drops it.
@@ -339,7 +339,7 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
             e.native = detail::prepareNative(db, sql);
             prepared = true;
         }
-        if (e.native && e.native->select(values, names, row))
+        if (e.native && e.native->select(values, columns, row))
             return;
         if (!e.queryPrepared) {
             QSqlQuery q(db);
@@ -360,7 +360,7 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
         } finish{q};
         if (!q.exec())
             fail(q);
-        readRows(q, names, row);
+        readRows(q, columns, row);
     } catch (const Error& err) {
         lastError_ = err.message();
         // A text the engine refused is not kept: the next run reports it again.
@@ -370,16 +370,20 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
     }
 }
 
-void Connection::readRows(QSqlQuery& q, const std::function<void(const QStringList&)>& names,
+void Connection::readRows(QSqlQuery& q, const QStringList& columns,
                           const std::function<void(const QVariantList&)>& row) {
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    const std::vector<int> picked = detail::pickColumns(names, columns);
     // Every row is read before the first one is handed on: a driver reading its rows as they
     // come (PostgreSQL's) loses them when a row runs another statement.
-    const QSqlRecord rec = q.record();
     std::vector<QVariantList> rows;
     while (q.next()) {
         QVariantList current;
-        current.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
+        current.reserve(qsizetype(picked.size()));
+        for (int i : picked)
             current << q.value(i);
         rows.push_back(std::move(current));
     }
@@ -388,10 +392,6 @@ void Connection::readRows(QSqlQuery& q, const std::function<void(const QStringLi
         throw Error(lastError_, q.lastError().nativeErrorCode());
     }
     q.finish();
-    QStringList columns;
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    names(columns);
     for (const QVariantList& r : rows)
         row(r);
 }

@@ -75,16 +75,16 @@ public:
     // returns the rows affected. Throws ado::Error with the engine's text.
     int executePrepared(const QString& sql, const QVariantList& values);
     // Runs a select with "?" places once with these values, on a statement kept prepared in
-    // the same way: names gets the column names, then row each row's values as the driver reads
-    // them, without the rows being kept. A row may run other statements, this one included.
-    // Throws ado::Error with the engine's text.
-    void selectPrepared(const QString& sql, const QVariantList& values,
-                        const std::function<void(const QStringList& names)>& names,
+    // the same way, handing row the values of the columns named (ignoring case; all of them, in
+    // the statement's order, when none is named) as the driver reads them, without keeping the
+    // rows. A row may run other statements, this one included. Throws ado::Error with the
+    // engine's text, or for a column the result does not have.
+    void selectPrepared(const QString& sql, const QVariantList& values, const QStringList& columns,
                         const std::function<void(const QVariantList& row)>& row);
     void dropPreparedStatements(); // after a schema change, and before commits
 
 private:
-    void readRows(QSqlQuery& q, const std::function<void(const QStringList&)>& names,
+    void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row);
     struct Cache;
     std::unique_ptr<Cache> cache_;

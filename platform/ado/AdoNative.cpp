@@ -87,7 +87,7 @@ public:
         return true;
     }
 
-    bool select(const QVariantList& values, const std::function<void(const QStringList&)>& names,
+    bool select(const QVariantList& values, const QStringList& columns,
                 const std::function<void(const QVariantList&)>& row) override {
         sqlite3_reset(stmt_);
         if (sqlite3_bind_parameter_count(stmt_) != values.size())
@@ -108,12 +108,12 @@ public:
             }
         } reset{stmt_};
         const int count = sqlite3_column_count(stmt_);
-        QStringList columns;
-        columns.reserve(count);
+        QStringList names;
+        names.reserve(count);
         for (int i = 0; i < count; ++i)
-            columns << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i)))
-                           .remove(u'"');
-        names(columns);
+            names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
+        // Only the columns asked for are read: "SELECT *" rows carry many more.
+        const std::vector<int> picked = pickColumns(names, columns);
         QVariantList current;
         for (;;) {
             const int rc = sqlite3_step(stmt_);
@@ -122,8 +122,8 @@ public:
             if (rc != SQLITE_ROW)
                 fail(rc);
             current.clear();
-            current.reserve(count);
-            for (int i = 0; i < count; ++i)
+            current.reserve(qsizetype(picked.size()));
+            for (int i : picked)
                 current << column(i);
             row(current);
         }
@@ -345,6 +345,26 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
         return c && PQstatus(c) == CONNECTION_OK ? preparePg(c, sql) : nullptr;
     }
     return nullptr;
+}
+
+std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted) {
+    std::vector<int> picked;
+    if (wanted.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i)
+            picked.push_back(i);
+        return picked;
+    }
+    picked.reserve(size_t(wanted.size()));
+    for (const QString& w : wanted) {
+        int at = int(names.indexOf(w)); // most texts name them as they are asked for
+        for (qsizetype k = 0; at < 0 && k < names.size(); ++k)
+            if (names[k].compare(w, Qt::CaseInsensitive) == 0)
+                at = int(k);
+        if (at < 0)
+            throw Error(QStringLiteral("Champ « %1 » introuvable.").arg(w));
+        picked.push_back(at);
+    }
+    return picked;
 }
 
 QString numberedPlaces(const QString& sql) {

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -23,13 +24,12 @@ public:
     // without running anything, when a value or the connection's state needs the driver's path.
     // Throws ado::Error with the engine's text when the engine refuses the statement.
     virtual bool run(const QVariantList& values, int* rowsAffected) = 0;
-    // Runs a statement with rows once with these values: names gets the column names, then row
-    // each row's values as the Qt driver would read them. Returns false, without running
-    // anything, when the driver's path must answer. Throws ado::Error as run does.
-    virtual bool select(const QVariantList& values,
-                        const std::function<void(const QStringList&)>& names,
+    // Runs a statement with rows once with these values, handing row the values of the
+    // columns named (see pickColumns) as the Qt driver would read them. Returns false, without
+    // running anything, when the driver's path must answer. Throws ado::Error as run does.
+    virtual bool select(const QVariantList& values, const QStringList& columns,
                         const std::function<void(const QVariantList&)>& row) {
-        (void)values, (void)names, (void)row;
+        (void)values, (void)columns, (void)row;
         return false;
     }
 };
@@ -37,6 +37,10 @@ public:
 // The statement prepared on the connection's engine; nullptr when the engine or its state is
 // not one this layer drives itself. Throws ado::Error when the engine cannot prepare the text.
 std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QString& sql);
+
+// Where each wanted column is among a result's names, ignoring case; every column when none is
+// wanted. Throws ado::Error for a name the result does not have.
+std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted);
 
 // "?" places outside quoted texts and names numbered "$1", "$2"... as PostgreSQL wants them.
 QString numberedPlaces(const QString& sql);

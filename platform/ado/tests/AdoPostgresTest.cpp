@@ -170,21 +170,17 @@ TEST_F(AdoPostgres, SelectReadsRowsAsOpenDoesAndRowsMayRunStatements) {
     const QString sql = "SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (?, ?) ORDER BY id";
     for (int run = 0; run < 2; ++run) {
         std::vector<QVariantList> got;
-        QStringList names;
         cnx.selectPrepared(
-            sql, {1, QString("2")}, [&](const QStringList& n) { names = n; },
-            [&](const QVariantList& r) {
+            sql, {1, QString("2")}, {}, [&](const QVariantList& r) {
                 QVariantList plain; // nulls as the query's fields give them
                 for (const QVariant& v : r)
                     plain << (v.isNull() ? QVariant() : v);
                 got.push_back(plain);
                 // The same text while its rows are read.
                 int inner = 0;
-                cnx.selectPrepared(sql, {r[0], r[0]}, [](const QStringList&) {},
-                                   [&](const QVariantList&) { ++inner; });
+                cnx.selectPrepared(sql, {r[0], r[0]}, {"NOM"}, [&](const QVariantList&) { ++inner; });
                 EXPECT_EQ(inner, 1);
             });
-        EXPECT_EQ(names, QStringList({"id", "nom", "naiss", "poids", "vivant"}));
         EXPECT_EQ(got, expected);
     }
 }

@@ -177,11 +177,9 @@ Rows driverRows(Connection& cnx, const QString& sql, const QVariantList& values)
 }
 
 Rows selectRows(Connection& cnx, const QString& sql, const QVariantList& values,
-                QStringList* names = nullptr) {
+                const QStringList& columns = {}) {
     Rows rows;
-    cnx.selectPrepared(
-        sql, values, [&](const QStringList& n) { if (names) *names = n; },
-        [&](const QVariantList& r) { rows.push_back(r); });
+    cnx.selectPrepared(sql, values, columns, [&](const QVariantList& r) { rows.push_back(r); });
     return rows;
 }
 
@@ -198,9 +196,7 @@ TEST_F(StatementReuse, SelectReadsValuesAsTheDriverDoes) {
     const QVariantList values = {QString("1"), 2, 3.0};
     const Rows expected = driverRows(cnx, named, values);
     ASSERT_EQ(expected.size(), 3u);
-    QStringList names;
-    const Rows got = selectRows(cnx, positional, values, &names);
-    EXPECT_EQ(names, QStringList({"ID_DEF", "Nom", "NAISS", "POIDS", "PHOTO", "VIVANT"}));
+    const Rows got = selectRows(cnx, positional, values);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t r = 0; r < got.size(); ++r)
         for (qsizetype c = 0; c < got[r].size(); ++c) {
@@ -211,10 +207,17 @@ TEST_F(StatementReuse, SelectReadsValuesAsTheDriverDoes) {
         }
     // Again with other values: the kept statement binds the new ones.
     EXPECT_EQ(selectRows(cnx, positional, {7, 8, 3}).size(), 1u);
-    // No rows: the names still come.
-    names.clear();
-    EXPECT_TRUE(selectRows(cnx, positional, {7, 8, 9}, &names).empty());
-    EXPECT_EQ(names.size(), 6);
+    // Columns by name, ignoring case, in the order asked; a name the result lacks is refused
+    // even without rows.
+    const Rows picked = selectRows(cnx, positional, values, {"vivant", "NOM", "Id_Def"});
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[0], QVariantList({expected[0][5], expected[0][1], expected[0][0]}));
+    try {
+        selectRows(cnx, positional, {7, 8, 9}, {"ID_DEF", "PRENOM"});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Champ « PRENOM » introuvable.");
+    }
 }
 
 TEST_F(StatementReuse, SelectRowsMayRunOtherStatements) {
@@ -222,7 +225,7 @@ TEST_F(StatementReuse, SelectRowsMayRunOtherStatements) {
         cnx.execute(QString("INSERT INTO DEFUNT (ID_DEF, NOM) VALUES (%1, 'n%1')").arg(i));
     const QString all = "SELECT ID_DEF FROM DEFUNT WHERE ID_DEF >= ? ORDER BY ID_DEF";
     QStringList seen;
-    cnx.selectPrepared(all, {1}, [](const QStringList&) {}, [&](const QVariantList& r) {
+    cnx.selectPrepared(all, {1}, {}, [&](const QVariantList& r) {
         // The same text while its rows are read, then more texts than the connection keeps.
         const Rows inner = selectRows(cnx, all, {r[0]});
         seen << QString("%1:%2").arg(r[0].toInt()).arg(inner.size());
@@ -232,8 +235,7 @@ TEST_F(StatementReuse, SelectRowsMayRunOtherStatements) {
     });
     EXPECT_EQ(seen, QStringList({"1:3", "2:2", "3:1"}));
     // A row that raises leaves the statement usable.
-    EXPECT_THROW(cnx.selectPrepared(all, {1}, [](const QStringList&) {},
-                                    [](const QVariantList&) { throw Error("stop"); }),
+    EXPECT_THROW(cnx.selectPrepared(all, {1}, {}, [](const QVariantList&) { throw Error("stop"); }),
                  Error);
     EXPECT_EQ(selectRows(cnx, all, {2}).size(), 2u);
 }
