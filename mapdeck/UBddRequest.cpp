@@ -87,7 +87,12 @@ void appendInList(TBoundSelect& select, const QString& text, const QStringList& 
         }
         first = false;
         select.sql += QLatin1String(":I") + QString::number(select.values.size());
-        select.shown += quoted(id);
+        select.shown += QLatin1Char('\'');
+        if (id.contains(QLatin1Char('\'')))
+            select.shown += QString(id).replace(QLatin1Char('\''), QLatin1String("''"));
+        else
+            select.shown += id;
+        select.shown += QLatin1Char('\'');
         select.values << id;
     }
     select.sql += QLatin1Char(')');

@@ -284,8 +284,10 @@ void TGIS_Shape::SetFieldAt(int i, const QVariant& value) {
     const QList<TGIS_FieldInfo>& fields = layer_ ? layer_->Fields() : ownFields_;
     if (i < 0 || i >= fields.size())
         throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(i));
-    if (values_.size() <= i)
+    if (values_.size() <= i) {
+        values_.reserve(fields.size()); // fields set one after the other grow the list once
         values_.resize(i + 1);
+    }
     values_[i] = GisConvertFieldValue(fields.at(i), value);
     if (layer_)
         layer_->shapeChanged(this);
