@@ -300,9 +300,13 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
                                 const std::function<void(const QVariantList&)>& row) {
     QSqlDatabase db = database();
     if (traceEnabled()) {
+        // Places have no names here: a text that names a secret column shows none of its values.
+        const bool secret = isSecretName(sql);
         QStringList shown;
         for (const QVariant& v : values)
-            shown << (v.isNull() ? QStringLiteral("NULL") : u'\'' + v.toString() + u'\'');
+            shown << (secret ? QStringLiteral("***")
+                      : v.isNull() ? QStringLiteral("NULL")
+                                   : u'\'' + v.toString() + u'\'');
         trace(values.isEmpty() ? sql
                                : sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + u']');
     }
