@@ -229,6 +229,29 @@ TEST(WfsGml, PagesReadWholeOrNotAtAll) {
     }
 }
 
+TEST(WfsGml, CoordinatesAsServicesWriteThem) {
+    const struct {
+        const char* pos;
+        double x, y;
+    } cases[] = {
+        {"1.5 2", 1.5, 2},           {"+3 -4.25e1", 3, -42.5},   {"652001.25 6862001", 652001.25, 6862001},
+        {"1,5 2,25", 1.5, 2.25},     {"-0.5 .5", -0.5, 0.5},     {"1e300 1E-300", 1e300, 1e-300},
+        {"  7 8  ", 7, 8},           {"1.234,5 6", 1234.5, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        const QString gml = QStringLiteral("<wfs:FeatureCollection xmlns:wfs='w' xmlns:gml='g'><gml:featureMember>"
+                                           "<t><g><gml:Point><gml:pos>%1</gml:pos></gml:Point></g></t>"
+                                           "</gml:featureMember></wfs:FeatureCollection>")
+                                .arg(QLatin1String(c.pos));
+        WFSLayer wfs;
+        wfs.setTypeForReading({}, QStringLiteral("t"), QStringLiteral("g"), {});
+        gis::TGIS_LayerVector layer;
+        ASSERT_EQ(wfs.readFeatures(gml, layer), 1);
+        EXPECT_EQ(layer.Items().at(0)->GetPoint(0, 0), (gis::TGIS_Point{c.x, c.y}));
+    }
+}
+
 TEST(WfsRequests, AddressesWithAndWithoutNamespace) {
     WFSLayer bare;
     bare.setTypeForReading({}, QStringLiteral("bati"), {}, {});

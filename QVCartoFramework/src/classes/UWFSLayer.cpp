@@ -58,8 +58,9 @@ double coordinate(QStringView token) {
     // readings round correctly, so they give the same double).
     char buf[40];
     qsizetype n = token.size();
-    qsizetype start = n > 0 && token.at(0) == u'+' ? 1 : 0;
-    bool plain = n - start > 0 && n - start < qsizetype(sizeof buf);
+    const qsizetype start = n > 0 && token.at(0) == u'+' ? 1 : 0;
+    bool plain = n - start > 0 && n - start < qsizetype(sizeof buf) &&
+                 !(start == 1 && token.at(1) == u'-'); // "+-1" is no number
     for (qsizetype i = start; plain && i < n; ++i) {
         const char16_t c = token.at(i).unicode();
         plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
