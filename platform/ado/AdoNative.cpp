@@ -8,7 +8,9 @@
 #include <QSqlDriver>
 #include <QTime>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <QtNumeric>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -268,9 +270,74 @@ bool pgText(const QVariant& v, QByteArray* out) {
     }
 }
 
+// Result column types read here as the Qt driver reads them; a statement with any other
+// column (dates, times, bytes, 64-bit integers...) keeps the driver's path for its rows.
+enum class PgKind { Unknown, Bool, Int, Double, Text };
+
+PgKind pgKindOf(Oid type) {
+    switch (type) {
+    case 16: // bool
+        return PgKind::Bool;
+    case 21: // int2
+    case 23: // int4
+        return PgKind::Int;
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        return PgKind::Double;
+    case 18:   // char
+    case 19:   // name
+    case 25:   // text
+    case 1042: // bpchar
+    case 1043: // varchar
+        return PgKind::Text;
+    default:
+        return PgKind::Unknown;
+    }
+}
+
+QVariant pgValue(PgKind kind, const char* text) {
+    switch (kind) {
+    case PgKind::Bool:
+        return QVariant(text[0] == 't');
+    case PgKind::Int:
+        return QVariant(std::atoi(text));
+    case PgKind::Double: {
+        bool ok = false;
+        const double d = QByteArray::fromRawData(text, qsizetype(std::strlen(text))).toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        if (qstricmp(text, "NaN") == 0)
+            return QVariant(qQNaN());
+        if (qstricmp(text, "Infinity") == 0)
+            return QVariant(qInf());
+        if (qstricmp(text, "-Infinity") == 0)
+            return QVariant(-qInf());
+        return QVariant();
+    }
+    default:
+        return QVariant(QString::fromUtf8(text));
+    }
+}
+
+QMetaType pgMetaType(PgKind kind) {
+    switch (kind) {
+    case PgKind::Bool:
+        return QMetaType(QMetaType::Bool);
+    case PgKind::Int:
+        return QMetaType(QMetaType::Int);
+    case PgKind::Double:
+        return QMetaType(QMetaType::Double);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
 class PgStatement final : public NativeStatement {
 public:
-    PgStatement(PGconn* conn, QByteArray name) : conn_(conn), name_(std::move(name)) {}
+    PgStatement(PGconn* conn, QByteArray name, std::vector<PgKind> columns, QStringList names)
+        : conn_(conn), name_(std::move(name)), columns_(std::move(columns)),
+          names_(std::move(names)) {}
     ~PgStatement() override {
         // Not possible while a transaction is failed or a result is pending: the name is then
         // left to the session, which frees it when it ends.
@@ -307,9 +374,58 @@ public:
         throw Error(message, code);
     }
 
+    bool select(const QVariantList& values, const QStringList& columns,
+                const std::function<void(const QVariantList&)>& row) override {
+        if (PQtransactionStatus(conn_) == PQTRANS_ACTIVE || columns_.empty())
+            return false;
+        for (PgKind k : columns_)
+            if (k == PgKind::Unknown)
+                return false;
+        const auto n = size_t(values.size());
+        std::vector<QByteArray> texts(n);
+        std::vector<const char*> pointers(n, nullptr);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = values.at(qsizetype(i));
+            if (isNullValue(v))
+                continue;
+            if (!pgText(v, &texts[i]))
+                return false;
+            pointers[i] = texts[i].constData();
+        }
+        const std::vector<int> picked = pickColumns(names_, columns);
+        // The whole result comes at once: a row may run other statements on the connection.
+        PGresult* r =
+            PQexecPrepared(conn_, name_.constData(), int(n), pointers.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            QString code;
+            const QString message = pgErrorText(conn_, r, &code);
+            PQclear(r);
+            throw Error(message, code);
+        }
+        struct Clear {
+            PGresult* r;
+            ~Clear() { PQclear(r); }
+        } clear{r};
+        const int rows = PQntuples(r);
+        QVariantList current;
+        for (int y = 0; y < rows; ++y) {
+            current.clear();
+            current.reserve(qsizetype(picked.size()));
+            for (int c : picked) {
+                const PgKind kind = columns_[size_t(c)];
+                current << (PQgetisnull(r, y, c) ? QVariant(pgMetaType(kind), nullptr)
+                                                 : pgValue(kind, PQgetvalue(r, y, c)));
+            }
+            row(current);
+        }
+        return true;
+    }
+
 private:
     PGconn* conn_;
     QByteArray name_;
+    std::vector<PgKind> columns_; // empty for a statement without rows
+    QStringList names_;
 };
 
 std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
@@ -326,7 +442,17 @@ std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
         throw Error(message, code);
     }
     PQclear(r);
-    return std::make_unique<PgStatement>(conn, std::move(name));
+    // The kinds of the result's columns, for selects read here.
+    std::vector<PgKind> columns;
+    QStringList names;
+    PGresult* d = PQdescribePrepared(conn, name.constData());
+    if (PQresultStatus(d) == PGRES_COMMAND_OK)
+        for (int i = 0; i < PQnfields(d); ++i) {
+            columns.push_back(pgKindOf(PQftype(d, i)));
+            names << QString::fromUtf8(PQfname(d, i));
+        }
+    PQclear(d);
+    return std::make_unique<PgStatement>(conn, std::move(name), std::move(columns), std::move(names));
 }
 
 } // namespace
