@@ -1,8 +1,8 @@
 #pragma once
 // Statements kept prepared on the engine's own interface (SQLite, PostgreSQL), for the repeated
-// runs of one text with new values that imports and updates make. Values are bound as the Qt
-// drivers bind them, so a statement means the same on either path; the Qt path stays for what
-// this one does not handle.
+// runs of one text with new values that imports, updates and batched selects make. Values are
+// bound and rows read as the Qt drivers bind and read them, so a statement means the same on
+// either path; the Qt path stays for what this one does not handle.
 
 #include <QDate>
 #include <QDateTime>
