@@ -2,6 +2,7 @@
 
 #include "AdoConnection.h"
 #include "AdoError.h"
+#include "AdoParameters.h"
 #include "AdoQuery.h"
 #include "AdoSchema.h"
 #include "Dialogs.h"
@@ -74,13 +75,28 @@ QString quotedList(const QStringList& ids) {
 }
 
 void appendInList(TBoundSelect& select, const QString& text, const QStringList& ids) {
-    QStringList places;
+    select.sql += text;
+    select.shown += text;
+    select.sql.reserve(select.sql.size() + ids.size() * 7 + 1);
+    select.values.reserve(select.values.size() + ids.size());
+    bool first = true;
     for (const QString& id : ids) {
-        places << QStringLiteral(":I%1").arg(select.values.size());
+        if (!first) {
+            select.sql += QLatin1Char(',');
+            select.shown += QLatin1Char(',');
+        }
+        first = false;
+        select.sql += QLatin1String(":I") + QString::number(select.values.size());
+        select.shown += QLatin1Char('\'');
+        if (id.contains(QLatin1Char('\'')))
+            select.shown += QString(id).replace(QLatin1Char('\''), QLatin1String("''"));
+        else
+            select.shown += id;
+        select.shown += QLatin1Char('\'');
         select.values << id;
     }
-    select.sql += text + places.join(QLatin1Char(',')) + QLatin1Char(')');
-    select.shown += text + quotedList(ids) + QLatin1Char(')');
+    select.sql += QLatin1Char(')');
+    select.shown += QLatin1Char(')');
 }
 
 TBoundSelect boundInList(const QString& head, const QStringList& ids, const QString& tail) {
@@ -104,47 +120,55 @@ void RestrictedZones::appendTo(TBoundSelect& select) const {
         appendInList(select, QStringLiteral(" and ID_DECOUP1 NOT IN ("), zones_);
 }
 
+namespace {
+
+// A value as text, as the query's fields give it.
+QString textOf(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::QString:
+        return *static_cast<const QString*>(v.constData());
+    case QMetaType::LongLong:
+        return QString::number(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
 void runSelect(ado::Connection& connection, const TBoundSelect& select, const QStringList& columns,
                const std::function<void(const QStringList&)>& row) {
     qvcarto::Connection::openOnDemand(connection);
-    ado::Query query(connection);
-    query.setSql(select.sql);
-    // Batches carry hundreds of values: find each parameter by a map, not by a scan.
-    ado::Parameters& params = query.parameters();
-    QHash<QString, int> byName;
-    byName.reserve(params.count());
-    for (int i = 0; i < params.count(); ++i)
-        byName.insert(params.at(i).name.toUpper(), i);
-    for (int i = 0; i < select.values.size(); ++i) {
-        int at = byName.value(QStringLiteral("I%1").arg(i), -1);
-        if (at < 0)
-            at = byName.value(QStringLiteral("V%1").arg(i), -1);
-        if (at < 0)
-            throw ado::Error(QStringLiteral("Paramètre « V%1 » introuvable.").arg(i));
-        params.at(at).setValue(select.values[i]);
+    // Places in the order of the text, each one the value its number names (":I3", ":V0").
+    QStringList order;
+    const QString positional = ado::namedToPositional(select.sql, &order);
+    QVariantList values;
+    values.reserve(order.size());
+    for (const QString& name : std::as_const(order)) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        const QChar kind = name.isEmpty() ? QChar() : name.at(0).toUpper();
+        if (!ok || (kind != u'I' && kind != u'V') || n < 0 || n >= select.values.size())
+            throw ado::Error(QStringLiteral("Paramètre « %1 » introuvable.").arg(name));
+        values << select.values[n];
     }
-    query.open();
-    try {
-        std::vector<int> indexes;
-        indexes.reserve(size_t(columns.size()));
-        for (const QString& c : columns) {
-            const int i = query.fieldIndex(c);
-            if (i < 0)
-                query.fieldByName(c); // raises the missing-field error
-            indexes.push_back(i);
-        }
-        QStringList values;
-        for (; !query.eof(); query.next()) {
-            values.clear();
-            for (int i : indexes)
-                values << query.field(i).asString();
-            row(values);
-        }
-    } catch (...) {
-        query.close();
-        throw;
-    }
-    query.close();
+    // Batches of hundreds of ids come back with the same text: the connection keeps it
+    // prepared, and the rows are read as they come.
+    QStringList current;
+    connection.selectPrepared(positional, values, columns, [&](const QVariantList& v) {
+        current.clear();
+        for (const QVariant& x : v)
+            current << textOf(x);
+        row(current);
+    });
 }
 
 void showRequestError(const QString& statement, const QString& message) {

@@ -54,19 +54,56 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initLayer(QVLayerCarto* w, QVL
     if (!w->getSorting() && w->getExternalLayer()) {
         auto ext = w->getExternalLayer();
         auto layer = ext->getLayer(extent, GIS, ext->getLayerName() + QLatin1Char('2'));
-        if (layer)
+        if (layer) {
             layer->IgnoreShapeParams = false;
+            // The wrapper's map ids learn the shapes that the store sends for this view.
+            for (gis::TGIS_Shape* s : layer->Loop(extent)) {
+                const QString id = s->GetField(fldNameIDShape).toString();
+                if (!w->getdictUids().contains(id))
+                    w->addUidCopy(id, std::shared_ptr<gis::TGIS_Shape>(s->CreateCopy()));
+            }
+        }
         return layer;
     }
     auto source = w->getOriginalLayer();
+    const QString altitude = w->getExternalLayer() ? QString() : w->champAltitudeCouche();
+    const QString height = w->getExternalLayer() ? QString() : w->champHauteurCouche();
     auto copy = std::make_shared<gis::TGIS_LayerVector>();
-    if (source) {
+    if (source && code == 0 && !altitude.isEmpty() && !height.isEmpty()) {
+        // Locations with an altitude and a height: a copy whose points carry them as Z and M.
+        copy->Name = source->Name + QLatin1Char('2');
+        copy->SetCS(source->CS());
+        copy->AddField(QStringLiteral("ID"), gis::gisFieldTypeNumber, 20, 0);
+        copy->AddField(QStringLiteral("QV_SELECT"), gis::gisFieldTypeBoolean, 1);
+        copy->AddField(QStringLiteral("OBJECT_TYP"), gis::gisFieldTypeString, 50);
+        if (copy->FindField(fldNameIDShape) < 0)
+            copy->AddField(fldNameIDShape, gis::gisFieldTypeString, 200);
+        const bool hasType = source->FindField(QStringLiteral("OBJECT_TYP")) >= 0;
+        copy->Lock();
+        for (gis::TGIS_Shape* s : source->Loop(extent)) {
+            const double z = s->GetField(altitude).toDouble();
+            const double m = s->GetField(height).toDouble();
+            gis::TGIS_Shape* c = copy->CreateShape(gis::gisShapeTypePolygon, gis::gisDimensionXYZM);
+            c->AddPart();
+            for (int part = 0; part < s->GetNumParts(); ++part)
+                for (int i = 0; i < s->GetPartSize(part); ++i) {
+                    const gis::TGIS_Point p = s->GetPoint(part, i);
+                    c->AddPoint3D(p.X, p.Y, z, m);
+                }
+            c->SetField(fldNameIDShape, s->GetField(fldNameIDShape));
+            c->SetField(QStringLiteral("QV_SELECT"), false);
+            if (hasType)
+                c->SetField(QStringLiteral("OBJECT_TYP"), s->GetField(QStringLiteral("OBJECT_TYP")));
+        }
+        copy->Unlock();
+    } else if (source) {
         copy->ImportLayer(*source, extent,
                           code == 120 ? gis::gisShapeTypeArc : gis::gisShapeTypePolygon, QString(), false);
         copy->Name = source->Name + QLatin1Char('2');
         copy->SetCS(source->CS());
     }
     copy->UseRTree = true;
+    copy->UseConfig = false;
     return copy;
 }
 
@@ -198,27 +235,52 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initJoin(const QStringList& fi
     }
     const int code = currentLayerKalmora ? currentLayerKalmora->typeLayerKalmora() : -1;
     const TDictOjbString* names = code == 20 ? currentLayerKalmora->getDictLibelleID() : nullptr;
-    const bool hasName = copy->FindField(QStringLiteral("NAME")) >= 0;
-    const bool hasEnable = copy->FindField(QStringLiteral("ENABLE")) >= 0;
+    const int nameAt = copy->FindField(QStringLiteral("NAME"));
+    const int enableAt = copy->FindField(QStringLiteral("ENABLE"));
+    const int joinAt = copy->FindField(joinField);
+    // Fields found once for the whole layer, not once per shape.
+    std::vector<int> fieldAt;
+    fieldAt.reserve(size_t(fields.size()));
+    for (const QString& f : fields)
+        fieldAt.push_back(copy->FindField(f));
     copy->Lock();
     for (const auto& s : copy->Items()) {
         if (s->IsDeleted())
             continue;
-        const QString id = s->GetField(joinField).toString().trimmed();
+        if (s->GetNumParts() > 0 && s->GetPartSize(0) > 0 && s->GetPoint3D(0, 0).Z > 0) {
+            // Altitudes kept to the centimetre, the whole outline as one part.
+            gis::TGIS_Shape flat(gis::gisShapeTypePolygon, gis::gisDimensionXYZM);
+            flat.AddPart();
+            for (int part = 0; part < s->GetNumParts(); ++part)
+                for (int i = 0; i < s->GetPartSize(part); ++i) {
+                    gis::TGIS_Point3D p = s->GetPoint3D(part, i);
+                    p.Z = std::nearbyint(p.Z * 100) / 100; // halves to even
+                    flat.AddPoint3D(p);
+                }
+            s->MakeEditable()->CopyGeometry(flat);
+        }
+        const QString id = (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
         if (id.isEmpty())
             continue;
         const auto row = dict.constFind(id);
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            s->SetField(fields[i], row != dict.constEnd() ? row->at(i) : -1);
-        if (hasEnable)
-            s->SetField(QStringLiteral("ENABLE"), row != dict.constEnd());
-        if (hasName && (code == 20 || code == 50)) {
+        const bool found = row != dict.constEnd();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const int value = found ? row->at(i) : -1;
+            if (fieldAt[size_t(i)] >= 0)
+                s->SetFieldAt(fieldAt[size_t(i)], value);
+            else
+                s->SetField(fields[i], value); // raises the missing-field error
+        }
+        if (enableAt >= 0)
+            s->SetFieldAt(enableAt, found);
+        if (nameAt >= 0 && (code == 20 || code == 50)) {
             QString name;
-            if (names && names->contains(id))
-                name = names->value(id).getString();
+            const auto known = names ? names->constFind(id) : TDictOjbString::const_iterator();
+            if (names && known != names->constEnd())
+                name = known->getString();
             else
                 name = s->GetField(currentLayerKalmora->champLibelleCouche()).toString();
-            s->SetField(QStringLiteral("NAME"), name);
+            s->SetFieldAt(nameAt, name);
         }
     }
     copy->Unlock();

@@ -68,6 +68,7 @@ public:
     const QString& getBddSchema() const { return bddSchema; }
     const QString& getConnexionString() const { return connexionString; }
     const TShapeById& getdictUids() const { return dicoID; }
+    void addUidCopy(const QString& id, std::shared_ptr<gis::TGIS_Shape> shape) { dicoID.insert(id, std::move(shape)); }
     const TLabelDict& getDicoLabels() const { return dicoLabels; }
     void setDicoLabels(const TLabelDict& labels) { dicoLabels = labels; }
     const QStringList& getSelectedIds() const { return idsSelected; }

@@ -575,7 +575,16 @@ void TQrvMainControl::layerSetPass() {
         const QString join = ParamDict.value(QStringLiteral("ZAZ_") + kind + QStringLiteral("_NOM_JOINT_COUCHE"));
         WriteToLog(QStringLiteral("<ChargeCarto> LayerName=%1;typeLayerLib=%2;champJointCouche=%3")
                        .arg(name, kind, join));
-        const auto layer = reader.AddLayer(join);
+        std::shared_ptr<gis::TGIS_LayerVector> layer;
+        try {
+            layer = reader.AddLayer(join);
+        } catch (const std::exception& e) {
+            // A store that refuses the logon or fails a request: that layer is left out of the
+            // map, as when its reader cannot be opened.
+            WriteToLog(QStringLiteral("<ChargeCarto> Problème lors de l'ouverture de la couche ") +
+                       name + QLatin1Char(':') + QString::fromUtf8(e.what()));
+            continue;
+        }
         if (!layer || !reader.getExternalLayer())
             continue;
         layer->Tag = 1;
@@ -1783,13 +1792,22 @@ void TQrvMainControl::GISExtentChange() {
                 if (GIS->Items(i)->Name + QLatin1Char('2') == displayedName)
                     item = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(GIS->Items(i));
         const QStringList symbology = item ? item->ParamsList.SaveToStrings() : QStringList();
-        w.freeMemLayer();
         QVLayerCarto* reference = code == 130 || code == 120 ? &w : locations;
         const bool whole = code == 1 || code == 120 || code == 130;
-        auto copy = jointure->initLayer(&w, reference ? reference : &w,
-                                        whole ? gis::GisWholeWorld() : active, GIS, userContext.get());
+        std::shared_ptr<gis::TGIS_LayerVector> copy;
+        try {
+            // An outside store may fail to answer (session lost, database error): the layer
+            // keeps what it showed, the other layers are rebuilt.
+            copy = jointure->initLayer(&w, reference ? reference : &w,
+                                       whole ? gis::GisWholeWorld() : active, GIS, userContext.get());
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("[GISExtentChange] ") + displayedName + QStringLiteral(" : ") +
+                       QString::fromUtf8(e.what()));
+            continue;
+        }
         if (!copy)
             continue;
+        w.freeMemLayer();
         if (item)
             copy->OnPaintShape = item->OnPaintShape;
         if (copy->Name == QLatin1String("QVEditingLayerZone2"))

@@ -183,6 +183,75 @@ TEST(WfsGml, InteriorRingIsAddedReversed) {
         EXPECT_EQ(s->GetPoint(0, i), want[i]) << i;
 }
 
+TEST(WfsGml, PagesReadWholeOrNotAtAll) {
+    const QString head = QStringLiteral("<wfs:FeatureCollection xmlns:wfs='w' xmlns:gml='g' xmlns:n='n'>");
+    const QString point = QStringLiteral(
+        "<gml:featureMember><n:t><n:g><gml:Point><gml:pos>1.5 2</gml:pos></gml:Point></n:g>"
+        "<n:NOM>A<n:x>b</n:x>c</n:NOM><n:NUM>7</n:NUM></n:t><n:t><n:g><gml:Point><gml:pos>9 9</gml:pos>"
+        "</gml:Point></n:g></n:t></gml:featureMember>");
+    const struct {
+        const char* what;
+        QString page;
+        int read; // -1: refused
+    } cases[] = {
+        {"two members, each read by its first feature", head + point + point + QStringLiteral("</wfs:FeatureCollection>"), 2},
+        {"broken after a good feature", head + point + QStringLiteral("<gml:featureMember><n:t>"), -1},
+        {"a DTD", QStringLiteral("<!DOCTYPE a [<!ENTITY e 'x'>]>") + head + point + QStringLiteral("</wfs:FeatureCollection>"), -1},
+        {"another root", QStringLiteral("<wfs:Other xmlns:wfs='w'/>"), -1},
+        {"too deep", head + QStringLiteral("<a>").repeated(300) + QStringLiteral("</a>").repeated(300) +
+                         QStringLiteral("</wfs:FeatureCollection>"), -1},
+        {"geometry of no known kind", head + QStringLiteral("<gml:featureMember><n:t><n:g><gml:Box/></n:g>"
+                                                            "<n:NUM>1</n:NUM></n:t></gml:featureMember>"
+                                                            "</wfs:FeatureCollection>"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WFSLayer wfs;
+        wfs.setTypeForReading(QStringLiteral("n"), QStringLiteral("t"), QStringLiteral("g"),
+                              {TField(QStringLiteral("NOM"), gis::gisFieldTypeString, 20, 0),
+                               TField(QStringLiteral("NUM"), gis::gisFieldTypeNumber, 0, 0)});
+        gis::TGIS_LayerVector layer;
+        layer.AddField(QStringLiteral("NOM"), gis::gisFieldTypeString, 20);
+        layer.AddField(QStringLiteral("NUM"), gis::gisFieldTypeNumber, 0);
+        if (c.read < 0) {
+            EXPECT_THROW(wfs.readFeatures(c.page, layer), std::exception);
+            EXPECT_EQ(layer.GetShapeCount(), 0); // nothing of a refused page is kept
+            continue;
+        }
+        ASSERT_EQ(wfs.readFeatures(c.page, layer), c.read);
+        if (c.read == 0)
+            continue;
+        const gis::TGIS_Shape* s = layer.Items().at(0).get();
+        EXPECT_EQ(s->GetPoint(0, 0), (gis::TGIS_Point{1.5, 2}));
+        // The text an element holds before its first child element.
+        EXPECT_EQ(s->GetField(QStringLiteral("NOM")).toString(), QStringLiteral("A"));
+        EXPECT_EQ(s->GetField(QStringLiteral("NUM")).toInt(), 7);
+    }
+}
+
+TEST(WfsGml, CoordinatesAsServicesWriteThem) {
+    const struct {
+        const char* pos;
+        double x, y;
+    } cases[] = {
+        {"1.5 2", 1.5, 2},           {"+3 -4.25e1", 3, -42.5},   {"652001.25 6862001", 652001.25, 6862001},
+        {"1,5 2,25", 1.5, 2.25},     {"-0.5 .5", -0.5, 0.5},     {"1e300 1E-300", 1e300, 1e-300},
+        {"  7 8  ", 7, 8},           {"1.234,5 6", 1234.5, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        const QString gml = QStringLiteral("<wfs:FeatureCollection xmlns:wfs='w' xmlns:gml='g'><gml:featureMember>"
+                                           "<t><g><gml:Point><gml:pos>%1</gml:pos></gml:Point></g></t>"
+                                           "</gml:featureMember></wfs:FeatureCollection>")
+                                .arg(QLatin1String(c.pos));
+        WFSLayer wfs;
+        wfs.setTypeForReading({}, QStringLiteral("t"), QStringLiteral("g"), {});
+        gis::TGIS_LayerVector layer;
+        ASSERT_EQ(wfs.readFeatures(gml, layer), 1);
+        EXPECT_EQ(layer.Items().at(0)->GetPoint(0, 0), (gis::TGIS_Point{c.x, c.y}));
+    }
+}
+
 TEST(WfsRequests, AddressesWithAndWithoutNamespace) {
     WFSLayer bare;
     bare.setTypeForReading({}, QStringLiteral("bati"), {}, {});

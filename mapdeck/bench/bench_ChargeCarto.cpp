@@ -5,6 +5,7 @@
 #include "GisLayerSHP.h"
 #include "GisProject.h"
 #include "GisViewerWnd.h"
+#include "KalmoraTestSupport.h"
 #include "MapdeckFixture.h"
 #include "UQrvMainControl.h"
 #include "WinMsg.h"
@@ -37,6 +38,26 @@ struct BenchSite {
     QString project;
     QString connection;
 };
+
+// The map tables with one row per plot of the shapefile and the cemetery row.
+void fillDatabase(QSqlDatabase& sql, const QString& kind, const QString& plotsPath) {
+    mapdeck::fixture::createTables(sql, kind);
+    gis::TGIS_LayerSHP plots;
+    plots.Path = plotsPath;
+    plots.Open();
+    sql.transaction();
+    QSqlQuery q(sql);
+    q.prepare(QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, OCCUPATION) VALUES (?, ?, ?)"));
+    int key = 0;
+    for (gis::TGIS_Shape* p : plots.Loop()) {
+        q.addBindValue(++key);
+        q.addBindValue(p->GetField(QStringLiteral("NUM_EMPL")).toString());
+        q.addBindValue(p->GetField(QStringLiteral("OCCUPATION")).toInt());
+        q.exec();
+    }
+    QSqlQuery(sql).exec(QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A) VALUES ('COM', 'CIM', 'Cimetière', 'CIM1')"));
+    sql.commit();
+}
 
 BenchSite& site() {
     static BenchSite s = [] {
@@ -90,22 +111,7 @@ BenchSite& site() {
             QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             sql.setDatabaseName(db);
             sql.open();
-            mapdeck::fixture::createTables(sql, QStringLiteral("sqlite"));
-            gis::TGIS_LayerSHP plots;
-            plots.Path = d.filePath(QStringLiteral("plots.shp"));
-            plots.Open();
-            sql.transaction();
-            QSqlQuery q(sql);
-            q.prepare(QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, OCCUPATION) VALUES (?, ?, ?)"));
-            int key = 0;
-            for (gis::TGIS_Shape* p : plots.Loop()) {
-                q.addBindValue(++key);
-                q.addBindValue(p->GetField(QStringLiteral("NUM_EMPL")).toString());
-                q.addBindValue(p->GetField(QStringLiteral("OCCUPATION")).toInt());
-                q.exec();
-            }
-            QSqlQuery(sql).exec(QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A) VALUES ('COM', 'CIM', 'Cimetière', 'CIM1')"));
-            sql.commit();
+            fillDatabase(sql, QStringLiteral("sqlite"), d.filePath(QStringLiteral("plots.shp")));
             sql.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -155,12 +161,43 @@ BENCHMARK(BM_ChargeCartoToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations
 
 namespace {
 
+// The same rows on a database of the throw-away PostgreSQL server (KALMORA_PG_* settings);
+// empty when there is none.
+QString postgresConnection() {
+    static const QString connection = [] {
+        const auto server = kalmora::test::postgresSettings();
+        if (!server)
+            return QString();
+        const auto db = kalmora::test::createPostgresDatabase(*server, QStringLiteral("mapbench"));
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            sql.setHostName(db.host);
+            sql.setPort(db.port);
+            sql.setUserName(db.user);
+            sql.setPassword(db.password);
+            sql.setDatabaseName(db.database);
+            if (!sql.open())
+                return QString();
+            fillDatabase(sql, QStringLiteral("postgres"), QDir(site().dir.path()).filePath(QStringLiteral("plots.shp")));
+            sql.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return QStringLiteral("Provider%EGAL%PostgreSQL OLE DB Provider%PV%Data Source%EGAL%%1%PV%"
+                              "Location%EGAL%%2%PV%Port%EGAL%%3%PV%User ID%EGAL%%4%PV%Password%EGAL%%5")
+            .arg(db.host, db.database)
+            .arg(db.port)
+            .arg(db.user, db.password);
+    }();
+    return connection;
+}
+
 // A control loaded on the bench site in a 1920 x 1080 host, freed with the benchmark.
 struct LoadedSite {
     QWidget host;
     mapdeck::TQrvMainControl control;
     bool loaded = false;
-    LoadedSite() {
+    explicit LoadedSite(const QString& connection = site().connection) {
         BenchSite& s = site();
         QDir::setCurrent(s.dir.path());
         host.resize(1920, 1080);
@@ -168,7 +205,7 @@ struct LoadedSite {
         control.CreateMainControl(winmsg::RegisterWindow(&host), 0);
         control.SetSize(1920, 1080, 0, 0);
         loaded = control.ChargeCarto(QStringLiteral("ZAZ_PROJET=") + s.project +
-                                     QStringLiteral(";ZAZ_DSN_DataSource=") + s.connection);
+                                     QStringLiteral(";ZAZ_DSN_DataSource=") + connection);
     }
 };
 
@@ -176,10 +213,8 @@ struct LoadedSite {
 
 // A theme change with the whole cemetery in view: the join of every plot, the division
 // counters and the repaint.
-static void BM_ThemeChangeWholeCemetery(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    application();
-    LoadedSite site;
+static void themeChange(benchmark::State& state, const QString& connection) {
+    LoadedSite site(connection);
     mapdeck::TQrvMainControl* control = &site.control;
     if (!site.loaded) {
         state.SkipWithError("ChargeCarto failed");
@@ -194,7 +229,26 @@ static void BM_ThemeChangeWholeCemetery(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
+
+static void BM_ThemeChangeWholeCemetery(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    themeChange(state, site().connection);
+}
 BENCHMARK(BM_ThemeChangeWholeCemetery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same on PostgreSQL, when the throw-away server runs (scripts/lib/servers.sh).
+static void BM_ThemeChangeWholeCemeteryPostgres(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    const QString connection = postgresConnection();
+    if (connection.isEmpty()) {
+        state.SkipWithError("no PostgreSQL server (KALMORA_PG_* settings)");
+        return;
+    }
+    themeChange(state, connection);
+}
+BENCHMARK(BM_ThemeChangeWholeCemeteryPostgres)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The rebuild and repaint after a pan at working zoom (about a 25th of the site in view),
 // plot numbers as labels.

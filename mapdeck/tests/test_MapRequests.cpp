@@ -259,6 +259,62 @@ std::shared_ptr<gis::TGIS_LayerVector> joinedCopy(JoinLayer& join, QVLayerCarto&
 
 } // namespace
 
+TEST_F(MapRequests, LocationsWithAltitudeAndHeightGiveACopyInThreeDimensions) {
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_CHAMP_ALTITUDE"), QStringLiteral("ALT"));
+    params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_CHAMP_HAUTEUR"), QStringLiteral("HAUT"));
+    auto source = std::make_shared<gis::TGIS_LayerVector>();
+    source->Name = QStringLiteral("plots3d");
+    source->AddField(QStringLiteral("ID_CARTO"), gis::gisFieldTypeString, 40);
+    source->AddField(QStringLiteral("ALT"), gis::gisFieldTypeFloat, 10);
+    source->AddField(QStringLiteral("HAUT"), gis::gisFieldTypeFloat, 10);
+    source->AddField(QStringLiteral("OBJECT_TYP"), gis::gisFieldTypeString, 20);
+    const struct {
+        const char* id;
+        double alt, height;
+        double x;
+        double roundedZ;
+    } plotsIn[] = {{"P1", 3.125, 2, 0, 3.12}, {"P2", 3.375, 1.5, 10, 3.38}, {"P3", 0, 0, 1000, 0}};
+    for (const auto& p : plotsIn) {
+        gis::TGIS_Shape* s = source->CreateShape(gis::gisShapeTypePolygon);
+        s->AddPart();
+        for (const gis::TGIS_Point& pt : {gis::TGIS_Point{p.x, 0}, {p.x, 5}, {p.x + 5, 5}, {p.x, 0}})
+            s->AddPoint(pt);
+        s->SetField(QStringLiteral("ID_CARTO"), QString::fromLatin1(p.id));
+        s->SetField(QStringLiteral("ALT"), p.alt);
+        s->SetField(QStringLiteral("HAUT"), p.height);
+        s->SetField(QStringLiteral("OBJECT_TYP"), QStringLiteral("TOMBE"));
+    }
+    QVLayerCarto w;
+    w.initLayer(0, QStringLiteral("TOMBE"), source, params, true, nullptr, &context);
+    JoinLayer join;
+    ASSERT_EQ(join.initConnexion(connection, QString(), false, false), QStringLiteral("OK"));
+    // The view holds the first two plots only.
+    auto copy = join.initLayer(&w, &w, gis::GisExtent(-1, -1, 20, 10), nullptr, &context);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Name, QStringLiteral("plots3d2"));
+    for (const char* f : {"ID", "QV_SELECT", "OBJECT_TYP", "ID_CARTO"})
+        EXPECT_GE(copy->FindField(QLatin1String(f)), 0) << f;
+    ASSERT_EQ(copy->GetShapeCount(), 2);
+    copy->AddField(QStringLiteral("OCCUPATION"), gis::gisFieldTypeNumber, 1, 0);
+    copy->AddField(QStringLiteral("ENABLE"), gis::gisFieldTypeBoolean, 1);
+    copy = join.initJoin({QStringLiteral("OCCUPATION")}, QStringLiteral("ID_CARTO"), copy, source.get(), true,
+                         QDateTime::currentDateTime());
+    for (int i = 0; i < 2; ++i) {
+        const gis::TGIS_Shape* s = copy->Items().at(i).get();
+        SCOPED_TRACE(plotsIn[i].id);
+        EXPECT_EQ(s->GetField(QStringLiteral("ID_CARTO")).toString(), QLatin1String(plotsIn[i].id));
+        EXPECT_EQ(s->GetField(QStringLiteral("OBJECT_TYP")).toString(), QStringLiteral("TOMBE"));
+        EXPECT_FALSE(s->GetField(QStringLiteral("QV_SELECT")).toBool());
+        ASSERT_EQ(s->GetNumParts(), 1);
+        ASSERT_EQ(s->GetPartSize(0), 4);
+        const gis::TGIS_Point3D p = s->GetPoint3D(0, 2);
+        EXPECT_EQ(p.X, plotsIn[i].x + 5);
+        EXPECT_DOUBLE_EQ(p.Z, plotsIn[i].roundedZ); // to the centimetre, halves to even
+        EXPECT_DOUBLE_EQ(p.M, plotsIn[i].height);
+    }
+}
+
 TEST_F(MapRequests, JoinGivesThemeClassesAndDivisionCounters) {
     params.setValue(QStringLiteral("ZAZ_TOMBE_NOM_JOINT_COUCHE"), QStringLiteral("ID_CARTO"));
     params.setValue(QStringLiteral("ZAZ_DECOUP1_NOM_JOINT_COUCHE"), QStringLiteral("ID_DECOUP"));

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <atomic>
 #include <list>
@@ -26,6 +27,7 @@ struct Connection::Cache {
         bool nativeTried = false;
         QSqlQuery query; // the driver's, prepared on first need
         bool queryPrepared = false;
+        bool busy = false; // a select is reading its rows
     };
     std::list<Entry> entries;
 
@@ -39,8 +41,16 @@ struct Connection::Cache {
             }
         entries.emplace_front(sql);
         if (entries.size() > 8)
-            entries.pop_back();
+            for (auto it = std::prev(entries.end()); it != entries.begin(); --it)
+                if (!it->busy) {
+                    entries.erase(it);
+                    break;
+                }
         return entries.front();
+    }
+    // Clearing keeps the entries whose rows are being read: their readers still hold them.
+    void clear() {
+        entries.remove_if([](const Entry& e) { return !e.busy; });
     }
 };
 
@@ -153,7 +163,7 @@ void Connection::open(const QString& user, const QString& password) {
 }
 
 void Connection::close() {
-    cache_->entries.clear();
+    cache_->clear();
     if (!QSqlDatabase::contains(name_))
         return;
     {
@@ -199,7 +209,7 @@ void Connection::commitTrans() {
     if (!inTransaction_)
         return;
     QSqlDatabase db = database();
-    cache_->entries.clear(); // finished statements release their locks before the commit
+    cache_->clear(); // finished statements release their locks before the commit
     const bool ok = db.commit();
     inTransaction_ = false;
     if (!ok) {
@@ -213,7 +223,7 @@ void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
     QSqlDatabase db = database();
-    cache_->entries.clear();
+    cache_->clear();
     inTransaction_ = false;
     if (!db.rollback()) {
         lastError_ = driverText(db.lastError());
@@ -285,8 +295,113 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
     return rows;
 }
 
+void Connection::selectPrepared(const QString& sql, const QVariantList& values,
+                                const QStringList& columns,
+                                const std::function<void(const QVariantList&)>& row) {
+    QSqlDatabase db = database();
+    if (traceEnabled()) {
+        // Places have no names here: a text that names a secret column shows none of its values.
+        const bool secret = isSecretName(sql);
+        QStringList shown;
+        for (const QVariant& v : values)
+            shown << (secret ? QStringLiteral("***")
+                      : v.isNull() ? QStringLiteral("NULL")
+                                   : u'\'' + v.toString() + u'\'');
+        trace(values.isEmpty() ? sql
+                               : sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + u']');
+    }
+    auto fail = [this](const QSqlQuery& q) {
+        lastError_ = driverText(q.lastError());
+        throw Error(lastError_, q.lastError().nativeErrorCode());
+    };
+    Cache::Entry& e = cache_->entry(sql);
+    if (e.busy) {
+        // The same text again while its rows are read: a statement of its own for this run.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(q);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), values.at(i));
+        if (!q.exec())
+            fail(q);
+        readRows(q, columns, row);
+        return;
+    }
+    // Held while the rows are read, so that no nested statement drops it.
+    struct Busy {
+        Cache::Entry& e;
+        explicit Busy(Cache::Entry& entry) : e(entry) { e.busy = true; }
+        ~Busy() { e.busy = false; }
+    };
+    bool prepared = true;
+    try {
+        Busy busy(e);
+        if (!e.nativeTried) {
+            e.nativeTried = true;
+            prepared = false;
+            e.native = detail::prepareNative(db, sql);
+            prepared = true;
+        }
+        if (e.native && e.native->select(values, columns, row))
+            return;
+        if (!e.queryPrepared) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            prepared = false;
+            if (!q.prepare(sql))
+                fail(q);
+            prepared = true;
+            e.query = std::move(q);
+            e.queryPrepared = true;
+        }
+        QSqlQuery& q = e.query;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), values.at(i));
+        struct Finish {
+            QSqlQuery& q;
+            ~Finish() { q.finish(); }
+        } finish{q};
+        if (!q.exec())
+            fail(q);
+        readRows(q, columns, row);
+    } catch (const Error& err) {
+        lastError_ = err.message();
+        // A text the engine refused is not kept: the next run reports it again.
+        if (!prepared)
+            cache_->entries.remove_if([&](const Cache::Entry& x) { return &x == &e; });
+        throw;
+    }
+}
+
+void Connection::readRows(QSqlQuery& q, const QStringList& columns,
+                          const std::function<void(const QVariantList&)>& row) {
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    const std::vector<int> picked = detail::pickColumns(names, columns);
+    // Every row is read before the first one is handed on: a driver reading its rows as they
+    // come (PostgreSQL's) loses them when a row runs another statement.
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList current;
+        current.reserve(qsizetype(picked.size()));
+        for (int i : picked)
+            current << q.value(i);
+        rows.push_back(std::move(current));
+    }
+    if (q.lastError().isValid()) {
+        lastError_ = driverText(q.lastError());
+        throw Error(lastError_, q.lastError().nativeErrorCode());
+    }
+    q.finish();
+    for (const QVariantList& r : rows)
+        row(r);
+}
+
 void Connection::dropPreparedStatements() {
-    cache_->entries.clear();
+    cache_->clear();
 }
 
 void Connection::registerJetFunctions() {

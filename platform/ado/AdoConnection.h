@@ -11,7 +11,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -72,9 +74,18 @@ public:
     // the same text comes back (on the engine's own interface for SQLite and PostgreSQL);
     // returns the rows affected. Throws ado::Error with the engine's text.
     int executePrepared(const QString& sql, const QVariantList& values);
+    // Runs a select with "?" places once with these values, on a statement kept prepared in
+    // the same way, handing row the values of the columns named (ignoring case; all of them, in
+    // the statement's order, when none is named) as the driver reads them, without keeping the
+    // rows. A row may run other statements, this one included. Throws ado::Error with the
+    // engine's text, or for a column the result does not have.
+    void selectPrepared(const QString& sql, const QVariantList& values, const QStringList& columns,
+                        const std::function<void(const QVariantList& row)>& row);
     void dropPreparedStatements(); // after a schema change, and before commits
 
 private:
+    void readRows(QSqlQuery& q, const QStringList& columns,
+                  const std::function<void(const QVariantList&)>& row);
     struct Cache;
     std::unique_ptr<Cache> cache_;
     QString connectionString_;

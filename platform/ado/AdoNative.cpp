@@ -8,7 +8,9 @@
 #include <QSqlDriver>
 #include <QTime>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <QtNumeric>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -87,7 +89,70 @@ public:
         return true;
     }
 
+    bool select(const QVariantList& values, const QStringList& columns,
+                const std::function<void(const QVariantList&)>& row) override {
+        sqlite3_reset(stmt_);
+        if (sqlite3_bind_parameter_count(stmt_) != values.size())
+            throw Error(QStringLiteral("Parameter count mismatch"));
+        std::vector<QString> built;
+        built.reserve(size_t(values.size()));
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const int rc = bind(int(i) + 1, values.at(i), built);
+            if (rc != SQLITE_OK)
+                fail(rc);
+        }
+        // The statement is left reset whatever the caller's rows raise.
+        struct Reset {
+            sqlite3_stmt* s;
+            ~Reset() {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{stmt_};
+        const int count = sqlite3_column_count(stmt_);
+        QStringList names;
+        names.reserve(count);
+        for (int i = 0; i < count; ++i)
+            names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
+        // Only the columns asked for are read: "SELECT *" rows carry many more.
+        const std::vector<int> picked = pickColumns(names, columns);
+        QVariantList current;
+        for (;;) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                fail(rc);
+            current.clear();
+            current.reserve(qsizetype(picked.size()));
+            for (int i : picked)
+                current << column(i);
+            row(current);
+        }
+        return true;
+    }
+
 private:
+    // As the Qt driver reads a value: by its storage class, NULL as a null text.
+    QVariant column(int i) const {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                       sqlite3_column_bytes(stmt_, i)));
+        case SQLITE_NULL:
+            return QVariant(QMetaType(QMetaType::QString));
+        default: {
+            const void* text = sqlite3_column_text16(stmt_, i);
+            return QVariant(QString(static_cast<const QChar*>(text),
+                                    sqlite3_column_bytes16(stmt_, i) / qsizetype(sizeof(QChar))));
+        }
+        }
+    }
+
     int bind(int place, const QVariant& v, std::vector<QString>& built) {
         if (isNullValue(v))
             return sqlite3_bind_null(stmt_, place);
@@ -205,9 +270,74 @@ bool pgText(const QVariant& v, QByteArray* out) {
     }
 }
 
+// Result column types read here as the Qt driver reads them; a statement with any other
+// column (dates, times, bytes, 64-bit integers...) keeps the driver's path for its rows.
+enum class PgKind { Unknown, Bool, Int, Double, Text };
+
+PgKind pgKindOf(Oid type) {
+    switch (type) {
+    case 16: // bool
+        return PgKind::Bool;
+    case 21: // int2
+    case 23: // int4
+        return PgKind::Int;
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        return PgKind::Double;
+    case 18:   // char
+    case 19:   // name
+    case 25:   // text
+    case 1042: // bpchar
+    case 1043: // varchar
+        return PgKind::Text;
+    default:
+        return PgKind::Unknown;
+    }
+}
+
+QVariant pgValue(PgKind kind, const char* text) {
+    switch (kind) {
+    case PgKind::Bool:
+        return QVariant(text[0] == 't');
+    case PgKind::Int:
+        return QVariant(std::atoi(text));
+    case PgKind::Double: {
+        bool ok = false;
+        const double d = QByteArray::fromRawData(text, qsizetype(std::strlen(text))).toDouble(&ok);
+        if (ok)
+            return QVariant(d);
+        if (qstricmp(text, "NaN") == 0)
+            return QVariant(qQNaN());
+        if (qstricmp(text, "Infinity") == 0)
+            return QVariant(qInf());
+        if (qstricmp(text, "-Infinity") == 0)
+            return QVariant(-qInf());
+        return QVariant();
+    }
+    default:
+        return QVariant(QString::fromUtf8(text));
+    }
+}
+
+QMetaType pgMetaType(PgKind kind) {
+    switch (kind) {
+    case PgKind::Bool:
+        return QMetaType(QMetaType::Bool);
+    case PgKind::Int:
+        return QMetaType(QMetaType::Int);
+    case PgKind::Double:
+        return QMetaType(QMetaType::Double);
+    default:
+        return QMetaType(QMetaType::QString);
+    }
+}
+
 class PgStatement final : public NativeStatement {
 public:
-    PgStatement(PGconn* conn, QByteArray name) : conn_(conn), name_(std::move(name)) {}
+    PgStatement(PGconn* conn, QByteArray name, std::vector<PgKind> columns, QStringList names)
+        : conn_(conn), name_(std::move(name)), columns_(std::move(columns)),
+          names_(std::move(names)) {}
     ~PgStatement() override {
         // Not possible while a transaction is failed or a result is pending: the name is then
         // left to the session, which frees it when it ends.
@@ -244,9 +374,58 @@ public:
         throw Error(message, code);
     }
 
+    bool select(const QVariantList& values, const QStringList& columns,
+                const std::function<void(const QVariantList&)>& row) override {
+        if (PQtransactionStatus(conn_) == PQTRANS_ACTIVE || columns_.empty())
+            return false;
+        for (PgKind k : columns_)
+            if (k == PgKind::Unknown)
+                return false;
+        const auto n = size_t(values.size());
+        std::vector<QByteArray> texts(n);
+        std::vector<const char*> pointers(n, nullptr);
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant& v = values.at(qsizetype(i));
+            if (isNullValue(v))
+                continue;
+            if (!pgText(v, &texts[i]))
+                return false;
+            pointers[i] = texts[i].constData();
+        }
+        const std::vector<int> picked = pickColumns(names_, columns);
+        // The whole result comes at once: a row may run other statements on the connection.
+        PGresult* r =
+            PQexecPrepared(conn_, name_.constData(), int(n), pointers.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            QString code;
+            const QString message = pgErrorText(conn_, r, &code);
+            PQclear(r);
+            throw Error(message, code);
+        }
+        struct Clear {
+            PGresult* r;
+            ~Clear() { PQclear(r); }
+        } clear{r};
+        const int rows = PQntuples(r);
+        QVariantList current;
+        for (int y = 0; y < rows; ++y) {
+            current.clear();
+            current.reserve(qsizetype(picked.size()));
+            for (int c : picked) {
+                const PgKind kind = columns_[size_t(c)];
+                current << (PQgetisnull(r, y, c) ? QVariant(pgMetaType(kind), nullptr)
+                                                 : pgValue(kind, PQgetvalue(r, y, c)));
+            }
+            row(current);
+        }
+        return true;
+    }
+
 private:
     PGconn* conn_;
     QByteArray name_;
+    std::vector<PgKind> columns_; // empty for a statement without rows
+    QStringList names_;
 };
 
 std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
@@ -263,7 +442,17 @@ std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
         throw Error(message, code);
     }
     PQclear(r);
-    return std::make_unique<PgStatement>(conn, std::move(name));
+    // The kinds of the result's columns, for selects read here.
+    std::vector<PgKind> columns;
+    QStringList names;
+    PGresult* d = PQdescribePrepared(conn, name.constData());
+    if (PQresultStatus(d) == PGRES_COMMAND_OK)
+        for (int i = 0; i < PQnfields(d); ++i) {
+            columns.push_back(pgKindOf(PQftype(d, i)));
+            names << QString::fromUtf8(PQfname(d, i));
+        }
+    PQclear(d);
+    return std::make_unique<PgStatement>(conn, std::move(name), std::move(columns), std::move(names));
 }
 
 } // namespace
@@ -282,6 +471,26 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
         return c && PQstatus(c) == CONNECTION_OK ? preparePg(c, sql) : nullptr;
     }
     return nullptr;
+}
+
+std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted) {
+    std::vector<int> picked;
+    if (wanted.isEmpty()) {
+        for (int i = 0; i < names.size(); ++i)
+            picked.push_back(i);
+        return picked;
+    }
+    picked.reserve(size_t(wanted.size()));
+    for (const QString& w : wanted) {
+        int at = int(names.indexOf(w)); // most texts name them as they are asked for
+        for (qsizetype k = 0; at < 0 && k < names.size(); ++k)
+            if (names[k].compare(w, Qt::CaseInsensitive) == 0)
+                at = int(k);
+        if (at < 0)
+            throw Error(QStringLiteral("Champ « %1 » introuvable.").arg(w));
+        picked.push_back(at);
+    }
+    return picked;
 }
 
 QString numberedPlaces(const QString& sql) {

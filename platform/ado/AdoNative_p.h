@@ -1,14 +1,17 @@
 #pragma once
 // Statements kept prepared on the engine's own interface (SQLite, PostgreSQL), for the repeated
-// runs of one text with new values that imports and updates make. Values are bound as the Qt
-// drivers bind them, so a statement means the same on either path; the Qt path stays for what
-// this one does not handle.
+// runs of one text with new values that imports, updates and batched selects make. Values are
+// bound and rows read as the Qt drivers bind and read them, so a statement means the same on
+// either path; the Qt path stays for what this one does not handle.
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -21,11 +24,23 @@ public:
     // without running anything, when a value or the connection's state needs the driver's path.
     // Throws ado::Error with the engine's text when the engine refuses the statement.
     virtual bool run(const QVariantList& values, int* rowsAffected) = 0;
+    // Runs a statement with rows once with these values, handing row the values of the
+    // columns named (see pickColumns) as the Qt driver would read them. Returns false, without
+    // running anything, when the driver's path must answer. Throws ado::Error as run does.
+    virtual bool select(const QVariantList& values, const QStringList& columns,
+                        const std::function<void(const QVariantList&)>& row) {
+        (void)values, (void)columns, (void)row;
+        return false;
+    }
 };
 
 // The statement prepared on the connection's engine; nullptr when the engine or its state is
 // not one this layer drives itself. Throws ado::Error when the engine cannot prepare the text.
 std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QString& sql);
+
+// Where each wanted column is among a result's names, ignoring case; every column when none is
+// wanted. Throws ado::Error for a name the result does not have.
+std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted);
 
 // "?" places outside quoted texts and names numbered "$1", "$2"... as PostgreSQL wants them.
 QString numberedPlaces(const QString& sql);

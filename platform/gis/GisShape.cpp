@@ -258,8 +258,18 @@ QVariant TGIS_Shape::GetField(const QString& name) const {
     const int i = FindField(name);
     if (i < 0)
         return {};
-    if (i >= values_.size())
-        return QVariant(GisConvertFieldValue(Fields().at(i), QVariant()).metaType());
+    return GetFieldAt(i);
+}
+
+QVariant TGIS_Shape::GetFieldAt(int i) const {
+    if (i < 0)
+        return {};
+    if (i >= values_.size()) {
+        const QList<TGIS_FieldInfo>& fields = layer_ ? layer_->Fields() : ownFields_;
+        if (i >= fields.size())
+            return {};
+        return QVariant(GisConvertFieldValue(fields.at(i), QVariant()).metaType());
+    }
     return values_.at(i);
 }
 
@@ -267,9 +277,18 @@ void TGIS_Shape::SetField(const QString& name, const QVariant& value) {
     const int i = FindField(name);
     if (i < 0)
         throw EGIS_Exception(QStringLiteral("Champ inexistant : %1").arg(name));
-    while (values_.size() <= i)
-        values_.append(QVariant());
-    values_[i] = GisConvertFieldValue(Fields().at(i), value);
+    SetFieldAt(i, value);
+}
+
+void TGIS_Shape::SetFieldAt(int i, const QVariant& value) {
+    const QList<TGIS_FieldInfo>& fields = layer_ ? layer_->Fields() : ownFields_;
+    if (i < 0 || i >= fields.size())
+        throw EGIS_Exception(QStringLiteral("Champ inexistant : n° %1").arg(i));
+    if (values_.size() <= i) {
+        values_.reserve(fields.size()); // fields set one after the other grow the list once
+        values_.resize(i + 1);
+    }
+    values_[i] = GisConvertFieldValue(fields.at(i), value);
     if (layer_)
         layer_->shapeChanged(this);
 }
@@ -289,7 +308,11 @@ QVariant GisConvertFieldValue(const TGIS_FieldInfo& field, const QVariant& value
         bool ok = false;
         qint64 n = 0;
         if (!isNull) {
-            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            const int type = value.typeId();
+            if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                type == QMetaType::Short || type == QMetaType::UInt)
+                n = value.toLongLong(), ok = true;
+            else if (type == QMetaType::Double || type == QMetaType::Float)
                 n = std::llround(value.toDouble()), ok = true;
             else if (value.typeId() == QMetaType::Bool)
                 n = value.toBool() ? 1 : 0, ok = true;

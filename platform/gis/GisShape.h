@@ -98,6 +98,9 @@ public:
     // missing field throws EGIS_Exception.
     QVariant GetField(const QString& name) const;
     void SetField(const QString& name, const QVariant& value);
+    // The same by the field's index (FindField), for loops over many shapes.
+    QVariant GetFieldAt(int index) const;
+    void SetFieldAt(int index, const QVariant& value);
     QList<TGIS_FieldInfo> Fields() const;
     int FindField(const QString& name) const;
 

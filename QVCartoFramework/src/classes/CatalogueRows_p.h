@@ -7,7 +7,10 @@
 #include "UQVUtils.h"
 #include "UWaitingBar.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace qvcarto {
 
@@ -18,6 +21,63 @@ inline QString sqlQuoted(const QString& text) {
     QString t = text;
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// Names from layer-set files and map parameters go into the statements as they are written, so
+// that the engine matches them as it always did (Oracle folds unquoted names to upper case):
+// only plain names are accepted there, letters, digits, "_", "$" and "#", not starting with a
+// digit.
+inline bool isPlainSqlName(const QString& name) {
+    if (name.isEmpty() || name.size() > 128 || name.at(0).isDigit())
+        return false;
+    for (const QChar c : name)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+              c == u'_' || c == u'$' || c == u'#'))
+            return false;
+    return true;
+}
+
+// A schema as a layer-set file gives it: empty, "SCHEMA" or "SCHEMA." with a plain name.
+inline bool isPlainSchema(const QString& schema) {
+    if (schema.isEmpty())
+        return true;
+    return isPlainSqlName(schema.endsWith(QLatin1Char('.')) ? schema.chopped(1) : schema);
+}
+
+// The French refusal of a name that is not plain, naming what it is for.
+inline QString refusedNameText(const QString& what, const QString& name) {
+    return QStringLiteral("Nom refusé pour %1 : « %2 » (seuls les lettres, les chiffres et les "
+                          "caractères _ $ # sont admis)").arg(what, name);
+}
+
+// The first file-given name that is not plain, as a refusal text; empty when all are plain.
+// Pairs of (what it is for, name); empty names are left to the statements as before.
+inline QString refusedName(const QList<std::pair<QString, QString>>& names, const QString& schema) {
+    if (!isPlainSchema(schema))
+        return refusedNameText(QStringLiteral("le schéma"), schema);
+    for (const auto& [what, name] : names)
+        if (!name.isEmpty() && !isPlainSqlName(name))
+            return refusedNameText(what, name);
+    return {};
+}
+
+// A name read from the engine's catalogue, for the statement text: as it stands when plain (as
+// the statements have always named it), quoted with the catalogue's spelling otherwise, so that
+// no catalogue value can change the statement.
+inline QString catalogueName(const QString& name) {
+    if (isPlainSqlName(name))
+        return name;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// Names of a column list, each as catalogueName gives it.
+inline QStringList catalogueNames(const QStringList& names) {
+    QStringList out;
+    out.reserve(names.size());
+    for (const QString& n : names)
+        out << catalogueName(n);
+    return out;
 }
 
 // A whole number, 0 when the text is not one.

@@ -138,6 +138,12 @@ bool OracleLayerDOA::initLayer(const QString& connectionString, const QString& g
     lstFieldsName.clear();
     cWriteToLog = ctx && ctx->getEnableLog();
     cLogFileName = readerLogFileName(QStringLiteral("ZAZLogOracleLayerDOA_"), ctx);
+    msgError = refusedName({{QStringLiteral("la table"), theLayerName},
+                            {QStringLiteral("la colonne géométrique"), thegeomName},
+                            {QStringLiteral("la colonne identifiant"), thefidName}},
+                           theSchema);
+    if (!msgError.isEmpty())
+        return false;
 
     QString error;
     auto catalogue = catalogueFactory_(theConnectionString, &error);
@@ -297,6 +303,15 @@ qint64 OracleLayerDOA::GenerateID() {
     return id + 1;
 }
 
+void OracleLayerDOA::requirePlainWriteNames() const {
+    // The altitude and height columns come from the map parameters.
+    const QString refused = refusedName({{QStringLiteral("la colonne d'altitude"), fldAltitude},
+                                         {QStringLiteral("la colonne de hauteur"), fldHauteur}},
+                                        QString());
+    if (!refused.isEmpty())
+        throw Exception(refused);
+}
+
 QString OracleLayerDOA::valueText(const TField& field, const gis::TGIS_Shape& shape) const {
     const QVariant v = shape.GetField(field.getFieldName());
     if (field.getFieldType() == gis::gisFieldTypeNumber ||
@@ -317,6 +332,7 @@ QStringList OracleLayerDOA::insertShapes(const QList<gis::TGIS_Shape*>& lstSHP,
     if (!Session)
         throw Exception(QStringLiteral("La couche Oracle n'est pas ouverte"));
     const bool hasAltitude = !fldAltitude.isEmpty();
+    requirePlainWriteNames();
     for (gis::TGIS_Shape* shape : lstSHP) {
         // Raises for a table without reference system, before any statement.
         const QString geometry = sdoGeometryConstructor(*shape, theSRID, hasAltitude);
@@ -347,7 +363,7 @@ QStringList OracleLayerDOA::insertShapes(const QList<gis::TGIS_Shape*>& lstSHP,
         }
         for (int i = 0; i < lstFields.size(); ++i)
             if (lstUpdateFields.contains(lstFieldsName[i])) {
-                columns << lstFieldsName[i];
+                columns << catalogueName(lstFieldsName[i]);
                 values << valueText(lstFields[i], *shape);
             }
         const QString sql = QStringLiteral("INSERT INTO ") + theSchema + theLayerName +
@@ -377,6 +393,7 @@ QStringList OracleLayerDOA::modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
     msgError.clear();
     QStringList result;
     const bool hasAltitude = !fldAltitude.isEmpty();
+    requirePlainWriteNames();
     for (gis::TGIS_Shape* shape : lstSHP) {
         const qint64 id = shape->GetField(thefidName).toLongLong();
         const QString where =
@@ -404,7 +421,7 @@ QStringList OracleLayerDOA::modifyEntity(const QList<gis::TGIS_Shape*>& lstSHP,
                    QLatin1Char(',');
         for (int i = 0; i < lstFields.size(); ++i)
             if (lstUpdateFields.contains(lstFieldsName[i]))
-                sql += lstFieldsName[i] + QLatin1Char('=') + valueText(lstFields[i], *shape) +
+                sql += catalogueName(lstFieldsName[i]) + QLatin1Char('=') + valueText(lstFields[i], *shape) +
                        QLatin1Char(',');
         sql.chop(1);
         sql += where;

@@ -94,6 +94,7 @@ private:
     void WriteToLog(const QString& text) const;
     void readColumns(const QString& sql);
     QString valueText(const TField& field, const gis::TGIS_Shape& shape) const;
+    void requirePlainWriteNames() const; // raises for an altitude or height name that is not plain
     QStringList insertShapes(const QList<gis::TGIS_Shape*>& lstSHP, const QStringList& lstUpdateFields);
 
     CatalogueFactory catalogueFactory_;

@@ -73,6 +73,11 @@ bool SDEBinaryLayer::initLayer(const QString& connectionString, const QString& g
     theSRID = QStringLiteral("NULL");
     cWriteToLog = ctx && ctx->getEnableLog();
     cLogFileName = readerLogFileName(QStringLiteral("ZAZLogSDEBinaryLayer_"), ctx);
+    msgError = refusedName({{QStringLiteral("la table"), theLayerName},
+                            {QStringLiteral("le champ de jointure"), theIdentName}},
+                           QString());
+    if (!msgError.isEmpty())
+        return false;
     QString error;
     auto catalogue = catalogueFactory_(theConnectionString, &error);
     if (!catalogue) {
@@ -95,7 +100,7 @@ bool SDEBinaryLayer::initLayer(const QString& connectionString, const QString& g
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = rowText(row, "OWNER") + QLatin1Char('.');
+            schemaOwner = catalogueName(rowText(row, "OWNER")) + QLatin1Char('.');
             minX = rowNumber(row, "MINX");
             minY = rowNumber(row, "MINY");
             maxX = rowNumber(row, "MAXX");

@@ -52,6 +52,12 @@ bool SDELayer::initLayer(const QString& connectionString, const QString& geomNam
     lstFieldsName.clear();
     cWriteToLog = ctx && ctx->getEnableLog();
     cLogFileName = readerLogFileName(QStringLiteral("ZAZLogSDELayer_"), ctx);
+    msgError = refusedName({{QStringLiteral("la table"), theLayerName},
+                            {QStringLiteral("la colonne géométrique"), thegeomName},
+                            {QStringLiteral("la colonne identifiant"), thefidName}},
+                           theSchema);
+    if (!msgError.isEmpty())
+        return false;
     QString error;
     auto catalogue = catalogueFactory_(theConnectionString, &error);
     if (!catalogue) {
@@ -71,7 +77,7 @@ bool SDELayer::initLayer(const QString& connectionString, const QString& geomNam
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = theSchema.isEmpty() ? rowText(row, "OWNER") + QLatin1Char('.')
+            schemaOwner = theSchema.isEmpty() ? catalogueName(rowText(row, "OWNER")) + QLatin1Char('.')
                           : theSchema.contains(QLatin1Char('.')) ? theSchema
                                                                  : theSchema + QLatin1Char('.');
             minX = rowNumber(row, "MINX");
@@ -86,7 +92,7 @@ bool SDELayer::initLayer(const QString& connectionString, const QString& geomNam
         WriteToLog(QStringLiteral("<initLayer>maxX =") + floatToStrDot(maxX));
         WriteToLog(QStringLiteral("<initLayer>maxY =") + floatToStrDot(maxY));
 
-        const QString& G = thegeomName;
+        const QString G = catalogueName(thegeomName);
         sql = QStringLiteral("select distinct sde.ST_SRID(") + G + QStringLiteral(") as SRID, sde.ST_GeometryType(") +
               G + QStringLiteral(") as TYPE from ") + schemaOwner + theLayerName;
         WriteToLog(QStringLiteral("<initLayer>Request2 =") + sql);
@@ -133,10 +139,10 @@ bool SDELayer::initLayer(const QString& connectionString, const QString& geomNam
 }
 
 QString SDELayer::selectStatement(const gis::TGIS_Extent& extent) const {
-    const QString& G = thegeomName;
+    const QString G = catalogueName(thegeomName);
     QString sql = QStringLiteral("SELECT sde.st_asbinary(") + G + QStringLiteral(") AS SHAPEWKT");
     if (!lstFieldsName.isEmpty())
-        sql += QStringLiteral(", ") + lstFieldsName.join(QLatin1Char(','));
+        sql += QStringLiteral(", ") + catalogueNames(lstFieldsName).join(QLatin1Char(','));
     sql += QStringLiteral(" FROM ") + schemaOwner + theLayerName;
     if (gis::GisIsWholeWorld(extent))
         return sql;

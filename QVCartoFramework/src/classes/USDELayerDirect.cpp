@@ -89,6 +89,12 @@ bool SDELayerDirect::initLayer(const QString& connectionString, const QString& g
     cLogFileName = readerLogFileName(logPrefix_, ctx);
     memoryLayer.reset();
     withMemoryManagement = withMemory;
+    msgError = refusedName({{QStringLiteral("la table"), theLayerName},
+                            {QStringLiteral("la colonne géométrique"), thegeomName},
+                            {QStringLiteral("la colonne identifiant"), thefidName}},
+                           schem);
+    if (!msgError.isEmpty())
+        return false;
 
     QString error;
     auto catalogue = catalogueFactory_(theConnectionString, &error);
@@ -129,7 +135,7 @@ bool SDELayerDirect::initLayer(const QString& connectionString, const QString& g
                 return false;
             }
             if (schem.isEmpty())
-                schemaOwner = rowText(row, "OWNER") + QLatin1Char('.');
+                schemaOwner = catalogueName(rowText(row, "OWNER")) + QLatin1Char('.');
             else if (!newerCatalogue_)
                 schemaOwner = schem.contains(QLatin1Char('.')) ? schem : schem + QLatin1Char('.');
             minX = rowNumber(row, "MINX");
@@ -236,7 +242,8 @@ std::shared_ptr<gis::TGIS_LayerVector> SDELayerDirect::getLayer(const gis::TGIS_
         panelWaitMsg->show();
     BarGuard guard{showBar ? panelWaitMsg : nullptr};
 
-    const QString sql = sdeDirectSelectStatement(thegeomName, lstFieldsName, schemaOwner, theLayerName,
+    const QString sql = sdeDirectSelectStatement(catalogueName(thegeomName), catalogueNames(lstFieldsName),
+                                                 schemaOwner, theLayerName,
                                                  extent, {minX, minY, maxX, maxY}, !newerCatalogue_);
     WriteToLog(QStringLiteral("<getLayer> SQL=") + sql);
     std::shared_ptr<gis::TGIS_LayerVector> layer;

@@ -42,6 +42,9 @@ bool SQLServerSDEBinary::initLayer(const QString& connectionString, const QStrin
     panelWaitMsg = panelWaitMessage;
     cWriteToLog = ctx && ctx->getEnableLog();
     cLogFileName = readerLogFileName(QStringLiteral("ZAZLogSQLServerSDEBinary_"), ctx);
+    msgError = refusedName({{QStringLiteral("la table"), theLayerName}}, QString());
+    if (!msgError.isEmpty())
+        return false;
     QString error;
     auto catalogue = catalogueFactory_(theConnectionString, &error);
     if (!catalogue) {
@@ -64,7 +67,7 @@ bool SQLServerSDEBinary::initLayer(const QString& connectionString, const QStrin
                 msgError = kRequestError + QStringLiteral(" GEOMETRY column not found");
                 return false;
             }
-            schemaOwner = rowText(row, "OWNER") + QLatin1Char('.');
+            schemaOwner = catalogueName(rowText(row, "OWNER")) + QLatin1Char('.');
             minX = rowNumber(row, "MINX");
             minY = rowNumber(row, "MINY");
             maxX = rowNumber(row, "MAXX");
@@ -120,10 +123,10 @@ bool SQLServerSDEBinary::initLayer(const QString& connectionString, const QStrin
 }
 
 QString SQLServerSDEBinary::selectStatement(const gis::TGIS_Extent& extent) const {
-    const QString& G = thegeomName;
+    const QString G = catalogueName(thegeomName);
     QString sql = QStringLiteral("SELECT ") + G + QStringLiteral(".STAsBinary() AS ") + G;
     if (!lstFieldsName.isEmpty())
-        sql += QStringLiteral(", ") + lstFieldsName.join(QLatin1Char(','));
+        sql += QStringLiteral(", ") + catalogueNames(lstFieldsName).join(QLatin1Char(','));
     sql += QStringLiteral(" FROM ") + schemaOwner + theLayerName;
     if (gis::GisIsWholeWorld(extent))
         return sql;

@@ -10,6 +10,11 @@
 #include "UQVUtils.h"
 #include "UUserContext.h"
 
+#include <QHash>
+#include <QXmlStreamReader>
+#include <charconv>
+#include <functional>
+
 namespace qvcarto {
 
 namespace {
@@ -49,10 +54,256 @@ QList<QStringView> numbersOf(const QString& text) {
 
 // Plain numbers directly; others ("1,5", "1.234,5") as strToFloatAnySep reads them.
 double coordinate(QStringView token) {
+    // Most tokens are short plain decimals: read those without the locale machinery (both
+    // readings round correctly, so they give the same double).
+    char buf[40];
+    qsizetype n = token.size();
+    const qsizetype start = n > 0 && token.at(0) == u'+' ? 1 : 0;
+    bool plain = n - start > 0 && n - start < qsizetype(sizeof buf) &&
+                 !(start == 1 && token.at(1) == u'-'); // "+-1" is no number
+    for (qsizetype i = start; plain && i < n; ++i) {
+        const char16_t c = token.at(i).unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
+        buf[i - start] = char(c);
+    }
+    if (plain) {
+        double v = 0;
+        const char* end = buf + (n - start);
+        const auto r = std::from_chars(buf, end, v);
+        if (r.ec == std::errc() && r.ptr == end)
+            return v;
+    }
     bool ok = false;
     const double v = token.toDouble(&ok);
     return ok ? v : strToFloatAnySep(token.toString());
 }
+
+// One feature of a GetFeature page as the streaming read leaves it: the kind of its geometry,
+// the coordinate texts of its parts and the texts of its field elements, still to be converted.
+struct GmlPart {
+    QString coordinates;
+    bool interior = false;
+};
+struct GmlFeature {
+    enum Kind { None, Polygon, Arc, Point } kind = None;
+    std::vector<GmlPart> parts;
+    std::vector<std::pair<int, QString>> values; // field index, text
+};
+
+// The elements of a page read as they come, without a document tree. Element names are compared
+// as written (prefixes and all); a DTD, an entity reference or a nesting deeper than 256
+// elements is refused, like malformed XML.
+class GmlPageReader {
+public:
+    GmlPageReader(const QString& text, const QString& typeName, const QString& geomElement,
+                  const std::function<int(const QString&)>& fieldOf)
+        : xml_(text), typeName_(typeName), geomElement_(geomElement), fieldOf_(fieldOf) {
+        xml_.setNamespaceProcessing(false);
+    }
+
+    // The features of the collection and the number of elements it holds.
+    std::vector<GmlFeature> read(int* members) {
+        std::vector<GmlFeature> features;
+        *members = 0;
+        bool collection = false;
+        while (next() != QXmlStreamReader::EndDocument) {
+            if (xml_.tokenType() != QXmlStreamReader::StartElement)
+                continue;
+            // The root element.
+            collection = xml_.qualifiedName() == QLatin1String("wfs:FeatureCollection");
+            children([&] {
+                if (!collection) {
+                    skip();
+                    return;
+                }
+                ++*members;
+                if (xml_.qualifiedName().compare(QLatin1String("gml:featureMember"), Qt::CaseInsensitive) != 0) {
+                    skip();
+                    return;
+                }
+                bool first = true;
+                children([&] {
+                    if (first) {
+                        first = false;
+                        readFeature(features);
+                    } else {
+                        skip();
+                    }
+                });
+            });
+        }
+        if (!collection)
+            throw Exception(QStringLiteral("wfs:FeatureCollection absent"));
+        return features;
+    }
+
+private:
+    QXmlStreamReader::TokenType next() {
+        const QXmlStreamReader::TokenType t = xml_.readNext();
+        switch (t) {
+        case QXmlStreamReader::DTD:
+            throw Exception(QStringLiteral("Document XML refusé : DTD non admise"));
+        case QXmlStreamReader::EntityReference:
+            throw Exception(QStringLiteral("Document XML refusé : entité inconnue"));
+        case QXmlStreamReader::StartElement:
+            if (++depth_ > 256)
+                throw Exception(QStringLiteral("Document XML trop imbriqué"));
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth_;
+            break;
+        case QXmlStreamReader::Invalid:
+            throw Exception(QStringLiteral("Document XML illisible : ") + xml_.errorString() +
+                            QStringLiteral(" (ligne ") + QString::number(xml_.lineNumber()) +
+                            QLatin1Char(')'));
+        default:
+            break;
+        }
+        return t;
+    }
+
+    // Reads the current element to its end: onChild runs at each child element's start and
+    // must read that child to its end. The text is what the element holds before its first
+    // child, layout left out.
+    template <class F> QString children(F&& onChild) {
+        QString text;
+        bool hasChild = false;
+        for (;;) {
+            switch (next()) {
+            case QXmlStreamReader::StartElement:
+                hasChild = true;
+                onChild();
+                break;
+            case QXmlStreamReader::EndElement:
+                return text;
+            case QXmlStreamReader::Characters:
+                if (!hasChild && !xml_.isWhitespace())
+                    text += xml_.text();
+                break;
+            case QXmlStreamReader::EndDocument:
+                return text;
+            default:
+                break;
+            }
+        }
+    }
+    void skip() {
+        children([this] { skip(); });
+    }
+    QString text() {
+        return children([this] { skip(); });
+    }
+    // Reads the children named name (exactly) with read, skips the others.
+    template <class F> void only(QLatin1String name, F&& read) {
+        children([&] {
+            if (xml_.qualifiedName() == name)
+                read();
+            else
+                skip();
+        });
+    }
+    void posLists(GmlFeature& f, bool interior) {
+        only(QLatin1String("gml:posList"), [&] { f.parts.push_back({text(), interior}); });
+    }
+
+    void readFeature(std::vector<GmlFeature>& features) {
+        const QStringView name = xml_.qualifiedName();
+        if (name != lastName_) {
+            lastName_ = name.toString();
+            lastMatches_ = decodeAccents(lastName_).compare(typeName_, Qt::CaseInsensitive) == 0;
+        }
+        if (!lastMatches_) {
+            skip();
+            return;
+        }
+        GmlFeature f;
+        bool geometrySeen = false;
+        children([&] {
+            const QStringView child = xml_.qualifiedName();
+            const int field = fieldIndex(child);
+            QString value;
+            if (!geometrySeen && child == geomElement_) {
+                geometrySeen = true;
+                value = readGeometryProperty(f);
+            } else {
+                value = text();
+            }
+            if (field >= 0)
+                f.values.emplace_back(field, value);
+        });
+        features.push_back(std::move(f));
+    }
+
+    // The property's first element is the geometry.
+    QString readGeometryProperty(GmlFeature& f) {
+        bool first = true;
+        return children([&] {
+            if (!first) {
+                skip();
+                return;
+            }
+            first = false;
+            const QString g = xml_.qualifiedName().toString();
+            if (isPolygonElement(g)) {
+                f.kind = GmlFeature::Polygon;
+                children([&] {
+                    if (xml_.qualifiedName().compare(QLatin1String("gml:surfaceMember"), Qt::CaseInsensitive) != 0) {
+                        skip();
+                        return;
+                    }
+                    bool firstOfMember = true;
+                    children([&] {
+                        const bool polygon = firstOfMember && xml_.qualifiedName() == QLatin1String("gml:Polygon");
+                        firstOfMember = false;
+                        if (!polygon) {
+                            skip();
+                            return;
+                        }
+                        children([&] {
+                            const bool exterior = xml_.qualifiedName() == QLatin1String("gml:exterior");
+                            const bool interior = xml_.qualifiedName() == QLatin1String("gml:interior");
+                            if (!exterior && !interior) {
+                                skip();
+                                return;
+                            }
+                            only(QLatin1String("gml:LinearRing"), [&] { posLists(f, interior); });
+                        });
+                    });
+                });
+            } else if (isArcElement(g)) {
+                f.kind = GmlFeature::Arc;
+                only(QLatin1String("gml:curveMember"), [&] {
+                    only(QLatin1String("gml:LineString"), [&] { posLists(f, false); });
+                });
+            } else if (isPointElement(g)) {
+                f.kind = GmlFeature::Point;
+                only(QLatin1String("gml:pos"), [&] { f.parts.push_back({text(), false}); });
+            } else {
+                skip();
+            }
+        });
+    }
+
+    // The field of an element name, looked up once per name (a page repeats a few names).
+    int fieldIndex(QStringView name) {
+        for (const auto& [known, at] : fields_)
+            if (known == name)
+                return at;
+        const QString n = name.toString();
+        const int at = fieldOf_(n);
+        fields_.emplace_back(n, at);
+        return at;
+    }
+
+    QXmlStreamReader xml_;
+    const QString& typeName_;
+    const QString& geomElement_;
+    const std::function<int(const QString&)>& fieldOf_;
+    int depth_ = 0;
+    QString lastName_;
+    bool lastMatches_ = false;
+    std::vector<std::pair<QString, int>> fields_;
+};
 
 } // namespace
 
@@ -261,63 +512,43 @@ QString WFSLayer::sanitisedName() const {
     return s;
 }
 
-void WFSLayer::addGmlPosList(const XmlNode& element, gis::TGIS_Shape& shape, bool reversed) const {
-    for (const auto& c : element.children) {
-        if (c->name != QLatin1String("gml:posList"))
-            continue;
-        shape.AddPart();
-        const QList<QStringView> n = numbersOf(c->text);
-        std::vector<gis::TGIS_Point> pts;
-        pts.reserve(size_t(n.size() / 2));
-        for (qsizetype i = 0; i + 1 < n.size(); i += 2) {
-            const double a = coordinate(n.at(i));
-            const double b = coordinate(n.at(i + 1));
-            pts.push_back(reverseOrder ? gis::TGIS_Point{b, a} : gis::TGIS_Point{a, b});
-        }
-        if (reversed)
-            std::reverse(pts.begin(), pts.end());
-        for (const auto& p : pts)
-            shape.AddPoint(p);
+void WFSLayer::addGmlPosList(const QString& coordinates, gis::TGIS_Shape& shape, bool reversed) const {
+    shape.AddPart();
+    // Tokens between single blanks, read in pairs (an odd last one is left).
+    const QStringView all = QStringView(coordinates).trimmed();
+    std::vector<gis::TGIS_Point> pts;
+    pts.reserve(size_t(all.size() / 16));
+    qsizetype from = 0;
+    auto token = [&](QStringView& out) {
+        if (from > all.size())
+            return false;
+        qsizetype end = all.indexOf(u' ', from);
+        if (end < 0)
+            end = all.size();
+        out = all.sliced(from, end - from);
+        from = end + 1;
+        return true;
+    };
+    QStringView ta, tb;
+    while (token(ta) && token(tb)) {
+        const double a = coordinate(ta);
+        const double b = coordinate(tb);
+        pts.push_back(reverseOrder ? gis::TGIS_Point{b, a} : gis::TGIS_Point{a, b});
     }
+    if (reversed)
+        std::reverse(pts.begin(), pts.end());
+    for (const auto& p : pts)
+        shape.AddPoint(p);
 }
 
-void WFSLayer::readGmlPolygon(const XmlNode& element, gis::TGIS_Shape& shape) const {
-    for (const auto& member : element.children) {
-        if (member->name.compare(QLatin1String("gml:surfaceMember"), Qt::CaseInsensitive) != 0 ||
-            member->children.empty() || member->children.front()->name != QLatin1String("gml:Polygon"))
-            continue;
-        for (const auto& boundary : member->children.front()->children) {
-            const bool exterior = boundary->name == QLatin1String("gml:exterior");
-            const bool interior = boundary->name == QLatin1String("gml:interior");
-            for (const auto& ring : boundary->children)
-                if (ring->name == QLatin1String("gml:LinearRing") && (exterior || interior))
-                    addGmlPosList(*ring, shape, interior);
-        }
-    }
-}
-
-void WFSLayer::readGmlArc(const XmlNode& element, gis::TGIS_Shape& shape) const {
-    for (const auto& member : element.children) {
-        if (member->name != QLatin1String("gml:curveMember"))
-            continue;
-        for (const auto& line : member->children)
-            if (line->name == QLatin1String("gml:LineString"))
-                addGmlPosList(*line, shape, false);
-    }
-}
-
-void WFSLayer::readGmlPoint(const XmlNode& element, gis::TGIS_Shape& shape) const {
-    for (const auto& pos : element.children) {
-        if (pos->name != QLatin1String("gml:pos"))
-            continue;
-        const QList<QStringView> n = numbersOf(pos->text);
-        if (n.size() < 2)
-            throw EConvertError(QStringLiteral("Position GML incomplète : ") + pos->text);
-        const double a = coordinate(n.at(0));
-        const double b = coordinate(n.at(1));
-        shape.AddPart();
-        shape.AddPoint3D(reverseOrder ? b : a, reverseOrder ? a : b, 0, 0);
-    }
+void WFSLayer::addGmlPoint(const QString& coordinates, gis::TGIS_Shape& shape) const {
+    const QList<QStringView> n = numbersOf(coordinates);
+    if (n.size() < 2)
+        throw EConvertError(QStringLiteral("Position GML incomplète : ") + coordinates);
+    const double a = coordinate(n.at(0));
+    const double b = coordinate(n.at(1));
+    shape.AddPart();
+    shape.AddPoint3D(reverseOrder ? b : a, reverseOrder ? a : b, 0, 0);
 }
 
 int WFSLayer::readFeatures(const QString& response, gis::TGIS_LayerVector& layer) {
@@ -325,73 +556,81 @@ int WFSLayer::readFeatures(const QString& response, gis::TGIS_LayerVector& layer
     QString text = response;
     if (sane != theLayerName)
         text.replace(theLayerName, sane, Qt::CaseInsensitive);
-    auto doc = parseXml(encodeAccents(text));
-    const XmlNode* collection = doc->child(QStringLiteral("wfs:FeatureCollection"));
-    if (!collection)
-        throw Exception(QStringLiteral("wfs:FeatureCollection absent"));
-    WriteToLog(QStringLiteral("<getLayer> Entites trouvees =") +
-               QString::number(collection->children.size()));
+    text = encodeAccents(text);
     const QString typeName = theNameSpace.isEmpty() ? sane : theNameSpace + QLatin1Char(':') + sane;
     const QString geomElement =
         theNameSpace.isEmpty() ? thegeomName : theNameSpace + QLatin1Char(':') + thegeomName;
     const QString prefix = theNameSpace + QLatin1Char(':');
+    const std::function<int(const QString&)> fieldOf = [&](const QString& element) {
+        QString name = decodeAccents(element);
+        if (!theNameSpace.isEmpty())
+            name.remove(prefix, Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < lstFieldsName.size(); ++i)
+            if (lstFieldsName.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    // The whole page is read before any shape is made: unreadable XML leaves the layer as it was.
+    int members = 0;
+    const std::vector<GmlFeature> features =
+        GmlPageReader(text, typeName, geomElement, fieldOf).read(&members);
+    WriteToLog(QStringLiteral("<getLayer> Entites trouvees =") + QString::number(members));
+    // The layer's field of each kept field, found once.
+    std::vector<int> layerField;
+    for (const TField& f : lstFields)
+        layerField.push_back(layer.FindField(f.getFieldName()));
     int read = 0;
-    for (const auto& member : collection->children) {
-        if (member->name.compare(QLatin1String("gml:featureMember"), Qt::CaseInsensitive) != 0 ||
-            member->children.empty())
-            continue;
-        const XmlNode& feature = *member->children.front();
-        if (decodeAccents(feature.name).compare(typeName, Qt::CaseInsensitive) != 0)
-            continue;
+    for (const GmlFeature& feature : features) {
         gis::TGIS_Shape* shape = nullptr;
-        const XmlNode* geomProp = feature.child(geomElement);
-        if (geomProp && !geomProp->children.empty()) {
-            const XmlNode& g = *geomProp->children.front();
-            if (isPolygonElement(g.name)) {
-                shape = layer.CreateShape(gis::gisShapeTypePolygon);
-                readGmlPolygon(g, *shape);
-                if (shape->GetNumParts() > 1)
-                    if (auto fixed = gis::TGIS_Topology().FixShape(*shape))
-                        shape->CopyGeometry(*fixed);
-            } else if (isArcElement(g.name)) {
-                shape = layer.CreateShape(gis::gisShapeTypeArc);
-                readGmlArc(g, *shape);
-            } else if (isPointElement(g.name)) {
-                shape = layer.CreateShape(gis::gisShapeTypePoint);
-                readGmlPoint(g, *shape);
-            }
+        switch (feature.kind) {
+        case GmlFeature::Polygon:
+            shape = layer.CreateShape(gis::gisShapeTypePolygon);
+            for (const GmlPart& part : feature.parts)
+                addGmlPosList(part.coordinates, *shape, part.interior);
+            if (shape->GetNumParts() > 1)
+                if (auto fixed = gis::TGIS_Topology().FixShape(*shape))
+                    shape->CopyGeometry(*fixed);
+            break;
+        case GmlFeature::Arc:
+            shape = layer.CreateShape(gis::gisShapeTypeArc);
+            for (const GmlPart& part : feature.parts)
+                addGmlPosList(part.coordinates, *shape, false);
+            break;
+        case GmlFeature::Point:
+            shape = layer.CreateShape(gis::gisShapeTypePoint);
+            for (const GmlPart& part : feature.parts)
+                addGmlPoint(part.coordinates, *shape);
+            break;
+        case GmlFeature::None:
+            break;
         }
         if (!shape)
             continue;
         ++read;
-        for (const auto& c : feature.children) {
-            QString name = decodeAccents(c->name);
-            if (!theNameSpace.isEmpty())
-                name.remove(prefix, Qt::CaseInsensitive);
-            qsizetype at = -1;
-            for (qsizetype i = 0; i < lstFieldsName.size() && at < 0; ++i)
-                if (lstFieldsName.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                    at = i;
-            if (at < 0)
-                continue;
+        for (const auto& [at, raw] : feature.values) {
             const TField& f = lstFields.at(at);
-            const QString value = decodeAccents(c->text);
+            const QString value = decodeAccents(raw);
+            QVariant v;
             switch (f.getFieldType()) {
             case gis::gisFieldTypeNumber: {
                 bool ok = false;
-                const qint64 v = value.trimmed().toLongLong(&ok);
+                const qint64 n = value.trimmed().toLongLong(&ok);
                 if (!ok)
                     throw EConvertError(QStringLiteral("'") + value +
                                         QStringLiteral("' n'est pas une valeur entière correcte"));
-                shape->SetField(f.getFieldName(), v);
+                v = n;
                 break;
             }
             case gis::gisFieldTypeFloat:
-                shape->SetField(f.getFieldName(), strToFloatAnySep(value));
+                v = strToFloatAnySep(value);
                 break;
             default:
-                shape->SetField(f.getFieldName(), value);
+                v = value;
             }
+            if (layerField[size_t(at)] >= 0)
+                shape->SetFieldAt(layerField[size_t(at)], v);
+            else
+                shape->SetField(f.getFieldName(), v); // raises the missing-field error
         }
     }
     return read;

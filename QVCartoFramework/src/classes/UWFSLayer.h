@@ -68,10 +68,10 @@ public:
 private:
     QString request(const QString& query) const;
     void readDescription(const XmlNode& doc);
-    void readGmlPolygon(const XmlNode& element, gis::TGIS_Shape& shape) const;
-    void readGmlArc(const XmlNode& element, gis::TGIS_Shape& shape) const;
-    void readGmlPoint(const XmlNode& element, gis::TGIS_Shape& shape) const;
-    void addGmlPosList(const XmlNode& element, gis::TGIS_Shape& shape, bool reversed) const;
+    // One ring or line of "x y x y ..." as a new part (a ring's points reversed when asked).
+    void addGmlPosList(const QString& coordinates, gis::TGIS_Shape& shape, bool reversed) const;
+    // One "x y" position as a new part; raises when it holds fewer than two numbers.
+    void addGmlPoint(const QString& coordinates, gis::TGIS_Shape& shape) const;
     QString sanitisedName() const;
     void WriteToLog(const QString& text) const;
 

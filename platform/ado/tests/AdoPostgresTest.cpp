@@ -149,3 +149,84 @@ TEST_F(AdoPostgres, StatementsLastAcrossTransactions) {
     EXPECT_EQ(q.execSql(), 1);
     EXPECT_EQ(cell(cnx, "SELECT nom FROM defunt WHERE id = 50").toString(), "x");
 }
+
+TEST_F(AdoPostgres, SelectReadsRowsAsOpenDoesAndRowsMayRunStatements) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    cnx.execute("INSERT INTO defunt (id, nom, naiss, poids, vivant) VALUES "
+                "(1, 'Dupré', '1921-03-04', 72.5, true), (2, NULL, NULL, NULL, NULL)");
+    Query q(cnx);
+    q.setSql("SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (:a, :b) ORDER BY id");
+    q.parameters().at(0).setValue(1);
+    q.parameters().at(1).setValue(QString("2"));
+    q.open();
+    std::vector<QVariantList> expected;
+    for (; !q.eof(); q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r << q.field(i).value();
+        expected.push_back(r);
+    }
+    const QString sql = "SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (?, ?) ORDER BY id";
+    for (int run = 0; run < 2; ++run) {
+        std::vector<QVariantList> got;
+        cnx.selectPrepared(
+            sql, {1, QString("2")}, {}, [&](const QVariantList& r) {
+                QVariantList plain; // nulls as the query's fields give them
+                for (const QVariant& v : r)
+                    plain << (v.isNull() ? QVariant() : v);
+                got.push_back(plain);
+                // The same text while its rows are read.
+                int inner = 0;
+                cnx.selectPrepared(sql, {r[0], r[0]}, {"NOM"}, [&](const QVariantList&) { ++inner; });
+                EXPECT_EQ(inner, 1);
+            });
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST_F(AdoPostgres, SelectOfEveryColumnKindReadsAsOpenDoes) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    cnx.execute("CREATE TABLE carto (cle NUMERIC(10), id VARCHAR(20), occ NUMERIC(1), surf NUMERIC(8,2), "
+                "n SMALLINT, big BIGINT, f REAL, ok BOOLEAN, code CHAR(3), t TEXT, d DATE)");
+    cnx.execute("INSERT INTO carto VALUES (1, 'A-1', 3, 12.5, 7, 9000000000, 0.25, false, 'ab', 'é', '2020-01-02'), "
+                "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                "(3, 'A''3', 0, -0.01, -2, -1, 'NaN', true, 'xyz', '', NULL)");
+    // Statements of the map's kinds (numbers, texts) and others (64-bit integers, dates).
+    for (const char* columns : {"cle, id, occ, surf, n, f, ok, code, t", "cle, big", "cle, d", "*"}) {
+        SCOPED_TRACE(columns);
+        const QString named = QString("SELECT %1 FROM carto WHERE cle IN (:a, :b, :c) ORDER BY cle").arg(columns);
+        Query q(cnx);
+        q.setSql(named);
+        q.parameters().at(0).setValue(1);
+        q.parameters().at(1).setValue(QString("2"));
+        q.parameters().at(2).setValue(3);
+        q.open();
+        std::vector<QVariantList> expected;
+        for (; !q.eof(); q.next()) {
+            QVariantList r;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                r << q.field(i).value();
+            expected.push_back(r);
+        }
+        const QString sql = QString("SELECT %1 FROM carto WHERE cle IN (?, ?, ?) ORDER BY cle").arg(columns);
+        for (int run = 0; run < 2; ++run) {
+            std::vector<QVariantList> got;
+            cnx.selectPrepared(sql, {1, QString("2"), 3}, {}, [&](const QVariantList& r) {
+                QVariantList plain;
+                for (const QVariant& v : r)
+                    plain << (v.isNull() ? QVariant() : v);
+                got.push_back(plain);
+            });
+            ASSERT_EQ(got.size(), expected.size());
+            for (size_t y = 0; y < got.size(); ++y)
+                for (qsizetype c = 0; c < got[y].size(); ++c) {
+                    SCOPED_TRACE(QString("row %1 column %2").arg(y).arg(c).toStdString());
+                    EXPECT_STREQ(got[y][c].typeName(), expected[y][c].typeName());
+                    // NaN is not equal to itself: compared as text.
+                    EXPECT_EQ(got[y][c].toString(), expected[y][c].toString());
+                }
+        }
+    }
+}

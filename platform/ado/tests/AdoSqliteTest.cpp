@@ -226,6 +226,10 @@ TEST_F(AdoSqlite, TraceMasksSecrets) {
     q.execSql();
     Connection other("Provider=SQLite;Data Source=" + path + ";Password=topsecret");
     other.open();
+    // Selects with unnamed places: values shown, unless the text names a secret column.
+    cnx.selectPrepared("SELECT CODE FROM U WHERE CODE = ?", {QString("ADMIN")}, {}, [](const QVariantList&) {});
+    cnx.selectPrepared("SELECT CODE FROM U WHERE PASSWORD = ?", {QString("hunter2")}, {},
+                       [](const QVariantList&) {});
     setTraceHandler({});
     const QString all = lines.join("\n");
     EXPECT_TRUE(all.contains("'ADMIN'"));

@@ -5,6 +5,8 @@
 #include "AdoNative_p.h"
 #include "AdoQuery.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,4 +153,101 @@ TEST(AdoPlaces, NumberedOutsideQuotedTexts) {
     EXPECT_EQ(detail::numberedPlaces("INSERT INTO T VALUES (?, 'a?b', \"c?\", ?)"),
               "INSERT INTO T VALUES ($1, 'a?b', \"c?\", $2)");
     EXPECT_EQ(detail::numberedPlaces("SELECT 1"), "SELECT 1");
+}
+
+namespace {
+
+// Rows of a select, read by the Qt driver itself or with selectPrepared.
+using Rows = std::vector<QVariantList>;
+
+Rows driverRows(Connection& cnx, const QString& sql, const QVariantList& values) {
+    QSqlQuery q(cnx.database());
+    EXPECT_TRUE(q.prepare(sql));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values.at(i));
+    EXPECT_TRUE(q.exec());
+    Rows rows;
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+Rows selectRows(Connection& cnx, const QString& sql, const QVariantList& values,
+                const QStringList& columns = {}) {
+    Rows rows;
+    cnx.selectPrepared(sql, values, columns, [&](const QVariantList& r) { rows.push_back(r); });
+    return rows;
+}
+
+} // namespace
+
+TEST_F(StatementReuse, SelectReadsValuesAsTheDriverDoes) {
+    cnx.execute("INSERT INTO DEFUNT VALUES (1, 'Dupré', '1921-03-04', 72.5, x'0001ff', 1)");
+    cnx.execute("INSERT INTO DEFUNT VALUES (2, NULL, NULL, NULL, NULL, NULL)");
+    cnx.execute("INSERT INTO DEFUNT VALUES (3, '', '2001', 1e300, x'', 12345678901)");
+    const QString named = "SELECT ID_DEF, NOM AS \"Nom\", NAISS, POIDS, PHOTO, VIVANT FROM DEFUNT "
+                          "WHERE ID_DEF IN (:a, :b, :c) ORDER BY ID_DEF";
+    const QString positional = "SELECT ID_DEF, NOM AS \"Nom\", NAISS, POIDS, PHOTO, VIVANT FROM "
+                               "DEFUNT WHERE ID_DEF IN (?, ?, ?) ORDER BY ID_DEF";
+    const QVariantList values = {QString("1"), 2, 3.0};
+    const Rows expected = driverRows(cnx, named, values);
+    ASSERT_EQ(expected.size(), 3u);
+    const Rows got = selectRows(cnx, positional, values);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t r = 0; r < got.size(); ++r)
+        for (qsizetype c = 0; c < got[r].size(); ++c) {
+            SCOPED_TRACE(QString("row %1 column %2").arg(r).arg(c).toStdString());
+            EXPECT_STREQ(got[r][c].typeName(), expected[r][c].typeName());
+            EXPECT_EQ(got[r][c].isNull(), expected[r][c].isNull());
+            EXPECT_EQ(got[r][c], expected[r][c]);
+        }
+    // Again with other values: the kept statement binds the new ones.
+    EXPECT_EQ(selectRows(cnx, positional, {7, 8, 3}).size(), 1u);
+    // Columns by name, ignoring case, in the order asked; a name the result lacks is refused
+    // even without rows.
+    const Rows picked = selectRows(cnx, positional, values, {"vivant", "NOM", "Id_Def"});
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[0], QVariantList({expected[0][5], expected[0][1], expected[0][0]}));
+    try {
+        selectRows(cnx, positional, {7, 8, 9}, {"ID_DEF", "PRENOM"});
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Champ « PRENOM » introuvable.");
+    }
+}
+
+TEST_F(StatementReuse, SelectRowsMayRunOtherStatements) {
+    for (int i = 1; i <= 3; ++i)
+        cnx.execute(QString("INSERT INTO DEFUNT (ID_DEF, NOM) VALUES (%1, 'n%1')").arg(i));
+    const QString all = "SELECT ID_DEF FROM DEFUNT WHERE ID_DEF >= ? ORDER BY ID_DEF";
+    QStringList seen;
+    cnx.selectPrepared(all, {1}, {}, [&](const QVariantList& r) {
+        // The same text while its rows are read, then more texts than the connection keeps.
+        const Rows inner = selectRows(cnx, all, {r[0]});
+        seen << QString("%1:%2").arg(r[0].toInt()).arg(inner.size());
+        for (int k = 0; k < 10; ++k)
+            selectRows(cnx, QString("SELECT NOM FROM DEFUNT WHERE ID_DEF = ? AND %1 = %1").arg(k),
+                       {r[0]});
+    });
+    EXPECT_EQ(seen, QStringList({"1:3", "2:2", "3:1"}));
+    // A row that raises leaves the statement usable.
+    EXPECT_THROW(cnx.selectPrepared(all, {1}, {}, [](const QVariantList&) { throw Error("stop"); }),
+                 Error);
+    EXPECT_EQ(selectRows(cnx, all, {2}).size(), 2u);
+}
+
+TEST_F(StatementReuse, SelectRefusedTextIsReportedEachTime) {
+    for (int run = 0; run < 2; ++run) {
+        try {
+            selectRows(cnx, "SELECT NOPE FROM DEFUNT WHERE ID_DEF = ?", {1});
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("NOPE")) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(selectRows(cnx, "SELECT ID_DEF FROM DEFUNT WHERE ID_DEF = ?", {1, 2}), Error);
 }

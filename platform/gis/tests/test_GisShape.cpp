@@ -133,13 +133,26 @@ TEST(GisShape, FieldsByNameAndTypes) {
     EXPECT_TRUE(s->GetField(QStringLiteral("OK")).toBool());
     EXPECT_FALSE(s->GetField(QStringLiteral("NOPE")).isValid());
     EXPECT_THROW(s->SetField(QStringLiteral("NOPE"), 1), EGIS_Exception);
+    // By index: the same conversions; an index past the fields is refused, a field not set yet
+    // reads as a null of its type.
+    s->SetFieldAt(layer.FindField(QStringLiteral("BIG")), -7);
+    EXPECT_EQ(s->GetFieldAt(1).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(s->GetFieldAt(1).toLongLong(), -7);
+    s->SetFieldAt(0, 2.5);
+    EXPECT_EQ(s->GetFieldAt(0), QVariant(3)); // a decimal is rounded
+    EXPECT_THROW(s->SetFieldAt(4, 1), EGIS_Exception);
+    EXPECT_THROW(s->SetFieldAt(-1, 1), EGIS_Exception);
+    EXPECT_FALSE(s->GetFieldAt(9).isValid());
+    TGIS_Shape* fresh = layer.CreateShape(gisShapeTypePoint);
+    EXPECT_EQ(fresh->GetFieldAt(3).typeId(), QMetaType::Bool);
+    EXPECT_TRUE(fresh->GetFieldAt(3).isNull());
 
     auto copy = s->CreateCopy();
-    EXPECT_EQ(copy->GetField(QStringLiteral("NUM")).toInt(), 42);
+    EXPECT_EQ(copy->GetField(QStringLiteral("NUM")).toInt(), 3);
     TGIS_LayerVector other;
     other.AddField(QStringLiteral("NUM"), gisFieldTypeNumber, 9);
     TGIS_Shape* added = other.AddShape(*copy);
-    EXPECT_EQ(added->GetField(QStringLiteral("NUM")).toInt(), 42);
+    EXPECT_EQ(added->GetField(QStringLiteral("NUM")).toInt(), 3);
     EXPECT_EQ(added->Layer(), &other);
 }
 
