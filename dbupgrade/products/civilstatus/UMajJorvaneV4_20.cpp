@@ -1,6 +1,7 @@
 // The civil-status steps to versions 20, 22 and 24.
 #include "UConnexion.h"
 #include "UDbType.h"
+#include "URequete.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
 #include "UTable.h"
@@ -72,6 +73,19 @@ quint8 TMajJorvaneV4::UpdateToVersion22() {
 quint8 TMajJorvaneV4::DropViewIfPresent(const QString& name) {
     if (Kind() == ado::tbAccess)
         return DropView(name, false);
+    // A script holds the views that its earlier steps create, which the live database does not
+    // list yet: the drop is written so that the script replays, on the kinds that can skip a
+    // missing view.
+    const ado::TTypeBase kind = Kind();
+    if (IsScriptOnly() &&
+        (kind == ado::tbPostGre || kind == ado::tbSQLite || kind == ado::tbMySql)) {
+        const int row = AddStatusRow(QStringLiteral(" Suppression de la vue ") + name);
+        TRequete q;
+        q.SetSqlRaw(QStringLiteral("DROP VIEW IF EXISTS ") + name);
+        const quint8 r = q.ExecuteScript(false, ScriptFile, StatementNumber) ? 0 : 1;
+        SetRowResult(row, r);
+        return r;
+    }
     if (Connexion && Connexion->TableExists(name)) {
         const quint8 r = DropView(name, true);
         Connexion->RefreshTables();
