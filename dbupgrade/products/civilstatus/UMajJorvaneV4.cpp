@@ -360,6 +360,11 @@ quint8 TMajJorvaneV4::RunUpdate() {
         }
         goOn = matched && result != 2 && !missingStep_ &&
                TestTargetAllows(jorvanev4::TargetDbVersion, jorvanev4::TestTargetDbVersion);
+        // A target lowered on the command line ("EC=25") is where the run stops.
+        bool asked = false;
+        const int target = TargetDbVersion.toInt(&asked);
+        if (asked && target < jorvanev4::TargetDbVersion.toInt() && CurrentVersion() >= target)
+            goOn = false;
     }
     SetRowResult(title, result);
     AddEndRow(result);

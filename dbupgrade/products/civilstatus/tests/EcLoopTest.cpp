@@ -76,6 +76,18 @@ TEST_P(EcLoop, Cases) {
     }
 }
 
+TEST_P(EcLoop, ACommandLineTargetEndsTheRunThere) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, 'VQCFG', "
+         "'Configuration', '01.00.00', '01')");
+    catalogue->CommandLineVersions << "EC=22";
+    detect();
+    EXPECT_EQ(record("EC").TargetDbVersion, "22");
+    EXPECT_EQ(run("EC"), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("EC"), "04.20.00/22");
+}
+
 TEST_P(EcLoop, Registration) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
