@@ -1,11 +1,13 @@
 #include "UJorvaneV4Fonctions.h"
 
+#include "UConnexion.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
 #include "UMaj.h"
 #include "UMajJorvaneV4.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
+#include "UTableList.h"
 
 #include <map>
 #include <vector>
@@ -144,8 +146,8 @@ quint8 ReportInfo(int row, const QString& first, const QString& second) {
 }
 
 int GetLabelFamilyId(const QString& code) {
-    return lookupKey(QStringLiteral("EC_FAM_LIB"), QStringLiteral("ID_FAM"),
-                     QStringLiteral("CODE"), code);
+    return lookupKey(QStringLiteral("EC_FAM_LIB"), QStringLiteral("ID_FAM"), QStringLiteral("CODE"),
+                     code);
 }
 
 QString NextKeyExpression(const QString& key) {
@@ -156,9 +158,10 @@ QString NextKeyExpression(const QString& key) {
 
 // ---- labels ----
 
-quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int sslib,
-                      bool system, bool hidden) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout d'une famille de libellés : ") + title);
+quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int sslib, bool system,
+                      bool hidden) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une famille de libellés : ") + title);
     quint8 result = 0;
     if (GetLabelFamilyId(code) > 0) {
         TMaj::AddRowDetail(row, QStringLiteral("Famille déjà existante"));
@@ -174,9 +177,9 @@ quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int
     return finish(row, result);
 }
 
-quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code,
-                const QVariant& libelle, const QVariant& complement, int order,
-                const QVariant& subTitle, int colour, int system, bool hidden, int site) {
+quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, const QVariant& libelle,
+                const QVariant& complement, int order, const QVariant& subTitle, int colour,
+                int system, bool hidden, int site) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout d'un libellé : ") + libelle.toString());
     if (self.IsScriptOnly()) {
@@ -194,9 +197,8 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code,
     }
     const int family = GetLabelFamilyId(familyCode);
     if (family == 0)
-        return finish(row,
-                      ReportError(row, QStringLiteral("La famille du libellé n'a pas été "
-                                                      "trouvée.")));
+        return finish(row, ReportError(row, QStringLiteral("La famille du libellé n'a pas été "
+                                                           "trouvée.")));
     const int found = self.CountRows(QStringLiteral("SELECT * FROM EC_LIB WHERE CODE = :pParam0 "
                                                     "and ID_FAMILLE = :pParam1 AND ID_SITE = "
                                                     ":pParam2"),
@@ -222,8 +224,8 @@ quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code,
 quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,
                     const QVariant& libelle, const QVariant& complement, int order,
                     const QVariant& subTitle, int colour, int site) {
-    return AddLabel(self, familyCode, code, libelle, complement, order, subTitle, colour, 5,
-                    false, site);
+    return AddLabel(self, familyCode, code, libelle, complement, order, subTitle, colour, 5, false,
+                    site);
 }
 
 quint8 DeleteLabelFamily(TMaj& self, const QString& code) {
@@ -236,8 +238,8 @@ quint8 DeleteLabelFamily(TMaj& self, const QString& code) {
     jorvanev4::TTransaction tx;
     const bool labels = self.ExecuteSql(QStringLiteral("delete from EC_LIB where ID_FAMILLE = ") +
                                         QString::number(family));
-    const bool families = self.ExecuteSql(
-        QStringLiteral("delete from EC_FAM_LIB where ID_FAM = ") + QString::number(family));
+    const bool families = self.ExecuteSql(QStringLiteral("delete from EC_FAM_LIB where ID_FAM = ") +
+                                          QString::number(family));
     const quint8 result = labels && families ? 0 : 2;
     tx.End(result);
     return finish(row, result);
@@ -315,8 +317,8 @@ struct TLinkTable {
     QString CheckError, InsertError;
 };
 
-quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName,
-                  const TLinkTable& t, const QString& registerType, const QString& actTypeCode,
+quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, const TLinkTable& t,
+                  const QString& registerType, const QString& actTypeCode,
                   const QString& subTypeCode, quint8 result) {
     Rows targets;
     if (!domainTargets(row, registerType, actTypeCode, subTypeCode, targets, result))
@@ -345,13 +347,12 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName,
             continue;
         const QVariant sub = subType > 0 ? QVariant(subType) : QVariant();
         if (self.IsScriptOnly()) {
-            self.Execute(QStringLiteral("INSERT INTO ") + t.Table +
-                             QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
-                             QStringLiteral(", ID_SSTYPE_ACTE) SELECT :pParam0, ") + t.SourceKey +
-                             QStringLiteral(", :pParam1 FROM ") + t.Source +
-                             QStringLiteral(" WHERE ") + t.SourceName +
-                             QStringLiteral(" = :pParam2"),
-                         {actType, sub, ownerName});
+            self.Execute(
+                QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") +
+                    t.Owner + QStringLiteral(", ID_SSTYPE_ACTE) SELECT :pParam0, ") + t.SourceKey +
+                    QStringLiteral(", :pParam1 FROM ") + t.Source + QStringLiteral(" WHERE ") +
+                    t.SourceName + QStringLiteral(" = :pParam2"),
+                {actType, sub, ownerName});
         } else if (!self.Execute(QStringLiteral("INSERT INTO ") + t.Table +
                                      QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
                                      QStringLiteral(", ID_SSTYPE_ACTE) VALUES (:pParam0, :pParam1, "
@@ -372,8 +373,7 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
     if (!readRows(QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
         return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
     if (sites.empty())
-        return ReportWarning(row, QStringLiteral("Les sites n'ont pas été récupérés."),
-                             noSiteLine);
+        return ReportWarning(row, QStringLiteral("Les sites n'ont pas été récupérés."), noSiteLine);
     for (const QVariantList& s : sites) {
         const int site = toInt(s.value(0));
         const int n = self.CountRows(QStringLiteral("SELECT * FROM ") + table +
@@ -405,7 +405,8 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
 } // namespace
 
 quint8 AddEdition(TMaj& self, const TEdition& e) {
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());
     quint8 result = 0;
     const int found =
         self.CountRows(QStringLiteral("SELECT * FROM EC_EDITIONS WHERE CODE = :pParam0"), {e.Code});
@@ -425,22 +426,30 @@ quint8 AddEdition(TMaj& self, const TEdition& e) {
                                      "NXT_NUMSUIVI, BLK_REPLACE, BLK_CARACT, TADR_COURRIER, "
                                      "USE_COURRIER");
     QString places;
-    QVariantList values{e.Code,     e.Name,        e.Descr,       printer,     tray,
-                        e.Nbr,      e.EtaName,     e.UseLogo,     e.ModeDft,   e.Statut,
-                        e.TypeDoc,  e.UseSuivi,    e.NxtNumSuivi, e.BlkReplace, e.BlkCaract,
+    QVariantList values{e.Code,         e.Name,       e.Descr,       printer,      tray,
+                        e.Nbr,          e.EtaName,    e.UseLogo,     e.ModeDft,    e.Statut,
+                        e.TypeDoc,      e.UseSuivi,   e.NxtNumSuivi, e.BlkReplace, e.BlkCaract,
                         e.TadrCourrier, e.UseCourrier};
-    if (TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"))) {
+    // The cached table list (read again after every step) answers without a catalogue query:
+    // no step of an edition's run adds that column.
+    const bool hasSystem =
+        Connexion && Connexion->Tables
+            ? Connexion->Tables->ColumnExists(QStringLiteral("EC_EDITIONS"),
+                                              QStringLiteral("SYSTEM"))
+            : TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+    if (hasSystem) {
         // PostgreSQL keeps unquoted names in lower case: the quoted name must match it.
-        const QString name = TMaj::Kind() == ado::tbPostGre ? QStringLiteral("system")
-                                                            : QStringLiteral("SYSTEM");
+        const QString name =
+            TMaj::Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
         columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), name);
         values << e.System;
     }
     for (int i = 0; i < values.size(); ++i)
         places += QStringLiteral(", :pParam") + QString::number(i);
     if (!self.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
-                          QStringLiteral(") SELECT ") + NextKeyExpression(QStringLiteral("ID_EDT")) +
-                          places + QStringLiteral(" FROM EC_EDITIONS"),
+                          QStringLiteral(") SELECT ") +
+                          NextKeyExpression(QStringLiteral("ID_EDT")) + places +
+                          QStringLiteral(" FROM EC_EDITIONS"),
                       values))
         result = ReportError(row, QStringLiteral("Erreur lors de la création de l'édition."));
     return finish(row, result);
@@ -467,8 +476,8 @@ quint8 AttachEditionToAllSites(TMaj& self, const QString& code, const QString& n
 
 quint8 AddEditionToAllSites(TMaj& self, const TEdition& e) {
     const quint8 added = AddEdition(self, e);
-    return TMaj::CombineResults(added,
-                                AttachEditionToAllSites(self, e.Code.toString(), e.Name.toString()));
+    return TMaj::CombineResults(
+        added, AttachEditionToAllSites(self, e.Code.toString(), e.Name.toString()));
 }
 
 quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& name,
@@ -491,14 +500,14 @@ quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& n
                                       "d'actes."),
                        QStringLiteral("Erreur lors du rattachement de l'édition aux types et "
                                       "sous-types d'actes.")};
-    return finish(row, linkDomain(self, row, key, code, t, registerType, actTypeCode, subTypeCode,
-                                  0));
+    return finish(row,
+                  linkDomain(self, row, key, code, t, registerType, actTypeCode, subTypeCode, 0));
 }
 
 quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                            const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
-                           const QVariant& order, const QVariant& relation, const QVariant& typeKeyB,
-                           const QVariant& emptyKeyB) {
+                           const QVariant& order, const QVariant& relation,
+                           const QVariant& typeKeyB, const QVariant& emptyKeyB) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout d'une condition sur l'édition : ") + name);
     const int key = editionKey(code);
@@ -574,8 +583,8 @@ quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenario, const QStri
                                       "types d'actes."),
                        QStringLiteral("Erreur lors du rattachement du scénario aux types et "
                                       "sous-types d'actes.")};
-    return finish(row, linkDomain(self, row, key, scenario, t, registerType, actTypeCode,
-                                  subTypeCode, 0));
+    return finish(
+        row, linkDomain(self, row, key, scenario, t, registerType, actTypeCode, subTypeCode, 0));
 }
 
 quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& name,
@@ -673,14 +682,13 @@ quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
 // ---- act types, sub-types, officers, registers ----
 
 quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
-                                const QString& existingActTypeCode,
-                                const QString& newRegisterType, const QString& newActTypeCode,
-                                int status) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Ajout du domaine ") + newRegisterType +
-        optional(QStringLiteral("-"), newActTypeCode) +
-        QStringLiteral(" aux OEC étant dans le domaine : ") + existingRegisterType +
-        optional(QStringLiteral("-"), existingActTypeCode));
+                                const QString& existingActTypeCode, const QString& newRegisterType,
+                                const QString& newActTypeCode, int status) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du domaine ") + newRegisterType +
+                                       optional(QStringLiteral("-"), newActTypeCode) +
+                                       QStringLiteral(" aux OEC étant dans le domaine : ") +
+                                       existingRegisterType +
+                                       optional(QStringLiteral("-"), existingActTypeCode));
     Rows officers;
     if (!readRows(QStringLiteral("SELECT ID_OEC FROM EC_OEC WHERE STATUT = ") +
                       QString::number(status) + QStringLiteral(" ORDER BY ID_OEC"),
@@ -694,8 +702,8 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
     for (const QVariantList& o : officers) {
         const QString officer = QString::number(toInt(o.value(0)));
         Params domain;
-    domain.reserve(3);
-    domain.push_back({QStringLiteral("pRegType"), existingRegisterType});
+        domain.reserve(3);
+        domain.push_back({QStringLiteral("pRegType"), existingRegisterType});
         QString sql = QStringLiteral("SELECT DISTINCT(TREG) FROM EC_TYPE_ACTE WHERE ID_TACTE in "
                                      "(SELECT ID_TACTE FROM EC_OEC_TACTE WHERE ID_OEC = ") +
                       officer + QStringLiteral(") AND TREG = :pRegType");
@@ -711,8 +719,8 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
         if (held.empty())
             continue;
         Params wanted;
-    wanted.reserve(3);
-    wanted.push_back({QStringLiteral("pRegType"), newRegisterType});
+        wanted.reserve(3);
+        wanted.push_back({QStringLiteral("pRegType"), newRegisterType});
         QString next = QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE TREG = :pRegType");
         if (!newActTypeCode.isEmpty()) {
             next += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pCodeType");
@@ -731,9 +739,9 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
             continue;
         }
         const int type = toInt(types.front().value(0));
-        const int n = self.CountRowsSql(QStringLiteral("SELECT * FROM EC_OEC_TACTE WHERE ID_OEC = ") +
-                                        officer + QStringLiteral(" AND ID_TACTE = ") +
-                                        QString::number(type));
+        const int n =
+            self.CountRowsSql(QStringLiteral("SELECT * FROM EC_OEC_TACTE WHERE ID_OEC = ") +
+                              officer + QStringLiteral(" AND ID_TACTE = ") + QString::number(type));
         if (n == 0 && !self.Execute(QStringLiteral("INSERT INTO EC_OEC_TACTE ( ID_OEC, ID_TACTE ) "
                                                    "VALUES ( :pParam0, :pParam1 ) "),
                                     {officer.toInt(), type}))
@@ -815,9 +823,9 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
 }
 
 quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s) {
-    const int row = TMaj::AddStatusRow(
-        QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
-        s.Label.toString());
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
+                           s.Label.toString());
     quint8 result = 0;
     const int key = lookupKey(QStringLiteral("EC_SSTYPE"), QStringLiteral("ID_STYPE"),
                               QStringLiteral("CODE"), code);
@@ -826,14 +834,14 @@ quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TS
     } else {
         TMaj::TStreams streams;
         streams.push_back(TMaj::VariantToStream(s.Template));
-        if (!self.ExecuteParams(QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, "
-                                               "SSTYPE = :pParam1, TRAME_TXT = :pStreamParam0, "
-                                               "NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = "
-                                               ":pParam4, CD_INSEE = :pParam5, CD_PFECD = "
-                                               ":pParam6 WHERE ID_STYPE = :pParam7 "),
-                                {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd,
-                                 key},
-                                std::move(streams)))
+        if (!self.ExecuteParams(
+                QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, "
+                               "SSTYPE = :pParam1, TRAME_TXT = :pStreamParam0, "
+                               "NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = "
+                               ":pParam4, CD_INSEE = :pParam5, CD_PFECD = "
+                               ":pParam6 WHERE ID_STYPE = :pParam7 "),
+                {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd, key},
+                std::move(streams)))
             result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
                                                      "d'acte/document/mention."));
     }
@@ -1017,14 +1025,13 @@ QString number(int n) {
 
 } // namespace
 
-quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc,
-                 const QString& ncc, const QString& nccenr, const QString& cha, int& cdReg) {
+quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc, const QString& ncc,
+                 const QString& nccenr, const QString& cha, int& cdReg) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la région ") + nccenr);
     bool failed = false;
-    const int existing =
-        toInt(readValue(QStringLiteral("select CD_REG from INS_REGION where CODE_REG = ") +
-                            quoted(code),
-                        {}, &failed));
+    const int existing = toInt(
+        readValue(QStringLiteral("select CD_REG from INS_REGION where CODE_REG = ") + quoted(code),
+                  {}, &failed));
     if (failed)
         return finish(row, 2);
     if (existing >= 1) {
@@ -1052,10 +1059,10 @@ quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QS
                      int& cdDep) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du département ") + nccenr);
     bool failed = false;
-    const int existing = toInt(
-        readValue(QStringLiteral("select CD_DEP as codeDep from INS_DEPARTEMENT where CODE_DEP = ") +
-                      quoted(code),
-                  {}, &failed));
+    const int existing = toInt(readValue(
+        QStringLiteral("select CD_DEP as codeDep from INS_DEPARTEMENT where CODE_DEP = ") +
+            quoted(code),
+        {}, &failed));
     if (failed)
         return finish(row, 2);
     if (existing >= 1) {
@@ -1083,10 +1090,10 @@ quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QS
 quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int& cdCo) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
     bool failed = false;
-    const int existing = toInt(readValue(
-        QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = ") +
-            number(c.CdDep) + QStringLiteral(" and NCC_CO = ") + quoted(c.NccCo),
-        {}, &failed));
+    const int existing =
+        toInt(readValue(QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = ") +
+                            number(c.CdDep) + QStringLiteral(" and NCC_CO = ") + quoted(c.NccCo),
+                        {}, &failed));
     if (failed)
         return finish(row, 2);
     if (existing >= 1) {
@@ -1104,11 +1111,11 @@ quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int&
                                     "NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, "
                                     "ID_POLE_CO) values (") +
                      number(key) + sep + number(c.ComCo) + sep + number(c.CdDep) + sep +
-                     number(c.ActualCo) + sep + number(c.ChefLieuCo) + sep + number(c.CdcCo) +
-                     sep + number(c.RangCo) + sep + quoted(c.PoleCo) + sep + number(c.TnccCo) +
-                     sep + quoted(c.NccCo) + sep + quoted(c.NccenrCo) + sep + quoted(c.ArtCo) +
-                     sep + quoted(c.ChaCo) + sep + quoted(c.DtDebutCo) + sep + quoted(c.DtFinCo) +
-                     sep + (c.IdPoleCo > 0 ? number(c.IdPoleCo) : QStringLiteral("null")) + u')'))
+                     number(c.ActualCo) + sep + number(c.ChefLieuCo) + sep + number(c.CdcCo) + sep +
+                     number(c.RangCo) + sep + quoted(c.PoleCo) + sep + number(c.TnccCo) + sep +
+                     quoted(c.NccCo) + sep + quoted(c.NccenrCo) + sep + quoted(c.ArtCo) + sep +
+                     quoted(c.ChaCo) + sep + quoted(c.DtDebutCo) + sep + quoted(c.DtFinCo) + sep +
+                     (c.IdPoleCo > 0 ? number(c.IdPoleCo) : QStringLiteral("null")) + u')'))
         return finish(row, 2);
     cdCo = key;
     quint8 result = 0;
@@ -1122,16 +1129,16 @@ quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int&
 
 quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {
     bool failed = false;
-    const int key = toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = ") +
-                                        number(comCo) + QStringLiteral(" and CD_DEP = ") +
-                                        number(cdDep),
-                                    {}, &failed));
+    const int key =
+        toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = ") +
+                            number(comCo) + QStringLiteral(" and CD_DEP = ") + number(cdDep),
+                        {}, &failed));
     if (failed)
         return 2;
     if (key == 0)
         return 0;
-    const bool deleted = runScripted(QStringLiteral("delete from COMMUNE_PTT where COM_PTT = ") +
-                                     number(key));
+    const bool deleted =
+        runScripted(QStringLiteral("delete from COMMUNE_PTT where COM_PTT = ") + number(key));
     // Postal codes are texts of five digits: a leading zero is kept.
     const bool inserted =
         runScripted(QStringLiteral("insert into COMMUNE_PTT (CD_DEP, CODE_PTT, COM_PTT) values (") +
@@ -1143,10 +1150,9 @@ quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {
 
 quint8 RenameCommune(TMaj&, const QString& poleCo, const QString& ncc, const QString& nccenr) {
     bool failed = false;
-    const int key =
-        toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = ") +
-                            quoted(poleCo),
-                        {}, &failed));
+    const int key = toInt(
+        readValue(QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = ") + quoted(poleCo),
+                  {}, &failed));
     if (failed)
         return 2;
     if (key < 1)

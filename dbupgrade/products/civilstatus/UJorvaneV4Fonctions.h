@@ -35,11 +35,11 @@ int GetLabelFamilyId(const QString& code);
 QString NextKeyExpression(const QString& key);
 
 // ---- labels, editions, scenarios ----
-quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int sslib,
-                      bool system, bool hidden);
-quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code,
-                const QVariant& libelle, const QVariant& complement, int order,
-                const QVariant& subTitle, int colour, int system, bool hidden, int site);
+quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int sslib, bool system,
+                      bool hidden);
+quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, const QVariant& libelle,
+                const QVariant& complement, int order, const QVariant& subTitle, int colour,
+                int system, bool hidden, int site);
 quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,
                     const QVariant& libelle, const QVariant& complement, int order,
                     const QVariant& subTitle, int colour, int site);
@@ -59,8 +59,8 @@ quint8 AttachEditionToActTypes(TMaj& self, const QString& editionCode, const QSt
                                const QString& subTypeCode);
 quint8 AddEditionCondition(TMaj& self, const QString& editionCode, const QString& editionName,
                            const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
-                           const QVariant& order, const QVariant& relation, const QVariant& typeKeyB,
-                           const QVariant& emptyKeyB);
+                           const QVariant& order, const QVariant& relation,
+                           const QVariant& typeKeyB, const QVariant& emptyKeyB);
 quint8 AddScenario(TMaj& self, const QString& name, const QVariant& description);
 quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenarioName,
                                 const QString& registerType, const QString& actTypeCode,
@@ -73,9 +73,8 @@ quint8 DeleteEdition(TMaj& self, const QString& editionCode, const QString& edit
 
 // ---- act types, sub-types, officers, registers ----
 quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
-                                const QString& existingActTypeCode,
-                                const QString& newRegisterType, const QString& newActTypeCode,
-                                int status);
+                                const QString& existingActTypeCode, const QString& newRegisterType,
+                                const QString& newActTypeCode, int status);
 quint8 AddActType(TMaj& self, const QString& code, const QVariant& type, const QVariant& treg,
                   const QVariant& template_, const QVariant& order, const QVariant& autoFlag,
                   const QVariant& igec);

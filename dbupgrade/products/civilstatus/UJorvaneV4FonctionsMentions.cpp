@@ -7,6 +7,7 @@
 #include "URequete.h"
 #include "UStatementGuard.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -17,17 +18,26 @@ namespace {
 using Pair = std::pair<const char*, const char*>;
 
 const std::vector<Pair>& roleCaptions() {
-    static const std::vector<Pair> roles = {
-        {"EPX_PERE_", "Epoux - Père"},          {"EPX_MERE_", "Epoux - Mère"},
-        {"EPX_PADP_", "Epoux - Père adoptif"},  {"EPX_MADP_", "Epoux - Mère adoptive"},
-        {"EPSE_PERE_", "Epouse - Père"},        {"EPSE_MERE_", "Epouse - Mère"},
-        {"EPSE_PADP_", "Epouse - Père adoptif"}, {"EPSE_MADP_", "Epouse - Mère adoptive"},
-        {"PERE_ADP_", "Père adoptif"},          {"MERE_ADP_", "Mère adoptive"},
-        {"PARTPACS_", "Partenaire PACS"},       {"QJ_RECP_", "Père"},
-        {"QJ_RECM_", "Mère"},                   {"EPSE_", "Epouse"},
-        {"ENF_", "Enfant"},                     {"PERE_", "Père"},
-        {"MERE_", "Mère"},                      {"EPX_", "Epoux"},
-        {"DEF_", "Défunt"},                     {"CJT_", "Conjoint"}};
+    static const std::vector<Pair> roles = {{"EPX_PERE_", "Epoux - Père"},
+                                            {"EPX_MERE_", "Epoux - Mère"},
+                                            {"EPX_PADP_", "Epoux - Père adoptif"},
+                                            {"EPX_MADP_", "Epoux - Mère adoptive"},
+                                            {"EPSE_PERE_", "Epouse - Père"},
+                                            {"EPSE_MERE_", "Epouse - Mère"},
+                                            {"EPSE_PADP_", "Epouse - Père adoptif"},
+                                            {"EPSE_MADP_", "Epouse - Mère adoptive"},
+                                            {"PERE_ADP_", "Père adoptif"},
+                                            {"MERE_ADP_", "Mère adoptive"},
+                                            {"PARTPACS_", "Partenaire PACS"},
+                                            {"QJ_RECP_", "Père"},
+                                            {"QJ_RECM_", "Mère"},
+                                            {"EPSE_", "Epouse"},
+                                            {"ENF_", "Enfant"},
+                                            {"PERE_", "Père"},
+                                            {"MERE_", "Mère"},
+                                            {"EPX_", "Epoux"},
+                                            {"DEF_", "Défunt"},
+                                            {"CJT_", "Conjoint"}};
     return roles;
 }
 
@@ -142,7 +152,8 @@ void FillBirthMentionFields(QStringList& list) {
     const QStringList codes = split(
         "ENF_NAIS_COM,ENF_NAIS_DEP,ENF_SEXE,ENF_NOM,ENF_TYPO_NOM,ENF_NOM1,ENF_NOM2,ENF_PRENOMS,"
         "EVN_DT_ART,EVN_DT_N,EVN_DT_L,EVN_HR_ART,EVN_HR_N,EVN_HR_L,IG_DEC_DT,QJ_DTMAR_ART,"
-        "QJ_DTMAR_N,QJ_DTMAR_L,QJ_MAR_ETRG,QJ_MAR_COM,QJ_MAR_CDLIEU,QJ_MAR_DEP,QJ_MAR_PAYS,PERE_NOM,"
+        "QJ_DTMAR_N,QJ_DTMAR_L,QJ_MAR_ETRG,QJ_MAR_COM,QJ_MAR_CDLIEU,QJ_MAR_DEP,QJ_MAR_PAYS,PERE_"
+        "NOM,"
         "PERE_TYPO_NOM,PERE_NOM1,PERE_NOM2,PERE_PRENOMS,PERE_NAIS_DT_ART,PERE_NAIS_DT_N,"
         "PERE_NAIS_DT_L,PERE_NAIS_ETRG,PERE_NAIS_COM,PERE_NAIS_CP,PERE_NAIS_DEP,PERE_NAIS_PAYS,"
         "PERE_NATION,PERE_DECOR,PERE_PROF,PERE_DCD_PERS,PERE_DCD_DT_ART,PERE_DCD_DT_N,"
@@ -197,10 +208,10 @@ void FillRecognitionMentionFields(QStringList& list) {
 }
 
 void FillMarriageMentionFields(QStringList& list) {
-    const QStringList person = split(
-        "NOM,TYPO_NOM,NOM1,NOM2,PRENOMS,NAIS_DT_ART,NAIS_DT_N,NAIS_DT_L,NAIS_ETRG,NAIS_COM,"
-        "NAIS_DEP,NAIS_PAYS,PROF,NATION,PERE_NOM,PERE_PRENOMS,PERE_DECOR,PERE_PROF,MERE_NOM,"
-        "MERE_PRENOMS,MERE_DECOR,MERE_PROF,PADP_NOM,PADP_PRENOMS,MADP_NOM,MADP_PRENOMS");
+    const QStringList person =
+        split("NOM,TYPO_NOM,NOM1,NOM2,PRENOMS,NAIS_DT_ART,NAIS_DT_N,NAIS_DT_L,NAIS_ETRG,NAIS_COM,"
+              "NAIS_DEP,NAIS_PAYS,PROF,NATION,PERE_NOM,PERE_PRENOMS,PERE_DECOR,PERE_PROF,MERE_NOM,"
+              "MERE_PRENOMS,MERE_DECOR,MERE_PROF,PADP_NOM,PADP_PRENOMS,MADP_NOM,MADP_PRENOMS");
     const QStringList home = split("DOM_ADR,DOM_DEST_CPL,DOM_NUM,DOM_NUM_CPL,DOM_TYPE_RUE,DOM_RUE,"
                                    "DOM_RUE_CPL,DOM_CP,DOM_ETRG,DOM_COM_CPL,DOM_COM,DOM_DEP,"
                                    "DOM_PAYS");
@@ -212,11 +223,11 @@ void FillMarriageMentionFields(QStringList& list) {
 }
 
 void FillDeathMentionFields(QStringList& list) {
-    QStringList codes = split(
-        "EVN_DT_ART,EVN_DT_N,EVN_DT_L,EVN_HR_ART,EVN_HR_N,EVN_HR_L,DEC_COM,DEC_DEP,DEF_NOM,"
-        "DEF_TYPO_NOM,DEF_NOM1,DEF_NOM2,DEF_PRENOMS,DEF_SEXE,DEF_NAIS_DT_ART,DEF_NAIS_DT_N,"
-        "DEF_NAIS_DT_L,DEF_NAIS_ETRG,DEF_NAIS_COM,DEF_NAIS_COM_CP,DEF_NAIS_DEP,DEF_NAIS_PAYS,"
-        "DEF_NAIS_CODE_AVIS,DEF_SIT_MATR,CJT_NOM,CJT_PRENOMS,CJT_NOM_CPL");
+    QStringList codes =
+        split("EVN_DT_ART,EVN_DT_N,EVN_DT_L,EVN_HR_ART,EVN_HR_N,EVN_HR_L,DEC_COM,DEC_DEP,DEF_NOM,"
+              "DEF_TYPO_NOM,DEF_NOM1,DEF_NOM2,DEF_PRENOMS,DEF_SEXE,DEF_NAIS_DT_ART,DEF_NAIS_DT_N,"
+              "DEF_NAIS_DT_L,DEF_NAIS_ETRG,DEF_NAIS_COM,DEF_NAIS_COM_CP,DEF_NAIS_DEP,DEF_NAIS_PAYS,"
+              "DEF_NAIS_CODE_AVIS,DEF_SIT_MATR,CJT_NOM,CJT_PRENOMS,CJT_NOM_CPL");
     if (GetTargetVersion() >= 31)
         codes << split("PARTPACS_NOM,PARTPACS_PRENOMS");
     codes << split("PERE_NOM,PERE_PRENOMS,MERE_NOM,MERE_PRENOMS,PERE_ADP_NOM,PERE_ADP_PRENOMS,"
@@ -330,19 +341,59 @@ quint8 SetMentionEditableValues(TMaj& self, const QString& subTypeCode) {
         result = ReportWarning(row, QStringLiteral("Cette mention n'existe pas : ") + subTypeCode);
     const QStringList list = kind > 0 ? MentionFields(subTypeCode) : QStringList();
     const int n = int(list.size());
+    // The kind's fields as they stand, read once: a field already holding what the rebuild
+    // writes needs no statement (each field would otherwise cost a count and a write).
+    struct Existing {
+        int Rows = 0;
+        bool Current = true;
+    };
+    std::map<QString, Existing> existing;
+    bool readFailed = false;
+    if (n > 0) {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT CD_COLUMN, TYPE, DEF_VALUE, NOT_NULL, NAME, SYSTEM, "
+                                "COMMENTS, NUM_ORD FROM EC_MENT_CDEF WHERE ID_TMENTION = "
+                                ":pIdTMention"));
+        q.ShowErrors = false;
+        q.SetParam(QStringLiteral("pIdTMention"), kind);
+        StatementGuard guard;
+        readFailed = !q.Execute();
+        guard.Done(!readFailed);
+        if (readFailed) {
+            result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'une "
+                                                     "valeur modifiable."));
+        } else {
+            std::map<QString, int> order;
+            for (int i = 0; i < n; ++i)
+                order[list[i].section(u'=', 0, 0)] = i;
+            auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+            for (; !q.Eof(); q.Next()) {
+                const QString code = q.FieldValueAt(0).toString().trimmed();
+                Existing& e = existing[code];
+                ++e.Rows;
+                const auto at = order.find(code);
+                const bool same =
+                    at != order.end() && isNull(q.FieldValueAt(1)) && isNull(q.FieldValueAt(2)) &&
+                    isNull(q.FieldValueAt(3)) &&
+                    q.FieldValueAt(4).toString() == list[at->second].section(u'=', 1) &&
+                    int(q.FieldValueAt(5).toString().toDouble()) == 1 &&
+                    isNull(q.FieldValueAt(6)) &&
+                    int(q.FieldValueAt(7).toString().toDouble()) == at->second + 1;
+                e.Current = e.Current && same;
+            }
+        }
+        q.Close();
+    }
     QStringList quotedCodes;
     for (int i = 0; i < n; ++i) {
         gauge(true, i * 100 / n);
         const QString code = list[i].section(u'=', 0, 0);
         const QString label = list[i].section(u'=', 1);
         quotedCodes << u'\'' + code + u'\'';
-        const int found = self.CountRows(QStringLiteral("SELECT * FROM EC_MENT_CDEF WHERE "
-                                                        "ID_TMENTION = :pParam0 and CD_COLUMN = "
-                                                        ":pParam1"),
-                                         {kind, code});
-        if (found < 0)
-            result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'une "
-                                                     "valeur modifiable."));
+        const auto it = existing.find(code);
+        const int found = readFailed ? -1 : it == existing.end() ? 0 : it->second.Rows;
+        if (found > 0 && it->second.Current)
+            continue;
         const QString sql =
             found == 0
                 ? QStringLiteral("INSERT INTO EC_MENT_CDEF ( ID_COLUMN, ID_TMENTION, CD_COLUMN, "

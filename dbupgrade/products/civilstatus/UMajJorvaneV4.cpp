@@ -35,11 +35,9 @@ const std::vector<VersionDescription>& Descriptions() {
           QStringLiteral("Mise à jour de la vue INSEE"),
           QStringLiteral("Création des vues V_AVIS_NAIS, V_AVIS_RECO, V_AVIS_MAR et V_AVIS_DECES"),
           QStringLiteral("Suppression de la vue V_AVIS"),
-          QStringLiteral("Mise à jour de la vue V_COPIE_EXTRT"),
-          QStringLiteral("Ajout d'éditions"),
+          QStringLiteral("Mise à jour de la vue V_COPIE_EXTRT"), QStringLiteral("Ajout d'éditions"),
           QStringLiteral("Ajout de documents fugitifs")}},
-        {22,
-         {QStringLiteral("Modification de la table EC_TDECES_ACTE - PACS")}},
+        {22, {QStringLiteral("Modification de la table EC_TDECES_ACTE - PACS")}},
         {23,
          {QStringLiteral("Plateforme ECD - Modification des mentions"),
           QStringLiteral("INSEE 2008 - Modification des mentions"),
@@ -50,10 +48,12 @@ const std::vector<VersionDescription>& Descriptions() {
          {QStringLiteral("PV de découverte - INSEE et type d'acte"),
           QStringLiteral("querydesk - Droit d'accès en création de requêtes")}},
         {25,
-         {QStringLiteral("Livrets de famille - Champs pour déclaration conjointe nom des parents/époux"),
+         {QStringLiteral(
+              "Livrets de famille - Champs pour déclaration conjointe nom des parents/époux"),
           QStringLiteral("Livrets de famille - Libellés pour le motif demande de livret"),
           QStringLiteral("Livrets de famille - Editions : pré-imprimés 2012"),
-          QStringLiteral("Mention - ajout des champs pour la date d'apposition et le type de mention COMEDEC"),
+          QStringLiteral(
+              "Mention - ajout des champs pour la date d'apposition et le type de mention COMEDEC"),
           QStringLiteral("Opposition à mariage : ajout de la raison sociale et de la civilité"),
           QStringLiteral("Projet de mariage : ajout de l'heure d'audition"),
           QStringLiteral("Edition avis de naissance"),
@@ -94,8 +94,7 @@ const std::vector<VersionDescription>& Descriptions() {
         {29,
          {QStringLiteral("Résidence des parents et parents adoptifs"),
           QStringLiteral("Table des mentions d'un livret de famille"),
-          QStringLiteral("Vue V_COPIE_EXTRT"),
-          QStringLiteral("Ajout de droits Plateforme ECD"),
+          QStringLiteral("Vue V_COPIE_EXTRT"), QStringLiteral("Ajout de droits Plateforme ECD"),
           QStringLiteral("Ajout de modèles de livrets dans la gestion des éditions"),
           QStringLiteral("Mise à jour du dictionnaire du querydesk")}},
         {30,
@@ -104,7 +103,8 @@ const std::vector<VersionDescription>& Descriptions() {
           QStringLiteral("Agrandissement du champ 'Téléphone'"),
           QStringLiteral("Agrandissement des identifiants des demandes ECD"),
           QStringLiteral("Ajout des informations de constat de décès dans les mentions"),
-          QStringLiteral("Ajout des informations du parent adoptant dans les jugements d'adoption plénière"),
+          QStringLiteral(
+              "Ajout des informations du parent adoptant dans les jugements d'adoption plénière"),
           QStringLiteral("Renommage des droits de dévalidation par registre"),
           QStringLiteral("Ajout d'une table des clés primaires"),
           QStringLiteral("Modification d'un fichier de paramètre du querydesk")}},
@@ -130,7 +130,8 @@ const std::vector<VersionDescription>& Descriptions() {
           QStringLiteral("Nouvelles tables pour le changement de prénoms"),
           QStringLiteral("Nouveaux types / sous types d'actes pour le changement de prénoms"),
           QStringLiteral("Nouveaux libellés pour les types de pièces justificatives"),
-          QStringLiteral("Passage des actes partiels de changement de prénoms en décision d'autorisation de changement de prénom"),
+          QStringLiteral("Passage des actes partiels de changement de prénoms en décision "
+                         "d'autorisation de changement de prénom"),
           QStringLiteral("Nouveaux documents pour le module changement de prénom"),
           QStringLiteral("Ajout des communes nouvelles 2017")}},
         {34,
@@ -141,14 +142,19 @@ const std::vector<VersionDescription>& Descriptions() {
           QStringLiteral("Nouveaux documents pour les modules PACS et projet de PACS"),
           QStringLiteral("Nouveaux droits pour les modules PACS et projet de PACS"),
           QStringLiteral("Nouveaux documents pour les changements de prénoms"),
-          QStringLiteral("Nouveaux types / sous types d'actes pour le changement de nom (concordance nom étranger)"),
-          QStringLiteral("Nouveaux documents pour le changement de nom (concordance nom étranger)")}},
+          QStringLiteral("Nouveaux types / sous types d'actes pour le changement de nom "
+                         "(concordance nom étranger)"),
+          QStringLiteral(
+              "Nouveaux documents pour le changement de nom (concordance nom étranger)")}},
         {36,
          {QStringLiteral("Ajout de champs et mises à jour pour le contrôle abusif des AEC"),
           QStringLiteral("Nouvel icône pour les OpenData"),
-          QStringLiteral("Nouveaux types / sous types d'actes pour les \"Auditions à reconnaissance\" et \"Oppositions à reconnaissance\""),
-          QStringLiteral("Nouveaux documents pour les modules \"Auditions à reconnaissance\" et \"Oppositions à reconnaissance\""),
-          QStringLiteral("Nouveaux droits pour les modules \"Auditions à reconnaissance\" et \"Oppositions à reconnaissance\""),
+          QStringLiteral("Nouveaux types / sous types d'actes pour les \"Auditions à "
+                         "reconnaissance\" et \"Oppositions à reconnaissance\""),
+          QStringLiteral("Nouveaux documents pour les modules \"Auditions à reconnaissance\" et "
+                         "\"Oppositions à reconnaissance\""),
+          QStringLiteral("Nouveaux droits pour les modules \"Auditions à reconnaissance\" et "
+                         "\"Oppositions à reconnaissance\""),
           QStringLiteral("Mise à jour des communes nouvelles 2018")}},
         {37,
          {QStringLiteral("Correction de trames de mentions"),
@@ -268,10 +274,10 @@ TMajJorvaneV4::~TMajJorvaneV4() {
 
 void TMajJorvaneV4::RegisterApplication(TApplications& applications) {
     const bool test = testMode();
-    TDbupgradeApplication& record = applications.Add(
-        jorvanev4::ApplicationCode, jorvanev4::ProductName, jorvanev4::MinDbVersion,
-        jorvanev4::ProgramVersion,
-        test ? jorvanev4::TestTargetDbVersion : jorvanev4::TargetDbVersion);
+    TDbupgradeApplication& record =
+        applications.Add(jorvanev4::ApplicationCode, jorvanev4::ProductName,
+                         jorvanev4::MinDbVersion, jorvanev4::ProgramVersion,
+                         test ? jorvanev4::TestTargetDbVersion : jorvanev4::TargetDbVersion);
     AddVersionDescriptions(record);
     record.AddDependentApplication(
         jorvanev4::DependentCode,
@@ -321,8 +327,8 @@ quint8 TMajJorvaneV4::UpdateToVersion(int n) {
         AddRowDetail(row, QStringLiteral("Cette version du programme ne contient pas encore la "
                                          "mise à jour vers la version ") +
                               QString::number(n) + QStringLiteral("."));
-        AddRowDetail(row, QStringLiteral("La base reste en version ") + DbVersion +
-                              QStringLiteral("."));
+        AddRowDetail(row,
+                     QStringLiteral("La base reste en version ") + DbVersion + QStringLiteral("."));
         SetRowResult(row, 1);
         return 1;
     }

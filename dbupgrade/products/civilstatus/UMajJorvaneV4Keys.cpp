@@ -92,7 +92,8 @@ QString keyText(const QVariant& v) {
 } // namespace
 
 quint8 TMajJorvaneV4::MoveNoticeMentions() {
-    const int row = AddStatusRow(QStringLiteral(" Déplacement des mentions des suivis de dossiers"));
+    const int row =
+        AddStatusRow(QStringLiteral(" Déplacement des mentions des suivis de dossiers"));
     jorvanev4::TTransaction tx;
     quint8 result = 0;
     TRequete q;
@@ -110,8 +111,8 @@ quint8 TMajJorvaneV4::MoveNoticeMentions() {
     } else {
         std::vector<QVariantList> rows;
         for (; !q.Eof(); q.Next())
-            rows.push_back({q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2),
-                            q.FieldValueAt(3)});
+            rows.push_back(
+                {q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2), q.FieldValueAt(3)});
         q.Close();
         int number = 0;
         for (const QVariantList& r : rows) {
@@ -161,20 +162,22 @@ QStringList TMajJorvaneV4::HistoryNumberingStatements() {
     case ado::tbOracle:
         return {QStringLiteral("Update EC_HISTORIQUE set ID_HST = ROWNUM")};
     case ado::tbSQLServer:
-        return {QStringLiteral("SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as DT, H1.HEURE_HST as HR, "
-                               "ROW_NUMBER() OVER (ORDER BY H1.ID_ACTE + H1.DATE_HST + "
-                               "H1.HEURE_HST) AS CALC_ID into TBL_TEMP FROM EC_HISTORIQUE AS H1"),
-                QStringLiteral("Update EC_HISTORIQUE set ID_HST = T.CALC_ID FROM TBL_TEMP T WHERE "
-                               "(ID_ACTE = T.ID_ACT) and (DATE_HST = T.DT) and (HEURE_HST = "
-                               "T.HR)")};
+        return {
+            QStringLiteral("SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as DT, H1.HEURE_HST as HR, "
+                           "ROW_NUMBER() OVER (ORDER BY H1.ID_ACTE + H1.DATE_HST + "
+                           "H1.HEURE_HST) AS CALC_ID into TBL_TEMP FROM EC_HISTORIQUE AS H1"),
+            QStringLiteral("Update EC_HISTORIQUE set ID_HST = T.CALC_ID FROM TBL_TEMP T WHERE "
+                           "(ID_ACTE = T.ID_ACT) and (DATE_HST = T.DT) and (HEURE_HST = "
+                           "T.HR)")};
     case ado::tbAccess:
-        return {QStringLiteral("SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as DT, H1.HEURE_HST as HR, "
-                               "(Select count(*) from EC_HISTORIQUE H2 where (H2.ID_ACTE & "
-                               "H2.DATE_HST & H2.HEURE_HST) <= (H1.ID_ACTE & H1.DATE_HST & "
-                               "H1.HEURE_HST)) AS CALC_ID into TBL_TEMP FROM EC_HISTORIQUE AS H1"),
-                QStringLiteral("Update EC_HISTORIQUE H inner join TBL_TEMP T on (H.ID_ACTE = "
-                               "T.ID_ACT) and (H.DATE_HST = T.DT) and (H.HEURE_HST = T.HR) set "
-                               "H.ID_HST = T.CALC_ID")};
+        return {
+            QStringLiteral("SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as DT, H1.HEURE_HST as HR, "
+                           "(Select count(*) from EC_HISTORIQUE H2 where (H2.ID_ACTE & "
+                           "H2.DATE_HST & H2.HEURE_HST) <= (H1.ID_ACTE & H1.DATE_HST & "
+                           "H1.HEURE_HST)) AS CALC_ID into TBL_TEMP FROM EC_HISTORIQUE AS H1"),
+            QStringLiteral("Update EC_HISTORIQUE H inner join TBL_TEMP T on (H.ID_ACTE = "
+                           "T.ID_ACT) and (H.DATE_HST = T.DT) and (H.HEURE_HST = T.HR) set "
+                           "H.ID_HST = T.CALC_ID")};
     default: {
         // The same rank on the other kinds: the count of rows whose act, date and time joined as
         // text (a missing part as an empty text) sort at or before the row's own.
@@ -184,8 +187,9 @@ QStringList TMajJorvaneV4::HistoryNumberingStatements() {
                 .arg(QLatin1String(h));
         };
         const QString create =
-            QStringLiteral("CREATE TABLE TBL_TEMP AS SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as "
-                           "DT, H1.HEURE_HST as HR, (Select count(*) from EC_HISTORIQUE H2 where ") +
+            QStringLiteral(
+                "CREATE TABLE TBL_TEMP AS SELECT H1.ID_ACTE as ID_ACT, H1.DATE_HST as "
+                "DT, H1.HEURE_HST as HR, (Select count(*) from EC_HISTORIQUE H2 where ") +
             joined("H2") + QStringLiteral(" <= ") + joined("H1") +
             QStringLiteral(") AS CALC_ID FROM EC_HISTORIQUE H1");
         const QString update =
@@ -219,14 +223,10 @@ quint8 TMajJorvaneV4::NumberActHistory() {
         if (!repairStatement(*this, row, statements[0])) {
             result = 2;
         } else {
-            if (Connexion)
-                Connexion->RefreshTables();
             if (!repairStatement(*this, row, statements[1]))
                 result = 2;
             DropTable(QStringLiteral("TBL_TEMP"));
         }
-        if (Connexion)
-            Connexion->RefreshTables();
     }
     if (result != 2) {
         RegisterKeyTable(QStringLiteral("EC_HISTORIQUE"), QStringLiteral("ID_HST"));

@@ -1,9 +1,9 @@
 // The civil-status steps to versions 20, 22 and 24.
 #include "UConnexion.h"
 #include "UDbType.h"
-#include "URequete.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
+#include "URequete.h"
 #include "UTable.h"
 #include "UTableList.h"
 
@@ -37,20 +37,22 @@ quint8 TMajJorvaneV4::UpdateToVersion20() {
         {true, "EC_ACTE", "ACT_ANNULE", TdbType::BooleanType(), 5}};
     for (const Column& c : columns) {
         const QString table = QString::fromLatin1(c.Table), name = QString::fromLatin1(c.Name);
-        Combine(result, c.Add ? AddColumn(table, name, c.Type) : ModifyColumnType(table, name, c.Type));
+        Combine(result,
+                c.Add ? AddColumn(table, name, c.Type) : ModifyColumnType(table, name, c.Type));
         AddProgress(c.Progress);
     }
     const QVariant none;
     Combine(result, AddLabelFamily(*this, QStringLiteral("MOTIF_ATTENTE"),
                                    QStringLiteral("Motif de mise en attente d'une demande"), 0,
                                    true, false));
-    Combine(result, AddLabel(*this, QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFO_MANQUANTE"),
-                             QStringLiteral("Il manque l'information suivante : "), none, 1, none,
-                             0, 0, false, 0));
-    Combine(result, AddLabel(*this, QStringLiteral("MOTIF_ATTENTE"),
-                             QStringLiteral("INFOS_MANQUANTES"),
-                             QStringLiteral("Il manque les informations suivantes : "), none, 2,
-                             none, 0, 0, false, 0));
+    Combine(result,
+            AddLabel(*this, QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFO_MANQUANTE"),
+                     QStringLiteral("Il manque l'information suivante : "), none, 1, none, 0, 0,
+                     false, 0));
+    Combine(result,
+            AddLabel(*this, QStringLiteral("MOTIF_ATTENTE"), QStringLiteral("INFOS_MANQUANTES"),
+                     QStringLiteral("Il manque les informations suivantes : "), none, 2, none, 0, 0,
+                     false, 0));
     Combine(result, AddLabelFamily(*this, QStringLiteral("MOTIF_REJET"),
                                    QStringLiteral("Motif de rejet d'une demande"), 0, true, false));
     Combine(result, AddLabel(*this, QStringLiteral("MOTIF_REJET"), QStringLiteral("NO_ACTE"),
@@ -64,8 +66,8 @@ quint8 TMajJorvaneV4::UpdateToVersion20() {
 
 quint8 TMajJorvaneV4::UpdateToVersion22() {
     const int heading = BeginStep(22);
-    quint8 result = AddColumn(QStringLiteral("EC_TDECES_ACTE"), QStringLiteral("ID_PARTPACS_DEFUNT"),
-                              TdbType::NumberType(10));
+    quint8 result = AddColumn(QStringLiteral("EC_TDECES_ACTE"),
+                              QStringLiteral("ID_PARTPACS_DEFUNT"), TdbType::NumberType(10));
     AddProgress(50);
     return EndStep(heading, result, 22);
 }
@@ -86,11 +88,10 @@ quint8 TMajJorvaneV4::DropViewIfPresent(const QString& name) {
         SetRowResult(row, r);
         return r;
     }
-    if (Connexion && Connexion->TableExists(name)) {
-        const quint8 r = DropView(name, true);
-        Connexion->RefreshTables();
-        return r;
-    }
+    // The cached list is read again after every step (RunStep): it holds the views of the
+    // earlier steps of the run.
+    if (Connexion && Connexion->TableExists(name))
+        return DropView(name, true);
     return 0;
 }
 
@@ -129,12 +130,10 @@ quint8 TMajJorvaneV4::UpdateToVersion24() {
     pvd.AddColumn(QStringLiteral("NORDRE"), TdbType::VarCharType(5));
     pvd.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
     Combine(result, CreateTable(pvd));
-    if (Connexion)
-        Connexion->RefreshTables();
     AddProgress(25);
-    Combine(result, AddActType(*this, QStringLiteral("N8"),
-                               QStringLiteral("Procès verbal de découverte"), QStringLiteral("N"),
-                               QVariant(), 7, QVariant(), QStringLiteral("292")));
+    Combine(result,
+            AddActType(*this, QStringLiteral("N8"), QStringLiteral("Procès verbal de découverte"),
+                       QStringLiteral("N"), QVariant(), 7, QVariant(), QStringLiteral("292")));
     TEdition e;
     e.Code = QStringLiteral("N8_CREATE");
     e.Name = QStringLiteral("Procès verbal de découverte - Naissance - Création");

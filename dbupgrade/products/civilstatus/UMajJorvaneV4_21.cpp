@@ -45,7 +45,8 @@ QString mentionRtf(const QStringList& parts) {
         if (i % 2 == 0)
             body += rtfText(parts[i]);
         else
-            body += QStringLiteral("\\cf1\\b0 <") + rtfText(parts[i]) + QStringLiteral(">\\cf0\\b ");
+            body +=
+                QStringLiteral("\\cf1\\b0 <") + rtfText(parts[i]) + QStringLiteral(">\\cf0\\b ");
     }
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036{\\fonttbl{\\f0\\fnil"
                           "\\fcharset0 MS Shell Dlg;}}\r\n{\\colortbl ;\\red128\\green0\\blue0;}"
@@ -107,17 +108,18 @@ QString TMajJorvaneV4::MentionTemplate(const QString& code) {
 // ---- ECD codes and rights ----
 
 quint8 TMajJorvaneV4::SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode) {
-    const int row = AddStatusRow(QStringLiteral(" Mise à jour du code Plateforme ECD (") +
-                                 actTypeCode + u')');
+    const int row =
+        AddStatusRow(QStringLiteral(" Mise à jour du code Plateforme ECD (") + actTypeCode + u')');
     quint8 result = 2;
     if (!actTypeCode.isEmpty()) {
         const auto& f = cFonctionsSql::QuotedSqlFor;
-        result = ExecuteSql(QStringLiteral("UPDATE EC_SSTYPE SET CD_PFECD = ") + f(Kind(), ecdCode) +
-                            QStringLiteral(" WHERE ID_TYPE_ACTE = (SELECT ID_TACTE FROM "
-                                           "EC_TYPE_ACTE WHERE CODE = ") +
-                            f(Kind(), actTypeCode) + u')')
-                     ? 0
-                     : 2;
+        result =
+            ExecuteSql(QStringLiteral("UPDATE EC_SSTYPE SET CD_PFECD = ") + f(Kind(), ecdCode) +
+                       QStringLiteral(" WHERE ID_TYPE_ACTE = (SELECT ID_TACTE FROM "
+                                      "EC_TYPE_ACTE WHERE CODE = ") +
+                       f(Kind(), actTypeCode) + u')')
+                ? 0
+                : 2;
     }
     SetRowResult(row, result);
     return result;
@@ -130,13 +132,14 @@ quint8 TMajJorvaneV4::SetSubTypeEcdCode(const QString& actTypeCode, const QStrin
     quint8 result = 2;
     if (!actTypeCode.isEmpty() && !subTypeCode.isEmpty()) {
         const auto& f = cFonctionsSql::QuotedSqlFor;
-        result = ExecuteSql(QStringLiteral("UPDATE EC_SSTYPE SET CD_PFECD = ") + f(Kind(), ecdCode) +
-                            QStringLiteral(" WHERE CODE = ") + f(Kind(), subTypeCode) +
-                            QStringLiteral("AND ID_TYPE_ACTE = (SELECT ID_TACTE FROM EC_TYPE_ACTE "
-                                           "WHERE CODE = ") +
-                            f(Kind(), actTypeCode) + QStringLiteral(") "))
-                     ? 0
-                     : 2;
+        result =
+            ExecuteSql(QStringLiteral("UPDATE EC_SSTYPE SET CD_PFECD = ") + f(Kind(), ecdCode) +
+                       QStringLiteral(" WHERE CODE = ") + f(Kind(), subTypeCode) +
+                       QStringLiteral("AND ID_TYPE_ACTE = (SELECT ID_TACTE FROM EC_TYPE_ACTE "
+                                      "WHERE CODE = ") +
+                       f(Kind(), actTypeCode) + QStringLiteral(") "))
+                ? 0
+                : 2;
     }
     SetRowResult(row, result);
     return result;
@@ -187,19 +190,19 @@ quint8 TMajJorvaneV4::AddVersion21MentionSubTypes() {
          sub("Acquisition par déclaration devant Greffier", t("MN_NAT_GREFF"), 6, 1, none, none,
              QStringLiteral("M09"), false)},
         {"MN_8", "MN_DIV_PUPILLE",
-         sub("Pupille de la nation", t("MN_DIV_PUPILLE"), 4, 1, QStringLiteral("250-1"), none,
-             none, false)},
+         sub("Pupille de la nation", t("MN_DIV_PUPILLE"), 4, 1, QStringLiteral("250-1"), none, none,
+             false)},
         {"MN_8", "MN_DIV_CHG_SX",
          sub("Changement de sexe", t("MN_DIV_CHG_SX"), 5, 0, QStringLiteral("250-2"), none,
              QStringLiteral("M07"), true)},
         {"MM_2", "MM_LMAT_CHGMT_NOT",
-         sub("Changement de régime matrimonial devant notaire", t("MM_LMAT_CHGMT_NOT"), 4, 1,
-             none, none, none, false)}};
+         sub("Changement de régime matrimonial devant notaire", t("MM_LMAT_CHGMT_NOT"), 4, 1, none,
+             none, none, false)}};
     for (const New& n : added)
         Combine(result, AddActSubType(*this, QString::fromLatin1(n.Type),
                                       QString::fromLatin1(n.Code), n.Values));
-    for (const char* type : {"MN_1", "MN_2", "MN_3", "MN_4", "MN_5", "MN_6", "MN_7", "MN_9",
-                             "MR_1", "MM_1", "MM_2", "MM_3", "MM_4", "MD_1", "MD_2", "MD_4"}) {
+    for (const char* type : {"MN_1", "MN_2", "MN_3", "MN_4", "MN_5", "MN_6", "MN_7", "MN_9", "MR_1",
+                             "MM_1", "MM_2", "MM_3", "MM_4", "MD_1", "MD_2", "MD_4"}) {
         const QString code = QString::fromLatin1(type);
         Combine(result, AddActSubType(*this, code, code + QStringLiteral("_DIVERS"),
                                       sub("Autre mention", none, 99, 0, none, none, none, true)));
@@ -212,8 +215,8 @@ quint8 TMajJorvaneV4::AddVersion21MentionSubTypes() {
          sub("Transfert de pouvoirs", t("MM_LMAT_TRP"), 2, 1, QStringLiteral("252"), none, none,
              false)},
         {"MM_2", "MM_LMAT_DJ",
-         sub("Changement ou modification de régime matrimonial par jugement", t("MM_LMAT_DJ"), 1,
-             1, QStringLiteral("252"), none, none, false)}};
+         sub("Changement ou modification de régime matrimonial par jugement", t("MM_LMAT_DJ"), 1, 1,
+             QStringLiteral("252"), none, none, false)}};
     for (const New& n : rewritten)
         Combine(result, UpdateActSubTypeByCode(*this, QString::fromLatin1(n.Code),
                                                QString::fromLatin1(n.Type), n.Values));
@@ -281,8 +284,8 @@ const std::vector<std::array<const char*, 6>>& trackingExpressions() {
         {"dst.prenoms_tiers", "dst.prenoms_tiers", "dst.prenoms_tiers", "dst.prenoms_tiers",
          "dst.prenoms_tiers", "''"},
         {"act.id_type_acte", "act.id_type_acte", "act.id_type_acte", "act.id_type_acte", "0", "0"},
-        {"act.id_ss_type_acte", "act.id_ss_type_acte", "act.id_ss_type_acte",
-         "act.id_ss_type_acte", "0", "0"},
+        {"act.id_ss_type_acte", "act.id_ss_type_acte", "act.id_ss_type_acte", "act.id_ss_type_acte",
+         "0", "0"},
         {"reg.id_commune", "reg.id_commune", "reg.id_commune", "reg.id_commune", "cext.id_commune",
          "ecd.id_commune"},
         {"#", "#", "#", "#", "cext.num_dmd", "ecd.ID_DMD"},
@@ -471,12 +474,10 @@ quint8 TMajJorvaneV4::CreateVersion21Views() {
         {QStringLiteral("V_ECD"), GetEcdViewSql21()}};
     for (const auto& [name, select] : views) {
         Combine(result, DropViewIfPresent(name));
-        Combine(result, CreateView(trackingView(name, select, name == QLatin1String("V_ECD"),
-                                                false)));
+        Combine(result,
+                CreateView(trackingView(name, select, name == QLatin1String("V_ECD"), false)));
         AddProgress(1);
     }
-    if (Connexion)
-        Connexion->RefreshTables();
     return result;
 }
 
@@ -535,15 +536,14 @@ quint8 addWithLinks(TMajJorvaneV4& self, const TEdition& e, const std::vector<Li
     quint8 result = AddEditionToAllSites(self, e);
     for (const Link& l : links)
         result = TMaj::CombineResults(
-            result, AttachEditionToActTypes(self, e.Code.toString(), e.Name.toString(),
-                                            QString::fromLatin1(l.Register),
-                                            QString::fromLatin1(l.Type),
-                                            QString::fromLatin1(l.Sub)));
+            result, AttachEditionToActTypes(
+                        self, e.Code.toString(), e.Name.toString(), QString::fromLatin1(l.Register),
+                        QString::fromLatin1(l.Type), QString::fromLatin1(l.Sub)));
     return result;
 }
 
 std::vector<Link> birthExtractLinks() {
-    return {{"N", "N1", "*"}, {"N", "N2", "*"},      {"N", "N3", "*"},      {"N", "N4", ""},
+    return {{"N", "N1", "*"}, {"N", "N2", "*"},    {"N", "N3", "*"},      {"N", "N4", ""},
             {"N", "N5", ""},  {"N", "N6", "N6_N"}, {"N", "N6", "N6_JDN"}, {"N", "N6", "N6_JAP"}};
 }
 
@@ -595,20 +595,17 @@ quint8 TMajJorvaneV4::AddVersion21Editions() {
                                          "Extrait Pluri-lingue Verso - Mentions toutes lettres",
                                          "[default_directory]_exploit\\M_pluriv_ment.eta", 1, 1),
                                  marriage));
-    TEdition transcription =
-        edition("D_AVIS_TR_AR", "Avis de transcription avec récépissé",
-                "[default_directory]_exploit\\D_AVIS_TR_AR.eta", 1, 1);
+    TEdition transcription = edition("D_AVIS_TR_AR", "Avis de transcription avec récépissé",
+                                     "[default_directory]_exploit\\D_AVIS_TR_AR.eta", 1, 1);
     transcription.UseSuivi = 1;
     transcription.TadrCourrier = 36;
     transcription.UseCourrier = 1;
     Combine(result, addWithLinks(*this, transcription, deathLinks()));
-    Combine(result,
-            AddEditionCondition(*this, QStringLiteral("D_AVIS_TR_AR"),
-                                transcription.Name.toString(),
-                                QStringLiteral("02 - Personnes:Défunt:Domicile ( Adresse "
-                                               "décomposée ):Ville"),
-                                QStringLiteral("00 - Paramètres généraux:Commune : Nom"), 2, 1, 0,
-                                2, 0));
+    Combine(result, AddEditionCondition(
+                        *this, QStringLiteral("D_AVIS_TR_AR"), transcription.Name.toString(),
+                        QStringLiteral("02 - Personnes:Défunt:Domicile ( Adresse "
+                                       "décomposée ):Ville"),
+                        QStringLiteral("00 - Paramètres généraux:Commune : Nom"), 2, 1, 0, 2, 0));
     Combine(result, AttachEditionToScenario(*this, QStringLiteral("D_AVIS_TR_AR"),
                                             transcription.Name.toString(),
                                             QStringLiteral("Scénario d'éditions - Décès"),
@@ -618,23 +615,22 @@ quint8 TMajJorvaneV4::AddVersion21Editions() {
         edition("LF_CONVOC", "Convocation pour récupération du livret de famille",
                 "[default_directory]_exploit\\LF_CONVOC.eta", 1, 2);
     Combine(result, addWithLinks(*this, convocation, books));
-    Combine(result, AttachEditionToScenario(*this, QStringLiteral("LF_CONVOC"),
-                                            convocation.Name.toString(),
-                                            QStringLiteral("Scénario d'éditions - Livret de "
-                                                           "famille"),
-                                            QVariant(), QVariant(), 1, 1));
-    AddProgress(1);
-    Combine(result, addWithLinks(*this,
-                                 edition("CE_ACCOMP",
-                                         "Lettre d'accompagnement - demande par internet",
-                                         "[default_directory]_exploit\\CE_ACCOMP.eta", 1, 2),
-                                 letters));
+    Combine(result,
+            AttachEditionToScenario(*this, QStringLiteral("LF_CONVOC"), convocation.Name.toString(),
+                                    QStringLiteral("Scénario d'éditions - Livret de "
+                                                   "famille"),
+                                    QVariant(), QVariant(), 1, 1));
     AddProgress(1);
     Combine(result,
             addWithLinks(*this,
-                         edition("CE_NONTROUVE", "Lettre document non trouvé",
-                                 "[default_directory]_exploit\\CE_NONTROUVE.eta", 1, 2),
+                         edition("CE_ACCOMP", "Lettre d'accompagnement - demande par internet",
+                                 "[default_directory]_exploit\\CE_ACCOMP.eta", 1, 2),
                          letters));
+    AddProgress(1);
+    Combine(result, addWithLinks(*this,
+                                 edition("CE_NONTROUVE", "Lettre document non trouvé",
+                                         "[default_directory]_exploit\\CE_NONTROUVE.eta", 1, 2),
+                                 letters));
     AddProgress(1);
     Combine(result, addWithLinks(*this,
                                  edition("CE_REFUS", "Lettre de refus",
@@ -645,18 +641,18 @@ quint8 TMajJorvaneV4::AddVersion21Editions() {
 
 quint8 TMajJorvaneV4::AddFugitiveDocuments() {
     quint8 result = 0;
-    Combine(result, AddActType(*this, QStringLiteral("PARRAINAGE"),
-                               QStringLiteral("Parrainage Civil"), QStringLiteral("DF"),
-                               QStringLiteral("[default_directory]Parrainage.xml"), QVariant(), 1,
-                               QVariant()));
+    Combine(result,
+            AddActType(*this, QStringLiteral("PARRAINAGE"), QStringLiteral("Parrainage Civil"),
+                       QStringLiteral("DF"), QStringLiteral("[default_directory]Parrainage.xml"),
+                       QVariant(), 1, QVariant()));
     Combine(result, addWithLinks(*this,
                                  edition("DF_PARRAINAGE", "Parrainage civil",
                                          "[default_directory]_exploit\\N_Parrainage.eta", 2, 1),
                                  {{"DF", "PARRAINAGE", ""}}));
-    Combine(result, AddActType(*this, QStringLiteral("AUTSOINS"),
-                               QStringLiteral("Autorisation de soins"), QStringLiteral("DF"),
-                               QStringLiteral("[default_directory]AutSoins.xml"), QVariant(), 1,
-                               QVariant()));
+    Combine(result,
+            AddActType(*this, QStringLiteral("AUTSOINS"), QStringLiteral("Autorisation de soins"),
+                       QStringLiteral("DF"), QStringLiteral("[default_directory]AutSoins.xml"),
+                       QVariant(), 1, QVariant()));
     Combine(result, addWithLinks(*this,
                                  edition("DF_AUTSOINS", "Autorisation de soins",
                                          "[default_directory]_exploit\\D_Soin.eta", 2, 1),
@@ -756,8 +752,6 @@ quint8 TMajJorvaneV4::UpdateToVersion21() {
     ecd.AddColumn(QStringLiteral("CPLT_REPONSE"), TdbType::VarCharType(255));
     ecd.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
     Combine(result, CreateTable(ecd));
-    if (Connexion)
-        Connexion->RefreshTables();
     AddPrimaryKey(QStringLiteral("EC_ECD"), QStringLiteral("ID_EC_SUIVI_ACTE"),
                   QStringLiteral("PK_EC_ECD"));
     AddProgress(5);
@@ -767,32 +761,39 @@ quint8 TMajJorvaneV4::UpdateToVersion21() {
     mentions.AddColumnConstraint(QStringLiteral("ID_MENTION"), n10, QStringLiteral("NOT NULL"));
     mentions.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
     Combine(result, CreateTable(mentions));
-    if (Connexion)
-        Connexion->RefreshTables();
     AddPrimaryKey(QStringLiteral("EC_ECD_MENTIONS"), QStringLiteral("ID_EC_SUIVI_ACTE, ID_MENTION"),
                   QStringLiteral("PK_EC_ECD_MENTIONS"));
     AddProgress(5);
-    Combine(result, CreateIndex(QStringLiteral("IDX_ID_EC_SUIVI_ACTE"),
-                                QStringLiteral("EC_ECD_MENTIONS"),
-                                QStringLiteral("ID_EC_SUIVI_ACTE")));
+    Combine(result,
+            CreateIndex(QStringLiteral("IDX_ID_EC_SUIVI_ACTE"), QStringLiteral("EC_ECD_MENTIONS"),
+                        QStringLiteral("ID_EC_SUIVI_ACTE")));
     AddProgress(1);
     Combine(result, AddColumn(QStringLiteral("EC_SSTYPE"), QStringLiteral("CD_PFECD"),
                               TdbType::VarCharType(15)));
     static const std::vector<std::array<const char*, 3>> ecdCodes = {
-        {"MN_4", "MN_LEG_ADP_PLN", "M01"}, {"MN_3", "MN_REC_MRP", "M02"},
-        {"MN_3", "MN_REC_PRM", "M02"},     {"MN_3", "MN_REC_MNRP", "M02"},
-        {"MN_3", "MN_REC_PNRM", "M02"},    {"MN_3", "MN_REC_PM", "M02"},
-        {"MN_1", "MN_MARIAGE", "M03"},     {"MN_1", "MN_MATR_DVC", "M04"},
-        {"MN_9", "", "M05"},               {"MN_5", "MN_NP_DEC_NM_2", "M06"},
-        {"MN_5", "MN_NP_DEC_NM", "M06"},   {"MN_5", "MN_NP_NMF", "M06"},
-        {"MN_7", "", "M09"},               {"MN_8", "MN_DIV_INSC_RC", "M10"},
-        {"MN_8", "MN_DIV_RAD_RC", "M10"},  {"MN_2", "", "M11"},
-        {"MN_6", "MN_RCTF_EC", "M12"},     {"MN_6", "MN_RCTF_ADM", "M12"}};
+        {"MN_4", "MN_LEG_ADP_PLN", "M01"},
+        {"MN_3", "MN_REC_MRP", "M02"},
+        {"MN_3", "MN_REC_PRM", "M02"},
+        {"MN_3", "MN_REC_MNRP", "M02"},
+        {"MN_3", "MN_REC_PNRM", "M02"},
+        {"MN_3", "MN_REC_PM", "M02"},
+        {"MN_1", "MN_MARIAGE", "M03"},
+        {"MN_1", "MN_MATR_DVC", "M04"},
+        {"MN_9", "", "M05"},
+        {"MN_5", "MN_NP_DEC_NM_2", "M06"},
+        {"MN_5", "MN_NP_DEC_NM", "M06"},
+        {"MN_5", "MN_NP_NMF", "M06"},
+        {"MN_7", "", "M09"},
+        {"MN_8", "MN_DIV_INSC_RC", "M10"},
+        {"MN_8", "MN_DIV_RAD_RC", "M10"},
+        {"MN_2", "", "M11"},
+        {"MN_6", "MN_RCTF_EC", "M12"},
+        {"MN_6", "MN_RCTF_ADM", "M12"}};
     for (const auto& c : ecdCodes) {
         const QString type = QString::fromLatin1(c[0]), sub = QString::fromLatin1(c[1]),
                       code = QString::fromLatin1(c[2]);
-        Combine(result, sub.isEmpty() ? SetActTypeEcdCode(type, code)
-                                      : SetSubTypeEcdCode(type, sub, code));
+        Combine(result,
+                sub.isEmpty() ? SetActTypeEcdCode(type, code) : SetSubTypeEcdCode(type, sub, code));
     }
     Combine(result, AddVersion21MentionSubTypes());
     Combine(result, CreateVersion21Views());
@@ -878,12 +879,10 @@ quint8 TMajJorvaneV4::UpdateToVersion21() {
         {"357", "IMAGE - Mentions - Validation par lot"},
         {"358", "IMAGE - Mentions - Dévalidation par lot"}};
     for (const auto& [code, label] : actRights)
-        Combine(result,
-                AddRightsPerRegister(QString::fromLatin1(code), QString::fromUtf8(label)));
+        Combine(result, AddRightsPerRegister(QString::fromLatin1(code), QString::fromUtf8(label)));
     AddProgress(5);
     for (const auto& [code, label] : imageRights)
-        Combine(result,
-                AddRightsPerRegister(QString::fromLatin1(code), QString::fromUtf8(label)));
+        Combine(result, AddRightsPerRegister(QString::fromLatin1(code), QString::fromUtf8(label)));
     AddProgress(5);
     return EndStep(heading, result, 21);
 }

@@ -112,8 +112,6 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
     pv.AddColumn(QStringLiteral("TXT_DECLRT"), TdbType::VarCharType(2000));
     pv.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
     Combine(result, CreateTable(pv));
-    if (Connexion)
-        Connexion->RefreshTables();
     AddPrimaryKey(QStringLiteral("EC_PV_DECOUV"), QStringLiteral("ID_EC_TNAISS_ACTE"),
                   QStringLiteral("PK_EC_PV_DECOUV"));
     AddProgress(5);
@@ -130,29 +128,27 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
     Combine(result, DropViewIfPresent(QStringLiteral("V_ECD")));
     AddProgress(1);
     Combine(result, CreateView(EcdView23()));
-    if (Connexion)
-        Connexion->RefreshTables();
     AddProgress(5);
     static const std::vector<std::array<const char*, 3>> codes = {
-        {"MN_1", "MN_MARIAGE", "101"},    {"MN_1", "MN_MATR_DVC", "105"},
-        {"MN_1", "MN_MATR_ANL", "107"},   {"MN_1", "MN_MATR_RVC", "108"},
-        {"MN_1", "MN_MATR_SEP", "106"},   {"MN_2", "MN_ABSENCE", "206"},
-        {"MN_2", "MN_DECES", "209"},      {"MN_3", "MN_REC_MNRP", "301"},
-        {"MN_3", "MN_REC_MRP", "301"},    {"MN_3", "MN_REC_PM", "301"},
-        {"MN_3", "MN_REC_PNRM", "301"},   {"MN_3", "MN_REC_PRM", "301"},
-        {"MN_3", "MN_REC_ETAT", "307"},   {"MN_4", "MN_LEG_ADP_SPL", "315"},
-        {"MN_4", "MN_LEG_AJ", "309"},     {"MN_4", "MN_LEG_JD_CP", "318"},
-        {"MN_4", "MN_LEG_MAR_DJ", "310"}, {"MN_4", "MN_LEG_PD", "309"},
-        {"MN_5", "MN_NP_DEC_NM", "401"},  {"MN_5", "MN_NP_DEC_NM_2", "402"},
-        {"MN_5", "MN_NP_NMF", "403"},     {"MN_5", "MN_NP_PRN", "406"},
-        {"MN_6", "MN_RCTF_ADM", "501"},   {"MN_6", "MN_RCTF_EC", "502"},
-        {"MN_6", "MN_RCTF_ANL", "503"},   {"MN_7", "MN_NAT_CERT", "613"},
-        {"MN_7", "MN_NAT_DECL", "607"},   {"MN_7", "MN_NAT_DECL_JI", "607"},
-        {"MN_7", "MN_NAT_FR_DEC", "601"}, {"MN_7", "MN_NAT_FR_DEC2", "603"},
-        {"MN_7", "MN_NAT_GREFF", "610"},  {"MN_8", "MN_DIV_CHG_SX", "705"},
+        {"MN_1", "MN_MARIAGE", "101"},     {"MN_1", "MN_MATR_DVC", "105"},
+        {"MN_1", "MN_MATR_ANL", "107"},    {"MN_1", "MN_MATR_RVC", "108"},
+        {"MN_1", "MN_MATR_SEP", "106"},    {"MN_2", "MN_ABSENCE", "206"},
+        {"MN_2", "MN_DECES", "209"},       {"MN_3", "MN_REC_MNRP", "301"},
+        {"MN_3", "MN_REC_MRP", "301"},     {"MN_3", "MN_REC_PM", "301"},
+        {"MN_3", "MN_REC_PNRM", "301"},    {"MN_3", "MN_REC_PRM", "301"},
+        {"MN_3", "MN_REC_ETAT", "307"},    {"MN_4", "MN_LEG_ADP_SPL", "315"},
+        {"MN_4", "MN_LEG_AJ", "309"},      {"MN_4", "MN_LEG_JD_CP", "318"},
+        {"MN_4", "MN_LEG_MAR_DJ", "310"},  {"MN_4", "MN_LEG_PD", "309"},
+        {"MN_5", "MN_NP_DEC_NM", "401"},   {"MN_5", "MN_NP_DEC_NM_2", "402"},
+        {"MN_5", "MN_NP_NMF", "403"},      {"MN_5", "MN_NP_PRN", "406"},
+        {"MN_6", "MN_RCTF_ADM", "501"},    {"MN_6", "MN_RCTF_EC", "502"},
+        {"MN_6", "MN_RCTF_ANL", "503"},    {"MN_7", "MN_NAT_CERT", "613"},
+        {"MN_7", "MN_NAT_DECL", "607"},    {"MN_7", "MN_NAT_DECL_JI", "607"},
+        {"MN_7", "MN_NAT_FR_DEC", "601"},  {"MN_7", "MN_NAT_FR_DEC2", "603"},
+        {"MN_7", "MN_NAT_GREFF", "610"},   {"MN_8", "MN_DIV_CHG_SX", "705"},
         {"MN_8", "MN_DIV_INSC_RC", "701"}, {"MN_8", "MN_DIV_RAD_RC", "702"},
         {"MN_8", "MN_DIV_PUPILLE", "704"}, {"MN_9", "MN_PACS_CONCLU", "706"},
-        {"MN_9", "MN_PACS_DISSO", "706"}, {"MN_9", "MN_PACS_MODIF", "706"}};
+        {"MN_9", "MN_PACS_DISSO", "706"},  {"MN_9", "MN_PACS_MODIF", "706"}};
     for (const auto& c : codes)
         Combine(result, SetSubTypeEcdCode(QString::fromLatin1(c[0]), QString::fromLatin1(c[1]),
                                           QString::fromLatin1(c[2])));
@@ -171,8 +167,8 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
         Combine(result, AddRightForApplication(QString::fromLatin1(code), QStringLiteral("1"),
                                                QString::fromUtf8(label), ec));
     for (const auto& right : deskRights)
-        Combine(result, AddRightToGroups(QStringLiteral("EC_ADM"),
-                                         QString::fromLatin1(right.first), ec));
+        Combine(result,
+                AddRightToGroups(QStringLiteral("EC_ADM"), QString::fromLatin1(right.first), ec));
     Combine(result, AddRightForApplication(QStringLiteral("0232"), QStringLiteral("1"),
                                            QStringLiteral("ACTE - Traitements - Renumérotation - "
                                                           "Changement de registre"),
@@ -191,18 +187,18 @@ quint8 TMajJorvaneV4::UpdateToVersion23() {
             QStringLiteral("Actes de l'Etat civil=1,1001,1002,1005,1003,1004,1006,1007,1008");
         const QString letters = QStringLiteral("Courriers=4,4001,4002,2002,2001");
         const QString owner = QStringLiteral("QUORVEL");
-        Combine(result,
-                desk.AddOrUpdateProfile(
-                    1, QStringLiteral("Administrateur"), owner, 1,
-                    profile({civil, letters, QStringLiteral("Dématérialisation=503,508,501,504,507,505"),
-                             QStringLiteral("Données=27,22,29,25,506,28,26"),
-                             QStringLiteral("Administration=16,20,24,23,18")})));
+        Combine(result, desk.AddOrUpdateProfile(
+                            1, QStringLiteral("Administrateur"), owner, 1,
+                            profile({civil, letters,
+                                     QStringLiteral("Dématérialisation=503,508,501,504,507,505"),
+                                     QStringLiteral("Données=27,22,29,25,506,28,26"),
+                                     QStringLiteral("Administration=16,20,24,23,18")})));
         Combine(result, desk.AddOrUpdateProfile(2, QStringLiteral("Agent"), owner, 1,
                                                 profile({civil, letters})));
-        Combine(result, desk.AddOrUpdateProfile(
-                            3, QStringLiteral("Accueil"), owner, 1,
-                            profile({QStringLiteral("Actes de l'Etat civil=1,1007"),
-                                     QStringLiteral("Courriers=4001,4002,2002")})));
+        Combine(result,
+                desk.AddOrUpdateProfile(3, QStringLiteral("Accueil"), owner, 1,
+                                        profile({QStringLiteral("Actes de l'Etat civil=1,1007"),
+                                                 QStringLiteral("Courriers=4001,4002,2002")})));
     }
     SetProgress(55);
     return EndStep(heading, result, 23);

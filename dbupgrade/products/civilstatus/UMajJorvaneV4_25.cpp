@@ -69,15 +69,14 @@ quint8 TMajJorvaneV4::ConvertMarriageOpponents() {
     };
     std::vector<Opponent> opponents;
     for (; !read.Eof(); read.Next())
-        opponents.push_back({read.FieldValue(QStringLiteral("ID_ADRESSE")),
-                             read.FieldValue(QStringLiteral("NOM")),
-                             read.FieldValue(QStringLiteral("PRENOMS")),
-                             read.FieldValue(QStringLiteral("ID_CIVILITE")),
-                             read.FieldValue(QStringLiteral("QUAL_OPPOSANT")),
-                             read.FieldValue(QStringLiteral("SEXE")),
-                             read.FieldValue(QStringLiteral("PROFESSION")),
-                             read.FieldValue(QStringLiteral("ID_EC_TMARIAGE_ACTE")),
-                             read.FieldValue(QStringLiteral("ID_PERS"))});
+        opponents.push_back(
+            {read.FieldValue(QStringLiteral("ID_ADRESSE")), read.FieldValue(QStringLiteral("NOM")),
+             read.FieldValue(QStringLiteral("PRENOMS")),
+             read.FieldValue(QStringLiteral("ID_CIVILITE")),
+             read.FieldValue(QStringLiteral("QUAL_OPPOSANT")),
+             read.FieldValue(QStringLiteral("SEXE")), read.FieldValue(QStringLiteral("PROFESSION")),
+             read.FieldValue(QStringLiteral("ID_EC_TMARIAGE_ACTE")),
+             read.FieldValue(QStringLiteral("ID_PERS"))});
     read.Close();
     auto run = [&](const QString& sql, const std::vector<std::pair<const char*, QVariant>>& p) {
         TRequete q;
@@ -167,8 +166,7 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
     // Access keeps Number(10) as a double: its integer key columns are widened to match. Other
     // kinds (SQLite integers included) already hold the keys as they are.
     if (Kind() == ado::tbAccess) {
-        for (const auto& [table, name] :
-             std::vector<std::pair<const char*, const char*>>{
+        for (const auto& [table, name] : std::vector<std::pair<const char*, const char*>>{
                  {"EC_ECD", "FK_ECD_SUIVI_ACTE"},
                  {"EC_ECD", "FK_ECD_SITE"},
                  {"EC_ECD_MENTIONS", "FK_ECD_MENTIONS_ECD"},
@@ -188,8 +186,8 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
                  {"EC_PV_DECOUV", "ID_DECLARANT"},
                  {"EC_PV_DECOUV", "ID_LIEU_DECOUV"},
                  {"INS_PVD", "ID_ACTE"}})
-            Combine(result, ModifyColumnType(QString::fromLatin1(table),
-                                             QString::fromLatin1(column), n10));
+            Combine(result,
+                    ModifyColumnType(QString::fromLatin1(table), QString::fromLatin1(column), n10));
         Combine(result, ModifyColumnNullAttribute(QStringLiteral("EC_TIERS_ACTE"),
                                                   QStringLiteral("NOM_TIERS"),
                                                   TdbType::VarCharType(100), false));
@@ -198,7 +196,8 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
                                      TdbType::VarCharType(180)));
     AddProgress(10);
     static const std::vector<std::array<const char*, 5>> keys = {
-        {"FK_ECD_MENTIONS_ECD", "EC_ECD_MENTIONS", "ID_EC_SUIVI_ACTE", "EC_ECD", "ID_EC_SUIVI_ACTE"},
+        {"FK_ECD_MENTIONS_ECD", "EC_ECD_MENTIONS", "ID_EC_SUIVI_ACTE", "EC_ECD",
+         "ID_EC_SUIVI_ACTE"},
         {"FK_ECD_MENTIONS_MENTIONS", "EC_ECD_MENTIONS", "ID_MENTION", "EC_MENTIONS", "ID_MENTION"},
         {"FK_ECD_SUIVI_ACTE", "EC_ECD", "ID_EC_SUIVI_ACTE", "EC_SUIVI_ACTE", "ID_SUIVI"},
         {"FK_ECD_SITE", "EC_ECD", "ID_COMMUNE", "VQ_SITE", "ID_SITE"},
@@ -209,8 +208,8 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
          "ID_EC_ACTE"},
         {"FK_PV_DECOUV_PERS_ACTE", "EC_PV_DECOUV", "ID_DECLARANT", "EC_PERS_ACTE", "ID_PERS"},
         {"FK_PV_DECOUV_ADRESSE", "EC_PV_DECOUV", "ID_LIEU_DECOUV", "EC_ADRESSE", "ID_ADR"},
-        {"FK_TR_MARIAGE_TMARIAGE_ACTE", "EC_TR_MARIAGE", "ID_EC_TMARIAGE_ACTE",
-         "EC_TMARIAGE_ACTE", "ID_EC_ACTE"}};
+        {"FK_TR_MARIAGE_TMARIAGE_ACTE", "EC_TR_MARIAGE", "ID_EC_TMARIAGE_ACTE", "EC_TMARIAGE_ACTE",
+         "ID_EC_ACTE"}};
     for (const auto& k : keys)
         AddForeignKey(QString::fromLatin1(k[1]), QString::fromLatin1(k[2]),
                       QString::fromLatin1(k[0]), QString::fromLatin1(k[3]),
@@ -239,14 +238,14 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
         bookEdition("N_AVIS", "Avis de naissance au(x) domicile(s) du ou des parents",
                     "[default_directory]_exploit\\N_AVIS.eta", true);
     Combine(result, AddEditionToAllSites(*this, notice));
-    auto attach = [&](const QString& code, const QString& name, const char* reg, const QString& type,
-                      const char* sub) {
+    auto attach = [&](const QString& code, const QString& name, const char* reg,
+                      const QString& type, const char* sub) {
         Combine(result, AttachEditionToActTypes(*this, code, name, QString::fromLatin1(reg), type,
                                                 QString::fromLatin1(sub)));
     };
     const QString noticeCode = notice.Code.toString(), noticeName = notice.Name.toString();
-    for (const char* sub : {"N1_ABD_SPM", "N1_LEG", "N1_LEG_SP", "N1_NAT_MS", "N1_NAT_PM",
-                            "N1_NAT_PS"})
+    for (const char* sub :
+         {"N1_ABD_SPM", "N1_LEG", "N1_LEG_SP", "N1_NAT_MS", "N1_NAT_PM", "N1_NAT_PS"})
         attach(noticeCode, noticeName, "N", QStringLiteral("N1"), sub);
     attach(noticeCode, noticeName, "N", QStringLiteral("N2"), "*");
     attach(noticeCode, noticeName, "N", QStringLiteral("N3"), "*");
@@ -268,11 +267,13 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
                     "[default_directory]_exploit\\LF_SE_2012.eta", false),
         bookEdition("LF_SE2_2012", "Modèle fournisseur A - Préimprimé centré 2012",
                     "[default_directory]_exploit\\LF_SE2_2012.eta", false),
-        bookEdition("LF_SE2_M_2012", "Livret de famille - Modèle fournisseur A - Préimprimé "
-                                     "centré 2012",
+        bookEdition("LF_SE2_M_2012",
+                    "Livret de famille - Modèle fournisseur A - Préimprimé "
+                    "centré 2012",
                     "[default_directory]_exploit\\LF_SE2_2012.eta", false),
-        bookEdition("LF_SE2_N_2012", "Livret de famille - Modèle fournisseur A - Préimprimé "
-                                     "centré 2012",
+        bookEdition("LF_SE2_N_2012",
+                    "Livret de famille - Modèle fournisseur A - Préimprimé "
+                    "centré 2012",
                     "[default_directory]_exploit\\LF_SE2_2012.eta", false),
         bookEdition("LF_BE_2012", "Modèle fournisseur B - Préimprimé 2012",
                     "[default_directory]_exploit\\LF_BE_2012.eta", false),
@@ -285,8 +286,8 @@ quint8 TMajJorvaneV4::UpdateToVersion25() {
     const QString book = QStringLiteral("Livret de famille");
     for (int i = 1; i <= 8; ++i)
         for (const char* code : {"LF_SE_2012", "LF_SE2_2012", "LF_BE_2012"})
-            attach(QString::fromLatin1(code), book, "LF", QStringLiteral("LF_") + QString::number(i),
-                   "");
+            attach(QString::fromLatin1(code), book, "LF",
+                   QStringLiteral("LF_") + QString::number(i), "");
     for (const char* code : {"LF_SE_M_2012", "LF_SE2_M_2012", "LF_BE_M_2012"}) {
         attach(QString::fromLatin1(code), book, "M", QStringLiteral("M1"), "*");
         attach(QString::fromLatin1(code), book, "M", QStringLiteral("M3"), "");

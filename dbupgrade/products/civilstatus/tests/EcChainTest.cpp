@@ -124,7 +124,8 @@ TEST_P(EcChain, From19To25) {
 
     step(*maj, 24, &TMajJorvaneV4::UpdateToVersion24);
     EXPECT_TRUE(hasTable("INS_PVD"));
-    exec("INSERT INTO INS_PVD (CLE, DTINSEE, HRINSEE, ID_ACTE) VALUES ('P1', '20250101', '0800', 1)");
+    exec("INSERT INTO INS_PVD (CLE, DTINSEE, HRINSEE, ID_ACTE) VALUES ('P1', '20250101', '0800', "
+         "1)");
     EXPECT_EQ(count("V_INSEE"), 3);
     EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
                                   "'N8_CREATE')"),
@@ -206,10 +207,11 @@ TEST_P(EcChain, StepsRunTwiceAddNothingTheSecondTime) {
     ASSERT_TRUE(openSite());
     auto maj = updater();
     chainTo(*maj, 25);
-    const QStringList tables = {"EC_EDITIONS", "EC_COM_EDT", "EC_EDT_TACTE_SSTYPE", "EC_EDT_SCN",
-                                "EC_EDT_CONDITION", "EC_SSTYPE", "EC_TYPE_ACTE", "EC_LIB",
-                                "EC_FAM_LIB", "EC_MENT_CDEF", "VQ_ELEMENTS", "VQ_DRT_GROUPES",
-                                "MENU_ITEMS", "MENU_PROFILS", "EC_SCENARIO"};
+    const QStringList tables = {"EC_EDITIONS",  "EC_COM_EDT",       "EC_EDT_TACTE_SSTYPE",
+                                "EC_EDT_SCN",   "EC_EDT_CONDITION", "EC_SSTYPE",
+                                "EC_TYPE_ACTE", "EC_LIB",           "EC_FAM_LIB",
+                                "EC_MENT_CDEF", "VQ_ELEMENTS",      "VQ_DRT_GROUPES",
+                                "MENU_ITEMS",   "MENU_PROFILS",     "EC_SCENARIO"};
     QStringList before;
     for (const QString& t : tables)
         before << t + "=" + QString::number(count(t));
@@ -232,10 +234,10 @@ TEST_P(EcChain, StepsRunTwiceAddNothingTheSecondTime) {
 TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
-    const QStringList fingerprint = rows("SELECT CODE, VERSION_BD FROM VQ_APPLI ORDER BY CODE") +
-                                    QStringList{QString::number(count("EC_EDITIONS")),
-                                                QString::number(count("EC_SSTYPE")),
-                                                QString::number(count("VQ_ELEMENTS"))};
+    const QStringList fingerprint =
+        rows("SELECT CODE, VERSION_BD FROM VQ_APPLI ORDER BY CODE") +
+        QStringList{QString::number(count("EC_EDITIONS")), QString::number(count("EC_SSTYPE")),
+                    QString::number(count("VQ_ELEMENTS"))};
     // A configuration store is there, and the desk tables of another product: the run holds
     // the product's own scripts only (the desk updater reads its tables live).
     exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
@@ -250,11 +252,11 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     const quint8 result = run("EC");
     scriptOnly = false;
     EXPECT_EQ(result, 1) << failedRows().join("\n").toStdString();
-    const QStringList after = rows("SELECT CODE, VERSION_BD FROM VQ_APPLI WHERE CODE <> 'VQCFG' "
-                                   "ORDER BY CODE") +
-                              QStringList{QString::number(count("EC_EDITIONS")),
-                                          QString::number(count("EC_SSTYPE")),
-                                          QString::number(count("VQ_ELEMENTS"))};
+    const QStringList after =
+        rows("SELECT CODE, VERSION_BD FROM VQ_APPLI WHERE CODE <> 'VQCFG' "
+             "ORDER BY CODE") +
+        QStringList{QString::number(count("EC_EDITIONS")), QString::number(count("EC_SSTYPE")),
+                    QString::number(count("VQ_ELEMENTS"))};
     EXPECT_EQ(after, fingerprint);
     EXPECT_FALSE(hasTable("EC_ECD"));
     EXPECT_EQ(count("MENU_ITEMS"), 0);

@@ -17,7 +17,8 @@ protected:
         if (!open())
             return false;
         QString error;
-        EXPECT_TRUE(dbupgrade::jorvane::ApplyBaseSchema(data->ADOCnx, error)) << error.toStdString();
+        EXPECT_TRUE(dbupgrade::jorvane::ApplyBaseSchema(data->ADOCnx, error))
+            << error.toStdString();
         if (sample)
             execFile(EC_SAMPLE_SITE);
         cnx->RefreshTables();

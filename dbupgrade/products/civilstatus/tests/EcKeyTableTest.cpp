@@ -91,10 +91,10 @@ TEST_P(EcKeyTable, VersionThirtyOneRepairs) {
          "INSERT INTO EC_HISTORIQUE (ID_ACTE, DATE_HST, HEURE_HST) VALUES (1, '20240102', '0900');"
          "INSERT INTO EC_HISTORIQUE (ID_ACTE, DATE_HST, HEURE_HST) VALUES (2, '20240101', '0800')");
     EXPECT_EQ(maj->NumberActHistory(), 0) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(rows("SELECT ID_ACTE, DATE_HST, ID_HST, ID_TMODULE FROM EC_HISTORIQUE ORDER BY "
-                   "ID_HST"),
-              QStringList({"1|20240101|2|1", "1|20240101|2|1", "1|20240102|3|1",
-                           "2|20240101|4|1"}));
+    EXPECT_EQ(
+        rows("SELECT ID_ACTE, DATE_HST, ID_HST, ID_TMODULE FROM EC_HISTORIQUE ORDER BY "
+             "ID_HST"),
+        QStringList({"1|20240101|2|1", "1|20240101|2|1", "1|20240102|3|1", "2|20240101|4|1"}));
     EXPECT_FALSE(hasTable("TBL_TEMP"));
     EXPECT_EQ(lastId("EC_HISTORIQUE"), "4");
 

@@ -57,7 +57,9 @@ TEST_P(EcRoutines, EachRoutineTwiceAddsNothingTheSecondTime) {
         {"AddLabelFamily", "EC_FAM_LIB",
          [](TMaj& m) { return AddLabelFamily(m, "FAM", "Famille d'essai", 0, true, false); }, 1},
         {"AddLabel", "EC_LIB",
-         [&](TMaj& m) { return AddLabel(m, "FAM", "L1", "Libellé", none, 1, none, 0, 0, false, 2); },
+         [&](TMaj& m) {
+             return AddLabel(m, "FAM", "L1", "Libellé", none, 1, none, 0, 0, false, 2);
+         },
          1},
         {"AddEdition", "EC_EDITIONS", [](TMaj& m) { return AddEdition(m, letter("E1")); }, 1},
         {"AttachEditionToAllSites", "EC_COM_EDT",
@@ -81,7 +83,9 @@ TEST_P(EcRoutines, EachRoutineTwiceAddsNothingTheSecondTime) {
         {"AttachScenarioToAllSites", "EC_COM_SCN",
          [](TMaj& m) { return AttachScenarioToAllSites(m, "Scénario d'essai"); }, 3},
         {"AddActType", "EC_TYPE_ACTE",
-         [](TMaj& m) { return AddActType(m, "DF_X", "Document", "DF", QVariant(), 1, 1, QVariant()); },
+         [](TMaj& m) {
+             return AddActType(m, "DF_X", "Document", "DF", QVariant(), 1, 1, QVariant());
+         },
          1},
         {"AddActSubType", "EC_SSTYPE",
          [&](TMaj& m) { return AddActSubType(m, "MN_5", "MN_ESSAI", sub); }, 1},
@@ -128,8 +132,8 @@ TEST_P(EcRoutines, EachRoutineTwiceAddsNothingTheSecondTime) {
     for (const TwiceCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const int before = count(QString::fromLatin1(c.Table));
-        EXPECT_EQ(c.Call(*maj), 0) << failedRows().join("\n").toStdString()
-                                   << errors.join("\n").toStdString();
+        EXPECT_EQ(c.Call(*maj), 0)
+            << failedRows().join("\n").toStdString() << errors.join("\n").toStdString();
         EXPECT_EQ(count(QString::fromLatin1(c.Table)), before + c.Added);
         EXPECT_EQ(c.Call(*maj), 0);
         EXPECT_EQ(count(QString::fromLatin1(c.Table)), before + c.Added);
@@ -159,11 +163,12 @@ TEST_P(EcRoutines, KeysOrdersAndLinks) {
     EXPECT_EQ(log.Count(), rowsBefore + 1);
 
     // The sub-types of order 3 and 4 make room; 99 stays last.
-    exec("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A4', 4);"
-         "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (94, 37, 'A99', 99)");
+    exec(
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A4', 4);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (94, 37, 'A99', 99)");
     TSubType s;
     s.Label = "Nouveau";
     s.Order = 3;
@@ -250,8 +255,9 @@ TEST_P(EcRoutines, RegistersOfficersAndGeography) {
     int id = 0;
     EXPECT_EQ(AddRegister(*maj, info, id), 0);
     EXPECT_EQ(id, 4);
-    EXPECT_EQ(rows("SELECT TREG, ANNEE, NUM_SUIVANT, DT_OUVERT_PV FROM EC_REGISTRE WHERE ID_REG = 4"),
-              QStringList({"M|2025|2|"}));
+    EXPECT_EQ(
+        rows("SELECT TREG, ANNEE, NUM_SUIVANT, DT_OUVERT_PV FROM EC_REGISTRE WHERE ID_REG = 4"),
+        QStringList({"M|2025|2|"}));
     // An officer holding no act type of the domain gets nothing; the first new type is taken.
     exec("INSERT INTO EC_OEC (ID_OEC, NOM, STATUT) VALUES (2, 'SANS', 1)");
     EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "D", "", 1), 0);
@@ -260,9 +266,9 @@ TEST_P(EcRoutines, RegistersOfficersAndGeography) {
     EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "D", "", 7), 1);
 
     int region = 0, dep = 0, commune = 0;
-    EXPECT_EQ(AddRegion(*maj, "52", "44109", 0, "PAYS DE LA LOIRE", "Pays de la Loire", "des",
-                        region),
-              0);
+    EXPECT_EQ(
+        AddRegion(*maj, "52", "44109", 0, "PAYS DE LA LOIRE", "Pays de la Loire", "des", region),
+        0);
     EXPECT_EQ(AddDepartment(*maj, region, "49", 1, "49007", 0, "MAINE-ET-LOIRE", "Maine-et-Loire",
                             "de", dep),
               0);
@@ -365,7 +371,8 @@ TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
         " FROM (EC_SUIVI_ACTE S inner join EC_ECD ECD on s.id_suivi = ecd.id_ec_suivi_acte)"));
     EXPECT_TRUE(TMajJorvaneV4::InseeView(true).SelectText.startsWith(
         "SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as INSEE_HR,ID_ACTE FROM INS_DE UNION "));
-    EXPECT_TRUE(TMajJorvaneV4::HistoryNumberingStatements()[0].contains("(H2.ID_ACTE & H2.DATE_HST"));
+    EXPECT_TRUE(
+        TMajJorvaneV4::HistoryNumberingStatements()[0].contains("(H2.ID_ACTE & H2.DATE_HST"));
     EXPECT_TRUE(NextKeyExpression("K").startsWith("IIF(MAX(K) IS NULL, 0, MAX(K))"));
     cnx->TypeBase = ado::tbSQLServer;
     EXPECT_TRUE(TMajJorvaneV4::GetMarriageNoticeViewSql().contains(" FROM (((((((EC_SUIVI_ACTE"));
