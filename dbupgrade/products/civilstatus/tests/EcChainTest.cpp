@@ -127,6 +127,13 @@ TEST_P(EcChain, From19To25) {
     exec("INSERT INTO INS_PVD (CLE, DTINSEE, HRINSEE, ID_ACTE) VALUES ('P1', '20250101', '0800', "
          "1)");
     EXPECT_EQ(count("V_INSEE"), 3);
+    // A bulletin held by two tables with the same values is one row of the union.
+    exec("INSERT INTO INS_PVD (CLE, DTINSEE, HRINSEE, ID_ACTE) VALUES ('N2024-1', '20240320', "
+         "'1000', 1)");
+    EXPECT_EQ(count("V_INSEE"), 3);
+    // A discovery report whose birth act is gone goes before its key is added.
+    exec("INSERT INTO EC_PV_DECOUV (ID_EC_TNAISS_ACTE) VALUES (1);"
+         "INSERT INTO EC_PV_DECOUV (ID_EC_TNAISS_ACTE) VALUES (999)");
     EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
                                   "'N8_CREATE')"),
               3);
@@ -142,6 +149,7 @@ TEST_P(EcChain, From19To25) {
                    "t.ID_TIERS = o.ID_OPPOSANT"),
               QStringList({"D'ARTOIS|Mère de l'époux|||Notaire"}));
     EXPECT_EQ(count("EC_PERS_ACTE", "ID_PERS = 5"), 0);
+    EXPECT_EQ(rows("SELECT ID_EC_TNAISS_ACTE FROM EC_PV_DECOUV"), QStringList({"1"}));
     EXPECT_EQ(count("EC_EDITIONS", "CODE IN ('N_AVIS_P', 'N_AVIS_M')"), 0);
     EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = 1"), 0);
     EXPECT_EQ(count("EC_EDT_SCN", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "

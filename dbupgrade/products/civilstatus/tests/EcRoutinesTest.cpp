@@ -228,6 +228,11 @@ TEST_P(EcRoutines, KeysOrdersAndLinks) {
     EXPECT_EQ(count("EC_EDT_SCN", QString("ID_EDITION = %1").arg(e2)), 0);
     EXPECT_EQ(DeleteEdition(*maj, "E2", "L"), 1);
 
+    // A national-exchange code for an act type that matches none changes nothing.
+    EXPECT_EQ(maj->SetActTypeEcdCode("XX_9", "M01"), 0);
+    EXPECT_EQ(maj->SetSubTypeEcdCode("MN_1", "", "M01"), 2);
+    EXPECT_EQ(count("EC_SSTYPE", "CD_PFECD IS NOT NULL"), 0);
+
     // Sites: none gives a warning with its two lines.
     exec("DELETE FROM VQ_SITE");
     EXPECT_EQ(AddEdition(*maj, letter("E3")), 0);
