@@ -74,17 +74,15 @@ int lookupKey(const QString& table, const QString& field, const QString& column,
 }
 
 // A statement through a query object with the step's script file, errors not shown.
-bool runScripted(const QString& sql) {
+bool runScripted(const QString& sql, const Params& params = {}) {
     TRequete q;
     q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
     StatementGuard guard;
     const bool ok = q.ExecuteScript(false, GetUpdaterScriptFile(), 0);
     guard.Done(ok);
     return ok;
-}
-
-QString quoted(const QString& text) {
-    return cFonctionsSql::QuotedSqlFor(TMaj::Kind(), text);
 }
 
 QString optional(const QString& prefix, const QString& value) {
@@ -1019,8 +1017,18 @@ quint8 AddRegister(TMaj& self, const TRegister& r, int& id) {
 
 namespace {
 
-QString number(int n) {
-    return QString::number(n);
+Params named(std::initializer_list<QVariant> values) {
+    Params p;
+    p.reserve(values.size());
+    int i = 0;
+    for (const QVariant& v : values)
+        p.push_back({QStringLiteral("pParam") + QString::number(i++), v});
+    return p;
+}
+
+// The largest key of a table plus one; failed on an error.
+int nextGeographyKey(const QString& sql, bool& failed) {
+    return toInt(readValue(sql, {}, &failed)) + 1;
 }
 
 } // namespace
@@ -1029,26 +1037,23 @@ quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc, 
                  const QString& nccenr, const QString& cha, int& cdReg) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la région ") + nccenr);
     bool failed = false;
-    const int existing = toInt(
-        readValue(QStringLiteral("select CD_REG from INS_REGION where CODE_REG = ") + quoted(code),
-                  {}, &failed));
+    const int existing =
+        toInt(readValue(QStringLiteral("select CD_REG from INS_REGION where CODE_REG = :pParam0"),
+                        named({code}), &failed));
     if (failed)
         return finish(row, 2);
     if (existing >= 1) {
         cdReg = existing;
         return finish(row, 0);
     }
-    const QVariant max =
-        readValue(QStringLiteral("select max(CD_REG) as codeReg from INS_REGION"), {}, &failed);
+    const int key =
+        nextGeographyKey(QStringLiteral("select max(CD_REG) as codeReg from INS_REGION"), failed);
     if (failed)
         return finish(row, 2);
-    const int key = toInt(max) + 1;
     if (!runScripted(QStringLiteral("insert into INS_REGION (CD_REG, CODE_REG, CHEFLIEU_REG, "
-                                    "TNCC_REG, NCC_REG, NCCENR_REG, CHA_REG) values (") +
-                     number(key) + QStringLiteral(", ") + quoted(code) + QStringLiteral(", ") +
-                     quoted(chefLieu) + QStringLiteral(", ") + number(tncc) + QStringLiteral(", ") +
-                     quoted(ncc) + QStringLiteral(", ") + quoted(nccenr) + QStringLiteral(", ") +
-                     quoted(cha) + u')'))
+                                    "TNCC_REG, NCC_REG, NCCENR_REG, CHA_REG) values (:pParam0, "
+                                    ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5, :pParam6)"),
+                     named({key, code, chefLieu, tncc, ncc, nccenr, cha})))
         return finish(row, 2);
     cdReg = key;
     return finish(row, 0);
@@ -1059,29 +1064,25 @@ quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QS
                      int& cdDep) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du département ") + nccenr);
     bool failed = false;
-    const int existing = toInt(readValue(
-        QStringLiteral("select CD_DEP as codeDep from INS_DEPARTEMENT where CODE_DEP = ") +
-            quoted(code),
-        {}, &failed));
+    const int existing =
+        toInt(readValue(QStringLiteral("select CD_DEP as codeDep from "
+                                       "INS_DEPARTEMENT where CODE_DEP = :pParam0"),
+                        named({code}), &failed));
     if (failed)
         return finish(row, 2);
     if (existing >= 1) {
         cdDep = existing;
         return finish(row, 0);
     }
-    const QVariant max = readValue(
-        QStringLiteral("select max(CD_DEP) as codeDep from INS_DEPARTEMENT"), {}, &failed);
+    const int key = nextGeographyKey(
+        QStringLiteral("select max(CD_DEP) as codeDep from INS_DEPARTEMENT"), failed);
     if (failed)
         return finish(row, 2);
-    const int key = toInt(max) + 1;
     if (!runScripted(QStringLiteral("insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, "
                                     "ACTUAL_DEP, CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, "
-                                    "CHA_DEP) values (") +
-                     number(key) + QStringLiteral(", ") + number(cdReg) + QStringLiteral(", ") +
-                     quoted(code) + QStringLiteral(", ") + number(actual) + QStringLiteral(", ") +
-                     quoted(chefLieu) + QStringLiteral(", ") + number(tncc) + QStringLiteral(", ") +
-                     quoted(ncc) + QStringLiteral(", ") + quoted(nccenr) + QStringLiteral(", ") +
-                     quoted(cha) + u')'))
+                                    "CHA_DEP) values (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
+                     named({key, cdReg, code, actual, chefLieu, tncc, ncc, nccenr, cha})))
         return finish(row, 2);
     cdDep = key;
     return finish(row, 0);
@@ -1091,75 +1092,71 @@ quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int&
     const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
     bool failed = false;
     const int existing =
-        toInt(readValue(QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = ") +
-                            number(c.CdDep) + QStringLiteral(" and NCC_CO = ") + quoted(c.NccCo),
-                        {}, &failed));
+        toInt(readValue(QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = "
+                                       ":pParam0 and NCC_CO = :pParam1"),
+                        named({c.CdDep, c.NccCo}), &failed));
     if (failed)
         return finish(row, 2);
     if (existing >= 1) {
         cdCo = existing;
         return finish(row, 0);
     }
-    const QVariant max =
-        readValue(QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), {}, &failed);
+    const int key =
+        nextGeographyKey(QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), failed);
     if (failed)
         return finish(row, 2);
-    const int key = toInt(max) + 1;
-    const QString sep = QStringLiteral(", ");
     if (!runScripted(QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
                                     "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, "
                                     "NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, "
-                                    "ID_POLE_CO) values (") +
-                     number(key) + sep + number(c.ComCo) + sep + number(c.CdDep) + sep +
-                     number(c.ActualCo) + sep + number(c.ChefLieuCo) + sep + number(c.CdcCo) + sep +
-                     number(c.RangCo) + sep + quoted(c.PoleCo) + sep + number(c.TnccCo) + sep +
-                     quoted(c.NccCo) + sep + quoted(c.NccenrCo) + sep + quoted(c.ArtCo) + sep +
-                     quoted(c.ChaCo) + sep + quoted(c.DtDebutCo) + sep + quoted(c.DtFinCo) + sep +
-                     (c.IdPoleCo > 0 ? number(c.IdPoleCo) : QStringLiteral("null")) + u')'))
+                                    "ID_POLE_CO) values (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8, :pParam9, "
+                                    ":pParam10, :pParam11, :pParam12, :pParam13, :pParam14, "
+                                    ":pParam15)"),
+                     named({key, c.ComCo, c.CdDep, c.ActualCo, c.ChefLieuCo, c.CdcCo, c.RangCo,
+                            c.PoleCo, c.TnccCo, c.NccCo, c.NccenrCo, c.ArtCo, c.ChaCo, c.DtDebutCo,
+                            c.DtFinCo, c.IdPoleCo > 0 ? QVariant(c.IdPoleCo) : QVariant()})))
         return finish(row, 2);
     cdCo = key;
     quint8 result = 0;
     for (const QString& code : postalCodes)
         if (!runScripted(QStringLiteral("insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values "
-                                        "(") +
-                         number(key) + sep + number(c.CdDep) + sep + quoted(code) + u')'))
+                                        "(:pParam0, :pParam1, :pParam2)"),
+                         named({key, c.CdDep, code})))
             result = 2;
     return finish(row, result);
 }
 
 quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {
     bool failed = false;
-    const int key =
-        toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = ") +
-                            number(comCo) + QStringLiteral(" and CD_DEP = ") + number(cdDep),
-                        {}, &failed));
+    const int key = toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = "
+                                                   ":pParam0 and CD_DEP = :pParam1"),
+                                    named({comCo, cdDep}), &failed));
     if (failed)
         return 2;
     if (key == 0)
         return 0;
-    const bool deleted =
-        runScripted(QStringLiteral("delete from COMMUNE_PTT where COM_PTT = ") + number(key));
+    const bool deleted = runScripted(
+        QStringLiteral("delete from COMMUNE_PTT where COM_PTT = :pParam0"), named({key}));
     // Postal codes are texts of five digits: a leading zero is kept.
-    const bool inserted =
-        runScripted(QStringLiteral("insert into COMMUNE_PTT (CD_DEP, CODE_PTT, COM_PTT) values (") +
-                    number(cdDep) + QStringLiteral(", ") +
-                    quoted(QStringLiteral("%1").arg(postalCode, 5, 10, QLatin1Char('0'))) +
-                    QStringLiteral(", ") + number(key) + u')');
+    const bool inserted = runScripted(
+        QStringLiteral("insert into COMMUNE_PTT (CD_DEP, CODE_PTT, COM_PTT) values (:pParam0, "
+                       ":pParam1, :pParam2)"),
+        named({cdDep, QStringLiteral("%1").arg(postalCode, 5, 10, QLatin1Char('0')), key}));
     return deleted && inserted ? 0 : 2;
 }
 
 quint8 RenameCommune(TMaj&, const QString& poleCo, const QString& ncc, const QString& nccenr) {
     bool failed = false;
-    const int key = toInt(
-        readValue(QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = ") + quoted(poleCo),
-                  {}, &failed));
+    const int key =
+        toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = :pParam0"),
+                        named({poleCo}), &failed));
     if (failed)
         return 2;
     if (key < 1)
         return 0;
-    return runScripted(QStringLiteral("update INS_COMMUNE set NCC_CO = ") + quoted(ncc) +
-                       QStringLiteral(", NCCENR_CO = ") + quoted(nccenr) +
-                       QStringLiteral(" where CD_CO = ") + number(key))
+    return runScripted(QStringLiteral("update INS_COMMUNE set NCC_CO = :pParam0, NCCENR_CO = "
+                                      ":pParam1 where CD_CO = :pParam2"),
+                       named({ncc, nccenr, key}))
                ? 0
                : 2;
 }

@@ -7,9 +7,9 @@
 // 1 (warnings) or 2 (error); none raises. A routine that creates a row looks for it first, so a
 // step can run again after an interrupted run.
 //
-// Safety: every value is bound as a parameter; statements that must carry values in their text
-// (script-only inserts, the geography routines) quote texts through QuotedSql and write numbers
-// as numbers. New keys of an empty table start at 1.
+// Safety: every value is bound as a parameter, the geography routines' included; the scripts
+// receive the values as literals written by the statement object's one quoting routine. New
+// keys of an empty table start at 1.
 
 #include <QString>
 #include <QStringList>
