@@ -125,7 +125,9 @@ int GetTargetVersion() {
 }
 
 quint8 ReportError(int row, const QString& message) {
-    TMaj::AddRowDetail(row, message);
+    // Without a message of its own the trace-file line stands alone.
+    if (!message.isEmpty())
+        TMaj::AddRowDetail(row, message);
     TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
                                 QStringLiteral(" pour plus d'informations"));
     return 2;

@@ -269,6 +269,12 @@ TEST_P(EcRoutines, RegistersOfficersAndGeography) {
     EXPECT_EQ(rows("SELECT ID_OEC, ID_TACTE FROM EC_OEC_TACTE ORDER BY ID_OEC, ID_TACTE"),
               QStringList({"1|1", "1|15"}));
     EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "D", "", 7), 1);
+    // A failed insert shows the trace-file line alone.
+    failOn("INSERT INTO (public\\.)?EC_OEC_TACTE");
+    EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "R", "", 1), 2);
+    failOn({});
+    EXPECT_EQ(log.Rows.back().Details.size(), 1);
+    EXPECT_TRUE(log.Rows.back().Details.value(0).startsWith("Consulter le fichier "));
 
     int region = 0, dep = 0, commune = 0;
     EXPECT_EQ(
