@@ -249,13 +249,23 @@ void cConnexion::LoadTables() {
             Tables->Add(rowset.fieldByName(QStringLiteral("TABLE_NAME")).asString());
         }
         rowset.close();
-        for (int i = 0; i < Tables->Count(); ++i) {
-            TTableInfo& t = Tables->Items(i);
-            ado::openSchema(rowset, ado::SchemaKind::Columns, {QString(), restriction, t.Name});
-            for (; !rowset.eof(); rowset.next())
-                t.Columns << rowset.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
-            rowset.close();
+        // The columns of the whole schema in one rowset (one per table made the list slow to
+        // read again on a server, after every step of an update).
+        ado::openSchema(rowset, ado::SchemaKind::Columns, {QString(), restriction});
+        TTableInfo* current = nullptr;
+        for (; !rowset.eof(); rowset.next()) {
+            const QString table = rowset.fieldByName(QStringLiteral("TABLE_NAME")).asString();
+            if (!current || current->Name != table)
+                current = Tables->FindTable(table);
+            if (!current)
+                continue;
+            if (!Schema.isEmpty() && rowset.fieldByName(QStringLiteral("TABLE_SCHEMA"))
+                                             .asString()
+                                             .compare(Schema, Qt::CaseInsensitive) != 0)
+                continue;
+            current->Columns << rowset.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
         }
+        rowset.close();
     } catch (const ado::Error& e) {
         S().LogError(e.message(), QStringLiteral("cConnexion.LoadTables"));
         rowset.close();

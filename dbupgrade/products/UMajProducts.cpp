@@ -2,6 +2,7 @@
 
 #include "UMajAbrilon.h"
 #include "UMajJorvaneV3.h"
+#include "UMajJorvaneV4.h"
 #include "UMajKalmora.h"
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
@@ -24,6 +25,7 @@ void RegisterProductUpdaters() {
     TMajVarnost::RegisterClass();
     TMajAbrilon::RegisterClass();
     TMajJorvaneV3::RegisterClass();
+    TMajJorvaneV4::RegisterClass();
     TMajQNT::RegisterClass();
     TMajKalmora::RegisterClass();
     TMajKmBorne::RegisterClass();

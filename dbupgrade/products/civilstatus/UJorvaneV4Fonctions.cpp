@@ -1,0 +1,1166 @@
+#include "UJorvaneV4Fonctions.h"
+
+#include "UConnexion.h"
+#include "UDbServices.h"
+#include "UFonctionsSql.h"
+#include "UMaj.h"
+#include "UMajJorvaneV4.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+#include "UTableList.h"
+
+#include <map>
+#include <vector>
+
+namespace dbupgrade::jorvane {
+
+namespace {
+
+TMaj* g_current = nullptr;
+
+using Rows = std::vector<QVariantList>;
+using Params = std::vector<std::pair<QString, QVariant>>;
+
+// A read of the live database in every mode (script-only included), errors not shown; false
+// when it fails. Parameters are given in the order they appear in the statement.
+bool readRows(const QString& sql, const Params& params, Rows& rows) {
+    rows.clear();
+    TRequete q;
+    q.SetSql(sql);
+    q.ShowErrors = false;
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    StatementGuard guard;
+    const bool ok = q.Execute();
+    guard.Done(ok);
+    if (!ok)
+        return false;
+    const int n = q.FieldCount();
+    for (; !q.Eof(); q.Next()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i)
+            row << q.FieldValueAt(i);
+        rows.push_back(std::move(row));
+    }
+    q.Close();
+    return true;
+}
+
+// The first value of the first row; invalid when there is none; failed set on an error.
+QVariant readValue(const QString& sql, const Params& params, bool* failed = nullptr) {
+    Rows rows;
+    const bool ok = readRows(sql, params, rows);
+    if (failed)
+        *failed = !ok;
+    if (!ok || rows.empty() || rows.front().isEmpty())
+        return {};
+    return rows.front().front();
+}
+
+int toInt(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return ok ? int(d) : 0;
+}
+
+// A key found by one column, 0 when absent; failed set on an error.
+int lookupKey(const QString& table, const QString& field, const QString& column,
+              const QVariant& value, bool* failed = nullptr) {
+    return toInt(readValue(QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+                               QStringLiteral(" WHERE ") + column + QStringLiteral(" = :pVALUE"),
+                           {{QStringLiteral("pVALUE"), value}}, failed));
+}
+
+// A statement through a query object with the step's script file, errors not shown.
+bool runScripted(const QString& sql, const Params& params = {}) {
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    StatementGuard guard;
+    const bool ok = q.ExecuteScript(false, GetUpdaterScriptFile(), 0);
+    guard.Done(ok);
+    return ok;
+}
+
+QString optional(const QString& prefix, const QString& value) {
+    return value.isEmpty() ? QString() : prefix + value;
+}
+
+quint8 finish(int row, quint8 result) {
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+QVariant flag(bool b) {
+    return b ? 1 : 0;
+}
+
+} // namespace
+
+// ---- shared parts ----
+
+void SetCurrentUpdater(TMaj* updater) {
+    g_current = updater;
+}
+
+TMaj* CurrentUpdater() {
+    return g_current;
+}
+
+QString GetUpdaterScriptFile() {
+    return g_current ? g_current->ScriptFile : QString();
+}
+
+int GetTargetVersion() {
+    if (!g_current)
+        return 0;
+    QString target = jorvanev4::TargetDbVersion;
+    const bool test = MajServices().IsTestMode && MajServices().IsTestMode();
+    if (test && jorvanev4::TestTargetDbVersion > target)
+        target = jorvanev4::TestTargetDbVersion;
+    return target.toInt();
+}
+
+quint8 ReportError(int row, const QString& message) {
+    // Without a message of its own the trace-file line stands alone.
+    if (!message.isEmpty())
+        TMaj::AddRowDetail(row, message);
+    TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
+                                QStringLiteral(" pour plus d'informations"));
+    return 2;
+}
+
+quint8 ReportWarning(int row, const QString& first, const QString& second) {
+    TMaj::AddRowDetail(row, first);
+    if (!second.isEmpty())
+        TMaj::AddRowDetail(row, second);
+    return 1;
+}
+
+quint8 ReportInfo(int row, const QString& first, const QString& second) {
+    ReportWarning(row, first, second);
+    return 0;
+}
+
+int GetLabelFamilyId(const QString& code) {
+    return lookupKey(QStringLiteral("EC_FAM_LIB"), QStringLiteral("ID_FAM"), QStringLiteral("CODE"),
+                     code);
+}
+
+QString NextKeyExpression(const QString& key) {
+    if (TMaj::Kind() == ado::tbAccess)
+        return QStringLiteral("IIF(MAX(%1) IS NULL, 0, MAX(%1)) + 1").arg(key);
+    return QStringLiteral("COALESCE(MAX(%1), 0) + 1").arg(key);
+}
+
+// ---- labels ----
+
+quint8 AddLabelFamily(TMaj& self, const QString& code, const QString& title, int sslib, bool system,
+                      bool hidden) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une famille de libellés : ") + title);
+    quint8 result = 0;
+    if (GetLabelFamilyId(code) > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Famille déjà existante"));
+    } else if (!self.Execute(QStringLiteral("INSERT INTO EC_FAM_LIB (ID_FAM, CODE, TITRE, SSLIB, "
+                                            "SYSTEM, HIDE) SELECT ") +
+                                 NextKeyExpression(QStringLiteral("ID_FAM")) +
+                                 QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, "
+                                                ":pParam4 FROM EC_FAM_LIB"),
+                             {code, title, sslib, flag(system), flag(hidden)})) {
+        result = ReportError(row, QStringLiteral("Erreur lors de la création de la famille de "
+                                                 "libellés."));
+    }
+    return finish(row, result);
+}
+
+quint8 AddLabel(TMaj& self, const QString& familyCode, const QString& code, const QVariant& libelle,
+                const QVariant& complement, int order, const QVariant& subTitle, int colour,
+                int system, bool hidden, int site) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout d'un libellé : ") + libelle.toString());
+    if (self.IsScriptOnly()) {
+        // The family may be created earlier in the same script: found by its code there.
+        self.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
+                                    "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
+                                    "ID_SITE) SELECT (SELECT ") +
+                         NextKeyExpression(QStringLiteral("ID_LIB")) +
+                         QStringLiteral(" FROM EC_LIB), ID_FAM, :pParam0, :pParam1, :pParam2, "
+                                        ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7, "
+                                        ":pParam8 FROM EC_FAM_LIB WHERE CODE = :pParam9"),
+                     {code, libelle, complement, order, subTitle, colour, system, flag(hidden),
+                      site, familyCode});
+        return finish(row, 0);
+    }
+    const int family = GetLabelFamilyId(familyCode);
+    if (family == 0)
+        return finish(row, ReportError(row, QStringLiteral("La famille du libellé n'a pas été "
+                                                           "trouvée.")));
+    const int found = self.CountRows(QStringLiteral("SELECT * FROM EC_LIB WHERE CODE = :pParam0 "
+                                                    "and ID_FAMILLE = :pParam1 AND ID_SITE = "
+                                                    ":pParam2"),
+                                     {code, family, site});
+    if (found > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Libellé déjà existant"));
+        return finish(row, 0);
+    }
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
+                                     "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
+                                     "ID_SITE) SELECT ") +
+                          NextKeyExpression(QStringLiteral("ID_LIB")) +
+                          QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                                         ":pParam5, :pParam6, :pParam7, :pParam8, :pParam9 "
+                                         "FROM EC_LIB"),
+                      {family, code, libelle, complement, order, subTitle, colour, system,
+                       flag(hidden), site}))
+        result = ReportError(row, QStringLiteral("Erreur lors de la création du libellé."));
+    return finish(row, result);
+}
+
+quint8 AddSiteLabel(TMaj& self, const QString& familyCode, const QString& code,
+                    const QVariant& libelle, const QVariant& complement, int order,
+                    const QVariant& subTitle, int colour, int site) {
+    return AddLabel(self, familyCode, code, libelle, complement, order, subTitle, colour, 5, false,
+                    site);
+}
+
+quint8 DeleteLabelFamily(TMaj& self, const QString& code) {
+    const int family = GetLabelFamilyId(code);
+    if (family <= 0)
+        return 0;
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Suppression d'une famille de libellés : ") + code);
+    // One savepoint inside the step's transaction, or a transaction of its own.
+    jorvanev4::TTransaction tx;
+    const bool labels = self.ExecuteSql(QStringLiteral("delete from EC_LIB where ID_FAMILLE = ") +
+                                        QString::number(family));
+    const bool families = self.ExecuteSql(QStringLiteral("delete from EC_FAM_LIB where ID_FAM = ") +
+                                          QString::number(family));
+    const quint8 result = labels && families ? 0 : 2;
+    tx.End(result);
+    return finish(row, result);
+}
+
+// ---- editions ----
+
+namespace {
+
+// The key of an edition by its code: 0 when absent, -1 on an error.
+int editionKey(const QString& code) {
+    bool failed = false;
+    const int key = lookupKey(QStringLiteral("EC_EDITIONS"), QStringLiteral("ID_EDT"),
+                              QStringLiteral("CODE"), code, &failed);
+    return failed ? -1 : key;
+}
+
+int scenarioKey(const QString& name) {
+    bool failed = false;
+    const int key = lookupKey(QStringLiteral("EC_SCENARIO"), QStringLiteral("ID_SCN"),
+                              QStringLiteral("NOM"), name, &failed);
+    return failed ? -1 : key;
+}
+
+// Reads the act types (and sub-types) that a domain names; 2 or 1 reported on the row.
+bool domainTargets(int row, const QString& registerType, const QString& actTypeCode,
+                   const QString& subTypeCode, Rows& targets, quint8& result) {
+    QString sql;
+    Params params;
+    params.reserve(3);
+    params.push_back({QStringLiteral("pRegType"), registerType});
+    if (subTypeCode.isEmpty()) {
+        sql = QStringLiteral("SELECT ID_TACTE, NULL FROM EC_TYPE_ACTE WHERE TREG = :pRegType");
+    } else {
+        sql = QStringLiteral("SELECT ID_TACTE, ID_STYPE FROM EC_TYPE_ACTE, EC_SSTYPE WHERE "
+                             "EC_TYPE_ACTE.ID_TACTE = EC_SSTYPE.ID_TYPE_ACTE AND TREG = "
+                             ":pRegType");
+    }
+    if (!actTypeCode.isEmpty()) {
+        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pCodeType");
+        params.push_back({QStringLiteral("pCodeType"), actTypeCode});
+    }
+    if (!subTypeCode.isEmpty() && subTypeCode != QStringLiteral("*")) {
+        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pCodeSsType");
+        params.push_back({QStringLiteral("pCodeSsType"), subTypeCode});
+    }
+    sql += subTypeCode.isEmpty() ? QStringLiteral(" ORDER BY ID_TACTE")
+                                 : QStringLiteral(" ORDER BY ID_TACTE, ID_STYPE");
+    if (!readRows(sql, params, targets)) {
+        result = ReportError(row, QStringLiteral("Erreur lors de la récupération des types et "
+                                                 "sous-types d'actes."));
+        return false;
+    }
+    if (targets.empty()) {
+        result = ReportWarning(row, QStringLiteral("Les types et sous-types d'acte n'ont pas été "
+                                                   "récupérés."));
+        return false;
+    }
+    return true;
+}
+
+QString domainCaption(const QString& registerType, const QString& actTypeCode,
+                      const QString& subTypeCode) {
+    return QStringLiteral(" Ajout du domaine ") + registerType +
+           optional(QStringLiteral("-"), actTypeCode) + optional(QStringLiteral("-"), subTypeCode);
+}
+
+// The links of an edition or a scenario to the act types of a domain.
+struct TLinkTable {
+    QString Table;      // EC_EDT_TACTE_SSTYPE or EC_SCN_TACTE_SSTYPE
+    QString Owner;      // ID_EDITION or ID_SCENARIO
+    QString Source;     // the script-only key source: EC_EDITIONS / EC_SCENARIO
+    QString SourceKey;  // ID_EDT / ID_SCN
+    QString SourceName; // CODE / NOM
+    QString CheckError, InsertError;
+};
+
+quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, const TLinkTable& t,
+                  const QString& registerType, const QString& actTypeCode,
+                  const QString& subTypeCode, quint8 result) {
+    Rows targets;
+    if (!domainTargets(row, registerType, actTypeCode, subTypeCode, targets, result))
+        return result;
+    for (const QVariantList& target : targets) {
+        const int actType = toInt(target.value(0));
+        if (actType <= 0)
+            continue;
+        const int subType = toInt(target.value(1));
+        QString check = QStringLiteral("SELECT * FROM ") + t.Table +
+                        QStringLiteral(" WHERE ID_TYPE_ACTE = :pParam0 AND ") + t.Owner +
+                        QStringLiteral(" = :pParam1");
+        QVariantList values{actType, owner};
+        if (subType <= 0) {
+            check += QStringLiteral(" AND ID_SSTYPE_ACTE IS NULL");
+        } else {
+            check += QStringLiteral(" AND ID_SSTYPE_ACTE = :pParam2");
+            values << subType;
+        }
+        const int n = self.CountRows(check, values);
+        if (n < 0) {
+            result = ReportError(row, t.CheckError);
+            continue;
+        }
+        if (n > 0)
+            continue;
+        const QVariant sub = subType > 0 ? QVariant(subType) : QVariant();
+        if (self.IsScriptOnly()) {
+            self.Execute(
+                QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") +
+                    t.Owner + QStringLiteral(", ID_SSTYPE_ACTE) SELECT :pParam0, ") + t.SourceKey +
+                    QStringLiteral(", :pParam1 FROM ") + t.Source + QStringLiteral(" WHERE ") +
+                    t.SourceName + QStringLiteral(" = :pParam2"),
+                {actType, sub, ownerName});
+        } else if (!self.Execute(QStringLiteral("INSERT INTO ") + t.Table +
+                                     QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
+                                     QStringLiteral(", ID_SSTYPE_ACTE) VALUES (:pParam0, :pParam1, "
+                                                    ":pParam2)"),
+                                 {actType, owner, sub})) {
+            result = ReportError(row, t.InsertError);
+        }
+    }
+    return result;
+}
+
+// The links of an edition or a scenario to every site.
+quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const QString& table,
+                 const QString& ownerColumn, const QString& source, const QString& sourceKey,
+                 const QString& sourceName, const QString& noSiteLine, const QString& insertError,
+                 quint8 result) {
+    Rows sites;
+    if (!readRows(QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
+        return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
+    if (sites.empty())
+        return ReportWarning(row, QStringLiteral("Les sites n'ont pas été récupérés."), noSiteLine);
+    for (const QVariantList& s : sites) {
+        const int site = toInt(s.value(0));
+        const int n = self.CountRows(QStringLiteral("SELECT * FROM ") + table +
+                                         QStringLiteral(" WHERE ID_COMMUNE = :pParam0 AND ") +
+                                         ownerColumn + QStringLiteral(" = :pParam1"),
+                                     {site, owner});
+        if (n < 0) {
+            result = ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
+            continue;
+        }
+        if (n > 0)
+            continue;
+        if (self.IsScriptOnly()) {
+            self.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                             ownerColumn + QStringLiteral(", ID_COMMUNE) SELECT ") + sourceKey +
+                             QStringLiteral(", :pParam0 FROM ") + source +
+                             QStringLiteral(" WHERE ") + sourceName + QStringLiteral(" = :pParam1"),
+                         {site, ownerName});
+        } else if (!self.Execute(QStringLiteral("INSERT INTO ") + table +
+                                     QStringLiteral(" (ID_COMMUNE, ") + ownerColumn +
+                                     QStringLiteral(") VALUES ( :pParam0, :pParam1)"),
+                                 {site, owner})) {
+            result = ReportError(row, insertError);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+quint8 AddEdition(TMaj& self, const TEdition& e) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());
+    quint8 result = 0;
+    const int found =
+        self.CountRows(QStringLiteral("SELECT * FROM EC_EDITIONS WHERE CODE = :pParam0"), {e.Code});
+    if (found < 0)
+        result = ReportError(row, QStringLiteral("Erreur lors de la vérification de l'existence de "
+                                                 "l'édition."));
+    if (found > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante"));
+        return finish(row, 0);
+    }
+    const QString printer = e.IsDocument ? QStringLiteral("Imprimante des documents")
+                                         : QStringLiteral("Imprimante des actes");
+    const QString tray =
+        e.IsDocument ? QStringLiteral("Bac des documents") : QStringLiteral("Bac des actes");
+    QString columns = QStringLiteral("ID_EDT, CODE, NOM, DESCR, IMPR_DFT, BAC_DFT, NBR, ETA_NAME, "
+                                     "USE_LOGO, MODE_DFT, STATUT, TYPE_DOC, USE_SUIVI, "
+                                     "NXT_NUMSUIVI, BLK_REPLACE, BLK_CARACT, TADR_COURRIER, "
+                                     "USE_COURRIER");
+    QString places;
+    QVariantList values{e.Code,         e.Name,       e.Descr,       printer,      tray,
+                        e.Nbr,          e.EtaName,    e.UseLogo,     e.ModeDft,    e.Statut,
+                        e.TypeDoc,      e.UseSuivi,   e.NxtNumSuivi, e.BlkReplace, e.BlkCaract,
+                        e.TadrCourrier, e.UseCourrier};
+    // The cached table list (read again after every step) answers without a catalogue query:
+    // no step of an edition's run adds that column.
+    const bool hasSystem =
+        Connexion && Connexion->Tables
+            ? Connexion->Tables->ColumnExists(QStringLiteral("EC_EDITIONS"),
+                                              QStringLiteral("SYSTEM"))
+            : TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+    if (hasSystem) {
+        // PostgreSQL keeps unquoted names in lower case: the quoted name must match it.
+        const QString name =
+            TMaj::Kind() == ado::tbPostGre ? QStringLiteral("system") : QStringLiteral("SYSTEM");
+        columns += QStringLiteral(", ") + cFonctionsSql::QuoteIdentifierFor(TMaj::Kind(), name);
+        values << e.System;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        places += QStringLiteral(", :pParam") + QString::number(i);
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
+                          QStringLiteral(") SELECT ") +
+                          NextKeyExpression(QStringLiteral("ID_EDT")) + places +
+                          QStringLiteral(" FROM EC_EDITIONS"),
+                      values))
+        result = ReportError(row, QStringLiteral("Erreur lors de la création de l'édition."));
+    return finish(row, result);
+}
+
+quint8 AttachEditionToAllSites(TMaj& self, const QString& code, const QString& name) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Rattachement à chaque site de l'édition : ") + name);
+    const int key = editionKey(code);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence de l'édition.")));
+    if (key == 0 && !self.IsScriptOnly())
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."),
+                                         QStringLiteral("Impossible de la rattacher aux sites.")));
+    return finish(row, linkSites(self, row, key, code, QStringLiteral("EC_COM_EDT"),
+                                 QStringLiteral("ID_EDITION"), QStringLiteral("EC_EDITIONS"),
+                                 QStringLiteral("ID_EDT"), QStringLiteral("CODE"),
+                                 QStringLiteral("Impossible de rattacher l'édition à chaque site."),
+                                 QStringLiteral("Erreur lors du rattachement de l'édition à un "
+                                                "des sites."),
+                                 0));
+}
+
+quint8 AddEditionToAllSites(TMaj& self, const TEdition& e) {
+    const quint8 added = AddEdition(self, e);
+    return TMaj::CombineResults(
+        added, AttachEditionToAllSites(self, e.Code.toString(), e.Name.toString()));
+}
+
+quint8 AttachEditionToActTypes(TMaj& self, const QString& code, const QString& name,
+                               const QString& registerType, const QString& actTypeCode,
+                               const QString& subTypeCode) {
+    const int row = TMaj::AddStatusRow(domainCaption(registerType, actTypeCode, subTypeCode) +
+                                       QStringLiteral(" de l'édition : ") + name);
+    const int key = editionKey(code);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence de l'édition.")));
+    if (key == 0 && !self.IsScriptOnly())
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
+    const TLinkTable t{QStringLiteral("EC_EDT_TACTE_SSTYPE"),
+                       QStringLiteral("ID_EDITION"),
+                       QStringLiteral("EC_EDITIONS"),
+                       QStringLiteral("ID_EDT"),
+                       QStringLiteral("CODE"),
+                       QStringLiteral("Erreur lors de la récupération des éditions et leurs types "
+                                      "d'actes."),
+                       QStringLiteral("Erreur lors du rattachement de l'édition aux types et "
+                                      "sous-types d'actes.")};
+    return finish(row,
+                  linkDomain(self, row, key, code, t, registerType, actTypeCode, subTypeCode, 0));
+}
+
+quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
+                           const QVariant& keyA, const QVariant& keyB, const QVariant& comparison,
+                           const QVariant& order, const QVariant& relation,
+                           const QVariant& typeKeyB, const QVariant& emptyKeyB) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout d'une condition sur l'édition : ") + name);
+    const int key = editionKey(code);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence de l'édition.")));
+    if (key == 0)
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
+    const int n = self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION = "
+                                                ":pParam0 AND KEY_A = :pParam1 AND KEY_B = "
+                                                ":pParam2 AND OP_COMPARAISON = :pParam3"),
+                                 {key, keyA, keyB, comparison});
+    if (n < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la récupération des "
+                                                           "conditions.")));
+    if (n > 1)
+        return finish(row, ReportWarning(row, QStringLiteral("La condition existe déjà.")));
+    if (n == 1)
+        return finish(row, 0);
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, "
+                                     "KEY_B, OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, "
+                                     "EMPTYKEY_B) SELECT ") +
+                          NextKeyExpression(QStringLiteral("ID_COND")) +
+                          QStringLiteral(", :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                                         ":pParam5, :pParam6, :pParam7 FROM EC_EDT_CONDITION"),
+                      {key, keyA, keyB, comparison, order, relation, typeKeyB, emptyKeyB}))
+        result = ReportError(row, QStringLiteral("Erreur lors de l'ajout de la condition à "
+                                                 "l'édition."));
+    return finish(row, result);
+}
+
+quint8 AddScenario(TMaj& self, const QString& name, const QVariant& description) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Création du scénario : ") + name);
+    // Looked up first, so that a step run again adds no second scenario of that name.
+    const int existing = scenarioKey(name);
+    if (existing > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Scénario déjà existant"));
+        return finish(row, 0);
+    }
+    const int key = MajServices().Fonctions
+                        ? MajServices().Fonctions->NextId(QStringLiteral("EC_SCENARIO"),
+                                                          QStringLiteral("ID_SCN"))
+                        : toInt(readValue(QStringLiteral("SELECT ") +
+                                              NextKeyExpression(QStringLiteral("ID_SCN")) +
+                                              QStringLiteral(" FROM EC_SCENARIO"),
+                                          {}));
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("insert into EC_SCENARIO (ID_SCN, NOM, DESCR) values "
+                                     "(:pParam0, :pParam1, :pParam2)"),
+                      {key, name, description}))
+        result = ReportError(row, QStringLiteral("Erreur lors de la création du scénario."));
+    return finish(row, result);
+}
+
+quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenario, const QString& registerType,
+                                const QString& actTypeCode, const QString& subTypeCode) {
+    const int row = TMaj::AddStatusRow(domainCaption(registerType, actTypeCode, subTypeCode) +
+                                       QStringLiteral(" du scénario : ") + scenario);
+    const int key = scenarioKey(scenario);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence du scénario.")));
+    if (key == 0 && !self.IsScriptOnly())
+        return finish(row, ReportWarning(row, QStringLiteral("Le scénario n'a pas été retrouvé."),
+                                         QStringLiteral("Impossible de la rattacher au domaine.")));
+    const TLinkTable t{QStringLiteral("EC_SCN_TACTE_SSTYPE"),
+                       QStringLiteral("ID_SCENARIO"),
+                       QStringLiteral("EC_SCENARIO"),
+                       QStringLiteral("ID_SCN"),
+                       QStringLiteral("NOM"),
+                       QStringLiteral("Erreur lors de la récupération des scénarios et leurs "
+                                      "types d'actes."),
+                       QStringLiteral("Erreur lors du rattachement du scénario aux types et "
+                                      "sous-types d'actes.")};
+    return finish(
+        row, linkDomain(self, row, key, scenario, t, registerType, actTypeCode, subTypeCode, 0));
+}
+
+quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& name,
+                               const QString& scenario, const QVariant& printer,
+                               const QVariant& tray, const QVariant& mode, const QVariant& count) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Rattachement de l'édition ") + name +
+                                       QStringLiteral(" au scénario : ") + scenario);
+    const int edition = editionKey(code);
+    if (edition < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence de l'édition.")));
+    if (edition == 0)
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée."),
+                                         QStringLiteral("Impossible de la rattacher au "
+                                                        "scénario.")));
+    const int key = scenarioKey(scenario);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence du scénario.")));
+    if (key == 0)
+        return finish(row, ReportWarning(row, QStringLiteral("Le scénario n'a pas été retrouvé.")));
+    const int n = self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_SCN WHERE ID_SCENARIO = "
+                                                ":pParam0 AND ID_EDITION = :pParam1"),
+                                 {key, edition});
+    if (n < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence du rattachement au "
+                                                           "scénario.")));
+    if (n > 1)
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition est déjà rattachée au "
+                                                             "scénario.")));
+    if (n == 1)
+        return finish(row, 0);
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, BAC, "
+                                     "MODE_DFT, NBR) VALUES (:pParam0, :pParam1, :pParam2, "
+                                     ":pParam3, :pParam4, :pParam5)"),
+                      {key, edition, printer, tray, mode, count}))
+        result = ReportError(row, QStringLiteral("Erreur lors du rattachement de l'édition au "
+                                                 "scénario."));
+    return finish(row, result);
+}
+
+quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenario) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Rattachement à chaque site du scénario : ") + scenario);
+    const int key = scenarioKey(scenario);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence du scénario.")));
+    if (key == 0 && !self.IsScriptOnly())
+        return finish(row, ReportWarning(row, QStringLiteral("Le scénario n'a pas été retrouvé."),
+                                         QStringLiteral("Impossible de le rattacher aux sites.")));
+    return finish(row, linkSites(self, row, key, scenario, QStringLiteral("EC_COM_SCN"),
+                                 QStringLiteral("ID_SCENARIO"), QStringLiteral("EC_SCENARIO"),
+                                 QStringLiteral("ID_SCN"), QStringLiteral("NOM"),
+                                 QStringLiteral("Impossible de rattacher le scénario à chaque "
+                                                "site."),
+                                 QStringLiteral("Erreur lors du rattachement du scénario à un "
+                                                "des sites."),
+                                 0));
+}
+
+quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Suppression d'une édition : ") + name);
+    const int key = editionKey(code);
+    if (key < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
+                                                           "l'existence de l'édition.")));
+    if (key == 0)
+        return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
+    const QString k = QString::number(key);
+    const std::vector<std::pair<QString, QString>> deletes = {
+        {QStringLiteral("DELETE FROM EC_EDT_SCN WHERE ID_EDITION = ") + k,
+         QStringLiteral("Erreur lors de la suppression du rattachement au scénario.")},
+        {QStringLiteral("DELETE FROM EC_EDT_CONDITION WHERE ID_EDITION = ") + k,
+         QStringLiteral("Erreur lors de la suppression des conditions de l'édition.")},
+        {QStringLiteral("DELETE FROM EC_COM_EDT WHERE ID_EDITION = ") + k,
+         QStringLiteral("Erreur lors de la suppression du rattachement au(x) site(s).")},
+        {QStringLiteral("DELETE FROM EC_EDT_TACTE_SSTYPE WHERE ID_EDITION = ") + k,
+         QStringLiteral("Erreur lors de la suppression des domaines de l'édition.")}};
+    quint8 result = 0;
+    for (const auto& [sql, message] : deletes) {
+        if (result != 0)
+            break;
+        if (!self.ExecuteSql(sql))
+            result = ReportWarning(row, message);
+    }
+    if (result == 0 &&
+        !self.ExecuteSql(QStringLiteral("DELETE FROM EC_EDITIONS WHERE ID_EDT = ") + k))
+        result = ReportInfo(row, QStringLiteral("Erreur lors de la suppression de l'édition."));
+    return finish(row, result);
+}
+
+// ---- act types, sub-types, officers, registers ----
+
+quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
+                                const QString& existingActTypeCode, const QString& newRegisterType,
+                                const QString& newActTypeCode, int status) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du domaine ") + newRegisterType +
+                                       optional(QStringLiteral("-"), newActTypeCode) +
+                                       QStringLiteral(" aux OEC étant dans le domaine : ") +
+                                       existingRegisterType +
+                                       optional(QStringLiteral("-"), existingActTypeCode));
+    Rows officers;
+    if (!readRows(QStringLiteral("SELECT ID_OEC FROM EC_OEC WHERE STATUT = ") +
+                      QString::number(status) + QStringLiteral(" ORDER BY ID_OEC"),
+                  {}, officers))
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors de la récupération des "
+                                                           "O.E.C")));
+    if (officers.empty())
+        return finish(row, ReportWarning(row, QStringLiteral("Les O.E.C n'ont pas été "
+                                                             "récupérés.")));
+    quint8 result = 0;
+    for (const QVariantList& o : officers) {
+        const QString officer = QString::number(toInt(o.value(0)));
+        Params domain;
+        domain.reserve(3);
+        domain.push_back({QStringLiteral("pRegType"), existingRegisterType});
+        QString sql = QStringLiteral("SELECT DISTINCT(TREG) FROM EC_TYPE_ACTE WHERE ID_TACTE in "
+                                     "(SELECT ID_TACTE FROM EC_OEC_TACTE WHERE ID_OEC = ") +
+                      officer + QStringLiteral(") AND TREG = :pRegType");
+        if (!existingActTypeCode.isEmpty()) {
+            sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pCodeType");
+            domain.push_back({QStringLiteral("pCodeType"), existingActTypeCode});
+        }
+        Rows held;
+        if (!readRows(sql, domain, held)) {
+            result = ReportError(row, QStringLiteral("Erreur lors de la récupération des O.E.C"));
+            continue;
+        }
+        if (held.empty())
+            continue;
+        Params wanted;
+        wanted.reserve(3);
+        wanted.push_back({QStringLiteral("pRegType"), newRegisterType});
+        QString next = QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE TREG = :pRegType");
+        if (!newActTypeCode.isEmpty()) {
+            next += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pCodeType");
+            wanted.push_back({QStringLiteral("pCodeType"), newActTypeCode});
+        }
+        next += QStringLiteral(" ORDER BY ID_TACTE");
+        Rows types;
+        if (!readRows(next, wanted, types)) {
+            result = ReportError(row, QStringLiteral("Erreur lors de la récupération des types "
+                                                     "d'actes."));
+            continue;
+        }
+        if (types.empty()) {
+            result = ReportWarning(row, QStringLiteral("Les types d'acte n'ont pas été "
+                                                       "récupérés."));
+            continue;
+        }
+        const int type = toInt(types.front().value(0));
+        const int n =
+            self.CountRowsSql(QStringLiteral("SELECT * FROM EC_OEC_TACTE WHERE ID_OEC = ") +
+                              officer + QStringLiteral(" AND ID_TACTE = ") + QString::number(type));
+        if (n == 0 && !self.Execute(QStringLiteral("INSERT INTO EC_OEC_TACTE ( ID_OEC, ID_TACTE ) "
+                                                   "VALUES ( :pParam0, :pParam1 ) "),
+                                    {officer.toInt(), type}))
+            result = ReportError(row, QString());
+    }
+    return finish(row, result);
+}
+
+quint8 AddActType(TMaj& self, const QString& code, const QVariant& type, const QVariant& treg,
+                  const QVariant& template_, const QVariant& order, const QVariant& autoFlag,
+                  const QVariant& igec) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du type d'acte/document/mention : ") +
+                                       type.toString());
+    quint8 result = 0;
+    const int n =
+        self.CountRows(QStringLiteral("SELECT * FROM EC_TYPE_ACTE WHERE CODE = :pParam0"), {code});
+    if (n < 0)
+        result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un "
+                                                 "acte/document/mention."));
+    if (n > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Acte/Document/Mention déjà existant"));
+        return finish(row, 0);
+    }
+    TMaj::TStreams streams;
+    streams.push_back(TMaj::VariantToStream(template_));
+    if (!self.ExecuteParams(QStringLiteral("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, "
+                                           "TRAME_TXT, NUM_ORD, AUTO, IGEC) SELECT ") +
+                                NextKeyExpression(QStringLiteral("ID_TACTE")) +
+                                QStringLiteral(", :pParam0, :pParam1, :pParam2, :pStreamParam0, "
+                                               ":pParam3, :pParam4, :pParam5 FROM EC_TYPE_ACTE "),
+                            {type, treg, code, order, autoFlag, igec}, std::move(streams)))
+        result = ReportError(row, QStringLiteral("Erreur lors de la création de "
+                                                 "l'acte/document/mention."));
+    return finish(row, result);
+}
+
+quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code,
+                     const TSubType& s) {
+    const int row = TMaj::AddStatusRow(
+        QStringLiteral(" Ajout du sous-type d'acte/document/mention : ") + s.Label.toString());
+    quint8 result = 0;
+    const int n =
+        self.CountRows(QStringLiteral("SELECT * FROM EC_SSTYPE WHERE CODE = :pParam0"), {code});
+    if (n < 0) {
+        result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un sous-type "
+                                                 "d'acte/document/mention."));
+    } else if (n > 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention déjà existant"));
+    } else {
+        const int actType = lookupKey(QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
+                                      QStringLiteral("CODE"), actTypeCode);
+        const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
+                                              "d'acte/document/mention.");
+        if (!self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
+                                         "ID_TYPE_ACTE = :pParam0 AND NUM_ORD >= :pParam1 AND "
+                                         "NUM_ORD <> 99"),
+                          {actType, s.Order})) {
+            result = ReportError(row, failed);
+        } else {
+            TMaj::TStreams streams;
+            streams.push_back(TMaj::VariantToStream(s.Template));
+            if (!self.ExecuteParams(
+                    QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
+                                   "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) "
+                                   "SELECT ") +
+                        NextKeyExpression(QStringLiteral("ID_STYPE")) +
+                        QStringLiteral(", :pParam0, :pParam1, :pParam2, :pStreamParam0, "
+                                       ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM "
+                                       "EC_SSTYPE "),
+                    {actType, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd},
+                    std::move(streams)))
+                result = ReportError(row, failed);
+        }
+    }
+    TMaj::SetRowResult(row, result);
+    if (s.RebuildEditableValues)
+        result = TMaj::CombineResults(result, SetMentionEditableValues(self, code));
+    return result;
+}
+
+quint8 UpdateActSubType(TMaj& self, const QString& code, int actTypeId, const TSubType& s) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Modification du sous-type d'acte/document/mention : ") +
+                           s.Label.toString());
+    quint8 result = 0;
+    const int key = lookupKey(QStringLiteral("EC_SSTYPE"), QStringLiteral("ID_STYPE"),
+                              QStringLiteral("CODE"), code);
+    if (key == 0) {
+        TMaj::AddRowDetail(row, QStringLiteral("Sous-type d'acte/document/mention non trouvé"));
+    } else {
+        TMaj::TStreams streams;
+        streams.push_back(TMaj::VariantToStream(s.Template));
+        if (!self.ExecuteParams(
+                QStringLiteral("UPDATE EC_SSTYPE SET ID_TYPE_ACTE = :pParam0, "
+                               "SSTYPE = :pParam1, TRAME_TXT = :pStreamParam0, "
+                               "NUM_ORD = :pParam2, AUTO = :pParam3, CD_IGEC = "
+                               ":pParam4, CD_INSEE = :pParam5, CD_PFECD = "
+                               ":pParam6 WHERE ID_STYPE = :pParam7 "),
+                {actTypeId, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd, key},
+                std::move(streams)))
+            result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
+                                                     "d'acte/document/mention."));
+    }
+    TMaj::SetRowResult(row, result);
+    if (s.RebuildEditableValues)
+        result = TMaj::CombineResults(result, SetMentionEditableValues(self, code));
+    return result;
+}
+
+quint8 UpdateActSubTypeByCode(TMaj& self, const QString& code, const QString& actTypeCode,
+                              const TSubType& s) {
+    const int actType = lookupKey(QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
+                                  QStringLiteral("CODE"), actTypeCode);
+    return UpdateActSubType(self, code, actType, s);
+}
+
+namespace {
+
+// The sub-type of a code under an act type's code, 0 when either is absent.
+int subTypeUnder(const QString& code, const QString& actTypeCode) {
+    const int actType = lookupKey(QStringLiteral("EC_TYPE_ACTE"), QStringLiteral("ID_TACTE"),
+                                  QStringLiteral("CODE"), actTypeCode);
+    if (actType < 1)
+        return 0;
+    return toInt(readValue(QStringLiteral("SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = :pCode and "
+                                          "ID_TYPE_ACTE = :pType"),
+                           {{QStringLiteral("pCode"), code}, {QStringLiteral("pType"), actType}}));
+}
+
+} // namespace
+
+quint8 RenameActSubType(TMaj& self, const QString& code, const QString& actTypeCode,
+                        const QString& label) {
+    const int row = TMaj::AddStatusRow(
+        QStringLiteral(" Renommage du sous-type d'acte/document/mention : ") + label);
+    const int key = subTypeUnder(code, actTypeCode);
+    if (key == 0)
+        return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
+                                                          "trouvé")));
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET SSTYPE = :pParam0 WHERE ID_STYPE = "
+                                     ":pParam1 "),
+                      {label, key}))
+        result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
+                                                 "d'acte/document/mention."));
+    return finish(row, result);
+}
+
+quint8 SetActSubTypeTemplate(TMaj& self, const QString& code, const QString& actTypeCode,
+                             const QVariant& template_) {
+    const int row = TMaj::AddStatusRow(
+        QStringLiteral(" Modification de la trame du sous-type d'acte/document/mention : ") + code);
+    const int key = subTypeUnder(code, actTypeCode);
+    if (key == 0)
+        return finish(row, ReportInfo(row, QStringLiteral("Sous-type d'acte/document/mention non "
+                                                          "trouvé")));
+    TMaj::TStreams streams;
+    streams.push_back(TMaj::VariantToStream(template_));
+    quint8 result = 0;
+    if (!self.ExecuteParams(QStringLiteral("UPDATE EC_SSTYPE SET TRAME_TXT = :pStreamParam0 WHERE "
+                                           "ID_STYPE = :pParam0 "),
+                            {key}, std::move(streams)))
+        result = ReportError(row, QStringLiteral("Erreur lors de la mise à jour du sous-type "
+                                                 "d'acte/document/mention."));
+    return finish(row, result);
+}
+
+quint8 SetActTypeOrder(TMaj& self, const QString& code, const QString& treg,
+                       const QVariant& order) {
+    const int row = TMaj::AddStatusRow(
+        QStringLiteral(" Modification du numéro d'ordre du type d'acte : ") + code);
+    quint8 result = 0;
+    const int n =
+        self.CountRows(QStringLiteral("SELECT * FROM EC_TYPE_ACTE WHERE CODE = :pParam0"), {code});
+    if (n < 0)
+        result = ReportError(row, QStringLiteral("Erreur lors de la vérification d'un "
+                                                 "acte/document/mention."));
+    if (n > 0) {
+        if (!self.Execute(QStringLiteral("UPDATE EC_TYPE_ACTE SET NUM_ORD = :pParam0 WHERE TREG = "
+                                         ":pParam1 AND CODE = :pParam2 "),
+                          {order, treg, code}))
+            result = ReportError(row, QStringLiteral("Erreur lors de la modification du numéro "
+                                                     "d'ordre du type d'acte."));
+    } else {
+        TMaj::AddRowDetail(row, QStringLiteral("Acte/Document/Mention non existant"));
+    }
+    return finish(row, result);
+}
+
+int GetRegisterId(int commune, const QString& treg, const QString& annee, const QString& numero) {
+    QString sql = QStringLiteral("SELECT ID_REG FROM EC_REGISTRE WHERE ID_COMMUNE = :pIdCommune "
+                                 "AND TREG = :pTReg AND ANNEE = :pAnnee");
+    Params params;
+    params.reserve(4);
+    params.push_back({QStringLiteral("pIdCommune"), commune});
+    params.push_back({QStringLiteral("pTReg"), treg});
+    params.push_back({QStringLiteral("pAnnee"), annee});
+    if (!numero.isEmpty()) {
+        sql += QStringLiteral(" AND NUMERO = :pNumero");
+        params.push_back({QStringLiteral("pNumero"), numero});
+    }
+    bool failed = false;
+    const QVariant v = readValue(sql, params, &failed);
+    return failed ? -1 : toInt(v);
+}
+
+void GetRegisterInfo(int id, TRegister& out) {
+    Rows rows;
+    if (!readRows(QStringLiteral("SELECT ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, TYPE_NUM, "
+                                 "NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN, DT_OUVERT_PV, DT_CLOT_PV, "
+                                 "NOM_SECTION_INSEE, IDENTIFIANT_INSEE FROM EC_REGISTRE WHERE "
+                                 "ID_REG = :pIdReg"),
+                  {{QStringLiteral("pIdReg"), id}}, rows)) {
+        out.Treg = QStringLiteral("ERROR");
+        return;
+    }
+    if (rows.empty()) {
+        out.Treg = QStringLiteral("NOTFOUND");
+        return;
+    }
+    const QVariantList& r = rows.front();
+    auto text = [&](int i) {
+        const QVariant v = r.value(i);
+        return v.isValid() && !v.isNull() ? v.toString() : QString();
+    };
+    out.IdCommune = toInt(r.value(0));
+    out.Treg = text(1);
+    out.DtCreation = text(2);
+    out.Annee = text(3);
+    out.Numero = text(4);
+    out.TypeNum = toInt(r.value(5));
+    out.NumSuivant = text(6);
+    out.FormatActes = toInt(r.value(7));
+    out.RegCommun = toInt(r.value(8));
+    out.DtOuvertPv = text(9);
+    out.DtClotPv = text(10);
+    out.NomSectionInsee = text(11);
+    out.IdentifiantInsee = text(12);
+}
+
+quint8 AddRegister(TMaj& self, const TRegister& r, int& id) {
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout du registre : ") + r.Treg + u'/' + r.Numero);
+    const int existing = GetRegisterId(r.IdCommune, r.Treg, r.Annee, r.Numero);
+    if (existing < 0)
+        return finish(row, ReportError(row, QStringLiteral("Erreur lors du contrôle du "
+                                                           "registre.")));
+    if (existing > 0)
+        return finish(row, ReportInfo(row, QStringLiteral("Registre déjà existant")));
+    const int key = MajServices().Fonctions
+                        ? MajServices().Fonctions->NextId(QStringLiteral("EC_REGISTRE"),
+                                                          QStringLiteral("ID_REG"))
+                        : toInt(readValue(QStringLiteral("SELECT ") +
+                                              NextKeyExpression(QStringLiteral("ID_REG")) +
+                                              QStringLiteral(" FROM EC_REGISTRE"),
+                                          {}));
+    auto orNull = [](const QString& v) { return v.isEmpty() ? QVariant() : QVariant(v); };
+    quint8 result = 0;
+    if (!self.Execute(QStringLiteral("INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, "
+                                     "DT_CREATION, ANNEE, NUMERO, TYPE_NUM, NUM_SUIVANT, "
+                                     "FORMAT_ACTES, REG_COMMUN, DT_OUVERT_PV, DT_CLOT_PV, "
+                                     "NOM_SECTION_INSEE, IDENTIFIANT_INSEE) VALUES (:pParam0, "
+                                     ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5, "
+                                     ":pParam6, :pParam7, :pParam8, :pParam9, :pParam10, "
+                                     ":pParam11, :pParam12, :pParam13)"),
+                      {key, r.IdCommune, r.Treg, r.DtCreation, r.Annee, r.Numero, r.TypeNum,
+                       r.NumSuivant, r.FormatActes, r.RegCommun, orNull(r.DtOuvertPv),
+                       orNull(r.DtClotPv), orNull(r.NomSectionInsee), orNull(r.IdentifiantInsee)}))
+        result = ReportError(row, QStringLiteral("Erreur lors de la création du registre."));
+    id = key;
+    return finish(row, result);
+}
+
+// ---- regions, departments, communes ----
+
+namespace {
+
+Params named(std::initializer_list<QVariant> values) {
+    Params p;
+    p.reserve(values.size());
+    int i = 0;
+    for (const QVariant& v : values)
+        p.push_back({QStringLiteral("pParam") + QString::number(i++), v});
+    return p;
+}
+
+// The largest key of a table plus one; failed on an error.
+int nextGeographyKey(const QString& sql, bool& failed) {
+    return toInt(readValue(sql, {}, &failed)) + 1;
+}
+
+} // namespace
+
+quint8 AddRegion(TMaj&, const QString& code, const QString& chefLieu, int tncc, const QString& ncc,
+                 const QString& nccenr, const QString& cha, int& cdReg) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la région ") + nccenr);
+    bool failed = false;
+    const int existing =
+        toInt(readValue(QStringLiteral("select CD_REG from INS_REGION where CODE_REG = :pParam0"),
+                        named({code}), &failed));
+    if (failed)
+        return finish(row, 2);
+    if (existing >= 1) {
+        cdReg = existing;
+        return finish(row, 0);
+    }
+    const int key =
+        nextGeographyKey(QStringLiteral("select max(CD_REG) as codeReg from INS_REGION"), failed);
+    if (failed)
+        return finish(row, 2);
+    if (!runScripted(QStringLiteral("insert into INS_REGION (CD_REG, CODE_REG, CHEFLIEU_REG, "
+                                    "TNCC_REG, NCC_REG, NCCENR_REG, CHA_REG) values (:pParam0, "
+                                    ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5, :pParam6)"),
+                     named({key, code, chefLieu, tncc, ncc, nccenr, cha})))
+        return finish(row, 2);
+    cdReg = key;
+    return finish(row, 0);
+}
+
+quint8 AddDepartment(TMaj&, int cdReg, const QString& code, int actual, const QString& chefLieu,
+                     int tncc, const QString& ncc, const QString& nccenr, const QString& cha,
+                     int& cdDep) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout du département ") + nccenr);
+    bool failed = false;
+    const int existing =
+        toInt(readValue(QStringLiteral("select CD_DEP as codeDep from "
+                                       "INS_DEPARTEMENT where CODE_DEP = :pParam0"),
+                        named({code}), &failed));
+    if (failed)
+        return finish(row, 2);
+    if (existing >= 1) {
+        cdDep = existing;
+        return finish(row, 0);
+    }
+    const int key = nextGeographyKey(
+        QStringLiteral("select max(CD_DEP) as codeDep from INS_DEPARTEMENT"), failed);
+    if (failed)
+        return finish(row, 2);
+    if (!runScripted(QStringLiteral("insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, "
+                                    "ACTUAL_DEP, CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, "
+                                    "CHA_DEP) values (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
+                     named({key, cdReg, code, actual, chefLieu, tncc, ncc, nccenr, cha})))
+        return finish(row, 2);
+    cdDep = key;
+    return finish(row, 0);
+}
+
+quint8 AddCommune(TMaj&, const TCommune& c, const QStringList& postalCodes, int& cdCo) {
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout de la commune ") + c.NccenrCo);
+    bool failed = false;
+    const int existing =
+        toInt(readValue(QStringLiteral("select CD_CO as codeCom from INS_COMMUNE where CD_DEP = "
+                                       ":pParam0 and NCC_CO = :pParam1"),
+                        named({c.CdDep, c.NccCo}), &failed));
+    if (failed)
+        return finish(row, 2);
+    if (existing >= 1) {
+        cdCo = existing;
+        return finish(row, 0);
+    }
+    const int key =
+        nextGeographyKey(QStringLiteral("select max(CD_CO) as codeCom from INS_COMMUNE"), failed);
+    if (failed)
+        return finish(row, 2);
+    if (!runScripted(QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
+                                    "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, "
+                                    "NCCENR_CO, ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, "
+                                    "ID_POLE_CO) values (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8, :pParam9, "
+                                    ":pParam10, :pParam11, :pParam12, :pParam13, :pParam14, "
+                                    ":pParam15)"),
+                     named({key, c.ComCo, c.CdDep, c.ActualCo, c.ChefLieuCo, c.CdcCo, c.RangCo,
+                            c.PoleCo, c.TnccCo, c.NccCo, c.NccenrCo, c.ArtCo, c.ChaCo, c.DtDebutCo,
+                            c.DtFinCo, c.IdPoleCo > 0 ? QVariant(c.IdPoleCo) : QVariant()})))
+        return finish(row, 2);
+    cdCo = key;
+    quint8 result = 0;
+    for (const QString& code : postalCodes)
+        if (!runScripted(QStringLiteral("insert into COMMUNE_PTT(COM_PTT, CD_DEP, CODE_PTT) values "
+                                        "(:pParam0, :pParam1, :pParam2)"),
+                         named({key, c.CdDep, code})))
+            result = 2;
+    return finish(row, result);
+}
+
+quint8 SetCommunePostalCode(TMaj&, int comCo, int cdDep, int postalCode) {
+    bool failed = false;
+    const int key = toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where COM_CO = "
+                                                   ":pParam0 and CD_DEP = :pParam1"),
+                                    named({comCo, cdDep}), &failed));
+    if (failed)
+        return 2;
+    if (key == 0)
+        return 0;
+    const bool deleted = runScripted(
+        QStringLiteral("delete from COMMUNE_PTT where COM_PTT = :pParam0"), named({key}));
+    // Postal codes are texts of five digits: a leading zero is kept.
+    const bool inserted = runScripted(
+        QStringLiteral("insert into COMMUNE_PTT (CD_DEP, CODE_PTT, COM_PTT) values (:pParam0, "
+                       ":pParam1, :pParam2)"),
+        named({cdDep, QStringLiteral("%1").arg(postalCode, 5, 10, QLatin1Char('0')), key}));
+    return deleted && inserted ? 0 : 2;
+}
+
+quint8 RenameCommune(TMaj&, const QString& poleCo, const QString& ncc, const QString& nccenr) {
+    bool failed = false;
+    const int key =
+        toInt(readValue(QStringLiteral("select CD_CO from INS_COMMUNE where POLE_CO = :pParam0"),
+                        named({poleCo}), &failed));
+    if (failed)
+        return 2;
+    if (key < 1)
+        return 0;
+    return runScripted(QStringLiteral("update INS_COMMUNE set NCC_CO = :pParam0, NCCENR_CO = "
+                                      ":pParam1 where CD_CO = :pParam2"),
+                       named({ncc, nccenr, key}))
+               ? 0
+               : 2;
+}
+
+} // namespace dbupgrade::jorvane

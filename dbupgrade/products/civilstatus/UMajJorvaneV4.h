@@ -1,0 +1,130 @@
+#pragma once
+// The updater of the civil-status product's database (application code EC): registration with
+// its version descriptions and its dependent online-services product, the version loop from
+// version 19, the version steps this program holds (20 to 25), the key-table refresh and the
+// data repairs that a later step calls.
+
+#include "UMaj.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace dbupgrade {
+
+class TApplications;
+class TDbupgradeApplication;
+class TView;
+
+namespace jorvanev4 {
+inline const QString ProductName = QStringLiteral("Jorvane");
+inline const QString ApplicationCode = QStringLiteral("EC");
+inline const QString MinDbVersion = QStringLiteral("19");
+inline const QString ProgramVersion = QStringLiteral("04.39.00");
+inline const QString TargetDbVersion = QStringLiteral("41");
+inline const QString TestTargetDbVersion = QStringLiteral("41");
+inline const QString DependentCode = QStringLiteral("QNT");
+inline const QString DependentProgramVersion = QStringLiteral("06.00.00");
+inline const QString DependentTestProgramVersion = QStringLiteral("06.00.00");
+inline const QString DependentDbVersion = QStringLiteral("08");
+inline const QString DependentTestDbVersion = QStringLiteral("08");
+
+// A transaction of its own, or a savepoint when the step already runs in one; rolled back when
+// left open. Nothing in script-only mode.
+class TTransaction {
+public:
+    TTransaction();
+    ~TTransaction();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+    void Commit();
+    void Rollback();
+    void End(quint8 result) { result == 2 ? Rollback() : Commit(); }
+
+private:
+    QString savepoint_;
+    bool open_ = false;
+};
+} // namespace jorvanev4
+
+class TMajJorvaneV4 : public TMaj {
+public:
+    explicit TMajJorvaneV4(TDbupgradeApplication& application);
+    ~TMajJorvaneV4() override;
+
+    static void RegisterApplication(TApplications& applications);
+    static void AddVersionDescriptions(TDbupgradeApplication& application);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+
+    // "04." + (n - 2) on two digits + ".00".
+    static QString StepProgramVersion(int n);
+    // Whether this program holds the step to version n.
+    static bool HasStep(int n);
+    // The step to version n (20 to 41); a step this program does not hold ends the loop on a
+    // warning row, recording nothing.
+    quint8 UpdateToVersion(int n);
+
+    quint8 UpdateToVersion20();
+    quint8 UpdateToVersion21();
+    quint8 UpdateToVersion22();
+    quint8 UpdateToVersion23();
+    quint8 UpdateToVersion24();
+    quint8 UpdateToVersion25();
+
+    // ---- version 21 ----
+    quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
+    quint8 SetSubTypeEcdCode(const QString& actTypeCode, const QString& subTypeCode,
+                             const QString& ecdCode);
+    quint8 AddRightsPerRegister(const QString& rightCode, const QString& label);
+    quint8 AddVersion21MentionSubTypes();
+    quint8 CreateVersion21Views();
+    quint8 AddVersion21Editions();
+    quint8 AddFugitiveDocuments();
+    quint8 AddMentionCreationEditions();
+
+    // The columns of the tracking views and their SELECT texts, for the connected kind.
+    static QStringList TrackingViewColumns();
+    static QString GetBirthNoticeViewSql();
+    static QString GetRecognitionNoticeViewSql();
+    static QString GetMarriageNoticeViewSql();
+    static QString GetDeathNoticeViewSql();
+    static QString GetCopyRequestViewSql();
+    static QString GetEcdViewSql21();
+    static QString GetEcdViewSql23();
+    static TView EcdView23(); // V_ECD with the reception date and agent
+    // V_INSEE over the bulletin tables of the version (six at 21, seven from 24).
+    static TView InseeView(bool withDiscoveryReports);
+    // Drops a view: on Access always (a failure counts as success), elsewhere only when the
+    // cached table list holds it (a failure is a warning).
+    quint8 DropViewIfPresent(const QString& name);
+    // The RTF template of a mention sub-type (code-page 1252, as the mention editor stores it).
+    static QString MentionTemplate(const QString& subTypeCode);
+
+    // ---- version 25 ----
+    quint8 ConvertMarriageOpponents();
+
+    // ---- key table and the repairs of a later step ----
+    quint8 RefreshKeyTable();
+    static const std::vector<std::pair<const char*, const char*>>& KeyTablePairs();
+    quint8 MoveNoticeMentions();
+    quint8 SetNoticeResponseStatus();
+    quint8 SelectTrackedMentions();
+    quint8 NumberActHistory();
+    quint8 LinkMentionsToHistory();
+    quint8 ResetLabelSites();
+    quint8 FillMissingEventPlaces(const QString& place, int communeId);
+    // The statements that number the history rows on the connected kind.
+    static QStringList HistoryNumberingStatements();
+
+private:
+    using Step = quint8 (TMajJorvaneV4::*)();
+    static const std::map<int, Step>& Steps();
+    int BeginStep(int n);
+    quint8 EndStep(int heading, quint8 result, int n);
+    void Combine(quint8& result, quint8 value) { result = CombineResults(result, value); }
+    bool missingStep_ = false;
+};
+
+} // namespace dbupgrade

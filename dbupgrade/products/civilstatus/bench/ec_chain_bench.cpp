@@ -1,0 +1,296 @@
+// Steps 20 to 25 of the civil-status updater on a synthetic town at version 19: three sites,
+// 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
+// bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
+// seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
+// replayed by "psql -1" on a second copy of the town, the time to compare with.
+#include "AdoConnection.h"
+#include "KalmoraTestSupport.h"
+#include "UApplications.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UEcBaseSchema.h"
+#include "UMajJorvaneV4.h"
+#include "UMajMainMenu.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sys/resource.h>
+
+using namespace dbupgrade;
+
+namespace {
+
+long peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// One generated insert of n rows whose expressions use the row number i (from 1).
+QString generated(bool postgres, const QString& table, const QString& columns,
+                  const QString& expressions, int n) {
+    if (postgres)
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, %4) AS "
+                              "n(i)")
+            .arg(table, columns, expressions)
+            .arg(n);
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                          "i < %4) INSERT INTO %1 (%2) SELECT %3 FROM n")
+        .arg(table, columns, expressions)
+        .arg(n);
+}
+
+void runFile(ado::Connection& c, const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QString current;
+    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
+            continue;
+        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + line;
+        if (line.endsWith(u';')) {
+            current.chop(1);
+            c.execute(current);
+            current.clear();
+        }
+    }
+}
+
+// The town at version 19: the sample site's reference rows, then the generated registers,
+// acts, persons, mentions, tracked files and bulletins (keys above the sample's).
+void fillTown(ado::Connection& c, bool postgres) {
+    QString error;
+    if (!jorvane::ApplyBaseSchema(c, error))
+        throw std::runtime_error(error.toStdString());
+    c.beginTrans();
+    runFile(c, QStringLiteral(KALMORA_SOURCE_DIR
+                              "/dbupgrade/products/civilstatus/sql/ec_sample_site.sql"));
+    auto gen = [&](const char* table, const char* columns, const char* expressions, int n) {
+        c.execute(generated(postgres, QString::fromLatin1(table), QString::fromLatin1(columns),
+                            QString::fromLatin1(expressions), n));
+    };
+    // 3 sites x 4 register types x 10 years.
+    gen("EC_REGISTRE", "ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, TYPE_NUM",
+        "100 + i, 1 + i % 3, CASE i % 4 WHEN 0 THEN 'N' WHEN 1 THEN 'M' WHEN 2 THEN 'D' ELSE 'R' "
+        "END, '20150101', CAST(2015 + i % 10 AS VARCHAR(4)), '1', 1",
+        120);
+    gen("EC_PERS_ACTE", "ID_PERS, ID_ADRESSE, NOM, PRENOMS, SEXE, PROFESSION",
+        "1000 + i, 0, 'NOM' || i, 'Prenom' || (i % 97), CASE i % 2 WHEN 0 THEN 'M' ELSE 'F' END, "
+        "'Profession'",
+        120000);
+    // Act a (1..40000) names the persons 3a-2, 3a-1 and 3a; its register type follows a % 4.
+    gen("EC_ACTE",
+        "ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, ID_SS_TYPE_ACTE, TREG, NUM_ACTE, ACT_IMAGE, DT_EVN_N, "
+        "TIT1_NOM1_MAJ, TIT2_NOM1_MAJ",
+        "1000 + i, 101 + i % 120, CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 10 WHEN 2 THEN 15 ELSE 7 "
+        "END, CASE i % 4 WHEN 0 THEN 1 WHEN 1 THEN 6 WHEN 2 THEN 7 ELSE 18 END, CASE i % 4 WHEN 0 "
+        "THEN 'N' WHEN 1 THEN 'M' WHEN 2 THEN 'D' ELSE 'R' END, CAST(i AS VARCHAR(10)), 0, "
+        "'20200101', 'NOM' || (3 * i - 2), 'NOM' || (3 * i - 1)",
+        40000);
+    gen("EC_TNAISS_ACTE", "ID_EC_ACTE, ID_ENFANT", "1000 + 4 * i, 1000 + 3 * (4 * i) - 2", 10000);
+    gen("EC_TMARIAGE_ACTE", "ID_EC_ACTE, ID_EPOUX, ID_EPOUSE",
+        "1000 + 4 * i - 3, 1000 + 3 * (4 * i - 3) - 2, 1000 + 3 * (4 * i - 3) - 1", 10000);
+    gen("EC_TDECES_ACTE", "ID_EC_ACTE, ID_DEFUNT", "1000 + 4 * i - 2, 1000 + 3 * (4 * i - 2) - 2",
+        10000);
+    gen("EC_RECO_ACTE", "ID_EC_ACTE, ID_ENFANT", "1000 + 4 * i - 1, 1000 + 3 * (4 * i - 1) - 2",
+        10000);
+    gen("EC_MENTIONS", "ID_MENTION, ID_ACTE, ID_TMENTION, NUM_ORD, DEP_PVN_INS",
+        "1000 + i, 1000 + 1 + i % 40000, 20 + i % 18, 1 + i % 3, '49'", 60000);
+    gen("EC_MENT_CDATA", "ID_CDATA, ID_COLUMN, ID_MENTION, VALEUR",
+        "1000 + i, 1 + i % 2, 1000 + i, 'valeur ' || i", 20000);
+    gen("EC_SUIVI_ACTE", "ID_SUIVI, ID_ACTE, ID_TIERS, TYPE_SUIVI, ETAT, DT_SAISIE, AGT_SAISIE",
+        "1000 + i, 1000 + 1 + i % 40000, 1, 1 + i % 2, 0, '20240101', 'AGENT'", 20000);
+    gen("EC_AVIS", "ID_AVIS, ID_EC_SUIVI_ACTE, TYPE_AVIS", "1000 + i, 1000 + 2 * i, 1 + i % 3",
+        10000);
+    gen("EC_COPIE_EXTRT",
+        "ID_EC_SUIVI_ACTE, ID_TYPE_CEXT, DT_EVN_N, ID_COMMUNE, NUM_DMD, ID_TITUL_1, ID_TITUL_2",
+        "1000 + 2 * i - 1, 1, '20200101', 1 + i % 3, 'DMD-' || i, 1000 + i, 1000 + i + 1", 10000);
+    gen("INS_NA", "CLE, NOACTE, DTINSEE, HRINSEE, ID_ACTE",
+        "'N' || i, CAST(i AS VARCHAR(9)), '20240101', '1000', 1000 + 4 * i", 2000);
+    gen("INS_DE", "CLE, NOACTE, DTINSEE, HRINSEE, ID_ACTE",
+        "'D' || i, CAST(i AS VARCHAR(9)), '20240101', '1000', 1000 + 4 * i - 2", 2000);
+    gen("INS_MA1", "CLE, NOACTE, DTINSEE, HRINSEE, ID_ACTE",
+        "'M' || i, CAST(i AS VARCHAR(9)), '20240101', '1000', 1000 + 4 * i - 3", 1000);
+    // 200 marriage oppositions whose opponent is an act person.
+    gen("EC_OPP_MARIAGE", "ID_EC_TMARIAGE_ACTE, ID_OPPOSANT, QUAL_OPPOSANT",
+        "1000 + 4 * i - 3, 1000 + 3 * (4 * i - 3), 'Parent'", 200);
+    c.commitTrans();
+}
+
+using Step = quint8 (TMajJorvaneV4::*)();
+const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateToVersion21,
+                      &TMajJorvaneV4::UpdateToVersion22, &TMajJorvaneV4::UpdateToVersion23,
+                      &TMajJorvaneV4::UpdateToVersion24, &TMajJorvaneV4::UpdateToVersion25};
+
+void chain(benchmark::State& state, bool postgres) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ResetServices();
+        ResetMajServices();
+        Services().ShowMessage = [](const QString&, const QString&) {};
+        Services().ScriptOnly = [] { return false; };
+        // Every statement the updater sends, reads included (the figure reported).
+        int sent = 0;
+        Services().SqlTraceOn = [] { return true; };
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<std::pair<qint64, QString>> trace;
+        Services().WriteSqlTrace = [&](const QString& sql, const QString&) {
+            ++sent;
+            if (qEnvironmentVariableIsSet("EC_BENCH_GAPS"))
+                trace.push_back({clock.nsecsElapsed(), sql.left(120)});
+        };
+        const QString folder = dir.path() + "/";
+        MajServices().ProgramFolder = [folder] { return folder; };
+        TMajMainMenu::NewRun();
+        TData data;
+        Data = &data;
+        cConnexion cnx;
+        Connexion = &cnx;
+        TMajRowList log;
+        TMaj::SetLogList(&log);
+        std::optional<::kalmora::test::ServerSettings> replayDb;
+        if (postgres) {
+            const auto server = ::kalmora::test::postgresSettings();
+            if (!server) {
+                state.SkipWithError("KALMORA_PG_* ne désigne aucun serveur PostgreSQL");
+                return;
+            }
+            const auto db = ::kalmora::test::createPostgresDatabase(*server, "ecbench");
+            data.ADOCnx.setConnectionString(
+                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                    .arg(db.host, db.database)
+                    .arg(db.port));
+            data.ADOCnx.open(db.user, db.password);
+            replayDb = ::kalmora::test::createPostgresDatabase(*server, "ecreplay");
+        } else {
+            const QString path = dir.path() + "/town.db";
+            ado::Connection::createSqliteDatabase(path);
+            data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+            data.ADOCnx.open();
+        }
+        fillTown(data.ADOCnx, postgres);
+        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                            postgres ? ado::tbPostGre : ado::tbSQLite);
+        TDbupgradeApplication app;
+        app.Code = "EC";
+        app.Name = "Jorvane";
+        app.DbVersion = "19";
+        app.TargetDbVersion = "25";
+        TMajJorvaneV4 maj(app);
+        const long before = peakMegabytes();
+        QElapsedTimer t;
+        t.start();
+        quint8 worst = 0;
+        for (int v = 20; v <= 25; ++v) {
+            QElapsedTimer s;
+            s.start();
+            const quint8 r = maj.RunStep([&] { return (maj.*steps[v - 20])(); });
+            worst = TMaj::CombineResults(worst, r);
+            std::fprintf(stderr, "  step %d: result %d, %.2f s, %d statements so far\n", v, int(r),
+                         s.elapsed() / 1000.0, sent);
+        }
+        const double seconds = t.elapsed() / 1000.0;
+        if (!trace.empty()) {
+            std::vector<std::pair<qint64, QString>> gaps;
+            for (size_t i = 0; i + 1 < trace.size(); ++i)
+                gaps.push_back({trace[i + 1].first - trace[i].first, trace[i].second});
+            std::sort(gaps.begin(), gaps.end(), [](auto& a, auto& b) { return a.first > b.first; });
+            for (size_t i = 0; i < 8 && i < gaps.size(); ++i)
+                std::fprintf(stderr, "%8.1f ms  %s\n", gaps[i].first / 1e6,
+                             gaps[i].second.toUtf8().constData());
+            std::map<QString, std::pair<qint64, int>> byKind;
+            for (const auto& [ns, sql] : gaps) {
+                auto& k = byKind[sql.left(38)];
+                k.first += ns;
+                ++k.second;
+            }
+            std::vector<std::pair<qint64, QString>> kinds;
+            for (const auto& [k, v] : byKind)
+                kinds.push_back({v.first, k + " x" + QString::number(v.second)});
+            std::sort(kinds.begin(), kinds.end(),
+                      [](auto& a, auto& b) { return a.first > b.first; });
+            for (size_t i = 0; i < 15 && i < kinds.size(); ++i)
+                std::fprintf(stderr, "%8.1f ms total  %s\n", kinds[i].first / 1e6,
+                             kinds[i].second.toUtf8().constData());
+        }
+        state.counters["chain_s"] = seconds;
+        state.counters["peak_MB"] = double(peakMegabytes());
+        state.counters["log_rows"] = double(log.Count());
+        state.counters["statements"] = double(sent);
+        std::fprintf(stderr,
+                     "chain 19-25 (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
+                     "%d log rows, %d statements sent\n",
+                     postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, peakMegabytes(),
+                     before, log.Count(), sent);
+        if (postgres && replayDb) {
+            // The same town, then the scripts the steps wrote, in one psql transaction.
+            {
+                ado::Connection replay(
+                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
+                            "Port=%3")
+                        .arg(replayDb->host, replayDb->database)
+                        .arg(replayDb->port));
+                replay.open(replayDb->user, replayDb->password);
+                fillTown(replay, true);
+                replay.close();
+            }
+            QStringList args = {"-X",
+                                "-q",
+                                "-1",
+                                "-v",
+                                "ON_ERROR_STOP=1",
+                                "-h",
+                                replayDb->host,
+                                "-p",
+                                QString::number(replayDb->port),
+                                "-U",
+                                replayDb->user,
+                                "-d",
+                                replayDb->database};
+            const QString scripts = folder + "dbupgrade_SQL_Script/";
+            for (int v = 20; v <= 25; ++v) {
+                args << "-f" << scripts + QString("Jorvane_%1.sql").arg(v);
+                if (v == 23)
+                    args << "-f" << scripts + TMajMainMenu::ScriptName();
+            }
+            QProcess psql;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("PGPASSWORD", replayDb->password);
+            env.insert("PGCLIENTENCODING", "WIN1252");
+            psql.setProcessEnvironment(env);
+            QElapsedTimer r;
+            r.start();
+            psql.start("psql", args);
+            psql.waitForFinished(-1);
+            const double replaySeconds = r.elapsed() / 1000.0;
+            state.counters["psql_s"] = replaySeconds;
+            state.counters["ratio"] = replaySeconds > 0 ? seconds / replaySeconds : 0;
+            std::fprintf(stderr, "psql -1 replaying the steps' scripts: exit %d, %.2f s (%s)\n",
+                         psql.exitCode(), replaySeconds,
+                         psql.readAllStandardError().left(300).constData());
+        }
+        TMaj::SetLogList(nullptr);
+        Connexion = nullptr;
+        Data = nullptr;
+    }
+}
+
+void BM_CivilStatusChainSqlite(benchmark::State& state) {
+    chain(state, false);
+}
+void BM_CivilStatusChainPostgres(benchmark::State& state) {
+    chain(state, true);
+}
+BENCHMARK(BM_CivilStatusChainSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CivilStatusChainPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,316 @@
+// The base schema brought step by step from version 19 to 25 on SQLite and PostgreSQL, each step
+// checked on the output of the one before; failures injected in the steps to 21 and 25, then
+// the rerun; a script-only run that changes nothing and whose scripts replay on a copy.
+#include "EcFixture.h"
+
+#include <QDir>
+
+using namespace dbupgrade;
+
+class EcChain : public EcFixture {};
+
+TEST_P(EcChain, From19To25) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    ASSERT_EQ(versions("EC"), "04.17.00/19");
+    auto maj = updater();
+
+    step(*maj, 20, &TMajJorvaneV4::UpdateToVersion20);
+    EXPECT_EQ(versions("EC"), "04.18.00/20");
+    EXPECT_TRUE(hasColumn("VQ_APPLI", "NEXT_SETUP"));
+    EXPECT_TRUE(hasColumn("EC_ACTE", "ACT_ANNULE"));
+    EXPECT_EQ(rows("SELECT l.CODE, l.NUM_ORD, l.ID_SITE FROM EC_LIB l JOIN EC_FAM_LIB f ON "
+                   "f.ID_FAM = l.ID_FAMILLE WHERE f.CODE = 'MOTIF_REJET' ORDER BY l.NUM_ORD"),
+              QStringList({"NO_ACTE|1|0", "DMD_ERRONEE|2|0"}));
+    EXPECT_TRUE(scriptExists("Jorvane_20.sql"));
+
+    step(*maj, 21, &TMajJorvaneV4::UpdateToVersion21);
+    EXPECT_TRUE(hasTable("EC_ECD"));
+    EXPECT_TRUE(hasTable("EC_ECD_MENTIONS"));
+    // Codes set before the new sub-types exist: every sub-type of MN_2 then, not the new one.
+    EXPECT_EQ(rows("SELECT CODE, CD_PFECD FROM EC_SSTYPE WHERE CODE IN ('MN_REC_PRM', "
+                   "'MN_REC_MRP', 'MN_DECES', 'MN_ABSENCE', 'MN_DECES_JD', 'MN_2_DIVERS', "
+                   "'MN_9_DIVERS', 'MN_PACS_CONCLU', 'MN_NP_PRN') ORDER BY CODE"),
+              QStringList({"MN_2_DIVERS|", "MN_9_DIVERS|", "MN_ABSENCE|M11", "MN_DECES|M11",
+                           "MN_DECES_JD|M11", "MN_NP_PRN|M08", "MN_PACS_CONCLU|M05",
+                           "MN_REC_MRP|M02", "MN_REC_PRM|M02"}));
+    // MN_NP_PRN inserted at 4 moves the sub-type of order 4; 99 stays last.
+    EXPECT_EQ(rows("SELECT s.CODE, s.NUM_ORD FROM EC_SSTYPE s JOIN EC_TYPE_ACTE t ON t.ID_TACTE = "
+                   "s.ID_TYPE_ACTE WHERE t.CODE = 'MN_5' ORDER BY s.NUM_ORD"),
+              QStringList({"MN_NP_DEC_NM|1", "MN_NP_DEC_NM_2|2", "MN_NP_NMF|3", "MN_NP_PRN|4",
+                           "MN_NP_AUTRE|5", "MN_5_DIVERS|99"}));
+    EXPECT_EQ(rows("SELECT CODE, NUM_ORD, CD_IGEC FROM EC_SSTYPE WHERE CODE LIKE 'MM_LMAT_%' AND "
+                   "CODE <> 'MM_LMAT_CHGMT_NOT' ORDER BY NUM_ORD"),
+              QStringList({"MM_LMAT_DJ|1|252", "MM_LMAT_TRP|2|252", "MM_LMAT_CRM|3|252-1"}));
+    const QString tpl = text("SELECT TRAME_TXT FROM EC_SSTYPE WHERE CODE = 'MN_DIV_CHG_SX'");
+    EXPECT_TRUE(tpl.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << tpl.toStdString();
+    EXPECT_TRUE(tpl.contains("\\cf1\\b0 <Nouveau sexe>\\cf0\\b ")) << tpl.toStdString();
+    EXPECT_TRUE(tpl.contains("d\\'e9sormais")) << tpl.toStdString();
+    // The rebuilt editable values keep the key of a listed field and drop the others.
+    EXPECT_EQ(count("EC_MENT_CDEF", "ID_TMENTION = 20"), 113);
+    EXPECT_EQ(text("SELECT NUM_ORD FROM EC_MENT_CDEF WHERE ID_COLUMN = 1"), "4");
+    EXPECT_EQ(text("SELECT NAME FROM EC_MENT_CDEF WHERE ID_COLUMN = 1"), "Enfant - Nom");
+    EXPECT_EQ(count("EC_MENT_CDEF", "CD_COLUMN = 'ANCIEN_CHAMP'"), 0);
+    EXPECT_EQ(rows("SELECT VALEUR FROM EC_MENT_CDATA"), QStringList({"MARTIN"}));
+    EXPECT_EQ(count("EC_MENT_CDEF", "ID_TMENTION = (SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = "
+                                    "'MM_LMAT_CRM')"),
+              130);
+    EXPECT_EQ(count("EC_MENT_CDEF", "ID_TMENTION = (SELECT ID_STYPE FROM EC_SSTYPE WHERE CODE = "
+                                    "'MD_4_DIVERS')"),
+              50);
+    // The views return the site's rows.
+    EXPECT_FALSE(hasTable("V_AVIS"));
+    EXPECT_EQ(rows("SELECT id_suivi, num_dossier, n_enf_nom, n_enf_pren, nm_expedit FROM "
+                   "V_AVIS_NAIS"),
+              QStringList({"1|1/1|MARTIN|Léa|MAIRIE DE NAISSANCE"}));
+    EXPECT_EQ(rows("SELECT id_suivi, m_epx_nom, m_epx_pren, m_epse_nom, m_epse_pren, nm_expedit "
+                   "FROM V_AVIS_MAR"),
+              QStringList({"2|DUBOIS|Paul|MOREAU|Julie|"}));
+    EXPECT_EQ(rows("SELECT id_suivi, d_dft_nom, d_dft_pren FROM V_AVIS_DECES"),
+              QStringList({"3|PETIT|Louis"}));
+    EXPECT_EQ(count("V_AVIS_RECO"), 0);
+    // The first holder fills the child, husband and deceased columns, the second the wife's.
+    EXPECT_EQ(rows("SELECT id_suivi, num_dossier, n_enf_nom, m_epx_nom, d_dft_nom, m_epse_pren "
+                   "FROM V_COPIE_EXTRT"),
+              QStringList({"4|DMD-2024-1|DUBOIS|DUBOIS|DUBOIS|Julie"}));
+    EXPECT_EQ(count("V_INSEE"), 2);
+    // Editions on every site, linked to the act types of their domains.
+    EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                                  "'CE_REFUS')"),
+              3);
+    EXPECT_EQ(rows("SELECT t.CODE, s.CODE FROM EC_EDT_TACTE_SSTYPE l JOIN EC_EDITIONS e ON "
+                   "e.ID_EDT = l.ID_EDITION JOIN EC_TYPE_ACTE t ON t.ID_TACTE = l.ID_TYPE_ACTE "
+                   "LEFT JOIN EC_SSTYPE s ON s.ID_STYPE = l.ID_SSTYPE_ACTE WHERE e.CODE = "
+                   "'N_PLURIR_MENT' ORDER BY t.CODE, s.CODE"),
+              QStringList({"N1|N1_ABD_SPM", "N1|N1_LEG", "N1|N1_LEG_SP", "N1|N1_NAT_MS",
+                           "N1|N1_NAT_PM", "N1|N1_NAT_PS", "N2|N2_TR", "N3|N3_ESV", "N4|", "N5|",
+                           "N6|N6_JAP", "N6|N6_JDN", "N6|N6_N"}));
+    EXPECT_EQ(text("SELECT NBR FROM EC_EDITIONS WHERE CODE = 'D_COPIE_ARCHIVE'"), "7");
+    EXPECT_EQ(text("SELECT ETA_NAME FROM EC_EDITIONS WHERE CODE = 'R_COPIE_ARCHIVE'"),
+              "[default_directory]_exploit\\N_COPIE_ARCHIVE.eta");
+    EXPECT_EQ(count("EC_EDT_CONDITION"), 1);
+    EXPECT_EQ(count("EC_EDT_SCN", "ID_SCENARIO = 2"), 1);
+    EXPECT_EQ(count("EC_EDITIONS", "CODE LIKE '%\\_CREATE' ESCAPE '\\'"), 21);
+    EXPECT_EQ(text("SELECT TYPE FROM EC_TYPE_ACTE WHERE CODE = 'AUTSOINS'"),
+              "Autorisation de soins");
+    EXPECT_EQ(count("VQ_ELEMENTS", QString("ID_APPLI = %1").arg(ecApplication())), 225);
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '3223'"),
+              "IMAGE - Traitements - Validation (Décès.)");
+    EXPECT_TRUE(hasColumn("INS_TR", "ETRNAISPERE"));
+
+    step(*maj, 22, &TMajJorvaneV4::UpdateToVersion22);
+    EXPECT_TRUE(hasColumn("EC_TDECES_ACTE", "ID_PARTPACS_DEFUNT"));
+
+    step(*maj, 23, &TMajJorvaneV4::UpdateToVersion23);
+    EXPECT_TRUE(hasTable("EC_PV_DECOUV"));
+    EXPECT_TRUE(hasColumn("EC_NAIS_ACTE", "ACTE_PROVISOIRE"));
+    EXPECT_EQ(text("SELECT CD_PFECD FROM EC_SSTYPE WHERE CODE = 'MN_REC_PRM'"), "301");
+    EXPECT_EQ(text("SELECT SSTYPE FROM EC_SSTYPE WHERE CODE = 'MN_NP_DEC_NM'"),
+              "Changement de nom par déclaration devant greffier");
+    EXPECT_EQ(count("MENU_ITEMS"), 32);
+    EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 507"), "Export PMI");
+    EXPECT_EQ(text("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 3"),
+              "IconSize=3\r\nActes de l'Etat civil=1,1007\r\nCourriers=4001,4002,2002");
+    // The desk rights go to the administrators' group only.
+    EXPECT_EQ(count("VQ_DRT_GROUPES d JOIN VQ_ELEMENTS e ON e.ID_ELEMENT = d.ID_ELEMENT",
+                    "e.CODE IN ('1600', '1664', '0232') AND d.ID_GROUP = 1"),
+              3);
+    EXPECT_EQ(count("VQ_DRT_GROUPES", "ID_GROUP = 2"), 0);
+    ado::Query v(data->ADOCnx);
+    v.setSql("SELECT * FROM V_ECD");
+    v.open();
+    EXPECT_EQ(v.fieldCount(), 44);
+    v.close();
+
+    step(*maj, 24, &TMajJorvaneV4::UpdateToVersion24);
+    EXPECT_TRUE(hasTable("INS_PVD"));
+    exec("INSERT INTO INS_PVD (CLE, DTINSEE, HRINSEE, ID_ACTE) VALUES ('P1', '20250101', '0800', "
+         "1)");
+    EXPECT_EQ(count("V_INSEE"), 3);
+    // A bulletin held by two tables with the same values is one row of the union.
+    exec("INSERT INTO INS_PVD (CLE, DTINSEE, HRINSEE, ID_ACTE) VALUES ('N2024-1', '20240320', "
+         "'1000', 1)");
+    EXPECT_EQ(count("V_INSEE"), 3);
+    // A discovery report whose birth act is gone goes before its key is added.
+    exec("INSERT INTO EC_PV_DECOUV (ID_EC_TNAISS_ACTE) VALUES (1);"
+         "INSERT INTO EC_PV_DECOUV (ID_EC_TNAISS_ACTE) VALUES (999)");
+    EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                                  "'N8_CREATE')"),
+              3);
+    EXPECT_EQ(text("SELECT IGEC FROM EC_TYPE_ACTE WHERE CODE = 'N8'"), "292");
+    EXPECT_EQ(count("VQ_ELEMENTS", "CODE = '0757'"), 1);
+
+    step(*maj, 25, &TMajJorvaneV4::UpdateToVersion25);
+    EXPECT_EQ(versions("EC"), "04.23.00/25");
+    // The opponent became a third party, the person row went, the old column too.
+    EXPECT_FALSE(hasColumn("EC_OPP_MARIAGE", "QUAL_OPPOSANT"));
+    EXPECT_EQ(rows("SELECT t.NOM_REPR, t.QUAL_TIERS, t.ID_ADRESSE, t.NOM_TIERS, "
+                   "o.PROFESSION_OPPOSANT FROM EC_OPP_MARIAGE o JOIN EC_TIERS_ACTE t ON "
+                   "t.ID_TIERS = o.ID_OPPOSANT"),
+              QStringList({"D'ARTOIS|Mère de l'époux|||Notaire"}));
+    EXPECT_EQ(count("EC_PERS_ACTE", "ID_PERS = 5"), 0);
+    EXPECT_EQ(rows("SELECT ID_EC_TNAISS_ACTE FROM EC_PV_DECOUV"), QStringList({"1"}));
+    EXPECT_EQ(count("EC_EDITIONS", "CODE IN ('N_AVIS_P', 'N_AVIS_M')"), 0);
+    EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = 1"), 0);
+    EXPECT_EQ(count("EC_EDT_SCN", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                                  "'N_AVIS')"),
+              1);
+    EXPECT_EQ(count("EC_EDITIONS", "CODE LIKE 'LF_%2012'"), 9);
+    EXPECT_EQ(count("EC_EDITIONS", "NOM LIKE '%fournisseur%'"), 9);
+    EXPECT_EQ(rows("SELECT l.CODE FROM EC_LIB l JOIN EC_FAM_LIB f ON f.ID_FAM = l.ID_FAMILLE "
+                   "WHERE f.CODE = 'MOTIF_LFM' ORDER BY l.NUM_ORD"),
+              QStringList({"DUPL_DIV", "PERTE", "VOL"}));
+    EXPECT_EQ(count("EC_SSTYPE", "CODE = 'N6_CDN'"), 1);
+    EXPECT_TRUE(hasColumn("EC_LIVRET_FM", "EPSE_DT_DECL_CONJ"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // The engine's run from 25: the step to 26 is not in this program yet.
+    detect();
+    const int before = log.Count();
+    EXPECT_EQ(run("EC"), 1);
+    const TMajRow* missing = findRow(" Mise à jour vers la version 26 non disponible");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->Status, 2);
+    EXPECT_EQ(versions("EC"), "04.23.00/25");
+    EXPECT_EQ(log.Rows.back().Kind, 4);
+    EXPECT_EQ(log.Rows[size_t(log.Count() - 2)].Text,
+              "Mise à jour terminée avec succès (plus de détails dans le fichier log)");
+    EXPECT_EQ(headings(before), QStringList({"Jorvane"}));
+}
+
+TEST_P(EcChain, FailedStepsRollBackAndRunAgain) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = updater();
+    step(*maj, 20, &TMajJorvaneV4::UpdateToVersion20);
+    // A view that cannot be created: the step ends with 2, its other work is undone.
+    failOn("CREATE VIEW V_AVIS_MAR");
+    EXPECT_EQ(maj->RunStep([&] { return maj->UpdateToVersion21(); }), 2);
+    failOn({});
+    EXPECT_EQ(versions("EC"), "04.18.00/20");
+    EXPECT_FALSE(hasTable("EC_ECD"));
+    EXPECT_TRUE(hasTable("V_AVIS"));
+    EXPECT_EQ(count("EC_SSTYPE", "CODE = 'MN_NP_PRN'"), 0);
+    const TMajRow* failed = findRow(" Création de la vue : V_AVIS_MAR");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->Status, 3);
+    chainTo(*maj, 24);
+    EXPECT_EQ(count("EC_SSTYPE", "CODE = 'MN_NP_PRN'"), 1);
+
+    // The opponents' conversion fails: the opponent stays a person, the column stays.
+    failOn("insert into (public\\.)?EC_TIERS_ACTE");
+    EXPECT_EQ(maj->RunStep([&] { return maj->UpdateToVersion25(); }), 2);
+    failOn({});
+    EXPECT_EQ(versions("EC"), "04.22.00/24");
+    EXPECT_TRUE(hasColumn("EC_OPP_MARIAGE", "QUAL_OPPOSANT"));
+    EXPECT_EQ(count("EC_PERS_ACTE", "ID_PERS = 5"), 1);
+    EXPECT_EQ(count("EC_TIERS_ACTE"), 1);
+    step(*maj, 25, &TMajJorvaneV4::UpdateToVersion25);
+    EXPECT_EQ(count("EC_TIERS_ACTE"), 2);
+    EXPECT_FALSE(hasColumn("EC_OPP_MARIAGE", "QUAL_OPPOSANT"));
+}
+
+TEST_P(EcChain, StepsRunTwiceAddNothingTheSecondTime) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = updater();
+    chainTo(*maj, 25);
+    const QStringList tables = {"EC_EDITIONS",  "EC_COM_EDT",       "EC_EDT_TACTE_SSTYPE",
+                                "EC_EDT_SCN",   "EC_EDT_CONDITION", "EC_SSTYPE",
+                                "EC_TYPE_ACTE", "EC_LIB",           "EC_FAM_LIB",
+                                "EC_MENT_CDEF", "VQ_ELEMENTS",      "VQ_DRT_GROUPES",
+                                "MENU_ITEMS",   "MENU_PROFILS",     "EC_SCENARIO"};
+    QStringList before;
+    for (const QString& t : tables)
+        before << t + "=" + QString::number(count(t));
+    // The database is back at 20 with everything the steps made: each step meets its work.
+    atVersion(20);
+    auto again = updater();
+    // The indexes exist: a warning each, the rest is met as present.
+    for (int v = 21; v <= 25; ++v)
+        step(*again, v, stepOf(v), v == 21 || v == 25 ? 1 : 0);
+    QStringList after;
+    for (const QString& t : tables)
+        after << t + "=" + QString::number(count(t));
+    EXPECT_EQ(after, before);
+    int present = 0;
+    for (const auto& r : log.Rows)
+        present += r.Details.contains("Edition déjà existante");
+    EXPECT_GT(present, 40);
+}
+
+TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    const QStringList fingerprint =
+        rows("SELECT CODE, VERSION_BD FROM VQ_APPLI ORDER BY CODE") +
+        QStringList{QString::number(count("EC_EDITIONS")), QString::number(count("EC_SSTYPE")),
+                    QString::number(count("VQ_ELEMENTS"))};
+    // A configuration store is there, and the desk tables of another product: the run holds
+    // the product's own scripts only (the desk updater reads its tables live).
+    exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
+         "VARCHAR(50));"
+         "CREATE TABLE MENU_PROFILS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), OWNER "
+         "VARCHAR(50), SHARED NUMERIC(1), CONTENT TEXT);"
+         "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
+    exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
+         "'VQCFG', 'Configuration', '01.00.00', '01')");
+    detect();
+    scriptOnly = true;
+    const quint8 result = run("EC");
+    scriptOnly = false;
+    EXPECT_EQ(result, 1) << failedRows().join("\n").toStdString();
+    const QStringList after =
+        rows("SELECT CODE, VERSION_BD FROM VQ_APPLI WHERE CODE <> 'VQCFG' "
+             "ORDER BY CODE") +
+        QStringList{QString::number(count("EC_EDITIONS")), QString::number(count("EC_SSTYPE")),
+                    QString::number(count("VQ_ELEMENTS"))};
+    EXPECT_EQ(after, fingerprint);
+    EXPECT_FALSE(hasTable("EC_ECD"));
+    EXPECT_EQ(count("MENU_ITEMS"), 0);
+    // Texts written into the scripts are quoted, their apostrophes doubled.
+    const QString s20 = script("Jorvane_20.sql");
+    EXPECT_TRUE(s20.contains("'Il manque l''information suivante : '")) << s20.toStdString();
+    EXPECT_TRUE(s20.contains("EC_FAM_LIB WHERE CODE = 'MOTIF_ATTENTE'"));
+    // The SQLite scripts rebuild tables from their live layout, so only the server's scripts
+    // are replayed whole.
+    if (!postgres())
+        return;
+
+    // The scripts of the steps, replayed in order on a copy of the site, bring it to 25.
+    auto replay = [&](const QString& name) {
+        const QString s = script(name);
+        ASSERT_FALSE(s.isEmpty()) << name.toStdString();
+        const QStringList statements = s.split(";\r\n\r\n");
+        for (QString st : statements) {
+            st = st.trimmed();
+            if (st.endsWith(';'))
+                st.chop(1);
+            if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
+                continue;
+            try {
+                data->ADOCnx.execute(st);
+            } catch (const ado::Error& e) {
+                ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
+                              << st.left(400).toStdString();
+            }
+        }
+    };
+    for (int v = 20; v <= 25; ++v) {
+        replay(QString("Jorvane_%1.sql").arg(v));
+        if (v == 23)
+            replay(TMajMainMenu::ScriptName());
+    }
+    cnx->RefreshTables();
+    EXPECT_EQ(versions("EC"), "04.23.00/25");
+    EXPECT_TRUE(hasTable("EC_ECD"));
+    EXPECT_EQ(count("V_AVIS_NAIS"), 1);
+    EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                                  "'N8_CREATE')"),
+              3);
+    EXPECT_EQ(count("VQ_ELEMENTS", QString("ID_APPLI = %1").arg(ecApplication())), 225 + 12);
+    EXPECT_EQ(count("MENU_ITEMS"), 32);
+    EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EcChain, KALMORA_ENGINES);

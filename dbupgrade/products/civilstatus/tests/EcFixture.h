@@ -1,0 +1,94 @@
+#pragma once
+// A civil-status site at version 19 (the base script and the sample site: three sites, act and
+// mention types, scenarios, a few acts) on a fresh SQLite file or PostgreSQL database, seen by
+// the program's catalogue, with the updater of the product at hand.
+
+#include "ProductFixture.h"
+#include "UEcBaseSchema.h"
+#include "UJorvaneV4Fonctions.h"
+#include "UMajJorvaneV4.h"
+
+#include <QFile>
+
+class EcFixture : public ProductFixture {
+protected:
+    // Opens the site at version 19; false when the engine's server is absent.
+    bool openSite(bool sample = true) {
+        if (!open())
+            return false;
+        QString error;
+        EXPECT_TRUE(dbupgrade::jorvane::ApplyBaseSchema(data->ADOCnx, error))
+            << error.toStdString();
+        if (sample)
+            execFile(EC_SAMPLE_SITE);
+        cnx->RefreshTables();
+        detect();
+        return true;
+    }
+    // Statements of a file, one per ";" at a line end.
+    void execFile(const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        QString current;
+        for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            const QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
+                continue;
+            current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + line;
+            if (line.endsWith(u';')) {
+                current.chop(1);
+                data->ADOCnx.execute(current);
+                current.clear();
+            }
+        }
+        cnx->RefreshTables();
+    }
+    // Sets the product's version in the application table and reads the catalogue again.
+    void atVersion(int version) {
+        exec(QStringLiteral("UPDATE VQ_APPLI SET VERSION_PRG = '%1', VERSION_BD = '%2' WHERE CODE "
+                            "= 'EC'")
+                 .arg(dbupgrade::TMajJorvaneV4::StepProgramVersion(version),
+                      dbupgrade::TwoDigits(version)));
+        detect();
+    }
+    std::unique_ptr<dbupgrade::TMajJorvaneV4> updater() {
+        return std::make_unique<dbupgrade::TMajJorvaneV4>(record("EC"));
+    }
+    // The steps from the current version up to the version, each checked.
+    void chainTo(dbupgrade::TMajJorvaneV4& maj, int last) {
+        for (int v = maj.CurrentVersion() + 1; v <= last; ++v)
+            step(maj, v, stepOf(v));
+    }
+    static quint8 (dbupgrade::TMajJorvaneV4::*stepOf(int v))() {
+        using M = dbupgrade::TMajJorvaneV4;
+        switch (v) {
+        case 20:
+            return &M::UpdateToVersion20;
+        case 21:
+            return &M::UpdateToVersion21;
+        case 22:
+            return &M::UpdateToVersion22;
+        case 23:
+            return &M::UpdateToVersion23;
+        case 24:
+            return &M::UpdateToVersion24;
+        default:
+            return &M::UpdateToVersion25;
+        }
+    }
+    // The rows of a query joined as "a|b|c" lines, trimmed values.
+    QStringList rows(const QString& sql) {
+        ado::Query q(data->ADOCnx);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values << q.field(i).asString().trimmed();
+            out << values.join(u'|');
+        }
+        return out;
+    }
+    int ecApplication() { return int(number("SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = 'EC'")); }
+};

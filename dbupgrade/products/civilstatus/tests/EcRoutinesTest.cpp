@@ -1,0 +1,403 @@
+// The reference-data routines of the civil-status steps: each one called twice (the second call
+// adds nothing), their edge cases, the field lists of the mention kinds, and the SQL texts of
+// the views for the kinds that have no server here.
+#include "EcFixture.h"
+
+#include "UTableList.h"
+
+#include <QSet>
+
+using namespace dbupgrade;
+using namespace dbupgrade::jorvane;
+
+class EcRoutines : public EcFixture {
+protected:
+    // The routines write the columns that the step to version 21 adds.
+    bool openAt21Columns() {
+        if (!openSite())
+            return false;
+        exec("ALTER TABLE EC_SSTYPE ADD CD_PFECD VARCHAR(15);"
+             "ALTER TABLE EC_REGISTRE ADD NOM_SECTION_INSEE VARCHAR(250);"
+             "ALTER TABLE EC_REGISTRE ADD IDENTIFIANT_INSEE VARCHAR(2)");
+        return true;
+    }
+};
+
+namespace {
+
+TEdition letter(const char* code) {
+    TEdition e;
+    e.Code = QString::fromLatin1(code);
+    e.Name = QStringLiteral("Lettre d'essai");
+    e.EtaName = QStringLiteral("[default_directory]_exploit\\X.eta");
+    e.Nbr = 1;
+    e.TypeDoc = QStringLiteral("D");
+    e.System = 1;
+    return e;
+}
+
+struct TwiceCase {
+    const char* Name;
+    const char* Table;
+    std::function<quint8(TMaj&)> Call;
+    int Added; // rows the first call adds
+};
+
+} // namespace
+
+TEST_P(EcRoutines, EachRoutineTwiceAddsNothingTheSecondTime) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    auto maj = updater();
+    const QVariant none;
+    TSubType sub;
+    sub.Label = QStringLiteral("Essai");
+    sub.Order = 3;
+    const std::vector<TwiceCase> cases = {
+        {"AddLabelFamily", "EC_FAM_LIB",
+         [](TMaj& m) { return AddLabelFamily(m, "FAM", "Famille d'essai", 0, true, false); }, 1},
+        {"AddLabel", "EC_LIB",
+         [&](TMaj& m) {
+             return AddLabel(m, "FAM", "L1", "Libellé", none, 1, none, 0, 0, false, 2);
+         },
+         1},
+        {"AddEdition", "EC_EDITIONS", [](TMaj& m) { return AddEdition(m, letter("E1")); }, 1},
+        {"AttachEditionToAllSites", "EC_COM_EDT",
+         [](TMaj& m) { return AttachEditionToAllSites(m, "E1", "Lettre d'essai"); }, 3},
+        {"AttachEditionToActTypes", "EC_EDT_TACTE_SSTYPE",
+         [](TMaj& m) { return AttachEditionToActTypes(m, "E1", "Lettre d'essai", "N", "", "*"); },
+         11},
+        {"AddEditionCondition", "EC_EDT_CONDITION",
+         [](TMaj& m) { return AddEditionCondition(m, "E1", "Lettre", "A", "B", 2, 1, 0, 2, 0); },
+         1},
+        {"AddScenario", "EC_SCENARIO",
+         [](TMaj& m) { return AddScenario(m, "Scénario d'essai", QVariant()); }, 1},
+        {"AttachScenarioToActTypes", "EC_SCN_TACTE_SSTYPE",
+         [](TMaj& m) { return AttachScenarioToActTypes(m, "Scénario d'essai", "M", "M1", ""); }, 1},
+        {"AttachEditionToScenario", "EC_EDT_SCN",
+         [](TMaj& m) {
+             return AttachEditionToScenario(m, "E1", "Lettre", "Scénario d'essai", QVariant(),
+                                            QVariant(), 1, 1);
+         },
+         1},
+        {"AttachScenarioToAllSites", "EC_COM_SCN",
+         [](TMaj& m) { return AttachScenarioToAllSites(m, "Scénario d'essai"); }, 3},
+        {"AddActType", "EC_TYPE_ACTE",
+         [](TMaj& m) {
+             return AddActType(m, "DF_X", "Document", "DF", QVariant(), 1, 1, QVariant());
+         },
+         1},
+        {"AddActSubType", "EC_SSTYPE",
+         [&](TMaj& m) { return AddActSubType(m, "MN_5", "MN_ESSAI", sub); }, 1},
+        {"AttachActTypesToOfficers", "EC_OEC_TACTE",
+         [](TMaj& m) { return AttachActTypesToOfficers(m, "N", "N1", "DF", "DF_X", 1); }, 1},
+        {"SetMentionEditableValues", "EC_MENT_CDEF",
+         [](TMaj& m) { return SetMentionEditableValues(m, "MD_RCTF"); }, 50},
+        {"AddRegister", "EC_REGISTRE",
+         [](TMaj& m) {
+             TRegister r;
+             r.Treg = "R";
+             r.Annee = "2025";
+             r.Numero = "1";
+             r.IdCommune = 2;
+             int id = 0;
+             return AddRegister(m, r, id);
+         },
+         1},
+        {"AddRegion", "INS_REGION",
+         [](TMaj& m) {
+             int key = 0;
+             return AddRegion(m, "94", "2A004", 0, "CORSE", "Corse", "de", key);
+         },
+         1},
+        {"AddDepartment", "INS_DEPARTEMENT",
+         [](TMaj& m) {
+             int key = 0;
+             return AddDepartment(m, 1, "2A", 1, "2A004", 0, "CORSE-DU-SUD", "Corse-du-Sud", "de",
+                                  key);
+         },
+         1},
+        {"AddCommune", "INS_COMMUNE",
+         [](TMaj& m) {
+             TCommune c;
+             c.ComCo = 4;
+             c.CdDep = 1;
+             c.NccCo = "AJACCIO";
+             c.NccenrCo = "Ajaccio";
+             int key = 0;
+             return AddCommune(m, c, {"20000", "20090"}, key);
+         },
+         1},
+    };
+    for (const TwiceCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = count(QString::fromLatin1(c.Table));
+        EXPECT_EQ(c.Call(*maj), 0)
+            << failedRows().join("\n").toStdString() << errors.join("\n").toStdString();
+        EXPECT_EQ(count(QString::fromLatin1(c.Table)), before + c.Added);
+        EXPECT_EQ(c.Call(*maj), 0);
+        EXPECT_EQ(count(QString::fromLatin1(c.Table)), before + c.Added);
+    }
+    EXPECT_EQ(count("COMMUNE_PTT"), 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_P(EcRoutines, KeysOrdersAndLinks) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    auto maj = updater();
+    // The first row of an empty table gets key 1.
+    ASSERT_EQ(count("EC_FAM_LIB"), 0);
+    EXPECT_EQ(AddLabelFamily(*maj, "F1", "Première", 0, false, true), 0);
+    EXPECT_EQ(text("SELECT ID_FAM || '/' || HIDE || '/' || SYSTEM FROM EC_FAM_LIB"), "1/1/0");
+    // A label code may exist once per site of one family.
+    EXPECT_EQ(AddLabel(*maj, "F1", "C", "Site 1", QVariant(), 1, QVariant(), 0, 0, false, 1), 0);
+    EXPECT_EQ(AddSiteLabel(*maj, "F1", "C", "Site 2", QVariant(), 1, QVariant(), 0, 2), 0);
+    EXPECT_EQ(rows("SELECT ID_SITE, SYSTEM FROM EC_LIB ORDER BY ID_LIB"),
+              QStringList({"1|0", "2|5"}));
+    EXPECT_EQ(AddLabel(*maj, "ABSENTE", "C", "x", QVariant(), 1, QVariant(), 0, 0, false, 0), 2);
+    EXPECT_EQ(DeleteLabelFamily(*maj, "ABSENTE"), 0);
+    const int rowsBefore = log.Count();
+    EXPECT_EQ(DeleteLabelFamily(*maj, "F1"), 0);
+    EXPECT_EQ(count("EC_LIB"), 0);
+    EXPECT_EQ(log.Count(), rowsBefore + 1);
+
+    // The sub-types of order 3 and 4 make room; 99 stays last.
+    exec(
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (90, 37, 'A1', 1);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (91, 37, 'A2', 2);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (92, 37, 'A3', 3);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (93, 37, 'A4', 4);"
+        "INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, NUM_ORD) VALUES (94, 37, 'A99', 99)");
+    TSubType s;
+    s.Label = "Nouveau";
+    s.Order = 3;
+    s.Template = "{\\rtf1 x}";
+    EXPECT_EQ(AddActSubType(*maj, "MN_8", "A_NEW", s), 0);
+    EXPECT_EQ(rows("SELECT CODE, NUM_ORD FROM EC_SSTYPE WHERE ID_TYPE_ACTE = 37 ORDER BY NUM_ORD"),
+              QStringList({"A1|1", "A2|2", "A_NEW|3", "A3|4", "A4|5", "A99|99"}));
+    EXPECT_EQ(text("SELECT TRAME_TXT FROM EC_SSTYPE WHERE CODE = 'A_NEW'"), "{\\rtf1 x}");
+    // A code is taken whatever its act type.
+    EXPECT_EQ(AddActSubType(*maj, "MN_1", "A1", s), 0);
+    EXPECT_EQ(count("EC_SSTYPE", "CODE = 'A1'"), 1);
+    // Found by code alone, moved to another act type, neighbours left alone.
+    s.Order = 1;
+    EXPECT_EQ(UpdateActSubTypeByCode(*maj, "A4", "MN_1", s), 0);
+    EXPECT_EQ(text("SELECT ID_TYPE_ACTE FROM EC_SSTYPE WHERE CODE = 'A4'"), "30");
+    EXPECT_EQ(text("SELECT NUM_ORD FROM EC_SSTYPE WHERE CODE = 'MN_MARIAGE'"), "1");
+    EXPECT_EQ(RenameActSubType(*maj, "A1", "MN_1", "x"), 0); // not under MN_1
+    EXPECT_EQ(text("SELECT SSTYPE FROM EC_SSTYPE WHERE CODE = 'A1'"), "");
+    EXPECT_EQ(RenameActSubType(*maj, "A1", "MN_8", "Renommé"), 0);
+    EXPECT_EQ(text("SELECT SSTYPE FROM EC_SSTYPE WHERE CODE = 'A1'"), "Renommé");
+    // The order of an act type changes only under its register type.
+    EXPECT_EQ(SetActTypeOrder(*maj, "N1", "M", 9), 0);
+    EXPECT_EQ(text("SELECT NUM_ORD FROM EC_TYPE_ACTE WHERE CODE = 'N1'"), "1");
+    EXPECT_EQ(SetActTypeOrder(*maj, "N1", "N", 9), 0);
+    EXPECT_EQ(text("SELECT NUM_ORD FROM EC_TYPE_ACTE WHERE CODE = 'N1'"), "9");
+
+    // Links: the act types alone, every sub-type, one sub-type.
+    EXPECT_EQ(AddEdition(*maj, letter("E2")), 0);
+    const int e2 = int(number("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = 'E2'"));
+    EXPECT_EQ(AttachEditionToActTypes(*maj, "E2", "L", "M", "", ""), 0);
+    EXPECT_EQ(AttachEditionToActTypes(*maj, "E2", "L", "N", "N6", "*"), 0);
+    EXPECT_EQ(AttachEditionToActTypes(*maj, "E2", "L", "N", "N1", "N1_LEG"), 0);
+    EXPECT_EQ(rows(QString("SELECT ID_TYPE_ACTE, ID_SSTYPE_ACTE FROM EC_EDT_TACTE_SSTYPE WHERE "
+                           "ID_EDITION = %1 ORDER BY ID_TYPE_ACTE, ID_SSTYPE_ACTE")
+                       .arg(e2)),
+              QStringList({"1|1", "6|4", "6|5", "6|13", "10|", "11|", "12|", "13|", "14|"}));
+    EXPECT_EQ(AttachEditionToActTypes(*maj, "E2", "L", "X", "", ""), 1);
+    EXPECT_EQ(AttachEditionToActTypes(*maj, "ABSENTE", "L", "N", "", ""), 1);
+    EXPECT_EQ(text(QString("SELECT \"system\" FROM EC_EDITIONS WHERE ID_EDT = %1").arg(e2)).toInt(),
+              1);
+    // A scenario name with an apostrophe, twice: one scenario.
+    EXPECT_EQ(AddScenario(*maj, "Scénario d'éditions - Décès", QVariant()), 0);
+    EXPECT_EQ(count("EC_SCENARIO", "NOM = 'Scénario d''éditions - Décès'"), 1);
+    // A condition or a link held twice gives a warning and adds nothing.
+    exec(QString("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION) VALUES (1, %1);"
+                 "INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION) VALUES (1, %1)")
+             .arg(e2));
+    EXPECT_EQ(AttachEditionToScenario(*maj, "E2", "L", "Scénario d'éditions - Naissance",
+                                      QVariant(), QVariant(), 1, 1),
+              1);
+    EXPECT_EQ(findRow(" Rattachement de l'édition L au scénario : Scénario d'éditions - Naissance")
+                  ->Details,
+              QStringList({"L'édition est déjà rattachée au scénario."}));
+    // Deleting an edition takes its links; an unknown one is a warning.
+    EXPECT_EQ(DeleteEdition(*maj, "E2", "L"), 0);
+    EXPECT_EQ(count("EC_EDT_TACTE_SSTYPE", QString("ID_EDITION = %1").arg(e2)), 0);
+    EXPECT_EQ(count("EC_EDT_SCN", QString("ID_EDITION = %1").arg(e2)), 0);
+    EXPECT_EQ(DeleteEdition(*maj, "E2", "L"), 1);
+
+    // A national-exchange code for an act type that matches none changes nothing.
+    EXPECT_EQ(maj->SetActTypeEcdCode("XX_9", "M01"), 0);
+    EXPECT_EQ(maj->SetSubTypeEcdCode("MN_1", "", "M01"), 2);
+    EXPECT_EQ(count("EC_SSTYPE", "CD_PFECD IS NOT NULL"), 0);
+
+    // Sites: none gives a warning with its two lines.
+    exec("DELETE FROM VQ_SITE");
+    EXPECT_EQ(AddEdition(*maj, letter("E3")), 0);
+    EXPECT_EQ(AttachEditionToAllSites(*maj, "E3", "E3"), 1);
+    EXPECT_EQ(log.Rows.back().Details,
+              QStringList({"Les sites n'ont pas été récupérés.",
+                           "Impossible de rattacher l'édition à chaque site."}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_P(EcRoutines, RegistersOfficersAndGeography) {
+    OPEN_SITE();
+    ASSERT_TRUE(openAt21Columns());
+    auto maj = updater();
+    TRegister info;
+    GetRegisterInfo(99, info);
+    EXPECT_EQ(info.Treg, "NOTFOUND");
+    GetRegisterInfo(2, info);
+    EXPECT_EQ(info.Treg, "M");
+    EXPECT_EQ(info.NumSuivant, "2");
+    EXPECT_EQ(info.IdCommune, 1);
+    EXPECT_EQ(GetRegisterId(1, "N", "2024", ""), 1);
+    EXPECT_EQ(GetRegisterId(1, "N", "2023", ""), 0);
+    info.Annee = "2025";
+    int id = 0;
+    EXPECT_EQ(AddRegister(*maj, info, id), 0);
+    EXPECT_EQ(id, 4);
+    EXPECT_EQ(
+        rows("SELECT TREG, ANNEE, NUM_SUIVANT, DT_OUVERT_PV FROM EC_REGISTRE WHERE ID_REG = 4"),
+        QStringList({"M|2025|2|"}));
+    // An officer holding no act type of the domain gets nothing; the first new type is taken.
+    exec("INSERT INTO EC_OEC (ID_OEC, NOM, STATUT) VALUES (2, 'SANS', 1)");
+    EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "D", "", 1), 0);
+    EXPECT_EQ(rows("SELECT ID_OEC, ID_TACTE FROM EC_OEC_TACTE ORDER BY ID_OEC, ID_TACTE"),
+              QStringList({"1|1", "1|15"}));
+    EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "D", "", 7), 1);
+    // A failed insert shows the trace-file line alone.
+    failOn("INSERT INTO (public\\.)?EC_OEC_TACTE");
+    EXPECT_EQ(AttachActTypesToOfficers(*maj, "N", "", "R", "", 1), 2);
+    failOn({});
+    EXPECT_EQ(log.Rows.back().Details.size(), 1);
+    EXPECT_TRUE(log.Rows.back().Details.value(0).startsWith("Consulter le fichier "));
+
+    int region = 0, dep = 0, commune = 0;
+    EXPECT_EQ(
+        AddRegion(*maj, "52", "44109", 0, "PAYS DE LA LOIRE", "Pays de la Loire", "des", region),
+        0);
+    EXPECT_EQ(AddDepartment(*maj, region, "49", 1, "49007", 0, "MAINE-ET-LOIRE", "Maine-et-Loire",
+                            "de", dep),
+              0);
+    TCommune c;
+    c.ComCo = 7;
+    c.CdDep = dep;
+    c.NccCo = "ANGERS";
+    c.NccenrCo = "Angers";
+    c.PoleCo = "49007";
+    c.IdPoleCo = 0;
+    EXPECT_EQ(AddCommune(*maj, c, {"49000"}, commune), 0);
+    EXPECT_EQ(text(QString("SELECT COALESCE(ID_POLE_CO, -1) FROM INS_COMMUNE WHERE CD_CO = %1")
+                       .arg(commune)),
+              "-1");
+    EXPECT_EQ(SetCommunePostalCode(*maj, 7, dep, 49100), 0);
+    EXPECT_EQ(rows(QString("SELECT CODE_PTT FROM COMMUNE_PTT WHERE COM_PTT = %1").arg(commune)),
+              QStringList({"49100"}));
+    EXPECT_EQ(SetCommunePostalCode(*maj, 999, dep, 1000), 0);
+    EXPECT_EQ(RenameCommune(*maj, "49007", "L'ANGERS", "L'Angers"), 0);
+    EXPECT_EQ(text(QString("SELECT NCCENR_CO FROM INS_COMMUNE WHERE CD_CO = %1").arg(commune)),
+              "L'Angers");
+    EXPECT_EQ(RenameCommune(*maj, "00000", "X", "X"), 0);
+    // A quote in a value cannot change the statement.
+    int other = 0;
+    EXPECT_EQ(AddRegion(*maj, "9'9", "", 0, "X", "X", "", other), 0);
+    EXPECT_EQ(count("INS_REGION"), 2);
+    EXPECT_EQ(text("SELECT CODE_REG FROM INS_REGION WHERE CD_REG = 2"), "9'9");
+}
+
+TEST_P(EcRoutines, MentionFieldListsAndRebuild) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = updater();
+    const std::vector<std::pair<const char*, int>> sizes = {
+        {"MN_X", 113}, {"MR_X", 71}, {"MM_X", 130}, {"MD_X", 50}, {"N1_X", 0}};
+    for (const auto& [code, n] : sizes) {
+        const QStringList list = MentionFields(code);
+        EXPECT_EQ(list.size(), n) << code;
+        QStringList codes;
+        for (const QString& e : list) {
+            EXPECT_FALSE(e.section('=', 1).isEmpty()) << e.toStdString();
+            codes << e.section('=', 0, 0);
+        }
+        EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()).size(), codes.size()) << code;
+    }
+    const QStringList marriage = MentionFields("MM_X");
+    EXPECT_TRUE(marriage.contains("EPX_PERE_NOM=Epoux - Père - Nom"));
+    EXPECT_TRUE(marriage.contains("EPSE_MADP_PRENOMS=Epouse - Mère adoptive - Prénoms"));
+    EXPECT_EQ(marriage.indexOf("EPX_DOM_CP=Epoux - Domicile - Code postal") + 1,
+              marriage.indexOf("EPX_DOM_ETRG=Epoux - Domicile - Commune étrangère (0/1)"));
+    const QStringList birth = MentionFields("MN_X");
+    EXPECT_EQ(birth.front(), "ENF_NAIS_COM=Enfant - Commune de naissance");
+    EXPECT_TRUE(birth.contains("QJ_RECM_FORM=Mère - Formule de reconnaissance"));
+    EXPECT_TRUE(birth.contains("QJ_DTMAR_L=Parent - Date de mariage (incomplète)"));
+    EXPECT_TRUE(MentionFields("MR_X").contains("ENF_NOM=Enfant - Nom après reconnaissance"));
+    EXPECT_TRUE(MentionFields("MD_X").contains("PERE_ADP_NOM=Père adoptif - Nom"));
+
+    // A field listed twice is updated in place; another kind's prefix changes nothing.
+    exec("INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN, NAME) VALUES (10, 20, "
+         "'ENF_SEXE', 'a');"
+         "INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN, NAME) VALUES (11, 20, "
+         "'ENF_SEXE', 'b')");
+    EXPECT_EQ(SetMentionEditableValues(*maj, "MN_MARIAGE"), 0);
+    EXPECT_EQ(rows("SELECT NAME, NUM_ORD FROM EC_MENT_CDEF WHERE CD_COLUMN = 'ENF_SEXE' ORDER BY "
+                   "ID_COLUMN"),
+              QStringList({"Enfant - Code sexe|3", "Enfant - Code sexe|3"}));
+    EXPECT_EQ(rows("SELECT MIN(NUM_ORD), MAX(NUM_ORD) FROM EC_MENT_CDEF WHERE ID_TMENTION = 20"),
+              QStringList({"1|113"}));
+    const int all = count("EC_MENT_CDEF");
+    EXPECT_EQ(SetMentionEditableValues(*maj, "N1_LEG"), 0);
+    EXPECT_EQ(SetMentionEditableValues(*maj, "MN_INCONNUE"), 0);
+    EXPECT_EQ(count("EC_MENT_CDEF"), all);
+    // Only the mention kinds that have values are rebuilt, by register when asked.
+    EXPECT_EQ(SetRegisterMentionsEditableValues(*maj, "MD"), 0);
+    EXPECT_EQ(count("EC_MENT_CDEF"), all);
+    exec("INSERT INTO EC_MENT_CDEF (ID_COLUMN, ID_TMENTION, CD_COLUMN) VALUES (500, 37, 'X')");
+    EXPECT_EQ(SetAllMentionsEditableValues(*maj), 0);
+    EXPECT_EQ(count("EC_MENT_CDEF", "ID_TMENTION = 37"), 50);
+    // Move a column's values where the target is empty.
+    exec("UPDATE EC_MENTIONS SET DEP_PVN_INS = '49' WHERE ID_MENTION = 1");
+    exec("INSERT INTO EC_MENTIONS (ID_MENTION, ID_TMENTION, DEP_PVN_INS, DEP_EVN_INS) VALUES (2, "
+         "20, '44', '75')");
+    EXPECT_EQ(MoveMentionColumn(*maj, "DEP_PVN_INS", "DEP_EVN_INS", 20), 0);
+    EXPECT_EQ(rows("SELECT DEP_PVN_INS, DEP_EVN_INS FROM EC_MENTIONS ORDER BY ID_MENTION"),
+              QStringList({"|49", "44|75"}));
+}
+
+TEST_P(EcRoutines, ViewTextsOfTheOtherKinds) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    cnx->TypeBase = ado::tbAccess;
+    const QString mar = TMajJorvaneV4::GetMarriageNoticeViewSql();
+    EXPECT_TRUE(mar.contains(" FROM (((((((EC_SUIVI_ACTE S inner join EC_AVIS AVI on s.id_suivi = "
+                             "avi.id_ec_suivi_acte) inner join EC_ACTE ACT"))
+        << mar.toStdString();
+    EXPECT_TRUE(mar.endsWith("left join EC_TIERS_ACTE DST on s.id_destinataire = dst.id_tiers"));
+    EXPECT_TRUE(mar.contains("reg.numero + '/' + act.num_acte AS num_dossier"));
+    EXPECT_TRUE(TMajJorvaneV4::GetBirthNoticeViewSql().contains(" FROM ((((((EC_SUIVI_ACTE S"));
+    EXPECT_TRUE(TMajJorvaneV4::GetEcdViewSql21().endsWith(
+        " FROM (EC_SUIVI_ACTE S inner join EC_ECD ECD on s.id_suivi = ecd.id_ec_suivi_acte)"));
+    EXPECT_TRUE(TMajJorvaneV4::InseeView(true).SelectText.startsWith(
+        "SELECT CLE,DTINSEE as INSEE_DT,HRINSEE as INSEE_HR,ID_ACTE FROM INS_DE UNION "));
+    EXPECT_TRUE(
+        TMajJorvaneV4::HistoryNumberingStatements()[0].contains("(H2.ID_ACTE & H2.DATE_HST"));
+    EXPECT_TRUE(NextKeyExpression("K").startsWith("IIF(MAX(K) IS NULL, 0, MAX(K))"));
+    cnx->TypeBase = ado::tbSQLServer;
+    EXPECT_TRUE(TMajJorvaneV4::GetMarriageNoticeViewSql().contains(" FROM (((((((EC_SUIVI_ACTE"));
+    EXPECT_TRUE(TMajJorvaneV4::HistoryNumberingStatements()[0].contains("ROW_NUMBER() OVER"));
+    cnx->TypeBase = ado::tbOracle;
+    const QString copy = TMajJorvaneV4::GetCopyRequestViewSql();
+    EXPECT_TRUE(copy.contains(" FROM ec_suivi_acte s, ec_copie_extrt cext, ec_pers_acte enf"))
+        << copy.toStdString();
+    EXPECT_TRUE(copy.contains("s.id_suivi = cext.id_ec_suivi_acte AND cext.id_titul_1 = "
+                              "enf.id_pers(+)"));
+    EXPECT_TRUE(copy.contains("cext.num_dmd AS num_dossier"));
+    EXPECT_EQ(TMajJorvaneV4::HistoryNumberingStatements(),
+              QStringList({"Update EC_HISTORIQUE set ID_HST = ROWNUM"}));
+    EXPECT_TRUE(TMajJorvaneV4::InseeView(false).SelectText.endsWith("FROM INS_SV "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EcRoutines, KALMORA_ENGINES);
