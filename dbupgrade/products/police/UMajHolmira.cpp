@@ -7,6 +7,8 @@
 #include "URequete.h"
 #include "UStatementGuard.h"
 
+#include <algorithm>
+
 namespace dbupgrade {
 
 using namespace ado;
@@ -158,6 +160,18 @@ int nextId(const QString& table, const QString& key) {
 
 } // namespace
 
+// Binds the named values in the order their places appear in the statement: on the kinds whose
+// places are positional, the order of binding is the order of the places.
+static void bindInOrder(TRequete& q, const QString& sql,
+                        std::vector<std::pair<QString, QVariant>> params) {
+    std::stable_sort(params.begin(), params.end(), [&](const auto& a, const auto& b) {
+        return sql.indexOf(u':' + a.first) < sql.indexOf(u':' + b.first);
+    });
+    for (const auto& [name, value] : params)
+        if (sql.contains(u':' + name))
+            q.SetParam(name, value);
+}
+
 bool TMajHolmira::RunQuiet(TRequete& q) {
     q.ShowErrors = false;
     StatementGuard guard;
@@ -191,17 +205,19 @@ quint8 TMajHolmira::SaveGeneralInfo(const QVariant& rubrique, const QVariant& an
         q.Close();
     }
     TRequete q;
-    if (count != 0)
-        q.SetSql(QStringLiteral("Update GPM_INFOGENE set ANNEE= :pAnnee ,DER_ENREG= :pDerEnreg, "
-                                "NUMERO= :pNumero WHERE RUBRIQUE = :pRubrique AND TYPE=:pType"));
-    else
-        q.SetSql(QStringLiteral("Insert into GPM_INFOGENE(RUBRIQUE, ANNEE, DER_ENREG, TYPE, NUMERO, "
-                                "IMG)  VALUES (:pRubrique, :pAnnee,:pDerEnreg,:pType,:pNumero,Null)"));
-    q.SetParam(QStringLiteral("pRubrique"), rubrique);
-    q.SetParam(QStringLiteral("pAnnee"), annee);
-    q.SetParam(QStringLiteral("pDerEnreg"), derEnreg);
-    q.SetParam(QStringLiteral("pType"), type);
-    q.SetParam(QStringLiteral("pNumero"), numero);
+    const QString sql =
+        count != 0
+            ? QStringLiteral("Update GPM_INFOGENE set ANNEE= :pAnnee ,DER_ENREG= :pDerEnreg, "
+                             "NUMERO= :pNumero WHERE RUBRIQUE = :pRubrique AND TYPE=:pType")
+            : QStringLiteral("Insert into GPM_INFOGENE(RUBRIQUE, ANNEE, DER_ENREG, TYPE, NUMERO, "
+                             "IMG)  VALUES (:pRubrique, :pAnnee,:pDerEnreg,:pType,:pNumero,Null)");
+    q.SetSql(sql);
+    bindInOrder(q, sql,
+                {{QStringLiteral("pRubrique"), rubrique},
+                 {QStringLiteral("pAnnee"), annee},
+                 {QStringLiteral("pDerEnreg"), derEnreg},
+                 {QStringLiteral("pType"), type},
+                 {QStringLiteral("pNumero"), numero}});
     return runWrite(q, *this) ? 0 : 2;
 }
 
@@ -221,25 +237,26 @@ quint8 TMajHolmira::LabelStatement(int row, bool insert, int key, const QVariant
                                    const QVariant& active, const QVariant& sys,
                                    const QVariant& colour, const QVariant& compl_) {
     TRequete q;
-    if (insert) {
-        q.SetSql(QStringLiteral("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB, "
+    const QString sql =
+        insert ? QStringLiteral("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB, "
                                 "ACTIV_LIB, SYS_LIB ,COULEUR_LIB, COMPL_LIB) VALUES (:pID, :pType, "
-                                ":pCode, :pText, :pPos, :pActive, :pSys, :pCouleur, :pCompl)"));
-        q.SetParam(QStringLiteral("pID"), key);
-        q.SetParam(QStringLiteral("pType"), type);
-        q.SetParam(QStringLiteral("pCode"), code);
-    } else {
-        q.SetSql(QStringLiteral("Update GPM_LIB set LIB = :pText, POS_LIB = :pPos, ACTIV_LIB = "
+                                ":pCode, :pText, :pPos, :pActive, :pSys, :pCouleur, :pCompl)")
+               : QStringLiteral("Update GPM_LIB set LIB = :pText, POS_LIB = :pPos, ACTIV_LIB = "
                                 ":pActive, SYS_LIB = :pSys, COULEUR_LIB=:pCouleur, COMPL_LIB = "
-                                ":pCompl WHERE  ID_LIB = :nID"));
-        q.SetParam(QStringLiteral("nID"), key);
+                                ":pCompl WHERE  ID_LIB = :nID");
+    q.SetSql(sql);
+    std::vector<std::pair<QString, QVariant>> params{
+        {QStringLiteral("pText"), text},      {QStringLiteral("pPos"), pos},
+        {QStringLiteral("pActive"), active},  {QStringLiteral("pSys"), sys},
+        {QStringLiteral("pCouleur"), colour}, {QStringLiteral("pCompl"), compl_}};
+    if (insert) {
+        params.push_back({QStringLiteral("pID"), key});
+        params.push_back({QStringLiteral("pType"), type});
+        params.push_back({QStringLiteral("pCode"), code});
+    } else {
+        params.push_back({QStringLiteral("nID"), key});
     }
-    q.SetParam(QStringLiteral("pText"), text);
-    q.SetParam(QStringLiteral("pPos"), pos);
-    q.SetParam(QStringLiteral("pActive"), active);
-    q.SetParam(QStringLiteral("pSys"), sys);
-    q.SetParam(QStringLiteral("pCouleur"), colour);
-    q.SetParam(QStringLiteral("pCompl"), compl_);
+    bindInOrder(q, sql, params);
     if (runWrite(q, *this))
         return 0;
     AddErrorDetails(row);
@@ -372,17 +389,15 @@ quint8 TMajHolmira::SaveEquipmentGroup(const QString& groupName, int& groupId) {
     int key = find();
     const bool isNew = key == -1;
     TRequete q;
-    if (isNew) {
-        q.SetSql(QStringLiteral("INSERT INTO GPM_EQT_GROUPE (ID_GROUPE_GEQT, LIB_GROUPE_GEQT) "
-                                "select ") +
-                 maxPlusOne(QStringLiteral("ID_GROUPE_GEQT")) +
-                 QStringLiteral(", :pGroupName from GPM_EQT_GROUPE"));
-    } else {
-        q.SetSql(QStringLiteral("Update GPM_EQT_GROUPE set LIB_GROUPE_GEQT = :pGroupName WHERE  "
-                                "ID_GROUPE_GEQT = :nID"));
-        q.SetParam(QStringLiteral("nID"), key);
-    }
-    q.SetParam(QStringLiteral("pGroupName"), groupName);
+    const QString sql =
+        isNew ? QStringLiteral("INSERT INTO GPM_EQT_GROUPE (ID_GROUPE_GEQT, LIB_GROUPE_GEQT) "
+                               "select ") +
+                    maxPlusOne(QStringLiteral("ID_GROUPE_GEQT")) +
+                    QStringLiteral(", :pGroupName from GPM_EQT_GROUPE")
+              : QStringLiteral("Update GPM_EQT_GROUPE set LIB_GROUPE_GEQT = :pGroupName WHERE  "
+                               "ID_GROUPE_GEQT = :nID");
+    q.SetSql(sql);
+    bindInOrder(q, sql, {{QStringLiteral("pGroupName"), groupName}, {QStringLiteral("nID"), key}});
     quint8 result = 0;
     if (!runWrite(q, *this)) {
         AddErrorDetails(row);
@@ -408,18 +423,19 @@ quint8 TMajHolmira::SaveEquipmentFamily(int groupId, const QString& familyName) 
             key = toInt(q.FieldValueAt(0));
     }
     TRequete q;
-    if (key == -1) {
-        q.SetSql(QStringLiteral("INSERT INTO GPM_EQT_FAMILLE (ID_FAMILLE_FEQT, ID_GROUPE_FEQT, "
-                                "LIB_FAMILLE_FEQT) select ") +
-                 maxPlusOne(QStringLiteral("ID_FAMILLE_FEQT")) +
-                 QStringLiteral(", :pGroupID, :pFamilyName from GPM_EQT_FAMILLE"));
-    } else {
-        q.SetSql(QStringLiteral("Update GPM_EQT_FAMILLE set LIB_FAMILLE_FEQT = :pFamilyName WHERE "
-                                "ID_GROUPE_FEQT = :pGroupID and ID_FAMILLE_FEQT = :nID"));
-        q.SetParam(QStringLiteral("nID"), key);
-    }
-    q.SetParam(QStringLiteral("pGroupID"), groupId);
-    q.SetParam(QStringLiteral("pFamilyName"), familyName);
+    const QString sql =
+        key == -1 ? QStringLiteral("INSERT INTO GPM_EQT_FAMILLE (ID_FAMILLE_FEQT, ID_GROUPE_FEQT, "
+                                   "LIB_FAMILLE_FEQT) select ") +
+                        maxPlusOne(QStringLiteral("ID_FAMILLE_FEQT")) +
+                        QStringLiteral(", :pGroupID, :pFamilyName from GPM_EQT_FAMILLE")
+                  : QStringLiteral("Update GPM_EQT_FAMILLE set LIB_FAMILLE_FEQT = :pFamilyName "
+                                   "WHERE ID_GROUPE_FEQT = :pGroupID and ID_FAMILLE_FEQT = :nID");
+    q.SetSql(sql);
+    std::vector<std::pair<QString, QVariant>> params{{QStringLiteral("pGroupID"), groupId},
+                                                     {QStringLiteral("pFamilyName"), familyName}};
+    if (key != -1)
+        params.push_back({QStringLiteral("nID"), key});
+    bindInOrder(q, sql, params);
     quint8 result = 0;
     if (!runWrite(q, *this)) {
         AddErrorDetails(row);

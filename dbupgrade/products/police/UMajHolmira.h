@@ -103,6 +103,7 @@ private:
     quint8 AddStep47Desk();
     quint8 AddStep47Rights();
     quint8 UpdateInvolvedStaff46();
+    quint8 AllowNulls(const QString& table, const QString& column, const QString& type);
 };
 
 // The product's data tables (right texts, desk items and profiles).

@@ -11,6 +11,8 @@
 
 namespace dbupgrade {
 
+using namespace ado;
+
 namespace {
 
 enum class TColumnKind { Integer, VarChar, Decimal, Char };
@@ -304,6 +306,27 @@ QString quoted(const char* text) {
 
 } // namespace
 
+quint8 TMajHolmira::AllowNulls(const QString& table, const QString& column, const QString& type) {
+    if (Kind() != tbPostGre)
+        return ModifyColumnNullAttribute(table, column, type, false);
+    // The toolkit has no PostgreSQL form of the null change; the server's own statement does it,
+    // so that a PostgreSQL site is not kept at 45 for ever.
+    const int row =
+        AddStatusRow(QStringLiteral(" Modification de l'attribut Null autorisé d'une colonne : ") +
+                     table + u'.' + column + QStringLiteral(", Valeur : 0"));
+    quint8 result = 0;
+    if (!ColumnExists(table, column)) {
+        AddRowDetail(row, QStringLiteral("Colonne inexistante"));
+        result = 2;
+    } else if (!ExecuteSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") +
+                           column + QStringLiteral(" DROP NOT NULL"))) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
 quint8 TMajHolmira::UpdateInvolvedStaff46() {
     quint8 result = 0;
     std::vector<QVariantList> entries;
@@ -345,12 +368,10 @@ quint8 TMajHolmira::UpdateToVersion46() {
                                      TdbType::VarCharType(3)));
     Combine(result, ModifyColumnType(QStringLiteral("GPM_MAINC"), QStringLiteral("ID_P_IMPLIQUE"),
                                      TdbType::VarCharType(200)));
-    Combine(result, ModifyColumnNullAttribute(QStringLiteral("GPM_FOURANIMAL"),
-                                              QStringLiteral("DT_CAPTURE"), TdbType::CharType(8),
-                                              false));
-    Combine(result, ModifyColumnNullAttribute(QStringLiteral("GPM_FOURANIMAL"),
-                                              QStringLiteral("LIEU_CAPTURE"),
-                                              TdbType::VarCharType(254), false));
+    Combine(result, AllowNulls(QStringLiteral("GPM_FOURANIMAL"), QStringLiteral("DT_CAPTURE"),
+                               TdbType::CharType(8)));
+    Combine(result, AllowNulls(QStringLiteral("GPM_FOURANIMAL"), QStringLiteral("LIEU_CAPTURE"),
+                               TdbType::VarCharType(254)));
     SetProgress(20);
     for (const char* sql : data46)
         if (!ExecuteSql(QString::fromUtf8(sql)))

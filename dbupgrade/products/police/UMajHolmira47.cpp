@@ -106,7 +106,13 @@ quint8 TMajHolmira::UpdateToVersion47() {
          "LISTE - Listes des véhicules entrés il y a 3 jours dont la suite est indéterminée"},
         {"FourMot.Eta", "LISTE - Listes des véhicules entrés et sortis la veille"},
     };
-    if (!ExecuteSql(QStringLiteral("delete from GPM_INFOGENE where RUBRIQUE like 'ETATFOUR_%' ")))
+    // On PostgreSQL a fixed-length section keeps its padding under LIKE, so that "ETATFOUR"
+    // itself would match: the blanks are taken off first there.
+    if (!ExecuteSql(Kind() == tbPostGre
+                        ? QStringLiteral("delete from GPM_INFOGENE where RTRIM(RUBRIQUE) like "
+                                         "'ETATFOUR_%' ")
+                        : QStringLiteral("delete from GPM_INFOGENE where RUBRIQUE like "
+                                         "'ETATFOUR_%' ")))
         Combine(result, 2);
     int number = 0;
     for (const TDocument& d : documents)

@@ -191,7 +191,7 @@ TEST_P(GpmChain, AFailedStepRollsBackAndItsRerunMatchesAnUninterruptedOne) {
     execLines("UPDATE APPLI SET VERSION_PRG = '04.08.00', VERSION_BD = '46' WHERE APPLI_AP = 'GPM'");
     auto gpm = updater("46");
     // The desk's profiles fail, after the tables, items and clean-up have run.
-    failOn("INSERT INTO MENU_PROFILS");
+    failOn("INSERT INTO (public\\.)?MENU_PROFILS");
     EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion47(); }), 2);
     EXPECT_EQ(gpm->DbVersion, "46");
     EXPECT_EQ(versions("GPM"), "04.08.00/46");
@@ -205,7 +205,7 @@ TEST_P(GpmChain, AFailedStepRollsBackAndItsRerunMatchesAnUninterruptedOne) {
 TEST_P(GpmChain, Step45CountsItsFailures) {
     OPEN_POLICE();
     auto gpm = updater();
-    failOn("UPDATE GPM_ABS SET ID_PERS");
+    failOn("UPDATE (public\\.)?GPM_ABS SET ID_PERS");
     EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion45(); }), 2);
     EXPECT_EQ(versions("GPM"), "04.06.00/44");
     EXPECT_FALSE(hasColumn("GPM_ABS", "ID_PERS"));
@@ -229,8 +229,10 @@ TEST_P(GpmChain, ScriptOnlyRunScriptsTheBalanceLinks) {
     scriptOnly = false;
     EXPECT_EQ(count("GPM_BORD_VERS", "ID_BORD_B IS NOT NULL"), 0);
     const QString sql = script("Holmira_49.sql");
-    EXPECT_TRUE(sql.contains("UPDATE GPM_BORD_VERS SET ID_BORD_B")) << sql.toStdString();
-    EXPECT_TRUE(sql.contains("UPDATE GPM_HISTOCHQ SET ID_BORD_B")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("GPM_BORD_VERS SET ID_BORD_B", Qt::CaseInsensitive))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains("GPM_HISTOCHQ SET ID_BORD_B", Qt::CaseInsensitive))
+        << sql.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmChain, KALMORA_ENGINES);

@@ -100,7 +100,7 @@ TEST_P(GpmRoutines, Labels) {
     EXPECT_EQ(text("SELECT LIB FROM GPM_LIB WHERE CODE_LIB = '1 OR 1=1'"), odd);
     EXPECT_EQ(TMajHolmira::FindLabelId("Fam", "absent"), -1);
     // A failing write: result 2, the two detail lines, the identifier stays -1.
-    failOn("INSERT INTO GPM_LIB");
+    failOn("INSERT INTO (public\\.)?GPM_LIB");
     const int before = log.Count();
     EXPECT_EQ(gpm->AddOrUpdateLabelWithId("Fam", "F", "f", 0, 1, 0, {}, {}, id), 2);
     EXPECT_EQ(id, -1);
@@ -174,9 +174,10 @@ TEST_P(GpmRoutines, ContinuationMergeTextPerKind) {
     }
 }
 
-TEST_P(GpmRoutines, OracleScriptOfStep47CarriesTheStorageClauses) {
-    if (postgres())
-        GTEST_SKIP() << "the Oracle text is checked once";
+// The Oracle text is written once, from a SQLite site seen as Oracle.
+class GpmOracleText : public GpmFixture {};
+
+TEST_P(GpmOracleText, ScriptOfStep47CarriesTheStorageClauses) {
     OPEN_POLICE();
     execLines("ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)\nALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER");
     cnx->TypeBase = ado::tbOracle;
@@ -196,3 +197,4 @@ TEST_P(GpmRoutines, OracleScriptOfStep47CarriesTheStorageClauses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmRoutines, KALMORA_ENGINES);
+INSTANTIATE_TEST_SUITE_P(Engines, GpmOracleText, ::testing::Values(Engine::SQLite), EngineName);
