@@ -431,17 +431,24 @@ quint8 TMajHolmira::UpdateToVersion48() {
 
 // ---- 49 ----
 
+namespace {
+
+// Tariff types of the fine stamps: within a class, 1 for the lowest price, 2 for the middle one
+// (two in class 1), 3 for the highest; in this order.
+struct TTariffRule {
+    int Class;
+    int Price;
+    int Type;
+};
+const TTariffRule tariffRules[] = {{1, 0, 1},   {1, 11, 2},  {1, 33, 3},  {1, 17, 2},
+                                   {2, 22, 1},  {2, 35, 2},  {2, 75, 3},  {3, 45, 1},
+                                   {3, 68, 2},  {3, 180, 3}, {4, 90, 1},  {4, 135, 2},
+                                   {4, 375, 3}, {0, 0, 1},   {0, 4, 2},   {0, 7, 3}};
+
+} // namespace
+
 int TMajHolmira::TariffType(int fineClass, int price) {
-    struct TRule {
-        int Class;
-        int Price;
-        int Type;
-    };
-    static const TRule rules[] = {{1, 0, 1},   {1, 11, 2},  {1, 33, 3},  {1, 17, 2},
-                                  {2, 22, 1},  {2, 35, 2},  {2, 75, 3},  {3, 45, 1},
-                                  {3, 68, 2},  {3, 180, 3}, {4, 90, 1},  {4, 135, 2},
-                                  {4, 375, 3}, {0, 0, 1},   {0, 4, 2},   {0, 7, 3}};
-    for (const TRule& r : rules)
+    for (const TTariffRule& r : tariffRules)
         if (r.Class == fineClass && r.Price == price)
             return r.Type;
     return 0;
@@ -464,16 +471,12 @@ quint8 TMajHolmira::SetFineStampTariffTypes() {
     }
     if (marker >= 2)
         return 0;
-    static const int rules[][3] = {{1, 0, 1},   {1, 11, 2},  {1, 33, 3},  {1, 17, 2},
-                                   {2, 22, 1},  {2, 35, 2},  {2, 75, 3},  {3, 45, 1},
-                                   {3, 68, 2},  {3, 180, 3}, {4, 90, 1},  {4, 135, 2},
-                                   {4, 375, 3}, {0, 0, 1},   {0, 4, 2},   {0, 7, 3}};
-    for (const auto& r : rules)
+    for (const TTariffRule& r : tariffRules)
         ExecuteSql(QStringLiteral("update gpm_ta set ctarif_ta = %1 where cas=%2 and prix_e_ta = "
                                   "%3 and ctarif_ta = 0")
-                       .arg(r[2])
-                       .arg(r[0])
-                       .arg(r[1]));
+                       .arg(r.Type)
+                       .arg(r.Class)
+                       .arg(r.Price));
     ExecuteSql(QStringLiteral("UPDATE GPM_INFOGENE SET DER_ENREG = '2' WHERE RUBRIQUE = "
                               "'EXCEPT_UDATE'"));
     return 0;

@@ -139,17 +139,18 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     EXPECT_EQ(count("GROUPES", "EL_GR IN ('GPM_0171', 'GPM_0174', 'GPM_0216')"), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
-    // A second run of each step from 47 adds nothing.
+    // A second run of each step adds nothing.
     const QString after = fingerprint();
-    for (int v : {47, 48, 49}) {
+    const std::vector<std::pair<int, quint8 (TMajHolmira::*)()>> steps = {
+        {45, &TMajHolmira::UpdateToVersion45}, {46, &TMajHolmira::UpdateToVersion46},
+        {47, &TMajHolmira::UpdateToVersion47}, {48, &TMajHolmira::UpdateToVersion48},
+        {49, &TMajHolmira::UpdateToVersion49}};
+    for (const auto& [v, operation] : steps) {
         gpm->DbVersion = TwoDigits(v - 1);
-        step(*gpm, v,
-             v == 47   ? &TMajHolmira::UpdateToVersion47
-             : v == 48 ? &TMajHolmira::UpdateToVersion48
-                       : &TMajHolmira::UpdateToVersion49,
-             1);
+        step(*gpm, v, operation, v == 45 ? 0 : 1);
     }
     EXPECT_EQ(fingerprint(), after);
+    EXPECT_EQ(text("SELECT ID_P_LST_AF FROM GPM_AFFAIRE WHERE NUM_AF = 1"), "3;7");
     EXPECT_EQ(text("SELECT ORDRES_SPE FROM GPM_BS WHERE ID_BS = 'BS1'"), "AB");
 }
 
