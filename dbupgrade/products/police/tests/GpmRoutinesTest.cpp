@@ -53,6 +53,28 @@ TEST(GpmRules, DataTablesFollowTheirCounts) {
               "Accueil - Administratif=117,115,212,107,210,135,403");
 }
 
+TEST(GpmRules, RegistrationAndDescriptions) {
+    TApplications catalogue;
+    TMajHolmira::RegisterApplication(catalogue);
+    const TDbupgradeApplication* r = catalogue.FindByCode("GPM");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Name, "Holmira");
+    EXPECT_EQ(r->MinDbVersion, "44");
+    EXPECT_EQ(r->ProgramVersion, "05.08.00");
+    EXPECT_EQ(r->TargetDbVersion, "54");
+    ASSERT_EQ(r->Descriptions.size(), 9u);
+    EXPECT_EQ(r->Descriptions.front()->Version, 46);
+    EXPECT_EQ(r->Descriptions.front()->Lines.size(), 14);
+    EXPECT_EQ(r->Descriptions.front()->Lines.at(1), "  - Tables de gestion des Libellés");
+    EXPECT_EQ(r->Descriptions.at(7)->Lines.at(3),
+              "    un fichier LOG contiendra les informations à transmettre à QUORVEL");
+    const std::vector<std::pair<int, QString>> programs = {
+        {45, "04.07.00"}, {47, "05.00.00"}, {50, "05.03.00"}, {51, "05.05.00"}, {54, "05.08.00"},
+        {55, ""}};
+    for (const auto& [v, p] : programs)
+        EXPECT_EQ(TMajHolmira::StepProgramVersion(v), p) << v;
+}
+
 class GpmRoutines : public GpmFixture {};
 
 TEST_P(GpmRoutines, Labels) {
