@@ -221,7 +221,7 @@ CREATE TABLE GPM_TROUVE_BORD (
     MATR_AGTRANSF_TRB NUMERIC(10),
     CONSTRAINT PK_GPM_TROUVE_BORD PRIMARY KEY (ID_TRB)
 );
--- GPM_MAINC: logbook: person key and involved list (45, 46), links and cancellation (49), texts (53)
+-- GPM_MAINC: logbook: person key and involved list (45, 46), links and cancellation (49), vehicle copy (51), texts (53)
 CREATE TABLE GPM_MAINC (
     ID_PK_MC INTEGER NOT NULL,
     AGENT NUMERIC(10),
@@ -231,6 +231,8 @@ CREATE TABLE GPM_MAINC (
     HEURE CHAR(5),
     ID_BS CHAR(30),
     MARQUE CHAR(50),
+    MODELE VARCHAR(50),
+    NUM_IMMAT VARCHAR(20),
     MAINLEVEE CHAR(10),
     DT_VAL CHAR(8),
     TYPE_FAIT_MC CHAR(1),
@@ -320,9 +322,9 @@ CREATE TABLE GPM_PVMODELE (
     TAIL_POLDET CHAR(2),
     CONSTRAINT PK_GPM_PVMODELE PRIMARY KEY (ID_PVM)
 );
--- GPM_PV: reports: family (46), writer and closing (49), texts (53)
+-- GPM_PV: reports: family (46), writer and closing (49), vehicle copy (51), texts (53)
 CREATE TABLE GPM_PV (
-    ID_PV INTEGER NOT NULL,
+    ID_PK_PV INTEGER NOT NULL,
     NUM_PV VARCHAR(30),
     DATE_PV CHAR(8),
     HEURE_PV CHAR(4),
@@ -334,7 +336,14 @@ CREATE TABLE GPM_PV (
     DT_ECH_ASSUR CHAR(8),
     V_GENRE CHAR(10),
     CAT_PC CHAR(10),
-    CONSTRAINT PK_GPM_PV PRIMARY KEY (ID_PV)
+    C_MARQUE VARCHAR(50),
+    C_MODELE VARCHAR(50),
+    C_IMMAT VARCHAR(20),
+    TYPE_CG VARCHAR(20),
+    ORG_DEL_CG VARCHAR(100),
+    ORG_ASSUR VARCHAR(100),
+    NUM_ASSUR VARCHAR(50),
+    CONSTRAINT PK_GPM_PV PRIMARY KEY (ID_PK_PV)
 );
 -- GPM_DOC: documents: model, subject and signatory (46), texts (53)
 CREATE TABLE GPM_DOC (
@@ -505,10 +514,11 @@ CREATE TABLE GPM_ZONEARRETE (
     PARITE_RUE CHAR(1),
     CONSTRAINT PK_GPM_ZONEARRETE PRIMARY KEY (ID_ZARR)
 );
--- GPM_RUE: streets: kinds of way (53)
+-- GPM_RUE: streets: kinds of way (53), name sizes (54)
 CREATE TABLE GPM_RUE (
     CD_U INTEGER NOT NULL,
     NM_U VARCHAR(100),
+    NMAGIA_U VARCHAR(50),
     CP_U CHAR(10),
     TAILLE_U CHAR(1),
     CONSTRAINT PK_GPM_RUE PRIMARY KEY (CD_U)

@@ -53,9 +53,10 @@ TABLES = [
      "DT_PER_TR C8 HR_PER_TR C4 DEP_DELIVR_TR C10"),
     ("GPM_TROUVE_BORD", "found-object transfer slips: person key (45)",
      "ID_TRB I*! MATR_AGTRANSF_TRB N10"),
-    ("GPM_MAINC", "logbook: person key and involved list (45, 46), links and cancellation (49), texts (53)",
+    ("GPM_MAINC", "logbook: person key and involved list (45, 46), links and cancellation (49), "
+     "vehicle copy (51), texts (53)",
      "ID_PK_MC I*! AGENT N10 IMPLIQUE V255 M_DATE C10 HR_VAL C4 HEURE C5 ID_BS C30 MARQUE C50 "
-     "MAINLEVEE C10 DT_VAL C8 TYPE_FAIT_MC C1 AUT_MAJ_MC C1 OBSERV T"),
+     "MODELE V50 NUM_IMMAT V20 MAINLEVEE C10 DT_VAL C8 TYPE_FAIT_MC C1 AUT_MAJ_MC C1 OBSERV T"),
     ("GPM_MAINC_OBS", "logbook observations: person key (45), texts (53)",
      "ID_OBS I*! ID_PK_MC I MATR_OBS N10 DT_OBS C8 HR_OBS C4 OBS T"),
     ("GPM_HORO_SAISIE", "parking-meter readings: person key (45), texts (53)",
@@ -75,9 +76,10 @@ TABLES = [
     ("GPM_TYPE_DEM", "request kinds: activation flag (46)", "ID_TD I*! LIB_TD V255"),
     ("GPM_PVMODELE", "report models: activation and family (46), texts (53)",
      "ID_PVM I*! LIB_PVM V255 TAIL_POLDEST C2 TAIL_POLDET C2"),
-    ("GPM_PV", "reports: family (46), writer and closing (49), texts (53)",
-     "ID_PV I*! NUM_PV V30 DATE_PV C8 HEURE_PV C4 C_CODEP C10 C_DTNAISS C8 C_PAYSIMMAT C10 "
-     "DT_DEL_CG C8 DT_1CIRCU C8 DT_ECH_ASSUR C8 V_GENRE C10 CAT_PC C10"),
+    ("GPM_PV", "reports: family (46), writer and closing (49), vehicle copy (51), texts (53)",
+     "ID_PK_PV I*! NUM_PV V30 DATE_PV C8 HEURE_PV C4 C_CODEP C10 C_DTNAISS C8 C_PAYSIMMAT C10 "
+     "DT_DEL_CG C8 DT_1CIRCU C8 DT_ECH_ASSUR C8 V_GENRE C10 CAT_PC C10 C_MARQUE V50 C_MODELE V50 "
+     "C_IMMAT V20 TYPE_CG V20 ORG_DEL_CG V100 ORG_ASSUR V100 NUM_ASSUR V50"),
     ("GPM_DOC", "documents: model, subject and signatory (46), texts (53)",
      "ID_DOC I*! TYPE_DOC C30 CLE_DOC C30 NOM_DOC V255"),
     ("GPM_PHOTO", "photos: file data (46)", "ID_PHOTO I*! CLE_PHOTO V30 IMG B"),
@@ -112,7 +114,8 @@ TABLES = [
      "ID_ARR I*! NUM_ARR V30 DATEENREG_ARR C8 DATE_ARR C8 ANNEE_ARR C4 DATEDBT_ARR C8 DATEFIN_ARR C8"),
     ("GPM_ZONEARRETE", "order zones: texts (53)",
      "ID_ZARR I*! ID_ARR I TYPE_ZONE C1 PARITE_RUE C1"),
-    ("GPM_RUE", "streets: kinds of way (53)", "CD_U I*! NM_U V100 CP_U C10 TAILLE_U C1"),
+    ("GPM_RUE", "streets: kinds of way (53), name sizes (54)",
+     "CD_U I*! NM_U V100 NMAGIA_U V50 CP_U C10 TAILLE_U C1"),
     ("GPM_DEPART", "departments of the product: view DEPART (53), texts (53)",
      "CD_INS_P C3*! ACTUAL C1 NM_P C250 NM_P_MIN C250 ART_P C10 CHA_P C10"),
     ("GPM_DETAIL", "bulletin details: texts (53)", "ID_DETAIL C30*! TEMP C30 ID_BS C30"),
