@@ -98,9 +98,11 @@ struct TFullRight {
 // The rights of 47 whose texts are given word for word.
 const TFullRight fullRights[] = {
     {"GPM_0100", "Ouverture de l'application", nullptr},
-    {"GPM_0650", "Recherches - Registre d'accueil", "Permet l'accès au module de gestion de l'accueil"},
+    {"GPM_0650", "Recherches - Registre d'accueil",
+     "Permet l'accès au module de gestion de l'accueil"},
     {"GPM_0651", "Registre d'accueil - Nouveau", "Autorise la création d'une fiche d'accueil"},
-    {"GPM_0652", "Registre d'accueil - Consulter", "Autorise la consultation d'une fiche d'accueil"},
+    {"GPM_0652", "Registre d'accueil - Consulter",
+     "Autorise la consultation d'une fiche d'accueil"},
     {"GPM_0653", "Registre d'accueil - Modifier", "Autorise la modification d'une fiche d'accueil"},
     {"GPM_0654", "Registre d'accueil - Supprimer", "Autorise la suppression d'une fiche d'accueil"},
     {"GPM_0655", "Registre d'accueil - Imprimer la liste",
@@ -115,7 +117,8 @@ const TFullRight fullRights[] = {
      "Autorise la création d'une Main Courante depuis les informations d'une fiche d'accueil"},
     {"GPM_0661", "Recherches - Stationnement abusif",
      "Permet l'accès au module de stationnement abusif"},
-    {"GPM_0662", "Stationnement abusif - Nouveau", "Autorise la création d'un stationnement abusif"},
+    {"GPM_0662", "Stationnement abusif - Nouveau",
+     "Autorise la création d'un stationnement abusif"},
     {"GPM_0663", "Stationnement abusif - Consulter",
      "Autorise la consultation d'un stationnement abusif"},
     {"GPM_0664", "Stationnement abusif - Modifier",
@@ -150,13 +153,27 @@ const TFullRight fullRights[] = {
 };
 
 // Actions of the rights whose wording is the product's own, in order within their module.
-const char* actions[] = {"Accès au module",  "Nouveau",           "Consulter",
-                         "Modifier",         "Supprimer",         "Imprimer la liste",
-                         "Imprimer la fiche", "Rechercher",       "Exporter",
-                         "Clôturer",         "Déclôturer",        "Options",
-                         "Valider",          "Annuler",           "Dupliquer",
-                         "Historique",       "Archiver",          "Importer",
-                         "Paramétrer",       "Statistiques",      "Joindre un document",
+const char* actions[] = {"Accès au module",
+                         "Nouveau",
+                         "Consulter",
+                         "Modifier",
+                         "Supprimer",
+                         "Imprimer la liste",
+                         "Imprimer la fiche",
+                         "Rechercher",
+                         "Exporter",
+                         "Clôturer",
+                         "Déclôturer",
+                         "Options",
+                         "Valider",
+                         "Annuler",
+                         "Dupliquer",
+                         "Historique",
+                         "Archiver",
+                         "Importer",
+                         "Paramétrer",
+                         "Statistiques",
+                         "Joindre un document",
                          "Envoyer"};
 
 // Descriptions of 46 given word for word.
@@ -259,10 +276,11 @@ const std::vector<TRightText>& HarmonisedRights47() {
                 QString label = name;
                 if (codes.size() > 1) {
                     const int n = action++;
-                    label += QStringLiteral(" - ") +
-                             (n < int(std::size(actions))
-                                  ? QString::fromUtf8(actions[n])
-                                  : QStringLiteral("Option %1").arg(n - int(std::size(actions)) + 1));
+                    label +=
+                        QStringLiteral(" - ") +
+                        (n < int(std::size(actions))
+                             ? QString::fromUtf8(actions[n])
+                             : QStringLiteral("Option %1").arg(n - int(std::size(actions)) + 1));
                 }
                 byCode[code] = {code, label, QVariant()};
             }
@@ -289,8 +307,9 @@ const std::vector<TRightText>& HarmonisedRights47() {
             }
         }
         // GPM_0950 comes last, after the desk rights.
-        std::stable_partition(out.begin(), out.end(),
-                              [](const TRightText& r) { return r.Code != QLatin1String("GPM_0950"); });
+        std::stable_partition(out.begin(), out.end(), [](const TRightText& r) {
+            return r.Code != QLatin1String("GPM_0950");
+        });
         return out;
     }();
     return list;
@@ -381,12 +400,12 @@ QString ProfileContent(const TDeskProfile& profile) {
 }
 
 const QStringList& ObsoleteRights47() {
-    static const QStringList list = expand(
-        "GPM_0101,GPM_0115,GPM_0123,GPM_0154,GPM_0210,GPM_0211,GPM_0212,GPM_0213,GPM_0214,"
-        "GPM_0300,GPM_0420,GPM_0421,GPM_0422,GPM_0423,GPM_0424,GPM_0169,GPM_0129,GPM_0286,"
-        "GPM_0415,GPM_0378,GPM_0200,GPM_0450,GPM_0126,GPM_0384,GPM_0386,GPM_0388,GPM_0389,"
-        "GPM_0224,GPM_0138,GPM_0395,GPM_0392,GPM_0399,GPM_0397,GPM_0398,GPM_0393,GPM_0394,"
-        "GPM_0403,GPM_0407");
+    static const QStringList list =
+        expand("GPM_0101,GPM_0115,GPM_0123,GPM_0154,GPM_0210,GPM_0211,GPM_0212,GPM_0213,GPM_0214,"
+               "GPM_0300,GPM_0420,GPM_0421,GPM_0422,GPM_0423,GPM_0424,GPM_0169,GPM_0129,GPM_0286,"
+               "GPM_0415,GPM_0378,GPM_0200,GPM_0450,GPM_0126,GPM_0384,GPM_0386,GPM_0388,GPM_0389,"
+               "GPM_0224,GPM_0138,GPM_0395,GPM_0392,GPM_0399,GPM_0397,GPM_0398,GPM_0393,GPM_0394,"
+               "GPM_0403,GPM_0407");
     return list;
 }
 

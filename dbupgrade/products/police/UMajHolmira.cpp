@@ -14,9 +14,12 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajHolmira::Product() {
-    static const TProductConstants c{QStringLiteral("Holmira"),  QStringLiteral("GPM"),
-                                     QStringLiteral("44"),       QStringLiteral("05.08.00"),
-                                     QStringLiteral("54"),       QStringLiteral("54"),
+    static const TProductConstants c{QStringLiteral("Holmira"),
+                                     QStringLiteral("GPM"),
+                                     QStringLiteral("44"),
+                                     QStringLiteral("05.08.00"),
+                                     QStringLiteral("54"),
+                                     QStringLiteral("54"),
                                      QString()};
     return c;
 }
@@ -64,17 +67,31 @@ void TMajHolmira::AddVersionDescriptions(TDbupgradeApplication& record) {
            "Gestion des liens entre modules", "Mise à jour des informations des Tiers",
            "Ajout, mise à jour de droits d'accès"}},
          {51,
-          {"Ajout de nouvelles tables d'extension", "  - Main courante", "  - PV/Rapport",
-           "  - Bulletin de service", "  - Registre d'accueil", "  - Fourrière Véhicule",
-           "  - Opération Tranquilité Vacances", "Ajout d'informations pour l'annulation",
-           "  - Observations Main courante", "  - PV/Rapport", "  - Bulletin de service",
-           "  - Missions", "  - Vacations", "  - Courriers", "  - Stationnement abusif",
-           "  - Timbre Amende", "  - Registre d'accueil", "  - Fourrière Véhicule",
-           "  - Fourrière Animale", "  - Opération Tranquilité Vacances",
+          {"Ajout de nouvelles tables d'extension",
+           "  - Main courante",
+           "  - PV/Rapport",
+           "  - Bulletin de service",
+           "  - Registre d'accueil",
+           "  - Fourrière Véhicule",
+           "  - Opération Tranquilité Vacances",
+           "Ajout d'informations pour l'annulation",
+           "  - Observations Main courante",
+           "  - PV/Rapport",
+           "  - Bulletin de service",
+           "  - Missions",
+           "  - Vacations",
+           "  - Courriers",
+           "  - Stationnement abusif",
+           "  - Timbre Amende",
+           "  - Registre d'accueil",
+           "  - Fourrière Véhicule",
+           "  - Fourrière Animale",
+           "  - Opération Tranquilité Vacances",
            "Ajout d'informations pour le Personnel",
            "Ajout d'informations pour les Fourrières Véhicules",
            "Ajout d'informations pour les Stationnements Abusifs",
-           "Ajout d'informations pour les Equipements", "Mise à jour des informations des Tiers",
+           "Ajout d'informations pour les Equipements",
+           "Mise à jour des informations des Tiers",
            "Ajout, mise à jour de droits d'accès"}},
          {52,
           {"Evolutions des tables pour les Objets Trouvés",
@@ -99,24 +116,34 @@ void TMajHolmira::AddVersionDescriptions(TDbupgradeApplication& record) {
            "  - Registre Accueil - Ajout de colonnes pour stockage d'information issue de ZO "
            "Zazava",
            "Augmentation de la taille de stockage de certaine colonne d'information",
-           "Suppression de l'ancienne application CENDRIAL",
-           "Ajout, mise à jour de droits d'accès",
+           "Suppression de l'ancienne application CENDRIAL", "Ajout, mise à jour de droits d'accès",
            "Mise à jour des Communes Nouvelles et Codes Postaux"}}});
 }
 
 QString TMajHolmira::StepProgramVersion(int version) {
     switch (version) {
-    case 45: return QStringLiteral("04.07.00");
-    case 46: return QStringLiteral("04.08.00");
-    case 47: return QStringLiteral("05.00.00");
-    case 48: return QStringLiteral("05.01.00");
-    case 49: return QStringLiteral("05.02.00");
-    case 50: return QStringLiteral("05.03.00");
-    case 51: return QStringLiteral("05.05.00");
-    case 52: return QStringLiteral("05.06.00");
-    case 53: return QStringLiteral("05.07.00");
-    case 54: return QStringLiteral("05.08.00");
-    default: return {};
+    case 45:
+        return QStringLiteral("04.07.00");
+    case 46:
+        return QStringLiteral("04.08.00");
+    case 47:
+        return QStringLiteral("05.00.00");
+    case 48:
+        return QStringLiteral("05.01.00");
+    case 49:
+        return QStringLiteral("05.02.00");
+    case 50:
+        return QStringLiteral("05.03.00");
+    case 51:
+        return QStringLiteral("05.05.00");
+    case 52:
+        return QStringLiteral("05.06.00");
+    case 53:
+        return QStringLiteral("05.07.00");
+    case 54:
+        return QStringLiteral("05.08.00");
+    default:
+        return {};
     }
 }
 
@@ -350,8 +377,8 @@ quint8 TMajHolmira::AddOrUpdateChildLabel(int parentId, const QString& type, con
                                           const QVariant& colour, const QVariant& compl_,
                                           int hCode) {
     int id = -1;
-    return AddOrUpdateChildLabelWithId(parentId, type, code, text, pos, active, sys, colour,
-                                       compl_, hCode, id);
+    return AddOrUpdateChildLabelWithId(parentId, type, code, text, pos, active, sys, colour, compl_,
+                                       hCode, id);
 }
 
 quint8 TMajHolmira::AddChildLabelWithUniqueCode(int parentId, const QString& type,
@@ -415,8 +442,9 @@ quint8 TMajHolmira::SaveEquipmentFamily(int groupId, const QString& familyName) 
     int key = -1;
     {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_FAMILLE_FEQT FROM GPM_EQT_FAMILLE WHERE ID_GROUPE_FEQT = "
-                                ":pGroupID and LIB_FAMILLE_FEQT = :pFamilyName"));
+        q.SetSql(
+            QStringLiteral("SELECT ID_FAMILLE_FEQT FROM GPM_EQT_FAMILLE WHERE ID_GROUPE_FEQT = "
+                           ":pGroupID and LIB_FAMILLE_FEQT = :pFamilyName"));
         q.SetParam(QStringLiteral("pGroupID"), groupId);
         q.SetParam(QStringLiteral("pFamilyName"), familyName);
         if (RunQuiet(q) && !q.Eof())

@@ -111,7 +111,7 @@ namespace holmira {
 
 struct TRightText {
     QString Code;
-    QString Label;       // empty where the step sets no label
+    QString Label;        // empty where the step sets no label
     QVariant Description; // null where the right has none
 };
 

@@ -59,10 +59,14 @@ const TPersonColumn personColumns[] = {
 
 QString typeOf(TColumnKind kind, int size) {
     switch (kind) {
-    case TColumnKind::Integer: return TdbType::IntegerType();
-    case TColumnKind::VarChar: return TdbType::VarCharType(size);
-    case TColumnKind::Decimal: return TdbType::DecimalType(size, 2);
-    case TColumnKind::Char: return TdbType::CharType(size);
+    case TColumnKind::Integer:
+        return TdbType::IntegerType();
+    case TColumnKind::VarChar:
+        return TdbType::VarCharType(size);
+    case TColumnKind::Decimal:
+        return TdbType::DecimalType(size, 2);
+    case TColumnKind::Char:
+        return TdbType::CharType(size);
     }
     return {};
 }
@@ -142,8 +146,8 @@ quint8 TMajHolmira::UpdateToVersion45() {
     quint8 result = 0;
     // Every addition and update counts: a failure keeps the base at 44.
     for (const TPersonColumn& c : personColumns)
-        Combine(result, AddColumn(QLatin1String(c.Table), QLatin1String(c.Column),
-                                  typeOf(c.Kind, c.Size)));
+        Combine(result,
+                AddColumn(QLatin1String(c.Table), QLatin1String(c.Column), typeOf(c.Kind, c.Size)));
     SetProgress(40);
 
     std::vector<QVariantList> staff;
@@ -255,18 +259,18 @@ struct TNewColumn {
 };
 
 const TNewColumn columns46[] = {
-    {"GPM_LIB", "ACTIV_LIB", 'I', 0},          {"GPM_CODE", "ACTIV", 'I', 0},
-    {"GPM_TYPE_DEM", "ACTIV_TD", 'I', 0},      {"GPM_PVMODELE", "ACTIV", 'I', 0},
-    {"GPM_PVMODELE", "FAMILLE", 'V', 255},     {"GPM_PV", "FAMILLE_PV", 'V', 255},
-    {"GPM_DOC", "MODELE_DOC", 'V', 100},       {"GPM_DOC", "OBJET_DOC", 'V', 255},
-    {"GPM_DOC", "AGENT_SIGN", 'N', 10},        {"GPM_DOC", "NM_AGENT_SIGN", 'V', 80},
-    {"GPM_DOC", "ID_P_AGENT_SIGN", 'N', 10},   {"GPM_CONVOC", "OBJET_CONVOC", 'V', 255},
-    {"GPM_CONVOC", "AGENT_SIGN", 'N', 10},     {"GPM_CONVOC", "NM_AGENT_SIGN", 'V', 80},
+    {"GPM_LIB", "ACTIV_LIB", 'I', 0},           {"GPM_CODE", "ACTIV", 'I', 0},
+    {"GPM_TYPE_DEM", "ACTIV_TD", 'I', 0},       {"GPM_PVMODELE", "ACTIV", 'I', 0},
+    {"GPM_PVMODELE", "FAMILLE", 'V', 255},      {"GPM_PV", "FAMILLE_PV", 'V', 255},
+    {"GPM_DOC", "MODELE_DOC", 'V', 100},        {"GPM_DOC", "OBJET_DOC", 'V', 255},
+    {"GPM_DOC", "AGENT_SIGN", 'N', 10},         {"GPM_DOC", "NM_AGENT_SIGN", 'V', 80},
+    {"GPM_DOC", "ID_P_AGENT_SIGN", 'N', 10},    {"GPM_CONVOC", "OBJET_CONVOC", 'V', 255},
+    {"GPM_CONVOC", "AGENT_SIGN", 'N', 10},      {"GPM_CONVOC", "NM_AGENT_SIGN", 'V', 80},
     {"GPM_CONVOC", "ID_P_AGENT_SIGN", 'N', 10}, {"GPM_CONVOC", "NUM_AFF", 'N', 10},
-    {"GPM_PHOTO", "FILENAME_P", 'V', 255},     {"GPM_PHOTO", "PRINTED_P", 'I', 0},
-    {"GPM_PHOTO", "FILETYPE_P", 'I', 0},       {"GPM_VACATION", "VPAYE", 'I', 0},
-    {"GPM_VACATION", "NDATE", 'V', 8},         {"GPM_VACATION", "VLIEU", 'V', 255},
-    {"GPM_VACATION", "VHEURE", 'V', 6},        {"ELEMENTS", "DESC_NI", 'V', 150},
+    {"GPM_PHOTO", "FILENAME_P", 'V', 255},      {"GPM_PHOTO", "PRINTED_P", 'I', 0},
+    {"GPM_PHOTO", "FILETYPE_P", 'I', 0},        {"GPM_VACATION", "VPAYE", 'I', 0},
+    {"GPM_VACATION", "NDATE", 'V', 8},          {"GPM_VACATION", "VLIEU", 'V', 255},
+    {"GPM_VACATION", "VHEURE", 'V', 6},         {"ELEMENTS", "DESC_NI", 'V', 150},
 };
 
 QString type46(const TNewColumn& c) {
@@ -318,8 +322,9 @@ quint8 TMajHolmira::AllowNulls(const QString& table, const QString& column, cons
     if (!ColumnExists(table, column)) {
         AddRowDetail(row, QStringLiteral("Colonne inexistante"));
         result = 2;
-    } else if (!ExecuteSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") +
-                           column + QStringLiteral(" DROP NOT NULL"))) {
+    } else if (!ExecuteSql(QStringLiteral("ALTER TABLE ") + table +
+                           QStringLiteral(" ALTER COLUMN ") + column +
+                           QStringLiteral(" DROP NOT NULL"))) {
         AddErrorDetails(row);
         result = 2;
     }
@@ -424,8 +429,8 @@ quint8 TMajHolmira::AddStep46Rights() {
             Combine(result, 2);
         Combine(result, AddRight(code, QString::fromUtf8(d.Label)));
     }
-    for (const char* code : {"GPM_0550", "GPM_0551", "GPM_0552", "GPM_0542", "GPM_0610",
-                             "GPM_0611", "GPM_0612", "GPM_0613", "GPM_0614"})
+    for (const char* code : {"GPM_0550", "GPM_0551", "GPM_0552", "GPM_0542", "GPM_0610", "GPM_0611",
+                             "GPM_0612", "GPM_0613", "GPM_0614"})
         AddRightToOwnGroups(QStringLiteral("ADMIN"), QLatin1String(code));
     for (const holmira::TRightText& r : holmira::RightDescriptions46()) {
         if (r.Code == QLatin1String("GPM_0100"))

@@ -116,12 +116,13 @@ quint8 TMajHolmira::UpdateToVersion47() {
         Combine(result, 2);
     int number = 0;
     for (const TDocument& d : documents)
-        Combine(result, SaveGeneralInfo(QStringLiteral("ETATFOUR"), QVariant(),
-                                        QString::fromUtf8(d.Caption), QString::fromUtf8(d.File),
-                                        ++number));
+        Combine(result,
+                SaveGeneralInfo(QStringLiteral("ETATFOUR"), QVariant(),
+                                QString::fromUtf8(d.Caption), QString::fromUtf8(d.File), ++number));
     SetProgress(60);
     Combine(result, AddStep47Rights());
-    Combine(result, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050000.maj")));
+    Combine(result,
+            InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050000.maj")));
     SetProgress(100);
     return EndStep(heading, result, StepProgramVersion(47), 47);
 }
@@ -130,8 +131,8 @@ quint8 TMajHolmira::AddStep47Tables() {
     quint8 result = 0;
     // Columns shared by both tables, after their own first ones.
     const std::vector<TColumnDef> address = {
-        {"ADR_NUMRUE", vc(10)},   {"ADR_CPLNUM", vc(5)},      {"ADR_CPLNIV", num(2)},
-        {"ADR_CODERUE", vc(6)},   {"ADR_NOMRUE", vc(255)},    {"ADR_VILLE", vc(100)},
+        {"ADR_NUMRUE", vc(10)},     {"ADR_CPLNUM", vc(5)},           {"ADR_CPLNIV", num(2)},
+        {"ADR_CODERUE", vc(6)},     {"ADR_NOMRUE", vc(255)},         {"ADR_VILLE", vc(100)},
         {"ADR_PRECISION", vc(255)}, {"OBSERV", TdbType::ClobType()},
     };
     const std::vector<TColumnDef> decisions = {
@@ -157,31 +158,36 @@ quint8 TMajHolmira::AddStep47Tables() {
     };
 
     std::vector<TColumnDef> accueil = {
-        {"ID_ACCUEIL", num(10), true}, {"ID_COM_PA", num(10), true},
-        {"ID_P_REDACT", num(10), true}, {"ID_P_PCHARGE", num(10)},
-        {"ID_P_CLOSE", num(10)},       {"ID_TYPE", num(10), true},
+        {"ID_ACCUEIL", num(10), true}, {"ID_COM_PA", num(10), true}, {"ID_P_REDACT", num(10), true},
+        {"ID_P_PCHARGE", num(10)},     {"ID_P_CLOSE", num(10)},      {"ID_TYPE", num(10), true},
         {"ID_DEMAND", num(10), true},  {"ID_VILLE", num(10)},
     };
     accueil.insert(accueil.end(), decisions.begin(), decisions.end());
-    for (const TColumnDef& c : std::vector<TColumnDef>{
-             {"NUM_ORDER", vc(30), true}, {"DT_REDACT", vc(8), true}, {"HR_REDACT", vc(4)},
-             {"DT_PCHARGE", vc(8)},       {"HR_PCHARGE", vc(4)},      {"DT_CLOSE", vc(8)},
-             {"HR_CLOSE", vc(4)},         {"SUITES_LBL", vc(255)},    {"VEH_MARK", vc(100)},
-             {"VEH_MODEL", vc(100)},      {"VEH_IMMAT", vc(20)}})
+    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(30), true},
+                                                       {"DT_REDACT", vc(8), true},
+                                                       {"HR_REDACT", vc(4)},
+                                                       {"DT_PCHARGE", vc(8)},
+                                                       {"HR_PCHARGE", vc(4)},
+                                                       {"DT_CLOSE", vc(8)},
+                                                       {"HR_CLOSE", vc(4)},
+                                                       {"SUITES_LBL", vc(255)},
+                                                       {"VEH_MARK", vc(100)},
+                                                       {"VEH_MODEL", vc(100)},
+                                                       {"VEH_IMMAT", vc(20)}})
         accueil.push_back(c);
     accueil.insert(accueil.end(), address.begin(), address.end());
     create(QStringLiteral("GPM_ACCUEIL"), accueil, QStringLiteral("ID_ACCUEIL"),
            QStringLiteral("PK_ACCUEIL"),
-           {{"IDX_ACC_SITE", "ID_COM_PA"},      {"IDX_ACC_VILLE", "ID_VILLE"},
-            {"IDX_ACC_REDAC", "ID_P_REDACT"},   {"IDX_ACC_PCHG", "ID_P_PCHARGE"},
-            {"IDX_ACC_CLOSE", "ID_P_CLOSE"},    {"IDX_ACC_TYPE", "ID_TYPE"},
-            {"IDX_ACC_DMD", "ID_DEMAND"},       {"IDX_ACC_NUM", "NUM_ORDER"},
-            {"IDX_ACC_DT_REDAC", "DT_REDACT"},  {"IDX_ACC_HR_REDAC", "HR_REDACT"},
-            {"IDX_ACC_DT_PCHG", "DT_PCHARGE"},  {"IDX_ACC_HR_PCHG", "HR_PCHARGE"},
-            {"IDX_ACC_DT_CLOSE", "DT_CLOSE"},   {"IDX_ACC_HR_CLOSE", "HR_CLOSE"},
-            {"IDX_ACC_SUIT", "SUITES_LBL"},     {"IDX_ACC_RUE", "ADR_NOMRUE"},
-            {"IDX_ACC_NM_VILLE", "ADR_VILLE"},  {"IDX_ACC_MARK", "VEH_MARK"},
-            {"IDX_ACC_MODEL", "VEH_MODEL"},     {"IDX_ACC_IMMAT", "VEH_IMMAT"}},
+           {{"IDX_ACC_SITE", "ID_COM_PA"},     {"IDX_ACC_VILLE", "ID_VILLE"},
+            {"IDX_ACC_REDAC", "ID_P_REDACT"},  {"IDX_ACC_PCHG", "ID_P_PCHARGE"},
+            {"IDX_ACC_CLOSE", "ID_P_CLOSE"},   {"IDX_ACC_TYPE", "ID_TYPE"},
+            {"IDX_ACC_DMD", "ID_DEMAND"},      {"IDX_ACC_NUM", "NUM_ORDER"},
+            {"IDX_ACC_DT_REDAC", "DT_REDACT"}, {"IDX_ACC_HR_REDAC", "HR_REDACT"},
+            {"IDX_ACC_DT_PCHG", "DT_PCHARGE"}, {"IDX_ACC_HR_PCHG", "HR_PCHARGE"},
+            {"IDX_ACC_DT_CLOSE", "DT_CLOSE"},  {"IDX_ACC_HR_CLOSE", "HR_CLOSE"},
+            {"IDX_ACC_SUIT", "SUITES_LBL"},    {"IDX_ACC_RUE", "ADR_NOMRUE"},
+            {"IDX_ACC_NM_VILLE", "ADR_VILLE"}, {"IDX_ACC_MARK", "VEH_MARK"},
+            {"IDX_ACC_MODEL", "VEH_MODEL"},    {"IDX_ACC_IMMAT", "VEH_IMMAT"}},
            15, 20);
 
     std::vector<TColumnDef> ventouse = {
@@ -190,67 +196,56 @@ quint8 TMajHolmira::AddStep47Tables() {
         {"ID_VILLE", num(10)},
     };
     ventouse.insert(ventouse.end(), decisions.begin(), decisions.end());
-    for (const TColumnDef& c : std::vector<TColumnDef>{
-             {"NUM_ORDER", vc(30), true},
-             {"DT_REDACT", vc(8), true},
-             {"HR_REDACT", vc(4)},
-             {"DT_CLOSE", vc(8)},
-             {"HR_CLOSE", vc(4)},
-             {"VEH_MARK", vc(100)},
-             {"VEH_MODEL", vc(100)},
-             {"VEH_IMMAT", vc(20)},
-             {"VEH_PAYS", vc(5)},
-             {"VEH_COULEUR", vc(20)},
-             {"VEH_GENRE", vc(10)},
-             {"VEH_DT_CT", vc(8)},
-             {"VEH_NUM_CG", vc(25)},
-             {"VEH_DT_MEC", vc(8)},
-             {"VEH_TYPE", vc(20)},
-             {"VEH_POWER", vc(2)},
-             {"VEH_SERIE", vc(30)},
-             {"VEH_ORGANISME", vc(150)},
-             {"VEH_DT_DELIV", vc(8)},
-             {"ID_P_R1", num(10)},
-             {"DT_R1", vc(8)},
-             {"HR_R1", vc(4)},
-             {"ID_TYPE_R1", num(10)},
-             {"DATAS_R1", TdbType::ClobType()},
-             {"DT_R2_PREVU", vc(8)},
-             {"VALVE_SIDE_R1", num(1)},
-             {"VALVE_POS_AVT_R1", num(2)},
-             {"VALVE_POS_ARR_R1", num(2)},
-             {"ID_P_R2", num(10)},
-             {"DT_R2", vc(8)},
-             {"HR_R2", vc(4)},
-             {"ID_TYPE_R2", num(10)},
-             {"DATAS_R2", TdbType::ClobType()},
-             {"VALVE_SIDE_R2", num(1)},
-             {"VALVE_POS_AVT_R2", num(2)},
-             {"VALVE_POS_ARR_R2", num(2)}})
+    for (const TColumnDef& c : std::vector<TColumnDef>{{"NUM_ORDER", vc(30), true},
+                                                       {"DT_REDACT", vc(8), true},
+                                                       {"HR_REDACT", vc(4)},
+                                                       {"DT_CLOSE", vc(8)},
+                                                       {"HR_CLOSE", vc(4)},
+                                                       {"VEH_MARK", vc(100)},
+                                                       {"VEH_MODEL", vc(100)},
+                                                       {"VEH_IMMAT", vc(20)},
+                                                       {"VEH_PAYS", vc(5)},
+                                                       {"VEH_COULEUR", vc(20)},
+                                                       {"VEH_GENRE", vc(10)},
+                                                       {"VEH_DT_CT", vc(8)},
+                                                       {"VEH_NUM_CG", vc(25)},
+                                                       {"VEH_DT_MEC", vc(8)},
+                                                       {"VEH_TYPE", vc(20)},
+                                                       {"VEH_POWER", vc(2)},
+                                                       {"VEH_SERIE", vc(30)},
+                                                       {"VEH_ORGANISME", vc(150)},
+                                                       {"VEH_DT_DELIV", vc(8)},
+                                                       {"ID_P_R1", num(10)},
+                                                       {"DT_R1", vc(8)},
+                                                       {"HR_R1", vc(4)},
+                                                       {"ID_TYPE_R1", num(10)},
+                                                       {"DATAS_R1", TdbType::ClobType()},
+                                                       {"DT_R2_PREVU", vc(8)},
+                                                       {"VALVE_SIDE_R1", num(1)},
+                                                       {"VALVE_POS_AVT_R1", num(2)},
+                                                       {"VALVE_POS_ARR_R1", num(2)},
+                                                       {"ID_P_R2", num(10)},
+                                                       {"DT_R2", vc(8)},
+                                                       {"HR_R2", vc(4)},
+                                                       {"ID_TYPE_R2", num(10)},
+                                                       {"DATAS_R2", TdbType::ClobType()},
+                                                       {"VALVE_SIDE_R2", num(1)},
+                                                       {"VALVE_POS_AVT_R2", num(2)},
+                                                       {"VALVE_POS_ARR_R2", num(2)}})
         ventouse.push_back(c);
     ventouse.insert(ventouse.end(), address.begin(), address.end());
     create(QStringLiteral("GPM_VENTOUSE"), ventouse, QStringLiteral("ID_VENTOUSE"),
            QStringLiteral("PK_VENTOUSE"),
-           {{"IDX_VENTOUSE_SITE", "ID_COM_PA"},
-            {"IDX_VENTOUSE_VILLE", "ID_VILLE"},
-            {"IDX_VENTOUSE_REDAC", "ID_P_REDACT"},
-            {"IDX_VENTOUSE_CLOSE", "ID_P_CLOSE"},
-            {"IDX_VENTOUSE_NUM", "NUM_ORDER"},
-            {"IDX_VENTOUSE_DT_REDAC", "DT_REDACT"},
-            {"IDX_VENTOUSE_HR_REDAC", "HR_REDACT"},
-            {"IDX_VENTOUSE_DT_CLOSE", "DT_CLOSE"},
-            {"IDX_VENTOUSE_HR_CLOSE", "HR_CLOSE"},
-            {"IDX_VENTOUSE_RUE", "ADR_NOMRUE"},
-            {"IDX_VENTOUSE_NM_VILLE", "ADR_VILLE"},
-            {"IDX_VENTOUSE_MARK", "VEH_MARK"},
-            {"IDX_VENTOUSE_MODEL", "VEH_MODEL"},
-            {"IDX_VENTOUSE_IMMAT", "VEH_IMMAT"},
-            {"IDX_VENTOUSE_AGENT_R1", "ID_P_R1"},
-            {"IDX_VENTOUSE_DATE_R1", "DT_R1"},
-            {"IDX_VENTOUSE_TYPE_R1", "ID_TYPE_R1"},
-            {"IDX_VENTOUSE_DATE_R2_PREVU", "DT_R2_PREVU"},
-            {"IDX_VENTOUSE_AGENT_R2", "ID_P_R2"},
-            {"IDX_VENTOUSE_DATE_R2", "DT_R2"},
+           {{"IDX_VENTOUSE_SITE", "ID_COM_PA"},     {"IDX_VENTOUSE_VILLE", "ID_VILLE"},
+            {"IDX_VENTOUSE_REDAC", "ID_P_REDACT"},  {"IDX_VENTOUSE_CLOSE", "ID_P_CLOSE"},
+            {"IDX_VENTOUSE_NUM", "NUM_ORDER"},      {"IDX_VENTOUSE_DT_REDAC", "DT_REDACT"},
+            {"IDX_VENTOUSE_HR_REDAC", "HR_REDACT"}, {"IDX_VENTOUSE_DT_CLOSE", "DT_CLOSE"},
+            {"IDX_VENTOUSE_HR_CLOSE", "HR_CLOSE"},  {"IDX_VENTOUSE_RUE", "ADR_NOMRUE"},
+            {"IDX_VENTOUSE_NM_VILLE", "ADR_VILLE"}, {"IDX_VENTOUSE_MARK", "VEH_MARK"},
+            {"IDX_VENTOUSE_MODEL", "VEH_MODEL"},    {"IDX_VENTOUSE_IMMAT", "VEH_IMMAT"},
+            {"IDX_VENTOUSE_AGENT_R1", "ID_P_R1"},   {"IDX_VENTOUSE_DATE_R1", "DT_R1"},
+            {"IDX_VENTOUSE_TYPE_R1", "ID_TYPE_R1"}, {"IDX_VENTOUSE_DATE_R2_PREVU", "DT_R2_PREVU"},
+            {"IDX_VENTOUSE_AGENT_R2", "ID_P_R2"},   {"IDX_VENTOUSE_DATE_R2", "DT_R2"},
             {"IDX_VENTOUSE_TYPE_R2", "ID_TYPE_R2"}},
            30, 35);
 
@@ -273,9 +268,9 @@ quint8 TMajHolmira::AddStep47Tables() {
         {"TypeReleve", "PHO", "Prise de photos", 4},
     };
     for (const TLabel& l : labels)
-        Combine(result, AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
-                                         QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(),
-                                         QVariant()));
+        Combine(result,
+                AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
+                                 QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()));
     SetProgress(40);
     return result;
 }
@@ -290,9 +285,9 @@ quint8 TMajHolmira::AddStep47Desk() {
                                              QString::fromUtf8(i.Resource)));
     SetProgress(50);
     for (const holmira::TDeskProfile& p : holmira::DeskProfiles47())
-        Combine(result, desk.AddOrUpdateProfile(p.Id, QString::fromUtf8(p.Caption),
-                                                QStringLiteral("QUORVEL"), 1,
-                                                holmira::ProfileContent(p)));
+        Combine(result,
+                desk.AddOrUpdateProfile(p.Id, QString::fromUtf8(p.Caption),
+                                        QStringLiteral("QUORVEL"), 1, holmira::ProfileContent(p)));
     SetProgress(55);
     return result;
 }
@@ -308,14 +303,15 @@ quint8 TMajHolmira::AddStep47Rights() {
             SetProgress(70);
     }
     for (int n = 650; n <= 671; ++n)
-        Combine(result, AddRightToOwnGroups(admin, QStringLiteral("GPM_%1").arg(n, 4, 10, QChar('0'))));
+        Combine(result,
+                AddRightToOwnGroups(admin, QStringLiteral("GPM_%1").arg(n, 4, 10, QChar('0'))));
     for (int n : {1600, 1601, 1602, 1604, 1608, 1616, 1632, 1664})
         Combine(result, AddRightToOwnGroups(admin, QStringLiteral("GPM_%1").arg(n)));
     SetProgress(90);
-    Combine(result, AddOrUpdateRight(QStringLiteral("GPM_0950"),
-                                     QStringLiteral("Changement d'utilisateur"),
-                                     QStringLiteral("Permet de reconnecter le logiciel avec un "
-                                                    "autre utilisateur")));
+    Combine(result,
+            AddOrUpdateRight(QStringLiteral("GPM_0950"), QStringLiteral("Changement d'utilisateur"),
+                             QStringLiteral("Permet de reconnecter le logiciel avec un "
+                                            "autre utilisateur")));
     Combine(result, AddRightToOwnGroups(admin, QStringLiteral("GPM_0950")));
     SetProgress(95);
     return result;
@@ -350,21 +346,22 @@ quint8 TMajHolmira::UpdateToVersion48() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 48"), 48);
     quint8 result = 0;
     const QString ventouse = QStringLiteral("GPM_VENTOUSE");
-    Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_VIGNETTE"), TdbType::BooleanType()));
+    Combine(result,
+            AddColumn(ventouse, QStringLiteral("VEH_ASSU_VIGNETTE"), TdbType::BooleanType()));
     Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_ORGANISME"), vc(50)));
     Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_NUM"), vc(30)));
     Combine(result, AddColumn(ventouse, QStringLiteral("VEH_ASSU_DT_ECH"), vc(8)));
     Combine(result, ModifyColumnType(ventouse, QStringLiteral("ADR_CPLNUM"), vc(10)));
-    Combine(result, ModifyColumnType(QStringLiteral("GPM_ACCUEIL"), QStringLiteral("ADR_CPLNUM"),
-                                     vc(10)));
-    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("OBJ"),
-                                     vc(2000)));
-    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("NUM_SERIE"),
-                                     vc(50)));
-    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("TEL_PERS"),
-                                     vc(100)));
-    Combine(result, ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("NUMPERMIS"),
-                                     vc(150)));
+    Combine(result,
+            ModifyColumnType(QStringLiteral("GPM_ACCUEIL"), QStringLiteral("ADR_CPLNUM"), vc(10)));
+    Combine(result,
+            ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("OBJ"), vc(2000)));
+    Combine(result,
+            ModifyColumnType(QStringLiteral("GPM_FOURAUTO"), QStringLiteral("NUM_SERIE"), vc(50)));
+    Combine(result,
+            ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("TEL_PERS"), vc(100)));
+    Combine(result,
+            ModifyColumnType(QStringLiteral("GPM_FOURPERS"), QStringLiteral("NUMPERMIS"), vc(150)));
     // The long texts become LOBs before the merges, so that no merged text is cut.
     quint8 conversion = result;
     for (const char* c : {"ORDRES_SPE", "CPTE_RENDU", "DIVERS1", "DIVERS2", "DIVERS3"})
@@ -376,17 +373,19 @@ quint8 TMajHolmira::UpdateToVersion48() {
     for (const auto& [column, continuation] :
          {std::pair{"ORDRES_SPE", "ORDRES_SPE_2"}, std::pair{"CPTE_RENDU", "CPTE_RENDU_2"}}) {
         // The continuation is cleared only once its text is in the main column.
-        if (!ExecuteSql(ContinuationMergeStatement(QLatin1String(column),
-                                                   QLatin1String(continuation))) ||
+        if (!ExecuteSql(
+                ContinuationMergeStatement(QLatin1String(column), QLatin1String(continuation))) ||
             !ExecuteSql(QStringLiteral("Update GPM_BS set ") + QLatin1String(continuation) +
                         QStringLiteral(" = null")))
             Combine(result, 1);
     }
     SetProgress(20);
-    if (ConvertColumnToLob(QStringLiteral("GPM_MISSION"), QStringLiteral("DES_M"), false, true) == 2)
+    if (ConvertColumnToLob(QStringLiteral("GPM_MISSION"), QStringLiteral("DES_M"), false, true) ==
+        2)
         Combine(result, 1);
     const QString balance = QStringLiteral("GPM_HISTOBALANCE");
-    Combine(result, AddColumn(balance, QStringLiteral("CUMUL_PREC_DBT"), TdbType::DecimalType(10, 2)));
+    Combine(result,
+            AddColumn(balance, QStringLiteral("CUMUL_PREC_DBT"), TdbType::DecimalType(10, 2)));
     Combine(result, AddColumn(balance, QStringLiteral("MT_MOIS_DBT"), TdbType::DecimalType(10, 2)));
     Combine(result, AddColumn(balance, QStringLiteral("CUMUL_DBT"), TdbType::DecimalType(10, 2)));
     SetProgress(30);
@@ -424,7 +423,8 @@ quint8 TMajHolmira::UpdateToVersion48() {
         Combine(result, AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), QLatin1String(r.Code)));
     }
     SetProgress(90);
-    Combine(result, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050100.maj")));
+    Combine(result,
+            InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050100.maj")));
     SetProgress(100);
     return EndStep(heading, result, StepProgramVersion(48), 48);
 }
@@ -440,10 +440,10 @@ struct TTariffRule {
     int Price;
     int Type;
 };
-const TTariffRule tariffRules[] = {{1, 0, 1},   {1, 11, 2},  {1, 33, 3},  {1, 17, 2},
-                                   {2, 22, 1},  {2, 35, 2},  {2, 75, 3},  {3, 45, 1},
-                                   {3, 68, 2},  {3, 180, 3}, {4, 90, 1},  {4, 135, 2},
-                                   {4, 375, 3}, {0, 0, 1},   {0, 4, 2},   {0, 7, 3}};
+const TTariffRule tariffRules[] = {{1, 0, 1},   {1, 11, 2},  {1, 33, 3}, {1, 17, 2},
+                                   {2, 22, 1},  {2, 35, 2},  {2, 75, 3}, {3, 45, 1},
+                                   {3, 68, 2},  {3, 180, 3}, {4, 90, 1}, {4, 135, 2},
+                                   {4, 375, 3}, {0, 0, 1},   {0, 4, 2},  {0, 7, 3}};
 
 } // namespace
 
@@ -516,9 +516,10 @@ quint8 TMajHolmira::LinkBalanceDockets(int headingRow) {
         QList<QVariant> dockets;
         {
             TRequete q;
-            q.SetSql(QStringLiteral("SELECT distinct num_bordereau from gpm_tapaiement where "
-                                    "moyen_paiement = :pMode and num_bordereau_b= :pPeriod") +
-                     (b.Service.isEmpty() ? QString() : QStringLiteral(" AND SERV_VERB= :pService")));
+            q.SetSql(
+                QStringLiteral("SELECT distinct num_bordereau from gpm_tapaiement where "
+                               "moyen_paiement = :pMode and num_bordereau_b= :pPeriod") +
+                (b.Service.isEmpty() ? QString() : QStringLiteral(" AND SERV_VERB= :pService")));
             q.SetParam(QStringLiteral("pMode"), b.Mode);
             q.SetParam(QStringLiteral("pPeriod"), b.Period);
             if (!b.Service.isEmpty())
@@ -571,12 +572,13 @@ quint8 TMajHolmira::UpdateToVersion49() {
     };
     auto fk = [&](const char* table, const char* column, const char* name, const char* refTable,
                   const char* refColumn) {
-        Combine(result, AddForeignKey(QLatin1String(table), QLatin1String(column),
-                                      QLatin1String(name), QLatin1String(refTable),
-                                      QLatin1String(refColumn)));
+        Combine(result,
+                AddForeignKey(QLatin1String(table), QLatin1String(column), QLatin1String(name),
+                              QLatin1String(refTable), QLatin1String(refColumn)));
     };
     auto index = [&](const char* name, const char* table, const char* column) {
-        Combine(result, CreateIndex(QLatin1String(name), QLatin1String(table), QLatin1String(column)));
+        Combine(result,
+                CreateIndex(QLatin1String(name), QLatin1String(table), QLatin1String(column)));
     };
     add("GPM_NATINF", "CAS_A", num(1));
     add("GPM_MISSION", "NUM_AFF", num(8));
@@ -640,8 +642,9 @@ quint8 TMajHolmira::UpdateToVersion49() {
             t.SetStorage(QStringLiteral("25M"), QStringLiteral("5M"), QStringLiteral("0"));
             Combine(result, CreateTable(t));
         }
-        Combine(result, AddPrimaryKey(QStringLiteral("GPM_TRANQUIL_PASS"),
-                                      QStringLiteral("ID_TR_PASS"), QStringLiteral("PK_TRANQ_PASS")));
+        Combine(result,
+                AddPrimaryKey(QStringLiteral("GPM_TRANQUIL_PASS"), QStringLiteral("ID_TR_PASS"),
+                              QStringLiteral("PK_TRANQ_PASS")));
         fk("GPM_TRANQUIL_PASS", "ID_TRANQUIL", "FK_PASS_OTV", "GPM_TRANQUIL", "ID_TRANQUIL");
         fk("GPM_TRANQUIL_PASS", "ID_P_REDACT", "FK_PASS_REDACT", "GPM_PERS", "ID_PERS");
         fk("GPM_TRANQUIL_PASS", "ID_P_PASS", "FK_PASS_AGT", "GPM_PERS", "ID_PERS");
@@ -677,9 +680,9 @@ quint8 TMajHolmira::UpdateToVersion49() {
         {"TypAnlMC", "ERR", "Erreur de rédaction", 2},
     };
     for (const TLabel& l : labels)
-        Combine(result, AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
-                                         QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(),
-                                         QVariant()));
+        Combine(result,
+                AddOrUpdateLabel(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code),
+                                 QString::fromUtf8(l.Text), l.Pos, 1, 0, QVariant(), QVariant()));
     SetProgress(70);
     if (!ExecuteSql(QStringLiteral("UPDATE GPM_INFOGENE SET DER_ENREG='7591,7594,7596,7599,7600,"
                                    "7504,7592,7595,7572,2268,7505,7506,7507,7508,7576' WHERE "
@@ -723,9 +726,11 @@ quint8 TMajHolmira::UpdateToVersion49() {
                                          QString::fromUtf8(r.Description)));
     for (const TRight& r : rights)
         if (r.Granted)
-            Combine(result, AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), QLatin1String(r.Code)));
+            Combine(result,
+                    AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), QLatin1String(r.Code)));
     SetProgress(90);
-    Combine(result, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050200.maj")));
+    Combine(result,
+            InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Holmira_050200.maj")));
     return EndStep(heading, result, StepProgramVersion(49), 49);
 }
 

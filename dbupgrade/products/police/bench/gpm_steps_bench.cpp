@@ -75,8 +75,9 @@ void fill(ado::Connection& c) {
                        .arg(i % 5)
                        .arg(prices[i % 7]);
                });
-    insertRows(c, "INSERT INTO GPM_TAPAIEMENT (ID_TAP, ID_TA, MATRICULE, MOYEN_PAIEMENT, "
-                  "NUM_BORDEREAU_B, SERV_VERB, NUM_BORDEREAU)",
+    insertRows(c,
+               "INSERT INTO GPM_TAPAIEMENT (ID_TAP, ID_TA, MATRICULE, MOYEN_PAIEMENT, "
+               "NUM_BORDEREAU_B, SERV_VERB, NUM_BORDEREAU)",
                80000, [](int i) {
                    return QString("(%1, %1, %2, %3, %4, '%5', %6)")
                        .arg(i)
@@ -117,12 +118,10 @@ void fill(ado::Connection& c) {
                        .arg(i % 3 == 0 ? "<Tous les services>" : (i % 3 == 1 ? "Nord" : "Sud"))
                        .arg(i % 3);
                });
-    insertRows(c, "INSERT INTO GPM_BORD_VERS (ID_BV, NUM_BORD_VERS, SERV_VERS)", 4000, [](int i) {
-        return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud");
-    });
-    insertRows(c, "INSERT INTO GPM_HISTOCHQ (ID_HC, NUM_BORDEREAU, SERVICE)", 4000, [](int i) {
-        return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud");
-    });
+    insertRows(c, "INSERT INTO GPM_BORD_VERS (ID_BV, NUM_BORD_VERS, SERV_VERS)", 4000,
+               [](int i) { return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud"); });
+    insertRows(c, "INSERT INTO GPM_HISTOCHQ (ID_HC, NUM_BORDEREAU, SERVICE)", 4000,
+               [](int i) { return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud"); });
     c.commitTrans();
 }
 
@@ -134,18 +133,29 @@ double setBasedSeconds(const QString& copy) {
         const char* From;
     };
     static const C columns[] = {
-        {"GPM_ABS", "ID_PERS", "MATRICULE"},          {"GPM_AFFAIRE", "ID_P_OUV_AF", "MATR_OUV_AF"},
-        {"GPM_AFFAIRE", "ID_P_CLOT_AF", "MATR_CLOT_AF"}, {"GPM_CALICOT", "ID_PERS", "MATRICULE"},
-        {"GPM_CARNET", "ID_PERS", "MATRICULE"},       {"GPM_CONVOC", "ID_P_AGENT", "AGENT"},
-        {"GPM_DOTATION", "ID_P_DOT", "MATRICULE_DOT"}, {"GPM_FOURANIMAL", "ID_P_ENREG", "MATR_ENREG"},
-        {"GPM_FOURANIMAL", "ID_P_DEPOT", "MATR_DEPOT"}, {"GPM_FOURANIMAL", "ID_P_CAPT", "MATR_CAPT"},
-        {"GPM_FOURANIMAL", "ID_P_SORTIE", "MATR_SORTIE"}, {"GPM_FOURAUTO", "ID_P_ENREG", "ENREG_MAT"},
-        {"GPM_FOURAUTO", "ID_P_VERB", "VERB_MAT"},    {"GPM_FOURAUTO", "ID_P_INTER", "INTER_MAT"},
-        {"GPM_FOURAUTO", "ID_P_VERB2", "VERB2_MAT"},  {"GPM_FOURCOMPL", "ID_P_SUIVI", "SUIVI_MAT"},
-        {"GPM_TA", "ID_P_AGENT", "AGENT"},            {"GPM_TA", "ID_P_REDACTEUR", "REDACTEUR"},
-        {"GPM_TAPAIEMENT", "ID_PERS", "MATRICULE"},   {"GPM_TROUVE", "ID_P_REST_TR", "MATR_REST_TR"},
+        {"GPM_ABS", "ID_PERS", "MATRICULE"},
+        {"GPM_AFFAIRE", "ID_P_OUV_AF", "MATR_OUV_AF"},
+        {"GPM_AFFAIRE", "ID_P_CLOT_AF", "MATR_CLOT_AF"},
+        {"GPM_CALICOT", "ID_PERS", "MATRICULE"},
+        {"GPM_CARNET", "ID_PERS", "MATRICULE"},
+        {"GPM_CONVOC", "ID_P_AGENT", "AGENT"},
+        {"GPM_DOTATION", "ID_P_DOT", "MATRICULE_DOT"},
+        {"GPM_FOURANIMAL", "ID_P_ENREG", "MATR_ENREG"},
+        {"GPM_FOURANIMAL", "ID_P_DEPOT", "MATR_DEPOT"},
+        {"GPM_FOURANIMAL", "ID_P_CAPT", "MATR_CAPT"},
+        {"GPM_FOURANIMAL", "ID_P_SORTIE", "MATR_SORTIE"},
+        {"GPM_FOURAUTO", "ID_P_ENREG", "ENREG_MAT"},
+        {"GPM_FOURAUTO", "ID_P_VERB", "VERB_MAT"},
+        {"GPM_FOURAUTO", "ID_P_INTER", "INTER_MAT"},
+        {"GPM_FOURAUTO", "ID_P_VERB2", "VERB2_MAT"},
+        {"GPM_FOURCOMPL", "ID_P_SUIVI", "SUIVI_MAT"},
+        {"GPM_TA", "ID_P_AGENT", "AGENT"},
+        {"GPM_TA", "ID_P_REDACTEUR", "REDACTEUR"},
+        {"GPM_TAPAIEMENT", "ID_PERS", "MATRICULE"},
+        {"GPM_TROUVE", "ID_P_REST_TR", "MATR_REST_TR"},
         {"GPM_TROUVE_BORD", "ID_P_AGTRANSF_TRB", "MATR_AGTRANSF_TRB"},
-        {"GPM_MAINC", "ID_P_AGENT", "AGENT"},         {"GPM_MAINC_OBS", "ID_P_OBS", "MATR_OBS"},
+        {"GPM_MAINC", "ID_P_AGENT", "AGENT"},
+        {"GPM_MAINC_OBS", "ID_P_OBS", "MATR_OBS"},
         {"GPM_HORO_SAISIE", "ID_P_AGENT_HRS", "AGENT_HRS"},
     };
     QString script = "BEGIN;\n";
@@ -248,11 +258,16 @@ void runSteps(benchmark::State& state, bool postgres) {
             t.start();
             const quint8 r = gpm.RunStep([&]() -> quint8 {
                 switch (v) {
-                case 45: return gpm.UpdateToVersion45();
-                case 46: return gpm.UpdateToVersion46();
-                case 47: return gpm.UpdateToVersion47();
-                case 48: return gpm.UpdateToVersion48();
-                default: return gpm.UpdateToVersion49();
+                case 45:
+                    return gpm.UpdateToVersion45();
+                case 46:
+                    return gpm.UpdateToVersion46();
+                case 47:
+                    return gpm.UpdateToVersion47();
+                case 48:
+                    return gpm.UpdateToVersion48();
+                default:
+                    return gpm.UpdateToVersion49();
                 }
             });
             const double s = t.elapsed() / 1000.0;
@@ -262,8 +277,9 @@ void runSteps(benchmark::State& state, bool postgres) {
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), s, peakMegabytes());
             if (v == 45 && yardstick > 0)
-                std::fprintf(stderr, "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
-                                     "is %.1f times that)\n",
+                std::fprintf(stderr,
+                             "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
+                             "is %.1f times that)\n",
                              yardstick, s / yardstick);
         }
         state.counters["total_s"] = total;

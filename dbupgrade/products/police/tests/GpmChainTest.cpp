@@ -142,8 +142,10 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     // A second run of each step adds nothing.
     const QString after = fingerprint();
     const std::vector<std::pair<int, quint8 (TMajHolmira::*)()>> steps = {
-        {45, &TMajHolmira::UpdateToVersion45}, {46, &TMajHolmira::UpdateToVersion46},
-        {47, &TMajHolmira::UpdateToVersion47}, {48, &TMajHolmira::UpdateToVersion48},
+        {45, &TMajHolmira::UpdateToVersion45},
+        {46, &TMajHolmira::UpdateToVersion46},
+        {47, &TMajHolmira::UpdateToVersion47},
+        {48, &TMajHolmira::UpdateToVersion48},
         {49, &TMajHolmira::UpdateToVersion49}};
     for (const auto& [v, operation] : steps) {
         gpm->DbVersion = TwoDigits(v - 1);
@@ -189,7 +191,8 @@ TEST_P(GpmChain, AFailedStepRollsBackAndItsRerunMatchesAnUninterruptedOne) {
     ASSERT_TRUE(openSite());
     execLines("ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)");
     execLines("ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER");
-    execLines("UPDATE APPLI SET VERSION_PRG = '04.08.00', VERSION_BD = '46' WHERE APPLI_AP = 'GPM'");
+    execLines(
+        "UPDATE APPLI SET VERSION_PRG = '04.08.00', VERSION_BD = '46' WHERE APPLI_AP = 'GPM'");
     auto gpm = updater("46");
     // The desk's profiles fail, after the tables, items and clean-up have run.
     failOn("INSERT INTO (public\\.)?MENU_PROFILS");

@@ -8,7 +8,8 @@
 #include "UGpmBaseSchema.h"
 #include "UMajHolmira.h"
 
-inline const char* PoliceSite = R"(INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P) VALUES (3, 12, 'DUPONT', 'Jean', '20000101', NULL)
+inline const char* PoliceSite =
+    R"(INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P) VALUES (3, 12, 'DUPONT', 'Jean', '20000101', NULL)
 INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P) VALUES (7, 15, 'MARTIN', 'Luc', '20000101', NULL)
 INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P) VALUES (8, 4, 'PETIT', 'Anne', '20000101', '20051231')
 INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P) VALUES (9, 4, 'LEROY', 'Paul', '20100101', NULL)
@@ -86,7 +87,8 @@ protected:
         if (!open())
             return false;
         QString error;
-        EXPECT_TRUE(dbupgrade::holmira::ApplyBaseSchema(data->ADOCnx, error)) << error.toStdString();
+        EXPECT_TRUE(dbupgrade::holmira::ApplyBaseSchema(data->ADOCnx, error))
+            << error.toStdString();
         if (populated)
             execLines(PoliceSite);
         cnx->RefreshTables();

@@ -12,9 +12,15 @@ TEST(GpmRules, ListRegistrationNumbers) {
         std::vector<qlonglong> Numbers;
     };
     const std::vector<Case> cases = {
-        {"12;15", u';', {12, 15}},     {";12", u';', {12}},          {"12;;15", u';', {12}},
-        {"12;x;15", u';', {12, 15}},   {"", u';', {}},               {";;12", u';', {}},
-        {"12,0,-3,15", u',', {12, 15}}, {"1 OR 1=1,12", u',', {12}},  {" 7,8 ", u',', {7, 8}},
+        {"12;15", u';', {12, 15}},
+        {";12", u';', {12}},
+        {"12;;15", u';', {12}},
+        {"12;x;15", u';', {12, 15}},
+        {"", u';', {}},
+        {";;12", u';', {}},
+        {"12,0,-3,15", u',', {12, 15}},
+        {"1 OR 1=1,12", u',', {12}},
+        {" 7,8 ", u',', {7, 8}},
         {"12;15", u',', {}},
     };
     for (const Case& c : cases)
@@ -23,9 +29,9 @@ TEST(GpmRules, ListRegistrationNumbers) {
 }
 
 TEST(GpmRules, TariffTypes) {
-    const std::vector<std::array<int, 3>> cases = {
-        {1, 0, 1}, {1, 11, 2}, {1, 17, 2}, {1, 33, 3}, {2, 22, 1}, {2, 30, 0}, {3, 180, 3},
-        {4, 375, 3}, {0, 7, 3}, {5, 10, 0}, {0, 11, 0}};
+    const std::vector<std::array<int, 3>> cases = {{1, 0, 1},  {1, 11, 2}, {1, 17, 2},  {1, 33, 3},
+                                                   {2, 22, 1}, {2, 30, 0}, {3, 180, 3}, {4, 375, 3},
+                                                   {0, 7, 3},  {5, 10, 0}, {0, 11, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(TMajHolmira::TariffType(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
 }
@@ -68,9 +74,9 @@ TEST(GpmRules, RegistrationAndDescriptions) {
     EXPECT_EQ(r->Descriptions.front()->Lines.at(1), "  - Tables de gestion des Libellés");
     EXPECT_EQ(r->Descriptions.at(7)->Lines.at(3),
               "    un fichier LOG contiendra les informations à transmettre à QUORVEL");
-    const std::vector<std::pair<int, QString>> programs = {
-        {45, "04.07.00"}, {47, "05.00.00"}, {50, "05.03.00"}, {51, "05.05.00"}, {54, "05.08.00"},
-        {55, ""}};
+    const std::vector<std::pair<int, QString>> programs = {{45, "04.07.00"}, {47, "05.00.00"},
+                                                           {50, "05.03.00"}, {51, "05.05.00"},
+                                                           {54, "05.08.00"}, {55, ""}};
     for (const auto& [v, p] : programs)
         EXPECT_EQ(TMajHolmira::StepProgramVersion(v), p) << v;
 }
@@ -79,7 +85,8 @@ class GpmRoutines : public GpmFixture {};
 
 TEST_P(GpmRoutines, Labels) {
     OPEN_POLICE(false);
-    execLines("ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER\n"
+    execLines(
+        "ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER\n"
         "ALTER TABLE GPM_LIB ADD ID_PRT_LIB NUMERIC(10)\n"
         "ALTER TABLE GPM_LIB ADD HCODE_LIB NUMERIC(8)\n"
         "INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB) VALUES (0, 'Zero', 'Z', 'Zéro')\n"
@@ -109,7 +116,8 @@ TEST_P(GpmRoutines, Labels) {
         const int before = log.Count();
         EXPECT_EQ(gpm->AddLabelWithUniqueCode("Fam", c.Code, "t", 0, 1, 0, {}, {}, id), 0);
         EXPECT_GT(id, 6);
-        EXPECT_EQ(text(QString("SELECT CODE_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(id)), c.Stored);
+        EXPECT_EQ(text(QString("SELECT CODE_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(id)),
+                  c.Stored);
         EXPECT_EQ(log.Rows[size_t(before)].Details.size(), c.Detail ? 1 : 0) << c.Code;
     }
     // A child: parent and hierarchy code set on the label's row.
@@ -126,7 +134,8 @@ TEST_P(GpmRoutines, Labels) {
     const int before = log.Count();
     EXPECT_EQ(gpm->AddOrUpdateLabelWithId("Fam", "F", "f", 0, 1, 0, {}, {}, id), 2);
     EXPECT_EQ(id, -1);
-    EXPECT_EQ(log.Rows[size_t(before)].Details.value(0), "Erreur lors de l'exécution de la requête.");
+    EXPECT_EQ(log.Rows[size_t(before)].Details.value(0),
+              "Erreur lors de l'exécution de la requête.");
     EXPECT_EQ(log.Rows[size_t(before)].Status, 3);
 }
 
@@ -134,7 +143,7 @@ TEST_P(GpmRoutines, GeneralInfoEquipmentAndCheckColumns) {
     OPEN_POLICE(false);
     auto gpm = updater();
     execLines("INSERT INTO GPM_INFOGENE (RUBRIQUE, TYPE, DER_ENREG) VALUES ('R', 'T', 'a')\n"
-        "INSERT INTO GPM_INFOGENE (RUBRIQUE, TYPE, DER_ENREG) VALUES ('R', 'T', 'b')");
+              "INSERT INTO GPM_INFOGENE (RUBRIQUE, TYPE, DER_ENREG) VALUES ('R', 'T', 'b')");
     EXPECT_EQ(gpm->SaveGeneralInfo("R", {}, "c", "T", 4), 0);
     EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'R' AND DER_ENREG = 'c' AND NUMERO = 4"), 2);
     EXPECT_EQ(gpm->SaveGeneralInfo("R", "2024", "d", "U", 1), 0);
@@ -201,7 +210,8 @@ class GpmOracleText : public GpmFixture {};
 
 TEST_P(GpmOracleText, ScriptOfStep47CarriesTheStorageClauses) {
     OPEN_POLICE();
-    execLines("ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)\nALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER");
+    execLines(
+        "ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)\nALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER");
     cnx->TypeBase = ado::tbOracle;
     cnx->TableTablespace = "GPM_DATA";
     scriptOnly = true;
