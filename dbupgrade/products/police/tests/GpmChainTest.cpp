@@ -215,6 +215,22 @@ TEST_P(GpmChain, Step45CountsItsFailures) {
     EXPECT_FALSE(hasColumn("GPM_ABS", "ID_PERS"));
 }
 
+TEST_P(GpmChain, AMissingTableKeeps46AndEveryOtherOperationRuns) {
+    OPEN_POLICE();
+    execLines("DROP TABLE GPM_CODE");
+    auto gpm = updater();
+    step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+    const int before = log.Count();
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion46(); }), 2);
+    EXPECT_EQ(versions("GPM"), "04.07.00/45");
+    // The operations after the failed ones ran and were logged before the step was undone.
+    bool described = false;
+    for (int i = before; i < log.Count(); ++i)
+        described |= log.Rows[size_t(i)].Text.contains("description du droit : ( GPM_0552 )");
+    EXPECT_TRUE(described);
+    EXPECT_FALSE(hasColumn("GPM_LIB", "ACTIV_LIB"));
+}
+
 TEST_P(GpmChain, ScriptOnlyRunScriptsTheBalanceLinks) {
     OPEN_POLICE();
     auto gpm = updater();
