@@ -1,6 +1,7 @@
 #include "UMajProducts.h"
 
 #include "UMajAbrilon.h"
+#include "UMajHolmira.h"
 #include "UMajJorvaneV3.h"
 #include "UMajJorvaneV4.h"
 #include "UMajKalmora.h"
@@ -30,6 +31,7 @@ void RegisterProductUpdaters() {
     TMajKalmora::RegisterClass();
     TMajKmBorne::RegisterClass();
     TMajKmImportBase::RegisterClass();
+    TMajHolmira::RegisterClass();
 }
 
 } // namespace dbupgrade

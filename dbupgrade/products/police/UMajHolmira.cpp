@@ -1,0 +1,524 @@
+#include "UMajHolmira.h"
+
+#include "UApplications.h"
+#include "UDbServices.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+
+#include <algorithm>
+
+namespace dbupgrade {
+
+using namespace ado;
+
+const TProductConstants& TMajHolmira::Product() {
+    static const TProductConstants c{QStringLiteral("Holmira"),
+                                     QStringLiteral("GPM"),
+                                     QStringLiteral("44"),
+                                     QStringLiteral("05.08.00"),
+                                     QStringLiteral("54"),
+                                     QStringLiteral("54"),
+                                     QString()};
+    return c;
+}
+
+void TMajHolmira::RegisterApplication(TApplications& catalogue) {
+    Register(catalogue, Product(), &AddVersionDescriptions);
+}
+
+void TMajHolmira::RegisterClass() {
+    RegisterProductClass<TMajHolmira>();
+}
+
+void TMajHolmira::AddVersionDescriptions(TDbupgradeApplication& record) {
+    AddVersionLines(
+        record,
+        {{46,
+          {"Ajout de l'ensemble des nouvelles colonnes", "  - Tables de gestion des Libellés",
+           "  - Tables de gestion des PV/Rapport, modèles de PV/Rapport",
+           "  - Tables de gestion des Courriers",
+           "  - Tables de gestion des Photos et Documents annexes",
+           "  - Tables de gestion des Vacations", "  - Tables de gestion des Droits d'accès",
+           "Modifications de colonnes", "  - Tables de gestion des Tiers",
+           "Traitement de mise à jour pour des colonnes nouvellement crées",
+           "Insertion de nouvelles familles de libellés", "Ajout de nouveaux droits d'accès",
+           "Mise à jour des Descriptions des droits",
+           "Mise à jour du dictionnaire du querydesk V2"}},
+         {47,
+          {"Refonte complète de l'interface graphique", "Ajout du module Registre d'accueil",
+           "Ajout du module Stationnement abusif", "Ajout du bureau d'accueil personnalisable",
+           "Harmonisation des droits d'accès"}},
+         {48,
+          {"Compléments aux modules Registre d'accueil, Stationnement abusif",
+           "Extension de la taille de stokage de certaines informations",
+           "Ajout, mise à jour de droits d'accès"}},
+         {49,
+          {"Ajout de plusieurs nouvelles colonnes d'informations :", "  - Fourrières véhicules",
+           "  - Fourrières animales", "  - PV / Rapport", "  - Liste des Natures d'Infraction",
+           "  - Gestion du personnel", "  - Détails des Tiers", "  - Gestion des Missions",
+           "  - Opération Tranquilité Vacances", "Mise à jour des informations du Journal/Balance",
+           "Mise à jour des types de tarif - Timbres Amendes",
+           "Ajout, mise à jour de droits d'accès"}},
+         {50,
+          {"Ajout des fonctionnalités Ostravin", "  - Table des objets géocodés",
+           "  - Table des réferences géocodés", "Gestion des listes de véhicules",
+           "Gestion des liens entre modules", "Mise à jour des informations des Tiers",
+           "Ajout, mise à jour de droits d'accès"}},
+         {51,
+          {"Ajout de nouvelles tables d'extension",
+           "  - Main courante",
+           "  - PV/Rapport",
+           "  - Bulletin de service",
+           "  - Registre d'accueil",
+           "  - Fourrière Véhicule",
+           "  - Opération Tranquilité Vacances",
+           "Ajout d'informations pour l'annulation",
+           "  - Observations Main courante",
+           "  - PV/Rapport",
+           "  - Bulletin de service",
+           "  - Missions",
+           "  - Vacations",
+           "  - Courriers",
+           "  - Stationnement abusif",
+           "  - Timbre Amende",
+           "  - Registre d'accueil",
+           "  - Fourrière Véhicule",
+           "  - Fourrière Animale",
+           "  - Opération Tranquilité Vacances",
+           "Ajout d'informations pour le Personnel",
+           "Ajout d'informations pour les Fourrières Véhicules",
+           "Ajout d'informations pour les Stationnements Abusifs",
+           "Ajout d'informations pour les Equipements",
+           "Mise à jour des informations des Tiers",
+           "Ajout, mise à jour de droits d'accès"}},
+         {52,
+          {"Evolutions des tables pour les Objets Trouvés",
+           "  Ajout d'informations pour un objet trouvé",
+           "  Ajout, mise à jour de famille de libellés pour les objets trouvés",
+           "Ajout de nouvelles options pour les objets trouvés",
+           "Ajout, mise à jour de droits d'accès"}},
+         {53,
+          {"Refonte du système de stockage des paramètres pour les droits d'accès",
+           "Modification du stockage des informations du cendrial",
+           "  - En cas de non-correspondance de certaines tâches du cendrial",
+           "    un fichier LOG contiendra les informations à transmettre à QUORVEL",
+           "Ajout, mise à jour de droits d'accès",
+           "Evolutions des tables pour compatibilité ZO Zazava",
+           "  - Ajout de nouveaux types de libellés",
+           "  - Ajout de colonnes pour stockage d'information issue de ZO Zazava",
+           "  - Mise à niveau des NATINF", "  - Classification des NATINF pour statistiques",
+           "Ajout, mise à jour de droits d'accès"}},
+         {54,
+          {"Historisation des exoprts OMP/logiciel national des amendes",
+           "Evolutions des tables pour compatibilité ZO Zazava",
+           "  - Registre Accueil - Ajout de colonnes pour stockage d'information issue de ZO "
+           "Zazava",
+           "Augmentation de la taille de stockage de certaine colonne d'information",
+           "Suppression de l'ancienne application CENDRIAL", "Ajout, mise à jour de droits d'accès",
+           "Mise à jour des Communes Nouvelles et Codes Postaux"}}});
+}
+
+QString TMajHolmira::StepProgramVersion(int version) {
+    switch (version) {
+    case 45:
+        return QStringLiteral("04.07.00");
+    case 46:
+        return QStringLiteral("04.08.00");
+    case 47:
+        return QStringLiteral("05.00.00");
+    case 48:
+        return QStringLiteral("05.01.00");
+    case 49:
+        return QStringLiteral("05.02.00");
+    case 50:
+        return QStringLiteral("05.03.00");
+    case 51:
+        return QStringLiteral("05.05.00");
+    case 52:
+        return QStringLiteral("05.06.00");
+    case 53:
+        return QStringLiteral("05.07.00");
+    case 54:
+        return QStringLiteral("05.08.00");
+    default:
+        return {};
+    }
+}
+
+quint8 TMajHolmira::RunUpdate() {
+    TLoop loop;
+    // A lower target on the command line stops the loop after the step that reaches it.
+    loop.Stop = TVersionStop::Target;
+    loop.StepFor = StepsFrom<TMajHolmira>(
+        44, {&TMajHolmira::UpdateToVersion45, &TMajHolmira::UpdateToVersion46,
+             &TMajHolmira::UpdateToVersion47, &TMajHolmira::UpdateToVersion48,
+             &TMajHolmira::UpdateToVersion49});
+    return RunLoop(loop);
+}
+
+// ---- shared routines ----
+
+namespace {
+
+int toInt(const QVariant& v, int fallback = -1) {
+    bool ok = false;
+    const QString t = v.toString().trimmed();
+    const int n = t.toInt(&ok);
+    if (ok)
+        return n;
+    const double d = t.toDouble(&ok);
+    return ok ? int(d) : fallback;
+}
+
+// The next key of a table: the engine's counter (in memory in script-only mode), else max + 1.
+int nextId(const QString& table, const QString& key) {
+    if (MajServices().Fonctions)
+        return MajServices().Fonctions->NextId(table, key);
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    return ok && !q.Eof() ? toInt(q.FieldValueAt(0), 0) + 1 : 1;
+}
+
+} // namespace
+
+// Binds the named values in the order their places appear in the statement: on the kinds whose
+// places are positional, the order of binding is the order of the places.
+static void bindInOrder(TRequete& q, const QString& sql,
+                        std::vector<std::pair<QString, QVariant>> params) {
+    std::stable_sort(params.begin(), params.end(), [&](const auto& a, const auto& b) {
+        return sql.indexOf(u':' + a.first) < sql.indexOf(u':' + b.first);
+    });
+    for (const auto& [name, value] : params)
+        if (sql.contains(u':' + name))
+            q.SetParam(name, value);
+}
+
+bool TMajHolmira::RunQuiet(TRequete& q) {
+    q.ShowErrors = false;
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    return ok;
+}
+
+// A write of the routines: run on the database and written to the step's script; in script-only
+// mode written only.
+static bool runWrite(TRequete& q, TMaj& updater) {
+    q.ShowErrors = false;
+    StatementGuard guard;
+    const bool ok = q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
+    guard.Done(ok);
+    return ok;
+}
+
+quint8 TMajHolmira::SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,
+                                    const QVariant& derEnreg, const QVariant& type,
+                                    const QVariant& numero) {
+    int count = 0;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT Count(*) FROM GPM_INFOGENE WHERE RUBRIQUE = :pRubrique "
+                                "AND TYPE=:pType"));
+        q.SetParam(QStringLiteral("pRubrique"), rubrique);
+        q.SetParam(QStringLiteral("pType"), type);
+        if (RunQuiet(q) && !q.Eof())
+            count = toInt(q.FieldValueAt(0), 0);
+        q.Close();
+    }
+    TRequete q;
+    const QString sql =
+        count != 0
+            ? QStringLiteral("Update GPM_INFOGENE set ANNEE= :pAnnee ,DER_ENREG= :pDerEnreg, "
+                             "NUMERO= :pNumero WHERE RUBRIQUE = :pRubrique AND TYPE=:pType")
+            : QStringLiteral("Insert into GPM_INFOGENE(RUBRIQUE, ANNEE, DER_ENREG, TYPE, NUMERO, "
+                             "IMG)  VALUES (:pRubrique, :pAnnee,:pDerEnreg,:pType,:pNumero,Null)");
+    q.SetSql(sql);
+    bindInOrder(q, sql,
+                {{QStringLiteral("pRubrique"), rubrique},
+                 {QStringLiteral("pAnnee"), annee},
+                 {QStringLiteral("pDerEnreg"), derEnreg},
+                 {QStringLiteral("pType"), type},
+                 {QStringLiteral("pNumero"), numero}});
+    return runWrite(q, *this) ? 0 : 2;
+}
+
+int TMajHolmira::FindLabelId(const QString& type, const QString& code) {
+    TRequete q;
+    q.SetSql(QStringLiteral("SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = :pType AND "
+                            "CODE_LIB=:pCode"));
+    q.SetParam(QStringLiteral("pType"), type);
+    q.SetParam(QStringLiteral("pCode"), code);
+    if (!RunQuiet(q) || q.Eof())
+        return -1;
+    return toInt(q.FieldValueAt(0));
+}
+
+quint8 TMajHolmira::LabelStatement(int row, bool insert, int key, const QVariant& type,
+                                   const QVariant& code, const QVariant& text, const QVariant& pos,
+                                   const QVariant& active, const QVariant& sys,
+                                   const QVariant& colour, const QVariant& compl_) {
+    TRequete q;
+    const QString sql =
+        insert ? QStringLiteral("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB, "
+                                "ACTIV_LIB, SYS_LIB ,COULEUR_LIB, COMPL_LIB) VALUES (:pID, :pType, "
+                                ":pCode, :pText, :pPos, :pActive, :pSys, :pCouleur, :pCompl)")
+               : QStringLiteral("Update GPM_LIB set LIB = :pText, POS_LIB = :pPos, ACTIV_LIB = "
+                                ":pActive, SYS_LIB = :pSys, COULEUR_LIB=:pCouleur, COMPL_LIB = "
+                                ":pCompl WHERE  ID_LIB = :nID");
+    q.SetSql(sql);
+    std::vector<std::pair<QString, QVariant>> params{
+        {QStringLiteral("pText"), text},      {QStringLiteral("pPos"), pos},
+        {QStringLiteral("pActive"), active},  {QStringLiteral("pSys"), sys},
+        {QStringLiteral("pCouleur"), colour}, {QStringLiteral("pCompl"), compl_}};
+    if (insert) {
+        params.push_back({QStringLiteral("pID"), key});
+        params.push_back({QStringLiteral("pType"), type});
+        params.push_back({QStringLiteral("pCode"), code});
+    } else {
+        params.push_back({QStringLiteral("nID"), key});
+    }
+    bindInOrder(q, sql, params);
+    if (runWrite(q, *this))
+        return 0;
+    AddErrorDetails(row);
+    return 2;
+}
+
+quint8 TMajHolmira::AddOrUpdateLabelWithId(const QVariant& type, const QVariant& code,
+                                           const QVariant& text, const QVariant& pos,
+                                           const QVariant& active, const QVariant& sys,
+                                           const QVariant& colour, const QVariant& compl_,
+                                           int& id) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout/Modification d'un libellé : ") +
+                                 type.toString() + QStringLiteral(" - ") + text.toString());
+    id = -1;
+    int key = FindLabelId(type.toString(), code.toString());
+    const bool insert = key == -1;
+    if (insert)
+        key = nextId(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
+    const quint8 result =
+        LabelStatement(row, insert, key, type, code, text, pos, active, sys, colour, compl_);
+    if (result == 0)
+        id = key;
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajHolmira::AddOrUpdateLabel(const QVariant& type, const QVariant& code,
+                                     const QVariant& text, const QVariant& pos,
+                                     const QVariant& active, const QVariant& sys,
+                                     const QVariant& colour, const QVariant& compl_) {
+    int id = -1;
+    return AddOrUpdateLabelWithId(type, code, text, pos, active, sys, colour, compl_, id);
+}
+
+quint8 TMajHolmira::AddLabelWithUniqueCode(const QVariant& type, const QVariant& code,
+                                           const QVariant& text, const QVariant& pos,
+                                           const QVariant& active, const QVariant& sys,
+                                           const QVariant& colour, const QVariant& compl_,
+                                           int& id) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout d'un libellé : ") + type.toString() +
+                                 QStringLiteral(" - ") + text.toString());
+    id = -1;
+    QString candidate = code.toString();
+    int n = 0;
+    while (FindLabelId(type.toString(), candidate) > 0) {
+        ++n;
+        candidate = code.toString() + u'_' + QString::number(n);
+    }
+    if (n > 0)
+        AddRowDetail(row, QStringLiteral("Doublon detecté sur le code lors de la création du "
+                                         "libellé - renommage du code pour gérer l'unicité des "
+                                         "codes par type de libellé."));
+    const int key = nextId(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
+    const quint8 result =
+        LabelStatement(row, true, key, type, candidate, text, pos, active, sys, colour, compl_);
+    if (result == 0)
+        id = key;
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajHolmira::SetLabelParent(int key, int parentId, int hCode) {
+    TRequete q;
+    q.SetSql(QStringLiteral("Update GPM_LIB set ID_PRT_LIB = :pParentId, HCODE_LIB= :pHCode WHERE  "
+                            "ID_LIB = :nID"));
+    q.SetParam(QStringLiteral("pParentId"), parentId);
+    q.SetParam(QStringLiteral("pHCode"), hCode);
+    q.SetParam(QStringLiteral("nID"), key);
+    return runWrite(q, *this) ? 0 : 2;
+}
+
+quint8 TMajHolmira::AddOrUpdateChildLabelWithId(int parentId, const QString& type,
+                                                const QString& code, const QVariant& text,
+                                                const QVariant& pos, const QVariant& active,
+                                                const QVariant& sys, const QVariant& colour,
+                                                const QVariant& compl_, int hCode, int& id) {
+    id = -1;
+    int key = -1;
+    quint8 result = AddOrUpdateLabelWithId(type, code, text, pos, active, sys, colour, compl_, key);
+    if (result == 0 && key > 0) {
+        result = SetLabelParent(key, parentId, hCode);
+        if (result == 0)
+            id = key;
+    }
+    return result;
+}
+
+quint8 TMajHolmira::AddOrUpdateChildLabel(int parentId, const QString& type, const QString& code,
+                                          const QVariant& text, const QVariant& pos,
+                                          const QVariant& active, const QVariant& sys,
+                                          const QVariant& colour, const QVariant& compl_,
+                                          int hCode) {
+    int id = -1;
+    return AddOrUpdateChildLabelWithId(parentId, type, code, text, pos, active, sys, colour, compl_,
+                                       hCode, id);
+}
+
+quint8 TMajHolmira::AddChildLabelWithUniqueCode(int parentId, const QString& type,
+                                                const QString& code, const QVariant& text,
+                                                const QVariant& pos, const QVariant& active,
+                                                const QVariant& sys, const QVariant& colour,
+                                                const QVariant& compl_, int hCode, int& id) {
+    id = -1;
+    int key = -1;
+    quint8 result = AddLabelWithUniqueCode(type, code, text, pos, active, sys, colour, compl_, key);
+    if (result == 0 && key > 0) {
+        result = SetLabelParent(key, parentId, hCode);
+        if (result == 0)
+            id = key;
+    }
+    return result;
+}
+
+// The largest key plus one, 1 on an empty table (the bare MAX()+1 would be null there).
+static QString maxPlusOne(const QString& column) {
+    if (TMaj::Kind() == tbAccess)
+        return QStringLiteral("(IIf(IsNull(max(%1)),0,max(%1))+1)").arg(column);
+    return QStringLiteral("(COALESCE(max(%1),0)+1)").arg(column);
+}
+
+quint8 TMajHolmira::SaveEquipmentGroup(const QString& groupName, int& groupId) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout d'un groupe d'équipement : ") + groupName);
+    auto find = [&]() {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_GROUPE_GEQT FROM GPM_EQT_GROUPE WHERE LIB_GROUPE_GEQT = "
+                                ":pGroupName"));
+        q.SetParam(QStringLiteral("pGroupName"), groupName);
+        return RunQuiet(q) && !q.Eof() ? toInt(q.FieldValueAt(0)) : -1;
+    };
+    int key = find();
+    const bool isNew = key == -1;
+    TRequete q;
+    const QString sql =
+        isNew ? QStringLiteral("INSERT INTO GPM_EQT_GROUPE (ID_GROUPE_GEQT, LIB_GROUPE_GEQT) "
+                               "select ") +
+                    maxPlusOne(QStringLiteral("ID_GROUPE_GEQT")) +
+                    QStringLiteral(", :pGroupName from GPM_EQT_GROUPE")
+              : QStringLiteral("Update GPM_EQT_GROUPE set LIB_GROUPE_GEQT = :pGroupName WHERE  "
+                               "ID_GROUPE_GEQT = :nID");
+    q.SetSql(sql);
+    bindInOrder(q, sql, {{QStringLiteral("pGroupName"), groupName}, {QStringLiteral("nID"), key}});
+    quint8 result = 0;
+    if (!runWrite(q, *this)) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    if (result != 2 && isNew)
+        key = find();
+    groupId = key;
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajHolmira::SaveEquipmentFamily(int groupId, const QString& familyName) {
+    const int row = AddStatusRow(QStringLiteral(" Ajout d'un type d'équipement : ") + familyName);
+    int key = -1;
+    {
+        TRequete q;
+        q.SetSql(
+            QStringLiteral("SELECT ID_FAMILLE_FEQT FROM GPM_EQT_FAMILLE WHERE ID_GROUPE_FEQT = "
+                           ":pGroupID and LIB_FAMILLE_FEQT = :pFamilyName"));
+        q.SetParam(QStringLiteral("pGroupID"), groupId);
+        q.SetParam(QStringLiteral("pFamilyName"), familyName);
+        if (RunQuiet(q) && !q.Eof())
+            key = toInt(q.FieldValueAt(0));
+    }
+    TRequete q;
+    const QString sql =
+        key == -1 ? QStringLiteral("INSERT INTO GPM_EQT_FAMILLE (ID_FAMILLE_FEQT, ID_GROUPE_FEQT, "
+                                   "LIB_FAMILLE_FEQT) select ") +
+                        maxPlusOne(QStringLiteral("ID_FAMILLE_FEQT")) +
+                        QStringLiteral(", :pGroupID, :pFamilyName from GPM_EQT_FAMILLE")
+                  : QStringLiteral("Update GPM_EQT_FAMILLE set LIB_FAMILLE_FEQT = :pFamilyName "
+                                   "WHERE ID_GROUPE_FEQT = :pGroupID and ID_FAMILLE_FEQT = :nID");
+    q.SetSql(sql);
+    std::vector<std::pair<QString, QVariant>> params{{QStringLiteral("pGroupID"), groupId},
+                                                     {QStringLiteral("pFamilyName"), familyName}};
+    if (key != -1)
+        params.push_back({QStringLiteral("nID"), key});
+    bindInOrder(q, sql, params);
+    quint8 result = 0;
+    if (!runWrite(q, *this)) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajHolmira::AddCheckColumns(const QString& table, const QString& prefix) {
+    quint8 result = 0;
+    Combine(result, AddColumn(table, prefix + QStringLiteral("_CHK"), TdbType::BooleanType()));
+    Combine(result, AddColumn(table, prefix + QStringLiteral("_DT"), TdbType::DateTimeType()));
+    Combine(result, AddColumn(table, prefix + QStringLiteral("_HR"), TdbType::VarCharType(4)));
+    Combine(result, AddColumn(table, prefix + QStringLiteral("_AGT"), TdbType::NumberType(10)));
+    return result;
+}
+
+QString TMajHolmira::HiddenColumnsText() {
+    return QStringLiteral("\r\nDetection de colonnes virtuelles\r\n\r\nMise à jour interrompue.");
+}
+
+QString TMajHolmira::AccessDatabaseText() {
+    return QStringLiteral("\r\n\r\nLa migration d'une base de données Microsoft Access\r\n\r\nest "
+                          "interdite vers une version supérieure à 05.06.xx");
+}
+
+static void trace(const QString& text) {
+    if (Services().Trace)
+        Services().Trace(text);
+}
+
+static void showError(const QString& text) {
+    if (Services().ShowMessage)
+        Services().ShowMessage(text, QStringLiteral("Erreur"));
+}
+
+quint8 TMajHolmira::StopOnHiddenColumns() {
+    // The dictionary of hidden virtual columns exists on Oracle only.
+    if (Kind() != tbOracle || !TdbFunction::HasHiddenColumns())
+        return 0;
+    trace(QStringLiteral("Holmira 52->53 : Detection de colonnes virtuelles - Mise à jour "
+                         "interrompue."));
+    showError(HiddenColumnsText());
+    return 2;
+}
+
+quint8 TMajHolmira::StopOnAccessDatabase() {
+    // Access only: the file database of this platform (SQLite) goes on to the last version.
+    if (Kind() != tbAccess)
+        return 0;
+    trace(QStringLiteral("Holmira 52->53 et suppérieur : Interdite pour base de données MS "
+                         "Access."));
+    showError(AccessDatabaseText());
+    return 2;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,144 @@
+#pragma once
+// The municipal-police product's updater (application code GPM): its registration with the
+// version descriptions, the version loop with the target stop, the routines that several steps
+// share (general-information rows, labels, equipment groups and types, check columns, the two
+// refusal checks) and the version steps from 44. Every routine gives a step result (0, 1, 2)
+// and never raises for a database error; values read from the database go back as bound
+// parameters.
+
+#include "UMajFrame.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace dbupgrade {
+
+class TRequete;
+
+class TMajHolmira : public TMajProduct {
+public:
+    explicit TMajHolmira(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+
+    // The program version that the step to a version records ("" for a version without step).
+    static QString StepProgramVersion(int version);
+
+    quint8 UpdateToVersion45();
+    quint8 UpdateToVersion46();
+    quint8 UpdateToVersion47();
+    quint8 UpdateToVersion48();
+    quint8 UpdateToVersion49();
+
+    // ---- shared routines ----
+    quint8 SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,
+                           const QVariant& derEnreg, const QVariant& type, const QVariant& numero);
+    static int FindLabelId(const QString& type, const QString& code);
+    quint8 AddOrUpdateLabelWithId(const QVariant& type, const QVariant& code, const QVariant& text,
+                                  const QVariant& pos, const QVariant& active, const QVariant& sys,
+                                  const QVariant& colour, const QVariant& compl_, int& id);
+    quint8 AddOrUpdateLabel(const QVariant& type, const QVariant& code, const QVariant& text,
+                            const QVariant& pos, const QVariant& active, const QVariant& sys,
+                            const QVariant& colour, const QVariant& compl_);
+    quint8 AddLabelWithUniqueCode(const QVariant& type, const QVariant& code, const QVariant& text,
+                                  const QVariant& pos, const QVariant& active, const QVariant& sys,
+                                  const QVariant& colour, const QVariant& compl_, int& id);
+    quint8 AddOrUpdateChildLabelWithId(int parentId, const QString& type, const QString& code,
+                                       const QVariant& text, const QVariant& pos,
+                                       const QVariant& active, const QVariant& sys,
+                                       const QVariant& colour, const QVariant& compl_, int hCode,
+                                       int& id);
+    quint8 AddOrUpdateChildLabel(int parentId, const QString& type, const QString& code,
+                                 const QVariant& text, const QVariant& pos, const QVariant& active,
+                                 const QVariant& sys, const QVariant& colour,
+                                 const QVariant& compl_, int hCode);
+    quint8 AddChildLabelWithUniqueCode(int parentId, const QString& type, const QString& code,
+                                       const QVariant& text, const QVariant& pos,
+                                       const QVariant& active, const QVariant& sys,
+                                       const QVariant& colour, const QVariant& compl_, int hCode,
+                                       int& id);
+    quint8 SaveEquipmentGroup(const QString& groupName, int& groupId);
+    quint8 SaveEquipmentFamily(int groupId, const QString& familyName);
+    quint8 AddCheckColumns(const QString& table, const QString& prefix);
+    quint8 StopOnHiddenColumns();
+    quint8 StopOnAccessDatabase();
+
+    // ---- step 45 and 46: person keys ----
+    // The registration numbers of a list as the conversion reads them: from the first item (the
+    // second when the list starts with the separator) up to the first empty item; items that are
+    // not a number above 0 are left out.
+    static std::vector<qlonglong> ListRegistrationNumbers(const QString& list, QChar separator);
+    // The keys of the staff members of a list, joined by the separator; false when a lookup
+    // could not be run.
+    bool ConvertPersonList(const QString& list, QChar separator, QString& keys);
+
+    // ---- step 49 ----
+    quint8 LinkBalanceDockets(int headingRow);
+    quint8 SetFineStampTariffTypes();
+    // The tariff type of a fine stamp's class and price by the rules of 49 (0 when none).
+    static int TariffType(int fineClass, int price);
+    // The continuation merge of 48 for the connected kind: "Update GPM_BS set <col> = ...".
+    QString ContinuationMergeStatement(const QString& column, const QString& continuation) const;
+    // The refusal texts of the two checks (CR LF separated lines).
+    static QString HiddenColumnsText();
+    static QString AccessDatabaseText();
+
+private:
+    // The lookup of a label's or group's row run with errors not shown, under a savepoint.
+    static bool RunQuiet(TRequete& q);
+    quint8 LabelStatement(int row, bool insert, int key, const QVariant& type, const QVariant& code,
+                          const QVariant& text, const QVariant& pos, const QVariant& active,
+                          const QVariant& sys, const QVariant& colour, const QVariant& compl_);
+    quint8 SetLabelParent(int key, int parentId, int hCode);
+    quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
+    quint8 AddStep46Rights();
+    quint8 AddStep47Tables();
+    quint8 AddStep47Desk();
+    quint8 AddStep47Rights();
+    quint8 UpdateInvolvedStaff46();
+    quint8 AllowNulls(const QString& table, const QString& column, const QString& type);
+};
+
+// The product's data tables (right texts, desk items and profiles).
+namespace holmira {
+
+struct TRightText {
+    QString Code;
+    QString Label;        // empty where the step sets no label
+    QVariant Description; // null where the right has none
+};
+
+// The 439 right descriptions of 46, in the order they are applied.
+const std::vector<TRightText>& RightDescriptions46();
+// The 298 harmonised rights of 47 in increasing code order (GPM_0950 included, last).
+const std::vector<TRightText>& HarmonisedRights47();
+
+struct TDeskItem {
+    int Id;
+    const char* Caption;
+    const char* Resource;
+};
+const std::vector<TDeskItem>& DeskItems47();
+
+struct TDeskProfile {
+    int Id;
+    const char* Caption;
+    std::vector<const char*> Categories;
+};
+const std::vector<TDeskProfile>& DeskProfiles47();
+// "IconSize=3" and the categories, joined by CR LF, no line break at the end.
+QString ProfileContent(const TDeskProfile& profile);
+
+// The obsolete rights that the clean-up of 47 removes.
+const QStringList& ObsoleteRights47();
+
+} // namespace holmira
+
+} // namespace dbupgrade

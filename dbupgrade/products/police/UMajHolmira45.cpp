@@ -1,0 +1,450 @@
+// Steps 45 and 46 of the police updater: the staff members' keys beside their registration
+// numbers, then the new columns, data, labels, involved staff and rights of 46.
+#include "UMajHolmira.h"
+
+#include "UDbType.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+
+#include <QDate>
+#include <map>
+
+namespace dbupgrade {
+
+using namespace ado;
+
+namespace {
+
+enum class TColumnKind { Integer, VarChar, Decimal, Char };
+
+struct TPersonColumn {
+    const char* Table;
+    const char* Column;
+    TColumnKind Kind;
+    int Size;
+    const char* From; // registration column; nullptr when not filled; "*" for a list
+};
+
+const TPersonColumn personColumns[] = {
+    {"GPM_ABS", "ID_PERS", TColumnKind::Integer, 0, "MATRICULE"},
+    {"GPM_AFFAIRE", "ID_P_OUV_AF", TColumnKind::Integer, 0, "MATR_OUV_AF"},
+    {"GPM_AFFAIRE", "ID_P_CLOT_AF", TColumnKind::Integer, 0, "MATR_CLOT_AF"},
+    {"GPM_AFFAIRE", "ID_P_LST_AF", TColumnKind::VarChar, 100, "*"},
+    {"GPM_CALICOT", "ID_PERS", TColumnKind::Integer, 0, "MATRICULE"},
+    {"GPM_CARNET", "ID_PERS", TColumnKind::Integer, 0, "MATRICULE"},
+    {"GPM_CONVOC", "ID_P_AGENT", TColumnKind::Integer, 0, "AGENT"},
+    {"GPM_DOTATION", "ID_P_DOT", TColumnKind::Integer, 0, "MATRICULE_DOT"},
+    {"GPM_FOURANIMAL", "ID_P_ENREG", TColumnKind::Integer, 0, "MATR_ENREG"},
+    {"GPM_FOURANIMAL", "ID_P_DEPOT", TColumnKind::Integer, 0, "MATR_DEPOT"},
+    {"GPM_FOURANIMAL", "ID_P_CAPT", TColumnKind::Integer, 0, "MATR_CAPT"},
+    {"GPM_FOURANIMAL", "ID_P_SORTIE", TColumnKind::Integer, 0, "MATR_SORTIE"},
+    {"GPM_FOURAUTO", "ID_P_ENREG", TColumnKind::Integer, 0, "ENREG_MAT"},
+    {"GPM_FOURAUTO", "ID_P_VERB", TColumnKind::Integer, 0, "VERB_MAT"},
+    {"GPM_FOURAUTO", "ID_P_INTER", TColumnKind::Integer, 0, "INTER_MAT"},
+    {"GPM_FOURAUTO", "ID_P_VERB2", TColumnKind::Integer, 0, "VERB2_MAT"},
+    {"GPM_FOURCOMPL", "ID_P_SUIVI", TColumnKind::Integer, 0, "SUIVI_MAT"},
+    {"GPM_TA", "ID_P_AGENT", TColumnKind::Integer, 0, "AGENT"},
+    {"GPM_TA", "ID_P_REDACTEUR", TColumnKind::Integer, 0, "REDACTEUR"},
+    {"GPM_TAPAIEMENT", "ID_PERS", TColumnKind::Integer, 0, "MATRICULE"},
+    {"GPM_TROUVE", "ID_P_DECL_TR", TColumnKind::Integer, 0, "MATR_DECL_TR"},
+    {"GPM_TROUVE", "ID_P_REST_TR", TColumnKind::Integer, 0, "MATR_REST_TR"},
+    {"GPM_TROUVE_BORD", "ID_P_AGTRANSF_TRB", TColumnKind::Integer, 0, "MATR_AGTRANSF_TRB"},
+    {"GPM_MAINC", "ID_P_AGENT", TColumnKind::Integer, 0, "AGENT"},
+    {"GPM_MAINC", "ID_P_IMPLIQUE", TColumnKind::VarChar, 200, "*"},
+    {"GPM_MAINC_OBS", "ID_P_OBS", TColumnKind::Integer, 0, "MATR_OBS"},
+    {"GPM_HORO_SAISIE", "ID_P_AGENT_HRS", TColumnKind::Integer, 0, "AGENT_HRS"},
+    {"GPM_EQUIPEMENT", "COUT_EQT", TColumnKind::Decimal, 10, nullptr},
+    {"GPM_EQUIPEMENT", "DT_RENOUVEL_EQT", TColumnKind::Char, 8, nullptr},
+};
+
+QString typeOf(TColumnKind kind, int size) {
+    switch (kind) {
+    case TColumnKind::Integer:
+        return TdbType::IntegerType();
+    case TColumnKind::VarChar:
+        return TdbType::VarCharType(size);
+    case TColumnKind::Decimal:
+        return TdbType::DecimalType(size, 2);
+    case TColumnKind::Char:
+        return TdbType::CharType(size);
+    }
+    return {};
+}
+
+QVariant registration(const QString& text) {
+    bool ok = false;
+    const qlonglong n = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? QVariant(qlonglong(d)) : QVariant();
+}
+
+// The rows of a reading query, taken whole so that the updates that follow never run under an
+// open cursor of the same table.
+bool readAll(const QString& sql, int columns, std::vector<QVariantList>& rows) {
+    TRequete q;
+    q.ShowErrors = true;
+    q.SetSql(sql);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(true);
+    guard.Done(ok);
+    if (!ok)
+        return false;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row << q.FieldValueAt(i);
+        rows.push_back(std::move(row));
+    }
+    q.Close();
+    return true;
+}
+
+QString text(const QVariant& v) {
+    return v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+}
+
+} // namespace
+
+std::vector<qlonglong> TMajHolmira::ListRegistrationNumbers(const QString& list, QChar separator) {
+    const QStringList items = list.trimmed().split(separator);
+    std::vector<qlonglong> out;
+    int n = 0;
+    if (items.value(0).isEmpty())
+        n = 1;
+    for (; n < items.size() && !items.at(n).isEmpty(); ++n) {
+        bool ok = false;
+        const qlonglong value = items.at(n).toLongLong(&ok);
+        if (ok && value > 0)
+            out.push_back(value);
+    }
+    return out;
+}
+
+bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QString& keys) {
+    bool ok = true;
+    QStringList found;
+    for (const qlonglong number : ListRegistrationNumbers(list, separator)) {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_PERS FROM GPM_PERS WHERE MATRICULE = :pMatricule"));
+        q.SetParam(QStringLiteral("pMatricule"), number);
+        if (!RunQuiet(q)) {
+            ok = false;
+            continue;
+        }
+        for (q.First(); !q.Eof(); q.Next())
+            found << QString::number(qlonglong(q.FieldValueAt(0).toDouble()));
+        q.Close();
+    }
+    keys = found.join(separator);
+    return ok;
+}
+
+quint8 TMajHolmira::UpdateToVersion45() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 45"), 45);
+    quint8 result = 0;
+    // Every addition and update counts: a failure keeps the base at 44.
+    for (const TPersonColumn& c : personColumns)
+        Combine(result,
+                AddColumn(QLatin1String(c.Table), QLatin1String(c.Column), typeOf(c.Kind, c.Size)));
+    SetProgress(40);
+
+    std::vector<QVariantList> staff;
+    if (!readAll(QStringLiteral("SELECT ID_PERS, MATRICULE, DT_DEB_P, DT_FIN_P FROM GPM_PERS ORDER "
+                                "BY ID_PERS"),
+                 4, staff)) {
+        Combine(result, 1);
+    } else {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        for (const QVariantList& person : staff) {
+            const QVariant id = registration(text(person.at(0)));
+            const QVariant matricule = registration(text(person.at(1)));
+            const QString start = text(person.at(2));
+            QString end = text(person.at(3));
+            if (end.isEmpty())
+                end = today;
+            for (const TPersonColumn& c : personColumns) {
+                if (!c.From || c.From[0] == '*')
+                    continue;
+                const bool declared = QLatin1String(c.Column) == QLatin1String("ID_P_DECL_TR");
+                QString sql = QStringLiteral("UPDATE %1 SET %2 = :pParam0 WHERE %3 = :pParam1")
+                                  .arg(QLatin1String(c.Table), QLatin1String(c.Column),
+                                       QLatin1String(c.From));
+                QVariantList values{id, matricule};
+                if (declared) {
+                    sql += QStringLiteral(" AND DT_DECL_TR BETWEEN :pParam2 AND :pParam3");
+                    values << start << end;
+                }
+                if (!Execute(sql, values))
+                    Combine(result, 2);
+            }
+        }
+    }
+    SetProgress(60);
+
+    // The lists: each registration number's keys, looked up once for the step.
+    std::map<QString, QString> known;
+    auto convert = [&](const QString& list, QChar separator, QString& keys) {
+        const auto it = known.find(list);
+        if (it != known.end()) {
+            keys = it->second;
+            return true;
+        }
+        const bool ok = ConvertPersonList(list, separator, keys);
+        if (ok)
+            known.emplace(list, keys);
+        return ok;
+    };
+    std::vector<QVariantList> cases;
+    if (!readAll(QStringLiteral("SELECT NUM_AF, LST_MATR_AF, DT_OUV_AF FROM GPM_AFFAIRE"), 3,
+                 cases)) {
+        Combine(result, 1);
+    } else {
+        for (const QVariantList& row : cases) {
+            QString keys;
+            if (!convert(text(row.at(1)), u';', keys))
+                Combine(result, 1);
+            if (!keys.isEmpty() &&
+                !Execute(QStringLiteral("UPDATE GPM_AFFAIRE SET ID_P_LST_AF = :pParam0 WHERE "
+                                        "NUM_AF = :pParam1"),
+                         {keys, registration(text(row.at(0)))}))
+                Combine(result, 2);
+        }
+    }
+    SetProgress(70);
+    known.clear();
+    std::vector<QVariantList> entries;
+    if (!readAll(QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"), 3, entries)) {
+        Combine(result, 1);
+    } else {
+        for (const QVariantList& row : entries) {
+            QString keys;
+            if (!convert(text(row.at(1)), u',', keys))
+                Combine(result, 1);
+            if (!keys.isEmpty() &&
+                !Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = :pParam0 WHERE "
+                                        "ID_PK_MC = :pParam1"),
+                         {keys, registration(text(row.at(0)))}))
+                Combine(result, 2);
+        }
+    }
+    SetProgress(80);
+
+    if (!ExecuteSql(QStringLiteral("UPDATE GPM_FOURAUTO SET GENRE = '08' WHERE GENRE = '06'")))
+        Combine(result, 2);
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT COUNT(*) FROM GPM_INFOGENE WHERE RUBRIQUE = "
+                                "'REUTIL_MATR'"));
+        if (RunQuiet(q) && !q.Eof() && q.FieldValueAt(0).toDouble() == 0 &&
+            !ExecuteSql(QStringLiteral("INSERT INTO GPM_INFOGENE (RUBRIQUE,DER_ENREG) VALUES "
+                                       "('REUTIL_MATR','0')")))
+            Combine(result, 2);
+    }
+    SetProgress(90);
+    SetProgress(100);
+    return EndStep(heading, result, StepProgramVersion(45), 45);
+}
+
+// ---- 46 ----
+
+namespace {
+
+struct TNewColumn {
+    const char* Table;
+    const char* Column;
+    char Kind; // I integer, V varchar, N number
+    int Size;
+};
+
+const TNewColumn columns46[] = {
+    {"GPM_LIB", "ACTIV_LIB", 'I', 0},           {"GPM_CODE", "ACTIV", 'I', 0},
+    {"GPM_TYPE_DEM", "ACTIV_TD", 'I', 0},       {"GPM_PVMODELE", "ACTIV", 'I', 0},
+    {"GPM_PVMODELE", "FAMILLE", 'V', 255},      {"GPM_PV", "FAMILLE_PV", 'V', 255},
+    {"GPM_DOC", "MODELE_DOC", 'V', 100},        {"GPM_DOC", "OBJET_DOC", 'V', 255},
+    {"GPM_DOC", "AGENT_SIGN", 'N', 10},         {"GPM_DOC", "NM_AGENT_SIGN", 'V', 80},
+    {"GPM_DOC", "ID_P_AGENT_SIGN", 'N', 10},    {"GPM_CONVOC", "OBJET_CONVOC", 'V', 255},
+    {"GPM_CONVOC", "AGENT_SIGN", 'N', 10},      {"GPM_CONVOC", "NM_AGENT_SIGN", 'V', 80},
+    {"GPM_CONVOC", "ID_P_AGENT_SIGN", 'N', 10}, {"GPM_CONVOC", "NUM_AFF", 'N', 10},
+    {"GPM_PHOTO", "FILENAME_P", 'V', 255},      {"GPM_PHOTO", "PRINTED_P", 'I', 0},
+    {"GPM_PHOTO", "FILETYPE_P", 'I', 0},        {"GPM_VACATION", "VPAYE", 'I', 0},
+    {"GPM_VACATION", "NDATE", 'V', 8},          {"GPM_VACATION", "VLIEU", 'V', 255},
+    {"GPM_VACATION", "VHEURE", 'V', 6},         {"ELEMENTS", "DESC_NI", 'V', 150},
+};
+
+QString type46(const TNewColumn& c) {
+    if (c.Kind == 'I')
+        return TdbType::IntegerType();
+    if (c.Kind == 'N')
+        return TdbType::NumberType(c.Size);
+    return TdbType::VarCharType(c.Size);
+}
+
+struct TLabel46 {
+    const char* Type;
+    const char* Code;
+    const char* Text;
+};
+const TLabel46 labels46[] = {
+    {"Vac Lieu", "CIM", "Cimetière"},
+    {"Famille PV", "NS", "Nuissance sonore"},
+    {"Famille PV", "VIT", "Vitesse"},
+    {"Famille PV", "IV", "Ivresse"},
+};
+
+const char* data46[] = {
+    "UPDATE GPM_LIB SET ACTIV_LIB=1",
+    "UPDATE GPM_CODE SET ACTIV=1",
+    "UPDATE GPM_TYPE_DEM SET ACTIV_TD=1",
+    "UPDATE GPM_PVMODELE SET ACTIV=1",
+    "UPDATE GPM_DOC SET MODELE_DOC='courrier.eta' WHERE TYPE_DOC='CONVOC'",
+    "UPDATE GPM_PHOTO SET PRINTED_P=1",
+    "UPDATE GPM_PHOTO SET FILETYPE_P=1",
+    "UPDATE GPM_CARNET SET NB_UTILIS=0 WHERE DT_ATTR IS NULL AND NB_UTILIS IS NULL",
+};
+
+QString quoted(const char* text) {
+    return u'\'' + QString::fromUtf8(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+} // namespace
+
+quint8 TMajHolmira::AllowNulls(const QString& table, const QString& column, const QString& type) {
+    if (Kind() != tbPostGre)
+        return ModifyColumnNullAttribute(table, column, type, false);
+    // The toolkit has no PostgreSQL form of the null change; the server's own statement does it,
+    // so that a PostgreSQL site is not kept at 45 for ever.
+    const int row =
+        AddStatusRow(QStringLiteral(" Modification de l'attribut Null autorisé d'une colonne : ") +
+                     table + u'.' + column + QStringLiteral(", Valeur : 0"));
+    quint8 result = 0;
+    if (!ColumnExists(table, column)) {
+        AddRowDetail(row, QStringLiteral("Colonne inexistante"));
+        result = 2;
+    } else if (!ExecuteSql(QStringLiteral("ALTER TABLE ") + table +
+                           QStringLiteral(" ALTER COLUMN ") + column +
+                           QStringLiteral(" DROP NOT NULL"))) {
+        AddErrorDetails(row);
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajHolmira::UpdateInvolvedStaff46() {
+    quint8 result = 0;
+    std::vector<QVariantList> entries;
+    if (!readAll(QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"), 3, entries))
+        return 1;
+    std::map<QString, QString> known;
+    for (const QVariantList& row : entries) {
+        const QString key = text(row.at(0));
+        if (key.isEmpty())
+            continue;
+        const QString list = text(row.at(1));
+        QString keys;
+        const auto it = known.find(list);
+        if (it != known.end()) {
+            keys = it->second;
+        } else if (ConvertPersonList(list, u',', keys)) {
+            known.emplace(list, keys);
+        } else {
+            Combine(result, 1);
+        }
+        if (!keys.isEmpty() &&
+            !Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = :pParam0 WHERE ID_PK_MC "
+                                    "= :pParam1"),
+                     {keys, registration(key)}))
+            Combine(result, 2);
+    }
+    return result;
+}
+
+quint8 TMajHolmira::UpdateToVersion46() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 46"), 46);
+    quint8 result = 0;
+    for (const TNewColumn& c : columns46)
+        Combine(result, AddColumn(QLatin1String(c.Table), QLatin1String(c.Column), type46(c)));
+    SetProgress(10);
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_TIERS"), QStringLiteral("DEPNAIS_T"),
+                                     TdbType::VarCharType(3)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_TIERS"), QStringLiteral("DEP_PC_T"),
+                                     TdbType::VarCharType(3)));
+    Combine(result, ModifyColumnType(QStringLiteral("GPM_MAINC"), QStringLiteral("ID_P_IMPLIQUE"),
+                                     TdbType::VarCharType(200)));
+    Combine(result, AllowNulls(QStringLiteral("GPM_FOURANIMAL"), QStringLiteral("DT_CAPTURE"),
+                               TdbType::CharType(8)));
+    Combine(result, AllowNulls(QStringLiteral("GPM_FOURANIMAL"), QStringLiteral("LIEU_CAPTURE"),
+                               TdbType::VarCharType(254)));
+    SetProgress(20);
+    for (const char* sql : data46)
+        if (!ExecuteSql(QString::fromUtf8(sql)))
+            Combine(result, 2);
+    // The four labels, each only when its family and code are not there yet.
+    for (const TLabel46& l : labels46) {
+        if (FindLabelId(QString::fromUtf8(l.Type), QString::fromUtf8(l.Code)) != -1)
+            continue;
+        const QString sql =
+            QStringLiteral("INSERT INTO GPM_LIB (ID_LIB,TYPE_LIB,CODE_LIB,LIB,COULEUR_LIB,"
+                           "COMPL_LIB,SYS_LIB,POS_LIB,ACTIV_LIB) SELECT ") +
+            (Kind() == ado::tbAccess ? QStringLiteral("(IIf(IsNull(MAX(ID_LIB)),0,MAX(ID_LIB))+1)")
+                                     : QStringLiteral("(COALESCE(MAX(ID_LIB),0)+1)")) +
+            QStringLiteral(", ") + quoted(l.Type) + u',' + quoted(l.Code) + u',' + quoted(l.Text) +
+            QStringLiteral(",0,NULL,NULL,0,1 FROM GPM_LIB");
+        if (!ExecuteSql(sql))
+            Combine(result, 2);
+    }
+    SetProgress(30);
+    Combine(result, UpdateInvolvedStaff46());
+    SetProgress(50);
+    Combine(result, AddStep46Rights());
+    SetProgress(100);
+    return EndStep(heading, result, StepProgramVersion(46), 46);
+}
+
+quint8 TMajHolmira::AddStep46Rights() {
+    struct TDeclared {
+        const char* Code;
+        const char* Label;
+        bool RemoveFirst;
+    };
+    static const TDeclared declared[] = {
+        {"GPM_0550", "Photo - Ouvrir avec logiciel par défaut", false},
+        {"GPM_0551", "Photo - Sauvegarder sur l'ordinateur", false},
+        {"GPM_0552", "Courrier - Lier à une affaire", false},
+        {"GPM_0542", "Dotation - Restitution rapide", true},
+        {"GPM_0610", "Trelmont - Configuration Poste Scanner", true},
+        {"GPM_0611", "Trelmont - Annuler liaisons", true},
+        {"GPM_0612", "Trelmont - Réaffectation", true},
+        {"GPM_0613", "Trelmont - Saisie - Heure", true},
+        {"GPM_0614", "Trelmont - Annulation de lot", true},
+    };
+    quint8 result = 0;
+    for (const TDeclared& d : declared) {
+        const QString code = QLatin1String(d.Code);
+        // AddRight leaves an existing code alone: removing it first lets the new label in.
+        if (d.RemoveFirst &&
+            !ExecuteSql(QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI='") + code + u'\''))
+            Combine(result, 2);
+        Combine(result, AddRight(code, QString::fromUtf8(d.Label)));
+    }
+    for (const char* code : {"GPM_0550", "GPM_0551", "GPM_0552", "GPM_0542", "GPM_0610", "GPM_0611",
+                             "GPM_0612", "GPM_0613", "GPM_0614"})
+        AddRightToOwnGroups(QStringLiteral("ADMIN"), QLatin1String(code));
+    for (const holmira::TRightText& r : holmira::RightDescriptions46()) {
+        if (r.Code == QLatin1String("GPM_0100"))
+            SetProgress(60);
+        else if (r.Code == QLatin1String("GPM_0263"))
+            SetProgress(70);
+        else if (r.Code == QLatin1String("GPM_0425"))
+            SetProgress(80);
+        else if (r.Code == QLatin1String("JA_0100"))
+            SetProgress(85);
+        Combine(result, UpdateRightDescription(r.Code, r.Description.toString()));
+    }
+    SetProgress(90);
+    return result;
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,304 @@
+// Steps 45 to 49 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
+// 80,000 fine stamps, 10,000 case files, 5,000 impounds): seconds and peak memory of each step on
+// SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL
+// database. On SQLite, the person keys of 45 are also set on a copy of the file by the sqlite3
+// program with one set-based UPDATE per column, as the yardstick of the per-staff statements.
+#include "AdoConnection.h"
+#include "UApplications.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UGpmBaseSchema.h"
+#include "UMajHolmira.h"
+#include "UMajMainMenu.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace dbupgrade;
+
+namespace {
+
+long peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// Rows in statements of 500, inside one transaction.
+void insertRows(ado::Connection& c, const QString& head, int count,
+                const std::function<QString(int)>& values) {
+    QStringList batch;
+    auto flush = [&] {
+        if (!batch.isEmpty())
+            c.execute(head + " VALUES " + batch.join(','));
+        batch.clear();
+    };
+    for (int i = 1; i <= count; ++i) {
+        batch << values(i);
+        if (batch.size() == 500)
+            flush();
+    }
+    flush();
+}
+
+void fill(ado::Connection& c) {
+    c.beginTrans();
+    insertRows(c, "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, DT_DEB_P, DT_FIN_P)", 150,
+               [](int i) {
+                   return QString("(%1, %2, 'AGENT %1', '20000101', %3)")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(i % 10 == 0 ? "'20151231'" : "NULL");
+               });
+    insertRows(c, "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE)", 60000, [](int i) {
+        return QString("(%1, %2, '%3,%4', '20240101')")
+            .arg(i)
+            .arg(1000 + i % 140)
+            .arg(1000 + (i * 7) % 140)
+            .arg(1000 + (i * 13) % 140);
+    });
+    insertRows(c, "INSERT INTO GPM_TA (ID_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)", 80000,
+               [](int i) {
+                   static const int prices[] = {0, 11, 17, 33, 22, 35, 75};
+                   return QString("(%1, %2, %3, %4, %5, 0)")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(1000 + (i * 3) % 140)
+                       .arg(i % 5)
+                       .arg(prices[i % 7]);
+               });
+    insertRows(c,
+               "INSERT INTO GPM_TAPAIEMENT (ID_TAP, ID_TA, MATRICULE, MOYEN_PAIEMENT, "
+               "NUM_BORDEREAU_B, SERV_VERB, NUM_BORDEREAU)",
+               80000, [](int i) {
+                   return QString("(%1, %1, %2, %3, %4, '%5', %6)")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(i % 3)
+                       .arg(202001 + (i % 48))
+                       .arg(i % 2 ? "Nord" : "Sud")
+                       .arg(i % 4000);
+               });
+    insertRows(c, "INSERT INTO GPM_AFFAIRE (NUM_AF, MATR_OUV_AF, MATR_CLOT_AF, LST_MATR_AF)", 10000,
+               [](int i) {
+                   return QString("(%1, %2, %3, '%2;%3;%4')")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(1000 + (i * 11) % 140)
+                       .arg(1000 + (i * 17) % 140);
+               });
+    insertRows(c, "INSERT INTO GPM_FOURAUTO (ID_FV, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
+               5000, [](int i) {
+                   return QString("(%1, %2, %3, %4, '0%5', 'Objets du véhicule %1')")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(1000 + (i * 5) % 140)
+                       .arg(1000 + (i * 9) % 140)
+                       .arg(i % 9);
+               });
+    insertRows(c, "INSERT INTO GPM_BS (ID_BS, ORDRES_SPE, ORDRES_SPE_2, CPTE_RENDU)", 5000,
+               [](int i) {
+                   return QString("('BS%1', 'Ordres %1', %2, 'Compte rendu %1')")
+                       .arg(i)
+                       .arg(i % 3 ? "'suite'" : "NULL");
+               });
+    insertRows(c, "INSERT INTO GPM_HISTOBALANCE (ID_HB, PERIODE_HB, SERV_HB, MOYEN_PAIEMENT)", 144,
+               [](int i) {
+                   return QString("(%1, '%2', '%3', %4)")
+                       .arg(i)
+                       .arg(202001 + (i - 1) / 3)
+                       .arg(i % 3 == 0 ? "<Tous les services>" : (i % 3 == 1 ? "Nord" : "Sud"))
+                       .arg(i % 3);
+               });
+    insertRows(c, "INSERT INTO GPM_BORD_VERS (ID_BV, NUM_BORD_VERS, SERV_VERS)", 4000,
+               [](int i) { return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud"); });
+    insertRows(c, "INSERT INTO GPM_HISTOCHQ (ID_HC, NUM_BORDEREAU, SERVICE)", 4000,
+               [](int i) { return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud"); });
+    c.commitTrans();
+}
+
+// The yardstick: the person keys of 45 as one UPDATE per column, run by sqlite3 on a copy.
+double setBasedSeconds(const QString& copy) {
+    struct C {
+        const char* Table;
+        const char* Column;
+        const char* From;
+    };
+    static const C columns[] = {
+        {"GPM_ABS", "ID_PERS", "MATRICULE"},
+        {"GPM_AFFAIRE", "ID_P_OUV_AF", "MATR_OUV_AF"},
+        {"GPM_AFFAIRE", "ID_P_CLOT_AF", "MATR_CLOT_AF"},
+        {"GPM_CALICOT", "ID_PERS", "MATRICULE"},
+        {"GPM_CARNET", "ID_PERS", "MATRICULE"},
+        {"GPM_CONVOC", "ID_P_AGENT", "AGENT"},
+        {"GPM_DOTATION", "ID_P_DOT", "MATRICULE_DOT"},
+        {"GPM_FOURANIMAL", "ID_P_ENREG", "MATR_ENREG"},
+        {"GPM_FOURANIMAL", "ID_P_DEPOT", "MATR_DEPOT"},
+        {"GPM_FOURANIMAL", "ID_P_CAPT", "MATR_CAPT"},
+        {"GPM_FOURANIMAL", "ID_P_SORTIE", "MATR_SORTIE"},
+        {"GPM_FOURAUTO", "ID_P_ENREG", "ENREG_MAT"},
+        {"GPM_FOURAUTO", "ID_P_VERB", "VERB_MAT"},
+        {"GPM_FOURAUTO", "ID_P_INTER", "INTER_MAT"},
+        {"GPM_FOURAUTO", "ID_P_VERB2", "VERB2_MAT"},
+        {"GPM_FOURCOMPL", "ID_P_SUIVI", "SUIVI_MAT"},
+        {"GPM_TA", "ID_P_AGENT", "AGENT"},
+        {"GPM_TA", "ID_P_REDACTEUR", "REDACTEUR"},
+        {"GPM_TAPAIEMENT", "ID_PERS", "MATRICULE"},
+        {"GPM_TROUVE", "ID_P_REST_TR", "MATR_REST_TR"},
+        {"GPM_TROUVE_BORD", "ID_P_AGTRANSF_TRB", "MATR_AGTRANSF_TRB"},
+        {"GPM_MAINC", "ID_P_AGENT", "AGENT"},
+        {"GPM_MAINC_OBS", "ID_P_OBS", "MATR_OBS"},
+        {"GPM_HORO_SAISIE", "ID_P_AGENT_HRS", "AGENT_HRS"},
+    };
+    QString script = "BEGIN;\n";
+    for (const C& c : columns)
+        script += QString("ALTER TABLE %1 ADD %2 INTEGER;\n").arg(c.Table, c.Column);
+    script += "ALTER TABLE GPM_TROUVE ADD ID_P_DECL_TR INTEGER;\nCOMMIT;\n";
+    QProcess add;
+    add.start("sqlite3", {copy});
+    add.write(script.toUtf8());
+    add.closeWriteChannel();
+    add.waitForFinished(-1);
+    QString updates = "BEGIN;\n";
+    for (const C& c : columns)
+        updates += QString("UPDATE %1 SET %2 = (SELECT MAX(ID_PERS) FROM GPM_PERS p WHERE "
+                           "p.MATRICULE = %1.%3);\n")
+                       .arg(c.Table, c.Column, c.From);
+    updates += "UPDATE GPM_TROUVE SET ID_P_DECL_TR = (SELECT MAX(ID_PERS) FROM GPM_PERS p WHERE "
+               "p.MATRICULE = GPM_TROUVE.MATR_DECL_TR AND GPM_TROUVE.DT_DECL_TR BETWEEN "
+               "p.DT_DEB_P AND COALESCE(p.DT_FIN_P, '99999999'));\nCOMMIT;\n";
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start("sqlite3", {copy});
+    p.write(updates.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return p.exitCode() == 0 && p.error() == QProcess::UnknownError ? t.elapsed() / 1000.0 : -1;
+}
+
+void runSteps(benchmark::State& state, bool postgres) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ResetServices();
+        ResetMajServices();
+        Services().ShowMessage = [](const QString&, const QString&) {};
+        Services().ScriptOnly = [] { return false; };
+        const QString folder = dir.path() + "/";
+        MajServices().ProgramFolder = [folder] { return folder; };
+        TMajMainMenu::NewRun();
+        TData data;
+        Data = &data;
+        cConnexion cnx;
+        Connexion = &cnx;
+        TMajRowList log;
+        TMaj::SetLogList(&log);
+        const QString path = dir.path() + "/police.db";
+        if (postgres) {
+            const QString host = qEnvironmentVariable("KALMORA_PG_HOST");
+            const QString port = qEnvironmentVariable("KALMORA_PG_PORT");
+            if (host.isEmpty() || port.isEmpty()) {
+                state.SkipWithError("no PostgreSQL server (KALMORA_PG_HOST, KALMORA_PG_PORT)");
+                return;
+            }
+            const QString user = qEnvironmentVariable("KALMORA_PG_USER");
+            const QString password = qEnvironmentVariable("KALMORA_PG_PASSWORD");
+            const QString name = QString("gpm_bench_%1").arg(getpid());
+            {
+                ado::Connection admin;
+                admin.setConnectionString(
+                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
+                            "Port=%3")
+                        .arg(host, qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"), port));
+                admin.open(user, password);
+                admin.execute("DROP DATABASE IF EXISTS " + name);
+                admin.execute("CREATE DATABASE " + name);
+            }
+            data.ADOCnx.setConnectionString(
+                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                    .arg(host, name, port));
+            data.ADOCnx.open(user, password);
+        } else {
+            ado::Connection::createSqliteDatabase(path);
+            data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+            data.ADOCnx.open();
+        }
+        QString error;
+        if (!holmira::ApplyBaseSchema(data.ADOCnx, error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        fill(data.ADOCnx);
+        cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                            postgres ? ado::tbPostGre : ado::tbSQLite);
+        double yardstick = -1;
+        if (!postgres) {
+            const QString copy = dir.path() + "/copy.db";
+            QFile::copy(path, copy);
+            yardstick = setBasedSeconds(copy);
+        }
+        TDbupgradeApplication app;
+        app.Code = "GPM";
+        app.Name = "Holmira";
+        app.TargetDbVersion = "54";
+        TMajHolmira gpm(app);
+        gpm.ProgramVersion = "04.06.00";
+        gpm.DbVersion = "44";
+        double total = 0;
+        for (int v = 45; v <= 49; ++v) {
+            QElapsedTimer t;
+            t.start();
+            const quint8 r = gpm.RunStep([&]() -> quint8 {
+                switch (v) {
+                case 45:
+                    return gpm.UpdateToVersion45();
+                case 46:
+                    return gpm.UpdateToVersion46();
+                case 47:
+                    return gpm.UpdateToVersion47();
+                case 48:
+                    return gpm.UpdateToVersion48();
+                default:
+                    return gpm.UpdateToVersion49();
+                }
+            });
+            const double s = t.elapsed() / 1000.0;
+            total += s;
+            state.counters["s" + std::to_string(v)] = s;
+            state.counters["MB" + std::to_string(v)] = double(peakMegabytes());
+            std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
+                         postgres ? "PostgreSQL" : "SQLite", v, int(r), s, peakMegabytes());
+            if (v == 45 && yardstick > 0)
+                std::fprintf(stderr,
+                             "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
+                             "is %.1f times that)\n",
+                             yardstick, s / yardstick);
+        }
+        state.counters["total_s"] = total;
+        std::fprintf(stderr, "%s total: %.2f s\n", postgres ? "PostgreSQL" : "SQLite", total);
+        TMaj::SetLogList(nullptr);
+        Connexion = nullptr;
+        Data = nullptr;
+    }
+}
+
+void BM_PoliceStepsSqlite(benchmark::State& state) {
+    runSteps(state, false);
+}
+void BM_PoliceStepsPostgres(benchmark::State& state) {
+    runSteps(state, true);
+}
+BENCHMARK(BM_PoliceStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PoliceStepsPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

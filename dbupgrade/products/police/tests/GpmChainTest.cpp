@@ -1,0 +1,258 @@
+// The police site brought from the base at 44 to 49, each step on the output of the one before,
+// on SQLite and PostgreSQL; the program's run with its target stop; reruns and a step that fails
+// half-way.
+#include "GpmFixture.h"
+
+using namespace dbupgrade;
+
+class GpmChain : public GpmFixture {};
+
+TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
+    OPEN_POLICE();
+    auto gpm = updater();
+
+    step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+    EXPECT_EQ(versions("GPM"), "04.07.00/45");
+    // Single keys: a shared registration number leaves the highest key; the found objects
+    // follow the declaring agent's period, an open period running to today.
+    EXPECT_EQ(number("SELECT ID_P_OUV_AF FROM GPM_AFFAIRE WHERE NUM_AF = 1"), 3);
+    EXPECT_EQ(number("SELECT ID_P_AGENT FROM GPM_MAINC WHERE ID_PK_MC = 2"), 9);
+    EXPECT_EQ(number("SELECT ID_P_DECL_TR FROM GPM_TROUVE WHERE ID_TR = 1"), 8);
+    EXPECT_EQ(count("GPM_TROUVE", "ID_TR = 2 AND ID_P_DECL_TR IS NULL"), 1);
+    EXPECT_EQ(number("SELECT ID_P_DECL_TR FROM GPM_TROUVE WHERE ID_TR = 3"), 9);
+    // Lists: separator first, empty item, non-number and an injection attempt, unknown number,
+    // two staff members on one number.
+    const std::vector<std::pair<int, QString>> lists = {
+        {1, "3;7"}, {2, "3"}, {3, "3"}, {4, "3;7"}, {5, ""}, {6, "3;7"}, {7, "8;9"}};
+    for (const auto& [key, keys] : lists)
+        EXPECT_EQ(text(QString("SELECT ID_P_LST_AF FROM GPM_AFFAIRE WHERE NUM_AF = %1").arg(key)),
+                  keys)
+            << key;
+    EXPECT_EQ(count("GPM_AFFAIRE", "NUM_AF = 5 AND ID_P_LST_AF IS NULL"), 1);
+    EXPECT_EQ(text("SELECT ID_P_IMPLIQUE FROM GPM_MAINC WHERE ID_PK_MC = 1"), "3,7");
+    EXPECT_EQ(text("SELECT ID_P_IMPLIQUE FROM GPM_MAINC WHERE ID_PK_MC = 2"), "8,9");
+    EXPECT_EQ(text("SELECT ID_P_IMPLIQUE FROM GPM_MAINC WHERE ID_PK_MC = 3"), "3");
+    EXPECT_EQ(text("SELECT GENRE FROM GPM_FOURAUTO WHERE ID_FV = 1"), "08");
+    EXPECT_EQ(text("SELECT GENRE FROM GPM_FOURAUTO WHERE ID_FV = 2"), "01");
+    EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'REUTIL_MATR'"), 1);
+    EXPECT_TRUE(hasColumn("GPM_EQUIPEMENT", "DT_RENOUVEL_EQT"));
+
+    // 46: the rights of the other programs are missing on this site, hence the warning.
+    step(*gpm, 46, &TMajHolmira::UpdateToVersion46, 1);
+    EXPECT_EQ(versions("GPM"), "04.08.00/46");
+    EXPECT_EQ(count("GPM_LIB", "ACTIV_LIB = 1"), count("GPM_LIB"));
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Famille PV' AND CODE_LIB = 'NS'"), 1);
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Famille PV'"), 3);
+    EXPECT_EQ(text("SELECT LIB FROM GPM_LIB WHERE CODE_LIB = 'CIM'"), "Cimetière");
+    EXPECT_EQ(text("SELECT MODELE_DOC FROM GPM_DOC WHERE ID_DOC = 1"), "courrier.eta");
+    EXPECT_EQ(count("GPM_DOC", "ID_DOC = 2 AND MODELE_DOC IS NULL"), 1);
+    EXPECT_EQ(number("SELECT NB_UTILIS FROM GPM_CARNET WHERE ID_CARNET = 1"), 0);
+    EXPECT_EQ(count("GPM_CARNET", "ID_CARNET = 2 AND NB_UTILIS IS NULL"), 1);
+    EXPECT_EQ(text("SELECT DEPNAIS_T FROM GPM_TIERS"), "69");
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'GPM_0610'"), 1);
+    EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_0610'"),
+              "Trelmont - Configuration Poste Scanner");
+    EXPECT_EQ(text("SELECT DESC_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_0542'"),
+              "Permet d'effectuer des dotations/restitutions rapide (douchette)");
+    EXPECT_EQ(text("SELECT DESC_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_0100'"),
+              "Droits d'ouverture du logiciel Holmira");
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'ADMIN'"), 9);
+
+    // 47: the packages are not shipped here, a warning.
+    step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
+    EXPECT_EQ(versions("GPM"), "05.00.00/47");
+    EXPECT_EQ(text("SELECT DESAPPLI_AP FROM APPLI WHERE APPLI_AP = 'GPM'"), "Holmira");
+    EXPECT_EQ(text("SELECT DESAPPLI_AP FROM APPLI WHERE APPLI_AP = 'RQ'"), "querydesk V2");
+    EXPECT_EQ(count("APPLI", "APPLI_AP IN ('REQ', 'GA')"), 0);
+    // "_" stays a wildcard: GA_0100 goes, the code GA itself stays.
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'GA_0100'"), 0);
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'GA'"), 1);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'REQ_ADMIN'"), 0);
+    // GPM_0126 is obsolete and harmonised: new label, its old grant gone.
+    EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_0126'"),
+              "Carte de stationnement");
+    EXPECT_EQ(count("GROUPES", "EL_GR = 'GPM_0126'"), 0);
+    EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_0650'"),
+              "Recherches - Registre d'accueil");
+    // The harmonised list and the seven rights of 46 it leaves out.
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI LIKE 'GPM%'"), 298 + 7);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN'"), 1 + 31);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_AGENT'"), 1);
+    EXPECT_TRUE(hasTable("GPM_ACCUEIL"));
+    EXPECT_TRUE(hasTable("GPM_VENTOUSE"));
+    EXPECT_EQ(text("SELECT LIB FROM GPM_LIB WHERE TYPE_LIB = 'TypAccueil' AND CODE_LIB = 'AT'"),
+              "Appel téléphonique");
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB IN ('TypAccueil', 'TypeReleve')"), 10);
+    EXPECT_EQ(count("MENU_ITEMS"), 41);
+    EXPECT_EQ(count("MENU_PROFILS", "OWNER = 'QUORVEL' AND SHARED = 1"), 5);
+    EXPECT_EQ(text("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 3"),
+              "IconSize=3\r\nAccueil - Administratif=117,115,212,108,404,405\r\n"
+              "Statistiques=210,135,403");
+    // Impound documents: the section itself stays and is rewritten, a longer section goes.
+    EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'ETATFOUR'"), 18);
+    EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'ETATFOUR2'"), 0);
+    EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'ETATFOUR' AND TYPE = "
+                   "'FOUR.eta'"),
+              "ENTREE - Page de garde + Fiche signalétique + Photo");
+    EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'ETATFOUR' AND TYPE = 'Autre.eta'"), 1);
+    const TMajRow* package = findRow(" Mise à jour du querydesk");
+    ASSERT_NE(package, nullptr);
+    EXPECT_TRUE(package->Details.join(" ").contains("Holmira_050000.maj"));
+    EXPECT_EQ(package->Status, 2);
+
+    step(*gpm, 48, &TMajHolmira::UpdateToVersion48, 1);
+    EXPECT_EQ(versions("GPM"), "05.01.00/48");
+    EXPECT_EQ(text("SELECT ORDRES_SPE FROM GPM_BS WHERE ID_BS = 'BS1'"), "AB");
+    EXPECT_EQ(text("SELECT CPTE_RENDU FROM GPM_BS WHERE ID_BS = 'BS1'"), "C");
+    EXPECT_EQ(text("SELECT ORDRES_SPE FROM GPM_BS WHERE ID_BS = 'BS2'"), "D");
+    EXPECT_EQ(count("GPM_BS", "ORDRES_SPE_2 IS NOT NULL OR CPTE_RENDU_2 IS NOT NULL"), 0);
+    EXPECT_EQ(text("SELECT DES_M FROM GPM_MISSION"), "Ronde");
+    EXPECT_EQ(text("SELECT OBJ FROM GPM_FOURAUTO WHERE ID_FV = 1"), "Objets");
+    EXPECT_TRUE(hasColumn("GPM_VENTOUSE", "VEH_ASSU_DT_ECH"));
+    EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 115"), "&Courriers");
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR IN ('GPM_0354', 'GPM_0951', "
+                               "'GPM_0671', 'GPM_0672')"),
+              4);
+
+    step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
+    EXPECT_EQ(versions("GPM"), "05.02.00/49");
+    EXPECT_TRUE(hasTable("GPM_TRANQUIL_PASS"));
+    EXPECT_TRUE(hasColumn("GPM_MAINC", "OBSERV_ANL"));
+    // Balance links: every service on mode 1, a named service on the cheques, a service holding
+    // quotes matched as a text.
+    EXPECT_EQ(count("GPM_BORD_VERS", "ID_BORD_B = 1"), 2);
+    EXPECT_EQ(number("SELECT ID_BORD_B FROM GPM_HISTOCHQ WHERE ID_HC = 1"), 2);
+    EXPECT_EQ(count("GPM_HISTOCHQ", "ID_HC = 2 AND ID_BORD_B IS NULL"), 1);
+    EXPECT_EQ(number("SELECT ID_BORD_B FROM GPM_HISTOCHQ WHERE ID_HC = 3"), 3);
+    EXPECT_EQ(count("GPM_HISTOCHQ", "ID_HC = 4 AND ID_BORD_B IS NULL"), 1);
+    // Tariff types: only untyped stamps of a known class and price change, once.
+    const std::vector<std::pair<int, int>> types = {{1, 2}, {2, 0}, {3, 0}, {4, 3}, {5, 3}};
+    for (const auto& [stamp, type] : types)
+        EXPECT_EQ(number(QString("SELECT CTARIF_TA FROM GPM_TA WHERE ID_TA = %1").arg(stamp)), type)
+            << stamp;
+    EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'EXCEPT_UDATE'"), "2");
+    EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'NATINF_STAT'"),
+              "7591,7594,7596,7599,7600,7504,7592,7595,7572,2268,7505,7506,7507,7508,7576");
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB IN ('TypOTVPass', 'TypOTVRet', 'TypAnlMC')"), 8);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR BETWEEN 'GPM_0553' AND 'GPM_0558'"),
+              6);
+    EXPECT_EQ(count("GROUPES", "EL_GR IN ('GPM_0171', 'GPM_0174', 'GPM_0216')"), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // A second run of each step adds nothing.
+    const QString after = fingerprint();
+    const std::vector<std::pair<int, quint8 (TMajHolmira::*)()>> steps = {
+        {45, &TMajHolmira::UpdateToVersion45},
+        {46, &TMajHolmira::UpdateToVersion46},
+        {47, &TMajHolmira::UpdateToVersion47},
+        {48, &TMajHolmira::UpdateToVersion48},
+        {49, &TMajHolmira::UpdateToVersion49}};
+    for (const auto& [v, operation] : steps) {
+        gpm->DbVersion = TwoDigits(v - 1);
+        step(*gpm, v, operation, v == 45 ? 0 : 1);
+    }
+    EXPECT_EQ(fingerprint(), after);
+    EXPECT_EQ(text("SELECT ID_P_LST_AF FROM GPM_AFFAIRE WHERE NUM_AF = 1"), "3;7");
+    EXPECT_EQ(text("SELECT ORDRES_SPE FROM GPM_BS WHERE ID_BS = 'BS1'"), "AB");
+}
+
+TEST_P(GpmChain, TheProgramsRunGoesTo49AndStopsAtALowerTarget) {
+    OPEN_POLICE();
+    ASSERT_EQ(record("GPM").DbVersion, "44");
+    // Target 46 from the command line: two steps.
+    record("GPM").TargetDbVersion = "46";
+    EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("GPM"), "04.08.00/46");
+    EXPECT_EQ(headings(), QStringList({"Holmira", "Mise à jour vers la version 45",
+                                       "Mise à jour vers la version 46"}));
+    EXPECT_TRUE(scriptExists("Holmira_45.sql"));
+    detect();
+    log.Rows.clear();
+    EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("GPM"), "05.02.00/49");
+    EXPECT_EQ(headings().size(), 4);
+    // At 49 nothing more runs; the title and end rows are still written.
+    detect();
+    log.Rows.clear();
+    EXPECT_EQ(run("GPM"), 0);
+    EXPECT_EQ(headings(), QStringList({"Holmira"}));
+    EXPECT_EQ(log.Rows[1].Text, "Mise à jour terminée avec succès");
+}
+
+TEST_P(GpmChain, AFailedStepRollsBackAndItsRerunMatchesAnUninterruptedOne) {
+    OPEN_POLICE();
+    auto reference = updater("46");
+    execLines("ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)");
+    execLines("ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER");
+    step(*reference, 47, &TMajHolmira::UpdateToVersion47, 1);
+    const QString uninterrupted = fingerprint();
+    reference.reset();
+
+    ASSERT_TRUE(openSite());
+    execLines("ALTER TABLE ELEMENTS ADD DESC_NI VARCHAR(150)");
+    execLines("ALTER TABLE GPM_LIB ADD ACTIV_LIB INTEGER");
+    execLines(
+        "UPDATE APPLI SET VERSION_PRG = '04.08.00', VERSION_BD = '46' WHERE APPLI_AP = 'GPM'");
+    auto gpm = updater("46");
+    // The desk's profiles fail, after the tables, items and clean-up have run.
+    failOn("INSERT INTO (public\\.)?MENU_PROFILS");
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion47(); }), 2);
+    EXPECT_EQ(gpm->DbVersion, "46");
+    EXPECT_EQ(versions("GPM"), "04.08.00/46");
+    EXPECT_FALSE(hasTable("GPM_ACCUEIL"));
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'GA_0100'"), 1);
+    failOn("");
+    step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
+    EXPECT_EQ(fingerprint(), uninterrupted);
+}
+
+TEST_P(GpmChain, Step45CountsItsFailures) {
+    OPEN_POLICE();
+    auto gpm = updater();
+    failOn("UPDATE (public\\.)?GPM_ABS SET ID_PERS");
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion45(); }), 2);
+    EXPECT_EQ(versions("GPM"), "04.06.00/44");
+    EXPECT_FALSE(hasColumn("GPM_ABS", "ID_PERS"));
+}
+
+TEST_P(GpmChain, AMissingTableKeeps46AndEveryOtherOperationRuns) {
+    OPEN_POLICE();
+    execLines("DROP TABLE GPM_CODE");
+    auto gpm = updater();
+    step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+    const int before = log.Count();
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion46(); }), 2);
+    EXPECT_EQ(versions("GPM"), "04.07.00/45");
+    // The operations after the failed ones ran and were logged before the step was undone.
+    bool described = false;
+    for (int i = before; i < log.Count(); ++i)
+        described |= log.Rows[size_t(i)].Text.contains("description du droit : ( GPM_0552 )");
+    EXPECT_TRUE(described);
+    EXPECT_FALSE(hasColumn("GPM_LIB", "ACTIV_LIB"));
+}
+
+TEST_P(GpmChain, ScriptOnlyRunScriptsTheBalanceLinks) {
+    OPEN_POLICE();
+    auto gpm = updater();
+    step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+    step(*gpm, 46, &TMajHolmira::UpdateToVersion46, 1);
+    step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
+    step(*gpm, 48, &TMajHolmira::UpdateToVersion48, 1);
+    // The link columns exist, as the script of 49 would have made them.
+    execLines("ALTER TABLE GPM_BORD_VERS ADD ID_BORD_B NUMERIC(10)");
+    execLines("ALTER TABLE GPM_HISTOCHQ ADD ID_BORD_B NUMERIC(10)");
+    scriptOnly = true;
+    const int heading = TMaj::AddLogRow(2, "Mise à jour vers la version 49");
+    gpm->CreateScriptFile("Holmira_49.sql");
+    EXPECT_EQ(gpm->LinkBalanceDockets(heading), 0);
+    gpm->CloseScriptFile();
+    scriptOnly = false;
+    EXPECT_EQ(count("GPM_BORD_VERS", "ID_BORD_B IS NOT NULL"), 0);
+    const QString sql = script("Holmira_49.sql");
+    EXPECT_TRUE(sql.contains("GPM_BORD_VERS SET ID_BORD_B", Qt::CaseInsensitive))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains("GPM_HISTOCHQ SET ID_BORD_B", Qt::CaseInsensitive))
+        << sql.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GpmChain, KALMORA_ENGINES);
