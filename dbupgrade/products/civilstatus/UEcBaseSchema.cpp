@@ -1,9 +1,6 @@
 #include "UEcBaseSchema.h"
 
-#include "AdoConnection.h"
-#include "AdoError.h"
-
-#include <QFile>
+#include "UBaseSchema.h"
 
 static void initCivilStatusResources() {
     Q_INIT_RESOURCE(civilstatus);
@@ -11,51 +8,21 @@ static void initCivilStatusResources() {
 
 namespace dbupgrade::jorvane {
 
-QStringList BaseSchemaStatements(bool postgres) {
+namespace {
+const TBaseSchemaScripts& scripts() {
     initCivilStatusResources();
-    QFile f(postgres ? QStringLiteral(":/dbupgrade/civilstatus/ec_base_postgres.sql")
-                     : QStringLiteral(":/dbupgrade/civilstatus/ec_base_sqlite.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList statements;
-    QString current;
-    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
-            continue;
-        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + line;
-        if (line.endsWith(u';')) {
-            current.chop(1);
-            statements << current;
-            current.clear();
-        }
-    }
-    return statements;
+    static const TBaseSchemaScripts s{QStringLiteral(":/dbupgrade/civilstatus/ec_base_sqlite.sql"),
+                                      QStringLiteral(":/dbupgrade/civilstatus/ec_base_postgres.sql")};
+    return s;
+}
+} // namespace
+
+QStringList BaseSchemaStatements(bool postgres) {
+    return dbupgrade::BaseSchemaStatements(scripts(), postgres);
 }
 
 bool ApplyBaseSchema(ado::Connection& connection, QString& error) {
-    const bool postgres = connection.engine() == ado::tbPostGre;
-    if (!postgres && connection.engine() != ado::tbSQLite) {
-        error = QStringLiteral("Aucun schéma de base pour ce type de base de données.");
-        return false;
-    }
-    const QStringList statements = BaseSchemaStatements(postgres);
-    if (statements.isEmpty()) {
-        error = QStringLiteral("Script du schéma de base introuvable.");
-        return false;
-    }
-    try {
-        connection.beginTrans();
-        for (const QString& s : statements)
-            connection.execute(s);
-        connection.commitTrans();
-    } catch (const ado::Error& e) {
-        error = e.message();
-        if (connection.inTransaction())
-            connection.rollbackTrans();
-        return false;
-    }
-    return true;
+    return dbupgrade::ApplyBaseSchema(connection, scripts(), error);
 }
 
 } // namespace dbupgrade::jorvane

@@ -1,9 +1,6 @@
 #include "UGpmBaseSchema.h"
 
-#include "AdoConnection.h"
-#include "AdoError.h"
-
-#include <QFile>
+#include "UBaseSchema.h"
 
 static void initPoliceResources() {
     Q_INIT_RESOURCE(police);
@@ -11,67 +8,25 @@ static void initPoliceResources() {
 
 namespace dbupgrade::holmira {
 
-QStringList BaseSchemaStatements(bool postgres) {
+namespace {
+const TBaseSchemaScripts& scripts() {
     initPoliceResources();
-    QFile f(postgres ? QStringLiteral(":/dbupgrade/police/gpm_base_postgres.sql")
-                     : QStringLiteral(":/dbupgrade/police/gpm_base_sqlite.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList statements;
-    QString current;
-    for (const QString& raw : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
-            continue;
-        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + line;
-        if (line.endsWith(u';')) {
-            current.chop(1);
-            statements << current;
-            current.clear();
-        }
-    }
-    return statements;
+    static const TBaseSchemaScripts s{QStringLiteral(":/dbupgrade/police/gpm_base_sqlite.sql"),
+                                      QStringLiteral(":/dbupgrade/police/gpm_base_postgres.sql")};
+    return s;
+}
+} // namespace
+
+QStringList BaseSchemaStatements(bool postgres) {
+    return dbupgrade::BaseSchemaStatements(scripts(), postgres);
 }
 
 bool ApplyBaseSchema(ado::Connection& connection, QString& error) {
-    const bool postgres = connection.engine() == ado::tbPostGre;
-    if (!postgres && connection.engine() != ado::tbSQLite) {
-        error = QStringLiteral("Aucun schéma de base pour ce type de base de données.");
-        return false;
-    }
-    const QStringList statements = BaseSchemaStatements(postgres);
-    if (statements.isEmpty()) {
-        error = QStringLiteral("Script du schéma de base introuvable.");
-        return false;
-    }
-    try {
-        connection.beginTrans();
-        for (const QString& s : statements)
-            connection.execute(s);
-        connection.commitTrans();
-    } catch (const ado::Error& e) {
-        error = e.message();
-        if (connection.inTransaction())
-            connection.rollbackTrans();
-        return false;
-    }
-    return true;
+    return dbupgrade::ApplyBaseSchema(connection, scripts(), error);
 }
 
 bool CreatePoliceDatabase(const QString& path, QString& error) {
-    try {
-        ado::Connection::createSqliteDatabase(path);
-        ado::Connection connection(QStringLiteral("Provider=SQLite;Data Source=") + path);
-        connection.open();
-        const bool ok = ApplyBaseSchema(connection, error);
-        connection.close();
-        if (!ok)
-            QFile::remove(path);
-        return ok;
-    } catch (const ado::Error& e) {
-        error = e.message();
-        return false;
-    }
+    return CreateBaseDatabase(path, scripts(), error);
 }
 
 } // namespace dbupgrade::holmira
