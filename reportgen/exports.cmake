@@ -4,7 +4,8 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
     kalmora_module(reportgen
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
-        LIBS reportgen_designer reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
+        LIBS reportgen_preview reportgen_designer reportgen_output reportgen_engine_ui kalmora_winmsg
+             Qt6::Widgets)
     # Every symbol resolved at link time; not in a sanitizer build, whose runtime comes with
     # the program that loads the library.
     if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
