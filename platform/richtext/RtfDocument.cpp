@@ -720,6 +720,12 @@ bool LooksLikeRtf(const QByteArray& bytes) {
 
 } // namespace
 
+QStringList PictureReferences(const QByteArray& rtf) {
+    if (!LooksLikeRtf(rtf))
+        return {};
+    return ParseRtfContent(rtf).pictureReferences;
+}
+
 bool ReadRtf(QTextDocument& document, const QByteArray& rtf) {
     document.clear();
     UseTwipsLayout(document);
