@@ -685,7 +685,7 @@ bool TFApercu::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         // The window sees the keys before its controls (the page field keeps its digits).
-        if (w && (w == this || isAncestorOf(w)) && isActiveWindow()) {
+        if (w && (w == this || isAncestorOf(w))) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (w == nmPage && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)
                 return false;

@@ -19,6 +19,11 @@ if(TARGET reportgen_designer AND TARGET CommunFallingBlocks)
             SOURCES ${REPORTGEN_PREVIEW_DIR}/tests/reportgen_designer_main.cpp
                     ${REPORTGEN_PREVIEW_DIR}/tests/reportgen_preview_Preview.cpp
                     ${REPORTGEN_PREVIEW_DIR}/tests/reportgen_preview_SavePage.cpp
+                    ${REPORTGEN_PREVIEW_DIR}/tests/reportgen_preview_Fixture.h
             LIBS reportgen_preview kalmora_testsupport Qt6::Test)
+        if(TARGET reportgen_preview_tests)
+            target_include_directories(reportgen_preview_tests PRIVATE
+                                       ${REPORTGEN_PREVIEW_DIR}/../tests)
+        endif()
     endif()
 endif()
