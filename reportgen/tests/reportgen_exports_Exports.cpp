@@ -573,7 +573,19 @@ TEST(ReportgenExportsChild, DISABLED_NoPrinter) {
     EXPECT_EQ(Lib().get<RunEtatFn>("RunEtat")(0, path.data(), 1, 0, 0, "CIM", "", 1, 0, 1, "", 1,
                                               Cp(s.data).constData(), "Silencieux=1"),
               -1);
-    EXPECT_EQ(Lib().get<OuvreFusFn>("OuvreFus")(0, Cp(s.report).constData(), 0, 0), -1);
+    // Both previews still open; their print commands say that there is no printer.
+    const QString catalogue = s.dir.filePath(QStringLiteral("Fusion.lfg"));
+    QFile(catalogue).open(QIODevice::WriteOnly);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+    closer.start(300);
+    EXPECT_EQ(Lib().get<OuvreFusFn>("OuvreFus")(0, Cp(catalogue).constData(), 0, 0), 0);
+    EXPECT_EQ(Lib().get<OuvreFusFn>("OuvreFus")(0, Cp(catalogue).constData(), 1, 0), 0);
+    closer.stop();
     // The PDF is still written, at 600 dots per inch.
     const QString pdf = s.dir.filePath(QStringLiteral("sans-imprimante.pdf"));
     EXPECT_EQ(Lib().get<CreePDFFn>("CreePDF")(0, Cp(s.report).constData(), Cp(pdf).constData(), 0,
