@@ -6,6 +6,7 @@
 #include "HostLibrary.h"
 
 #include "UEtaFile.h"
+#include "reportgen_convert_Eta1Writer.h"
 #include "UParam.h"
 #include "reportgen_output_Support.h"
 
@@ -198,6 +199,73 @@ const HostCommandRegistrar listPreview(
      QStringLiteral("liste des défunts dans l'aperçu, l'aperçu modifiable et l'assistant "
                     "(reportgen.so)"),
      true, runListPreview});
+
+// kalmora-host old-report <folder>: writes a report of the oldest layout (a title with the
+// commune's field, a text shown only for a concession number, two pages) and merges it to PDF
+// through CreePDF: the report library converts it on the way through reportmigrate.so.
+int runOldReport(const QStringList& args) {
+    if (args.size() != 1)
+        throw HostError(QStringLiteral("usage : kalmora-host old-report <dossier>"), ExitUsage);
+    const QString folder = QFileInfo(args[0]).absoluteFilePath();
+    if (!QDir().mkpath(folder))
+        throw HostError(QStringLiteral("Dossier impossible à créer : %1").arg(folder), ExitFailed);
+    const QString open(QChar(0x00AB)), close(QChar(0x00BB));
+    const QString field = QStringLiteral("@") + open + QStringLiteral("Commune000001") + close;
+    const QString date = QStringLiteral("@") + open + QStringLiteral("DateInhumation000002") + close;
+    const QString si = QStringLiteral("S") + open + QStringLiteral("SI [001]") + close;
+    const QString finsi = QStringLiteral("S") + open + QStringLiteral("FINSI [001]") + close;
+    eta1::Objet title;
+    title.Caption = QStringLiteral("Titre");
+    title.Width = 18.0;
+    title.Chunks = {field + QStringLiteral("x2@2B")};
+    title.Rtf = eta1::Rtf(QStringLiteral("Registre du cimetière de ") + field);
+    eta1::Objet body;
+    body.Caption = QStringLiteral("Inhumation");
+    body.Section = 1;
+    body.Width = 18.0;
+    body.Height = 1.2;
+    // Shown when the concession number is not empty ("5": different).
+    body.Chunks = {date + QStringLiteral("x1B"),
+                   si + QStringLiteral("04") + QStringLiteral("000010Concession5x000000"), finsi};
+    body.Rtf = eta1::Rtf(QStringLiteral("Inhumation du ") + date + QStringLiteral(" ") + si +
+                         QStringLiteral("dans la concession") + finsi);
+    eta1::Page page = eta1::SamplePage();
+    eta1::Objet second = title;
+    second.Page = 2;
+    second.Caption = QStringLiteral("Suite");
+    second.Chunks = {};
+    second.Rtf = eta1::Rtf(QStringLiteral("Page des observations"));
+    const QString report = folder + QStringLiteral("/ancien-registre.eta");
+    QFile file(report);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(eta1::Write(QStringLiteral("ETA110"), 14, {page, page}, {title, body, second})) <= 0)
+        throw HostError(QStringLiteral("Impossible d'écrire %1").arg(report), ExitFailed);
+    file.close();
+    out(report);
+    HostLibrary lib(QStringLiteral("reportgen"));
+    auto creePdf = lib.function<CreePDF_function>("CreePDF");
+    const QString pdf = folder + QStringLiteral("/ancien-registre.pdf");
+    const QByteArray data = rtl::toCp1252(
+        QStringLiteral("([[Commune@#@C@#@Sénas]])([[DateInhumation@#@D@#@20240311]])"
+                       "([[Concession@#@C@#@B-112]])"));
+    const int result = creePdf(0, rtl::toCp1252(report).constData(), rtl::toCp1252(pdf).constData(),
+                               0, 0, data.constData(), "Silencieux=1\r\nHidePdfCreated=1");
+    if (result != 0)
+        throw HostError(QStringLiteral("CreePDF a répondu %1").arg(result), ExitFailed);
+    char version[8] = {};
+    QFile converted(report);
+    if (converted.open(QIODevice::ReadOnly))
+        converted.read(version, 7);
+    out(QStringLiteral("converti en %1").arg(QString::fromLatin1(version + 1, 6)));
+    out(pdf);
+    return ExitOk;
+}
+
+const HostCommandRegistrar oldReport(
+    {QStringLiteral("old-report"), QStringLiteral("<dossier>"),
+     QStringLiteral("état de l'ancien format converti puis fusionné en PDF (reportgen.so, "
+                    "reportmigrate.so)"),
+     false, runOldReport});
 
 const HostCommandRegistrar burialDesign(
     {QStringLiteral("burial-design"), QStringLiteral("<dossier> [--screenshot <png>]"),
