@@ -108,6 +108,9 @@ public:
 
     void Clear();
     bool SetRtf(const QByteArray& rtf);
+    // From now on the text is read and edited without being laid out (a converter that only
+    // edits the text and writes it again); the first measure, or writing a table, lays it out.
+    void DeferLayout();
     QByteArray Rtf() const;
     void SetPlainText(const QString& text);
     QString PlainText() const;
@@ -191,6 +194,7 @@ private:
     void Relayout() const;
     std::unique_ptr<QTextDocument> m_document;
     mutable bool m_laidOut = false;
+    mutable bool m_deferred = false;
     int m_pageWidth = 11906;
 };
 

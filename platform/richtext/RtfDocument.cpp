@@ -721,7 +721,8 @@ bool LooksLikeRtf(const QByteArray& bytes) {
 } // namespace
 
 QStringList PictureReferences(const QByteArray& rtf) {
-    if (!LooksLikeRtf(rtf))
+    // Most texts hold no such field: no second full reading for them.
+    if (!LooksLikeRtf(rtf) || !rtf.toUpper().contains("INCLUDEPICTURE"))
         return {};
     return ParseRtfContent(rtf).pictureReferences;
 }

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
+#include <cstdio>
 #include <cstring>
 
 namespace reportmigrate {
@@ -345,6 +345,7 @@ void ConvertObjectText(St_Objet& objet) {
         return;
     }
     richtext::TRichText rt;
+    rt.DeferLayout(); // only edited and written again
     rt.SetRtf(objet.OldRtf);
     for (const QByteArray& chunkBytes : objet.Chunks) {
         const QString chunk = Text(chunkBytes);
@@ -535,10 +536,18 @@ TResult ConvertFile(const QString& path, bool backup) {
     QStringList log;
     const QByteArray bytes = WriteReport200(report, now, &log);
     // A failed write leaves the old file whole: the new one replaces it only once complete.
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return rWrite;
+    const QString temporary = path + QStringLiteral(".tmp~");
+    {
+        QFile out(temporary);
+        const bool written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
+                             out.flush();
+        out.close();
+        if (!written || std::rename(QFile::encodeName(temporary).constData(),
+                                    QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(temporary);
+            return rWrite;
+        }
+    }
     QFile trace(QDir::current().filePath(QStringLiteral("reportmigrate.log")));
     if (trace.open(QIODevice::WriteOnly | QIODevice::Append)) {
         for (const QString& line : log)

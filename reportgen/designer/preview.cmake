@@ -26,4 +26,11 @@ if(TARGET reportgen_designer AND TARGET CommunFallingBlocks)
                                        ${REPORTGEN_PREVIEW_DIR}/../tests)
         endif()
     endif()
+
+    kalmora_benchmark(bench_preview_pageturn
+        SOURCES ${REPORTGEN_PREVIEW_DIR}/bench/bench_preview_pageturn.cpp
+        LIBS reportgen_preview)
+    if(TARGET bench_preview_pageturn)
+        target_include_directories(bench_preview_pageturn PRIVATE ${REPORTGEN_PREVIEW_DIR}/../tests)
+    endif()
 endif()
