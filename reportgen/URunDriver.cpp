@@ -253,7 +253,7 @@ public:
 
     // Until the first packet is written (or the whole merge when packets are 0), and no packet
     // is being written.
-    void WaitFirstPacket() {
+    void WaitFirstPacket(const QString& waiter = QStringLiteral("RunEtat")) {
         QElapsedTimer timer;
         timer.start();
         TRunState& run = RunState();
@@ -265,8 +265,9 @@ public:
             ProcessMessages();
             QThread::msleep(2);
             if (timer.elapsed() > 2000) {
-                WriteTrace(QStringLiteral("While (RunEtat) : NbPagesW=%1 ; gParam.PagesParPaquet=%2 ; "
-                                          "boFusionEnCours=%3 ; boEcriture=%4")
+                WriteTrace(QStringLiteral("While (%1) : NbPagesW=%2 ; gParam.PagesParPaquet=%3 ; "
+                                          "boFusionEnCours=%4 ; boEcriture=%5")
+                               .arg(waiter)
                                .arg(run.PagesWritten.load())
                                .arg(m_packetSize)
                                .arg(BoolToOuiNon(running), BoolToOuiNon(run.Folder.Writing.load())));
@@ -420,6 +421,9 @@ bool PrintPacket(int first, int last) {
 // there unless the option "Fusionner le document complet" is on).
 void DesignerMerge() {
     TParam& p = Param();
+    if (RunState().Merging)
+        return; // one merge at a time
+    p.DirectPrint = false;
     NewMergeFolder();
     if (!HasDisplay()) {
         Merge(p.PacketSize, {});
@@ -427,8 +431,7 @@ void DesignerMerge() {
     }
     TMergeRun merge(p.PacketSize, {});
     merge.Start();
-    merge.WaitFirstPacket();
-    WriteTrace(QStringLiteral("Affichage de l'aperçu"));
+    merge.WaitFirstPacket(QStringLiteral("TFConception.bt_FusionClick"));
     TFApercu* window = CreateForm<TFApercu>(p);
     window->MontreApercu(0, true);
     delete window;

@@ -1056,6 +1056,7 @@ void TFConception::BuildMenus() {
                 continue;
             Poignee1->DecrocheTout();
             TFListe window(this, m_document, m_param, m_options, m_pageIndex, i);
+            window.MergeHandler = [this] { MergeCommand(); };
             window.exec();
             break;
         }
