@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -608,4 +609,62 @@ TEST(ReportgenExports, NoPrinterState) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// A run with a preview opens it once the first packet is written, the merge still going on; the
+// designer's merge command opens it too.
+TEST(ReportgenExports, PreviewsOpenDuringTheRunAndFromTheDesigner) {
+    ASSERT_NE(Lib().handle, nullptr) << dlerror();
+    Sample s(120);
+    auto runEtat = Lib().get<RunEtatFn>("RunEtat");
+    QStringList seen;
+    int pagesAtOpening = -1;
+    bool merged = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (w->objectName() == QLatin1String("FApercu") ||
+                w->objectName() == QLatin1String("FApModif")) {
+                seen << w->objectName();
+                if (auto* page = w->findChild<QLineEdit*>(QStringLiteral("nmPage")))
+                    pagesAtOpening = page->text().toInt();
+                w->close();
+                return;
+            }
+            if (w->objectName() == QLatin1String("FConception")) {
+                if (!merged) {
+                    merged = true;
+                    QMetaObject::invokeMethod(w->findChild<QWidget*>(QStringLiteral("bt_Fusion")),
+                                              "clicked", Qt::QueuedConnection);
+                } else if (seen.contains(QStringLiteral("FApercu"))) {
+                    w->close();
+                }
+                return;
+            }
+        }
+    });
+    watcher.start(100);
+    QByteArray path = Cp(s.report);
+    path.resize(256);
+    // Preview, packets of one page: the window shows while later pages are merged.
+    EXPECT_EQ(runEtat(0, path.data(), 1, 0, 0, "CIM", "", 1, 1, 0, "", 1, Cp(s.data).constData(),
+                      "Silencieux=1\r\nPagesParFichier=1"),
+              0);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("FApercu")});
+    EXPECT_EQ(pagesAtOpening, 1);
+    // Neither preview nor direct print: the editable preview.
+    seen.clear();
+    EXPECT_EQ(runEtat(0, path.data(), 1, 0, 0, "CIM", "", 1, 0, 0, "", 1, Cp(s.data).constData(),
+                      "Silencieux=1"),
+              0);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("FApModif")});
+    // The designer (merge flag 0): its merge command opens the preview.
+    seen.clear();
+    runEtat(0, path.data(), 0, 0, 0, "CIM", "", 1, 0, 0, "", 1, Cp(s.data).constData(),
+            "Silencieux=1");
+    watcher.stop();
+    EXPECT_TRUE(merged);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("FApercu")});
 }
