@@ -7,6 +7,8 @@
 #include "NumEdit.h"
 #include "UApercu.h"
 #include "UDonnees.h"
+#include "UExtra.h"
+#include "UFallingBlocks.h"
 #include "UFConfPDF.h"
 #include "UGlobals.h"
 #include "UPrintersInfo.h"
@@ -240,4 +242,32 @@ TEST(Preview, HiddenTriggerAndPrintWithoutPrinter) {
                   QStringList(2, QStringLiteral("Aucune imprimante n'est définie sur ce poste !")));
         EXPECT_TRUE(w.isVisible()); // print all and quit did not quit
     }
+}
+
+TEST(PreviewGame, ScoreAndKeys) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFExtra game(nullptr, P());
+    game.show();
+    TFallingBlocks& blocks = *game.TTris1;
+    EXPECT_TRUE(blocks.Running());
+    EXPECT_EQ(game.lbScore->text(), QStringLiteral("0"));
+    blocks.SetTimerEnabled(false);
+    blocks.SetNextShape(0);
+    blocks.Start(); // a bar in board column 3 on a fresh board
+    // A landing without a line: 1 point.
+    QTest::keyClick(&game, Qt::Key_Down);
+    EXPECT_EQ(game.Score, 1);
+    // Two lines at once: 10 x 2 x 2, and the landing 1 more (the lines flash first).
+    for (int line : {13, 14})
+        for (int c = 0; c < blocks.Columns(); ++c)
+            if (c != 4)
+                blocks.SetCell(c, line, 0x123456);
+    QTest::keyClick(&game, Qt::Key_Right);
+    QTest::keyClick(&game, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(game.Score, 1 + 40 + 1, 2000);
+    EXPECT_EQ(game.lbScore->text(), QStringLiteral("42"));
+    QTest::keyClick(&game, Qt::Key_Escape);
+    EXPECT_FALSE(game.isVisible());
+    EXPECT_TRUE(answers.texts().isEmpty()); // Escape gives no final score
 }
