@@ -498,10 +498,8 @@ void TFApercu::MontreApercu(int page, bool showModal) {
     if (lbThumb->isVisible() && lbThumb->currentRow() != page && page < lbThumb->count())
         lbThumb->setCurrentRow(page);
     EnableNavigation(true);
-    if (showModal) {
-        m_modalPending = true;
+    if (showModal)
         exec();
-    }
 }
 
 void TFApercu::CenterSheet() {
@@ -532,9 +530,10 @@ void TFApercu::showEvent(QShowEvent* event) {
     }
 }
 
-void TFApercu::closeEvent(QCloseEvent* event) {
+void TFApercu::done(int result) {
+    // Every way out (quit button, Escape, the window's close box) keeps the choices.
     SaveOptions();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void TFApercu::SaveOptions() {

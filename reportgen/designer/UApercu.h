@@ -100,7 +100,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
     QImage BuildThumb(int i);
@@ -112,7 +112,6 @@ private:
     bool m_exportVisible[4] = {true, true, true, false};
     std::vector<QImage> m_thumbs;
     winmsg::HWND m_handle = 0;
-    bool m_modalPending = false;
     bool m_saved = false;
 };
 

@@ -11,6 +11,7 @@
 #include "UFallingBlocks.h"
 #include "UFConfPDF.h"
 #include "UGlobals.h"
+#include "UOptions.h"
 #include "UPrintersInfo.h"
 #include "UParam.h"
 #include "UThreadFusion.h"
@@ -131,7 +132,7 @@ TEST(Preview, PagesArriveWhileTheMergeWrites) {
     TDocument document;
     sample::BuildBurialReport(document);
     const QString list = dir.filePath(QStringLiteral("defunts.txt"));
-    ASSERT_TRUE(sample::WriteDefuntsList(list, sample::SampleDefunts(260)));
+    ASSERT_TRUE(sample::WriteDefuntsList(list, sample::SampleDefunts(2000)));
     TReportData data;
     ParseReportData(data, sample::BurialData(list), dir.filePath(QStringLiteral("etat.eta")), QString());
     TRunState& run = RunState();
@@ -150,12 +151,15 @@ TEST(Preview, PagesArriveWhileTheMergeWrites) {
     };
     thread.Start();
     QTRY_VERIFY_WITH_TIMEOUT(thread.PagesWritten() >= 1, 20000);
+    // The writer waits for the folder's lock: the window opens on the pages written so far.
+    run.Folder.Lock.lock();
     run.PagesWritten = thread.PagesWritten();
     TFApercu w(nullptr);
+    const int first = w.nmPage->MaxValue();
+    EXPECT_EQ(first, run.PagesWritten.load());
+    run.Folder.Lock.unlock();
     w.show();
     w.MontreApercu(0, false);
-    const int first = w.nmPage->MaxValue();
-    EXPECT_GE(first, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!thread.Running(), 60000);
     thread.Wait();
     QTRY_COMPARE_WITH_TIMEOUT(w.nmPage->MaxValue(), thread.PagesWritten(), 5000);
@@ -270,4 +274,31 @@ TEST(PreviewGame, ScoreAndKeys) {
     QTest::keyClick(&game, Qt::Key_Escape);
     EXPECT_FALSE(game.isVisible());
     EXPECT_TRUE(answers.texts().isEmpty()); // Escape gives no final score
+}
+
+TEST(Preview, ClosingRemembersTheExportAndTheZoomWhenAsked) {
+    QTemporaryDir registry;
+    qputenv("KALMORA_REGISTRY_USER", registry.filePath(QStringLiteral("u.ini")).toUtf8());
+    Options().PreviewZoom = 0;
+    {
+        Preview p({1});
+        p.window->btExport->setProperty("tag", 1);
+        p.window->bt_ZoomIn->click();
+        p.window->bt_Ferme->click();
+    }
+    EXPECT_EQ(Options().PreviewZoom, 0); // not remembered: "Zoom Apercu" untouched
+    Options().PreviewZoom = 100;
+    {
+        Preview p({1});
+        EXPECT_EQ(p.window->btExport->property("tag").toInt(), 1);
+        EXPECT_EQ(p.window->Zoom, 100);
+        p.window->bt_ZoomIn->click();
+        QTest::keyClick(p.window.get(), Qt::Key_Escape);
+    }
+    EXPECT_EQ(Options().PreviewZoom, 125);
+    {
+        Preview p({1});
+        EXPECT_EQ(p.window->stZoom->text(), QStringLiteral("125 %"));
+    }
+    Options().PreviewZoom = 0;
 }
