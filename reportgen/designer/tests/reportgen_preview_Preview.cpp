@@ -10,6 +10,7 @@
 #include "UExtra.h"
 #include "UFallingBlocks.h"
 #include "UFConfPDF.h"
+#include "UFExport.h"
 #include "UGlobals.h"
 #include "UOptions.h"
 #include "UPrintersInfo.h"
@@ -301,4 +302,48 @@ TEST(Preview, ClosingRemembersTheExportAndTheZoomWhenAsked) {
         EXPECT_EQ(p.window->stZoom->text(), QStringLiteral("125 %"));
     }
     Options().PreviewZoom = 0;
+}
+
+TEST(PreviewExport, TheWindowExportsTheTickedColumnsInTheirOrder) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("l.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rtl::toCp1252(QStringLiteral(":#Champs\r\nC Nom\r\nD Date\r\nN Age\r\n:#Champs\r\n\r\n"
+                                         ":#Données\r\n([[Roux; Ange@#@20031225@#@81]])\r\n:#Données\r\n")));
+    f.close();
+    TReportData data;
+    ParseReportData(data, QStringLiteral("([[Defunts@#@L@#@.\\l.txt]])"),
+                    dir.filePath(QStringLiteral("e.eta")), QString());
+    TFExport window(nullptr, data, P(), dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(window.cbListe->currentText(), QStringLiteral("Defunts"));
+    // Every field of the list (its counter too), ticked, sorted once by name.
+    QStringList names = window.Columns();
+    EXPECT_EQ(names.size(), 4);
+    EXPECT_TRUE(names.contains(QStringLiteral("Nom")));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    EXPECT_EQ(names, sorted);
+    EXPECT_TRUE(window.edNomFic->text().endsWith(QStringLiteral("Export.csv")));
+    for (int i = 0; i < window.clbChamps->count(); ++i) {
+        QListWidgetItem* item = window.clbChamps->item(i);
+        if (item->text() != QLatin1String("Nom") && item->text() != QLatin1String("Age"))
+            item->setCheckState(Qt::Unchecked);
+        if (item->text() == QLatin1String("Nom"))
+            window.clbChamps->setCurrentRow(i);
+    }
+    window.btHH->click(); // Nom first, still ticked
+    EXPECT_EQ(window.Columns(), (QStringList{QStringLiteral("Nom"), QStringLiteral("Age")}));
+    window.rbTexte->setChecked(true);
+    EXPECT_TRUE(window.cbTab->isEnabled());
+    EXPECT_TRUE(window.edNomFic->text().endsWith(QStringLiteral("Export.txt")));
+    answers.push(dialogs::mrNo); // do not open the file
+    ASSERT_TRUE(window.Export());
+    QFile out(window.edNomFic->text());
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rtl::fromCp1252(out.readAll()), QStringLiteral("Nom;Age\r\n\"Roux; Ange\";81\r\n"));
+    EXPECT_EQ(answers.texts().last(),
+              QStringLiteral("Traitement terminé...\r\nSouhaitez-vous ouvrir le fichier ?"));
 }
