@@ -24,9 +24,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -346,4 +348,33 @@ TEST(PreviewExport, TheWindowExportsTheTickedColumnsInTheirOrder) {
     EXPECT_EQ(rtl::fromCp1252(out.readAll()), QStringLiteral("Nom;Age\r\n\"Roux; Ange\";81\r\n"));
     EXPECT_EQ(answers.texts().last(),
               QStringLiteral("Traitement terminé...\r\nSouhaitez-vous ouvrir le fichier ?"));
+}
+
+TEST(Preview, PictureExportAndTheRememberedKindFallsBack) {
+    QTemporaryDir registry;
+    qputenv("KALMORA_REGISTRY_USER", registry.filePath(QStringLiteral("u.ini")).toUtf8());
+    ReportData().Clear(); // no list: no text export
+    {
+        Preview p({1});
+        const QString jpg = p.dir.filePath(QStringLiteral("page.jpg"));
+        p.answers.push(dialogs::Answer::ok(jpg));
+        p.window->ExportImage();
+        QImageReader reader(jpg);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+        EXPECT_EQ(reader.size(), p.window->SheetPicture.size());
+        const QString bmp = p.dir.filePath(QStringLiteral("page.bmp"));
+        p.answers.push(dialogs::Answer{dialogs::mrOk, bmp, {bmp}, 2});
+        p.window->ExportImage();
+        QFile file(bmp);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(30);
+        EXPECT_TRUE(head.startsWith("BM"));
+        EXPECT_EQ(quint8(head[28]), 24); // bits per pixel
+        p.window->btExport->setProperty("tag", 3);
+        p.window->bt_Ferme->click();
+    }
+    Preview again({1});
+    EXPECT_FALSE(again.window->PopExport->actions().at(3)->isVisible());
+    EXPECT_EQ(again.window->btExport->property("tag").toInt(), 0);
+    EXPECT_TRUE(again.window->PopExport->actions().at(1)->isVisible()); // PDF always there
 }
