@@ -343,11 +343,14 @@ public:
 private:
     void HandOver(int written) {
         // However many pages the thread wrote since the last look, they go out packet by packet.
+        // Counted before the pages go out: a printer that processes messages cannot get the
+        // same packet twice.
         while (m_handed < written) {
-            const int end = NextPacketEnd(m_handed, written, m_packetSize);
-            if (m_onPages)
-                m_onPages(m_handed, end - 1);
+            const int first = m_handed;
+            const int end = NextPacketEnd(first, written, m_packetSize);
             m_handed = end;
+            if (m_onPages)
+                m_onPages(first, end - 1);
         }
     }
 

@@ -7,6 +7,10 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Unattended, no window is shown: a machine without a display runs it all the same.
+    if (argc > 1 && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     reportrefresh::TForm1 form(arguments);
