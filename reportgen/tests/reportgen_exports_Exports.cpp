@@ -622,17 +622,20 @@ TEST(ReportgenExports, PreviewsOpenDuringTheRunAndFromTheDesigner) {
     bool merged = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
+        // A preview first: it is modal over the designer.
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (w->objectName() == QLatin1String("FApercu") ||
-                w->objectName() == QLatin1String("FApModif")) {
+            if (w->isVisible() && (w->objectName() == QLatin1String("FApercu") ||
+                                   w->objectName() == QLatin1String("FApModif"))) {
                 seen << w->objectName();
                 if (auto* page = w->findChild<QLineEdit*>(QStringLiteral("nmPage")))
                     pagesAtOpening = page->text().toInt();
                 w->close();
                 return;
             }
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
             if (w->objectName() == QLatin1String("FConception")) {
                 if (!merged) {
                     merged = true;
