@@ -1,5 +1,7 @@
 #include "UReportServices.h"
 
+#include "Cp1252.h"
+
 #include "UDocument.h"
 
 #include <QCoreApplication>
@@ -61,14 +63,15 @@ bool IReportServices::ConvertOldLayout(const QString& path) {
     QLibrary library(LibraryFolder() + QStringLiteral("reportmigrate.so"));
     if (!library.load())
         return false;
-    using TConvert = int (*)(char*, int);
+    using TConvert = int (*)(char*, unsigned char);
     auto convert = reinterpret_cast<TConvert>(library.resolve("Convert"));
     bool done = false;
     if (convert) {
         // The converter takes the path in a zeroed buffer of 512 bytes.
         QByteArray buffer(512, '\0');
-        const QByteArray bytes = QFile::encodeName(path);
-        if (bytes.size() < buffer.size()) {
+        bool encoded = false;
+        const QByteArray bytes = rtl::toCp1252(path, &encoded);
+        if (encoded && bytes.size() < buffer.size()) {
             std::copy(bytes.begin(), bytes.end(), buffer.begin());
             done = convert(buffer.data(), 1) != 0;
         }

@@ -1,6 +1,9 @@
 #include "URunDriver.h"
 
+#include "UApModif.h"
+#include "UApercu.h"
 #include "UConception.h"
+#include "UDesignerForms.h"
 
 #include "UBarCodeEx.h"
 #include "UDonnees.h"
@@ -38,6 +41,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -161,103 +165,246 @@ void NewMergeFolder() {
     run.PagesMerged = 0;
 }
 
-// Merges the open report into the run's folder; onPages receives each new range of listed pages
-// on this thread while the merge goes on. Returns the merge's errors.
-QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) {
-    TParam& p = Param();
-    TRunState& run = RunState();
-    TMergeSettings settings;
-    settings.PacketSize = packetSize;
-    settings.ReportPath = p.ReportPath;
-    settings.LibraryFolder = run.LibraryFolder;
-    settings.Language = CurrentLanguage();
-    settings.FillChar = p.FillChar;
-    settings.UseGlobalList = p.UseGlobalList;
-    settings.UnbreakableObjectCm = Options().UnbreakableSize / 10.0;
-    settings.Param = &p;
-    TThreadFusion thread(Document(), ReportData(), run.Folder, settings);
-    run.StopRequested = false;
-    run.Merging = true;
-    TFProgress* progress = ProgressWindow();
-    if (progress) {
-        // The thread must not wait for the window: its progress is posted.
-        const winmsg::HWND handle = progress->Handle();
-        thread.Notify = [handle](int code, int value) {
-            if (code >= 1 && code <= 8)
-                winmsg::PostMessage(handle, WM_PROGRESS, winmsg::WPARAM(code),
+// One merge of the open report into the run's folder, on the merge thread. onPages receives
+// each new range of written pages on this thread while the merge goes on (printing, PDF). The
+// windows that show the pages meanwhile (preview, editable preview) are reached by posted
+// messages only: the thread never waits for this thread.
+class TMergeRun {
+public:
+    TMergeRun(int packetSize, std::function<void(int, int)> onPages)
+        : m_packetSize(packetSize), m_onPages(std::move(onPages)) {
+        TParam& p = Param();
+        TRunState& run = RunState();
+        TMergeSettings settings;
+        settings.PacketSize = packetSize;
+        settings.ReportPath = p.ReportPath;
+        settings.LibraryFolder = run.LibraryFolder;
+        settings.Language = CurrentLanguage();
+        settings.FillChar = p.FillChar;
+        settings.UseGlobalList = p.UseGlobalList;
+        settings.UnbreakableObjectCm = Options().UnbreakableSize / 10.0;
+        settings.DesignerRun = p.IsDesignMode();
+        settings.MergeWholeDocument = !p.IsDesignMode() || p.MergeWholeDocument;
+        settings.Param = &p;
+        m_thread = std::make_unique<TThreadFusion>(Document(), ReportData(), run.Folder, settings);
+    }
+    ~TMergeRun() { Finish(); }
+
+    void Start() {
+        TParam& p = Param();
+        TRunState& run = RunState();
+        run.StopRequested = false;
+        run.Merging = true;
+        m_progress = ProgressWindow();
+        const winmsg::HWND progressHandle = m_progress ? m_progress->Handle() : 0;
+        // Everything is posted: the thread must not wait for a window.
+        m_thread->Notify = [progressHandle](int code, int value) {
+            if (code >= 1 && code <= 8 && progressHandle)
+                winmsg::PostMessage(progressHandle, WM_PROGRESS, winmsg::WPARAM(code),
                                     winmsg::LPARAM(value));
+            const winmsg::HWND preview = PreviewMessageTarget().load();
+            if (!preview)
+                return;
+            if (code == fmPagesWritten) {
+                winmsg::PostMessage(preview, WM_PROGRESS, 1, winmsg::LPARAM(value));
+            } else if (code == fmPage) {
+                winmsg::PostMessage(preview, WM_PROGRESS, 2, 0);
+                winmsg::PostMessage(preview, WM_PROGRESS, 3, winmsg::LPARAM(value + 1));
+            }
         };
-        progress->SetMergeThread([&run] { run.StopRequested = true; },
-                                 [&thread] { return thread.Running(); });
-    }
-    // The window must not keep hooks on this thread once it is gone, whatever happens.
-    struct Unhook {
-        QPointer<TFProgress> window;
-        ~Unhook() {
-            if (window)
-                window->SetMergeThread({}, {});
+        if (m_progress) {
+            TThreadFusion* thread = m_thread.get();
+            m_progress->SetMergeThread([&run] { run.StopRequested = true; },
+                                       [thread] { return thread->Running(); });
         }
-    } unhook{progress};
-    WriteStatus(QStringLiteral("info"), QStringLiteral("fusion start"));
-    if (progress) {
-        progress->StartFusion(p.Silent, [&thread] { thread.Start(); });
-    } else {
-        WriteTrace(QStringLiteral("Création du thread de fusion"));
-        thread.Start();
-    }
-    int handed = 0;
-    // However many pages the thread wrote since the last look, they go out packet by packet.
-    auto handOver = [&](int written) {
-        while (handed < written) {
-            const int end = NextPacketEnd(handed, written, packetSize);
-            if (onPages)
-                onPages(handed, end - 1);
-            handed = end;
+        WriteStatus(QStringLiteral("info"), QStringLiteral("fusion start"));
+        TThreadFusion* thread = m_thread.get();
+        if (m_progress) {
+            m_progress->StartFusion(p.Silent, [thread] { thread->Start(); });
+        } else {
+            WriteTrace(QStringLiteral("Création du thread de fusion"));
+            thread->Start();
         }
-    };
-    QElapsedTimer timer;
-    timer.start();
-    while (true) {
-        const bool running = thread.Running();
-        const int written = thread.PagesWritten();
+        m_started = true;
+        // While a window of the run is open, its modal loop keeps the merge going.
+        m_timer = new QTimer;
+        m_timer->setInterval(10);
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] {
+            if (!m_finishing && !Poll())
+                Finish();
+        });
+        m_timer->start();
+    }
+
+    // One look at the thread: written pages handed over, a stop passed on. False once it ended.
+    bool Poll() {
+        if (!m_started || m_finished)
+            return false;
+        TRunState& run = RunState();
+        const bool running = m_thread->Running();
+        const int written = m_thread->PagesWritten();
         run.PagesWritten = written;
-        run.PagesMerged = thread.PagesMerged();
-        if (written > handed) {
-            handOver(written);
-            continue;
-        }
-        if (!running)
-            break;
-        if (run.StopRequested)
-            thread.RequestStop();
-        ProcessMessages();
-        QThread::msleep(2);
-        if (timer.elapsed() > 2000) {
-            WriteTrace(
-                QStringLiteral("While (RunEtat) : boFusionEnCours=%1").arg(BoolToOuiNon(true)));
-            timer.restart();
+        run.PagesMerged = m_thread->PagesMerged();
+        HandOver(written);
+        if (running && run.StopRequested)
+            m_thread->RequestStop();
+        return running;
+    }
+
+    // Until the first packet is written (or the whole merge when packets are 0), and no packet
+    // is being written.
+    void WaitFirstPacket(const QString& waiter = QStringLiteral("RunEtat")) {
+        QElapsedTimer timer;
+        timer.start();
+        TRunState& run = RunState();
+        while (m_started && !m_finished) {
+            const bool running = Poll();
+            const bool enough = m_packetSize != 0 && run.PagesWritten >= m_packetSize;
+            if ((enough || !running) && !run.Folder.Writing)
+                break;
+            ProcessMessages();
+            QThread::msleep(2);
+            if (timer.elapsed() > 2000) {
+                WriteTrace(QStringLiteral("While (%1) : NbPagesW=%2 ; gParam.PagesParPaquet=%3 ; "
+                                          "boFusionEnCours=%4 ; boEcriture=%5")
+                               .arg(waiter)
+                               .arg(run.PagesWritten.load())
+                               .arg(m_packetSize)
+                               .arg(BoolToOuiNon(running), BoolToOuiNon(run.Folder.Writing.load())));
+                timer.restart();
+            }
         }
     }
-    WriteTrace(QStringLiteral("Fermeture du thread de fusion"));
-    thread.Wait();
-    run.PagesWritten = thread.PagesWritten();
-    run.PagesMerged = thread.PagesMerged();
-    // The last packet is printed before the stop flag goes up, or it would stop after a page.
-    handOver(run.PagesWritten);
-    WriteTrace(QStringLiteral("Thread fermé"));
-    run.StopRequested = true;
-    ArchiveFusion(p, run.Folder.Path(), true);
-    ProcessMessages(); // the last progress messages, before the window goes
-    if (progress) {
-        progress->close();
-        progress->SetMergeThread({}, {});
+
+    bool Running() const { return m_started && !m_finished && m_thread->Running(); }
+
+    // A preview closed while the merge runs: the progress window comes back and its STOP ends
+    // the merge after the current page.
+    void StopFromProgressWindow() {
+        if (!Running())
+            return;
+        if (m_progress) {
+            m_progress->show();
+            m_progress->Stop();
+        }
+        RunState().StopRequested = true;
+        m_thread->RequestStop();
     }
-    run.Merging = false;
-    if (progress)
-        progress->FinThreadFusion(Document(), p.JobId);
-    else
-        FinishFusion(Document(), p.JobId);
-    return thread.Errors();
+
+    // Waits for the thread, then the end of the merge: the last packet handed over, the
+    // archive, the progress window closed and the previews told.
+    QStringList Finish() {
+        if (!m_started || m_finished || m_finishing)
+            return m_errors;
+        m_finishing = true;
+        if (m_timer)
+            m_timer->stop();
+        QElapsedTimer timer;
+        timer.start();
+        while (Poll()) {
+            ProcessMessages();
+            QThread::msleep(2);
+            if (timer.elapsed() > 2000) {
+                WriteTrace(
+                    QStringLiteral("While (RunEtat) : boFusionEnCours=%1").arg(BoolToOuiNon(true)));
+                timer.restart();
+            }
+        }
+        m_finished = true;
+        if (m_timer)
+            m_timer->deleteLater(); // perhaps called from its own tick
+        m_timer = nullptr;
+        TParam& p = Param();
+        TRunState& run = RunState();
+        WriteTrace(QStringLiteral("Fermeture du thread de fusion"));
+        m_thread->Wait();
+        run.PagesWritten = m_thread->PagesWritten();
+        run.PagesMerged = m_thread->PagesMerged();
+        // The last packet is printed before the stop flag goes up, or it would stop after a page.
+        HandOver(run.PagesWritten);
+        WriteTrace(QStringLiteral("Thread fermé"));
+        run.StopRequested = true;
+        ArchiveFusion(p, run.Folder.Path(), true);
+        ProcessMessages(); // the last progress messages, before the window goes
+        if (m_progress) {
+            m_progress->close();
+            m_progress->SetMergeThread({}, {});
+        }
+        run.Merging = false;
+        if (m_progress)
+            m_progress->FinThreadFusion(Document(), p.JobId);
+        else
+            FinishFusion(Document(), p.JobId);
+        PreviewsMergeEnded(run.PagesMerged);
+        m_errors = m_thread->Errors();
+        return m_errors;
+    }
+
+private:
+    void HandOver(int written) {
+        // However many pages the thread wrote since the last look, they go out packet by packet.
+        // Counted before the pages go out: a printer that processes messages cannot get the
+        // same packet twice.
+        while (m_handed < written) {
+            const int first = m_handed;
+            const int end = NextPacketEnd(first, written, m_packetSize);
+            m_handed = end;
+            if (m_onPages)
+                m_onPages(first, end - 1);
+        }
+    }
+
+    int m_packetSize;
+    std::function<void(int, int)> m_onPages;
+    std::unique_ptr<TThreadFusion> m_thread;
+    QPointer<TFProgress> m_progress;
+    QTimer* m_timer = nullptr;
+    bool m_started = false, m_finished = false, m_finishing = false;
+    int m_handed = 0;
+    QStringList m_errors;
+};
+
+// The whole merge, start to end; returns the merge's errors.
+QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) {
+    TMergeRun merge(packetSize, onPages);
+    merge.Start();
+    return merge.Finish();
+}
+
+// The preview (or, editable, the editable preview) over the run's merge folder, shown modally
+// and freed.
+void ShowPreview(bool editable) {
+    TParam& p = Param();
+    if (editable) {
+        TFApModif* window = CreateForm<TFApModif>(p);
+        window->ShowPage(0);
+        window->exec();
+        delete window;
+    } else {
+        TFApercu* window = CreateForm<TFApercu>(p);
+        window->MontreApercu(0, false);
+        window->exec();
+        delete window;
+    }
+}
+
+// A merge whose pages are looked at while it goes on: the window opens once the first packet is
+// there; when it closes before the end, the progress window stops the merge.
+void MergeAndShow(bool editable, bool hideProgress) {
+    TParam& p = Param();
+    TMergeRun merge(p.PacketSize, {});
+    merge.Start();
+    merge.WaitFirstPacket();
+    CloseSplash();
+    QPointer<TFProgress> progress = ProgressWindow();
+    if (hideProgress && progress)
+        progress->hide();
+    WriteTrace(editable ? QStringLiteral("Affichage de l'aperçu modifiable")
+                        : QStringLiteral("Affichage de l'aperçu"));
+    ShowPreview(editable);
+    merge.Poll();
+    merge.StopFromProgressWindow();
+    merge.Finish();
 }
 
 // Prints one packet; an error is traced and written, the next packets are still printed.
@@ -273,8 +420,27 @@ bool PrintPacket(int first, int last) {
     }
 }
 
-void WindowNotAvailable(const QString& window) {
-    WriteTrace(window + QStringLiteral(" : fenêtre non disponible dans cette version."));
+// The designer's merge command: the preview opens on the first packet (a designer merge stops
+// there unless the option "Fusionner le document complet" is on).
+void DesignerMerge() {
+    TParam& p = Param();
+    if (RunState().Merging)
+        return; // one merge at a time
+    p.DirectPrint = false;
+    NewMergeFolder();
+    if (!HasDisplay()) {
+        Merge(p.PacketSize, {});
+        return;
+    }
+    TMergeRun merge(p.PacketSize, {});
+    merge.Start();
+    merge.WaitFirstPacket(QStringLiteral("TFConception.bt_FusionClick"));
+    TFApercu* window = CreateForm<TFApercu>(p);
+    window->MontreApercu(0, true);
+    delete window;
+    merge.Poll();
+    merge.StopFromProgressWindow();
+    merge.Finish();
 }
 
 // The PDF road once the report is open: -1 the report file is missing, -2 engine error.
@@ -421,7 +587,9 @@ int RunEtat(TRunEtatArgs& a) {
         return -1;
     }
     // The designer opens on a workstation without a printer; a run that prints still refuses.
-    const bool designNoPrinter = p.Merge == 0 && printers.IsEmpty();
+    // The previews too: their print commands warn that there is no printer.
+    const bool designNoPrinter =
+        printers.IsEmpty() && (p.Merge == 0 || (!p.DirectPrint && !p.MergeOnly));
     if (!designNoPrinter && !CheckPrinterAndTray(p, !p.MergeOnly && p.Merge != 0)) {
         ShowWarning(QStringLiteral("%1 (%2) %3")
                         .arg(QStringLiteral("L'imprimante demandée"), p.Printer,
@@ -473,16 +641,13 @@ int RunEtat(TRunEtatArgs& a) {
         const bool print = p.DirectPrint && !p.MergeOnly;
         if (print)
             InitPrinter(p);
-        Merge(p.PacketSize, [&](int first, int last) {
-            if (print)
-                PrintPacket(first, last);
-        });
-        if (!p.MergeOnly && p.Preview) {
-            CloseSplash();
-            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
-        } else if (!p.MergeOnly && !p.DirectPrint) {
-            CloseSplash();
-            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu modifiable"));
+        if (!p.MergeOnly && !print && HasDisplay()) {
+            MergeAndShow(!p.Preview, true);
+        } else {
+            Merge(p.PacketSize, [&](int first, int last) {
+                if (print)
+                    PrintPacket(first, last);
+            });
         }
     } else {
         CloseSplash();
@@ -490,10 +655,7 @@ int RunEtat(TRunEtatArgs& a) {
         // A report that could not be read opens as a new one.
         if (Document().Pages.empty())
             Document().NewReport(p);
-        RunDesigner(false, [&p] {
-            Merge(p.PacketSize, {});
-            WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
-        });
+        RunDesigner(false, [] { DesignerMerge(); });
     }
     a.ReportPath = p.ReportPath;
     if (RunState().PagesPrinted)
@@ -533,10 +695,7 @@ int RunWiz(quintptr hostWindow, QString& reportPath, bool splash, const QString&
     ParseReportData(ReportData(), hostData, p.ReportPath, QString());
     OpenReport(false);
     CloseSplash();
-    RunDesigner(true, [&p] {
-        Merge(p.PacketSize, {});
-        WindowNotAvailable(QStringLiteral("Affichage de l'aperçu"));
-    });
+    RunDesigner(true, [] { DesignerMerge(); });
     reportPath = p.ReportPath;
     const int result = RunState().PagesPrinted ? 1 : 0;
     EndRun();
@@ -630,7 +789,8 @@ int OuvreFus(quintptr hostWindow, const QString& catalogue, bool editable) {
     p.PdfMode = false;
     p.Printer.clear();
     p.Tray.clear();
-    if (!CheckPrinterAndTray(p, true)) {
+    // Without any printer the document still shows; its print commands say why they cannot.
+    if (!GlobalObjects().PrintersInfo().IsEmpty() && !CheckPrinterAndTray(p, true)) {
         p.Printer.clear();
         p.Tray.clear();
         return -1;
@@ -638,7 +798,8 @@ int OuvreFus(quintptr hostWindow, const QString& catalogue, bool editable) {
     p.Copies = 1;
     p.ReservedFlag = true;
     p.HostWindow = hostWindow;
-    WindowNotAvailable(editable ? QStringLiteral("Aperçu modifiable") : QStringLiteral("Aperçu"));
+    if (HasDisplay())
+        ShowPreview(editable);
     EndRun();
     return 0;
 }

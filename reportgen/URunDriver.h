@@ -3,10 +3,9 @@
 // packet by packet to the printer or the PDF writer; and the exports that work on a report file
 // or a merged document. Texts here are already decoded: the extern "C" boundary converts them.
 //
-// The designer, its wizard, the preview and the editable preview are windows of the designer
-// that this build does not have: a run that would show one merges as usual (so the merged
-// document exists), traces that the window is not available, and returns what the export
-// returns once the user has closed it.
+// A run that shows its pages opens the preview or the editable preview once the first packet is
+// written, while the merge goes on; closing the window before the end stops the merge through
+// the progress window. Without a display the runs merge and show nothing.
 #pragma once
 
 #include <QString>

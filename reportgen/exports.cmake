@@ -4,7 +4,8 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
     kalmora_module(reportgen
         SOURCES ${REPORTGEN_EXPORTS_DIR}/URunDriver.cpp ${REPORTGEN_EXPORTS_DIR}/URunDriver.h
                 ${REPORTGEN_EXPORTS_DIR}/UReportgenExports.cpp
-        LIBS reportgen_designer reportgen_output reportgen_engine_ui kalmora_winmsg Qt6::Widgets)
+        LIBS reportgen_preview reportgen_designer reportgen_output reportgen_engine_ui kalmora_winmsg
+             Qt6::Widgets)
     # The version the query designer checks before it starts (at least 2.2.7).
     kalmora_version_text(reportgen 3.0.0)
     # Every symbol resolved at link time; not in a sanitizer build, whose runtime comes with

@@ -80,7 +80,36 @@ TRichText::TRichText(const TRichText& source)
 
 TRichText::~TRichText() = default;
 
+namespace {
+
+// Lays nothing out: edits stay cheap; a cursor finds no lines (its x is 0).
+class TNoLayout : public QAbstractTextDocumentLayout {
+public:
+    explicit TNoLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+} // namespace
+
+void TRichText::DeferLayout() {
+    m_document->setDocumentLayout(new TNoLayout(m_document.get()));
+    m_deferred = true;
+    m_laidOut = false;
+}
+
 void TRichText::EnsureLayout() const {
+    if (m_deferred) {
+        m_deferred = false;
+        m_document->setDocumentLayout(nullptr); // the standard layout again, made on demand
+    }
     if (m_laidOut)
         return;
     m_document->setPageSize(QSizeF(m_pageWidth, -1));
@@ -97,7 +126,7 @@ void TRichText::Clear() {
 
 bool TRichText::SetRtf(const QByteArray& rtf) {
     const bool ok = ReadRtf(*m_document, rtf);
-    m_laidOut = true; // the reader lays it out in twips
+    m_laidOut = !m_deferred; // the reader lays it out in twips
     if (m_document->textWidth() != m_pageWidth)
         m_document->setTextWidth(m_pageWidth);
     return ok;

@@ -38,6 +38,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <functional>
 #include <memory>
@@ -75,6 +76,10 @@ struct InsertPoint {
 // false when the bytes did not start as RTF (they are then read as plain Windows-1252 text).
 bool ReadRtf(QTextDocument& document, const QByteArray& rtf);
 QByteArray WriteRtf(const QTextDocument& document);
+// The pictures an RTF text refers to by name instead of holding them, in order: the fields
+// {\field{\*\fldinst INCLUDEPICTURE "name" ...}...}, the name in double quotes or up to the first
+// blank. Pictures held in the text (\pict groups) are not references.
+QStringList PictureReferences(const QByteArray& rtf);
 
 // The 1440-dots-per-inch device the documents are laid out on.
 void UseTwipsLayout(QTextDocument& document);
@@ -103,6 +108,9 @@ public:
 
     void Clear();
     bool SetRtf(const QByteArray& rtf);
+    // From now on the text is read and edited without being laid out (a converter that only
+    // edits the text and writes it again); the first measure, or writing a table, lays it out.
+    void DeferLayout();
     QByteArray Rtf() const;
     void SetPlainText(const QString& text);
     QString PlainText() const;
@@ -186,6 +194,7 @@ private:
     void Relayout() const;
     std::unique_ptr<QTextDocument> m_document;
     mutable bool m_laidOut = false;
+    mutable bool m_deferred = false;
     int m_pageWidth = 11906;
 };
 

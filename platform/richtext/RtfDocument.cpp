@@ -720,6 +720,13 @@ bool LooksLikeRtf(const QByteArray& bytes) {
 
 } // namespace
 
+QStringList PictureReferences(const QByteArray& rtf) {
+    // Most texts hold no such field: no second full reading for them.
+    if (!LooksLikeRtf(rtf) || !rtf.toUpper().contains("INCLUDEPICTURE"))
+        return {};
+    return ParseRtfContent(rtf).pictureReferences;
+}
+
 bool ReadRtf(QTextDocument& document, const QByteArray& rtf) {
     document.clear();
     UseTwipsLayout(document);

@@ -2,6 +2,8 @@
 // rows of cells. Lengths are twips.
 #pragma once
 
+#include <QStringList>
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -83,6 +85,7 @@ struct RtfContent {
     QList<QColor> colours; // index 0 may be invalid (automatic)
     QMap<int, RtfList> lists; // by \ls number
     QList<RtfBlock> blocks;
+    QStringList pictureReferences; // names of INCLUDEPICTURE fields, in order
 };
 
 struct ParsedInstruction {
@@ -95,6 +98,7 @@ struct ParsedInstruction {
 };
 
 ParsedInstruction ParseInstruction(const QString& instruction);
+QString PictureReference(const QString& instruction);
 RtfContent ParseRtfContent(const QByteArray& rtf);
 
 } // namespace richtext

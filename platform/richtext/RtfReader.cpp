@@ -62,6 +62,7 @@ struct PictBuild {
     int depth = 0;
 };
 
+
 class Reader {
 public:
     explicit Reader(const QByteArray& data) : m_data(data) {}
@@ -684,6 +685,9 @@ private:
     void FinishField() {
         std::unique_ptr<FieldBuild> fb = std::move(m_field);
         ParsedInstruction pi = ParseInstruction(fb->inst);
+        const QString name = PictureReference(fb->inst);
+        if (!name.isNull())
+            m_content.pictureReferences << name;
         QString resultText;
         for (const RtfRun& r : fb->result.runs)
             if (r.kind == RtfRun::Text)
@@ -789,6 +793,28 @@ private:
 };
 
 } // namespace
+
+// The picture a field instruction names: INCLUDEPICTURE then the name, in double quotes (a
+// backslash escapes the next character) or up to the first blank; switches after it are not
+// read. Null for any other instruction.
+QString PictureReference(const QString& instruction) {
+    const QString s = instruction.trimmed();
+    const QString head = s.section(QLatin1Char(' '), 0, 0).toUpper();
+    if (head != QLatin1String("INCLUDEPICTURE"))
+        return QString();
+    QString rest = s.mid(head.size()).trimmed();
+    QString name = QStringLiteral("");
+    if (rest.startsWith(u'"')) {
+        for (qsizetype i = 1; i < rest.size() && rest[i] != u'"'; ++i) {
+            if (rest[i] == u'\\' && i + 1 < rest.size())
+                ++i;
+            name += rest[i];
+        }
+    } else {
+        name = rest.section(QLatin1Char(' '), 0, 0);
+    }
+    return name;
+}
 
 ParsedInstruction ParseInstruction(const QString& instruction) {
     ParsedInstruction out;

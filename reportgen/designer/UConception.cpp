@@ -1058,6 +1058,7 @@ void TFConception::BuildMenus() {
                 continue;
             Poignee1->DecrocheTout();
             TFListe window(this, m_document, m_param, m_options, m_pageIndex, i);
+            window.MergeHandler = [this] { MergeCommand(); };
             window.exec();
             break;
         }
@@ -2928,7 +2929,14 @@ int RunDesigner(bool withWizard, const std::function<void()>& merge) {
         // Screenshot mode: the first painted picture is written, then the window closes as
         // through its close button.
         QTimer::singleShot(300, window, [window, shot] {
-            window->grab().save(shot);
+            // With the wizard on top, the picture is the wizard's; it is cancelled first.
+            auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (top && top != window) {
+                top->grab().save(shot);
+                top->reject();
+            } else {
+                window->grab().save(shot);
+            }
             window->bt_Ferme->Click();
         });
     }

@@ -132,6 +132,10 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
            QStringLiteral("Prendre un objet de la bibliothèque"));
     button(bt_Enreg, QStringLiteral("bt_Enreg"), QStringLiteral("Enregistrer"),
            QStringLiteral("Enregistrer l'état"));
+    button(bt_Fusion, QStringLiteral("bt_Fusion"), QStringLiteral("Fusionner"),
+           QStringLiteral("Fusionner le document"));
+    button(bt_Expl, QStringLiteral("bt_Expl"), QStringLiteral("Explorateur"),
+           QStringLiteral("Afficher / Masquer l'explorateur"));
     for (TColorBtn* b : {Bt_NouvTxt, bt_NouvImg, bt_NouvBC, bt_Coller})
         b->GroupIndex = 3;
     bar->addStretch();
@@ -157,12 +161,18 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
                            Px(page.PaperHeight - page.TopMargin - page.BottomMargin));
     ScrollBox->setWidget(fond);
     body->addWidget(ScrollBox, 1);
-    Li_Objets = new QListWidget(this);
+    ExplorerBar = new QWidget(this);
+    ExplorerBar->setObjectName(QStringLiteral("ToolBar"));
+    Li_Objets = new QListWidget(ExplorerBar);
     Li_Objets->setObjectName(QStringLiteral("Li_Objets"));
     Li_Objets->setSortingEnabled(true);
     Li_Objets->setFixedWidth(200);
-    auto* explorer = new QVBoxLayout;
+    auto* explorer = new QVBoxLayout(ExplorerBar);
+    explorer->setContentsMargins(0, 0, 0, 0);
     explorer->addWidget(Li_Objets, 1);
+    cb_Visible = new QCheckBox(QStringLiteral("Objet Visible"), ExplorerBar);
+    cb_Visible->setObjectName(QStringLiteral("cb_Visible"));
+    explorer->addWidget(cb_Visible);
     auto* fields = new QFormLayout;
     const auto field = [&](QSpinBox*& box, const char* name, const QString& label, TListField which) {
         box = new QSpinBox(this);
@@ -182,7 +192,7 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
     field(sa_ObjW, "sa_ObjW", QStringLiteral("L"), lfW);
     field(sa_ObjH, "sa_ObjH", QStringLiteral("H"), lfH);
     explorer->addLayout(fields);
-    body->addLayout(explorer);
+    body->addWidget(ExplorerBar);
     root->addLayout(body, 1);
 
     Poignee2 = new TPoignee(Pnl_ZUtil);
@@ -194,6 +204,15 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
     }
     Poignee2->OnMouseUp = [this](TPoignee*, QMouseEvent*) { HandlesMouseUp(); };
     Poignee2->OnDecroche = [this](TPoignee*) { ShowSelectedObject(); };
+    // The handles' hint: the object's caption, or the size of the group.
+    Poignee2->OnAccroche = [this](TPoignee* h, QWidget*&) {
+        if (h->Count() == 1) {
+            const TObjet* o = m_document.FindObjetByControl(h->Controls(0));
+            h->setToolTip(o ? o->Name : QString());
+        } else {
+            h->setToolTip(QStringLiteral("Groupe de %1 objets").arg(h->Count()));
+        }
+    };
     Poignee2->OnDblClick = [this](TPoignee*) { Bt_EditObj->Click(); };
 
     for (auto& o : m_document.Objets)
@@ -272,6 +291,26 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
     QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
     arrange(size, QStringLiteral("Même largeur"), arSameWidth);
     arrange(size, QStringLiteral("Même hauteur"), arSameHeight);
+    PopObj_Colonnes = size->addAction(QStringLiteral("Les colonnes"), this, [this] {
+        if (Poignee2->Count() != 2)
+            return;
+        TObjet* a = m_document.FindObjetByControl(Poignee2->Controls(0));
+        TObjet* b = m_document.FindObjetByControl(Poignee2->Controls(1));
+        if (a && b && CopyTableColumns(*a, *b, Poignee2->Controls(1)))
+            SetModified(true);
+    });
+    QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
+    PopObj_Tableau = table->menuAction();
+    const auto format = [this](bool header) {
+        if (!Poignee2->HasControls())
+            return;
+        QWidget* c = Poignee2->Controls(0);
+        TObjet* o = m_document.FindObjetByControl(c);
+        if (o && FormatObjetTable(*o, c, header))
+            SetModified(true);
+    };
+    table->addAction(QStringLiteral("Formater (Entête)"), this, [format] { format(true); });
+    table->addAction(QStringLiteral("Formater (Corps)"), this, [format] { format(false); });
     Poignee2->OnMouseDown = [this](TPoignee*, QMouseEvent* e) {
         if (e->button() == Qt::RightButton)
             OpenObjectMenu(e->globalPosition().toPoint());
@@ -316,6 +355,24 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         bt_Coller->setEnabled(true);
     });
     connect(bt_Enreg, &TColorBtn::clicked, this, &TFListe::Save);
+    connect(bt_Fusion, &TColorBtn::clicked, this, [this] {
+        if (MergeHandler)
+            MergeHandler();
+    });
+    bt_Expl->GroupIndex = 4;
+    bt_Expl->SetSelected(true);
+    connect(bt_Expl, &TColorBtn::clicked, this,
+            [this] { ExplorerBar->setVisible(!ExplorerBar->isVisible()); });
+    connect(cb_Visible, &QCheckBox::clicked, this, [this](bool on) {
+        if (Poignee2->Count() != 1)
+            return;
+        TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
+        if (!o)
+            return;
+        o->Visible = on;
+        SetModified(true);
+        Li_Objets->viewport()->update();
+    });
     connect(bt_VersBib, &TColorBtn::clicked, this, &TFListe::ToLibrary);
     connect(bt_DeBib, &TColorBtn::clicked, this, &TFListe::FromLibrary);
     connect(Li_Objets, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
@@ -608,6 +665,8 @@ void TFListe::ShowSelectedObject() {
         if (!o)
             box->clear();
     }
+    cb_Visible->setEnabled(o != nullptr);
+    cb_Visible->setChecked(o && o->Visible);
     if (o) {
         const TPage& page = *m_document.Pages[m_page];
         const double usable = page.PaperWidth - page.LeftMargin - page.RightMargin;
@@ -741,7 +800,8 @@ void TFListe::OpenObjectMenu(const QPoint& globalPos) {
     TObjet* first = m_document.FindObjetByControl(Poignee2->Controls(0));
     PopObj_Titre->setText(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
                                           : QStringLiteral("Groupe de %1 objets").arg(n));
-    for (QAction* a : {PopObj_Prop, PopObj_Copier, PopObj_Couper})
+    PopObj_Colonnes->setVisible(n == 2);
+    for (QAction* a : {PopObj_Prop, PopObj_Copier, PopObj_Couper, PopObj_Tableau})
         a->setEnabled(n == 1);
     PopObj->popup(globalPos);
 }
@@ -918,6 +978,10 @@ void TFListe::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Delete && Poignee2->HasControls()) {
         DeleteSelected();
+        return;
+    }
+    if (e->key() == Qt::Key_F9) {
+        bt_Fusion->Click();
         return;
     }
     const bool arrow = e->key() == Qt::Key_Left || e->key() == Qt::Key_Right ||

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <QRect>
 
+#include <functional>
+
+class QCheckBox;
 class QListWidget;
 class QMenu;
 class QAction;
@@ -57,8 +60,13 @@ public:
     ~TFListe() override;
 
     TColorBtn *Bt_NouvTxt, *bt_NouvImg, *bt_NouvBC, *bt_Coller, *Bt_EditObj, *Bt_SupObj, *bt_Copier,
-        *bt_VersBib, *bt_DeBib, *bt_Enreg;
+        *bt_VersBib, *bt_DeBib, *bt_Enreg, *bt_Fusion, *bt_Expl;
+    // The explorer: the object list, the position fields and "Objet Visible".
+    QWidget* ExplorerBar;
     QListWidget* Li_Objets;
+    QCheckBox* cb_Visible;
+    // bt_Fusion and F9: the designer's merge command (none: the button does nothing).
+    std::function<void()> MergeHandler;
     QScrollArea* ScrollBox;
     QWidget* Pnl_Feuille;
     TListSurface* Pnl_ZUtil;
@@ -70,7 +78,8 @@ public:
     TBande* ActiveBande = nullptr;
     // The object menu of a right-click on the handles.
     QMenu* PopObj;
-    QAction *PopObj_Titre, *PopObj_Prop, *PopObj_Copier, *PopObj_Couper;
+    QAction *PopObj_Titre, *PopObj_Prop, *PopObj_Copier, *PopObj_Couper, *PopObj_Tableau,
+        *PopObj_Colonnes;
     // "Aligner..." and "Tailler" on the selection, the first selected object as reference.
     void RunArrange(int how);
     void OpenObjectMenu(const QPoint& globalPos);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -573,7 +574,19 @@ TEST(ReportgenExportsChild, DISABLED_NoPrinter) {
     EXPECT_EQ(Lib().get<RunEtatFn>("RunEtat")(0, path.data(), 1, 0, 0, "CIM", "", 1, 0, 1, "", 1,
                                               Cp(s.data).constData(), "Silencieux=1"),
               -1);
-    EXPECT_EQ(Lib().get<OuvreFusFn>("OuvreFus")(0, Cp(s.report).constData(), 0, 0), -1);
+    // Both previews still open; their print commands say that there is no printer.
+    const QString catalogue = s.dir.filePath(QStringLiteral("Fusion.lfg"));
+    QFile(catalogue).open(QIODevice::WriteOnly);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+    closer.start(300);
+    EXPECT_EQ(Lib().get<OuvreFusFn>("OuvreFus")(0, Cp(catalogue).constData(), 0, 0), 0);
+    EXPECT_EQ(Lib().get<OuvreFusFn>("OuvreFus")(0, Cp(catalogue).constData(), 1, 0), 0);
+    closer.stop();
     // The PDF is still written, at 600 dots per inch.
     const QString pdf = s.dir.filePath(QStringLiteral("sans-imprimante.pdf"));
     EXPECT_EQ(Lib().get<CreePDFFn>("CreePDF")(0, Cp(s.report).constData(), Cp(pdf).constData(), 0,
@@ -596,4 +609,65 @@ TEST(ReportgenExports, NoPrinterState) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// A run with a preview opens it once the first packet is written, the merge still going on; the
+// designer's merge command opens it too.
+TEST(ReportgenExports, PreviewsOpenDuringTheRunAndFromTheDesigner) {
+    ASSERT_NE(Lib().handle, nullptr) << dlerror();
+    Sample s(120);
+    auto runEtat = Lib().get<RunEtatFn>("RunEtat");
+    QStringList seen;
+    int pagesAtOpening = -1;
+    bool merged = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        // A preview first: it is modal over the designer.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && (w->objectName() == QLatin1String("FApercu") ||
+                                   w->objectName() == QLatin1String("FApModif"))) {
+                seen << w->objectName();
+                if (auto* page = w->findChild<QLineEdit*>(QStringLiteral("nmPage")))
+                    pagesAtOpening = page->text().toInt();
+                w->close();
+                return;
+            }
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (w->objectName() == QLatin1String("FConception")) {
+                if (!merged) {
+                    merged = true;
+                    QMetaObject::invokeMethod(w->findChild<QWidget*>(QStringLiteral("bt_Fusion")),
+                                              "clicked", Qt::QueuedConnection);
+                } else if (seen.contains(QStringLiteral("FApercu"))) {
+                    w->close();
+                }
+                return;
+            }
+        }
+    });
+    watcher.start(100);
+    QByteArray path = Cp(s.report);
+    path.resize(256);
+    // Preview, packets of one page: the window shows while later pages are merged.
+    EXPECT_EQ(runEtat(0, path.data(), 1, 0, 0, "CIM", "", 1, 1, 0, "", 1, Cp(s.data).constData(),
+                      "Silencieux=1\r\nPagesParFichier=1"),
+              0);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("FApercu")});
+    EXPECT_EQ(pagesAtOpening, 1);
+    // Neither preview nor direct print: the editable preview.
+    seen.clear();
+    EXPECT_EQ(runEtat(0, path.data(), 1, 0, 0, "CIM", "", 1, 0, 0, "", 1, Cp(s.data).constData(),
+                      "Silencieux=1"),
+              0);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("FApModif")});
+    // The designer (merge flag 0): its merge command opens the preview.
+    seen.clear();
+    runEtat(0, path.data(), 0, 0, 0, "CIM", "", 1, 0, 0, "", 1, Cp(s.data).constData(),
+            "Silencieux=1");
+    watcher.stop();
+    EXPECT_TRUE(merged);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("FApercu")});
 }

@@ -280,3 +280,16 @@ TEST(Rtf, MalformedInputIsReadWithoutCrash) {
     EXPECT_FALSE(plain.SetRtf("texte simple\r\nligne 2 \xe9"));
     EXPECT_EQ(plain.PlainText(), QString::fromUtf8("texte simple\nligne 2 \xc3\xa9"));
 }
+
+TEST(RtfPictureReferences, IncludePictureFieldsAreReportedByNameInOrder) {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi Avant {\\field{\\*\\fldinst{INCLUDEPICTURE \"#@CLIENT [Photo]\" \\\\d}}"
+        "{\\fldrslt x}} puis {\\field{\\*\\fldinst INCLUDEPICTURE logo.bmp \\\\* MERGEFORMAT}"
+        "{\\fldrslt y}} {\\field{\\*\\fldinst{INCLUDEPICTURE \"C:\\\\\\\\Images\\\\\\\\plan.jpg\"}}"
+        "{\\fldrslt z}} {\\field{\\*\\fldinst{MERGEFIELD Nom}}{\\fldrslt Nom}}"
+        "{\\pict\\pngblip 89504e47}}";
+    EXPECT_EQ(richtext::PictureReferences(rtf),
+              (QStringList{QStringLiteral("#@CLIENT [Photo]"), QStringLiteral("logo.bmp"),
+                           QStringLiteral("C:\\Images\\plan.jpg")}));
+    EXPECT_TRUE(richtext::PictureReferences("pas du RTF").isEmpty());
+}

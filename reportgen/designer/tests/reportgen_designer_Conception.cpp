@@ -741,6 +741,9 @@ TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
     window.OpenObjectMenu(QPoint(10, 10));
     EXPECT_EQ(window.PopObj_Titre->text(), QStringLiteral("Groupe de 2 objets"));
     EXPECT_FALSE(window.PopObj_Prop->isEnabled());
+    EXPECT_FALSE(window.PopObj_Tableau->isEnabled());
+    EXPECT_TRUE(window.PopObj_Colonnes->isVisible());
+    EXPECT_EQ(window.Poignee2->toolTip(), QStringLiteral("Groupe de 2 objets"));
     window.PopObj->hide();
     window.RunArrange(arTops);
     EXPECT_DOUBLE_EQ(second->Top, 0.3);
@@ -774,6 +777,26 @@ TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
     EXPECT_EQ(pasted.BandIndex, 1);
     EXPECT_NEAR(pasted.Top, 0.3, 0.03);
     EXPECT_NEAR(pasted.Left, 1.0, 0.03);
+
+    // "Objet Visible", the merge button and F9, the explorer button.
+    window.ObjectMouseDown(c1, {});
+    EXPECT_EQ(window.Poignee2->toolTip(), QStringLiteral("Nom"));
+    EXPECT_TRUE(window.cb_Visible->isEnabled());
+    EXPECT_TRUE(window.cb_Visible->isChecked());
+    d.Modified = false;
+    window.cb_Visible->click();
+    EXPECT_FALSE(first->Visible);
+    EXPECT_TRUE(d.Modified);
+    int merges = 0;
+    window.MergeHandler = [&merges] { ++merges; };
+    window.bt_Fusion->Click();
+    QTest::keyClick(&window, Qt::Key_F9);
+    EXPECT_EQ(merges, 2);
+    EXPECT_TRUE(window.ExplorerBar->isVisible());
+    window.bt_Expl->Click();
+    EXPECT_FALSE(window.ExplorerBar->isVisible());
+    window.Poignee2->DecrocheTout();
+    EXPECT_FALSE(window.cb_Visible->isEnabled());
     EXPECT_TRUE(pasted.InBrokenList);
 
     // Ctrl with one object selected: it may be dropped into another band of the section.
