@@ -1,5 +1,7 @@
 #include "UApModif.h"
 
+#include "UEdit.h"
+
 #include "ImgPanel.h"
 #include "NumEdit.h"
 #include "Poignee.h"
@@ -47,8 +49,9 @@ TFApModif*& Current() {
     return window;
 }
 
+// The designer's object editor, outside design mode, unless a host installs another.
 TMergedTextEditor& TextEditor() {
-    static TMergedTextEditor editor;
+    static TMergedTextEditor editor = &EditMergedText;
     return editor;
 }
 

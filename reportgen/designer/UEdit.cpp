@@ -888,4 +888,16 @@ bool EditTexteObjet(TObjet& objet, const TSection* section, QWidget* parent) {
     return ok;
 }
 
+bool EditMergedText(QByteArray& rtf, double widthCm, QWidget* parent) {
+    if (!Globals().Param)
+        Globals().Param = std::make_unique<TParam>();
+    TFEdit editor(parent, *Globals().Param, nullptr, nullptr, ReportData(), Options());
+    editor.LoadRtf(rtf);
+    editor.SetPageWidth(richtext::CmToTwips(widthCm));
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    rtf = editor.Rtf();
+    return true;
+}
+
 } // namespace reportgen

@@ -95,6 +95,9 @@ private:
 // Opens the editor on a text object of the designer (copy kept, restored on Cancel); true on
 // OK. The object's control reloads its text in both cases.
 bool EditTexteObjet(TObjet& objet, const TSection* section, QWidget* parent);
+// Opens the editor outside design mode on a merged text (the editable preview): the RTF text is
+// replaced on OK, widthCm being the printable width of the page; true on OK.
+bool EditMergedText(QByteArray& rtf, double widthCm, QWidget* parent);
 // Reloads the read-only text control of the object from its RTF text.
 void ReloadTexteControl(TObjet& objet);
 

@@ -5,13 +5,18 @@
 
 #include "Poignee.h"
 #include "UApModif.h"
+#include "UEdit.h"
+#include "UWPEdit.h"
 #include "UGlobals.h"
 #include "URoutines.h"
 #include "UParam.h"
 
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTextCursor>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -193,4 +198,35 @@ TEST(EditablePreview, ControlsMovesInOneBandAndQuestions) {
     answers.push(dialogs::mrNo);
     w.bt_Ferme->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(EditablePreview, EditingATextOpensTheObjectEditor) {
+    QTemporaryDir dir;
+    preview::UseFolder(dir.path(), {2});
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFApModif w(nullptr);
+    w.resize(900, 700);
+    w.show();
+    w.ShowPage(0);
+    TObjetFus* o = w.Page.Bandes[0]->Objets[0].get();
+    QTest::mouseClick(qobject_cast<QWidget*>(o->PreviewControl), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(w.Poignee1->Count(), 1);
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        auto* editor = qobject_cast<TFEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        opened = true;
+        QTextCursor c(editor->WPEdit->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral(" modifié"));
+        editor->bt_Valide->click();
+    });
+    w.EditObject();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('\n').toStdString();
+    EXPECT_TRUE(w.Modified);
+    richtext::TRichText rt;
+    rt.SetRtf(o->Text);
+    EXPECT_TRUE(rt.PlainText().contains(QStringLiteral(" modifié")));
 }
