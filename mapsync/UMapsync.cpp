@@ -931,6 +931,8 @@ QString Mapsync::generateNewShapeFile() {
         if (hadDecoup)
             fill(newDecoup, QStringLiteral("DECOUP2"));
         writeLog(QStringLiteral("<generateNewShapeFile>Copy Cim Value in Decoup"));
+        if (onStep)
+            onStep(QStringLiteral("fill"));
         for (auto& m : made)
             if (m.layer->IsModified() || m.layer.get() == newEmpl)
                 m.layer->SaveData();
