@@ -380,6 +380,16 @@ QList<Mapsync::ProjectLayer> Mapsync::readProjectLayers() const {
             l.keys << k;
             l.values << ini.readString(section, k);
         }
+        // the layer's classes go with it when layers are taken out or renumbered
+        for (int c = 1; ini.sectionExists(section + u' ' + QString::number(c)); ++c) {
+            const QString cs = section + u' ' + QString::number(c);
+            QStringList keys, values;
+            for (const QString& k : ini.keys(cs)) {
+                keys << k;
+                values << ini.readString(cs, k);
+            }
+            l.classes << qMakePair(keys, values);
+        }
         const QString np = normalised(p);
         l.path = QDir::isAbsolutePath(np) ? np : QDir(dir).filePath(np);
         l.name = ini.readString(section, QStringLiteral("Name"));
@@ -395,12 +405,21 @@ void Mapsync::writeProjectLayers(const QList<ProjectLayer>& layers) const {
     for (int n = 1; !ini.readString(QStringLiteral("TatukGIS Layer") + QString::number(n),
                                     QStringLiteral("Path"))
                          .isEmpty();
-         ++n)
-        ini.eraseSection(QStringLiteral("TatukGIS Layer") + QString::number(n));
+         ++n) {
+        const QString section = QStringLiteral("TatukGIS Layer") + QString::number(n);
+        for (int c = 1; ini.sectionExists(section + u' ' + QString::number(c)); ++c)
+            ini.eraseSection(section + u' ' + QString::number(c));
+        ini.eraseSection(section);
+    }
     for (int i = 0; i < layers.size(); ++i) {
         const QString section = QStringLiteral("TatukGIS Layer") + QString::number(i + 1);
         for (int k = 0; k < layers[i].keys.size(); ++k)
             ini.writeString(section, layers[i].keys[k], layers[i].values[k]);
+        for (int c = 0; c < layers[i].classes.size(); ++c) {
+            const auto& [keys, values] = layers[i].classes[c];
+            for (int k = 0; k < keys.size(); ++k)
+                ini.writeString(section + u' ' + QString::number(c + 1), keys[k], values[k]);
+        }
     }
     ini.updateFile();
 }
@@ -606,6 +625,10 @@ QString Mapsync::moveFiles() {
             const QStringList files = QDir(dir).entryList({base + QStringLiteral(".*")}, QDir::Files);
             for (const QString& f : files) {
                 const QString from = dir + u'/' + f;
+                // a project named like a plan layer ("cimetiere.ttkgp" beside "cimetiere.shp")
+                // is no companion of that layer: moving it would lose it
+                if (QFileInfo(from) == QFileInfo(pathTTKGP))
+                    continue;
                 if (moveKeepingEarlier(from, save).isEmpty()) {
                     writeLog(QStringLiteral("<moveFiles>Copie du fichier : ") + from +
                              QStringLiteral(" vers ") + save + u'/');

@@ -99,6 +99,7 @@ private:
     struct ProjectLayer {
         QStringList keys, values; // the section's lines
         QString name, path;       // path resolved
+        QList<QPair<QStringList, QStringList>> classes; // "<section> 1" ...: keys, values
     };
     QList<ProjectLayer> readProjectLayers() const;
     void writeProjectLayers(const QList<ProjectLayer>& layers) const;

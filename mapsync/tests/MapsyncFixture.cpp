@@ -112,7 +112,9 @@ void writeLayers(const Site& site, const SiteOptions& o) {
                       "[TatukGIS Layer2]\r\nPath=" + rel.toUtf8() +
                       "cims.shp\r\nName=Cimetieres\r\n\r\n"
                       "[TatukGIS Layer3]\r\nPath=" + rel.toUtf8() +
-                      "plots.shp\r\nName=Emplacements\r\n\r\n";
+                      "plots.shp\r\nName=Emplacements\r\n\r\n"
+                      "[TatukGIS Layer3 1]\r\nQuery=OCCUPATION=1\r\n\r\n"
+                      "[TatukGIS Layer1 1]\r\nQuery=X=1\r\n\r\n";
     int n = 4;
     if (o.withSubdivision)
         text += "[TatukGIS Layer" + QByteArray::number(n++) + "]\r\nPath=" + rel.toUtf8() +
@@ -152,7 +154,7 @@ QStringList databaseStatements(const QString& project, const SiteOptions& o, con
 Site makeSite(const QString& dir, const SiteOptions& o) {
     Site s;
     s.root = dir;
-    s.project = dir + QStringLiteral("/carto/site.ttkgp");
+    s.project = dir + QStringLiteral("/carto/") + o.projectName;
     s.layerFolder = o.layersInSubfolder ? dir + QStringLiteral("/carto/couches")
                                         : dir + QStringLiteral("/carto");
     s.database = dir + QStringLiteral("/site.db");

@@ -26,6 +26,7 @@ struct SiteOptions {
     bool heightFields = true;   // FAM_SURF TOMBE names height and altitude fields
     bool withSubdivision = true;
     QString lockValue;          // CONF_CARTO / LOCK row when not empty
+    QString projectName = QStringLiteral("site.ttkgp");
 };
 
 // Writes the site into dir (which must exist).

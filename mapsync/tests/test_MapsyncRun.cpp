@@ -253,6 +253,19 @@ TEST_F(RunTest, AFailureAfterTheProjectLostItsPlanLayersPutsProjectAndLayersBack
     EXPECT_EQ(runWith(site, site.parameter()), exOk);
 }
 
+TEST_F(RunTest, AProjectNamedLikeALayerStaysAndKeepsItsOtherLayersAndClasses) {
+    SiteOptions o;
+    o.projectName = QStringLiteral("cims.ttkgp");
+    const Site site = makeSite(tmp.path(), o);
+    ASSERT_EQ(runWith(site, site.parameter()), exOk);
+    rtl::TMemIniFile ini(site.project);
+    EXPECT_EQ(ini.ReadString("TatukGIS Layer1", "Name", ""), "Fond");
+    EXPECT_EQ(ini.ReadString("TatukGIS Layer1 1", "Query", ""), "X=1");
+    EXPECT_FALSE(ini.SectionExists("TatukGIS Layer3 1")); // went with the old plots
+    EXPECT_EQ(ini.ReadString("KALMORA", "COMMENTAIRE", ""), QStringLiteral("Cimetière communal"));
+    EXPECT_EQ(readWithOgr(site.layerFolder + "/cims.shp").size(), 2);
+}
+
 TEST_F(RunTest, ExitCodesAndMessagesOfTheEarlySteps) {
     SiteOptions locked;
     locked.lockValue = QStringLiteral("POSTE2/marie/abc;") +
@@ -376,6 +389,7 @@ TEST(RunPostgres, WholeRunReadsTheSettingsThroughTheSchema) {
     EXPECT_DOUBLE_EQ(p1.m, 3);
     EXPECT_DOUBLE_EQ(byField(plots, "ID_CARTO", "P2").m, 0.5); // M 0 becomes 0.5
     EXPECT_FALSE(ogrFieldNames(site.layerFolder + "/plots.shp").contains("ALTI"));
-    if (!db.password.isEmpty())
+    if (!db.password.isEmpty()) {
         EXPECT_FALSE(readAll(site.root + "/ZAZLogMapsync.log").contains(db.password.toUtf8()));
+    }
 }
