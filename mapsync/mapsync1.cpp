@@ -28,7 +28,11 @@ template <typename W> W* place(W* w, int left, int top, int width = -1, int heig
 TfrmMapsync::TfrmMapsync(const QString& parameter, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_parameter(parameter) {
     setWindowTitle(QStringLiteral("Mise à jour de la cartographie Kalmora"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // Tahoma where installed; the condensed face keeps the designed positions elsewhere
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setPointSize(8);
+    setFont(font);
     setFixedSize(681, 140);
     Label4 = place(new QLabel(QStringLiteral("Source de données :"), this), 8, 11);
     ComboBox1 = place(new QComboBox(this), 113, 8, 152);
