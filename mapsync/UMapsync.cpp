@@ -693,6 +693,8 @@ bool Mapsync::restoreAfterFailure() {
 
 QString Mapsync::generateNewShapeFile() {
     try {
+        if (onStep)
+            onStep(QStringLiteral("begin"));
         const rtl::TMemIniFile project(pathTTKGP);
         const QString fldAlt = !fldAltParam.isEmpty()
                                    ? fldAltParam
@@ -939,6 +941,8 @@ QString Mapsync::generateNewShapeFile() {
         const auto fill = [&](TGIS_LayerSHP* divisions, const QString& field) {
             if (!newEmpl || !divisions)
                 return;
+            // names are set after the pass: a field change drops the layer's spatial index
+            std::vector<std::pair<TGIS_Shape*, QString>> names;
             for (const auto& d : divisions->Items()) {
                 if (d->IsDeleted())
                     continue;
@@ -946,8 +950,10 @@ QString Mapsync::generateNewShapeFile() {
                 const GisPreparedShape prepared(*d);
                 for (TGIS_Shape* p : newEmpl->candidates(d->Extent()))
                     if (!p->IsDeleted() && prepared.contains(*p))
-                        p->MakeEditable()->SetField(field, name);
+                        names.emplace_back(p, name);
             }
+            for (const auto& [p, name] : names)
+                p->MakeEditable()->SetField(field, name);
         };
         fill(newCim, QStringLiteral("DECOUP1"));
         writeLog(QStringLiteral("<generateNewShapeFile>Copy Cim Value in Empl"));

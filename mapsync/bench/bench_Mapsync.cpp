@@ -72,7 +72,7 @@ QString makeBenchSite(const QString& dir) {
 }
 
 void BM_WholeRun(benchmark::State& state) {
-    double copy = 0, fill = 0;
+    double copy = 0, fill = 0, plots = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir tmp;
@@ -85,11 +85,15 @@ void BM_WholeRun(benchmark::State& state) {
         run.parameter = param;
         run.appFolder = tmp.path();
         QElapsedTimer t;
-        qint64 atLayers = 0, atCopy = 0, atFill = 0;
+        qint64 atBegin = 0, atLayers = 0, atCopy = 0, atFill = 0, atSave = 0;
         run.afterStep = [&](const QString& step, Mapsync& w) {
             if (step == QLatin1String("move"))
                 w.onStep = [&](const QString& s) {
-                    if (s == QLatin1String("layers"))
+                    if (s == QLatin1String("begin"))
+                        atBegin = t.nsecsElapsed();
+                    else if (s == QLatin1String("save"))
+                        atSave = t.nsecsElapsed();
+                    else if (s == QLatin1String("layers"))
                         atLayers = t.nsecsElapsed();
                     else if (s == QLatin1String("copy"))
                         atCopy = t.nsecsElapsed();
@@ -106,10 +110,13 @@ void BM_WholeRun(benchmark::State& state) {
             state.SkipWithError("the run failed");
         copy += (atCopy - atLayers) / 1e9;
         fill += (atFill - atCopy) / 1e9;
+        // reading the old layers, copying, writing the new ones: the work ogr2ogr does
+        plots += (atLayers - atBegin + atCopy - atLayers + atSave - atFill) / 1e9;
         state.ResumeTiming();
     }
     state.counters["copy_s"] = benchmark::Counter(copy / state.iterations());
     state.counters["fill_s"] = benchmark::Counter(fill / state.iterations());
+    state.counters["read_copy_write_s"] = benchmark::Counter(plots / state.iterations());
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
