@@ -120,7 +120,7 @@ TEST_F(AppConfig, MissingToolsAreAppendedAndTheFileReplacedWithItsBackupKept) {
 }
 
 TEST_F(AppConfig, AFileThatIsNoToolConfigurationIsLeftAlone) {
-    for (const QByteArray text : {QByteArray("{\"tools\":[{\"name\":\"a\"},]}"),
+    for (const QByteArray& text : {QByteArray("{\"tools\":[{\"name\":\"a\"},]}"),
                                   QByteArray("{\"outils\":[]}"), QByteArray("{\"tools\":[1]}")}) {
         write(text);
         const QString r = worker.majAppConfigFile();

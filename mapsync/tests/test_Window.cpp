@@ -19,12 +19,13 @@ using namespace mapsync;
 using namespace mapsync::test;
 
 namespace {
+// Lives to the end of the process: destroying it among the other statics at exit crashes.
 QApplication& app() {
     static int argc = 1;
     static char name[] = "mapsync_window_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 } // namespace
 
