@@ -131,14 +131,15 @@ int TMapsyncRun::run() {
         return code;
     };
     try {
+        // every password is known to the log before the first line
+        const TParamDictionary dict = parseParameterString(parameter);
+        const QString envPwd = qEnvironmentVariable("KALMORA_DSN_PWD");
         addSecret(pwd);
+        addSecret(dict.value(QStringLiteral("ZAZ_DSN_PWD")));
+        addSecret(envPwd);
         writeLog(QStringLiteral("<Mapsync> Lancement par Kalmora avec le paramètre :") +
                  parameter);
         if (!parameter.isEmpty()) {
-            const TParamDictionary dict = parseParameterString(parameter);
-            addSecret(dict.value(QStringLiteral("ZAZ_DSN_PWD")));
-            const QString envPwd = qEnvironmentVariable("KALMORA_DSN_PWD");
-            addSecret(envPwd);
             writeLog(QStringLiteral("<Mapsync>Dictionary=") + dict.commaText());
             writeLog(QStringLiteral("<Mapsync>DSN Data Source=") +
                      dict.value(QStringLiteral("ZAZ_DSN_DataSource")));
