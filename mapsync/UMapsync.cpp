@@ -79,8 +79,9 @@ double numberOf(const QVariant& v, const QString& field, double def) {
     QString s = t;
     const double d = s.replace(u',', u'.').toDouble(&ok);
     if (!ok)
-        throw MapsyncError(QStringLiteral("« %1 » n'est pas une valeur numérique correcte (champ %2)")
-                               .arg(t, field));
+        throw MapsyncError(
+            QStringLiteral("« %1 » n'est pas une valeur numérique correcte (champ %2)")
+                .arg(t, field));
     return d;
 }
 
@@ -167,8 +168,8 @@ QString Mapsync::GetConnexionName(const QString& dsn, const QString& valueName) 
 
 QStringList Mapsync::GetDSNList(const TDSN_Types& types, const QString& driverFilter) {
     QStringList names;
-    for (const auto& [type, scope] : {std::pair{dtUSER, ado::OdbcScope::User},
-                                      std::pair{dtSYSTEM, ado::OdbcScope::System}}) {
+    for (const auto& [type, scope] :
+         {std::pair{dtUSER, ado::OdbcScope::User}, std::pair{dtSYSTEM, ado::OdbcScope::System}}) {
         if (!types.count(type))
             continue;
         for (const QString& n : ado::odbcSourceNames(scope))
@@ -211,7 +212,8 @@ QString Mapsync::getCartoParameters() {
         } else {
             // a file source of this station is a SQLite database
             QFile f(connexionName);
-            const bool sqlite = f.open(QIODevice::ReadOnly) && f.read(16).startsWith("SQLite format 3");
+            const bool sqlite =
+                f.open(QIODevice::ReadOnly) && f.read(16).startsWith("SQLite format 3");
             cs = (sqlite ? QStringLiteral("Provider=SQLite;Persist Security Info=True;User ID=;"
                                           "Password=;Data Source=")
                          : QStringLiteral("Provider=MICROSOFT.JET.OLEDB.4.0;Persist Security "
@@ -274,8 +276,9 @@ QString Mapsync::getCartoParameters() {
         } else if (kind == QLatin1String("DECOUP1")) {
             decoup1.nom = parts[0];
             decoup1.fldId = parts[1];
-            writeLog(QStringLiteral("<getCartoParameters>Read param in Kalmora: nomCoucheDecoup1=") +
-                     decoup1.nom + QStringLiteral(" IdCoucheDecoup1=") + decoup1.fldId);
+            writeLog(
+                QStringLiteral("<getCartoParameters>Read param in Kalmora: nomCoucheDecoup1=") +
+                decoup1.nom + QStringLiteral(" IdCoucheDecoup1=") + decoup1.fldId);
         } else if (kind == QLatin1String("BATI")) {
             writeLog(QStringLiteral("<getCartoParameters>Read param in Kalmora: nomCoucheBati=") +
                      parts[0] + QStringLiteral(" IdCoucheBati=") + parts[1]);
@@ -358,7 +361,8 @@ bool Mapsync::containsHTTPSLayers(const QString& projectPath) {
     const QStringList files = QDir(dir).entryList({QStringLiteral("*.ttkwp")}, QDir::Files);
     for (const QString& f : files) {
         rtl::TMemIniFile ini(dir + f);
-        const QString url = ini.ReadString(QStringLiteral("TatukGIS Layer"), QStringLiteral("Url"), {});
+        const QString url =
+            ini.ReadString(QStringLiteral("TatukGIS Layer"), QStringLiteral("Url"), {});
         writeLog(QStringLiteral("<containsHTTPSLayers>read url=") + url);
         if (url.contains(QLatin1String("https"), Qt::CaseInsensitive))
             return true;
@@ -435,8 +439,9 @@ QString Mapsync::loadProject() {
         writeLog(QStringLiteral("<loadProject> pathTTKGP=") + pathTTKGP);
         const QString projectDir = folderOf(pathTTKGP);
         if (!IsDirecoryWriteable(projectDir)) {
-            const QString r = QStringLiteral("Des droits administrateurs sont requis pour la mise à "
-                                             "jour du dossier contenant la cartographie.");
+            const QString r =
+                QStringLiteral("Des droits administrateurs sont requis pour la mise à "
+                               "jour du dossier contenant la cartographie.");
             writeLog(QStringLiteral("<loadProject> Error:") + r);
             return r;
         }
@@ -458,8 +463,9 @@ QString Mapsync::loadProject() {
         if (QDir(backup).exists()) {
             for (const QString& f : QDir(backup).entryList(QDir::Files | QDir::Hidden)) {
                 if (!QFile::remove(backup + u'/' + f)) {
-                    const QString r = QStringLiteral("Impossible de supprimer le fichier ") + backup +
-                                      u'/' + f + QStringLiteral(" => erreur ") + errnoText();
+                    const QString r = QStringLiteral("Impossible de supprimer le fichier ") +
+                                      backup + u'/' + f + QStringLiteral(" => erreur ") +
+                                      errnoText();
                     writeLog(QStringLiteral("<loadProject>") + r);
                     return r;
                 }
@@ -622,7 +628,8 @@ QString Mapsync::moveFiles() {
         if (!QDir(save).exists())
             QDir().mkpath(save);
         for (const QString& base : bases) {
-            const QStringList files = QDir(dir).entryList({base + QStringLiteral(".*")}, QDir::Files);
+            const QStringList files =
+                QDir(dir).entryList({base + QStringLiteral(".*")}, QDir::Files);
             for (const QString& f : files) {
                 const QString from = dir + u'/' + f;
                 // a project named like a plan layer ("cimetiere.ttkgp" beside "cimetiere.shp")
@@ -696,19 +703,25 @@ QString Mapsync::generateNewShapeFile() {
         if (onStep)
             onStep(QStringLiteral("begin"));
         const rtl::TMemIniFile project(pathTTKGP);
-        const QString fldAlt = !fldAltParam.isEmpty()
-                                   ? fldAltParam
-                                   : project.ReadString(kKalmora, QString::fromLatin1(qvcarto::kalmora::kTombAltitudeField), {});
-        const QString fldHaut = !fldHautParam.isEmpty()
-                                    ? fldHautParam
-                                    : project.ReadString(kKalmora, QString::fromLatin1(qvcarto::kalmora::kTombHeightField), {});
+        const QString fldAlt =
+            !fldAltParam.isEmpty()
+                ? fldAltParam
+                : project.ReadString(kKalmora,
+                                     QString::fromLatin1(qvcarto::kalmora::kTombAltitudeField), {});
+        const QString fldHaut =
+            !fldHautParam.isEmpty()
+                ? fldHautParam
+                : project.ReadString(kKalmora,
+                                     QString::fromLatin1(qvcarto::kalmora::kTombHeightField), {});
         writeLog(QStringLiteral("<generateNewShapeFile> FldHaut=") + fldHaut +
                  QStringLiteral("FldAlt=") + fldAlt);
         const QString dir = withSep(layerFolder());
         const bool hadDecoup = !decoup1.path.isEmpty();
         const bool hadBati = !bati.path.isEmpty();
-        const QString decoupPath = hadDecoup ? decoup1.path : dir + QStringLiteral("subdivisions.shp");
-        const QString decoupName = decoup1.nom.isEmpty() ? QStringLiteral("Subdivisions") : decoup1.nom;
+        const QString decoupPath =
+            hadDecoup ? decoup1.path : dir + QStringLiteral("subdivisions.shp");
+        const QString decoupName =
+            decoup1.nom.isEmpty() ? QStringLiteral("Subdivisions") : decoup1.nom;
         const QString batiPath = hadBati ? bati.path : dir + QStringLiteral("bati.shp");
         const QString batiName = bati.nom.isEmpty() ? QStringLiteral("Bati") : bati.nom;
         const int decoupPos = hadDecoup ? decoup1.position : empl.position + 1;
@@ -754,27 +767,23 @@ QString Mapsync::generateNewShapeFile() {
             made.push_back({std::move(l), name, position, transparent});
             const QFileInfo fi(path);
             for (const char* ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
-                m_created << fi.absolutePath() + u'/' + fi.completeBaseName() + QString::fromLatin1(ext);
+                m_created << fi.absolutePath() + u'/' + fi.completeBaseName() +
+                                 QString::fromLatin1(ext);
             if (logName)
                 writeLog(QStringLiteral("<generateNewShapeFile> Create and add to project new ") +
                          QString::fromLatin1(logName) + QStringLiteral(" Layer"));
             return raw;
         };
-        QList<FieldDef> emplFields{{"ID", gisFieldTypeNumber, 20},
-                                   {"IDCONSTRUC", gisFieldTypeNumber, 20},
-                                   {"QV_SELECT", gisFieldTypeBoolean, 1},
-                                   {"RANG", gisFieldTypeString, 30},
-                                   {"DECOUP1", gisFieldTypeString, 30},
-                                   {"DECOUP2", gisFieldTypeString, 30},
-                                   {"DECOUP3", gisFieldTypeString, 30},
-                                   {"DECOUP4", gisFieldTypeString, 30},
-                                   {"DECOUP5", gisFieldTypeString, 30},
-                                   {"NOM_EMPL", gisFieldTypeString, 30},
-                                   {"ID_CARTO", gisFieldTypeString, 200},
-                                   {"OBJECT_TYP", gisFieldTypeString, 50}};
+        QList<FieldDef> emplFields{
+            {"ID", gisFieldTypeNumber, 20},        {"IDCONSTRUC", gisFieldTypeNumber, 20},
+            {"QV_SELECT", gisFieldTypeBoolean, 1}, {"RANG", gisFieldTypeString, 30},
+            {"DECOUP1", gisFieldTypeString, 30},   {"DECOUP2", gisFieldTypeString, 30},
+            {"DECOUP3", gisFieldTypeString, 30},   {"DECOUP4", gisFieldTypeString, 30},
+            {"DECOUP5", gisFieldTypeString, 30},   {"NOM_EMPL", gisFieldTypeString, 30},
+            {"ID_CARTO", gisFieldTypeString, 200}, {"OBJECT_TYP", gisFieldTypeString, 50}};
         const TGIS_CSCoordinateSystem emplCS = oldCS(empl);
-        TGIS_LayerSHP* newEmpl = make(empl.path, empl.nom, gisDimensionXYZM, gisShapeTypePolygon, {},
-                                      emplCS, empl.position, false, "Empl");
+        TGIS_LayerSHP* newEmpl = make(empl.path, empl.nom, gisDimensionXYZM, gisShapeTypePolygon,
+                                      {}, emplCS, empl.position, false, "Empl");
         if (newEmpl) {
             for (const FieldDef& f : emplFields)
                 newEmpl->AddField(QString::fromLatin1(f.name), f.type, f.width);
@@ -791,12 +800,13 @@ QString Mapsync::generateNewShapeFile() {
         TGIS_LayerSHP* newDecoup =
             make(decoupPath, decoupName, gisDimensionXY, gisShapeTypePolygon, divisionFields,
                  hadDecoup ? oldCS(decoup1) : emplCS, decoupPos, true, "Decoup");
-        TGIS_LayerSHP* newBati = make(
-            batiPath, batiName, gisDimensionXY, gisShapeTypePolygon,
-            {{"ID", gisFieldTypeNumber, 20}, {"QV_SELECT", gisFieldTypeBoolean, 1},
-             {"NOM", gisFieldTypeString, 50}, {"LIBELLE", gisFieldTypeString, 50},
-             {"OBJECT_TYP", gisFieldTypeString, 50}},
-            hadBati ? oldCS(bati) : emplCS, batiPos, true, "Bati");
+        TGIS_LayerSHP* newBati = make(batiPath, batiName, gisDimensionXY, gisShapeTypePolygon,
+                                      {{"ID", gisFieldTypeNumber, 20},
+                                       {"QV_SELECT", gisFieldTypeBoolean, 1},
+                                       {"NOM", gisFieldTypeString, 50},
+                                       {"LIBELLE", gisFieldTypeString, 50},
+                                       {"OBJECT_TYP", gisFieldTypeString, 50}},
+                                      hadBati ? oldCS(bati) : emplCS, batiPos, true, "Bati");
         for (auto& m : made)
             m.layer->SaveData();
         writeLog(QStringLiteral("<generateNewShapeFile>GIS Save"));
@@ -804,40 +814,46 @@ QString Mapsync::generateNewShapeFile() {
             onStep(QStringLiteral("layers"));
 
         // Dressing layers: made once, kept by later runs.
-        const FieldDef drawn[] = {{"ID_CARTO", gisFieldTypeString, 50},
-                                  {"QV_SELECT", gisFieldTypeBoolean, 1},
-                                  {"SCALE", gisFieldTypeString, 10},
-                                  {"COLOR", gisFieldTypeString, 10},
-                                  {"OUT_COLOR", gisFieldTypeString, 10},
-                                  {"WIDTH", gisFieldTypeNumber, 5},
-                                  {"OUT_WIDTH", gisFieldTypeNumber, 5},
-                                  {"PATTERN", gisFieldTypeString, 10},
-                                  {"OUT_PATTER", gisFieldTypeString, 10},
-                                  {"IMAGE", gisFieldTypeString, 200},
-                                  {"OBJECT_TYP", gisFieldTypeString, 50}};
+        const FieldDef drawn[] = {
+            {"ID_CARTO", gisFieldTypeString, 50},   {"QV_SELECT", gisFieldTypeBoolean, 1},
+            {"SCALE", gisFieldTypeString, 10},      {"COLOR", gisFieldTypeString, 10},
+            {"OUT_COLOR", gisFieldTypeString, 10},  {"WIDTH", gisFieldTypeNumber, 5},
+            {"OUT_WIDTH", gisFieldTypeNumber, 5},   {"PATTERN", gisFieldTypeString, 10},
+            {"OUT_PATTER", gisFieldTypeString, 10}, {"IMAGE", gisFieldTypeString, 200},
+            {"OBJECT_TYP", gisFieldTypeString, 50}};
         const size_t before = made.size();
         make(dir + QStringLiteral("HabillageKMW_Points.shp"), QStringLiteral("QVEditingLayerPoint"),
              gisDimensionXYZ, gisShapeTypePoint,
-             {{"ID_CARTO", gisFieldTypeString, 50}, {"QV_SELECT", gisFieldTypeBoolean, 1},
-              {"IMAGE", gisFieldTypeString, 200}, {"POINT_SIZE", gisFieldTypeNumber, 5},
-              {"POINT_ROTA", gisFieldTypeNumber, 3}, {"SCALE", gisFieldTypeString, 10},
+             {{"ID_CARTO", gisFieldTypeString, 50},
+              {"QV_SELECT", gisFieldTypeBoolean, 1},
+              {"IMAGE", gisFieldTypeString, 200},
+              {"POINT_SIZE", gisFieldTypeNumber, 5},
+              {"POINT_ROTA", gisFieldTypeNumber, 3},
+              {"SCALE", gisFieldTypeString, 10},
               {"OBJECT_TYP", gisFieldTypeString, 50}},
              emplCS, empl.position, false, nullptr);
         make(dir + QStringLiteral("HabillageKMW_Etiquettes.shp"),
              QStringLiteral("QVEditingLayerLabel"), gisDimensionXYZ, gisShapeTypePoint,
-             {{"ID_CARTO", gisFieldTypeString, 50}, {"QV_SELECT", gisFieldTypeBoolean, 1},
-              {"TEXT", gisFieldTypeString, 300}, {"FONT", gisFieldTypeString, 30},
-              {"STYLE", gisFieldTypeString, 30}, {"SIZE", gisFieldTypeNumber, 5},
-              {"COLOR", gisFieldTypeString, 10}, {"ROTATION", gisFieldTypeNumber, 3},
-              {"ZOOM_MIN", gisFieldTypeNumber, 7}, {"ZOOM_MAX", gisFieldTypeNumber, 7},
-              {"POSITION", gisFieldTypeString, 30}, {"SCALE", gisFieldTypeString, 10},
+             {{"ID_CARTO", gisFieldTypeString, 50},
+              {"QV_SELECT", gisFieldTypeBoolean, 1},
+              {"TEXT", gisFieldTypeString, 300},
+              {"FONT", gisFieldTypeString, 30},
+              {"STYLE", gisFieldTypeString, 30},
+              {"SIZE", gisFieldTypeNumber, 5},
+              {"COLOR", gisFieldTypeString, 10},
+              {"ROTATION", gisFieldTypeNumber, 3},
+              {"ZOOM_MIN", gisFieldTypeNumber, 7},
+              {"ZOOM_MAX", gisFieldTypeNumber, 7},
+              {"POSITION", gisFieldTypeString, 30},
+              {"SCALE", gisFieldTypeString, 10},
               {"OBJECT_TYP", gisFieldTypeString, 50}},
              emplCS, empl.position, false, nullptr);
         for (const auto& [file, name, type] :
              {std::tuple{"HabillageKMW_Lignes.shp", "QVEditingLayerLine", gisShapeTypeArc},
               std::tuple{"HabillageKMW_Zones.shp", "QVEditingLayerZone", gisShapeTypePolygon}}) {
-            TGIS_LayerSHP* l = make(dir + QString::fromLatin1(file), QString::fromLatin1(name),
-                                    gisDimensionXYZ, type, {}, emplCS, empl.position, false, nullptr);
+            TGIS_LayerSHP* l =
+                make(dir + QString::fromLatin1(file), QString::fromLatin1(name), gisDimensionXYZ,
+                     type, {}, emplCS, empl.position, false, nullptr);
             if (l)
                 for (const FieldDef& f : drawn)
                     l->AddField(QString::fromLatin1(f.name), f.type, f.width);
@@ -853,10 +869,10 @@ QString Mapsync::generateNewShapeFile() {
             for (const auto& s : src->Items()) {
                 if (s->IsDeleted())
                     continue;
-                const double alt = fAlt >= 0 ? numberOf(s->GetField(fldAlt), fldAlt, 0)
+                const double alt = fAlt >= 0          ? numberOf(s->GetField(fldAlt), fldAlt, 0)
                                    : fldAlt.isEmpty() ? s->GetPointsZMax()
                                                       : 0;
-                double haut = fHaut >= 0 ? numberOf(s->GetField(fldHaut), fldHaut, 0)
+                double haut = fHaut >= 0          ? numberOf(s->GetField(fldHaut), fldHaut, 0)
                               : fldHaut.isEmpty() ? s->GetPointsMMax()
                                                   : 0;
                 if (haut == 0 || std::isnan(haut))
@@ -902,7 +918,8 @@ QString Mapsync::generateNewShapeFile() {
                 n->SetField(QStringLiteral("LIBELLE"), lib.isEmpty() ? id : lib);
                 if (!building)
                     continue;
-                QString type = hasType ? s->GetField(QStringLiteral("OBJECT_TYP")).toString() : QString();
+                QString type =
+                    hasType ? s->GetField(QStringLiteral("OBJECT_TYP")).toString() : QString();
                 if (type.isEmpty()) {
                     bool covers = false;
                     if (newEmpl) {
@@ -970,8 +987,9 @@ QString Mapsync::generateNewShapeFile() {
 
         // The project lists the new layers at the places of the old ones.
         QList<ProjectLayer> layers = readProjectLayers();
-        std::stable_sort(made.begin(), made.end(),
-                         [](const NewLayer& a, const NewLayer& b) { return a.position < b.position; });
+        std::stable_sort(made.begin(), made.end(), [](const NewLayer& a, const NewLayer& b) {
+            return a.position < b.position;
+        });
         const QString projectDir = folderOf(pathTTKGP);
         for (const NewLayer& m : made) {
             ProjectLayer pl;
@@ -1053,7 +1071,8 @@ bool Mapsync::MAJConfigProject() {
         put("NUMERO_AUTO_DECOUP1", QStringLiteral("TRUE"), false);
         put("NUMERO_AUTO_EMPLACEMENT", QStringLiteral("TRUE"), false);
         put("PATH_DECOUP1", name(cim.path), true);
-        put("PATH_DECOUP2", noDecoup ? QStringLiteral("subdivisions.shp") : name(decoup1.path), true);
+        put("PATH_DECOUP2", noDecoup ? QStringLiteral("subdivisions.shp") : name(decoup1.path),
+            true);
         put("PATH_BATI", bati.path.isEmpty() ? QStringLiteral("bati.shp") : name(bati.path), true);
         put("PATH_EMPLACEMENT", name(empl.path), true);
         put("NAME_EMPLACEMENT", empl.nom, true);
@@ -1095,12 +1114,14 @@ QJsonObject tool(const char* name, const char* label, const char* category, cons
                      {QStringLiteral("color"), QStringLiteral("008000")},
                      {QStringLiteral("border-color"), QStringLiteral("A0A0A4")},
                      {QStringLiteral("border-size"), QStringLiteral("2")}}},
-        {QStringLiteral("tolerance"), QJsonObject{{QStringLiteral("point"), QStringLiteral("0.25")},
-                                                  {QStringLiteral("line"), QStringLiteral("0.10")}}},
-        {QStringLiteral("text"), QJsonObject{{QStringLiteral("defaultText"), QString()},
-                                             {QStringLiteral("positionText"), QStringLiteral("CENTRE")},
-                                             {QStringLiteral("font"), QStringLiteral("ARIAL")},
-                                             {QStringLiteral("style"), QStringLiteral("BOLD")}}}};
+        {QStringLiteral("tolerance"),
+         QJsonObject{{QStringLiteral("point"), QStringLiteral("0.25")},
+                     {QStringLiteral("line"), QStringLiteral("0.10")}}},
+        {QStringLiteral("text"),
+         QJsonObject{{QStringLiteral("defaultText"), QString()},
+                     {QStringLiteral("positionText"), QStringLiteral("CENTRE")},
+                     {QStringLiteral("font"), QStringLiteral("ARIAL")},
+                     {QStringLiteral("style"), QStringLiteral("BOLD")}}}};
     return QJsonObject{{QStringLiteral("name"), QString::fromLatin1(name)},
                        {QStringLiteral("label"), QString::fromLatin1(label)},
                        {QStringLiteral("category"), QString::fromLatin1(category)},
@@ -1151,8 +1172,8 @@ QString Mapsync::majAppConfigFile() {
                           "rectangle.png", "1", "TRectangularZone.pas", "ETIRER,DUPLIQUER,ROTATION",
                           "habillageZone", false));
     if (!poly)
-        tools.append(tool("emplacement_polygone_zone", "Zone quelconque", "Zone", "polygon.png", "2",
-                          "TPolygonZone.pas", "", "habillageZone", false));
+        tools.append(tool("emplacement_polygone_zone", "Zone quelconque", "Zone", "polygon.png",
+                          "2", "TPolygonZone.pas", "", "habillageZone", false));
     if (!line)
         tools.append(tool("polyline", "Ligne", "Ligne", "polyline.png", "1", "TObjectLine.pas", "",
                           "habillageLigne", true));

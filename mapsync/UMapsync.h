@@ -31,11 +31,11 @@ using TDSN_Types = std::set<TDSN_Type>;
 
 // One plan layer of the project, by role.
 struct TPlanLayer {
-    QString nom;      // layer name in the project
-    QString fldId;    // identifying field of the old layer
-    QString fldLib;   // label field of the old layer
-    QString path;     // file (absolute)
-    QString pathSave; // file in the layer backup folder
+    QString nom;       // layer name in the project
+    QString fldId;     // identifying field of the old layer
+    QString fldLib;    // label field of the old layer
+    QString path;      // file (absolute)
+    QString pathSave;  // file in the layer backup folder
     int position = -1; // place in the project's drawing order (layer section index, from 0)
 };
 
@@ -97,8 +97,8 @@ public:
 
 private:
     struct ProjectLayer {
-        QStringList keys, values; // the section's lines
-        QString name, path;       // path resolved
+        QStringList keys, values;                       // the section's lines
+        QString name, path;                             // path resolved
         QList<QPair<QStringList, QStringList>> classes; // "<section> 1" ...: keys, values
     };
     QList<ProjectLayer> readProjectLayers() const;
@@ -111,7 +111,7 @@ private:
     bool m_projectSaved = false;
     bool m_newLayersListed = false;
     QList<QPair<QString, QString>> m_moved; // from -> to, in order
-    QStringList m_created;                   // files this run made
+    QStringList m_created;                  // files this run made
     QString m_lockValue;
 };
 

@@ -137,8 +137,7 @@ int TMapsyncRun::run() {
         addSecret(pwd);
         addSecret(dict.value(QStringLiteral("ZAZ_DSN_PWD")));
         addSecret(envPwd);
-        writeLog(QStringLiteral("<Mapsync> Lancement par Kalmora avec le paramètre :") +
-                 parameter);
+        writeLog(QStringLiteral("<Mapsync> Lancement par Kalmora avec le paramètre :") + parameter);
         if (!parameter.isEmpty()) {
             writeLog(QStringLiteral("<Mapsync>Dictionary=") + dict.commaText());
             writeLog(QStringLiteral("<Mapsync>DSN Data Source=") +
@@ -205,7 +204,9 @@ int TMapsyncRun::run() {
         r = worker.majAppConfigFile();
         if (r != QLatin1String("OK")) {
             const QString t =
-                QStringLiteral("Une erreur est survenue lors de la mise à jour du projet TatukGIS: ") + r;
+                QStringLiteral(
+                    "Une erreur est survenue lors de la mise à jour du projet TatukGIS: ") +
+                r;
             writeLog(QStringLiteral("<Mapsync> ") + t);
             return fail(exAppConfig, t);
         }

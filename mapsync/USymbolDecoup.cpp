@@ -103,7 +103,7 @@ TSymbolEntries layerEntries(const QString& theme) {
         add(QStringLiteral("Render.StartSizeEx"), QStringLiteral("2"));
         add(QStringLiteral("Render.Zones"), theme == QLatin1String("TRAVAUX") ? QStringLiteral("3")
                                             : theme == QLatin1String("MVT")   ? QStringLiteral("11")
-                                                                              : QStringLiteral("5"));
+                                                                            : QStringLiteral("5"));
     }
     add(QStringLiteral("Visible"), QStringLiteral("YES"));
     return l;

@@ -21,7 +21,8 @@ const QHash<QString, ThemeClasses>& classes() {
         {"DUREE",
          {"DUREE",
           {"5", "10", "15", "30", "50", "100", "0", "75"},
-          {"$CDCD95", "$6EEDFA", "$80FF00", "$ffffc8", "$ff8b25", "$e094e0", "$4545ff", "$DED8D3"}}},
+          {"$CDCD95", "$6EEDFA", "$80FF00", "$ffffc8", "$ff8b25", "$e094e0", "$4545ff",
+           "$DED8D3"}}},
         {"ECHEANCE",
          {"DATE_ECHEANCE", {"0", "1", "2", "3"}, {"$80FF00", "$ff8b25", "$009FF5", "$0000DD"}}},
         {"ETAT",
@@ -134,9 +135,9 @@ void SymbolEmpl::updateSymbology(const QString& pathDest) {
         const auto it = classes().constFind(theme);
         if (it != classes().constEnd()) {
             for (int i = 0; i < it->values.size(); ++i)
-                writeLayerSection(QString::number(i + 1), pathDest, file,
-                                  classEntries(theme, it->field + u'=' + it->values.at(i),
-                                               it->colors.at(i)));
+                writeLayerSection(
+                    QString::number(i + 1), pathDest, file,
+                    classEntries(theme, it->field + u'=' + it->values.at(i), it->colors.at(i)));
         }
         writeLog(QStringLiteral("<MAJConfigProject>Add ") + file);
     }

@@ -8,9 +8,9 @@ namespace mapsync {
 
 const QStringList& themeOrder() {
     static const QStringList themes{
-        QStringLiteral("DEFAULT"),  QStringLiteral("DANGER"),     QStringLiteral("DUREE"),
-        QStringLiteral("ECHEANCE"), QStringLiteral("ETAT"),       QStringLiteral("OCCUPATION"),
-        QStringLiteral("REMARQUE"), QStringLiteral("TRAVAUX"),    QStringLiteral("STATUT"),
+        QStringLiteral("DEFAULT"),  QStringLiteral("DANGER"),  QStringLiteral("DUREE"),
+        QStringLiteral("ECHEANCE"), QStringLiteral("ETAT"),    QStringLiteral("OCCUPATION"),
+        QStringLiteral("REMARQUE"), QStringLiteral("TRAVAUX"), QStringLiteral("STATUT"),
         QStringLiteral("MVT"),      QStringLiteral("TC")};
     return themes;
 }

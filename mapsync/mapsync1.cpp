@@ -51,7 +51,8 @@ TfrmMapsync::TfrmMapsync(const QString& parameter, QWidget* parent)
     ProgressBar1 = place(new QProgressBar(this), 416, 72, 255, 17);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->hide();
-    btnMAJ = place(new QPushButton(QStringLiteral("Lancer la mise à jour"), this), 443, 103, 147, 25);
+    btnMAJ =
+        place(new QPushButton(QStringLiteral("Lancer la mise à jour"), this), 443, 103, 147, 25);
     btnAnnuler = place(new QPushButton(QStringLiteral("Annuler"), this), 598, 103, 75, 25);
     connect(btnMAJ, &QPushButton::clicked, this, &TfrmMapsync::btnMAJClick);
     connect(btnAnnuler, &QPushButton::clicked, this, &TfrmMapsync::btnAnnulerClick);
@@ -66,8 +67,8 @@ void TfrmMapsync::showEvent(QShowEvent* event) {
 }
 
 void TfrmMapsync::FormShow() {
-    QWidget* interactive[] = {Label4, ComboBox1, Label2, EdtUserName, Label1, edtPWD, btnMAJ,
-                              btnAnnuler};
+    QWidget* interactive[] = {Label4, ComboBox1, Label2, EdtUserName,
+                              Label1, edtPWD,    btnMAJ, btnAnnuler};
     if (!parameterMode()) {
         for (QWidget* w : interactive)
             w->show();
@@ -97,8 +98,8 @@ void TfrmMapsync::btnMAJClick() {
     run.pwd = edtPWD->text();
     run.user = EdtUserName->text();
     run.schem = EdtSchema->text();
-    run.dsn = ComboBox1->currentIndex() >= 0 ? ComboBox1->itemText(ComboBox1->currentIndex())
-                                             : QString();
+    run.dsn =
+        ComboBox1->currentIndex() >= 0 ? ComboBox1->itemText(ComboBox1->currentIndex()) : QString();
     run.appFolder = appFolder;
     run.onStart = [this] {
         Label3->show();

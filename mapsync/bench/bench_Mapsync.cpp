@@ -44,8 +44,10 @@ QString makeBenchSite(const QString& dir) {
     outline.AddField("CODE", gis::gisFieldTypeString, 20);
     gis::TGIS_Shape* s = outline.CreateShape(gis::gisShapeTypePolygon);
     s->AddPart();
-    for (const auto& [x, y] : {std::pair{e.XMin - 1, e.YMin - 1}, {e.XMin - 1, e.YMax + 1},
-                               {e.XMax + 1, e.YMax + 1}, {e.XMax + 1, e.YMin - 1},
+    for (const auto& [x, y] : {std::pair{e.XMin - 1, e.YMin - 1},
+                               {e.XMin - 1, e.YMax + 1},
+                               {e.XMax + 1, e.YMax + 1},
+                               {e.XMax + 1, e.YMin - 1},
                                {e.XMin - 1, e.YMin - 1}})
         s->AddPoint({x, y});
     s->SetField("CODE", "BANC");
@@ -63,8 +65,10 @@ QString makeBenchSite(const QString& dir) {
     c.execute("CREATE TABLE KM_DIV (TYPE TEXT, CODE TEXT, VALEUR TEXT, PARAM TEXT)");
     c.execute("CREATE TABLE APPLI (APPLI_AP TEXT, VERSION_PRG TEXT)");
     c.execute("INSERT INTO APPLI VALUES ('CIM', '02.09.00')");
-    c.execute("INSERT INTO KM_DIV VALUES ('CONF_CARTO','CARTO_PROJET','" + dir + "/bench.ttkgp','')");
-    c.execute("INSERT INTO KM_DIV VALUES ('CONF_CARTO','FAM_SURF','TOMBE','Emplacements:NUM_EMPL')");
+    c.execute("INSERT INTO KM_DIV VALUES ('CONF_CARTO','CARTO_PROJET','" + dir +
+              "/bench.ttkgp','')");
+    c.execute(
+        "INSERT INTO KM_DIV VALUES ('CONF_CARTO','FAM_SURF','TOMBE','Emplacements:NUM_EMPL')");
     c.execute("INSERT INTO KM_DIV VALUES ('CONF_CARTO','FAM_SURF','CIMETIERE','Cimetiere:CODE')");
     c.execute("INSERT INTO KM_DIV VALUES ('CONF_CARTO','FAM_SURF','DECOUP1','Divisions:CODE')");
     c.close();
@@ -148,9 +152,11 @@ void BM_GdalSqliteWithinJoin(benchmark::State& state) {
     for (auto _ : state) {
         GDALDatasetH ds = GDALOpenEx(benchFolder().toUtf8().constData(), GDAL_OF_VECTOR, nullptr,
                                      nullptr, nullptr);
-        OGRLayerH l = GDALDatasetExecuteSQL(
-            ds, "SELECT p.NUM_EMPL, d.CODE FROM plots p JOIN divisions d "
-                "ON ST_Within(p.geometry, d.geometry)", nullptr, "SQLITE");
+        OGRLayerH l =
+            GDALDatasetExecuteSQL(ds,
+                                  "SELECT p.NUM_EMPL, d.CODE FROM plots p JOIN divisions d "
+                                  "ON ST_Within(p.geometry, d.geometry)",
+                                  nullptr, "SQLITE");
         long n = 0;
         if (l) {
             while (OGRFeatureH f = OGR_L_GetNextFeature(l)) {

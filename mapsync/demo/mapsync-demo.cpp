@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--summary")
         return summary(QString::fromLocal8Bit(argv[2]));
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mapsync-demo <image.png> <dossier du programme> [paramètre]\n");
+        std::fprintf(stderr,
+                     "usage: mapsync-demo <image.png> <dossier du programme> [paramètre]\n");
         return 64;
     }
     const QString png = QString::fromLocal8Bit(argv[1]);

@@ -16,8 +16,9 @@ QByteArray readAll(const QString& path) {
 
 QString Site::parameter() const {
     return QStringLiteral("ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%") +
-           database + QStringLiteral("%PV%User ID%EGAL%%NAME%%PV%Password%EGAL%%PWD%;"
-                                     "ZAZ_DSN_USER=gestion;ZAZ_DSN_PWD=S3cret-pw;OTHER=1");
+           database +
+           QStringLiteral("%PV%User ID%EGAL%%NAME%%PV%Password%EGAL%%PWD%;"
+                          "ZAZ_DSN_USER=gestion;ZAZ_DSN_PWD=S3cret-pw;OTHER=1");
 }
 
 TGIS_Shape* addRect(TGIS_LayerVector& l, double x0, double y0, double x1, double y1, double z,
@@ -62,7 +63,8 @@ void writeLayers(const Site& site, const SiteOptions& o) {
         TGIS_Shape* s = addRect(*plots, p.x0, p.y0, p.x1, p.y1, p.z, p.m);
         if (QLatin1String(p.num) == QLatin1String("P1")) { // a second ring that must not follow
             s->AddPart();
-            for (const auto& [x, y] : {std::pair{20.0, 20.0}, {20.0, 22.0}, {22.0, 22.0}, {20.0, 20.0}})
+            for (const auto& [x, y] :
+                 {std::pair{20.0, 20.0}, {20.0, 22.0}, {22.0, 22.0}, {20.0, 20.0}})
                 s->AddPoint3D(x, y, p.z, p.m);
         }
         s->SetField(QStringLiteral("NUM"), QString::fromLatin1(p.num));
@@ -94,8 +96,13 @@ void writeLayers(const Site& site, const SiteOptions& o) {
     addRect(*bats, 30, 30, 35, 35)->SetField(QStringLiteral("CODE"), QStringLiteral("B2"));
     TGIS_Shape* hex = bats->CreateShape(gisShapeTypePolygon);
     hex->AddPart();
-    for (const auto& [x, y] : {std::pair{40.0, 40.0}, {40.0, 42.0}, {41.0, 43.0}, {42.0, 42.0},
-                               {42.0, 40.0}, {41.0, 39.0}, {40.0, 40.0}})
+    for (const auto& [x, y] : {std::pair{40.0, 40.0},
+                               {40.0, 42.0},
+                               {41.0, 43.0},
+                               {42.0, 42.0},
+                               {42.0, 40.0},
+                               {41.0, 39.0},
+                               {40.0, 40.0}})
         hex->AddPoint({x, y});
     hex->SetField(QStringLiteral("CODE"), QStringLiteral("B3"));
     bats->SaveData();
@@ -109,9 +116,11 @@ void writeLayers(const Site& site, const SiteOptions& o) {
     p.open(QIODevice::WriteOnly);
     QByteArray text = "[TatukGIS Layer1]\r\nPath=" + rel.toUtf8() +
                       "fond.png\r\nName=Fond\r\n\r\n"
-                      "[TatukGIS Layer2]\r\nPath=" + rel.toUtf8() +
+                      "[TatukGIS Layer2]\r\nPath=" +
+                      rel.toUtf8() +
                       "cims.shp\r\nName=Cimetieres\r\n\r\n"
-                      "[TatukGIS Layer3]\r\nPath=" + rel.toUtf8() +
+                      "[TatukGIS Layer3]\r\nPath=" +
+                      rel.toUtf8() +
                       "plots.shp\r\nName=Emplacements\r\n\r\n"
                       "[TatukGIS Layer3 1]\r\nQuery=OCCUPATION=1\r\n\r\n"
                       "[TatukGIS Layer1 1]\r\nQuery=X=1\r\n\r\n";
@@ -122,32 +131,46 @@ void writeLayers(const Site& site, const SiteOptions& o) {
     text += "[TatukGIS Layer" + QByteArray::number(n++) + "]\r\nPath=" + rel.toUtf8() +
             "batiments.shp\r\nName=Batiments\r\n\r\n";
     // the project file of a site, in UTF-8 as an editor saved it
-    text += "[KALMORA]\r\nNAME_BATI=Batiments\r\nFLD_BATI_NOM=CODE\r\nFLD_DECOUP1_LIBELLE=NOMCIM\r\n"
-            "FLD_EMPLACEMENT_NOM_EMPL=LIB\r\nCOMMENTAIRE=Cimetière communal\r\n";
+    text +=
+        "[KALMORA]\r\nNAME_BATI=Batiments\r\nFLD_BATI_NOM=CODE\r\nFLD_DECOUP1_LIBELLE=NOMCIM\r\n"
+        "FLD_EMPLACEMENT_NOM_EMPL=LIB\r\nCOMMENTAIRE=Cimetière communal\r\n";
     p.write(text);
 }
 
-QStringList databaseStatements(const QString& project, const SiteOptions& o, const QString& schema) {
-    const QString kmdiv = schema + QStringLiteral("KM_DIV"), appli = schema + QStringLiteral("APPLI");
+QStringList databaseStatements(const QString& project, const SiteOptions& o,
+                               const QString& schema) {
+    const QString kmdiv = schema + QStringLiteral("KM_DIV"),
+                  appli = schema + QStringLiteral("APPLI");
     const QString tombe = o.heightFields ? QStringLiteral("Emplacements:NUM:HAUTEUR:ALTI")
                                          : QStringLiteral("Emplacements:NUM");
     QStringList sql{
         QStringLiteral("CREATE TABLE %1 (TYPE VARCHAR(20), CODE VARCHAR(30), VALEUR VARCHAR(250), "
-                       "PARAM VARCHAR(250))").arg(kmdiv),
-        QStringLiteral("CREATE TABLE %1 (APPLI_AP VARCHAR(10), VERSION_PRG VARCHAR(20))").arg(appli),
-        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','CARTO_PROJET','%2','')").arg(kmdiv, project),
-        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','TOMBE','%2')").arg(kmdiv, tombe),
-        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','CIMETIERE','Cimetieres:CODE')").arg(kmdiv),
-        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','BATI','Batiments:CODE')").arg(kmdiv),
+                       "PARAM VARCHAR(250))")
+            .arg(kmdiv),
+        QStringLiteral("CREATE TABLE %1 (APPLI_AP VARCHAR(10), VERSION_PRG VARCHAR(20))")
+            .arg(appli),
+        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','CARTO_PROJET','%2','')")
+            .arg(kmdiv, project),
+        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','TOMBE','%2')")
+            .arg(kmdiv, tombe),
+        QStringLiteral(
+            "INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','CIMETIERE','Cimetieres:CODE')")
+            .arg(kmdiv),
+        QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','BATI','Batiments:CODE')")
+            .arg(kmdiv),
         QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','CARTO_ID_SEP','/','')").arg(kmdiv),
-        QStringLiteral("INSERT INTO %1 VALUES ('AUTRE','CARTO_PROJET','/ailleurs.ttkgp','')").arg(kmdiv),
+        QStringLiteral("INSERT INTO %1 VALUES ('AUTRE','CARTO_PROJET','/ailleurs.ttkgp','')")
+            .arg(kmdiv),
         QStringLiteral("INSERT INTO %1 VALUES ('CIM','31.2.0')").arg(appli),
         QStringLiteral("INSERT INTO %1 VALUES ('ETC','1.0')").arg(appli),
     };
     if (o.withSubdivision)
-        sql << QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','DECOUP1','Divisions:CODE')").arg(kmdiv);
+        sql << QStringLiteral(
+                   "INSERT INTO %1 VALUES ('CONF_CARTO','FAM_SURF','DECOUP1','Divisions:CODE')")
+                   .arg(kmdiv);
     if (!o.lockValue.isEmpty())
-        sql << QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','LOCK','%2','')").arg(kmdiv, o.lockValue);
+        sql << QStringLiteral("INSERT INTO %1 VALUES ('CONF_CARTO','LOCK','%2','')")
+                   .arg(kmdiv, o.lockValue);
     return sql;
 }
 

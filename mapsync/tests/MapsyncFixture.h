@@ -13,19 +13,19 @@
 namespace mapsync::test {
 
 struct Site {
-    QString root;         // everything lives below
-    QString project;      // the .ttkgp
-    QString layerFolder;  // the old plan layers
-    QString database;     // SQLite file
-    QString appFolder;    // program folder with ParamCarto
+    QString root;              // everything lives below
+    QString project;           // the .ttkgp
+    QString layerFolder;       // the old plan layers
+    QString database;          // SQLite file
+    QString appFolder;         // program folder with ParamCarto
     QString parameter() const; // the map parameter string for the SQLite database
 };
 
 struct SiteOptions {
     bool layersInSubfolder = false;
-    bool heightFields = true;   // FAM_SURF TOMBE names height and altitude fields
+    bool heightFields = true; // FAM_SURF TOMBE names height and altitude fields
     bool withSubdivision = true;
-    QString lockValue;          // CONF_CARTO / LOCK row when not empty
+    QString lockValue; // CONF_CARTO / LOCK row when not empty
     QString projectName = QStringLiteral("site.ttkgp");
 };
 

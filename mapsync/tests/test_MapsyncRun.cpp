@@ -1,5 +1,6 @@
 // Whole update runs on sites made by the tests: the new layers read back with OGR, the product
 // section, a second run after hand edits, failures that must leave project and layers whole.
+#include "AdoConnection.h"
 #include "Dialogs.h"
 #include "IniFiles.h"
 #include "KalmoraTestSupport.h"
@@ -7,11 +8,10 @@
 #include "UMapsync.h"
 #include "UMapsyncLog.h"
 #include "UMapsyncRun.h"
-#include "AdoConnection.h"
 
+#include <gdal.h>
 #include <gtest/gtest.h>
 #include <ogr_api.h>
-#include <gdal.h>
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,8 @@ struct OgrPlot {
 QList<OgrPlot> readWithOgr(const QString& path) {
     QList<OgrPlot> out;
     GDALAllRegister();
-    GDALDatasetH ds = GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    GDALDatasetH ds =
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
     if (!ds)
         return out;
     OGRLayerH l = GDALDatasetGetLayer(ds, 0);
@@ -64,7 +65,8 @@ QList<OgrPlot> readWithOgr(const QString& path) {
 
 QStringList ogrFieldNames(const QString& path) {
     QStringList names;
-    GDALDatasetH ds = GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    GDALDatasetH ds =
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
     if (!ds)
         return names;
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(GDALDatasetGetLayer(ds, 0));
@@ -127,8 +129,8 @@ TEST_F(RunTest, WholeRunRebuildsThePlanLayersAndTheProductSection) {
     } cases[] = {
         {"P1", "Tombe 1", "Nord", "Carré A", 101.5, 1.2},
         {"P2", "Tombe 2", "Sud", "", 102, 0.5}, // height 0 becomes 0.5
-        {"P3", "A cheval", "", "", 103, 2},      // across both cemeteries: in neither
-        {"P4", "P4", "Nord", "", 104, 1},        // padded id trimmed, no label: the id
+        {"P3", "A cheval", "", "", 103, 2},     // across both cemeteries: in neither
+        {"P4", "P4", "Nord", "", 104, 1},       // padded id trimmed, no label: the id
     };
     for (const Expect& e : cases) {
         SCOPED_TRACE(e.id);
@@ -148,7 +150,8 @@ TEST_F(RunTest, WholeRunRebuildsThePlanLayersAndTheProductSection) {
     const QList<OgrPlot> cims = readWithOgr(site.layerFolder + QStringLiteral("/cims.shp"));
     ASSERT_EQ(cims.size(), 2);
     EXPECT_EQ(byField(cims, "NOM", "Nord").fields.value("LIBELLE"), QStringLiteral("Nord"));
-    EXPECT_EQ(byField(cims, "NOM", "Sud").fields.value("LIBELLE"), QStringLiteral("Cimetière du Sud"));
+    EXPECT_EQ(byField(cims, "NOM", "Sud").fields.value("LIBELLE"),
+              QStringLiteral("Cimetière du Sud"));
 
     const QList<OgrPlot> bats = readWithOgr(site.layerFolder + QStringLiteral("/batiments.shp"));
     ASSERT_EQ(bats.size(), 3);
@@ -174,26 +177,37 @@ TEST_F(RunTest, WholeRunRebuildsThePlanLayersAndTheProductSection) {
         const char* key;
         const char* value;
     } keys[] = {
-        {"VERSION_KALMORA", "31.2.0"},       {"ALIAS_DECOUP1", "Cimetière"},
-        {"FLD_DECOUP1_LIBELLE", "NOMCIM"},   {"FLD_DECOUP1_NOM", "NOM"},
-        {"FLD_BATI_NOM", "NOM"},             {"FLD_EMPLACEMENT_NOM_EMPL", "LIB"},
-        {"NUMERO_AUTO_EMPLACEMENT", "TRUE"}, {"PATH_DECOUP1", "cims.shp"},
-        {"PATH_DECOUP2", "divisions.shp"},   {"PATH_BATI", "batiments.shp"},
-        {"PATH_EMPLACEMENT", "plots.shp"},   {"NAME_DECOUP2", "Divisions"},
-        {"NAME_BATI", "Batiments"},          {"FLD_EMPLACEMENT_DECOUP2", "DECOUP2"},
+        {"VERSION_KALMORA", "31.2.0"},
+        {"ALIAS_DECOUP1", "Cimetière"},
+        {"FLD_DECOUP1_LIBELLE", "NOMCIM"},
+        {"FLD_DECOUP1_NOM", "NOM"},
+        {"FLD_BATI_NOM", "NOM"},
+        {"FLD_EMPLACEMENT_NOM_EMPL", "LIB"},
+        {"NUMERO_AUTO_EMPLACEMENT", "TRUE"},
+        {"PATH_DECOUP1", "cims.shp"},
+        {"PATH_DECOUP2", "divisions.shp"},
+        {"PATH_BATI", "batiments.shp"},
+        {"PATH_EMPLACEMENT", "plots.shp"},
+        {"NAME_DECOUP2", "Divisions"},
+        {"NAME_BATI", "Batiments"},
+        {"FLD_EMPLACEMENT_DECOUP2", "DECOUP2"},
         {"COMMENTAIRE", "Cimetière communal"},
     };
     for (const auto& k : keys)
-        EXPECT_EQ(ini.ReadString("KALMORA", QString::fromLatin1(k.key), "?"), QString::fromUtf8(k.value))
+        EXPECT_EQ(ini.ReadString("KALMORA", QString::fromLatin1(k.key), "?"),
+                  QString::fromUtf8(k.value))
             << k.key;
     // the project is in code page 1252 now and lists the new layers
     EXPECT_TRUE(readAll(site.project).contains("Cimeti\xE8re"));
     const QString projectText = ini.ToText();
-    for (const char* name : {"Emplacements", "Cimetieres", "Divisions", "Batiments", "Fond",
-                             "QVEditingLayerZone"})
-        EXPECT_TRUE(projectText.contains(QStringLiteral("Name=") + QString::fromLatin1(name))) << name;
+    for (const char* name :
+         {"Emplacements", "Cimetieres", "Divisions", "Batiments", "Fond", "QVEditingLayerZone"})
+        EXPECT_TRUE(projectText.contains(QStringLiteral("Name=") + QString::fromLatin1(name)))
+            << name;
 
-    EXPECT_EQ(QDir(site.layerFolder).entryList({"TOMBE_*.ini", "BATI_*.ini", "DECOUP1_*.ini"}).size(), 33);
+    EXPECT_EQ(
+        QDir(site.layerFolder).entryList({"TOMBE_*.ini", "BATI_*.ini", "DECOUP1_*.ini"}).size(),
+        33);
     const QByteArray log = readAll(site.root + "/ZAZLogMapsync.log");
     EXPECT_TRUE(log.contains("<MAJConfigProject>Add DECOUP1_TC.ini\r\n"));
     EXPECT_FALSE(log.contains("S3cret-pw"));
@@ -268,13 +282,15 @@ TEST_F(RunTest, AProjectNamedLikeALayerStaysAndKeepsItsOtherLayersAndClasses) {
 
 TEST_F(RunTest, ExitCodesAndMessagesOfTheEarlySteps) {
     SiteOptions locked;
-    locked.lockValue = QStringLiteral("POSTE2/marie/abc;") +
-                       QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    locked.lockValue =
+        QStringLiteral("POSTE2/marie/abc;") + QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const Site site = makeSite(tmp.path(), locked);
     EXPECT_EQ(runWith(site, "ZAZ_DSN_USER=x"), exNoConnectionString);
-    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Chaine de connexion à la base de données inexistante"));
+    EXPECT_EQ(boxes.texts().last(),
+              QStringLiteral("Chaine de connexion à la base de données inexistante"));
     EXPECT_EQ(runWith(site, site.parameter()), exCartoParameters);
-    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("Le plan est en cours de modification")));
+    EXPECT_TRUE(
+        boxes.texts().last().startsWith(QStringLiteral("Le plan est en cours de modification")));
     EXPECT_EQ(runWith(site, site.parameter() + ";ZAZ_BDD_SCHEMA=cim drop"), exCartoParameters);
     EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("schéma")));
     // the project is untouched by refused runs
@@ -318,8 +334,11 @@ TEST_F(RunTest, InteractiveModeListsTheOdbcSourcesAndOpensAFileSource) {
     QFile f(ini);
     f.open(QIODevice::WriteOnly);
     f.write(("[ODBC Data Sources]\nsite=SQLite3\nbase oracle=Oracle 19 ODBC driver\n\n[site]\n"
-             "Driver=SQLite3\nDatabase=" + site.database + "\n\n[base oracle]\nDriver=Oracle 19 "
-             "ODBC driver\nServerName=ORCL\n").toUtf8());
+             "Driver=SQLite3\nDatabase=" +
+             site.database +
+             "\n\n[base oracle]\nDriver=Oracle 19 "
+             "ODBC driver\nServerName=ORCL\n")
+                .toUtf8());
     f.close();
     qputenv("ODBCINI", ini.toUtf8());
     qputenv("ODBCSYSINI", (tmp.path() + "/nosys").toUtf8());
@@ -332,8 +351,9 @@ TEST_F(RunTest, InteractiveModeListsTheOdbcSourcesAndOpensAFileSource) {
     TMapsyncRun run;
     run.appFolder = site.appFolder;
     EXPECT_EQ(run.run(), exConnection); // no source chosen
-    EXPECT_EQ(boxes.texts().last(),
-              QStringLiteral("Impossible d'établir une connexion avec la base de données d'Kalmora"));
+    EXPECT_EQ(
+        boxes.texts().last(),
+        QStringLiteral("Impossible d'établir une connexion avec la base de données d'Kalmora"));
     run.dsn = "base oracle";
     run.user = "u";
     run.pwd = "Oracle-pw";
@@ -355,8 +375,12 @@ TEST(RunPostgres, WholeRunReadsTheSettingsThroughTheSchema) {
     o.heightFields = false; // altitude and height from the old plots' Z and M
     Site site = makeSite(tmp.path(), o);
     {
-        const QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;Location=%3;User ID=%4;Password=%5")
-                               .arg(db.host).arg(db.port).arg(db.database, db.user, db.password);
+        const QString cs =
+            QStringLiteral(
+                "Provider=PostgreSQL;Data Source=%1:%2;Location=%3;User ID=%4;Password=%5")
+                .arg(db.host)
+                .arg(db.port)
+                .arg(db.database, db.user, db.password);
         ado::Connection c(cs);
         c.open();
         c.execute("CREATE SCHEMA cim");
@@ -368,7 +392,9 @@ TEST(RunPostgres, WholeRunReadsTheSettingsThroughTheSchema) {
         QStringLiteral("ZAZ_DSN_DataSource=Provider%EGAL%PostgreSQL%PV%Data Source%EGAL%%1:%2"
                        "%PV%Location%EGAL%%3%PV%User ID%EGAL%%NAME%%PV%Password%EGAL%%PWD%;"
                        "ZAZ_DSN_USER=%4;ZAZ_BDD_SCHEMA=cim")
-            .arg(db.host).arg(db.port).arg(db.database, db.user);
+            .arg(db.host)
+            .arg(db.port)
+            .arg(db.database, db.user);
     qputenv("KALMORA_DSN_PWD", db.password.toUtf8());
     clearSecrets();
     dialogs::ScriptedResponder boxes;

@@ -24,25 +24,31 @@ TEST(ParameterString, CasesOfTheCommandLine) {
         const char* password;
         const char* schema;
     } cases[] = {
-        {"escapes", "ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%/d.db;ZAZ_DSN_USER=u",
+        {"escapes",
+         "ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%/d.db;ZAZ_DSN_USER=u",
          "Provider=SQLite;Data Source=/d.db", "u", "", ""},
         {"login apart",
-         "ZAZ_DSN_DataSource=Provider%EGAL%PostgreSQL%PV%User ID%EGAL%%NAME%%PV%Password%EGAL%%PWD%;"
+         "ZAZ_DSN_DataSource=Provider%EGAL%PostgreSQL%PV%User "
+         "ID%EGAL%%NAME%%PV%Password%EGAL%%PWD%;"
          "ZAZ_DSN_USER=gestion;ZAZ_DSN_PWD=a;b",
          "Provider=PostgreSQL", "gestion", "a", ""},
-        {"lower-case escapes stay", "ZAZ_DSN_DataSource=Provider%egal%X%pv%", "Provider%egal%X%pv%", "",
-         "", ""},
+        {"lower-case escapes stay", "ZAZ_DSN_DataSource=Provider%egal%X%pv%", "Provider%egal%X%pv%",
+         "", "", ""},
         {"schema", "ZAZ_DSN_DataSource=P;ZAZ_BDD_SCHEMA=CIM", "P", "", "", "CIM."},
-        {"schema with a second = dropped", "ZAZ_DSN_DataSource=P;ZAZ_BDD_SCHEMA=CIM=X", "P", "", "", ""},
+        {"schema with a second = dropped", "ZAZ_DSN_DataSource=P;ZAZ_BDD_SCHEMA=CIM=X", "P", "", "",
+         ""},
         {"later item wins, empty removes",
          "ZAZ_DSN_DataSource=A;zaz_dsn_datasource=B;ZAZ_DSN_USER=u;ZAZ_DSN_USER=", "B", "", "", ""},
-        {"quoted item keeps its ;", "\"ZAZ_DSN_DataSource=A;B\";ZAZ_DSN_USER=u", "A;B", "u", "", ""},
-        {"placeholder inside a value", "ZAZ_DSN_DataSource=Data Source%EGAL%srv_%NAME%;ZAZ_DSN_USER=x",
-         "Data Source=srv_x", "x", "", ""},
+        {"quoted item keeps its ;", "\"ZAZ_DSN_DataSource=A;B\";ZAZ_DSN_USER=u", "A;B", "u", "",
+         ""},
+        {"placeholder inside a value",
+         "ZAZ_DSN_DataSource=Data Source%EGAL%srv_%NAME%;ZAZ_DSN_USER=x", "Data Source=srv_x", "x",
+         "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TConnectionSettings s = connectionSettings(parseParameterString(QString::fromLatin1(c.text)), {});
+        const TConnectionSettings s =
+            connectionSettings(parseParameterString(QString::fromLatin1(c.text)), {});
         EXPECT_EQ(s.connectionString, QString::fromLatin1(c.connection));
         EXPECT_EQ(s.user, QString::fromLatin1(c.user));
         EXPECT_EQ(s.password, QString::fromLatin1(c.password));
@@ -51,7 +57,8 @@ TEST(ParameterString, CasesOfTheCommandLine) {
     // the password may come from the environment; the command line wins
     const auto d = parseParameterString("ZAZ_DSN_DataSource=P;ZAZ_DSN_PWD=cli");
     EXPECT_EQ(connectionSettings(d, "env").password, "cli");
-    EXPECT_EQ(connectionSettings(parseParameterString("ZAZ_DSN_DataSource=P"), "env").password, "env");
+    EXPECT_EQ(connectionSettings(parseParameterString("ZAZ_DSN_DataSource=P"), "env").password,
+              "env");
     EXPECT_EQ(parseParameterString("A=1;B=x y;C=a,b").commaText(), "A=1,\"B=x y\",\"C=a,b\"");
     EXPECT_TRUE(Mapsync::isPlainSchema("CIM_2."));
     EXPECT_FALSE(Mapsync::isPlainSchema("CIM;DROP"));
@@ -75,7 +82,8 @@ protected:
     }
     QStringList toolNames() {
         QStringList n;
-        for (const QJsonValue& v : QJsonDocument::fromJson(readAll(json)).object()["tools"].toArray())
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(readAll(json)).object()["tools"].toArray())
             n << v.toObject()["name"].toString();
         return n;
     }
@@ -100,8 +108,9 @@ TEST_F(AppConfig, MissingToolsAreAppendedAndTheFileReplacedWithItsBackupKept) {
     stale.write("stale");
     stale.close();
     EXPECT_EQ(worker.majAppConfigFile(), "OK");
-    EXPECT_EQ(toolNames(), QStringList({"emplacement_rectangulaire", "POLYLINE",
-                                        "emplacement_rectangulaire_zone", "emplacement_polygone_zone"}));
+    EXPECT_EQ(toolNames(),
+              QStringList({"emplacement_rectangulaire", "POLYLINE",
+                           "emplacement_rectangulaire_zone", "emplacement_polygone_zone"}));
     EXPECT_EQ(readAll(tmp.path() + "/ParamCarto/appconfig.old"), before);
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/ParamCarto/appconfig_temp.json"));
     const QByteArray after = readAll(json);
@@ -121,7 +130,7 @@ TEST_F(AppConfig, MissingToolsAreAppendedAndTheFileReplacedWithItsBackupKept) {
 
 TEST_F(AppConfig, AFileThatIsNoToolConfigurationIsLeftAlone) {
     for (const QByteArray& text : {QByteArray("{\"tools\":[{\"name\":\"a\"},]}"),
-                                  QByteArray("{\"outils\":[]}"), QByteArray("{\"tools\":[1]}")}) {
+                                   QByteArray("{\"outils\":[]}"), QByteArray("{\"tools\":[1]}")}) {
         write(text);
         const QString r = worker.majAppConfigFile();
         EXPECT_TRUE(r.startsWith("Le fichier ")) << r.toStdString();
@@ -154,8 +163,10 @@ TEST(Log, LinesAreStampedInCodePage1252WithoutPasswords) {
     addSecret("m0t-de-passe");
     writeLog("<Mapsync>Password=abc;User ID=u é m0t-de-passe");
     const QByteArray line = readAll(tmp.path() + "/ZAZLogMapsync.log");
-    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d - \\d{3} <Mapsync>")
-                    .match(QString::fromLatin1(line)).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d - \\d{3} <Mapsync>")
+            .match(QString::fromLatin1(line))
+            .hasMatch());
     EXPECT_TRUE(line.endsWith("User ID=u \xE9 ***\r\n")) << line.toStdString();
     EXPECT_FALSE(line.contains("abc"));
     clearSecrets();

@@ -58,12 +58,14 @@ TEST_F(Themes, AFirstRunWritesTheThirtyThreeFilesAsTheGoldenOnesAndLogsEach) {
         }
         EXPECT_EQ(readAll(dir + f), readAll(kGolden + f)) << f.toStdString();
     }
-    const QStringList log = QString::fromLatin1(readAll(dir + logFileName())).split("\r\n", Qt::SkipEmptyParts);
+    const QStringList log =
+        QString::fromLatin1(readAll(dir + logFileName())).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(log.size(), 33);
     QStringList order;
     for (const char* prefix : {"TOMBE_", "BATI_", "DECOUP1_"})
         for (const QString& t : themeOrder())
-            order << QStringLiteral("<MAJConfigProject>Add ") + QString::fromLatin1(prefix) + t + ".ini";
+            order << QStringLiteral("<MAJConfigProject>Add ") + QString::fromLatin1(prefix) + t +
+                         ".ini";
     for (int i = 0; i < 33; ++i)
         EXPECT_TRUE(log[i].endsWith(u' ' + order[i])) << log[i].toStdString();
 }

@@ -35,7 +35,9 @@ TEST(Window, InteractiveModeListsTheSourcesAndWaitsForTheButton) {
     ScopedCurrentDir cd(tmp.path());
     QFile f(tmp.path() + "/odbc.ini");
     f.open(QIODevice::WriteOnly);
-    f.write("[ODBC Data Sources]\nzeta=SQLite3\nAlpha=SQLite3\n\n[zeta]\nDatabase=/x.db\n\n[Alpha]\nDatabase=/y.db\n");
+    f.write("[ODBC Data "
+            "Sources]\nzeta=SQLite3\nAlpha=SQLite3\n\n[zeta]\nDatabase=/x.db\n\n[Alpha]\nDatabase=/"
+            "y.db\n");
     f.close();
     qputenv("ODBCINI", (tmp.path() + "/odbc.ini").toUtf8());
     qputenv("ODBCSYSINI", (tmp.path() + "/none").toUtf8());
@@ -71,7 +73,8 @@ TEST(Window, ParameterModeRunsAtOnceAndAFailureLeavesTheWindowOpen) {
     TfrmMapsync w(QStringLiteral("ZAZ_DSN_USER=u;ZAZ_DSN_PWD=p"));
     w.show();
     QTRY_COMPARE(boxes.texts().size(), 1);
-    EXPECT_EQ(boxes.texts().first(), QStringLiteral("Chaine de connexion à la base de données inexistante"));
+    EXPECT_EQ(boxes.texts().first(),
+              QStringLiteral("Chaine de connexion à la base de données inexistante"));
     EXPECT_EQ(w.height(), 75);
     EXPECT_FALSE(w.btnMAJ->isVisible());
     EXPECT_FALSE(w.ComboBox1->isVisible());
