@@ -76,7 +76,7 @@ QString makeBenchSite(const QString& dir) {
 }
 
 void BM_WholeRun(benchmark::State& state) {
-    double copy = 0, fill = 0, plots = 0;
+    double copy = 0, fill = 0, plots = 0, read = 0, write = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir tmp;
@@ -114,12 +114,16 @@ void BM_WholeRun(benchmark::State& state) {
             state.SkipWithError("the run failed");
         copy += (atCopy - atLayers) / 1e9;
         fill += (atFill - atCopy) / 1e9;
+        read += (atLayers - atBegin) / 1e9;
+        write += (atSave - atFill) / 1e9;
         // reading the old layers, copying, writing the new ones: the work ogr2ogr does
         plots += (atLayers - atBegin + atCopy - atLayers + atSave - atFill) / 1e9;
         state.ResumeTiming();
     }
     state.counters["copy_s"] = benchmark::Counter(copy / state.iterations());
     state.counters["fill_s"] = benchmark::Counter(fill / state.iterations());
+    state.counters["read_s"] = benchmark::Counter(read / state.iterations());
+    state.counters["write_s"] = benchmark::Counter(write / state.iterations());
     state.counters["read_copy_write_s"] = benchmark::Counter(plots / state.iterations());
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -145,6 +149,28 @@ void BM_GdalTranslateXYZM(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GdalTranslateXYZM)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same work through the GIS layer: the bench plots read and written again as XYZM with their
+// own three fields (the like-for-like figure beside GDAL's translation).
+void BM_GisLayerReadWriteXYZM(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir tmp;
+        state.ResumeTiming();
+        gis::TGIS_LayerSHP src;
+        src.Path = benchFolder() + "plots.shp";
+        src.Open();
+        gis::TGIS_LayerSHP out;
+        out.Build(tmp.path() + "/plots.shp", gis::GisNoWorld(), gis::gisShapeTypePolygon,
+                  gis::gisDimensionXYZM);
+        for (const auto& f : src.Fields())
+            out.AddField(f.Name, f.FieldType, f.Width, f.Decimal);
+        for (const auto& sh : src.Items())
+            out.AddShape(*sh, true);
+        out.SaveData();
+    }
+}
+BENCHMARK(BM_GisLayerReadWriteXYZM)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // GDAL's SQLite-dialect join of every plot with the division it lies within.
 void BM_GdalSqliteWithinJoin(benchmark::State& state) {
