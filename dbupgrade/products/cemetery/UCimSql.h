@@ -72,5 +72,33 @@ void LogError(const QString& message, const QString& detail);
 // Integer read from a text, or the fallback when it is not a number.
 int ToInt(const QVariant& value, int fallback = 0);
 
+// A table of a step with its keys, created through the updater only when it is absent.
+struct BlockColumn {
+    QString Name;
+    QString Type;
+    QString Constraint; // none when empty
+};
+struct BlockForeignKey {
+    const char* Name;
+    const char* Column;
+    const char* RefTable;
+    const char* RefColumn;
+};
+struct TableBlock {
+    QString Name;
+    std::vector<BlockColumn> Columns;
+    QString Key; // primary key name, none when empty
+    QString KeyColumns;
+    std::vector<BlockForeignKey> ForeignKeys = {};
+    QString Initial = QStringLiteral("2M");
+    QString Next = QStringLiteral("2M");
+    bool Storage = true;
+};
+// Creates the table, its primary key and foreign keys when the table does not exist; 0 when it
+// exists. `created` tells which.
+quint8 CreateBlock(TMaj& updater, const TableBlock& block, bool* created = nullptr);
+// The key type of the new tables: an integer column on Access, Number(10) elsewhere.
+QString KeyType();
+
 } // namespace cim
 } // namespace dbupgrade
