@@ -663,7 +663,8 @@ quint8 TMajKalmora::UpdateToVersion37() {
     rights({{"CIM_0135", "Concessions - Etat concessions"}});
     // 29. and 30.
     if (r != 2) {
-        Combine(r, UpdateNewCommunes(*this, QStringLiteral("ResCommNouv")));
+        // The program ships the merged communes as one list of every merger to date.
+        Combine(r, UpdateNewCommunes(*this, QStringLiteral("ResCommNouvActuelles")));
         Progress(r, 20);
         if (r != 2) {
             Combine(r, UpdatePostalCodes(*this));
