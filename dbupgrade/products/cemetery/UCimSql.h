@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,20 @@ struct TableBlock {
 // Creates the table, its primary key and foreign keys when the table does not exist; 0 when it
 // exists. `created` tells which.
 quint8 CreateBlock(TMaj& updater, const TableBlock& block, bool* created = nullptr);
+// Indexes that a conversion's lookups need while it runs, dropped at its end; none in
+// script-only mode, where they would only be written.
+class WorkIndexes {
+public:
+    // Each entry: index name, table, columns.
+    explicit WorkIndexes(std::vector<std::array<const char*, 3>> indexes);
+    ~WorkIndexes();
+    WorkIndexes(const WorkIndexes&) = delete;
+    WorkIndexes& operator=(const WorkIndexes&) = delete;
+
+private:
+    std::vector<std::array<const char*, 3>> made_;
+};
+
 // The key type of the new tables: an integer column on Access, Number(10) elsewhere.
 QString KeyType();
 

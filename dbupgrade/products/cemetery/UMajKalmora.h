@@ -380,6 +380,23 @@ private:
         double HtFr = 0, HtEuro = 0, TtcFr = 0, TtcEuro = 0;
     };
     std::map<int, LineTotals> invoiceTotals_;
+    // Rows the conversion reads again and again, read once: none of them changes meanwhile.
+    struct ArticleRow {
+        QString Unit, Label;
+        double HtFr = 0, HtEuro = 0, TtcFr = 0, TtcEuro = 0;
+        int Vat = 0;
+        bool Found = false;
+    };
+    std::map<int, ArticleRow> articleRows_;
+    struct ConcessionRow {
+        QString Designation, Duration;
+        int Movements = -1;   // -1 until counted
+        int Attribution = -1; // first attribution movement, -1 until read
+    };
+    std::map<int, ConcessionRow> concessionRows_;
+    std::map<QString, int> vatIds_;
+    // The article's row, read on first use; null when its read failed.
+    const ArticleRow* articleRow(int article);
     QString priceText(double value, bool nullWhenNotPositive) const;
 };
 

@@ -111,9 +111,6 @@ const char* const exhumationCharges[] = {"PRIX_E",       "PRIX_E_E",     "PRIX_V
                                          "PRIX_VAC_E_E", "REGLT_EURO_E", "MODE_REGLT_E",
                                          "REF_REGLT_E",  "NUM_QUIT_E",   "DT_QUIT_E"};
 
-// The conversion's lookups by concession: a work index while it runs.
-const QString workIndex = QStringLiteral("IDX_CONV_MVT_CD_C");
-
 } // namespace
 
 // ---- values ----
@@ -190,6 +187,33 @@ void TMajKalmora::ResetInvoicingState() {
     referenceDates_.clear();
     invoiceNumbers_.clear();
     invoiceTotals_.clear();
+    articleRows_.clear();
+    concessionRows_.clear();
+    vatIds_.clear();
+}
+
+const TMajKalmora::ArticleRow* TMajKalmora::articleRow(int article) {
+    const auto it = articleRows_.find(article);
+    if (it != articleRows_.end())
+        return &it->second;
+    TRequete q;
+    if (!select(q, QStringLiteral("select UNITE_ART, LIBELLE_ART, PUHT_FR_ART, PUHT_EURO_ART, "
+                                  "ID_TVA, PUTTC_FR_ART, PUTTC_EURO_ART from FA_ARTICLES where "
+                                  "ID_ART = ") +
+                       n(article)))
+        return nullptr;
+    ArticleRow a;
+    if (!q.Eof()) {
+        a.Found = true;
+        a.Unit = text(q, "UNITE_ART");
+        a.Label = text(q, "LIBELLE_ART");
+        a.HtFr = amount(q, "PUHT_FR_ART");
+        a.HtEuro = amount(q, "PUHT_EURO_ART");
+        a.TtcFr = amount(q, "PUTTC_FR_ART");
+        a.TtcEuro = amount(q, "PUTTC_EURO_ART");
+        a.Vat = integer(q, "ID_TVA");
+    }
+    return &articleRows_.emplace(article, a).first->second;
 }
 
 // ---- shared routines ----
@@ -229,10 +253,14 @@ int TMajKalmora::FindVatRateId(const QString& rate) {
     const double v = AmountValue(t, &ok);
     if (!ok)
         return -1;
+    const QString value = AmountText(v);
+    const auto it = vatIds_.find(value);
+    if (it != vatIds_.end())
+        return it->second;
     TRequete q;
-    if (!select(q, QStringLiteral("select ID_TVA from FA_TVA where VAL_TVA = ") + AmountText(v)))
+    if (!select(q, QStringLiteral("select ID_TVA from FA_TVA where VAL_TVA = ") + value))
         return -1;
-    return q.Eof() ? 0 : integer(q, "ID_TVA");
+    return vatIds_[value] = q.Eof() ? 0 : integer(q, "ID_TVA");
 }
 
 quint8 TMajKalmora::LinkInvoiceLine(const QString& kind, int line, int charge) {
@@ -824,13 +852,18 @@ quint8 TMajKalmora::TransferOldInvoices() {
                        this))
             r = 2;
         if (concession > 0 && burial < 1) {
-            TRequete m;
-            if (!select(m, QStringLiteral("select CD_M from KM_MVT where TYPE_M = 'A' and CD_C = ") +
-                               n(concession))) {
+            ConcessionRow& c = concessionRows_[concession];
+            if (c.Attribution < 0) {
+                TRequete m;
+                if (select(m, QStringLiteral("select CD_M from KM_MVT where TYPE_M = 'A' and "
+                                             "CD_C = ") +
+                                  n(concession)))
+                    c.Attribution = m.Eof() ? 0 : integer(m, "CD_M");
+            }
+            if (c.Attribution < 0) {
                 r = 2;
             } else {
-                const int movement = m.Eof() ? 0 : integer(m, "CD_M");
-                Combine(r, LinkInvoiceLine(QStringLiteral("MVT"), line, movement));
+                Combine(r, LinkInvoiceLine(QStringLiteral("MVT"), line, c.Attribution));
                 Combine(r, EnsureArticleType(QStringLiteral("MVT"), article));
             }
         } else if (burial > 0) {
@@ -942,11 +975,15 @@ bool TMajKalmora::TariffMatches(const TArticle& a, double francs, double euros, 
 }
 
 bool TMajKalmora::HasSingleMovement(int concession) {
-    TRequete q;
-    if (!select(q, QStringLiteral("select count(CD_M) as nb_mvt from KM_MVT where CD_C = ") +
-                       n(concession)))
-        return false;
-    return !q.Eof() && integer(q, "nb_mvt") == 1;
+    ConcessionRow& c = concessionRows_[concession];
+    if (c.Movements < 0) {
+        TRequete q;
+        if (!select(q, QStringLiteral("select count(CD_M) as nb_mvt from KM_MVT where CD_C = ") +
+                           n(concession)))
+            return false;
+        c.Movements = q.Eof() ? 0 : integer(q, "nb_mvt");
+    }
+    return c.Movements == 1;
 }
 
 quint8 TMajKalmora::CreateTakeoverArticle(const QString& type, const QString& chapter,
@@ -991,6 +1028,11 @@ quint8 TMajKalmora::CreateTakeoverArticle(const QString& type, const QString& ch
         return 2;
     }
     article = key;
+    ArticleRow made;
+    made.Found = true;
+    made.Unit = QStringLiteral("u");
+    made.Label = label;
+    articleRows_[key] = made;
     Combine(r, AddArticleType(key, kind));
     articles_.Add({type, chapter + QStringLiteral("_R"), mnemonic, date, zero, zero, zero, zero,
                    n(key)});
@@ -1006,16 +1048,11 @@ quint8 TMajKalmora::AddLineWithAmounts(int article, int invoice, const QString& 
         return 2;
     quint8 r = 0;
     QString unit, label;
-    {
-        TRequete q;
-        if (!select(q, QStringLiteral("select UNITE_ART, LIBELLE_ART from FA_ARTICLES where "
-                                      "ID_ART = ") +
-                           n(article)))
-            r = 2;
-        else if (!q.Eof()) {
-            unit = text(q, "UNITE_ART");
-            label = text(q, "LIBELLE_ART");
-        }
+    if (const ArticleRow* a = articleRow(article)) {
+        unit = a->Unit;
+        label = a->Label;
+    } else {
+        r = 2;
     }
     const QString f = AmountText(francs), e = AmountText(euros);
     if (!cim::Exec(QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
@@ -1038,17 +1075,11 @@ quint8 TMajKalmora::AddLineWithAmounts(int article, int invoice, const QString& 
 
 quint8 TMajKalmora::AddLineFromArticle(int article, int invoice, const QString& kind, int charge) {
     const int line = ReserveKey(QStringLiteral("FA_LIGNE_FACTURE")) + 1;
-    TRequete q;
-    if (!select(q, QStringLiteral("select UNITE_ART, LIBELLE_ART, PUHT_FR_ART, PUHT_EURO_ART, "
-                                  "ID_TVA, PUTTC_FR_ART, PUTTC_EURO_ART from FA_ARTICLES where "
-                                  "ID_ART = ") +
-                       n(article)))
+    const ArticleRow* a = articleRow(article);
+    if (!a)
         return 2;
-    const bool row = !q.Eof();
-    auto value = [&](const char* c) { return row ? amount(q, c) : 0.0; };
-    const double htFr = value("PUHT_FR_ART"), htEuro = value("PUHT_EURO_ART");
-    const double ttcFr = value("PUTTC_FR_ART"), ttcEuro = value("PUTTC_EURO_ART");
-    const int vat = row ? integer(q, "ID_TVA") : 0;
+    const double htFr = a->HtFr, htEuro = a->HtEuro, ttcFr = a->TtcFr, ttcEuro = a->TtcEuro;
+    const int vat = a->Vat;
     quint8 r = 0;
     if (!cim::Exec(QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
                                   "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
@@ -1060,8 +1091,7 @@ quint8 TMajKalmora::AddLineFromArticle(int article, int invoice, const QString& 
                        priceText(ttcEuro, true) + u',' + priceText(ttcFr, true) + u',' +
                        priceText(ttcEuro, true) + u',' + n(invoice) + u',' + n(vat) +
                        QStringLiteral(", :pUnite, :pLibArt)"),
-                   {{QStringLiteral("pUnite"), row ? text(q, "UNITE_ART") : QString()},
-                    {QStringLiteral("pLibArt"), row ? text(q, "LIBELLE_ART") : QString()}},
+                   {{QStringLiteral("pUnite"), a->Unit}, {QStringLiteral("pLibArt"), a->Label}},
                    this))
         r = 2;
     LineTotals& t = invoiceTotals_[invoice];
@@ -1191,8 +1221,13 @@ quint8 TMajKalmora::TransferMovementPayments() {
                 r = 2;
                 break;
             }
-            QString designation, duration;
-            {
+            ConcessionRow& info = concessionRows_[concession];
+            if (info.Movements < -1) {
+                // Its read failed before: the movement gets nothing more.
+                r = 2;
+                continue;
+            }
+            if (info.Designation.isNull()) {
                 TRequete c;
                 if (!select(c, QStringLiteral("select distinct (KM_CO.CD_C), DUREE_C, "
                                               "KM_EMPL.TYPE_C, ") +
@@ -1202,15 +1237,20 @@ quint8 TMajKalmora::TransferMovementPayments() {
                                                   "and KM_EMPL.TYPE_C = KM_TYPECONC.TYPE_C and "
                                                   "KM_CO.CD_C = ") +
                                    n(concession) + QStringLiteral(" order by KM_CO.CD_C"))) {
+                    info.Movements = -2;
                     r = 2;
                     continue;
                 }
+                info.Designation = QStringLiteral("");
                 if (!c.Eof()) {
-                    designation = text(c, "DESIGNATION");
+                    info.Designation = text(c, "DESIGNATION");
+                    if (info.Designation.isNull())
+                        info.Designation = QStringLiteral("");
                     const QString d = text(c, "DUREE_C").trimmed();
-                    duration = d.isEmpty() ? d : n(cim::ToInt(d));
+                    info.Duration = d.isEmpty() ? d : n(cim::ToInt(d));
                 }
             }
+            const QString designation = info.Designation, duration = info.Duration;
             const QString type = text(q, "TYPE_M").trimmed();
             const double price = amount(q, "PRIX_M"), priceEuro = amount(q, "PRIX_E_M");
             const int currency = integer(q, "REGLT_EURO_M");
@@ -1451,14 +1491,12 @@ quint8 TMajKalmora::UpdateToVersion35() {
         Combine(r, CreateInvoiceLinkTables());
         Combine(r, UpdateEuroPrices());
         AddProgress(10);
-        if (!cim::ScriptOnly())
-            cim::Exec(QStringLiteral("create index ") + workIndex +
-                      QStringLiteral(" on KM_MVT (CD_C)"));
-        Combine(r, ConvertInvoicing());
-        if (!cim::ScriptOnly())
-            cim::Exec(cim::IsPostgres() || cim::Kind() == ado::tbSQLite
-                          ? QStringLiteral("drop index ") + workIndex
-                          : QStringLiteral("drop index ") + workIndex + QStringLiteral(" on KM_MVT"));
+        {
+            // The conversion finds movements and locations by their concession.
+            cim::WorkIndexes work({{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+                                   {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
+            Combine(r, ConvertInvoicing());
+        }
         AddProgress(30);
         if (r != 2 && ddlInTransaction)
             dropOldModel(r);

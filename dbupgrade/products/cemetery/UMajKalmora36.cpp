@@ -50,8 +50,14 @@ QString TMajKalmora::PersonLabel(const QString& name, const QString& maidenName,
 
 quint8 TMajKalmora::UpdateMapLabels() {
     cim::Transaction tx;
-    quint8 r = FillHolderLabels();
-    Combine(r, FillCommonGroundFlag());
+    quint8 r = 0;
+    {
+        // The labels look movements and locations up by their concession.
+        cim::WorkIndexes work({{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+                               {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
+        r = FillHolderLabels();
+        Combine(r, FillCommonGroundFlag());
+    }
     tx.End(r);
     return r;
 }

@@ -209,6 +209,7 @@ protected:
         const int people = count("KM_PERSSUP"), links = count("KM_CONC_PERS"),
                   kin = count("KM_PARENTE_PERS"), comments = count("KM_COMM_CONC");
         app.DbVersion = "34";
+        app.TargetDbVersion = "34"; // a run asked to stop at 34, as "CIM=34" does
         maj = std::make_unique<dbupgrade::TMajKalmora>(app);
         EXPECT_EQ(maj->RunUpdate(), 0);
         EXPECT_EQ(count("KM_PERSSUP"), people);
