@@ -494,8 +494,11 @@ quint8 TMajKalmora::CreateInvoicingTables() {
             Combine(r, GrantTableToUsers(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"),
                                          e.Block.Name));
     }
-    Combine(r, AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("DT_FIN_R"),
-                         TdbType::CharType(8)));
+    // The revenue offices' table is there only where the revenue office shares the database;
+    // a site without one has no office to date.
+    if (TableExists(QStringLiteral("RG_ZUZOV")))
+        Combine(r, AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("DT_FIN_R"),
+                             TdbType::CharType(8)));
     SetRowResult(last, r);
     return r;
 }
@@ -874,9 +877,11 @@ quint8 TMajKalmora::TransferOldInvoices() {
             continue;
         const bool paid = paymentType == 1 || (paymentType == 2 && !paymentDate.isEmpty());
         if (paid) {
+            // A total the old invoice never had (the francs of a euro invoice) stays empty; as
+            // a bare blank in the statement it would refuse the whole conversion.
             auto asRead = [&](const char* c) {
                 const QString t = text(q, c).trimmed();
-                return t.isEmpty() ? t : AmountText(AmountValue(t));
+                return t.isEmpty() ? QStringLiteral("null") : AmountText(AmountValue(t));
             };
             Combine(r, AddInvoicePayment(invoice, integer(q, "REGLT_EURO_F"),
                                          integer(q, "MODE_REGLT_F"), asRead("TOTAL_TTC_FR_F"),

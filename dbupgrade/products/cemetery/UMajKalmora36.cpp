@@ -218,6 +218,8 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
     // A rerun after the table went has no holder left to re-point.
     if (!TableExists(QStringLiteral("KM_TIT_MULT")))
         return 0;
+    cim::WorkIndexes work({{"IDX_CONV_TIT_MULT", "KM_TIT_MULT", "CD_MULT"},
+                           {"IDX_CONV_CONC_PERS_EXT", "KM_CONC_PERS", "ID_EXT"}});
     TRequete links;
     if (!select(links, QStringLiteral("select ID_EXT from KM_CONC_PERS where CD_STATUT_PERS_CONC "
                                       "= 19")))

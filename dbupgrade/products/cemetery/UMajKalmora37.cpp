@@ -14,6 +14,8 @@
 #include "URequete.h"
 #include "UTable.h"
 
+#include <optional>
+
 namespace dbupgrade {
 
 namespace {
@@ -61,8 +63,17 @@ const LetterTemplate letterTemplates[] = {
 quint8 TMajKalmora::CleanTemporaryConcessions() {
     cim::Transaction tx;
     quint8 r = 0;
+    // The bills, comments and links of a concession's movements, found by their keys.
+    std::optional<cim::WorkIndexes> work;
+    work.emplace(std::vector<std::array<const char*, 3>>{{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+                           {"IDX_CONV_COMM_MVT", "KM_COMM_MVT", "CD_M"},
+                           {"IDX_CONV_LFMVT_CD_M", "KM_LIGNE_FACT_MVT", "CD_M"},
+                           {"IDX_CONV_LIGNE_FACT", "FA_LIGNE_FACTURE", "ID_FACT"},
+                           {"IDX_CONV_PAIEMENT", "FA_PAIEMENT", "ID_REGLT"},
+                           {"IDX_CONV_CONC_PERS_C", "KM_CONC_PERS", "CD_C"}});
     TRequete concessions;
     if (!select(concessions, QStringLiteral("select CD_C from KM_CO where TYPE_CO = 'T' "))) {
+        work.reset();
         tx.End(2);
         return 2;
     }
@@ -162,6 +173,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
                        {}, this))
             r = 2;
     }
+    work.reset();
     tx.End(r);
     return r;
 }
@@ -700,8 +712,9 @@ quint8 TMajKalmora::UpdateToVersion38() {
                          TdbType::VarCharType(250)));
     Combine(r, AddColumn(QStringLiteral("FA_FACTURE"), QStringLiteral("MESSAGE_PAIEMENT_EN_LIGNE"),
                          TdbType::VarCharType(250)));
-    Combine(r, AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("ID_PAIEMENT_EN_LIGNE_R"),
-                         TdbType::VarCharType(50)));
+    if (TableExists(QStringLiteral("RG_ZUZOV")))
+        Combine(r, AddColumn(QStringLiteral("RG_ZUZOV"), QStringLiteral("ID_PAIEMENT_EN_LIGNE_R"),
+                             TdbType::VarCharType(50)));
     Combine(r, AddRight(QStringLiteral("CIM_2001"),
                         QStringLiteral("Paiement en ligne - Administration")));
     const QString nn = QStringLiteral("NOT NULL");

@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -426,6 +429,9 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
     ResetMajServices();
     Services().ShowMessage = [](const QString&, const QString&) {};
     Services().ScriptOnly = [] { return false; };
+    // For measuring only: the cost of the script files, by leaving them out.
+    if (!qEnvironmentVariableIsEmpty("KALMORA_BENCH_NO_SCRIPT_FILES"))
+        Services().AppendScriptLine = [](const QString&, const QString&) {};
     s.folder = s.dir.path() + "/";
     const QString folder = s.folder;
     MajServices().ProgramFolder = [folder] { return folder; };
@@ -496,6 +502,42 @@ int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// With KALMORA_BENCH_PROFILE set, the time until the next statement is charged to each
+// statement's shape (digits folded), and the costliest shapes of a step are printed.
+struct StatementProfile {
+    std::map<QString, std::pair<double, int>> shapes;
+    QString last;
+    QElapsedTimer clock;
+    void hook() {
+        if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_PROFILE"))
+            return;
+        clock.start();
+        Services().FailStatement = [this](const QString& sql) {
+            if (!last.isEmpty()) {
+                auto& e = shapes[last];
+                e.first += clock.nsecsElapsed() / 1e9;
+                ++e.second;
+            }
+            clock.restart();
+            last = sql.left(90);
+            last.replace(QRegularExpression("[0-9]+"), "#");
+            return false;
+        };
+    }
+    void print() {
+        if (shapes.empty())
+            return;
+        std::vector<std::pair<double, QString>> top;
+        for (const auto& [k, v] : shapes)
+            top.emplace_back(v.first, k + QString(" (x%1)").arg(v.second));
+        std::sort(top.rbegin(), top.rend());
+        for (size_t i = 0; i < top.size() && i < 12; ++i)
+            std::fprintf(stderr, "    %6.2f s  %s\n", top[i].first, qPrintable(top[i].second));
+        shapes.clear();
+        last.clear();
+    }
+};
+
 void steps35To38(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
         Site34 s;
@@ -519,7 +561,11 @@ void steps35To38(benchmark::State& state, bool postgres) {
             QElapsedTimer t;
             t.start();
             const int rows = s.log.Count();
+            StatementProfile profile;
+            profile.hook();
             const quint8 r = runStep(*s.maj, v);
+            Services().FailStatement = nullptr;
+            profile.print();
             for (int i = rows; i < s.log.Count(); ++i)
                 if (s.log.Rows[size_t(i)].Status == 3)
                     std::fprintf(stderr, "  %s %s\n", qPrintable(s.log.Rows[size_t(i)].Text),

@@ -427,8 +427,9 @@ CREATE INDEX IDX_TRAV_CD_C ON KM_TRAV (CD_C);
 CREATE INDEX IDX_PERSSP_CDC ON KM_PERSSUP (CD_C);
 
 -- The old invoicing that version 35 moves into the invoicing model and then removes: the
--- invoices with their payment and totals, their lines, the payment modes, the revenue offices
--- the new articles name, and the charges and payments kept in the movements and burials.
+-- invoices with their payment and totals, their lines, the payment modes, and the charges
+-- and payments kept in the movements and burials. The revenue offices' table is not here: it
+-- comes with the revenue office, whose own updater a site holding it gets.
 ALTER TABLE KM_FACT ADD COLUMN NUM_FACT_F NUMERIC(10);
 ALTER TABLE KM_FACT ADD COLUMN DT_FACT_F CHAR(8);
 ALTER TABLE KM_FACT ADD COLUMN REGLT_EURO_F CHAR(1);
@@ -459,11 +460,6 @@ ALTER TABLE KM_NOMENCLATURE ADD COLUMN NUM_NCL NUMERIC(10);
 ALTER TABLE KM_NOMENCLATURE ADD COLUMN BUDGET_NCL NUMERIC(4);
 CREATE TABLE KM_MREGLT (ID_MR NUMERIC(10) NOT NULL, LIB_MR VARCHAR(50), TYPE_MR NUMERIC(1),
   CONSTRAINT PK_KM_MREGLT PRIMARY KEY (ID_MR));
--- Revenue offices, laid out as the revenue office's own database has them; versions 35 and 38
--- add a column each.
-CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL, NUM_R VARCHAR(30), LIB_R VARCHAR(50),
-  REG_R VARCHAR(80), REG_SUP_R VARCHAR(80), SIGN_R NUMERIC(1), DT_DEB_R CHAR(8),
-  CONSTRAINT PK_RG_ZUZOV PRIMARY KEY (ID_R));
 -- Charges of movements: price, registration and stamp duties, two supplementary tariffs, the
 -- payment and its receipt; the operation and effect dates date them, the duration of the
 -- concession types names the tariff. Version 37 sets the category of each movement.

@@ -15,9 +15,10 @@ namespace {
 // movements (an attribution at its tariff, one at another price, a perpetual renewal, a
 // stamp-only movement, two euro-flagged movements around 2002), on a burial and on two
 // exhumations, four old invoices (three lines paid, one unpaid, one without lines, one of a
-// missing concession), additional holders, a temporary concession with an invoiced
+// missing concession), the revenue office sharing the database, additional holders, a temporary concession with an invoiced
 // attribution, a multiple exhumation and letters on the keys the templates will take.
-const char* invoicing34 = R"(INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E) VALUES (901, 'PAYEUR', 'Paul');
+const char* invoicing34 = R"(CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL, NUM_R VARCHAR(30), LIB_R VARCHAR(50), DT_DEB_R CHAR(8), CONSTRAINT PK_RG_ZUZOV PRIMARY KEY (ID_R));
+INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E) VALUES (901, 'PAYEUR', 'Paul');
 INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E, NOM_JF_E) VALUES (902, 'DEBITRICE', 'Denise', 'MARTIN');
 INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_1', '5.5', 'TVA', 1);
 INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_2', '19,6', 'TVA', 1);
@@ -142,6 +143,7 @@ protected:
                                    {"KM_INH", "TARIF1_I"}, {"KM_EXH", "PRIX_VAC_E_E"}})
             EXPECT_FALSE(hasColumn(t, c)) << t << "." << c;
         EXPECT_EQ(count("KM_DIV", "CODE like 'TVA_%' OR CODE like 'TSUP%'"), 0);
+        EXPECT_TRUE(hasColumn("RG_ZUZOV", "DT_FIN_R"));
 
         const int attribution = invoiceOf("MVT", 1), other = invoiceOf("MVT", 100),
                   perpetual = invoiceOf("MVT", 101), stamp = invoiceOf("MVT", 102),
@@ -473,6 +475,8 @@ TEST_F(CimInvoicing, SqliteLoopFrom20To38AndARunThatAddsNothing) {
     EXPECT_EQ(count("FA_ARTICLES"), articles);
     EXPECT_EQ(count("KM_ETAT_CONC"), states);
     EXPECT_EQ(count("KM_DOC"), docs);
+    // A site without a revenue office gets no table of its offices.
+    EXPECT_FALSE(cnx->TableExists("RG_ZUZOV"));
 }
 
 // The values the conversion writes into its statements.
