@@ -326,7 +326,7 @@ quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const
                    {}, this))
         r = 2;
     bool ok = false;
-    const qint64 person = who.toLongLong(&ok);
+    const qint64 person = qint64(AmountValue(who, &ok));
     if (ok && person > 0) {
         const int link = ReserveKey(QStringLiteral("KM_CONC_PERS")) + 1;
         if (!cim::Exec(QStringLiteral("insert into KM_REGLT_PERS (ID_REGLT, CD_E) values (") +
@@ -890,7 +890,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
                                          text(q, "DT_QUIT_F"), debtor));
         } else {
             bool ok = false;
-            const qint64 person = debtor.toLongLong(&ok);
+            const qint64 person = qint64(AmountValue(debtor, &ok));
             if (ok && person > 0 &&
                 !cim::Exec(QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
                                           "CD_STATUT_PERS_CONC, ID_EXT ) values (") +

@@ -384,7 +384,13 @@ protected:
         checks36();
         exec("UPDATE KM_CO SET ATTENTE_REPRISE_C = '1', MOTIF_ATTENTE_REPRISE_C = 'Abandon' WHERE "
              "CD_C = 10");
+        // Rows of fixed keys an interrupted earlier run left: the step finds them and goes on.
+        exec("INSERT INTO KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, INTITULE_STATUT_PERS_CONC) "
+             "VALUES (26, 'Demandeur inhumation ');\n"
+             "INSERT INTO KM_TYPE_COMM (CD_TYPE_COMM, LIB_TYPE_COMM, TYPE_CONCERNE) VALUES (100, "
+             "'Inhumations non autorisées', 'C')");
         step(37);
+        EXPECT_EQ(count("KM_TYPE_COMM", "CD_TYPE_COMM = 100"), 1);
         checks37();
         step(38);
         checks38();
