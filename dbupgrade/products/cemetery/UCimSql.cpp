@@ -262,14 +262,16 @@ quint8 CreateBlock(TMaj& updater, const TableBlock& b, bool* created) {
     return r;
 }
 
-WorkIndexes::WorkIndexes(std::vector<std::array<const char*, 3>> indexes) {
+WorkIndexes::WorkIndexes(TMaj& updater, std::vector<std::array<const char*, 3>> indexes)
+    : updater_(updater) {
     if (ScriptOnly())
         return;
     for (const auto& i : indexes)
         if (!TMaj::IndexExists(QString::fromLatin1(i[1]), QString::fromLatin1(i[0])) &&
             Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
                  QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
-                 QString::fromLatin1(i[2]) + u')'))
+                 QString::fromLatin1(i[2]) + u')',
+                 {}, &updater_))
             made_.push_back(i);
 }
 
@@ -278,7 +280,8 @@ WorkIndexes::~WorkIndexes() {
         Exec(IsPostgres() || Kind() == ado::tbSQLite
                  ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
                  : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
-                       QStringLiteral(" on ") + QString::fromLatin1(i[1]));
+                       QStringLiteral(" on ") + QString::fromLatin1(i[1]),
+             {}, &updater_);
 }
 
 QString KeyType() {

@@ -102,13 +102,14 @@ quint8 CreateBlock(TMaj& updater, const TableBlock& block, bool* created = nullp
 // script-only mode, where they would only be written.
 class WorkIndexes {
 public:
-    // Each entry: index name, table, columns.
-    explicit WorkIndexes(std::vector<std::array<const char*, 3>> indexes);
+    // Each entry: index name, table, columns; the statements go to the updater's script file too.
+    WorkIndexes(TMaj& updater, std::vector<std::array<const char*, 3>> indexes);
     ~WorkIndexes();
     WorkIndexes(const WorkIndexes&) = delete;
     WorkIndexes& operator=(const WorkIndexes&) = delete;
 
 private:
+    TMaj& updater_;
     std::vector<std::array<const char*, 3>> made_;
 };
 

@@ -395,6 +395,7 @@ private:
     };
     std::map<int, ConcessionRow> concessionRows_;
     std::map<QString, int> vatIds_;
+    std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
     // The article's row, read on first use; null when its read failed.
     const ArticleRow* articleRow(int article);
     QString priceText(double value, bool nullWhenNotPositive) const;

@@ -190,6 +190,7 @@ void TMajKalmora::ResetInvoicingState() {
     articleRows_.clear();
     concessionRows_.clear();
     vatIds_.clear();
+    articleTypes_.clear();
 }
 
 const TMajKalmora::ArticleRow* TMajKalmora::articleRow(int article) {
@@ -276,6 +277,8 @@ quint8 TMajKalmora::LinkInvoiceLine(const QString& kind, int line, int charge) {
 
 quint8 TMajKalmora::EnsureArticleType(const QString& kind, int article) {
     const int type = chargeType(kind);
+    if (articleTypes_.count({article, type}))
+        return 0;
     quint8 r = 0;
     TRequete q;
     bool present = false;
@@ -289,14 +292,19 @@ quint8 TMajKalmora::EnsureArticleType(const QString& kind, int article) {
                        n(article) + u',' + n(type) + u')',
                    {}, this))
         r = 2;
+    if (r == 0)
+        articleTypes_.insert({article, type});
     return r;
 }
 
 quint8 TMajKalmora::AddArticleType(int article, int type) {
-    return StatementResult(
+    const quint8 r = StatementResult(
         cim::Exec(QStringLiteral("insert into KM_TYPE_ART (ID_ART, ID_TYPE_ART) values (") +
                       n(article) + QStringLiteral(", ") + n(type) + u')',
                   {}, this));
+    if (r == 0)
+        articleTypes_.insert({article, type});
+    return r;
 }
 
 quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const QString& totalFr,
@@ -1498,7 +1506,7 @@ quint8 TMajKalmora::UpdateToVersion35() {
         AddProgress(10);
         {
             // The conversion finds movements and locations by their concession.
-            cim::WorkIndexes work({{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+            cim::WorkIndexes work(*this, {{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
                                    {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
             Combine(r, ConvertInvoicing());
         }

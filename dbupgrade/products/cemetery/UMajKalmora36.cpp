@@ -53,7 +53,7 @@ quint8 TMajKalmora::UpdateMapLabels() {
     quint8 r = 0;
     {
         // The labels look movements and locations up by their concession.
-        cim::WorkIndexes work({{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+        cim::WorkIndexes work(*this, {{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
                                {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
         r = FillHolderLabels();
         Combine(r, FillCommonGroundFlag());
@@ -218,7 +218,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
     // A rerun after the table went has no holder left to re-point.
     if (!TableExists(QStringLiteral("KM_TIT_MULT")))
         return 0;
-    cim::WorkIndexes work({{"IDX_CONV_TIT_MULT", "KM_TIT_MULT", "CD_MULT"},
+    cim::WorkIndexes work(*this, {{"IDX_CONV_TIT_MULT", "KM_TIT_MULT", "CD_MULT"},
                            {"IDX_CONV_CONC_PERS_EXT", "KM_CONC_PERS", "ID_EXT"}});
     TRequete links;
     if (!select(links, QStringLiteral("select ID_EXT from KM_CONC_PERS where CD_STATUT_PERS_CONC "

@@ -65,7 +65,7 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
     quint8 r = 0;
     // The bills, comments and links of a concession's movements, found by their keys.
     std::optional<cim::WorkIndexes> work;
-    work.emplace(std::vector<std::array<const char*, 3>>{{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+    work.emplace(*this, std::vector<std::array<const char*, 3>>{{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
                            {"IDX_CONV_COMM_MVT", "KM_COMM_MVT", "CD_M"},
                            {"IDX_CONV_LFMVT_CD_M", "KM_LIGNE_FACT_MVT", "CD_M"},
                            {"IDX_CONV_LIGNE_FACT", "FA_LIGNE_FACTURE", "ID_FACT"},

@@ -498,7 +498,7 @@ int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
     p.waitForFinished(-1);
     const QByteArray out = p.readAll();
     if (!out.isEmpty())
-        std::fprintf(stderr, "%s", out.left(2000).constData());
+        std::fprintf(stderr, "%s\n", out.left(600).constData());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -587,7 +587,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
                 const QString file = s.folder + QString("dbupgrade_SQL_Script/Kalmora_%1.sql").arg(v);
                 QElapsedTimer t;
                 t.start();
-                const int rc = psql(s.db, copy, {"-1", "-f", file});
+                // A statement that fails is skipped, as the step skips it (under a savepoint).
+                const int rc = psql(s.db, copy, {"-1", "-v", "ON_ERROR_ROLLBACK=on", "-f", file});
                 const double sec = t.elapsed() / 1000.0;
                 replay += sec;
                 std::fprintf(stderr, "psql -1 Kalmora_%d.sql: exit %d, %.2f s\n", v, rc, sec);
