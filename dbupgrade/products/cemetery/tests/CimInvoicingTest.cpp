@@ -4,6 +4,7 @@
 #include "CimFixture.h"
 #include "CimSites.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 using namespace dbupgrade;
@@ -464,6 +465,28 @@ TEST_F(CimInvoicing, PostgresFailedConversionKeepsTheOldModel) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     failedConversionKeepsTheOldModel();
+}
+
+// Script-only mode reads the site and writes the conversion to the script alone.
+TEST_F(CimInvoicing, ScriptOnlyConversionWritesOnlyTheScript) {
+    openSqlite();
+    at34();
+    const int oldInvoices = count("KM_FACT");
+    Services().ScriptOnly = [] { return true; };
+    runStep(35);
+    Services().ScriptOnly = [] { return false; };
+    EXPECT_EQ(version(), "34");
+    EXPECT_EQ(count("KM_FACT"), oldInvoices);
+    EXPECT_FALSE(cnx->TableExists("FA_FACTURE"));
+    EXPECT_TRUE(hasColumn("KM_MVT", "PRIX_M"));
+    QFile script(dir.path() + "/dbupgrade_SQL_Script/Kalmora_35.sql");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QByteArray written = script.readAll();
+    for (const char* statement :
+         {"insert into FA_FACTURE (ID_FACT) values (", "insert into FA_TVA (ID_TVA, VAL_TVA) values (1, 05.50)",
+          "insert into KM_LIGNE_FACT_INH(ID_LIGNE_FACT, CD_I) values (",
+          "delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"})
+        EXPECT_TRUE(written.contains(statement)) << statement;
 }
 
 // The engine's loop from version 20 to 38 on a fresh site, then a second run that adds nothing.
