@@ -30,7 +30,8 @@ int integer(const TRequete& q, const char* column) {
     return cim::ToInt(q.FieldValue(QString::fromLatin1(column)));
 }
 double amount(const TRequete& q, const char* column) {
-    return TMajKalmora::RoundCents(TMajKalmora::AmountValue(q.FieldValue(QString::fromLatin1(column))));
+    return TMajKalmora::RoundCents(
+        TMajKalmora::AmountValue(q.FieldValue(QString::fromLatin1(column))));
 }
 // A selection of the conversion: errors logged, no script file.
 bool select(TRequete& q, const QString& sql) {
@@ -81,7 +82,8 @@ const FixedArticle fixedArticles[] = {
     {"CONC_AUTRE", "TSUPC_R", "TSUPC2_R", "Tarif supplémentaire 2, pour les concessions reprises"},
     {"CONC_AUTRE", "REGLT_MVT_AUTRE_R", "REGLT",
      "Règlement pour les autres mouvements sur concessions (reprises)"},
-    {"CONC_AUTRE", "REGLT_MVT_AUTRE_R", "REMBOURSEMENT", "Remboursement sur concessions (reprises)"},
+    {"CONC_AUTRE", "REGLT_MVT_AUTRE_R", "REMBOURSEMENT",
+     "Remboursement sur concessions (reprises)"},
     {"CONC_AUTRE", "REGLT_MVT_AUTRE", "REMBOURSEMENT", "Remboursement sur mouvement"},
     {"CONC_AUTRE", "DROITS", "ENREG", "Enregistrement des perpétuelles"},
     {"CONC_INHUM", "TSUPI_R", "TSUPI1_R", "Tarif supplémentaire 1, pour les inhumations reprises"},
@@ -103,10 +105,9 @@ const char* const movementCharges[] = {
     "NUM_QUIT_T1_M", "NUM_QUIT_T2_M", "TARIF1_HT_M",  "TARIF1_HT_E_M", "TARIF2_HT_M",
     "TARIF2_HT_E_M", "TARIF1_TVA_M",  "TARIF2_TVA_M"};
 const char* const burialCharges[] = {
-    "PRIX_I",       "PRIX_E_I",      "REGLT_EURO_I", "MODE_REGLT_I",  "REF_REGLT_I",
-    "NUM_QUIT_I",   "DT_QUIT_I",     "TARIF1_I",     "TARIF1_E_I",    "TARIF2_I",
-    "TARIF2_E_I",   "TARIF1_HT_I",   "TARIF1_HT_E_I", "TARIF2_HT_I",  "TARIF2_HT_E_I",
-    "TARIF1_TVA_I", "TARIF2_TVA_I"};
+    "PRIX_I",        "PRIX_E_I",    "REGLT_EURO_I",  "MODE_REGLT_I", "REF_REGLT_I", "NUM_QUIT_I",
+    "DT_QUIT_I",     "TARIF1_I",    "TARIF1_E_I",    "TARIF2_I",     "TARIF2_E_I",  "TARIF1_HT_I",
+    "TARIF1_HT_E_I", "TARIF2_HT_I", "TARIF2_HT_E_I", "TARIF1_TVA_I", "TARIF2_TVA_I"};
 const char* const exhumationCharges[] = {"PRIX_E",       "PRIX_E_E",     "PRIX_VAC_E",
                                          "PRIX_VAC_E_E", "REGLT_EURO_E", "MODE_REGLT_E",
                                          "REF_REGLT_E",  "NUM_QUIT_E",   "DT_QUIT_E"};
@@ -496,8 +497,8 @@ quint8 TMajKalmora::CreateInvoicingTables() {
     for (const Entry& e : tables) {
         last = AddStatusRow(QString::fromUtf8(e.Caption));
         Combine(r, cim::CreateBlock(*this, e.Block));
-        const bool oracleOnly = e.Block.Name == QLatin1String("FA_FACTURE") ||
-                                e.Block.Name == QLatin1String("FA_TVA");
+        const bool oracleOnly =
+            e.Block.Name == QLatin1String("FA_FACTURE") || e.Block.Name == QLatin1String("FA_TVA");
         if (r != 2 && (!oracleOnly || cim::IsOracle()))
             Combine(r, GrantTableToUsers(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"),
                                          e.Block.Name));
@@ -565,8 +566,8 @@ quint8 TMajKalmora::UpdateEuroPrices() {
         TRequete q;
         if (select(q, QStringLiteral("select CD_F, DT_REGLT_F from KM_FACT"))) {
             for (; !q.Eof(); q.Next()) {
-                const QString flag = text(q, "DT_REGLT_F") < euroLimit ? QStringLiteral("0")
-                                                                        : QStringLiteral("1");
+                const QString flag =
+                    text(q, "DT_REGLT_F") < euroLimit ? QStringLiteral("0") : QStringLiteral("1");
                 if (!cim::Exec(QStringLiteral("update KM_FACT set REGLT_EURO_F = '") + flag +
                                    QStringLiteral("' where CD_F = ") + n(integer(q, "CD_F")),
                                {}, this))
@@ -753,9 +754,10 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
         } else {
             for (; !q.Eof(); q.Next()) {
                 const QVariant site = q.FieldValue(QStringLiteral("ID_SITE"));
-                const QString where = site.isValid() && !site.toString().isEmpty()
-                                          ? QStringLiteral(" and ID_SITE = ") + n(integer(q, "ID_SITE"))
-                                          : QStringLiteral(" and ID_SITE is null");
+                const QString where =
+                    site.isValid() && !site.toString().isEmpty()
+                        ? QStringLiteral(" and ID_SITE = ") + n(integer(q, "ID_SITE"))
+                        : QStringLiteral(" and ID_SITE is null");
                 if (!cim::Exec(QStringLiteral("update FA_ARTICLES set PRECIS_ART = :pValTarif "
                                               "where MNEMO_ART = :pMnemo") +
                                    where,
@@ -826,41 +828,40 @@ quint8 TMajKalmora::TransferOldInvoices() {
         const int line = firstLine + rows;
         auto price = [&](const char* c) { return priceText(amount(q, c), true); };
         if (starts &&
-            !cim::Exec(QStringLiteral("insert into FA_FACTURE (ID_FACT, NUM_FACT, DT_ENREG, "
-                                      "DT_FACT, TOTAL_HT_FR, TOTAL_HT_EURO, TOTAL_TTC_FR, "
-                                      "TOTAL_TTC_EURO, TOTAL_TVA_FR, TOTAL_TVA_EURO, "
-                                      "OBSERVATIONS, STATUT_FA) values (") +
-                           n(invoice) + QStringLiteral(", ") +
-                           n(qint64(AmountValue(q.FieldValue(QStringLiteral("NUM_FACT_F"))))) +
-                           QStringLiteral(", :pDtEnreg, :pDtFact, ") + price("TOTAL_HT_FR_F") +
-                           QStringLiteral(", ") + price("TOTAL_HT_EURO_F") + QStringLiteral(", ") +
-                           price("TOTAL_TTC_FR_F") + QStringLiteral(", ") +
-                           price("TOTAL_TTC_EURO_F") + QStringLiteral(", ") +
-                           price("TOTAL_TVA_FR_F") + QStringLiteral(", ") +
-                           price("TOTAL_TVA_EURO_F") + QStringLiteral(", :pObs, ") +
-                           (invoiceDate.isEmpty() ? QStringLiteral("1") : QStringLiteral("3")) +
-                           u')',
-                       {{QStringLiteral("pDtEnreg"), text(q, "DT_ENREG_F")},
-                        {QStringLiteral("pDtFact"), text(q, "DT_FACT_F")},
-                        {QStringLiteral("pObs"), text(q, "OBS_F")}},
-                       this))
+            !cim::Exec(
+                QStringLiteral("insert into FA_FACTURE (ID_FACT, NUM_FACT, DT_ENREG, "
+                               "DT_FACT, TOTAL_HT_FR, TOTAL_HT_EURO, TOTAL_TTC_FR, "
+                               "TOTAL_TTC_EURO, TOTAL_TVA_FR, TOTAL_TVA_EURO, "
+                               "OBSERVATIONS, STATUT_FA) values (") +
+                    n(invoice) + QStringLiteral(", ") +
+                    n(qint64(AmountValue(q.FieldValue(QStringLiteral("NUM_FACT_F"))))) +
+                    QStringLiteral(", :pDtEnreg, :pDtFact, ") + price("TOTAL_HT_FR_F") +
+                    QStringLiteral(", ") + price("TOTAL_HT_EURO_F") + QStringLiteral(", ") +
+                    price("TOTAL_TTC_FR_F") + QStringLiteral(", ") + price("TOTAL_TTC_EURO_F") +
+                    QStringLiteral(", ") + price("TOTAL_TVA_FR_F") + QStringLiteral(", ") +
+                    price("TOTAL_TVA_EURO_F") + QStringLiteral(", :pObs, ") +
+                    (invoiceDate.isEmpty() ? QStringLiteral("1") : QStringLiteral("3")) + u')',
+                {{QStringLiteral("pDtEnreg"), text(q, "DT_ENREG_F")},
+                 {QStringLiteral("pDtFact"), text(q, "DT_FACT_F")},
+                 {QStringLiteral("pObs"), text(q, "OBS_F")}},
+                this))
             r = 2;
-        if (!cim::Exec(QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, "
-                                      "PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, "
-                                      "TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, ID_FACT, "
-                                      "UNITE_ART, LIB_ART) values (") +
-                           n(line) + QStringLiteral(", ") + price("PUHT_FR_FA") +
-                           QStringLiteral(", ") + price("PUHT_EURO_FA") + QStringLiteral(", ") +
-                           price("PUTTC_FR_FA") + QStringLiteral(", ") + price("PUTTC_EURO_FA") +
-                           QStringLiteral(", ") + n(article) + QStringLiteral(", ") +
-                           n(integer(q, "QTE_FA")) + QStringLiteral(", ") + price("TOTAL_FR_FA") +
-                           QStringLiteral(", ") + price("TOTAL_EURO_FA") + QStringLiteral(", ") +
-                           price("TOTAL_TTC_F_FA") + QStringLiteral(", ") +
-                           price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
-                           QStringLiteral(", ") + n(invoice) + QStringLiteral(", :pUnite, :pLibNCL)"),
-                       {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
-                        {QStringLiteral("pLibNCL"), text(q, "LIB_NCL")}},
-                       this))
+        if (!cim::Exec(
+                QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, "
+                               "PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, "
+                               "TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, ID_FACT, "
+                               "UNITE_ART, LIB_ART) values (") +
+                    n(line) + QStringLiteral(", ") + price("PUHT_FR_FA") + QStringLiteral(", ") +
+                    price("PUHT_EURO_FA") + QStringLiteral(", ") + price("PUTTC_FR_FA") +
+                    QStringLiteral(", ") + price("PUTTC_EURO_FA") + QStringLiteral(", ") +
+                    n(article) + QStringLiteral(", ") + n(integer(q, "QTE_FA")) +
+                    QStringLiteral(", ") + price("TOTAL_FR_FA") + QStringLiteral(", ") +
+                    price("TOTAL_EURO_FA") + QStringLiteral(", ") + price("TOTAL_TTC_F_FA") +
+                    QStringLiteral(", ") + price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
+                    QStringLiteral(", ") + n(invoice) + QStringLiteral(", :pUnite, :pLibNCL)"),
+                {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
+                 {QStringLiteral("pLibNCL"), text(q, "LIB_NCL")}},
+                this))
             r = 2;
         if (concession > 0 && burial < 1) {
             ConcessionRow& c = concessionRows_[concession];
@@ -947,8 +948,8 @@ quint8 TMajKalmora::LoadArticles() {
                 };
                 articles_.Add({text(q, "TYPE_ART"), text(q, "CHAP_ART"), text(q, "MNEMO_ART"),
                                text(q, "DT_REF_ART"), price("PUHT_EURO_ART"),
-                               price("PUTTC_EURO_ART"), price("PUHT_FR_ART"),
-                               price("PUTTC_FR_ART"), n(integer(q, "ID_ART"))});
+                               price("PUTTC_EURO_ART"), price("PUHT_FR_ART"), price("PUTTC_FR_ART"),
+                               n(integer(q, "ID_ART"))});
             }
     }
     {
@@ -1015,8 +1016,9 @@ quint8 TMajKalmora::CreateTakeoverArticle(const QString& type, const QString& ch
                      : QStringLiteral("de ") + mnemonic + QStringLiteral(" ans, ")) +
                 QStringLiteral("du type ") + chapter + QStringLiteral(" (reprise)");
     else
-        label = mnemonic == QLatin1String("TAXE") ? QStringLiteral("Taxe d'exhumation (reprise)")
-                                                  : QStringLiteral("Montant d'une vacation (reprise)");
+        label = mnemonic == QLatin1String("TAXE")
+                    ? QStringLiteral("Taxe d'exhumation (reprise)")
+                    : QStringLiteral("Montant d'une vacation (reprise)");
     quint8 r = 0;
     QString latest;
     {
@@ -1047,14 +1049,14 @@ quint8 TMajKalmora::CreateTakeoverArticle(const QString& type, const QString& ch
     made.Label = label;
     articleRows_[key] = made;
     Combine(r, AddArticleType(key, kind));
-    articles_.Add({type, chapter + QStringLiteral("_R"), mnemonic, date, zero, zero, zero, zero,
-                   n(key)});
+    articles_.Add(
+        {type, chapter + QStringLiteral("_R"), mnemonic, date, zero, zero, zero, zero, n(key)});
     return r;
 }
 
 quint8 TMajKalmora::AddLineWithAmounts(int article, int invoice, const QString& quantity,
-                                       double francsHt, double eurosHt, double francs,
-                                       double euros, const QString& kind, int charge) {
+                                       double francsHt, double eurosHt, double francs, double euros,
+                                       const QString& kind, int charge) {
     const int line = ReserveKey(QStringLiteral("FA_LIGNE_FACTURE")) + 1;
     // The line's foreign key refuses an article that is no row; SQLite does not check it.
     if (article < 1)
@@ -1068,14 +1070,14 @@ quint8 TMajKalmora::AddLineWithAmounts(int article, int invoice, const QString& 
         r = 2;
     }
     const QString f = AmountText(francs), e = AmountText(euros);
-    if (!cim::Exec(QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
-                                  "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
-                                  "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, UNITE_ART, LIB_ART) values (") +
-                       n(line) + u',' + AmountText(francsHt) + u',' + AmountText(eurosHt) + u',' +
-                       f + u',' + e + u',' + n(article) + u',' + quantity + u',' + f + u',' + e +
-                       u',' + f + u',' + e + u',' + n(invoice) +
-                       QStringLiteral(", :pUnite, :pLibArt)"),
-                   {{QStringLiteral("pUnite"), unit}, {QStringLiteral("pLibArt"), label}}, this))
+    if (!cim::Exec(
+            QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
+                           "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
+                           "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, UNITE_ART, LIB_ART) values (") +
+                n(line) + u',' + AmountText(francsHt) + u',' + AmountText(eurosHt) + u',' + f +
+                u',' + e + u',' + n(article) + u',' + quantity + u',' + f + u',' + e + u',' + f +
+                u',' + e + u',' + n(invoice) + QStringLiteral(", :pUnite, :pLibArt)"),
+            {{QStringLiteral("pUnite"), unit}, {QStringLiteral("pLibArt"), label}}, this))
         r = 2;
     LineTotals& t = invoiceTotals_[invoice];
     t.HtFr += RoundCents(francs);
@@ -1094,18 +1096,17 @@ quint8 TMajKalmora::AddLineFromArticle(int article, int invoice, const QString& 
     const double htFr = a->HtFr, htEuro = a->HtEuro, ttcFr = a->TtcFr, ttcEuro = a->TtcEuro;
     const int vat = a->Vat;
     quint8 r = 0;
-    if (!cim::Exec(QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
-                                  "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
-                                  "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, ID_TVA, UNITE_ART, LIB_ART) "
-                                  "values (") +
-                       n(line) + u',' + priceText(htFr, true) + u',' + priceText(htEuro, true) +
-                       u',' + priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) + u',' +
-                       n(article) + QStringLiteral(", 1, ") + priceText(ttcFr, true) + u',' +
-                       priceText(ttcEuro, true) + u',' + priceText(ttcFr, true) + u',' +
-                       priceText(ttcEuro, true) + u',' + n(invoice) + u',' + n(vat) +
-                       QStringLiteral(", :pUnite, :pLibArt)"),
-                   {{QStringLiteral("pUnite"), a->Unit}, {QStringLiteral("pLibArt"), a->Label}},
-                   this))
+    if (!cim::Exec(
+            QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
+                           "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
+                           "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, ID_TVA, UNITE_ART, LIB_ART) "
+                           "values (") +
+                n(line) + u',' + priceText(htFr, true) + u',' + priceText(htEuro, true) + u',' +
+                priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) + u',' + n(article) +
+                QStringLiteral(", 1, ") + priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) +
+                u',' + priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) + u',' +
+                n(invoice) + u',' + n(vat) + QStringLiteral(", :pUnite, :pLibArt)"),
+            {{QStringLiteral("pUnite"), a->Unit}, {QStringLiteral("pLibArt"), a->Label}}, this))
         r = 2;
     LineTotals& t = invoiceTotals_[invoice];
     if (ttcFr > 0) {
@@ -1291,8 +1292,9 @@ quint8 TMajKalmora::TransferMovementPayments() {
                         TariffMatches(articles_.GetArticle(at), price, priceEuro, currency)) {
                         Combine(r, AddLineFromArticle(tariff, invoice, kind, movement));
                     } else {
-                        int takeover = articles_.Find({articleType, designation + QStringLiteral("_R"),
-                                                       mnemonic, latestReferenceDate_});
+                        int takeover =
+                            articles_.Find({articleType, designation + QStringLiteral("_R"),
+                                            mnemonic, latestReferenceDate_});
                         if (takeover < 1)
                             Combine(r, CreateTakeoverArticle(articleType, designation,
                                                              latestReferenceDate_, 1, mnemonic,
@@ -1445,9 +1447,9 @@ quint8 TMajKalmora::TransferExhumationPayments() {
                 Combine(r, AddLineWithAmounts(takeover, invoice, QStringLiteral("1"), fr, eu, fr,
                                               eu, kind, exhumation));
             }
-            Combine(r, CompleteInvoice(invoice, text(q, "CD_E_DEB"), currency,
-                                       text(q, "DT_QUIT_E"), text(q, "NUM_QUIT_E"),
-                                       text(q, "REF_REGLT_E"), integer(q, "MODE_REGLT_E"), date));
+            Combine(r, CompleteInvoice(invoice, text(q, "CD_E_DEB"), currency, text(q, "DT_QUIT_E"),
+                                       text(q, "NUM_QUIT_E"), text(q, "REF_REGLT_E"),
+                                       integer(q, "MODE_REGLT_E"), date));
         }
     } else {
         r = 2;
@@ -1507,7 +1509,7 @@ quint8 TMajKalmora::UpdateToVersion35() {
         {
             // The conversion finds movements and locations by their concession.
             cim::WorkIndexes work(*this, {{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
-                                   {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
+                                          {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
             Combine(r, ConvertInvoicing());
         }
         AddProgress(30);
@@ -1530,25 +1532,24 @@ quint8 TMajKalmora::UpdateToVersion35() {
                    "update KM_ETATS set NM_ED = 'Dossier' where NM_ETAT = 'EFEuro.eta'"))));
     const QString printer = QStringLiteral("Imprimante par défaut"),
                   tray = QStringLiteral("Bac par défaut");
-    Combine(r, AddReport(QStringLiteral("Quittance"), QStringLiteral("EquitFact.Eta"), printer,
-                         QStringLiteral("0"), tray, 1, QStringLiteral("E"),
-                         QStringLiteral("FACTURE"), QStringLiteral("QUITTANCE"),
-                         QStringLiteral("1"), QStringLiteral("QUITTANCE_FACT"),
-                         QStringLiteral("0"), QString()));
+    Combine(r,
+            AddReport(QStringLiteral("Quittance"), QStringLiteral("EquitFact.Eta"), printer,
+                      QStringLiteral("0"), tray, 1, QStringLiteral("E"), QStringLiteral("FACTURE"),
+                      QStringLiteral("QUITTANCE"), QStringLiteral("1"),
+                      QStringLiteral("QUITTANCE_FACT"), QStringLiteral("0"), QString()));
     Combine(r, AddReport(QStringLiteral("Courrier de relance"), QStringLiteral("ECourrFact.Eta"),
                          printer, QStringLiteral("0"), tray, 1, QStringLiteral("E"),
-                         QStringLiteral("FACTURE"), QStringLiteral("COURRIER"),
-                         QStringLiteral("1"), QStringLiteral("REL_FACT"), QStringLiteral("0"),
-                         QString()));
+                         QStringLiteral("FACTURE"), QStringLiteral("COURRIER"), QStringLiteral("1"),
+                         QStringLiteral("REL_FACT"), QStringLiteral("0"), QString()));
     AddProgress(5);
-    for (const auto& [code, label] :
-         {std::pair{"CIM_0914", "Zavid - Saisie d'un Bon de Commande"},
-          {"CIM_0915", "Zavid - Saisie d'une Facture"},
-          {"CIM_0916", "Zavid - Modification d'une Facture soldée"}}) {
+    for (const auto& [code, label] : {std::pair{"CIM_0914", "Zavid - Saisie d'un Bon de Commande"},
+                                      {"CIM_0915", "Zavid - Saisie d'une Facture"},
+                                      {"CIM_0916", "Zavid - Modification d'une Facture soldée"}}) {
         Combine(r, AddRight(QString::fromLatin1(code), QString::fromUtf8(label)));
         Combine(r, AddRightToOwnGroups(admin, QString::fromLatin1(code)));
     }
-    Combine(r, UpdateRightName(QStringLiteral("CIM_0906"), QStringLiteral("Zavid - Saisie d'un Devis")));
+    Combine(r, UpdateRightName(QStringLiteral("CIM_0906"),
+                               QStringLiteral("Zavid - Saisie d'un Devis")));
     AddProgress(5);
     {
         TMajMainMenu menu(*Application);

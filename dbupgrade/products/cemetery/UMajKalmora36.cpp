@@ -54,7 +54,7 @@ quint8 TMajKalmora::UpdateMapLabels() {
     {
         // The labels look movements and locations up by their concession.
         cim::WorkIndexes work(*this, {{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
-                               {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
+                                      {"IDX_CONV_EMPL_CD_C", "KM_EMPL", "CD_C"}});
         r = FillHolderLabels();
         Combine(r, FillCommonGroundFlag());
     }
@@ -90,7 +90,8 @@ quint8 TMajKalmora::FillHolderLabels() {
     }
     // The outer joins of the other kinds, written as the joins SQLite and PostgreSQL run: every
     // concession with its locations and their map rows.
-    QString sql = QStringLiteral("select distinct KM_CO.CD_C as id_conc, KM_CARTO_EMPL.CLE_EMPL as cle ");
+    QString sql =
+        QStringLiteral("select distinct KM_CO.CD_C as id_conc, KM_CARTO_EMPL.CLE_EMPL as cle ");
     if (cim::IsAccess())
         sql += QStringLiteral("from (KM_EMPL left join KM_CARTO_EMPL ON KM_EMPL.CLE_EMPL = "
                               "KM_CARTO_EMPL.CLE_EMPL) left join KM_CO ON KM_CO.CD_C = "
@@ -117,7 +118,8 @@ quint8 TMajKalmora::FillHolderLabels() {
                                       "((NOM_E <> '' or NOM_E IS not null) or (PREN_E <> '' or "
                                       "PREN_E is not null) or (NOM_JF_E <> '' or NOM_JF_E is not "
                                       "null)) and KM_MVT.CD_C = ") +
-                           n(integer(q, "id_conc")) + QStringLiteral(" order by DT_OP_T_M desc "))) {
+                           n(integer(q, "id_conc")) +
+                           QStringLiteral(" order by DT_OP_T_M desc "))) {
             r = 2;
             continue;
         }
@@ -142,8 +144,8 @@ quint8 TMajKalmora::FillCommonGroundFlag() {
         return 2;
     quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
-        const QString flag = isNull(q, "T_COMMUN_FAM") ? QStringLiteral("null")
-                                                       : n(integer(q, "T_COMMUN_FAM"));
+        const QString flag =
+            isNull(q, "T_COMMUN_FAM") ? QStringLiteral("null") : n(integer(q, "T_COMMUN_FAM"));
         if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set EMPL_TC = ") + flag +
                            QStringLiteral(" where CLE_EMPL = ") + n(integer(q, "CLE_EMPL")),
                        {}, this))
@@ -219,7 +221,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
     if (!TableExists(QStringLiteral("KM_TIT_MULT")))
         return 0;
     cim::WorkIndexes work(*this, {{"IDX_CONV_TIT_MULT", "KM_TIT_MULT", "CD_MULT"},
-                           {"IDX_CONV_CONC_PERS_EXT", "KM_CONC_PERS", "ID_EXT"}});
+                                  {"IDX_CONV_CONC_PERS_EXT", "KM_CONC_PERS", "ID_EXT"}});
     TRequete links;
     if (!select(links, QStringLiteral("select ID_EXT from KM_CONC_PERS where CD_STATUT_PERS_CONC "
                                       "= 19")))
@@ -250,7 +252,8 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
                               QStringLiteral(" and CD_C = ") + n(concession) +
                               QStringLiteral(" and CD_STATUT_PERS_CONC = 19");
         if (!c.Eof() && integer(c, "NB_MVT") > 0) {
-            if (!cim::Exec(QStringLiteral("update KM_CONC_PERS set ID_EXT = ") + n(movement) + where,
+            if (!cim::Exec(QStringLiteral("update KM_CONC_PERS set ID_EXT = ") + n(movement) +
+                               where,
                            {}, this))
                 r = 2;
         } else {
@@ -309,32 +312,33 @@ quint8 TMajKalmora::UpdateToVersion36() {
                            QStringLiteral("CD_T")));
     const QString printer = QStringLiteral("Imprimante par défaut"),
                   tray = QStringLiteral("Bac par défaut");
-    Combine(r, AddReport(QStringLiteral("Généalogie"), QStringLiteral("GENEALOGIE.eta"), printer,
-                         QStringLiteral("0"), tray, 1, QStringLiteral("E"),
-                         QStringLiteral("DIVERS"), QStringLiteral("GENEALOGIE"),
-                         QStringLiteral("1"), QStringLiteral("GENEALOGIE"), QStringLiteral("0"),
-                         QString()));
-    Combine(r, cim::CreateBlock(*this, {QStringLiteral("KM_GEN_POSITION"),
-                                        {{"ID_GEN", k, {}},
-                                         {"ID_PERS", k, {}},
-                                         {"POS_X", TdbType::DecimalType(8, 2), {}},
-                                         {"POS_Y", TdbType::DecimalType(8, 2), {}}},
-                                        QStringLiteral("PK_CD_GEN_POSITION"),
-                                        QStringLiteral("ID_GEN, ID_PERS"),
-                                        {{"FK_ID_PERS_GEN_POSITION", "ID_PERS", "KM_PERSSUP",
-                                          "CD_E"}}}));
+    Combine(r,
+            AddReport(QStringLiteral("Généalogie"), QStringLiteral("GENEALOGIE.eta"), printer,
+                      QStringLiteral("0"), tray, 1, QStringLiteral("E"), QStringLiteral("DIVERS"),
+                      QStringLiteral("GENEALOGIE"), QStringLiteral("1"),
+                      QStringLiteral("GENEALOGIE"), QStringLiteral("0"), QString()));
+    Combine(r, cim::CreateBlock(*this,
+                                {QStringLiteral("KM_GEN_POSITION"),
+                                 {{"ID_GEN", k, {}},
+                                  {"ID_PERS", k, {}},
+                                  {"POS_X", TdbType::DecimalType(8, 2), {}},
+                                  {"POS_Y", TdbType::DecimalType(8, 2), {}}},
+                                 QStringLiteral("PK_CD_GEN_POSITION"),
+                                 QStringLiteral("ID_GEN, ID_PERS"),
+                                 {{"FK_ID_PERS_GEN_POSITION", "ID_PERS", "KM_PERSSUP", "CD_E"}}}));
     Progress(r, 2);
     for (const char* f : {"L_Codif", "L_CREmpl", "L_Rues", "L_Lib", "L_Tarifs"})
         sql(QStringLiteral("update KM_ETATS set NM_ETAT = '") + QString::fromLatin1(f) +
             QStringLiteral(".eta' where NM_ETAT = '") + QString::fromLatin1(f) +
             QStringLiteral(".wde'"));
     if (!HasWorksMapReport())
-        Combine(r, AddReport(QStringLiteral("Cartographie - Travaux"),
-                             QStringLiteral("CarteTrav.eta"), printer, QStringLiteral("0"), tray,
-                             1, QStringLiteral("E"), QStringLiteral("TRAVAUX"),
-                             QStringLiteral("CARTE"), QStringLiteral("1"),
-                             QStringLiteral("CARTETRAV"), QStringLiteral("0"), QString()));
-    Combine(r, AddRight(QStringLiteral("CIM_0128"), QStringLiteral("Documents - Accès impressions")));
+        Combine(r,
+                AddReport(QStringLiteral("Cartographie - Travaux"), QStringLiteral("CarteTrav.eta"),
+                          printer, QStringLiteral("0"), tray, 1, QStringLiteral("E"),
+                          QStringLiteral("TRAVAUX"), QStringLiteral("CARTE"), QStringLiteral("1"),
+                          QStringLiteral("CARTETRAV"), QStringLiteral("0"), QString()));
+    Combine(r,
+            AddRight(QStringLiteral("CIM_0128"), QStringLiteral("Documents - Accès impressions")));
     Combine(r, AddRightToOwnGroups(QStringLiteral("CIM_ADMIN"), QStringLiteral("CIM_0128")));
     {
         TMajMainMenu menu(*Application);

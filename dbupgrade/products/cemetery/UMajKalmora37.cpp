@@ -65,12 +65,13 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
     quint8 r = 0;
     // The bills, comments and links of a concession's movements, found by their keys.
     std::optional<cim::WorkIndexes> work;
-    work.emplace(*this, std::vector<std::array<const char*, 3>>{{"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
-                           {"IDX_CONV_COMM_MVT", "KM_COMM_MVT", "CD_M"},
-                           {"IDX_CONV_LFMVT_CD_M", "KM_LIGNE_FACT_MVT", "CD_M"},
-                           {"IDX_CONV_LIGNE_FACT", "FA_LIGNE_FACTURE", "ID_FACT"},
-                           {"IDX_CONV_PAIEMENT", "FA_PAIEMENT", "ID_REGLT"},
-                           {"IDX_CONV_CONC_PERS_C", "KM_CONC_PERS", "CD_C"}});
+    work.emplace(*this, std::vector<std::array<const char*, 3>>{
+                            {"IDX_CONV_MVT_CD_C", "KM_MVT", "CD_C"},
+                            {"IDX_CONV_COMM_MVT", "KM_COMM_MVT", "CD_M"},
+                            {"IDX_CONV_LFMVT_CD_M", "KM_LIGNE_FACT_MVT", "CD_M"},
+                            {"IDX_CONV_LIGNE_FACT", "FA_LIGNE_FACTURE", "ID_FACT"},
+                            {"IDX_CONV_PAIEMENT", "FA_PAIEMENT", "ID_REGLT"},
+                            {"IDX_CONV_CONC_PERS_C", "KM_CONC_PERS", "CD_C"}});
     TRequete concessions;
     if (!select(concessions, QStringLiteral("select CD_C from KM_CO where TYPE_CO = 'T' "))) {
         work.reset();
@@ -84,7 +85,8 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
             continue;
         const QString movements = QStringLiteral("(select CD_M from KM_MVT where CD_C = ") + n(c) +
                                   QStringLiteral(" and TYPE_M = 'A')");
-        if (CountRowsSql(QStringLiteral("select * from KM_COMM_MVT where CD_M in ") + movements) > 0) {
+        if (CountRowsSql(QStringLiteral("select * from KM_COMM_MVT where CD_M in ") + movements) >
+            0) {
             if (commentType == 0) {
                 commentType =
                     MaxValue(QStringLiteral("CD_TYPE_COMM"), QStringLiteral("KM_TYPE_COMM")) + 1;
@@ -228,8 +230,8 @@ quint8 TMajKalmora::AddOtherMovementArticle() {
 }
 
 quint8 TMajKalmora::ConvertMultipleExhumations() {
-    quint8 r = StatementResult(
-        ExecuteSql(QStringLiteral("update KM_EXHUM_ORIG set CD_I_DEST = null where CD_I_DEST = 0")));
+    quint8 r = StatementResult(ExecuteSql(
+        QStringLiteral("update KM_EXHUM_ORIG set CD_I_DEST = null where CD_I_DEST = 0")));
     {
         TRequete q;
         if (!select(q, QStringLiteral("select NUM_EXH_E from KM_EXH where TYPE_EXH_E = 11"))) {
@@ -296,8 +298,9 @@ quint8 TMajKalmora::FlagSealedUrns() {
                              ? QStringLiteral("right(SCHEMA_I, 1) = '0'")
                              : QStringLiteral("substr(SCHEMA_I,Length(SCHEMA_I), 1) = '0'");
     TRequete q;
-    if (!select(q, QStringLiteral("select CD_I, SCHEMA_I from KM_INH where SCHEMA_I <> '-1,-1' and ") +
-                       last))
+    if (!select(q,
+                QStringLiteral("select CD_I, SCHEMA_I from KM_INH where SCHEMA_I <> '-1,-1' and ") +
+                    last))
         return 0;
     quint8 r = 0;
     for (; !q.Eof(); q.Next())
@@ -318,8 +321,9 @@ quint8 TMajKalmora::ConvertConcessionStates() {
         bool Reminders;
     };
     const State states[] = {
-        {2, "select CD_C, MOTIF_DANGER_C, NBREL_DANGER_C, DT_DERN_REL_DANGER_C from KM_CO where "
-            "DANGER_C = '1'",
+        {2,
+         "select CD_C, MOTIF_DANGER_C, NBREL_DANGER_C, DT_DERN_REL_DANGER_C from KM_CO where "
+         "DANGER_C = '1'",
          "MOTIF_DANGER_C", true},
         {3, "select CD_C, MOTIF_VERROU_C from KM_CO where VERROU_C = '1'", "MOTIF_VERROU_C", false},
         {4, "select CD_C, MOTIF_ATTENTE_REPRISE_C from KM_CO where ATTENTE_REPRISE_C = '1'",
@@ -487,20 +491,22 @@ quint8 TMajKalmora::UpdateToVersion37() {
                            QStringLiteral("ID_SUBDIV")));
     modify(QStringLiteral("KM_ETATS"), QStringLiteral("NUM_ED"), TdbType::NumberType(4));
     modify(QStringLiteral("KM_SITE_ETATS"), QStringLiteral("ID_ETAT"), TdbType::NumberType(4));
-    modify(QStringLiteral("FA_REGLEMENT"), QStringLiteral("ID_MODE_REGLT"), TdbType::NumberType(10));
+    modify(QStringLiteral("FA_REGLEMENT"), QStringLiteral("ID_MODE_REGLT"),
+           TdbType::NumberType(10));
     // 4. to 8.
     Combine(r, RebuildLineQuantity());
-    for (const auto& [table, column] :
-         {std::pair{"KM_PERSSUP", "DPT_NAIS_E"}, {"KM_PERSSUP", "DPT_E"}, {"KM_PERSSUP", "DPT_DEC_E"},
-          {"KM_ADR", "ADR_DPT_A"}})
+    for (const auto& [table, column] : {std::pair{"KM_PERSSUP", "DPT_NAIS_E"},
+                                        {"KM_PERSSUP", "DPT_E"},
+                                        {"KM_PERSSUP", "DPT_DEC_E"},
+                                        {"KM_ADR", "ADR_DPT_A"}})
         if (!ColumnExists(QString::fromLatin1(table), QString::fromLatin1(column)))
             add(table, column, TdbType::VarCharType(250));
     sql(QStringLiteral("update KM_DIV set VALEUR = '0' where CODE = 'EXCEPT_UDATE'"));
-    Combine(r, InsertFixedRow(QStringLiteral("KM_STATUT_PERS_CONC"),
-                              QStringLiteral("CD_STATUT_PERS_CONC"), 26,
-                              QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
-                                             "INTITULE_STATUT_PERS_CONC)  values (26, 'Demandeur "
-                                             "inhumation ')")));
+    Combine(r, InsertFixedRow(
+                   QStringLiteral("KM_STATUT_PERS_CONC"), QStringLiteral("CD_STATUT_PERS_CONC"), 26,
+                   QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
+                                  "INTITULE_STATUT_PERS_CONC)  values (26, 'Demandeur "
+                                  "inhumation ')")));
     if (cim::IsOracle())
         sql(QStringLiteral("UPDATE KM_MVT m SET m.NOUVAL_M = (SELECT c.CAT_C FROM KM_CO c WHERE "
                            "m.CD_C = c.CD_C)"));
@@ -537,8 +543,10 @@ quint8 TMajKalmora::UpdateToVersion37() {
     modify(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("DERNIER_INHUME"),
            TdbType::VarCharType(2000));
     for (int i = 1; i <= 5; ++i) {
-        modify(QStringLiteral("KM_EMPL"), QStringLiteral("CLE%1_EMPL").arg(i), TdbType::VarCharType(30));
-        modify(QStringLiteral("KM_SUBDIV"), QStringLiteral("CLE%1_S").arg(i), TdbType::VarCharType(30));
+        modify(QStringLiteral("KM_EMPL"), QStringLiteral("CLE%1_EMPL").arg(i),
+               TdbType::VarCharType(30));
+        modify(QStringLiteral("KM_SUBDIV"), QStringLiteral("CLE%1_S").arg(i),
+               TdbType::VarCharType(30));
     }
     modify(QStringLiteral("FA_ARTICLES"), QStringLiteral("CHAP_ART"), TdbType::VarCharType(50));
     sql(QStringLiteral("delete from KM_DIV where TYPE = 'CONF_CARTO' and CODE = 'ID_HANDLE_MSG'"));
@@ -551,20 +559,19 @@ quint8 TMajKalmora::UpdateToVersion37() {
     // 17. to 21.
     Combine(r, AddOtherMovementArticle());
     Progress(r, 20);
-    Combine(r, cim::CreateBlock(*this,
-                                {QStringLiteral("KM_EXHUM_MULTI"),
-                                 {{"NUM_EXH_E", k, QStringLiteral(" NOT NULL")},
-                                  {"CD_I_ORIG", k, QStringLiteral(" NOT NULL")},
-                                  {"CD_I_DEST", k, {}},
-                                  {"CD_E_DEFUNT", k, QStringLiteral(" NOT NULL")}},
-                                 {},
-                                 {},
-                                 {{"FK_EXHUM_MULTI_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
-                                  {"FK_EXHUM_MULTI_CD_I_ORIG", "CD_I_ORIG", "KM_INH", "CD_I"},
-                                  {"FK_EXHUM_MULTI_CD_I_DEST", "CD_I_DEST", "KM_INH", "CD_I"},
-                                  {"FK_EXHUM_MULTI_CD_E_DEFUNT", "CD_E_DEFUNT", "KM_PERSSUP",
-                                   "CD_E"}},
-                                 QStringLiteral("15M")}));
+    Combine(r, cim::CreateBlock(
+                   *this, {QStringLiteral("KM_EXHUM_MULTI"),
+                           {{"NUM_EXH_E", k, QStringLiteral(" NOT NULL")},
+                            {"CD_I_ORIG", k, QStringLiteral(" NOT NULL")},
+                            {"CD_I_DEST", k, {}},
+                            {"CD_E_DEFUNT", k, QStringLiteral(" NOT NULL")}},
+                           {},
+                           {},
+                           {{"FK_EXHUM_MULTI_NUM_EXH_E", "NUM_EXH_E", "KM_EXH", "NUM_EXH_E"},
+                            {"FK_EXHUM_MULTI_CD_I_ORIG", "CD_I_ORIG", "KM_INH", "CD_I"},
+                            {"FK_EXHUM_MULTI_CD_I_DEST", "CD_I_DEST", "KM_INH", "CD_I"},
+                            {"FK_EXHUM_MULTI_CD_E_DEFUNT", "CD_E_DEFUNT", "KM_PERSSUP", "CD_E"}},
+                           QStringLiteral("15M")}));
     add("KM_EXH", "EXHUM_MULTI", TdbType::CharType(1));
     add("KM_INH", "EXHUM_MULTI", TdbType::CharType(1));
     if (TableExists(QStringLiteral("KM_EXHUM_ORIG"))) {
@@ -577,7 +584,8 @@ quint8 TMajKalmora::UpdateToVersion37() {
             ExecuteSql(QStringLiteral("insert into KM_EXHUM_MULTI select * from KM_EXHUM_ORIG"));
         // The four older tables go only once their rows are in the new one.
         if (copied) {
-            for (const char* t : {"KM_EXHUM_ORIG", "KM_EXHUM_PERS", "KM_INHUM_ORIG", "KM_INHUM_PERS"})
+            for (const char* t :
+                 {"KM_EXHUM_ORIG", "KM_EXHUM_PERS", "KM_INHUM_ORIG", "KM_INHUM_PERS"})
                 Combine(r, DropTable(QString::fromLatin1(t)));
         } else {
             r = 2;
@@ -588,20 +596,21 @@ quint8 TMajKalmora::UpdateToVersion37() {
     Progress(r, 5);
     // 22. to 25.
     add("KM_TYPE_COMM", "COMM_SYSTEM", TdbType::CharType(1));
-    Combine(r, InsertFixedRow(QStringLiteral("KM_STATUT_PERS_CONC"),
-                              QStringLiteral("CD_STATUT_PERS_CONC"), 31,
-                              QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
-                                             "INTITULE_STATUT_PERS_CONC)  values (31, 'Inhumation "
-                                             "autorisée')")));
-    Combine(r, InsertFixedRow(QStringLiteral("KM_STATUT_PERS_CONC"),
-                              QStringLiteral("CD_STATUT_PERS_CONC"), 32,
-                              QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
-                                             "INTITULE_STATUT_PERS_CONC)  values (32, 'Inhumation "
-                                             "non autorisée')")));
-    Combine(r, InsertFixedRow(QStringLiteral("KM_TYPE_COMM"), QStringLiteral("CD_TYPE_COMM"), 100,
-                              QStringLiteral("insert into KM_TYPE_COMM (CD_TYPE_COMM, LIB_TYPE_COMM, "
-                                             "TYPE_CONCERNE, COMM_SYSTEM) values (100, "
-                                             "'Inhumations non autorisées', 'C', '1')")));
+    Combine(r, InsertFixedRow(
+                   QStringLiteral("KM_STATUT_PERS_CONC"), QStringLiteral("CD_STATUT_PERS_CONC"), 31,
+                   QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
+                                  "INTITULE_STATUT_PERS_CONC)  values (31, 'Inhumation "
+                                  "autorisée')")));
+    Combine(r, InsertFixedRow(
+                   QStringLiteral("KM_STATUT_PERS_CONC"), QStringLiteral("CD_STATUT_PERS_CONC"), 32,
+                   QStringLiteral("insert into KM_STATUT_PERS_CONC (CD_STATUT_PERS_CONC, "
+                                  "INTITULE_STATUT_PERS_CONC)  values (32, 'Inhumation "
+                                  "non autorisée')")));
+    Combine(r,
+            InsertFixedRow(QStringLiteral("KM_TYPE_COMM"), QStringLiteral("CD_TYPE_COMM"), 100,
+                           QStringLiteral("insert into KM_TYPE_COMM (CD_TYPE_COMM, LIB_TYPE_COMM, "
+                                          "TYPE_CONCERNE, COMM_SYSTEM) values (100, "
+                                          "'Inhumations non autorisées', 'C', '1')")));
     sql(QStringLiteral("update KM_TYPE_COMM set COMM_SYSTEM = '1' where CD_TYPE_COMM <= 14 or "
                        "LIB_TYPE_COMM = 'Postit schéma'"));
     Combine(r, cim::CreateBlock(*this, {QStringLiteral("KM_ETAT_CONC"),
@@ -615,19 +624,19 @@ quint8 TMajKalmora::UpdateToVersion37() {
                                         QStringLiteral("CODE_ETAT"),
                                         {},
                                         QStringLiteral("15M")}));
-    Combine(r, cim::CreateBlock(*this, {QStringLiteral("KM_CONC_ETAT"),
-                                        {{"CODE_ETAT", k, QStringLiteral(" NOT NULL")},
-                                         {"CD_C", k, QStringLiteral(" NOT NULL")},
-                                         {"MOTIF_ETAT", TdbType::VarCharType(2000), {}},
-                                         {"NB_REL_ETAT", TdbType::NumberType(2), {}},
-                                         {"DT_DERN_REL_ETAT", TdbType::CharType(8), {}},
-                                         {"DT_CONSTAT_ETAT", TdbType::CharType(8), {}}},
-                                        QStringLiteral("PK_CONC_ETAT"),
-                                        QStringLiteral("CODE_ETAT,CD_C"),
-                                        {{"FK_CONC_ETAT_CODE_ETAT", "CODE_ETAT", "KM_ETAT_CONC",
-                                          "CODE_ETAT"},
-                                         {"FK_CONC_ETAT_CD_C", "CD_C", "KM_CO", "CD_C"}},
-                                        QStringLiteral("15M")}));
+    Combine(r, cim::CreateBlock(
+                   *this, {QStringLiteral("KM_CONC_ETAT"),
+                           {{"CODE_ETAT", k, QStringLiteral(" NOT NULL")},
+                            {"CD_C", k, QStringLiteral(" NOT NULL")},
+                            {"MOTIF_ETAT", TdbType::VarCharType(2000), {}},
+                            {"NB_REL_ETAT", TdbType::NumberType(2), {}},
+                            {"DT_DERN_REL_ETAT", TdbType::CharType(8), {}},
+                            {"DT_CONSTAT_ETAT", TdbType::CharType(8), {}}},
+                           QStringLiteral("PK_CONC_ETAT"),
+                           QStringLiteral("CODE_ETAT,CD_C"),
+                           {{"FK_CONC_ETAT_CODE_ETAT", "CODE_ETAT", "KM_ETAT_CONC", "CODE_ETAT"},
+                            {"FK_CONC_ETAT_CD_C", "CD_C", "KM_CO", "CD_C"}},
+                           QStringLiteral("15M")}));
     const QString state = QStringLiteral("insert into KM_ETAT_CONC (CODE_ETAT, INTITULE_ETAT, "
                                          "MOTIF_ETAT, COURRIER_ETAT, SYSTM_ETAT, AVERT_ETAT) "
                                          "values ( ");
@@ -645,9 +654,9 @@ quint8 TMajKalmora::UpdateToVersion37() {
         Combine(r, states);
         // The state columns go only once every state is a row of the new table.
         if (states != 2) {
-            for (const char* c : {"DANGER_C", "NBREL_DANGER_C", "MOTIF_DANGER_C",
-                                  "DT_DERN_REL_DANGER_C", "VERROU_C", "MOTIF_VERROU_C",
-                                  "ATTENTE_REPRISE_C", "MOTIF_ATTENTE_REPRISE_C"})
+            for (const char* c :
+                 {"DANGER_C", "NBREL_DANGER_C", "MOTIF_DANGER_C", "DT_DERN_REL_DANGER_C",
+                  "VERROU_C", "MOTIF_VERROU_C", "ATTENTE_REPRISE_C", "MOTIF_ATTENTE_REPRISE_C"})
                 Combine(r, DropColumn(QStringLiteral("KM_CO"), QString::fromLatin1(c)));
         }
     }
@@ -658,13 +667,13 @@ quint8 TMajKalmora::UpdateToVersion37() {
     add("KM_DOC", "NUM_ED", TdbType::NumberType(10));
     Combine(r, LinkReminderLetters());
     for (const LetterTemplate& t : letterTemplates)
-        Combine(r, StatementResult(cim::Exec(
-                       QStringLiteral("update KM_DOC set CODE_ETAT = ") + n(t.State) +
-                           QStringLiteral(", CODE_RELANCE = ") + n(t.Rank) +
-                           QStringLiteral(", TITRE_DOC = :pTitre where CLE = :pCle"),
-                       {{QStringLiteral("pTitre"), QString::fromUtf8(t.Title)},
-                        {QStringLiteral("pCle"), QString::fromLatin1(t.Key)}},
-                       this)));
+        Combine(r, StatementResult(
+                       cim::Exec(QStringLiteral("update KM_DOC set CODE_ETAT = ") + n(t.State) +
+                                     QStringLiteral(", CODE_RELANCE = ") + n(t.Rank) +
+                                     QStringLiteral(", TITRE_DOC = :pTitre where CLE = :pCle"),
+                                 {{QStringLiteral("pTitre"), QString::fromUtf8(t.Title)},
+                                  {QStringLiteral("pCle"), QString::fromLatin1(t.Key)}},
+                                 this)));
     if (ConstraintExists(QStringLiteral("KM_DOC"), QStringLiteral("PK_ID_DOC")))
         Combine(r, DropConstraint(QStringLiteral("KM_DOC"), QStringLiteral("PK_ID_DOC")));
     if (IndexExists(QStringLiteral("KM_DOC"), QStringLiteral("PK_ID_DOC")))
@@ -685,7 +694,8 @@ quint8 TMajKalmora::UpdateToVersion37() {
     }
     {
         TMajMainMenu menu(*Application);
-        Combine(r, menu.AddOrUpdateItem(34, QStringLiteral("Purge"), QStringLiteral("wheeledbackup")));
+        Combine(r,
+                menu.AddOrUpdateItem(34, QStringLiteral("Purge"), QStringLiteral("wheeledbackup")));
         Combine(r, menu.DeleteItem(29));
         Combine(r, menu.AddOrUpdateProfile(
                        1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,

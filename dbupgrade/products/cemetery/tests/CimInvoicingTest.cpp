@@ -16,9 +16,11 @@ namespace {
 // movements (an attribution at its tariff, one at another price, a perpetual renewal, a
 // stamp-only movement, two euro-flagged movements around 2002), on a burial and on two
 // exhumations, four old invoices (three lines paid, one unpaid, one without lines, one of a
-// missing concession), the revenue office sharing the database, additional holders, a temporary concession with an invoiced
-// attribution, a multiple exhumation and letters on the keys the templates will take.
-const char* invoicing34 = R"(CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL, NUM_R VARCHAR(30), LIB_R VARCHAR(50), DT_DEB_R CHAR(8), CONSTRAINT PK_RG_ZUZOV PRIMARY KEY (ID_R));
+// missing concession), the revenue office sharing the database, additional holders, a temporary
+// concession with an invoiced attribution, a multiple exhumation and letters on the keys the
+// templates will take.
+const char* invoicing34 =
+    R"(CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL, NUM_R VARCHAR(30), LIB_R VARCHAR(50), DT_DEB_R CHAR(8), CONSTRAINT PK_RG_ZUZOV PRIMARY KEY (ID_R));
 INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E) VALUES (901, 'PAYEUR', 'Paul');
 INSERT INTO KM_PERSSUP (CD_E, NOM_E, PREN_E, NOM_JF_E) VALUES (902, 'DEBITRICE', 'Denise', 'MARTIN');
 INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_1', '5.5', 'TVA', 1);
@@ -131,7 +133,8 @@ protected:
                           .arg(charge));
     }
     QString invoiceValue(const QString& column, int invoice) {
-        return text(QString("SELECT %1 FROM FA_FACTURE WHERE ID_FACT = %2").arg(column).arg(invoice));
+        return text(
+            QString("SELECT %1 FROM FA_FACTURE WHERE ID_FACT = %2").arg(column).arg(invoice));
     }
     double amountOf(const QString& sql) { return scalar(sql).toString().toDouble(); }
 
@@ -140,8 +143,10 @@ protected:
         // The old model is gone, every charge column with it.
         for (const char* t : {"KM_FACT", "KM_FACT_ART", "KM_NOMENCLATURE", "KM_MREGLT"})
             EXPECT_FALSE(cnx->TableExists(t)) << t;
-        for (const auto& [t, c] : {std::pair{"KM_MVT", "PRIX_M"}, {"KM_MVT", "TIMBRE_E_M"},
-                                   {"KM_INH", "TARIF1_I"}, {"KM_EXH", "PRIX_VAC_E_E"}})
+        for (const auto& [t, c] : {std::pair{"KM_MVT", "PRIX_M"},
+                                   {"KM_MVT", "TIMBRE_E_M"},
+                                   {"KM_INH", "TARIF1_I"},
+                                   {"KM_EXH", "PRIX_VAC_E_E"}})
             EXPECT_FALSE(hasColumn(t, c)) << t << "." << c;
         EXPECT_EQ(count("KM_DIV", "CODE like 'TVA_%' OR CODE like 'TSUP%'"), 0);
         EXPECT_TRUE(hasColumn("RG_ZUZOV", "DT_FIN_R"));
@@ -189,8 +194,8 @@ protected:
             {line.arg("count(*)").arg(perpetual), "1"},
             // A stamp-only movement is billed with its stamp line.
             {line.arg("TOTAL_EURO").arg(stamp), "12.5"},
-            {"SELECT CHAP_ART FROM FA_ARTICLES WHERE ID_ART = (" +
-                 line.arg("ID_ART").arg(stamp) + ")",
+            {"SELECT CHAP_ART FROM FA_ARTICLES WHERE ID_ART = (" + line.arg("ID_ART").arg(stamp) +
+                 ")",
              "DROITS_R"},
             // The euro flag around 2002: francs only before, euros computed from 2002 on.
             {line.arg("TOTAL_EURO").arg(before2002), "0"},
@@ -221,8 +226,7 @@ protected:
             // Every generated invoice: status 4, the charge date, one payment of its total.
             {"SELECT count(*) FROM FA_FACTURE WHERE STATUT_FA = 4", "10"},
             {invoiceValueSql("DT_FACT", burial), "20100101"},
-            {"SELECT TOTAL_PAIEMENT_FR FROM FA_PAIEMENT WHERE ID_FACT = " +
-                 QString::number(burial),
+            {"SELECT TOTAL_PAIEMENT_FR FROM FA_PAIEMENT WHERE ID_FACT = " + QString::number(burial),
              "350"},
             {"SELECT CD_E FROM KM_REGLT_PERS r JOIN FA_PAIEMENT p ON p.ID_REGLT = r.ID_REGLT "
              "WHERE p.ID_FACT = " +
@@ -269,7 +273,8 @@ protected:
         for (const auto& [sql, expected] : cases) {
             const QString got = text(sql);
             // Decimal columns read back as "5.50" on PostgreSQL.
-            const bool numeric = !expected.isEmpty() && QRegularExpression("^-?[0-9.]+$").match(expected).hasMatch();
+            const bool numeric =
+                !expected.isEmpty() && QRegularExpression("^-?[0-9.]+$").match(expected).hasMatch();
             if (numeric)
                 EXPECT_DOUBLE_EQ(got.toDouble(), expected.toDouble()) << sql.toStdString();
             else
@@ -319,10 +324,9 @@ protected:
         EXPECT_EQ(text("SELECT DT_REF_ART FROM FA_ARTICLES WHERE CHAP_ART = 'REGLT_MVT_AUTRE' "
                        "AND MNEMO_ART = 'REGLT'"),
                   "20200101");
-        EXPECT_DOUBLE_EQ(scalar("SELECT QTE_ART FROM FA_LIGNE_FACTURE WHERE ID_ART = 102")
-                             .toString()
-                             .toDouble(),
-                         2.5);
+        EXPECT_DOUBLE_EQ(
+            scalar("SELECT QTE_ART FROM FA_LIGNE_FACTURE WHERE ID_ART = 102").toString().toDouble(),
+            2.5);
         // The multiple exhumation, its destination burial and its deceased.
         EXPECT_EQ(count("KM_EXHUM_MULTI", "NUM_EXH_E = 300 AND CD_I_DEST = 88"), 2);
         EXPECT_EQ(count("KM_EXHUM_MULTI", "CD_E_DEFUNT IS NULL OR CD_E_DEFUNT = 0"), 0);
@@ -338,8 +342,10 @@ protected:
         EXPECT_EQ(count("KM_ETAT_CONC"), 3);
         EXPECT_EQ(text("SELECT MOTIF_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 2 AND CD_C = 1"),
                   "Stèle instable");
-        EXPECT_EQ(number("SELECT NB_REL_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 2 AND CD_C = 1"), 2);
-        EXPECT_EQ(text("SELECT DT_DERN_REL_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 2"), "20190101");
+        EXPECT_EQ(number("SELECT NB_REL_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 2 AND CD_C = 1"),
+                  2);
+        EXPECT_EQ(text("SELECT DT_DERN_REL_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 2"),
+                  "20190101");
         EXPECT_EQ(text("SELECT MOTIF_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 3 AND CD_C = 1"),
                   "Litige");
         EXPECT_EQ(text("SELECT MOTIF_ETAT FROM KM_CONC_ETAT WHERE CODE_ETAT = 4 AND CD_C = 10"),
@@ -427,8 +433,10 @@ protected:
         EXPECT_EQ(version(), "34");
         EXPECT_EQ(count("KM_FACT"), oldInvoices);
         EXPECT_EQ(count("KM_MVT", "PRIX_M > 0"), movements);
-        for (const auto& [t, c] : {std::pair{"KM_MVT", "TIMBRE_E_M"}, {"KM_INH", "PRIX_I"},
-                                   {"KM_EXH", "PRIX_VAC_E_E"}, {"KM_FACT_ART", "TVA_FA"},
+        for (const auto& [t, c] : {std::pair{"KM_MVT", "TIMBRE_E_M"},
+                                   {"KM_INH", "PRIX_I"},
+                                   {"KM_EXH", "PRIX_VAC_E_E"},
+                                   {"KM_FACT_ART", "TVA_FA"},
                                    {"KM_NOMENCLATURE", "PUTTC_FR_NCL"}})
             EXPECT_TRUE(hasColumn(t, c)) << t << "." << c;
         EXPECT_EQ(count("KM_DIV", "CODE like 'TVA_%'"), 5);
@@ -482,10 +490,10 @@ TEST_F(CimInvoicing, ScriptOnlyConversionWritesOnlyTheScript) {
     QFile script(dir.path() + "/dbupgrade_SQL_Script/Kalmora_35.sql");
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     const QByteArray written = script.readAll();
-    for (const char* statement :
-         {"insert into FA_FACTURE (ID_FACT) values (", "insert into FA_TVA (ID_TVA, VAL_TVA) values (1, 05.50)",
-          "insert into KM_LIGNE_FACT_INH(ID_LIGNE_FACT, CD_I) values (",
-          "delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"})
+    for (const char* statement : {"insert into FA_FACTURE (ID_FACT) values (",
+                                  "insert into FA_TVA (ID_TVA, VAL_TVA) values (1, 05.50)",
+                                  "insert into KM_LIGNE_FACT_INH(ID_LIGNE_FACT, CD_I) values (",
+                                  "delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"})
         EXPECT_TRUE(written.contains(statement)) << statement;
 }
 
@@ -526,8 +534,9 @@ TEST(CimInvoicingValues, AmountsRatesAndItems) {
     EXPECT_TRUE(ok);
     TMajKalmora::AmountValue(QString("7%"), &ok);
     EXPECT_FALSE(ok);
-    const std::vector<std::pair<const char*, bool>> schemas = {
-        {"2,3,0", true}, {"2,10", false}, {"0", true}, {"2 0", true}, {"\"1,0\"", false}, {"", false}};
+    const std::vector<std::pair<const char*, bool>> schemas = {{"2,3,0", true},    {"2,10", false},
+                                                               {"0", true},        {"2 0", true},
+                                                               {"\"1,0\"", false}, {"", false}};
     for (const auto& [s, sealed] : schemas)
         EXPECT_EQ(TMajKalmora::HoldsSealedUrn(s), sealed) << s;
     EXPECT_EQ(TMajKalmora::MovementTypeCode("R", 0), 1);
