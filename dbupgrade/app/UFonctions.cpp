@@ -85,11 +85,20 @@ void cFonctions::WriteSqlTrace(const QString& statement, const QString& detail1,
 }
 
 void cFonctions::AppendScriptLine(const QString& file, const QString& statement) {
+    // A step writes one line a statement: the script stays open between them.
+    bool existed = false;
+    QFile* f = AppendPrivateFile(file, &existed);
     QString text;
-    if (QFileInfo::exists(file))
+    if (existed)
         text += QStringLiteral("\r\n");
     text += statement + QStringLiteral(";\r\n");
-    appendBytes(file, rtl::toCp1252(text));
+    const QByteArray bytes = rtl::toCp1252(text);
+    if (!f || f->write(bytes) != bytes.size()) {
+        if (f)
+            f->close();
+        throw EInOutError(
+            QStringLiteral("Impossible d'écrire dans le fichier %1").arg(file).toStdString());
+    }
 }
 
 void cFonctions::Trace(const QString& message, const QString& detail1, const QString& detail2) {

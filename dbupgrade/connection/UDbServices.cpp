@@ -47,18 +47,19 @@ void ResetServices() {
 }
 
 void DefaultAppendScriptLine(const QString& file, const QString& statement) {
-    const bool exists = QFileInfo(file).size() > 0; // an empty line between statements only
-    QFile f(file);
-    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error(QStringLiteral("Écriture impossible dans %1 : %2")
-                                     .arg(file, f.errorString())
-                                     .toStdString());
+    QFile* f = AppendPrivateFile(file);
+    if (!f)
+        throw std::runtime_error(
+            QStringLiteral("Écriture impossible dans %1").arg(file).toStdString());
     QByteArray bytes;
-    if (exists)
+    if (f->size() > 0) // an empty line between statements only
         bytes += "\r\n";
     bytes += rtl::toCp1252(statement) + ";\r\n";
-    if (f.write(bytes) != bytes.size())
-        throw std::runtime_error(f.errorString().toStdString());
+    if (f->write(bytes) != bytes.size()) {
+        const QString error = f->errorString();
+        f->close();
+        throw std::runtime_error(error.toStdString());
+    }
 }
 
 quint32 DefaultPasswordNumber(const QString& password) {

@@ -14,4 +14,10 @@ bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode);
 // Creates (or empties) `path` as an owner-only file and closes it.
 bool CreatePrivateFile(const QString& path, QString* error = nullptr);
 
+// The owner-only file `path` open for appending, unbuffered. The last file asked for stays open
+// between calls, as a step's script gets one line a statement; it is opened again when the
+// path no longer names the file held (removed or replaced meanwhile). `existed` tells whether
+// the file was there before the call. Null when it cannot be opened.
+QFile* AppendPrivateFile(const QString& path, bool* existed = nullptr);
+
 } // namespace dbupgrade

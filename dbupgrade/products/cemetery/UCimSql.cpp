@@ -10,6 +10,7 @@
 #include "UMaj.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
+#include "UTable.h"
 
 namespace dbupgrade::cim {
 
@@ -232,6 +233,59 @@ int ToInt(const QVariant& value, int fallback) {
         return n;
     const double d = text.toDouble(&ok);
     return ok ? int(d) : fallback;
+}
+
+quint8 CreateBlock(TMaj& updater, const TableBlock& b, bool* created) {
+    if (created)
+        *created = false;
+    if (TMaj::TableExists(b.Name))
+        return 0;
+    TTable t(b.Name);
+    for (const BlockColumn& c : b.Columns) {
+        if (c.Constraint.isEmpty())
+            t.AddColumn(c.Name, c.Type);
+        else
+            t.AddColumnConstraint(c.Name, c.Type, c.Constraint);
+    }
+    if (b.Storage)
+        t.SetStorage(b.Initial, b.Next, QStringLiteral("0"));
+    quint8 r = updater.CreateTable(t);
+    if (r != 2 && created)
+        *created = true;
+    if (!b.Key.isEmpty())
+        r = TMaj::CombineResults(r, updater.AddPrimaryKey(b.Name, b.KeyColumns, b.Key));
+    for (const BlockForeignKey& f : b.ForeignKeys)
+        r = TMaj::CombineResults(
+            r, updater.AddForeignKey(b.Name, QString::fromLatin1(f.Column),
+                                     QString::fromLatin1(f.Name), QString::fromLatin1(f.RefTable),
+                                     QString::fromLatin1(f.RefColumn)));
+    return r;
+}
+
+WorkIndexes::WorkIndexes(TMaj& updater, std::vector<std::array<const char*, 3>> indexes)
+    : updater_(updater) {
+    if (ScriptOnly())
+        return;
+    for (const auto& i : indexes)
+        if (!TMaj::IndexExists(QString::fromLatin1(i[1]), QString::fromLatin1(i[0])) &&
+            Exec(QStringLiteral("create index ") + QString::fromLatin1(i[0]) +
+                 QStringLiteral(" on ") + QString::fromLatin1(i[1]) + QStringLiteral(" (") +
+                 QString::fromLatin1(i[2]) + u')',
+                 {}, &updater_))
+            made_.push_back(i);
+}
+
+WorkIndexes::~WorkIndexes() {
+    for (const auto& i : made_)
+        Exec(IsPostgres() || Kind() == ado::tbSQLite
+                 ? QStringLiteral("drop index ") + QString::fromLatin1(i[0])
+                 : QStringLiteral("drop index ") + QString::fromLatin1(i[0]) +
+                       QStringLiteral(" on ") + QString::fromLatin1(i[1]),
+             {}, &updater_);
+}
+
+QString KeyType() {
+    return TdbType::NumberType(IsAccess() ? 9 : 10);
 }
 
 } // namespace dbupgrade::cim

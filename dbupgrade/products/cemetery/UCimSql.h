@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,49 @@ void LogError(const QString& message, const QString& detail);
 
 // Integer read from a text, or the fallback when it is not a number.
 int ToInt(const QVariant& value, int fallback = 0);
+
+// A table of a step with its keys, created through the updater only when it is absent.
+struct BlockColumn {
+    QString Name;
+    QString Type;
+    QString Constraint; // none when empty
+};
+struct BlockForeignKey {
+    const char* Name;
+    const char* Column;
+    const char* RefTable;
+    const char* RefColumn;
+};
+struct TableBlock {
+    QString Name;
+    std::vector<BlockColumn> Columns;
+    QString Key; // primary key name, none when empty
+    QString KeyColumns;
+    std::vector<BlockForeignKey> ForeignKeys = {};
+    QString Initial = QStringLiteral("2M");
+    QString Next = QStringLiteral("2M");
+    bool Storage = true;
+};
+// Creates the table, its primary key and foreign keys when the table does not exist; 0 when it
+// exists. `created` tells which.
+quint8 CreateBlock(TMaj& updater, const TableBlock& block, bool* created = nullptr);
+// Indexes that a conversion's lookups need while it runs, dropped at its end; none in
+// script-only mode, where they would only be written.
+class WorkIndexes {
+public:
+    // Each entry: index name, table, columns; the statements go to the updater's script file too.
+    WorkIndexes(TMaj& updater, std::vector<std::array<const char*, 3>> indexes);
+    ~WorkIndexes();
+    WorkIndexes(const WorkIndexes&) = delete;
+    WorkIndexes& operator=(const WorkIndexes&) = delete;
+
+private:
+    TMaj& updater_;
+    std::vector<std::array<const char*, 3>> made_;
+};
+
+// The key type of the new tables: an integer column on Access, Number(10) elsewhere.
+QString KeyType();
 
 } // namespace cim
 } // namespace dbupgrade

@@ -243,7 +243,9 @@ const std::map<int, TMajKalmora::Step>& TMajKalmora::Steps() {
         {27, &TMajKalmora::UpdateToVersion27}, {28, &TMajKalmora::UpdateToVersion28},
         {29, &TMajKalmora::UpdateToVersion29}, {30, &TMajKalmora::UpdateToVersion30},
         {31, &TMajKalmora::UpdateToVersion31}, {32, &TMajKalmora::UpdateToVersion32},
-        {33, &TMajKalmora::UpdateToVersion33}, {34, &TMajKalmora::UpdateToVersion34}};
+        {33, &TMajKalmora::UpdateToVersion33}, {34, &TMajKalmora::UpdateToVersion34},
+        {35, &TMajKalmora::UpdateToVersion35}, {36, &TMajKalmora::UpdateToVersion36},
+        {37, &TMajKalmora::UpdateToVersion37}, {38, &TMajKalmora::UpdateToVersion38}};
     return steps;
 }
 

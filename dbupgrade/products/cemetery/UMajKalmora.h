@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace dbupgrade {
@@ -58,6 +60,10 @@ public:
     quint8 UpdateToVersion32();
     quint8 UpdateToVersion33();
     quint8 UpdateToVersion34();
+    quint8 UpdateToVersion35();
+    quint8 UpdateToVersion36();
+    quint8 UpdateToVersion37();
+    quint8 UpdateToVersion38();
 
     // ---- shared routines ----
     static bool IsValidDateText(const QString& text);
@@ -217,6 +223,109 @@ public:
     int GetBurialDeceased(int burial);
     int FindContactReference(int rowKey, const QString& kind, int concession);
 
+
+    // ---- version 35: the invoicing model ----
+    // One article of the conversion: type, chapter, mnemonic, reference date, prices excluding
+    // and including tax in euros, the same in francs, then the key; empty texts for nulls.
+    struct TArticle {
+        QStringList Texts; // nine texts
+        QString Text(int i) const { return i < Texts.size() ? Texts.at(i) : QString(); }
+    };
+    // The articles a charge may be billed on, in the order they were added.
+    class TMyArticles {
+    public:
+        void Add(const QStringList& texts) { items_.push_back(TArticle{texts}); }
+        // Key of the first article whose first texts equal the non-empty criteria; -1 if none.
+        int Find(const QStringList& criteria) const;
+        int IndexOfId(int key) const;
+        const TArticle& GetArticle(int position) const { return items_.at(size_t(position)); }
+        int Count() const { return int(items_.size()); }
+
+    private:
+        std::vector<TArticle> items_;
+    };
+
+    quint8 CreateInvoicingTables();
+    quint8 CreateInvoiceLinkTables();
+    quint8 UpdateEuroPrices();
+    quint8 ConvertInvoicing();
+    quint8 UpdateOldInvoicingModel();
+    quint8 TransferVatRates();
+    quint8 TransferPaymentModes();
+    quint8 TransferArticles();
+    quint8 AddFixedTakeoverArticles();
+    quint8 TransferOldInvoices();
+    int MaxValue(const QString& column, const QString& table);
+    // Registers a table's key counter at the column's largest value (once per conversion).
+    void RegisterKeyCounter(const QString& table, const QString& column);
+    int ReserveKey(const QString& table);
+    int FindVatRateId(const QString& rate);
+    quint8 LinkInvoiceLine(const QString& kind, int line, int charge);
+    quint8 EnsureArticleType(const QString& kind, int article);
+    quint8 AddArticleType(int article, int type);
+    quint8 AddInvoicePayment(int invoice, int currency, int mode, const QString& totalFr,
+                             const QString& totalEuro, const QString& date,
+                             const QString& reference, const QString& receipt,
+                             const QString& receiptDate, const QString& payer);
+    quint8 TransferPayments();
+    quint8 LoadArticles();
+    quint8 TransferMovementPayments();
+    quint8 TransferBurialPayments();
+    quint8 TransferExhumationPayments();
+    bool HasSingleMovement(int concession);
+    quint8 CreateTakeoverArticle(const QString& type, const QString& chapter, const QString& date,
+                                 int kind, const QString& mnemonic, int& article);
+    quint8 AddLineWithAmounts(int article, int invoice, const QString& quantity, double francsHt,
+                              double eurosHt, double francs, double euros, const QString& kind,
+                              int charge);
+    quint8 AddLineFromArticle(int article, int invoice, const QString& kind, int charge);
+    quint8 CompleteInvoice(int invoice, const QString& payer, int currency,
+                           const QString& receiptDate, const QString& receipt,
+                           const QString& reference, int mode, const QString& date);
+    QString NextInvoiceNumber(const QString& date);
+    // The latest reference date not after the date; the first one when all are after it.
+    QString ReferenceDateOf(const QString& date) const;
+    static bool TariffMatches(const TArticle& article, double francs, double euros, int currency);
+    // Amounts as the statements write them: shortest form with a point ("12.5").
+    static QString AmountText(double value);
+    static double RoundCents(double value);
+    static QString VatRateText(double value); // "05.50"
+    static double EurosFromFrancs(double francs);
+    // The reading of an amount text with a point or a comma; 0 for an empty text.
+    static double AmountValue(const QVariant& value, bool* ok = nullptr);
+    // The conversion's invoice keys, article list and reference dates, empty.
+    void ResetInvoicingState();
+    const TMyArticles& Articles() const { return articles_; }
+    const QStringList& ReferenceDates() const { return referenceDates_; }
+
+    // ---- version 36 ----
+    quint8 UpdateMapLabels();
+    quint8 FillHolderLabels();
+    quint8 FillCommonGroundFlag();
+    quint8 SplitWorksNatureAndCompany();
+    quint8 AddSchemaCommentType();
+    bool HasWorksMapReport();
+    quint8 RemoveAdditionalHolders();
+    // Code of a movement type for the map ("A" 0 ... "P" 10); the fallback for other types.
+    static int MovementTypeCode(const QString& type, int fallback);
+    static QString PersonLabel(const QString& name, const QString& maidenName,
+                               const QString& firstName);
+
+    // ---- version 37 ----
+    quint8 CleanTemporaryConcessions();
+    quint8 AddOtherMovementArticle();
+    quint8 ConvertMultipleExhumations();
+    quint8 FlagSealedUrns();
+    quint8 ConvertConcessionStates();
+    quint8 LinkReminderLetters();
+    quint8 RebuildLineQuantity();
+    quint8 RenumberLetterTemplates();
+    // Whether the last item of a schema position text, read as a comma list, is "0".
+    static bool HoldsSealedUrn(const QString& schema);
+    // A reference row with a fixed key, inserted only when its key is free.
+    quint8 InsertFixedRow(const QString& table, const QString& keyColumn, int key,
+                          const QString& insert);
+
     // The map views of version 31 for the connected kind.
     static TView MapLocationView();
     static TView MapSubdivisionView();
@@ -260,6 +369,36 @@ private:
     };
     std::optional<std::vector<KinshipRow>> kinshipRows_;
     std::map<int, int> qualifierCodes_;
+
+    // The invoicing conversion of version 35.
+    QStringList keyCounters_;
+    TMyArticles articles_;
+    QStringList referenceDates_;
+    QString latestReferenceDate_;
+    std::map<QString, qint64> invoiceNumbers_; // last number given per year
+    struct LineTotals {
+        double HtFr = 0, HtEuro = 0, TtcFr = 0, TtcEuro = 0;
+    };
+    std::map<int, LineTotals> invoiceTotals_;
+    // Rows the conversion reads again and again, read once: none of them changes meanwhile.
+    struct ArticleRow {
+        QString Unit, Label;
+        double HtFr = 0, HtEuro = 0, TtcFr = 0, TtcEuro = 0;
+        int Vat = 0;
+        bool Found = false;
+    };
+    std::map<int, ArticleRow> articleRows_;
+    struct ConcessionRow {
+        QString Designation, Duration;
+        int Movements = -1;   // -1 until counted
+        int Attribution = -1; // first attribution movement, -1 until read
+    };
+    std::map<int, ConcessionRow> concessionRows_;
+    std::map<QString, int> vatIds_;
+    std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
+    // The article's row, read on first use; null when its read failed.
+    const ArticleRow* articleRow(int article);
+    QString priceText(double value, bool nullWhenNotPositive) const;
 };
 
 } // namespace dbupgrade

@@ -3,7 +3,10 @@
 // step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
 // holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
-// peak memory.
+// peak memory. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
+// invoices of 15,000 lines, charges on 12,000 movements, 20,000 burials and 5,700 exhumations),
+// on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, where the steps' own script
+// files are also replayed by psql in one transaction on a copy of the same data.
 #include "AdoConnection.h"
 #include "UApplications.h"
 #include "UCimBaseSchema.h"
@@ -15,6 +18,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -195,6 +203,14 @@ void BM_CemeteryChain(benchmark::State& state) {
 BENCHMARK(BM_CemeteryChain)->Iterations(1)->Unit(benchmark::kSecond);
 
 quint8 runStep(TMajKalmora& maj, int v) {
+    if (v == 35)
+        return maj.RunStep([&] { return maj.UpdateToVersion35(); });
+    if (v == 36)
+        return maj.RunStep([&] { return maj.UpdateToVersion36(); });
+    if (v == 37)
+        return maj.RunStep([&] { return maj.UpdateToVersion37(); });
+    if (v == 38)
+        return maj.RunStep([&] { return maj.UpdateToVersion38(); });
     return maj.RunStep([&]() -> quint8 {
         using Step = quint8 (TMajKalmora::*)();
         static const Step steps[] = {
@@ -341,6 +357,262 @@ void BM_Step34Postgres(benchmark::State& state) {
 BENCHMARK(BM_Step34Sqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Step34Postgres)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The invoicing a version-34 site holds: tariffs of 1997 and 2003, VAT settings, payment modes,
+// lines for the 6,000 old invoices (two or three each, 15,000 in all), half of them paid, and
+// charges on every movement, burial and exhumation.
+void growForInvoicing(ado::Connection& c) {
+    c.beginTrans();
+    c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_1', '5.5', 'TVA', 1)");
+    c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_2', '19,6', 'TVA', 1)");
+    c.execute("INSERT INTO KM_MREGLT (ID_MR, LIB_MR, TYPE_MR) VALUES (1, 'Chèque', 1)");
+    c.execute("INSERT INTO KM_FAMC (FAM_TYP, LIB_FAM, ID_SITE, T_COMMUN_FAM) VALUES ('CAV', "
+              "'Caveaux', 1, 0)");
+    c.execute("INSERT INTO KM_TYPECONC (TYPE_C, FAM_TYP, LIB_TC, CODIF_TYP, ID_SITE, DESI_TYP) "
+              "VALUES (1, 'CAV', 'Caveau', 1, 1, 'Caveau')");
+    int article = 100;
+    for (const char* date : {"19970101", "20030101"})
+        for (const char* duration : {"15", "30", "50"})
+            c.execute(QString("INSERT INTO KM_NOMENCLATURE (CD_NCL, TYPE_NCL, CHAP_NCL, MNEMO_NCL, "
+                              "LIB_NCL, PUHT_EURO_NCL, TX_TVA_NCL, UNITE_NCL, PUTTC_EURO_NCL, "
+                              "DT_REF_NCL, ID_SITE) VALUES (%1, 'CONC_ATTR', 'CAVEAU', '%2', "
+                              "'Caveau', %3, 1, 'u', %3, '%4', 1)")
+                          .arg(++article)
+                          .arg(duration)
+                          .arg(QString(duration).toInt() * 10)
+                          .arg(date));
+    c.execute("INSERT INTO KM_NOMENCLATURE (CD_NCL, TYPE_NCL, CHAP_NCL, MNEMO_NCL, LIB_NCL, "
+              "PUHT_EURO_NCL, TX_TVA_NCL, UNITE_NCL, PUTTC_EURO_NCL, DT_REF_NCL, ID_SITE) VALUES "
+              "(120, 'CONC_EXHUM', 'EXHUMATION', 'TAXE', 'Taxe', 50, 0, 'u', 50, '20030101', 1)");
+    int line = 0;
+    for (int f = 10; f < 6010; ++f) {
+        const bool paid = f % 2 == 0;
+        c.execute(QString("UPDATE KM_FACT SET NUM_FACT_F = %1, DT_FACT_F = '20100101', "
+                          "TYPE_REGLT_F = %2, DT_REGLT_F = '%3', MODE_REGLT_F = 1, "
+                          "TOTAL_TTC_EURO_F = 300, TOTAL_HT_EURO_F = 300 WHERE CD_F = %4")
+                      .arg(2010000000 + f)
+                      .arg(paid ? 1 : 2)
+                      .arg(paid ? "20100105" : "")
+                      .arg(f));
+        for (int k = 0; k < (f % 2 ? 3 : 2) && line < 15000; ++k, ++line)
+            c.execute(QString("INSERT INTO KM_FACT_ART (CD_F, NUM_ART_FA, QTE_FA, PUTTC_EURO_FA, "
+                              "TOTAL_EURO_FA, TVA_FA) VALUES (%1, %2, 1, 100, 100, %3)")
+                          .arg(f)
+                          .arg(101 + k)
+                          .arg(k == 0 ? "5.5" : "0"));
+    }
+    c.execute("UPDATE KM_MVT SET DT_OP_T_M = CASE WHEN CD_M % 2 = 0 THEN '20050101' ELSE "
+              "'20060101' END, DT_EFF_M = CASE WHEN CD_M % 2 = 0 THEN '20050101' ELSE '20060101' "
+              "END, PRIX_E_M = CASE WHEN CD_M % 3 = 0 THEN 300 ELSE 275 END, REGLT_EURO_M = '1', "
+              "TIMBRE_E_M = CASE WHEN CD_M % 5 = 0 THEN 12 ELSE 0 END, DUREE_NEW_M = 30");
+    c.execute("UPDATE KM_INH SET PRIX_E_I = 150, TARIF1_E_I = CASE WHEN CD_I % 4 = 0 THEN 20 ELSE "
+              "0 END, REGLT_EURO_I = 1, DT_INH_I = '20080101'");
+    c.execute("UPDATE KM_EXH SET PRIX_E_E = 50, PRIX_VAC_E_E = CASE WHEN NUM_EXH_E % 2 = 0 THEN "
+              "30 ELSE 0 END, REGLT_EURO_E = 1");
+    c.commitTrans();
+}
+
+struct Site34 {
+    QTemporaryDir dir;
+    TData data;
+    cConnexion cnx;
+    TMajRowList log;
+    TDbupgradeApplication app;
+    std::unique_ptr<TMajKalmora> maj;
+    ::kalmora::test::ServerSettings db;
+    QString folder;
+    double chain = 0; // seconds of steps 21 to 34
+};
+
+// A site brought to version 34 with its persons and invoicing; false with the reason.
+bool buildSite34(Site34& s, bool postgres, QString& error) {
+    ResetServices();
+    ResetMajServices();
+    Services().ShowMessage = [](const QString&, const QString&) {};
+    Services().ScriptOnly = [] { return false; };
+    // For measuring only: the cost of the script files, by leaving them out.
+    if (!qEnvironmentVariableIsEmpty("KALMORA_BENCH_NO_SCRIPT_FILES"))
+        Services().AppendScriptLine = [](const QString&, const QString&) {};
+    s.folder = s.dir.path() + "/";
+    const QString folder = s.folder;
+    MajServices().ProgramFolder = [folder] { return folder; };
+    Data = &s.data;
+    Connexion = &s.cnx;
+    TMaj::SetLogList(&s.log);
+    if (postgres) {
+        const auto server = ::kalmora::test::postgresSettings();
+        if (!server) {
+            error = "KALMORA_PG_* ne désigne aucun serveur PostgreSQL";
+            return false;
+        }
+        s.db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
+        s.data.ADOCnx.setConnectionString(
+            QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                .arg(s.db.host, s.db.database)
+                .arg(s.db.port));
+        s.data.ADOCnx.open(s.db.user, s.db.password);
+        if (!cim::ApplyBaseSchema(s.data.ADOCnx, error))
+            return false;
+    } else {
+        const QString path = s.dir.path() + "/site.db";
+        if (!cim::CreateCemeteryDatabase(path, error))
+            return false;
+        s.data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+        s.data.ADOCnx.open();
+    }
+    fillSite(s.data.ADOCnx);
+    s.cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                          postgres ? ado::tbPostGre : ado::tbSQLite);
+    s.app.Code = "CIM";
+    s.app.Name = "Kalmora";
+    s.app.DbVersion = "20";
+    s.maj = std::make_unique<TMajKalmora>(s.app);
+    QElapsedTimer t;
+    t.start();
+    for (int v = 21; v <= 33; ++v)
+        runStep(*s.maj, v);
+    s.chain = t.elapsed() / 1000.0;
+    growForPersons(s.data.ADOCnx);
+    s.cnx.RefreshTables();
+    t.restart();
+    if (runStep(*s.maj, 34) == 2) {
+        error = "l'étape 34 a échoué";
+        return false;
+    }
+    s.chain += t.elapsed() / 1000.0;
+    growForInvoicing(s.data.ADOCnx);
+    s.cnx.RefreshTables();
+    return true;
+}
+
+int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
+         const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", db.password);
+    env.insert("PGCLIENTENCODING", "WIN1252");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("psql", QStringList{"-X", "-q", "-h", db.host, "-p", QString::number(db.port), "-U",
+                                db.user, "-d", database} +
+                        arguments);
+    p.waitForFinished(-1);
+    const QByteArray out = p.readAll();
+    if (!out.isEmpty())
+        std::fprintf(stderr, "%s\n", out.left(600).constData());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// With KALMORA_BENCH_PROFILE set, the time until the next statement is charged to each
+// statement's shape (digits folded), and the costliest shapes of a step are printed.
+struct StatementProfile {
+    std::map<QString, std::pair<double, int>> shapes;
+    QString last;
+    QElapsedTimer clock;
+    void hook() {
+        if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_PROFILE"))
+            return;
+        clock.start();
+        Services().FailStatement = [this](const QString& sql) {
+            if (!last.isEmpty()) {
+                auto& e = shapes[last];
+                e.first += clock.nsecsElapsed() / 1e9;
+                ++e.second;
+            }
+            clock.restart();
+            last = sql.left(90);
+            last.replace(QRegularExpression("[0-9]+"), "#");
+            return false;
+        };
+    }
+    void print() {
+        if (shapes.empty())
+            return;
+        std::vector<std::pair<double, QString>> top;
+        for (const auto& [k, v] : shapes)
+            top.emplace_back(v.first, k + QString(" (x%1)").arg(v.second));
+        std::sort(top.rbegin(), top.rend());
+        for (size_t i = 0; i < top.size() && i < 12; ++i)
+            std::fprintf(stderr, "    %6.2f s  %s\n", top[i].first, qPrintable(top[i].second));
+        shapes.clear();
+        last.clear();
+    }
+};
+
+void steps35To38(benchmark::State& state, bool postgres) {
+    for (auto _ : state) {
+        Site34 s;
+        QString error;
+        if (!buildSite34(s, postgres, error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        QString copy;
+        if (postgres) {
+            // The same data at version 34 for the replay of the scripts.
+            s.data.ADOCnx.close();
+            copy = s.db.database + "_psql";
+            psql(s.db, "postgres",
+                 {"-c", QString("CREATE DATABASE %1 TEMPLATE %2").arg(copy, s.db.database)});
+            s.data.ADOCnx.open(s.db.user, s.db.password);
+            s.cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+        }
+        double total = 0;
+        for (int v = 35; v <= 38; ++v) {
+            QElapsedTimer t;
+            t.start();
+            const int rows = s.log.Count();
+            StatementProfile profile;
+            profile.hook();
+            const quint8 r = runStep(*s.maj, v);
+            Services().FailStatement = nullptr;
+            profile.print();
+            for (int i = rows; i < s.log.Count(); ++i)
+                if (s.log.Rows[size_t(i)].Status == 3)
+                    std::fprintf(stderr, "  %s %s\n", qPrintable(s.log.Rows[size_t(i)].Text),
+                                 qPrintable(s.log.Rows[size_t(i)].Details.join(" / ")));
+            const double sec = t.elapsed() / 1000.0;
+            total += sec;
+            state.counters["s" + std::to_string(v)] = sec;
+            state.counters["MB" + std::to_string(v)] = double(peakMegabytes());
+            std::fprintf(stderr, "step %d (%s): result %d, %.2f s, peak %ld MB\n", v,
+                         postgres ? "PostgreSQL" : "SQLite", int(r), sec, peakMegabytes());
+        }
+        state.counters["s35_38"] = total;
+        if (!postgres) {
+            state.counters["s21_38"] = s.chain + total;
+            std::fprintf(stderr, "chain 21 to 38 (SQLite): %.2f s\n", s.chain + total);
+        } else {
+            double replay = 0;
+            for (int v = 35; v <= 38; ++v) {
+                const QString file = s.folder + QString("dbupgrade_SQL_Script/Kalmora_%1.sql").arg(v);
+                QElapsedTimer t;
+                t.start();
+                // A statement that fails is skipped, as the step skips it (under a savepoint).
+                const int rc = psql(s.db, copy, {"-1", "-v", "ON_ERROR_ROLLBACK=on", "-f", file});
+                const double sec = t.elapsed() / 1000.0;
+                replay += sec;
+                std::fprintf(stderr, "psql -1 Kalmora_%d.sql: exit %d, %.2f s\n", v, rc, sec);
+            }
+            state.counters["psql_s35_38"] = replay;
+            std::fprintf(stderr, "steps 35 to 38: %.2f s, psql -1 of their scripts: %.2f s (%.1fx)\n",
+                         total, replay, replay > 0 ? total / replay : 0.0);
+        }
+        TMaj::SetLogList(nullptr);
+        Connexion = nullptr;
+        Data = nullptr;
+    }
+}
+
+void BM_Steps35To38Sqlite(benchmark::State& state) {
+    steps35To38(state, false);
+}
+void BM_Steps35To38Postgres(benchmark::State& state) {
+    steps35To38(state, true);
+}
+BENCHMARK(BM_Steps35To38Sqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Steps35To38Postgres)->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
+
 
 BENCHMARK_MAIN();

@@ -121,8 +121,8 @@ TEST_F(CimLoop, BurialTitlesMapOntoTheTitleTable) {
 
 TEST_F(CimLoop, AtTheLastBuiltVersionNoStepRuns) {
     openSqlite();
-    exec("UPDATE APPLI SET VERSION_BD = '34' WHERE APPLI_AP = 'CIM'");
-    app.DbVersion = "34";
+    exec("UPDATE APPLI SET VERSION_BD = '38' WHERE APPLI_AP = 'CIM'");
+    app.DbVersion = "38";
     maj = std::make_unique<TMajKalmora>(app);
     EXPECT_EQ(maj->RunUpdate(), 0);
     ASSERT_EQ(log.Count(), 3);
