@@ -754,6 +754,21 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         yPrec = y;
     }
     const bool alt = shift & Qt::AltModifier, sh = shift & Qt::ShiftModifier;
+    // The drawing editor takes each press as a new point, a vertex edit as the vertex to drag.
+    if (button == Qt::LeftButton && !dlbClickOK && GIS->Mode == gis::gisEdit && planEditor->inEdit()) {
+        if (modeActif == MODE_EDITION) {
+            editVertex = -1;
+            for (int i = 0; i < planEditor->pointCount(); ++i) {
+                const QPoint v = GIS->MapToScreen(planEditor->point(i));
+                if (std::abs(v.x() - x) <= 5 && std::abs(v.y() - y) <= 5) {
+                    editVertex = i;
+                    break;
+                }
+            }
+        } else if (modeActif != MODE_MESURE) {
+            planEditor->addPoint(mp);
+        }
+    }
     if (dlbClickOK) {
         if (modeActif == MODE_SELECTION) {
             for (auto* l : workLayers()) {
@@ -805,6 +820,11 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
 }
 
 void TKalmoraPlan::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (modeActif == MODE_EDITION && mouseDown && editVertex >= 0 && planEditor->inEdit()) {
+        planEditor->setPoint(editVertex, GIS->ScreenToMap(QPoint(x, y)));
+        GIS->InvalidateWholeMap();
+        return;
+    }
     if (GIS->IsBusy() || modeActif == MODE_CREATION_GUIDE || modeActif == MODE_CREATION_PERPENDICULAIRE ||
         modeActif == MODE_CREATION_PARALLELE || modeActif == MODE_EDITION)
         return;
@@ -844,6 +864,10 @@ void TKalmoraPlan::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 
 void TKalmoraPlan::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     mouseDown = false;
+    if (modeActif == MODE_EDITION) {
+        editVertex = -1;
+        return;
+    }
     if (button == Qt::RightButton)
         return;
     if (modeActif == MODE_ROTATION)
@@ -1074,8 +1098,6 @@ void TKalmoraPlan::clickStep(int x, int y) {
         default:
             break;
         }
-    } else if (GIS->Mode == gis::gisEdit && planEditor->inEdit()) {
-        planEditor->addPoint(mp);
     }
     if (!oldGraphRect.isNull()) {
         eraseRubberBand();

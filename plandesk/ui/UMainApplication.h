@@ -283,6 +283,7 @@ private:
     QString touches = QStringLiteral("0");
     bool planLoaded = false;
     bool lockHeld = false;
+    int editVertex = -1; // vertex dragged in a vertex edit
 
     // Floating windows, owned by the host's parent window's widget
     TfrmTools* frmTools = nullptr;
