@@ -171,6 +171,10 @@ void TKalmoraPlan::SetSize(int width, int height, int left, int top) {
 bool TKalmoraPlan::loadMap(const QString& configuration) {
     if (!GIS)
         return false;
+    GIS->Selection.color = QColor(Qt::blue);
+    GIS->Selection.transparency = 50;
+    GIS->Selection.outlineOnly = true;
+    GIS->Selection.width = -2;
     dictLayers = std::make_unique<TLayerDict>(true);
     errors = std::make_unique<TError>();
     delete mnuPopUp;
