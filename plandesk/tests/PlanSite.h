@@ -79,7 +79,7 @@ struct PlanSite {
                 "[KALMORA]\nPATH_DECOUP1=cimetiere.shp\nALIAS_DECOUP1=Cimetière\nFLD_DECOUP1_NOM=NOM\n"
                 "FLD_DECOUP1_LIBELLE=LIBELLE\nPATH_EMPLACEMENT=plots.shp\nALIAS_EMPLACEMENT=Emplacements\n"
                 "FLD_EMPLACEMENT_NOM_EMPL=NUM\nFLD_EMPLACEMENT_ID_CARTO=IDC\nFLD_EMPLACEMENT_DECOUP1=D1\n"
-                "LOGGER=OFF\nBUFFER_UNDO_SIZE=30\n");
+                "NUMERO_AUTO_EMPLACEMENT=TRUE\nLOGGER=OFF\nBUFFER_UNDO_SIZE=30\n");
         f.close();
         if (cs.isEmpty()) {
             QFile db(dir.filePath(QStringLiteral("site.db"))); // an empty file is an empty SQLite base

@@ -1,0 +1,346 @@
+// The plan editor in a host's window, driven as the viewer drives it: presses, moves and releases
+// at screen points, the palettes' tools, the dialogs answered by the test.
+#include "Dialogs.h"
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "GisViewerWnd.h"
+#include "PlanSite.h"
+#include "UError.h"
+#include "UPlace.h"
+#include "UMainApplication.h"
+#include "UMenuManager.h"
+#include "UApplicationLayer.h"
+#include "WinMsg.h"
+#include "formControlCoherence.h"
+#include "formCreateEmpl.h"
+#include "formInspector.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <gtest/gtest.h>
+
+using namespace plantest;
+using plandesk::TKalmoraPlan;
+
+namespace {
+
+struct Editor {
+    PlanSite site;
+    QWidget window;
+    HWND parent = 0, sink = 0;
+    QList<std::pair<int, int>> messages; // code, wParam
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped{&answers};
+    std::unique_ptr<TKalmoraPlan> plan = std::make_unique<TKalmoraPlan>();
+    qint64 now = 100000;
+
+    explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+        : site(plots) {
+        window.resize(900, 600);
+        window.show();
+        parent = winmsg::RegisterWindow(&window);
+        sink = winmsg::RegisterSink([this](UINT msg, WPARAM w, LPARAM) {
+            messages << std::pair{int(msg), int(w)};
+            return LRESULT(0);
+        });
+        TKalmoraPlan::setInstance(plan.get());
+        plan->clock = [this] { return now; };
+        plan->initMap(parent, sink, true);
+        plan->SetSize(800, 500, 0, 0);
+        loaded = plan->loadMap(site.configuration());
+        // The plots in view, 25 pixels a metre: the 10-pixel snap reaches 0.4 m.
+        plan->viewer()->SetVisibleExtent({0, 0, 32, 20});
+    }
+    ~Editor() {
+        plan.reset();
+        TKalmoraPlan::setInstance(nullptr);
+        winmsg::UnregisterWindow(sink);
+        winmsg::UnregisterWindow(parent);
+    }
+    QPoint at(double x, double y) const { return plan->viewer()->MapToScreen({x, y}); }
+    void press(QPoint p) { plan->GISMouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y()); }
+    void release(QPoint p) { plan->GISMouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y()); }
+    void click(QPoint p) {
+        now += 1000;
+        press(p);
+        release(p);
+    }
+    void doubleClick(QPoint p) {
+        now += 1000;
+        press(p);
+        release(p);
+        now += 50;
+        press(p);
+        release(p);
+    }
+    void drag(QPoint from, QPoint to) {
+        now += 1000;
+        press(from);
+        plan->GISMouseMove(Qt::NoModifier, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+        plan->GISMouseMove(Qt::NoModifier, to.x(), to.y());
+        release(to);
+    }
+    gis::TGIS_LayerVector* plots() const { return plandesk::layerOf(plan->layers(), QStringLiteral("EMPLACEMENT")); }
+    bool loaded = false;
+};
+
+gis::TGIS_Shape* selectedPlot(gis::TGIS_LayerVector* l) {
+    for (gis::TGIS_Shape* s : l->Loop())
+        if (s->IsSelected())
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PlanEditor, DoubleClickNeedsLessThan300MsAndOnePixel) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    struct Case {
+        int ms, dx, dy;
+        bool pairs;
+    };
+    for (const Case& c : {Case{250, 1, 1, true}, Case{250, 2, 0, false}, Case{250, 0, 2, false}, Case{300, 0, 0, false},
+                          Case{0, 0, 0, true}}) {
+        e.now += 5000;
+        e.press({400, 300});
+        e.release({400, 300});
+        e.now += c.ms;
+        e.press({400 + c.dx, 300 + c.dy});
+        EXPECT_EQ(e.plan->isDoubleClick(), c.pairs) << c.ms << " ms, " << c.dx << "/" << c.dy << " px";
+        e.release({400 + c.dx, 300 + c.dy});
+    }
+    // A third quick press after a double click is a single click.
+    e.now += 10;
+    e.press({400, 300});
+    EXPECT_FALSE(e.plan->isDoubleClick());
+    e.release({400, 300});
+}
+
+TEST(PlanEditor, PlotDrawnSnappedMovedRotatedUndoneAndSaved) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleCapture();
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(6));
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_UNIQ);
+    // The first corner lands a little off plot 3's corner (18, 10) and snaps onto it.
+    for (const auto& p : {gis::TGIS_Point{18.1, 10.1}, {18, 12}, {21, 12}})
+        e.click(e.at(p.X, p.Y));
+    e.click(e.at(21, 10));
+    e.doubleClick(e.at(21, 10));
+    ASSERT_EQ(e.plots()->GetShapeCount(), 4) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    gis::TGIS_Shape* made = e.plots()->Items().back().get();
+    bool snapped = false;
+    for (const auto& v : made->Parts().front())
+        snapped = snapped || (v.X == 18 && v.Y == 10);
+    EXPECT_TRUE(snapped) << made->ExportToWKT().toStdString();
+    EXPECT_NEAR(made->Area(), 6, 0.1);
+
+    // Saved in the working copy: OGR reads four plots back.
+    {
+        GDALAllRegister();
+        OGRDataSourceH ds = OGROpen(e.plots()->Path.toLocal8Bit().constData(), 0, nullptr);
+        ASSERT_NE(ds, nullptr) << e.plots()->Path.toStdString();
+        EXPECT_EQ(OGR_L_GetFeatureCount(OGR_DS_GetLayer(ds, 0), 1), 4);
+        OGR_DS_Destroy(ds);
+    }
+
+    // Moved by a drag with the select tool.
+    e.plan->resetTool();
+    e.click(e.at(19.5, 11));
+    gis::TGIS_Shape* plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    const gis::TGIS_Point before = plot->Centroid();
+    e.drag(e.at(19.5, 11), e.at(24.5, 11));
+    plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    EXPECT_NEAR(plot->Centroid().X - before.X, 5, 0.3);
+
+    // Turned a quarter by the rotation tool: 3 m wide and 2 m high becomes 2 wide and 3 high.
+    const gis::TGIS_Point c = plot->Centroid();
+    e.plan->setTool(plandesk::MODE_ROTATION);
+    e.now += 1000;
+    e.press(e.at(c.X + 3, c.Y));
+    e.plan->GISMouseMove(Qt::NoModifier, e.at(c.X + 2, c.Y + 2).x(), e.at(c.X + 2, c.Y + 2).y());
+    e.plan->GISMouseMove(Qt::NoModifier, e.at(c.X, c.Y + 3).x(), e.at(c.X, c.Y + 3).y());
+    e.release(e.at(c.X, c.Y + 3));
+    plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    EXPECT_NEAR(plot->Extent().width(), 2, 0.1);
+    EXPECT_NEAR(plot->Extent().height(), 3, 0.1);
+
+    // Undone: back to its shape before the turn.
+    e.plan->resetTool();
+    ASSERT_TRUE(e.plan->canUndo());
+    e.plan->undo();
+    gis::TGIS_Shape* back = nullptr;
+    for (gis::TGIS_Shape* s : e.plots()->Loop())
+        if (std::abs(s->Extent().width() - 3) < 0.1 && s->Centroid().X > 22)
+            back = s;
+    EXPECT_NE(back, nullptr);
+}
+
+TEST(PlanEditor, SelfCrossingPlotIsRefused) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_UNIQ);
+    for (const auto& p : {gis::TGIS_Point{30, 10}, {34, 14}, {34, 10}})
+        e.click(e.at(p.X, p.Y));
+    e.click(e.at(30, 14));
+    e.doubleClick(e.at(30, 14));
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    EXPECT_TRUE(e.plan->getErrors()->getMessages().contains(QStringLiteral("Forme incorrecte")));
+}
+
+TEST(PlanEditor, PlotRowsFromTheDialogAnnouncedWith7036) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    EXPECT_TRUE(e.plan->getExpertMode());
+    e.plan->setTool(plandesk::MODE_CREATION_GUIDE);
+    e.click(e.at(40, 10));
+    e.click(e.at(40, 30));
+    e.plan->resetTool();
+    e.click(e.at(40, 20)); // selects the guide
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_LIGNE);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateEmpl* d = e.plan->createEmplDialog();
+        if (!d->isVisible())
+            return;
+        poll.stop();
+        d->EdtNbRg->setText(QStringLiteral("2"));
+        d->EdtNbEmpl->setText(QStringLiteral("5"));
+        d->chkNumAuto->setChecked(true);
+        d->chkCreateEmplKm->setChecked(true);
+        d->btnOK->click();
+    });
+    poll.start();
+    e.click(e.at(40.5, 11));
+    e.click(e.at(47, 27));
+    EXPECT_FALSE(poll.isActive()) << "the dialog did not show";
+    ASSERT_TRUE(e.messages.contains(std::pair{7036, 10})) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    const QStringList rows = e.plan->takeNewRows();
+    ASSERT_EQ(rows.size(), 10);
+    for (const QString& r : rows)
+        EXPECT_EQ(r.count(u';'), 8) << r.toStdString();
+    EXPECT_TRUE(rows.front().startsWith(QStringLiteral("CIM1;"))) << rows.front().toStdString();
+    EXPECT_TRUE(e.plan->takeNewRows().isEmpty());
+    EXPECT_EQ(e.plots()->GetShapeCount(), 13);
+}
+
+TEST(PlanEditor, PlotRowDialogBoundsNumberingAndRefusals) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    plandesk::TfrmCreateEmpl d(nullptr);
+    d.show();
+    d.EdtNbRg->setText(QStringLiteral("25"));
+    EXPECT_EQ(d.EdtNbRg->text(), QStringLiteral("20"));
+    EXPECT_EQ(d.sgRang->rowCount(), 21);
+    d.EdtNbRg->setText(QStringLiteral("0"));
+    EXPECT_EQ(d.EdtNbRg->text(), QStringLiteral("1"));
+    d.EdtNbEmpl->setText(QStringLiteral("150"));
+    EXPECT_EQ(d.EdtNbEmpl->text(), QStringLiteral("100"));
+    d.EdtNbRg->setText(QStringLiteral("2"));
+    d.EdtNbEmpl->setText(QStringLiteral("4"));
+    d.RdbDesc->setChecked(true);
+    auto set = [&](int r, int c, const QString& t) { d.sgRang->item(r, c)->setText(t); };
+    for (int c = 1; c <= 4; ++c) {
+        set(1, c, QString::number(c == 1 ? 2 : 9));
+        set(2, c, QString::number(c == 1 ? 10 : 9));
+    }
+    d.renumber();
+    QStringList r1, r2;
+    for (int c = 1; c <= 4; ++c) {
+        r1 << d.sgRang->item(1, c)->text();
+        r2 << d.sgRang->item(2, c)->text();
+    }
+    EXPECT_EQ(r1, (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(r2, (QStringList{"10", "9", "8", "7"}));
+    struct Case {
+        int row, col;
+        QString text;
+        QString refusal;
+    };
+    for (const Case& c : {Case{2, 0, QStringLiteral("Rang 1"), QStringLiteral("Les identifiants de rangs ne peuvent pas être identiques")},
+                          Case{1, 2, QStringLiteral("A1"), QStringLiteral("Les identifiants de tombe doivent être de type numérique")},
+                          Case{1, 2, QStringLiteral("0"), QStringLiteral("Les identifiants doivent être supérieurs à 0")},
+                          Case{1, 2, QString(), QStringLiteral("Les identifiants ne peuvent être vide")}}) {
+        const QString kept = d.sgRang->item(c.row, c.col)->text();
+        set(c.row, c.col, c.text);
+        answers.clear();
+        d.btnOKClick();
+        EXPECT_EQ(answers.texts(), QStringList{c.refusal});
+        EXPECT_TRUE(d.isVisible());
+        set(c.row, c.col, kept);
+    }
+}
+
+TEST(PlanEditor, InspectorOrientationAndRefusal) {
+    using I = plandesk::TfrmInspector;
+    struct Case {
+        double stored, rotation;
+        const char* shown;
+        bool edited;
+        double saved;
+    };
+    for (const Case& c : {Case{30, 10, "20", false, 30}, Case{30.4, -10, "40", false, 30.4}, Case{30, -10, "45", true, 35},
+                          Case{30, 10, "45", true, 55}, Case{30, 20, "350", true, 10}})
+        EXPECT_NEAR(I::storedOrientation(c.stored, c.rotation, QString::fromLatin1(c.shown), c.edited), c.saved, 1e-9)
+            << c.shown << " at " << c.rotation;
+    EXPECT_EQ(I::shownOrientation(5, 10), QStringLiteral("355"));
+    EXPECT_EQ(I::shownOrientation(30.4, -10), QStringLiteral("40"));
+
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.click(e.at(11, 11));
+    plandesk::TfrmInspector* inspector = e.plan->inspector();
+    ASSERT_TRUE(inspector->hasPlace());
+    EXPECT_EQ(inspector->edtIdCarto->text(), QStringLiteral("1"));
+    inspector->edtNumEmpl->clear();
+    e.answers.clear();
+    EXPECT_FALSE(inspector->saveEntity());
+    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("Le numéro de l'emplacement ne peut pas être vide")});
+    // An orientation left alone is saved as it was stored.
+    e.plan->viewer()->SetRotationAngle(0.3);
+    inspector->showPlace(*inspector->shownPlace(), 1);
+    const double stored = inspector->shownPlace()->getOrientation();
+    inspector->edtNumEmpl->setText(QStringLiteral("1"));
+    ASSERT_TRUE(inspector->saveEntity());
+    EXPECT_NEAR(inspector->shownPlace()->getOrientation(), stored, 1e-6);
+}
+
+TEST(PlanEditor, AnomalyTreeAndTheClosingQuestion) {
+    Editor e({QStringLiteral("7"), QStringLiteral("7"), QString()});
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleAnomalies();
+    QTreeWidget* tree = e.plan->anomalies()->tvAnomalies;
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(2)->childCount(), 1);
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(5));
+
+    e.answers.push(dialogs::mrNo);
+    EXPECT_FALSE(e.plan->canCloseMap());
+    const QString question = e.answers.texts().last();
+    EXPECT_EQ(question, QStringLiteral("Il reste 2 emplacement(s) avec un identifiant identique,1 emplacement(s) avec "
+                                       "identifiant non renseigné voulez-vous fermer l'application ?"));
+    EXPECT_TRUE(e.site.lockValue().contains(QStringLiteral("TEST"))) << "the lock stays while the plan stays open";
+    e.plan->onLockTimer();
+    EXPECT_TRUE(e.site.lockValue().contains(QStringLiteral("TEST")));
+    e.answers.push(dialogs::mrYes);
+    EXPECT_TRUE(e.plan->canCloseMap());
+    EXPECT_EQ(e.site.lockValue(), QString());
+    e.plan->onLockTimer();
+    EXPECT_EQ(e.site.lockValue(), QString()) << "a closed plan is not locked again";
+}
