@@ -743,7 +743,7 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
                           (modeActif == MODE_CREATION_EMPL_LIGNE || modeActif == MODE_CREATION_DECOUPAGE ||
                            modeActif == MODE_CREATION_EMPL_UNIQ || modeActif == MODE_CREATION_EMPL_RECT));
         ptRightClick = mp;
-        if (mnuPopUp && !qEnvironmentVariableIsSet("KALMORA_NO_POPUP"))
+        if (mnuPopUp)
             mnuPopUp->popup(GIS->mapToGlobal(QPoint(x, y)));
     }
     oldGraphRect = QRect();
