@@ -101,17 +101,37 @@ void BM_VertexDragFrameWithSnapping(benchmark::State& state) {
     editor.setSnapLayer(plots.get(), -10);
     editor.editShape(edited);
     const gis::TGIS_Point v0 = editor.point(0);
+    editor.beginDrag(0);
     int i = 0;
     for (auto _ : state) {
-        // The mouse wanders around the vertex; each move snaps, moves the vertex and repaints.
+        // The mouse wanders around the vertex; each move snaps, redraws the outline and the
+        // viewer paints a whole frame.
         const double d = (i++ % 20) * 0.05;
-        editor.setPoint(0, {v0.X + d, v0.Y + d});
-        QImage frame = viewer.RenderToImage(viewer.VisibleExtent(), viewer.width(), viewer.height());
+        editor.dragTo({v0.X + d, v0.Y + d});
+        QImage frame = viewer.Snapshot();
         benchmark::DoNotOptimize(frame.constBits());
     }
+    editor.endDrag();
     state.counters["emplacements_visibles"] = inView;
 }
 BENCHMARK(BM_VertexDragFrameWithSnapping)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same frame painted from the layers, as a repaint without the frozen picture costs.
+void BM_FullRepaintOfTheSameView(benchmark::State& state) {
+    gis::TGIS_ViewerWnd viewer;
+    viewer.resize(1000, 700);
+    auto plots = std::make_shared<gis::TGIS_LayerSHP>();
+    plots->Path = QDir(dataFolder).filePath(QStringLiteral("plots.shp"));
+    plots->Open();
+    viewer.Add(plots);
+    const gis::TGIS_Extent all = plots->Extent();
+    viewer.SetVisibleExtent({all.XMin + 300, all.YMin + 150, all.XMin + 440, all.YMin + 240});
+    for (auto _ : state) {
+        QImage frame = viewer.Snapshot();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_FullRepaintOfTheSameView)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_LoadMapToFirstFrame(benchmark::State& state) {
     BenchSite site;

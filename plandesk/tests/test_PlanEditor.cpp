@@ -344,3 +344,33 @@ TEST(PlanEditor, AnomalyTreeAndTheClosingQuestion) {
     e.plan->onLockTimer();
     EXPECT_EQ(e.site.lockValue(), QString()) << "a closed plan is not locked again";
 }
+
+TEST(PlanEditor, VertexEditCancelledThenValidated) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    auto corner = [&] {
+        gis::TGIS_Shape* plot = e.plots()->Items().front().get();
+        return plot->Parts().front().front().toPoint();
+    };
+    const gis::TGIS_Point start = corner();
+    ASSERT_EQ(start.X, 10);
+    ASSERT_EQ(start.Y, 10);
+    for (bool validate : {false, true}) {
+        e.doubleClick(e.at(11, 11)); // opens plot 1 for vertex editing
+        ASSERT_EQ(e.plan->getTool(), plandesk::MODE_EDITION);
+        e.now += 1000;
+        e.press(e.at(10, 10));
+        e.plan->GISMouseMove(Qt::NoModifier, e.at(9.5, 9.5).x(), e.at(9.5, 9.5).y());
+        EXPECT_TRUE(e.plan->viewer()->LayersFrozen()) << "the map is not repainted while a vertex is dragged";
+        e.plan->GISMouseMove(Qt::NoModifier, e.at(9, 9).x(), e.at(9, 9).y());
+        e.release(e.at(9, 9));
+        EXPECT_FALSE(e.plan->viewer()->LayersFrozen());
+        EXPECT_NEAR(corner().X, 9, 0.05);
+        if (validate)
+            e.plan->validGeom();
+        else
+            e.plan->cancelGeom();
+        EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+        EXPECT_NEAR(corner().X, validate ? 9 : 10, 0.05) << (validate ? "validated" : "cancelled");
+    }
+}

@@ -766,6 +766,7 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
                 const QPoint v = GIS->MapToScreen(planEditor->point(i));
                 if (std::abs(v.x() - x) <= 5 && std::abs(v.y() - y) <= 5) {
                     editVertex = i;
+                    planEditor->beginDrag(i);
                     break;
                 }
             }
@@ -824,9 +825,8 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
 }
 
 void TKalmoraPlan::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
-    if (modeActif == MODE_EDITION && mouseDown && editVertex >= 0 && planEditor->inEdit()) {
-        planEditor->setPoint(editVertex, GIS->ScreenToMap(QPoint(x, y)));
-        GIS->InvalidateWholeMap();
+    if (modeActif == MODE_EDITION && mouseDown && planEditor->dragging()) {
+        planEditor->dragTo(GIS->ScreenToMap(QPoint(x, y)));
         return;
     }
     if (GIS->IsBusy() || modeActif == MODE_CREATION_GUIDE || modeActif == MODE_CREATION_PERPENDICULAIRE ||
@@ -869,6 +869,10 @@ void TKalmoraPlan::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 void TKalmoraPlan::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
     mouseDown = false;
     if (modeActif == MODE_EDITION) {
+        if (planEditor->dragging()) {
+            planEditor->endDrag();
+            GIS->InvalidateWholeMap();
+        }
         editVertex = -1;
         return;
     }

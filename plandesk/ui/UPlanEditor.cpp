@@ -4,6 +4,7 @@
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 
+#include <QPolygon>
 #include <cmath>
 #include <limits>
 
@@ -177,6 +178,41 @@ int TPlanEditor::pointCount() const {
 gis::TGIS_Point TPlanEditor::point(int index) const {
     const Ring r = ring();
     return index >= 0 && index < int(r.size()) ? r[size_t(index)].toPoint() : gis::TGIS_Point{};
+}
+
+void TPlanEditor::beginDrag(int index) {
+    if (!shape || index < 0 || index >= pointCount())
+        return;
+    dragIndex = index;
+    dragPoint = point(index);
+    viewer->FreezeLayers(true);
+}
+
+void TPlanEditor::dragTo(const gis::TGIS_Point& p) {
+    if (dragIndex < 0)
+        return;
+    dragPoint = snap(p);
+    QPolygon outline;
+    const Ring r = ring();
+    for (size_t i = 0; i < r.size(); ++i)
+        outline << viewer->MapToScreen(int(i) == dragIndex ? dragPoint : r[i].toPoint());
+    if (polygon && !outline.isEmpty())
+        outline << outline.front();
+    viewer->ClearXor();
+    viewer->XorPolyline(outline, false, 2);
+}
+
+void TPlanEditor::endDrag() {
+    if (dragIndex < 0)
+        return;
+    remember();
+    const int index = dragIndex;
+    dragIndex = -1;
+    viewer->ClearXor();
+    viewer->FreezeLayers(false);
+    Ring r = ring();
+    r[size_t(index)] = {dragPoint.X, dragPoint.Y, r[size_t(index)].Z, r[size_t(index)].M};
+    write(r);
 }
 
 void TPlanEditor::undo() {

@@ -48,6 +48,13 @@ public:
     int pointIndex() const { return pointCount() - 1; }
     gis::TGIS_Point point(int index) const;
 
+    // Dragging a vertex: the map stays as it was painted and the edited outline follows the
+    // mouse on the viewer's overlay; endDrag puts the vertex at its last snapped position.
+    void beginDrag(int index);
+    void dragTo(const gis::TGIS_Point& p);
+    void endDrag();
+    bool dragging() const { return dragIndex >= 0; }
+
     bool canUndo() const { return !undoStack.empty(); }
     bool canRedo() const { return !redoStack.empty(); }
     void undo();
@@ -66,6 +73,8 @@ private:
     bool polygon = false;
     std::unique_ptr<gis::TGIS_Shape> before;
     std::vector<Ring> undoStack, redoStack;
+    int dragIndex = -1;
+    gis::TGIS_Point dragPoint;
 };
 
 } // namespace plandesk
