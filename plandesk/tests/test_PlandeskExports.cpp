@@ -211,3 +211,35 @@ TEST(PlandeskExports, LoadMapOnPostgresTakesTheLock) {
     EXPECT_EQ(site.lockValue(), QString());
     host.close();
 }
+
+// 7033 goes to the handle the settings name only when this process registered it; the
+// password of the connection string never reaches the log.
+TEST(PlandeskExports, ClosingNoticeOnlyToARegisteredHandleAndNoPasswordLogged) {
+    PlanSite site;
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(site.dir.path());
+    const QString config = QStringLiteral("ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%") +
+                           site.dir.filePath(QStringLiteral("site.db")) +
+                           QStringLiteral("%PV%Password%EGAL%%PWD%;ZAZ_DSN_PWD=s3cr3t;ZAZ_CURRENT_USER=TEST");
+    for (bool registered : {false, true}) {
+        Host host;
+        sql(site.connection, QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'ID_HANDLE_MSG'"));
+        sql(site.connection, QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'ID_HANDLE_MSG', '%1')")
+                                 .arg(registered ? qulonglong(host.sink) : qulonglong(987654)));
+        ASSERT_TRUE(host.init());
+        ASSERT_TRUE(host.load(config)) << host.answers.texts().join(u'|').toStdString();
+        EXPECT_EQ(fn<int32_t (*)(const char*, int32_t)>("setUserRestrictedZones")("", 0), 1);
+        host.messages.clear();
+        EXPECT_EQ(fn<IntFn>("canCloseMap")(), 1);
+        EXPECT_EQ(host.messages.contains(7033), registered);
+        host.close();
+    }
+    QDir logs(site.dir.filePath(QStringLiteral("CartoLogs")));
+    EXPECT_TRUE(logs.entryList(QDir::Files).contains(QStringLiteral("ZAZLogBddRequest.log")));
+    for (const QString& f : logs.entryList(QDir::Files)) {
+        QFile log(logs.filePath(f));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(log.readAll().contains("s3cr3t")) << f.toStdString();
+    }
+    QDir::setCurrent(cwd);
+}

@@ -151,7 +151,6 @@ void TKalmoraPlan::deleteSelection() {
                         allowed = false;
                     buildingPlots << p;
                 }
-        const bool any = !w.shapes.isEmpty();
         walked.push_back(std::move(w));
         if (connected && bddRequest && !keys.isEmpty()) {
             if (e->text == kEmplacement || e->text == QLatin1String("DECOUP1") || e->text == QLatin1String("DECOUP2"))
@@ -166,7 +165,6 @@ void TKalmoraPlan::deleteSelection() {
             }
             break;
         }
-        (void)any;
     }
     QList<const gis::TGIS_Shape*> all;
     for (const Walked& w : walked)
@@ -356,9 +354,6 @@ bool TKalmoraPlan::canCloseMap() {
 }
 
 void TKalmoraPlan::showAbout() {
-    QDialog about(parentWidget());
-    about.setObjectName(QStringLiteral("frmAPropos"));
-    about.setWindowTitle(QStringLiteral("A propos"));
     dialogs::MessageDlgCaption(QStringLiteral("A propos"),
                                QStringLiteral("Kalmora Plan\nÉditeur du plan des cimetières\nVersion ") +
                                    QCoreApplication::applicationVersion(),
