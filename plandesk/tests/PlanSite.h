@@ -74,12 +74,13 @@ struct PlanSite {
         writeLayer(dir.filePath(QStringLiteral("plots.shp")), {"NUM", "IDC", "D1"}, rings, values);
         QFile f(project);
         f.open(QIODevice::WriteOnly);
-        f.write("[TatukGIS Layer1]\nPath=cimetiere.shp\nName=Cimetiere\n\n"
+        // Project files are Windows-1252 text.
+        f.write(QString::fromUtf8("[TatukGIS Layer1]\nPath=cimetiere.shp\nName=Cimetiere\n\n"
                 "[TatukGIS Layer2]\nPath=plots.shp\nName=Emplacements\n\n"
                 "[KALMORA]\nPATH_DECOUP1=cimetiere.shp\nALIAS_DECOUP1=Cimetière\nFLD_DECOUP1_NOM=NOM\n"
                 "FLD_DECOUP1_LIBELLE=LIBELLE\nPATH_EMPLACEMENT=plots.shp\nALIAS_EMPLACEMENT=Emplacements\n"
                 "FLD_EMPLACEMENT_NOM_EMPL=NUM\nFLD_EMPLACEMENT_ID_CARTO=IDC\nFLD_EMPLACEMENT_DECOUP1=D1\n"
-                "NUMERO_AUTO_EMPLACEMENT=TRUE\nLOGGER=OFF\nBUFFER_UNDO_SIZE=30\n");
+                "NUMERO_AUTO_EMPLACEMENT=TRUE\nLOGGER=OFF\nBUFFER_UNDO_SIZE=30\n").toLatin1());
         f.close();
         if (cs.isEmpty()) {
             QFile db(dir.filePath(QStringLiteral("site.db"))); // an empty file is an empty SQLite base

@@ -14,6 +14,8 @@
 #include "formControlCoherence.h"
 #include "formCreateEmpl.h"
 #include "formInspector.h"
+#include "formTOC.h"
+#include "GisControlLegend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +26,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QListWidget>
+#include <algorithm>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <gtest/gtest.h>
@@ -373,4 +377,95 @@ TEST(PlanEditor, VertexEditCancelledThenValidated) {
         EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
         EXPECT_NEAR(corner().X, validate ? 9 : 10, 0.05) << (validate ? "validated" : "cancelled");
     }
+}
+
+TEST(PlanEditor, PlacementPalettesAndLayerWindow) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->SetSize(800, 600, 10, 20);
+    EXPECT_EQ(e.plan->viewer()->parentWidget()->geometry(), QRect(10, 20, 800, 600));
+    const QPoint o = e.plan->viewer()->mapToGlobal(QPoint(0, 0));
+    plandesk::TfrmInspector* inspector = e.plan->inspector();
+    EXPECT_EQ(inspector->pos(), QPoint(o.x() + 800 - inspector->width(), o.y()));
+
+    // Basic palette after the load; the expert one checks command 3, then unchecks 2 (one 7034).
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(2));
+    e.messages.clear();
+    e.plan->toggleExpertPalette();
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(3));
+    EXPECT_FALSE(e.plan->getMenuManager()->isMenuChecked(2));
+    EXPECT_EQ(std::count(e.messages.begin(), e.messages.end(), std::pair{7034, 0}), 1);
+
+    // The layer window: plots and the cemetery, expert mode puts guides and constructions first.
+    e.plan->toggleLayerWindow();
+    QStringList items;
+    for (int i = 0; i < e.plan->toc()->chklstBox->count(); ++i)
+        items << e.plan->toc()->chklstBox->item(i)->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Guides"), QStringLiteral("Constructions"), QStringLiteral("Emplacements"),
+                           QStringLiteral("Cimetière")}));
+    e.plan->toggleBasicPalette();
+    e.plan->toc()->initLayerList(e.plan->layers(), e.plan->viewer(), false, e.plan->getMenuManager());
+    EXPECT_EQ(e.plan->toc()->chklstBox->count(), 2);
+    EXPECT_EQ(e.plan->toc()->height(), 170);
+    EXPECT_TRUE(e.plan->toc()->GIS_ControlLegend1->isHidden());
+    // Unchecking the plots hides them and nothing else.
+    e.plan->toc()->chklstBox->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(e.plots()->Visible());
+    EXPECT_TRUE(plandesk::layerOf(e.plan->layers(), QStringLiteral("DECOUP1"))->Visible());
+}
+
+TEST(PlanEditor, WheelGesturesAndTheNoThreeDWarning) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    const double z = e.plan->viewer()->Zoom();
+    bool handled = false;
+    e.plan->GISMouseWheel(true, e.plan->viewer()->mapToGlobal(QPoint(400, 250)), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_NEAR(e.plan->viewer()->Zoom(), z * 1.25, z * 1e-6);
+    e.plan->GISMouseWheel(false, e.plan->viewer()->mapToGlobal(QPoint(400, 250)), handled);
+    EXPECT_NEAR(e.plan->viewer()->Zoom(), z, z * 1e-6);
+
+    // Alt and a drag: a pan in gesture set A, a rubber band in set B.
+    const gis::TGIS_Point before = e.plan->viewer()->Center();
+    e.now += 1000;
+    e.plan->GISMouseDown(Qt::LeftButton, Qt::AltModifier, 300, 200);
+    e.plan->GISMouseMove(Qt::AltModifier, 350, 200);
+    e.plan->GISMouseUp(Qt::LeftButton, Qt::AltModifier, 350, 200);
+    EXPECT_LT(e.plan->viewer()->Center().X, before.X) << "the map follows the mouse";
+    EXPECT_EQ(e.plan->viewer()->XorCount(), 0);
+
+    e.answers.clear();
+    e.plan->setTool(plandesk::MODE_3D);
+    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("La configuration de la machine ne permet pas l'affichage 3D")});
+    EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+}
+
+TEST(PlanEditor, DeletionRefusalsAndZoomMargins) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.click(e.at(11, 11));
+    ASSERT_EQ(e.plan->selectedPlotCount(), 1);
+    gis::TGIS_Shape* plot = selectedPlot(e.plots());
+    e.plan->zoomToSelection();
+    const gis::TGIS_Extent v = e.plan->viewer()->VisibleExtent();
+    EXPECT_GE(v.width(), 2 + 16 - 0.01);
+    EXPECT_GE(v.height(), 3 + 16 - 0.01);
+
+    plot->Tag = 5; // may move, not delete
+    e.answers.clear();
+    e.plan->deleteSelection();
+    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("Vous n'avez pas de droits de suppression sur cette entité")});
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    plot->Tag = 15;
+    e.answers.push(dialogs::mrNo);
+    e.plan->deleteSelection();
+    EXPECT_EQ(e.answers.texts().last(), QStringLiteral("Voulez-vous supprimer définitivement l'entité ?"));
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    e.answers.push(dialogs::mrYes);
+    e.messages.clear();
+    e.plan->deleteSelection();
+    EXPECT_EQ(e.plots()->GetShapeCount(), 2);
+    EXPECT_TRUE(e.messages.contains(std::pair{7035, 0}));
+    EXPECT_FALSE(e.plan->getMenuManager()->isMenuEnabled(11));
+    EXPECT_EQ(e.plan->getMenuManager()->getLastMenuOff(), 11);
 }

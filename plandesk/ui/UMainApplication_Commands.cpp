@@ -135,11 +135,12 @@ void TKalmoraPlan::deleteSelection() {
                                                                      : QStringLiteral("ID");
         Walked w{l, e->text, {}};
         for (gis::TGIS_Shape* s : selectedOf(l)) {
+            w.shapes << s;
             if (s->Tag != 0 && !(s->Tag & 8)) {
+                // The refused entity is named in the refusal; the walk of this layer stops.
                 allowed = false;
                 break;
             }
-            w.shapes << s;
             if (const QString k = a->text(*s, keyKind); !k.isEmpty())
                 keys << k;
         }

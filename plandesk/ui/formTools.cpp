@@ -264,7 +264,8 @@ void TfrmToolsBase::showEvent(QShowEvent* e) {
 
 void TfrmToolsBase::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
-    if (menuManager)
+    // A palette hidden by the other one's showing was unchecked there already.
+    if (menuManager && menuManager->isMenuChecked(expert ? 3 : 2))
         menuManager->setMenuChecked(expert ? 3 : 2, false);
 }
 
