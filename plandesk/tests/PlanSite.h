@@ -72,14 +72,18 @@ struct PlanSite {
             values.push_back({QString::number(i + 1), plots[i], QStringLiteral("CIM1")});
         }
         writeLayer(dir.filePath(QStringLiteral("plots.shp")), {"NUM", "IDC", "D1"}, rings, values);
+        writeLayer(dir.filePath(QStringLiteral("batis.shp")), {"NOM", "LIBELLE"}, {box(80, 40, 4, 2)},
+                   {{QStringLiteral("Columbarium 1"), QStringLiteral("Columbarium 1")}});
         QFile f(project);
         f.open(QIODevice::WriteOnly);
         // Project files are Windows-1252 text.
         f.write(QString::fromUtf8("[TatukGIS Layer1]\nPath=cimetiere.shp\nName=Cimetiere\n\n"
                 "[TatukGIS Layer2]\nPath=plots.shp\nName=Emplacements\n\n"
+                "[TatukGIS Layer3]\nPath=batis.shp\nName=Batis\n\n"
                 "[KALMORA]\nPATH_DECOUP1=cimetiere.shp\nALIAS_DECOUP1=Cimetière\nFLD_DECOUP1_NOM=NOM\n"
                 "FLD_DECOUP1_LIBELLE=LIBELLE\nPATH_EMPLACEMENT=plots.shp\nALIAS_EMPLACEMENT=Emplacements\n"
                 "FLD_EMPLACEMENT_NOM_EMPL=NUM\nFLD_EMPLACEMENT_ID_CARTO=IDC\nFLD_EMPLACEMENT_DECOUP1=D1\n"
+                "PATH_BATI=batis.shp\nALIAS_BATI=Bâtis\nFLD_BATI_NOM=NOM\nFLD_BATI_LIBELLE=LIBELLE\n"
                 "NUMERO_AUTO_EMPLACEMENT=TRUE\nLOGGER=OFF\nBUFFER_UNDO_SIZE=30\n").toLatin1());
         f.close();
         if (cs.isEmpty()) {

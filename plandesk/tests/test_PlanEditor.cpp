@@ -14,12 +14,15 @@
 #include "formControlCoherence.h"
 #include "formCreateEmpl.h"
 #include "formInspector.h"
+#include "formCreateBati.h"
+#include "UBuilding.h"
 #include "formTOC.h"
 #include "GisControlLegend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -402,10 +405,10 @@ TEST(PlanEditor, PlacementPalettesAndLayerWindow) {
     for (int i = 0; i < e.plan->toc()->chklstBox->count(); ++i)
         items << e.plan->toc()->chklstBox->item(i)->text();
     EXPECT_EQ(items, (QStringList{QStringLiteral("Guides"), QStringLiteral("Constructions"), QStringLiteral("Emplacements"),
-                           QStringLiteral("Cimetière")}));
+                           QStringLiteral("Bâtis"), QStringLiteral("Cimetière")}));
     e.plan->toggleBasicPalette();
     e.plan->toc()->initLayerList(e.plan->layers(), e.plan->viewer(), false, e.plan->getMenuManager());
-    EXPECT_EQ(e.plan->toc()->chklstBox->count(), 2);
+    EXPECT_EQ(e.plan->toc()->chklstBox->count(), 3);
     EXPECT_EQ(e.plan->toc()->height(), 170);
     EXPECT_TRUE(e.plan->toc()->GIS_ControlLegend1->isHidden());
     // Unchecking the plots hides them and nothing else.
@@ -468,4 +471,86 @@ TEST(PlanEditor, DeletionRefusalsAndZoomMargins) {
     EXPECT_TRUE(e.messages.contains(std::pair{7035, 0}));
     EXPECT_FALSE(e.plan->getMenuManager()->isMenuEnabled(11));
     EXPECT_EQ(e.plan->getMenuManager()->getLastMenuOff(), 11);
+}
+
+TEST(PlanEditor, BuildingFromItsDialogsAnnouncedWith7036) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    e.plan->setTool(plandesk::MODE_CREATION_GUIDE);
+    e.click(e.at(40, 10));
+    e.click(e.at(40, 30));
+    e.plan->resetTool();
+    e.click(e.at(40, 20));
+    e.plan->setTool(plandesk::MODE_CREATION_BATI);
+    QStringList refusals;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateBati* first = e.plan->createBatiDialog();
+        plandesk::TfrmGenerateBati* second = e.plan->generateBatiDialog();
+        if (first->isVisible()) {
+            first->edtNewBuildName->setText(QStringLiteral("columbarium 1")); // taken, ignoring case
+            first->btnSuivClick();
+            first->edtNewBuildName->setText(QStringLiteral("Columbarium Est"));
+            first->EdtNbLevel->setText(QStringLiteral("2"));
+            first->rdbTwoFaces->setChecked(true);
+            first->edtNbEmpl->setText(QStringLiteral("7"));
+            first->btnSuivClick(); // odd with two faces
+            first->edtNbEmpl->setText(QStringLiteral("6"));
+            first->edtBuildHeight->setText(QStringLiteral("0.5"));
+            first->btnSuivClick(); // 2 x 0.30 > 0.5
+            first->edtBuildHeight->setText(QStringLiteral("2"));
+            refusals = e.answers.texts();
+            first->btnSuivClick();
+        } else if (second->isVisible()) {
+            poll.stop();
+            second->chkCreateEmplKm->setChecked(true);
+            second->btnCreateClick();
+        }
+    });
+    e.answers.clear();
+    poll.start();
+    e.click(e.at(40.5, 11));
+    e.click(e.at(47, 27));
+    EXPECT_FALSE(poll.isActive()) << "the layout dialog did not show";
+    EXPECT_EQ(refusals, (QStringList{QStringLiteral("Ce nom existe déjà, veuillez en saisir un autre !"),
+                                     QStringLiteral("Vous ne pouvez pas saisir un nombre d'emplacements par étage impair "
+                                                    "pour une construction avec des faces opposées"),
+                                     QStringLiteral("La somme des hauteurs d'emplacements dépasse la hauteur du bâti !")}));
+    // 2 levels, 2 faces of 3 plots: 12 plots, announced at once.
+    EXPECT_TRUE(e.messages.contains(std::pair{7036, 12})) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    EXPECT_EQ(e.plan->takeNewRows().size(), 12);
+    EXPECT_EQ(plandesk::layerOf(e.plan->layers(), QStringLiteral("BATI"))->GetShapeCount(), 2);
+}
+
+TEST(PlanEditor, BuildingLayoutGridChecksAndNumbering) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    plandesk::TBuilding building;
+    building.setParameters(QStringLiteral("B"), 2, 2, 0, 1, 0.3, 0, 3);
+    plandesk::TfrmGenerateBati d(nullptr);
+    d.showBuilding(&building);
+    d.show();
+    ASSERT_NE(d.cellEdit(6), nullptr);
+    d.cellEdit(1)->setText(QStringLiteral("12"));
+    d.cellEdit(6)->setText(QStringLiteral("7"));
+    ASSERT_TRUE(d.saveFace(1));
+    d.numberFace(1);
+    d.loadFace(1);
+    QStringList ids;
+    for (int n = 1; n <= 6; ++n)
+        ids << d.cellEdit(n)->text();
+    EXPECT_EQ(ids, (QStringList{"12", "11", "10", "9", "8", "7"}));
+    d.removePlot(2);
+    d.removePlot(5);
+    answers.clear();
+    EXPECT_FALSE(d.saveFace(1));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Colonne vide interdite")});
+    d.addPlot(5);
+    d.cellEdit(1)->clear();
+    d.cellEdit(3)->setText(QStringLiteral("AB"));
+    answers.clear();
+    EXPECT_FALSE(d.saveFace(1));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Les identifiants ne peuvent être vide")});
 }

@@ -22,6 +22,7 @@
 #include "UVerifyCoherence.h"
 #include "UcartoFileManagement.h"
 #include "formControlCoherence.h"
+#include "formCreateBati.h"
 #include "formCreateEmpl.h"
 #include "formInspector.h"
 #include "formTOC.h"
@@ -131,6 +132,8 @@ bool TKalmoraPlan::initMap(HWND parent, HWND msg, bool isConnected) {
         frmMeasure = new TfrmMeasure(host);
         frmControlCoherence = new TfrmControlCoherence(host);
         frmTools = new TfrmTools(host);
+        frmCreateBati = new TfrmCreateBati(host);
+        frmGenerateBati = new TfrmGenerateBati(host);
         frmWaitMessage = new TfrmWaitMessage(host);
 
         timer = new QTimer(this);

@@ -57,6 +57,8 @@ class TfrmControlCoherence;
 class TfrmCreateEmpl;
 class TfrmWaitMessage;
 class TfrmMeasure;
+class TfrmCreateBati;
+class TfrmGenerateBati;
 
 enum : int {
     MODE_SELECTION = 100,
@@ -185,6 +187,8 @@ public:
     TfrmCreateEmpl* createEmplDialog() const { return frmCreateEmpl; }
     TfrmWaitMessage* waitMessage() const { return frmWaitMessage; }
     TfrmMeasure* measure() const { return frmMeasure; }
+    TfrmCreateBati* createBatiDialog() const { return frmCreateBati; }
+    TfrmGenerateBati* generateBatiDialog() const { return frmGenerateBati; }
     QTimer* lockTimer() const { return timer; }
     bool getExpertMode() const { return expertMode; }
     const QString& getProjectPath() const { return projectPath; }
@@ -223,6 +227,7 @@ private:
     void constructionPreview(const gis::TGIS_Point& mouse);
     void finishConstruction();
     void createPlotRows(gis::TGIS_Shape* construction);
+    void createBuilding(gis::TGIS_Shape* construction);
     void finishGuide();
     void plotCheck(gis::TGIS_Shape* plot);
     void createSinglePlot(std::unique_ptr<gis::TGIS_Shape> outline, bool rectangle);
@@ -294,6 +299,8 @@ private:
     TfrmCreateEmpl* frmCreateEmpl = nullptr;
     TfrmWaitMessage* frmWaitMessage = nullptr;
     TfrmMeasure* frmMeasure = nullptr;
+    TfrmCreateBati* frmCreateBati = nullptr;
+    TfrmGenerateBati* frmGenerateBati = nullptr;
 };
 
 } // namespace plandesk

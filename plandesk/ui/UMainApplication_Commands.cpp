@@ -8,6 +8,7 @@
 #include "GisViewerWnd.h"
 #include "QVExtent.h"
 #include "UBddRequest.h"
+#include "UBuilding.h"
 #include "UConstruct.h"
 #include "UError.h"
 #include "UMenuManager.h"
@@ -20,6 +21,7 @@
 #include "UVerifyCoherence.h"
 #include "UcartoFileManagement.h"
 #include "formControlCoherence.h"
+#include "formCreateBati.h"
 #include "formCreateEmpl.h"
 #include "formInspector.h"
 #include "formTOC.h"
@@ -746,8 +748,7 @@ void TKalmoraPlan::finishConstruction() {
     if (found && tool == MODE_CREATION_EMPL_LIGNE)
         createPlotRows(found);
     else if (found)
-        dialogs::MessageDlg(QStringLiteral("La création d'un columbarium n'est pas disponible sur ce poste"),
-                                  dialogs::mtInformation, {dialogs::mbOK});
+        createBuilding(found);
     resetTool();
 }
 
@@ -793,6 +794,100 @@ void TKalmoraPlan::createPlotRows(gis::TGIS_Shape* construction) {
     GIS->InvalidateWholeMap();
     const int n = int(places->getCreatedPlaces().size());
     if (places->getCreateInProduct() && msgHandle != 0 && n > 0)
+        winmsg::SendMessage(msgHandle, kMsgNewPlots, WPARAM(n), LPARAM(n));
+}
+
+void TKalmoraPlan::createBuilding(gis::TGIS_Shape* construction) {
+    gis::TGIS_LayerVector* layer = construction->Layer();
+    auto dropConstruction = [&] {
+        layer->Delete(construction->Uid());
+        layer->SaveData();
+        GIS->InvalidateWholeMap();
+    };
+    places = std::make_unique<TPlaces>();
+    if (!places->initPlaces(dictLayers.get(), errors.get(), bddRequest.get(), userContext.get())) {
+        dialogs::MessageDlg(QStringLiteral("Le calque des emplacements est inaccessible"), dialogs::mtWarning,
+                            {dialogs::mbOK});
+        return;
+    }
+    places->initDecoupFromShape(*construction);
+    std::unique_ptr<gis::TGIS_Shape> copy = construction->CreateCopy();
+    TBuilding building(copy.get());
+    if (!building.initBuilding(dictLayers.get(), errors.get(), bddRequest.get())) {
+        dialogs::MessageDlg(QStringLiteral("Le calque de Bati est inaccessible"), dialogs::mtWarning, {dialogs::mbOK});
+        return;
+    }
+    frmCreateBati->SetObjBuilding(&building);
+    if (frmCreateBati->exec() != 1)
+        return dropConstruction();
+    frmCreateBati->hide();
+    building.layoutFaces();
+    frmGenerateBati->showBuilding(&building);
+    if (frmGenerateBati->exec() != 1)
+        return dropConstruction();
+    const int levels = building.getNbLevel();
+    const double step = levels > 0 ? building.getBuildingHeight() / levels : 0;
+    const double gap = step > 0 ? step - building.getPlotHeight() : 0;
+    frmWaitMessage->setMessage(QStringLiteral("Création en cours") + QStringLiteral("..."));
+    undoRedo->addNewAction(1, std::vector<std::unique_ptr<gis::TGIS_Shape>>{}, kEmplacement, false);
+    std::vector<std::unique_ptr<TPlace>> made;
+    bool failed = false;
+    TBuildingRows rows(false);
+    for (int i = 0; i < levels && !failed; ++i) {
+        rows.clearAll();
+        places->setNbRows(building.getNbFace());
+        places->setNbPlotsPerRow(building.getNbPlotsPerLevel());
+        places->setHeight(building.getPlotHeight());
+        places->setAltitude(building.getAltitude() + (building.getPlotHeight() + gap) * i);
+        places->setPlotGap(building.getPlotGap());
+        const QString key = QString::number(levels - 1 - i);
+        if (TFaceTable* f1 = building.getFace1(); f1 && f1->getItem(key))
+            rows.addItem(QStringLiteral("RANG1"), f1->getItem(key));
+        if (TFaceTable* f2 = building.getFace2(); building.getNbFace() == 2 && f2 && f2->getItem(key))
+            rows.addItem(QStringLiteral("RANG2"), f2->getItem(key));
+        places->setBuildingRows(&rows);
+        if (!places->createBuildingPlots(*copy, undoRedo.get())) {
+            frmInspector->showErrors(*errors);
+            frmInspector->show();
+            failed = true;
+        }
+        for (auto& p : places->takeCreatedPlaces())
+            made.push_back(std::move(p));
+    }
+    places->setBuildingRows(nullptr);
+    frmWaitMessage->setMessage(QString());
+    if (failed)
+        return;
+    if (TAppLayer* bati = appLayerOf(dictLayers.get(), QStringLiteral("BATI"))) {
+        gis::TGIS_Shape* shape = bati->getLayer()->AddShape(*construction, false);
+        bati->write(*shape, QStringLiteral("NOM"), building.getName());
+        bati->write(*shape, QStringLiteral("LIBELLE"), building.getName());
+        undoRedo->addNewAction(1, shape, shape, QStringLiteral("BATI"), true);
+        bati->getLayer()->SaveData();
+    }
+    auto set = [&](const char* f, const QVariant& v) {
+        if (construction->FindField(QString::fromLatin1(f)) >= 0)
+            construction->SetField(QString::fromLatin1(f), v);
+    };
+    set("NB_RANG", building.getNbFace());
+    set("NB_EMPL", building.getNbPlotsPerLevel());
+    set("C_TYPE", 1);
+    set("B_NB_LEVEL", levels);
+    set("B_HEIGHT", building.getBuildingHeight());
+    set("B_ALT", building.getAltitude());
+    set("B_NB_FACE", building.getNbFace());
+    set("B_EMP_H", building.getPlotHeight());
+    set("B_EMP_D", building.getPlotGap());
+    set("B_EMP_NB", building.getNbPlotsPerLevel());
+    undoRedo->addNewAction(1, construction, construction, QStringLiteral("CONSTRUCTION"), true);
+    layer->SaveData();
+    computeNextNumbers();
+    GIS->InvalidateWholeMap();
+    // The generator keeps the plots of every level for createNewEmpl.
+    for (auto& p : made)
+        places->getCreatedPlaces().push_back(std::move(p));
+    const int n = int(places->getCreatedPlaces().size());
+    if (building.getCreateInProduct() && msgHandle != 0 && n > 0)
         winmsg::SendMessage(msgHandle, kMsgNewPlots, WPARAM(n), LPARAM(n));
 }
 
@@ -844,7 +939,8 @@ TKalmoraPlan::~TKalmoraPlan() {
     }
     // The windows go first: hiding them talks to the menu-state keeper.
     for (QWidget* w : std::initializer_list<QWidget*>{frmTools, frmToolsExpert, frmTOC, frmInspector,
-                                                      frmControlCoherence, frmCreateEmpl, frmWaitMessage, frmMeasure})
+                                                      frmControlCoherence, frmCreateEmpl, frmWaitMessage, frmMeasure,
+                                                      frmCreateBati, frmGenerateBati})
         delete w;
     if (GIS) {
         GIS->OnMouseDown = nullptr;
