@@ -15,6 +15,7 @@
 #include "formCreateEmpl.h"
 #include "formInspector.h"
 #include "formCreateBati.h"
+#include "formCreateDecoup.h"
 #include "UBuilding.h"
 #include "formTOC.h"
 #include "GisControlLegend.h"
@@ -553,4 +554,47 @@ TEST(PlanEditor, BuildingLayoutGridChecksAndNumbering) {
     answers.clear();
     EXPECT_FALSE(d.saveFace(1));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Les identifiants ne peuvent être vide")});
+}
+
+TEST(PlanEditor, DivisionDrawnAndNamedInItsDialog) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    e.plan->setTool(plandesk::MODE_CREATION_DECOUPAGE);
+    QStringList refusals;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateDecoup* d = e.plan->createDecoupDialog();
+        if (!d->isVisible())
+            return;
+        poll.stop();
+        for (const char* bad : {"   ", "A 12", "Allée"}) {
+            d->edtName->setText(QString::fromUtf8(bad));
+            d->btnValidClick();
+        }
+        refusals = e.answers.texts();
+        d->edtName->setText(QStringLiteral("CIM2"));
+        d->edtLibelle->setText(QStringLiteral("  Cimetière neuf  "));
+        d->btnValidClick();
+    });
+    e.answers.clear();
+    poll.start();
+    e.plan->viewer()->SetVisibleExtent({100, 20, 132, 40}); // east of the cemetery
+    for (const auto& p : {gis::TGIS_Point{102, 22}, {102, 38}, {120, 38}})
+        e.click(e.at(p.X, p.Y));
+    e.click(e.at(120, 22));
+    e.doubleClick(e.at(120, 22));
+    ASSERT_EQ(refusals.size(), 3);
+    EXPECT_EQ(refusals[0], QStringLiteral("Les identifiants ne peuvent être vide"));
+    EXPECT_TRUE(refusals[1].startsWith(QStringLiteral("Cet identifiant est incorrect")));
+    EXPECT_TRUE(refusals[2].startsWith(QStringLiteral("Cet identifiant est incorrect")));
+    gis::TGIS_LayerVector* cemeteries = plandesk::layerOf(e.plan->layers(), QStringLiteral("DECOUP1"));
+    ASSERT_EQ(cemeteries->GetShapeCount(), 2) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    EXPECT_TRUE(e.plan->cemeteryNames()->contains(QStringLiteral("CIM2")));
+    EXPECT_EQ(*e.plan->cemeteryNames()->getItem(QStringLiteral("CIM2")), QStringLiteral("Cimetière neuf"));
+    EXPECT_EQ(e.plan->viewer()->GetExact(QStringLiteral("ConstructionLayer")) ? 
+                  static_cast<gis::TGIS_LayerVector*>(e.plan->viewer()->GetExact(QStringLiteral("ConstructionLayer")).get())->GetShapeCount()
+                                                                                   : -1,
+              0) << "the drawn outline is removed";
 }

@@ -23,6 +23,7 @@
 #include "UcartoFileManagement.h"
 #include "formControlCoherence.h"
 #include "formCreateBati.h"
+#include "formCreateDecoup.h"
 #include "formCreateEmpl.h"
 #include "formInspector.h"
 #include "formTOC.h"
@@ -129,6 +130,8 @@ bool TKalmoraPlan::initMap(HWND parent, HWND msg, bool isConnected) {
         frmTOC = new TfrmTOC(host);
         frmInspector = new TfrmInspector(host);
         frmCreateEmpl = new TfrmCreateEmpl(host);
+        frmCreateDecoup = new TfrmCreateDecoup(host);
+        frmAttributeModificationChoice = new TfrmAttributeModificationChoice(host);
         frmMeasure = new TfrmMeasure(host);
         frmControlCoherence = new TfrmControlCoherence(host);
         frmTools = new TfrmTools(host);

@@ -58,6 +58,8 @@ class TfrmCreateEmpl;
 class TfrmWaitMessage;
 class TfrmMeasure;
 class TfrmCreateBati;
+class TfrmCreateDecoup;
+class TfrmAttributeModificationChoice;
 class TfrmGenerateBati;
 
 enum : int {
@@ -189,6 +191,7 @@ public:
     TfrmMeasure* measure() const { return frmMeasure; }
     TfrmCreateBati* createBatiDialog() const { return frmCreateBati; }
     TfrmGenerateBati* generateBatiDialog() const { return frmGenerateBati; }
+    TfrmCreateDecoup* createDecoupDialog() const { return frmCreateDecoup; }
     QTimer* lockTimer() const { return timer; }
     bool getExpertMode() const { return expertMode; }
     const QString& getProjectPath() const { return projectPath; }
@@ -301,6 +304,8 @@ private:
     TfrmMeasure* frmMeasure = nullptr;
     TfrmCreateBati* frmCreateBati = nullptr;
     TfrmGenerateBati* frmGenerateBati = nullptr;
+    TfrmCreateDecoup* frmCreateDecoup = nullptr;
+    TfrmAttributeModificationChoice* frmAttributeModificationChoice = nullptr;
 };
 
 } // namespace plandesk

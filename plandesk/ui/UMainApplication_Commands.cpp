@@ -10,6 +10,7 @@
 #include "UBddRequest.h"
 #include "UBuilding.h"
 #include "UConstruct.h"
+#include "UDecoup.h"
 #include "UError.h"
 #include "UMenuManager.h"
 #include "UPlace.h"
@@ -22,6 +23,7 @@
 #include "UcartoFileManagement.h"
 #include "formControlCoherence.h"
 #include "formCreateBati.h"
+#include "formCreateDecoup.h"
 #include "formCreateEmpl.h"
 #include "formInspector.h"
 #include "formTOC.h"
@@ -439,8 +441,24 @@ void TKalmoraPlan::terminateConstruc() {
     planEditor->deleteShape();
     planEditor->endEdit();
     if (tool == MODE_CREATION_DECOUPAGE) {
-        // New divisions go through their own dialog, which this editor does not offer yet.
+        frmCreateDecoup->initCreateDecoup(dictLayers.get());
+        if (frmCreateDecoup->exec() == 1 && frmCreateDecoup->getChosenLayer()) {
+            TDecoup division;
+            division.setErrors(errors.get());
+            errors->clear();
+            const QString kind = frmCreateDecoup->getChosenKind();
+            if (division.createDecoup(frmCreateDecoup->getChosenLayer(), *outline, frmCreateDecoup->getIdent(),
+                                      frmCreateDecoup->getLibelle(), dictLayers.get(), undoRedo.get())) {
+                if (kind == QLatin1String("DECOUP1") && dictNameCim && !dictNameCim->contains(division.getCode()))
+                    dictNameCim->addItem(division.getCode(), new QString(division.getLabel()));
+                frmInspector->showDecoup(division, 1);
+            } else {
+                frmInspector->showErrors(*errors);
+                frmInspector->show();
+            }
+        }
         resetTool();
+        GIS->InvalidateWholeMap();
         return;
     }
     createSinglePlot(std::move(outline), tool == MODE_CREATION_EMPL_RECT);
@@ -555,9 +573,17 @@ void TKalmoraPlan::plotCheck(gis::TGIS_Shape* plot) {
         shapeSelector.showInInspector(plot, 1);
         return;
     }
-    // The change stays as made; it is kept and shown among the anomalies.
+    // The change stays as made; when the check proposes division values the user chooses.
     frmInspector->showErrors(*errors);
-    if (shapeBeforeUpdate)
+    int choice = 1;
+    if (!checks.getFoundCodes().isEmpty() && frmAttributeModificationChoice->exec() == 1)
+        choice = frmAttributeModificationChoice->getChoice();
+    const gis::TGIS_Shape* before = shapeBeforeUpdate ? shapeBeforeUpdate.get() : plot;
+    if (choice == 0 && !checks.acceptFoundDecoups(plot, before))
+        frmInspector->showErrors(*errors);
+    else if (choice == 2 && !checks.clearPlotDecoups(plot, before))
+        frmInspector->showErrors(*errors);
+    else if (choice == 1 && shapeBeforeUpdate)
         undoRedo->addNewAction(2, shapeBeforeUpdate.get(), plot, kEmplacement);
     if (frmControlCoherence->isVisible())
         frmControlCoherence->refresh();
@@ -940,7 +966,8 @@ TKalmoraPlan::~TKalmoraPlan() {
     // The windows go first: hiding them talks to the menu-state keeper.
     for (QWidget* w : std::initializer_list<QWidget*>{frmTools, frmToolsExpert, frmTOC, frmInspector,
                                                       frmControlCoherence, frmCreateEmpl, frmWaitMessage, frmMeasure,
-                                                      frmCreateBati, frmGenerateBati})
+                                                      frmCreateBati, frmGenerateBati, frmCreateDecoup,
+                                                      frmAttributeModificationChoice})
         delete w;
     if (GIS) {
         GIS->OnMouseDown = nullptr;
