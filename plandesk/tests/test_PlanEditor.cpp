@@ -16,6 +16,9 @@
 #include "formInspector.h"
 #include "formCreateBati.h"
 #include "formCreateDecoup.h"
+#include "formWaitMessage.h"
+#include "UPlanEditor.h"
+#include <QLabel>
 #include "UBuilding.h"
 #include "formTOC.h"
 #include "GisControlLegend.h"
@@ -597,4 +600,25 @@ TEST(PlanEditor, DivisionDrawnAndNamedInItsDialog) {
                   static_cast<gis::TGIS_LayerVector*>(e.plan->viewer()->GetExact(QStringLiteral("ConstructionLayer")).get())->GetShapeCount()
                                                                                    : -1,
               0) << "the drawn outline is removed";
+}
+
+TEST(PlanEditor, MeasureWindowShowsHundredthsAndAltSuspendsAnEdit) {
+    EXPECT_EQ(plandesk::TfrmMeasure::metres(12.3456), QStringLiteral("12,35 m"));
+    EXPECT_EQ(plandesk::TfrmMeasure::metres(0.125), QStringLiteral("0,12 m")); // half to even
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->setTool(plandesk::MODE_MESURE);
+    e.click(e.at(2, 2));
+    e.click(e.at(5, 6));
+    EXPECT_TRUE(e.plan->measure()->isVisible());
+    EXPECT_EQ(e.plan->measure()->lblDistance->text(), QStringLiteral("5,00 m"));
+
+    e.plan->resetTool();
+    e.doubleClick(e.at(11, 11));
+    ASSERT_EQ(e.plan->getTool(), plandesk::MODE_EDITION);
+    e.plan->GISKeyDown(18, Qt::AltModifier);
+    EXPECT_EQ(e.plan->viewer()->Mode, gis::gisSelect);
+    e.plan->GISKeyUp(18, Qt::NoModifier);
+    EXPECT_EQ(e.plan->viewer()->Mode, gis::gisEdit);
+    EXPECT_TRUE(e.plan->editor()->inEdit());
 }

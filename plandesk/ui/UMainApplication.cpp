@@ -969,6 +969,10 @@ void TKalmoraPlan::GISKeyDown(quint16 key, Qt::KeyboardModifiers) {
             s->SetIsSelected(true);
         resetTool();
         deleteSelection();
+    } else if (key == 18 && GIS->Mode == gis::gisEdit && planEditor->inEdit()) {
+        // Alt suspends the edit so that the Alt gestures pan and zoom.
+        shapeEditSaved = planEditor->currentShape();
+        GIS->Mode = gis::gisSelect;
     } else if (key == 46 || key == 8) {
         if (GIS->Mode == gis::gisEdit) {
             if (planEditor->inEdit() && planEditor->pointCount() > 4)
@@ -979,7 +983,13 @@ void TKalmoraPlan::GISKeyDown(quint16 key, Qt::KeyboardModifiers) {
     }
 }
 
-void TKalmoraPlan::GISKeyUp(quint16, Qt::KeyboardModifiers) {}
+void TKalmoraPlan::GISKeyUp(quint16 key, Qt::KeyboardModifiers) {
+    if (key != 18 || !shapeEditSaved)
+        return;
+    GIS->Mode = gis::gisEdit;
+    planEditor->editShape(shapeEditSaved);
+    shapeEditSaved = nullptr;
+}
 
 void TKalmoraPlan::GISAfterPaint() {
     const gis::TGIS_Extent e = GIS->VisibleExtent();

@@ -261,6 +261,7 @@ private:
     std::unique_ptr<TLayerDict> dictLayers;
     std::unique_ptr<TError> errors;
     gis::TGIS_Shape* shapeTranslate = nullptr;
+    gis::TGIS_Shape* shapeEditSaved = nullptr;
     std::unique_ptr<gis::TGIS_Shape> shapeBeforeUpdate;
     gis::TGIS_LayerVector* captureLayer = nullptr;
     std::unique_ptr<TBddRequest> bddRequest;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace plandesk {
 
@@ -34,16 +35,28 @@ TfrmMeasure::TfrmMeasure(QWidget* owner) : QWidget(owner, Qt::Tool) {
     lblCumul = new QLabel(this);
     lblCumul->setObjectName(QStringLiteral("lblCumul"));
     f->addRow(QStringLiteral("Distance :"), lblDistance);
-    f->addRow(QStringLiteral("Cumul :"), lblCumul);
-    resize(200, 70);
+    f->addRow(QStringLiteral("Distance cumulée :"), lblCumul);
+    QFont bold = lblDistance->font();
+    bold.setBold(true);
+    lblDistance->setFont(bold);
+    lblCumul->setFont(bold);
+    lblDistance->setText(QStringLiteral("0 m"));
+    lblCumul->setText(QStringLiteral("0 m"));
+    resize(302, 56);
+}
+
+QString TfrmMeasure::metres(double d) {
+    // Hundredths rounded half to even, shown with the French decimal comma.
+    const double hundredths = std::nearbyint(d * 100);
+    return QLocale(QLocale::French).toString(hundredths / 100, 'f', 2) + QStringLiteral(" m");
 }
 
 void TfrmMeasure::setDistance(double d) {
-    lblDistance->setText(QLocale(QLocale::French).toString(d, 'f', 2) + QStringLiteral(" m"));
+    lblDistance->setText(metres(d));
 }
 
 void TfrmMeasure::setCumul(double d) {
-    lblCumul->setText(QLocale(QLocale::French).toString(d, 'f', 2) + QStringLiteral(" m"));
+    lblCumul->setText(metres(d));
 }
 
 } // namespace plandesk

@@ -21,6 +21,7 @@ public:
     explicit TfrmMeasure(QWidget* owner);
     void setDistance(double d);
     void setCumul(double d);
+    static QString metres(double d);
     QLabel* lblDistance = nullptr;
     QLabel* lblCumul = nullptr;
 };
