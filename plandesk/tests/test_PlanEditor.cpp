@@ -622,3 +622,19 @@ TEST(PlanEditor, MeasureWindowShowsHundredthsAndAltSuspendsAnEdit) {
     EXPECT_EQ(e.plan->viewer()->Mode, gis::gisEdit);
     EXPECT_TRUE(e.plan->editor()->inEdit());
 }
+
+TEST(PlanEditor, HostWindowGoneBeforeTheEditor) {
+    PlanSite site;
+    auto* window = new QWidget;
+    window->show();
+    const HWND parent = winmsg::RegisterWindow(window);
+    auto plan = std::make_unique<TKalmoraPlan>();
+    TKalmoraPlan::setInstance(plan.get());
+    ASSERT_TRUE(plan->initMap(parent, 0, true));
+    ASSERT_TRUE(plan->loadMap(site.configuration()));
+    delete window; // takes the panel, the viewer and the floating windows with it
+    EXPECT_EQ(plan->viewer(), nullptr);
+    EXPECT_EQ(plan->inspector(), nullptr);
+    plan.reset();
+    TKalmoraPlan::setInstance(nullptr);
+}

@@ -139,6 +139,28 @@ bool TKalmoraPlan::initMap(HWND parent, HWND msg, bool isConnected) {
         frmGenerateBati = new TfrmGenerateBati(host);
         frmWaitMessage = new TfrmWaitMessage(host);
 
+        // A host that destroys its window first takes these with it: forget them then.
+        auto watch = [this](auto*& window) {
+            connect(window, &QObject::destroyed, this, [&window] { window = nullptr; });
+        };
+        watch(frmToolsExpert);
+        watch(frmTOC);
+        watch(frmInspector);
+        watch(frmCreateEmpl);
+        watch(frmCreateDecoup);
+        watch(frmAttributeModificationChoice);
+        watch(frmMeasure);
+        watch(frmControlCoherence);
+        watch(frmTools);
+        watch(frmCreateBati);
+        watch(frmGenerateBati);
+        watch(frmWaitMessage);
+        connect(panelCarto, &QObject::destroyed, this, [this] {
+            panelCarto = nullptr;
+            GIS = nullptr;
+            mnuPopUp = nullptr;
+        });
+
         timer = new QTimer(this);
         timer->setObjectName(QStringLiteral("Timer1"));
         timer->setInterval(300000);
