@@ -24,6 +24,8 @@
 #include "GisControlLegend.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,6 +250,32 @@ TEST(PlanEditor, PlotRowsFromTheDialogAnnouncedWith7036) {
     EXPECT_TRUE(rows.front().startsWith(QStringLiteral("CIM1;"))) << rows.front().toStdString();
     EXPECT_TRUE(e.plan->takeNewRows().isEmpty());
     EXPECT_EQ(e.plots()->GetShapeCount(), 13);
+
+    // "Editer" then the construction: the rows are made again, here one row of three.
+    QTimer again;
+    again.setInterval(20);
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateEmpl* d = e.plan->createEmplDialog();
+        if (!d->isVisible())
+            return;
+        again.stop();
+        EXPECT_EQ(d->EdtNbRg->text(), QStringLiteral("2")) << "the construction's own counts";
+        d->EdtNbRg->setText(QStringLiteral("1"));
+        d->EdtNbEmpl->setText(QStringLiteral("3"));
+        d->chkNumAuto->setChecked(true);
+        d->btnOK->click();
+    });
+    e.plan->resetTool();
+    e.click(e.at(43, 20));
+    QAction* edit = nullptr;
+    for (QAction* a : e.plan->popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("edit_CONSTRUCTION"))
+            edit = a;
+    ASSERT_NE(edit, nullptr);
+    again.start();
+    edit->trigger();
+    EXPECT_FALSE(again.isActive());
+    EXPECT_EQ(e.plots()->GetShapeCount(), 6);
 }
 
 TEST(PlanEditor, PlotRowDialogBoundsNumberingAndRefusals) {

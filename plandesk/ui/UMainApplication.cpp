@@ -548,8 +548,10 @@ void TKalmoraPlan::buildEntityMenus() {
                 gis::TGIS_LayerVector* l = layerOf(dictLayers.get(), kind);
                 gis::TGIS_Shape* found =
                     l ? l->Locate(GIS->ScreenToMap(QPoint(xPrec, yPrec)), 5 / GIS->Zoom()) : nullptr;
-                if (!found || kind == QLatin1String("CONSTRUCTION"))
+                if (!found)
                     return;
+                if (kind == QLatin1String("CONSTRUCTION"))
+                    return regenerateConstruction(found);
                 shapeBeforeUpdate = found->CreateCopy();
                 shapeSelector.clearSelection();
                 shapeSelector.showInInspector(found, 1);

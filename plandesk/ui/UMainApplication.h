@@ -231,6 +231,7 @@ private:
     void finishConstruction();
     void createPlotRows(gis::TGIS_Shape* construction);
     void createBuilding(gis::TGIS_Shape* construction);
+    void regenerateConstruction(gis::TGIS_Shape* construction);
     void finishGuide();
     void plotCheck(gis::TGIS_Shape* plot);
     void createSinglePlot(std::unique_ptr<gis::TGIS_Shape> outline, bool rectangle);

@@ -917,6 +917,57 @@ void TKalmoraPlan::createBuilding(gis::TGIS_Shape* construction) {
         winmsg::SendMessage(msgHandle, kMsgNewPlots, WPARAM(n), LPARAM(n));
 }
 
+void TKalmoraPlan::regenerateConstruction(gis::TGIS_Shape* construction) {
+    if (construction->GetField(QStringLiteral("C_TYPE")).toInt() == 1) {
+        // Buildings are laid out again only when created; their regeneration is not offered.
+        dialogs::MessageDlg(QStringLiteral("La modification d'un bâti existant n'est pas disponible"),
+                            dialogs::mtInformation, {dialogs::mbOK});
+        return;
+    }
+    TConstruct construct;
+    if (!construct.initConstructForShape(construction, dictLayers.get(), errors.get(), userContext.get()))
+        return;
+    places = std::make_unique<TPlaces>();
+    if (!places->initPlaces(dictLayers.get(), errors.get(), bddRequest.get(), userContext.get())) {
+        dialogs::MessageDlg(QStringLiteral("Le calque des emplacements est inaccessible"), dialogs::mtWarning,
+                            {dialogs::mbOK});
+        return;
+    }
+    places->initDecoupFromShape(*construction);
+    places->setNbRows(construction->GetField(QStringLiteral("NB_RANG")).toInt());
+    places->setNbPlotsPerRow(construction->GetField(QStringLiteral("NB_EMPL")).toInt());
+    places->setPlotGap(construction->GetField(QStringLiteral("B_EMP_D")).toDouble());
+    places->setRowGap(construction->GetField(QStringLiteral("B_RG_D")).toDouble());
+    frmCreateEmpl->setDictionaries(dictLayers.get(), dictNameCim.get());
+    frmCreateEmpl->initFromPlaces(places.get());
+    if (frmCreateEmpl->execute() != 1)
+        return;
+    const qint64 uid = construction->Uid();
+    places->deletePlotsInShape(*construction, undoRedo.get());
+    std::unique_ptr<gis::TGIS_Shape> copy = construction->CreateCopy();
+    if (!places->createRows(*copy, undoRedo.get())) {
+        undoRedo->removeLastAction();
+        frmInspector->showErrors(*errors);
+        frmInspector->show();
+        return;
+    }
+    gis::TGIS_LayerVector* layer = construction->Layer();
+    gis::TGIS_Shape* c = layer->GetShape(uid);
+    auto set = [&](const char* f, const QVariant& v) {
+        if (c && c->FindField(QString::fromLatin1(f)) >= 0)
+            c->SetField(QString::fromLatin1(f), v);
+    };
+    set("ID", uid);
+    set("NB_RANG", places->getNbRows());
+    set("NB_EMPL", places->getNbPlotsPerRow());
+    set("C_TYPE", 0);
+    set("B_EMP_D", places->getPlotGap());
+    set("B_RG_D", places->getRowGap());
+    layer->SaveData();
+    computeNextNumbers();
+    GIS->InvalidateWholeMap();
+}
+
 // ------------------------------------------------------------------ what crosses to the host
 
 QString TKalmoraPlan::rowOf(const TPlace& place) {
