@@ -213,11 +213,11 @@ bool TKalmoraPlan::loadMap(const QString& configuration) {
     if (connected) {
         QMap<QString, QString> values;
         if (!configuration.isEmpty()) {
-            QStringList pieces;
-            QVUtils::splitToList(u';', configuration, &pieces);
-            for (const QString& piece : pieces) {
+            QStringList items;
+            QVUtils::splitToList(u';', configuration, &items);
+            for (const QString& item : items) {
                 QStringList kv;
-                QVUtils::splitToList(u'=', piece, &kv);
+                QVUtils::splitToList(u'=', item, &kv);
                 if (kv.size() == 2)
                     values[kv[0]] = kv[1];
             }
