@@ -402,10 +402,28 @@ void TGIS_ViewerWnd::renderInto(QPainter& p, const GisViewport& v) {
     painting_ = false;
 }
 
+void TGIS_ViewerWnd::FreezeLayers(bool on) {
+    frozen_ = false;
+    frozenImage_ = QImage();
+    if (on) {
+        QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Color);
+        QPainter p(&img);
+        renderInto(p, vp());
+        p.end();
+        frozenImage_ = img;
+        frozen_ = true;
+    }
+    update();
+}
+
 void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
     QPainter p(this);
     try {
-        renderInto(p, vp());
+        if (frozen_ && frozenImage_.size() == size())
+            p.drawImage(0, 0, frozenImage_);
+        else
+            renderInto(p, vp());
     } catch (const std::exception&) {
         // a failing paint hook must not take the program down; the map stays as drawn
     }
@@ -426,7 +444,10 @@ QImage TGIS_ViewerWnd::Snapshot() {
     QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
     img.fill(Color);
     QPainter p(&img);
-    renderInto(p, vp());
+    if (frozen_ && frozenImage_.size() == img.size())
+        p.drawImage(0, 0, frozenImage_);
+    else
+        renderInto(p, vp());
     canvas_ = &p;
     if (OnAfterPaint)
         OnAfterPaint(this, p);

@@ -144,6 +144,12 @@ public:
     // Picture of the current view as painted (for tests and snapshots).
     QImage Snapshot();
 
+    // While frozen, repaints reuse the picture of the layers taken when freezing, with the
+    // after-paint hook and the XOR figures still drawn live (editors dragging a vertex); off by
+    // default. Unfreezing repaints from the layers.
+    void FreezeLayers(bool on);
+    bool LayersFrozen() const { return frozen_; }
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
@@ -195,6 +201,8 @@ private:
     QPoint dragStart_;
     TGIS_Point dragCenter_;
     bool dragging_ = false;
+    bool frozen_ = false;
+    QImage frozenImage_;
 };
 
 } // namespace gis

@@ -1,0 +1,668 @@
+// The plan editor in a host's window, driven as the viewer drives it: presses, moves and releases
+// at screen points, the palettes' tools, the dialogs answered by the test.
+#include "Dialogs.h"
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "GisViewerWnd.h"
+#include "PlanSite.h"
+#include "UError.h"
+#include "UPlace.h"
+#include "UMainApplication.h"
+#include "UMenuManager.h"
+#include "UApplicationLayer.h"
+#include "WinMsg.h"
+#include "formControlCoherence.h"
+#include "formCreateEmpl.h"
+#include "formInspector.h"
+#include "formCreateBati.h"
+#include "formCreateDecoup.h"
+#include "formWaitMessage.h"
+#include "UPlanEditor.h"
+#include <QLabel>
+#include "UBuilding.h"
+#include "formTOC.h"
+#include "GisControlLegend.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QListWidget>
+#include <algorithm>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <gtest/gtest.h>
+
+using namespace plantest;
+using plandesk::TKalmoraPlan;
+
+namespace {
+
+struct Editor {
+    PlanSite site;
+    QWidget window;
+    HWND parent = 0, sink = 0;
+    QList<std::pair<int, int>> messages; // code, wParam
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped{&answers};
+    std::unique_ptr<TKalmoraPlan> plan = std::make_unique<TKalmoraPlan>();
+    qint64 now = 100000;
+
+    explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+        : site(plots) {
+        window.resize(900, 600);
+        window.show();
+        parent = winmsg::RegisterWindow(&window);
+        sink = winmsg::RegisterSink([this](UINT msg, WPARAM w, LPARAM) {
+            messages << std::pair{int(msg), int(w)};
+            return LRESULT(0);
+        });
+        TKalmoraPlan::setInstance(plan.get());
+        plan->clock = [this] { return now; };
+        plan->initMap(parent, sink, true);
+        plan->SetSize(800, 500, 0, 0);
+        loaded = plan->loadMap(site.configuration());
+        // The plots in view, 25 pixels a metre: the 10-pixel snap reaches 0.4 m.
+        plan->viewer()->SetVisibleExtent({0, 0, 32, 20});
+    }
+    ~Editor() {
+        plan.reset();
+        TKalmoraPlan::setInstance(nullptr);
+        winmsg::UnregisterWindow(sink);
+        winmsg::UnregisterWindow(parent);
+    }
+    QPoint at(double x, double y) const { return plan->viewer()->MapToScreen({x, y}); }
+    void press(QPoint p) { plan->GISMouseDown(Qt::LeftButton, Qt::NoModifier, p.x(), p.y()); }
+    void release(QPoint p) { plan->GISMouseUp(Qt::LeftButton, Qt::NoModifier, p.x(), p.y()); }
+    void click(QPoint p) {
+        now += 1000;
+        press(p);
+        release(p);
+    }
+    void doubleClick(QPoint p) {
+        now += 1000;
+        press(p);
+        release(p);
+        now += 50;
+        press(p);
+        release(p);
+    }
+    void drag(QPoint from, QPoint to) {
+        now += 1000;
+        press(from);
+        plan->GISMouseMove(Qt::NoModifier, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+        plan->GISMouseMove(Qt::NoModifier, to.x(), to.y());
+        release(to);
+    }
+    gis::TGIS_LayerVector* plots() const { return plandesk::layerOf(plan->layers(), QStringLiteral("EMPLACEMENT")); }
+    bool loaded = false;
+};
+
+gis::TGIS_Shape* selectedPlot(gis::TGIS_LayerVector* l) {
+    for (gis::TGIS_Shape* s : l->Loop())
+        if (s->IsSelected())
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PlanEditor, DoubleClickNeedsLessThan300MsAndOnePixel) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    struct Case {
+        int ms, dx, dy;
+        bool pairs;
+    };
+    for (const Case& c : {Case{250, 1, 1, true}, Case{250, 2, 0, false}, Case{250, 0, 2, false}, Case{300, 0, 0, false},
+                          Case{0, 0, 0, true}}) {
+        e.now += 5000;
+        e.press({400, 300});
+        e.release({400, 300});
+        e.now += c.ms;
+        e.press({400 + c.dx, 300 + c.dy});
+        EXPECT_EQ(e.plan->isDoubleClick(), c.pairs) << c.ms << " ms, " << c.dx << "/" << c.dy << " px";
+        e.release({400 + c.dx, 300 + c.dy});
+    }
+    // A third quick press after a double click is a single click.
+    e.now += 10;
+    e.press({400, 300});
+    EXPECT_FALSE(e.plan->isDoubleClick());
+    e.release({400, 300});
+}
+
+TEST(PlanEditor, PlotDrawnSnappedMovedRotatedUndoneAndSaved) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleCapture();
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(6));
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_UNIQ);
+    // The first corner lands a little off plot 3's corner (18, 10) and snaps onto it.
+    for (const auto& p : {gis::TGIS_Point{18.1, 10.1}, {18, 12}, {21, 12}})
+        e.click(e.at(p.X, p.Y));
+    e.click(e.at(21, 10));
+    e.doubleClick(e.at(21, 10));
+    ASSERT_EQ(e.plots()->GetShapeCount(), 4) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    gis::TGIS_Shape* made = e.plots()->Items().back().get();
+    bool snapped = false;
+    for (const auto& v : made->Parts().front())
+        snapped = snapped || (v.X == 18 && v.Y == 10);
+    EXPECT_TRUE(snapped) << made->ExportToWKT().toStdString();
+    EXPECT_NEAR(made->Area(), 6, 0.1);
+
+    // Saved in the working copy: OGR reads four plots back.
+    {
+        GDALAllRegister();
+        OGRDataSourceH ds = OGROpen(e.plots()->Path.toLocal8Bit().constData(), 0, nullptr);
+        ASSERT_NE(ds, nullptr) << e.plots()->Path.toStdString();
+        EXPECT_EQ(OGR_L_GetFeatureCount(OGR_DS_GetLayer(ds, 0), 1), 4);
+        OGR_DS_Destroy(ds);
+    }
+
+    // Moved by a drag with the select tool.
+    e.plan->resetTool();
+    e.click(e.at(19.5, 11));
+    gis::TGIS_Shape* plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    const gis::TGIS_Point before = plot->Centroid();
+    e.drag(e.at(19.5, 11), e.at(24.5, 11));
+    plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    EXPECT_NEAR(plot->Centroid().X - before.X, 5, 0.3);
+
+    // Turned a quarter by the rotation tool: 3 m wide and 2 m high becomes 2 wide and 3 high.
+    const gis::TGIS_Point c = plot->Centroid();
+    e.plan->setTool(plandesk::MODE_ROTATION);
+    e.now += 1000;
+    e.press(e.at(c.X + 3, c.Y));
+    e.plan->GISMouseMove(Qt::NoModifier, e.at(c.X + 2, c.Y + 2).x(), e.at(c.X + 2, c.Y + 2).y());
+    e.plan->GISMouseMove(Qt::NoModifier, e.at(c.X, c.Y + 3).x(), e.at(c.X, c.Y + 3).y());
+    e.release(e.at(c.X, c.Y + 3));
+    plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    EXPECT_NEAR(plot->Extent().width(), 2, 0.1);
+    EXPECT_NEAR(plot->Extent().height(), 3, 0.1);
+
+    // Undone: back to its shape before the turn.
+    e.plan->resetTool();
+    ASSERT_TRUE(e.plan->canUndo());
+    e.plan->undo();
+    gis::TGIS_Shape* back = nullptr;
+    for (gis::TGIS_Shape* s : e.plots()->Loop())
+        if (std::abs(s->Extent().width() - 3) < 0.1 && s->Centroid().X > 22)
+            back = s;
+    EXPECT_NE(back, nullptr);
+}
+
+TEST(PlanEditor, SelfCrossingPlotIsRefused) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_UNIQ);
+    for (const auto& p : {gis::TGIS_Point{30, 10}, {34, 14}, {34, 10}})
+        e.click(e.at(p.X, p.Y));
+    e.click(e.at(30, 14));
+    e.doubleClick(e.at(30, 14));
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    EXPECT_TRUE(e.plan->getErrors()->getMessages().contains(QStringLiteral("Forme incorrecte")));
+}
+
+TEST(PlanEditor, PlotRowsFromTheDialogAnnouncedWith7036) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    EXPECT_TRUE(e.plan->getExpertMode());
+    e.plan->setTool(plandesk::MODE_CREATION_GUIDE);
+    e.click(e.at(40, 10));
+    e.click(e.at(40, 30));
+    e.plan->resetTool();
+    e.click(e.at(40, 20)); // selects the guide
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_LIGNE);
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateEmpl* d = e.plan->createEmplDialog();
+        if (!d->isVisible())
+            return;
+        poll.stop();
+        d->EdtNbRg->setText(QStringLiteral("2"));
+        d->EdtNbEmpl->setText(QStringLiteral("5"));
+        d->chkNumAuto->setChecked(true);
+        d->chkCreateEmplKm->setChecked(true);
+        d->btnOK->click();
+    });
+    poll.start();
+    e.click(e.at(40.5, 11));
+    e.click(e.at(47, 27));
+    EXPECT_FALSE(poll.isActive()) << "the dialog did not show";
+    ASSERT_TRUE(e.messages.contains(std::pair{7036, 10})) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    const QStringList rows = e.plan->takeNewRows();
+    ASSERT_EQ(rows.size(), 10);
+    for (const QString& r : rows)
+        EXPECT_EQ(r.count(u';'), 8) << r.toStdString();
+    EXPECT_TRUE(rows.front().startsWith(QStringLiteral("CIM1;"))) << rows.front().toStdString();
+    EXPECT_TRUE(e.plan->takeNewRows().isEmpty());
+    EXPECT_EQ(e.plots()->GetShapeCount(), 13);
+
+    // "Editer" then the construction: the rows are made again, here one row of three.
+    QTimer again;
+    again.setInterval(20);
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateEmpl* d = e.plan->createEmplDialog();
+        if (!d->isVisible())
+            return;
+        again.stop();
+        EXPECT_EQ(d->EdtNbRg->text(), QStringLiteral("2")) << "the construction's own counts";
+        d->EdtNbRg->setText(QStringLiteral("1"));
+        d->EdtNbEmpl->setText(QStringLiteral("3"));
+        d->chkNumAuto->setChecked(true);
+        d->btnOK->click();
+    });
+    e.plan->resetTool();
+    e.click(e.at(43, 20));
+    QAction* edit = nullptr;
+    for (QAction* a : e.plan->popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("edit_CONSTRUCTION"))
+            edit = a;
+    ASSERT_NE(edit, nullptr);
+    again.start();
+    edit->trigger();
+    EXPECT_FALSE(again.isActive());
+    EXPECT_EQ(e.plots()->GetShapeCount(), 6);
+}
+
+TEST(PlanEditor, PlotRowDialogBoundsNumberingAndRefusals) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    plandesk::TfrmCreateEmpl d(nullptr);
+    d.show();
+    d.EdtNbRg->setText(QStringLiteral("25"));
+    EXPECT_EQ(d.EdtNbRg->text(), QStringLiteral("20"));
+    EXPECT_EQ(d.sgRang->rowCount(), 21);
+    d.EdtNbRg->setText(QStringLiteral("0"));
+    EXPECT_EQ(d.EdtNbRg->text(), QStringLiteral("1"));
+    d.EdtNbEmpl->setText(QStringLiteral("150"));
+    EXPECT_EQ(d.EdtNbEmpl->text(), QStringLiteral("100"));
+    d.EdtNbRg->setText(QStringLiteral("2"));
+    d.EdtNbEmpl->setText(QStringLiteral("4"));
+    d.RdbDesc->setChecked(true);
+    auto set = [&](int r, int c, const QString& t) { d.sgRang->item(r, c)->setText(t); };
+    for (int c = 1; c <= 4; ++c) {
+        set(1, c, QString::number(c == 1 ? 2 : 9));
+        set(2, c, QString::number(c == 1 ? 10 : 9));
+    }
+    d.renumber();
+    QStringList r1, r2;
+    for (int c = 1; c <= 4; ++c) {
+        r1 << d.sgRang->item(1, c)->text();
+        r2 << d.sgRang->item(2, c)->text();
+    }
+    EXPECT_EQ(r1, (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(r2, (QStringList{"10", "9", "8", "7"}));
+    struct Case {
+        int row, col;
+        QString text;
+        QString refusal;
+    };
+    for (const Case& c : {Case{2, 0, QStringLiteral("Rang 1"), QStringLiteral("Les identifiants de rangs ne peuvent pas être identiques")},
+                          Case{1, 2, QStringLiteral("A1"), QStringLiteral("Les identifiants de tombe doivent être de type numérique")},
+                          Case{1, 2, QStringLiteral("0"), QStringLiteral("Les identifiants doivent être supérieurs à 0")},
+                          Case{1, 2, QString(), QStringLiteral("Les identifiants ne peuvent être vide")}}) {
+        const QString kept = d.sgRang->item(c.row, c.col)->text();
+        set(c.row, c.col, c.text);
+        answers.clear();
+        d.btnOKClick();
+        EXPECT_EQ(answers.texts(), QStringList{c.refusal});
+        EXPECT_TRUE(d.isVisible());
+        set(c.row, c.col, kept);
+    }
+}
+
+TEST(PlanEditor, InspectorOrientationAndRefusal) {
+    using I = plandesk::TfrmInspector;
+    struct Case {
+        double stored, rotation;
+        const char* shown;
+        bool edited;
+        double saved;
+    };
+    for (const Case& c : {Case{30, 10, "20", false, 30}, Case{30.4, -10, "40", false, 30.4}, Case{30, -10, "45", true, 35},
+                          Case{30, 10, "45", true, 55}, Case{30, 20, "350", true, 10}})
+        EXPECT_NEAR(I::storedOrientation(c.stored, c.rotation, QString::fromLatin1(c.shown), c.edited), c.saved, 1e-9)
+            << c.shown << " at " << c.rotation;
+    EXPECT_EQ(I::shownOrientation(5, 10), QStringLiteral("355"));
+    EXPECT_EQ(I::shownOrientation(30.4, -10), QStringLiteral("40"));
+
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.click(e.at(11, 11));
+    plandesk::TfrmInspector* inspector = e.plan->inspector();
+    ASSERT_TRUE(inspector->hasPlace());
+    EXPECT_EQ(inspector->edtIdCarto->text(), QStringLiteral("1"));
+    inspector->edtNumEmpl->clear();
+    e.answers.clear();
+    EXPECT_FALSE(inspector->saveEntity());
+    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("Le numéro de l'emplacement ne peut pas être vide")});
+    // An orientation left alone is saved as it was stored.
+    e.plan->viewer()->SetRotationAngle(0.3);
+    inspector->showPlace(*inspector->shownPlace(), 1);
+    const double stored = inspector->shownPlace()->getOrientation();
+    inspector->edtNumEmpl->setText(QStringLiteral("1"));
+    ASSERT_TRUE(inspector->saveEntity());
+    EXPECT_NEAR(inspector->shownPlace()->getOrientation(), stored, 1e-6);
+}
+
+TEST(PlanEditor, AnomalyTreeAndTheClosingQuestion) {
+    Editor e({QStringLiteral("7"), QStringLiteral("7"), QString()});
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleAnomalies();
+    QTreeWidget* tree = e.plan->anomalies()->tvAnomalies;
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(2)->childCount(), 1);
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(5));
+
+    e.answers.push(dialogs::mrNo);
+    EXPECT_FALSE(e.plan->canCloseMap());
+    const QString question = e.answers.texts().last();
+    EXPECT_EQ(question, QStringLiteral("Il reste 2 emplacement(s) avec un identifiant identique,1 emplacement(s) avec "
+                                       "identifiant non renseigné voulez-vous fermer l'application ?"));
+    EXPECT_TRUE(e.site.lockValue().contains(QStringLiteral("TEST"))) << "the lock stays while the plan stays open";
+    e.plan->onLockTimer();
+    EXPECT_TRUE(e.site.lockValue().contains(QStringLiteral("TEST")));
+    e.answers.push(dialogs::mrYes);
+    EXPECT_TRUE(e.plan->canCloseMap());
+    EXPECT_EQ(e.site.lockValue(), QString());
+    e.plan->onLockTimer();
+    EXPECT_EQ(e.site.lockValue(), QString()) << "a closed plan is not locked again";
+}
+
+TEST(PlanEditor, VertexEditCancelledThenValidated) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    auto corner = [&] {
+        gis::TGIS_Shape* plot = e.plots()->Items().front().get();
+        return plot->Parts().front().front().toPoint();
+    };
+    const gis::TGIS_Point start = corner();
+    ASSERT_EQ(start.X, 10);
+    ASSERT_EQ(start.Y, 10);
+    for (bool validate : {false, true}) {
+        e.doubleClick(e.at(11, 11)); // opens plot 1 for vertex editing
+        ASSERT_EQ(e.plan->getTool(), plandesk::MODE_EDITION);
+        e.now += 1000;
+        e.press(e.at(10, 10));
+        e.plan->GISMouseMove(Qt::NoModifier, e.at(9.5, 9.5).x(), e.at(9.5, 9.5).y());
+        EXPECT_TRUE(e.plan->viewer()->LayersFrozen()) << "the map is not repainted while a vertex is dragged";
+        e.plan->GISMouseMove(Qt::NoModifier, e.at(9, 9).x(), e.at(9, 9).y());
+        e.release(e.at(9, 9));
+        EXPECT_FALSE(e.plan->viewer()->LayersFrozen());
+        EXPECT_NEAR(corner().X, 9, 0.05);
+        if (validate)
+            e.plan->validGeom();
+        else
+            e.plan->cancelGeom();
+        EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+        EXPECT_NEAR(corner().X, validate ? 9 : 10, 0.05) << (validate ? "validated" : "cancelled");
+    }
+}
+
+TEST(PlanEditor, PlacementPalettesAndLayerWindow) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->SetSize(800, 600, 10, 20);
+    EXPECT_EQ(e.plan->viewer()->parentWidget()->geometry(), QRect(10, 20, 800, 600));
+    const QPoint o = e.plan->viewer()->mapToGlobal(QPoint(0, 0));
+    plandesk::TfrmInspector* inspector = e.plan->inspector();
+    EXPECT_EQ(inspector->pos(), QPoint(o.x() + 800 - inspector->width(), o.y()));
+
+    // Basic palette after the load; the expert one checks command 3, then unchecks 2 (one 7034).
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(2));
+    e.messages.clear();
+    e.plan->toggleExpertPalette();
+    EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(3));
+    EXPECT_FALSE(e.plan->getMenuManager()->isMenuChecked(2));
+    EXPECT_EQ(std::count(e.messages.begin(), e.messages.end(), std::pair{7034, 0}), 1);
+
+    // The layer window: plots and the cemetery, expert mode puts guides and constructions first.
+    e.plan->toggleLayerWindow();
+    QStringList items;
+    for (int i = 0; i < e.plan->toc()->chklstBox->count(); ++i)
+        items << e.plan->toc()->chklstBox->item(i)->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Guides"), QStringLiteral("Constructions"), QStringLiteral("Emplacements"),
+                           QStringLiteral("Bâtis"), QStringLiteral("Cimetière")}));
+    e.plan->toggleBasicPalette();
+    e.plan->toc()->initLayerList(e.plan->layers(), e.plan->viewer(), false, e.plan->getMenuManager());
+    EXPECT_EQ(e.plan->toc()->chklstBox->count(), 3);
+    EXPECT_EQ(e.plan->toc()->height(), 170);
+    EXPECT_TRUE(e.plan->toc()->GIS_ControlLegend1->isHidden());
+    // Unchecking the plots hides them and nothing else.
+    e.plan->toc()->chklstBox->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(e.plots()->Visible());
+    EXPECT_TRUE(plandesk::layerOf(e.plan->layers(), QStringLiteral("DECOUP1"))->Visible());
+}
+
+TEST(PlanEditor, WheelGesturesAndTheNoThreeDWarning) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    const double z = e.plan->viewer()->Zoom();
+    bool handled = false;
+    e.plan->GISMouseWheel(true, e.plan->viewer()->mapToGlobal(QPoint(400, 250)), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_NEAR(e.plan->viewer()->Zoom(), z * 1.25, z * 1e-6);
+    e.plan->GISMouseWheel(false, e.plan->viewer()->mapToGlobal(QPoint(400, 250)), handled);
+    EXPECT_NEAR(e.plan->viewer()->Zoom(), z, z * 1e-6);
+
+    // Alt and a drag: a pan in gesture set A, a rubber band in set B.
+    const gis::TGIS_Point before = e.plan->viewer()->Center();
+    e.now += 1000;
+    e.plan->GISMouseDown(Qt::LeftButton, Qt::AltModifier, 300, 200);
+    e.plan->GISMouseMove(Qt::AltModifier, 350, 200);
+    e.plan->GISMouseUp(Qt::LeftButton, Qt::AltModifier, 350, 200);
+    EXPECT_LT(e.plan->viewer()->Center().X, before.X) << "the map follows the mouse";
+    EXPECT_EQ(e.plan->viewer()->XorCount(), 0);
+
+    e.answers.clear();
+    e.plan->setTool(plandesk::MODE_3D);
+    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("La configuration de la machine ne permet pas l'affichage 3D")});
+    EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+}
+
+TEST(PlanEditor, DeletionRefusalsAndZoomMargins) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.click(e.at(11, 11));
+    ASSERT_EQ(e.plan->selectedPlotCount(), 1);
+    gis::TGIS_Shape* plot = selectedPlot(e.plots());
+    e.plan->zoomToSelection();
+    const gis::TGIS_Extent v = e.plan->viewer()->VisibleExtent();
+    EXPECT_GE(v.width(), 2 + 16 - 0.01);
+    EXPECT_GE(v.height(), 3 + 16 - 0.01);
+
+    plot->Tag = 5; // may move, not delete
+    e.answers.clear();
+    e.plan->deleteSelection();
+    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("Vous n'avez pas de droits de suppression sur cette entité")});
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    plot->Tag = 15;
+    e.answers.push(dialogs::mrNo);
+    e.plan->deleteSelection();
+    EXPECT_EQ(e.answers.texts().last(), QStringLiteral("Voulez-vous supprimer définitivement l'entité ?"));
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    e.answers.push(dialogs::mrYes);
+    e.messages.clear();
+    e.plan->deleteSelection();
+    EXPECT_EQ(e.plots()->GetShapeCount(), 2);
+    EXPECT_TRUE(e.messages.contains(std::pair{7035, 0}));
+    EXPECT_FALSE(e.plan->getMenuManager()->isMenuEnabled(11));
+    EXPECT_EQ(e.plan->getMenuManager()->getLastMenuOff(), 11);
+}
+
+TEST(PlanEditor, BuildingFromItsDialogsAnnouncedWith7036) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    e.plan->setTool(plandesk::MODE_CREATION_GUIDE);
+    e.click(e.at(40, 10));
+    e.click(e.at(40, 30));
+    e.plan->resetTool();
+    e.click(e.at(40, 20));
+    e.plan->setTool(plandesk::MODE_CREATION_BATI);
+    QStringList refusals;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateBati* first = e.plan->createBatiDialog();
+        plandesk::TfrmGenerateBati* second = e.plan->generateBatiDialog();
+        if (first->isVisible()) {
+            first->edtNewBuildName->setText(QStringLiteral("columbarium 1")); // taken, ignoring case
+            first->btnSuivClick();
+            first->edtNewBuildName->setText(QStringLiteral("Columbarium Est"));
+            first->EdtNbLevel->setText(QStringLiteral("2"));
+            first->rdbTwoFaces->setChecked(true);
+            first->edtNbEmpl->setText(QStringLiteral("7"));
+            first->btnSuivClick(); // odd with two faces
+            first->edtNbEmpl->setText(QStringLiteral("6"));
+            first->edtBuildHeight->setText(QStringLiteral("0.5"));
+            first->btnSuivClick(); // 2 x 0.30 > 0.5
+            first->edtBuildHeight->setText(QStringLiteral("2"));
+            refusals = e.answers.texts();
+            first->btnSuivClick();
+        } else if (second->isVisible()) {
+            poll.stop();
+            second->chkCreateEmplKm->setChecked(true);
+            second->btnCreateClick();
+        }
+    });
+    e.answers.clear();
+    poll.start();
+    e.click(e.at(40.5, 11));
+    e.click(e.at(47, 27));
+    EXPECT_FALSE(poll.isActive()) << "the layout dialog did not show";
+    EXPECT_EQ(refusals, (QStringList{QStringLiteral("Ce nom existe déjà, veuillez en saisir un autre !"),
+                                     QStringLiteral("Vous ne pouvez pas saisir un nombre d'emplacements par étage impair "
+                                                    "pour une construction avec des faces opposées"),
+                                     QStringLiteral("La somme des hauteurs d'emplacements dépasse la hauteur du bâti !")}));
+    // 2 levels, 2 faces of 3 plots: 12 plots, announced at once.
+    EXPECT_TRUE(e.messages.contains(std::pair{7036, 12})) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    EXPECT_EQ(e.plan->takeNewRows().size(), 12);
+    EXPECT_EQ(plandesk::layerOf(e.plan->layers(), QStringLiteral("BATI"))->GetShapeCount(), 2);
+}
+
+TEST(PlanEditor, BuildingLayoutGridChecksAndNumbering) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    plandesk::TBuilding building;
+    building.setParameters(QStringLiteral("B"), 2, 2, 0, 1, 0.3, 0, 3);
+    plandesk::TfrmGenerateBati d(nullptr);
+    d.showBuilding(&building);
+    d.show();
+    ASSERT_NE(d.cellEdit(6), nullptr);
+    d.cellEdit(1)->setText(QStringLiteral("12"));
+    d.cellEdit(6)->setText(QStringLiteral("7"));
+    ASSERT_TRUE(d.saveFace(1));
+    d.numberFace(1);
+    d.loadFace(1);
+    QStringList ids;
+    for (int n = 1; n <= 6; ++n)
+        ids << d.cellEdit(n)->text();
+    EXPECT_EQ(ids, (QStringList{"12", "11", "10", "9", "8", "7"}));
+    d.removePlot(2);
+    d.removePlot(5);
+    answers.clear();
+    EXPECT_FALSE(d.saveFace(1));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Colonne vide interdite")});
+    d.addPlot(5);
+    d.cellEdit(1)->clear();
+    d.cellEdit(3)->setText(QStringLiteral("AB"));
+    answers.clear();
+    EXPECT_FALSE(d.saveFace(1));
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Les identifiants ne peuvent être vide")});
+}
+
+TEST(PlanEditor, DivisionDrawnAndNamedInItsDialog) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    e.plan->setTool(plandesk::MODE_CREATION_DECOUPAGE);
+    QStringList refusals;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateDecoup* d = e.plan->createDecoupDialog();
+        if (!d->isVisible())
+            return;
+        poll.stop();
+        for (const char* bad : {"   ", "A 12", "Allée"}) {
+            d->edtName->setText(QString::fromUtf8(bad));
+            d->btnValidClick();
+        }
+        refusals = e.answers.texts();
+        d->edtName->setText(QStringLiteral("CIM2"));
+        d->edtLibelle->setText(QStringLiteral("  Cimetière neuf  "));
+        d->btnValidClick();
+    });
+    e.answers.clear();
+    poll.start();
+    e.plan->viewer()->SetVisibleExtent({100, 20, 132, 40}); // east of the cemetery
+    for (const auto& p : {gis::TGIS_Point{102, 22}, {102, 38}, {120, 38}})
+        e.click(e.at(p.X, p.Y));
+    e.click(e.at(120, 22));
+    e.doubleClick(e.at(120, 22));
+    ASSERT_EQ(refusals.size(), 3);
+    EXPECT_EQ(refusals[0], QStringLiteral("Les identifiants ne peuvent être vide"));
+    EXPECT_TRUE(refusals[1].startsWith(QStringLiteral("Cet identifiant est incorrect")));
+    EXPECT_TRUE(refusals[2].startsWith(QStringLiteral("Cet identifiant est incorrect")));
+    gis::TGIS_LayerVector* cemeteries = plandesk::layerOf(e.plan->layers(), QStringLiteral("DECOUP1"));
+    ASSERT_EQ(cemeteries->GetShapeCount(), 2) << e.plan->getErrors()->getMessages().join(u' ').toStdString();
+    EXPECT_TRUE(e.plan->cemeteryNames()->contains(QStringLiteral("CIM2")));
+    EXPECT_EQ(*e.plan->cemeteryNames()->getItem(QStringLiteral("CIM2")), QStringLiteral("Cimetière neuf"));
+    EXPECT_EQ(e.plan->viewer()->GetExact(QStringLiteral("ConstructionLayer")) ? 
+                  static_cast<gis::TGIS_LayerVector*>(e.plan->viewer()->GetExact(QStringLiteral("ConstructionLayer")).get())->GetShapeCount()
+                                                                                   : -1,
+              0) << "the drawn outline is removed";
+}
+
+TEST(PlanEditor, MeasureWindowShowsHundredthsAndAltSuspendsAnEdit) {
+    EXPECT_EQ(plandesk::TfrmMeasure::metres(12.3456), QStringLiteral("12,35 m"));
+    EXPECT_EQ(plandesk::TfrmMeasure::metres(0.125), QStringLiteral("0,12 m")); // half to even
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->setTool(plandesk::MODE_MESURE);
+    e.click(e.at(2, 2));
+    e.click(e.at(5, 6));
+    EXPECT_TRUE(e.plan->measure()->isVisible());
+    EXPECT_EQ(e.plan->measure()->lblDistance->text(), QStringLiteral("5,00 m"));
+
+    e.plan->resetTool();
+    e.doubleClick(e.at(11, 11));
+    ASSERT_EQ(e.plan->getTool(), plandesk::MODE_EDITION);
+    e.plan->GISKeyDown(18, Qt::AltModifier);
+    EXPECT_EQ(e.plan->viewer()->Mode, gis::gisSelect);
+    e.plan->GISKeyUp(18, Qt::NoModifier);
+    EXPECT_EQ(e.plan->viewer()->Mode, gis::gisEdit);
+    EXPECT_TRUE(e.plan->editor()->inEdit());
+}
+
+TEST(PlanEditor, HostWindowGoneBeforeTheEditor) {
+    PlanSite site;
+    auto* window = new QWidget;
+    window->show();
+    const HWND parent = winmsg::RegisterWindow(window);
+    auto plan = std::make_unique<TKalmoraPlan>();
+    TKalmoraPlan::setInstance(plan.get());
+    ASSERT_TRUE(plan->initMap(parent, 0, true));
+    ASSERT_TRUE(plan->loadMap(site.configuration()));
+    delete window; // takes the panel, the viewer and the floating windows with it
+    EXPECT_EQ(plan->viewer(), nullptr);
+    EXPECT_EQ(plan->inspector(), nullptr);
+    plan.reset();
+    TKalmoraPlan::setInstance(nullptr);
+}
