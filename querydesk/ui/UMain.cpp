@@ -267,7 +267,6 @@ void TF_Main::build() {
     Panel_Apropos->addWidget(CanvasPanel);
     Bt_Apropos = toolButton(Panel_Apropos, "Bt_Apropos", "A Propos", glyph("?", QColor(70, 110, 160)));
     Bt_Test = toolButton(Panel_Apropos, "Bt_Test", "Test", glyph("T", QColor(120, 120, 120)));
-    Bt_Test->setVisible(false);
     StripTimer = new QTimer(this);
     StripTimer->setInterval(40);
     connect(StripTimer, &QTimer::timeout, this, &TF_Main::animateStrip);
@@ -331,23 +330,26 @@ void TF_Main::build() {
     selRow->addWidget(Bt_Down);
     selRow->addWidget(Bt_SuppChamp);
     selRow->addStretch();
+    rightLay->addLayout(selRow);
+    auto* optRow = new QHBoxLayout;
     Cb_ImpMode = new QComboBox(right);
     Cb_ImpMode->setObjectName("Cb_ImpMode");
     Cb_ImpMode->addItems({"Aperçu avant impression", "Aperçu modifiable", "Impression directe"});
-    selRow->addWidget(Cb_ImpMode);
+    optRow->addWidget(Cb_ImpMode);
     CB_Distinct = new QCheckBox("Masquer les doublons", right);
     CB_Distinct->setObjectName("CB_Distinct");
-    selRow->addWidget(CB_Distinct);
+    optRow->addWidget(CB_Distinct);
     cbMaxResult = new QCheckBox("Limiter le résultat à", right);
     cbMaxResult->setObjectName("cbMaxResult");
-    selRow->addWidget(cbMaxResult);
+    optRow->addWidget(cbMaxResult);
     rxMaxResult = new QSpinBox(right);
     rxMaxResult->setObjectName("rxMaxResult");
     rxMaxResult->setRange(0, 999999);
     rxMaxResult->setValue(3);
-    selRow->addWidget(rxMaxResult);
-    selRow->addWidget(new QLabel("lignes", right));
-    rightLay->addLayout(selRow);
+    optRow->addWidget(rxMaxResult);
+    optRow->addWidget(new QLabel("lignes", right));
+    optRow->addStretch();
+    rightLay->addLayout(optRow);
 
     Split_Cond = new QSplitter(Qt::Vertical, right);
     rightLay->addWidget(Split_Cond, 1);
@@ -1356,7 +1358,10 @@ void TF_Main::ShowConditions() {
 }
 
 void TF_Main::RefreshCommands() {
-    Bt_Test->setVisible(State.DeveloperSwitch);
+    // A tool bar shows its widgets through their actions.
+    for (QAction* a : Panel_Apropos->actions())
+        if (Panel_Apropos->widgetForAction(a) == Bt_Test)
+            a->setVisible(State.DeveloperSwitch);
     const bool edit = editing();
     const bool stored = Current && Current->Id != -1;
     if (State.EntriesReadable && !State.FormatConflict) {
