@@ -7,6 +7,7 @@
 #include "USelParam.h"
 #include "UStyledText.h"
 #include "UTreeFunc.h"
+#include "UTri.h"
 
 #include "Dialogs.h"
 
@@ -1258,8 +1259,11 @@ void TF_Main::HeaderButtonClick(int column) {
         message("Tri regroupement", "Aucune information à trier");
         return;
     }
-    if (column == 3 || column == 4)
-        missing(column == 3 ? "Ordre de tri" : "Ordre de regroupement");
+    if (column == 3 || column == 4) {
+        TF_Tri order(Query, editing(), this);
+        order.ChargeOrdre(column == 3 ? "Tri" : "Groupe");
+        order.exec();
+    }
 }
 
 void TF_Main::ClearSorts() {
