@@ -2,6 +2,7 @@
 
 #include "ExtPanel.h"
 #include "UEntryLoad.h"
+#include "UCondNiv3.h"
 #include "UInfo.h"
 #include "URuntime.h"
 #include "USelParam.h"
@@ -1296,9 +1297,15 @@ void TF_Main::ClearBreaks() {
 
 void TF_Main::Bt_MajCondClick() {
     const int row = CurrentRow();
-    if (Query.Level == 3 && BlockOfRow(row))
-        missing("Conditions");
+    TCondBlock* b = BlockOfRow(row);
+    if (Query.Level == 3 && b && FieldOfRow(row)) {
+        TF_CondNiv3 editor(Query, *b, Tables.Connection(), this);
+        editor.InitChamp(FieldOfRow(row), Rg_OUET->checkedId() == 0 ? 0 : 1, true);
+        editor.exec();
+        Grid_Champ->item(row, 2)->setIcon(b->ConditionCount() > 0 ? conditionPicture() : QIcon());
+    }
     ShowConditions();
+    RefreshCommands();
 }
 
 void TF_Main::Bt_SupCondClick() {
