@@ -1,6 +1,7 @@
 // querydesk: the query designer. The start-up checks and the connection come first; the main
 // window opens only when they succeed, and the views this run created are dropped at exit.
 
+#include "QrvMsg.h"
 #include "UMain.h"
 #include "URuntime.h"
 #include "USqlExec.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
                                                           : dialogs::mtInformation;
         dialogs::MessageDlgCaption(caption, text, type, {dialogs::mbOK});
     });
+    // Every box of the program in querydesk's own look.
+    dialogs::setResponder(TQrvMsg::BoxResponder());
     TProgramState state;
     InitProgramState(state, folder);
     ado::Connection cnx;
@@ -46,6 +49,15 @@ int main(int argc, char** argv) {
         rc = app.exec();
     }
     TSqlExec exec(cnx, state.TempFolder);
-    ExitProgram(state, tables, [&exec](const QString& sql) { return exec.RunSql(sql, "Exec"); });
+    TQrvMsg& box = TQrvMsg::Instance();
+    const int views = int(state.UsedViews.size());
+    if (views > 0)
+        box.InitProgress("Suppression des vues", {}, views);
+    int done = 0;
+    ExitProgram(state, tables, [&](const QString& sql) {
+        box.Progress(sql.mid(10), ++done);
+        return exec.RunSql(sql, "Exec");
+    });
+    box.StopProgess();
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "ExtPanel.h"
 #include "UEntryLoad.h"
+#include "QrvMsg.h"
 #include "UCondNiv3.h"
 #include "UInfo.h"
 #include "URuntime.h"
@@ -641,7 +642,7 @@ void TF_Main::swapBands(bool edit) {
 
 bool TF_Main::loadParam(TBaseInfo* param, bool withConstants) {
     CurrentParam = param;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TQrvMsg::Instance().Wait("Chargement du fichier de paramètres", param ? param->Title : QString());
     bool ok = false;
     if (param) {
         if (withConstants)
@@ -656,7 +657,7 @@ bool TF_Main::loadParam(TBaseInfo* param, bool withConstants) {
             }
         }
     }
-    QApplication::restoreOverrideCursor();
+    TQrvMsg::Instance().StopWait();
     if (!ok) {
         message("ERREUR", "Le fichier de paramètres a été modifié manuellement\rLe fichier n'a pas été chargé");
         State.ParamLoaded = false;
@@ -676,9 +677,9 @@ bool TF_Main::OpenQuery(TBaseInfo* query) {
     bool mismatch = false;
     Query.Clear();
     QueryText = TQueryText{};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TQrvMsg::Instance().Wait("Chargement du fichier de requête", query->Title);
     const bool ok = LoadQueryEntry(Store, *query, Query, QueryText, State, &mismatch);
-    QApplication::restoreOverrideCursor();
+    TQrvMsg::Instance().StopWait();
     if (!ok) {
         message("ERREUR", "Le fichier de requête a été modifié manuellement\rLe fichier n'a pas été chargé");
         State.ParamLoaded = false;
@@ -699,7 +700,7 @@ bool TF_Main::OpenQuery(TBaseInfo* query) {
 }
 
 void TF_Main::Bt_OuvrirClick() {
-    if (m_commandRunning)
+    if (TQrvMsg::Instance().Busy())
         return;
     TF_SelParam sel(Params, Queries, &Store, this);
     sel.Mode = "Req";

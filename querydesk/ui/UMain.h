@@ -158,7 +158,6 @@ private:
     std::vector<std::unique_ptr<TSourceRef>> m_treeRefs;
     bool m_filling = false;
     bool m_activated = false;
-    bool m_commandRunning = false;
 };
 
 } // namespace querydesk
