@@ -79,7 +79,7 @@ struct Site {
         TReqStruct q(param, ado::tbSQLite);
         q.Level = 2;
         for (int i = 0; i < 40; ++i) {
-            auto& f = q.AddField(param.FindInformation(QString("T%1_C%2").arg(i % 20).arg(i)));
+            auto& f = q.AddField(param.FindInformation(QString("T%1_C%2").arg(i % 20).arg(i % 30)));
             if (i < 8) {
                 f.Sort = "Croissant";
                 q.SortOrder.push_back(&f);
