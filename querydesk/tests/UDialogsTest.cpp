@@ -1,3 +1,4 @@
+#include "FrdDate.h"
 #include "QuerydeskFixture.h"
 #include "UCondNiv3.h"
 #include "UGenDate.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,7 +156,7 @@ TEST(RelativeDate, TextsAndPreview) {
     EXPECT_FALSE(gen.ChargeExpression("x|1|0|0|0|0|0|0|0|0"));
     // Code 0 previews from the dialog's date; a period of nothing ends on the first date.
     gen.ChargeExpression("0|1|1|0|0|-1|0|0|0|0");
-    gen.Ed_Date->setDate(QDate(2024, 1, 31));
+    gen.Ed_Date->SetDate(QDate(2024, 1, 31));
     EXPECT_EQ(gen.Lib_Apercu->text(), "Du 01/03/2024 au 01/03/2024");
     const QDate wednesday(2024, 5, 15);
     EXPECT_EQ(RelativeStart(1, wednesday), QDate(2024, 5, 13));

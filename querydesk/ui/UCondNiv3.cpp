@@ -1,5 +1,7 @@
 #include "UCondNiv3.h"
 
+#include "FrdDate.h"
+
 #include "UGenDate.h"
 #include "USelChamp.h"
 #include "UStyledText.h"
@@ -7,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -99,9 +100,8 @@ TF_CondNiv3::TF_CondNiv3(TReqStruct& query, TCondBlock& conditions, ado::Connect
         Ed_Txt[v] = new QLineEdit(Value[v]);
         Ed_Num[v] = new QSpinBox(Value[v]);
         Ed_Num[v]->setRange(-999999999, 999999999);
-        Ed_Date[v] = new QDateEdit(QDate::currentDate(), Value[v]);
-        Ed_Date[v]->setDisplayFormat("dd/MM/yyyy");
-        Ed_Date[v]->setCalendarPopup(true);
+        Ed_Date[v] = new TFrdDate(Value[v]);
+        Ed_Date[v]->SetDate(QDate::currentDate());
         Ed_Heure[v] = new QTimeEdit(Value[v]);
         Ed_Heure[v]->setDisplayFormat("HH:mm");
         CB_Enum[v] = new QComboBox(Value[v]);
@@ -308,7 +308,7 @@ QString TF_CondNiv3::valueOf(int v) const {
     case 1:
         return Ed_Num[v]->text();
     case 2:
-        return Ed_Date[v]->date().toString("dd/MM/yyyy");
+        return Ed_Date[v]->Date().toString("dd/MM/yyyy");
     case 3:
         return Ed_Heure[v]->time().toString("HH:mm").left(5);
     case 4:
@@ -513,7 +513,7 @@ void TF_CondNiv3::pickValue(int v) {
         Ed_Num[v]->setValue(t.toInt());
         break;
     case 2:
-        Ed_Date[v]->setDate(QDate::fromString(t, "dd/MM/yyyy"));
+        Ed_Date[v]->SetDate(QDate::fromString(t, "dd/MM/yyyy"));
         break;
     case 3:
         Ed_Heure[v]->setTime(QTime::fromString(t, "HH:mm"));

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,6 +26,8 @@ class Connection;
 }
 
 namespace querydesk {
+
+class TFrdDate;
 
 class TF_CondNiv3 : public QDialog {
     Q_OBJECT
@@ -70,7 +71,7 @@ public:
     QStackedWidget* Value[2];
     QLineEdit* Ed_Txt[2];
     QSpinBox* Ed_Num[2];
-    QDateEdit* Ed_Date[2];
+    TFrdDate* Ed_Date[2];
     QTimeEdit* Ed_Heure[2];
     QComboBox* CB_Enum[2];
     QLineEdit* Ed_DtTxt[2];

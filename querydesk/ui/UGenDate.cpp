@@ -1,11 +1,12 @@
 #include "UGenDate.h"
 
+#include "FrdDate.h"
+
 #include "UReqStruct.h"
 #include "URuntime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,9 +72,8 @@ TF_GenDate::TF_GenDate(QWidget* parent) : QDialog(parent) {
     lay->addLayout(grid);
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel("Date", this));
-    Ed_Date = new QDateEdit(QDate::currentDate(), this);
-    Ed_Date->setDisplayFormat("dd/MM/yyyy");
-    Ed_Date->setCalendarPopup(true);
+    Ed_Date = new TFrdDate(this);
+    Ed_Date->SetDate(QDate::currentDate());
     dateRow->addWidget(Ed_Date);
     Lib_Apercu = new QLabel(this);
     QFont f = Lib_Apercu->font();
@@ -95,7 +95,7 @@ TF_GenDate::TF_GenDate(QWidget* parent) : QDialog(parent) {
     for (QSpinBox* s : first + period)
         connect(s, &QSpinBox::valueChanged, this, &TF_GenDate::MajDate);
     connect(Cb_Periode, &QCheckBox::toggled, this, &TF_GenDate::MajDate);
-    connect(Ed_Date, &QDateEdit::dateChanged, this, &TF_GenDate::MajDate);
+    connect(Ed_Date->Field, &QLineEdit::textChanged, this, &TF_GenDate::MajDate);
     connect(Bt_Valider, &QPushButton::clicked, this, &TF_GenDate::Valider);
     connect(Bt_Supprimer, &QPushButton::clicked, this, [this] { done(7); });
     connect(Bt_Quitter, &QPushButton::clicked, this, &QDialog::reject);
@@ -138,7 +138,8 @@ void TF_GenDate::MajDate() {
         return;
     const int code = CB_Debut->currentIndex();
     // Code 0 counts from the dialog's date; the others from the current day.
-    const QDate day = code == 0 ? Ed_Date->date() : QDate::currentDate();
+    const QDate entered = Ed_Date->Date();
+    const QDate day = code == 0 && entered.isValid() ? entered : QDate::currentDate();
     QDate first = RelativeStart(code, day)
                       .addYears(Sp_Annee->value())
                       .addMonths(Sp_Mois->value())

@@ -7,12 +7,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+
 class QLabel;
 class QPushButton;
 class QSpinBox;
 
 namespace querydesk {
+
+class TFrdDate;
 
 class TF_GenDate : public QDialog {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
     QSpinBox *Sp_Jour, *Sp_Mois, *Sp_Annee, *Sp_Semaine;
     QCheckBox* Cb_Periode;
     QSpinBox *Sp_PJour, *Sp_PMois, *Sp_PAnnee, *Sp_PSemaine;
-    QDateEdit* Ed_Date;
+    TFrdDate* Ed_Date;
     QLabel* Lib_Apercu;
     QPushButton *Bt_Valider, *Bt_Supprimer, *Bt_Quitter;
 
