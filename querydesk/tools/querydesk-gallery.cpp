@@ -1,9 +1,14 @@
 // The designer's windows rendered offscreen on a site that querydesk-demo filled, one PNG each:
-// the main window with a stored query open, the entry selection and the information dialog.
+// the main window with a stored query open, the condition editor, the relative-date dialog, the
+// entry selection, the information dialog, a message box and the calendar.
 //
 // Usage: querydesk-gallery <cemetery.db> <output folder>
 
+#include "FrdDate.h"
+#include "UCondNiv3.h"
+#include "UGenDate.h"
 #include "UInfo.h"
+#include "UMessage.h"
 #include "UMain.h"
 #include "URuntime.h"
 #include "USelParam.h"
@@ -12,7 +17,9 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QDir>
 #include <QTreeWidget>
 #include <cstdio>
@@ -73,6 +80,30 @@ int main(int argc, char** argv) {
     TF_Info info;
     info.ChargeInfo(*main.Queries.front());
     ok = save(info, folder, "querydesk-information.png") && ok;
+    // The condition editor on the first field that has conditions.
+    for (int row = 0; row < main.Grid_Champ->rowCount(); ++row) {
+        TCondBlock* block = main.BlockOfRow(row);
+        if (!block || block->ConditionCount() == 0)
+            continue;
+        TF_CondNiv3 editor(main.Query, *block, &cnx);
+        editor.InitChamp(main.FieldOfRow(row), 1, true);
+        ok = save(editor, folder, "querydesk-conditions.png") && ok;
+        editor.hide();
+        break;
+    }
+    TF_GenDate gen;
+    gen.ChargeExpression("3|0|-1|0|0|-1|0|0|0|2");
+    ok = save(gen, folder, "querydesk-date-relative.png") && ok;
+    gen.hide();
+    TF_Message box;
+    box.Layout("OUINON");
+    box.SetTexts("Suppression", "Voulez-vous supprimer\r" + main.Queries.front()->Title);
+    ok = save(box, folder, "querydesk-message.png") && ok;
+    box.hide();
+    TFenCalendar calendar;
+    calendar.Calendar->setSelectedDate(QDate(2024, 11, 1));
+    ok = save(calendar, folder, "querydesk-calendrier.png") && ok;
+    calendar.hide();
     for (const auto& q : answers.shown())
         std::printf("message : %s | %s\n", qPrintable(q.title), qPrintable(q.text));
     dialogs::setResponder(nullptr);

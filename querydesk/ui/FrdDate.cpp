@@ -55,6 +55,7 @@ TFenCalendar::TFenCalendar(QWidget* parent)
     Calendar->setFirstDayOfWeek(Qt::Monday);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     Calendar->setGridVisible(true);
+    Calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Calendar->setStyleSheet(
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background: navy; }"
         "QCalendarWidget QToolButton { color: white; font-weight: bold; }"
@@ -107,7 +108,8 @@ QPoint TFenCalendar::Place(const QPoint& at, const QSize& entry, const QSize& po
 
 TFrdDateField::TFrdDateField(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
-    resize(61, 13);
+    // 61 by 13 pixels in the original font; wide enough for the whole mask in ours.
+    resize(qMax(61, fontMetrics().horizontalAdvance("00/00/0000") + 6), qMax(13, fontMetrics().height()));
     setMaxLength(10);
     setText("__/__/____");
 }
@@ -453,11 +455,11 @@ TFrdDate::TFrdDate(QWidget* parent) : QFrame(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    resize(82, 18);
-    setMinimumSize(82, 18);
     setFocusPolicy(Qt::NoFocus);
     Field = new TFrdDateField(this);
     Field->move(4, 2);
+    resize(qMax(82, Field->width() + 26), qMax(18, Field->height() + 4));
+    setMinimumSize(size());
     Button = new commun::TImgBtn(this);
     Button->SetBitmaps(dateButtonStrip());
     Button->SetAutoSize(true);
@@ -476,7 +478,7 @@ void TFrdDate::paintEvent(QPaintEvent* e) {
 void TFrdDate::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
     Button->move(width() - Button->width() - 1, (height() - Button->height()) / 2);
-    Field->move((width() - Field->width()) / 2 - 4, (height() - Field->height()) / 2);
+    Field->move(qMax(2, (width() - Field->width()) / 2 - 4), (height() - Field->height()) / 2);
 }
 
 void TFrdDate::enterEvent(QEnterEvent* e) {

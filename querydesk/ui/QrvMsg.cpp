@@ -39,7 +39,10 @@ public:
 
 TQrvMsg::TQrvMsg(QObject* parent) : QObject(parent) {}
 
-TQrvMsg::~TQrvMsg() { closeBox(); }
+TQrvMsg::~TQrvMsg() {
+    if (m_box)
+        closeBox();
+}
 
 bool TQrvMsg::Busy() const { return !m_box.isNull(); }
 TF_Message* TQrvMsg::Box() const { return m_box.data(); }
@@ -148,8 +151,8 @@ void TQrvMsg::StopProgess() {
 }
 
 void TQrvMsg::closeBox() {
-    qApp->removeEventFilter(this);
     if (m_box) {
+        qApp->removeEventFilter(this);
         m_box->close();
         delete m_box.data();
     }

@@ -100,7 +100,10 @@ void TF_Message::Layout(const QString& kind) {
 
 void TF_Message::SetTexts(const QString& title, const QString& text) {
     Panel_Titre->setText(title);
-    Lib_Texte->setText(text);
+    // A carriage return alone breaks the line, as the users' texts expect.
+    QString t = text;
+    t.replace("\r\n", "\n").replace('\r', '\n');
+    Lib_Texte->setText(t);
 }
 
 void TF_Message::keyPressEvent(QKeyEvent* e) {
