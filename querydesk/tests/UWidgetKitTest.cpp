@@ -3,6 +3,7 @@
 #include "ImgBtn.h"
 #include "UExtStringGrid.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -57,6 +58,28 @@ TEST(WidgetKit, PictureButtonFramesFromAStrip) {
     QImage one(1, 1, QImage::Format_RGB32);
     one.setPixel(0, 0, qRgb(100, 50, 10));
     EXPECT_EQ(QColor(commun::TImgBtn::GrayScale(one).pixel(0, 0)), QColor(48, 48, 48));
+}
+
+TEST(WidgetKit, OlderButtonVariant) {
+    struct Case {
+        bool older;
+        int closedWith; // -1: the dialog stays open
+        int stateAfterDown;
+    } cases[] = {{false, 1, 3}, {true, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.older);
+        QDialog form;
+        commun::TImgBtn b(&form);
+        b.OlderVariant = c.older;
+        b.SetBitmaps(commun::TImgBtn::DefaultStrip(QSize(100, 25)));
+        b.ModalResult = 1;
+        form.show();
+        b.SetDown(true); // the older button stores it without a new state
+        EXPECT_TRUE(b.Down());
+        EXPECT_EQ(b.State(), c.stateAfterDown);
+        b.Click();
+        EXPECT_EQ(form.isVisible() ? -1 : form.result(), c.closedWith);
+    }
 }
 
 TEST(WidgetKit, GridKeepsAnEmptyRowAndAsksFirst) {

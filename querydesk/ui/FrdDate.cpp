@@ -461,6 +461,7 @@ TFrdDate::TFrdDate(QWidget* parent) : QFrame(parent) {
     resize(qMax(82, Field->width() + 26), qMax(18, Field->height() + 4));
     setMinimumSize(size());
     Button = new commun::TImgBtn(this);
+    Button->OlderVariant = true;
     Button->SetBitmaps(dateButtonStrip());
     Button->SetAutoSize(true);
     Button->Transparent = true;

@@ -35,6 +35,7 @@ TF_Message::TF_Message(QWidget* parent) : QDialog(parent) {
     const QImage strip = commun::TImgBtn::DefaultStrip(QSize(102, 22));
     auto button = [&](const QString& caption) {
         auto* b = new commun::TImgBtn(this);
+        b->OlderVariant = true;
         b->SetBitmaps(strip);
         b->SetCaption(caption);
         b->SetDisabledMode(commun::dmAuto);
