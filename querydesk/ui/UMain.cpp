@@ -578,8 +578,13 @@ bool TF_Main::FormCreate() {
         CanvasPanel->SetColor(QColor(200, 220, 180));
         StripTimer->start();
     }
-    const TListLoad load = LoadStartupLists(Tables, Store, Params, Queries, State);
+    TQrvMsg::Instance().Wait("Chargement ...", "Chargement de la liste des tables");
+    bool noQuery = false;
+    const TListLoad load = LoadStartupLists(Tables, Store, Params, Queries, State, &noQuery);
+    TQrvMsg::Instance().StopWait();
     TablesOk = load != TListLoad::TablesMissing;
+    if (load == TListLoad::Loaded && noQuery)
+        QApplication::beep();
     resetBlank();
     Current = &Blank;
     RefreshCommands();
