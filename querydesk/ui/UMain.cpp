@@ -899,6 +899,7 @@ void TF_Main::Bt_infoClick() {
     if (!Current)
         return;
     TF_Info info(this);
+    info.OnGame = [this](const QString&) { missing("Sssssnake"); };
     info.ChargeInfo(*Current);
     info.exec();
     ReadOptions(State.InfoOpen);
