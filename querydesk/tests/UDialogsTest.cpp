@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -44,7 +43,7 @@ TEST(ConditionEditor, StoredLines) {
     ed.InitChamp(&nom, 1, true);
     EXPECT_EQ(ed.Lib_Champ->text(), "Défunt:Nom");
     EXPECT_EQ(ed.CB_Operateur->count(), 15);
-    EXPECT_EQ(ed.Value[0]->currentWidget(), ed.Ed_Txt[0]);
+    EXPECT_EQ(ed.ShownControl(0), ed.Ed_Txt[0]);
 
     // An empty text is stored as two quotes.
     ed.AddCondition();
@@ -59,7 +58,7 @@ TEST(ConditionEditor, StoredLines) {
     // "est vide": no value control, no toggle, no value stored.
     ed.CB_Operateur->setCurrentIndex(ed.CB_Operateur->count() - 2);
     ed.ToggleRoutine();
-    EXPECT_FALSE(ed.Value[0]->isVisibleTo(&ed));
+    EXPECT_EQ(ed.ShownControl(0), nullptr);
     EXPECT_FALSE(ed.Bt_Question->isVisibleTo(&ed));
     ed.AddCondition();
     EXPECT_TRUE(ed.CurrentGroup->Conditions.back()->Value1.isEmpty());
@@ -114,14 +113,14 @@ TEST(ConditionEditor, RelativeDateWithAPeriodChoosesTheInterval) {
     ed.InitChamp(&deces, 1, true);
     EXPECT_EQ(ed.CB_Operateur->count(), 9);
     EXPECT_TRUE(ed.Bt_GenDate->isVisibleTo(&ed));
-    EXPECT_EQ(ed.Value[0]->currentWidget(), ed.Ed_Date[0]);
+    EXPECT_EQ(ed.ShownControl(0), ed.Ed_Date[0]);
     TF_GenDate gen;
     gen.ChargeExpression("3|0|-1|0|0|-1|0|0|0|2");
     gen.Valider();
     ed.ApplyRelative(gen.ResultSpec, gen.ResultFirst, gen.ResultPeriod, gen.ResultPeriodFlag);
     EXPECT_EQ(ed.CB_Operateur->currentIndex(), 6);
     EXPECT_EQ(ed.CB_Operateur->currentText(), "est comprise entre");
-    EXPECT_EQ(ed.Value[0]->currentWidget(), ed.Ed_DtTxt[0]);
+    EXPECT_EQ(ed.ShownControl(0), ed.Ed_DtTxt[0]);
     EXPECT_EQ(ed.Ed_DtTxt[0]->text(), "[Début du mois]  -1 mois");
     EXPECT_EQ(ed.Ed_DtTxt[1]->text(), "Période de 2 semaines");
     ed.AddCondition();

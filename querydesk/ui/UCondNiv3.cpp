@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -95,8 +94,11 @@ TF_CondNiv3::TF_CondNiv3(TReqStruct& query, TCondBlock& conditions, ado::Connect
     Memo_Question = new QPlainTextEdit(this);
     Memo_Question->setMaximumHeight(48);
     Memo_Question->hide();
+    Grp = new TCMEnabler(this);
     for (int v = 0; v < 2; ++v) {
-        Value[v] = new QStackedWidget(this);
+        Value[v] = new QWidget(this);
+        auto* holder = new QHBoxLayout(Value[v]);
+        holder->setContentsMargins(0, 0, 0, 0);
         Ed_Txt[v] = new QLineEdit(Value[v]);
         Ed_Num[v] = new QSpinBox(Value[v]);
         Ed_Num[v]->setRange(-999999999, 999999999);
@@ -107,10 +109,15 @@ TF_CondNiv3::TF_CondNiv3(TReqStruct& query, TCondBlock& conditions, ado::Connect
         CB_Enum[v] = new QComboBox(Value[v]);
         Ed_DtTxt[v] = new QLineEdit(Value[v]);
         Ed_DtTxt[v]->setReadOnly(true);
-        for (QWidget* w : {static_cast<QWidget*>(Ed_Txt[v]), static_cast<QWidget*>(Ed_Num[v]),
-                           static_cast<QWidget*>(Ed_Date[v]), static_cast<QWidget*>(Ed_Heure[v]),
-                           static_cast<QWidget*>(CB_Enum[v]), static_cast<QWidget*>(Ed_DtTxt[v])})
-            Value[v]->addWidget(w);
+        const QString valueGroup = v == 0 ? "Grp1" : "GrpInterval|Grp2";
+        const std::pair<QWidget*, const char*> controls[] = {
+            {Ed_Txt[v], "GrpTXT"}, {Ed_Num[v], "GrpNUM"}, {Ed_Date[v], "GrpDT"},
+            {Ed_Heure[v], "GrpHR"}, {CB_Enum[v], "GrpEnum"}, {Ed_DtTxt[v], "GrpDTTXT"}};
+        // All controls of one value stand at the same place; the groups show one of them.
+        for (const auto& [w, group] : controls) {
+            holder->addWidget(w, 1);
+            Grp->Add(w, valueGroup + "|" + group);
+        }
         Bt_Liste[v] = new QPushButton("...", this);
         Bt_Liste[v]->setToolTip("Liste des valeurs possibles");
         Bt_Cst[v] = new QPushButton("C", this);
@@ -135,6 +142,15 @@ TF_CondNiv3::TF_CondNiv3(TReqStruct& query, TCondBlock& conditions, ado::Connect
     Bt_GenDate = new QPushButton("Générateur de date", this);
     grid->addWidget(Bt_GenDate, 0, 2);
     lay->addLayout(grid);
+    Grp->Add(Bt_Liste[0], "GrpBt");
+    Grp->Add(Bt_Cst[0], "GrpBt");
+    Grp->Add(Bt_GenDate, "GrpBt");
+    Grp->Add(Bt_Liste[1], "GrpInterval");
+    Grp->Add(Bt_Cst[1], "GrpInterval");
+    Grp->Add(Lib_Cst2, "GrpInterval|GrpCST");
+    Grp->Add(Lib_Cst1, "");
+    // The group component starts with all its items hidden.
+    Grp->HideAll();
 
     auto* upper = new QHBoxLayout;
     ListBoxCond = styledList(this);
@@ -248,18 +264,13 @@ void TF_CondNiv3::ChargeEnum() {
     }
 }
 
-int TF_CondNiv3::kindPage() const {
-    if (RelativeMode && (Info.IsDate || Info.IsDateText))
-        return 5;
-    if (Info.IsCoded)
-        return 4;
-    if (Info.IsDate || Info.IsDateText)
-        return 2;
-    if (Info.IsTimeText)
-        return 3;
-    if (Info.IsNumber)
-        return 1;
-    return 0;
+QWidget* TF_CondNiv3::ShownControl(int v) const {
+    for (QWidget* w : {static_cast<QWidget*>(Ed_Txt[v]), static_cast<QWidget*>(Ed_Num[v]),
+                       static_cast<QWidget*>(Ed_Date[v]), static_cast<QWidget*>(Ed_Heure[v]),
+                       static_cast<QWidget*>(CB_Enum[v]), static_cast<QWidget*>(Ed_DtTxt[v])})
+        if (w->isVisibleTo(const_cast<TF_CondNiv3*>(this)))
+            return w;
+    return nullptr;
 }
 
 bool TF_CondNiv3::isInterval() const { return CB_Operateur->currentIndex() == 6; }
@@ -270,52 +281,87 @@ bool TF_CondNiv3::takesNoValue() const {
 }
 
 void TF_CondNiv3::MajControles(bool fillOperators) {
+    if (Info.IsCoded)
+        Grp->ShowGroup("GrpEnum");
+    if (RelativeMode) {
+        Grp->ShowGroup("GrpDTTXT");
+        Grp->HideGroup("GrpDT");
+    } else if (Info.IsDate || Info.IsDateText) {
+        Grp->HideGroup("GrpDTTXT");
+        Grp->ShowGroup("GrpDT");
+    } else if (Info.IsTimeText) {
+        Grp->HideGroup("GrpDTTXT");
+        Grp->ShowGroup("GrpHR");
+    }
+    if (Info.IsNumber && !Info.IsCoded)
+        Grp->ShowGroup("GrpNUM");
+    if (Info.IsText && !Info.IsDate && !Info.IsDateText && !Info.IsTimeText && !Info.IsCoded)
+        Grp->ShowGroup("GrpTXT");
     if (fillOperators) {
         CB_Operateur->clear();
         CB_Operateur->addItems(OperatorLabels(Info));
         CB_Operateur->setCurrentIndex(0);
     }
-    for (QStackedWidget* v : Value)
-        v->setCurrentIndex(kindPage());
-    const bool hideAll = takesNoValue();
-    const bool ask = Bt_Question->isChecked();
-    const bool values = !hideAll && !ask;
-    Value[0]->setVisible(values && !Constant1);
-    Value[1]->setVisible(values && isInterval() && !Constant2);
-    Bt_Liste[0]->setVisible(values && !Constant1);
-    Bt_Liste[1]->setVisible(values && isInterval() && !Constant2);
-    Bt_Cst[0]->setVisible(values);
-    Bt_Cst[1]->setVisible(values && isInterval());
-    Lib_Cst1->setVisible(values && Constant1);
-    Lib_Cst2->setVisible(values && isInterval() && Constant2);
-    if (Constant1)
+    if (isInterval())
+        Bt_Liste[1]->show();
+    else
+        Grp->HideGroup("GrpInterval");
+    Bt_Liste[0]->setVisible(!Constant1);
+    Bt_Liste[1]->setVisible(!Constant2 && isInterval());
+    for (int v = 0; v < 2; ++v)
+        Bt_Cst[v]->setVisible(Bt_Liste[v]->isVisibleTo(this));
+    if (Constant1) {
+        Bt_Cst[0]->show();
         Lib_Cst1->setText(Constant1->Label);
-    if (Constant2)
+        Lib_Cst1->show();
+        Grp->HideGroup("Grp1");
+    } else
+        Lib_Cst1->hide();
+    if (Constant2 && isInterval()) {
+        Bt_Cst[1]->show();
         Lib_Cst2->setText(Constant2->Label);
-    Bt_GenDate->setVisible(values && (Info.IsDate || Info.IsDateText));
-    Memo_Question->setVisible(!hideAll && ask);
-    Bt_Question->setVisible(!hideAll);
+        Lib_Cst2->show();
+        Grp->HideGroup("Grp2");
+    } else
+        Lib_Cst2->hide();
     Bt_Groupe->setEnabled(ListBoxCond->count() > 0);
     Bt_Supprimer->setEnabled(Selected != nullptr && ListBoxCond->currentRow() >= 0);
+    if (takesNoValue())
+        Grp->HideAll();
 }
 
-void TF_CondNiv3::ToggleRoutine() { MajControles(false); }
+void TF_CondNiv3::ToggleRoutine() {
+    const bool ask = Bt_Question->isChecked();
+    if (ask || takesNoValue()) {
+        Grp->HideAll();
+        Memo_Question->setVisible(ask && !takesNoValue());
+    } else {
+        MajControles(false);
+        Bt_Liste[0]->show();
+        Bt_GenDate->setVisible(Info.IsDateText || Info.IsDate);
+        Bt_Liste[1]->setVisible(isInterval());
+        Memo_Question->hide();
+        for (int v = 0; v < 2; ++v)
+            Bt_Cst[v]->setVisible(Bt_Liste[v]->isVisibleTo(this));
+        Lib_Cst1->setVisible(Bt_Cst[0]->isVisibleTo(this) && Constant1);
+        Lib_Cst2->setVisible(Bt_Cst[1]->isVisibleTo(this) && Constant2);
+    }
+    Bt_Question->setVisible(!takesNoValue());
+}
 
 QString TF_CondNiv3::valueOf(int v) const {
-    switch (Value[v]->currentIndex()) {
-    case 0:
+    QWidget* w = ShownControl(v);
+    if (w == Ed_Txt[v])
         return Ed_Txt[v]->text().isEmpty() ? "''" : Ed_Txt[v]->text();
-    case 1:
+    if (w == Ed_Num[v])
         return Ed_Num[v]->text();
-    case 2:
+    if (w == Ed_Date[v])
         return Ed_Date[v]->Date().toString("dd/MM/yyyy");
-    case 3:
+    if (w == Ed_Heure[v])
         return Ed_Heure[v]->time().toString("HH:mm").left(5);
-    case 4:
+    if (w == CB_Enum[v])
         return Info.CodeOfLabel(CB_Enum[v]->currentText());
-    default:
-        return {};
-    }
+    return {};
 }
 
 void TF_CondNiv3::AddCondition() {
@@ -336,9 +382,9 @@ void TF_CondNiv3::AddCondition() {
         c->RelativeSpec = RelativeSpec;
         c->BuildRelativeLabels();
     } else {
-        if (Value[0]->isVisibleTo(this))
+        if (ShownControl(0))
             c->Value1 = valueOf(0);
-        if (Value[1]->isVisibleTo(this))
+        if (ShownControl(1))
             c->Value2 = valueOf(1);
     }
     const QString cst = QString(QChar(0xA4));
@@ -505,25 +551,17 @@ void TF_CondNiv3::pickValue(int v) {
     if (values.exec() != QDialog::Accepted)
         return;
     const QString t = values.Value;
-    switch (Value[v]->currentIndex()) {
-    case 0:
+    QWidget* w = ShownControl(v);
+    if (w == Ed_Txt[v])
         Ed_Txt[v]->setText(t);
-        break;
-    case 1:
+    else if (w == Ed_Num[v])
         Ed_Num[v]->setValue(t.toInt());
-        break;
-    case 2:
+    else if (w == Ed_Date[v])
         Ed_Date[v]->SetDate(QDate::fromString(t, "dd/MM/yyyy"));
-        break;
-    case 3:
+    else if (w == Ed_Heure[v])
         Ed_Heure[v]->setTime(QTime::fromString(t, "HH:mm"));
-        break;
-    case 4:
+    else if (w == CB_Enum[v])
         CB_Enum[v]->setCurrentIndex(CB_Enum[v]->findText(t));
-        break;
-    default:
-        break;
-    }
 }
 
 void TF_CondNiv3::pickConstant(int v) {
@@ -549,6 +587,7 @@ void TF_CondNiv3::pickField() {
     picker.Remplir(false, {}, 0);
     if (picker.exec() != QDialog::Accepted || !picker.PickedField)
         return;
+    Grp->HideAll();
     InitChamp(picker.PickedField, Link, false);
     MajControles(true);
     ToggleRoutine();

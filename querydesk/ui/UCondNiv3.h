@@ -4,6 +4,7 @@
 // another; each condition takes an operator its field's kind allows and its values from the
 // controls of that kind, a constant, a relative date, or a question asked at run time.
 
+#include "CMEnable.h"
 #include "UReqStruct.h"
 
 #include <QDialog>
@@ -18,7 +19,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QStackedWidget;
 class QTimeEdit;
 
 namespace ado {
@@ -68,7 +68,10 @@ public:
     QComboBox* CB_Operateur;
     QCheckBox* Bt_Question;
     QPlainTextEdit* Memo_Question;
-    QStackedWidget* Value[2];
+    QWidget* Value[2]; // the holders of each value's controls
+    TCMEnabler* Grp;
+    // The control that gives a value now (none when all are hidden).
+    QWidget* ShownControl(int v) const;
     QLineEdit* Ed_Txt[2];
     QSpinBox* Ed_Num[2];
     TFrdDate* Ed_Date[2];
@@ -85,7 +88,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    int kindPage() const;
     bool isInterval() const;
     bool takesNoValue() const;
     QString valueOf(int v) const;
