@@ -79,6 +79,8 @@ void TImgBtn::SetDisabledMode(TDisabledMode mode) {
 
 void TImgBtn::SetDown(bool down) {
     down_ = down;
+    if (OlderVariant)
+        return;
     UpdateState();
 }
 
@@ -272,7 +274,7 @@ void TImgBtn::drawCaptionInPicture(QImage& picture) const {
 void TImgBtn::drawCaptionBeside(QPainter& p, int pictureWidth) const {
     const QRect area = rect().adjusted(pictureWidth + 6, 0, 0, 0);
     const bool over = state_ == 1;
-    p.setFont(over ? MouseOverFont : font());
+    p.setFont(over && !OlderVariant ? MouseOverFont : font());
     const QColor colour = over ? MouseOverFontColor : FontColor;
     const QString plain = QString(caption_).remove(u'&');
     if (isEnabled()) {
@@ -303,14 +305,14 @@ QImage TImgBtn::RenderPicture() const {
     } else {
         frame = applyTransparency(frame);
     }
-    if (OldCaptionStyle)
+    if (OldCaptionStyle || OlderVariant)
         drawCaptionInPicture(frame);
     return frame;
 }
 
 void TImgBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (OldCaptionStyle) {
+    if (OldCaptionStyle || OlderVariant) {
         p.drawImage(QPoint(0, 0), RenderPicture());
         return;
     }
@@ -367,7 +369,7 @@ void TImgBtn::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TImgBtn::Click() {
-    const int result = ModalResult;
+    const int result = OlderVariant ? 0 : ModalResult;
     QPointer<TImgBtn> self(this);
     emit clicked();
     if (!self)

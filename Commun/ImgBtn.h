@@ -43,6 +43,9 @@ public:
     void SetSelected(bool on);
     bool Selected() const { return selected_; }
     bool OldCaptionStyle = true;
+    // The older button of the query designer: no modal result, no mouse-over font, the caption
+    // always on the picture, and Down stored without a repaint.
+    bool OlderVariant = false;
     int ModalResult = 0;
     QFont MouseOverFont;
     QColor FontColor = Qt::black;

@@ -1,0 +1,350 @@
+#include "DesignerSite.h"
+#include "UMain.h"
+#include "URuntime.h"
+#include "USelParam.h"
+#include "UTreeFunc.h"
+
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace querydesk;
+using namespace querydesk::test;
+
+namespace {
+
+struct Designer {
+    DesignerSite site;
+    TProgramState state;
+    std::unique_ptr<TTableList> tables;
+    std::unique_ptr<TEntryStore> store;
+    std::unique_ptr<TF_Main> main;
+
+    Designer() {
+        state.Kind = ado::tbSQLite;
+        state.UserName = "agent";
+        state.TempFolder = site.dir.path();
+        reopenWindow();
+    }
+    void reopenWindow() {
+        main.reset();
+        tables = std::make_unique<TTableList>(ado::tbSQLite, site.cnx.get());
+        store = std::make_unique<TEntryStore>(*site.cnx);
+        main = std::make_unique<TF_Main>(state, *tables, *store);
+        main->resize(900, 560);
+        main->FormCreate();
+    }
+    TBaseInfo* query(const QString& title) {
+        for (auto& q : main->Queries)
+            if (q->Title == title)
+                return q.get();
+        return nullptr;
+    }
+    QStringList labels() const {
+        QStringList l;
+        for (int r = 0; r < main->Grid_Champ->rowCount(); ++r)
+            l << (main->Grid_Champ->item(r, 1) ? main->Grid_Champ->item(r, 1)->text() : QString());
+        return l;
+    }
+    QTreeWidgetItem* node(const QString& path) {
+        QTreeWidgetItem* n = nullptr;
+        for (const QString& part : path.split(':'))
+            n = FindChild(main->Tw_Info, n, part);
+        return n;
+    }
+    void add(const QString& path) {
+        main->Tw_Info->setCurrentItem(node(path));
+        main->AddSelectedInformation();
+    }
+    bool broken(int row) const { return main->Grid_Champ->item(row, 5)->checkState() == Qt::Checked; }
+};
+
+// Answers the next modal dialog once it is up.
+void onModal(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            act(d);
+    });
+}
+
+} // namespace
+
+TEST(MainWindow, OpenShowsTheStoredGridAndTree) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    EXPECT_TRUE(d.main->Panel_Main->isVisibleTo(d.main.get()));
+    EXPECT_EQ(d.main->Lib_Req->text(), "Décès depuis 2000");
+    EXPECT_EQ(d.main->Lib_Ensemble->text(), "Cimetière");
+    EXPECT_EQ(d.labels(), QStringList({"Défunt:Nom", "Défunt:Prénom", "Défunt:Date de décès"}));
+    EXPECT_EQ(d.main->Grid_Champ->item(2, 3)->text(), "Décroissant");
+    EXPECT_FALSE(d.main->Grid_Champ->item(2, 2)->icon().isNull()); // the condition picture
+    EXPECT_TRUE(d.main->Grid_Champ->item(0, 2)->icon().isNull());
+    // The tree: informations, view items and functions by path, with their colours.
+    ASSERT_TRUE(d.node("Défunt:Nom complet"));
+    EXPECT_EQ(d.node("Défunt:Nom complet")->foreground(0).color(), QColor(0, 128, 0));
+    EXPECT_EQ(d.node("Concession:Mois")->foreground(0).color(), QColor(128, 0, 0));
+    EXPECT_EQ(d.node("Défunt:Sexe")->foreground(0).color(), QColor(128, 0, 128));
+    EXPECT_EQ(d.node("Défunt:Note")->foreground(0).color(), QColor(128, 128, 128));
+    // Browsing: modify, duplicate are offered, editing commands are not.
+    EXPECT_TRUE(d.main->BT_Modif->isEnabled());
+    EXPECT_TRUE(d.main->Bt_copie->isEnabled());
+    EXPECT_FALSE(d.main->Bt_AddChamp->isEnabled());
+    EXPECT_FALSE(d.main->CanEdit(0, 0));
+    // All conditions: the one of the date field, as styled text.
+    d.main->CB_AffCond->setCurrentIndex(1);
+    d.main->ShowConditions();
+    EXPECT_TRUE(d.main->RichEdit_Cond->toPlainText().contains("01/01/2000"));
+    EXPECT_TRUE(answers.shown().isEmpty());
+}
+
+TEST(MainWindow, EditSaveAndReopenToTheSameGrid) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TBaseInfo* q = d.query("Décès depuis 2000");
+    ASSERT_TRUE(d.main->OpenQuery(q));
+    const double before = q->Checksum;
+    d.main->BT_ModifClick();
+    EXPECT_FALSE(d.main->Menu_Load->isVisibleTo(d.main.get()));
+    EXPECT_TRUE(d.main->Menu_Save->isVisibleTo(d.main.get()));
+
+    // Break propagation over the sort order.
+    d.main->SetBreak(2, true);
+    EXPECT_TRUE(d.broken(0) && d.broken(1) && d.broken(2));
+    d.main->SetBreak(0, false);
+    EXPECT_FALSE(d.broken(0) || d.broken(1) || d.broken(2));
+    d.main->SetBreak(1, true);
+    d.main->SetSort(1, ""); // an empty sort clears the break
+    EXPECT_FALSE(d.broken(1));
+    EXPECT_TRUE(d.broken(0));
+    d.main->SetSort(1, "Croissant"); // sorted again: last in the sort order
+    EXPECT_EQ(d.main->Query.SortOrder.back(), d.main->FieldOfRow(1));
+    d.main->SetBreak(1, true);
+    d.main->SetDisplayed(0, false); // hiding clears its break and those sorted after it
+    EXPECT_FALSE(d.broken(0) || d.broken(1) || d.broken(2));
+    d.main->SetDisplayed(0, true);
+    d.main->SetBreak(0, true);
+
+    // Operations: leaving "Regroupement" takes the field out of the grouping order.
+    d.main->SetOperation(0, "Regroupement");
+    EXPECT_EQ(d.main->Query.OperationOrder.size(), 1u);
+    d.main->SetOperation(0, "Compte");
+    EXPECT_TRUE(d.main->Query.OperationOrder.empty());
+    d.main->ClearOperations();
+
+    // Add, move, remove.
+    d.add("Emplacement:Numéro");
+    EXPECT_EQ(d.labels().last(), "Emplacement:Numéro");
+    d.main->SelectRow(3);
+    d.main->MoveRow(1); // the last row does not go down
+    EXPECT_EQ(d.labels().last(), "Emplacement:Numéro");
+    d.main->MoveRow(0);
+    EXPECT_EQ(d.labels()[2], "Emplacement:Numéro");
+    EXPECT_EQ(d.main->Query.Fields[2].get(), d.main->FieldOfRow(2));
+    d.main->SelectRow(0);
+    d.main->MoveRow(0); // the first row does not go up
+    EXPECT_EQ(d.labels()[0], "Défunt:Nom");
+    d.main->SelectRow(1);
+    d.main->RemoveCurrentField();
+    EXPECT_EQ(d.labels(), QStringList({"Défunt:Nom", "Emplacement:Numéro", "Défunt:Date de décès"}));
+
+    ASSERT_TRUE(d.main->Bt_EnregClick());
+    EXPECT_TRUE(answers.shown().isEmpty());
+    EXPECT_TRUE(d.state.EditMode.isEmpty());
+    EXPECT_NE(q->Checksum, before);
+    EXPECT_EQ(d.site.scalar(QString("SELECT CRC_ENT FROM RQ_FIC WHERE ID_ENT = %1").arg(q->Id)), qint64(q->Checksum));
+    const QStringList saved = d.labels();
+    d.main->show();
+    QTest::qWait(20);
+    const QImage first = d.main->Grid_Champ->grab().toImage();
+
+    d.reopenWindow();
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    EXPECT_EQ(d.labels(), saved);
+    EXPECT_TRUE(d.broken(0));
+    EXPECT_FALSE(d.broken(2));
+    d.main->show();
+    QTest::qWait(20);
+    const QImage second = d.main->Grid_Champ->grab().toImage();
+    ASSERT_EQ(first.size(), second.size());
+    // The reopened grid paints as the saved one did (a few pixels of cursor aside).
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            differing += first.pixel(x, y) != second.pixel(x, y);
+    EXPECT_LT(differing, first.width() * first.height() / 50);
+}
+
+TEST(MainWindow, SaveRefusals) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TBaseInfo* param = d.main->Params.front().get();
+    ASSERT_EQ(param->Type, "P");
+    ASSERT_TRUE(d.main->CreateQuery(param));
+    EXPECT_EQ(d.state.EditMode, "Nouveau");
+    d.main->Current->Title = "Sans Titre";
+    onModal([](QDialog* info) { info->reject(); }); // the information dialog left untitled
+    EXPECT_FALSE(d.main->Bt_EnregClick());
+    ASSERT_FALSE(answers.shown().isEmpty());
+    EXPECT_EQ(answers.shown()[0].title, "Information obligatoire");
+    EXPECT_EQ(answers.shown()[0].text, "Veuillez donner un titre à votre requête");
+
+    struct Case {
+        const char* what;
+        std::function<void(TF_Main&)> setUp;
+        const char* caption;
+    } cases[] = {
+        {"no shown field", [](TF_Main& m) { m.SetDisplayed(0, false); m.SetDisplayed(1, false); }, "Affichage"},
+        {"mixed operations",
+         [](TF_Main& m) {
+             m.SetDisplayed(0, true);
+             m.SetDisplayed(1, true);
+             m.SetOperation(0, "Compte");
+         },
+         "Opérations"},
+    };
+    d.main->Current->Title = "Liste";
+    d.add("Défunt:Nom");
+    d.add("Défunt:Prénom");
+    const int rows = d.site.scalar("SELECT COUNT(*) FROM RQ_FIC");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        c.setUp(*d.main);
+        EXPECT_FALSE(d.main->Bt_EnregClick());
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown()[0].title, c.caption);
+        EXPECT_EQ(d.site.scalar("SELECT COUNT(*) FROM RQ_FIC"), rows); // nothing stored
+    }
+    answers.clear();
+    d.main->SetOperation(0, "");
+    ASSERT_TRUE(d.main->Bt_EnregClick());
+    EXPECT_EQ(d.site.scalar("SELECT COUNT(*) FROM RQ_FIC"), rows + 1);
+    EXPECT_NE(d.query("Liste"), nullptr);
+    EXPECT_EQ(d.main->Current, d.query("Liste"));
+    EXPECT_EQ(d.main->Blank.Id, -1); // a fresh blank entry for the next creation
+}
+
+TEST(MainWindow, LongTextFieldsAndTheWarningPanel) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->CreateQuery(d.main->Params.front().get());
+    d.add("Défunt:Nom");
+    EXPECT_TRUE(d.main->CB_Distinct->isEnabled());
+    d.add("Défunt:Note");
+    EXPECT_FALSE(d.main->CB_Distinct->isChecked());
+    EXPECT_FALSE(d.main->CB_Distinct->isEnabled());
+    EXPECT_FALSE(d.main->Current->Distinct);
+    EXPECT_TRUE(d.main->Panel_Warrning->isVisibleTo(d.main.get()));
+    EXPECT_EQ(d.main->Grid_Champ->item(1, 1)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(d.main->CanEdit(1, 3)); // no sort on a long text
+    d.main->SelectRow(1);
+    d.main->RefreshCommands();
+    EXPECT_FALSE(d.main->Bt_MajCond->isEnabled());
+    d.main->RemoveCurrentField();
+    EXPECT_FALSE(d.main->Panel_Warrning->isVisibleTo(d.main.get()));
+    d.main->SelectRow(0);
+    d.main->RemoveCurrentField(); // the only field: one empty row stays
+    EXPECT_EQ(d.main->Grid_Champ->rowCount(), 1);
+    EXPECT_EQ(d.main->FieldOfRow(0), nullptr);
+    EXPECT_TRUE(d.main->Query.Fields.empty());
+}
+
+TEST(MainWindow, DuplicateCopiesTheDocuments) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    const int id = d.site.queryId;
+    d.site.cnx->execute(QString("INSERT INTO RQ_ETA (ID_ETAT, ID_REQ, NOM_ETA) VALUES (4, %1, 'Liste')").arg(id));
+    d.site.cnx->execute(QString("INSERT INTO RQ_ETA (ID_ETAT, ID_REQ, NOM_ETA) VALUES (7, %1, 'Etiquettes')").arg(id));
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->Bt_copieClick();
+    TBaseInfo* copy = d.query("Copie de Décès depuis 2000");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(d.main->Current, copy);
+    EXPECT_EQ(answers.shown().back().title, "Copie");
+    EXPECT_EQ(answers.shown().back().text, "Copie de Décès depuis 2000 terminée.");
+    EXPECT_EQ(d.site.scalar(QString("SELECT COUNT(*) FROM RQ_ETA WHERE ID_REQ = %1").arg(copy->Id)), 2);
+    EXPECT_EQ(d.site.scalar(QString("SELECT MIN(ID_ETAT) FROM RQ_ETA WHERE ID_REQ = %1").arg(copy->Id)), 8);
+    EXPECT_EQ(d.labels().size(), 3);
+}
+
+TEST(MainWindow, DeletingTheShownQueryLeavesAnEmptyUntitledGrid) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    answers.push(dialogs::mrNo);
+    answers.push(dialogs::mrYes);
+    int refreshed = 0;
+    onModal([&](QDialog* dlg) {
+        auto* sel = static_cast<TF_SelParam*>(dlg);
+        EXPECT_EQ(sel->windowTitle(), "Suppression d'un fichier de requête");
+        EXPECT_EQ(sel->Bt_Ok->text(), "Supprimer");
+        sel->Pick(); // no: nothing deleted, the window still refreshed
+        refreshed += d.main->Current != nullptr;
+        EXPECT_EQ(sel->List->topLevelItemCount(), 1);
+        sel->Pick(); // yes
+        EXPECT_EQ(sel->List->topLevelItemCount(), 0);
+        EXPECT_FALSE(sel->Bt_Ok->isEnabled());
+        sel->reject();
+    });
+    d.main->Bt_SupprimeClick();
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(answers.shown()[0].text, "Voulez-vous supprimer\rDécès depuis 2000");
+    EXPECT_EQ(d.main->Current, nullptr);
+    EXPECT_TRUE(d.main->Queries.empty());
+    EXPECT_EQ(d.main->Lib_Req->text(), "Sans titre");
+    EXPECT_EQ(d.main->FieldOfRow(0), nullptr);
+    EXPECT_TRUE(d.main->Panel_Main->isVisibleTo(d.main.get()));
+    for (QToolButton* b : {d.main->BT_Modif, d.main->Bt_ExecPlus, d.main->Bt_ExecSQL, d.main->Bt_Aprecu,
+                           d.main->Bt_Racc, d.main->Bt_copie})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(d.site.scalar("SELECT COUNT(*) FROM RQ_FIC WHERE TYP_ENT = 'R'"), 0);
+}
+
+TEST(MainWindow, QueryChangedByHandLeavesNothingToSaveOver) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.site.cnx->execute(QString("UPDATE RQ_FIC SET CRC_ENT = 12345 WHERE ID_ENT = %1").arg(d.site.queryId));
+    d.reopenWindow();
+    EXPECT_FALSE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.shown()[0].title, "ERREUR");
+    EXPECT_EQ(answers.shown()[0].text,
+              "Le fichier de requête a été modifié manuellement\rLe fichier n'a pas été chargé");
+    EXPECT_EQ(d.main->Current, nullptr);
+    EXPECT_FALSE(d.main->BT_Modif->isEnabled());
+    EXPECT_FALSE(d.main->Bt_EnregClick());
+    EXPECT_EQ(d.site.scalar(QString("SELECT CRC_ENT FROM RQ_FIC WHERE ID_ENT = %1").arg(d.site.queryId)), 12345);
+}
+
+TEST(MainWindow, CloseWhileEditingAsks) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->CreateQuery(d.main->Params.front().get());
+    d.main->show();
+    answers.push(dialogs::mrNo);
+    EXPECT_FALSE(d.main->close());
+    EXPECT_EQ(answers.shown()[0].text, "Voulez-vous quitter l'application ?");
+    answers.push(dialogs::mrYes);
+    EXPECT_TRUE(d.main->close());
+}

@@ -1,0 +1,111 @@
+// The designer's windows rendered offscreen on a site that querydesk-demo filled, one PNG each:
+// the main window with a stored query open, the condition editor, the relative-date dialog, the
+// entry selection, the information dialog, a message box and the calendar.
+//
+// Usage: querydesk-gallery <cemetery.db> <output folder>
+
+#include "FrdDate.h"
+#include "UCondNiv3.h"
+#include "UGenDate.h"
+#include "UInfo.h"
+#include "UMessage.h"
+#include "UMain.h"
+#include "URuntime.h"
+#include "USelParam.h"
+
+#include "AdoConnection.h"
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QDir>
+#include <QTreeWidget>
+#include <cstdio>
+
+using namespace querydesk;
+
+namespace {
+bool save(QWidget& w, const QString& folder, const QString& name) {
+    w.show();
+    QApplication::processEvents();
+    const QString path = folder + "/" + name;
+    const bool ok = w.grab().save(path);
+    std::printf("%s %s\n", ok ? "image :" : "échec :", qPrintable(path));
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: querydesk-gallery <cemetery.db> <dossier>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(folder);
+    // Nobody answers offscreen: every box takes its default answer.
+    dialogs::ScriptedResponder answers;
+    dialogs::setResponder(&answers);
+    ado::Connection cnx("Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]));
+    cnx.open();
+    TProgramState state;
+    state.Kind = ado::tbSQLite;
+    state.UserName = ReadUserName();
+    TTableList tables(ado::tbSQLite, &cnx);
+    TEntryStore store(cnx);
+    TF_Main main(state, tables, store);
+    main.resize(1000, 620);
+    if (!main.FormCreate() || main.Queries.empty()) {
+        std::fprintf(stderr, "aucune requête enregistrée sur ce site\n");
+        return 1;
+    }
+    bool ok = save(main, folder, "querydesk-accueil.png");
+    main.OpenQuery(main.Queries.front().get());
+    main.Tw_Info->expandAll();
+    main.BT_ModifClick();
+    main.SelectRow(0);
+    main.CB_AffCond->setCurrentIndex(1);
+    main.ShowConditions();
+    ok = save(main, folder, "querydesk-principale.png") && ok;
+    main.hide();
+
+    TF_SelParam sel(main.Params, main.Queries, &store);
+    sel.Mode = "Req";
+    ok = save(sel, folder, "querydesk-selection.png") && ok;
+    sel.hide();
+    TF_Info info;
+    info.ChargeInfo(*main.Queries.front());
+    ok = save(info, folder, "querydesk-information.png") && ok;
+    // The condition editor on the first field that has conditions.
+    for (int row = 0; row < main.Grid_Champ->rowCount(); ++row) {
+        TCondBlock* block = main.BlockOfRow(row);
+        if (!block || block->ConditionCount() == 0)
+            continue;
+        TF_CondNiv3 editor(main.Query, *block, &cnx);
+        editor.InitChamp(main.FieldOfRow(row), 1, true);
+        ok = save(editor, folder, "querydesk-conditions.png") && ok;
+        editor.hide();
+        break;
+    }
+    TF_GenDate gen;
+    gen.ChargeExpression("3|0|-1|0|0|-1|0|0|0|2");
+    ok = save(gen, folder, "querydesk-date-relative.png") && ok;
+    gen.hide();
+    TF_Message box;
+    box.Layout("OUINON");
+    box.SetTexts("Suppression", "Voulez-vous supprimer\r" + main.Queries.front()->Title);
+    ok = save(box, folder, "querydesk-message.png") && ok;
+    box.hide();
+    TFenCalendar calendar;
+    calendar.Calendar->setSelectedDate(QDate(2024, 11, 1));
+    ok = save(calendar, folder, "querydesk-calendrier.png") && ok;
+    calendar.hide();
+    for (const auto& q : answers.shown())
+        std::printf("message : %s | %s\n", qPrintable(q.title), qPrintable(q.text));
+    dialogs::setResponder(nullptr);
+    return ok ? 0 : 1;
+}
