@@ -189,8 +189,9 @@ void WorkManager::recordDeletedZones() {
 }
 
 void WorkManager::addZoneToDelete(const gis::TGIS_Shape& shp) {
+    auto copy = shp.CreateCopy(); // the shape may be one of the list itself
     lstZoneToDelete.clear();
-    lstZoneToDelete.push_back(shp.CreateCopy());
+    lstZoneToDelete.push_back(std::move(copy));
     recordDeletedZones();
 }
 
