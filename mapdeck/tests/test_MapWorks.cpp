@@ -3,6 +3,7 @@
 // bar's validation, stamping and dropping, refused zones, zones of other works, the work-zone
 // object's growth and merge rules, rights kept across reloads, index mode and the editing switch.
 #include "MapInteractionFixture.h"
+#include "RestrictedUserCheck.h"
 
 #include "GisTopology.h"
 #include "UUserContext.h"
@@ -463,28 +464,12 @@ TEST(MapShapeEditor, PointsGoAfterTheActiveOneAndRevertRestores) {
 TEST(MapRights, RightsAndZonesSurviveAReloadOfTheSameUser) {
     LoadedMap m;
     ASSERT_TRUE(m.loaded);
-    m.control.setUserRights(0);
-    ASSERT_TRUE(m.control.setUserRestrictedZones(
-        QStringLiteral(R"(["MSTE0102",9,"CRC00000000",0,0,31,1,21,"D1"])")));
-    ASSERT_TRUE(m.control.ChargeCarto(m.params));
-    EXPECT_EQ(m.control.context()->getLstZones(), QStringList{QStringLiteral("D1")});
-    QString kept;
-    m.control.validateIDCarto(A1 + "," + B1, true, 0, kept);
-    EXPECT_EQ(kept, B1);
-    // The joined data of the restricted plots is absent after the reload too.
-    m.viewer()->SetVisibleExtent(m.viewer()->Extent());
-    m.control.forceRebuild();
-    m.control.GISExtentChange();
-    const auto shown = m.control.getLayerByType(0)->getLayer();
-    int restrictedWithData = 0, othersWithData = 0;
-    for (gis::TGIS_Shape* s : shown->Loop()) {
-        const bool data = s->GetField(QStringLiteral("ENABLE")).toBool();
-        (s->GetField(QStringLiteral("ID_CARTO")).toString().startsWith(QLatin1String("CIM1/A/"))
-             ? restrictedWithData
-             : othersWithData) += data ? 1 : 0;
-    }
-    EXPECT_EQ(restrictedWithData, 0);
-    EXPECT_GT(othersWithData, 0);
+    restrictToD1AndReload(m);
+    expectNothingOfD1(m);
+    // Another user on the same station starts without them.
+    ASSERT_TRUE(m.control.ChargeCarto(
+        QString(m.params).replace(QLatin1String("ZAZ_CURRENT_USER=TEST"), QLatin1String("ZAZ_CURRENT_USER=AUTRE"))));
+    EXPECT_TRUE(m.control.context()->getLstZones().isEmpty());
     // Misplaced locations: the database puts CIM1/Z/1 in D2, the map draws it nowhere.
     struct Case {
         const char *polygon, *recorded;
