@@ -507,6 +507,7 @@ private:
     gis::TGIS_Point ptTranslate;
     double DeltaTranslateX = 0, DeltaTranslateY = 0;
     bool zoneHasMoved = false;
+    bool worksShownBefore = true; // the work-zone layer's visibility before the work mode
     bool vertexDrag = false;
     // Store ids of the zones drawn here since the library was loaded: only those are stamped or
     // dropped by actualizeWorkCode, not the unrecorded zones of other workstations.

@@ -119,6 +119,17 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
         frmTools->setWorkManager(workZone.get());
     if (locations)
         locations->setSelectedIds(keptSelection);
+    // The zones are what the user draws on: their layer shows while the mode lasts, whatever
+    // the theme left it as.
+    if (QVLayerCarto* w = worksWrapper(); w && w->getOriginalLayer()) {
+        gis::TGIS_LayerVector& zones = *w->getOriginalLayer();
+        if (isEnable && !isDrawWorkMode)
+            worksShownBefore = zones.Visible();
+        const bool show = isEnable || worksShownBefore;
+        zones.SetVisible(show);
+        for (int s = 0; s < zones.ParamsList.Count(); ++s)
+            zones.ParamsList[s].Visible = show;
+    }
     if (isEnable) {
         refreshMap();
         mapEditor.EndEdit();
@@ -135,6 +146,7 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
         if (QVLayerCarto* w = worksWrapper())
             for (gis::TGIS_Shape* z : w->getOriginalLayer()->Loop()) {
                 z->Params().Area.Color = Qt::yellow;
+                z->Params().Area.Pattern = gis::gisBsSolid;
                 z->Invalidate();
             }
     }
@@ -486,6 +498,7 @@ void TQrvMainControl::zoneFinish() {
         gis::TGIS_Shape* zone = stored->CreateShape(gis::gisShapeTypePolygon);
         zone->CopyGeometry(*fixed);
         zone->Params().Area.Color = QColor(0, 0x80, 0);
+        zone->Params().Area.Pattern = gis::gisBsSolid;
         zone->SetField(QStringLiteral("CD_T"), -1);
         zone->SetField(QStringLiteral("ID"), -1);
         zone->SetField(QStringLiteral("PRATICABLE"), workZone->getAccessibilityCode());

@@ -81,7 +81,9 @@ void WorkManager::initWorkManager(int id_Work, int typeAccess, QVLayerCarto* lEm
     for (gis::TGIS_Shape* z : lZone->getOriginalLayer()->Loop()) {
         if (z->IsDeleted() || !isOfWork(*z))
             continue;
-        z->MakeEditable()->Params().Area.Color = QColor(0, 0x80, 0);
+        gis::TGIS_ParamsSection& look = z->MakeEditable()->Params();
+        look.Area.Color = QColor(0, 0x80, 0);
+        look.Area.Pattern = gis::gisBsSolid; // a fill colour shows only with a fill
         z->Invalidate();
     }
 }

@@ -529,3 +529,19 @@ TEST(MapEditing, EnteringIsRefusedWithoutTheEditor) {
     EXPECT_FALSE(m.control.calculateRoute(1, A1, false, 0));
     EXPECT_EQ(m.boxes.texts(), QStringList{QStringLiteral("Module de recherche d'itinéraire non paramétré")});
 }
+
+TEST(MapWorkZones, DrawnZoneShowsInGreen) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    m.control.drawWorkMode(true, -1, 0, true);
+    drawZone(m, overA1A2(m));
+    ASSERT_EQ(liveZones(m).size(), 1);
+    const gis::TGIS_Extent a1 = plotExtent(m, A1);
+    const QPoint inside = m.viewer()->MapToScreen(gis::GisPoint(a1.XMin + 0.3, a1.YMin + 0.3));
+    const QImage shot = m.viewer()->Snapshot();
+    const QColor c = shot.pixelColor(inside);
+    EXPECT_GT(c.green(), c.red() + 40) << c.name().toStdString();
+    // Leaving the mode gives the layer back its earlier state.
+    m.control.drawWorkMode(false, -1, 0, false);
+    EXPECT_FALSE(works(m).Visible());
+}
