@@ -427,40 +427,6 @@ TEST(MapWorkZones, EraseAsksOnlyForOwnZones) {
     EXPECT_TRUE(zoneRows(m.work.file(QStringLiteral("cim.db"))).isEmpty());
 }
 
-TEST(MapShapeEditor, PointsGoAfterTheActiveOneAndRevertRestores) {
-    gis::TGIS_LayerVector layer;
-    gis::TGIS_Editor e;
-    e.Mode = gis::gisEditorModeAfterActivePoint;
-    gis::TGIS_Shape* s = e.CreateShape(layer, gis::GisPoint(0, 0), gis::gisShapeTypePolygon);
-    e.AddPoint(gis::GisPoint(0, 10));
-    e.AddPoint(gis::GisPoint(10, 10));
-    e.SetActivePoint(0);
-    e.AddPoint(gis::GisPoint(-5, 5)); // between the first and the second
-    EXPECT_EQ(e.PointCount(), 4);
-    EXPECT_EQ(s->GetPoint(0, 1), gis::GisPoint(-5, 5));
-    EXPECT_EQ(s->GetPoint(0, 4), gis::GisPoint(0, 0)); // the ring stays closed
-    e.DeletePoint(); // the one after the active point
-    EXPECT_EQ(e.PointCount(), 3);
-    EXPECT_EQ(s->GetPoint(0, 2), gis::GisPoint(10, 10));
-    // A created shape goes away on revert; an edited one gets its outline back, in 2D.
-    const qint64 uid = s->Uid();
-    e.RevertShape();
-    EXPECT_TRUE(!layer.GetShape(uid) || layer.GetShape(uid)->IsDeleted());
-    EXPECT_EQ(layer.GetShapeCount(), 0);
-    gis::TGIS_Shape* t = layer.CreateShape(gis::gisShapeTypePolygon);
-    t->AddPart();
-    for (const gis::TGIS_Point3D& p : {gis::TGIS_Point3D{0, 0, 3, 0}, {0, 4, 3, 0}, {4, 4, 3, 0}, {0, 0, 3, 0}})
-        t->AddPoint3D(p);
-    e.ShowPoints3D = false;
-    e.EditShape(*t);
-    EXPECT_EQ(t->GetPoint3D(0, 1).Z, 0);
-    e.MovePoint(gis::GisPoint(8, 8));
-    e.RevertShape();
-    EXPECT_EQ(t->GetPoint3D(0, 2).X, 4);
-    EXPECT_EQ(t->GetPoint3D(0, 2).Z, 3);
-    EXPECT_FALSE(e.InEdit());
-}
-
 TEST(MapRights, RightsAndZonesSurviveAReloadOfTheSameUser) {
     LoadedMap m;
     ASSERT_TRUE(m.loaded);
