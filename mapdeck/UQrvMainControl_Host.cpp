@@ -106,14 +106,15 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
         if (columbarium && bays) {
             for (const QString& id : ids) {
                 const QStringList parts = id.split(sep);
-                if (parts.size() <= 2 || parts[0].compare(QLatin1String("SPC"), Qt::CaseInsensitive) != 0)
+                if (parts.size() <= 2 ||
+                    parts[0].compare(QLatin1String("SPC"), Qt::CaseInsensitive) != 0)
                     continue;
                 if (currentCimetery != QLatin1String("STP"))
                     setCurrentCemeteryInternal(QStringLiteral("STP"), true);
                 const QString prefix = parts[1].left(3);
                 const QString level = QString(parts[1]).remove(prefix);
-                const QString key = parts[0] + QLatin1Char('/') + prefix + level + QLatin1Char('/') +
-                                    parts[2] + QLatin1Char('/');
+                const QString key = parts[0] + QLatin1Char('/') + prefix + level +
+                                    QLatin1Char('/') + parts[2] + QLatin1Char('/');
                 const QString field = bays->champJointureCouche();
                 for (gis::TGIS_Shape* s : bays->getLayer()->Loop())
                     if (!s->IsDeleted() && fieldValue(*s, field) == key) {
@@ -141,7 +142,8 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
                     if (const auto v = workId(id))
                         wanted.insert(*v);
                     else
-                        WriteToLog(QStringLiteral("[affEmpl] identifiant de travaux refusé : ") + id);
+                        WriteToLog(QStringLiteral("[affEmpl] identifiant de travaux refusé : ") +
+                                   id);
                 }
                 for (gis::TGIS_Shape* z : w->getOriginalLayer()->Loop()) {
                     if (z->IsDeleted())
@@ -259,10 +261,9 @@ void TQrvMainControl::restoreUserRights() {
         keptZones.reset();
         rightsUser.clear();
     }
-    const bool unrestricted = (userContext->getUserRights() & 1) ||
-                              !RestrictedZones(userContext->getUserRights(),
-                                               userContext->getLstZones())
-                                   .applies();
+    const bool unrestricted =
+        (userContext->getUserRights() & 1) ||
+        !RestrictedZones(userContext->getUserRights(), userContext->getLstZones()).applies();
     if (unrestricted)
         WriteToLog(QStringLiteral("[setUserRights] données servies sans restriction de zone") +
                    QStringLiteral(" (droits=%1, zones restreintes=%2)")
@@ -274,8 +275,9 @@ int TQrvMainControl::getNbBadEmplInZone(const QString& idCartoSubdiv,
                                         const QString& idCartoSubdivKalmora) {
     QVLayerCarto* subdivisions = getLayerByType(20);
     if (!subdivisions || !subdivisions->getLayer()) {
-        dialogs::MessageDlg(QStringLiteral("La couche des subdivisions n'est pas paramétrée correctement"),
-                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+        dialogs::MessageDlg(
+            QStringLiteral("La couche des subdivisions n'est pas paramétrée correctement"),
+            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
         return -1;
     }
     gis::TGIS_Shape* polygon = nullptr;
@@ -341,7 +343,8 @@ bool TQrvMainControl::indexEmpl(const QString& idCim) {
     if (layerTemp)
         layerTemp->RevertAll();
     gis::TGIS_Extent e = gis::GisWholeWorld();
-    if (QVLayerCarto* cemeteries = getLayerByType(30); cemeteries && cemeteries->getOriginalLayer()) {
+    if (QVLayerCarto* cemeteries = getLayerByType(30);
+        cemeteries && cemeteries->getOriginalLayer()) {
         const auto layer = cemeteries->getOriginalLayer();
         const QString field = cemeteries->champJointureCouche();
         bool found = false;
@@ -367,8 +370,9 @@ bool TQrvMainControl::indexEmpl(const QString& idCim) {
 bool TQrvMainControl::validateIDCarto(const QString& ids, bool isIndexed, int layerType,
                                       QString& out) {
     WriteToLog(QStringLiteral("<validateIDCarto>  lstIdsOrigine=>") + ids +
-               QStringLiteral("< index=") + (isIndexed ? QStringLiteral("-1") : QStringLiteral("0")) +
-               QStringLiteral(" mode=") + QString::number(layerType));
+               QStringLiteral("< index=") +
+               (isIndexed ? QStringLiteral("-1") : QStringLiteral("0")) + QStringLiteral(" mode=") +
+               QString::number(layerType));
     QStringList given;
     for (const QString& id : ids.split(QLatin1Char(',')))
         if (!id.isEmpty() && id != QLatin1String("'"))
@@ -477,8 +481,9 @@ void TQrvMainControl::editingMode(bool editOK) {
                                : nullptr;
     if (!editor || !editor->initFromJSON(config)) {
         // The map object editor is not part of this build: the mode stays off.
-        dialogs::MessageDlg(QStringLiteral("La mise à jour de la carte n'est pas disponible sur ce poste"),
-                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+        dialogs::MessageDlg(
+            QStringLiteral("La mise à jour de la carte n'est pas disponible sur ce poste"),
+            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
         return;
     }
     _cartoEditor = std::move(editor);
@@ -494,7 +499,8 @@ QString TQrvMainControl::createNewEmpl() {
         encoder.initMSTEEncod(userContext->getEnableLog(),
                               userContext->logFileNameFor(QStringLiteral("DecodMSTE")));
     // Without an editor there is no drawn object: the text of no list.
-    return encoder.encodeListToMSTE(static_cast<const QList<const qvcarto::TDictObjString*>*>(nullptr));
+    return encoder.encodeListToMSTE(
+        static_cast<const QList<const qvcarto::TDictObjString*>*>(nullptr));
 }
 
 void TQrvMainControl::SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) {
@@ -515,8 +521,8 @@ void TQrvMainControl::LoadHTTPSLayers(const QString& projectPath) {
         return;
     const QDir folder = QFileInfo(projectPath).absoluteDir();
     const QString mainSection = gis::TGIS_ParamsList::sectionPrefix().trimmed();
-    for (const QFileInfo& file :
-         folder.entryInfoList({QStringLiteral("*.ttkwp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.ttkwp")},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
         const gis::GisIniFile description(file.filePath());
         const QString url = description.readString(mainSection, QStringLiteral("Url"));
         if (url.isEmpty() || !url.contains(QLatin1String("https"), Qt::CaseInsensitive))
@@ -531,7 +537,8 @@ void TQrvMainControl::LoadHTTPSLayers(const QString& projectPath) {
         const QString join =
             ParamDict.value(QStringLiteral("ZAZ_") + kind + QStringLiteral("_NOM_JOINT_COUCHE"));
         WriteToLog(QStringLiteral("<LoadHTTPSLayers> LayerName=") + name +
-                   QStringLiteral(";typeLayerLib=") + kind + QStringLiteral(";champJointCouche=") + join);
+                   QStringLiteral(";typeLayerLib=") + kind + QStringLiteral(";champJointCouche=") +
+                   join);
         const auto layer = reader.AddLayer(join);
         if (!layer)
             continue;

@@ -287,19 +287,20 @@ void TQrvMainControl::removeWorkZones(bool askFirst,
                 zones.push_back(s->CreateCopy());
     bool go = !zones.empty();
     if (go && askFirst)
-        go = dialogs::MessageDlg(zones.size() == 1
-                                     ? QStringLiteral("Voulez-vous supprimer définitivement l'entité ?")
-                                     : QStringLiteral("Voulez-vous supprimer définitivement les entités ?"),
-                                 dialogs::mtWarning,
-                                 dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) ==
-             dialogs::mrYes;
+        go = dialogs::MessageDlg(
+                 zones.size() == 1
+                     ? QStringLiteral("Voulez-vous supprimer définitivement l'entité ?")
+                     : QStringLiteral("Voulez-vous supprimer définitivement les entités ?"),
+                 dialogs::mtWarning,
+                 dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) == dialogs::mrYes;
     if (go) {
         if (const auto store = w->getExternalLayer())
             store->deleteEntity(rawList(zones));
         for (const auto& z : zones) {
             // Copies keep the uid of the shape they came from.
             for (gis::TGIS_Shape* s : layer->Loop())
-                if (!s->IsDeleted() && cdOf(*s, QStringLiteral("ID")) == cdOf(*z, QStringLiteral("ID")) &&
+                if (!s->IsDeleted() &&
+                    cdOf(*s, QStringLiteral("ID")) == cdOf(*z, QStringLiteral("ID")) &&
                     s->Extent() == z->Extent())
                     layer->Delete(s->Uid());
             sessionZones.remove(cdOf(*z, QStringLiteral("ID")));
@@ -509,7 +510,8 @@ void TQrvMainControl::zoneFinish() {
         const auto copy = zone->CreateCopy();
         if (store) {
             const QStringList ids = store->createEntity(
-                {copy.get()}, QStringList(kBoxFields) << QStringLiteral("CD_T") << QStringLiteral("PRATICABLE"));
+                {copy.get()}, QStringList(kBoxFields)
+                                  << QStringLiteral("CD_T") << QStringLiteral("PRATICABLE"));
             if (!ids.isEmpty()) {
                 zone->SetField(QStringLiteral("ID"), ids.first());
                 sessionZones.insert(ids.first().toLongLong());

@@ -145,8 +145,8 @@ void WorkManager::calcIntersectEmpl(bool, bool) {
                QStringLiteral(" lstEmplExclud=") + getIntersectEmplExcl());
 }
 
-std::unique_ptr<gis::TGIS_Shape> WorkManager::modelateZoneWithEmpl(const gis::TGIS_Shape& shpOrigine,
-                                                                   bool withSmooth) {
+std::unique_ptr<gis::TGIS_Shape>
+WorkManager::modelateZoneWithEmpl(const gis::TGIS_Shape& shpOrigine, bool withSmooth) {
     std::unique_ptr<gis::TGIS_Shape> s = shpOrigine.CreateCopy();
     if (withSmooth)
         if (auto smooth = s->Smooth(5))
@@ -163,8 +163,7 @@ std::unique_ptr<gis::TGIS_Shape> WorkManager::modelateZoneWithEmpl(const gis::TG
         const QString how = withSmooth ? QStringLiteral("T") : QStringLiteral("****T");
         const qint64 ownId = intField(shpOrigine, QStringLiteral("ID"));
         for (gis::TGIS_Shape* z : layerWorkKalmora->getOriginalLayer()->Loop(shpOrigine.Extent())) {
-            if (z == &shpOrigine || z->IsDeleted() || !isOfWork(*z) ||
-                !z->Relate(shpOrigine, how))
+            if (z == &shpOrigine || z->IsDeleted() || !isOfWork(*z) || !z->Relate(shpOrigine, how))
                 continue;
             if (intField(*z, QStringLiteral("ID")) == ownId)
                 continue;

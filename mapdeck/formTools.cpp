@@ -73,7 +73,8 @@ QPixmap toolPicture(int number) {
     return pm;
 }
 
-TfrmTools::TfrmTools(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfrmTools::TfrmTools(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmTools"));
     setWindowTitle(QStringLiteral("Outils"));
     setFixedSize(150, 29);
@@ -82,11 +83,14 @@ TfrmTools::TfrmTools(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWi
     row->setSpacing(0);
     tBtnSelect = addButton(0, QStringLiteral("Sélectionner une zone"), &TfrmTools::tBtnSelectClick);
     tBtnSelect->setObjectName(QStringLiteral("tBtnSelect"));
-    tBtnCreate = addButton(1, QStringLiteral("Créer une nouvelle zone"), &TfrmTools::tBtnCreateClick);
+    tBtnCreate =
+        addButton(1, QStringLiteral("Créer une nouvelle zone"), &TfrmTools::tBtnCreateClick);
     tBtnCreate->setObjectName(QStringLiteral("tBtnCreate"));
-    tBtnExclud = addButton(5, QStringLiteral("Exclure un emplacement"), &TfrmTools::tBtnExcludClick);
+    tBtnExclud =
+        addButton(5, QStringLiteral("Exclure un emplacement"), &TfrmTools::tBtnExcludClick);
     tBtnExclud->setObjectName(QStringLiteral("tBtnExclud"));
-    tBtnErase = addButton(4, QStringLiteral("Supprimer une zone sélectionnée"), &TfrmTools::tBtnEraseClick);
+    tBtnErase =
+        addButton(4, QStringLiteral("Supprimer une zone sélectionnée"), &TfrmTools::tBtnEraseClick);
     tBtnErase->setObjectName(QStringLiteral("tBtnErase"));
     TBtnValidate = addButton(2, QStringLiteral("Valider la saisie"), &TfrmTools::TBtnValidateClick);
     TBtnValidate->setObjectName(QStringLiteral("TBtnValidate"));

@@ -15,8 +15,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QMouseEvent>
 #include <QMap>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cstdint>
@@ -77,8 +77,10 @@ QImage picture(HostWindow& window) {
 
 int runMapdeckWorks(const QStringList& args) {
     if (args.size() != 3)
-        throw HostError(QStringLiteral("usage : kalmora-host mapdeck-travaux <projet.ttkgp> <connexion> <dossier>"),
-                        ExitUsage);
+        throw HostError(
+            QStringLiteral(
+                "usage : kalmora-host mapdeck-travaux <projet.ttkgp> <connexion> <dossier>"),
+            ExitUsage);
     HostLibrary lib(QStringLiteral("mapdeck"));
     HostWindow window(QStringLiteral("mapdeck"));
     window.resize(1100, 900);
@@ -116,10 +118,11 @@ int runMapdeckWorks(const QStringList& args) {
         return 0;
     };
     QWidget* area = window.panelArea();
-    const bool built = lib.function<CreateFn>("CreateMainControl")(window.parentHandle(), window.sinkHandle(),
-                                                                   area->width(), area->height(), 0, 0);
+    const bool built = lib.function<CreateFn>("CreateMainControl")(
+        window.parentHandle(), window.sinkHandle(), area->width(), area->height(), 0, 0);
     QString connection = args[1];
-    connection.replace(QLatin1String("="), QLatin1String("%EGAL%")).replace(QLatin1String(";"), QLatin1String("%PV%"));
+    connection.replace(QLatin1String("="), QLatin1String("%EGAL%"))
+        .replace(QLatin1String(";"), QLatin1String("%PV%"));
     const QString params = QStringLiteral("ZAZ_PROJET=") + QFileInfo(args[0]).absoluteFilePath() +
                            QStringLiteral(";ZAZ_DSN_DataSource=") + connection +
                            QStringLiteral(";ZAZ_CURRENT_USER=DEMO");
@@ -148,10 +151,12 @@ int runMapdeckWorks(const QStringList& args) {
         }
     }
     if (ids.size() < 3)
-        throw HostError(QStringLiteral("trois emplacements introuvables sous le pointeur"), ExitFailed);
+        throw HostError(QStringLiteral("trois emplacements introuvables sous le pointeur"),
+                        ExitFailed);
     const QByteArray list = rtl::toCp1252(ids.join(QLatin1Char(',')));
     const bool shown = lib.function<AffEmplFn>("affEmpl")(list.constData(), "0", false, 0);
-    window.log(QStringLiteral("affEmpl « %1 » : %2").arg(ids.join(QLatin1Char(',')), shown ? "vrai" : "faux"));
+    window.log(QStringLiteral("affEmpl « %1 » : %2")
+                   .arg(ids.join(QLatin1Char(',')), shown ? "vrai" : "faux"));
     const QString folder = QFileInfo(args[2]).absoluteFilePath();
     pause(300);
     picture(window).save(folder + QStringLiteral("/emplacements.png"), "PNG");
@@ -164,7 +169,9 @@ int runMapdeckWorks(const QStringList& args) {
     if (!tools || !tools->isVisible())
         throw HostError(QStringLiteral("barre d'outils « Outils » absente"), ExitFailed);
     window.log(QStringLiteral("barre d'outils « %1 » ouverte").arg(tools->windowTitle()));
-    auto button = [&](const char* name) { return tools->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+    auto button = [&](const char* name) {
+        return tools->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
     // The framed plots are found again where affEmpl put them, by their hints (the select tool
     // is on); the zone then crosses their middles.
     QMap<QString, QRect> seen;
@@ -180,7 +187,8 @@ int runMapdeckWorks(const QStringList& args) {
         throw HostError(QStringLiteral("emplacements affichés introuvables"), ExitFailed);
     QRect centres;
     for (const QRect& r : seen)
-        centres = centres.isNull() ? QRect(r.center(), QSize(1, 1)) : centres.united(QRect(r.center(), QSize(1, 1)));
+        centres = centres.isNull() ? QRect(r.center(), QSize(1, 1))
+                                   : centres.united(QRect(r.center(), QSize(1, 1)));
     centres.adjust(-10, -12, 10, 12);
     button("tBtnCreate")->click();
     window.log(QStringLiteral("outil : ") + button("tBtnCreate")->toolTip());
@@ -212,8 +220,9 @@ int runMapdeckWorks(const QStringList& args) {
 
 const HostCommandRegistrar works{
     {QStringLiteral("mapdeck-travaux"), QStringLiteral("<projet.ttkgp> <connexion> <dossier>"),
-     QStringLiteral("contrôle cartographique de mapdeck.so : emplacements donnés par l'hôte, zone de "
-                    "travaux tracée, validée et enregistrée"),
+     QStringLiteral(
+         "contrôle cartographique de mapdeck.so : emplacements donnés par l'hôte, zone de "
+         "travaux tracée, validée et enregistrée"),
      false, runMapdeckWorks}};
 
 } // namespace

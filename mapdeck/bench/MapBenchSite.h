@@ -22,8 +22,6 @@
 
 namespace mapdeck::bench {
 
-
-
 inline QString dataFolder() {
     const QString env = qEnvironmentVariable("KALMORA_BENCH_DATA");
     return env.isEmpty() ? QStringLiteral(KALMORA_SOURCE_DIR "/../shared/data/bench") : env;

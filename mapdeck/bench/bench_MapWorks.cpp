@@ -46,13 +46,15 @@ static void BM_FinishZoneOver200Plots(benchmark::State& state) {
     std::vector<gis::TGIS_Shape*> inside;
     const gis::TGIS_Extent zone = squareOf(m, 200, inside);
     gis::TGIS_ViewerWnd* v = m.control.viewer();
-    v->SetVisibleExtent(gis::GisExtent(zone.XMin - 20, zone.YMin - 20, zone.XMax + 20, zone.YMax + 20));
+    v->SetVisibleExtent(
+        gis::GisExtent(zone.XMin - 20, zone.YMin - 20, zone.XMax + 20, zone.YMax + 20));
     m.control.GISExtentChange();
     m.control.drawWorkMode(true, -1, 1, true);
     const double inset = 0.3;
-    const QList<gis::TGIS_Point> corners{
-        gis::GisPoint(zone.XMin + inset, zone.YMin + inset), gis::GisPoint(zone.XMin + inset, zone.YMax - inset),
-        gis::GisPoint(zone.XMax - inset, zone.YMax - inset), gis::GisPoint(zone.XMax - inset, zone.YMin + inset)};
+    const QList<gis::TGIS_Point> corners{gis::GisPoint(zone.XMin + inset, zone.YMin + inset),
+                                         gis::GisPoint(zone.XMin + inset, zone.YMax - inset),
+                                         gis::GisPoint(zone.XMax - inset, zone.YMax - inset),
+                                         gis::GisPoint(zone.XMax - inset, zone.YMin + inset)};
     const int before = m.workNotices;
     int zones = 0;
     for (auto _ : state) {
@@ -96,8 +98,9 @@ static void BM_GeosUnionOfThe200Plots(benchmark::State& state) {
     std::vector<GEOSGeometry*> parts;
     for (gis::TGIS_Shape* s : inside) {
         const QByteArray wkb = s->ExportToWKB();
-        parts.push_back(GEOSWKBReader_read_r(ctx, reader, reinterpret_cast<const unsigned char*>(wkb.constData()),
-                                             std::size_t(wkb.size())));
+        parts.push_back(GEOSWKBReader_read_r(
+            ctx, reader, reinterpret_cast<const unsigned char*>(wkb.constData()),
+            std::size_t(wkb.size())));
     }
     for (auto _ : state) {
         std::vector<GEOSGeometry*> copies;

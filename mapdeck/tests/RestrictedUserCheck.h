@@ -49,8 +49,8 @@ inline void expectNothingOfD1(LoadedMap& m) {
     }
     // Extent finder over the first plots of each division.
     LocalizeExtent finder;
-    finder.initLocalize(m.connection, QStringLiteral("ID_CARTO"), plots->getOriginalLayer(), QString(),
-                        m.control.context());
+    finder.initLocalize(m.connection, QStringLiteral("ID_CARTO"), plots->getOriginalLayer(),
+                        QString(), m.control.context());
     auto around = [&](const QString& x, const QString& y) {
         gis::TGIS_Extent e = plots->getdictUids().value(x)->Extent();
         e.include(plots->getdictUids().value(y)->Extent());

@@ -6,7 +6,10 @@
 #include "RestrictedUserCheck.h"
 
 #include "GisTopology.h"
+#include "UTTKLSReader.h"
 #include "UUserContext.h"
+#include "UExternalLayer.h"
+#include "GisParams.h"
 #include "formTools.h"
 
 #include <QDir>
@@ -40,7 +43,8 @@ QList<ZoneRow> zoneRows(const QString& dbPath) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT ID, CD_T, PRATICABLE FROM KM_COUCHE_TRAV ORDER BY ID"));
         while (q.next())
-            rows << ZoneRow{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+            rows << ZoneRow{q.value(0).toLongLong(), q.value(1).toLongLong(),
+                            q.value(2).toLongLong()};
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
@@ -49,9 +53,9 @@ QList<ZoneRow> zoneRows(const QString& dbPath) {
 std::unique_ptr<gis::TGIS_Shape> box(double x0, double y0, double x1, double y1) {
     auto s = std::make_unique<gis::TGIS_Shape>(gis::gisShapeTypePolygon);
     s->AddPart();
-    for (const gis::TGIS_Point& p : {gis::GisPoint(x0, y0), gis::GisPoint(x0, y1),
-                                     gis::GisPoint(x1, y1), gis::GisPoint(x1, y0),
-                                     gis::GisPoint(x0, y0)})
+    for (const gis::TGIS_Point& p :
+         {gis::GisPoint(x0, y0), gis::GisPoint(x0, y1), gis::GisPoint(x1, y1),
+          gis::GisPoint(x1, y0), gis::GisPoint(x0, y0)})
         s->AddPoint(p);
     return s;
 }
@@ -64,8 +68,9 @@ void insertForeignZone(const QString& dbPath, qint64 id, const gis::TGIS_Extent&
         db.setDatabaseName(dbPath);
         db.open();
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO KM_COUCHE_TRAV (ID, CD_T, PRATICABLE, GEOMETRIE, XMIN, "
-                                 "YMIN, XMAX, YMAX) VALUES (?, -1, 0, ?, ?, ?, ?, ?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO KM_COUCHE_TRAV (ID, CD_T, PRATICABLE, GEOMETRIE, XMIN, "
+                           "YMIN, XMAX, YMAX) VALUES (?, -1, 0, ?, ?, ?, ?, ?)"));
         q.addBindValue(id);
         q.addBindValue(box(e.XMin, e.YMin, e.XMax, e.YMax)->ExportToWKB());
         q.addBindValue(e.XMin);
@@ -82,7 +87,8 @@ gis::TGIS_Extent plotExtent(LoadedMap& m, const QString& id) {
 }
 
 QString dbOf(const QString& project) {
-    return QDir(QFileInfo(project).absolutePath() + QStringLiteral("/..")).filePath(QStringLiteral("cim.db"));
+    return QDir(QFileInfo(project).absolutePath() + QStringLiteral("/.."))
+        .filePath(QStringLiteral("cim.db"));
 }
 
 // Draws a zone with the create tool: a click per point, a double click on the last one.
@@ -108,7 +114,8 @@ QList<gis::TGIS_Point> overA1A2(LoadedMap& m) {
     const gis::TGIS_Extent a = plotExtent(m, A1), b = plotExtent(m, A2);
     const double y0 = a.YMin + 0.8, y1 = a.YMax - 0.8;
     const double x0 = (a.XMin + a.XMax) / 2, x1 = (b.XMin + b.XMax) / 2;
-    return {gis::GisPoint(x0, y0), gis::GisPoint(x0, y1), gis::GisPoint(x1, y1), gis::GisPoint(x1, y0)};
+    return {gis::GisPoint(x0, y0), gis::GisPoint(x0, y1), gis::GisPoint(x1, y1),
+            gis::GisPoint(x1, y0)};
 }
 
 // The plot as the map shows it (the displayed copy), where selections happen.
@@ -151,14 +158,15 @@ TEST(MapHostLocations, AffEmplClearsAndSelects) {
     const Case cases[] = {
         {"CIM1/A/1,CIM1/A/2", "0", true, {A1, A2}},
         {"CIM1/B/1,,CIM1/Z/99", "0", true, {B1}}, // empty entries and unknown ids ignored
-        {"", "0", true, {}},                       // clears
-        {"CIM1/A/3", "", false, {}},               // no type: nothing cleared either
-        {"CIM1/Z/99", "0", false, {}},             // nothing found: framed on the cemetery
+        {"", "0", true, {}},                      // clears
+        {"CIM1/A/3", "", false, {}},              // no type: nothing cleared either
+        {"CIM1/Z/99", "0", false, {}},            // nothing found: framed on the cemetery
     };
     for (const Case& c : cases) {
         if (QByteArray(c.modes).isEmpty())
             m.control.affEmpl(A3, QStringLiteral("0"), false, 0);
-        const bool r = m.control.affEmpl(QString::fromLatin1(c.ids), QString::fromLatin1(c.modes), false, 0);
+        const bool r =
+            m.control.affEmpl(QString::fromLatin1(c.ids), QString::fromLatin1(c.modes), false, 0);
         EXPECT_EQ(r, c.result) << c.ids;
         if (QByteArray(c.modes).isEmpty())
             EXPECT_EQ(m.control.getLayerByType(0)->getSelectedIds(), QStringList{A3});
@@ -236,7 +244,8 @@ TEST(MapWorkZones, TooSmallZoneIsRefusedWithoutNotice) {
     m.control.drawWorkMode(true, -1, 0, true);
     const gis::TGIS_Extent a = plotExtent(m, A1);
     // Two points on bare ground left of the first plot.
-    drawZone(m, {gis::GisPoint(a.XMin - 2.5, a.YMin + 0.5), gis::GisPoint(a.XMin - 2.5, a.YMax - 0.5)});
+    drawZone(
+        m, {gis::GisPoint(a.XMin - 2.5, a.YMin + 0.5), gis::GisPoint(a.XMin - 2.5, a.YMax - 0.5)});
     EXPECT_EQ(m.boxes.texts(), QStringList{QStringLiteral("Saisie de la zone incorrecte")});
     EXPECT_TRUE(m.of(kWorkZone).isEmpty());
     EXPECT_TRUE(liveZones(m).isEmpty());
@@ -304,7 +313,8 @@ TEST(MapWorkZones, ManagerGrowsMergesAndTracksEditedZones) {
     foreign->CopyGeometry(*box(a3.XMin, a3.YMin, a3.XMax, a3.YMax));
     foreign->SetField(QStringLiteral("CD_T"), 7);
     WorkManager w;
-    w.initWorkManager(12, 4, m.control.getLayerByType(0), m.control.getLayerByType(80), nullptr, nullptr);
+    w.initWorkManager(12, 4, m.control.getLayerByType(0), m.control.getLayerByType(80), nullptr,
+                      nullptr);
     // Drawn from the edge of the own zone to the middle of A2: boundary contact merges.
     const double gx = a1.XMax + 0.2;
     gis::TGIS_Shape drawn(gis::gisShapeTypePolygon);
@@ -358,7 +368,8 @@ TEST(MapWorkZones, ManagerCountsSelectedOnceAndIgnoresOtherWorks) {
     add(gis::GisExtent(a1.XMin, a1.YMin, a2.XMax, a2.YMax), -1);
     add(a3, 7);
     WorkManager w;
-    w.initWorkManager(12, 0, m.control.getLayerByType(0), m.control.getLayerByType(80), nullptr, nullptr);
+    w.initWorkManager(12, 0, m.control.getLayerByType(0), m.control.getLayerByType(80), nullptr,
+                      nullptr);
     EXPECT_EQ(liveZones(m)[0]->Params().Area.Color, QColor(0, 0x80, 0)); // the work's zone in green
     shownPlot(m, A2)->SetIsSelected(true);
     w.calcIntersectEmpl(false, false);
@@ -383,7 +394,8 @@ TEST(MapWorkZones, CancellingDropsOnlyThisStationsUnrecordedZones) {
     m.control.drawWorkMode(true, -1, 1, true);
     drawZone(m, overA1A2(m));
     const gis::TGIS_Extent b1 = plotExtent(m, B1);
-    drawZone(m, {gis::GisPoint(b1.XMin + 0.5, b1.YMin + 0.5), gis::GisPoint(b1.XMin + 0.5, b1.YMax - 0.5),
+    drawZone(m, {gis::GisPoint(b1.XMin + 0.5, b1.YMin + 0.5),
+                 gis::GisPoint(b1.XMin + 0.5, b1.YMax - 0.5),
                  gis::GisPoint(b1.XMax - 0.5, b1.YMax - 0.5)});
     EXPECT_EQ(m.control.getNbWorkZoneForId(-1), 3);
     ASSERT_EQ(zoneRows(db).size(), 3);
@@ -418,7 +430,8 @@ TEST(MapWorkZones, EraseAsksOnlyForOwnZones) {
     liveZones(m).last()->SetIsSelected(true);
     m.boxes.push(dialogs::mrNo);
     m.control.toolBar()->tBtnErase->click();
-    EXPECT_EQ(m.boxes.texts(), QStringList{QStringLiteral("Voulez-vous supprimer définitivement l'entité ?")});
+    EXPECT_EQ(m.boxes.texts(),
+              QStringList{QStringLiteral("Voulez-vous supprimer définitivement l'entité ?")});
     EXPECT_EQ(liveZones(m).size(), 3);
     m.boxes.push(dialogs::mrYes);
     m.control.toolBar()->tBtnErase->click();
@@ -433,8 +446,8 @@ TEST(MapRights, RightsAndZonesSurviveAReloadOfTheSameUser) {
     restrictToD1AndReload(m);
     expectNothingOfD1(m);
     // Another user on the same station starts without them.
-    ASSERT_TRUE(m.control.ChargeCarto(
-        QString(m.params).replace(QLatin1String("ZAZ_CURRENT_USER=TEST"), QLatin1String("ZAZ_CURRENT_USER=AUTRE"))));
+    ASSERT_TRUE(m.control.ChargeCarto(QString(m.params).replace(
+        QLatin1String("ZAZ_CURRENT_USER=TEST"), QLatin1String("ZAZ_CURRENT_USER=AUTRE"))));
     EXPECT_TRUE(m.control.context()->getLstZones().isEmpty());
     // Misplaced locations: the database puts CIM1/Z/1 in D2, the map draws it nowhere.
     struct Case {
@@ -442,7 +455,8 @@ TEST(MapRights, RightsAndZonesSurviveAReloadOfTheSameUser) {
         int bad;
     };
     for (const Case& c : {Case{"D1", "D1", 0}, Case{"D2", "D2", 1}, Case{"D1", "D2", 15}})
-        EXPECT_EQ(m.control.getNbBadEmplInZone(QString::fromLatin1(c.polygon), QString::fromLatin1(c.recorded)),
+        EXPECT_EQ(m.control.getNbBadEmplInZone(QString::fromLatin1(c.polygon),
+                                               QString::fromLatin1(c.recorded)),
                   c.bad)
             << c.polygon << " " << c.recorded;
     EXPECT_EQ(m.control.getNbBadEmplInZone(QStringLiteral("NULLE"), QStringLiteral("D1")), -1);
@@ -476,8 +490,10 @@ TEST(MapIndex, IdValidationAndIndexMode) {
     EXPECT_EQ(m.control.indexLayer(), -1);
     // A code of no cemetery frames the whole layer with its margin.
     EXPECT_TRUE(m.control.indexEmpl(QStringLiteral("AUCUN")));
-    const gis::TGIS_Extent all = m.control.getLayerByType(30)->getOriginalLayer()->ProjectedExtent();
-    EXPECT_TRUE(covers(m.viewer()->VisibleExtent(), gis::GisExtent(all.XMin - 8, all.YMin - 8, all.XMax + 8, all.YMax + 8)));
+    const gis::TGIS_Extent all =
+        m.control.getLayerByType(30)->getOriginalLayer()->ProjectedExtent();
+    EXPECT_TRUE(covers(m.viewer()->VisibleExtent(),
+                       gis::GisExtent(all.XMin - 8, all.YMin - 8, all.XMax + 8, all.YMax + 8)));
 }
 
 TEST(MapEditing, EnteringIsRefusedWithoutTheEditor) {
@@ -493,7 +509,8 @@ TEST(MapEditing, EnteringIsRefusedWithoutTheEditor) {
     // The route needs a routing module this map does not have.
     m.boxes.clear();
     EXPECT_FALSE(m.control.calculateRoute(1, A1, false, 0));
-    EXPECT_EQ(m.boxes.texts(), QStringList{QStringLiteral("Module de recherche d'itinéraire non paramétré")});
+    EXPECT_EQ(m.boxes.texts(),
+              QStringList{QStringLiteral("Module de recherche d'itinéraire non paramétré")});
 }
 
 TEST(MapWorkZones, DrawnZoneShowsInGreen) {
@@ -510,4 +527,77 @@ TEST(MapWorkZones, DrawnZoneShowsInGreen) {
     // Leaving the mode gives the layer back its earlier state.
     m.control.drawWorkMode(false, -1, 0, false);
     EXPECT_FALSE(works(m).Visible());
+}
+
+namespace {
+// A web map layer that never leaves the machine: one empty raster-less vector layer.
+class OfflineWebLayer : public qvcarto::ExternalLayer {
+public:
+    bool initLayer(const QString&, const QString&, const QString&, const QString& layerName,
+                   const QString&, const QString&, qvcarto::TUserContext*, qvcarto::TWaitingBar*,
+                   bool) override {
+        name = layerName;
+        return true;
+    }
+    std::shared_ptr<gis::TGIS_LayerVector> getLayer(const gis::TGIS_Extent&, gis::TGIS_ViewerWnd* GIS,
+                                                    const QString&) override {
+        ++fetches;
+        if (!layer) {
+            layer = std::make_shared<gis::TGIS_LayerVector>();
+            layer->Name = name;
+            if (GIS)
+                GIS->Add(layer);
+        }
+        return layer;
+    }
+    QString getLayerName() override { return name; }
+    QString getErrorMessage() override { return {}; }
+    void setFldAltitude(const QString&) override {}
+    void setFldHauteur(const QString&) override {}
+    void close() override {}
+    QStringList createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override { return {}; }
+    QStringList modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override { return {}; }
+    bool deleteEntity(const QList<gis::TGIS_Shape*>&) override { return true; }
+    static inline int fetches = 0;
+    QString name;
+    std::shared_ptr<gis::TGIS_LayerVector> layer;
+};
+
+void writeWebLayer(const QString& folder, const QString& file, const QString& url, const QString& name,
+                   const QString& minScale = {}) {
+    const QString main = gis::TGIS_ParamsList::sectionPrefix().trimmed();
+    QFile f(QDir(folder).filePath(file + QStringLiteral(".ttkwp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[%1]\nStorage=WMS\nName=%2\nUrl=%3\n").arg(main, name, url).toUtf8());
+    f.close();
+    if (!minScale.isEmpty()) {
+        QFile style(QDir(folder).filePath(file + QStringLiteral(".ini")));
+        ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+        style.write(QStringLiteral("[%1]\nArea.Color=$00FF00\nMinScale=%2\n").arg(main, minScale).toUtf8());
+    }
+}
+} // namespace
+
+TEST(MapWebLayers, OnlyHttpsLayerSetsOfTheProjectFolderAreAddedWithTheirStyle) {
+    qvcarto::registerExternalLayerClass(QStringLiteral("WMSLayer"),
+                                        [] { return std::make_shared<OfflineWebLayer>(); });
+    OfflineWebLayer::fetches = 0;
+    LoadedMap m({}, [](const QString& project) {
+        const QString folder = QFileInfo(project).absolutePath();
+        writeWebLayer(folder, QStringLiteral("fond"), QStringLiteral("HTTPS://tuiles.example/wms"),
+                      QStringLiteral("Fond"), QStringLiteral("0,0005"));
+        writeWebLayer(folder, QStringLiteral("clair"), QStringLiteral("http://tuiles.example/wms"),
+                      QStringLiteral("Clair"));
+    });
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    const auto fond = m.viewer()->GetExact(QStringLiteral("Fond"));
+    ASSERT_TRUE(fond);
+    EXPECT_DOUBLE_EQ(fond->Params().MinScale, 0.0005);
+    EXPECT_TRUE(fond->IgnoreShapeParams);
+    EXPECT_EQ(fond->Tag, 1);
+    EXPECT_GE(OfflineWebLayer::fetches, 1);
+    EXPECT_FALSE(m.viewer()->GetExact(QStringLiteral("Clair")));
+    // Named by no product kind: a picture layer's wrapper, not a product layer.
+    for (const auto& w : m.control.layers())
+        EXPECT_NE(w->getLayer().get(), fond.get());
 }

@@ -60,13 +60,15 @@ TEST(MapWorksPostgres, AffEmplAndAZoneStoredInTheSiteDatabase) {
     };
     for (const Case& c : {Case{"CIM1/A/1,CIM1/A/2,CIM1/B/3", true, 3}, Case{"", true, 0},
                           Case{"CIM1/Z/99", false, 0}}) {
-        EXPECT_EQ(m.control.affEmpl(QString::fromLatin1(c.ids), QStringLiteral("0"), false, 0), c.result);
+        EXPECT_EQ(m.control.affEmpl(QString::fromLatin1(c.ids), QStringLiteral("0"), false, 0),
+                  c.result);
         EXPECT_EQ(m.control.getLayerByType(0)->getSelectedIds().size(), c.selected) << c.ids;
     }
     // A zone given by the store's own layer: created, stamped, then dropped again.
     m.control.drawWorkMode(true, -1, 2, true);
     QVLayerCarto* works = m.control.getLayerByType(80);
-    const gis::TGIS_Extent a1 = m.control.getLayerByType(0)->getdictUids().value(QStringLiteral("CIM1/A/1"))->Extent();
+    const gis::TGIS_Extent a1 =
+        m.control.getLayerByType(0)->getdictUids().value(QStringLiteral("CIM1/A/1"))->Extent();
     m.control.toolBar()->tBtnCreate->click();
     const QList<gis::TGIS_Point> points{gis::GisPoint(a1.XMin + 0.5, a1.YMin + 0.5),
                                         gis::GisPoint(a1.XMin + 0.5, a1.YMax - 0.5),
@@ -99,11 +101,13 @@ TEST(MapWorksPostgres, AffEmplAndAZoneStoredInTheSiteDatabase) {
             db.setDatabaseName(settings.database);
             db.open();
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT COUNT(*) FROM \"KM_COUCHE_TRAV\" WHERE ") + QString::fromLatin1(where));
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM \"KM_COUCHE_TRAV\" WHERE ") +
+                   QString::fromLatin1(where));
             if (q.next())
                 n = q.value(0).toInt();
             else
-                ADD_FAILURE() << q.lastError().text().toStdString() << db.lastError().text().toStdString();
+                ADD_FAILURE() << q.lastError().text().toStdString()
+                              << db.lastError().text().toStdString();
         }
         QSqlDatabase::removeDatabase(name);
         return n;

@@ -20,7 +20,7 @@ TEST(GisEditor, PointsGoAfterTheActiveOneAndRevertRestores) {
     EXPECT_EQ(e.PointCount(), 4);
     EXPECT_EQ(s->GetPoint(0, 1), GisPoint(-5, 5));
     EXPECT_EQ(s->GetPoint(0, 4), GisPoint(0, 0)); // the ring stays closed
-    e.DeletePoint(); // the one after the active point
+    e.DeletePoint();                              // the one after the active point
     EXPECT_EQ(e.PointCount(), 3);
     EXPECT_EQ(s->GetPoint(0, 2), GisPoint(10, 10));
     // A created shape goes away on revert; an edited one gets its outline back, in 2D.
@@ -30,7 +30,8 @@ TEST(GisEditor, PointsGoAfterTheActiveOneAndRevertRestores) {
     EXPECT_EQ(layer.GetShapeCount(), 0);
     TGIS_Shape* t = layer.CreateShape(gisShapeTypePolygon);
     t->AddPart();
-    for (const TGIS_Point3D& p : {TGIS_Point3D{0, 0, 3, 0}, {0, 4, 3, 0}, {4, 4, 3, 0}, {0, 0, 3, 0}})
+    for (const TGIS_Point3D& p :
+         {TGIS_Point3D{0, 0, 3, 0}, {0, 4, 3, 0}, {4, 4, 3, 0}, {0, 0, 3, 0}})
         t->AddPoint3D(p);
     e.ShowPoints3D = false;
     e.EditShape(*t);
