@@ -162,7 +162,7 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
                 const auto shape = uids.value(id);
                 if (!shape)
                     continue;
-                if (const auto col = colUids.value(id); col && w != columbarium) {
+                if (const auto col = colUids.value(id)) {
                     buildingList << id;
                     col->SetIsSelected(true);
                     col->Invalidate();
