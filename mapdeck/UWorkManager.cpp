@@ -153,10 +153,10 @@ WorkManager::modelateZoneWithEmpl(const gis::TGIS_Shape& shpOrigine, bool withSm
             s = std::move(smooth);
     const gis::TGIS_Topology topology;
     // Every location the zone touches, tested against the zone before any union; one union of
-    // all pieces gives the same outline as folding them in one by one.
-    std::vector<const gis::TGIS_Shape*> pieces{s.get()};
+    // all outlines gives the same outline as folding them in one by one.
+    std::vector<const gis::TGIS_Shape*> outlines{s.get()};
     for (gis::TGIS_Shape* loc : locationShapesIn(*s))
-        pieces.push_back(loc);
+        outlines.push_back(loc);
     lstZoneToDelete.clear();
     std::vector<qint64> merged;
     if (layerWorkKalmora && layerWorkKalmora->getOriginalLayer()) {
@@ -168,12 +168,12 @@ WorkManager::modelateZoneWithEmpl(const gis::TGIS_Shape& shpOrigine, bool withSm
             if (intField(*z, QStringLiteral("ID")) == ownId)
                 continue;
             lstZoneToDelete.push_back(z->CreateCopy());
-            pieces.push_back(z);
+            outlines.push_back(z);
             merged.push_back(z->Uid());
         }
     }
-    if (pieces.size() > 1)
-        if (auto u = topology.UnionAll(pieces))
+    if (outlines.size() > 1)
+        if (auto u = topology.UnionAll(outlines))
             s = std::move(u);
     for (qint64 uid : merged)
         layerWorkKalmora->getOriginalLayer()->Delete(uid);

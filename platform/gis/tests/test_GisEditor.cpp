@@ -1,5 +1,5 @@
 // The shape editor: new points after the active one, deleting the point after it, reverting a
-// created or an edited shape; the union of many pieces at once.
+// created or an edited shape; the union of many shapes at once.
 #include "GisEditor.h"
 #include "GisLayerVector.h"
 #include "GisTopology.h"
@@ -43,7 +43,7 @@ TEST(GisEditor, PointsGoAfterTheActiveOneAndRevertRestores) {
     EXPECT_FALSE(e.InEdit());
 }
 
-TEST(GisTopology, UnionAllMergesTouchingAndKeepsApartPieces) {
+TEST(GisTopology, UnionAllMergesTouchingAndKeepsApartShapes) {
     auto square = [](double x, double y) {
         auto s = std::make_unique<TGIS_Shape>(gisShapeTypePolygon);
         s->AddPart();
