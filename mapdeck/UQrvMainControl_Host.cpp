@@ -510,8 +510,11 @@ void TQrvMainControl::SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) {
 
 void TQrvMainControl::GISDragOver(QObject*, int x, int y, bool& accept) {
     accept = true;
-    if (_cartoEditor && GIS)
-        _cartoEditor->evtMouseMove(GIS->ScreenToMap(QPoint(x, y)), Qt::NoModifier);
+    // Dragging palette objects belongs to the map object editor; none loads in this build.
+    if (_cartoEditor && GIS) {
+        const gis::TGIS_Point at = GIS->ScreenToMap(QPoint(x, y));
+        WriteToLog(QStringLiteral("[GISDragOver] x=%1 y=%2").arg(at.X).arg(at.Y));
+    }
 }
 
 // ---------------------------------------------------------------- web layers
