@@ -205,7 +205,12 @@ MAPDECK_EXPORT void SetLanguage(const char*) {
 }
 
 // The test hook presets nothing in this build: a getter's answer always comes from the map.
-MAPDECK_EXPORT void setValueForTest(const char*, const char*) {}
+MAPDECK_EXPORT void setValueForTest(const char* fonctionName, const char* value) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setValueForTest(in(fonctionName), in(value));
+    });
+}
 
 // ---- selection, hints, lists and cemeteries
 
@@ -298,8 +303,11 @@ MAPDECK_EXPORT bool containsDecoupLayer() {
 MAPDECK_EXPORT bool updateFieldBati() {
     return guarded(false, [] { return control() && control()->updateFieldBati(); });
 }
-MAPDECK_EXPORT int32_t getNbBadEmplInZone(const char*, const char*) {
-    return 0;
+MAPDECK_EXPORT int32_t getNbBadEmplInZone(const char* idCartoSubdiv, const char* idCartoSubdivKalmora) {
+    return guarded(int32_t(0), [&] {
+        TQrvMainControl* c = control();
+        return c ? int32_t(c->getNbBadEmplInZone(in(idCartoSubdiv), in(idCartoSubdivKalmora))) : 0;
+    });
 }
 
 MAPDECK_EXPORT bool setUserRestrictedZones(const char* lstZone, int32_t) {
@@ -355,8 +363,12 @@ MAPDECK_EXPORT void ZoomToCemeteryLayer() {
 
 // ---- themes and display (with the themes issue)
 
-MAPDECK_EXPORT bool affEmpl(const char*, const char*, bool, int32_t) {
-    return false;
+MAPDECK_EXPORT bool affEmpl(const char* psListEmpl, const char* pnMode, bool showWindow,
+                            int32_t displayCodeMode) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        return c && c->affEmpl(in(psListEmpl), in(pnMode), showWindow, displayCodeMode);
+    });
 }
 MAPDECK_EXPORT bool loadChart(int32_t pnType, int32_t pnLevel, int32_t pnChartMode) {
     return guarded(false, [&] {
@@ -436,24 +448,50 @@ MAPDECK_EXPORT int32_t getClickedControl() {
 
 // ---- index, routes, print and export
 
-MAPDECK_EXPORT bool indexEmpl(const char*) {
-    return false;
+MAPDECK_EXPORT bool indexEmpl(const char* idCim) {
+    return guarded(false, [&] { return control() && control()->indexEmpl(in(idCim)); });
 }
-MAPDECK_EXPORT void setIndexMode(int32_t) {}
-MAPDECK_EXPORT bool validateIDCarto(const char*, char*, bool, int32_t) {
-    return false;
+MAPDECK_EXPORT void setIndexMode(int32_t indexedLayer) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setIndexMode(indexedLayer);
+    });
+}
+MAPDECK_EXPORT bool validateIDCarto(const char* lstIds, char* strOutListValue, bool isIndexed,
+                                    int32_t pnMode) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        QString result;
+        c->validateIDCarto(in(lstIds), isIndexed, pnMode, result);
+        return out(c, result, strOutListValue, mapdeck::kResultBufferSize);
+    });
 }
 
-MAPDECK_EXPORT bool calculateRoute(int32_t, const char*, bool, int32_t) {
+MAPDECK_EXPORT bool calculateRoute(int32_t transpMode, const char* idCarto, bool withFlowDirection,
+                                   int32_t nbType) {
     if (!control()) {
         noInstance("<calculateRoute>Pas d'instance de déclarée");
         return false;
     }
-    return false;
+    return guarded(false, [&] {
+        return control()->calculateRoute(transpMode, in(idCarto), withFlowDirection, nbType);
+    });
 }
 
-MAPDECK_EXPORT void clearRoute() {}
-MAPDECK_EXPORT void colorRoute(const char*) {}
+MAPDECK_EXPORT void clearRoute() {
+    guardedVoid([] {
+        if (TQrvMainControl* c = control())
+            c->clearRoute();
+    });
+}
+MAPDECK_EXPORT void colorRoute(const char* color) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->colorRoute(in(color));
+    });
+}
 
 MAPDECK_EXPORT bool getlistPointsFromPath(int32_t, char* points) {
     return guarded(false, [&] {
@@ -491,35 +529,63 @@ MAPDECK_EXPORT bool exportToImage(const char* filePath, int32_t imgWidth, int32_
 
 // ---- work zones and editing
 
-MAPDECK_EXPORT void drawWorkMode(bool, int32_t, int32_t, bool) {}
-MAPDECK_EXPORT bool getEmplForWorkZone(char*, char*) {
-    return false;
+MAPDECK_EXPORT void drawWorkMode(bool isEnable, int32_t id_T, int32_t accessCode,
+                                 bool withEnableCancelButton) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->drawWorkMode(isEnable, id_T, accessCode, withEnableCancelButton);
+    });
 }
-MAPDECK_EXPORT bool deleteWorkZone(int32_t) {
-    return false;
+MAPDECK_EXPORT bool getEmplForWorkZone(char* lstEmpl, char* lstEmplExcl) {
+    return guarded(false, [&] {
+        TQrvMainControl* c = control();
+        if (!c)
+            return false;
+        QString in, excluded;
+        if (!c->getEmplForWorkZone(in, excluded))
+            return false;
+        out(c, in, lstEmpl, mapdeck::kResultBufferSize);
+        out(c, excluded, lstEmplExcl, mapdeck::kResultBufferSize);
+        return true;
+    });
 }
-MAPDECK_EXPORT bool actualizeWorkCode(int32_t, int32_t) {
-    return false;
+MAPDECK_EXPORT bool deleteWorkZone(int32_t id_T) {
+    return guarded(false, [&] { return control() && control()->deleteWorkZone(id_T); });
 }
-MAPDECK_EXPORT int32_t getAccessCodeForWorkZone(int32_t) {
-    return 0;
+MAPDECK_EXPORT bool actualizeWorkCode(int32_t id_T, int32_t accessCode) {
+    return guarded(false, [&] { return control() && control()->actualizeWorkCode(id_T, accessCode); });
 }
-MAPDECK_EXPORT int32_t getNbWorkZoneForId(int32_t) {
-    return 0;
+MAPDECK_EXPORT int32_t getAccessCodeForWorkZone(int32_t id_T) {
+    return guarded(int32_t(0), [&] {
+        return control() ? int32_t(control()->getAccessCodeForWorkZone(id_T)) : 0;
+    });
+}
+MAPDECK_EXPORT int32_t getNbWorkZoneForId(int32_t id_T) {
+    return guarded(int32_t(0), [&] {
+        return control() ? int32_t(control()->getNbWorkZoneForId(id_T)) : 0;
+    });
 }
 MAPDECK_EXPORT int32_t getLastCodeWorkZone() {
-    return -1;
+    return guarded(int32_t(-1), [] {
+        return control() ? int32_t(control()->getLastCodeWorkZone()) : -1;
+    });
 }
-MAPDECK_EXPORT void setVisibleWorkToolBar(bool) {}
+MAPDECK_EXPORT void setVisibleWorkToolBar(bool isVisible) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->setVisibleWorkToolBar(isVisible);
+    });
+}
 
 MAPDECK_EXPORT bool getWorkExcludSelectionValues(char* strListValue) {
     return guarded(false, [&] {
         TQrvMainControl* c = control();
         if (!c)
             return false;
-        // No work-zone manager exists yet: an empty selection.
-        out(c, QString(), strListValue, mapdeck::kResultBufferSize);
-        return false;
+        QString value;
+        const bool excluded = c->getWorkExcludSelectionValues(value);
+        out(c, value, strListValue, mapdeck::kResultBufferSize);
+        return excluded;
     });
 }
 
@@ -528,14 +594,27 @@ MAPDECK_EXPORT void getWorkEditingSelectionValues(char* strListValueAdd, char* s
         TQrvMainControl* c = control();
         if (!c)
             return;
-        out(c, QString(), strListValueAdd, mapdeck::kResultBufferSize);
-        out(c, QString(), strListValueRemove, mapdeck::kResultBufferSize);
+        QString added, removed;
+        c->getWorkEditingSelectionValues(added, removed);
+        out(c, added, strListValueAdd, mapdeck::kResultBufferSize);
+        out(c, removed, strListValueRemove, mapdeck::kResultBufferSize);
     });
 }
 
-MAPDECK_EXPORT void editingMode(bool) {}
+MAPDECK_EXPORT void editingMode(bool editOK) {
+    guardedVoid([&] {
+        if (TQrvMainControl* c = control())
+            c->editingMode(editOK);
+    });
+}
 
-MAPDECK_EXPORT void createNewEmpl(char*) {
-    if (!control())
+MAPDECK_EXPORT void createNewEmpl(char* text) {
+    if (!control()) {
         noInstance("Pas d'instance de déclarée");
+        return;
+    }
+    guardedVoid([&] {
+        TQrvMainControl* c = control();
+        out(c, c->createNewEmpl(), text, mapdeck::kResultBufferSize);
+    });
 }

@@ -172,20 +172,8 @@ public:
     virtual bool containsObjectToPaste() const { return false; }
 };
 
-// Work zones.
-class WorkManager {
-public:
-    virtual ~WorkManager() = default;
-    virtual int getIdWork() const = 0;
-    virtual QString getIntersectEmpl() const = 0;
-    virtual QString getIntersectEmplExcl() const = 0;
-    virtual QString getLstEmplSelectedInZone() const = 0;
-    virtual QString getLstEmplRemoveInZone() const = 0;
-    virtual QString getExcludEmplSelect() const = 0;
-    virtual bool getIsEcludEmpl() const = 0;
-    // A location excluded or taken back by a click in exclusion mode.
-    virtual void setExcludEmplSelect(const QString& /*idCarto*/, bool /*wasSelected*/) {}
-};
+// Work zones: the WorkManager of UWorkManager.h.
+class WorkManager;
 
 // Route computation.
 class Routing {

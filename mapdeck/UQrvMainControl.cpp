@@ -23,6 +23,7 @@
 #include "UTTKLSReader.h"
 #include "UTtkgpParams.h"
 #include "UUserContext.h"
+#include "formTools.h"
 #include "UWKBLayer.h"
 
 #include <QAction>
@@ -119,6 +120,8 @@ void TQrvMainControl::SetMsgHandle(HWND handle) {
     FMsgHandle = handle;
     if (_msgHndManager)
         _msgHndManager->setMsgHandle(handle);
+    if (frmTools)
+        frmTools->initToolBar(GIS, handle, kMsgValidateWorkZone, kMsgTerminateWorkZone, this);
 }
 
 HWND TQrvMainControl::GetMsgHandle(const QString& conStr, const QString& schema) {
@@ -230,7 +233,7 @@ TQrvMainControl::~TQrvMainControl() {
     layerBounding.reset();
     layerExcludedWork.reset();
     // The side windows belong to the host's window, which outlives the control.
-    for (QWidget* w : std::initializer_list<QWidget*>{frmMiniMap, frmHelp, frmRotate, frmDate, frmLevel})
+    for (QWidget* w : std::initializer_list<QWidget*>{frmMiniMap, frmHelp, frmRotate, frmDate, frmLevel, frmTools})
         delete w;
     if (panelcarto) {
         if (GIS)
@@ -349,6 +352,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     userContext->initUserContext(ParamDict.value(QStringLiteral("ZAZ_CURRENT_USER")), connectionText,
                                  ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
     cLogFileName = userContext->logFileNameFor(QStringLiteral("Main"));
+    restoreUserRights();
     symbCarto.initSymbCarto(ParamDict);
     fillStatisticFields();
 
@@ -356,6 +360,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     qDeleteAll(mnuPopUp->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
     addFixedMenuItems();
     placeNavigationWidget();
+    LoadHTTPSLayers(project);
     layerSetPass();
     _maxZoom = GIS->Zoom();
 
@@ -1009,21 +1014,6 @@ bool TQrvMainControl::getFieldsList(const QString& layerName, QString& out) {
         out = names.join(QLatin1Char(','));
         break;
     }
-    return true;
-}
-
-void TQrvMainControl::setUserRights(int code) {
-    if (userContext)
-        userContext->setUserRights(code);
-}
-
-bool TQrvMainControl::setUserRestrictedZones(const QString& mste) {
-    if (!userContext)
-        return false;
-    qvcarto::MSTEDecod decoder;
-    decoder.initMSTEDecod(userContext->getEnableLog(), userContext->logFileNameFor(QStringLiteral("DecodMSTE")));
-    userContext->setLstZones(decoder.decodeMSTEString(mste));
-    previousVisibleExtent = gis::GisNoWorld();
     return true;
 }
 

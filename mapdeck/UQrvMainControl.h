@@ -17,15 +17,19 @@
 #include "UMapParams.h"
 #include "UMapControl.h"
 #include "UMsgHandleManager.h"
+#include "UWorkManager.h"
+#include "formTools.h"
 #include "WinMsg.h"
 
 #include "GisControlScale.h"
+#include "GisEditor.h"
 #include "GisTypes.h"
 #include "GisViewerWnd.h"
 
 #include <QDateTime>
 #include <QMenu>
 #include <QHash>
+#include <QSet>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -59,6 +63,7 @@ class TMapSpeedButton;
 class TfrmDatePicker;
 class TfrmHelp;
 class TfrmMiniMap;
+class TfrmTools;
 
 // Window messages to the host.
 enum : UINT {
@@ -69,7 +74,10 @@ enum : UINT {
     kMsgTheme = 7030,
     kMsgControl = 7031,
     kMsgPrinted = 7032,
+    kMsgValidateWorkZone = 7034,
+    kMsgTerminateWorkZone = 7035,
     kMsgExclusion = 7036,
+    kMsgWorkZone = 7037,
     kMsgHelp = 7038,
 };
 
@@ -206,11 +214,54 @@ public:
     // Index mode on a layer type (-1 leaves it); the release handler follows.
     void setIndexLayer(int type);
     int indexLayer() const { return idLayerIndex; }
-    void setDrawWorkMode(bool on) { isDrawWorkMode = on; }
-    void setExclusionMode(bool on) { isExcludWorkMode = on; }
+    void setDrawWorkMode(bool b);
+    void setExcludedZoneMode(bool b) { isExcludWorkMode = b; }
+    void setExclusionMode(bool on) { setExcludedZoneMode(on); }
     void setWorkManager(std::unique_ptr<WorkManager> manager);
     void setCartoEditor(std::unique_ptr<TCartoEditor> editor);
     TCartoEditor* cartoEditor() const { return _cartoEditor.get(); }
+
+    // ---- Host-given locations, rights, index and routes
+    bool affEmpl(const QString& psListEmpl, const QString& pnMode, bool showWindow,
+                 int displayCodeMode);
+    int getNbBadEmplInZone(const QString& idCartoSubdiv, const QString& idCartoSubdivKalmora);
+    // Presets getter values; only while the test hook is allowed (allowTestHook).
+    void setValueForTest(const QString& fonctionName, const QString& value);
+    // The test hook stays off unless the environment sets KALMORA_MAPDECK_TEST_HOOK=1.
+    static bool allowTestHook();
+    bool indexEmpl(const QString& idCim);
+    bool validateIDCarto(const QString& ids, bool isIndexed, int layerType, QString& out);
+    void setIndexMode(int layerType);
+    bool calculateRoute(int transpMode, const QString& idCarto, bool withFlowDirection, int nbType);
+    void clearRoute();
+    void colorRoute(const QString& color);
+    QString getlistPointsFromPath(int maxPoints);
+    void editingMode(bool editOK);
+    QString createNewEmpl();
+    void SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape);
+    void GISDragOver(QObject* source, int x, int y, bool& accept);
+    void LoadHTTPSLayers(const QString& projectPath);
+
+    // ---- Work zones
+    void drawWorkMode(bool isEnable, int id_T, int accessCode, bool withEnableCancelButton);
+    bool getEmplForWorkZone(QString& lstEmpl, QString& lstEmplExcl);
+    bool actualizeWorkCode(int id_T, int accessCode);
+    int getAccessCodeForWorkZone(int id_T);
+    int getLastCodeWorkZone();
+    bool deleteWorkZone(int id_T);
+    bool deleteWorkZone();
+    int getNbWorkZoneForId(int id_T);
+    void setVisibleWorkToolBar(bool isVisible);
+    bool getWorkExcludSelectionValues(QString& value);
+    void getWorkEditingSelectionValues(QString& added, QString& removed);
+    WorkManager* workManager() const { return workZone.get(); }
+    TfrmTools* toolBar() const { return frmTools; }
+    gis::TGIS_Editor& editor() { return mapEditor; }
+    bool isDrawingWork() const { return isDrawWorkMode; }
+    // The tool bar's steps: leave an edit (reverting an unfinished shape) back to selection;
+    // put the viewer in zone drawing (true) or selection (false).
+    void leaveZoneEdit(bool revert);
+    void setViewerMode(bool drawing);
 
     // ---- Size, cemeteries and layers
     bool getCemeteryFromIdEmpl(const QString& ids, int layerType, QString& code);
@@ -448,6 +499,37 @@ private:
     QPointer<TfrmDatePicker> frmDate;
     QPointer<TFrmLevelSelect> frmLevel;
     std::unique_ptr<WorkManager> workZone;
+
+    // Work-zone gestures
+    QPointer<TfrmTools> frmTools;
+    gis::TGIS_Editor mapEditor;
+    qint64 shapeTranslate = -1; // uid of the grabbed zone on the stored layer
+    gis::TGIS_Point ptTranslate;
+    double DeltaTranslateX = 0, DeltaTranslateY = 0;
+    bool zoneHasMoved = false;
+    bool worksShownBefore = true; // the work-zone layer's visibility before the work mode
+    bool vertexDrag = false;
+    // Store ids of the zones drawn here since the library was loaded: only those are stamped or
+    // dropped by actualizeWorkCode, not the unrecorded zones of other workstations.
+    QSet<qint64> sessionZones;
+    // The host's rights and zones of the last user, kept across reloads of the same user.
+    QString rightsUser;
+    std::optional<int> keptRights;
+    std::optional<QStringList> keptZones;
+    void restoreUserRights();
+    void removeWorkZones(bool askFirst, std::vector<std::unique_ptr<gis::TGIS_Shape>> zones);
+    QVLayerCarto* worksWrapper() const { return getLayerByType(80); }
+    void highlightZone(gis::TGIS_Shape& zone);
+    void copySelectedZones();
+    bool zoneGrab(const gis::TGIS_Point& pt);
+    bool moveWorkZone(const gis::TGIS_Point& pt);
+    void zoneDrop();
+    void zoneStart(const gis::TGIS_Point& pt);
+    void zoneFinish();
+    void reshapeStart(const gis::TGIS_Point& pt);
+    void selectWorkZoneAt(bool add, const gis::TGIS_Point& pt);
+    void selectWorkZonesIn(bool add, const gis::TGIS_Extent& r);
+    void toolsActivate();
 };
 
 } // namespace mapdeck

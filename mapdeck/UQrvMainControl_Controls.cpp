@@ -2,6 +2,7 @@
 // cemetery list, the navigation widget's events, the popup menu's commands (layers, smoothing,
 // scale bar, rotation, reference date, mini map), the hint overlay and the label switch.
 #include "UQrvMainControl.h"
+#include "formTools.h"
 
 #include "Dialogs.h"
 #include "FormDatePicker.h"
@@ -77,6 +78,8 @@ void TQrvMainControl::buildSideWindows() {
     frmRotate = new TFrmRotateSelect(owner);
     frmDate = new TfrmDatePicker(owner);
     frmLevel = new TFrmLevelSelect(owner);
+    frmTools = new TfrmTools(owner);
+    frmTools->initToolBar(GIS, FMsgHandle, kMsgValidateWorkZone, kMsgTerminateWorkZone, this);
     if (!clock)
         clock = [] { return qint64(QTime::currentTime().msecsSinceStartOfDay()); };
 }
@@ -112,6 +115,10 @@ void TQrvMainControl::bindInteraction() {
 }
 
 void TQrvMainControl::bindMenusAndViews() {
+    if (GIS)
+        GIS->OnDragOver = [this](gis::TGIS_ViewerWnd*, QObject* source, int x, int y, bool& accept) {
+            shielded([&] { GISDragOver(source, x, y, accept); });
+        };
     // A checkable item has already flipped when it reports a click: the commands read the state
     // from before the click, as they set it themselves.
     auto command = [this](const QString& name, std::function<void(QAction*)> run) {

@@ -10,6 +10,7 @@
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "formLevelSelect.h"
+#include "formTools.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -149,15 +150,28 @@ void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
         yPrec = y;
     }
     if (!twice) {
-        if (GIS->Mode == gis::gisSelect)
+        if (GIS->Mode == gis::gisSelect) {
             PtGraphDebRectangle = QPoint(x, y);
+            if (!hasShift(shift) && !hasAlt(shift) && button == Qt::LeftButton && zoneGrab(pt))
+                clicdown = false; // another work's zone: the press ends here
+        } else if (GIS->Mode == gis::gisEdit && inEditMode && mapEditor.InEdit()) {
+            // Reshaping: a press near a vertex takes it for dragging.
+            const int i = mapEditor.SelectNearestPoint(pt);
+            vertexDrag = false;
+            if (i >= 0 && GIS->Zoom() > 0) {
+                const gis::TGIS_Shape* z = mapEditor.CurrentShape();
+                const gis::TGIS_Point v = z->GetPoint(0, i);
+                vertexDrag = std::hypot(v.X - pt.X, v.Y - pt.Y) * GIS->Zoom() <= 5;
+            }
+        }
         return;
     }
     if (_cartoEditor) {
         _cartoEditor->evtMouseDoubleClick(pt);
+    } else if (isDrawWorkMode && GIS->Mode == gis::gisEdit) {
+        zoneFinish();
     } else if (isDrawWorkMode) {
-        // Finishing or reshaping a work zone belongs to the work-zone gestures.
-        WriteToLog(QStringLiteral("[GISMouseDown] work zone double click"));
+        reshapeStart(pt);
     } else if (hasAlt(shift) && !hasShift(shift)) {
         GIS->SetZoom(GIS->Zoom() * 2);
     } else if (hasAlt(shift) && hasShift(shift)) {
@@ -223,6 +237,13 @@ void TQrvMainControl::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     GIS->setFocus();
     if (GIS->IsEmpty() || ListLayersCarto.empty())
         return;
+    if (frmTools && frmTools->isVisible())
+        frmTools->FormDeactivate();
+    if (GIS->Mode == gis::gisEdit && vertexDrag && leftHeld && mapEditor.InEdit()) {
+        mapEditor.MovePoint(GIS->ScreenToMap(QPoint(x, y)));
+        GIS->InvalidateWholeMap();
+        return;
+    }
     if (middleHeld || GIS->Mode != gis::gisSelect)
         return;
     const gis::TGIS_Point pt = GIS->ScreenToMap(QPoint(x, y));
@@ -264,6 +285,8 @@ void TQrvMainControl::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
     }
     const bool select = keyLayoutSelect();
     const bool s = hasShift(shift), a = hasAlt(shift);
+    if (!s && !a && moveWorkZone(pt))
+        return;
     if (s) {
         drawRubberBand(x, y);
     } else if (a) {
@@ -338,6 +361,14 @@ void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
         }
         return;
     }
+    if (shapeTranslate >= 0 && zoneHasMoved) {
+        zoneDrop();
+        return;
+    }
+    if (GIS->Mode == gis::gisEdit && worksWrapper()) {
+        zoneStart(GIS->ScreenToMap(QPoint(x, y)));
+        return;
+    }
     const bool select = keyLayoutSelect();
     const bool s = hasShift(shift), a = hasAlt(shift);
     enum Action { Replace, Add, Pan, Zoom } action;
@@ -382,10 +413,12 @@ void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers s
 
 bool TQrvMainControl::selectAtPoint(bool add, int x, int y) {
     const gis::TGIS_Point pt = GIS->ScreenToMap(QPoint(x, y));
-    if (modeInactif == 2 || modeInactif == 3 || isDrawWorkMode) {
-        // Selecting work zones by click belongs to the work-zone gestures.
+    if (isDrawWorkMode && worksWrapper()) {
+        selectWorkZoneAt(add, pt);
         return false;
     }
+    if (modeInactif == 2 || modeInactif == 3 || isDrawWorkMode)
+        return false;
     if (gis::TGIS_Shape* building = buildingAt(pt)) {
         openBuildingView(building, x, y);
         return false;
@@ -439,6 +472,10 @@ bool TQrvMainControl::selectInRectangle(bool add, int x, int y) {
         GIS->XorRect(ordered(oldGraphRect));
     oldGraphRect = zeroRect();
     const gis::TGIS_Extent r = orderedRectangle(x, y);
+    if (isDrawWorkMode && worksWrapper()) {
+        selectWorkZonesIn(add, r);
+        return false;
+    }
     if (modeInactif == 2 || modeInactif == 3 || isDrawWorkMode)
         return false;
     if (gis::TGIS_Shape* building = buildingAt(GIS->ScreenToMap(QPoint(x, y)))) {
@@ -580,9 +617,8 @@ void TQrvMainControl::GISKeyDown(quint16& key, Qt::KeyboardModifiers shift) {
     GIS->SetCursorId(s && a ? 18 : a ? 15 : 16);
     const quint16 del = quint16(Qt::Key_Delete & 0xFFFF),
                   back = quint16(Qt::Key_Backspace & 0xFFFF);
-    if (key == del || key == back)
-        WriteToLog(
-            QStringLiteral("[GISKeyDown] erase work zone")); // the work-zone tool bar's erase
+    if (key == del || key == back || key == 46 || key == 8)
+        deleteWorkZone(); // the work-zone tool bar's erase
     if (_cartoEditor)
         _cartoEditor->evtKeyDownClick(key, shift);
 }

@@ -32,9 +32,11 @@ struct Notice {
 class LoadedMap {
 public:
     // prepare: changes the written project before the load.
+    // database: a filled database's connection text; a SQLite fixture is made when empty.
     explicit LoadedMap(const QString& productExtra = {},
-                       const std::function<void(const QString& project)>& prepare = {}) {
-        connection = sqliteFixture(work.file(QStringLiteral("cim.db")));
+                       const std::function<void(const QString& project)>& prepare = {},
+                       const QString& database = {}) {
+        connection = database.isEmpty() ? sqliteFixture(work.file(QStringLiteral("cim.db"))) : database;
         fixture::Options o;
         o.productExtra = productExtra;
         project = fixture::writeProject(work.file(QStringLiteral("projet")), o);

@@ -761,3 +761,44 @@ TEST_F(MapdeckLoad, TheVisibleCopiesAreRebuiltOncePerNewExtent) {
     call<void>("changeTheme", 2);
     EXPECT_EQ(rebuilds(), zoomed + 1);
 }
+
+TEST_F(MapdeckLoad, HostLocationsRightsAndWorksThroughTheExports) {
+    Host host;
+    ASSERT_TRUE(host.create());
+    const QString params = mapParams(project(QStringLiteral("projet")), connection);
+    ASSERT_TRUE(host.load(params)) << host.error().toStdString();
+    using AffEmpl = bool;
+    struct Case {
+        const char *ids, *modes;
+        int result;
+    };
+    for (const Case& c : {Case{"CIM1/A/1,CIM1/B/2", "0", 1}, Case{"", "0", 1}, Case{"CIM1/A/1", "", 0},
+                          Case{"CIM1/Z/99", "0", 0}, Case{"1 OR 1=1", "80", 0}})
+        EXPECT_EQ((call<AffEmpl>("affEmpl", c.ids, c.modes, false, int32_t(0))), c.result) << c.ids;
+    EXPECT_EQ(host.count(7027), 0);
+    // Rights and zones given before a reload still hold after it.
+    call<void>("setUserRights", int32_t(0));
+    ASSERT_EQ(call<bool>("setUserRestrictedZones", R"(["MSTE0102",9,"CRC00000000",0,0,31,1,21,"D1"])",
+                         int32_t(0)),
+              1);
+    ASSERT_TRUE(host.load(params));
+    static char kept[4096];
+    ASSERT_EQ(call<bool>("validateIDCarto", "CIM1/A/1,CIM1/B/1", static_cast<char*>(kept), true, int32_t(0)), 1);
+    EXPECT_STREQ(kept, "CIM1/B/1");
+    EXPECT_EQ(call<int32_t>("getNbBadEmplInZone", "D2", "D2"), 1);
+    // The test hook is off in the shipped library.
+    call<void>("setValueForTest", "GETHINTVALUE", "x");
+    EXPECT_EQ(host.list("getHintValue"), QString());
+    // A work: no zone yet, then the host stamps nothing and reads the empty lists.
+    call<void>("drawWorkMode", true, int32_t(-1), int32_t(2), true);
+    EXPECT_EQ(call<int32_t>("getLastCodeWorkZone"), -1);
+    EXPECT_EQ(call<int32_t>("getNbWorkZoneForId", int32_t(-1)), 0);
+    static char in[4096], out[4096];
+    std::memset(in, 'Q', sizeof in);
+    EXPECT_EQ(call<bool>("getEmplForWorkZone", static_cast<char*>(in), static_cast<char*>(out)), 1);
+    EXPECT_STREQ(in, "");
+    EXPECT_EQ(call<bool>("actualizeWorkCode", int32_t(12), int32_t(3)), 1);
+    EXPECT_EQ(call<int32_t>("getAccessCodeForWorkZone", int32_t(12)), -1);
+    call<void>("setVisibleWorkToolBar", false);
+    call<void>("drawWorkMode", false, int32_t(-1), int32_t(2), false);
+}

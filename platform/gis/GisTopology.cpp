@@ -88,6 +88,27 @@ std::unique_ptr<TGIS_Shape> TGIS_Topology::Buffer(const TGIS_Shape& shape, doubl
 std::unique_ptr<TGIS_Shape> TGIS_Topology::Union(const TGIS_Shape& a, const TGIS_Shape& b) const {
     return binaryOp(a, b, GEOSUnion_r);
 }
+std::unique_ptr<TGIS_Shape>
+TGIS_Topology::UnionAll(const std::vector<const TGIS_Shape*>& shapes) const {
+    if (shapes.empty())
+        return nullptr;
+    std::vector<GEOSGeometry*> parts;
+    parts.reserve(shapes.size());
+    for (const TGIS_Shape* s : shapes)
+        if (s)
+            if (GeosPtr g = toGeos(*s))
+                parts.push_back(g.release());
+    if (parts.empty())
+        return nullptr;
+    // The collection takes the parts over.
+    GeosPtr all(GEOSGeom_createCollection_r(geosContext(), GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                            unsigned(parts.size())));
+    if (!all)
+        return nullptr;
+    GEOSGeometry* r = GEOSUnaryUnion_r(geosContext(), all.get());
+    return wrap(r, resultType(r, shapes.front()->ShapeType()), shapes.front()->Dimension());
+}
+
 std::unique_ptr<TGIS_Shape> TGIS_Topology::Intersection(const TGIS_Shape& a,
                                                         const TGIS_Shape& b) const {
     return binaryOp(a, b, GEOSIntersection_r);

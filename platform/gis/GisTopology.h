@@ -5,6 +5,7 @@
 #include "GisShape.h"
 
 #include <memory>
+#include <vector>
 
 namespace gis {
 
@@ -18,6 +19,9 @@ public:
     QString ValidityReason(const TGIS_Shape& shape) const;
     std::unique_ptr<TGIS_Shape> Buffer(const TGIS_Shape& shape, double distance) const;
     std::unique_ptr<TGIS_Shape> Union(const TGIS_Shape& a, const TGIS_Shape& b) const;
+    // Union of every shape at once (cheaper than pairwise unions for many shapes); null when
+    // the list is empty or GEOS reads none of them. The result has the first shape's type.
+    std::unique_ptr<TGIS_Shape> UnionAll(const std::vector<const TGIS_Shape*>& shapes) const;
     std::unique_ptr<TGIS_Shape> Intersection(const TGIS_Shape& a, const TGIS_Shape& b) const;
     std::unique_ptr<TGIS_Shape> Difference(const TGIS_Shape& a, const TGIS_Shape& b) const;
 };

@@ -1,0 +1,594 @@
+// The map control's work mode: the host's work-zone exports, the tool bar's effects and the
+// gestures that draw, reshape, move and select zones on the work-zone layer. Zones are stored
+// through the work-zone layer's outside store; the work's locations come from its WorkManager.
+#include "UQrvMainControl.h"
+
+#include "Dialogs.h"
+#include "UExternalLayer.h"
+#include "formTools.h"
+
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "GisTopology.h"
+#include "GisViewerWnd.h"
+
+#include <QToolButton>
+#include <cmath>
+
+namespace mapdeck {
+
+namespace {
+
+QString boolText(bool b) {
+    return b ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+qint64 cdOf(const gis::TGIS_Shape& s, const QString& field = QStringLiteral("CD_T")) {
+    const QVariant v = s.GetField(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    return qint64(std::llround(v.toDouble()));
+}
+
+void stampExtent(gis::TGIS_Shape& zone) {
+    const gis::TGIS_Extent e = zone.Extent();
+    zone.SetField(QStringLiteral("XMIN"), e.XMin);
+    zone.SetField(QStringLiteral("XMAX"), e.XMax);
+    zone.SetField(QStringLiteral("YMIN"), e.YMin);
+    zone.SetField(QStringLiteral("YMAX"), e.YMax);
+}
+
+QList<gis::TGIS_Shape*> rawList(const std::vector<std::unique_ptr<gis::TGIS_Shape>>& shapes) {
+    QList<gis::TGIS_Shape*> out;
+    for (const auto& s : shapes)
+        out << s.get();
+    return out;
+}
+
+const QStringList kBoxFields{QStringLiteral("XMIN"), QStringLiteral("YMIN"), QStringLiteral("XMAX"),
+                             QStringLiteral("YMAX")};
+
+} // namespace
+
+// ---------------------------------------------------------------- modes
+
+void TQrvMainControl::setDrawWorkMode(bool b) {
+    isDrawWorkMode = b;
+    if (!layerSelection)
+        return;
+    gis::TGIS_ParamsSection& p = layerSelection->Params();
+    if (b) {
+        p.Area.OutlineWidth = 0;
+        p.Transparency = 50;
+        p.Area.Pattern = gis::gisBsSolid;
+    } else {
+        p.Area.OutlineWidth = -3;
+        p.Area.Pattern = gis::gisBsFDiagonal;
+        p.Transparency = 100;
+    }
+}
+
+void TQrvMainControl::leaveZoneEdit(bool revert) {
+    if (!GIS || GIS->Mode != gis::gisEdit)
+        return;
+    if (revert && mapEditor.InEdit())
+        mapEditor.RevertShape();
+    mapEditor.EndEdit();
+    inEditMode = false;
+    GIS->Mode = gis::gisSelect;
+    GIS->InvalidateWholeMap();
+}
+
+void TQrvMainControl::setViewerMode(bool drawing) {
+    if (!GIS)
+        return;
+    if (drawing) {
+        GIS->Mode = gis::gisEdit;
+        mapEditor.Mode = gis::gisEditorModeAfterActivePoint;
+        mapEditor.ShowPoints3D = false;
+    } else {
+        mapEditor.EndEdit();
+        GIS->Mode = gis::gisSelect;
+    }
+}
+
+void TQrvMainControl::toolsActivate() {
+    if (frmTools)
+        frmTools->FormActivate();
+}
+
+// ---------------------------------------------------------------- host operations
+
+void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
+                                   bool withEnableCancelButton) {
+    WriteToLog(QStringLiteral("[drawWorkMode] isEnable=") + boolText(isEnable) +
+               QStringLiteral(" id_T=") + QString::number(id_T) + QStringLiteral(" accessCode=") +
+               QString::number(accessCode));
+    if (!GIS)
+        return;
+    affEmpl(QString::number(id_T) + QStringLiteral(",-1"), QStringLiteral("80"), false, 0);
+    workZone = std::make_unique<WorkManager>();
+    QVLayerCarto* locations = getLayerByType(0);
+    QStringList keptSelection;
+    if (locations && locations->getLayer()) {
+        locations->getLayer()->DeselectAll();
+        locations->setSelectedIds({});
+    }
+    workZone->initWorkManager(id_T, accessCode, locations, worksWrapper(), GIS, userContext.get());
+    if (frmTools)
+        frmTools->setWorkManager(workZone.get());
+    if (locations)
+        locations->setSelectedIds(keptSelection);
+    // The zones are what the user draws on: their layer shows while the mode lasts, whatever
+    // the theme left it as.
+    if (QVLayerCarto* w = worksWrapper(); w && w->getOriginalLayer()) {
+        gis::TGIS_LayerVector& zones = *w->getOriginalLayer();
+        if (isEnable && !isDrawWorkMode)
+            worksShownBefore = zones.Visible();
+        const bool show = isEnable || worksShownBefore;
+        zones.SetVisible(show);
+        for (int s = 0; s < zones.ParamsList.Count(); ++s)
+            zones.ParamsList[s].Visible = show;
+    }
+    if (isEnable) {
+        refreshMap();
+        mapEditor.EndEdit();
+        GIS->Mode = gis::gisSelect;
+        if (frmTools) {
+            frmTools->move(GIS->mapToGlobal(QPoint(0, 0)));
+            frmTools->show();
+        }
+        GIS->SetCursorId(16);
+    } else {
+        mapEditor.EndEdit();
+        if (frmTools)
+            frmTools->hide();
+        if (QVLayerCarto* w = worksWrapper())
+            for (gis::TGIS_Shape* z : w->getOriginalLayer()->Loop()) {
+                z->Params().Area.Color = Qt::yellow;
+                z->Params().Area.Pattern = gis::gisBsSolid;
+                z->Invalidate();
+            }
+    }
+    if (frmTools) {
+        frmTools->tBtnSelectClick();
+        frmTools->setEnableButtons(withEnableCancelButton);
+        frmTools->FormActivate();
+    }
+    isDrawWorkMode = isEnable;
+    displayExcludEmpl = !isEnable;
+    WriteToLog(QStringLiteral("[drawWorkMode End"));
+}
+
+bool TQrvMainControl::getEmplForWorkZone(QString& lstEmpl, QString& lstEmplExcl) {
+    if (!workZone)
+        return false;
+    workZone->calcIntersectEmpl(false, false);
+    lstEmpl = workZone->getIntersectEmpl();
+    lstEmplExcl = workZone->getIntersectEmplExcl();
+    WriteToLog(QStringLiteral("[getEmplForWorkZone] strLstZone=") + lstEmpl +
+               QStringLiteral(" strLstZoneExcl=") + lstEmplExcl);
+    return true;
+}
+
+bool TQrvMainControl::actualizeWorkCode(int id_T, int accessCode) {
+    WriteToLog(QStringLiteral("[actualizeWorkCode] accessCode=") + QString::number(accessCode) +
+               QStringLiteral(" id_T=") + QString::number(id_T));
+    QVLayerCarto* w = worksWrapper();
+    if (!w || !w->getOriginalLayer())
+        return true;
+    const auto layer = w->getOriginalLayer();
+    std::vector<std::unique_ptr<gis::TGIS_Shape>> kept;
+    std::vector<qint64> uids;
+    const bool drop = id_T == -1 && accessCode == -1;
+    for (gis::TGIS_Shape* s : layer->Loop()) {
+        if (s->IsDeleted())
+            continue;
+        const qint64 cd = cdOf(*s);
+        // Unrecorded zones of other workstations are theirs to stamp or drop.
+        const bool ours = cd == -1 && sessionZones.contains(cdOf(*s, QStringLiteral("ID")));
+        if (!((cd == id_T && !drop) || ours))
+            continue;
+        s->Lock();
+        s->MakeEditable();
+        if (!drop) {
+            s->SetField(QStringLiteral("CD_T"), id_T);
+            s->SetField(QStringLiteral("PRATICABLE"), accessCode);
+        }
+        s->Invalidate();
+        s->Unlock();
+        kept.push_back(s->CreateCopy());
+        uids.push_back(s->Uid());
+    }
+    if (kept.empty())
+        return true;
+    const auto store = w->getExternalLayer();
+    if (drop) {
+        for (qint64 uid : uids)
+            layer->Delete(uid);
+        if (store)
+            store->deleteEntity(rawList(kept));
+    } else if (store) {
+        store->modifyEntity(rawList(kept), {QStringLiteral("CD_T"), QStringLiteral("PRATICABLE")});
+    }
+    for (const auto& k : kept)
+        sessionZones.remove(cdOf(*k, QStringLiteral("ID")));
+    layer->SaveData();
+    return true;
+}
+
+int TQrvMainControl::getAccessCodeForWorkZone(int id_T) {
+    int result = -1;
+    if (QVLayerCarto* w = worksWrapper())
+        for (gis::TGIS_Shape* s : w->getOriginalLayer()->Loop())
+            if (!s->IsDeleted() && cdOf(*s) == id_T) {
+                result = int(cdOf(*s, QStringLiteral("PRATICABLE")));
+                break;
+            }
+    WriteToLog(QStringLiteral("[getAccessCodeForWorkZone] accessCode=") + QString::number(result));
+    return result;
+}
+
+int TQrvMainControl::getLastCodeWorkZone() {
+    const int result = workZone ? workZone->getIdWork() : -1;
+    WriteToLog(QStringLiteral("[getLastCodeWorkZone] code=") + QString::number(result));
+    return result;
+}
+
+int TQrvMainControl::getNbWorkZoneForId(int id_T) {
+    int count = 0;
+    if (QVLayerCarto* w = worksWrapper())
+        for (gis::TGIS_Shape* s : w->getOriginalLayer()->Loop())
+            count += !s->IsDeleted() && cdOf(*s) == id_T ? 1 : 0;
+    WriteToLog(QStringLiteral("[getNbWorkZoneForId] count=") + QString::number(count));
+    return count;
+}
+
+bool TQrvMainControl::deleteWorkZone(int id_T) {
+    QVLayerCarto* w = worksWrapper();
+    if (w) {
+        w->getOriginalLayer()->DeselectAll();
+        std::vector<std::unique_ptr<gis::TGIS_Shape>> zones;
+        for (gis::TGIS_Shape* s : w->getOriginalLayer()->Loop())
+            if (!s->IsDeleted() && cdOf(*s) == id_T) {
+                s->SetIsSelected(true);
+                zones.push_back(s->CreateCopy());
+            }
+        removeWorkZones(false, std::move(zones));
+    }
+    WriteToLog(QStringLiteral("[deleteWorkZone] id_T=") + QString::number(id_T));
+    return true;
+}
+
+bool TQrvMainControl::deleteWorkZone() {
+    if (GIS && GIS->Mode == gis::gisEdit && mapEditor.InEdit() && mapEditor.CurrentShape() &&
+        mapEditor.CurrentShape()->GetNumPoints() > 4) {
+        mapEditor.DeletePoint();
+        return true;
+    }
+    removeWorkZones(true, {});
+    return true;
+}
+
+void TQrvMainControl::removeWorkZones(bool askFirst,
+                                      std::vector<std::unique_ptr<gis::TGIS_Shape>> zones) {
+    QVLayerCarto* w = worksWrapper();
+    if (!workZone || (askFirst && !isDrawWorkMode) || !w)
+        return;
+    if (GIS && GIS->Mode == gis::gisEdit) {
+        mapEditor.EndEdit();
+        inEditMode = false;
+        GIS->Mode = gis::gisSelect;
+    }
+    const auto layer = w->getOriginalLayer();
+    if (zones.empty())
+        for (gis::TGIS_Shape* s : layer->Loop())
+            if (!s->IsDeleted() && s->IsSelected() && workZone->isOfWork(*s))
+                zones.push_back(s->CreateCopy());
+    bool go = !zones.empty();
+    if (go && askFirst)
+        go = dialogs::MessageDlg(
+                 zones.size() == 1
+                     ? QStringLiteral("Voulez-vous supprimer définitivement l'entité ?")
+                     : QStringLiteral("Voulez-vous supprimer définitivement les entités ?"),
+                 dialogs::mtWarning,
+                 dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) == dialogs::mrYes;
+    if (go) {
+        if (const auto store = w->getExternalLayer())
+            store->deleteEntity(rawList(zones));
+        for (const auto& z : zones) {
+            // Copies keep the uid of the shape they came from.
+            for (gis::TGIS_Shape* s : layer->Loop())
+                if (!s->IsDeleted() &&
+                    cdOf(*s, QStringLiteral("ID")) == cdOf(*z, QStringLiteral("ID")) &&
+                    s->Extent() == z->Extent())
+                    layer->Delete(s->Uid());
+            sessionZones.remove(cdOf(*z, QStringLiteral("ID")));
+        }
+        layer->SaveData();
+        if (layerSelection)
+            layerSelection->RevertAll();
+        workZone->addZoneToDelete(std::move(zones));
+        workZone->setEditingZone(nullptr);
+        winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
+        refreshMap();
+    }
+    if (frmTools) {
+        frmTools->tBtnSelect->setChecked(true);
+        frmTools->tBtnCreate->setChecked(false);
+        frmTools->FormActivate();
+    }
+}
+
+void TQrvMainControl::setVisibleWorkToolBar(bool isVisible) {
+    if (frmTools)
+        frmTools->setVisible(isVisible);
+}
+
+bool TQrvMainControl::getWorkExcludSelectionValues(QString& value) {
+    if (!workZone) {
+        value.clear();
+        return false;
+    }
+    value = workZone->getExcludEmplSelect();
+    return workZone->getIsEcludEmpl();
+}
+
+void TQrvMainControl::getWorkEditingSelectionValues(QString& added, QString& removed) {
+    added = workZone ? workZone->getLstEmplSelectedInZone() : QString();
+    removed = workZone ? workZone->getLstEmplRemoveInZone() : QString();
+}
+
+// ---------------------------------------------------------------- gestures
+
+void TQrvMainControl::highlightZone(gis::TGIS_Shape& zone) {
+    zone.SetIsSelected(true);
+    zone.Invalidate();
+    if (!layerSelection)
+        return;
+    gis::TGIS_Shape* copy = layerSelection->AddShape(zone, false);
+    copy->Params().Area.Pattern = gis::gisBsFDiagonal;
+    copy->Params().Area.Color = QColor(0, 0, 255);
+}
+
+void TQrvMainControl::copySelectedZones() {
+    QVLayerCarto* w = worksWrapper();
+    if (!w || !layerSelection)
+        return;
+    for (gis::TGIS_Shape* s : w->getLayer()->Loop())
+        if (!s->IsDeleted() && s->IsSelected())
+            layerSelection->AddShape(*s, false);
+    GIS->InvalidateWholeMap();
+}
+
+bool TQrvMainControl::zoneGrab(const gis::TGIS_Point& pt) {
+    shapeTranslate = -1;
+    zoneHasMoved = false;
+    QVLayerCarto* w = worksWrapper();
+    if (!w || !workZone || GIS->Mode == gis::gisEdit || displayExcludEmpl)
+        return false;
+    ptTranslate = pt;
+    const auto layer = w->getOriginalLayer();
+    gis::TGIS_Shape* zone = nullptr;
+    for (gis::TGIS_Shape* s : layer->Loop(layer->Extent()))
+        if (!s->IsDeleted() && s->IsSelected()) {
+            zone = s;
+            break;
+        }
+    if (!zone || !zone->Contains(pt))
+        return false;
+    if (workZone->isOtherWork(*zone))
+        return true; // another work's zone stays where it is
+    zone->Invalidate();
+    shapeTranslate = zone->Uid();
+    workZone->addZoneToDelete(*zone);
+    const gis::TGIS_Point c = zone->Centroid();
+    DeltaTranslateX = c.X - pt.X;
+    DeltaTranslateY = c.Y - pt.Y;
+    if (keyLayoutSelect() && layerSelection)
+        layerSelection->RevertAll();
+    return false;
+}
+
+bool TQrvMainControl::moveWorkZone(const gis::TGIS_Point& pt) {
+    QVLayerCarto* w = worksWrapper();
+    if (!w || GIS->Mode == gis::gisEdit || displayExcludEmpl || shapeTranslate < 0 ||
+        pt == ptTranslate)
+        return false;
+    gis::TGIS_Shape* zone = w->getOriginalLayer()->GetShape(shapeTranslate);
+    if (!zone || zone->IsDeleted())
+        return false;
+    if (zone->Tag == 0 || (zone->Tag & 4)) {
+        zone->SetPosition(gis::GisPoint(pt.X + DeltaTranslateX, pt.Y + DeltaTranslateY));
+        zone->Invalidate();
+        zoneHasMoved = true;
+        GIS->InvalidateWholeMap();
+        return true;
+    }
+    zoneHasMoved = false;
+    shapeTranslate = -1;
+    return false;
+}
+
+void TQrvMainControl::zoneDrop() {
+    zoneHasMoved = false;
+    QVLayerCarto* w = worksWrapper();
+    gis::TGIS_Shape* zone = w ? w->getOriginalLayer()->GetShape(shapeTranslate) : nullptr;
+    if (zone) {
+        stampExtent(*zone);
+        // The moved outline is written as well, or the move would be lost at the next load.
+        if (const auto store = w->getExternalLayer())
+            store->modifyEntity({zone}, kBoxFields);
+        const auto copy = zone->CreateCopy();
+        workZone->setEditingZone(copy.get());
+        winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
+        refreshMap();
+    }
+    shapeTranslate = -1;
+}
+
+void TQrvMainControl::zoneStart(const gis::TGIS_Point& pt) {
+    QVLayerCarto* w = worksWrapper();
+    if (!w)
+        return;
+    if (!mapEditor.InEdit()) {
+        mapEditor.Mode = gis::gisEditorModeAfterActivePoint;
+        mapEditor.CreateShape(*w->getLayer(), pt, gis::gisShapeTypePolygon);
+    } else if (!vertexDrag) {
+        mapEditor.AddPoint(pt);
+    }
+    vertexDrag = false;
+    GIS->InvalidateWholeMap();
+}
+
+void TQrvMainControl::zoneFinish() {
+    QVLayerCarto* w = worksWrapper();
+    gis::TGIS_Shape* drawn = mapEditor.CurrentShape();
+    auto refuse = [&] {
+        dialogs::MessageDlg(QStringLiteral("Saisie de la zone incorrecte"), dialogs::mtError,
+                            dialogs::MsgDlgButtons{dialogs::mbOK});
+        if (inEditMode)
+            mapEditor.RevertShape();
+        else
+            mapEditor.DeleteShape();
+        mapEditor.EndEdit();
+        inEditMode = false;
+        GIS->InvalidateWholeMap();
+    };
+    if (!w || !drawn || !workZone) {
+        mapEditor.EndEdit();
+        inEditMode = false;
+        return;
+    }
+    const auto stored = w->getOriginalLayer();
+    const auto store = w->getExternalLayer();
+    bool fromLocation = false;
+    const int points = mapEditor.PointCount();
+    std::unique_ptr<gis::TGIS_Shape> outline = drawn->CreateCopy();
+    if (points < 3 && points >= 1) {
+        QVLayerCarto* loc = getLayerByType(0);
+        if (loc && loc->getLayer())
+            if (gis::TGIS_Shape* under = locate(*loc->getLayer(), drawn->GetPoint(0, 0))) {
+                outline->CopyGeometry(*under);
+                fromLocation = true;
+            }
+    }
+    if (!fromLocation && points < 3) {
+        refuse();
+        return;
+    }
+    if (inEditMode) {
+        stampExtent(*drawn);
+        if (store)
+            store->modifyEntity({drawn}, kBoxFields);
+        mapEditor.EndEdit();
+        GIS->Mode = gis::gisSelect;
+        stored->DeselectAll();
+        const auto copy = drawn->CreateCopy();
+        workZone->setEditingZone(copy.get());
+        stored->SaveData();
+        toolsActivate();
+    } else {
+        const gis::TGIS_Topology topology;
+        std::unique_ptr<gis::TGIS_Shape> fixed = topology.FixShape(*outline);
+        if (!fixed || fixed->IsEmpty() || fixed->GetNumParts() != 1) {
+            refuse();
+            return;
+        }
+        mapEditor.DeleteShape();
+        gis::TGIS_Shape* zone = stored->CreateShape(gis::gisShapeTypePolygon);
+        zone->CopyGeometry(*fixed);
+        zone->Params().Area.Color = QColor(0, 0x80, 0);
+        zone->Params().Area.Pattern = gis::gisBsSolid;
+        zone->SetField(QStringLiteral("CD_T"), -1);
+        zone->SetField(QStringLiteral("ID"), -1);
+        zone->SetField(QStringLiteral("PRATICABLE"), workZone->getAccessibilityCode());
+        const auto grown = workZone->modelateZoneWithEmpl(*zone, !fromLocation);
+        zone->CopyGeometry(*grown);
+        // The box is that of the stored outline, the grown one.
+        stampExtent(*zone);
+        const auto copy = zone->CreateCopy();
+        if (store) {
+            const QStringList ids = store->createEntity(
+                {copy.get()}, QStringList(kBoxFields)
+                                  << QStringLiteral("CD_T") << QStringLiteral("PRATICABLE"));
+            if (!ids.isEmpty()) {
+                zone->SetField(QStringLiteral("ID"), ids.first());
+                sessionZones.insert(ids.first().toLongLong());
+            }
+            if (!workZone->getZoneToDelete().empty())
+                store->deleteEntity(rawList(workZone->getZoneToDelete()));
+        }
+        for (const auto& gone : workZone->getZoneToDelete())
+            sessionZones.remove(cdOf(*gone, QStringLiteral("ID")));
+        zone->Invalidate();
+        stored->DeselectAll();
+        const auto edited = zone->CreateCopy();
+        workZone->setEditingZone(edited.get());
+        stored->SaveData();
+        mapEditor.EndEdit();
+        GIS->Mode = gis::gisSelect;
+        if (frmTools) {
+            frmTools->tBtnCreate->setChecked(false);
+            frmTools->tBtnSelect->setChecked(true);
+        }
+        toolsActivate();
+    }
+    inEditMode = false;
+    GIS->InvalidateWholeMap();
+    winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
+}
+
+void TQrvMainControl::reshapeStart(const gis::TGIS_Point& pt) {
+    QVLayerCarto* w = worksWrapper();
+    if (!w || !workZone)
+        return;
+    const auto stored = w->getOriginalLayer();
+    stored->DeselectAll();
+    gis::TGIS_Shape* zone = locate(*stored, pt);
+    if (!zone || workZone->isOtherWork(*zone))
+        return;
+    inEditMode = true;
+    mapEditor.Mode = gis::gisEditorModeReshape;
+    mapEditor.ShowPoints3D = false;
+    mapEditor.EditShape(*zone);
+    GIS->Mode = gis::gisEdit;
+    workZone->addZoneToDelete(*zone);
+}
+
+void TQrvMainControl::selectWorkZoneAt(bool add, const gis::TGIS_Point& pt) {
+    QVLayerCarto* w = worksWrapper();
+    if (!w)
+        return;
+    if (layerSelection)
+        layerSelection->RevertAll();
+    const auto layer = w->getLayer();
+    gis::TGIS_Shape* zone = locate(*layer, pt);
+    if (!add)
+        layer->DeselectAll();
+    if (zone) {
+        zone->SetIsSelected(add ? !zone->IsSelected() : true);
+        zone->Invalidate();
+    }
+    copySelectedZones();
+}
+
+void TQrvMainControl::selectWorkZonesIn(bool add, const gis::TGIS_Extent& r) {
+    QVLayerCarto* w = worksWrapper();
+    if (!w)
+        return;
+    if (layerSelection)
+        layerSelection->RevertAll();
+    const auto layer = w->getLayer();
+    if (!add)
+        layer->DeselectAll();
+    for (gis::TGIS_Shape* s : layer->Loop(r)) {
+        if (s->IsDeleted())
+            continue;
+        s->SetIsSelected(add ? !s->IsSelected() : true);
+        s->Invalidate();
+    }
+    copySelectedZones();
+}
+
+} // namespace mapdeck
