@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <vector>
 
 namespace dbupgrade {
@@ -36,6 +37,9 @@ public:
     quint8 UpdateToVersion47();
     quint8 UpdateToVersion48();
     quint8 UpdateToVersion49();
+    quint8 UpdateToVersion50();
+    quint8 UpdateToVersion51();
+    quint8 UpdateToVersion52();
 
     // ---- shared routines ----
     quint8 SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,
@@ -86,6 +90,23 @@ public:
     static int TariffType(int fineClass, int price);
     // The continuation merge of 48 for the connected kind: "Update GPM_BS set <col> = ...".
     QString ContinuationMergeStatement(const QString& column, const QString& continuation) const;
+    // ---- steps 50 to 52 ----
+    // The link table between a module's records and the geocoded objects, with its keys and
+    // indexes; 0 without touching anything when a name is empty or the table exists.
+    quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key);
+    // The land sections' table name as the connected kind writes it.
+    static QString SectionTableName();
+    struct TVehicleCopy {
+        QString Owner;
+        QString Key;
+        QString Target;
+        QStringList Sources; // the first three decide whether an entry holds a vehicle
+        QStringList Targets;
+    };
+    // Copies the vehicles of an owner table into its vehicle list (order 1), entries already
+    // listed left out; nothing when the result is already 2.
+    quint8 CopyVehicles(int heading, const TVehicleCopy& copy, quint8& result);
+
     // The refusal texts of the two checks (CR LF separated lines).
     static QString HiddenColumnsText();
     static QString AccessDatabaseText();
@@ -103,6 +124,8 @@ private:
     quint8 AddStep47Desk();
     quint8 AddStep47Rights();
     quint8 UpdateInvolvedStaff46();
+    // Rights written in order, then (when asked) granted to the GPM_ADMIN groups in order.
+    quint8 AddRightsGranted(const std::vector<std::array<const char*, 3>>& rights, bool grant);
     quint8 AllowNulls(const QString& table, const QString& column, const QString& type);
 };
 
@@ -135,6 +158,9 @@ struct TDeskProfile {
 const std::vector<TDeskProfile>& DeskProfiles47();
 // "IconSize=3" and the categories, joined by CR LF, no line break at the end.
 QString ProfileContent(const TDeskProfile& profile);
+
+// The 28 cancellation rights of 51 (cancel, withdraw a cancellation), in order.
+const std::vector<std::array<const char*, 3>>& CancellationRights51();
 
 // The obsolete rights that the clean-up of 47 removes.
 const QStringList& ObsoleteRights47();

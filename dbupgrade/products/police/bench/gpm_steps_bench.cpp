@@ -65,7 +65,7 @@ void fill(ado::Connection& c) {
             .arg(1000 + (i * 7) % 140)
             .arg(1000 + (i * 13) % 140);
     });
-    insertRows(c, "INSERT INTO GPM_TA (ID_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)", 80000,
+    insertRows(c, "INSERT INTO GPM_TA (ID_PK_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)", 80000,
                [](int i) {
                    static const int prices[] = {0, 11, 17, 33, 22, 35, 75};
                    return QString("(%1, %2, %3, %4, %5, 0)")
@@ -95,7 +95,7 @@ void fill(ado::Connection& c) {
                        .arg(1000 + (i * 11) % 140)
                        .arg(1000 + (i * 17) % 140);
                });
-    insertRows(c, "INSERT INTO GPM_FOURAUTO (ID_FV, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
+    insertRows(c, "INSERT INTO GPM_FOURAUTO (NUM_FOURAUTO, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
                5000, [](int i) {
                    return QString("(%1, %2, %3, %4, '0%5', 'Objets du véhicule %1')")
                        .arg(i)

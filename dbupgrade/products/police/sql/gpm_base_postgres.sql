@@ -99,7 +99,7 @@ CREATE TABLE GPM_FOURANIMAL (
 );
 -- GPM_FOURAUTO: vehicle pound: person keys and kinds (45), sizes (48), expertise (49), texts (53)
 CREATE TABLE GPM_FOURAUTO (
-    ID_FV INTEGER NOT NULL,
+    NUM_FOURAUTO NUMERIC(10) NOT NULL,
     ENREG_MAT NUMERIC(10),
     VERB_MAT NUMERIC(10),
     INTER_MAT NUMERIC(10),
@@ -126,7 +126,7 @@ CREATE TABLE GPM_FOURAUTO (
     DT_ECH_ASSUR CHAR(8),
     DT_DEL_CG CHAR(8),
     DT_1CIRCU CHAR(8),
-    CONSTRAINT PK_GPM_FOURAUTO PRIMARY KEY (ID_FV)
+    CONSTRAINT PK_GPM_FOURAUTO PRIMARY KEY (NUM_FOURAUTO)
 );
 -- GPM_FOURCOMPL: pound follow-ups: person key (45), texts (53)
 CREATE TABLE GPM_FOURCOMPL (
@@ -153,7 +153,7 @@ CREATE TABLE GPM_FOURPERS (
 );
 -- GPM_TA: fine stamps: person keys (45), tariff types (49), texts (53)
 CREATE TABLE GPM_TA (
-    ID_TA INTEGER NOT NULL,
+    ID_PK_TA NUMERIC(10) NOT NULL,
     AGENT NUMERIC(10),
     REDACTEUR NUMERIC(10),
     CAS INTEGER,
@@ -179,7 +179,7 @@ CREATE TABLE GPM_TA (
     DTNAIS_TXT_C CHAR(8),
     DT_SAISIE CHAR(8),
     HR_SAISIE CHAR(4),
-    CONSTRAINT PK_GPM_TA PRIMARY KEY (ID_TA)
+    CONSTRAINT PK_GPM_TA PRIMARY KEY (ID_PK_TA)
 );
 -- GPM_TAPAIEMENT: fine-stamp payments: person key (45), balance links (49), texts (53)
 CREATE TABLE GPM_TAPAIEMENT (
@@ -223,7 +223,7 @@ CREATE TABLE GPM_TROUVE_BORD (
 );
 -- GPM_MAINC: logbook: person key and involved list (45, 46), links and cancellation (49), vehicle copy (51), texts (53)
 CREATE TABLE GPM_MAINC (
-    ID_PK_MC INTEGER NOT NULL,
+    ID_PK_MC NUMERIC(10) NOT NULL,
     AGENT NUMERIC(10),
     IMPLIQUE VARCHAR(255),
     M_DATE CHAR(10),
@@ -324,7 +324,7 @@ CREATE TABLE GPM_PVMODELE (
 );
 -- GPM_PV: reports: family (46), writer and closing (49), vehicle copy (51), texts (53)
 CREATE TABLE GPM_PV (
-    ID_PK_PV INTEGER NOT NULL,
+    ID_PK_PV NUMERIC(10) NOT NULL,
     NUM_PV VARCHAR(30),
     DATE_PV CHAR(8),
     HEURE_PV CHAR(4),

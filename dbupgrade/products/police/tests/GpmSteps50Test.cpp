@@ -1,0 +1,182 @@
+// Steps 50 to 52 on a police site brought to 49: the map and vehicle-list tables, the vehicle
+// copies and their reruns, the equipment group written once, the found-object defaults and the
+// journal group that never hides an earlier error.
+#include "GpmFixture.h"
+
+using namespace dbupgrade;
+
+namespace {
+
+const char* Vehicles =
+    R"(UPDATE GPM_MAINC SET MARQUE = 'Peugeot', MODELE = NULL, NUM_IMMAT = 'AB-123-CD' WHERE ID_PK_MC = 1
+UPDATE GPM_MAINC SET MARQUE = '', MODELE = 'Ami d''été', NUM_IMMAT = NULL WHERE ID_PK_MC = 2
+UPDATE GPM_MAINC SET MARQUE = '', MODELE = '', NUM_IMMAT = '' WHERE ID_PK_MC = 3
+INSERT INTO GPM_PV (ID_PK_PV, C_MARQUE, C_IMMAT, C_PAYSIMMAT, ORG_ASSUR) VALUES (1, 'Renault', 'XY-1', 'F', 'Mutuelle')
+INSERT INTO GPM_PV (ID_PK_PV, NUM_PV) VALUES (2, 'Sans véhicule')
+INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA) VALUES (5, 'Centre')
+INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA) VALUES (3, 'Nord'))";
+
+} // namespace
+
+class GpmSteps50 : public GpmFixture {
+protected:
+    std::unique_ptr<TMajHolmira> at49() {
+        auto gpm = updater();
+        step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+        step(*gpm, 46, &TMajHolmira::UpdateToVersion46, 1);
+        step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
+        step(*gpm, 48, &TMajHolmira::UpdateToVersion48, 1);
+        step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
+        execLines(Vehicles);
+        return gpm;
+    }
+    QString vehicles(const QString& table) {
+        QStringList out;
+        TRequete q;
+        q.SetSql("SELECT ID_VEH, ID_OBJ, NORDER, VEH_MARK, VEH_MODEL, VEH_IMMAT FROM " + table +
+                 " ORDER BY ID_VEH");
+        EXPECT_TRUE(q.ExecuteShowErrors(false));
+        for (; !q.Eof(); q.Next()) {
+            QStringList row;
+            for (int i = 0; i < 6; ++i)
+                row << q.FieldValueAt(i).toString().trimmed();
+            out << row.join('|');
+        }
+        return out.join(' ');
+    }
+};
+
+TEST_P(GpmSteps50, From49To52WithVehicleCopiesDefaultsAndReruns) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    // 50: the holiday-watch key is a text, which PostgreSQL refuses to link to a number.
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    EXPECT_EQ(versions("GPM"), "05.03.00/50");
+    for (const char* t : {"GPM_OBJECT_XY", "GPM_MC_XY", "GPM_VVT_XY", "GPM_FV_XY", "GPM_TA_XY",
+                          "GPM_PV_XY", "GPM_OTV_XY", "GPM_REF_XY", "GPM_MC_VEH", "GPM_PV_VEH"})
+        EXPECT_TRUE(hasTable(t)) << t;
+    EXPECT_TRUE(hasColumn("SECTION", "ID_CARTO"));
+    EXPECT_TRUE(hasColumn("QUARTIER", "ID_CARTO"));
+    // One record linked to two objects and one object to two records.
+    execLines("INSERT INTO GPM_OBJECT_XY (ID_CARTO) VALUES ('A')\n"
+              "INSERT INTO GPM_OBJECT_XY (ID_CARTO) VALUES ('B')\n"
+              "INSERT INTO GPM_MC_XY (ID_OBJ, ID_CARTO) VALUES (1, 'A')\n"
+              "INSERT INTO GPM_MC_XY (ID_OBJ, ID_CARTO) VALUES (1, 'B')\n"
+              "INSERT INTO GPM_MC_XY (ID_OBJ, ID_CARTO) VALUES (2, 'A')");
+    EXPECT_EQ(count("GPM_MC_XY"), 3);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR = 'GPM_1666'"), 1);
+
+    // 51: a missing pass key gives a warning, and the vehicles are copied all the same.
+    execLines("INSERT INTO GPM_MC_VEH (ID_VEH, ID_OBJ, NORDER) VALUES (40, 2, 1)");
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    EXPECT_EQ(versions("GPM"), "05.05.00/51");
+    // Entry 2 was listed already, entry 3 holds only empty texts.
+    EXPECT_EQ(vehicles("GPM_MC_VEH"), "40|2|1||| 41|1|1|Peugeot||AB-123-CD");
+    EXPECT_EQ(vehicles("GPM_PV_VEH"), "1|1|1|Renault||XY-1");
+    EXPECT_EQ(text("SELECT ASSU_ORGANISME FROM GPM_PV_VEH"), "Mutuelle");
+    EXPECT_EQ(count("GPM_LIB", "CODE_LIB IN ('TypOTVPass', 'TypOTVRet')"), 0);
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'StatutVeh'"), 5);
+    EXPECT_EQ(number("SELECT SYS_LIB FROM GPM_LIB WHERE TYPE_LIB = 'Statut EQT'"), 1);
+    EXPECT_EQ(count("GPM_EQT_GROUPE", "LIB_GROUPE_GEQT = 'Appareil de contrôle'"), 1);
+    EXPECT_EQ(count("GPM_EQT_FAMILLE"), 2);
+    EXPECT_TRUE(hasTable("GPM_BS_EXT"));
+    EXPECT_TRUE(hasColumn("GPM_ACCUEIL", "OBSERV_ANL"));
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR = 'GPM_0707'"), 1);
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'GPM_0464'"), 0);
+    // The text owner keys hold their codes.
+    execLines("INSERT INTO GPM_TRANQUIL_EXT (GPM_EXT_OWNER_ID, GPM_TRANQUIL_EXT_ID, GPM_DOMAIN, "
+              "GPM_RANK, "
+              "GPM_NAME, GPM_HCODE) VALUES ('OTV1', 1, 1, 1, 'N', 1)");
+    EXPECT_EQ(text("SELECT GPM_EXT_OWNER_ID FROM GPM_TRANQUIL_EXT"), "OTV1");
+
+    // A second run copies nothing again and adds no second equipment group.
+    execLines("UPDATE GPM_MAINC SET MARQUE = 'Fiat' WHERE ID_PK_MC = 3");
+    gpm->DbVersion = "50";
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    EXPECT_EQ(vehicles("GPM_MC_VEH"), "40|2|1||| 41|1|1|Peugeot||AB-123-CD 42|3|1|Fiat||");
+    EXPECT_EQ(count("GPM_PV_VEH"), 1);
+    EXPECT_EQ(count("GPM_EQT_GROUPE"), 1);
+    EXPECT_EQ(count("GPM_EQT_FAMILLE"), 2);
+
+    // 52: the smallest site where a found object has none.
+    execLines("ALTER TABLE GPM_TROUVE ADD ID_SITE_ACTUAL_TR NUMERIC(10)\n"
+              "UPDATE GPM_TROUVE SET ID_SITE_ACTUAL_TR = 5 WHERE ID_TR = 2");
+    step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
+    EXPECT_EQ(versions("GPM"), "05.06.00/52");
+    EXPECT_EQ(count("GPM_TROUVE", "ID_SITE_DEPOT_INIT_TR = 3"), 3);
+    EXPECT_EQ(count("GPM_TROUVE", "ID_SITE_ACTUAL_TR = 3"), 2);
+    EXPECT_EQ(number("SELECT ID_SITE_ACTUAL_TR FROM GPM_TROUVE WHERE ID_TR = 2"), 5);
+    EXPECT_TRUE(hasTable("GPM_TROUVE_KEYWORDS"));
+    EXPECT_TRUE(hasColumn("JOURNAL", "OWNER_ID"));
+    EXPECT_TRUE(hasColumn("GPM_ADR", "EMAIL_A"));
+    EXPECT_EQ(text("SELECT COMPL_LIB FROM GPM_LIB WHERE TYPE_LIB = 'Type Objet' AND CODE_LIB = "
+                   "'CB'"),
+              "Service CB");
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Type Objet' AND POS_LIB IS NULL"), 1);
+    EXPECT_EQ(number("SELECT NUMERO FROM GPM_INFOGENE WHERE RUBRIQUE = 'OBJ_CORRESPOND' AND "
+                     "TYPE = 'NB_JOUR'"),
+              7);
+    const int options = count("GPM_INFOGENE");
+    const int labels = count("GPM_LIB");
+    gpm->DbVersion = "51";
+    step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
+    EXPECT_EQ(count("GPM_INFOGENE"), options);
+    EXPECT_EQ(count("GPM_LIB"), labels);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+TEST_P(GpmSteps50, AnErrorBeforeTheJournalGroupStaysAnError) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    failOn("EMAIL_C_TR");
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion52(); }), 2);
+    EXPECT_EQ(versions("GPM"), "05.05.00/51");
+}
+
+TEST_P(GpmSteps50, AFailedCopyEndsTheStepAndItsRerunCopiesTheRest) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    failOn("insert into (public\\.)?GPM_PV_VEH");
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion51(); }), 2);
+    EXPECT_EQ(versions("GPM"), "05.03.00/50");
+    failOn("");
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    EXPECT_EQ(vehicles("GPM_MC_VEH"), "1|1|1|Peugeot||AB-123-CD 2|2|1||Ami d'été|");
+    EXPECT_EQ(count("GPM_PV_VEH"), 1);
+}
+
+TEST_P(GpmSteps50, ScriptOnlyRunScriptsTheCopiesAndTheEquipmentGroup) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    scriptOnly = true;
+    gpm->UpdateToVersion51();
+    scriptOnly = false;
+    EXPECT_EQ(count("GPM_MC_VEH"), 0);
+    EXPECT_EQ(count("GPM_EQT_GROUPE"), 0);
+    const QString sql = script("Holmira_51.sql");
+    for (const char* written :
+         {"insert into (public\\.)?GPM_MC_VEH \\(ID_VEH", "insert into (public\\.)?GPM_EQT_GROUPE",
+          "DELETE FROM (public\\.)?GPM_LIB WHERE CODE_LIB"})
+        EXPECT_TRUE(
+            sql.contains(QRegularExpression(written, QRegularExpression::CaseInsensitiveOption)))
+            << written;
+}
+
+TEST_P(GpmSteps50, TheSectionTableIsBracketedOnAccessOnly) {
+    OPEN_POLICE(false);
+    const std::vector<std::pair<ado::TTypeBase, QString>> cases = {{ado::tbAccess, "[SECTION]"},
+                                                                   {ado::tbSQLite, "SECTION"},
+                                                                   {ado::tbOracle, "SECTION"},
+                                                                   {ado::tbSQLServer, "SECTION"},
+                                                                   {ado::tbPostGre, "SECTION"}};
+    for (const auto& [kind, name] : cases) {
+        cnx->TypeBase = kind;
+        EXPECT_EQ(TMajHolmira::SectionTableName(), name) << int(kind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps50, KALMORA_ENGINES);
