@@ -1,8 +1,9 @@
-// Steps 45 to 49 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
-// 80,000 fine stamps, 10,000 case files, 5,000 impounds): seconds and peak memory of each step on
-// SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL
-// database. On SQLite, the person keys of 45 are also set on a copy of the file by the sqlite3
-// program with one set-based UPDATE per column, as the yardstick of the per-staff statements.
+// Steps 45 to 52 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
+// 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000 reports, 10,000 found objects):
+// seconds and peak memory of each step on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name
+// a server, on a fresh PostgreSQL database. On SQLite, the person keys of 45 are also set on a copy
+// of the file by the sqlite3 program with one set-based UPDATE per column, as the yardstick of the
+// per-staff statements.
 #include "AdoConnection.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -58,15 +59,25 @@ void fill(ado::Connection& c) {
                        .arg(1000 + i % 140)
                        .arg(i % 10 == 0 ? "'20151231'" : "NULL");
                });
-    insertRows(c, "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE)", 60000, [](int i) {
-        return QString("(%1, %2, '%3,%4', '20240101')")
-            .arg(i)
-            .arg(1000 + i % 140)
-            .arg(1000 + (i * 7) % 140)
-            .arg(1000 + (i * 13) % 140);
-    });
-    insertRows(c, "INSERT INTO GPM_TA (ID_PK_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)", 80000,
-               [](int i) {
+    // Every other logbook entry names a vehicle, which 51 copies into the vehicle list.
+    insertRows(c, "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE, MARQUE, NUM_IMMAT)",
+               60000, [](int i) {
+                   return QString("(%1, %2, '%3,%4', '20240101', %5, %6)")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(1000 + (i * 7) % 140)
+                       .arg(1000 + (i * 13) % 140)
+                       .arg(i % 2 ? "'Renault'" : "NULL")
+                       .arg(i % 2 ? QString("'AA-%1-ZZ'").arg(i) : QString("''"));
+               });
+    insertRows(c, "INSERT INTO GPM_PV (ID_PK_PV, C_MARQUE, C_MODELE, C_IMMAT, ORG_ASSUR)", 20000,
+               [](int i) { return QString("(%1, 'Peugeot', '208', 'PV-%1', 'Mutuelle')").arg(i); });
+    insertRows(c, "INSERT INTO GPM_TROUVE (ID_TR, LIB_TR)", 10000,
+               [](int i) { return QString("(%1, 'Objet %1')").arg(i); });
+    insertRows(c, "INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA)", 3,
+               [](int i) { return QString("(%1, 'Site %1')").arg(i); });
+    insertRows(c, "INSERT INTO GPM_TA (ID_PK_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)",
+               80000, [](int i) {
                    static const int prices[] = {0, 11, 17, 33, 22, 35, 75};
                    return QString("(%1, %2, %3, %4, %5, 0)")
                        .arg(i)
@@ -95,15 +106,16 @@ void fill(ado::Connection& c) {
                        .arg(1000 + (i * 11) % 140)
                        .arg(1000 + (i * 17) % 140);
                });
-    insertRows(c, "INSERT INTO GPM_FOURAUTO (NUM_FOURAUTO, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
-               5000, [](int i) {
-                   return QString("(%1, %2, %3, %4, '0%5', 'Objets du véhicule %1')")
-                       .arg(i)
-                       .arg(1000 + i % 140)
-                       .arg(1000 + (i * 5) % 140)
-                       .arg(1000 + (i * 9) % 140)
-                       .arg(i % 9);
-               });
+    insertRows(
+        c, "INSERT INTO GPM_FOURAUTO (NUM_FOURAUTO, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
+        5000, [](int i) {
+            return QString("(%1, %2, %3, %4, '0%5', 'Objets du véhicule %1')")
+                .arg(i)
+                .arg(1000 + i % 140)
+                .arg(1000 + (i * 5) % 140)
+                .arg(1000 + (i * 9) % 140)
+                .arg(i % 9);
+        });
     insertRows(c, "INSERT INTO GPM_BS (ID_BS, ORDRES_SPE, ORDRES_SPE_2, CPTE_RENDU)", 5000,
                [](int i) {
                    return QString("('BS%1', 'Ordres %1', %2, 'Compte rendu %1')")
@@ -253,7 +265,7 @@ void runSteps(benchmark::State& state, bool postgres) {
         gpm.ProgramVersion = "04.06.00";
         gpm.DbVersion = "44";
         double total = 0;
-        for (int v = 45; v <= 49; ++v) {
+        for (int v = 45; v <= 52; ++v) {
             QElapsedTimer t;
             t.start();
             const quint8 r = gpm.RunStep([&]() -> quint8 {
@@ -266,8 +278,14 @@ void runSteps(benchmark::State& state, bool postgres) {
                     return gpm.UpdateToVersion47();
                 case 48:
                     return gpm.UpdateToVersion48();
-                default:
+                case 49:
                     return gpm.UpdateToVersion49();
+                case 50:
+                    return gpm.UpdateToVersion50();
+                case 51:
+                    return gpm.UpdateToVersion51();
+                default:
+                    return gpm.UpdateToVersion52();
                 }
             });
             const double s = t.elapsed() / 1000.0;
