@@ -107,6 +107,11 @@ public:
     // listed left out; nothing when the result is already 2.
     quint8 CopyVehicles(int heading, const TVehicleCopy& copy, quint8& result);
 
+    // ---- step 53 ----
+    // The text columns of 53 made variable-length, one table at a time, then trimmed; the
+    // result combined into the step's.
+    quint8 ConvertTextColumns53(quint8& result);
+
     // The refusal texts of the two checks (CR LF separated lines).
     static QString HiddenColumnsText();
     static QString AccessDatabaseText();
@@ -161,6 +166,13 @@ QString ProfileContent(const TDeskProfile& profile);
 
 // The 28 cancellation rights of 51 (cancel, withdraw a cancellation), in order.
 const std::vector<std::array<const char*, 3>>& CancellationRights51();
+
+// The text columns that 53 makes variable-length, table by table, with their sizes.
+struct TTextColumns {
+    const char* Table;
+    std::vector<std::pair<const char*, int>> Columns;
+};
+const std::vector<TTextColumns>& TextColumns53();
 
 // The obsolete rights that the clean-up of 47 removes.
 const QStringList& ObsoleteRights47();

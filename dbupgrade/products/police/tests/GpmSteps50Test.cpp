@@ -179,4 +179,40 @@ TEST_P(GpmSteps50, TheSectionTableIsBracketedOnAccessOnly) {
     }
 }
 
+TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
+    // The shared tables that 53 creates before its text columns.
+    execLines("CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, TYPE CHAR(2))\n"
+              "CREATE TABLE VQ_HISTO_SITE (ID_HS INTEGER, DT_DEBUT CHAR(8))\n"
+              "CREATE TABLE VQ_JOURNAL (ID_J INTEGER, DT_ACTION CHAR(8), HR_ACTION CHAR(6))\n"
+              "INSERT INTO GPM_ABS (ID_ABS, DT_DEB, HR_DEB, DT_FIN) VALUES (1, '2024011 ', ' 930', "
+              "NULL)\n"
+              "INSERT INTO GPM_DEPART (CD_INS_P, NM_P) VALUES ('01', 'Ain   ')\n"
+              "INSERT INTO GPM_TRANQUIL_PASS (ID_TR_PASS, ID_TRANQUIL, ID_P_REDACT) VALUES (1, "
+              "'OTV1', 3)");
+    const int before = log.Count();
+    quint8 result = 0;
+    gpm->CreateScriptFile("Holmira_53.sql");
+    EXPECT_EQ(gpm->ConvertTextColumns53(result), 0) << failedRows(before).join("\n").toStdString();
+    gpm->CloseScriptFile();
+    const std::vector<std::pair<QString, QVariant>> cases = {
+        {"SELECT DT_DEB FROM GPM_ABS WHERE ID_ABS = 1", "2024011"},
+        {"SELECT HR_DEB FROM GPM_ABS WHERE ID_ABS = 1", "930"},
+        {"SELECT NM_P FROM GPM_DEPART WHERE CD_INS_P = '01'", "Ain"},
+        {"SELECT ID_TRANQUIL FROM GPM_TRANQUIL WHERE NOM_OTV = 'Été'", "OTV1"},
+        {"SELECT ID_TRANQUIL FROM GPM_TRANQUIL_PASS WHERE ID_TR_PASS = 1", "OTV1"}};
+    for (const auto& [sql, value] : cases)
+        EXPECT_EQ(scalar(sql).toString(), value.toString()) << sql.toStdString();
+    EXPECT_EQ(count("GPM_ABS", "ID_ABS = 1 AND DT_FIN IS NULL"), 1);
+    EXPECT_TRUE(scalar("SELECT ID_BS FROM GPM_BS WHERE ID_BS = 'BS1'").toString() == "BS1");
+    // A second run changes nothing.
+    result = 0;
+    EXPECT_EQ(gpm->ConvertTextColumns53(result), 0);
+    EXPECT_EQ(scalar("SELECT NM_P FROM GPM_DEPART WHERE CD_INS_P = '01'").toString(), "Ain");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps50, KALMORA_ENGINES);
