@@ -111,6 +111,13 @@ public:
     // The text columns of 53 made variable-length, one table at a time, then trimmed; the
     // result combined into the step's.
     quint8 ConvertTextColumns53(quint8& result);
+    // The label types of 53 (themes with their sub-themes, classes, categories, street kinds
+    // and the exchanged code lists), the verbalisation devices; nothing when result is 2.
+    quint8 AddLabels53(int heading, quint8& result);
+    // Sets the column of the listed NATINF codes (every code still null when the list is
+    // empty) to the key of the label found by type, text and parent text; 0 when not found.
+    quint8 LinkNatinfCodes(const QString& type, const QString& parent, const QString& codes,
+                           const QString& column, const QString& label);
 
     // The refusal texts of the two checks (CR LF separated lines).
     static QString HiddenColumnsText();

@@ -1,7 +1,13 @@
-// Parts of the step to 53 built so far: the text columns made variable-length and trimmed.
+// Parts of the step to 53 built so far: the text columns made variable-length and trimmed, the
+// new label types and the verbalisation devices, the classification of the NATINF codes.
 #include "UMajHolmira.h"
 
 #include "UDbType.h"
+#include "UMajAccessRights.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+
+#include <QRegularExpression>
 
 namespace dbupgrade {
 
@@ -240,6 +246,401 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
             AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), passKey,
                           QStringLiteral("GPM_TRANQUIL"), QStringLiteral("ID_TRANQUIL"));
     }
+    return result;
+}
+
+namespace {
+
+struct TCodeText {
+    const char* Code;
+    const char* Text;
+};
+struct TTheme {
+    const char* Code;
+    const char* Text;
+    std::vector<TCodeText> Subs;
+};
+struct TCodeTextColour {
+    const char* Code;
+    const char* Text;
+    int Colour; // -1: none
+};
+struct TLabelType {
+    const char* Type;
+    int Sys;
+    std::vector<TCodeTextColour> Rows;
+};
+
+} // namespace
+
+quint8 TMajHolmira::AddLabels53(int heading, quint8& result) {
+    if (result == 2)
+        return result;
+    static const std::vector<TTheme> themes = {
+        {"AEAMD",
+         "Armes, explosifs et autres moyens dangereux",
+         {{"AEAMD_APDTA", "Acquisition, port, détention et transport d'armes"},
+          {"AEAMD_DCCD", "Détention, commercialisation de chiens dangereux"},
+          {"AEAMD_FCCAE", "Fabrication, commercialisation et cession d'armes et explosifs"}}},
+        {"AOAJ",
+         "Atteinte à l'ordre administratif et judiciaire",
+         {{"AOAJ_OCVDAA",
+           "Obstacle au controle / Violation de décisions ou d'actes administratifs"}}},
+        {"ACV",
+         "Atteinte au cadre de vie",
+         {{"ACV_DOAVDI", "Dépôt d'ordure / Abandon de véhicule / Déjections irrégulières"},
+          {"ACV_ILAAPA",
+           "Infraction à la législation sur l'air et l'atmosphère / Pollution atmosphérique"},
+          {"ACV_IRAPE", "Infraction aux règles de l'affichage, publicité, enseigne"},
+          {"ACV_TBNS", "Tapage, bruit, nuisances sonores"}}},
+        {"AA",
+         "Atteinte aux animaux",
+         {{"AA_ACMTA", "Acte de cruauté / Mauvais traitement à animal"},
+          {"AA_ACAMTA", "Acte de cruauté envers les animaux, mauvais traitement à animal"},
+          {"AA_EDVGCIA",
+           "Elevage, dressage, vente, garde, circulation et identification des animaux"},
+          {"AA_PSA", "Police sanitaire des animaux"},
+          {"AA_PVPPPON", "Protection des végétaux : produits phytosanitaires ou "
+                         "phytopharmaceutiques, organismes nuisibles"}}},
+        {"ACI",
+         "Atteinte corporelle involontaire",
+         {{"ACI_MDAPS", "Mise en danger d'autrui / Provocation au suicide"}}},
+        {"ICC",
+         "Infraction à capacité de conduite",
+         {{"ICC_DPC", "Défaut de permis de conduire"},
+          {"ICC_DPAVTV", "Défaut de pièce administrative / Visite technique du véhicule"},
+          {"ICC_EPN", "Emissons polluantes et nuisances (bruit, fumées)"},
+          {"ICC_PDVTE", "Poids et dimensions des véhicules / Transports exceptionnels"},
+          {"ICC_REAVFP",
+           "Réglementation sur l'équipement et l'aménagement des véhicules / Fausse plaque"},
+          {"ICC_REAVPI",
+           "Réglementation sur l'équipement et l'aménagement des véhicules / plaques inscriptions"},
+          {"ICC_VRDC", "Violation, restriction aux droits de conduire"}}},
+        {"ILC",
+         "Infraction à la législation sur la chasse",
+         {{"ILC_ACPCTRCA",
+           "Accès à la chasse : permis de chasser, territoire et réserves de chasse, assurance"},
+          {"ILC_DLC", "Droit local de la chasse"},
+          {"ILC_EPCMMTC", "Exercice et pratique de la chasse : modes, moyens, temps de chasse"},
+          {"ILC_GPGPCGCTC", "Gestion et protection du gibier : plan de chasse et de gestion "
+                            "cynégétique, transport et commerciali"}}},
+        {"ILP",
+         "Infraction à la législation sur la pêche",
+         {{"ILP_PED", "Pêche en eau douce"},
+          {"ILP_PEDMA", "Protection de l'eau douce et des milieux aquatiques : activités, "
+                        "installations et usage des cours d'"}}},
+        {"ILAR",
+         "Infraction à la législation sur les activités réglementées",
+         {{"ILAR_AIAR", "Autres infractions à activités réglementées"},
+          {"ILAR_TP", "Télécommunication / Postes"}}},
+        {"IRPT",
+         "Infraction à la réglementation des professions de transports",
+         {{"IRPT_ICTT", "Infraction aux conditions de travail dans les transports"},
+          {"IRPT_IAT", "Infraction liée à activité de transporteur"}}},
+        {"IRFTP",
+         "Infraction à la réglementation ferroviaire, transport public",
+         {{"IRFTP_IRSTP", "Infraction aux règles de sécurité, transport public"},
+          {"IRFTP_PGT", "Police des gares et des trains"}}},
+        {"ILMC", "Infraction à législation sur les mines et carrières", {{"ILMC_D", "Déchets"}}},
+        {"IRAT",
+         "Infraction à réglementation sur alcool, tabac",
+         {{"IRAT_CIT", "Consommation irrégulière de tabac"},
+          {"IRAT_ILDB", "Infraction à la législation sur les débits de boissons"},
+          {"IRAT_PCPA", "Production, commercialisation ou publicité sur l'alcool"},
+          {"IRAT_PCPT", "Production, commercialisation ou publicité sur le tabac"}}},
+        {"IRPS",
+         "Infraction à réglementation sur profession de santé",
+         {{"IRPS_EIIPS", "Exercice illégal et irrégulier des professions de santé"}}},
+        {"IDFPRENVC",
+         "Infraction au droit des forêts, parcs, réserves, espaces naturels, végétaux, cultures",
+         {{"IDFPRENVC_AAEANLARD", "Autres atteintes aux espaces : accès à la nature, littoral ou "
+                                  "Antarctique, réparation des dommages e"},
+          {"IDFPRENVC_F", "Forêts (infraction forestière relevant de l'article L.161-1 du code "
+                          "forestier hors incendie)"},
+          {"IDFPRENVC_IDFPRENVC", "Infraction au droit forestier, des parcs, réserves, espaces "
+                                  "naturels, végétaux, cultures"},
+          {"IDFPRENVC_PN", "Parcs nationaux"},
+          {"IDFPRENVC_RN", "Réserves naturelles"}}},
+        {"IRASV",
+         "Infraction aux règles sur l'arrêt et le stationnement des véhicules",
+         {{"IRASV_ASD", "Arrêt ou stationnement dangereux"},
+          {"IRASV_ASG", "Arrêt ou stationnement gênant"},
+          {"IRASV_ASI", "Arrêt ou stationnement interdit"},
+          {"IRASV_AIAS", "Autres infractions sur l'arrêt et le stationnement"},
+          {"IRASV_SA", "Stationnement abusif"},
+          {"IRASV_SIZSDL", "Stationnement irrégulier en zone de stationnement à durée limitée"},
+          {"IRASV_SIZSP", "Stationnement irrégulier en zone de stationnement payant"},
+          {"IRASV_SIZSUA",
+           "Stationnement irrégulier en zone de stationnement unilatéral alterné"}}},
+        {"IMHA",
+         "Infraction en matière d'hygiène alimentaire",
+         {{"IMHA_NRRHDANA",
+           "Non respect des règles d'hygiène des denrées alimentaires non animales"}}},
+        {"IRC",
+         "Infraction règles de conduite",
+         {{"IRC_ADPBDIRC", "Atteinte au domaine public / Barrière de dégel / Interdictions et "
+                           "restrictions de circulation"},
+          {"IRC_AIRC", "Autres infractions à règles de conduite"},
+          {"IRC_CAS", "Conduite avec alcool ou stupéfiants"},
+          {"IRC_EUV", "Equipement des utilisateurs de véhicules (ceinture, casque, dispositif de "
+                      "retenue pour enfant)"},
+          {"IRC_RORV", "Refus d'obtempérer, refus de vérification"},
+          {"IRC_UDESA",
+           "Usage des dispositifs d'éclairage, de signalisation et des avertisseurs"}}},
+        {"IRUV",
+         "Infractions aux règles sur l'usage des voies",
+         {{"IRUV_AIUV", "Autres infractions sur l'usage des voies"},
+          {"IRUV_DCI", "Dépassements et croisements irréguliers"},
+          {"IRUV_IV", "Infraction à la vitesse"},
+          {"IRUV_IAVTA", "Infraction animaux et véhicules à traction animale"},
+          {"IRUV_IRIP", "Infraction aux règles sur les intersections et priorités"},
+          {"IRUV_IC", "Infraction cycles"},
+          {"IRUV_IP", "Infraction piétons"},
+          {"IRUV_MFS", "Méconnaissance des feux de signalisation"},
+          {"IRUV_MSVC", "Méconnaissance des sens et voies de circulation"}}},
+        {"IMC",
+         "Infractions en matière de consommation",
+         {{"IMC_DI", "Démarchage irrégulier"},
+          {"IMC_PMIC", "Publicité mensongère, information du consommateur"}}},
+    };
+    static const std::vector<TLabelType> types = {
+        {"TSTAT_NATINF",
+         0,
+         {{"ALC", "Alcool", -1},
+          {"ANI", "Animaux", -1},
+          {"AS", "Arrêt et stationnement", -1},
+          {"AICR", "Autres infractions à la circulation routière", -1},
+          {"CC", "Ceinture et casque", -1},
+          {"CP", "Chasse et pêche", -1},
+          {"CD", "Croisements et dépassements", -1},
+          {"ES", "Eclairage et signalisation", -1},
+          {"EN", "Espaces naturels", -1},
+          {"EEUV", "Etat ou équipement des utilisateurs et des véhicules", -1},
+          {"ID", "Infractions diverses", -1},
+          {"NUI", "Nuisances", -1},
+          {"PT", "Police des transports", -1},
+          {"PPI", "Priorité de passage - Intersections", -1},
+          {"RA", "Règles administratives", -1},
+          {"RC", "Règles de conduite", -1},
+          {"VIT", "Vitesse", -1}}}, // 17
+        {"TCATEG_NATINF",
+         0,
+         {{"ALC", "Alcoolémie", 13458524},
+          {"ANI", "Animaux", 12357519},
+          {"ARM", "Armes", 13789470},
+          {"AD", "Atteintes diverses", 8421504},
+          {"BRU", "Bruit", 6591981},
+          {"CP", "Chasse et pêche", 16416882},
+          {"EN", "Espaces naturels", 2263842},
+          {"NUI", "Nuisances", 772300},
+          {"ROUT", "Route", 11584734},
+          {"STA", "Stationnement", 4620980},
+          {"SRCG", "Surcharge", 35723},
+          {"VIT", "Vitesse", 16753920}}}, // 12
+        {"ANTAI_TVOIE",
+         1,
+         {{"AU", "Autoroute", -1},
+          {"AG", "Agglomération", -1},
+          {"RE", "2 chaussées séparées", -1},
+          {"RN", "Route grande circulation", -1},
+          {"AR", "Autre Route", -1}}}, // 5
+        {"NVOIE",
+         0,
+         {{"ACH", "Ancien chemin", -1},
+          {"ALL", "Allée", -1},
+          {"ANSE", "Anse", -1},
+          {"ARC", "Arcade(s)", -1},
+          {"ART", "Ancienne route(s)", -1},
+          {"AV", "Avenue", -1},
+          {"BCH", "Bas chemin", -1},
+          {"BD", "Boulevard", -1},
+          {"BER", "Berge(s)", -1},
+          {"BOI", "Bois", -1},
+          {"BRG", "Bourg", -1},
+          {"BSTD", "Bastide", -1},
+          {"BUT", "Butte", -1},
+          {"CAR", "Carrefour", -1},
+          {"CARR", "Carré", -1},
+          {"CAU", "Carreau", -1},
+          {"CCAL", "Centre commercial", -1},
+          {"CHEM", "Chemin(s)", -1},
+          {"CHS", "Chaussée(s)", -1},
+          {"CITE", "Cîte(s)", -1},
+          {"CLOS", "Clos", -1},
+          {"COR", "Corniche", -1},
+          {"COTE", "Côte(au)", -1},
+          {"COTT", "Cottage(s)", -1},
+          {"COUR", "Cour", -1},
+          {"COUT", "Court", -1},
+          {"CRS", "Cours", -1},
+          {"CTRE", "Centre", -1},
+          {"DOM", "Domaine(s)", -1},
+          {"ESP", "Esplanade", -1},
+          {"ESPA", "Espace", -1},
+          {"FG", "Faubourg", -1},
+          {"GAL", "Galerie(s)", -1},
+          {"HAM", "Hameau(x)", -1},
+          {"IMM", "Immeuble(s)", -1},
+          {"IMP", "Impasse", -1},
+          {"JARD", "Jardin(s)", -1},
+          {"LD", "Lieu-dit", -1},
+          {"LOT", "Lotissement", -1},
+          {"MAIL", "Mail", -1},
+          {"NTE", "Nouvelle route", -1},
+          {"PARC", "Parc(s)", -1},
+          {"PAS", "Passage", -1},
+          {"PASS", "Passe", -1},
+          {"PL", "Place", -1},
+          {"PROM", "Promenade", -1},
+          {"PRV", "Parvis", -1},
+          {"QUA", "Quartier", -1},
+          {"QUAI", "Quai", -1},
+          {"RES", "Résidence", -1},
+          {"RLE", "Ruelle", -1},
+          {"ROC", "Roc(ade)", -1},
+          {"RPT", "Rond-point", -1},
+          {"RTE", "Route", -1},
+          {"RUE", "Rue", -1},
+          {"SEN", "Sente(ier)(s)", -1},
+          {"SENE", "Sente", -1},
+          {"SENT", "Sentier", -1},
+          {"SQ", "Square", -1},
+          {"TRA", "Traverse", -1},
+          {"TRT", "Tertre(s)", -1},
+          {"TSSE", "Terrasse(s)", -1},
+          {"VEN", "Venelle(s)", -1},
+          {"VILLA", "Villa", -1},
+          {"VILA", "Villa", -1},
+          {"VLGE", "Village", -1},
+          {"VOIE", "Voie", -1},
+          {"ZA", "Zone artisanale", -1},
+          {"ZAC", "Zone d'aménagement concerté", -1},
+          {"ZAD", "Zone d'aménagement différé", -1},
+          {"ZI", "Zone industrielle", -1},
+          {"ZONE", "Zone d'activité", -1},
+          {"ZUP", "Zone à urbaniser en priorité", -1}}}, // 73
+        {"ANTAI_NATURE_PI",
+         1,
+         {{"CNI", "Carte Nationale d'identité", -1},
+          {"PCO", "Permis de conduire", -1},
+          {"PAS", "Passeport", -1},
+          {"SEJ", "Carte de séjour", -1},
+          {"SANS", "Pas de pièce", -1}}}, // 5
+        {"ARR_IMPACT",
+         0,
+         {{"FERM2", "Circulation interdite dans les 2 sens", -1},
+          {"FERM1", "Circulation interdite dans un sens", -1},
+          {"STATINT", "Stationnement interdit", -1}}}, // 3
+        {"ANTAI_AGT_FNC",
+         1,
+         {{"APJ", "APJ", -1}, {"OPJ", "OPJ", -1}, {"APJA", "APJA", -1}, {"ASVP", "ASVP", -1}}}, // 4
+        {"ANTAI_SNE_MOTIF",
+         1,
+         {{"01", "Annulation sur erreur matérielle", -1},
+          {"02", "Classement - défaut de base légale.", -1},
+          {"03", "Classement – opportunité.", -1},
+          {"04", "Renvoi TP - attitude du contrevenant.", -1},
+          {"05", "Renvoi TP - multiplicité des infractions.", -1},
+          {"06", "Renvoi TP - dangerosité particulière de l'infraction.", -1},
+          {"07", "Renvoi TP.", -1},
+          {"08", "Classement - infraction déjà intégrée", -1},
+          {"00", "Autre", -1}}}, // 9
+        {"ANLMotif",
+         1,
+         {{"01", "Erreur de rédaction", -1},
+          {"02", "Doublon lors de la saisie", -1},
+          {"03", "Fait annulé", -1}}}, // 3
+    };
+    // Padded types and codes would not be found again below.
+    if (!ExecuteSql(QStringLiteral("update gpm_lib set type_lib = ") + SqlTrim("type_lib") +
+                    QStringLiteral(", code_lib = ") + SqlTrim("code_lib")))
+        Combine(result, 1);
+    const QString natinf = QStringLiteral("TNATINF");
+    int position = 0;
+    for (const TTheme& theme : themes) {
+        int id = -1;
+        Combine(result, AddOrUpdateLabelWithId(natinf, QString::fromUtf8(theme.Code),
+                                               QString::fromUtf8(theme.Text), ++position, 1, 0,
+                                               QVariant(), QVariant(), id));
+        if (result == 2 || id <= 0)
+            continue;
+        int sub = 0;
+        for (const TCodeText& s : theme.Subs)
+            Combine(result, AddOrUpdateChildLabel(id, natinf, QString::fromUtf8(s.Code),
+                                                  QString::fromUtf8(s.Text), ++sub, 1, 0,
+                                                  QVariant(), QVariant(), 0));
+    }
+    for (const TLabelType& type : types) {
+        int pos = 0;
+        for (const TCodeTextColour& r : type.Rows) {
+            int id = -1;
+            Combine(result, AddOrUpdateLabelWithId(
+                                QString::fromUtf8(type.Type), QString::fromUtf8(r.Code),
+                                QString::fromUtf8(r.Text), ++pos, 1, type.Sys,
+                                r.Colour < 0 ? QVariant() : QVariant(r.Colour), QVariant(), id));
+        }
+    }
+    int group = -1;
+    Combine(result, SaveEquipmentGroup(QStringLiteral("Appareil de verbalisation"), group));
+    if (result != 2 && group > 0)
+        for (const char* family : {"PDA", "Tablette PC", "IHM interactive", "Smartphone", "Autre"})
+            Combine(result, SaveEquipmentFamily(group, QString::fromUtf8(family)));
+    if (!Execute(QStringLiteral("DELETE FROM GPM_LIB WHERE CODE_LIB = :pParam0"),
+                 {QStringLiteral("TypAnlMC")}))
+        Combine(result, 1);
+    if (result == 2)
+        LogErrorWithHint(heading, QStringLiteral("Erreur lors de l'ajout de libellés et/ou de "
+                                                 "familles d'équipements."));
+    return result;
+}
+
+quint8 TMajHolmira::LinkNatinfCodes(const QString& type, const QString& parent,
+                                    const QString& codes, const QString& column,
+                                    const QString& label) {
+    const int row =
+        AddStatusRow(QStringLiteral(" Liaison codes NATINF avec catégorie statistique : ") + label);
+    quint8 result = 0;
+    int id = 0;
+    {
+        TRequete q;
+        q.ShowErrors = false;
+        if (parent.isEmpty()) {
+            q.SetSql(QStringLiteral("SELECT L1.ID_LIB FROM GPM_LIB L1 WHERE L1.TYPE_LIB = "
+                                    ":pCategoryType AND L1.LIB = :pCategoryLib"));
+        } else if (Kind() == ado::tbOracle) {
+            q.SetSql(QStringLiteral("SELECT L1.ID_LIB FROM GPM_LIB L1, GPM_LIB L2 WHERE "
+                                    "L1.ID_PRT_LIB = L2.ID_LIB AND L1.TYPE_LIB = :pCategoryType "
+                                    "AND L1.LIB = :pCategoryLib AND L2.LIB = :pCategoryParentLib"));
+        } else {
+            q.SetSql(QStringLiteral("SELECT L1.ID_LIB FROM GPM_LIB L1 INNER JOIN GPM_LIB L2 ON "
+                                    "L1.ID_PRT_LIB = L2.ID_LIB WHERE L1.TYPE_LIB = :pCategoryType "
+                                    "AND L1.LIB = :pCategoryLib AND L2.LIB = :pCategoryParentLib"));
+        }
+        q.SetParam(QStringLiteral("pCategoryType"), type);
+        q.SetParam(QStringLiteral("pCategoryLib"), label);
+        if (!parent.isEmpty())
+            q.SetParam(QStringLiteral("pCategoryParentLib"), parent);
+        StatementGuard guard;
+        const bool ok = q.ExecuteShowErrors(false);
+        guard.Done(ok);
+        if (ok && !q.Eof())
+            id = int(q.FieldValueAt(0).toDouble());
+    }
+    // Only digits and commas reach the statement: the codes are the step's own data.
+    static const QRegularExpression list(QStringLiteral("^[0-9]+(,[0-9]+)*$"));
+    if (id > 0 && (codes.isEmpty() || list.match(codes).hasMatch())) {
+        const QString sql =
+            codes.isEmpty()
+                ? QStringLiteral("UPDATE GPM_NATINF SET ") + column +
+                      QStringLiteral(" = :pParam0 WHERE ") + column + QStringLiteral(" IS NULL")
+                : QStringLiteral("UPDATE GPM_NATINF SET ") + column +
+                      QStringLiteral(" = :pParam0 WHERE NATINF IN (") + codes + u')';
+        if (!Execute(sql, {id})) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    SetRowResult(row, result);
     return result;
 }
 

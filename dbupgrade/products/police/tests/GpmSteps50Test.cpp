@@ -215,4 +215,70 @@ TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
     EXPECT_EQ(scalar("SELECT NM_P FROM GPM_DEPART WHERE CD_INS_P = '01'").toString(), "Ain");
 }
 
+TEST_P(GpmSteps50, LabelTypesOf53AndTheNatinfClassification) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    execLines(
+        "ALTER TABLE GPM_LIB ADD ID_PRT_LIB NUMERIC(10)\n"
+        "ALTER TABLE GPM_LIB ADD HCODE_LIB NUMERIC(8)\n"
+        "ALTER TABLE GPM_NATINF ADD ID_TNATINF NUMERIC(10)\n"
+        "ALTER TABLE GPM_NATINF ADD ID_TCATEG_NATINF NUMERIC(10)\n"
+        "INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB) VALUES (50, 'TNATINF', "
+        "'AEAMD', 'Ancien thème', 9)\n"
+        "INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB) VALUES (51, 'NVOIE ', "
+        "'AV', 'Av.', 1)\n"
+        "INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB) VALUES (52, 'Autre', "
+        "'TypAnlMC', 'Obsolète', 1)\n"
+        "INSERT INTO GPM_NATINF (NATINF, LIBELLE) VALUES (6227, 'DEFAUT DE PERMIS')\n"
+        "INSERT INTO GPM_NATINF (NATINF, LIBELLE) VALUES (29966, 'SURCHARGE')\n"
+        "INSERT INTO GPM_NATINF (NATINF, LIBELLE) VALUES (7560, 'ABUSIF')");
+    const int heading = TMaj::AddLogRow(2, "Mise à jour vers la version 53");
+    gpm->CreateScriptFile("Holmira_53.sql");
+    quint8 result = 0;
+    EXPECT_EQ(gpm->AddLabels53(heading, result), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'TNATINF'"), 90);
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'NVOIE'"), 73);
+    EXPECT_EQ(count("GPM_LIB", "CODE_LIB = 'TypAnlMC'"), 0);
+    // The theme already there keeps its key and takes the new text; its sub-themes point at it.
+    EXPECT_EQ(text("SELECT LIB FROM GPM_LIB WHERE ID_LIB = 50"),
+              "Armes, explosifs et autres moyens dangereux");
+    EXPECT_EQ(count("GPM_LIB", "ID_PRT_LIB = 50"), 3);
+    EXPECT_EQ(number("SELECT COULEUR_LIB FROM GPM_LIB WHERE TYPE_LIB = 'TCATEG_NATINF' AND "
+                     "CODE_LIB = 'VIT'"),
+              16753920);
+    EXPECT_EQ(
+        text("SELECT LIB FROM GPM_LIB WHERE TYPE_LIB = 'ANTAI_SNE_MOTIF' AND CODE_LIB = '03'"),
+        "Classement – opportunité.");
+    EXPECT_EQ(count("GPM_EQT_FAMILLE"), 5);
+    // A sub-theme of the same text under another theme is not taken.
+    execLines("INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, ID_PRT_LIB) VALUES (900, "
+              "'TNATINF', 'X_DPC', 'Défaut de permis de conduire', 50)");
+    EXPECT_EQ(gpm->LinkNatinfCodes("TNATINF", "Infraction à capacité de conduite",
+                                   "6227,7553,22878,22879", "ID_TNATINF",
+                                   "Défaut de permis de conduire"),
+              0);
+    EXPECT_EQ(number("SELECT ID_TNATINF FROM GPM_NATINF WHERE NATINF = 6227"),
+              number("SELECT ID_LIB FROM GPM_LIB WHERE CODE_LIB = 'ICC_DPC'"));
+    EXPECT_EQ(gpm->LinkNatinfCodes("TCATEG_NATINF", "", "29966,29967,30007,30008",
+                                   "ID_TCATEG_NATINF", "Surcharge"),
+              0);
+    EXPECT_EQ(number("SELECT ID_TCATEG_NATINF FROM GPM_NATINF WHERE NATINF = 29966"),
+              number("SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = 'TCATEG_NATINF' AND LIB = "
+                     "'Surcharge'"));
+    // An unknown label changes nothing and succeeds; a failing update gives 2.
+    EXPECT_EQ(gpm->LinkNatinfCodes("TCATEG_NATINF", "", "7560", "ID_TCATEG_NATINF", "Inconnu"), 0);
+    EXPECT_EQ(count("GPM_NATINF", "NATINF = 7560 AND ID_TCATEG_NATINF IS NULL"), 1);
+    failOn("UPDATE (public\\.)?GPM_NATINF");
+    EXPECT_EQ(gpm->LinkNatinfCodes("TCATEG_NATINF", "", "", "ID_TCATEG_NATINF", "Route"), 2);
+    failOn("");
+    EXPECT_EQ(gpm->LinkNatinfCodes("TCATEG_NATINF", "", "", "ID_TCATEG_NATINF", "Route"), 0);
+    EXPECT_EQ(count("GPM_NATINF", "ID_TCATEG_NATINF IS NULL"), 0);
+    // A second run writes the same rows.
+    const int labels = count("GPM_LIB");
+    result = 0;
+    EXPECT_EQ(gpm->AddLabels53(heading, result), 0);
+    EXPECT_EQ(count("GPM_LIB"), labels);
+    gpm->CloseScriptFile();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps50, KALMORA_ENGINES);
