@@ -111,6 +111,10 @@ public:
     // The text columns of 53 made variable-length, one table at a time, then trimmed; the
     // result combined into the step's.
     quint8 ConvertTextColumns53(quint8& result);
+    // The new tables of 53 (activity reports, hashed registrations), the fines' extension
+    // table and the new columns, keys and indexes; the site keys of the found objects moved to
+    // the shared sites.
+    quint8 AddTablesAndColumns53(quint8& result);
     // The label types of 53 (themes with their sub-themes, classes, categories, street kinds
     // and the exchanged code lists), the verbalisation devices; nothing when result is 2.
     quint8 AddLabels53(int heading, quint8& result);

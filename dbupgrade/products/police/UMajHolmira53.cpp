@@ -6,6 +6,7 @@
 #include "UMajAccessRights.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
+#include "UTable.h"
 
 #include <QRegularExpression>
 
@@ -641,6 +642,187 @@ quint8 TMajHolmira::LinkNatinfCodes(const QString& type, const QString& parent,
         }
     }
     SetRowResult(row, result);
+    return result;
+}
+
+} // namespace dbupgrade
+
+namespace dbupgrade {
+
+namespace {
+
+QString num(int p) {
+    return TdbType::NumberType(p);
+}
+QString vc(int n) {
+    return TdbType::VarCharType(n);
+}
+
+} // namespace
+
+quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
+    auto fk = [&](const char* table, const char* column, const char* name, const char* refTable,
+                  const char* refColumn) {
+        // A key that cannot be made leaves its own warning row and the result as it was.
+        AddForeignKey(QLatin1String(table), QLatin1String(column), QLatin1String(name),
+                      QLatin1String(refTable), QLatin1String(refColumn));
+    };
+    auto label = [&](const char* table, const char* column, const char* name) {
+        fk(table, column, name, "GPM_LIB", "ID_LIB");
+    };
+    auto index = [&](const char* name, const char* table, const char* column) {
+        Combine(result,
+                CreateIndex(QLatin1String(name), QLatin1String(table), QLatin1String(column)));
+    };
+    auto add = [&](const char* table, const char* column, const QString& type) {
+        Combine(result, AddColumn(QLatin1String(table), QLatin1String(column), type));
+    };
+    auto type = [&](const char* table, const char* column, const QString& t) {
+        Combine(result, ModifyColumnType(QLatin1String(table), QLatin1String(column), t));
+    };
+    if (result != 2) {
+        const QString report = QStringLiteral("GPM_ACTVT_REPORT");
+        if (!TableExists(report)) {
+            {
+                TTable t(report);
+                t.AddColumnConstraint(QStringLiteral("ACTR_ID"), num(10),
+                                      QStringLiteral(" NOT NULL"));
+                t.AddColumn(QStringLiteral("ACTR_DATE"), vc(14));
+                t.AddColumn(QStringLiteral("ACTR_CLSID"), TdbType::IntegerType());
+                t.AddColumn(QStringLiteral("ACTR_CONT_TYPE"), TdbType::IntegerType());
+                t.AddColumn(QStringLiteral("ACTR_DESC"), vc(255));
+                t.AddColumn(QStringLiteral("ACTR_CONTENT"), TdbType::ClobType());
+                t.AddColumn(QStringLiteral("ACTR_STATUS"), TdbType::IntegerType());
+                t.SetStorage(QStringLiteral("50M"), QStringLiteral("10M"), QStringLiteral("0"));
+                Combine(result, CreateTable(t));
+            }
+            Combine(result, AddPrimaryKey(report, QStringLiteral("ACTR_ID"),
+                                          QStringLiteral("PK_ACTVT_REPORT")));
+            index("IDX_ACTVT_RPT_DATE", "GPM_ACTVT_REPORT", "ACTR_DATE");
+            index("IDX_ACTVT_RPT_CLSID", "GPM_ACTVT_REPORT", "ACTR_CLSID");
+            index("IDX_ACTVT_RPT_CTNT_TYPE", "GPM_ACTVT_REPORT", "ACTR_CONT_TYPE");
+            index("IDX_ACTVT_RPT_STATUS", "GPM_ACTVT_REPORT", "ACTR_STATUS");
+        }
+        const QString fvv = QStringLiteral("GPM_FVV");
+        if (result != 2 && !TableExists(fvv)) {
+            TTable t(fvv);
+            t.AddColumnConstraint(QStringLiteral("HASH_IMMAT_FVV"), vc(20),
+                                  QStringLiteral(" NOT NULL"));
+            t.AddColumn(QStringLiteral("DT_CREATE_FVV"), num(10));
+            t.SetStorage(QStringLiteral("40M"), QStringLiteral("10M"), QStringLiteral("0"));
+            Combine(result, CreateTable(t));
+        }
+        // Only a table without it gets the key (a rerun would otherwise warn).
+        if (!ConstraintExists(fvv, QStringLiteral("PK_FVV")))
+            Combine(result,
+                    AddPrimaryKey(fvv, QStringLiteral("HASH_IMMAT_FVV"), QStringLiteral("PK_FVV")));
+    }
+    SetProgress(40);
+    {
+        TTableExtension ext(QStringLiteral("GPM"), QStringLiteral("GPM"), QStringLiteral("TA"));
+        Combine(result, CreateTableExtension(ext));
+    }
+    SetProgress(45);
+    add("GPM_LIB", "ID_PRT_LIB", num(10));
+    type("GPM_LIB", "TYPE_LIB", vc(30));
+    add("GPM_LIB", "HCODE_LIB", num(8));
+    label("GPM_LIB", "ID_PRT_LIB", "FK_PRT_LIB");
+    index("IDX_LIB_PARENT", "GPM_LIB", "ID_PRT_LIB");
+    add("GPM_NATINF", "ID_TNATINF", num(10));
+    add("GPM_NATINF", "ID_TSTAT_NATINF", num(10));
+    add("GPM_NATINF", "ID_TCATEG_NATINF", num(10));
+    label("GPM_NATINF", "ID_TNATINF", "FK_NATINF_TNATINF");
+    label("GPM_NATINF", "ID_TSTAT_NATINF", "FK_NATINF_STAT");
+    label("GPM_NATINF", "ID_TCATEG_NATINF", "FK_NATINF_CATEG");
+    index("IDX_NATINF_TNATINF", "GPM_NATINF", "ID_TNATINF");
+    index("IDX_NATINF_STAT", "GPM_NATINF", "ID_TSTAT_NATINF");
+    index("IDX_NATINF_CATEG", "GPM_NATINF", "ID_TCATEG_NATINF");
+    add("GPM_RUE", "TVOIE_U", num(10));
+    add("GPM_RUE", "NVOIE_U", num(10));
+    label("GPM_RUE", "TVOIE_U", "FK_RUE_TVOIE");
+    label("GPM_RUE", "NVOIE_U", "FK_RUE_NVOIE");
+    const std::vector<std::pair<const char*, QString>> fines = {{"TA_PMM", num(1)},
+                                                                {"TVOIE_RUE", num(10)},
+                                                                {"NVOIE_RUE", num(10)},
+                                                                {"COMPLNM_RUE", vc(255)},
+                                                                {"ARROND_RUE", vc(30)},
+                                                                {"DEPART_RUE", vc(3)},
+                                                                {"ZONE_STATNMT", vc(50)},
+                                                                {"NAT_PREC", vc(255)},
+                                                                {"C_RECON_INF", num(1)},
+                                                                {"DMD_ENLEV", num(1)},
+                                                                {"FIC_IMMO", num(1)},
+                                                                {"ARR_ID", num(10)},
+                                                                {"NATURE_PI", num(10)},
+                                                                {"ID_EQT_INF", num(10)},
+                                                                {"ID_EQT_OP", num(10)},
+                                                                {"ID_AGENT_OP", num(10)},
+                                                                {"MAT_AGENT_OP", num(8)},
+                                                                {"SNE_DATE", vc(8)},
+                                                                {"SNE_TIME", vc(4)},
+                                                                {"SNE_AGT_ID", num(10)},
+                                                                {"SNE_AGT_MAT", num(8)},
+                                                                {"SNE_MOTIF_CODE", num(10)},
+                                                                {"SNE_OBS", TdbType::ClobType()},
+                                                                {"CNT_SND_LOT", vc(20)},
+                                                                {"CNT_SND_REF", vc(60)},
+                                                                {"CNT_SND_DATE", vc(14)},
+                                                                {"CNT_TRT_DATE", vc(14)},
+                                                                {"CNT_STATUS", num(1)}};
+    for (const auto& [column, t] : fines)
+        add("GPM_TA", column, t);
+    label("GPM_TA", "TVOIE_RUE", "FK_TA_TVOIE_RUE");
+    label("GPM_TA", "NVOIE_RUE", "FK_TA_NVOIE_RUE");
+    fk("GPM_TA", "ARR_ID", "FK_TA_ARR_ID", "GPM_ARRETE", "ID_ARR");
+    label("GPM_TA", "NATURE_PI", "FK_TA_NATURE_PI");
+    fk("GPM_TA", "ID_EQT_INF", "FK_TA_EQT_INF", "GPM_EQUIPEMENT", "ID_EQT");
+    fk("GPM_TA", "ID_EQT_OP", "FK_TA_EQT_OP", "GPM_EQUIPEMENT", "ID_EQT");
+    fk("GPM_TA", "ID_AGENT_OP", "FK_TA_AGENT_OP", "GPM_PERS", "ID_PERS");
+    label("GPM_TA", "SNE_MOTIF_CODE", "FK_TA_SNE_MOTIF_CODE");
+    index("IDX_TA_ARR_ID", "GPM_TA", "ARR_ID");
+    add("GPM_ARRETE", "NOT_PMM_ARR", num(1));
+    add("GPM_ARRETE", "IMPACT_ID_ARR", num(10));
+    add("GPM_ARRETE", "TYPE_ARR", num(2));
+    add("GPM_ARRETE", "SYS_STATUS_ARR", num(2));
+    add("GPM_ZONEARRETE", "IMPACT_ID_ZARR", num(10));
+    label("GPM_ARRETE", "IMPACT_ID_ARR", "FK_ARR_IMPACT");
+    label("GPM_ZONEARRETE", "IMPACT_ID_ZARR", "FK_ZARR_IMPACT");
+    index("IDX_ARRETE_IMPACT", "GPM_ARRETE", "IMPACT_ID_ARR");
+    index("IDX_ARRZONE_IMPACT", "GPM_ZONEARRETE", "IMPACT_ID_ZARR");
+    add("GPM_MAINC", "MC_PMM", num(1));
+    add("GPM_MAINC", "PMM_STATUS", num(2));
+    add("GPM_MAINC", "PMM_SND_REF", vc(60));
+    index("IDX_MAINC_SND_REF", "GPM_MAINC", "PMM_SND_REF");
+    add("GPM_FOURAUTO", "FV_PMM", num(1));
+    add("GPM_FOURAUTO", "PMM_STATUS", num(2));
+    add("GPM_FOURAUTO", "PMM_SND_REF", vc(60));
+    index("IDX_FV_SND_REF", "GPM_FOURAUTO", "PMM_SND_REF");
+    // Statuses 0 and below are no label: cleared so that the key can be made.
+    for (const char* word : {"MC", "PV"}) {
+        const QString table = QStringLiteral("GPM_%1_VEH").arg(QLatin1String(word));
+        if (!ExecuteSql(QStringLiteral("update ") + table +
+                        QStringLiteral(" set VEH_STATUS = null where VEH_STATUS <= 0")))
+            Combine(result, 1);
+        AddForeignKey(table, QStringLiteral("VEH_STATUS"),
+                      QStringLiteral("FK_%1_VEH_STATUS").arg(QLatin1String(word)),
+                      QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
+    }
+    add("GPM_PERS", "FNC_ANTAI", num(10));
+    label("GPM_PERS", "FNC_ANTAI", "FK_PERS_FNC_ANTAI");
+    add("GPM_EQUIPEMENT", "REF_EXT_EQT", vc(50));
+    add("GPM_EQUIPEMENT", "DT_NXT_CTRL_EQT", vc(8));
+    type("GPM_PERS", "RADIO", vc(50));
+    add("GPM_PHOTO", "STORAGEMODE_P", num(1));
+    type("GPM_MODELEMIS", "SEC_MOD", num(10));
+    Combine(result, DropConstraintIfExists(QStringLiteral("GPM_TROUVE"),
+                                           QStringLiteral("FK_TROUVE_SITE_INIT")));
+    Combine(result, DropConstraintIfExists(QStringLiteral("GPM_TROUVE"),
+                                           QStringLiteral("FK_TROUVE_SITE_ACTUAL")));
+    if (result != 2) {
+        fk("GPM_TROUVE", "ID_SITE_DEPOT_INIT_TR", "FK_TROUVE_SITE_INIT", "VQ_SITE", "ID_SITE");
+        fk("GPM_TROUVE", "ID_SITE_ACTUAL_TR", "FK_TROUVE_SITE_ACTUAL", "VQ_SITE", "ID_SITE");
+    }
+    SetProgress(50);
     return result;
 }
 

@@ -10,7 +10,7 @@ a later version makes variable-length are fixed-length here, as the sites hold t
 TABLES = [
     # (name, readers, columns)
     ("GPM_PERS", "staff: person keys (45, 46), pass and mission keys (49), agent matching (53)",
-     "ID_PERS N10*! MATRICULE N10 NOM V50 PRENOM V50 MAT_GAIA C30 ASVP C1 DT_OBT_PORT_P C8 "
+     "ID_PERS N10*! MATRICULE N10 NOM V50 PRENOM V50 RADIO C30 MAT_GAIA C30 ASVP C1 DT_OBT_PORT_P C8 "
      "DT_DEB_P C8 DT_FIN_P C8 ADR_CP_P C10 DT_NAIS_P C8"),
     ("GPM_ABS", "absences: person key (45), texts (53)",
      "ID_ABS I*! MATRICULE N10 DT_DEB C8 DT_FIN C8 HR_DEB C4 HR_FIN C4"),
@@ -138,7 +138,7 @@ TABLES = [
      "ID_REQ I*! DT_REQ C8 DT_ENVOI_VETO C8 DT_RECEPT_CERTIF C8 DT_CERTIF C8 DT_ENVOI_TRIB C8 "
      "DT_DECISION C8"),
     ("GPM_VEHICULE", "vehicles: texts (53)", "ID_VEH I*! MARQUE C30 MODELE C30"),
-    ("GPM_MODELEMIS", "mission models: columns (53)", "ID_MM I*! LIB_MM V255"),
+    ("GPM_MODELEMIS", "mission models: section type (53)", "ID_MM I*! LIB_MM V255 SEC_MOD N5"),
     ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53)",
      "ID_COM_PA I*! NM_COM_PA V100 CD_DEP_PA C2 VERSIONBD C2"),
     ("JOURNAL", "activity journal: type and owner columns, section LOB (52)",

@@ -215,6 +215,41 @@ TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
     EXPECT_EQ(scalar("SELECT NM_P FROM GPM_DEPART WHERE CD_INS_P = '01'").toString(), "Ain");
 }
 
+TEST_P(GpmSteps50, NewTablesAndColumnsOf53) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
+    execLines("CREATE TABLE VQ_SITE (ID_SITE NUMERIC(10) NOT NULL PRIMARY KEY)\n"
+              "INSERT INTO VQ_SITE (ID_SITE) VALUES (3)\n"
+              "INSERT INTO GPM_MC_VEH (ID_VEH, ID_OBJ, VEH_STATUS) VALUES (101, 1, 0)\n"
+              "INSERT INTO GPM_MC_VEH (ID_VEH, ID_OBJ, VEH_STATUS) VALUES (102, 1, -1)");
+    gpm->CreateScriptFile("Holmira_53.sql");
+    quint8 result = 0;
+    const int before = log.Count();
+    gpm->AddTablesAndColumns53(result);
+    EXPECT_LE(result, 1) << failedRows(before).join("\n").toStdString();
+    EXPECT_TRUE(hasTable("GPM_ACTVT_REPORT"));
+    EXPECT_TRUE(hasTable("GPM_FVV"));
+    EXPECT_TRUE(hasTable("GPM_TA_EXT"));
+    for (const auto& [table, column] :
+         std::vector<std::pair<const char*, const char*>>{{"GPM_LIB", "ID_PRT_LIB"},
+                                                          {"GPM_NATINF", "ID_TCATEG_NATINF"},
+                                                          {"GPM_TA", "CNT_STATUS"},
+                                                          {"GPM_ZONEARRETE", "IMPACT_ID_ZARR"},
+                                                          {"GPM_FOURAUTO", "PMM_SND_REF"},
+                                                          {"GPM_PERS", "FNC_ANTAI"},
+                                                          {"GPM_PHOTO", "STORAGEMODE_P"}})
+        EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
+    EXPECT_EQ(count("GPM_MC_VEH", "ID_VEH > 100 AND VEH_STATUS IS NULL"), 2);
+    // A second run adds nothing twice and stays clean.
+    result = 0;
+    gpm->AddTablesAndColumns53(result);
+    EXPECT_LE(result, 1);
+    gpm->CloseScriptFile();
+}
+
 TEST_P(GpmSteps50, LabelTypesOf53AndTheNatinfClassification) {
     OPEN_POLICE();
     auto gpm = at49();
