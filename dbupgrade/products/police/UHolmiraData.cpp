@@ -392,6 +392,28 @@ const std::vector<TDeskProfile>& DeskProfiles47() {
     return profiles;
 }
 
+const std::vector<TDeskProfile>& DeskProfiles53() {
+    static const std::vector<TDeskProfile> profiles{
+        {1,
+         "Administrateur",
+         {"Tâches courantes=101,107,100,212,109,118,104,406",
+          "Accueil - Administratif=117,115,110,405,404,108,141,210,135",
+          "Timbres amendes=106,116,202,203,204",
+          "Administration=350,310,320,3,401,403,220,304,301,121,120",
+          "Autres tâches=112,111,105,113,205,114,201,131,130"}},
+        {2,
+         "Chef de Poste",
+         {"Tâches courantes=100,212,101,107,109,110,118,104,406", "Suivi de l'activité=141,210,403",
+          "Accueil - Administratif=117,135,115,108,405,404", "Timbres amendes=106,116,202,203,204",
+          "Autres tâches=112,105,111,114,113,205,120,121,201,131,130"}},
+        {5,
+         "Régisseur",
+         {"Timbres Amendes=106,116,202,204,203",
+          "Accueil - Administratif=117,115,212,107,141,210,135,403"}},
+    };
+    return profiles;
+}
+
 QString ProfileContent(const TDeskProfile& profile) {
     QStringList lines{QStringLiteral("IconSize=3")};
     for (const char* c : profile.Categories)

@@ -115,6 +115,16 @@ public:
     // table and the new columns, keys and indexes; the site keys of the found objects moved to
     // the shared sites.
     quint8 AddTablesAndColumns53(quint8& result);
+    // The rights of the old scheduling program kept as GPM_2... rights (descriptions prefixed),
+    // granted to the administrators; its grants removed.
+    quint8 ConvertSchedulingRights53(int heading, quint8& result);
+    // The departments' table (or the view of an earlier run) replaced by a view over the
+    // product's departments, then the pause that lets the view settle.
+    quint8 ReplaceDepartByView53(quint8& result);
+    quint8 UpdateDesk53(quint8& result);
+    // The dashboard rights (when GPM has an application key), right 0305 of the rights
+    // program, the last rights of the old scheduling program and the program itself removed.
+    quint8 AddDashboardRights53(quint8& result);
     // The label types of 53 (themes with their sub-themes, classes, categories, street kinds
     // and the exchanged code lists), the verbalisation devices; nothing when result is 2.
     quint8 AddLabels53(int heading, quint8& result);
@@ -172,6 +182,8 @@ struct TDeskProfile {
     std::vector<const char*> Categories;
 };
 const std::vector<TDeskProfile>& DeskProfiles47();
+// The three profiles that 53 rewrites (the dashboard item among their tasks).
+const std::vector<TDeskProfile>& DeskProfiles53();
 // "IconSize=3" and the categories, joined by CR LF, no line break at the end.
 QString ProfileContent(const TDeskProfile& profile);
 

@@ -2,8 +2,10 @@
 // new label types and the verbalisation devices, the classification of the NATINF codes.
 #include "UMajHolmira.h"
 
+#include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajAccessRights.h"
+#include "UMajMainMenu.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
@@ -823,6 +825,153 @@ quint8 TMajHolmira::AddTablesAndColumns53(quint8& result) {
         fk("GPM_TROUVE", "ID_SITE_ACTUAL_TR", "FK_TROUVE_SITE_ACTUAL", "VQ_SITE", "ID_SITE");
     }
     SetProgress(50);
+    return result;
+}
+
+} // namespace dbupgrade
+
+namespace dbupgrade {
+
+quint8 TMajHolmira::ConvertSchedulingRights53(int heading, quint8& result) {
+    Combine(result, ModifyColumnType(QStringLiteral("ELEMENTS"), QStringLiteral("DES_NI"),
+                                     TdbType::VarCharType(100)));
+    QStringList kept;
+    {
+        TRequete q;
+        q.ShowErrors = false;
+        q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE APPLI_NI like 'MJ_%' "));
+        StatementGuard guard;
+        const bool ok = q.ExecuteShowErrors(false);
+        guard.Done(ok);
+        if (!ok) {
+            result = 2;
+        } else {
+            QStringList codes;
+            for (; !q.Eof(); q.Next())
+                codes << q.FieldValueAt(0).toString().trimmed();
+            q.Close();
+            const QString update =
+                QStringLiteral("UPDATE ELEMENTS SET APPLI_NI = :pParam0, "
+                               "DES_NI = ") +
+                SqlConcat(QStringLiteral("'Cendrial - '"), QStringLiteral("DES_NI")) +
+                QStringLiteral(" WHERE APPLI_NI = :pParam1");
+            for (const QString& code : codes) {
+                if (code == QLatin1String("MJ_0102") || code == QLatin1String("MJ_0103"))
+                    continue;
+                QString renamed = code;
+                const int at = renamed.indexOf(QLatin1String("MJ_0"));
+                if (at >= 0)
+                    renamed.replace(at, 4, QStringLiteral("GPM_2"));
+                if (!Execute(update, {renamed, code})) {
+                    result = 2;
+                    AddRowDetail(heading, QStringLiteral("Erreur lors de l'exécution de la "
+                                                         "requête."));
+                    break;
+                }
+                kept << renamed;
+            }
+        }
+    }
+    for (const QString& code : kept)
+        Combine(result, AddRightToOwnGroups(QStringLiteral("GPM_ADMIN"), code));
+    if (!ExecuteSql(QStringLiteral("DELETE FROM GROUPES WHERE GR_GR like 'MJ_%' ")))
+        Combine(result, 1);
+    return result;
+}
+
+// Whether the object of that name (a constant of the step) is a view on the connected kind.
+static bool isView(const QString& name) {
+    QString sql;
+    switch (TMaj::Kind()) {
+    case ado::tbSQLite:
+        sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND "
+                             "upper(name) = :pParam0");
+        break;
+    case ado::tbOracle:
+        sql = QStringLiteral("SELECT count(*) FROM USER_VIEWS WHERE VIEW_NAME = :pParam0");
+        break;
+    case ado::tbPostGre:
+        sql = QStringLiteral("SELECT count(*) FROM pg_views WHERE upper(viewname) = :pParam0");
+        break;
+    default:
+        sql = QStringLiteral("SELECT count(*) FROM INFORMATION_SCHEMA.VIEWS WHERE "
+                             "upper(TABLE_NAME) = :pParam0");
+        break;
+    }
+    TRequete q;
+    q.ShowErrors = false;
+    // Catalogue names are not the product's tables: the statement goes unqualified, and the
+    // name is the step's own constant.
+    q.SetSqlRaw(sql.replace(QStringLiteral(":pParam0"), u'\'' + name.toUpper() + u'\''));
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
+}
+
+quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
+    const QString depart = QStringLiteral("DEPART");
+    // The old table goes; a view left by an earlier run is dropped as a view.
+    if (TableExists(depart))
+        Combine(result, isView(depart) ? DropView(depart, true) : DropTable(depart));
+    if (result == 2)
+        return result;
+    if (Connexion)
+        Connexion->RefreshTables();
+    TView view(depart);
+    view.AddColumns({QStringLiteral("CL_P"), QStringLiteral("CD_INS_P"), QStringLiteral("ACTUAL"),
+                     QStringLiteral("NM_P"), QStringLiteral("NM_P_MIN"), QStringLiteral("CHA_P")});
+    view.SetSelect(QStringLiteral("SELECT CL_P, CD_INS_P, ACTUAL, NM_P, NM_P_MIN, CHA_P FROM "
+                                  "GPM_DEPART"));
+    Combine(result, CreateView(view));
+    Wait(5, QStringLiteral("Initialisation de la vue DEPART"));
+    return result;
+}
+
+quint8 TMajHolmira::UpdateDesk53(quint8& result) {
+    TMajMainMenu desk(*Application);
+    Combine(result, desk.AddOrUpdateItem(141, QStringLiteral("&Tableau de bord"),
+                                         QStringLiteral("CARPANEL")));
+    for (const holmira::TDeskProfile& p : holmira::DeskProfiles53())
+        Combine(result,
+                desk.AddOrUpdateProfile(p.Id, QString::fromUtf8(p.Caption),
+                                        QStringLiteral("QUORVEL"), 1, holmira::ProfileContent(p)));
+    return result;
+}
+
+quint8 TMajHolmira::AddDashboardRights53(quint8& result) {
+    static const char* const rights[][3] = {
+        {"0708", "Timbres Amendes - Consulter tous les TA - GVe",
+         "Etend la recherche et la consultation à tous les TA électroniques (GVe)"},
+        {"0709", "Timbres Amendes - Accès au tableau de bord",
+         "Permet la consultation des indicateurs statistiques concernant les timbres amendes"},
+        {"0710", "Main courante - Accès au tableau de bord",
+         "Permet la consultation des indicateurs statistiques concernant les mains courantes"},
+        {"0711", "Fourrière - Accès au tableau de bord",
+         "Permet la consultation des indicateurs statistiques concernant les fourrières "
+         "véhicules"},
+        {"0712", "Opérations T.V. - Accès au Tableau de bord",
+         "Permet la consultation des indicateurs statistiques concernant les opérations "
+         "tranquillités vacances"},
+        {"0713", "Procès verbaux - Accès au tableau de bord",
+         "Permet la consultation des indicateurs statistiques concernant les PV/Rapports"}};
+    const int app = GetApplicationId(QStringLiteral("GPM"));
+    if (app < 1) {
+        Combine(result, 1);
+    } else {
+        for (const auto& r : rights)
+            Combine(result, AddRightWithId(QLatin1String(r[0]), QStringLiteral("1"),
+                                           QString::fromUtf8(r[1]), QString::fromUtf8(r[2]), app));
+        for (const auto& r : rights)
+            Combine(result,
+                    AddRightToGroupList(QStringLiteral("GPM_ADMIN"), QLatin1String(r[0]), app));
+    }
+    Combine(result, AddRightToGroups(QStringLiteral("GPM_ADMIN"), QStringLiteral("0305"),
+                                     QStringLiteral("GDA")));
+    Combine(result, DeleteRight(QStringLiteral("0102"), QStringLiteral("MJ")));
+    Combine(result, DeleteRight(QStringLiteral("0103"), QStringLiteral("MJ")));
+    if (!DeleteApplication(QStringLiteral("MJ")))
+        Combine(result, 1);
     return result;
 }
 

@@ -527,6 +527,7 @@ CREATE TABLE GPM_RUE (
 -- GPM_DEPART: departments of the product: view DEPART (53), texts (53)
 CREATE TABLE GPM_DEPART (
     CD_INS_P CHAR(3) NOT NULL,
+    CL_P INTEGER,
     ACTUAL CHAR(1),
     NM_P CHAR(250),
     NM_P_MIN CHAR(250),

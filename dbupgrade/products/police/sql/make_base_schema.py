@@ -117,7 +117,7 @@ TABLES = [
     ("GPM_RUE", "streets: kinds of way (53), name sizes (54)",
      "CD_U I*! NM_U V100 NMAGIA_U V50 CP_U C10 TAILLE_U C1"),
     ("GPM_DEPART", "departments of the product: view DEPART (53), texts (53)",
-     "CD_INS_P C3*! ACTUAL C1 NM_P C250 NM_P_MIN C250 ART_P C10 CHA_P C10"),
+     "CD_INS_P C3*! CL_P I ACTUAL C1 NM_P C250 NM_P_MIN C250 ART_P C10 CHA_P C10"),
     ("GPM_DETAIL", "bulletin details: texts (53)", "ID_DETAIL C30*! TEMP C30 ID_BS C30"),
     ("GPM_EQUIPE", "bulletin teams: texts (53)",
      "ID_EQUIPE I*! HR_PAUSE C4 ID_BS C30 ID_PERS C100 PRESENT C1 RADIO C30 HO_DEB C4 HO_FIN C4 "

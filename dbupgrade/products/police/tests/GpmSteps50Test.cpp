@@ -316,4 +316,47 @@ TEST_P(GpmSteps50, LabelTypesOf53AndTheNatinfClassification) {
     gpm->CloseScriptFile();
 }
 
+TEST_P(GpmSteps50, SchedulingRightsDepartViewAndDeskOf53) {
+    OPEN_POLICE();
+    auto gpm = at49();
+    MajServices().Sleep = [](int) {};
+    execLines("INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('MJ_0104', 'Planning')\n"
+              "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('MJ_0102', 'Ancien')\n"
+              "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('MJ_1200', 'Sans zéro')\n"
+              "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('MJ_ADMIN', 'MJ_0104')\n"
+              "INSERT INTO GPM_DEPART (CD_INS_P, CL_P, NM_P) VALUES ('01', 1, 'AIN')");
+    const int heading = TMaj::AddLogRow(2, "Mise à jour vers la version 53");
+    gpm->CreateScriptFile("Holmira_53.sql");
+    quint8 result = 0;
+    gpm->ConvertSchedulingRights53(heading, result);
+    EXPECT_EQ(result, 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'GPM_2104'"),
+              "Cendrial - Planning");
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'MJ_0102'"), 1);
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI = 'MJ_1200'"), 1);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR = 'GPM_2104'"), 1);
+    EXPECT_EQ(count("GROUPES", "GR_GR LIKE 'MJ%'"), 0);
+    // The departments' table becomes a view; a second pass drops the view it made.
+    for (int pass = 0; pass < 2; ++pass) {
+        result = 0;
+        const int from = log.Count();
+        EXPECT_EQ(gpm->ReplaceDepartByView53(result), 0) << pass << [&] {
+            std::string rows;
+            for (int i = from; i < log.Count(); ++i)
+                rows += (log.Rows[size_t(i)].Text + " " + log.Rows[size_t(i)].Details.join(" / "))
+                            .toStdString() +
+                        "\n";
+            return rows;
+        }();
+        cnx->RefreshTables();
+        EXPECT_EQ(text("SELECT NM_P FROM DEPART WHERE CD_INS_P = '01'"), "AIN");
+    }
+    result = 0;
+    EXPECT_EQ(gpm->UpdateDesk53(result), 0);
+    EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 141"), "&Tableau de bord");
+    EXPECT_TRUE(text("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 2")
+                    .contains("Suivi de l'activité=141,210,403\r\n"));
+    gpm->CloseScriptFile();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps50, KALMORA_ENGINES);
