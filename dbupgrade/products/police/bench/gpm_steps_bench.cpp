@@ -1,4 +1,4 @@
-// Steps 45 to 52 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
+// Steps 45 to 52 and the text columns of 53 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
 // 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000 reports, 10,000 found objects):
 // seconds and peak memory of each step on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name
 // a server, on a fresh PostgreSQL database. On SQLite, the person keys of 45 are also set on a copy
@@ -299,6 +299,52 @@ void runSteps(benchmark::State& state, bool postgres) {
                              "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
                              "is %.1f times that)\n",
                              yardstick, s / yardstick);
+        }
+        // The text columns of 53 on the same force, against one plain rebuild of each of its
+        // tables by sqlite3 on a copy.
+        {
+            const char* shared[] = {"CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, TYPE CHAR(2))",
+                                    "CREATE TABLE VQ_HISTO_SITE (ID_HS INTEGER, DT_DEBUT CHAR(8))",
+                                    "CREATE TABLE VQ_JOURNAL (ID_J INTEGER, DT_ACTION CHAR(8), "
+                                    "HR_ACTION CHAR(6))"};
+            for (const char* sql : shared)
+                data.ADOCnx.execute(QString::fromLatin1(sql));
+            cnx.RefreshTables();
+            double rebuilt = -1;
+            if (!postgres) {
+                const QString copy = dir.path() + "/text.db";
+                QFile::remove(copy);
+                QFile::copy(path, copy);
+                QString script = "BEGIN;\n";
+                for (const holmira::TTextColumns& t : holmira::TextColumns53())
+                    script += QString("CREATE TABLE W AS SELECT * FROM %1; DROP TABLE %1; ALTER "
+                                      "TABLE W RENAME TO %1;\n")
+                                  .arg(QLatin1String(t.Table));
+                script += "COMMIT;\n";
+                QElapsedTimer t;
+                t.start();
+                QProcess p;
+                p.start("sqlite3", {copy});
+                p.write(script.toUtf8());
+                p.closeWriteChannel();
+                p.waitForFinished(-1);
+                rebuilt = p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
+            }
+            QElapsedTimer t;
+            t.start();
+            quint8 r = 0;
+            gpm.CreateScriptFile("Holmira_53.sql");
+            gpm.RunStep([&]() -> quint8 { return gpm.ConvertTextColumns53(r); });
+            gpm.CloseScriptFile();
+            const double s = t.elapsed() / 1000.0;
+            state.counters["s53_text"] = s;
+            std::fprintf(stderr, "%s text columns of 53: result %d, %.2f s, peak %ld MB\n",
+                         postgres ? "PostgreSQL" : "SQLite", int(r), s, peakMegabytes());
+            if (rebuilt > 0)
+                std::fprintf(stderr,
+                             "SQLite plain rebuild of the same tables by sqlite3: %.2f s (the "
+                             "group is %.1f times that)\n",
+                             rebuilt, s / rebuilt);
         }
         state.counters["total_s"] = total;
         std::fprintf(stderr, "%s total: %.2f s\n", postgres ? "PostgreSQL" : "SQLite", total);
