@@ -1,9 +1,10 @@
-// Steps 45 to 52 and the text columns of 53 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
-// 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000 reports, 10,000 found objects):
-// seconds and peak memory of each step on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name
-// a server, on a fresh PostgreSQL database. On SQLite, the person keys of 45 are also set on a copy
-// of the file by the sqlite3 program with one set-based UPDATE per column, as the yardstick of the
-// per-staff statements.
+// Steps 45 to 52 and the text columns of 53 of the police updater on a synthetic force (150
+// staff, 60,000 logbook entries, 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000
+// reports, 10,000 found objects): seconds and peak memory of each step on SQLite and, when
+// KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL database. On SQLite,
+// the person keys of 45 are also set on a copy of the file by the sqlite3 program with one
+// set-based UPDATE per column, as the yardstick of the per-staff statements, and the text
+// columns are set against one plain rebuild of each of their tables by sqlite3.
 #include "AdoConnection.h"
 #include "UApplications.h"
 #include "UConnexion.h"
