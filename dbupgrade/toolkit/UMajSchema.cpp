@@ -629,6 +629,44 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
     return finish(row, run(*this, row, sql) ? 0 : 2);
 }
 
+quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
+                               const QStringList& types) {
+    if (Kind() != tbSQLite || (IsScriptOnly() && !TableExists(table))) {
+        quint8 result = 0;
+        for (int i = 0; i < columns.size(); ++i)
+            result = CombineResults(result, ModifyColumnType(table, columns.at(i), types.value(i)));
+        return result;
+    }
+    std::vector<int> rows;
+    for (const QString& column : columns)
+        rows.push_back(
+            AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table + u'.' + column));
+    // A missing column fails its own row; the others are still changed.
+    std::vector<quint8> results(columns.size(), 0);
+    const quint8 rebuilt =
+        rebuild(*this, rows.empty() ? -1 : rows.front(), table, [&](TRebuildPlan& plan) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const int c = plan.FindColumn(columns.at(i));
+                if (c < 0) {
+                    columnMissingReport(rows[size_t(i)], table, columns.at(i));
+                    results[size_t(i)] = 2;
+                    continue;
+                }
+                plan.Columns[size_t(c)].Definition =
+                    plan.Columns[size_t(c)].Definition.section(u' ', 0, 0) + u' ' +
+                    TdbType::ForKind(types.value(i)) + u' ';
+            }
+            return true;
+        });
+    quint8 result = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const quint8 r = rebuilt == 2 ? quint8(2) : results[size_t(i)];
+        finish(rows[size_t(i)], r);
+        result = CombineResults(result, r);
+    }
+    return result;
+}
+
 QString TMaj::FindDaoVersion() {
     QString base = qEnvironmentVariable("COMMONPROGRAMFILES(X86)");
     if (base.isEmpty())

@@ -392,6 +392,28 @@ const std::vector<TDeskProfile>& DeskProfiles47() {
     return profiles;
 }
 
+const std::vector<TDeskProfile>& DeskProfiles53() {
+    static const std::vector<TDeskProfile> profiles{
+        {1,
+         "Administrateur",
+         {"Tâches courantes=101,107,100,212,109,118,104,406",
+          "Accueil - Administratif=117,115,110,405,404,108,141,210,135",
+          "Timbres amendes=106,116,202,203,204",
+          "Administration=350,310,320,3,401,403,220,304,301,121,120",
+          "Autres tâches=112,111,105,113,205,114,201,131,130"}},
+        {2,
+         "Chef de Poste",
+         {"Tâches courantes=100,212,101,107,109,110,118,104,406", "Suivi de l'activité=141,210,403",
+          "Accueil - Administratif=117,135,115,108,405,404", "Timbres amendes=106,116,202,203,204",
+          "Autres tâches=112,105,111,114,113,205,120,121,201,131,130"}},
+        {5,
+         "Régisseur",
+         {"Timbres Amendes=106,116,202,204,203",
+          "Accueil - Administratif=117,115,212,107,141,210,135,403"}},
+    };
+    return profiles;
+}
+
 QString ProfileContent(const TDeskProfile& profile) {
     QStringList lines{QStringLiteral("IconSize=3")};
     for (const char* c : profile.Categories)
@@ -407,6 +429,63 @@ const QStringList& ObsoleteRights47() {
                "GPM_0224,GPM_0138,GPM_0395,GPM_0392,GPM_0399,GPM_0397,GPM_0398,GPM_0393,GPM_0394,"
                "GPM_0403,GPM_0407");
     return list;
+}
+
+const std::vector<std::array<const char*, 3>>& CancellationRights51() {
+    static const std::vector<std::array<const char*, 3>> rights = {
+        {{"GPM_0680", "Main courante - Obs. Compl. - Annulation",
+          "Permet d'annuler une Observation complémentaire d'une Main courante"}},
+        {{"GPM_0681", "Main courante - Obs. Compl. - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une Observation complémentaire d'une Main "
+          "courante"}},
+        {{"GPM_0682", "Procès verbaux - Annulation", "Permet d'annuler un Procès verbal"}},
+        {{"GPM_0683", "Procès verbaux - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur un Procès verbal"}},
+        {{"GPM_0684", "Fourrière - Annulation", "Permet d'annuler une Fourrière véhicule"}},
+        {{"GPM_0685", "Fourrière - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une Fourrière véhicule"}},
+        {{"GPM_0686", "Fourrière animale - Annulation", "Permet d'annuler une Fourrière animale"}},
+        {{"GPM_0687", "Fourrière animale - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une Fourrière animale"}},
+        {{"GPM_0688", "Courriers - Annulation", "Permet d'annuler un Courrier"}},
+        {{"GPM_0689", "Courriers - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur un Courrier"}},
+        {{"GPM_0690", "Registre d'accueil - Annulation",
+          "Permet d'annuler une entrée dans le Registre d'accueil"}},
+        {{"GPM_0691", "Registre d'accueil - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une entrée dans le Registre d'accueil"}},
+        {{"GPM_0692", "Stationnement abusif - Annulation",
+          "Permet d'annuler un Stationnement abusif"}},
+        {{"GPM_0693", "Stationnement abusif - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur un Stationnement abusif"}},
+        {{"GPM_0694", "Bulletin de service  - Annulation",
+          "Permet d'annuler un Bulletin de service"}},
+        {{"GPM_0695", "Bulletin de service - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur un Bulletin de service"}},
+        {{"GPM_0696", "Mission - Annulation", "Permet d'annuler une Mission"}},
+        {{"GPM_0697", "Mission - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une Mission"}},
+        {{"GPM_0698", "Opérations T.V. - Annulation",
+          "Permet d'annuler une Opération Tranquilité Vacances"}},
+        {{"GPM_0699", "Opérations T.V. - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une Opération Tranquilité Vacances"}},
+        {{"GPM_0700", "Opérations T.V. - Annulation Passage",
+          "Permet d'annuler un passage d'une Opération Tranquilité Vacances"}},
+        {{"GPM_0701", "Opérations T.V. - Retirer l'annulation Passage",
+          "Permet de retirer l'annulation portée sur un passage d'une Opération Tranquilité "
+          "Vacances"}},
+        {{"GPM_0702", "Timbres Amendes - Annulation", "Permet d'annuler un Timbre Amende"}},
+        {{"GPM_0703", "Timbres Amendes - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur un Timbre Amende"}},
+        {{"GPM_0704", "Timbres Amendes - Annulation paiement",
+          "Permet d'annuler un paiment d'un Timbre Amende"}},
+        {{"GPM_0705", "Timbres Amendes - Retirer l'annulation paiement",
+          "Permet de retirer l'annulation portée sur un paiement d'un Timbre Amende"}},
+        {{"GPM_0706", "Vacations - Annulation", "Permet d'annuler une Vacation"}},
+        {{"GPM_0707", "Vacations - Retirer l'annulation",
+          "Permet de retirer l'annulation portée sur une Vacation"}},
+    };
+    return rights;
 }
 
 } // namespace dbupgrade::holmira

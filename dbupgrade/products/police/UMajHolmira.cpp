@@ -154,7 +154,8 @@ quint8 TMajHolmira::RunUpdate() {
     loop.StepFor = StepsFrom<TMajHolmira>(
         44, {&TMajHolmira::UpdateToVersion45, &TMajHolmira::UpdateToVersion46,
              &TMajHolmira::UpdateToVersion47, &TMajHolmira::UpdateToVersion48,
-             &TMajHolmira::UpdateToVersion49});
+             &TMajHolmira::UpdateToVersion49, &TMajHolmira::UpdateToVersion50,
+             &TMajHolmira::UpdateToVersion51, &TMajHolmira::UpdateToVersion52});
     return RunLoop(loop);
 }
 

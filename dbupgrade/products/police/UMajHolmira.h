@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <vector>
 
 namespace dbupgrade {
@@ -36,6 +37,9 @@ public:
     quint8 UpdateToVersion47();
     quint8 UpdateToVersion48();
     quint8 UpdateToVersion49();
+    quint8 UpdateToVersion50();
+    quint8 UpdateToVersion51();
+    quint8 UpdateToVersion52();
 
     // ---- shared routines ----
     quint8 SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,
@@ -86,6 +90,49 @@ public:
     static int TariffType(int fineClass, int price);
     // The continuation merge of 48 for the connected kind: "Update GPM_BS set <col> = ...".
     QString ContinuationMergeStatement(const QString& column, const QString& continuation) const;
+    // ---- steps 50 to 52 ----
+    // The link table between a module's records and the geocoded objects, with its keys and
+    // indexes; 0 without touching anything when a name is empty or the table exists.
+    quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key);
+    // The land sections' table name as the connected kind writes it.
+    static QString SectionTableName();
+    struct TVehicleCopy {
+        QString Owner;
+        QString Key;
+        QString Target;
+        QStringList Sources; // the first three decide whether an entry holds a vehicle
+        QStringList Targets;
+    };
+    // Copies the vehicles of an owner table into its vehicle list (order 1), entries already
+    // listed left out; nothing when the result is already 2.
+    quint8 CopyVehicles(int heading, const TVehicleCopy& copy, quint8& result);
+
+    // ---- step 53 ----
+    // The text columns of 53 made variable-length, one table at a time, then trimmed; the
+    // result combined into the step's.
+    quint8 ConvertTextColumns53(quint8& result);
+    // The new tables of 53 (activity reports, hashed registrations), the fines' extension
+    // table and the new columns, keys and indexes; the site keys of the found objects moved to
+    // the shared sites.
+    quint8 AddTablesAndColumns53(quint8& result);
+    // The rights of the old scheduling program kept as GPM_2... rights (descriptions prefixed),
+    // granted to the administrators; its grants removed.
+    quint8 ConvertSchedulingRights53(int heading, quint8& result);
+    // The departments' table (or the view of an earlier run) replaced by a view over the
+    // product's departments, then the pause that lets the view settle.
+    quint8 ReplaceDepartByView53(quint8& result);
+    quint8 UpdateDesk53(quint8& result);
+    // The dashboard rights (when GPM has an application key), right 0305 of the rights
+    // program, the last rights of the old scheduling program and the program itself removed.
+    quint8 AddDashboardRights53(quint8& result);
+    // The label types of 53 (themes with their sub-themes, classes, categories, street kinds
+    // and the exchanged code lists), the verbalisation devices; nothing when result is 2.
+    quint8 AddLabels53(int heading, quint8& result);
+    // Sets the column of the listed NATINF codes (every code still null when the list is
+    // empty) to the key of the label found by type, text and parent text; 0 when not found.
+    quint8 LinkNatinfCodes(const QString& type, const QString& parent, const QString& codes,
+                           const QString& column, const QString& label);
+
     // The refusal texts of the two checks (CR LF separated lines).
     static QString HiddenColumnsText();
     static QString AccessDatabaseText();
@@ -103,6 +150,8 @@ private:
     quint8 AddStep47Desk();
     quint8 AddStep47Rights();
     quint8 UpdateInvolvedStaff46();
+    // Rights written in order, then (when asked) granted to the GPM_ADMIN groups in order.
+    quint8 AddRightsGranted(const std::vector<std::array<const char*, 3>>& rights, bool grant);
     quint8 AllowNulls(const QString& table, const QString& column, const QString& type);
 };
 
@@ -133,8 +182,20 @@ struct TDeskProfile {
     std::vector<const char*> Categories;
 };
 const std::vector<TDeskProfile>& DeskProfiles47();
+// The three profiles that 53 rewrites (the dashboard item among their tasks).
+const std::vector<TDeskProfile>& DeskProfiles53();
 // "IconSize=3" and the categories, joined by CR LF, no line break at the end.
 QString ProfileContent(const TDeskProfile& profile);
+
+// The 28 cancellation rights of 51 (cancel, withdraw a cancellation), in order.
+const std::vector<std::array<const char*, 3>>& CancellationRights51();
+
+// The text columns that 53 makes variable-length, table by table, with their sizes.
+struct TTextColumns {
+    const char* Table;
+    std::vector<std::pair<const char*, int>> Columns;
+};
+const std::vector<TTextColumns>& TextColumns53();
 
 // The obsolete rights that the clean-up of 47 removes.
 const QStringList& ObsoleteRights47();

@@ -1,8 +1,10 @@
-// Steps 45 to 49 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
-// 80,000 fine stamps, 10,000 case files, 5,000 impounds): seconds and peak memory of each step on
-// SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL
-// database. On SQLite, the person keys of 45 are also set on a copy of the file by the sqlite3
-// program with one set-based UPDATE per column, as the yardstick of the per-staff statements.
+// Steps 45 to 52 and the text columns of 53 of the police updater on a synthetic force (150
+// staff, 60,000 logbook entries, 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000
+// reports, 10,000 found objects): seconds and peak memory of each step on SQLite and, when
+// KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL database. On SQLite,
+// the person keys of 45 are also set on a copy of the file by the sqlite3 program with one
+// set-based UPDATE per column, as the yardstick of the per-staff statements, and the text
+// columns are set against one plain rebuild of each of their tables by sqlite3.
 #include "AdoConnection.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -58,15 +60,25 @@ void fill(ado::Connection& c) {
                        .arg(1000 + i % 140)
                        .arg(i % 10 == 0 ? "'20151231'" : "NULL");
                });
-    insertRows(c, "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE)", 60000, [](int i) {
-        return QString("(%1, %2, '%3,%4', '20240101')")
-            .arg(i)
-            .arg(1000 + i % 140)
-            .arg(1000 + (i * 7) % 140)
-            .arg(1000 + (i * 13) % 140);
-    });
-    insertRows(c, "INSERT INTO GPM_TA (ID_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)", 80000,
-               [](int i) {
+    // Every other logbook entry names a vehicle, which 51 copies into the vehicle list.
+    insertRows(c, "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE, MARQUE, NUM_IMMAT)",
+               60000, [](int i) {
+                   return QString("(%1, %2, '%3,%4', '20240101', %5, %6)")
+                       .arg(i)
+                       .arg(1000 + i % 140)
+                       .arg(1000 + (i * 7) % 140)
+                       .arg(1000 + (i * 13) % 140)
+                       .arg(i % 2 ? "'Renault'" : "NULL")
+                       .arg(i % 2 ? QString("'AA-%1-ZZ'").arg(i) : QString("''"));
+               });
+    insertRows(c, "INSERT INTO GPM_PV (ID_PK_PV, C_MARQUE, C_MODELE, C_IMMAT, ORG_ASSUR)", 20000,
+               [](int i) { return QString("(%1, 'Peugeot', '208', 'PV-%1', 'Mutuelle')").arg(i); });
+    insertRows(c, "INSERT INTO GPM_TROUVE (ID_TR, LIB_TR)", 10000,
+               [](int i) { return QString("(%1, 'Objet %1')").arg(i); });
+    insertRows(c, "INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA)", 3,
+               [](int i) { return QString("(%1, 'Site %1')").arg(i); });
+    insertRows(c, "INSERT INTO GPM_TA (ID_PK_TA, AGENT, REDACTEUR, CAS, PRIX_E_TA, CTARIF_TA)",
+               80000, [](int i) {
                    static const int prices[] = {0, 11, 17, 33, 22, 35, 75};
                    return QString("(%1, %2, %3, %4, %5, 0)")
                        .arg(i)
@@ -95,15 +107,16 @@ void fill(ado::Connection& c) {
                        .arg(1000 + (i * 11) % 140)
                        .arg(1000 + (i * 17) % 140);
                });
-    insertRows(c, "INSERT INTO GPM_FOURAUTO (ID_FV, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
-               5000, [](int i) {
-                   return QString("(%1, %2, %3, %4, '0%5', 'Objets du véhicule %1')")
-                       .arg(i)
-                       .arg(1000 + i % 140)
-                       .arg(1000 + (i * 5) % 140)
-                       .arg(1000 + (i * 9) % 140)
-                       .arg(i % 9);
-               });
+    insertRows(
+        c, "INSERT INTO GPM_FOURAUTO (NUM_FOURAUTO, ENREG_MAT, VERB_MAT, INTER_MAT, GENRE, OBJ)",
+        5000, [](int i) {
+            return QString("(%1, %2, %3, %4, '0%5', 'Objets du véhicule %1')")
+                .arg(i)
+                .arg(1000 + i % 140)
+                .arg(1000 + (i * 5) % 140)
+                .arg(1000 + (i * 9) % 140)
+                .arg(i % 9);
+        });
     insertRows(c, "INSERT INTO GPM_BS (ID_BS, ORDRES_SPE, ORDRES_SPE_2, CPTE_RENDU)", 5000,
                [](int i) {
                    return QString("('BS%1', 'Ordres %1', %2, 'Compte rendu %1')")
@@ -253,7 +266,7 @@ void runSteps(benchmark::State& state, bool postgres) {
         gpm.ProgramVersion = "04.06.00";
         gpm.DbVersion = "44";
         double total = 0;
-        for (int v = 45; v <= 49; ++v) {
+        for (int v = 45; v <= 52; ++v) {
             QElapsedTimer t;
             t.start();
             const quint8 r = gpm.RunStep([&]() -> quint8 {
@@ -266,8 +279,14 @@ void runSteps(benchmark::State& state, bool postgres) {
                     return gpm.UpdateToVersion47();
                 case 48:
                     return gpm.UpdateToVersion48();
-                default:
+                case 49:
                     return gpm.UpdateToVersion49();
+                case 50:
+                    return gpm.UpdateToVersion50();
+                case 51:
+                    return gpm.UpdateToVersion51();
+                default:
+                    return gpm.UpdateToVersion52();
                 }
             });
             const double s = t.elapsed() / 1000.0;
@@ -281,6 +300,52 @@ void runSteps(benchmark::State& state, bool postgres) {
                              "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
                              "is %.1f times that)\n",
                              yardstick, s / yardstick);
+        }
+        // The text columns of 53 on the same force, against one plain rebuild of each of its
+        // tables by sqlite3 on a copy.
+        {
+            const char* shared[] = {"CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, TYPE CHAR(2))",
+                                    "CREATE TABLE VQ_HISTO_SITE (ID_HS INTEGER, DT_DEBUT CHAR(8))",
+                                    "CREATE TABLE VQ_JOURNAL (ID_J INTEGER, DT_ACTION CHAR(8), "
+                                    "HR_ACTION CHAR(6))"};
+            for (const char* sql : shared)
+                data.ADOCnx.execute(QString::fromLatin1(sql));
+            cnx.RefreshTables();
+            double rebuilt = -1;
+            if (!postgres) {
+                const QString copy = dir.path() + "/text.db";
+                QFile::remove(copy);
+                QFile::copy(path, copy);
+                QString script = "BEGIN;\n";
+                for (const holmira::TTextColumns& t : holmira::TextColumns53())
+                    script += QString("CREATE TABLE W AS SELECT * FROM %1; DROP TABLE %1; ALTER "
+                                      "TABLE W RENAME TO %1;\n")
+                                  .arg(QLatin1String(t.Table));
+                script += "COMMIT;\n";
+                QElapsedTimer t;
+                t.start();
+                QProcess p;
+                p.start("sqlite3", {copy});
+                p.write(script.toUtf8());
+                p.closeWriteChannel();
+                p.waitForFinished(-1);
+                rebuilt = p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
+            }
+            QElapsedTimer t;
+            t.start();
+            quint8 r = 0;
+            gpm.CreateScriptFile("Holmira_53.sql");
+            gpm.RunStep([&]() -> quint8 { return gpm.ConvertTextColumns53(r); });
+            gpm.CloseScriptFile();
+            const double s = t.elapsed() / 1000.0;
+            state.counters["s53_text"] = s;
+            std::fprintf(stderr, "%s text columns of 53: result %d, %.2f s, peak %ld MB\n",
+                         postgres ? "PostgreSQL" : "SQLite", int(r), s, peakMegabytes());
+            if (rebuilt > 0)
+                std::fprintf(stderr,
+                             "SQLite plain rebuild of the same tables by sqlite3: %.2f s (the "
+                             "group is %.1f times that)\n",
+                             rebuilt, s / rebuilt);
         }
         state.counters["total_s"] = total;
         std::fprintf(stderr, "%s total: %.2f s\n", postgres ? "PostgreSQL" : "SQLite", total);

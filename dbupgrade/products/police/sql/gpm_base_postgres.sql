@@ -7,6 +7,7 @@ CREATE TABLE GPM_PERS (
     MATRICULE NUMERIC(10),
     NOM VARCHAR(50),
     PRENOM VARCHAR(50),
+    RADIO CHAR(30),
     MAT_GAIA CHAR(30),
     ASVP CHAR(1),
     DT_OBT_PORT_P CHAR(8),
@@ -99,7 +100,7 @@ CREATE TABLE GPM_FOURANIMAL (
 );
 -- GPM_FOURAUTO: vehicle pound: person keys and kinds (45), sizes (48), expertise (49), texts (53)
 CREATE TABLE GPM_FOURAUTO (
-    ID_FV INTEGER NOT NULL,
+    NUM_FOURAUTO NUMERIC(10) NOT NULL,
     ENREG_MAT NUMERIC(10),
     VERB_MAT NUMERIC(10),
     INTER_MAT NUMERIC(10),
@@ -126,7 +127,7 @@ CREATE TABLE GPM_FOURAUTO (
     DT_ECH_ASSUR CHAR(8),
     DT_DEL_CG CHAR(8),
     DT_1CIRCU CHAR(8),
-    CONSTRAINT PK_GPM_FOURAUTO PRIMARY KEY (ID_FV)
+    CONSTRAINT PK_GPM_FOURAUTO PRIMARY KEY (NUM_FOURAUTO)
 );
 -- GPM_FOURCOMPL: pound follow-ups: person key (45), texts (53)
 CREATE TABLE GPM_FOURCOMPL (
@@ -153,7 +154,7 @@ CREATE TABLE GPM_FOURPERS (
 );
 -- GPM_TA: fine stamps: person keys (45), tariff types (49), texts (53)
 CREATE TABLE GPM_TA (
-    ID_TA INTEGER NOT NULL,
+    ID_PK_TA NUMERIC(10) NOT NULL,
     AGENT NUMERIC(10),
     REDACTEUR NUMERIC(10),
     CAS INTEGER,
@@ -179,7 +180,7 @@ CREATE TABLE GPM_TA (
     DTNAIS_TXT_C CHAR(8),
     DT_SAISIE CHAR(8),
     HR_SAISIE CHAR(4),
-    CONSTRAINT PK_GPM_TA PRIMARY KEY (ID_TA)
+    CONSTRAINT PK_GPM_TA PRIMARY KEY (ID_PK_TA)
 );
 -- GPM_TAPAIEMENT: fine-stamp payments: person key (45), balance links (49), texts (53)
 CREATE TABLE GPM_TAPAIEMENT (
@@ -223,7 +224,7 @@ CREATE TABLE GPM_TROUVE_BORD (
 );
 -- GPM_MAINC: logbook: person key and involved list (45, 46), links and cancellation (49), vehicle copy (51), texts (53)
 CREATE TABLE GPM_MAINC (
-    ID_PK_MC INTEGER NOT NULL,
+    ID_PK_MC NUMERIC(10) NOT NULL,
     AGENT NUMERIC(10),
     IMPLIQUE VARCHAR(255),
     M_DATE CHAR(10),
@@ -324,7 +325,7 @@ CREATE TABLE GPM_PVMODELE (
 );
 -- GPM_PV: reports: family (46), writer and closing (49), vehicle copy (51), texts (53)
 CREATE TABLE GPM_PV (
-    ID_PK_PV INTEGER NOT NULL,
+    ID_PK_PV NUMERIC(10) NOT NULL,
     NUM_PV VARCHAR(30),
     DATE_PV CHAR(8),
     HEURE_PV CHAR(4),
@@ -526,6 +527,7 @@ CREATE TABLE GPM_RUE (
 -- GPM_DEPART: departments of the product: view DEPART (53), texts (53)
 CREATE TABLE GPM_DEPART (
     CD_INS_P CHAR(3) NOT NULL,
+    CL_P INTEGER,
     ACTUAL CHAR(1),
     NM_P CHAR(250),
     NM_P_MIN CHAR(250),
@@ -633,10 +635,11 @@ CREATE TABLE GPM_VEHICULE (
     MODELE CHAR(30),
     CONSTRAINT PK_GPM_VEHICULE PRIMARY KEY (ID_VEH)
 );
--- GPM_MODELEMIS: mission models: columns (53)
+-- GPM_MODELEMIS: mission models: section type (53)
 CREATE TABLE GPM_MODELEMIS (
     ID_MM INTEGER NOT NULL,
     LIB_MM VARCHAR(255),
+    SEC_MOD NUMERIC(5),
     CONSTRAINT PK_GPM_MODELEMIS PRIMARY KEY (ID_MM)
 );
 -- GPM_PARAM: sites of the product: map columns (50), site defaults (52), texts (53)

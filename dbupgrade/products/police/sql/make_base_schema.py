@@ -10,7 +10,7 @@ a later version makes variable-length are fixed-length here, as the sites hold t
 TABLES = [
     # (name, readers, columns)
     ("GPM_PERS", "staff: person keys (45, 46), pass and mission keys (49), agent matching (53)",
-     "ID_PERS N10*! MATRICULE N10 NOM V50 PRENOM V50 MAT_GAIA C30 ASVP C1 DT_OBT_PORT_P C8 "
+     "ID_PERS N10*! MATRICULE N10 NOM V50 PRENOM V50 RADIO C30 MAT_GAIA C30 ASVP C1 DT_OBT_PORT_P C8 "
      "DT_DEB_P C8 DT_FIN_P C8 ADR_CP_P C10 DT_NAIS_P C8"),
     ("GPM_ABS", "absences: person key (45), texts (53)",
      "ID_ABS I*! MATRICULE N10 DT_DEB C8 DT_FIN C8 HR_DEB C4 HR_FIN C4"),
@@ -30,7 +30,7 @@ TABLES = [
      "LIEU_CAPTURE V254! DT_ENTREE C8 HR_ENTREE C4 HR_CAPTURE C4 DT_SORTIE C8 HR_SORTIE C4 "
      "DT_TIT_RECETTE C8"),
     ("GPM_FOURAUTO", "vehicle pound: person keys and kinds (45), sizes (48), expertise (49), texts (53)",
-     "ID_FV I*! ENREG_MAT N10 VERB_MAT N10 INTER_MAT N10 VERB2_MAT N10 GENRE C2 OBJ V255 "
+     "NUM_FOURAUTO N10*! ENREG_MAT N10 VERB_MAT N10 INTER_MAT N10 VERB2_MAT N10 GENRE C2 OBJ V255 "
      "NUM_SERIE V30 IMMAT V20 DT_FOUR C8 HR_FOUR C4 DT_DECISION C8 DT_MISE_SERV C8 DT_CT C8 DTVOL C8 "
      "CP_COM C5 HR_DEM_FVV C4 HR_REP_FVV C4 HR_DEM_OPJ C4 HR_REP_OPJ C4 DT_INCENDIE C8 DT_IDENT C8 "
      "DT_REC_NONGAGE C8 DT_DEM_DESTR C8 DT_ECH_ASSUR C8 DT_DEL_CG C8 DT_1CIRCU C8"),
@@ -40,7 +40,7 @@ TABLES = [
      "ID_FP I*! ID_FV I NOM_FP V100 TEL_PERS V30 NUMPERMIS V30 CP C10 DT_PERMIS C8 DT_NAIS C8 "
      "DT_NAIS_T C8 DT_ENVOI C8 DT_RET_RECOMM C8"),
     ("GPM_TA", "fine stamps: person keys (45), tariff types (49), texts (53)",
-     "ID_TA I*! AGENT N10 REDACTEUR N10 CAS I PRIX_E_TA D CTARIF_TA I HR_ENVOI C4 DT_REGUL C8 "
+     "ID_PK_TA N10*! AGENT N10 REDACTEUR N10 CAS I PRIX_E_TA D CTARIF_TA I HR_ENVOI C4 DT_REGUL C8 "
      "NUM_RUE C10 DT_INF C8 HR_INF C4 INSEE_INF C8 RUE_GAIA C30 CP_INF C10 PAYS C10 NUM_IMMAT C30 "
      "DEP_IMMAT C50 MARQ_VEH C30 GENR_VEH C2 DT_ENVOI C8 ANNULER C1 COULEUR_TA C30 DT_REQEXON C8 "
      "DTNAIS_TXT_C C8 DT_SAISIE C8 HR_SAISIE C4"),
@@ -55,7 +55,7 @@ TABLES = [
      "ID_TRB I*! MATR_AGTRANSF_TRB N10"),
     ("GPM_MAINC", "logbook: person key and involved list (45, 46), links and cancellation (49), "
      "vehicle copy (51), texts (53)",
-     "ID_PK_MC I*! AGENT N10 IMPLIQUE V255 M_DATE C10 HR_VAL C4 HEURE C5 ID_BS C30 MARQUE C50 "
+     "ID_PK_MC N10*! AGENT N10 IMPLIQUE V255 M_DATE C10 HR_VAL C4 HEURE C5 ID_BS C30 MARQUE C50 "
      "MODELE V50 NUM_IMMAT V20 MAINLEVEE C10 DT_VAL C8 TYPE_FAIT_MC C1 AUT_MAJ_MC C1 OBSERV T"),
     ("GPM_MAINC_OBS", "logbook observations: person key (45), texts (53)",
      "ID_OBS I*! ID_PK_MC I MATR_OBS N10 DT_OBS C8 HR_OBS C4 OBS T"),
@@ -77,7 +77,7 @@ TABLES = [
     ("GPM_PVMODELE", "report models: activation and family (46), texts (53)",
      "ID_PVM I*! LIB_PVM V255 TAIL_POLDEST C2 TAIL_POLDET C2"),
     ("GPM_PV", "reports: family (46), writer and closing (49), vehicle copy (51), texts (53)",
-     "ID_PK_PV I*! NUM_PV V30 DATE_PV C8 HEURE_PV C4 C_CODEP C10 C_DTNAISS C8 C_PAYSIMMAT C10 "
+     "ID_PK_PV N10*! NUM_PV V30 DATE_PV C8 HEURE_PV C4 C_CODEP C10 C_DTNAISS C8 C_PAYSIMMAT C10 "
      "DT_DEL_CG C8 DT_1CIRCU C8 DT_ECH_ASSUR C8 V_GENRE C10 CAT_PC C10 C_MARQUE V50 C_MODELE V50 "
      "C_IMMAT V20 TYPE_CG V20 ORG_DEL_CG V100 ORG_ASSUR V100 NUM_ASSUR V50"),
     ("GPM_DOC", "documents: model, subject and signatory (46), texts (53)",
@@ -117,7 +117,7 @@ TABLES = [
     ("GPM_RUE", "streets: kinds of way (53), name sizes (54)",
      "CD_U I*! NM_U V100 NMAGIA_U V50 CP_U C10 TAILLE_U C1"),
     ("GPM_DEPART", "departments of the product: view DEPART (53), texts (53)",
-     "CD_INS_P C3*! ACTUAL C1 NM_P C250 NM_P_MIN C250 ART_P C10 CHA_P C10"),
+     "CD_INS_P C3*! CL_P I ACTUAL C1 NM_P C250 NM_P_MIN C250 ART_P C10 CHA_P C10"),
     ("GPM_DETAIL", "bulletin details: texts (53)", "ID_DETAIL C30*! TEMP C30 ID_BS C30"),
     ("GPM_EQUIPE", "bulletin teams: texts (53)",
      "ID_EQUIPE I*! HR_PAUSE C4 ID_BS C30 ID_PERS C100 PRESENT C1 RADIO C30 HO_DEB C4 HO_FIN C4 "
@@ -138,7 +138,7 @@ TABLES = [
      "ID_REQ I*! DT_REQ C8 DT_ENVOI_VETO C8 DT_RECEPT_CERTIF C8 DT_CERTIF C8 DT_ENVOI_TRIB C8 "
      "DT_DECISION C8"),
     ("GPM_VEHICULE", "vehicles: texts (53)", "ID_VEH I*! MARQUE C30 MODELE C30"),
-    ("GPM_MODELEMIS", "mission models: columns (53)", "ID_MM I*! LIB_MM V255"),
+    ("GPM_MODELEMIS", "mission models: section type (53)", "ID_MM I*! LIB_MM V255 SEC_MOD N5"),
     ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53)",
      "ID_COM_PA I*! NM_COM_PA V100 CD_DEP_PA C2 VERSIONBD C2"),
     ("JOURNAL", "activity journal: type and owner columns, section LOB (52)",

@@ -32,8 +32,8 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     EXPECT_EQ(text("SELECT ID_P_IMPLIQUE FROM GPM_MAINC WHERE ID_PK_MC = 1"), "3,7");
     EXPECT_EQ(text("SELECT ID_P_IMPLIQUE FROM GPM_MAINC WHERE ID_PK_MC = 2"), "8,9");
     EXPECT_EQ(text("SELECT ID_P_IMPLIQUE FROM GPM_MAINC WHERE ID_PK_MC = 3"), "3");
-    EXPECT_EQ(text("SELECT GENRE FROM GPM_FOURAUTO WHERE ID_FV = 1"), "08");
-    EXPECT_EQ(text("SELECT GENRE FROM GPM_FOURAUTO WHERE ID_FV = 2"), "01");
+    EXPECT_EQ(text("SELECT GENRE FROM GPM_FOURAUTO WHERE NUM_FOURAUTO = 1"), "08");
+    EXPECT_EQ(text("SELECT GENRE FROM GPM_FOURAUTO WHERE NUM_FOURAUTO = 2"), "01");
     EXPECT_EQ(count("GPM_INFOGENE", "RUBRIQUE = 'REUTIL_MATR'"), 1);
     EXPECT_TRUE(hasColumn("GPM_EQUIPEMENT", "DT_RENOUVEL_EQT"));
 
@@ -107,7 +107,7 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     EXPECT_EQ(text("SELECT ORDRES_SPE FROM GPM_BS WHERE ID_BS = 'BS2'"), "D");
     EXPECT_EQ(count("GPM_BS", "ORDRES_SPE_2 IS NOT NULL OR CPTE_RENDU_2 IS NOT NULL"), 0);
     EXPECT_EQ(text("SELECT DES_M FROM GPM_MISSION"), "Ronde");
-    EXPECT_EQ(text("SELECT OBJ FROM GPM_FOURAUTO WHERE ID_FV = 1"), "Objets");
+    EXPECT_EQ(text("SELECT OBJ FROM GPM_FOURAUTO WHERE NUM_FOURAUTO = 1"), "Objets");
     EXPECT_TRUE(hasColumn("GPM_VENTOUSE", "VEH_ASSU_DT_ECH"));
     EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 115"), "&Courriers");
     EXPECT_EQ(count("GROUPES", "GR_GR = 'GPM_ADMIN' AND EL_GR IN ('GPM_0354', 'GPM_0951', "
@@ -128,7 +128,7 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     // Tariff types: only untyped stamps of a known class and price change, once.
     const std::vector<std::pair<int, int>> types = {{1, 2}, {2, 0}, {3, 0}, {4, 3}, {5, 3}};
     for (const auto& [stamp, type] : types)
-        EXPECT_EQ(number(QString("SELECT CTARIF_TA FROM GPM_TA WHERE ID_TA = %1").arg(stamp)), type)
+        EXPECT_EQ(number(QString("SELECT CTARIF_TA FROM GPM_TA WHERE ID_PK_TA = %1").arg(stamp)), type)
             << stamp;
     EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'EXCEPT_UDATE'"), "2");
     EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'NATINF_STAT'"),
@@ -156,7 +156,7 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     EXPECT_EQ(text("SELECT ORDRES_SPE FROM GPM_BS WHERE ID_BS = 'BS1'"), "AB");
 }
 
-TEST_P(GpmChain, TheProgramsRunGoesTo49AndStopsAtALowerTarget) {
+TEST_P(GpmChain, TheProgramsRunGoesToTheLastStepAndStopsAtALowerTarget) {
     OPEN_POLICE();
     ASSERT_EQ(record("GPM").DbVersion, "44");
     // Target 46 from the command line: two steps.
@@ -169,9 +169,9 @@ TEST_P(GpmChain, TheProgramsRunGoesTo49AndStopsAtALowerTarget) {
     detect();
     log.Rows.clear();
     EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(versions("GPM"), "05.02.00/49");
-    EXPECT_EQ(headings().size(), 4);
-    // At 49 nothing more runs; the title and end rows are still written.
+    EXPECT_EQ(versions("GPM"), "05.06.00/52");
+    EXPECT_EQ(headings().size(), 7);
+    // At the last version nothing more runs; the title and end rows are still written.
     detect();
     log.Rows.clear();
     EXPECT_EQ(run("GPM"), 0);
