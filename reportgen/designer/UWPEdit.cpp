@@ -217,7 +217,7 @@ richtext::InsertPoint TWPEdit::AffectedInsertPoint(int key) const {
 
 bool TWPEdit::SelectionHoldsBound() const {
     const QString selected = textCursor().selectedText();
-    const QString bound(QChar(richtext::kBoundKind));
+    const QString bound = QString(QChar(richtext::kBoundKind));
     return selected.contains(bound + QStringLiteral("[Si(")) ||
            selected.contains(bound + QStringLiteral("[FinSi("));
 }
