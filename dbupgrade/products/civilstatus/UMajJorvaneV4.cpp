@@ -309,7 +309,8 @@ const std::map<int, TMajJorvaneV4::Step>& TMajJorvaneV4::Steps() {
     static const std::map<int, Step> steps = {
         {20, &TMajJorvaneV4::UpdateToVersion20}, {21, &TMajJorvaneV4::UpdateToVersion21},
         {22, &TMajJorvaneV4::UpdateToVersion22}, {23, &TMajJorvaneV4::UpdateToVersion23},
-        {24, &TMajJorvaneV4::UpdateToVersion24}, {25, &TMajJorvaneV4::UpdateToVersion25}};
+        {24, &TMajJorvaneV4::UpdateToVersion24}, {25, &TMajJorvaneV4::UpdateToVersion25},
+        {26, &TMajJorvaneV4::UpdateToVersion26}, {27, &TMajJorvaneV4::UpdateToVersion27}};
     return steps;
 }
 

@@ -72,6 +72,10 @@ protected:
             return &M::UpdateToVersion23;
         case 24:
             return &M::UpdateToVersion24;
+        case 26:
+            return &M::UpdateToVersion26;
+        case 27:
+            return &M::UpdateToVersion27;
         default:
             return &M::UpdateToVersion25;
         }
