@@ -74,6 +74,9 @@ public:
     quint8 UpdateToVersion25();
     quint8 UpdateToVersion26();
     quint8 UpdateToVersion27();
+    quint8 UpdateToVersion28();
+    quint8 UpdateToVersion29();
+    quint8 UpdateToVersion30();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -136,6 +139,19 @@ public:
     quint8 SetEditionSpecifics();
     static QString GetSitesViewSql();
     static TView SitesView();
+
+    // ---- versions 28 to 30 ----
+    // The five edition renamings, in order, for a kind.
+    static QStringList SpouseEditionRenamings(ado::TTypeBase kind);
+    quint8 RenameSpouseEditions();
+    static QString GetCopyExtractViewSql29();
+    static TView CopyExtractView29();
+    quint8 AddFamilyBookEditions(const QString& file, const QString& general, bool attach,
+                                 const QString& model, const QString& marriage,
+                                 const QString& birth);
+    static QString GetNoticeTrackingViewSql();
+    static TView EcdView30();
+    quint8 FillSiteHistory();
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

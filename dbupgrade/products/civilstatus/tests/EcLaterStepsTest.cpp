@@ -110,7 +110,41 @@ protected:
                          "'%2', '%2', 1, 'D')")
                      .arg(id++)
                      .arg(code));
+        // Spouse-named editions and the duplicate act type.
+        id = 9101;
+        for (const char* name : {"Acte de mariage - Epoux", "Audition des époux",
+                                 "Copie - Epouse", "Liste des époux"})
+            exec(QString("INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM, NBR, TYPE_DOC) VALUES (%1, "
+                         "'SP%1', '%2', 1, 'D')")
+                     .arg(id++)
+                     .arg(QString::fromUtf8(name)));
+        exec("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, NUM_ORD, AUTO) VALUES (9001, "
+             "'Duplicata de livret de famille - Epoux', 'LF', 'LF_9', 9, 1)");
+        // The online-services table that the loop's install at 27 brings, for the key table.
+        exec("CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)");
+        // The sites' communes; site 2 is the main site of the acts.
+        exec("UPDATE VQ_SITE SET NOM_COM = 'Angers', CD_INSEE_COM = '49007', CD_DEPART = '49', "
+             "NOM_DEPART = 'Maine-et-Loire' WHERE ID_SITE = 1");
+        exec("UPDATE VQ_SITE SET NOM_COM = 'Le Mans', CD_INSEE_COM = '72181', CD_DEPART = '72', "
+             "NOM_DEPART = 'Sarthe' WHERE ID_SITE = 2");
+        exec("UPDATE VQ_SITE SET NOM_COM = 'Nulle Part', CD_INSEE_COM = '99999', CD_DEPART = "
+             "'99', NOM_DEPART = 'Aucun' WHERE ID_SITE = 3");
+        exec("INSERT INTO VILLES (CL_V, CD_INS_V, NM_V, CODE_DEP, ART_V, CHA_V) VALUES (9001, "
+             "72181, 'LE MANS', '72', 'LE', 'DU')");
+        exec("INSERT INTO DEPART (CL_P, CD_INS_P, NM_P, CHA_P) VALUES (9001, '72', 'SARTHE', "
+             "'DE LA')");
         cnx->RefreshTables();
+    }
+    void mainSite(const QString& id) {
+        exec("DELETE FROM EC_INFOGENE");
+        exec("INSERT INTO EC_INFOGENE (FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA, LIB_PARA) "
+             "VALUES ('PARAM', 'ACTE', 'SITE_ACTE', 2, '" + id + "')");
+    }
+    // Steps 26 to the version; the steps that install a query package end on a warning, since
+    // no package is shipped.
+    void chainFrom25(TMajJorvaneV4& maj, int last) {
+        for (int v = 26; v <= last; ++v)
+            step(maj, v, stepOf(v), v == 27 || v == 29 || v == 30 ? 1 : 0);
     }
     std::unique_ptr<TMajJorvaneV4> at25() {
         auto maj = updater();
@@ -238,6 +272,109 @@ TEST_P(EcLater, SecondRunAddsNothing) {
     EXPECT_EQ(rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
               QStringList({"du tribunal de grande instance", "du tribunal d'instance",
                            "cour d'appel"}));
+}
+
+TEST(EcLaterRules, SpouseRenamings) {
+    const QStringList other = TMajJorvaneV4::SpouseEditionRenamings(ado::tbSQLite);
+    ASSERT_EQ(other.size(), 5);
+    EXPECT_EQ(other[0], "Update EC_EDITIONS Set NOM = Replace(NOM,'Epoux','Epoux (ou Epouse)') "
+                        "Where NOM like '% - Epoux%' and NOM not like '% - Epoux (ou Epouse)%'");
+    const QStringList access = TMajJorvaneV4::SpouseEditionRenamings(ado::tbAccess);
+    EXPECT_TRUE(access[1].contains("Left(NOM, Instr(NOM, 'Epouse') -1) + 'Epouse (ou Epoux)' + "
+                                   "Mid(NOM, (Instr(NOM, 'Epouse') + 6), Len(NOM))"))
+        << access[1].toStdString();
+    EXPECT_TRUE(access[4].contains("+ 5), Len(NOM))")) << access[4].toStdString();
+}
+
+TEST_P(EcLater, To30) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at25();
+    mainSite("2");
+    exec("INSERT INTO RQ_FIC (ID_ENT, CD_ENT) VALUES (1, 'CEXT')");
+    chainFrom25(*maj, 28);
+    EXPECT_EQ(versions("EC"), "04.26.00/28");
+    EXPECT_EQ(rows("SELECT NOM FROM EC_EDITIONS WHERE ID_EDT BETWEEN 9101 AND 9104 "
+                   "ORDER BY ID_EDT"),
+              QStringList({"Acte de mariage - Epoux (ou Epouse)",
+                           "Audition des époux(ses) (ou épouse)", "Copie - Epouse (ou Epoux)",
+                           "Liste des époux(ses)"}));
+    EXPECT_EQ(text("SELECT TYPE FROM EC_TYPE_ACTE WHERE ID_TACTE = 9001"),
+              "Duplicata de livret de famille - Epoux(ses)");
+    EXPECT_TRUE(hasTable("EC_MENTIONS_EXT"));
+    EXPECT_TRUE(hasColumn("INS_SV", "SEXEM"));
+    EXPECT_EQ(count("VQ_ELEMENTS", "CODE BETWEEN '0530' AND '0537'"), 8);
+    EXPECT_EQ(count("MENU_ITEMS", "ID IN (24, 27, 508, 1008)"), 4);
+
+    step(*maj, 29, &TMajJorvaneV4::UpdateToVersion29, 1);
+    EXPECT_EQ(versions("EC"), "04.27.00/29");
+    auto attached = [&](const char* edition) {
+        return rows(QString("SELECT DISTINCT t.CODE FROM EC_EDT_TACTE_SSTYPE l JOIN EC_EDITIONS e "
+                            "ON e.ID_EDT = l.ID_EDITION JOIN EC_TYPE_ACTE t ON t.ID_TACTE = "
+                            "l.ID_TYPE_ACTE WHERE e.CODE = '%1' ORDER BY t.CODE")
+                        .arg(edition));
+    };
+    EXPECT_EQ(attached("LF_BEV_MGCHE"), QStringList({"LF_1", "LF_5", "LF_8"}));
+    EXPECT_EQ(attached("LF_BE_2013").size(), 8);
+    EXPECT_EQ(text("SELECT NOM FROM EC_EDITIONS WHERE CODE = 'LF_DEMAND_N'"),
+              "Demande d' un livret de famille");
+    EXPECT_EQ(count("VQ_ELEMENTS", "CODE = '0540'"), 1);
+    EXPECT_EQ(count("VQ_DRT_GROUPES", "ID_ELEMENT = (SELECT ID_ELEMENT FROM VQ_ELEMENTS WHERE "
+                                      "CODE = '0540')"),
+              0);
+    EXPECT_TRUE(hasTable("EC_LFM_MENTIONS"));
+    EXPECT_EQ(count("V_COPIE_EXTRT"), count("EC_COPIE_EXTRT"));
+
+    step(*maj, 30, &TMajJorvaneV4::UpdateToVersion30, 1);
+    EXPECT_EQ(versions("EC"), "04.28.00/30");
+    EXPECT_EQ(versions("GDA"), "01.02.00/03");
+    // Main-site mode with three sites: every row holds the main site's commune.
+    EXPECT_EQ(rows("SELECT ID_HISTO_SITE, ID_SITE, NOM_COM, CD_INSEE_COM, ART_COM, CHA_COM, "
+                   "CHA_DEPART FROM VQ_HISTO_SITE ORDER BY ID_HISTO_SITE"),
+              QStringList({"1|1|Le Mans|72181|LE|DU|DE LA", "2|2|Le Mans|72181|LE|DU|DE LA",
+                           "3|3|Le Mans|72181|LE|DU|DE LA"}));
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '3225'"),
+              "IMAGE - Traitements - Dévalidation (Projet Mar.)");
+    EXPECT_EQ(text("SELECT CD_ENT FROM RQ_FIC"), "CEXTEC");
+    EXPECT_TRUE(hasTable("VQ_PK_TABLE"));
+    EXPECT_EQ(number("SELECT count(*) FROM VQ_PK_TABLE WHERE TABLENAME = 'VQ_HISTO_SITE'"), 1);
+    EXPECT_EQ(int(rows("SELECT * FROM V_ECD").size()), count("EC_ECD"));
+    EXPECT_TRUE(hasColumn("EC_JUG_ADOPT", "ADPT_PREC_CONJOINT"));
+}
+
+TEST_P(EcLater, SiteHistoryModes) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at25();
+    chainFrom25(*maj, 29);
+    struct Case {
+        const char* Name;
+        const char* Main; // null: no parameter row
+        QStringList Rows;
+    };
+    const std::vector<Case> cases = {
+        {"NoParameter", nullptr, {"1|Angers|", "2|Le Mans|LE", "3|Nulle Part|"}},
+        {"MainMatchesNoSite", "7", {"1|Angers|", "2|Angers|", "3|Angers|"}},
+    };
+    exec("CREATE TABLE VQ_HISTO_SITE (ID_HISTO_SITE NUMERIC(10) NOT NULL, ID_SITE NUMERIC(10), "
+         "DT_DEBUT CHAR(8), NOM_COM VARCHAR(80), TXT_COM VARCHAR(255), CD_INSEE_COM VARCHAR(5), "
+         "ART_COM VARCHAR(10), CHA_COM VARCHAR(10), CD_DEPART VARCHAR(3), NOM_DEPART "
+         "VARCHAR(30), CHA_DEPART VARCHAR(10))");
+    cnx->RefreshTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        exec("DELETE FROM EC_INFOGENE");
+        if (c.Main)
+            mainSite(c.Main);
+        EXPECT_EQ(maj->FillSiteHistory(), 0);
+        EXPECT_EQ(rows("SELECT ID_SITE, NOM_COM, ART_COM FROM VQ_HISTO_SITE ORDER BY ID_SITE"),
+                  c.Rows);
+    }
+    // A failed insert leaves no partial history.
+    failOn("VQ_HISTO_SITE .*values");
+    EXPECT_EQ(maj->FillSiteHistory(), 2);
+    failOn({});
+    EXPECT_EQ(count("VQ_HISTO_SITE"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcLater, KALMORA_ENGINES);

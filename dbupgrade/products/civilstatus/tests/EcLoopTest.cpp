@@ -35,9 +35,10 @@ const LoopCase loopCases[] = {
     {"AFailedStepEndsTheRun", 20, true, false, "CREATE VIEW V_ECD", 2, "04.18.00/20",
      "Jorvane|Mise à jour vers la version 21",
      "Mise à jour interrompue, des erreurs sont présentes"},
-    {"TwentySevenInstallsTheOnlineServices", 27, true, false, nullptr, 1, "04.25.00/27",
+    // From 27 on the bare base schema, the step to 28 then fails: the install is what counts.
+    {"TwentySevenInstallsTheOnlineServices", 27, true, false, nullptr, 2, "04.25.00/27",
      "Jorvane|Sondrel", nullptr},
-    {"TwentySevenKeepsOnlineServicesPresentAtStart", 27, true, true, nullptr, 1, "04.25.00/27",
+    {"TwentySevenKeepsOnlineServicesPresentAtStart", 27, true, true, nullptr, 2, "04.25.00/27",
      "Jorvane", nullptr},
     {"AStepNotHeldEndsOnAWarning", -1, true, false, nullptr, 1, nullptr, "Jorvane", nullptr},
     {"FortyOneRunsNothing", 41, true, false, nullptr, 0, "04.39.00/41", "Jorvane",
