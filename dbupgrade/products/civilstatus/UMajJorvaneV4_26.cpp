@@ -171,10 +171,10 @@ const std::map<QString, Revision>& revisions() {
 
 // Mentions whose wording ends on the judgment that decided them.
 bool endsOnJudgment(const QString& code) {
-    static const QStringList codes = {"MN_NP_PRN",   "MN_RCTF_ANL", "MN_DIV_PUPILLE",
+    static const QStringList codes = {"MN_NP_PRN",     "MN_RCTF_ANL", "MN_DIV_PUPILLE",
                                       "MN_DIV_CHG_SX", "MM_RMAT_DVC", "MM_RMAT_SEP",
-                                      "MM_RMAT_ANL", "MM_LMAT_DJ",  "MM_LMAT_TRP",
-                                      "MM_RCTF_ANL", "MD_RCTF_ANL"};
+                                      "MM_RMAT_ANL",   "MM_LMAT_DJ",  "MM_LMAT_TRP",
+                                      "MM_RCTF_ANL",   "MD_RCTF_ANL"};
     return codes.contains(code);
 }
 
@@ -260,10 +260,9 @@ QString TMajJorvaneV4::RevisedMentionTemplate(const QString& code) {
 }
 
 QString TMajJorvaneV4::PacsAnnulmentTemplate() {
-    return MentionRtf({QStringLiteral("PACS avec "),
-                       QStringLiteral("Prénom(s) NOM du partenaire"), QStringLiteral(" du "),
-                       QStringLiteral("Date d'enregistrement du PACS"), QStringLiteral(" annulé [("),
-                       QStringLiteral("Motif"),
+    return MentionRtf({QStringLiteral("PACS avec "), QStringLiteral("Prénom(s) NOM du partenaire"),
+                       QStringLiteral(" du "), QStringLiteral("Date d'enregistrement du PACS"),
+                       QStringLiteral(" annulé [("), QStringLiteral("Motif"),
                        QStringLiteral(")]. Jugement (arrêt) du tribunal de grande instance (de la "
                                       "cour d'appel) de "),
                        QStringLiteral("Lieu de décision"), QStringLiteral(" rendu le "),
@@ -374,17 +373,18 @@ quint8 TMajJorvaneV4::UpdateToVersion26() {
     Combine(result, AddColumn(QStringLiteral("EC_MENTIONS"), QStringLiteral("NUM_OFFICE_NOT"),
                               TdbType::VarCharType(6)));
     advance(1);
-    Combine(result, AddColumn(QStringLiteral("EC_SUIVI_ACTE"), QStringLiteral("QUI_UTILISE"), v250));
+    Combine(result,
+            AddColumn(QStringLiteral("EC_SUIVI_ACTE"), QStringLiteral("QUI_UTILISE"), v250));
     advance(1);
     Combine(result, NormalizeCourtLabels());
     advance(1);
-    for (const auto& [name, type] : std::vector<std::pair<const char*, QString>>{
-             {"COM_DECJUD", v250},
-             {"DEP_DECJUD", v250},
-             {"PAYS_DECJUD", v250},
-             {"ETRG_DECJUD", TdbType::NumberType(1)},
-             {"COM_DECJUD_INS", TdbType::VarCharType(3)},
-             {"DEP_DECJUD_INS", TdbType::VarCharType(3)}})
+    for (const auto& [name, type] :
+         std::vector<std::pair<const char*, QString>>{{"COM_DECJUD", v250},
+                                                      {"DEP_DECJUD", v250},
+                                                      {"PAYS_DECJUD", v250},
+                                                      {"ETRG_DECJUD", TdbType::NumberType(1)},
+                                                      {"COM_DECJUD_INS", TdbType::VarCharType(3)},
+                                                      {"DEP_DECJUD_INS", TdbType::VarCharType(3)}})
         Combine(result, AddColumn(QStringLiteral("EC_MENTIONS"), QString::fromLatin1(name), type));
     advance(1);
     Combine(result, ReviseMentionSubTypes());
@@ -421,8 +421,8 @@ quint8 TMajJorvaneV4::UpdateToVersion26() {
     advance(1);
     {
         const int row = AddStatusRow(QStringLiteral(" Libellé du type de mention PACS"));
-        const bool done = ExecuteSql(
-            QStringLiteral("update EC_TYPE_ACTE set TYPE = 'PACS' where CODE = 'MN_9'"));
+        const bool done =
+            ExecuteSql(QStringLiteral("update EC_TYPE_ACTE set TYPE = 'PACS' where CODE = 'MN_9'"));
         if (!done)
             AddErrorDetails(row);
         SetRowResult(row, done ? 0 : 2);

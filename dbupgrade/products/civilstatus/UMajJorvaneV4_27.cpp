@@ -31,25 +31,47 @@ void pause(int milliseconds) {
 
 // The site columns of the sites view, after ID_SITE, ID_APPLI and CODE_SITE.
 const QStringList& siteColumns() {
-    static const QStringList c = {
-        "NOM_COM",      "TXT_COM",       "CP_COM",         "CD_INSEE_COM",
-        "CD_DEPART",    "NOM_DEPART",    "NOM_MAIRE",      "PRENOM_MAIRE",
-        "CIVIL_MAIRE",  "QUAL_MAIRE",    "SEXE_MAIRE",     "CD_RUE_MAIRIE",
-        "NUM_RUE_MAIRIE", "CPLT_NUMRUE_MAIRIE", "NIV_CPLT_NUMRUE_MAIRIE", "TYPE_RUE_MAIRIE",
-        "RUE_MAIRIE",   "CPLT_RUE",      "BP_MAIRIE",      "CP_MAIRIE",
-        "CEDEX_MAIRIE", "TEL_MAIRIE",    "FAX_MAIRIE",     "MAIL_MAIRIE",
-        "TXT_BAS_PAGE", "TXT_HORAIRE",   "LOGO",           "LOGO_L1",
-        "LOGO_L2",      "LOGO_C1",       "LOGO_C2"};
+    static const QStringList c = {"NOM_COM",
+                                  "TXT_COM",
+                                  "CP_COM",
+                                  "CD_INSEE_COM",
+                                  "CD_DEPART",
+                                  "NOM_DEPART",
+                                  "NOM_MAIRE",
+                                  "PRENOM_MAIRE",
+                                  "CIVIL_MAIRE",
+                                  "QUAL_MAIRE",
+                                  "SEXE_MAIRE",
+                                  "CD_RUE_MAIRIE",
+                                  "NUM_RUE_MAIRIE",
+                                  "CPLT_NUMRUE_MAIRIE",
+                                  "NIV_CPLT_NUMRUE_MAIRIE",
+                                  "TYPE_RUE_MAIRIE",
+                                  "RUE_MAIRIE",
+                                  "CPLT_RUE",
+                                  "BP_MAIRIE",
+                                  "CP_MAIRIE",
+                                  "CEDEX_MAIRIE",
+                                  "TEL_MAIRIE",
+                                  "FAX_MAIRIE",
+                                  "MAIL_MAIRIE",
+                                  "TXT_BAS_PAGE",
+                                  "TXT_HORAIRE",
+                                  "LOGO",
+                                  "LOGO_L1",
+                                  "LOGO_L2",
+                                  "LOGO_C1",
+                                  "LOGO_C2"};
     return c;
 }
 
 } // namespace
 
 void TMajJorvaneV4::FillStreetTypes(QStringList& list) {
-    list = {"RUE=rue",      "ROU=route",  "AV=avenue",  "BOU=boulevard", "IMP=impasse",
-            "PLA=place",    "COU=cours",  "PAS=passage", "QUA=quai",     "CIT=cité",
-            "ALL=allée",    "VOI=voie",   "CHE=chemin", "LD=lieu-dit",   "SQU=square",
-            "SEN=sentier",  "LOT=lotissement", "CR=cour"};
+    list = {"RUE=rue",     "ROU=route",       "AV=avenue",   "BOU=boulevard", "IMP=impasse",
+            "PLA=place",   "COU=cours",       "PAS=passage", "QUA=quai",      "CIT=cité",
+            "ALL=allée",   "VOI=voie",        "CHE=chemin",  "LD=lieu-dit",   "SQU=square",
+            "SEN=sentier", "LOT=lotissement", "CR=cour"};
 }
 
 QString TMajJorvaneV4::EditionSpecific(const QString& code) {
@@ -145,13 +167,12 @@ quint8 TMajJorvaneV4::GetHistoINSEE_27() {
 }
 
 quint8 TMajJorvaneV4::ConvertStreetTypeColumn(const QStringList& list, const QString& table,
-                                              const QString& newColumn,
-                                              const QString& oldColumn) {
+                                              const QString& newColumn, const QString& oldColumn) {
     const quint8 added = AddColumn(table, newColumn, TdbType::VarCharType(255));
     if (added == 2)
         return 2;
-    const int row = AddStatusRow(QStringLiteral(" Conversion des types de voie de la table ") +
-                                 table);
+    const int row =
+        AddStatusRow(QStringLiteral(" Conversion des types de voie de la table ") + table);
     for (int i = 0; i < list.size(); ++i) {
         const QString label = list[i].section(u'=', 1);
         if (!Execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + newColumn +
@@ -168,7 +189,8 @@ quint8 TMajJorvaneV4::ConvertStreetTypeColumn(const QStringList& list, const QSt
 }
 
 quint8 TMajJorvaneV4::ConvertMentionStreetTypes(const QStringList& list) {
-    const int row = AddStatusRow(QStringLiteral(" Mise à jour des types de voie pour les mentions"));
+    const int row =
+        AddStatusRow(QStringLiteral(" Mise à jour des types de voie pour les mentions"));
     jorvanev4::TTransaction tx;
     quint8 result = 0;
     TRequete read;
@@ -230,12 +252,12 @@ quint8 TMajJorvaneV4::AddStreetTypeLabels(const QStringList& list) {
     quint8 result = 0;
     if (GetLabelFamilyId(QStringLiteral("VOIE")) > 0)
         Combine(result, DeleteLabelFamily(*this, QStringLiteral("VOIE")));
-    Combine(result, AddLabelFamily(*this, QStringLiteral("VOIE"), QStringLiteral("Voie"), 0, true,
-                                   false));
+    Combine(result,
+            AddLabelFamily(*this, QStringLiteral("VOIE"), QStringLiteral("Voie"), 0, true, false));
     for (int i = 0; i < list.size(); ++i)
-        Combine(result, AddLabel(*this, QStringLiteral("VOIE"), list[i].section(u'=', 0, 0),
-                                 list[i].section(u'=', 1), QVariant(), i + 1, QVariant(), 0, 0,
-                                 false, 0));
+        Combine(result,
+                AddLabel(*this, QStringLiteral("VOIE"), list[i].section(u'=', 0, 0),
+                         list[i].section(u'=', 1), QVariant(), i + 1, QVariant(), 0, 0, false, 0));
     return result;
 }
 
@@ -283,7 +305,8 @@ quint8 TMajJorvaneV4::SetEditionSpecifics() {
 }
 
 QString TMajJorvaneV4::GetSitesViewSql() {
-    QStringList items{QStringLiteral("S.ID_SITE AS ID_SITE"), QStringLiteral("A.ID_APPLI AS ID_APPLI"),
+    QStringList items{QStringLiteral("S.ID_SITE AS ID_SITE"),
+                      QStringLiteral("A.ID_APPLI AS ID_APPLI"),
                       QStringLiteral("S.CODE AS CODE_SITE")};
     for (const QString& c : siteColumns())
         items << QStringLiteral("S.") + c + QStringLiteral(" AS ") + c;
@@ -348,9 +371,9 @@ quint8 TMajJorvaneV4::UpdateToVersion27() {
         {"EC_RUE", "TYPE_U", "ID_TYPE_U"},
         {"VQ_SITE", "TYPE_RUE_MAIRIE", "ID_TYPE_RUE_MAIRIE"}};
     for (const Conversion& c : conversions) {
-        Combine(result, ConvertStreetTypeColumn(streets, QString::fromLatin1(c.Table),
-                                                QString::fromLatin1(c.New),
-                                                QString::fromLatin1(c.Old)));
+        Combine(result,
+                ConvertStreetTypeColumn(streets, QString::fromLatin1(c.Table),
+                                        QString::fromLatin1(c.New), QString::fromLatin1(c.Old)));
         advance(1);
     }
     Combine(result, ConvertMentionStreetTypes(streets));
@@ -374,7 +397,8 @@ quint8 TMajJorvaneV4::UpdateToVersion27() {
     Combine(result, AddColumn(QStringLiteral("EC_DECLARANT"), QStringLiteral("PRENOM_AVT_VIRG"),
                               TdbType::VarCharType(100)));
     advance(1);
-    Combine(result, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042500.maj")));
+    Combine(result,
+            InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042500.maj")));
     advance(10);
     NextStatement();
     SetProgress(100);

@@ -124,15 +124,15 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
                                      QStringLiteral("NB_BULLETINS"), TdbType::NumberType(10));
     AddProgress(10);
     if (result != 2)
-        for (const auto& [table, column] : std::vector<std::pair<const char*, const char*>>{
-                 {"INS_MA1", "SEXEEPX"},
-                 {"INS_MA1", "SEXEEPS"},
-                 {"INS_TR", "SEXEP"},
-                 {"INS_TR", "SEXEM"},
-                 {"INS_NA", "SEXEP"},
-                 {"INS_NA", "SEXEM"},
-                 {"INS_SV", "SEXEP"},
-                 {"INS_SV", "SEXEM"}})
+        for (const auto& [table, column] :
+             std::vector<std::pair<const char*, const char*>>{{"INS_MA1", "SEXEEPX"},
+                                                              {"INS_MA1", "SEXEEPS"},
+                                                              {"INS_TR", "SEXEP"},
+                                                              {"INS_TR", "SEXEM"},
+                                                              {"INS_NA", "SEXEP"},
+                                                              {"INS_NA", "SEXEM"},
+                                                              {"INS_SV", "SEXEP"},
+                                                              {"INS_SV", "SEXEM"}})
             Combine(result, AddColumn(QString::fromLatin1(table), QString::fromLatin1(column),
                                       TdbType::NumberType(1)));
     AddProgress(10);
@@ -188,13 +188,17 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
 QString TMajJorvaneV4::GetCopyExtractViewSql29() {
     const QString base = GetCopyExtractViewSql26();
     const int from = int(base.indexOf(QStringLiteral(" FROM ")));
-    const QStringList extra = {
-        "cext.ID_MRECEPT_DMD as mode_recept", "enf.NOM_MAJ as n_enf_nom_maj",
-        "enf.PRENOMS_MAJ as n_enf_pren_maj",  "'' as r_enf_nom_maj",
-        "'' as r_enf_pren_maj",               "epx.NOM_MAJ as m_epx_nom_maj",
-        "epx.PRENOMS_MAJ as m_epx_pren_maj",  "epse.NOM_MAJ as m_epse_nom_maj",
-        "epse.PRENOMS_MAJ as m_epse_pren_maj", "dft.NOM_MAJ as d_dft_nom_maj",
-        "dft.PRENOMS_MAJ as d_dft_pren_maj"};
+    const QStringList extra = {"cext.ID_MRECEPT_DMD as mode_recept",
+                               "enf.NOM_MAJ as n_enf_nom_maj",
+                               "enf.PRENOMS_MAJ as n_enf_pren_maj",
+                               "'' as r_enf_nom_maj",
+                               "'' as r_enf_pren_maj",
+                               "epx.NOM_MAJ as m_epx_nom_maj",
+                               "epx.PRENOMS_MAJ as m_epx_pren_maj",
+                               "epse.NOM_MAJ as m_epse_nom_maj",
+                               "epse.PRENOMS_MAJ as m_epse_pren_maj",
+                               "dft.NOM_MAJ as d_dft_nom_maj",
+                               "dft.PRENOMS_MAJ as d_dft_pren_maj"};
     return base.left(from) + QStringLiteral(", ") + extra.join(QStringLiteral(", ")) +
            base.mid(from);
 }
@@ -260,7 +264,8 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
         t.AddColumn(QStringLiteral("TEXTE_MENTION"), TdbType::ClobType());
         t.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
         Combine(result, CreateTable(t));
-        AddPrimaryKey(QStringLiteral("EC_LFM_MENTIONS"), QStringLiteral("ID_EC_SUIVI_ACTE, NUM_ORD"),
+        AddPrimaryKey(QStringLiteral("EC_LFM_MENTIONS"),
+                      QStringLiteral("ID_EC_SUIVI_ACTE, NUM_ORD"),
                       QStringLiteral("PK_EC_LFM_MENTIONS"));
     }
     AddProgress(10);
@@ -318,12 +323,10 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
         {"LF_SEV2_MGCHE", "Modèle fournisseur A - Vierge centré - Mère seule à gauche", "",
          "LF_SEV2_N_MGCHE", false}};
     for (const Model& m : models)
-        Combine(result, AddFamilyBookEditions(QString::fromLatin1(m.General) +
-                                                  QStringLiteral(".eta"),
-                                              QString::fromLatin1(m.General), m.Attach,
-                                              QString::fromUtf8(m.Name),
-                                              QString::fromLatin1(m.Marriage),
-                                              QString::fromLatin1(m.Birth)));
+        Combine(result, AddFamilyBookEditions(
+                            QString::fromLatin1(m.General) + QStringLiteral(".eta"),
+                            QString::fromLatin1(m.General), m.Attach, QString::fromUtf8(m.Name),
+                            QString::fromLatin1(m.Marriage), QString::fromLatin1(m.Birth)));
     TEdition request = familyBookEdition(QStringLiteral("LF_DEMAND_N"),
                                          QStringLiteral("Demande d' un livret de famille"),
                                          QStringLiteral("lf_demand.eta"));
@@ -338,7 +341,7 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
                                         "LF_SE_MGCHE_2013", "LF_SEV_MGCHE", "LF_SEV2_MGCHE",
                                         "LF_SE2_MGCHE_2013"};
     static const char* const aloneBirth[] = {
-        "LF_BE_N_MGCHE_2013", "LF_BEV_N_MGCHE", "LF_FAV_N_MGCHE",     "LF_SE_N_MGCHE_2013",
+        "LF_BE_N_MGCHE_2013", "LF_BEV_N_MGCHE",  "LF_FAV_N_MGCHE",     "LF_SE_N_MGCHE_2013",
         "LF_SEV_N_MGCHE",     "LF_SEV2_N_MGCHE", "LF_SE2_N_MGCHE_2013"};
     for (const char* type : {"LF_1", "LF_5", "LF_8"})
         for (const char* code : alone)
@@ -365,7 +368,8 @@ quint8 TMajJorvaneV4::UpdateToVersion29() {
         link(QStringLiteral("LF_DEMAND_N"), requestLabel, QStringLiteral("N"), QStringLiteral("N6"),
              QString::fromLatin1(sub));
     AddProgress(20);
-    Combine(result, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042700.maj")));
+    Combine(result,
+            InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042700.maj")));
     if (result != 2)
         AddProgress(10);
     return EndStep(heading, result, 29);
@@ -440,7 +444,8 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
             for (; !q.Eof(); q.Next()) {
                 auto f = [&](int i) { return q.FieldValueAt(i).toString().trimmed(); };
                 const QString id = QString::number(qlonglong(f(0).toDouble()));
-                sites.push_back({id, f(1), f(2), f(3), QString(), QString(), f(4), f(5), QString()});
+                sites.push_back(
+                    {id, f(1), f(2), f(3), QString(), QString(), f(4), f(5), QString()});
                 if (mainMode && mainIndex < 0 && id == mainId)
                     mainIndex = int(sites.size()) - 1;
             }
@@ -486,13 +491,13 @@ quint8 TMajJorvaneV4::FillSiteHistory() {
             trace(QStringLiteral("Historique des sites - #%1 - %2 - %3 - %4")
                       .arg(i + 1)
                       .arg(own[0], own[1], own[7]));
-            if (!Execute(QStringLiteral("Insert into VQ_HISTO_SITE (ID_HISTO_SITE, ID_SITE, "
-                                        "NOM_COM, TXT_COM, CD_INSEE_COM, ART_COM, CHA_COM, "
-                                        "CD_DEPART, NOM_DEPART, CHA_DEPART) values (:pParam0, "
-                                        ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5, "
-                                        ":pParam6, :pParam7, :pParam8, :pParam9)"),
-                         {int(i + 1), own[0].toInt(), c[1], c[2], c[3], c[4], c[5], c[6], c[7],
-                          c[8]}))
+            if (!Execute(
+                    QStringLiteral("Insert into VQ_HISTO_SITE (ID_HISTO_SITE, ID_SITE, "
+                                   "NOM_COM, TXT_COM, CD_INSEE_COM, ART_COM, CHA_COM, "
+                                   "CD_DEPART, NOM_DEPART, CHA_DEPART) values (:pParam0, "
+                                   ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5, "
+                                   ":pParam6, :pParam7, :pParam8, :pParam9)"),
+                    {int(i + 1), own[0].toInt(), c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]}))
                 failed();
         }
     }
@@ -576,12 +581,12 @@ quint8 TMajJorvaneV4::UpdateToVersion30() {
             const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") +
                                          QString::fromUtf8(label) + QStringLiteral(" ( ") +
                                          QString::fromLatin1(code) + QStringLiteral(" )"));
-            const bool done = Execute(QStringLiteral("UPDATE VQ_ELEMENTS SET NOM = :pParam0 WHERE "
-                                                     "ID_APPLI = (SELECT ID_APPLI FROM VQ_APPLI "
-                                                     "WHERE CODE = :pParam1) AND CODE = "
-                                                     ":pParam2"),
-                                      {QString::fromUtf8(label), jorvanev4::ApplicationCode,
-                                       QString::fromLatin1(code)});
+            const bool done = Execute(
+                QStringLiteral("UPDATE VQ_ELEMENTS SET NOM = :pParam0 WHERE "
+                               "ID_APPLI = (SELECT ID_APPLI FROM VQ_APPLI "
+                               "WHERE CODE = :pParam1) AND CODE = "
+                               ":pParam2"),
+                {QString::fromUtf8(label), jorvanev4::ApplicationCode, QString::fromLatin1(code)});
             SetRowResult(row, done ? 0 : 2);
             Combine(result, done ? 0 : 2);
         }
@@ -600,13 +605,26 @@ quint8 TMajJorvaneV4::UpdateToVersion30() {
     AddProgress(10);
     const QString entity =
         QStringLiteral("Update RQ_FIC set CD_ENT = 'CEXTEC' where CD_ENT = 'CEXT'");
-    Combine(result, statusStatement(*this, QStringLiteral(" Mise à jour des entités du querydesk"),
-                                    entity));
-    Combine(result, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042800.maj")));
+    // A site without the querydesk has no entity to rename: a warning, not a step that never
+    // completes.
+    const bool querydesk = Connexion && Connexion->TableExists(QStringLiteral("RQ_FIC"));
+    auto renameEntity = [&] {
+        if (querydesk)
+            return statusStatement(*this, QStringLiteral(" Mise à jour des entités du querydesk"),
+                                   entity);
+        const int row = AddStatusRow(QStringLiteral(" Mise à jour des entités du querydesk"));
+        AddRowDetail(row,
+                     QStringLiteral("Table RQ_FIC absente : le querydesk n'est pas installé."));
+        SetRowResult(row, 1);
+        return quint8(1);
+    };
+    Combine(result, renameEntity());
+    Combine(result,
+            InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Jorvane_042800.maj")));
     if (result != 2) {
         // The package may bring the old entity code back.
-        Combine(result, statusStatement(
-                            *this, QStringLiteral(" Mise à jour des entités du querydesk"), entity));
+        if (querydesk)
+            Combine(result, renameEntity());
         AddProgress(10);
     }
     SetProgress(100);

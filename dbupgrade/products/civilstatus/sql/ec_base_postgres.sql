@@ -202,13 +202,10 @@ CREATE TABLE INS_COMMUNE (CD_CO NUMERIC(10) NOT NULL, COM_CO NUMERIC(5), CD_DEP 
   ID_POLE_CO NUMERIC(10));
 CREATE INDEX IDX_INS_COMMUNE_DEP ON INS_COMMUNE (CD_DEP, NCC_CO);
 CREATE TABLE COMMUNE_PTT (COM_PTT NUMERIC(10), CD_DEP NUMERIC(10), CODE_PTT VARCHAR(5));
--- Adoption judgments and the general parameters of the product (the main site of the acts);
--- the querydesk's entities, whose civil-status code is renamed at version 30.
+-- Adoption judgments and the general parameters of the product (the main site of the acts).
 CREATE TABLE EC_JUG_ADOPT (ID_EC_ACTE NUMERIC(10) NOT NULL, DT_JUGEMENT CHAR(8));
 CREATE TABLE EC_INFOGENE (FAM_PARA VARCHAR(30), TYPE_PARA VARCHAR(30), CLE_PARA VARCHAR(30),
   NBRE_PARA NUMERIC(10), LIB_PARA VARCHAR(250));
-CREATE TABLE RQ_FIC (ID_ENT NUMERIC(10), CD_ENT VARCHAR(30), MOD_ENT VARCHAR(30),
-  CONCEPTION_ENT TEXT);
 -- Geography, town layout, read by the shared commune routines.
 CREATE TABLE DEPART (CL_P NUMERIC(10), CD_INS_P VARCHAR(3), ACTUAL VARCHAR(1), NM_P VARCHAR(80),
   NM_P_MIN VARCHAR(80), ART_P VARCHAR(10), CHA_P VARCHAR(10));

@@ -22,10 +22,15 @@ TEST(EcLaterRules, CourtLabels) {
 }
 
 TEST(EcLaterRules, EditionSpecificsAndStreetTypes) {
-    const std::vector<std::pair<const char*, const char*>> cases = {
-        {"N_EXT", "EXTR_PRN"},    {"LF_EXT", "EXTR_PRN"},    {"M_EXTS", "EXTR_S_PRN"},
-        {"D_BUDC", "BULLET_PRN"}, {"D_BUDC1", "BULLET_S_PRN"}, {"DF_CINT", "COPIE_INT_PRN"},
-        {"X_EXT", ""},            {"N_SP_EXT", ""},          {"N_AVIS", ""}};
+    const std::vector<std::pair<const char*, const char*>> cases = {{"N_EXT", "EXTR_PRN"},
+                                                                    {"LF_EXT", "EXTR_PRN"},
+                                                                    {"M_EXTS", "EXTR_S_PRN"},
+                                                                    {"D_BUDC", "BULLET_PRN"},
+                                                                    {"D_BUDC1", "BULLET_S_PRN"},
+                                                                    {"DF_CINT", "COPIE_INT_PRN"},
+                                                                    {"X_EXT", ""},
+                                                                    {"N_SP_EXT", ""},
+                                                                    {"N_AVIS", ""}};
     for (const auto& [code, value] : cases)
         EXPECT_EQ(TMajJorvaneV4::EditionSpecific(code), value) << code;
     QStringList streets{"stale"};
@@ -82,8 +87,8 @@ protected:
              "COM_EVN, AUT_DECJUD) VALUES (9001, 1, 9004, 1, '20100101', 'Angers', 'x')");
         exec("INSERT INTO EC_MENTIONS (ID_MENTION, ID_ACTE, ID_TMENTION, NUM_ORD, DT_EVN_N, "
              "DT_DECJUD_1) VALUES (9002, 1, 9004, 2, '20110101', '20120101')");
-        for (const auto& [key, code] : std::vector<std::pair<int, int>>{{9001, 3}, {9002, 0},
-                                                                       {9003, 19}})
+        for (const auto& [key, code] :
+             std::vector<std::pair<int, int>>{{9001, 3}, {9002, 0}, {9003, 19}})
             exec(QString("INSERT INTO EC_ADRESSE (ID_ADR, NM_RUE, ID_TYPE_RUE) VALUES (%1, 'x', "
                          "%2)")
                      .arg(key)
@@ -112,8 +117,8 @@ protected:
                      .arg(code));
         // Spouse-named editions and the duplicate act type.
         id = 9101;
-        for (const char* name : {"Acte de mariage - Epoux", "Audition des époux",
-                                 "Copie - Epouse", "Liste des époux"})
+        for (const char* name :
+             {"Acte de mariage - Epoux", "Audition des époux", "Copie - Epouse", "Liste des époux"})
             exec(QString("INSERT INTO EC_EDITIONS (ID_EDT, CODE, NOM, NBR, TYPE_DOC) VALUES (%1, "
                          "'SP%1', '%2', 1, 'D')")
                      .arg(id++)
@@ -138,7 +143,8 @@ protected:
     void mainSite(const QString& id) {
         exec("DELETE FROM EC_INFOGENE");
         exec("INSERT INTO EC_INFOGENE (FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA, LIB_PARA) "
-             "VALUES ('PARAM', 'ACTE', 'SITE_ACTE', 2, '" + id + "')");
+             "VALUES ('PARAM', 'ACTE', 'SITE_ACTE', 2, '" +
+             id + "')");
     }
     // Steps 26 to the version; the steps that install a query package end on a warning, since
     // no package is shipped.
@@ -160,9 +166,9 @@ TEST_P(EcLater, To26) {
     auto maj = at25();
     step(*maj, 26, &TMajJorvaneV4::UpdateToVersion26);
     EXPECT_EQ(versions("EC"), "04.24.00/26");
-    EXPECT_EQ(rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
-              QStringList({"du tribunal de grande instance", "du tribunal d'instance",
-                           "cour d'appel"}));
+    EXPECT_EQ(
+        rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
+        QStringList({"du tribunal de grande instance", "du tribunal d'instance", "cour d'appel"}));
     // MN_PACS_ANL takes 4, the others move down, 99 stays.
     EXPECT_EQ(rows("SELECT CODE, NUM_ORD FROM EC_SSTYPE WHERE ID_TYPE_ACTE = 38 ORDER BY "
                    "NUM_ORD, CODE"),
@@ -259,8 +265,8 @@ TEST_P(EcLater, SecondRunAddsNothing) {
     auto maj = at25();
     chainTo(*maj, 26);
     step(*maj, 27, &TMajJorvaneV4::UpdateToVersion27, 1);
-    const QStringList tables = {"EC_SSTYPE", "EC_EDITIONS", "EC_COM_EDT", "EC_LIB", "VQ_ELEMENTS",
-                                "EC_EXPORT_INSEE"};
+    const QStringList tables = {"EC_SSTYPE", "EC_EDITIONS", "EC_COM_EDT",
+                                "EC_LIB",    "VQ_ELEMENTS", "EC_EXPORT_INSEE"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));
@@ -269,9 +275,9 @@ TEST_P(EcLater, SecondRunAddsNothing) {
     step(*again, 26, &TMajJorvaneV4::UpdateToVersion26);
     for (int i = 0; i < int(tables.size()); ++i)
         EXPECT_EQ(count(tables[i]), before[size_t(i)]) << tables[i].toStdString();
-    EXPECT_EQ(rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
-              QStringList({"du tribunal de grande instance", "du tribunal d'instance",
-                           "cour d'appel"}));
+    EXPECT_EQ(
+        rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
+        QStringList({"du tribunal de grande instance", "du tribunal d'instance", "cour d'appel"}));
 }
 
 TEST(EcLaterRules, SpouseRenamings) {
@@ -291,14 +297,16 @@ TEST_P(EcLater, To30) {
     ASSERT_TRUE(openSite());
     auto maj = at25();
     mainSite("2");
+    exec("CREATE TABLE RQ_FIC (ID_ENT NUMERIC(10), CD_ENT VARCHAR(30))");
     exec("INSERT INTO RQ_FIC (ID_ENT, CD_ENT) VALUES (1, 'CEXT')");
+    cnx->RefreshTables();
     chainFrom25(*maj, 28);
     EXPECT_EQ(versions("EC"), "04.26.00/28");
-    EXPECT_EQ(rows("SELECT NOM FROM EC_EDITIONS WHERE ID_EDT BETWEEN 9101 AND 9104 "
-                   "ORDER BY ID_EDT"),
-              QStringList({"Acte de mariage - Epoux (ou Epouse)",
-                           "Audition des époux(ses) (ou épouse)", "Copie - Epouse (ou Epoux)",
-                           "Liste des époux(ses)"}));
+    EXPECT_EQ(
+        rows("SELECT NOM FROM EC_EDITIONS WHERE ID_EDT BETWEEN 9101 AND 9104 "
+             "ORDER BY ID_EDT"),
+        QStringList({"Acte de mariage - Epoux (ou Epouse)", "Audition des époux(ses) (ou épouse)",
+                     "Copie - Epouse (ou Epoux)", "Liste des époux(ses)"}));
     EXPECT_EQ(text("SELECT TYPE FROM EC_TYPE_ACTE WHERE ID_TACTE = 9001"),
               "Duplicata de livret de famille - Epoux(ses)");
     EXPECT_TRUE(hasTable("EC_MENTIONS_EXT"));
