@@ -139,7 +139,14 @@ quint8 TMajJorvaneV4::UpdateToVersion28() {
     if (result != 2) {
         TTableExtension ext(QStringLiteral("EC"), QStringLiteral("EC"), QStringLiteral("MENTIONS"));
         ext.SetStorage(QStringLiteral("4096K"), QStringLiteral("4096K"), QStringLiteral("0"));
-        Combine(result, CreateTableExtension(ext));
+        if (TableExists(ext.Name)) {
+            // A rerun: the table with its key and indexes is there, which counts as done.
+            const int row = AddStatusRow(QStringLiteral(" Création de la table ") + ext.Name);
+            AddRowDetail(row, QStringLiteral("Table déjà existante : ") + ext.Name);
+            SetRowResult(row, 0);
+        } else {
+            Combine(result, CreateTableExtension(ext));
+        }
     }
     AddProgress(5);
     if (result != 2)

@@ -263,18 +263,25 @@ TEST_P(EcLater, SecondRunAddsNothing) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
     auto maj = at25();
-    chainTo(*maj, 26);
-    step(*maj, 27, &TMajJorvaneV4::UpdateToVersion27, 1);
-    const QStringList tables = {"EC_SSTYPE", "EC_EDITIONS", "EC_COM_EDT",
-                                "EC_LIB",    "VQ_ELEMENTS", "EC_EXPORT_INSEE"};
+    chainFrom25(*maj, 30);
+    const QStringList tables = {"EC_SSTYPE",   "EC_EDITIONS",         "EC_COM_EDT",
+                                "EC_LIB",      "VQ_ELEMENTS",         "EC_EXPORT_INSEE",
+                                "EC_SCENARIO", "EC_EDT_TACTE_SSTYPE", "VQ_DRT_GROUPES",
+                                "MENU_ITEMS",  "VQ_HISTO_SITE",       "VQ_PK_TABLE"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));
-    atVersion(25);
-    auto again = updater();
-    step(*again, 26, &TMajJorvaneV4::UpdateToVersion26);
+    const QStringList names = rows("SELECT NOM FROM EC_EDITIONS ORDER BY ID_EDT");
+    // Each step again from the version before it; 27 is left out, its old street-type codes
+    // being gone once it has succeeded.
+    for (int v : {26, 28, 29, 30}) {
+        atVersion(v - 1);
+        auto again = updater();
+        step(*again, v, stepOf(v), v == 29 || v == 30 ? 1 : 0);
+    }
     for (int i = 0; i < int(tables.size()); ++i)
         EXPECT_EQ(count(tables[i]), before[size_t(i)]) << tables[i].toStdString();
+    EXPECT_EQ(rows("SELECT NOM FROM EC_EDITIONS ORDER BY ID_EDT"), names);
     EXPECT_EQ(
         rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
         QStringList({"du tribunal de grande instance", "du tribunal d'instance", "cour d'appel"}));
