@@ -309,7 +309,10 @@ const std::map<int, TMajJorvaneV4::Step>& TMajJorvaneV4::Steps() {
     static const std::map<int, Step> steps = {
         {20, &TMajJorvaneV4::UpdateToVersion20}, {21, &TMajJorvaneV4::UpdateToVersion21},
         {22, &TMajJorvaneV4::UpdateToVersion22}, {23, &TMajJorvaneV4::UpdateToVersion23},
-        {24, &TMajJorvaneV4::UpdateToVersion24}, {25, &TMajJorvaneV4::UpdateToVersion25}};
+        {24, &TMajJorvaneV4::UpdateToVersion24}, {25, &TMajJorvaneV4::UpdateToVersion25},
+        {26, &TMajJorvaneV4::UpdateToVersion26}, {27, &TMajJorvaneV4::UpdateToVersion27},
+        {28, &TMajJorvaneV4::UpdateToVersion28}, {29, &TMajJorvaneV4::UpdateToVersion29},
+        {30, &TMajJorvaneV4::UpdateToVersion30}};
     return steps;
 }
 

@@ -72,6 +72,11 @@ public:
     quint8 UpdateToVersion23();
     quint8 UpdateToVersion24();
     quint8 UpdateToVersion25();
+    quint8 UpdateToVersion26();
+    quint8 UpdateToVersion27();
+    quint8 UpdateToVersion28();
+    quint8 UpdateToVersion29();
+    quint8 UpdateToVersion30();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -104,6 +109,49 @@ public:
 
     // ---- version 25 ----
     quint8 ConvertMarriageOpponents();
+
+    // ---- version 26 ----
+    // A court label without its leading "par jugement"/"près le" words and its trailing link.
+    static QString NormalizeCourtLabel(const QString& label);
+    quint8 NormalizeCourtLabels();
+    quint8 ReviseMentionSubTypes();
+    // The IGEC number of a mention code, empty for a code the revision does not list.
+    static QString MentionIgecCode(const QString& code);
+    // The revised template of a code, empty when the code keeps the template it has.
+    static QString RevisedMentionTemplate(const QString& code);
+    static QString PacsAnnulmentTemplate();
+    static QString GetCopyExtractViewSql26();
+    static QString GetNoticeTrackingViewSql26();
+    static TView CopyExtractView26();
+    static TView EcdView26();
+    // An RTF mention template from alternating wording and placeholder parts.
+    static QString MentionRtf(const QStringList& parts);
+
+    // ---- version 27 ----
+    static void FillStreetTypes(QStringList& list);
+    // The specific-edition value of an edition code, empty when the code gets none.
+    static QString EditionSpecific(const QString& code);
+    quint8 GetHistoINSEE_27();
+    quint8 ConvertStreetTypeColumn(const QStringList& list, const QString& table,
+                                   const QString& newColumn, const QString& oldColumn);
+    quint8 ConvertMentionStreetTypes(const QStringList& list);
+    quint8 AddStreetTypeLabels(const QStringList& list);
+    quint8 SetEditionSpecifics();
+    static QString GetSitesViewSql();
+    static TView SitesView();
+
+    // ---- versions 28 to 30 ----
+    // The five edition renamings, in order, for a kind.
+    static QStringList SpouseEditionRenamings(ado::TTypeBase kind);
+    quint8 RenameSpouseEditions();
+    static QString GetCopyExtractViewSql29();
+    static TView CopyExtractView29();
+    quint8 AddFamilyBookEditions(const QString& file, const QString& general, bool attach,
+                                 const QString& model, const QString& marriage,
+                                 const QString& birth);
+    static QString GetNoticeTrackingViewSql();
+    static TView EcdView30();
+    quint8 FillSiteHistory();
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

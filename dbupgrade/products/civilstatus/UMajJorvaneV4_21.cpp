@@ -26,6 +26,8 @@ QString rtfText(const QString& text) {
         const ushort u = c.unicode();
         if (u == u'\\' || u == u'{' || u == u'}')
             out += u'\\' + QString(c);
+        else if (u == 0x2019)
+            out += QStringLiteral("\\rquote ");
         else if (u < 128)
             out += c;
         else if (u < 256)
@@ -55,6 +57,10 @@ QString mentionRtf(const QStringList& parts) {
 }
 
 } // namespace
+
+QString TMajJorvaneV4::MentionRtf(const QStringList& parts) {
+    return mentionRtf(parts);
+}
 
 QString TMajJorvaneV4::MentionTemplate(const QString& code) {
     static const std::map<QString, QStringList> templates = {
@@ -398,7 +404,7 @@ QString trackingFrom(TrackingView view) {
     return QStringLiteral(" FROM ") + from;
 }
 
-QString trackingSelect(TrackingView view, bool receptionColumns) {
+QString trackingSelect(TrackingView view, bool receptionColumns, bool whoUses = false) {
     const QStringList columns = TMajJorvaneV4::TrackingViewColumns();
     const auto& expressions = trackingExpressions();
     const QString concat = cFonctionsSql::SqlConcatFor(TMaj::Kind(), QString(), QString(), {});
@@ -415,12 +421,15 @@ QString trackingSelect(TrackingView view, bool receptionColumns) {
             items << QStringLiteral("s.dt_recept AS dt_recept")
                   << QStringLiteral("s.agt_recept AS agt_recept");
     }
+    if (whoUses)
+        items << QStringLiteral("s.QUI_UTILISE AS QUI_UTILISE");
     if (view == Ecd)
         items << QStringLiteral("ECD.TYPE_DMD AS TYPE_ECD");
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + trackingFrom(view);
 }
 
-TView trackingView(const QString& name, const QString& select, bool ecd, bool reception) {
+TView trackingView(const QString& name, const QString& select, bool ecd, bool reception,
+                   bool whoUses = false) {
     TView v(name);
     QStringList columns = TMajJorvaneV4::TrackingViewColumns();
     if (reception) {
@@ -428,6 +437,8 @@ TView trackingView(const QString& name, const QString& select, bool ecd, bool re
         columns.insert(at, QStringLiteral("DT_RECEPT"));
         columns.insert(at + 1, QStringLiteral("AGT_RECEPT"));
     }
+    if (whoUses)
+        columns << QStringLiteral("QUI_UTILISE");
     if (ecd)
         columns << QStringLiteral("TYPE_ECD");
     v.AddColumns(columns);
@@ -479,6 +490,20 @@ quint8 TMajJorvaneV4::CreateVersion21Views() {
         AddProgress(1);
     }
     return result;
+}
+
+QString TMajJorvaneV4::GetCopyExtractViewSql26() {
+    return trackingSelect(Copy, false, true);
+}
+QString TMajJorvaneV4::GetNoticeTrackingViewSql26() {
+    return trackingSelect(Ecd, true, true);
+}
+TView TMajJorvaneV4::CopyExtractView26() {
+    return trackingView(QStringLiteral("V_COPIE_EXTRT"), GetCopyExtractViewSql26(), false, false,
+                        true);
+}
+TView TMajJorvaneV4::EcdView26() {
+    return trackingView(QStringLiteral("V_ECD"), GetNoticeTrackingViewSql26(), true, true, true);
 }
 
 TView TMajJorvaneV4::EcdView23() {

@@ -1,4 +1,4 @@
-// Steps 20 to 25 of the civil-status updater on a synthetic town at version 19: three sites,
+// Steps 20 to 30 of the civil-status updater on a synthetic town at version 19: three sites,
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
@@ -128,7 +128,14 @@ void fillTown(ado::Connection& c, bool postgres) {
 using Step = quint8 (TMajJorvaneV4::*)();
 const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateToVersion21,
                       &TMajJorvaneV4::UpdateToVersion22, &TMajJorvaneV4::UpdateToVersion23,
-                      &TMajJorvaneV4::UpdateToVersion24, &TMajJorvaneV4::UpdateToVersion25};
+                      &TMajJorvaneV4::UpdateToVersion24, &TMajJorvaneV4::UpdateToVersion25,
+                      &TMajJorvaneV4::UpdateToVersion26, &TMajJorvaneV4::UpdateToVersion27,
+                      &TMajJorvaneV4::UpdateToVersion28, &TMajJorvaneV4::UpdateToVersion29,
+                      &TMajJorvaneV4::UpdateToVersion30};
+constexpr int lastStep = 30;
+// The online-services product that the version loop installs at 27: its table that the key
+// table of 30 counts.
+const char* const onlineServicesTable = "CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)";
 
 void chain(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
@@ -184,20 +191,33 @@ void chain(benchmark::State& state, bool postgres) {
         app.Code = "EC";
         app.Name = "Jorvane";
         app.DbVersion = "19";
-        app.TargetDbVersion = "25";
+        app.TargetDbVersion = QString::number(lastStep);
         TMajJorvaneV4 maj(app);
         const long before = peakMegabytes();
         QElapsedTimer t;
         t.start();
         quint8 worst = 0;
-        for (int v = 20; v <= 25; ++v) {
+        double from25 = 0;
+        int rowsAt25 = 0;
+        for (int v = 20; v <= lastStep; ++v) {
+            if (v == 28)
+                data.ADOCnx.execute(QString::fromLatin1(onlineServicesTable));
             QElapsedTimer s;
             s.start();
             const quint8 r = maj.RunStep([&] { return (maj.*steps[v - 20])(); });
             worst = TMaj::CombineResults(worst, r);
-            std::fprintf(stderr, "  step %d: result %d, %.2f s, %d statements so far\n", v, int(r),
-                         s.elapsed() / 1000.0, sent);
+            if (v > 25)
+                from25 += s.elapsed() / 1000.0;
+            if (v == 25)
+                rowsAt25 = log.Count();
+            std::fprintf(stderr,
+                         "  step %d: result %d, %.2f s, peak %ld MB, %d log rows, %d statements "
+                         "so far\n",
+                         v, int(r), s.elapsed() / 1000.0, peakMegabytes(), log.Count(), sent);
         }
+        std::fprintf(stderr, "chain 25-%d: %.2f s, %d log rows\n", lastStep, from25,
+                     log.Count() - rowsAt25);
+        state.counters["chain25_s"] = from25;
         const double seconds = t.elapsed() / 1000.0;
         if (!trace.empty()) {
             std::vector<std::pair<qint64, QString>> gaps;
@@ -227,7 +247,7 @@ void chain(benchmark::State& state, bool postgres) {
         state.counters["log_rows"] = double(log.Count());
         state.counters["statements"] = double(sent);
         std::fprintf(stderr,
-                     "chain 19-25 (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
+                     "chain 19-30 (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
                      "%d log rows, %d statements sent\n",
                      postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, peakMegabytes(),
                      before, log.Count(), sent);
@@ -257,10 +277,12 @@ void chain(benchmark::State& state, bool postgres) {
                                 "-d",
                                 replayDb->database};
             const QString scripts = folder + "dbupgrade_SQL_Script/";
-            for (int v = 20; v <= 25; ++v) {
+            for (int v = 20; v <= lastStep; ++v) {
                 args << "-f" << scripts + QString("Jorvane_%1.sql").arg(v);
                 if (v == 23)
                     args << "-f" << scripts + TMajMainMenu::ScriptName();
+                if (v == 27)
+                    args << "-c" << QString::fromLatin1(onlineServicesTable);
             }
             QProcess psql;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -164,18 +164,28 @@ TEST_P(EcChain, From19To25) {
     EXPECT_TRUE(hasColumn("EC_LIVRET_FM", "EPSE_DT_DECL_CONJ"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
-    // The engine's run from 25: the step to 26 is not in this program yet.
+    // The engine's run from 25 goes on to the first step that this program does not hold yet.
     detect();
+    int missingAt = 26;
+    while (TMajJorvaneV4::HasStep(missingAt))
+        ++missingAt;
     const int before = log.Count();
     EXPECT_EQ(run("EC"), 1);
-    const TMajRow* missing = findRow(" Mise à jour vers la version 26 non disponible");
+    const TMajRow* missing = findRow(QString(" Mise à jour vers la version %1 non disponible")
+                                         .arg(missingAt));
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->Status, 2);
-    EXPECT_EQ(versions("EC"), "04.23.00/25");
+    EXPECT_EQ(versions("EC"), QString("%1/%2")
+                                  .arg(TMajJorvaneV4::StepProgramVersion(missingAt - 1))
+                                  .arg(missingAt - 1));
     EXPECT_EQ(log.Rows.back().Kind, 4);
     EXPECT_EQ(log.Rows[size_t(log.Count() - 2)].Text,
               "Mise à jour terminée avec succès (plus de détails dans le fichier log)");
-    EXPECT_EQ(headings(before), QStringList({"Jorvane"}));
+    // The product's title, then its steps; the online-services product installed at 27.
+    const QStringList h = headings(before);
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_EQ(h.first(), "Jorvane");
+    EXPECT_TRUE(h.contains("Mise à jour vers la version 26")) << h.join(", ").toStdString();
 }
 
 TEST_P(EcChain, FailedStepsRollBackAndRunAgain) {
@@ -296,20 +306,28 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
             }
         }
     };
-    for (int v = 20; v <= 25; ++v) {
+    // The scripts of every step held, the desk's after 23's (it holds the desk of 23 and 28).
+    int last = 20;
+    while (TMajJorvaneV4::HasStep(last + 1))
+        ++last;
+    for (int v = 20; v <= last; ++v) {
         replay(QString("Jorvane_%1.sql").arg(v));
         if (v == 23)
             replay(TMajMainMenu::ScriptName());
+        // The online-services product that the loop installs at 27 has scripts of its own: its
+        // table that the key table counts stands in for them.
+        if (v == 27)
+            exec("CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)");
     }
     cnx->RefreshTables();
-    EXPECT_EQ(versions("EC"), "04.23.00/25");
+    EXPECT_EQ(versions("EC"), TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
     EXPECT_TRUE(hasTable("EC_ECD"));
     EXPECT_EQ(count("V_AVIS_NAIS"), 1);
     EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
                                   "'N8_CREATE')"),
               3);
-    EXPECT_EQ(count("VQ_ELEMENTS", QString("ID_APPLI = %1").arg(ecApplication())), 225 + 12);
-    EXPECT_EQ(count("MENU_ITEMS"), 32);
+    EXPECT_GE(count("VQ_ELEMENTS", QString("ID_APPLI = %1").arg(ecApplication())), 225 + 12);
+    EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
 }
 

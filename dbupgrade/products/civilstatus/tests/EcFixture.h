@@ -72,6 +72,16 @@ protected:
             return &M::UpdateToVersion23;
         case 24:
             return &M::UpdateToVersion24;
+        case 26:
+            return &M::UpdateToVersion26;
+        case 27:
+            return &M::UpdateToVersion27;
+        case 28:
+            return &M::UpdateToVersion28;
+        case 29:
+            return &M::UpdateToVersion29;
+        case 30:
+            return &M::UpdateToVersion30;
         default:
             return &M::UpdateToVersion25;
         }
