@@ -335,19 +335,23 @@ QMetaType pgMetaType(PgKind kind) {
 
 class PgStatement final : public NativeStatement {
 public:
-    PgStatement(PGconn* conn, QByteArray name, std::vector<PgKind> columns, QStringList names)
-        : conn_(conn), name_(std::move(name)), columns_(std::move(columns)),
+    PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name,
+                std::vector<PgKind> columns, QStringList names)
+        : db_(db), conn_(conn), name_(std::move(name)), columns_(std::move(columns)),
           names_(std::move(names)) {}
     ~PgStatement() override {
         // Not possible while a transaction is failed or a result is pending: the name is then
-        // left to the session, which frees it when it ends.
+        // left to the session, which frees it when it ends. A session closed (or opened anew)
+        // under the statement took the name with it.
+        if (!live())
+            return;
         const PGTransactionStatusType s = PQtransactionStatus(conn_);
         if (s == PQTRANS_IDLE || s == PQTRANS_INTRANS)
             PQclear(PQexec(conn_, ("DEALLOCATE " + name_).constData()));
     }
 
     bool run(const QVariantList& values, int* rowsAffected) override {
-        if (PQtransactionStatus(conn_) == PQTRANS_ACTIVE)
+        if (!live() || PQtransactionStatus(conn_) == PQTRANS_ACTIVE)
             return false;
         const auto n = size_t(values.size());
         std::vector<QByteArray> texts(n);
@@ -376,7 +380,7 @@ public:
 
     bool select(const QVariantList& values, const QStringList& columns,
                 const std::function<void(const QVariantList&)>& row) override {
-        if (PQtransactionStatus(conn_) == PQTRANS_ACTIVE || columns_.empty())
+        if (!live() || PQtransactionStatus(conn_) == PQTRANS_ACTIVE || columns_.empty())
             return false;
         for (PgKind k : columns_)
             if (k == PgKind::Unknown)
@@ -422,13 +426,24 @@ public:
     }
 
 private:
+    // Whether the session the statement was prepared on is still the driver's open one: the
+    // driver's connection may have been closed, or reopened on another session, under us.
+    bool live() const {
+        if (!db_.isOpen() || !db_.driver())
+            return false;
+        const QVariant handle = db_.driver()->handle();
+        return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == conn_;
+    }
+
+    QSqlDatabase db_; // keeps the driver, whose handle tells whether conn_ is still alive
     PGconn* conn_;
     QByteArray name_;
     std::vector<PgKind> columns_; // empty for a statement without rows
     QStringList names_;
 };
 
-std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
+std::unique_ptr<NativeStatement> preparePg(const QSqlDatabase& db, PGconn* conn,
+                                           const QString& sql) {
     if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     static std::atomic<quint64> counter{0};
@@ -452,7 +467,8 @@ std::unique_ptr<NativeStatement> preparePg(PGconn* conn, const QString& sql) {
             names << QString::fromUtf8(PQfname(d, i));
         }
     PQclear(d);
-    return std::make_unique<PgStatement>(conn, std::move(name), std::move(columns), std::move(names));
+    return std::make_unique<PgStatement>(db, conn, std::move(name), std::move(columns),
+                                         std::move(names));
 }
 
 } // namespace
@@ -468,7 +484,7 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
     // The driver registers the handle under the struct's own name.
     if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
         PGconn* c = *static_cast<PGconn* const*>(handle.constData());
-        return c && PQstatus(c) == CONNECTION_OK ? preparePg(c, sql) : nullptr;
+        return c && PQstatus(c) == CONNECTION_OK ? preparePg(db, c, sql) : nullptr;
     }
     return nullptr;
 }

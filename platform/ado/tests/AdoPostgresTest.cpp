@@ -5,6 +5,7 @@
 #include "AdoQuery.h"
 #include "KalmoraTestSupport.h"
 
+#include <QSqlDatabase>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -229,4 +230,21 @@ TEST_F(AdoPostgres, SelectOfEveryColumnKindReadsAsOpenDoes) {
                 }
         }
     }
+}
+
+// The driver's session closed, or opened anew, under statements prepared on the engine: they
+// neither touch the freed session nor run on the new one under an unknown name.
+TEST_F(AdoPostgres, StatementsOutliveASessionClosedUnderThem) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    const QString insert = "INSERT INTO defunt (id, nom) VALUES (?, ?)";
+    EXPECT_EQ(cnx.executePrepared(insert, {1, QString("Martin")}), 1);
+    QSqlDatabase db = cnx.database();
+    db.close();
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(cnx.executePrepared(insert, {2, QString("Durand")}), 1);
+    EXPECT_EQ(cell(cnx, "SELECT count(*) FROM defunt").toInt(), 2);
+    db.close();
+    cnx.close(); // frees the kept statements with the session already gone
+    EXPECT_FALSE(cnx.isOpen());
 }
