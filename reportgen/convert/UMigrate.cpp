@@ -460,7 +460,7 @@ QByteArray WriteReport200(const St_OldReport& report, double now, QStringList* l
         PutShort(rec, 33, 32, objet.Identifier);
         PutShort(rec, 66, 32, objet.Anchor);
         PutF32(rec, 99, objet.AnchorDistance);
-        rec[103] = char(quint8(objet.Page - 1));
+        rec[103] = char(quint8(quint8(objet.Page) - 1)); // the stored byte; no overflow
         rec[104] = char(quint8(objet.Section));
         rec[105] = char(quint8(objet.Band));
         PutF32(rec, 106, objet.Left);

@@ -694,8 +694,13 @@ bool TFApercu::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != Im_Feuille)
         return false;
+    // Only the sheet's mouse events are read as such.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
     auto* m = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         Dragging = true;
         DragOrigin = m->position().toPoint();
