@@ -7,6 +7,7 @@
 #include "UMajKalmora.h"
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
+#include "UMajNerolan.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
@@ -32,6 +33,7 @@ void RegisterProductUpdaters() {
     TMajKmBorne::RegisterClass();
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
+    TMajNerolan::RegisterClass();
 }
 
 } // namespace dbupgrade
