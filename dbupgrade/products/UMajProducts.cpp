@@ -7,6 +7,7 @@
 #include "UMajKalmora.h"
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
+#include "UMajLunaver.h"
 #include "UMajNerolan.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
@@ -33,6 +34,7 @@ void RegisterProductUpdaters() {
     TMajKmBorne::RegisterClass();
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
+    TMajLunaver::RegisterClass();
     TMajNerolan::RegisterClass();
 }
 

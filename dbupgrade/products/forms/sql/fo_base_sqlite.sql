@@ -141,7 +141,7 @@ CREATE TABLE UTILIS (
     CONSTRAINT PK_UTILIS PRIMARY KEY (N_UT)
 );
 
--- The product's row, its administrators' group and a right that 30 removes.
+-- The product's rows: application, rights, groups and users.
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('CNI', 'Zororedizu Rudozozevazezed', '04.08.00', '25');
 INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('CNI_0100', 'CNI - Général');
 INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('CNI_0403', 'DIVERS - Image de fond');

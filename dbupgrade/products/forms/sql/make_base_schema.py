@@ -91,7 +91,7 @@ def write(path, postgres, title, tables, rows):
         out.append(f"-- {name}: {readers}")
         out.append(f"CREATE TABLE {name} (\n" + ",\n".join(cols) + "\n);")
     out.append("")
-    out.append("-- The product's row, its administrators' group and a right that 30 removes.")
+    out.append("-- The product's rows: application, rights, groups and users.")
     out.extend(r + ";" for r in rows)
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")

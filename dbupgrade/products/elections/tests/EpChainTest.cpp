@@ -1,0 +1,217 @@
+// The elections updater on a town at 30 with two simulations: the steps chained on each other's
+// output, the program's run with its installs in place, the simulation rule, the inversion of
+// the supplementary-lists right, the third parties' statement for each kind, and a failed
+// step's rollback.
+#include "ProductFixture.h"
+#include "UEpBaseSchema.h"
+#include "UMajLunaver.h"
+
+using namespace dbupgrade;
+
+namespace {
+
+const char* Town =
+    R"(INSERT INTO ELECTEUR (CL_L, NM_L, PR_L, CL_1_E, TIERS_L) VALUES (1, 'DUPONT', 'Jean', 11, 0)
+INSERT INTO ELECTEUR (CL_L, NM_L, PR_L, CL_1_E, TIERS_L) VALUES (2, 'O''BRIEN', 'Ann', 12, 0)
+INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI) VALUES (1, 'DUPONT', 1, 0)
+INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI) VALUES (2, 'EXTERNE', 0, 99)
+INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (1, '08:00', '12:00')
+INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (2, '', '18:00')
+INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (3, '14:00', NULL)
+INSERT INTO FCTASS (CL_FA, LIB_FA) VALUES (1, 'Président')
+INSERT INTO EP_DIV (CODE, VALEUR, TYPE) VALUES ('LEMG_ETA', 'x', 'P')
+INSERT INTO EP_ETATS (NUM_ED, FAMILLE, CODE, NM_ETAT) VALUES (4, 'LISTE', 'EP_L_EMRG_A3PA', 'L_EmgPay.wde')
+INSERT INTO EP_ETATS (NUM_ED, FAMILLE, CODE, NM_ETAT) VALUES (5, 'LISTE', 'EP_L_EMRG_MAT', 'Autre.wde')
+INSERT INTO EP_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB) VALUES (3, 'SERVICE', 'ELEC', 'Elections')
+INSERT INTO BUREAUX (CL_B, NM_B) VALUES (1, 'Mairie')
+INSERT INTO BUREAUX1 (CL_B, NM_B) VALUES (1, 'Mairie')
+INSERT INTO BUREAUX2 (CL_B, NM_B) VALUES (1, 'Ecole')
+INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('EP_A', 'EP_0001')
+INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('EP_B', 'EP_0102')
+INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('EP_BX', 'EP_0102'))";
+
+class EpChain : public ProductFixture {
+protected:
+    bool openSite(bool simulations = true) {
+        if (!open())
+            return false;
+        QString error;
+        EXPECT_TRUE(lunaver::ApplyBaseSchema(data->ADOCnx, error)) << error.toStdString();
+        for (const QString& s : QString(Town).split('\n', Qt::SkipEmptyParts))
+            data->ADOCnx.execute(s);
+        if (!simulations)
+            data->ADOCnx.execute("DELETE FROM SIMU");
+        cnx->RefreshTables();
+        detect();
+        return true;
+    }
+    std::unique_ptr<TMajLunaver> updater(const QString& version) {
+        auto u = std::make_unique<TMajLunaver>(record("EP"));
+        u->DbVersion = version;
+        return u;
+    }
+    void chain(TMajLunaver& u, int from, int to) {
+        using S = quint8 (TMajLunaver::*)();
+        static const S steps[] = {&TMajLunaver::UpdateToVersion31, &TMajLunaver::UpdateToVersion32,
+                                  &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34};
+        // 31 and 32 warn for their absent query packages.
+        for (int v = from; v <= to; ++v)
+            step(u, v, steps[v - 31], v == 31 || v == 32 ? 1 : 0);
+    }
+    bool holds(const QString& group, const QString& right) {
+        return count("GROUPES", "GR_GR = '" + group + "' AND EL_GR = '" + right + "'") > 0;
+    }
+    int width(const QString& table, const QString& column) {
+        if (postgres())
+            return int(number("SELECT character_maximum_length FROM information_schema.columns "
+                              "WHERE table_name = '" +
+                              table.toLower() + "' AND column_name = '" + column.toLower() + "'"));
+        const QString sql = text("SELECT sql FROM sqlite_master WHERE name = '" + table + "'");
+        const QRegularExpression re(column + R"(\s+VARCHAR\((\d+)\))",
+                                    QRegularExpression::CaseInsensitiveOption);
+        return re.match(sql).captured(1).toInt();
+    }
+};
+
+#define OPEN_TOWN(...)                                                                             \
+    do {                                                                                           \
+        if (postgres()) {                                                                          \
+            KALMORA_REQUIRE_POSTGRES(pg_);                                                         \
+            (void)pg_;                                                                             \
+        }                                                                                          \
+        ASSERT_TRUE(openSite(__VA_ARGS__));                                                        \
+    } while (false)
+
+} // namespace
+
+TEST_P(EpChain, StepsFrom30To34OnTheOutputOfEachOther) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 34);
+    EXPECT_EQ(versions("EP"), "08.04.00/34");
+    // 31: tables, widened labels with their copies, parameters, labels kept once.
+    for (const char* t : {"EP_DOCUMENTS", "EP_EDITIONS", "EP_RAPPORTS", "EP_REPDOCDEF", "PROCU_V"})
+        EXPECT_TRUE(hasTable(t)) << t;
+    for (const char* t : {"BUREAUX", "BUREAUX1", "BUREAUX2"})
+        EXPECT_EQ(width(t, "NM_B"), 100) << t;
+    EXPECT_EQ(text("SELECT NM_B FROM BUREAUX2 WHERE CL_B = 1"), "Ecole");
+    EXPECT_EQ(text("SELECT VERSIONBD FROM PARAM"), "31");
+    EXPECT_EQ(number("SELECT GESTDOC FROM PARAM"), 1);
+    EXPECT_EQ(count("EP_LIB", "TYPE_LIB = 'SERVICE' AND CODE_LIB = 'ELEC'"), 1);
+    EXPECT_EQ(count("EP_LIB", "TYPE_LIB = 'MBRBUR-CAR'"), 1);
+    EXPECT_EQ(count("EP_ETATS", "CODE = 'EP_L_RADNTR'"), 1);
+    // 31's rights: the new ones to the administrators, the inversion to exactly its groups.
+    EXPECT_TRUE(holds("EP_ADMIN", "EP_0106"));
+    EXPECT_FALSE(holds("EP_A", "EP_0001"));
+    EXPECT_FALSE(holds("EP_AGENT", "EP_0001"));
+    EXPECT_TRUE(holds("EP_B", "EP_0001"));
+    EXPECT_TRUE(holds("EP_BX", "EP_0001"));
+    EXPECT_EQ(count("GROUPES", "EL_GR = 'EP_0001'"), 3); // EP_ADMIN, EP_B, EP_BX
+    EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'EP_0202'"),
+              "Découpage\\Electoral\\Circonscription");
+    EXPECT_EQ(text("SELECT DESC_NI FROM ELEMENTS WHERE APPLI_NI = 'EP_8010'"),
+              "Affiche l'échéancier à l'ouverture de l'application");
+    // 32: export fields, reports, third parties, time slots.
+    EXPECT_EQ(count("EXP_PREF"), 32);
+    EXPECT_EQ(number("SELECT POS_EXP FROM EXP_PREF WHERE ID_EXP = 128"), 4);
+    EXPECT_EQ(text("SELECT NM_ETAT FROM EP_ETATS WHERE CODE = 'EP_L_EMRG_A3PA'"), "L_EMGA3PA.ETA");
+    EXPECT_EQ(text("SELECT NM_ETAT FROM EP_ETATS WHERE CODE = 'EP_L_EMRG_MAT'"), "Autre.wde");
+    EXPECT_EQ(number("SELECT CL_1_E_TI FROM EP_TIERS WHERE CL_TI = 1"), 11);
+    EXPECT_EQ(number("SELECT CL_1_E_TI FROM EP_TIERS WHERE CL_TI = 2"), 99);
+    EXPECT_EQ(number("SELECT TIERS_L FROM ELECTEUR WHERE CL_L = 1"), 1);
+    EXPECT_EQ(count("ASS_TR_HOR"), 2);
+    EXPECT_EQ(text("SELECT HR_DEB_ATH FROM ASS_TR_HOR WHERE CL_AF_ATH = 3"), "14:00");
+    EXPECT_TRUE(scalar("SELECT HR_FIN_ATH FROM ASS_TR_HOR WHERE CL_AF_ATH = 3").isNull());
+    EXPECT_EQ(count("EP_DIV", "CODE = 'LEMG_ETA'"), 0);
+    EXPECT_EQ(count("FCTASS", "FA_UNIQUE = 0"), 1);
+    // 33, 34.
+    EXPECT_TRUE(hasColumn("INSOFF", "LCOMM_AI"));
+    EXPECT_EQ(count("EP_TRANCHES"), 10);
+    EXPECT_TRUE(scalar("SELECT FIN_TA FROM EP_TRANCHES WHERE ID_TA = 10").isNull());
+    EXPECT_EQ(number("SELECT DEB_TA FROM EP_TRANCHES WHERE ID_TA = 1"), 17);
+    EXPECT_EQ(count("MENU_ITEMS"), 32);
+    EXPECT_EQ(text("SELECT CAPTION FROM MENU_PROFILS WHERE ID = 1"), "Default");
+    EXPECT_TRUE(holds("EP_ADMIN", "EP_0610"));
+}
+
+TEST_P(EpChain, WithoutSimulationsOnlyTheMainTablesChange) {
+    OPEN_TOWN(false);
+    auto u = updater("30");
+    chain(*u, 31, 31);
+    EXPECT_EQ(width("BUREAUX", "NM_B"), 100);
+    EXPECT_EQ(width("BUREAUX1", "NM_B"), 35);
+}
+
+TEST_P(EpChain, ARerunOf31KeepsTheFirstInversionAndAddsNoLabel) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 31);
+    // The step again, as after a failure further on where nothing was rolled back.
+    auto again = updater("30");
+    step(*again, 31, &TMajLunaver::UpdateToVersion31, 1);
+    EXPECT_FALSE(holds("EP_A", "EP_0001"));
+    EXPECT_TRUE(holds("EP_B", "EP_0001"));
+    EXPECT_EQ(count("EP_LIB"), 2);
+}
+
+TEST_P(EpChain, TheProgramsRunInstallsMailAndQueriesAt30AndOnlineServicesAt33) {
+    OPEN_TOWN();
+    EXPECT_EQ(run("EP"), 1) << failedRows().join("\n").toStdString();
+    const QStringList h = headings();
+    // No title before the installs at 30; one before every step.
+    EXPECT_NE(h.first(), "Lunaver");
+    const int first = int(h.indexOf("Lunaver"));
+    EXPECT_TRUE(h.mid(0, first).contains("Varnost")) << h.join(" | ").toStdString();
+    EXPECT_TRUE(h.mid(0, first).contains("querydeskV2")) << h.join(" | ").toStdString();
+    EXPECT_EQ(h[first + 1], "Mise à jour vers la version 31");
+    EXPECT_EQ(h[first + 2], "Lunaver");
+    const int at33 = int(h.indexOf("Mise à jour vers la version 33"));
+    const int at34 = int(h.indexOf("Mise à jour vers la version 34"));
+    EXPECT_EQ(h[at34 - 1], "Lunaver");
+    EXPECT_TRUE(h.mid(at33, at34 - at33).join("|").contains("QNT") ||
+                h.mid(at33, at34 - at33).size() > 2)
+        << h.join(" | ").toStdString();
+    EXPECT_EQ(versions("EP"), "08.04.00/34");
+    EXPECT_NE(versions("VQM"), "absent");
+    EXPECT_NE(versions("RQ"), "absent");
+    EXPECT_NE(versions("QNT"), "absent");
+}
+
+TEST_P(EpChain, AFailedStepRollsBackAndItsRerunMatchesAnUninterruptedOne) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 31);
+    failOn("FCTASS SET FA_UNIQUE");
+    EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion32(); }), 2);
+    failOn({});
+    cnx->RefreshTables();
+    EXPECT_EQ(versions("EP"), "08.01.00/31");
+    EXPECT_FALSE(hasTable("EXP_PREF"));
+    step(*u, 32, &TMajLunaver::UpdateToVersion32, 1);
+    EXPECT_EQ(count("EXP_PREF"), 32);
+    EXPECT_EQ(count("ASS_TR_HOR"), 2);
+}
+
+TEST_P(EpChain, AReportCodeThatExistsIsLeftAndQuotesAreBound) {
+    OPEN_TOWN();
+    auto u = updater("31");
+    const int before = count("EP_ETATS");
+    EXPECT_EQ(u->AddReport("AUTRE", "EP_L_EMRG_MAT", "Titre", "x.eta", "0"), 0);
+    EXPECT_EQ(count("EP_ETATS"), before);
+    EXPECT_EQ(u->AddReport("F'A", "C'O", "L'état d'O'Brien", "x'.eta", "0"), 0);
+    EXPECT_EQ(text("SELECT NM_ED FROM EP_ETATS WHERE CODE = 'C''O'"), "L'état d'O'Brien");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EpChain, KALMORA_ENGINES);
+
+// The statements of the kinds without a server here, as they are sent.
+TEST(EpStatements, TheThirdPartiesKeyForEachKind) {
+    EXPECT_EQ(TMajLunaver::ThirdPartyKeyStatement(ado::tbAccess).toStdString(),
+              "UPDATE EP_TIERS T, ELECTEUR E SET T.CL_1_E_TI = E.CL_1_E  WHERE T.CL_L_TI=E.CL_L "
+              "AND T.CL_L_TI > 0");
+    EXPECT_EQ(TMajLunaver::ThirdPartyKeyStatement(ado::tbOracle).toStdString(),
+              "UPDATE EP_TIERS T SET T.CL_1_E_TI = (SELECT E.CL_1_E FROM ELECTEUR E WHERE "
+              "T.CL_L_TI=E.CL_L) WHERE T.CL_L_TI > 0");
+    EXPECT_EQ(TMajLunaver::StepProgramVersion(31), "08.01.00");
+    EXPECT_EQ(TMajLunaver::StepProgramVersion(39), "08.09.00");
+}
