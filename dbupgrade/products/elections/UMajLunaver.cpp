@@ -85,7 +85,8 @@ quint8 TMajLunaver::RunUpdate() {
     TLoop loop;
     const auto steps = StepsFrom<TMajLunaver>(
         30, {&TMajLunaver::UpdateToVersion31, &TMajLunaver::UpdateToVersion32,
-             &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34});
+             &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34,
+             &TMajLunaver::UpdateToVersion35, &TMajLunaver::UpdateToVersion36});
     // An install that failed before a step keeps that step from running; its warnings join the
     // step's result.
     loop.StepFor = [this, steps](int current) -> TStep {

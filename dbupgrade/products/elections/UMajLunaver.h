@@ -32,6 +32,18 @@ public:
     quint8 UpdateToVersion32();
     quint8 UpdateToVersion33();
     quint8 UpdateToVersion34();
+    quint8 UpdateToVersion35();
+    quint8 UpdateToVersion36();
+
+    // A usage name that differs from the married name goes into it ("married (usage)") with its
+    // phonetic key; the usage columns are cleared. Electors, then third parties.
+    quint8 MergeUsageNames(int headingRow);
+    // The upper-case names rewritten without accented capitals, for the persons that need it.
+    quint8 FoldUpperNames(int headingRow);
+    // The 27 accented capitals replaced by their plain letters; everything else kept.
+    static QString RemoveAccents(const QString& text);
+    // The phonetic key of a name (empty when none can be computed).
+    static QString PhoneticKey(const QString& name);
 
     quint8 AddReport(const QString& family, const QString& code, const QString& title,
                      const QString& file, const QString& printer, const QString& tray, int copies,

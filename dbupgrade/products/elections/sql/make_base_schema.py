@@ -32,12 +32,18 @@ TABLES = [
 ] + [
     ("ELECTEUR", "electors: check (31), observations widened (31), third parties (32), "
      "complementary radiation (34)",
-     "CL_L N6*! NM_L V70 PR_L V70 OB_L V255 TIERS_L N1 CL_1_E N6 CL_B_L N3 RAD_COMP_INS N5"),
+     "CL_L N6*! NM_L V70 PR_L V70 OB_L V255 TIERS_L N1 CL_1_E N6 CL_B_L N3 RAD_COMP_INS N5 "
+     "ST_L N2 NM_MAJU_L V70 NM_MAR_L V70 NM_MAR_MAJU_L V70 HOL_MAR_L V100 NM_USA_L V70 "
+     "NM_USA_MAJU_L V70 HOL_USA_L V100 NM_IMPR_L V150"),
     ("EP_COM_AFFECT", "commission assignments: date (31)", "CL_CA N6*! CL_L_CA N6"),
     ("EP_TIERS", "third parties: contacts (31), observations and elector key (32)",
-     "CL_TI N6*! NM_TI V70 CL_L_TI N6 CL_1_E_TI N6"),
+     "CL_TI N6*! NM_TI V70 CL_L_TI N6 CL_1_E_TI N6 NM_MAJU_TI V70 NM_MAR_TI V70 "
+     "NM_MAR_MAJU_TI V70 HOL_MAR_TI V100 NM_USA_TI V70 NM_USA_MAJU_TI V70 HOL_USA_TI V100 "
+     "NM_IMPR_TI V150"),
     ("INSOFF", "automatic registrations: national register (31), web fields (33)",
-     "CL_IO N6*! NM_IO V70"),
+     "CL_IO N6*! NM_IO V70 NOM_USAGE V70"),
+    ("EP_CHGINS", "INSEE changes: kind of the model C rows (35)",
+     "CL_CI N6*! MODELE_CI V5 ETAT_CI N1"),
     ("MF_INS", "registration reasons: attachment (31)", "CL_MF N3*! LIB_MF V100"),
     ("MF_RAD", "radiation reasons: attachment (31)", "CL_MF N3*! LIB_MF V100"),
     ("EP_DIV", "various values: widened (31), removed entry (32), schedule (34)",

@@ -13,8 +13,18 @@ namespace {
 const char* Town =
     R"(INSERT INTO ELECTEUR (CL_L, NM_L, PR_L, CL_1_E, TIERS_L) VALUES (1, 'DUPONT', 'Jean', 11, 0)
 INSERT INTO ELECTEUR (CL_L, NM_L, PR_L, CL_1_E, TIERS_L) VALUES (2, 'O''BRIEN', 'Ann', 12, 0)
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, NM_MAJU_L, NM_MAR_L, NM_MAR_MAJU_L, NM_USA_L, NM_USA_MAJU_L, HOL_USA_L) VALUES (3, 'Abc', 1, 'ÉLOI', 'Abc', 'ABC', 'Xyz', 'XYZ', 'K')
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, NM_MAR_L, NM_MAR_MAJU_L, HOL_MAR_L, NM_USA_L, NM_USA_MAJU_L) VALUES (4, 'Abc', 1, 'Abc', 'ABC', 'AB', 'Abc', 'ABC')
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, NM_MAR_L, NM_MAR_MAJU_L, NM_USA_L, NM_USA_MAJU_L) VALUES (5, 'Abc', 1, 'Abc', 'ABC', 'ABC', 'ABC')
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, NM_USA_L, NM_USA_MAJU_L) VALUES (6, 'Abc', 1, 'Xyz', 'XYZ')
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, NM_MAJU_L) VALUES (7, 'Élie', 7, 'ÉLIE')
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, NM_MAJU_L, NM_MAR_L, NM_MAR_MAJU_L, NM_USA_L, NM_USA_MAJU_L) VALUES (8, 'X', 1, 'ÉÈÔ-Ø', 'D''Été', 'D''ÉTÉ', 'O''Neil', 'O''NEIL')
 INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI) VALUES (1, 'DUPONT', 1, 0)
-INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI) VALUES (2, 'EXTERNE', 0, 99)
+INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI, NM_MAJU_TI) VALUES (2, 'EXTERNE', 0, 99, 'ÉLIE')
+INSERT INTO EP_CHGINS (CL_CI, MODELE_CI, ETAT_CI) VALUES (1, ' C ', 1)
+INSERT INTO EP_CHGINS (CL_CI, MODELE_CI, ETAT_CI) VALUES (2, '7B', 0)
+INSERT INTO MODELE_C (CL_MC, LI_NAI) VALUES (1, 'Paris')
+INSERT INTO EP_DIV (CODE, ANNEE, NUMERO) VALUES ('ECHBUR', 3, 9)
 INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (1, '08:00', '12:00')
 INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (2, '', '18:00')
 INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (3, '14:00', NULL)
@@ -53,10 +63,11 @@ protected:
     void chain(TMajLunaver& u, int from, int to) {
         using S = quint8 (TMajLunaver::*)();
         static const S steps[] = {&TMajLunaver::UpdateToVersion31, &TMajLunaver::UpdateToVersion32,
-                                  &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34};
-        // 31 and 32 warn for their absent query packages.
+                                  &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34,
+                                  &TMajLunaver::UpdateToVersion35, &TMajLunaver::UpdateToVersion36};
+        // 31, 32 and 36 warn for their absent query packages.
         for (int v = from; v <= to; ++v)
-            step(u, v, steps[v - 31], v == 31 || v == 32 ? 1 : 0);
+            step(u, v, steps[v - 31], v == 31 || v == 32 || v == 36 ? 1 : 0);
     }
     bool holds(const QString& group, const QString& right) {
         return count("GROUPES", "GR_GR = '" + group + "' AND EL_GR = '" + right + "'") > 0;
@@ -134,6 +145,67 @@ TEST_P(EpChain, StepsFrom30To34OnTheOutputOfEachOther) {
     EXPECT_TRUE(holds("EP_ADMIN", "EP_0610"));
 }
 
+TEST_P(EpChain, Steps35And36MergeTheUsageNamesAndFoldTheCapitals) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 36);
+    EXPECT_EQ(versions("EP"), "08.06.00/36");
+    EXPECT_EQ(text("SELECT VERSIONBD FROM PARAM"), "36");
+    // 35: one change with " C " read: every model row gets 0.
+    EXPECT_EQ(number("SELECT TYPE_CHG FROM MODELE_C WHERE CL_MC = 1"), 0);
+    EXPECT_EQ(number("SELECT POS_EXP FROM EXP_PREF WHERE ID_EXP = 135"), 35);
+    // 36: the parameter rewritten as the single row (ECHBUR, 1, 5); copies get their columns.
+    EXPECT_EQ(count("EP_DIV", "CODE = 'ECHBUR'"), 1);
+    EXPECT_EQ(number("SELECT NUMERO FROM EP_DIV WHERE CODE = 'ECHBUR'"), 5);
+    EXPECT_TRUE(hasColumn("CANTONS2", "CODE_SUBDIV_C"));
+    EXPECT_TRUE(hasColumn("CIRCONSCRIPTIONS1", "CR_CODE_SUBDIV"));
+
+    struct Case {
+        int key;
+        const char *married, *marriedUp, *usage, *family;
+        int kind;
+    };
+    const Case cases[] = {
+        {3, "Abc (Xyz)", "ABC (XYZ)", nullptr, "ELOI", 1},            // merged, capitals folded
+        {4, "Abc", "ABC", nullptr, nullptr, 1},                       // equal: usage cleared only
+        {5, "Abc (ABC)", "ABC (ABC)", nullptr, nullptr, 1},           // differ by case
+        {6, nullptr, nullptr, "Xyz", nullptr, 0},                     // no married name: kept
+        {7, nullptr, nullptr, nullptr, "ÉLIE", 1},                    // status 7: not folded
+        {8, "D'Été (O'Neil)", "D'ETE (O'NEIL)", nullptr, "EEO-Ø", 1}, // quotes bound, Ø kept
+    };
+    for (const Case& c : cases) {
+        const QString where = QString(" FROM ELECTEUR WHERE CL_L = %1").arg(c.key);
+        auto value = [&](const char* col) { return scalar(QString("SELECT ") + col + where); };
+        auto expect = [&](const char* col, const char* want) {
+            const QVariant v = value(col);
+            if (want)
+                EXPECT_EQ(v.toString(), QString::fromUtf8(want)) << c.key << " " << col;
+            else
+                EXPECT_TRUE(v.isNull() || v.toString().isEmpty()) << c.key << " " << col;
+        };
+        expect("NM_MAR_L", c.married);
+        expect("NM_MAR_MAJU_L", c.marriedUp);
+        expect("NM_USA_L", c.usage);
+        if (c.family)
+            expect("NM_MAJU_L", c.family);
+        EXPECT_EQ(number("SELECT TYPE_NOM_USAGE_L" + where), c.kind) << c.key;
+    }
+    // The merged name carries the key of its text; the equal pair keeps its own key.
+    EXPECT_EQ(text("SELECT HOL_MAR_L FROM ELECTEUR WHERE CL_L = 3"),
+              TMajLunaver::PhoneticKey("Abc (Xyz)"));
+    EXPECT_FALSE(TMajLunaver::PhoneticKey("Abc (Xyz)").isEmpty());
+    EXPECT_EQ(text("SELECT HOL_MAR_L FROM ELECTEUR WHERE CL_L = 4"), "AB");
+    EXPECT_TRUE(scalar("SELECT HOL_USA_L FROM ELECTEUR WHERE CL_L = 3").isNull());
+    EXPECT_EQ(text("SELECT NM_IMPR_L FROM ELECTEUR WHERE CL_L = 3"), "Abc (Xyz)");
+    // Third parties are folded whatever their status.
+    EXPECT_EQ(text("SELECT NM_MAJU_TI FROM EP_TIERS WHERE CL_TI = 2"), "ELIE");
+
+    // A second fold finds nothing to write.
+    const int before = log.Count();
+    EXPECT_EQ(u->FoldUpperNames(-1), 0);
+    EXPECT_EQ(log.Count(), before);
+}
+
 TEST_P(EpChain, WithoutSimulationsOnlyTheMainTablesChange) {
     OPEN_TOWN(false);
     auto u = updater("30");
@@ -171,7 +243,7 @@ TEST_P(EpChain, TheProgramsRunInstallsMailAndQueriesAt30AndOnlineServicesAt33) {
     EXPECT_TRUE(h.mid(at33, at34 - at33).join("|").contains("QNT") ||
                 h.mid(at33, at34 - at33).size() > 2)
         << h.join(" | ").toStdString();
-    EXPECT_EQ(versions("EP"), "08.04.00/34");
+    EXPECT_EQ(versions("EP"), "08.06.00/36");
     EXPECT_NE(versions("VQM"), "absent");
     EXPECT_NE(versions("RQ"), "absent");
     EXPECT_NE(versions("QNT"), "absent");
@@ -203,6 +275,18 @@ TEST_P(EpChain, AReportCodeThatExistsIsLeftAndQuotesAreBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EpChain, KALMORA_ENGINES);
+
+TEST(EpNames, RemoveAccentsReplacesTheTwentySevenCapitalsOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖÙÚÛÜÝ", "AAAAAACEEEEIIIIDNOOOOOUUUUY"},
+        {"ÉÈÔ-Ø", "EEO-Ø"},
+        {"éèà", "éèà"},
+        {"", ""},
+        {"LŒUVRE ÆSOP", "LŒUVRE ÆSOP"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TMajLunaver::RemoveAccents(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
 
 // The statements of the kinds without a server here, as they are sent.
 TEST(EpStatements, TheThirdPartiesKeyForEachKind) {
