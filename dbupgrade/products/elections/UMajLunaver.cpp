@@ -86,7 +86,9 @@ quint8 TMajLunaver::RunUpdate() {
     const auto steps = StepsFrom<TMajLunaver>(
         30, {&TMajLunaver::UpdateToVersion31, &TMajLunaver::UpdateToVersion32,
              &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34,
-             &TMajLunaver::UpdateToVersion35, &TMajLunaver::UpdateToVersion36});
+             &TMajLunaver::UpdateToVersion35, &TMajLunaver::UpdateToVersion36,
+             &TMajLunaver::UpdateToVersion37, &TMajLunaver::UpdateToVersion38,
+             &TMajLunaver::UpdateToVersion39});
     // An install that failed before a step keeps that step from running; its warnings join the
     // step's result.
     loop.StepFor = [this, steps](int current) -> TStep {

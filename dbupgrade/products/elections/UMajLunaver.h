@@ -34,6 +34,18 @@ public:
     quint8 UpdateToVersion34();
     quint8 UpdateToVersion35();
     quint8 UpdateToVersion36();
+    quint8 UpdateToVersion37();
+    quint8 UpdateToVersion38();
+    quint8 UpdateToVersion39();
+
+    // The young electors of an automatic registration moved to motif 107 (37). An elector whose
+    // dates do not read as dd/mm/yyyy is skipped with a warning.
+    quint8 ReclassifyAutomaticRegistrations(int headingRow);
+    // Whether an elector born and registered at these dates (dd/mm/yyyy) is reclassified; false
+    // with ok false when a month or year is not digits.
+    static bool Reclassified(const QString& birth, const QString& registration, bool& ok);
+    // Fields 138 and 139 placed in the prefecture export, all or nothing.
+    quint8 AddMissingExportFields();
 
     // A usage name that differs from the married name goes into it ("married (usage)") with its
     // phonetic key; the usage columns are cleared. Electors, then third parties.

@@ -14,10 +14,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "forms", 
 from make_base_schema import write  # noqa: E402
 
 DIVISIONS = [
-    ("BUREAUX", "polling stations: label widened (31)", "CL_B N3*! NM_B V35 CL_C_B N3"),
+    ("BUREAUX", "polling stations: label widened (31), positions (37), address (39)",
+     "CL_B N3*! NM_B V35 CL_C_B N3 AD_1_B V50 AD_2_B V50"),
     ("CANTONS", "cantons", "CL_C N3*! NM_C V35"),
     ("CIRCONSCRIPTIONS", "constituencies", "CL_CI N3*! NM_CI V35"),
-    ("SECTPOST", "postal sectors", "CL_SP N3*! NM_SP V35"),
+    ("SECTPOST", "postal sectors: designation widened (39)", "CL_SP N3*! NM_SP V35 SP_DESIG V50"),
 ]
 SIMULATIONS = [1, 2]
 
@@ -34,18 +35,39 @@ TABLES = [
      "complementary radiation (34)",
      "CL_L N6*! NM_L V70 PR_L V70 OB_L V255 TIERS_L N1 CL_1_E N6 CL_B_L N3 RAD_COMP_INS N5 "
      "ST_L N2 NM_MAJU_L V70 NM_MAR_L V70 NM_MAR_MAJU_L V70 HOL_MAR_L V100 NM_USA_L V70 "
-     "NM_USA_MAJU_L V70 HOL_USA_L V100 NM_IMPR_L V150"),
+     "NM_USA_MAJU_L V70 HOL_USA_L V100 NM_IMPR_L V150 RC_CODE N1 DT_NAI_L V10 DT_INS_L V10 "
+     "MF_INS_L N3 BV_FIXE_L N1"),
     ("EP_COM_AFFECT", "commission assignments: date (31)", "CL_CA N6*! CL_L_CA N6"),
     ("EP_TIERS", "third parties: contacts (31), observations and elector key (32)",
      "CL_TI N6*! NM_TI V70 CL_L_TI N6 CL_1_E_TI N6 NM_MAJU_TI V70 NM_MAR_TI V70 "
      "NM_MAR_MAJU_TI V70 HOL_MAR_TI V100 NM_USA_TI V70 NM_USA_MAJU_TI V70 HOL_USA_TI V100 "
      "NM_IMPR_TI V150"),
     ("INSOFF", "automatic registrations: national register (31), web fields (33)",
-     "CL_IO N6*! NM_IO V70 NOM_USAGE V70"),
+     "CL_IO N6*! NM_IO V70 NOM_USAGE V70 AD1_INS V50 AD2_INS V50 AD3_INS V50 AD4_INS V50 "
+     "AD5_INS V50 AD6_INS V50"),
     ("EP_CHGINS", "INSEE changes: kind of the model C rows (35)",
      "CL_CI N6*! MODELE_CI V5 ETAT_CI N1"),
-    ("MF_INS", "registration reasons: attachment (31)", "CL_MF N3*! LIB_MF V100"),
-    ("MF_RAD", "radiation reasons: attachment (31)", "CL_MF N3*! LIB_MF V100"),
+    ("MF_INS", "registration reasons: attachment (31), new motif and texts (37)",
+     "MF_CODE N3*! MF_DESI V100 MF_ACTN N1 MF_MODI N2 MF_ORGD N1 MF_NORD N3 MF_RECP N1 "
+     "MF_ACTUAL N1"),
+    ("MF_RAD", "radiation reasons: attachment (31), new motifs (37), texts (38)",
+     "MF_CODE N3*! MF_DESI V100 MF_ACTN N1 MF_MODI N2 MF_ORGD N1 MF_NORD N3 MF_RECP N1 "
+     "MF_ACTUAL N1 MF_ENVINS N1 MF_NOTIF N1"),
+    ("CENTRE_INS", "INSEE centres: returns (37)", "CL_CI N6*! NM_CI V70"),
+    ("COMMISSION", "commissions: second automatic registration flag (37)",
+     "CL_COM N6*! IO1_COM N1"),
+    ("ADRELEC", "elector addresses of the electoral roll: AFNOR fields (39)",
+     "CL_E N6*! CL_L_E N6 CN_E V50"),
+    ("INS_REGION", "INSEE regions: merged communes (39)",
+     "CD_REG N10! CODE_REG V3 CHEFLIEU_REG V5 TNCC_REG N1 NCC_REG V100 NCCENR_REG V100 CHA_REG V10"),
+    ("INS_DEPARTEMENT", "INSEE departments: merged communes (39)",
+     "CD_DEP N10! CD_REG N10 CODE_DEP V3 ACTUAL_DEP N1 CHEFLIEU_DEP V5 TNCC_DEP N1 NCC_DEP V100 "
+     "NCCENR_DEP V100 CHA_DEP V10"),
+    ("INS_COMMUNE", "INSEE communes: merged communes (39)",
+     "CD_CO N10! COM_CO N5 CD_DEP N10 ACTUAL_CO N1 CHEFLIEU_CO N1 CDC_CO N1 RANG_CO N2 POLE_CO V5 "
+     "TNCC_CO N1 NCC_CO V100 NCCENR_CO V100 ART_CO V10 CHA_CO V10 DT_DEBUT_CO V8 DT_FIN_CO V8 "
+     "ID_POLE_CO N10"),
+    ("COMMUNE_PTT", "postal codes of the communes (39)", "COM_PTT N10 CD_DEP N10 CODE_PTT V5"),
     ("EP_DIV", "various values: widened (31), removed entry (32), schedule (34)",
      "CODE V30 VALEUR V100 TYPE V10 ANNEE N3 NUMERO N3"),
     ("EP_LIB", "labels: service and member characteristics (31)",
@@ -55,7 +77,8 @@ TABLES = [
      "LOGO_ED C1 UTILISE C1 TYPE_ED C1 TYPE V20 MODIF C1"),
     ("ASS_AFFECT", "assessor assignments: time slots (32)",
      "CL_AF N6*! CL_TI_AF N6 HR_DEB_AF V5 HR_FIN_AF V5"),
-    ("EP_FOYER", "households: columns (32)", "CL_Y N6*! CL_L_Y N6"),
+    ("EP_FOYER", "households: columns (32), AFNOR fields (39)",
+     "CL_Y N6*! CL_L_Y N6 CN_E V50 LIBRUE V50"),
     ("FCTASS", "assessor functions: unique flag (32)", "CL_FA N3*! LIB_FA V70"),
     ("EP_AUTOR", "proxy authorities: names widened (32)",
      "CL_AUT N3*! NM_AUT V50 FC_AUT V50"),
@@ -101,6 +124,11 @@ ROWS = [
   + [f"INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('{c}', 'Droit {c}')" for c in codes()] + [
     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('EP_ADMIN', 'EP_0102')",
     "INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('EP_AGENT', 'EP_0001')",
+    "INSERT INTO MF_INS (MF_CODE, MF_DESI, MF_MODI) VALUES (101, 'Inscription d''office', 7)",
+    "INSERT INTO MF_INS (MF_CODE, MF_DESI, MF_MODI) VALUES (104, 'Inscription d''office L11-2', 7)",
+    "INSERT INTO MF_INS (MF_CODE, MF_DESI, MF_MODI) VALUES (105, 'Inscription d''office L11-2', 7)",
+    "INSERT INTO MF_INS (MF_CODE, MF_DESI, MF_MODI) VALUES (1, 'Première inscription', 1)",
+    "INSERT INTO MF_RAD (MF_CODE, MF_DESI, MF_MODI) VALUES (103, 'Changement de commune', 7)",
     "INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('ADMIN', 'Administrateur', 'EP=ADMIN')",
 ]
 

@@ -23,7 +23,12 @@ INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI) VALUES (1, 'DUPONT', 1, 
 INSERT INTO EP_TIERS (CL_TI, NM_TI, CL_L_TI, CL_1_E_TI, NM_MAJU_TI) VALUES (2, 'EXTERNE', 0, 99, 'ÉLIE')
 INSERT INTO EP_CHGINS (CL_CI, MODELE_CI, ETAT_CI) VALUES (1, ' C ', 1)
 INSERT INTO EP_CHGINS (CL_CI, MODELE_CI, ETAT_CI) VALUES (2, '7B', 0)
-INSERT INTO MODELE_C (CL_MC, LI_NAI) VALUES (1, 'Paris')
+INSERT INTO MODELE_C (CL_MC, LI_NAI, NUMCOM) VALUES (1, 'Paris', 101)
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, DT_NAI_L, DT_INS_L, MF_INS_L, RC_CODE) VALUES (20, 'JEUNE', 5, '15/03/1998', '10/02/2016', 104, 0)
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, DT_NAI_L, DT_INS_L, MF_INS_L, RC_CODE) VALUES (21, 'AINE', 6, '15/03/1998', '10/02/2017', 104, 0)
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, DT_NAI_L, DT_INS_L, MF_INS_L, RC_CODE) VALUES (22, 'BIZARRE', 1, '15/0x/1998', '10/02/2016', 104, 0)
+INSERT INTO ELECTEUR (CL_L, NM_L, ST_L, CL_1_E, BV_FIXE_L) VALUES (23, 'FIXE', 1, -1, 0)
+INSERT INTO COMMISSION (CL_COM, IO1_COM) VALUES (1, 1)
 INSERT INTO EP_DIV (CODE, ANNEE, NUMERO) VALUES ('ECHBUR', 3, 9)
 INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (1, '08:00', '12:00')
 INSERT INTO ASS_AFFECT (CL_AF, HR_DEB_AF, HR_FIN_AF) VALUES (2, '', '18:00')
@@ -64,10 +69,12 @@ protected:
         using S = quint8 (TMajLunaver::*)();
         static const S steps[] = {&TMajLunaver::UpdateToVersion31, &TMajLunaver::UpdateToVersion32,
                                   &TMajLunaver::UpdateToVersion33, &TMajLunaver::UpdateToVersion34,
-                                  &TMajLunaver::UpdateToVersion35, &TMajLunaver::UpdateToVersion36};
-        // 31, 32 and 36 warn for their absent query packages.
+                                  &TMajLunaver::UpdateToVersion35, &TMajLunaver::UpdateToVersion36,
+                                  &TMajLunaver::UpdateToVersion37, &TMajLunaver::UpdateToVersion38,
+                                  &TMajLunaver::UpdateToVersion39};
+        // 31, 32 and 36 warn for their absent query packages, 37 for an unreadable date.
         for (int v = from; v <= to; ++v)
-            step(u, v, steps[v - 31], v == 31 || v == 32 || v == 36 ? 1 : 0);
+            step(u, v, steps[v - 31], v == 31 || v == 32 || v == 36 || v == 37 ? 1 : 0);
     }
     bool holds(const QString& group, const QString& right) {
         return count("GROUPES", "GR_GR = '" + group + "' AND EL_GR = '" + right + "'") > 0;
@@ -243,7 +250,7 @@ TEST_P(EpChain, TheProgramsRunInstallsMailAndQueriesAt30AndOnlineServicesAt33) {
     EXPECT_TRUE(h.mid(at33, at34 - at33).join("|").contains("QNT") ||
                 h.mid(at33, at34 - at33).size() > 2)
         << h.join(" | ").toStdString();
-    EXPECT_EQ(versions("EP"), "08.06.00/36");
+    EXPECT_EQ(versions("EP"), "08.09.00/39");
     EXPECT_NE(versions("VQM"), "absent");
     EXPECT_NE(versions("RQ"), "absent");
     EXPECT_NE(versions("QNT"), "absent");
@@ -274,7 +281,97 @@ TEST_P(EpChain, AReportCodeThatExistsIsLeftAndQuotesAreBound) {
     EXPECT_EQ(text("SELECT NM_ED FROM EP_ETATS WHERE CODE = 'C''O'"), "L'état d'O'Brien");
 }
 
+TEST_P(EpChain, Steps37To39ReclassifyPlaceTheExportFieldsAndFinishAt39) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 39);
+    EXPECT_EQ(versions("EP"), "08.09.00/39");
+    EXPECT_EQ(text("SELECT VERSIONBD FROM PARAM"), "39");
+    // 37: reclassification, codes from the status, motifs, key of the model rows.
+    EXPECT_EQ(number("SELECT MF_INS_L FROM ELECTEUR WHERE CL_L = 20"), 107);
+    EXPECT_EQ(number("SELECT MF_INS_L FROM ELECTEUR WHERE CL_L = 21"), 104);
+    EXPECT_EQ(number("SELECT MF_INS_L FROM ELECTEUR WHERE CL_L = 22"), 104);
+    EXPECT_NE(findRow("Reclassement des inscriptions d'office"), nullptr);
+    EXPECT_EQ(number("SELECT RC_CODE FROM ELECTEUR WHERE CL_L = 20"), 1);
+    EXPECT_EQ(number("SELECT RC_CODE FROM ELECTEUR WHERE CL_L = 21"), 2);
+    EXPECT_EQ(number("SELECT RC_CODE FROM ELECTEUR WHERE CL_L = 22"), 0);
+    EXPECT_EQ(text("SELECT MF_DESI FROM MF_INS WHERE MF_CODE = 105"),
+              "Inscription d'office L11-2 alinéa 2");
+    EXPECT_EQ(number("SELECT IO2_1_COM FROM COMMISSION WHERE CL_COM = 1"), 1);
+    EXPECT_EQ(count("EDITIONS_PARAM"), 4);
+    EXPECT_TRUE(hasColumn("BUREAUX2", "POS_Y_B"));
+    // 38: cantons and their copies current, the fixed stations.
+    EXPECT_TRUE(hasColumn("CANTONS1", "ACTUAL_C"));
+    EXPECT_EQ(number("SELECT BV_FIXE_L FROM ELECTEUR WHERE CL_L = 23"), 1);
+    EXPECT_EQ(text("SELECT DES_NI FROM ELEMENTS WHERE APPLI_NI = 'EP_0609'"),
+              "INSEE - Envoi - Annuler un envoi");
+    EXPECT_EQ(text("SELECT MF_DESI FROM MF_RAD WHERE MF_CODE = 103"),
+              "Changement de commune(INSEE)");
+    // 39: the export fields in order, the copies widened.
+    auto position = [&](int id) {
+        return number(QString("SELECT POS_EXP FROM EXP_PREF WHERE ID_EXP = %1").arg(id));
+    };
+    EXPECT_EQ(position(119), 20);
+    EXPECT_EQ(position(138), 21);
+    EXPECT_EQ(position(120), 22);
+    EXPECT_EQ(position(121), 23);
+    EXPECT_EQ(position(139), 24);
+    EXPECT_EQ(position(122), 25);
+    EXPECT_EQ(position(123), 26);
+    EXPECT_EQ(position(137), 39);
+    EXPECT_EQ(count("EXP_PREF"), 39);
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT POS_EXP) FROM EXP_PREF"), 39);
+    EXPECT_EQ(width("SECTPOST2", "SP_DESIG"), 100);
+    EXPECT_EQ(width("CANTONS1", "CODE_SUBDIV_C"), 10);
+    EXPECT_EQ(number("SELECT BV_FIXE_L FROM ELECTEUR WHERE CL_L = 1"), 0);
+
+    // The program again: nothing left to do.
+    detect();
+    log.Clear();
+    EXPECT_EQ(run("EP"), 0);
+    EXPECT_EQ(headings(), QStringList({"Lunaver"}));
+}
+
+TEST_P(EpChain, TheExportFieldsRollBackWhenField138Exists) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 38);
+    exec("INSERT INTO EXP_PREF (ID_EXP, LIB_EXP, POS_EXP) VALUES (138, 'Déjà là', 99)");
+    const QString label = text("SELECT LIB_EXP FROM EXP_PREF WHERE ID_EXP = 119");
+    const qlonglong at120 = number("SELECT POS_EXP FROM EXP_PREF WHERE ID_EXP = 120");
+    EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion39(); }), 2);
+    cnx->RefreshTables();
+    EXPECT_EQ(text("SELECT LIB_EXP FROM EXP_PREF WHERE ID_EXP = 119"), label);
+    EXPECT_EQ(number("SELECT POS_EXP FROM EXP_PREF WHERE ID_EXP = 120"), at120);
+    EXPECT_EQ(versions("EP"), "08.08.00/38");
+    // Alone (no step transaction around it), the routine takes its own statements back too.
+    EXPECT_EQ(u->AddMissingExportFields(), 2);
+    EXPECT_EQ(text("SELECT LIB_EXP FROM EXP_PREF WHERE ID_EXP = 119"), label);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EpChain, KALMORA_ENGINES);
+
+TEST(EpReclassification, TheYoungElectorsOfAnAutomaticRegistration) {
+    struct Case {
+        const char *birth, *registration;
+        bool moved, ok;
+    };
+    const Case cases[] = {
+        {"15/03/1998", "10/02/2017", false, true}, // 19 in January-February: not below 19
+        {"15/03/1998", "10/02/2016", true, true},  // 18 < 19
+        {"15/03/1998", "10/10/2015", true, true},  // 17 < 18 later in the year
+        {"15/04/1998", "10/10/2015", false, true}, // not born in March
+        {"15/03/1998", "10/10/2016", false, true}, // 18, not below 18
+        {"15/0x/1998", "10/02/2016", false, false}, {"15/03/19", "10/02/2016", false, false},
+        {"15/03/1998", "10/ 2/2016", false, false},
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(TMajLunaver::Reclassified(c.birth, c.registration, ok), c.moved)
+            << c.birth << " " << c.registration;
+        EXPECT_EQ(ok, c.ok) << c.birth << " " << c.registration;
+    }
+}
 
 TEST(EpNames, RemoveAccentsReplacesTheTwentySevenCapitalsOnly) {
     const std::pair<const char*, const char*> cases[] = {
