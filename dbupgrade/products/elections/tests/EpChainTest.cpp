@@ -247,9 +247,11 @@ TEST_P(EpChain, TheProgramsRunInstallsMailAndQueriesAt30AndOnlineServicesAt33) {
     const int at33 = int(h.indexOf("Mise à jour vers la version 33"));
     const int at34 = int(h.indexOf("Mise à jour vers la version 34"));
     EXPECT_EQ(h[at34 - 1], "Lunaver");
-    EXPECT_TRUE(h.mid(at33, at34 - at33).join("|").contains("QNT") ||
-                h.mid(at33, at34 - at33).size() > 2)
-        << h.join(" | ").toStdString();
+    // The online-services product's block between 33 and the title of 34.
+    const int online = int(h.indexOf("Sondrel"));
+    EXPECT_GT(online, at33) << h.join(" | ").toStdString();
+    EXPECT_LT(online, at34 - 1);
+    EXPECT_EQ(h[online + 1], "Initialisation du module QNT version 1");
     EXPECT_EQ(versions("EP"), "08.09.00/39");
     EXPECT_NE(versions("VQM"), "absent");
     EXPECT_NE(versions("RQ"), "absent");
@@ -396,3 +398,38 @@ TEST(EpStatements, TheThirdPartiesKeyForEachKind) {
     EXPECT_EQ(TMajLunaver::StepProgramVersion(31), "08.01.00");
     EXPECT_EQ(TMajLunaver::StepProgramVersion(39), "08.09.00");
 }
+
+// The Oracle and Access texts of 32, written once from a SQLite site seen as that kind.
+class EpScriptText : public EpChain {};
+
+TEST_P(EpScriptText, Step32ScriptsTheStorageClausesAndTheJoinedUpdate) {
+    OPEN_TOWN();
+    auto u = updater("30");
+    chain(*u, 31, 31);
+    cnx->TypeBase = ado::tbOracle;
+    cnx->TableTablespace = "EP_DATA";
+    scriptOnly = true;
+    auto oracle = updater("31");
+    oracle->UpdateToVersion32();
+    // Definitions and data statements go to their own files (keywords in the case they are
+    // written there).
+    const QString sql = script("Lunaver_32.sql") + script("Lunaver_32_DDL.sql");
+    const QString data = script("Lunaver_32_DML.sql");
+    EXPECT_TRUE(sql.contains("CREATE TABLE ASS_TR_HOR")) << sql.left(2000).toStdString();
+    EXPECT_TRUE(sql.contains("TABLESPACE EP_DATA  STORAGE (  INITIAL 64K NEXT 32K PCTINCREASE 0"))
+        << sql.left(2000).toStdString();
+    EXPECT_TRUE(
+        data.contains(TMajLunaver::ThirdPartyKeyStatement(ado::tbOracle), Qt::CaseInsensitive))
+        << data.mid(data.indexOf("CL_1_E_TI") - 200, 600).toStdString();
+    cnx->TypeBase = ado::tbAccess;
+    auto access = updater("31");
+    access->UpdateToVersion32();
+    scriptOnly = false;
+    EXPECT_TRUE(script("Lunaver_32.sql")
+                    .contains("UPDATE EP_TIERS T, ELECTEUR E SET T.CL_1_E_TI = E.CL_1_E  WHERE",
+                              Qt::CaseInsensitive));
+    // Script-only: nothing of the step reaches the site.
+    EXPECT_FALSE(hasTable("EXP_PREF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EpScriptText, ::testing::Values(Engine::SQLite), EngineName);
