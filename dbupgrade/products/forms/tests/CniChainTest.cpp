@@ -259,3 +259,26 @@ TEST_P(CniChain, AShippedDataPackageIsImportedFromBesideTheProgramOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CniChain, KALMORA_ENGINES);
+
+// The Oracle text of 29, written once from a SQLite site seen as Oracle.
+class CniScriptText : public CniChain {};
+
+TEST_P(CniScriptText, Step29ScriptsTheStorageClauseOfTheOpeningDates) {
+    OPEN_FORMS();
+    auto u = updater("25");
+    chain(*u, 26, 28);
+    cnx->TypeBase = ado::tbOracle;
+    cnx->TableTablespace = "FO_DATA";
+    scriptOnly = true;
+    auto oracle = updater("28");
+    oracle->UpdateToVersion29();
+    scriptOnly = false;
+    const QString sql = script("Zororedizu Rudozozevazezed_29.sql") +
+                        script("Zororedizu Rudozozevazezed_29_DDL.sql");
+    EXPECT_TRUE(sql.contains("CREATE TABLE FO_DT_OUV")) << sql.left(2000).toStdString();
+    EXPECT_TRUE(sql.contains("TABLESPACE FO_DATA  STORAGE (  INITIAL 100K NEXT 100K PCTINCREASE 0"))
+        << sql.mid(sql.indexOf("FO_DT_OUV"), 600).toStdString();
+    EXPECT_FALSE(hasTable("FO_DT_OUV"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CniScriptText, ::testing::Values(Engine::SQLite), EngineName);
