@@ -28,8 +28,8 @@ TABLES = [
     ("SIMU", "simulations: the copies of the division tables follow their main table",
      "NUM_SIMU N3*! LIB_SIMU V70"),
 ] + DIVISIONS + [
-    (f"{name}{n}", f"copy of {name} for simulation {n}", spec)
-    for n in SIMULATIONS for name, _, spec in DIVISIONS
+    (f"{name}{n}", f"copy of {name} for simulation {n}", layout)
+    for n in SIMULATIONS for name, _, layout in DIVISIONS
 ] + [
     ("ELECTEUR", "electors: check (31), observations widened (31), third parties (32), "
      "complementary radiation (34)",

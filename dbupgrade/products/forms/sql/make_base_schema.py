@@ -78,8 +78,8 @@ def column_type(code, postgres):
 def write(path, postgres, title, tables, rows):
     out = [f"-- {title} ({'PostgreSQL' if postgres else 'SQLite'}), written by make_base_schema.py.",
            "-- Each table names the versions whose steps read or change it.", ""]
-    for name, readers, spec in tables:
-        words = spec.split()
+    for name, readers, layout in tables:
+        words = layout.split()
         cols, key = [], []
         for name_, code in zip(words[0::2], words[1::2]):
             if "*" in code:
