@@ -7,6 +7,8 @@
 #include "UMajKalmora.h"
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
+#include "UMajLunaver.h"
+#include "UMajNerolan.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
@@ -32,6 +34,8 @@ void RegisterProductUpdaters() {
     TMajKmBorne::RegisterClass();
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
+    TMajLunaver::RegisterClass();
+    TMajNerolan::RegisterClass();
 }
 
 } // namespace dbupgrade
