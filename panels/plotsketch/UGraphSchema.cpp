@@ -860,7 +860,10 @@ void TGraphSchema::paintLabels(QPainter& p) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::black);
+    const QRect clip = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() : rect();
     for (const auto& col : FCols) {
+        if (col->R.Left > clip.right() || col->R.Left + std::max(1, col->Span) * FM.CW < clip.left())
+            continue;
         TRect band{col->R.Left, 0, col->R.Right, FM.LH};
         if (col->Span > 1)
             band.Right = col->R.Left + col->Span * FM.CW;
@@ -949,8 +952,11 @@ void TGraphSchema::paintObject(QPainter& p, const TGraphItem* item) {
 
 void TGraphSchema::paintCells(QPainter& p) {
     const int first = FTopView ? 1 : 0;
+    const QRect clip = p.hasClipping() ? p.clipBoundingRect().toAlignedRect() : rect();
     for (int c = 0; c < int(FCols.size()); ++c) {
         const auto& col = FCols[size_t(c)];
+        if (col->R.Right + 8 < clip.left() || col->R.Left - 8 > clip.right())
+            continue;
         const int n = int(col->Cells.size());
         for (int pos = first; pos < n; ++pos) {
             const TGraphBox* cell = col->Cells[size_t(pos)].get();
@@ -1097,15 +1103,11 @@ void TGraphSchema::PaintTo(QPainter& p) {
     }
 }
 
-void TGraphSchema::paintEvent(QPaintEvent*) {
-    if (FBuffer.size() != size())
-        FBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    {
-        QPainter b(&FBuffer);
-        PaintTo(b);
-    }
+void TGraphSchema::paintEvent(QPaintEvent* e) {
+    // The widget is buffered by Qt; only the exposed part (the scroll box's view) is painted.
     QPainter p(this);
-    p.drawImage(0, 0, FBuffer);
+    p.setClipRect(e->rect());
+    PaintTo(p);
 }
 
 QImage TGraphSchema::Overview(int column, int index) const {

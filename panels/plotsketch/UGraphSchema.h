@@ -227,7 +227,6 @@ private:
     bool FValidate = true;
     int FRights = 0;
     bool FMoving = false, FAddDead = true, FTombStone = false, FCrawlSpace = true;
-    QImage FBuffer;
 };
 
 } // namespace plotsketch
