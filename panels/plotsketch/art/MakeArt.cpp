@@ -20,7 +20,7 @@ void make(const QString& file, int w, int h, bool alpha, const std::function<voi
     p.setRenderHint(QPainter::Antialiasing);
     draw(p, w, h);
     p.end();
-    if (file.endsWith(".png"))
+    if (file.endsWith(".bmp"))
         img.convertToFormat(QImage::Format_RGB888).save(g_dir + "/" + file, "BMP");
     else if (file.endsWith(".jpg"))
         img.save(g_dir + "/" + file, "JPG", 85);
