@@ -5,6 +5,8 @@
 #include "plotsketch.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <QDragMoveEvent>
 #include <QFile>
 #include <QLibrary>
@@ -185,6 +187,14 @@ TEST_F(Model, OverviewPicture) {
     ASSERT_GT(bytes.size(), 30);
     EXPECT_EQ(bytes.left(2), "BM");
     EXPECT_EQ(int(uchar(bytes[28])), 24);
+    // The same schema with a blocked cell, byte for byte as kept in the tests' data.
+    schema->SetCellBlocked(1, 1, true);
+    ASSERT_TRUE(schema->ExportToBmp(path, -1, 0));
+    QFile golden(QStringLiteral(KALMORA_SOURCE_DIR "/panels/plotsketch/tests/data/overview.bmp"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    QFile now(path);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), golden.readAll());
 }
 
 class Library : public ::testing::Test {
@@ -310,6 +320,52 @@ TEST_F(Library, DropsRefusedByPlacement) {
         else
             EXPECT_TRUE(got.empty());
     }
+}
+
+// The trace is decided once per load: run in a fresh process in a folder of its own.
+TEST(Trace, DepthsOfCreateSchema) {
+    testApp();
+    for (bool withSwitch : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        if (withSwitch) {
+            QFile f(dir.filePath("plotsketch.trc"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PLOTSKETCH_TRACE_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TraceChild.*"});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        QFile log(dir.filePath("plotsketch.log"));
+        if (!withSwitch) {
+            EXPECT_FALSE(log.exists());
+            continue;
+        }
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines[0].mid(22), "->CreateSchema");
+        EXPECT_EQ(lines[1].mid(22), "-<CreateSchema ID: 1");
+        EXPECT_EQ(lines[2].mid(22), "->SetActiveSchema ID:1");
+        EXPECT_EQ(lines[3].mid(22), "-<SetActiveSchema");
+    }
+}
+
+TEST(TraceChild, CreateAndActivate) {
+    if (qEnvironmentVariableIsEmpty("PLOTSKETCH_TRACE_CHILD"))
+        return; // only as the child of the test above
+    testApp();
+    QLibrary lib(QStringLiteral(KALMORA_BIN_DIR "/plotsketch.so"));
+    ASSERT_TRUE(lib.load());
+    QWidget parent;
+    const winmsg::HWND h = winmsg::RegisterWindow(&parent);
+    const int id = reinterpret_cast<CreateSchema_function>(lib.resolve("CreateSchema"))(h, 0, 300, 300, 1, 0, 0,
+                                                                                       0, "1", "", "", 1);
+    reinterpret_cast<SetActiveSchema_function>(lib.resolve("SetActiveSchema"))(id);
 }
 
 } // namespace
