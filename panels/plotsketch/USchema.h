@@ -5,6 +5,7 @@
 #include "UGraphSchema.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollArea>
 
 namespace plotsketch {
@@ -38,7 +39,8 @@ public:
     ~TSchema();
     void Resize(int width, int height);
 
-    QWidget* Panel = nullptr;
+    // Guarded: the host may destroy its window, and the panel with it, before freeing the schema.
+    QPointer<QWidget> Panel;
     QScrollArea* ScrollBox = nullptr;
     TGraphSchema* Drawing = nullptr;
     TSideList* SideList = nullptr;

@@ -65,6 +65,8 @@ struct TLibraryLoad {
     TLibraryLoad() {
         initResources();
         try {
+            Schemas(); // built now, so that it outlives this object at unload
+            language();
             LoadPictures();
             DecideTrace();
         } catch (...) {

@@ -5,9 +5,9 @@
 #include "UResume.h"
 #include "WinMsg.h"
 
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace summarypane {
 
@@ -21,8 +21,9 @@ public:
     void RemoveLastExtraTab();
 
     int SavedHeight = 0;
-    QWidget* Panel = nullptr;
-    TResume* Control = nullptr;
+    // Guarded: the host may destroy its window, and the panel with it, before FreeResume.
+    QPointer<QWidget> Panel;
+    QPointer<TResume> Control;
 };
 
 // Library state.
