@@ -68,6 +68,18 @@ int run(const QStringList& args) {
     const int cw = 157;
     const int x0 = std::max(1, (drawing->parentWidget()->width() - (2 * cw + 2)) / 2);
     const QPoint coffin(x0 + cw / 2, 190);
+    QTest::mouseMove(drawing, coffin + QPoint(5, 0));
+    QTest::mouseMove(drawing, coffin);
+    QApplication::processEvents();
+    if (QWidget* hint = QApplication::topLevelWidgets().isEmpty() ? nullptr : [] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->objectName() == QLatin1String("SchemaHint") && t->isVisible())
+                    return t;
+            return static_cast<QWidget*>(nullptr);
+        }()) {
+        hint->grab().save(out.filePath(QStringLiteral("plotsketch-bulle.png")));
+        window.log(QStringLiteral("image : plotsketch-bulle.png"));
+    }
     window.log(QStringLiteral("clic : cercueil de M. DUPONT Pierre"));
     QTest::mouseMove(drawing, coffin);
     QTest::mouseClick(drawing, Qt::LeftButton, Qt::NoModifier, coffin);

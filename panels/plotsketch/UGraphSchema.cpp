@@ -1,6 +1,7 @@
 #include "UGraphSchema.h"
 
 #include "UColor.h"
+#include "USchemaHint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -1228,7 +1228,7 @@ void TGraphSchema::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::MiddleButton && (e->modifiers() & Qt::ControlModifier) &&
         (e->modifiers() & Qt::ShiftModifier) && FMode != 2)
         return; // the animation is not built
-    QToolTip::hideText();
+    SchemaHint().HideHint();
     if (!FSelection && !FMoving)
         return;
     FPress = pos;
@@ -1283,7 +1283,10 @@ void TGraphSchema::mouseMoveEvent(QMouseEvent* e) {
             setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
         }
     }
-    setToolTip(hint);
+    if (hint.isEmpty())
+        SchemaHint().HideHint();
+    else
+        SchemaHint().ShowHint(mapToGlobal(pos), hint);
 }
 
 void TGraphSchema::mouseReleaseEvent(QMouseEvent* e) {
@@ -1322,6 +1325,7 @@ void TGraphSchema::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TGraphSchema::leaveEvent(QEvent*) {
+    SchemaHint().HideHint();
     updateHover(QPoint(-1, -1));
 }
 
@@ -1344,7 +1348,7 @@ static const char* kMime = "application/x-kalmora-schema-object";
 void TGraphSchema::startDrag(TGraphItem* item) {
     if (!item)
         return;
-    setToolTip(QString());
+    SchemaHint().HideHint();
     QImage image;
     if (item->P[6]) {
         const QFontMetrics fm(font());

@@ -1,6 +1,7 @@
 // The schema model, its metrics and the library as a host loads it (by file name, with a
 // parent widget and a message sink registered through winmsg).
 #include "UGraphSchema.h"
+#include "USchemaHint.h"
 #include "WinMsg.h"
 #include "plotsketch.h"
 
@@ -195,6 +196,32 @@ TEST_F(Model, OverviewPicture) {
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
     EXPECT_EQ(now.readAll(), golden.readAll());
+}
+
+TEST(Hint, Chunks) {
+    using K = TChunkKind;
+    const QString note = QString::fromUtf8("§");
+    struct Case {
+        QString hint;
+        std::vector<THintChunk> chunks;
+        bool error;
+    };
+    const Case cases[] = {
+        {"#Place 2#@M. DURAND@" + note + "1950" + note, {{K::Title, "Place 2"}, {K::Line, "M. DURAND"}, {K::Note, "1950"}}, false},
+        {"@seul@", {{K::Line, "seul"}}, false},
+        {"@a@b@c@", {{K::Line, "a"}}, false},           // "b" opens no chunk: the rest is not shown
+        {"@ouvert", {}, true},                             // missing closing delimiter
+        {"#titre#@x@" + note + "sans fin", {{K::Title, "titre"}, {K::Line, "x"}}, true},
+    };
+    for (const Case& c : cases) {
+        bool error = false;
+        EXPECT_EQ(ParseHint(c.hint, &error), c.chunks) << c.hint.toStdString();
+        EXPECT_EQ(error, c.error) << c.hint.toStdString();
+    }
+    TGraphItem item;
+    item.Text = "M. DURAND";
+    item.Text2 = "1950";
+    EXPECT_EQ(item.Hint(), "@M. DURAND@" + note + "1950" + note);
 }
 
 class Library : public ::testing::Test {
