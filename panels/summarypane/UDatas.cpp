@@ -136,6 +136,15 @@ void StretchPng(QPainter& p, TSysPng png, const TRect& r) {
         p.drawImage(r.q(), Png(png));
 }
 
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const qint64 n = qint64(a) * b;
+    const qint64 half = std::abs(qint64(c)) / 2;
+    const qint64 q = (n >= 0) == (c > 0) ? (std::abs(n) + half) / std::abs(qint64(c)) : -((std::abs(n) + half) / std::abs(qint64(c)));
+    return int(q);
+}
+
 QColor ColorOf(qint32 tcolor) {
     return rtl::TColorToQColor(tcolor);
 }

@@ -73,6 +73,9 @@ TRect DrawPngCentered(QPainter& p, TSysPng png, const TRect& r);
 void DrawPng(QPainter& p, TSysPng png, int x, int y);
 void StretchPng(QPainter& p, TSysPng png, const TRect& r);
 
+// a * b / c rounded to the nearest, as the platform's MulDiv.
+int MulDiv(int a, int b, int c);
+
 // Colour helpers: 0x00BBGGRR values, luminance on the 0-240 HLS scale.
 QColor ColorOf(qint32 tcolor);
 qint32 ColorAdjustLuma(qint32 tcolor, int delta);

@@ -480,8 +480,8 @@ bool TGraphItemList::ThumbRect(TRect& track, TRect& thumb) const {
     const int visible = VisibleHeight();
     const int cr = ContentRight();
     track = Rect(cr + 2, ContentTop(), cr + 9, ContentTop() + visible);
-    int t = int((qint64(visible - 5) * visible) / (ContentHeight - 5));
-    int p = int((qint64(10 - visible) * ScrollOffset) / (ContentHeight - 5));
+    int t = MulDiv(visible - 5, visible, ContentHeight - 5);
+    int p = MulDiv(10 - visible, ScrollOffset, ContentHeight - 5);
     if (p < 5) {
         t -= 5 - p;
         p = 5;
@@ -493,7 +493,7 @@ bool TGraphItemList::ThumbRect(TRect& track, TRect& thumb) const {
 }
 
 TSysPng TGraphItemList::BadgePicture() const {
-    if (Occupied < Capacity && Occupied < int((qint64(Capacity) * 90) / 100))
+    if (Occupied < Capacity && Occupied < MulDiv(Capacity, 90, 100))
         return TSysPng::spBadge0;
     if (Occupied < Capacity)
         return TSysPng::spBadge1;

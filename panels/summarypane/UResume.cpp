@@ -297,7 +297,7 @@ void TResume::paintHeader(QPainter& p) {
 
 void TResume::DoLayout() {
     const int W = width(), h = height();
-    const int H = FAnimation ? int(qint64(h) * 3 / 4) : h;
+    const int H = FAnimation ? MulDiv(h, 3, 4) : h;
     FLayoutHeight = H;
     if (FMaximized) {
         FMaximized->SetRect(Rect(1, 70, 1 + W - 1, 70 + H - 70));

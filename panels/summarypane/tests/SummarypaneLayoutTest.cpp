@@ -4,6 +4,8 @@
 #include "UResume.h"
 #include "TestApp.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace summarypane;
@@ -105,7 +107,7 @@ TEST_F(Layout, ScrollThumbAndLimits) {
     const int content = box.ContentHeight;
     EXPECT_EQ(track, Rect(box.ContentRight() + 2, box.ContentTop(), box.ContentRight() + 9, box.ContentTop() + visible));
     EXPECT_EQ(thumb.Top - track.Top, 5);
-    EXPECT_EQ(thumb.Height(), (visible - 5) * visible / (content - 5) - 5);
+    EXPECT_EQ(thumb.Height(), MulDiv(visible - 5, visible, content - 5) - 5);
     // Scrolling stops at both ends.
     EXPECT_FALSE(box.Scroll(10));
     EXPECT_TRUE(box.Scroll(-100000));
@@ -120,7 +122,7 @@ TEST_F(Layout, CapacityBadges) {
         int occupied, capacity;
         TSysPng png;
     } cases[] = {{9, 10, TSysPng::spBadge1}, {8, 10, TSysPng::spBadge0}, {10, 10, TSysPng::spBadge2},
-                 {0, 0, TSysPng::spBadge2}, {11, 10, TSysPng::spBadge2}};
+                 {0, 0, TSysPng::spBadge2}, {11, 10, TSysPng::spBadge2}, {1, 2, TSysPng::spBadge0}};
     for (const auto& c : cases) {
         TGraphItemList box(lkGraves, &env);
         box.SetCapacities(c.occupied, c.capacity);
@@ -235,6 +237,38 @@ TEST_F(Layout, BoxesOfTheControl) {
     const QColor c = ColorOf(r.ExtraTabColor());
     EXPECT_NEAR(c.red(), 187, 1);
     EXPECT_EQ(c.red(), c.blue());
+}
+
+// The whole panel against a kept picture: at most 1 % of the pixels may differ by more than 40.
+TEST_F(Layout, PictureOfAConcession) {
+    TResume r(nullptr);
+    r.resize(900, 520);
+    r.SetBackgroundColor(0xF0F0F0);
+    r.Infos.Category = 1;
+    r.Infos.Duration = 30;
+    r.Infos.Type = "caveau";
+    r.AddHolder(1, "Jean", "DUPONT", "", "M.", 1, "titulaire", false, 2);
+    r.AddHolder(2, "Jeanne", "DUPONT", "MARTIN", "Mme", 2, "", false, 2);
+    r.AddHolder(3, "Pierre", "DUPONT", "", "M.", 1, "", true, 0);
+    r.AddInformation(1, 10, QString::fromUtf8("Concession échue"), "x", true);
+    r.AddGrave(5, "A-1", true, "", "2", false, true);
+    r.AddDead(5, 6, "Paul", "DUPONT", "", "M.", 1, "1990", 1, 0, 1, 0);
+    r.SetCapacities(1, 2);
+    r.SetShowAddButton(4, true);
+    r.AddExtraTab("Travaux");
+    r.DoLayout();
+    const QImage now = r.Render().convertToFormat(QImage::Format_RGB32);
+    const QString path = QStringLiteral(KALMORA_SOURCE_DIR "/panels/summarypane/tests/data/concession.png");
+    const QImage kept = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(kept.size(), now.size()) << path.toStdString();
+    int differing = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            const QRgb a = now.pixel(x, y), b = kept.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 40 || std::abs(qGreen(a) - qGreen(b)) > 40 || std::abs(qBlue(a) - qBlue(b)) > 40)
+                ++differing;
+        }
+    EXPECT_LE(differing, now.width() * now.height() / 100);
 }
 
 } // namespace
