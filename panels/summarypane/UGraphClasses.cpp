@@ -585,9 +585,9 @@ struct TSchemaGeometry {
 
 TSchemaGeometry schemaGeometry(const QString& depths, bool aboveGround, bool crawlSpace, int mr) {
     TSchemaGeometry g;
-    for (const QString& piece : depths.split(QLatin1Char(','))) {
+    for (const QString& item : depths.split(QLatin1Char(','))) {
         bool ok = false;
-        int d = piece.trimmed().toInt(&ok);
+        int d = item.trimmed().toInt(&ok);
         if (!ok || d < 0)
             d = 0;
         g.cells.push_back(crawlSpace ? d + 2 : aboveGround ? d : d + 1);

@@ -244,31 +244,31 @@ QString durationText(int duration) {
 
 } // namespace
 
-std::vector<THeaderPiece> TResume::HeaderPieces() const {
-    std::vector<THeaderPiece> pieces;
+std::vector<THeaderText> TResume::HeaderTexts() const {
+    std::vector<THeaderText> texts;
     const QString blank = QStringLiteral(" ");
     if (FCommonGround) {
-        pieces.emplace_back(QStringLiteral("Terrain commun ") + blank, false);
-        pieces.emplace_back(durationText(Infos.Duration), true);
+        texts.emplace_back(QStringLiteral("Terrain commun ") + blank, false);
+        texts.emplace_back(durationText(Infos.Duration), true);
     } else {
-        pieces.emplace_back(QStringLiteral("Concession ") + blank, false);
-        pieces.emplace_back(categoryWord(Infos.Category), true);
+        texts.emplace_back(QStringLiteral("Concession ") + blank, false);
+        texts.emplace_back(categoryWord(Infos.Category), true);
         if (!Infos.Identifier.isEmpty()) {
-            pieces.emplace_back(QStringLiteral(" n° "), false);
-            pieces.emplace_back(Infos.Identifier, true);
+            texts.emplace_back(QStringLiteral(" n° "), false);
+            texts.emplace_back(Infos.Identifier, true);
         }
-        pieces.emplace_back(QStringLiteral(" %1 ").arg(QStringLiteral(" de type ")), false);
-        pieces.emplace_back(Infos.Type, true);
-        pieces.emplace_back(blank, false);
-        pieces.emplace_back(durationText(Infos.Duration), true);
+        texts.emplace_back(QStringLiteral(" %1 ").arg(QStringLiteral(" de type ")), false);
+        texts.emplace_back(Infos.Type, true);
+        texts.emplace_back(blank, false);
+        texts.emplace_back(durationText(Infos.Duration), true);
         if (!Infos.TitleNumber.isEmpty()) {
-            pieces.emplace_back(QStringLiteral(" %1 ").arg(QStringLiteral(" Titre n° ")), false);
-            pieces.emplace_back(Infos.TitleNumber, true);
+            texts.emplace_back(QStringLiteral(" %1 ").arg(QStringLiteral(" Titre n° ")), false);
+            texts.emplace_back(Infos.TitleNumber, true);
         }
     }
     if (!Infos.AdditionalText.isEmpty())
-        pieces.emplace_back(blank + Infos.AdditionalText, false);
-    return pieces;
+        texts.emplace_back(blank + Infos.AdditionalText, false);
+    return texts;
 }
 
 void TResume::paintHeader(QPainter& p) {
@@ -287,7 +287,7 @@ void TResume::paintHeader(QPainter& p) {
         textTop = s.height() / 2 + s.height() - hC / 2 + 2;
     }
     p.setPen(Qt::black);
-    for (const auto& [text, isBold] : HeaderPieces()) {
+    for (const auto& [text, isBold] : HeaderTexts()) {
         p.setFont(isBold ? bold : regular);
         textX += TextOut(p, textX, textTop, text);
     }

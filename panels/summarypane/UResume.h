@@ -30,8 +30,8 @@ struct TConcessionInfos {
     QString Type, Identifier, TitleNumber, AdditionalText;
 };
 
-// One piece of the header line: its text and whether it is bold.
-using THeaderPiece = std::pair<QString, bool>;
+// One item of the header line: its text and whether it is bold.
+using THeaderText = std::pair<QString, bool>;
 
 class TResume : public QWidget {
 public:
@@ -69,7 +69,7 @@ public:
     void ShowPopupMenu(const QString& items);
 
     void DoLayout();
-    std::vector<THeaderPiece> HeaderPieces() const;
+    std::vector<THeaderText> HeaderTexts() const;
     QImage Render(); // lays out and paints into the off-screen image, which it returns
     void Repaint();
 

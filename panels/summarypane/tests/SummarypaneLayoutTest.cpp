@@ -195,26 +195,26 @@ TEST_F(Layout, HeaderAndDurations) {
     r.Infos.Type = "Pleine terre";
     r.Infos.Duration = 30;
     r.Infos.Identifier = "12";
-    std::vector<THeaderPiece> pieces = r.HeaderPieces();
+    std::vector<THeaderText> texts = r.HeaderTexts();
     QString joined;
-    for (const auto& p : pieces)
+    for (const auto& p : texts)
         joined += p.first;
     EXPECT_EQ(joined, QString::fromUtf8("Concession  familiale n° 12  de type  Pleine terre 30 ans -"));
-    EXPECT_TRUE(pieces[1].second);
+    EXPECT_TRUE(texts[1].second);
     const struct {
         int d;
         const char* text;
     } durations[] = {{1, "1 an -"}, {2, "2 ans -"}, {0, "- perpétuelle -"}, {-1, "-"}};
     for (const auto& d : durations) {
         r.Infos.Duration = d.d;
-        EXPECT_EQ(r.HeaderPieces()[7].first, QString::fromUtf8(d.text));
+        EXPECT_EQ(r.HeaderTexts()[7].first, QString::fromUtf8(d.text));
     }
     r.SetCommonGround(true);
     r.Infos.AdditionalText = "(reprise)";
-    pieces = r.HeaderPieces();
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces[0].first, "Terrain commun  ");
-    EXPECT_EQ(pieces[2].first, " (reprise)");
+    texts = r.HeaderTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].first, "Terrain commun  ");
+    EXPECT_EQ(texts[2].first, " (reprise)");
 }
 
 TEST_F(Layout, BoxesOfTheControl) {
