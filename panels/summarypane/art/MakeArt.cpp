@@ -22,7 +22,7 @@ void make(const QString& name, int w, int h, const std::function<void(QPainter&)
     img.save(g_dir + "/" + name + ".png");
 }
 
-// Card tag in three texts: rounded left end, plain middle, rounded right end.
+// Card tag in three slices: rounded left end, plain middle, rounded right end.
 void tag(const QString& base, QColor fill, QColor line) {
     auto body = [=](QPainter& p, int w, int offset) {
         QPainterPath path;
