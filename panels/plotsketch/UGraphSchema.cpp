@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRandomGenerator>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +237,14 @@ TGraphSchema::TGraphSchema(QWidget* owner, QListWidget* sideList, int mode, winm
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAcceptDrops(true);
+    // The control's own handle: the library sends it 6025, its animation timer posts 6134.
+    FHandle = winmsg::RegisterWindow(this, [this](winmsg::UINT msg, winmsg::WPARAM, winmsg::LPARAM) -> winmsg::LRESULT {
+        if (msg == WM_SCHEMA_LAYOUT)
+            changed();
+        else if (msg == WM_ANIMFRAME)
+            animationFrame();
+        return 0;
+    });
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("SchemaMenu"));
     const struct {
@@ -257,7 +267,42 @@ TGraphSchema::TGraphSchema(QWidget* owner, QListWidget* sideList, int mode, winm
     }
 }
 
-TGraphSchema::~TGraphSchema() = default;
+TGraphSchema::~TGraphSchema() {
+    stopAnimation();
+    winmsg::UnregisterWindow(FHandle);
+}
+
+// The hidden worm: it comes out of the ground at a random place and goes back in.
+void TGraphSchema::StartAnimation() {
+    stopAnimation();
+    update();
+    const int span = std::max(1, int(FCols.size()) * FM.CW - 21);
+    const QImage& worm = Picture("WormAnim");
+    FAnimPos = QPoint(FX0 + 10 + int(QRandomGenerator::global()->bounded(span)), FM.LH - worm.height() - 5);
+    FAnimFrame = 0;
+    FAnimTimer = new QTimer(this);
+    FAnimTimer->setInterval(100);
+    const winmsg::HWND handle = FHandle;
+    connect(FAnimTimer, &QTimer::timeout, this, [handle] { winmsg::PostMessage(handle, WM_ANIMFRAME, 0, 0); });
+    FAnimTimer->start();
+}
+
+void TGraphSchema::stopAnimation() {
+    if (FAnimTimer) {
+        FAnimTimer->stop();
+        FAnimTimer->deleteLater();
+        FAnimTimer = nullptr;
+    }
+}
+
+void TGraphSchema::animationFrame() {
+    const QImage& worm = Picture("WormAnim");
+    update(QRect(FAnimPos, worm.size()));
+    if (++FAnimFrame >= kAnimFrames) {
+        FAnimFrame = kAnimFrames - 1;
+        stopAnimation();
+    }
+}
 
 void TGraphSchema::Send(winmsg::UINT msg, qint64 w, qint64 l) const {
     if (FHost != 0 && winmsg::IsWindow(FHost))
@@ -1108,6 +1153,15 @@ void TGraphSchema::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setClipRect(e->rect());
     PaintTo(p);
+    if (FAnimFrame > 0 && FMode != 2) {
+        // Each frame shows more of the worm, its bottom on the bottom of its box.
+        const QImage& worm = Picture("WormAnim");
+        const int rise = kAnimFrames / 2;
+        const int shown = worm.height() * (FAnimFrame < rise ? FAnimFrame : kAnimFrames - FAnimFrame) / rise;
+        if (shown > 0)
+            p.drawImage(QRect(FAnimPos.x(), FAnimPos.y() + worm.height() - shown, worm.width(), shown), worm,
+                        QRect(0, 0, worm.width(), shown));
+    }
 }
 
 QImage TGraphSchema::Overview(int column, int index) const {
@@ -1226,8 +1280,10 @@ bool TGraphSchema::updateHover(QPoint p) {
 void TGraphSchema::mousePressEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     if (e->button() == Qt::MiddleButton && (e->modifiers() & Qt::ControlModifier) &&
-        (e->modifiers() & Qt::ShiftModifier) && FMode != 2)
-        return; // the animation is not built
+        (e->modifiers() & Qt::ShiftModifier) && FMode != 2) {
+        StartAnimation();
+        return;
+    }
     SchemaHint().HideHint();
     if (!FSelection && !FMoving)
         return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QListWidget;
+class QTimer;
 class QMenu;
 class QPainter;
 
@@ -173,6 +174,9 @@ public:
     QMenu* Menu() const { return FMenu; }
     winmsg::HWND Host() const { return FHost; }
     void Send(winmsg::UINT msg, qint64 w, qint64 l) const;
+    winmsg::HWND Handle() const { return FHandle; } // receives 6025 and 6134
+    bool Animating() const { return FAnimTimer != nullptr; }
+    void StartAnimation();
 
     TGraphBox* CellAt(QPoint p, int* column = nullptr) const;
     TGraphItem* ObjectAt(QPoint p) const;
@@ -207,7 +211,15 @@ private:
     bool updateHover(QPoint p);
     void startDrag(TGraphItem* item);
 
+    void animationFrame();
+    void stopAnimation();
+
     TLayoutParams FParams{};
+    QTimer* FAnimTimer = nullptr;
+    QPoint FAnimPos;
+    int FAnimFrame = 0;
+    static constexpr int kAnimFrames = 12;
+    winmsg::HWND FHandle = 0;
     QPoint FPress;
     bool FDragStarted = false, FDragArmed = false;
     winmsg::HWND FHost = 0;

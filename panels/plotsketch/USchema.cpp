@@ -93,8 +93,7 @@ TSchema::~TSchema() {
 void TSchema::Resize(int width, int height) {
     Panel->setGeometry(0, 0, width, height);
     Panel->layout()->activate();
-    Drawing->DoLayout();
-    Drawing->update();
+    winmsg::SendMessage(Drawing->Handle(), WM_SCHEMA_LAYOUT, 0, 0);
 }
 
 // ---- side list ----------------------------------------------------------------------------

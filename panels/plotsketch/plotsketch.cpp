@@ -103,8 +103,7 @@ PLOTSKETCH_API int32_t CreateSchema(HWND parent, HWND host, int32_t width, int32
         d.SetOtherTypeCells(text(otherType));
         QThread::msleep(1);
         s->ID = NextSchemaID();
-        d.DoLayout();
-        d.update();
+        winmsg::SendMessage(d.Handle(), WM_SCHEMA_LAYOUT, 0, 0);
         id = s->ID;
         Schemas().push_back(std::move(s));
     } catch (...) {
@@ -254,8 +253,7 @@ PLOTSKETCH_API void SetMLParams(int32_t p1, int32_t p2, int32_t p3, int32_t p4, 
             QPalette pal = s->ScrollBox->palette();
             pal.setColor(QPalette::Window, rtl::TColorToQColor(p1));
             s->ScrollBox->setPalette(pal);
-            s->Drawing->DoLayout();
-            s->Drawing->update();
+            winmsg::SendMessage(s->Drawing->Handle(), WM_SCHEMA_LAYOUT, 0, 0);
         }
     } catch (...) {
     }

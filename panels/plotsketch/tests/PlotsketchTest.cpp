@@ -198,6 +198,23 @@ TEST_F(Model, OverviewPicture) {
     EXPECT_EQ(now.readAll(), golden.readAll());
 }
 
+TEST_F(Model, WormRunsOnPostedFramesAndStops) {
+    schema->SetDepths("2,2");
+    parent.show();
+    QTest::mousePress(schema, Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(50, 50));
+    ASSERT_TRUE(schema->Animating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !schema->Animating(); }, 5000));
+    schema->SetMode(2);
+    QTest::mousePress(schema, Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+    EXPECT_FALSE(schema->Animating()); // not in the overview
+    // 6025 through the control's own handle lays it out.
+    schema->SetMode(1);
+    schema->resize(10, 10);
+    winmsg::SendMessage(schema->Handle(), WM_SCHEMA_LAYOUT, 0, 0);
+    EXPECT_EQ(schema->Metrics().LH, 100);
+    EXPECT_GT(schema->width(), 10);
+}
+
 TEST(Hint, Chunks) {
     using K = TChunkKind;
     const QString note = QString::fromUtf8("§");
