@@ -3,6 +3,7 @@
 #include "UColor.h"
 #include "USchemaHint.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -794,6 +795,11 @@ void TGraphSchema::RebuildSideList() {
         auto* row = new QListWidgetItem(i->Name().trimmed());
         row->setData(Qt::UserRole, i->Id);
         row->setTextAlignment(Qt::AlignCenter);
+        // Height: the text wrapped in the list's width, plus 10.
+        const int width = std::max(20, FSideList->viewport()->width());
+        const QRect r = FSideList->fontMetrics().boundingRect(QRect(0, 0, width, 0),
+                                                              Qt::AlignCenter | Qt::TextWordWrap, row->text());
+        row->setSizeHint(QSize(width, r.height() + 10));
         row->setToolTip(i->Text);
         FSideList->addItem(row);
     }
@@ -812,7 +818,9 @@ void TGraphSchema::DoLayout() {
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    const QSize client = parent->size();
+    // Inside a scroll box: its whole area, so that scroll bars show only when needed.
+    auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    const QSize client = area ? area->maximumViewportSize() : parent->size();
     if (FCols.empty()) {
         setGeometry(0, 0, client.width(), client.height());
         return;
