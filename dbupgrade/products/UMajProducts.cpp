@@ -10,6 +10,7 @@
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
+#include "UMajSLV.h"
 #include "UMajTEST.h"
 #include "UMajVarnost.h"
 #include "UMajZuzov.h"
@@ -32,6 +33,7 @@ void RegisterProductUpdaters() {
     TMajKmBorne::RegisterClass();
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
+    TMajSLV::RegisterClass();
 }
 
 } // namespace dbupgrade
