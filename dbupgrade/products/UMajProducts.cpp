@@ -12,6 +12,7 @@
 #include "UMajRegistry.h"
 #include "UMajSLV.h"
 #include "UMajTEST.h"
+#include "UMajUlvera.h"
 #include "UMajVarnost.h"
 #include "UMajZuzov.h"
 
@@ -34,6 +35,7 @@ void RegisterProductUpdaters() {
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
     TMajSLV::RegisterClass();
+    TMajUlvera::RegisterClass();
 }
 
 } // namespace dbupgrade
