@@ -11,6 +11,7 @@
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
 #include "UMajSLV.h"
+#include "UMajSLV_V2.h"
 #include "UMajTEST.h"
 #include "UMajUlvera.h"
 #include "UMajVarnost.h"
@@ -36,6 +37,7 @@ void RegisterProductUpdaters() {
     TMajHolmira::RegisterClass();
     TMajSLV::RegisterClass();
     TMajUlvera::RegisterClass();
+    TMajSLV_V2::RegisterClass();
 }
 
 } // namespace dbupgrade
