@@ -2,6 +2,7 @@
 
 #include "UMajAbrilon.h"
 #include "UMajHolmira.h"
+#include "UMajIxtaval.h"
 #include "UMajJorvaneV3.h"
 #include "UMajJorvaneV4.h"
 #include "UMajKalmora.h"
@@ -38,6 +39,7 @@ void RegisterProductUpdaters() {
     TMajSLV::RegisterClass();
     TMajUlvera::RegisterClass();
     TMajSLV_V2::RegisterClass();
+    TMajIxtaval::RegisterClass();
 }
 
 } // namespace dbupgrade
