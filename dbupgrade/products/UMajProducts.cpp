@@ -1,6 +1,7 @@
 #include "UMajProducts.h"
 
 #include "UMajAbrilon.h"
+#include "UMajBrevantis.h"
 #include "UMajHolmira.h"
 #include "UMajIxtaval.h"
 #include "UMajJorvaneV3.h"
@@ -40,6 +41,7 @@ void RegisterProductUpdaters() {
     TMajUlvera::RegisterClass();
     TMajSLV_V2::RegisterClass();
     TMajIxtaval::RegisterClass();
+    TMajBrevantis::RegisterClass();
 }
 
 } // namespace dbupgrade
