@@ -114,4 +114,30 @@ TEST_P(SlvUpdater, OtherVersionsAreLeftAlone) {
     EXPECT_FALSE(hasTable("OC_DROIT"));
 }
 
+// The script of a run seen as Oracle keeps that engine's own texts; SQLite gets its forms.
+TEST_P(SlvUpdater, OracleTextsAsWritten) {
+    if (postgres())
+        return; // the script's texts depend on the kind seen, not on the server
+    for (const auto kind : {ado::tbOracle, ado::tbSQLite}) {
+        SCOPED_TRACE(kind == ado::tbOracle ? "Oracle" : "SQLite");
+        ASSERT_TRUE(open(QString(), kind));
+        QString error;
+        ASSERT_TRUE(ApplyBaseSchema(data->ADOCnx, TMajSLV::BaseSchema(), error));
+        cnx->RefreshTables();
+        detect();
+        scriptOnly = true;
+        TMajSLV slv(record("SLV"));
+        slv.UpdateToVersion5();
+        scriptOnly = false;
+        const QString sql = script("Occupation du dommaine publique_5.sql");
+        const bool oracle = kind == ado::tbOracle;
+        EXPECT_EQ(sql.contains("ALTER TABLE OC_FACTURE MODIFY (NUM_FACT NULL)"), oracle);
+        EXPECT_EQ(sql.contains("GPM_ETATS.TYPE='DOCUMENT'"), oracle);
+        EXPECT_TRUE(
+            sql.contains("Create view RG_VUE as  select NM_V_PA as COMMUNE_V from gpm_param"));
+        EXPECT_TRUE(sql.contains("update OC_FACTURE set NUM_FACT=TMP", Qt::CaseInsensitive));
+        EXPECT_TRUE(QFile::remove(TMaj::ScriptFolder() + "Occupation du dommaine publique_5.sql"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SlvUpdater, KALMORA_ENGINES);
