@@ -1,7 +1,9 @@
 #include "UMajProducts.h"
 
 #include "UMajAbrilon.h"
+#include "UMajBrevantis.h"
 #include "UMajHolmira.h"
+#include "UMajIxtaval.h"
 #include "UMajJorvaneV3.h"
 #include "UMajJorvaneV4.h"
 #include "UMajKalmora.h"
@@ -12,7 +14,10 @@
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
+#include "UMajSLV.h"
+#include "UMajSLV_V2.h"
 #include "UMajTEST.h"
+#include "UMajUlvera.h"
 #include "UMajVarnost.h"
 #include "UMajZuzov.h"
 
@@ -36,6 +41,11 @@ void RegisterProductUpdaters() {
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
     TMajNerolan::RegisterClass();
+    TMajSLV::RegisterClass();
+    TMajUlvera::RegisterClass();
+    TMajSLV_V2::RegisterClass();
+    TMajIxtaval::RegisterClass();
+    TMajBrevantis::RegisterClass();
 }
 
 } // namespace dbupgrade

@@ -1,0 +1,418 @@
+#include "UMajSLV.h"
+
+#include "UApplications.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "URequete.h"
+#include "UTable.h"
+
+static void initOccupationResources() {
+    Q_INIT_RESOURCE(occupation);
+}
+
+namespace dbupgrade {
+
+using namespace ado;
+
+const TProductConstants& TMajSLV::Product() {
+    static const TProductConstants c{QStringLiteral("Occupation du dommaine publique"),
+                                     QStringLiteral("SLV"),
+                                     QStringLiteral("04"),
+                                     QStringLiteral("01.07.00"),
+                                     QStringLiteral("05"),
+                                     QStringLiteral("05"),
+                                     {}};
+    return c;
+}
+
+void TMajSLV::RegisterApplication(TApplications& catalogue) {
+    Register(catalogue, Product(), &AddVersionDescriptions);
+}
+
+void TMajSLV::AddVersionDescriptions(TDbupgradeApplication&) {}
+
+void TMajSLV::RegisterClass() {
+    RegisterProductClass<TMajSLV>();
+}
+
+const TBaseSchemaScripts& TMajSLV::BaseSchema() {
+    initOccupationResources();
+    static const TBaseSchemaScripts s{
+        QStringLiteral(":/dbupgrade/occupation/slv_base_sqlite.sql"),
+        QStringLiteral(":/dbupgrade/occupation/slv_base_postgres.sql")};
+    return s;
+}
+
+quint8 TMajSLV::RunUpdate() {
+    TLoop loop;
+    loop.StepFor = StepsFrom<TMajSLV>(4, {&TMajSLV::UpdateToVersion5});
+    return RunLoop(loop);
+}
+
+namespace {
+
+struct TColumn {
+    const char* Name;
+    QString Type;
+    const char* Constraint = nullptr;
+};
+
+const char* const notNull = " NOT NULL";
+
+TTable table(const QString& name, const std::vector<TColumn>& columns) {
+    TTable t(name);
+    for (const TColumn& c : columns)
+        if (c.Constraint)
+            t.AddColumnConstraint(QLatin1String(c.Name), c.Type, QLatin1String(c.Constraint));
+        else
+            t.AddColumn(QLatin1String(c.Name), c.Type);
+    t.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+    return t;
+}
+
+QString integer() {
+    return TdbType::IntegerType();
+}
+QString num(int p) {
+    return TdbType::NumberType(p);
+}
+QString chr(int n) {
+    return TdbType::CharType(n);
+}
+QString dec(int p, int s) {
+    return TdbType::DecimalType(p, s);
+}
+QString vc(int n) {
+    return TdbType::VarCharType(n);
+}
+
+int nextId(const QString& tableName, const QString& key) {
+    if (MajServices().Fonctions)
+        return MajServices().Fonctions->NextId(tableName, key);
+    TRequete q;
+    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") +
+             tableName);
+    q.ShowErrors = false;
+    if (!q.ExecuteShowErrors(false) || q.Eof())
+        return 1;
+    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
+}
+
+struct TRight {
+    const char* Code;
+    const char* Label;
+};
+const TRight rights[] = {
+    {"SLV_0373", "Gestion - Noms d'utilisateur - Désactiver"},
+    {"SLV_0372", "Gestion - Noms d'utilisateur - Modification"},
+    {"SLV_0371", "Gestion - Noms d'utilisateur - Ajout"},
+    {"SLV_0363", "Gestion - Edition - Suppression"},
+    {"SLV_0362", "Gestion - Edition - Modification"},
+    {"SLV_0361", "Gestion - Edition - Ajout"},
+    {"SLV_0353", "Tarifs Droits de place - Suppression"},
+    {"SLV_0352", "Tarifs Droits de place - Modification"},
+    {"SLV_0351", "Tarifs Droits de place - Ajout"},
+    {"SLV_0350", "Tarifs Droits de place - Accès"},
+    {"SLV_0343", "Motifs d annulation - Suppression"},
+    {"SLV_0342", "Motifs d annulation - Modification"},
+    {"SLV_0341", "Motifs d annulation - Ajout"},
+    {"SLV_0340", "Motifs d annulation - Accès"},
+    {"SLV_0333", "Lieux des places - Suppression"},
+    {"SLV_0332", "Lieux des places - Modification"},
+    {"SLV_0331", "Lieux des places - Ajout"},
+    {"SLV_0330", "Lieux des places - Accès"},
+    {"SLV_0327", "Droits de Place - Générer les abonnements"},
+    {"SLV_0326", "Droits de Place - Synchroniser l'appareil mobile"},
+    {"SLV_0325", "Droits de Place - Impression"},
+    {"SLV_0324", "Droits de Place - Consultation"},
+    {"SLV_0323", "Droits de Place - Suppression"},
+    {"SLV_0322", "Droits de Place - Modification"},
+    {"SLV_0321", "Droits de Place - Ajout"},
+    {"SLV_0320", "Droits de Place - Recherche"},
+    {"SLV_0313", "Documents Administratifs - Suppression"},
+    {"SLV_0312", "Documents Administratifs - Modification"},
+    {"SLV_0311", "Documents Administratifs - Ajout"},
+    {"SLV_0310", "Documents Administratifs - Accès"},
+    {"SLV_0374", "Outils - Zavid"},
+    {"SLV_0375", "Outils - Journal d activité"},
+    {"SLV_0376", "Outils - querydesk"},
+};
+
+struct TReport {
+    const char* Code;
+    const char* Name;
+    const char* File;
+};
+const TReport reports[] = {
+    {"SLV_DROIT", "Demande d'abonnements", "SLV_DDROITABO.ETA"},
+    {"SLV_LDROIT", "Liste des droits", "SLV_LDROIT.ETA"},
+    {"SLV_CR", "Compte-Rendu de traitement", "SLV_CR.eta"},
+};
+
+} // namespace
+
+quint8 TMajSLV::UpdateToVersion5() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 5"), 5);
+    quint8 result = 0;
+    // A statement on its own log row; its failure leaves the step result alone.
+    auto statement = [this](const QString& caption, const QString& sql,
+                            const QVariantList& values = {}) {
+        const int row = AddStatusRow(caption);
+        const bool ok = Execute(sql, values);
+        if (!ok)
+            AddErrorDetails(row);
+        SetRowResult(row, ok ? 0 : 2);
+        return ok;
+    };
+    auto create = [&](TTable t, const std::function<void()>& keys = {}) {
+        if (TableExists(t.Name))
+            return;
+        result = CombineResults(result, CreateTable(t));
+        if (keys)
+            keys();
+    };
+
+    create(table(QStringLiteral("OC_DOCUMENT"), {{"ID_CODE", integer(), notNull},
+                                                 {"ID_DEMANDEUR", integer(), notNull},
+                                                 {"NUM_DOC", vc(80)},
+                                                 {"DT_DELIV_DOC", chr(8)},
+                                                 {"DUR_DOC", num(10)},
+                                                 {"TYPE_DUR_DOC", num(10)},
+                                                 {"DT_ECHU_DOC", chr(8)}}),
+           [this] {
+               AddForeignKey(QStringLiteral("OC_DOCUMENT"), QStringLiteral("ID_CODE"),
+                             QStringLiteral("FK_CODE"), QStringLiteral("OC_CODE"),
+                             QStringLiteral("ID_CODE"));
+               AddForeignKey(QStringLiteral("OC_DOCUMENT"), QStringLiteral("ID_DEMANDEUR"),
+                             QStringLiteral("FK_DEMANDEUR"), QStringLiteral("OC_DEMANDEUR"),
+                             QStringLiteral("IDENT_CLI"));
+           });
+    auto keyed = [this](const QString& name, const QString& column) {
+        return [this, name, column] {
+            CreateUniqueIndex(QStringLiteral("PK_") + name, name, column);
+            AddPrimaryKey(name, column, QStringLiteral("PK_") + name);
+        };
+    };
+    create(table(QStringLiteral("OC_TARIFDROIT"),
+                 {{"ID_TAR_DR", integer(), notNull},
+                  {"TYPE_TAR_DR", vc(80)},
+                  {"SSTYPE_TAR_DR", vc(80)},
+                  {"CODE_TAR_DR", vc(15)},
+                  {"NOM_TAR_DR", vc(80)},
+                  {"DESC_TAR_DR", vc(100)},
+                  {"PU_TAR_DR", dec(6, 2)},
+                  {"UNIT_TAR_DR", vc(25)},
+                  {"ID_BGT_TAR_DR", num(10)}}),
+           keyed(QStringLiteral("OC_TARIFDROIT"), QStringLiteral("ID_TAR_DR")));
+    create(table(QStringLiteral("OC_DETAIL_TARIF"), {{"IDENT_CLI", num(10), notNull},
+                                                     {"ID_TAR_DR", num(10), notNull},
+                                                     {"ID_DROIT", num(10)},
+                                                     {"QTE", num(3), " DEFAULT 1 NOT NULL"},
+                                                     {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
+           [this] {
+               AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("IDENT_CLI"),
+                             QStringLiteral("FK_IDENT_CLI"), QStringLiteral("OC_DEMANDEUR"),
+                             QStringLiteral("IDENT_CLI"));
+           });
+    create(table(QStringLiteral("OC_DROIT"),
+                 {{"ID_DR", num(10), notNull},       {"NUM_DR", vc(13)},
+                  {"TYPE_DR", num(10), notNull},     {"DATE_SAI_DR", chr(8), notNull},
+                  {"HEUR_SAI_DR", chr(4)},           {"ID_AGENT_SAISIE", num(10), notNull},
+                  {"ID_CLIENT_DR", num(10)},         {"DUREE_VAL", num(10)},
+                  {"TYPE_DUREE_VAL", num(10)},       {"DATE_ECHU_VAL", chr(8)},
+                  {"DATE_LIM_PAI", chr(8)},          {"ID_LIEU", num(10)},
+                  {"NM_LIEU", vc(50)},               {"ID_MOTIF_ANNUL", num(10)},
+                  {"NM_MOTIF_ANNUL", vc(50)},        {"ID_FACTURE", num(10)},
+                  {"OBS_DR", vc(2000)},              {"DATE_SOLDE", vc(8)}}),
+           keyed(QStringLiteral("OC_DROIT"), QStringLiteral("ID_DR")));
+    create(table(QStringLiteral("RG_BORDEREAU"),
+                 {{"id_bo", num(10), notNull},
+                  {"id_r", num(10), notNull},
+                  {"num_bo", vc(20)},
+                  {"dt_bo", chr(8)},
+                  {"hr_bo", chr(8)},
+                  {"nb_elem_bo", num(4)},
+                  {"total_bo", dec(10, 2)},
+                  {"sgn_id_bo", num(1)},
+                  {"sgn_nom_bo", vc(80)},
+                  {"service_bo", vc(100)},
+                  {"detail_esp_bo", vc(250)},
+                  {"id_m", num(10)}}));
+    create(table(QStringLiteral("RG_PAIEMENT"),
+                 {{"id_p", num(10), notNull}, {"dt_saisie_p", chr(8)},   {"dt_paie_p", chr(8)},
+                  {"montant_p", dec(6, 2)},   {"ref_p", num(10)},        {"ref_type_p", vc(20)},
+                  {"ref_txt_p", vc(250)},     {"chq_tireur_p", vc(80)},  {"chq_compte_p", vc(30)},
+                  {"chq_num_p", vc(30)},      {"chq_banque_p", vc(50)},  {"chq_banq_num_p", vc(30)},
+                  {"agent_p", vc(80)},        {"statut_p", num(1)},      {"obs_p", vc(250)},
+                  {"quitt_num_p", vc(30)},    {"quitt_dt_p", chr(8)},    {"service_p", vc(100)},
+                  {"type_p", vc(250)},        {"id_bo", num(10)},        {"id_r", num(10)},
+                  {"id_ba", num(10)},         {"id_m", num(10)},         {"AGENT_MAT_P", num(10)}}));
+    create(table(QStringLiteral("RG_ZUZOV"), {{"id_r", num(10), notNull},
+                                              {"num_r", vc(30)},
+                                              {"lib_r", vc(50)},
+                                              {"reg_r", vc(80)},
+                                              {"reg_sup_r", vc(80)},
+                                              {"sign_r", num(1)}}));
+    create(table(QStringLiteral("RG_BALANCE"), {{"id_ba", num(10), notNull},
+                                                {"id_r", num(10), notNull},
+                                                {"dt_ba", chr(8)},
+                                                {"hr_ba", chr(4)},
+                                                {"periode_ba", chr(6)},
+                                                {"montant_ba", dec(10, 2)},
+                                                {"cumul_prec_ba", dec(10, 2)},
+                                                {"sgn_nom_ba", vc(80)},
+                                                {"sgn_type_ba", num(1)},
+                                                {"service_ba", vc(100)}}));
+    create(table(QStringLiteral("RG_SERVICE"), {{"id_s", num(10), notNull}, {"lib_s", vc(100)}}));
+    create(table(QStringLiteral("RG_MODE_REGLT"),
+                 {{"id_m", num(10), notNull}, {"lib_m", vc(30)}, {"type_m", num(1)}}));
+    create(table(QStringLiteral("RG_TYPE"), {{"id_t", num(10), notNull}, {"lib_t", vc(250)}}));
+    create(table(QStringLiteral("RG_BALANCE_DETAIL"), {{"id_ba", num(10), notNull},
+                                                       {"id_m", num(10), notNull},
+                                                       {"cumul_prec_bd", dec(10, 2)},
+                                                       {"cumul_bd", dec(10, 2)}}));
+    create(table(QStringLiteral("RQ_ETA"), {{"ID_ETAT", num(10)},
+                                            {"ID_REQ", num(10)},
+                                            {"DEF_ETA", num(1)},
+                                            {"STD_ETA", num(1)},
+                                            {"NOM_ETA", vc(100)},
+                                            {"IMP_ETA", vc(50)},
+                                            {"BAC_ETA", vc(50)},
+                                            {"NBEX_ETA", num(2)},
+                                            {"ETA_ETA", TdbType::BlobType()}}));
+    create(table(QStringLiteral("RQ_FIC"), {{"TYP_ENT", vc(1)},
+                                            {"ID_ENT", num(10)},
+                                            {"BDD_ENT", vc(5)},
+                                            {"CD_ENT", vc(20)},
+                                            {"RQNIV_ENT", num(1)},
+                                            {"TIT_ENT", vc(80)},
+                                            {"AUT_ENT", vc(30)},
+                                            {"DTC_ENT", vc(8)},
+                                            {"MOD_ENT", vc(30)},
+                                            {"DTM_ENT", vc(8)},
+                                            {"VER_ENT", vc(8)},
+                                            {"SIG_ENT", vc(3)},
+                                            {"CONT_ENT", TdbType::BlobType()},
+                                            {"CRC_ENT", num(12)},
+                                            {"DESC_ENT", vc(200)}}));
+    SetProgress(30);
+
+    const char* const primaryKeys[][3] = {
+        {"RG_PAIEMENT", "id_p", "PK_paiement"},       {"RG_BORDEREAU", "id_bo", "PK_bordereau"},
+        {"RG_ZUZOV", "id_r", "PK_zuzov"},             {"RG_BALANCE", "id_ba", "PK_balance"},
+        {"RG_SERVICE", "id_s", "PK_service"},         {"RG_MODE_REGLT", "id_m", "PK_mode_reglt"},
+        {"RG_TYPE", "id_t", "PK_RG_type"},            {"RG_BALANCE_DETAIL", "id_ba,id_m",
+                                                       "PK_balance_detail"}};
+    for (const auto& k : primaryKeys)
+        AddPrimaryKey(QLatin1String(k[0]), QLatin1String(k[1]), QLatin1String(k[2]));
+    const char* const foreignKeys[][5] = {
+        {"RG_PAIEMENT", "id_bo", "FK_paiement_id_bo", "RG_BORDEREAU", "id_bo"},
+        {"RG_PAIEMENT", "id_ba", "FK_paiement_id_ba", "RG_BALANCE", "id_ba"},
+        {"RG_PAIEMENT", "id_m", "FK_paiement_id_m", "RG_MODE_REGLT", "id_m"},
+        {"RG_BORDEREAU", "id_m", "FK_bordereau_id_m", "RG_MODE_REGLT", "id_m"},
+        {"RG_BORDEREAU", "id_r", "FK_bordereau_id_r", "RG_ZUZOV", "id_r"},
+        {"RG_BALANCE", "id_r", "FK_balance_id_r", "RG_ZUZOV", "id_r"},
+        {"RG_BALANCE_DETAIL", "id_ba", "FK_detail_id_ba", "RG_BALANCE", "id_ba"},
+        {"RG_BALANCE_DETAIL", "id_m", "FK_detail_id_m", "RG_MODE_REGLT", "id_m"}};
+    for (const auto& k : foreignKeys)
+        AddForeignKey(QLatin1String(k[0]), QLatin1String(k[1]), QLatin1String(k[2]),
+                      QLatin1String(k[3]), QLatin1String(k[4]));
+    SetProgress(45);
+
+    const QString applicants = QStringLiteral("OC_DEMANDEUR");
+    AddColumn(applicants, QStringLiteral("ENTREPRISE_CLI"), vc(150));
+    AddColumn(applicants, QStringLiteral("ABONNE_CLI"), num(2));
+    statement(QStringLiteral(" Abonnés : 0 par défaut"),
+              QStringLiteral("UPDATE OC_DEMANDEUR SET  ABONNE_CLI=0 where ABONNE_CLI is null"));
+    AddColumn(applicants, QStringLiteral("SYNCHR_CLI"), num(2));
+    statement(QStringLiteral(" Synchronisation : 0 par défaut"),
+              QStringLiteral("UPDATE OC_DEMANDEUR SET  SYNCHR_CLI=0 where SYNCHR_CLI is null"));
+
+    AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("ID_TAR_DR"),
+                  QStringLiteral("FK_ID_TAR_DR"), QStringLiteral("OC_TARIFDROIT"),
+                  QStringLiteral("ID_TAR_DR"));
+    ModifyColumnType(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("QTE"), dec(10, 2));
+    SetProgress(55);
+
+    // Only Oracle takes a table-qualified column in SET.
+    statement(QStringLiteral(" Editions du produit"),
+              Kind() == tbOracle ? QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
+                                                  "GPM_ETATS.TYPE='DOCUMENT' where code like "
+                                                  "'SLV%'")
+                                 : QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
+                                                  "TYPE='DOCUMENT' where code like 'SLV%'"));
+    // One key read; the three rows follow it.
+    const int first = nextId(QStringLiteral("GPM_ETATS"), QStringLiteral("NUM_ED"));
+    for (int i = 0; i < 3; ++i) {
+        const TReport& r = reports[i];
+        statement(QStringLiteral(" Ajout de l'édition : ") + QString::fromUtf8(r.Name),
+                  QStringLiteral(
+                      "INSERT INTO GPM_ETATS (CODE, NUM_ED, NM_ED, NM_ETAT, NM_IMP, BAC, LOGO_ED, "
+                      "NB_ED, TYPE_ED, FAMILLE, TYPE, UTILISE, MODIF, SUIVI_ED, NUM_SUIVI_ED, "
+                      "APPLI, COCHE_DEFAUT) VALUES (:pParam1, :pParam0, :pParam2, :pParam3, "
+                      "'Imprimante par défaut', 'Bac par défaut', '0', 1, 'D', :pParam1, "
+                      "'Document', '1', '1', '0', 0, 'SLV', '0')"),
+                  {first + i, QLatin1String(r.Code), QString::fromUtf8(r.Name),
+                   QLatin1String(r.File)});
+    }
+    statement(QStringLiteral(" Les demandeurs de qualité 4 deviennent des entreprises"),
+              QStringLiteral("update OC_DEMANDEUR set ENTREPRISE_CLI = 'Entreprise',qualite_CLI=0 "
+                             "where qualite_cli=4"));
+    statement(QStringLiteral(" Ajout du document : K-Bis"),
+              QStringLiteral("INSERT INTO OC_CODE (ID_CODE, CODE, FAMILLE, TXT) VALUES (:pParam0, "
+                             "'KBIS', 'SLV_DOC', 'K-Bis')"),
+              {nextId(QStringLiteral("OC_CODE"), QStringLiteral("ID_CODE"))});
+    SetProgress(65);
+
+    result = CombineResults(result, ConvertInvoiceNumbers());
+    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("ID_MOTIF_ANNUL"), num(10));
+    AddColumn(QStringLiteral("OC_FACTURE"), QStringLiteral("NM_MOTIF_ANNUL"), vc(50));
+    SetProgress(75);
+
+    for (const TRight& r : rights)
+        AddRight(QLatin1String(r.Code), QString::fromUtf8(r.Label));
+    SetProgress(95);
+    statement(QStringLiteral(" Création de la vue : RG_VUE"),
+              QStringLiteral("Create view RG_VUE as  select NM_V_PA as COMMUNE_V from gpm_param"));
+    SetProgress(100);
+    return EndStep(heading, result, Product().ProgramVersion, 5);
+}
+
+quint8 TMajSLV::ConvertInvoiceNumbers() {
+    const QString invoices = QStringLiteral("OC_FACTURE");
+    const QString tmp = QStringLiteral("TMP");
+    auto statement = [this](const QString& caption, const QString& sql) {
+        const int row = AddStatusRow(caption);
+        const bool ok = ExecuteSql(sql);
+        if (!ok)
+            AddErrorDetails(row);
+        SetRowResult(row, ok ? 0 : 2);
+        return ok;
+    };
+    if (!ColumnExists(invoices, tmp) && AddColumn(invoices, tmp, vc(13)) == 2)
+        return 2;
+    // A TMP left by an interrupted run already holds numbers NUM_FACT may have lost.
+    if (!statement(QStringLiteral(" Copie des numéros de facture"),
+                   QStringLiteral("update OC_FACTURE set TMP=NUM_FACT where TMP is null")))
+        return 2;
+    // Each engine's way of letting NUM_FACT be empty for the change of type.
+    if (Kind() == tbOracle)
+        statement(QStringLiteral(" Numéro de facture facultatif"),
+                  QStringLiteral("ALTER TABLE OC_FACTURE MODIFY (NUM_FACT NULL)"));
+    else if (Kind() == tbPostGre)
+        statement(QStringLiteral(" Numéro de facture facultatif"),
+                  QStringLiteral("ALTER TABLE OC_FACTURE ALTER COLUMN NUM_FACT DROP NOT NULL"));
+    else
+        ModifyColumnNullAttribute(invoices, QStringLiteral("NUM_FACT"), num(10), false);
+    if (!statement(QStringLiteral(" Effacement des numéros de facture"),
+                   QStringLiteral("UPDATE OC_facture set NUM_FACT = NULL")))
+        return 2;
+    if (ModifyColumnType(invoices, QStringLiteral("NUM_FACT"), vc(13)) == 2)
+        return 2;
+    if (!statement(QStringLiteral(" Recopie des numéros de facture"),
+                   QStringLiteral("update OC_FACTURE set NUM_FACT=TMP")))
+        return 2; // the numbers are only in TMP now: it stays
+    return DropColumn(invoices, tmp) == 2 ? 1 : 0;
+}
+
+} // namespace dbupgrade

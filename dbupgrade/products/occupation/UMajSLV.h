@@ -1,0 +1,29 @@
+#pragma once
+// The first-generation public-domain occupation product: documents, place-right tariffs and
+// rights sold, the revenue tables it shares and its reports, version 04 to 05.
+
+#include "UBaseSchema.h"
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajSLV : public TMajProduct {
+public:
+    explicit TMajSLV(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+    // A product database at version 04, the first one the updater reads.
+    static const TBaseSchemaScripts& BaseSchema();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion5();
+
+private:
+    // NUM_FACT becomes text through TMP; 2 when the numbers could not be put back (TMP kept).
+    quint8 ConvertInvoiceNumbers();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,38 @@
+#pragma once
+// The second-generation public-domain occupation product: trading places, articles and items,
+// sales, authorisations, invoices and budgets, versions 01 to 09. Its first step moves the
+// first generation's rights to its own code and installs the streets, query-generator and
+// revenue products when the site lacks them.
+
+#include "UBaseSchema.h"
+#include "UMajFrame.h"
+
+#include <QStringList>
+
+namespace dbupgrade {
+
+class TMajSLV_V2 : public TMajProduct {
+public:
+    explicit TMajSLV_V2(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+    // A site at version 01: a former first-generation installation.
+    static const TBaseSchemaScripts& BaseSchema();
+    // The older-layout statements of step 2 in the connected engine's form.
+    static QStringList RightsMoveStatements(ado::TTypeBase kind);
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion2();
+    quint8 UpdateToVersion3();
+    quint8 UpdateToVersion4();
+    quint8 UpdateToVersion5();
+    quint8 UpdateToVersion6();
+    quint8 UpdateToVersion7();
+    quint8 UpdateToVersion8();
+    quint8 UpdateToVersion9();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,36 @@
+#pragma once
+// The parking-cards module: cards and their lots, tariffs and card sales, with their payments in
+// the revenue tables, versions 05 to 07.
+
+#include "UBaseSchema.h"
+#include "UMajFrame.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace dbupgrade {
+
+class TMajBrevantis : public TMajProduct {
+public:
+    explicit TMajBrevantis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+    // A site at version 05.
+    static const TBaseSchemaScripts& BaseSchema();
+    // The note of a payment from its (lot, card) numbers: "lot / card" and a carriage return
+    // for each.
+    static QString CardNote(const std::vector<std::pair<QString, QString>>& cards);
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion6();
+    quint8 UpdateToVersion7();
+
+private:
+    quint8 WriteCardNotes();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,104 @@
+// Steps 6 and 7 of the parking-cards updater on a synthetic site of 50,000 payments and 60,000
+// cards sold with them (SQLite): seconds, payments noted per second and peak memory.
+#include "AdoConnection.h"
+#include "UApplications.h"
+#include "UBaseSchema.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UMajBrevantis.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace dbupgrade;
+
+namespace {
+
+long peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+constexpr int payments = 50000;
+constexpr int cards = 60000;
+
+void fill(ado::Connection& c) {
+    c.beginTrans();
+    for (int l = 3; l <= 102; ++l)
+        c.execute(QString("INSERT INTO ZU_LOT (CD_LO, NUM_LO) VALUES (%1, 'L%1')").arg(l));
+    for (int p = 4; p <= payments; ++p)
+        c.execute(QString("INSERT INTO RG_PAIEMENT (ID_P, MONTANT_P) VALUES (%1, 15)").arg(p));
+    for (int k = 4; k <= cards; ++k) {
+        const int payment = 1 + k % payments;
+        c.execute(QString("INSERT INTO ZU_CARTE (CD_CA, NUM_CA, CD_LO) VALUES (%1, '%2', %3)")
+                      .arg(k)
+                      .arg(k, 6, 10, QLatin1Char('0'))
+                      .arg(3 + k % 100));
+        c.execute(QString("INSERT INTO ZU_VENTE_CARTE (CD_VE, CD_PAIEMENT) VALUES (%1, %2)")
+                      .arg(k)
+                      .arg(payment));
+        c.execute(QString("INSERT INTO ZU_CARTE_IMMAT (CD_VE, CD_CA) VALUES (%1, %1)").arg(k));
+    }
+    c.commitTrans();
+}
+
+void BM_ParkingStepsSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ResetServices();
+        ResetMajServices();
+        Services().ShowMessage = [](const QString&, const QString&) {};
+        Services().ScriptOnly = [] { return false; };
+        const QString folder = dir.path() + "/";
+        MajServices().ProgramFolder = [folder] { return folder; };
+        TData data;
+        Data = &data;
+        cConnexion cnx;
+        Connexion = &cnx;
+        TMajRowList log;
+        TMaj::SetLogList(&log);
+        const QString path = dir.path() + "/site.db";
+        QString error;
+        if (!CreateBaseDatabase(path, TMajBrevantis::BaseSchema(), error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+        data.ADOCnx.open();
+        fill(data.ADOCnx);
+        cnx.AdoptConnection("agent", "", "", ado::tbSQLite);
+        TDbupgradeApplication app;
+        app.Code = "ZU";
+        app.Name = "Brevantis";
+        TMajBrevantis zu(app);
+        zu.ProgramVersion = "01.03.00";
+        zu.DbVersion = "05";
+        QElapsedTimer t;
+        t.start();
+        const quint8 r6 = zu.RunStep([&] { return zu.UpdateToVersion6(); });
+        const double s6 = t.elapsed() / 1000.0;
+        t.restart();
+        const quint8 r7 = zu.RunStep([&] { return zu.UpdateToVersion7(); });
+        const double s7 = t.elapsed() / 1000.0;
+        state.counters["s6"] = s6;
+        state.counters["s7"] = s7;
+        state.counters["payments_per_s"] = s6 > 0 ? payments / s6 : 0;
+        state.counters["MB"] = double(peakMegabytes());
+        std::fprintf(stderr, "SQLite step 6: result %d, %.2f s (%.0f payments/s); step 7: result "
+                             "%d, %.2f s; peak %ld MB\n",
+                     int(r6), s6, s6 > 0 ? payments / s6 : 0.0, int(r7), s7, peakMegabytes());
+        TMaj::SetLogList(nullptr);
+        Connexion = nullptr;
+        Data = nullptr;
+    }
+}
+BENCHMARK(BM_ParkingStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

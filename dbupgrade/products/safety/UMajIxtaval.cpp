@@ -1,0 +1,418 @@
+#include "UMajIxtaval.h"
+
+#include "UApplications.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "URequete.h"
+#include "UTable.h"
+
+static void initSafetyResources() {
+    Q_INIT_RESOURCE(safety);
+}
+
+namespace dbupgrade {
+
+using namespace ado;
+
+const TProductConstants& TMajIxtaval::Product() {
+    static const TProductConstants c{QStringLiteral("Sécurité et prévention"),
+                                     QStringLiteral("XG"),
+                                     QStringLiteral("02"),
+                                     QStringLiteral("01.06.00"),
+                                     QStringLiteral("06"),
+                                     QStringLiteral("06"),
+                                     {}};
+    return c;
+}
+
+void TMajIxtaval::RegisterApplication(TApplications& catalogue) {
+    Register(catalogue, Product(), &AddVersionDescriptions);
+}
+
+void TMajIxtaval::AddVersionDescriptions(TDbupgradeApplication& record) {
+    AddVersionLines(
+        record,
+        {{4,
+          {"Ajout d'une information 'Estimation des coûts des dégradations' pour les incidents",
+           "Ajout d'un 'Type de réunion' dans la description d'une réunion, personnalisable dans "
+           "la gestion des libellés",
+           "Ajout d'un 'Intitulé de réunion' dans la description d'une réunion",
+           "Ajout d'un intitulé de Réunion composé du mot REUNION et de son numéro",
+           "Ajout d'un type de Réunion par défaut : 'Inconnu'",
+           "Modification de la gestion des Lieux de réunion dans les paramètres généraux de "
+           "l'application",
+           "Ajout d'une famille de libellés et de quelques exemples de libellés : 'Type de "
+           "réunion'"}},
+         {5, {"Ajout d'une information 'Destinataires' pour les incidents"}},
+         {6,
+          {"Ajout d'une information 'Sous-type d'incident' pour les incidents",
+           "Modification des colonnes de type LONG en CARACTERE BINAIRE (compatibilité "
+           "querydesk)",
+           "Modification d'une famille de libellés (possibilité de créer des sous-libellés)",
+           "Mise à jour du dictionnaire du querydesk"}}});
+}
+
+void TMajIxtaval::RegisterClass() {
+    RegisterProductClass<TMajIxtaval>();
+}
+
+const TBaseSchemaScripts& TMajIxtaval::BaseSchema() {
+    initSafetyResources();
+    static const TBaseSchemaScripts s{QStringLiteral(":/dbupgrade/safety/xg_base_sqlite.sql"),
+                                      QStringLiteral(":/dbupgrade/safety/xg_base_postgres.sql")};
+    return s;
+}
+
+std::vector<int> TMajIxtaval::AxesOf(const QString& axes) {
+    std::vector<int> out;
+    for (int p = 1; p <= 5 && p <= axes.size(); ++p)
+        if (axes.at(p - 1) == u'1')
+            out.push_back(p);
+    return out;
+}
+
+quint8 TMajIxtaval::RunUpdate() {
+    TLoop loop;
+    loop.StepFor = StepsFrom<TMajIxtaval>(
+        2, {&TMajIxtaval::UpdateToVersion3, &TMajIxtaval::UpdateToVersion4,
+            &TMajIxtaval::UpdateToVersion5, &TMajIxtaval::UpdateToVersion6});
+    return RunLoop(loop);
+}
+
+namespace {
+
+QString integer() {
+    return TdbType::IntegerType();
+}
+QString vc(int n) {
+    return TdbType::VarCharType(n);
+}
+
+int nextId(const QString& table, const QString& key) {
+    if (MajServices().Fonctions)
+        return MajServices().Fonctions->NextId(table, key);
+    TRequete q;
+    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
+    q.ShowErrors = false;
+    if (!q.ExecuteShowErrors(false) || q.Eof())
+        return 1;
+    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
+}
+
+// The first column of the first row, or 0.
+int lookup(const QString& sql, const QVariantList& values) {
+    TRequete q;
+    q.SetSql(sql);
+    for (int i = 0; i < values.size(); ++i)
+        q.SetParam(QStringLiteral("pParam") + QString::number(i), values[i]);
+    q.ShowErrors = false;
+    if (!q.ExecuteShowErrors(false) || q.Eof())
+        return 0;
+    return q.FieldValueAt(0).toInt();
+}
+
+} // namespace
+
+std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
+                                        const std::vector<TLabel>& labels, quint8& result) {
+    std::vector<int> keys;
+    // A rerun after a failed step finds the rows of the first run: they are reused.
+    int family = lookup(QStringLiteral("SELECT ID_FAM FROM XG_FAM_LIB WHERE CODE_FAM = :pParam0"),
+                        {QLatin1String(code)});
+    if (family <= 0) {
+        family = nextId(QStringLiteral("XG_FAM_LIB"), QStringLiteral("ID_FAM"));
+        if (!Execute(QStringLiteral("INSERT INTO XG_FAM_LIB (ID_FAM, CODE_FAM, TITRE_FAM, "
+                                    "SSLIB_FAM, SYS_FAM) VALUES (:pParam0, '") +
+                         QLatin1String(code) + QStringLiteral("', '") +
+                         QString::fromUtf8(title).replace(u'\'', QStringLiteral("''")) +
+                         QStringLiteral("', 0, 0)"),
+                     {QString::number(family)})) {
+            result = 2;
+            family = 0;
+        }
+    }
+    AddProgress(5);
+    for (const TLabel& l : labels) {
+        int key = lookup(QStringLiteral("SELECT ID_LIB FROM XG_LIB WHERE CODE_LIB = :pParam0 AND "
+                                        "ID_FAM = :pParam1"),
+                         {QLatin1String(l.Code), family});
+        if (key <= 0 && family > 0) {
+            key = nextId(QStringLiteral("XG_LIB"), QStringLiteral("ID_LIB"));
+            if (!Execute(QStringLiteral("INSERT INTO XG_LIB (ID_LIB, CODE_LIB, ID_FAM, LIB, "
+                                        "COULEUR_LIB, SYS_LIB, POS_LIB) VALUES (:pParam0, '") +
+                             QLatin1String(l.Code) + QStringLiteral("', :pParam1, '") +
+                             QString::fromUtf8(l.Label).replace(u'\'', QStringLiteral("''")) +
+                             QStringLiteral("', ") + QString::number(l.Colour) +
+                             QStringLiteral(", 0, ") + QString::number(l.Position) + u')',
+                         {QString::number(key), QString::number(family)})) {
+                result = 2;
+                key = 0;
+            }
+        } else if (key <= 0) {
+            result = 2;
+        }
+        keys.push_back(key);
+        AddProgress(5);
+    }
+    return keys;
+}
+
+quint8 TMajIxtaval::UpdateToVersion3() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 3"), 3);
+    quint8 result = 0;
+    int row = AddStatusRow(
+        QStringLiteral("Correction d'une faute d’orthographe dans les libellés des familles"));
+    if (!Execute(QStringLiteral("UPDATE XG_FAM_LIB SET TITRE_FAM=:pParam0 WHERE "
+                                "TITRE_FAM='Actions : Dimplômes'"),
+                 {QStringLiteral("Actions : Diplômes")}))
+        result = 2;
+    SetRowResult(row, result);
+    AddProgress(5);
+    row = AddStatusRow(QStringLiteral(" Mise à jour de la famille Analyse Causale"));
+    if (!Execute(QStringLiteral("UPDATE XG_FAM_LIB SET SYS_FAM=1 WHERE TITRE_FAM=:pParam0"),
+                 {QStringLiteral("Incidents : Analyse causale")}))
+        result = 2;
+    SetRowResult(row, result);
+    AddProgress(5);
+
+    TTable attachments(QStringLiteral("XG_PJ"));
+    attachments.AddColumnConstraint(QStringLiteral("CD_PJ"), integer(), QStringLiteral(" NOT NULL"));
+    attachments.AddColumn(QStringLiteral("CD_R"), integer());
+    attachments.AddColumn(QStringLiteral("PJ"), TdbType::BlobType());
+    attachments.AddColumn(QStringLiteral("TITRE_PJ"), vc(50));
+    attachments.AddColumn(QStringLiteral("DESC_PJ"), vc(150));
+    attachments.AddColumn(QStringLiteral("NUMORDRE_PJ"), integer());
+    attachments.AddColumn(QStringLiteral("NOM_PJ"), vc(50));
+    attachments.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+    // Keys only for tables made now: a rerun finds them with theirs.
+    const bool hadAttachments = TableExists(attachments.Name);
+    const bool hadAxes = TableExists(QStringLiteral("XG_ACT_AXE"));
+    result = CombineResults(result, CreateTable(attachments));
+    AddProgress(10);
+    TTable axes(QStringLiteral("XG_ACT_AXE"));
+    axes.AddColumnConstraint(QStringLiteral("CD_AC"), integer(), QStringLiteral(" NOT NULL"));
+    axes.AddColumnConstraint(QStringLiteral("ID_AXE"), integer(), QStringLiteral(" NOT NULL"));
+    axes.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+    result = CombineResults(result, CreateTable(axes));
+    AddProgress(10);
+    if (!hadAttachments)
+        result = CombineResults(result, AddPrimaryKey(attachments.Name, QStringLiteral("CD_PJ"),
+                                                      QStringLiteral("PK_XG_PJ")));
+    if (!hadAxes)
+        result = CombineResults(result, AddPrimaryKey(axes.Name, QStringLiteral("CD_AC,ID_AXE"),
+                                                      QStringLiteral("PK_XG_ACT_AXE1")));
+    AddProgress(5);
+
+    row = AddStatusRow(QStringLiteral(" Ajout de valeurs dans les tables XG_FAM_LIB et XG_LIB"));
+    const std::vector<int> axisKeys =
+        AddFamily("ACT_AXES", "Actions : Axes Stratégiques",
+                  {{"AXE1", "Intégration et lutte contre les discriminations", 16777215, 1},
+                   {"AXE2", "Qualification des acteurs", 16777215, 2},
+                   {"AXE3", "Egalité des chances hommes/femmes", 16777215, 3},
+                   {"AXE4", "Participation des habitants", 16777215, 4},
+                   {"AXE5", "Attractivité, qualité de vie", 16777215, 5}},
+                  result);
+    SetRowResult(row, result);
+
+    row = AddStatusRow(QStringLiteral(" Modification de la gestion des droits"));
+    if (CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = :pParam0"),
+                  {QStringLiteral("XG_1120")}) == 0 &&
+        !Execute(QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES "
+                                "(:pParam0,'Réunion : Présences : Imprimer')"),
+                 {QStringLiteral("XG_1120")}))
+        result = 2;
+    if (!Execute(QStringLiteral("UPDATE ELEMENTS SET APPLI_NI=:pParam0 WHERE DES_NI='Incidents : "
+                                "Réaction : Modifier'"),
+                 {QStringLiteral("XG_2122")}))
+        result = 2;
+    SetRowResult(row, result);
+    AddProgress(5);
+
+    if (!TableExists(QStringLiteral("Rq_Fic"))) {
+        TTable t(QStringLiteral("Rq_Fic"));
+        t.AddColumn(QStringLiteral("TYP_ENT"), vc(1));
+        t.AddColumnConstraint(QStringLiteral("ID_ENT"), integer(), QStringLiteral(" NOT NULL"));
+        t.AddColumn(QStringLiteral("BDD_ENT"), vc(5));
+        t.AddColumn(QStringLiteral("CD_ENT"), vc(20));
+        t.AddColumn(QStringLiteral("RQNIV_ENT"), integer());
+        t.AddColumn(QStringLiteral("TIT_ENT"), vc(80));
+        t.AddColumn(QStringLiteral("AUT_ENT"), vc(30));
+        t.AddColumn(QStringLiteral("DTC_ENT"), vc(8));
+        t.AddColumn(QStringLiteral("MOD_ENT"), vc(30));
+        t.AddColumn(QStringLiteral("DTM_ENT"), vc(8));
+        t.AddColumn(QStringLiteral("VER_ENT"), vc(8));
+        t.AddColumn(QStringLiteral("SIG_ENT"), vc(3));
+        t.AddColumn(QStringLiteral("CONT_ENT"), TdbType::BlobType());
+        t.AddColumn(QStringLiteral("CRC_ENT"), TdbType::FloatType());
+        t.AddColumn(QStringLiteral("DESC_ENT"), vc(200));
+        result = CombineResults(result, CreateTable(t));
+        result = CombineResults(
+            result, AddPrimaryKey(t.Name, QStringLiteral("ID_ENT"), QStringLiteral("PK_Rq_Fic")));
+    }
+    AddProgress(5);
+    if (!TableExists(QStringLiteral("Rq_Eta"))) {
+        TTable t(QStringLiteral("Rq_Eta"));
+        t.AddColumn(QStringLiteral("ID_ETAT"), integer());
+        t.AddColumn(QStringLiteral("ID_REQ"), integer());
+        t.AddColumn(QStringLiteral("DEF_ETA"), integer());
+        t.AddColumn(QStringLiteral("NOM_ETA"), vc(100));
+        t.AddColumn(QStringLiteral("IMP_ETA"), vc(50));
+        t.AddColumn(QStringLiteral("BAC_ETA"), vc(50));
+        t.AddColumn(QStringLiteral("NBEX_ETA"), integer());
+        t.AddColumn(QStringLiteral("ETA_ETA"), TdbType::BlobType());
+        result = CombineResults(result, CreateTable(t));
+    }
+    AddProgress(5);
+
+    row = AddStatusRow(
+        QStringLiteral(" Report des valeurs des axes d'une action dans la table XG_ACT_AXE"));
+    TRequete actions;
+    actions.SetSql(QStringLiteral("SELECT CD_AC, AXE_AC FROM XG_ACTION"));
+    if (!actions.ExecuteShowErrors(false)) {
+        // A site without readable actions keeps its axes: warn, the rest of the step stands.
+        AddErrorDetails(row);
+        if (result != 2)
+            result = 1;
+    } else {
+        for (actions.First(); !actions.Eof(); actions.Next()) {
+            const int action = actions.FieldValueAt(0).toInt();
+            for (int p : AxesOf(actions.FieldValueAt(1).toString())) {
+                const int axis = axisKeys[size_t(p - 1)];
+                if (axis <= 0 ||
+                    CountRows(QStringLiteral("SELECT * FROM XG_ACT_AXE WHERE CD_AC = :pParam0 AND "
+                                             "ID_AXE = :pParam1"),
+                              {action, axis}) > 0)
+                    continue;
+                if (!Execute(QStringLiteral("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) VALUES "
+                                            "(:pParam0, :pParam1)"),
+                             {QString::number(action), QString::number(axis)}))
+                    result = 2;
+            }
+        }
+    }
+    actions.Close();
+    SetRowResult(row, result);
+    return EndStep(heading, result, QStringLiteral("01.03.02"), 3);
+}
+
+quint8 TMajIxtaval::UpdateToVersion4() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 4"), 4);
+    quint8 result = 0;
+    int row = AddStatusRow(
+        QStringLiteral(" Modification de la description des tables XG_INCIDENT, XG_REUNION"));
+    result = CombineResults(result, AddColumn(QStringLiteral("XG_INCIDENT"),
+                                              QStringLiteral("COUT_DEGRAD"),
+                                              TdbType::DecimalType(10, 2)));
+    AddProgress(10);
+    result = CombineResults(result, AddColumn(QStringLiteral("XG_REUNION"),
+                                              QStringLiteral("CD_TYPE_REU_R"),
+                                              TdbType::NumberType(10)));
+    AddProgress(10);
+    result = CombineResults(
+        result, AddForeignKey(QStringLiteral("XG_REUNION"), QStringLiteral("CD_TYPE_REU_R"),
+                              QStringLiteral("FK_REUNION_CDTYPEREU"), QStringLiteral("XG_LIB"),
+                              QStringLiteral("ID_LIB")));
+    AddProgress(10);
+    result = CombineResults(
+        result, AddColumn(QStringLiteral("XG_REUNION"), QStringLiteral("INTITULE_R"), vc(255)));
+    AddProgress(10);
+    SetRowResult(row, result);
+
+    row = AddStatusRow(QStringLiteral(" Ajout de valeurs dans les tables XG_FAM_LIB et XG_LIB"));
+    const std::vector<int> kinds = AddFamily("REU_TYPE", "Réunion : Type",
+                                             {{"INC", "Inconnu", 16777215, 1},
+                                              {"SECU", "Sécurité", 32768, 2},
+                                              {"POL", "Police", 10040115, 3},
+                                              {"POMP", "Pompiers", 255, 4},
+                                              {"BAIL", "Bailleurs sociaux", 10092543, 5}},
+                                             result);
+    SetRowResult(row, result);
+
+    row = AddStatusRow(QStringLiteral(" Ajout de valeurs par défaut pour les Réunions existantes"));
+    const int unknown = kinds.front();
+    if (unknown <= 0) {
+        result = 2;
+    } else {
+        // PostgreSQL has no one-argument TO_CHAR for numbers.
+        const QString number = Kind() == tbPostGre ? QStringLiteral("CAST(NUM_R AS VARCHAR)")
+                                                   : SqlToChar(QStringLiteral("NUM_R"));
+        const QString title =
+            cFonctionsSql::SqlConcatFor(Kind(), QStringLiteral("'Réunion n°'"), number, {});
+        if (!ExecuteSql(QStringLiteral("UPDATE XG_REUNION SET INTITULE_R = ") + title +
+                        QStringLiteral(", CD_TYPE_REU_R=") + QString::number(unknown)))
+            result = CombineResults(result, 1);
+    }
+    AddProgress(5);
+    SetRowResult(row, result);
+
+    row = AddStatusRow(
+        QStringLiteral(" Modification des Lieux de Réunion dans les paramètres du logiciel"));
+    for (const char* key : {"NOM", "RUE1", "RUE2", "RUE3", "CP", "VILLE", "DEFAUT"})
+        if (!ExecuteSql(QStringLiteral("UPDATE XG_INFOGENE SET NBRE_PARA=1 WHERE FAM_PARA LIKE "
+                                       "'REUNION' AND TYPE_PARA LIKE 'ADR' AND CLE_PARA LIKE '") +
+                        QLatin1String(key) + u'\''))
+            result = CombineResults(result, 1);
+    SetRowResult(row, result);
+    return EndStep(heading, result, QStringLiteral("01.04.00"), 4);
+}
+
+quint8 TMajIxtaval::UpdateToVersion5() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 5"), 5);
+    const int row =
+        AddStatusRow(QStringLiteral(" Modification de la description de la table XG_INCIDENT"));
+    const quint8 result =
+        AddColumn(QStringLiteral("XG_INCIDENT"), QStringLiteral("DEST_I"), TdbType::ClobType());
+    SetRowResult(row, result);
+    AddProgress(100);
+    return EndStep(heading, result, QStringLiteral("01.05.00"), 5);
+}
+
+quint8 TMajIxtaval::UpdateToVersion6() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 6"), 6);
+    int row = AddStatusRow(QStringLiteral(" Modification de la description du modèle de données"));
+    quint8 model = AddColumn(QStringLiteral("XG_INCIDENT"), QStringLiteral("CD_SSTYPEINC"),
+                             TdbType::NumberType(10));
+    AddProgress(10);
+    model = CombineResults(
+        model, AddForeignKey(QStringLiteral("XG_INCIDENT"), QStringLiteral("CD_SSTYPEINC"),
+                             QStringLiteral("FK_INC_CD_SSTYPEINC"), QStringLiteral("XG_SSLIB"),
+                             QStringLiteral("ID_SSLIB")));
+    AddProgress(10);
+    const char* const texts[][2] = {
+        {"XG_INCIDENT", "DESC_I"},     {"XG_INC_ANA", "LIB_ANA"},    {"XG_INC_IMM", "DESC_REI"},
+        {"XG_ACT_DESC", "LIB_DACT"},   {"XG_ACT_IMPL", "LIB_IACT"},  {"XG_ACT_MESURE", "LIB_MACT"},
+        {"XG_ACT_ORIG", "LIB_OACT"},   {"XG_ACT_PART", "LIB_PACT"},  {"XG_PART", "OBS_P"},
+        {"XG_R_CR", "TXT_CR"},         {"XG_R_ODJ", "TXT_RO"},       {"XG_REACT_PART", "DESC_RP"},
+        {"XG_REUNION", "OBS_R"}};
+    for (const auto& t : texts) {
+        model = CombineResults(
+            model, ConvertColumnToLob(QLatin1String(t[0]), QLatin1String(t[1]), true, true));
+        AddProgress(5);
+    }
+    if (model == 2)
+        model = 1;
+    SetRowResult(row, model);
+
+    row = AddStatusRow(QStringLiteral(" Modification dans les paramètres du logiciel"));
+    quint8 settings = 0;
+    if (!ExecuteSql(QStringLiteral("UPDATE XG_FAM_LIB SET SSLIB_FAM=1 WHERE CODE_FAM LIKE "
+                                   "'IN_TYPEINC%' ")))
+        settings = 1;
+    AddProgress(5);
+    // Only this product's stored queries make way for its package: the site's others stay.
+    if (!ExecuteSql(QStringLiteral("DELETE FROM RQ_ETA WHERE ID_REQ IN (SELECT ID_ENT FROM RQ_FIC "
+                                   "WHERE BDD_ENT = 'XG')")))
+        settings = 1;
+    AddProgress(5);
+    if (!ExecuteSql(QStringLiteral("DELETE FROM RQ_FIC WHERE BDD_ENT = 'XG'")))
+        settings = 1;
+    AddProgress(5);
+    SetRowResult(row, settings);
+    settings = CombineResults(
+        settings, InstallQueryPackageIfShipped(*this, QStringLiteral("Datas\\Ixtaval_010600.maj")));
+    AddProgress(100);
+    const quint8 result = CombineResults(settings, model);
+    return EndStep(heading, result, QStringLiteral("01.06.00"), 6);
+}
+
+} // namespace dbupgrade

@@ -1,0 +1,31 @@
+#pragma once
+// The streets-and-districts product: street register, cities, departments, countries, number
+// complements, map layers, sections and clippings (GEO_ tables), versions 00 to 02. The
+// second-generation occupation updater resets and installs it through the class operations.
+
+#include "UMajFrame.h"
+
+#include <QStringList>
+
+namespace dbupgrade {
+
+class TMajUlvera : public TMajProduct {
+public:
+    explicit TMajUlvera(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+    static quint8 InstallIfAbsent();
+    // When the site does not host the product, drops its tables (those holding rows stay).
+    static quint8 DropTablesIfAbsent();
+    static const QStringList& Tables();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion1();
+    quint8 UpdateToVersion2();
+    quint8 DropTables();
+};
+
+} // namespace dbupgrade
