@@ -477,8 +477,9 @@ void TQrvMainControl::editingMode(bool editOK) {
         return;
     }
     std::unique_ptr<TCartoEditor> editor =
-        cartoServices().editor ? cartoServices().editor([this](const QString& t) { WriteToLog(t); })
-                               : nullptr;
+        cartoServices().editor
+            ? cartoServices().editor([this](const QString& t) { WriteToLog(t); }, *this)
+            : nullptr;
     if (!editor || !editor->initFromJSON(config)) {
         // The map object editor is not part of this build: the mode stays off.
         dialogs::MessageDlg(
@@ -487,6 +488,7 @@ void TQrvMainControl::editingMode(bool editOK) {
         return;
     }
     _cartoEditor = std::move(editor);
+    _cartoEditor->loadToolsSelector();
     previousVisibleExtent = gis::GisNoWorld();
     GISExtentChange();
     IdBtnClicked = 8;
@@ -498,9 +500,13 @@ QString TQrvMainControl::createNewEmpl() {
     if (userContext)
         encoder.initMSTEEncod(userContext->getEnableLog(),
                               userContext->logFileNameFor(QStringLiteral("DecodMSTE")));
-    // Without an editor there is no drawn object: the text of no list.
-    return encoder.encodeListToMSTE(
-        static_cast<const QList<const qvcarto::TDictObjString*>*>(nullptr));
+    const QList<qvcarto::TDictObjString> drawn =
+        _cartoEditor ? _cartoEditor->selectedObjectAttributes() : QList<qvcarto::TDictObjString>();
+    // Without a drawn object: the text of no list.
+    if (drawn.isEmpty())
+        return encoder.encodeListToMSTE(
+            static_cast<const QList<const qvcarto::TDictObjString*>*>(nullptr));
+    return encoder.encodeListToMSTE(drawn);
 }
 
 void TQrvMainControl::SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) {
@@ -510,10 +516,11 @@ void TQrvMainControl::SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) {
 
 void TQrvMainControl::GISDragOver(QObject*, int x, int y, bool& accept) {
     accept = true;
-    // Dragging palette objects belongs to the map object editor; none loads in this build.
+    // Palette entries dragged over the map are drawn by the map object editor.
     if (_cartoEditor && GIS) {
         const gis::TGIS_Point at = GIS->ScreenToMap(QPoint(x, y));
         WriteToLog(QStringLiteral("[GISDragOver] x=%1 y=%2").arg(at.X).arg(at.Y));
+        _cartoEditor->drawObjectToXY(at, GIS->objectName(), 0);
     }
 }
 
