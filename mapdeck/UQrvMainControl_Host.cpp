@@ -470,6 +470,24 @@ void TQrvMainControl::editingMode(bool editOK) {
             return;
         }
     }
+    // The plan editor writes the same "Edition" files: never both at once.
+    bool planLocked = false;
+    if (!connectionText.isEmpty()) {
+        try {
+            TBddRequest request;
+            request.initConnection(connectionText, ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
+            planLocked = request.IsPlanEditLocked();
+            request.closeConnexion();
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("[editingMode] verrou : ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (planLocked) {
+        dialogs::MessageDlg(QStringLiteral("Le plan est en cours de modification sur un autre poste : "
+                                           "la mise à jour de la carte est impossible pour le moment"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
     if (!QFileInfo::exists(config)) {
         dialogs::MessageDlg(QStringLiteral("Impossible de trouver le fichier de configuration") +
                                 QStringLiteral(" ") + config,

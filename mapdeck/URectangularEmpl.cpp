@@ -32,7 +32,7 @@ double bearing(const TGIS_Point& a, const TGIS_Point& b) {
     return bearingOf(b.X - a.X, b.Y - a.Y);
 }
 QString number2(double v) {
-    return QString::number(qvcarto::roundTo(v, 2), 'f', -1);
+    return QString::number(qvcarto::roundTo(v, 2), 'g', 15);
 }
 } // namespace
 

@@ -13,7 +13,10 @@
 #include "URectangularEmpl.h"
 #include "UPolygonEmpl.h"
 
+#include <QDateTime>
 #include <QDragEnterEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -416,4 +419,37 @@ TEST(PolygonLocation, DraggingTheFirstVertexMovesTheClosingPoint) {
     tool.redimGeometryForXY({-1, -1}, 0);
     EXPECT_EQ(s->GetPoint(0, 0), (gis::TGIS_Point{-1, -1}));
     EXPECT_EQ(s->GetPoint(0, 3), (gis::TGIS_Point{-1, -1}));
+}
+
+TEST(MapEditing, RefusedWhileThePlanEditorHoldsItsLock) {
+    struct Case {
+        QString value;
+        bool refused;
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const Case cases[] = {
+        {QStringLiteral("POSTE2/ALICE/1;") + now.addSecs(-60).toString(Qt::ISODate), true},
+        {QStringLiteral("POSTE2/ALICE/1;") + now.addSecs(-400).toString(Qt::ISODate), false},
+        {QStringLiteral("POSTE2/ALICE/1;illisible"), false},
+    };
+    for (const Case& c : cases) {
+        LoadedMap m;
+        ASSERT_TRUE(m.loaded);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("verrou"));
+            db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', ?)"));
+            q.addBindValue(c.value);
+            ASSERT_TRUE(q.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("verrou"));
+        m.control.editingMode(true);
+        const bool refused = !m.boxes.texts().isEmpty() &&
+                             m.boxes.texts().first().startsWith(QStringLiteral("Le plan est en cours de modification"));
+        EXPECT_EQ(refused, c.refused) << c.value.toStdString();
+        EXPECT_EQ(m.control.cartoEditor(), nullptr);
+    }
 }
