@@ -113,7 +113,9 @@ CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
 
 CartoEditor::~CartoEditor() {
     unhookPaint();
-    delete _palette.data();
+    // The palette may be the one closing us (its close button): it goes once its event is over.
+    if (_palette)
+        _palette->deleteLater();
 }
 
 void CartoEditor::WriteToLog(const QString& text) const {
@@ -968,7 +970,8 @@ bool CartoEditor::unLoadEditor() {
     _isClosed = true;
     if (_palette) {
         _palette->hide();
-        delete _palette.data();
+        _palette->deleteLater();
+        _palette = nullptr;
     }
     unhookPaint();
     return _saveModif;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
 
@@ -318,6 +319,16 @@ TEST(MapEditor, WithoutADrawnObjectTheHandOffIsAnEmptyList) {
     EditingMap e;
     ASSERT_TRUE(e.m.loaded);
     EXPECT_TRUE(e.m.control.createNewEmpl().endsWith(QLatin1String(",0,0,31,0]")));
+}
+
+TEST(MapEditor, ClosingThePaletteEndsEditMode) {
+    EditingMap e;
+    ASSERT_TRUE(e.m.loaded);
+    QPointer<TFormObjectSelector> palette = e.editor->palette();
+    palette->btnClose->click();
+    EXPECT_EQ(e.m.control.cartoEditor(), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(palette.isNull());
 }
 
 TEST(MapEditor, AnOccupiedOrUnknownLocationIsNeverDeleted) {
