@@ -12,6 +12,8 @@
 #include "RtlDateFormat.h"
 #include "RtlDateTime.h"
 
+#include <QDateTime>
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <stdexcept>
@@ -517,6 +519,31 @@ bool TBddRequest::IsLocked() {
             throw std::runtime_error("verrou illisible : " + v.toStdString());
         const rtl::TDateTime stamp = rtl::StrToDateTime(parts[1]); // raises when unreadable
         if (parts[0].compare(me, Qt::CaseInsensitive) != 0 && rtl::IncSecond(stamp, 360) > now)
+            return true;
+    }
+    return false;
+}
+
+bool TBddRequest::IsPlanEditLocked() {
+    if (!connectionADO)
+        connectionADO = qvcarto::Connection::getConnection(connectString);
+    const QStringList values =
+        column(withValues({QStringLiteral("SELECT VALEUR FROM ") + schema +
+                               QStringLiteral("KM_DIV WHERE TYPE="),
+                           QStringLiteral(" AND CODE=")},
+                          {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")}),
+               QStringLiteral("VALEUR"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& v : values) {
+        const qsizetype at = v.lastIndexOf(QLatin1Char(';'));
+        if (at < 0)
+            continue;
+        const QString t = v.mid(at + 1).trimmed();
+        QDateTime when = QDateTime::fromString(t, Qt::ISODate);
+        if (!when.isValid())
+            when = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        // A time nobody can read proves nothing: held forever it would bar every station.
+        if (when.isValid() && when.toUTC().addSecs(360) > now)
             return true;
     }
     return false;

@@ -96,6 +96,9 @@ public:
     // ago. IsLocked raises on a value it cannot read.
     bool IsLocked();
     bool IsLockedOtherMachine();
+    // The plan editor holds the same row while it writes "Edition" ("holder;time", the time ISO
+    // 8601 UTC or the old local form): true while a readable time is less than 6 minutes old.
+    bool IsPlanEditLocked();
     bool SetLock();
     bool UnLock();
     // This workstation's IPv4 address in dotted form ("7.0.0.1" when its name does not resolve).

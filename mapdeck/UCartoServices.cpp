@@ -1,5 +1,7 @@
 #include "UCartoServices.h"
 
+#include "UCartoEditor.h"
+
 #include <QDateTime>
 
 namespace mapdeck {
@@ -75,19 +77,6 @@ public:
     }
 };
 
-class EditorStandIn : public TCartoEditor, Absent {
-public:
-    explicit EditorStandIn(TServiceLog log)
-        : Absent(QStringLiteral("TCartoEditor"), std::move(log)) {}
-    bool initFromJSON(const QString&) override {
-        note("initFromJSON");
-        return false;
-    }
-    bool unLoadEditor() override { return false; }
-    bool isSelectedObject() const override { return false; }
-    gis::TGIS_Point selectedObjectCentroid() const override { return {}; }
-};
-
 } // namespace
 
 ColumbariumFaceView* columbariumFaceView() {
@@ -99,7 +88,9 @@ CartoServiceFactory& cartoServices() {
         [](TServiceLog log) { return std::make_unique<BuildingManagerStandIn>(std::move(log)); },
         [](TServiceLog log) { return std::make_unique<BayStandIn>(std::move(log)); },
         [](TServiceLog log) { return std::make_unique<ColumbRequestsStandIn>(std::move(log)); },
-        [](TServiceLog log) { return std::make_unique<EditorStandIn>(std::move(log)); },
+        [](TServiceLog log, TQrvMainControl& control) {
+            return std::make_unique<CartoEditor>(std::move(log), control);
+        },
     };
     return factory;
 }

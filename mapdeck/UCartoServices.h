@@ -9,6 +9,7 @@
 // stand-ins (the editing module installs its own when it is loaded).
 
 #include "GisTypes.h"
+#include "UQVUtils.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -35,8 +36,8 @@ class TUserContext;
 namespace mapdeck {
 
 class QVLayerCarto;
-class TParamDict;
 class TQrvMainControl;
+class TParamDict;
 
 using TServiceLog = std::function<void(const QString&)>;
 
@@ -170,6 +171,16 @@ public:
     virtual bool isBatiObject() const { return false; }
     virtual bool isOldBatiObject() const { return false; }
     virtual bool containsObjectToPaste() const { return false; }
+    // Shows the object palette (after initFromJSON).
+    virtual void loadToolsSelector() {}
+    // A palette entry dragged over the viewer named gisName.
+    virtual void drawObjectToXY(const gis::TGIS_Point&, const QString& /*gisName*/, int /*state*/) {}
+    // The memory layers were rebuilt for a new extent.
+    virtual void gisExtentChange() {}
+    virtual void deleteSelectedObject() {}
+    virtual void saveObjects() {}
+    // The drawn location handed to the host: one dictionary, or none without a current object.
+    virtual QList<qvcarto::TDictObjString> selectedObjectAttributes() const { return {}; }
 };
 
 // Work zones: the WorkManager of UWorkManager.h.
@@ -192,7 +203,7 @@ struct CartoServiceFactory {
     std::function<std::unique_ptr<BuildingManager>(TServiceLog)> buildingManager;
     std::function<std::unique_ptr<TManageBay>(TServiceLog)> bayManager;
     std::function<std::unique_ptr<TRequestColumb>(TServiceLog)> columbRequests;
-    std::function<std::unique_ptr<TCartoEditor>(TServiceLog)> editor;
+    std::function<std::unique_ptr<TCartoEditor>(TServiceLog, TQrvMainControl&)> editor;
 };
 CartoServiceFactory& cartoServices();
 

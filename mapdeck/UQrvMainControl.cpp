@@ -1875,6 +1875,8 @@ void TQrvMainControl::GISExtentChange() {
         GIS->SetZOrder(layerExcludedWork.get(), 0);
     if (layerTemp)
         GIS->SetZOrder(layerTemp.get(), 0);
+    if (_cartoEditor)
+        _cartoEditor->gisExtentChange();
     GIS->InvalidateWholeMap();
     syncZoomSlider();
     WriteToLog(QStringLiteral("[GISExtentChange] End"));

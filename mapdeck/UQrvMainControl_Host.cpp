@@ -470,6 +470,24 @@ void TQrvMainControl::editingMode(bool editOK) {
             return;
         }
     }
+    // The plan editor writes the same "Edition" files: never both at once.
+    bool planLocked = false;
+    if (!connectionText.isEmpty()) {
+        try {
+            TBddRequest request;
+            request.initConnection(connectionText, ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
+            planLocked = request.IsPlanEditLocked();
+            request.closeConnexion();
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("[editingMode] verrou : ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (planLocked) {
+        dialogs::MessageDlg(QStringLiteral("Le plan est en cours de modification sur un autre poste : "
+                                           "la mise à jour de la carte est impossible pour le moment"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
     if (!QFileInfo::exists(config)) {
         dialogs::MessageDlg(QStringLiteral("Impossible de trouver le fichier de configuration") +
                                 QStringLiteral(" ") + config,
@@ -477,8 +495,9 @@ void TQrvMainControl::editingMode(bool editOK) {
         return;
     }
     std::unique_ptr<TCartoEditor> editor =
-        cartoServices().editor ? cartoServices().editor([this](const QString& t) { WriteToLog(t); })
-                               : nullptr;
+        cartoServices().editor
+            ? cartoServices().editor([this](const QString& t) { WriteToLog(t); }, *this)
+            : nullptr;
     if (!editor || !editor->initFromJSON(config)) {
         // The map object editor is not part of this build: the mode stays off.
         dialogs::MessageDlg(
@@ -487,6 +506,7 @@ void TQrvMainControl::editingMode(bool editOK) {
         return;
     }
     _cartoEditor = std::move(editor);
+    _cartoEditor->loadToolsSelector();
     previousVisibleExtent = gis::GisNoWorld();
     GISExtentChange();
     IdBtnClicked = 8;
@@ -498,9 +518,13 @@ QString TQrvMainControl::createNewEmpl() {
     if (userContext)
         encoder.initMSTEEncod(userContext->getEnableLog(),
                               userContext->logFileNameFor(QStringLiteral("DecodMSTE")));
-    // Without an editor there is no drawn object: the text of no list.
-    return encoder.encodeListToMSTE(
-        static_cast<const QList<const qvcarto::TDictObjString*>*>(nullptr));
+    const QList<qvcarto::TDictObjString> drawn =
+        _cartoEditor ? _cartoEditor->selectedObjectAttributes() : QList<qvcarto::TDictObjString>();
+    // Without a drawn object: the text of no list.
+    if (drawn.isEmpty())
+        return encoder.encodeListToMSTE(
+            static_cast<const QList<const qvcarto::TDictObjString*>*>(nullptr));
+    return encoder.encodeListToMSTE(drawn);
 }
 
 void TQrvMainControl::SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) {
@@ -510,10 +534,11 @@ void TQrvMainControl::SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) {
 
 void TQrvMainControl::GISDragOver(QObject*, int x, int y, bool& accept) {
     accept = true;
-    // Dragging palette objects belongs to the map object editor; none loads in this build.
+    // Palette entries dragged over the map are drawn by the map object editor.
     if (_cartoEditor && GIS) {
         const gis::TGIS_Point at = GIS->ScreenToMap(QPoint(x, y));
         WriteToLog(QStringLiteral("[GISDragOver] x=%1 y=%2").arg(at.X).arg(at.Y));
+        _cartoEditor->drawObjectToXY(at, GIS->objectName(), 0);
     }
 }
 

@@ -1,0 +1,986 @@
+#include "UCartoEditor.h"
+
+#include "Dialogs.h"
+#include "FormObjectSelector.h"
+#include "GisLayerSHP.h"
+#include "GisLayerVector.h"
+#include "GisRenderer.h"
+#include "GisViewerWnd.h"
+#include "ULayerCarto.h"
+#include "UPolygonEmpl.h"
+#include "UQrvMainControl.h"
+#include "UQVUtils.h"
+#include "URectangularEmpl.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+
+namespace mapdeck {
+
+using gis::TGIS_Point;
+
+namespace {
+constexpr const char* k3D = "emplacement_polygone_3D";
+
+int layerTypeOfTool(const QString& tool) {
+    static const QMap<QString, int> t{{"case_rectangulaire_col", 0},
+                                      {"case_polygone_col", 0},
+                                      {"emplacement_rectangulaire", 0},
+                                      {"emplacement_polygone", 0},
+                                      {"emplacement_rectangulaire_col", 50},
+                                      {"emplacement_polygone_col", 50},
+                                      {"point_object", 110},
+                                      {"label_object", 100},
+                                      {"emplacement_rectangulaire_zone", 130},
+                                      {"emplacement_polygone_zone", 130},
+                                      {"polyline", 120}};
+    return t.value(tool, -1);
+}
+
+std::vector<TGIS_Point> partOf(const gis::TGIS_Shape& s) {
+    std::vector<TGIS_Point> out;
+    if (s.GetNumParts() > 0)
+        for (int i = 0; i < s.GetPartSize(0); ++i)
+            out.push_back(s.GetPoint(0, i));
+    return out;
+}
+
+bool contains(const gis::TGIS_Shape& s, const TGIS_Point& p) {
+    return s.Contains(p);
+}
+
+bool near(const TGIS_Point& a, const TGIS_Point& b, double d) {
+    return std::hypot(a.X - b.X, a.Y - b.Y) <= d;
+}
+
+TGIS_Point mid(const TGIS_Point& a, const TGIS_Point& b) {
+    return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+}
+
+// A rectangle's pair of longest (or shortest) edges moved along their own direction.
+std::vector<TGIS_Point> resized(const std::vector<TGIS_Point>& v, double delta, bool longest) {
+    struct Edge {
+        TGIS_Point a, b;
+        double len;
+        bool origin;
+    };
+    std::vector<Edge> edges;
+    for (size_t i = 1; i < v.size(); ++i)
+        edges.push_back({v[i - 1], v[i], std::hypot(v[i].X - v[i - 1].X, v[i].Y - v[i - 1].Y),
+                         i - 1 == 0 || i == v.size() - 1});
+    if (edges.size() < 4)
+        return {};
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const Edge& x, const Edge& y) { return x.len > y.len; });
+    Edge e1 = longest ? edges[0] : edges[edges.size() - 2];
+    Edge e2 = longest ? edges[1] : edges[edges.size() - 1];
+    auto extend = [delta](Edge e) {
+        const double dx = e.b.X - e.a.X, dy = e.b.Y - e.a.Y, len = std::hypot(dx, dy);
+        if (len > 0)
+            e.b = {e.b.X + dx / len * delta, e.b.Y + dy / len * delta};
+        return e;
+    };
+    auto reversed = [](Edge e) {
+        std::swap(e.a, e.b);
+        return e;
+    };
+    if (longest) {
+        if (!e1.origin && e2.origin)
+            std::swap(e1, e2);
+        e1 = extend(reversed(e1));
+        e2 = extend(e2);
+        return {e1.a, e2.a, e2.b, e1.b, e1.a};
+    }
+    if (!e2.origin && e1.origin)
+        std::swap(e1, e2);
+    e2 = extend(e2);
+    e1 = extend(reversed(e1));
+    return {e2.a, e2.b, e1.b, e1.a, e2.a};
+}
+} // namespace
+
+CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
+    : _log(std::move(log)), _mainControl(mainControl) {}
+
+CartoEditor::~CartoEditor() {
+    unhookPaint();
+    // The palette may be the one closing us (its close button): it goes once its event is over.
+    if (_palette)
+        _palette->deleteLater();
+}
+
+void CartoEditor::WriteToLog(const QString& text) const {
+    if (_log)
+        _log(QStringLiteral("[TCartoEditor] ") + text);
+}
+
+QVLayerCarto* CartoEditor::layerCartoForType(int code) const {
+    for (const auto& w : _mainControl.layers())
+        if (w->typeLayerKalmora() == code)
+            return w.get();
+    return nullptr;
+}
+
+std::vector<QVLayerCarto*> CartoEditor::wrappers() const {
+    std::vector<QVLayerCarto*> out;
+    for (const auto& w : _mainControl.layers())
+        out.push_back(w.get());
+    return out;
+}
+
+bool CartoEditor::initFromJSON(const QString& configPath) {
+    _jsonPath = configPath;
+    _gis = _mainControl.viewer();
+    _lstIdCartoKm = _mainControl.idCartoKalmora();
+    _isClosed = _saveModif = _isModified = _isEditingMode = _isPan = false;
+    currentMode = emIdle;
+    QFile file(configPath);
+    QJsonParseError error{};
+    QJsonDocument doc;
+    if (file.open(QIODevice::ReadOnly))
+        doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (doc.isNull() || !doc.object().value(QStringLiteral("tools")).isArray()) {
+        _problems << QStringLiteral("Le fichier des outils n'est pas lisible : ") + configPath;
+    } else {
+        int n = 0;
+        for (const QJsonValue v : doc.object().value(QStringLiteral("tools")).toArray()) {
+            ++n;
+            const QJsonObject o = v.toObject();
+            TToolEntry entry;
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == QLatin1String("parameters")) {
+                    QVariantMap params;
+                    const QJsonObject p = it.value().toObject();
+                    for (auto pi = p.begin(); pi != p.end(); ++pi)
+                        params.insert(pi.key(),
+                                      pi.value().isString()
+                                          ? pi.value().toString()
+                                          : QString::fromUtf8(QJsonDocument(pi.value().isObject()
+                                                                                ? QJsonDocument(pi.value().toObject())
+                                                                                : QJsonDocument(pi.value().toArray()))
+                                                                  .toJson(QJsonDocument::Compact)));
+                    entry.insert(it.key(), params);
+                } else if (it.value().isObject() || it.value().isArray()) {
+                    entry.insert(it.key(), QString::fromUtf8(
+                                               (it.value().isObject() ? QJsonDocument(it.value().toObject())
+                                                                      : QJsonDocument(it.value().toArray()))
+                                                   .toJson(QJsonDocument::Compact)));
+                } else {
+                    entry.insert(it.key(), it.value().toVariant().toString());
+                }
+            }
+            const QString name = entry.value(QStringLiteral("name")).toString();
+            if (name.isEmpty() || entry.value(QStringLiteral("category")).toString().isEmpty() ||
+                entry.value(QStringLiteral("imagePath")).toString().isEmpty()) {
+                _problems << QStringLiteral("Entrée %1 du fichier des outils incomplète (nom, "
+                                            "catégorie ou image manquant)")
+                                 .arg(n);
+                continue;
+            }
+            _entries.insert(name, entry);
+        }
+    }
+    prepareEditingLayers();
+    TEditorTool::generateNewIDs(wrappers(), _lstIdCartoKm);
+    WriteToLog(QStringLiteral("initFromJSON ") + configPath);
+    return true;
+}
+
+void CartoEditor::prepareEditingLayers() {
+    auto ensureFields = [](gis::TGIS_LayerVector* l) {
+        if (!l)
+            return;
+        if (l->FindField(QStringLiteral("OBJECT_TYP")) < 0)
+            l->AddField(QStringLiteral("OBJECT_TYP"), gis::gisFieldTypeString, 50);
+        if (l->FindField(QStringLiteral("QV_SELECT")) < 0)
+            l->AddField(QStringLiteral("QV_SELECT"), gis::gisFieldTypeBoolean, 1);
+    };
+    for (const auto& w : _mainControl.layers()) {
+        gis::TGIS_LayerVector* original = w->getOriginalLayer().get();
+        switch (w->typeLayerKalmora()) {
+        case 0:
+            if (original && _gis)
+                _layerEditing =
+                    dynamic_cast<gis::TGIS_LayerVector*>(_gis->GetExact(original->Name).get());
+            if (!_layerEditing)
+                _layerEditing = original;
+            break;
+        case 50: _layerEditingBati = original; break;
+        case 100: _layerPointLabel = original; break;
+        case 110: _layerPointHabillage = original; break;
+        case 120: _layerLigneHabillage = original; break;
+        case 130: _layerZoneHabillage = original; break;
+        default: continue;
+        }
+        ensureFields(original);
+        ensureFields(w->getMemLayer().get());
+    }
+    ensureFields(_layerEditing);
+    hookPaint();
+}
+
+void CartoEditor::loadToolsSelector() {
+    const QDir icons(QFileInfo(_jsonPath).absoluteDir().filePath(QStringLiteral("icones")));
+    QWidget* owner = _mainControl.panel() ? _mainControl.panel()->window() : nullptr;
+    _palette = new TFormObjectSelector(owner);
+    _palette->clearIcons();
+    QMap<QString, QList<TToolEntry>> categories;
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        if (it.key() == QLatin1String(k3D))
+            continue;
+        const QString path = icons.filePath(it.value().value(QStringLiteral("imagePath")).toString());
+        const QImage image(path);
+        if (image.isNull())
+            _problems << QStringLiteral("Image introuvable pour l'outil %1 : %2").arg(it.key(), path);
+        QPixmap picture(64, 64);
+        picture.fill(Qt::white);
+        if (!image.isNull()) {
+            QPainter p(&picture);
+            p.drawImage(QRect(0, 0, 64, 64), image);
+        }
+        const int index = _palette->addIcon(QIcon(picture));
+        it.value().insert(QStringLiteral("iconeIndex"), QString::number(index));
+        categories[it.value().value(QStringLiteral("category")).toString()] << it.value();
+    }
+    _palette->initWithDictionary(categories, this, _gis);
+    if (_gis) {
+        const QPoint origin = _gis->mapToGlobal(QPoint(0, 0));
+        _palette->move(origin);
+    }
+    _palette->selectNoObject();
+    _palette->show();
+    if (!_problems.isEmpty())
+        dialogs::MessageDlg(QStringLiteral("Configuration des outils de la carte :\n") +
+                                _problems.join(QLatin1Char('\n')),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+}
+
+QString CartoEditor::currentTool() const {
+    return _palette ? _palette->selectedTool() : QString();
+}
+
+double CartoEditor::handleRadius() const {
+    const double s = _gis ? _gis->ScaleAsFloat() : 1;
+    return 1 / std::max(s, 0.01) / 300;
+}
+
+std::unique_ptr<TEditorTool> CartoEditor::makeTool(const QString& className) const {
+    if (className == QLatin1String("TRectangularEmpl.pas") || className == QLatin1String("TRectangularEmpl"))
+        return std::make_unique<TRectangularEmpl>();
+    if (className == QLatin1String("TPolygonEmpl.pas") || className == QLatin1String("TPolygonEmpl"))
+        return std::make_unique<TPolygonEmpl>();
+    return nullptr;
+}
+
+void CartoEditor::drawObjectToXY(const TGIS_Point& ptOrigine, const QString& gisName, int) {
+    if (_editorTool && _editorTool->currentShape()) {
+        _isModified = true;
+        moveObjectToXY(ptOrigine, ptFirstClic);
+        ptFirstClic = ptOrigine;
+        return;
+    }
+    const QString name = currentTool();
+    if (name.isEmpty() || !_entries.contains(name))
+        return;
+    const TToolEntry entry = _entries.value(name);
+    const QString cls = entry.value(QStringLiteral("class")).toString();
+    const QString category = entry.value(QStringLiteral("category")).toString();
+    const bool onFace = gisName == QLatin1String("GIS_COL");
+    auto refuse = [this](const QString& text) {
+        if (!_dragRefused)
+            dialogs::MessageDlg(text, dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        _dragRefused = true;
+    };
+    std::unique_ptr<TEditorTool> tool = makeTool(cls);
+    gis::TGIS_LayerVector* layer = nullptr;
+    int type = 0;
+    if (tool) {
+        if (category == QLatin1String("Columbarium")) {
+            if (onFace)
+                return refuse(QStringLiteral("Objet non compatible avec un columbarium"));
+            layer = _layerEditingBati;
+            type = 50;
+        } else if (category == QLatin1String("Case de Columbarium")) {
+            return; // cases are drawn on a columbarium face only
+        } else {
+            QVLayerCarto* locations = layerCartoForType(0);
+            if (!locations || !locations->getMemLayer())
+                return refuse(QStringLiteral("Veuillez zoomer afin de faire apparaître les emplacements"));
+            if (onFace)
+                return refuse(QStringLiteral("Objet non compatible avec un columbarium"));
+            layer = _layerEditing;
+        }
+    } else {
+        // Points, labels, zones and lines are drawn by tools this editor does not offer yet.
+        return;
+    }
+    if (!layer)
+        return;
+    _isModified = true;
+    currentMode = emMove;
+    tool->initFromDictionary(entry, layer, _mainControl.context(), wrappers(), _gis, type,
+                             _lstIdCartoKm);
+    try {
+        tool->geometryForXY(ptOrigine, 0);
+    } catch (const std::exception& e) {
+        WriteToLog(QStringLiteral("drawObjectToXY ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    _editorTool = std::move(tool);
+    if (_editorTool->currentShape())
+        ptFirstClic = _editorTool->currentShape()->Centroid();
+    refresh();
+}
+
+void CartoEditor::moveObjectToXY(const TGIS_Point& ptNew, const TGIS_Point& ptOrigin) {
+    if (!_editorTool || ptNew == ptOrigin)
+        return;
+    _isModified = true;
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    if (!s)
+        return;
+    const gis::TGIS_Extent before = s->ProjectedExtent();
+    const TGIS_Point c = s->Centroid();
+    const TGIS_Point to{c.X + ptNew.X - ptOrigin.X, c.Y + ptNew.Y - ptOrigin.Y};
+    s->SetPosition(to);
+    if (gis::TGIS_Shape* m = _editorTool->currentShapeMem())
+        m->SetPosition(to);
+    if (_gis) {
+        _gis->InvalidateExtent(before);
+        _gis->InvalidateExtent(s->ProjectedExtent());
+    }
+}
+
+void CartoEditor::rotateObjectToXY(const TGIS_Point& pt) {
+    if (!_editorTool || !_editorTool->currentShape())
+        return;
+    _isModified = true;
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    const TGIS_Point c = s->Centroid();
+    const double angle = bearingOf(pt.X - c.X, pt.Y - c.Y);
+    if (_hasRotationLine && _editorTool->className() == QLatin1String("TRectangularEmpl")) {
+        const double a = -(angle - _rotationAngle);
+        // Bearings turn clockwise: a positive change turns the object clockwise.
+        std::vector<TGIS_Point> pts = partOf(*s);
+        if (!pts.empty())
+            pts.pop_back();
+        for (TGIS_Point& p : pts) {
+            const double dx = p.X - c.X, dy = p.Y - c.Y;
+            p = {c.X + dx * std::cos(a) - dy * std::sin(a), c.Y + dx * std::sin(a) + dy * std::cos(a)};
+        }
+        _editorTool->setGeometry(pts, true);
+    }
+    _rotationAngle = angle;
+    _hasRotationLine = true;
+}
+
+void CartoEditor::addNodeToXY(const TGIS_Point& ptg, double tol) {
+    if (!_editorTool || !_editorTool->currentShape())
+        return;
+    _isModified = true;
+    const std::vector<TGIS_Point> pts = partOf(*_editorTool->currentShape());
+    std::vector<TGIS_Point> out;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        out.push_back(pts[i]);
+        if (distanceToSegment(ptg, pts[i], pts[i + 1]) <= tol) {
+            const double dx = pts[i + 1].X - pts[i].X, dy = pts[i + 1].Y - pts[i].Y;
+            const double len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((ptg.X - pts[i].X) * dx + (ptg.Y - pts[i].Y) * dy) / len2, 0.0, 1.0) : 0;
+            out.push_back({pts[i].X + t * dx, pts[i].Y + t * dy});
+        }
+    }
+    if (!pts.empty())
+        out.push_back(pts.back());
+    _editorTool->setGeometry(out, false);
+}
+
+void CartoEditor::leaveEditing() {
+    _isEditingMode = false;
+    _editorTool.reset();
+    refresh();
+}
+
+void CartoEditor::evtMouseDownClick(const TGIS_Point& ptg, Qt::KeyboardModifiers shift) {
+    _lastPointPosition = ptg;
+    _leftHeld = true;
+    if (!_editorTool)
+        return;
+    ptFirstClic = ptg;
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    if (!s)
+        return;
+    const double d = handleRadius();
+    const std::vector<TGIS_Point> v = partOf(*s);
+    if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
+        currentMode = emIdle;
+        if (!v.empty() && near(v[0], ptg, d)) {
+            if (_isEditingMode) {
+                currentMode = emRotate;
+                _hasRotationLine = false;
+                rotateObjectToXY(ptg);
+            }
+            return;
+        }
+        if (contains(*s, ptg)) {
+            currentMode = emMove;
+            return;
+        }
+        if (_isEditingMode) {
+            sideNumber = -1;
+            const size_t n = v.size() > 1 ? v.size() - 1 : v.size();
+            for (size_t i = 0; i < n; ++i) {
+                if (near(mid(v[i], v[(i + 1) % n]), ptg, d)) {
+                    currentMode = emResizeSide;
+                    sideNumber = int(i);
+                    break;
+                }
+                if (i < 3 && near(v[i + 1], ptg, d)) {
+                    currentMode = emResizeCorner;
+                    sideNumber = int(i);
+                    break;
+                }
+            }
+        }
+        if (currentMode == emIdle)
+            leaveEditing();
+        return;
+    }
+    // Polygons
+    currentMode = emIdle;
+    if (_isEditingMode) {
+        sideNumber = -1;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (near(v[i], ptg, d)) {
+                currentMode = emResizeSide;
+                sideNumber = int(i);
+                break;
+            }
+        if (currentMode == emIdle)
+            for (size_t i = 0; i + 1 < v.size(); ++i)
+                if (distanceToSegment(ptg, v[i], v[i + 1]) <= 0.1) {
+                    currentMode = emAddNode;
+                    addNodeToXY(ptg, 0.1);
+                    break;
+                }
+    }
+    if (currentMode == emIdle && contains(*s, ptg)) {
+        currentMode = emMove;
+        selectObjectForXY(ptg, shift);
+    }
+    if (currentMode == emIdle)
+        leaveEditing();
+}
+
+void CartoEditor::evtMouseMove(const TGIS_Point& ptg, Qt::KeyboardModifiers) {
+    switch (currentMode) {
+    case emRotate: rotateObjectToXY(ptg); break;
+    case emMove:
+        if (_leftHeld) {
+            moveObjectToXY(ptg, ptFirstClic);
+            ptFirstClic = ptg;
+        } else {
+            currentMode = emIdle;
+        }
+        break;
+    case emResizeSide:
+        if (_editorTool)
+            _editorTool->redimGeometryForXY(ptg, sideNumber);
+        _isModified = true;
+        break;
+    case emResizeCorner:
+        if (_editorTool)
+            _editorTool->redimGeometryDiagForXY(ptg, sideNumber);
+        _isModified = true;
+        break;
+    default:
+        if (_leftHeld && _gis) {
+            const TGIS_Point c = _gis->Center();
+            _gis->CenterViewport({c.X - (ptg.X - _lastPointPosition.X), c.Y - (ptg.Y - _lastPointPosition.Y)});
+            if (std::hypot(ptg.X - _lastPointPosition.X, ptg.Y - _lastPointPosition.Y) > 0.1)
+                _isPan = true;
+        }
+        break;
+    }
+}
+
+void CartoEditor::evtMouseUpClick(const TGIS_Point& ptg, Qt::KeyboardModifiers shift) {
+    currentMode = emIdle;
+    _leftHeld = false;
+    _dragRefused = false;
+    if (!_isEditingMode && !_isPan)
+        selectObjectForXY(ptg, shift);
+    else if (!_isEditingMode)
+        unSelect();
+    _isPan = false;
+    _hasRotationLine = false;
+}
+
+void CartoEditor::evtMouseDoubleClick(const TGIS_Point& ptg) {
+    editObject(ptg);
+}
+
+void CartoEditor::editObject(const TGIS_Point& ptg) {
+    QVLayerCarto* w = layerCartoForType(0);
+    if (!w || !w->getMemLayer() || !_gis)
+        return;
+    const double tol = 5 / std::max(_gis->Zoom(), 1e-9);
+    gis::TGIS_Shape* found = w->getMemLayer()->Locate(ptg, tol);
+    if (!found)
+        return;
+    const QString typ = found->GetField(QStringLiteral("OBJECT_TYP")).toString();
+    const QString cls = typ == QLatin1String("emplacement_rectangulaire") ? QStringLiteral("TRectangularEmpl")
+                        : typ == QLatin1String("emplacement_polygone") ? QStringLiteral("TPolygonEmpl")
+                                                                        : QString();
+    auto tool = makeTool(cls);
+    if (!tool)
+        return;
+    tool->initFromDictionary(_entries.value(typ), _layerEditing, _mainControl.context(), wrappers(),
+                             _gis, 0, _lstIdCartoKm);
+    tool->setCurrentShapeMem(found);
+    _editorTool = std::move(tool);
+    currentMode = emIdle;
+    _isEditingMode = true;
+    refresh();
+}
+
+void CartoEditor::selectObjectForXY(const TGIS_Point& ptg, Qt::KeyboardModifiers) {
+    QVLayerCarto* w = layerCartoForType(0);
+    gis::TGIS_Shape* found = nullptr;
+    if (w && w->getMemLayer() && _gis)
+        found = w->getMemLayer()->Locate(ptg, 5 / std::max(_gis->Zoom(), 1e-9));
+    const QString typ = found ? found->GetField(QStringLiteral("OBJECT_TYP")).toString() : QString();
+    const QString cls = typ == QLatin1String("emplacement_rectangulaire") ? QStringLiteral("TRectangularEmpl")
+                        : typ == QLatin1String("emplacement_polygone") ? QStringLiteral("TPolygonEmpl")
+                                                                        : QString();
+    auto tool = makeTool(cls);
+    if (!tool) {
+        unSelect();
+        return;
+    }
+    if (_editorTool && _editorTool->currentShape())
+        flagSelected(_editorTool->currentShape(), false);
+    tool->initFromDictionary(_entries.value(typ), _layerEditing, _mainControl.context(), wrappers(),
+                             _gis, 0, _lstIdCartoKm);
+    tool->setCurrentShapeMem(found);
+    _editorTool = std::move(tool);
+    flagSelected(_editorTool->currentShape(), true);
+    _isEditingMode = false;
+    if (_palette)
+        _palette->setValues(_editorTool->loadAttributes(w), _editorTool->currentShape(), this);
+    refresh();
+}
+
+void CartoEditor::flagSelected(gis::TGIS_Shape* shape, bool on) {
+    if (!shape)
+        return;
+    if (shape->FindField(QStringLiteral("QV_SELECT")) >= 0)
+        shape->SetField(QStringLiteral("QV_SELECT"), on);
+    if (_editorTool && _editorTool->currentShape() == shape && _editorTool->currentShapeMem() &&
+        _editorTool->currentShapeMem()->FindField(QStringLiteral("QV_SELECT")) >= 0)
+        _editorTool->currentShapeMem()->SetField(QStringLiteral("QV_SELECT"), on);
+}
+
+void CartoEditor::unSelect() {
+    if (_palette)
+        _palette->selectNoObject();
+    if (_editorTool) {
+        flagSelected(_editorTool->currentShape(), false);
+        _editorTool->clearShapes();
+    }
+    _isEditingMode = false;
+    refresh();
+}
+
+void CartoEditor::deleteTools() {
+    _editorTool.reset();
+    unSelect();
+}
+
+void CartoEditor::evtKeyDownClick(quint16 key, Qt::KeyboardModifiers) {
+    if (_editorTool && (key == 46 || key == 8)) {
+        deleteSelectedObject();
+        refresh();
+    }
+}
+
+void CartoEditor::evtKeyUpClick(quint16 key, Qt::KeyboardModifiers) {
+    if (!_editorTool || !_editorTool->currentShape())
+        return;
+    const TGIS_Point c = _editorTool->currentShape()->Centroid();
+    TGIS_Point to = c;
+    switch (key) {
+    case 37: to.X -= 0.1; break;
+    case 39: to.X += 0.1; break;
+    case 38: to.Y += 0.1; break;
+    case 40: to.Y -= 0.1; break;
+    default: return;
+    }
+    moveObjectToXY(to, c);
+}
+
+bool CartoEditor::isSelectedObject() const {
+    return _editorTool && _editorTool->currentShape();
+}
+
+TGIS_Point CartoEditor::selectedObjectCentroid() const {
+    return isSelectedObject() ? _editorTool->currentShape()->Centroid() : TGIS_Point{};
+}
+
+bool CartoEditor::isIndexedObject() const {
+    if (!isSelectedObject())
+        return false;
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    if (!_layerEditing || !s->Layer() || s->Layer()->Name != _layerEditing->Name)
+        return false;
+    QVLayerCarto* w = layerCartoForType(0);
+    gis::TGIS_Shape* twin = nullptr;
+    if (w && w->getMemLayer())
+        twin = w->getMemLayer()->FindFirst(
+            gis::GisWholeWorld(),
+            fieldEqualsText(w->champJointureCouche(), s->GetField(w->champJointureCouche()).toString()));
+    // Without a known occupancy the location counts as occupied: it is never deleted blindly.
+    const QVariant occupation = twin ? twin->GetField(QStringLiteral("OCCUPATION")) : QVariant();
+    if (!occupation.isValid() || occupation.isNull() || occupation.toString().isEmpty())
+        return true;
+    return occupation.toInt() != -1;
+}
+
+bool CartoEditor::isBatiObject() const {
+    return isSelectedObject() && _layerEditingBati &&
+           _editorTool->currentShape()->Layer() == _layerEditingBati &&
+           _editorTool->currentShape()->GetField(QStringLiteral("OBJECT_TYP")).toString().compare(
+               QLatin1String("gestion_3D"), Qt::CaseInsensitive) != 0;
+}
+
+bool CartoEditor::isOldBatiObject() const {
+    if (!isSelectedObject() || !_layerEditingBati || _editorTool->currentShape()->Layer() != _layerEditingBati)
+        return false;
+    const QString t = _editorTool->currentShape()->GetField(QStringLiteral("OBJECT_TYP")).toString();
+    return t.isEmpty() || t.compare(QLatin1String("gestion_3D"), Qt::CaseInsensitive) == 0;
+}
+
+void CartoEditor::deleteSelectedObject() {
+    if (!_editorTool || !_editorTool->currentShape())
+        return;
+    if (isIndexedObject()) {
+        dialogs::MessageDlg(QStringLiteral("Cet objet est indexé, vous ne pouvez pas le supprimer"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    if (dialogs::MessageDlg(QStringLiteral("Voulez-vous supprimer cet objet ?"), dialogs::mtConfirmation,
+                            dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) != dialogs::mrYes)
+        return;
+    deleteOne();
+}
+
+void CartoEditor::deleteOne() {
+    _isModified = true;
+    const gis::TGIS_Extent e = _editorTool->currentShape()->ProjectedExtent();
+    _editorTool->deleteCurrentShape();
+    if (_palette)
+        _palette->selectNoObject();
+    _editorTool->clearShapes();
+    _isEditingMode = false;
+    if (_gis)
+        _gis->InvalidateExtent(e);
+}
+
+void CartoEditor::validateObject(const TAttributes& origin, const TAttributes& result) {
+    if (!_editorTool || !_editorTool->currentShape())
+        return;
+    const int type = layerTypeOfTool(origin.value(QStringLiteral("TOOL")).toString());
+    QVLayerCarto* target = layerCartoForType(type);
+    if (type < 0 || !target)
+        return;
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    static const QStringList fields{"NUM_EMPL", "LIBELLE", "POINT_SIZE", "POINT_ROTA", "SIZE",
+                                    "ROTATION", "COLOR", "TEXT", "OUT_COLOR", "OUT_PATTER",
+                                    "PATTERN", "OUT_WIDTH"};
+    auto setText = [&](const QString& name, const QString& text) {
+        const QString field = name == QLatin1String("NUM_EMPL") ? layerCartoForType(0)->champNumEmpl() : name;
+        for (gis::TGIS_Shape* t : {s, _editorTool->currentShapeMem()})
+            if (t && t->FindField(field) >= 0)
+                t->SetField(field, text);
+    };
+    for (auto it = origin.begin(); it != origin.end(); ++it) {
+        if (!result.contains(it.key()))
+            continue;
+        const QString oldText = it.value().toString(), newText = result.value(it.key()).toString();
+        if (oldText.compare(newText, Qt::CaseInsensitive) == 0)
+            continue;
+        const double o = qvcarto::TObjString(oldText).ToDouble(), n = qvcarto::TObjString(newText).ToDouble();
+        if (it.key() == QLatin1String("EMPL_ROTATION")) {
+            if (std::abs(o - n) < 1e-9)
+                continue;
+            const double a = (o - n) * M_PI / 180;
+            const TGIS_Point c = s->Centroid();
+            std::vector<TGIS_Point> pts = partOf(*s);
+            if (!pts.empty())
+                pts.pop_back();
+            for (TGIS_Point& p : pts) {
+                const double dx = p.X - c.X, dy = p.Y - c.Y;
+                p = {c.X + dx * std::cos(a) - dy * std::sin(a), c.Y + dx * std::sin(a) + dy * std::cos(a)};
+            }
+            _editorTool->setGeometry(pts, true);
+            continue;
+        }
+        if (it.key() == QLatin1String("EMPL_HEIGHT") || it.key() == QLatin1String("EMPL_WIDTH")) {
+            if (std::abs(o - n) < 1e-9)
+                continue;
+            const std::vector<TGIS_Point> pts = partOf(*s);
+            if (pts.size() <= 5) {
+                const auto out = resized(pts, n - o, it.key() == QLatin1String("EMPL_HEIGHT"));
+                if (!out.empty())
+                    _editorTool->setGeometry(out, true);
+            }
+            continue;
+        }
+        if (!fields.contains(it.key()))
+            continue;
+        if (it.key() == QLatin1String("NUM_EMPL")) {
+            if (newText == QLatin1String("0")) {
+                dialogs::MessageDlg(QStringLiteral("La valeur du numéro d'emplacement doit être différente de 0"),
+                                    dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+                continue;
+            }
+            setText(it.key(), newText);
+        } else if (it.key() == QLatin1String("OUT_WIDTH")) {
+            for (gis::TGIS_Shape* t : {s, _editorTool->currentShapeMem()})
+                if (t && t->FindField(it.key()) >= 0)
+                    t->SetField(it.key(), qvcarto::strToFloatAnySep(newText.isEmpty() ? "0" : newText));
+        } else {
+            setText(it.key(), newText);
+        }
+    }
+    if (_palette)
+        _palette->setValues(_editorTool->loadAttributes(target), s, this);
+    _isModified = true;
+    _mainControl.refreshMap();
+}
+
+QString CartoEditor::exportLayerToEdition(QVLayerCarto* wrapper, gis::TGIS_ShapeType type) {
+    if (!wrapper || wrapper->getShapeFilePath().isEmpty() || !wrapper->getOriginalLayer())
+        return {};
+    const QFileInfo info(wrapper->getShapeFilePath());
+    const QDir folder(info.absoluteDir().filePath(QStringLiteral("Edition")));
+    QString base = info.fileName();
+    const QString ext = info.suffix();
+    if (!ext.isEmpty())
+        base.remove(QLatin1Char('.') + ext, Qt::CaseInsensitive);
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        throw std::runtime_error(("Impossible de créer le dossier : " + folder.path()).toStdString());
+    // The new files go to a folder of their own first, so a failed save leaves the previous
+    // ones whole.
+    const QString staging = folder.filePath(QStringLiteral(".") + base + QStringLiteral(".nouveau"));
+    QDir(staging).removeRecursively();
+    QDir().mkpath(staging);
+    gis::TGIS_LayerVector& original = *wrapper->getOriginalLayer();
+    if (original.FindField(QStringLiteral("QV_SELECT")) >= 0)
+        for (gis::TGIS_Shape* s : original.Loop(gis::GisWholeWorld(), QStringLiteral("QV_SELECT = true")))
+            s->SetField(QStringLiteral("QV_SELECT"), false);
+    const QString staged = QDir(staging).filePath(base + QStringLiteral(".shp"));
+    try {
+        gis::TGIS_LayerSHP out;
+        out.Build(staged, original.Extent(), type, gis::gisDimensionXY);
+        out.Name = wrapper->getLibelle();
+        out.ImportLayer(original, gis::GisWholeWorld(), type, QString(), false);
+        out.SaveData();
+        if (beforeReplace)
+            beforeReplace(base);
+    } catch (...) {
+        QDir(staging).removeRecursively();
+        throw;
+    }
+    for (const QFileInfo& old : folder.entryInfoList({base + QStringLiteral(".*")}, QDir::Files))
+        QFile::remove(old.filePath());
+    for (const QFileInfo& made : QDir(staging).entryInfoList(QDir::Files))
+        QFile::rename(made.filePath(), folder.filePath(made.fileName()));
+    QDir(staging).removeRecursively();
+    return folder.filePath(base + QStringLiteral(".shp"));
+}
+
+void CartoEditor::saveObjects() {
+    try {
+        for (int type : {0, 50, 130, 120})
+            exportLayerToEdition(layerCartoForType(type), gis::gisShapeTypePolygon);
+        exportLayerToEdition(layerCartoForType(100), gis::gisShapeTypePoint);
+        exportLayerToEdition(layerCartoForType(110), gis::gisShapeTypePoint);
+        exportLayerToEdition(layerCartoForType(120), gis::gisShapeTypeArc);
+        exportLayerToEdition(layerCartoForType(130), gis::gisShapeTypePolygon);
+    } catch (const std::exception& e) {
+        dialogs::MessageDlg(QStringLiteral("L'enregistrement de la carte a échoué : ") + QString::fromUtf8(e.what()),
+                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    _saveModif = true;
+    _isModified = false;
+}
+
+QList<qvcarto::TDictObjString> CartoEditor::selectedObjectAttributes() const {
+    if (!isSelectedObject())
+        return {};
+    QVLayerCarto* w = layerCartoForType(0);
+    if (!w)
+        return {};
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    qvcarto::TDictObjString d;
+    d.insert(QStringLiteral("NUM_EMPL"), qvcarto::TObjString(s->GetField(w->champNumEmpl()).toString()));
+    d.insert(QStringLiteral("ID_CARTO_EMPL"),
+             qvcarto::TObjString(s->GetField(w->champJointureCouche()).toString()));
+    const TAttributes areas = _editorTool->currentShapeLocation();
+    for (int i = 1; i <= 6; ++i) {
+        const QStringList area = areas.value(QStringLiteral("FLD_EMPL_DECOUP_LIB%1").arg(i)).toStringList();
+        if (area.size() == 3)
+            d.insert(QStringLiteral("FLD_EMPL_DECOUP_CODE%1").arg(i), qvcarto::TObjString(area.at(1)));
+    }
+    return {d};
+}
+
+void CartoEditor::notifyNewLocation(gis::TGIS_Shape* shape) {
+    _mainControl.SendMsgForCreateNewEmpl(shape);
+}
+
+void CartoEditor::closeEditing() {
+    if (!_isClosed)
+        _mainControl.editingMode(false);
+}
+
+void CartoEditor::gisExtentChange() {
+    hookPaint();
+    if (!_editorTool || !_editorTool->currentShape())
+        return;
+    QVLayerCarto* w = layerCartoForType(_editorTool->layerType());
+    if (!w || !w->getMemLayer())
+        return;
+    const QString id = _editorTool->currentMapId();
+    _editorTool->setCurrentShapeMem(
+        w->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText(w->champJointureCouche(), id)));
+}
+
+void CartoEditor::hookPaint() {
+    for (int type : {0, 50}) {
+        QVLayerCarto* w = layerCartoForType(type);
+        if (!w || !w->getMemLayer())
+            continue;
+        gis::TGIS_LayerVector* mem = w->getMemLayer().get();
+        if (mem->Tag == 0x45444954) // already hooked
+            continue;
+        if (!_savedPaint.contains(type))
+            _savedPaint.insert(type, mem->OnPaintShape);
+        auto own = _savedPaint.value(type);
+        mem->Tag = 0x45444954;
+        mem->OnPaintShape = [this, own](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            if (own)
+                own(l, s);
+            else
+                s->Draw();
+            paintHandles(l, s);
+        };
+    }
+}
+
+void CartoEditor::unhookPaint() {
+    for (auto it = _savedPaint.begin(); it != _savedPaint.end(); ++it) {
+        QVLayerCarto* w = layerCartoForType(it.key());
+        if (w && w->getMemLayer() && w->getMemLayer()->Tag == 0x45444954) {
+            w->getMemLayer()->OnPaintShape = it.value();
+            w->getMemLayer()->Tag = 0;
+        }
+    }
+    _savedPaint.clear();
+}
+
+void CartoEditor::paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    gis::GisPainter* gp = layer->currentPainter();
+    if (!gp || !_editorTool || shape != _editorTool->currentShapeMem())
+        return;
+    QPainter& p = gp->painter();
+    const std::vector<TGIS_Point> v = partOf(*shape);
+    if (v.empty())
+        return;
+    p.save();
+    QPolygonF ring;
+    for (const TGIS_Point& pt : v)
+        ring << gp->viewport().mapToScreen(pt);
+    // A selected object is hatched; its handles show while it is open for editing.
+    p.setPen(QPen(QColor(255, 0, 0), 2));
+    p.setBrush(QBrush(QColor(255, 0, 0, 120), Qt::BDiagPattern));
+    p.drawPolygon(ring);
+    if (_isEditingMode) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::white);
+        const bool rect = _editorTool->className() == QLatin1String("TRectangularEmpl");
+        const size_t n = v.size() > 1 ? v.size() - 1 : v.size();
+        for (size_t i = 0; i < n; ++i) {
+            const QPointF q = gp->viewport().mapToScreen(v[i]);
+            if (rect && i == 0) {
+                p.setBrush(QColor(0, 160, 0));
+                p.drawEllipse(q, 5, 5);
+                p.setBrush(Qt::white);
+            } else {
+                p.drawRect(QRectF(q.x() - 4, q.y() - 4, 8, 8));
+            }
+            if (rect) {
+                const QPointF m = gp->viewport().mapToScreen(mid(v[i], v[(i + 1) % n]));
+                p.setBrush(QColor(0, 120, 255));
+                p.drawRect(QRectF(m.x() - 4, m.y() - 4, 8, 8));
+                p.setBrush(Qt::white);
+            }
+        }
+    }
+    p.restore();
+}
+
+void CartoEditor::refresh() {
+    if (_gis)
+        _gis->Invalidate();
+}
+
+bool CartoEditor::unLoadEditor() {
+    if (_isModified &&
+        dialogs::MessageDlg(QStringLiteral("Voulez-vous sauvegarder vos modifications ?"),
+                            dialogs::mtConfirmation,
+                            dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) == dialogs::mrYes) {
+        saveObjects();
+        QVLayerCarto* bati = layerCartoForType(50);
+        if (bati && !bati->getShapeFilePath().isEmpty() && bati->getOriginalLayer()) {
+            const QDir folder(QFileInfo(bati->getShapeFilePath()).absoluteDir().filePath(QStringLiteral("Columbarium")));
+            QStringList expected;
+            for (const auto& s : bati->getOriginalLayer()->Items())
+                if (!s->IsDeleted() &&
+                    s->GetField(QStringLiteral("OBJECT_TYP")).toString().compare(QLatin1String("gestion_3D"),
+                                                                                 Qt::CaseInsensitive) != 0)
+                    expected << QStringLiteral("colomb_") + s->GetField(bati->champJointureCouche()).toString() +
+                                    QStringLiteral(".json");
+            for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("colomb_*.json")}, QDir::Files))
+                if (!expected.contains(f.fileName()))
+                    QFile::remove(f.filePath());
+        }
+    }
+    deleteTools();
+    _isClosed = true;
+    if (_palette) {
+        _palette->hide();
+        _palette->deleteLater();
+        _palette = nullptr;
+    }
+    unhookPaint();
+    return _saveModif;
+}
+
+} // namespace mapdeck
+
+namespace mapdeck {
+TFormObjectSelector* CartoEditor::palette() const {
+    return _palette.data();
+}
+} // namespace mapdeck
