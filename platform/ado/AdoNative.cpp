@@ -337,8 +337,8 @@ class PgStatement final : public NativeStatement {
 public:
     PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name,
                 std::vector<PgKind> columns, QStringList names)
-        : db_(db), conn_(conn), name_(std::move(name)), columns_(std::move(columns)),
-          names_(std::move(names)) {}
+        : db_(db), conn_(conn), backend_(PQbackendPID(conn)), name_(std::move(name)),
+          columns_(std::move(columns)), names_(std::move(names)) {}
     ~PgStatement() override {
         // Not possible while a transaction is failed or a result is pending: the name is then
         // left to the session, which frees it when it ends. A session closed (or opened anew)
@@ -432,11 +432,15 @@ private:
         if (!db_.isOpen() || !db_.driver())
             return false;
         const QVariant handle = db_.driver()->handle();
-        return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == conn_;
+        // The driver's current session lives: a new one may sit at the freed one's address,
+        // hence the server process too.
+        return handle.isValid() && *static_cast<PGconn* const*>(handle.constData()) == conn_ &&
+               PQbackendPID(conn_) == backend_;
     }
 
     QSqlDatabase db_; // keeps the driver, whose handle tells whether conn_ is still alive
     PGconn* conn_;
+    int backend_; // the server process of the session the statement was prepared on
     QByteArray name_;
     std::vector<PgKind> columns_; // empty for a statement without rows
     QStringList names_;
