@@ -1,0 +1,136 @@
+// The new-slip window and the main window, driven off screen.
+#include "RegieFixture.h"
+#include "UBO_New.h"
+#include "UMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace regie;
+
+class RegieWindows : public RegieFixture {
+protected:
+    void type(TFBO_New& w, int row, const QString& n) {
+        QTableWidget* g = w.sg_Detail;
+        g->setCurrentCell(row, 1);
+        g->editItem(g->item(row, 1));
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, n);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+};
+
+TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
+    pay(1, 2, "20.10", "20100301");
+    pay(2, 2, "40.40", "20100302");
+    TFMain main;
+    main.LoadRegies();
+    main.resize(1000, 700);
+    main.show();
+    main.FillSlipTree();
+    QTreeWidgetItem* cash = main.TreeView1->topLevelItem(0)->child(1);
+    ASSERT_EQ(cash->text(0), "Espèces");
+    main.TreeView1->itemClicked(cash, 0);
+    ASSERT_EQ(main.NewSlipWindows().size(), 1);
+    TFBO_New& w = *main.NewSlipWindows()[0];
+    EXPECT_EQ(w.lb_Mode->text(), "ESPÈCES");
+    EXPECT_FALSE(w.sg_Detail->isHidden());
+
+    QTest::mouseClick(w.bt_Start, Qt::LeftButton);
+    ASSERT_EQ(w.sg_Result->rowCount(), 2);
+    EXPECT_EQ(w.sg_Result->item(1, 4)->text(), "60.50");
+    EXPECT_FALSE(w.bt_Print->isHidden());
+
+    type(w, 11, "3"); // 20 euro notes
+    type(w, 6, "1");  // 50 cent coins
+    type(w, 3, " ");
+    EXPECT_EQ(w.sg_Detail->item(16, 1)->text(), "60,50");
+    main.grab().save(QString("%1/regie_new_slip.png").arg(dir.path()));
+
+    // First slip ever: the last number used is asked; then validated.
+    answers.push(dialogs::Answer::ok("41"));
+    answers.push(dialogs::mrYes);
+    int saved = 0;
+    QObject::connect(&main, &TFMain::SlipSaved, [&](int key) { saved = key; });
+    QTest::mouseClick(w.bt_Print, Qt::LeftButton);
+    EXPECT_EQ(saved, 1) << answers.texts().join("|").toStdString();
+    EXPECT_EQ(number("SELECT NUM_BO FROM RG_BORDEREAU WHERE ID_BO = 1"), 42);
+    EXPECT_EQ(number("SELECT DETAIL_ESP_20E_BO FROM RG_BORDEREAU WHERE ID_BO = 1"), 3);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO = 1"), 2);
+    QTest::qWait(1);
+    EXPECT_TRUE(main.NewSlipWindows().isEmpty());
+
+    TBordereaux slips;
+    ASSERT_TRUE(slips.Load(saved, nullptr, nullptr, {}, {}, nullptr));
+    ASSERT_EQ(slips.Count(), 1);
+    ASSERT_TRUE(slips.Items(0)->Delete());
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 2);
+}
+
+TEST_P(RegieWindows, MismatchedCountAsksAndDecliningStoresNothing) {
+    pay(1, 2, "10", "20100301");
+    TFBO_New w;
+    w.CurrentZuzov = [this] { return &office(); };
+    w.SetMode(mode(2));
+    w.show();
+    w.StartClick();
+    answers.push(dialogs::mrYes); // correct it
+    w.PrintClick();
+    EXPECT_TRUE(answers.texts()[0].contains("La somme détaillée ne correspond pas"));
+    EXPECT_EQ(count("RG_BORDEREAU"), 0);
+    answers.clear();
+    answers.push(dialogs::mrNo);            // print anyway
+    answers.push(dialogs::Answer::ok("0")); // last number used
+    answers.push(dialogs::mrNo);            // not validated
+    w.PrintClick();
+    EXPECT_EQ(count("RG_BORDEREAU"), 0);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 1);
+}
+
+TEST_P(RegieWindows, ChequeModeAndRights) {
+    TDroits rights;
+    rights.Rights = {"0100", "0200", "0201"}; // no printing
+    Droits = &rights;
+    pay(1, 1, "10", "20100301", "Cimetière", "N1");
+    TFBO_New w;
+    w.CurrentZuzov = [this] { return &office(); };
+    w.SetMode(mode(1));
+    w.show();
+    EXPECT_TRUE(w.sg_Detail->isHidden());
+    w.StartClick();
+    EXPECT_EQ(w.sg_Result->rowCount(), 1);
+    EXPECT_TRUE(w.bt_Print->isHidden());
+    EXPECT_TRUE(w.lb_NoResult->isHidden());
+    w.ed_Debut->setText("01/04/2010");
+    answers.push(dialogs::mrYes); // earlier payments: keep the date
+    w.StartClick();
+    EXPECT_TRUE(answers.texts()[0].contains("Il existe des paiements antérieurs au 01/04/2010"));
+    EXPECT_EQ(w.sg_Result->rowCount(), 0);
+    EXPECT_FALSE(w.lb_NoResult->isHidden());
+
+    TFMain main;
+    main.LoadRegies();
+    main.show();
+    EXPECT_TRUE(main.bt_JO->isHidden());
+    EXPECT_FALSE(main.bt_BO->isHidden());
+    EXPECT_TRUE(main.bt_options->isHidden());
+}
+
+TEST_P(RegieWindows, NoOfficeDefined) {
+    exec("DELETE FROM RG_ZUZOV");
+    TFMain main;
+    main.LoadRegies();
+    EXPECT_EQ(main.lb_Zuzov->text(), "Aucune régie définie");
+    EXPECT_EQ(main.CurrentZuzov(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);
