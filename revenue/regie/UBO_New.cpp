@@ -102,7 +102,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     sg_Result->setHorizontalHeaderLabels(
         {QStringLiteral("Paiement"), QStringLiteral("Saisie"), QStringLiteral("Service"),
          QStringLiteral("Montant"), QStringLiteral("Cumul")});
-    const int widths[] = {77, 76, 196, 83, 91};
+    const int widths[] = {80, 80, 196, 83, 91};
     for (int c = 0; c < 5; ++c)
         sg_Result->setColumnWidth(c, widths[c]);
     sg_Result->verticalHeader()->hide();
@@ -115,7 +115,9 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     sg_Detail->setFixedWidth(106 + 20);
     sg_Detail->horizontalHeader()->hide();
     sg_Detail->verticalHeader()->hide();
+    sg_Detail->verticalHeader()->setMinimumSectionSize(17);
     sg_Detail->verticalHeader()->setDefaultSectionSize(17);
+    sg_Detail->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sg_Detail->setColumnWidth(0, 50);
     sg_Detail->setColumnWidth(1, 56);
     sg_Detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -137,7 +139,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     }
     sg_Detail->setItem(16, 0, fixed(QStringLiteral("TOTAL"), Qt::AlignRight));
     sg_Detail->setItem(16, 1, fixed(LocalCents(0), Qt::AlignHCenter));
-    sg_Detail->setMinimumHeight(17 * 17 + 4);
+    sg_Detail->setFixedHeight(17 * 17 + 2 * sg_Detail->frameWidth());
     auto* detailColumn = new QVBoxLayout;
     detailColumn->addWidget(sg_Detail);
     detailColumn->addStretch();
@@ -227,7 +229,7 @@ void TFBO_New::StartClick() {
         const TPaiement* p = payments_.Items(i);
         running += p->Amount;
         const QString cells[] = {p->PaymentDateText(), p->EntryDateText(), p->Service,
-                                 p->AmountText(), CentsText(running)};
+                                 LocalCents(p->Amount), LocalCents(running)};
         for (int c = 0; c < 5; ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
             it->setTextAlignment((c <= 1 ? Qt::AlignHCenter : c == 2 ? Qt::AlignLeft : Qt::AlignRight) |

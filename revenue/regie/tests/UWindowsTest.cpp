@@ -19,13 +19,22 @@ protected:
         g->setCurrentCell(row, 1);
         g->editItem(g->item(row, 1));
         QLineEdit* editor = nullptr;
-        for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
+        const QRect cell = g->visualItemRect(g->item(row, 1));
+        for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>()) {
+            if (e->isVisible() && cell.contains(e->geometry().center()))
                 editor = e;
+        }
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, n);
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Pictures of the windows for the demonstration, when it asks for them.
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("REGIE_SHOTS");
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(w.grab().save(folder + "/" + name)) << name.toStdString();
+        }
     }
 };
 
@@ -47,14 +56,14 @@ TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
 
     QTest::mouseClick(w.bt_Start, Qt::LeftButton);
     ASSERT_EQ(w.sg_Result->rowCount(), 2);
-    EXPECT_EQ(w.sg_Result->item(1, 4)->text(), "60.50");
+    EXPECT_EQ(w.sg_Result->item(1, 4)->text(), "60,50");
     EXPECT_FALSE(w.bt_Print->isHidden());
 
     type(w, 11, "3"); // 20 euro notes
     type(w, 6, "1");  // 50 cent coins
     type(w, 3, " ");
     EXPECT_EQ(w.sg_Detail->item(16, 1)->text(), "60,50");
-    main.grab().save(QString("%1/regie_new_slip.png").arg(dir.path()));
+    shot(main, "regie-bordereau-especes.png");
 
     // First slip ever: the last number used is asked; then validated.
     answers.push(dialogs::Answer::ok("41"));
@@ -131,6 +140,60 @@ TEST_P(RegieWindows, NoOfficeDefined) {
     main.LoadRegies();
     EXPECT_EQ(main.lb_Zuzov->text(), "Aucune régie définie");
     EXPECT_EQ(main.CurrentZuzov(), nullptr);
+}
+
+// A month of cash and cheque payments for two services: one slip of each mode for March, the
+// cheque slip capped at 20 cheques, the rest left waiting.
+TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
+    int id = 0;
+    for (int day = 1; day <= 31; ++day) {
+        const QString date = QString("201003%1").arg(day, 2, 10, QChar('0'));
+        const QString service = day % 2 ? "Cimetière" : "Salle d'accueil";
+        pay(++id, 2, QString::number(10 + day % 7) + ".50", date, service);
+        ++id;
+        pay(id, 1, QString::number(25 + day), date, service, QString("C%1").arg(id));
+    }
+    exec("UPDATE RG_ZUZOV SET MAXNB_CHQ_R = 20");
+    TFMain main;
+    main.LoadRegies();
+    main.resize(1100, 760);
+    main.show();
+    main.FillSlipTree();
+    QTreeWidgetItem* root = main.TreeView1->topLevelItem(0);
+
+    main.TreeView1->itemClicked(root->child(1), 0);
+    TFBO_New* cash = main.NewSlipWindows().value(0);
+    ASSERT_NE(cash, nullptr);
+    cash->StartClick();
+    ASSERT_EQ(cash->sg_Result->rowCount(), 31);
+    Cents total = 0;
+    for (int r = 0; r < 31; ++r)
+        total += CentsFromVariant(cash->sg_Result->item(r, 3)->text());
+    // The count in notes of 10, then coins of 1 euro and 50 cents.
+    cash->sg_Detail->item(10, 1)->setText(QString::number(total / 1000));
+    cash->sg_Detail->item(7, 1)->setText(QString::number(total % 1000 / 100));
+    cash->sg_Detail->item(6, 1)->setText(QString::number(total % 100 / 50));
+    EXPECT_EQ(cash->sg_Detail->item(16, 1)->text(), CentsText(total, u','));
+    shot(main, "regie-bordereau-especes.png");
+    answers.push(dialogs::Answer::ok("0"));
+    answers.push(dialogs::mrYes);
+    cash->PrintClick();
+    EXPECT_EQ(count("RG_BORDEREAU", "ID_M = 2"), 1);
+
+    main.TreeView1->itemClicked(root->child(0), 0);
+    TFBO_New* cheque = main.NewSlipWindows().value(0);
+    ASSERT_NE(cheque, nullptr);
+    cheque->StartClick();
+    EXPECT_EQ(cheque->sg_Result->rowCount(), 20);
+    EXPECT_TRUE(answers.texts().last().contains("(20)"));
+    shot(main, "regie-bordereau-cheques.png");
+    answers.push(dialogs::Answer::ok("0"));
+    answers.push(dialogs::mrYes);
+    cheque->PrintClick();
+    EXPECT_EQ(number("SELECT NB_ELEM_BO FROM RG_BORDEREAU WHERE ID_M = 1"), 20);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 11);
+    QTest::qWait(1);
+    shot(main, "regie-principale.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);
