@@ -259,6 +259,8 @@ void TFBO_New::PrintClick() {
         for (int r = 1; r <= 15; ++r)
             slip.Counts[size_t(r - 1)] = CountFromText(sg_Detail->item(r, 1)->text());
     slip.Prepare();
+    if (Reference && Reference->Report)
+        slip.Print(*Reference->Report, Reference->Param.Design);
     for (;;) {
         if (!Ask(QStringLiteral("\r\n\r\nVoulez-vous valider le bordereau ?")))
             return;
@@ -270,6 +272,8 @@ void TFBO_New::PrintClick() {
             // Another workstation took the number shown: show the new one before validating.
             ShowInfo("\r\n\r\nUn autre poste a utilisé ce numéro entre-temps.\r\nLe bordereau "
                      "portera le numéro " + slip.NumberText() + ".");
+            if (Reference && Reference->Report)
+                slip.Print(*Reference->Report, Reference->Param.Design);
             continue;
         case TBordereau::SaveResult::Failed:
             ShowError(QStringLiteral("\r\n\r\nLe bordereau n'a pas été enregistré."));

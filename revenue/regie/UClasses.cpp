@@ -1,6 +1,7 @@
 #include "UClasses.h"
 
 #include "UConnexion.h"
+#include "UReportgen.h"
 #include "URequete.h"
 
 #include <QSet>
@@ -484,6 +485,69 @@ bool TBordereau::Delete() {
     }
     cnx->RollbackTransaction();
     return false;
+}
+
+int TBordereau::Print(commun::TReportgen& report, bool design) {
+    Prepare();
+    if (Payments.Count() == 0 && Key)
+        LoadPayments();
+    if (Zuzov.Key)
+        Zuzov.Load(Zuzov.Key);
+    report.Reset();
+    report.AddRecord("Paramètres:Commune:Nom", "C", Reference ? Reference->Param.Municipality : QString());
+    report.AddRecord("Zavid:Numéro", "C", Zuzov.Number);
+    report.AddRecord("Zavid:Libellé", "C", Zuzov.Label);
+    report.AddRecord("Zavid:Régisseur", "C", Zuzov.Principal);
+    report.AddRecord("Zavid:Régisseur suppléant", "C", Zuzov.Deputy);
+    report.AddRecord("Zavid:Signataire", "N", QString::number(Zuzov.SignatoryKind));
+    report.AddRecord("Bordereau:Date", "D", When.isValid() ? Yyyymmdd(When.date()) : QString());
+    report.AddRecord("Bordereau:Heure", "H", When.isValid() ? When.toString("HHmm") : QString());
+    report.AddRecord("Bordereau:Service", "C", Service);
+    report.AddRecord("Bordereau:Numéro", "C", NumberText());
+    report.AddRecord("Bordereau:Nombre d'éléments", "N", QString::number(ElementCount()));
+    report.AddRecord("Bordereau:Montant total", "N", CentsText(Total()));
+    report.AddRecord("Bordereau:Signataire", "C", SignatoryName);
+    report.AddRecord("Bordereau:Type de signataire", "C", QString());
+    QStringList counts;
+    for (int c : Counts)
+        counts << QString::number(c);
+    report.AddRecord("Bordereau:Détail des espèces", "C", counts.join(u','));
+    report.AddRecord("Bordereau:Mode de règlement", "C", Mode.Label);
+    report.AddRecord("Bordereau:Type de règlement", "N", QString::number(Mode.Kind));
+    static const char* names[Denominations] = {"Pièces:1c", "Pièces:2c", "Pièces:5c", "Pièces:10c",
+                                               "Pièces:20c", "Pièces:50c", "Pièces:1€", "Pièces:2€",
+                                               "Billets:5€", "Billets:10€", "Billets:20€",
+                                               "Billets:50€", "Billets:100€", "Billets:200€",
+                                               "Billets:500€"};
+    for (int i = 0; i < Denominations; ++i)
+        report.AddRecord("Espèces:" + QString::fromUtf8(names[i]), "N",
+                         QString::number(Counts[size_t(i)]));
+    report.OpenList("Paiements");
+    const std::pair<const char*, const char*> columns[] = {
+        {"D", "Paiement:Date de saisie"}, {"D", "Paiement:Date de paiement"},
+        {"N", "Paiement:Statut"},         {"C", "Paiement:Type"},
+        {"N", "Paiement:Montant"},        {"C", "Paiement:Référence"},
+        {"C", "Paiement:Agent"},          {"C", "Paiement:Observations"},
+        {"C", "Paiement:Service"},        {"C", "Chèque:Banque (nom)"},
+        {"C", "Chèque:Banque (numéro)"},  {"C", "Chèque:Numéro"},
+        {"C", "Chèque:Tireur"},           {"C", "Chèque:Compte"},
+        {"C", "Quittance:Numéro"},        {"D", "Quittance:Date"}};
+    for (const auto& [letter, name] : columns)
+        report.AddColumn(letter, QString::fromUtf8(name));
+    report.EndColumns();
+    for (int i = 0; i < Payments.Count(); ++i) {
+        const TPaiement* p = Payments.Items(i);
+        report.NewRow();
+        for (const QString& v :
+             {p->EntryDate, p->PaymentDate, QString::number(p->Status), p->Type,
+              CentsText(p->Amount), p->RefText, p->Agent, p->Observations, p->Service, p->BankName,
+              p->BankNumber, p->ChequeNumber, p->Drawer, p->Account, p->ReceiptNumber,
+              p->ReceiptDate})
+            report.AddValue(v);
+    }
+    report.CloseList();
+    return report.Run(design ? 3 : 1, Mode.Kind == 2 ? "RG_Brd_E.eta" : "RG_Brd_C.eta", 1, QString(),
+                      QString());
 }
 
 bool TBordereau::LoadPayments() { return Payments.Load(Key, nullptr, nullptr, nullptr, {}, {}); }

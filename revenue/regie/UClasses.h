@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+namespace commun {
+class TReportgen;
+}
+
 namespace regie {
 
 class TZuzov {
@@ -153,6 +157,10 @@ public:
     // inside it: when it differs from the one shown, nothing is stored and the slip carries the
     // new number, to be shown again.
     SaveResult Save();
+    // Writes the slip's report data and list of payments, then runs its report ("RG_Brd_E.eta"
+    // for cash, "RG_Brd_C.eta" otherwise), in the designer when design is on; 0 without the
+    // report library.
+    int Print(commun::TReportgen& report, bool design);
     // Frees the slip's payments and removes it, in one transaction.
     bool Delete();
     bool LoadPayments();
@@ -184,6 +192,7 @@ struct TReferenceData {
     TModes_Reglt Modes;
     TServices Services;
     TParam Param;
+    commun::TReportgen* Report = nullptr; // null: nothing is printed
 };
 extern TReferenceData* Reference;
 

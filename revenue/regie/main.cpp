@@ -8,7 +8,10 @@
 #include "UMain.h"
 #include "UStartup.h"
 
+#include "UReportgen.h"
+
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -24,6 +27,8 @@ int main(int argc, char** argv) {
     dbupgrade::Connexion = &connexion;
     regie::TReferenceData reference;
     regie::Reference = &reference;
+    commun::TReportgen report(QCoreApplication::applicationDirPath(), QDir::tempPath(), "RG");
+    reference.Report = &report;
     regie::TDroits rights;
     regie::Droits = &rights;
 

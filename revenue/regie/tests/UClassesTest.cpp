@@ -1,5 +1,8 @@
 // Payments within the office's caps, slip numbers, storing and cancelling slips, money in cents.
 #include "RegieFixture.h"
+#include "UReportgen.h"
+
+#include <QFile>
 
 using namespace regie;
 
@@ -193,3 +196,35 @@ TEST_P(RegieDomain, ChequeElementsCountDistinctCheques) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieDomain, KALMORA_ENGINES);
+
+TEST_P(RegieDomain, PrintWritesTheSlipsDataAndItsPaymentList) {
+    pay(1, 2, "20.10", "20100301");
+    pay(2, 2, "40.40", "20100302");
+    commun::TReportgen report(dir.path(), dir.path(), "RG");
+    TBordereau slip;
+    slip.Service = "Cimetière";
+    slip.SetZuzov(&office());
+    slip.SetMode(mode(2));
+    ASSERT_TRUE(slip.Payments.Load(0, &office(), nullptr, &mode(2), {}, {}));
+    slip.Counts[10] = 3;
+    slip.Counts[5] = 1;
+    slip.When = QDateTime(QDate(2010, 2, 28), QTime(8, 7));
+    slip.Number = 12;
+    EXPECT_EQ(slip.Print(report, false), 0); // no report library here: nothing shown
+    const QString data = report.DataString();
+    for (const char* record :
+         {"([[Zavid:Libellé@#@C@#@Zavid principale]])", "([[Bordereau:Date@#@D@#@20100228]])",
+          "([[Bordereau:Heure@#@H@#@0807]])", "([[Bordereau:Numéro@#@C@#@2010000012]])",
+          "([[Bordereau:Montant total@#@N@#@60.50]])",
+          "([[Bordereau:Détail des espèces@#@C@#@0,0,0,0,0,1,0,0,0,0,3,0,0,0,0]])",
+          "([[Espèces:Billets:20€@#@N@#@3]])", "([[Paramètres:Commune:Nom@#@C@#@Valbrune]])"})
+        EXPECT_TRUE(data.contains(QString::fromUtf8(record))) << record;
+    ASSERT_EQ(report.ListFiles().size(), 1);
+    QFile list(report.ListFiles()[0]);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray body = list.readAll();
+    EXPECT_TRUE(body.contains("20100302")) << body.constData();
+    EXPECT_TRUE(body.contains("40.40"));
+    EXPECT_EQ(QFile(report.ListFiles()[0]).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+}
