@@ -1,6 +1,7 @@
 #include "UMain.h"
 
 #include "UBO_New.h"
+#include "UBO_Srch.h"
 #include "UDroits.h"
 
 #include <QHBoxLayout>
@@ -87,10 +88,15 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
             pm_Zuzov->popup(lb_Zuzov->mapToGlobal(QPoint(0, 0)));
     });
     connect(bt_Exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(bt_BO, &QPushButton::clicked, this, &TFMain::FillSlipTree);
+    connect(bt_BO, &QPushButton::clicked, this, [this] { OpenSearch(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item->parent() || !Reference)
             return;
+        if (item->parent()->text(0) == QStringLiteral("Traitements")) {
+            if (TFBO_Srch* search = SearchWindow())
+                item->text(0) == QStringLiteral("Annuler") ? search->CancelSlip() : search->PrintSlip();
+            return;
+        }
         const int index = item->data(0, Qt::UserRole).toInt();
         if (const TMode_Reglt* m = Reference->Modes.Items(index))
             OpenNewSlip(*m);
@@ -141,14 +147,54 @@ void TFMain::SelectZuzov(int key) {
 void TFMain::FillSlipTree() {
     lb_Title->setText(QStringLiteral("BORDEREAUX"));
     TreeView1->clear();
-    if (!Reference || !Granted(201))
+    if (!Reference)
         return;
-    auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("Nouveau")});
-    for (int i = 0; i < Reference->Modes.Count(); ++i) {
-        auto* child = new QTreeWidgetItem(root, {Reference->Modes.Items(i)->Label});
-        child->setData(0, Qt::UserRole, i);
+    if (Granted(201)) {
+        auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("Nouveau")});
+        for (int i = 0; i < Reference->Modes.Count(); ++i) {
+            auto* child = new QTreeWidgetItem(root, {Reference->Modes.Items(i)->Label});
+            child->setData(0, Qt::UserRole, i);
+        }
+        root->setExpanded(true);
     }
-    root->setExpanded(true);
+    if (SearchWindow() && (Granted(202) || Granted(203))) {
+        auto* tasks = new QTreeWidgetItem(TreeView1, {QStringLiteral("Traitements")});
+        if (Granted(202))
+            new QTreeWidgetItem(tasks, {QStringLiteral("Annuler")});
+        if (Granted(203))
+            new QTreeWidgetItem(tasks, {QStringLiteral("Imprimer")});
+        tasks->setExpanded(true);
+    }
+}
+
+TFBO_Srch* TFMain::SearchWindow() const {
+    for (QMdiSubWindow* w : Mdi->subWindowList())
+        if (auto* s = qobject_cast<TFBO_Srch*>(w->widget()))
+            return s;
+    return nullptr;
+}
+
+TFBO_Srch* TFMain::OpenSearch(int slipKey) {
+    TFBO_Srch* w = SearchWindow();
+    if (!w) {
+        w = new TFBO_Srch;
+        w->CurrentZuzov = [this] { return current_; };
+        QMdiSubWindow* sub = Mdi->addSubWindow(w, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(QStringLiteral("Recherche de bordereaux"));
+        connect(w, &TFBO_Srch::CloseRequested, sub, &QWidget::close);
+        connect(sub, &QObject::destroyed, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { refreshTasks(); }, Qt::QueuedConnection);
+        });
+        sub->showMaximized();
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    if (slipKey)
+        w->ShowSlip(slipKey);
+    FillSlipTree();
+    refreshTasks();
+    return w;
 }
 
 QList<TFBO_New*> TFMain::NewSlipWindows() const {
@@ -174,6 +220,7 @@ TFBO_New* TFMain::OpenNewSlip(const TMode_Reglt& mode) {
     connect(w, &TFBO_New::CloseRequested, sub, &QWidget::close);
     connect(w, &TFBO_New::SlipSaved, this, [this, sub](int key) {
         sub->close();
+        OpenSearch(key);
         emit SlipSaved(key);
     });
     connect(sub, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, [this] { refreshTasks(); }, Qt::QueuedConnection); });

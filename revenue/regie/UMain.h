@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 namespace regie {
 
 class TFBO_New;
+class TFBO_Srch;
 
 class TFMain : public QMainWindow {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // Opens (or brings back) the new-slip window of a payment mode.
     TFBO_New* OpenNewSlip(const TMode_Reglt& mode);
     QList<TFBO_New*> NewSlipWindows() const;
+    // Opens (or brings back) the slip search window, listing one slip when a key is given.
+    TFBO_Srch* OpenSearch(int slipKey = 0);
+    TFBO_Srch* SearchWindow() const;
     void FillSlipTree();
 
     QPushButton* bt_BO;

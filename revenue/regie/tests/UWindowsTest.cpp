@@ -1,6 +1,7 @@
 // The new-slip window and the main window, driven off screen.
 #include "RegieFixture.h"
 #include "UBO_New.h"
+#include "UBO_Srch.h"
 #include "UMain.h"
 
 #include <QLabel>
@@ -78,11 +79,26 @@ TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
     QTest::qWait(1);
     EXPECT_TRUE(main.NewSlipWindows().isEmpty());
 
-    TBordereaux slips;
-    ASSERT_TRUE(slips.Load(saved, nullptr, nullptr, {}, {}, nullptr));
-    ASSERT_EQ(slips.Count(), 1);
-    ASSERT_TRUE(slips.Items(0)->Delete());
+    // The search window lists the new slip alone; cancelled from the task tree.
+    TFBO_Srch* search = main.SearchWindow();
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->sg_Result->rowCount(), 1);
+    EXPECT_EQ(search->sg_Result->item(0, 1)->text(), QString::number(QDate::currentDate().year()) + "000042");
+    EXPECT_EQ(search->sg_Result->item(0, 4)->text(), "60,50");
+    shot(main, "regie-recherche.png");
+    QTreeWidgetItem* tasks = main.TreeView1->topLevelItem(1);
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_EQ(tasks->child(0)->text(0), "Annuler");
+    answers.push(dialogs::mrNo);
+    main.TreeView1->itemClicked(tasks->child(0), 0);
+    EXPECT_EQ(count("RG_BORDEREAU"), 1);
+    answers.push(dialogs::mrYes);
+    main.TreeView1->itemClicked(tasks->child(0), 0);
+    EXPECT_TRUE(answers.texts().last().startsWith("\r\n\r\nSouhaitez-vous réellement annuler le bordereau\r\nn° "));
+    EXPECT_EQ(count("RG_BORDEREAU"), 0);
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 2);
+    EXPECT_EQ(search->sg_Result->rowCount(), 0);
+    EXPECT_FALSE(search->lb_NoResult->isHidden());
 }
 
 TEST_P(RegieWindows, MismatchedCountAsksAndDecliningStoresNothing) {
@@ -179,7 +195,10 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     answers.push(dialogs::mrYes);
     cash->PrintClick();
     EXPECT_EQ(count("RG_BORDEREAU", "ID_M = 2"), 1);
+    QTest::qWait(1); // the validated window goes
+    ASSERT_TRUE(main.NewSlipWindows().isEmpty());
 
+    root = main.TreeView1->topLevelItem(0); // the tree is rebuilt with the search window
     main.TreeView1->itemClicked(root->child(0), 0);
     TFBO_New* cheque = main.NewSlipWindows().value(0);
     ASSERT_NE(cheque, nullptr);
