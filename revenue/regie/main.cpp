@@ -7,6 +7,7 @@
 #include "UAdoCnx.h"
 #include "UMain.h"
 #include "UStartup.h"
+#include "UTrace.h"
 
 #include "UReportgen.h"
 
@@ -16,6 +17,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zavid de recettes"));
+    regie::TTraceFile trace, sqlTrace;
+    regie::StartTraces(QCoreApplication::applicationDirPath(), QStringLiteral("regie"), trace,
+                       sqlTrace);
+    trace.Write(QString(80, u'*'));
+    trace.Write(QStringLiteral("**** Démarrage de la régie ****"));
     dbupgrade::TData data;
     dbupgrade::Data = &data;
     data.AdoCnxV41 = std::make_unique<commun::TAdoCnx>(commun::TAdoCnxOptions{.OdbcFirstMatch = true});
@@ -39,6 +45,8 @@ int main(int argc, char** argv) {
         main.LoadRegies();
         main.show();
         rc = app.exec();
+        trace.Write(QStringLiteral("**** Arrêt de la régie ****"));
+        trace.Write(QString(80, u'*'));
     }
     regie::Droits = nullptr;
     regie::Reference = nullptr;
