@@ -68,6 +68,62 @@ bool TZuzov::Load(int key) {
     return true;
 }
 
+bool TZuzov::Save() {
+    const QString fields[] = {"LIB_R", "NUM_R", "REG_R", "REG_SUP_R", "SIGN_R", "MAXENC_ESP_R",
+                              "MAXENC_CHQ_R", "MAXBORD_ESP_R", "MAXBORD_CHQ_R", "MAXNB_CHQ_R",
+                              "DERNB_QUIT_R", "AUTONB_QUIT_R"};
+    int key = Key;
+    TRequete q;
+    if (key) {
+        QStringList sets;
+        for (const QString& f : fields)
+            sets << f + " = :p" + f;
+        q.SetSql("Update RG_ZUZOV set " + sets.join(", ") + " where ID_R = :pID_R");
+    } else {
+        TRequete k;
+        k.SetSql("Select max(ID_R) from RG_ZUZOV");
+        const auto max = Scalar(k);
+        if (!max)
+            return false;
+        key = int(*max) + 1;
+        QStringList cols{"ID_R"}, params{":pID_R"};
+        for (const QString& f : fields) {
+            cols << f;
+            params << ":p" + f;
+        }
+        q.SetSql("Insert into RG_ZUZOV (" + cols.join(", ") + ") values (" + params.join(", ") + ")");
+    }
+    q.SetParam("pID_R", key);
+    q.SetParam("pLIB_R", Label);
+    q.SetParam("pNUM_R", Number);
+    q.SetParam("pREG_R", Principal);
+    q.SetParam("pREG_SUP_R", Deputy);
+    q.SetParam("pSIGN_R", SignatoryKind);
+    q.SetParam("pMAXENC_ESP_R", CentsToVariant(MaxCashHolding));
+    q.SetParam("pMAXENC_CHQ_R", CentsToVariant(MaxChequeHolding));
+    q.SetParam("pMAXBORD_ESP_R", CentsToVariant(MaxCashSlip));
+    q.SetParam("pMAXBORD_CHQ_R", CentsToVariant(MaxChequeSlip));
+    q.SetParam("pMAXNB_CHQ_R", MaxChequesPerSlip);
+    q.SetParam("pDERNB_QUIT_R", LastReceipt);
+    q.SetParam("pAUTONB_QUIT_R", AutoReceipt ? 1 : 0);
+    if (!q.Execute())
+        return false;
+    Key = key;
+    return true;
+}
+
+bool TZuzov::IsUsed() const {
+    for (const char* table : {"RG_PAIEMENT", "RG_BORDEREAU", "RG_BALANCE"}) {
+        TRequete q;
+        q.SetSql(QStringLiteral("Select count(*) from %1 where ID_R = :pID_R").arg(table));
+        q.SetParam("pID_R", Key);
+        const auto n = Scalar(q);
+        if (!n || *n > 0) // an unreadable count keeps the office
+            return true;
+    }
+    return false;
+}
+
 QString TZuzov::SignatoryText() const {
     return SignatoryKind == 2 ? QStringLiteral("Régisseur suppléant")
                               : QStringLiteral("Régisseur principal");
@@ -96,6 +152,18 @@ TZuzov* TRegies::FindById(int key) const {
         if (z->Key == key)
             return z.get();
     return nullptr;
+}
+
+bool TRegies::Delete(TZuzov* zuzov) {
+    if (!zuzov)
+        return false;
+    TRequete q;
+    q.SetSql("Delete from RG_ZUZOV where ID_R = :pID_R");
+    q.SetParam("pID_R", zuzov->Key);
+    if (!q.Execute())
+        return false;
+    std::erase_if(items_, [zuzov](const auto& z) { return z.get() == zuzov; });
+    return true;
 }
 
 // ---- modes, services, parameters ----
@@ -149,6 +217,42 @@ void TParam::Load() {
         if (!ok) // only 0 to 7 are ever stored; anything else keeps the order
             continue;
         (Text(q, "CODE_P") == "BRD_TRI_ESP" ? CashOrder : ChequeOrder) = quint8(v);
+    }
+}
+
+bool TParam::Save() {
+    auto* cnx = dbupgrade::Connexion;
+    cnx->BeginTransaction();
+    TRequete d;
+    d.SetSql("Delete from RG_PARAM where CODE_P in ('BRD_TRI_ESP', 'BRD_TRI_CHQ')");
+    bool ok = d.Execute();
+    for (const auto& [code, value] : {std::pair{"BRD_TRI_ESP", CashOrder}, std::pair{"BRD_TRI_CHQ", ChequeOrder}}) {
+        if (!ok)
+            break;
+        TRequete i;
+        i.SetSql("Insert into RG_PARAM (CODE_P, VALEUR_P) values (:Code, :Valeur)");
+        i.SetParam("Code", QString::fromLatin1(code));
+        i.SetParam("Valeur", QString::number(value));
+        ok = i.Execute();
+    }
+    if (ok)
+        cnx->CommitTransaction();
+    else
+        cnx->RollbackTransaction();
+    return ok;
+}
+
+void TParam::SetCashOrder(quint8 order) {
+    if (order != CashOrder) {
+        CashOrder = order;
+        Save();
+    }
+}
+
+void TParam::SetChequeOrder(quint8 order) {
+    if (order != ChequeOrder) {
+        ChequeOrder = order;
+        Save();
     }
 }
 

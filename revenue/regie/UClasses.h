@@ -37,6 +37,10 @@ public:
     void CopyFrom(const TZuzov* other);
     void Clear();
     bool Load(int key);
+    // Insert (key 0, the new key kept) or update.
+    bool Save();
+    // True when a payment, slip or balance refers to the office, or when that cannot be read.
+    bool IsUsed() const;
     QString SignatoryText() const;
 };
 
@@ -46,6 +50,9 @@ public:
     int Count() const { return int(items_.size()); }
     TZuzov* Items(int index) const;
     TZuzov* FindById(int key) const;
+    void Add(std::unique_ptr<TZuzov> zuzov) { items_.push_back(std::move(zuzov)); }
+    // Removes the office from the database, then from the list only when that succeeded.
+    bool Delete(TZuzov* zuzov);
 
 private:
     std::vector<std::unique_ptr<TZuzov>> items_;
@@ -81,6 +88,10 @@ public:
     quint8 CashOrder = 0;
     quint8 ChequeOrder = 0;
     void Load();
+    // Both orders, replaced in one transaction.
+    bool Save();
+    void SetCashOrder(quint8 order);
+    void SetChequeOrder(quint8 order);
     static QString ReadDatabaseVersion();
 };
 

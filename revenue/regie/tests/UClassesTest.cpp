@@ -228,3 +228,36 @@ TEST_P(RegieDomain, PrintWritesTheSlipsDataAndItsPaymentList) {
     EXPECT_EQ(QFile(report.ListFiles()[0]).permissions() & (QFile::ReadOther | QFile::ReadGroup),
               QFile::Permissions());
 }
+
+TEST_P(RegieDomain, OfficesAndOrdersStored) {
+    TZuzov added;
+    added.Label = "Annexe d'été";
+    added.MaxCashSlip = 15050;
+    added.SignatoryKind = 2;
+    ASSERT_TRUE(added.Save());
+    EXPECT_EQ(added.Key, 2);
+    TZuzov read;
+    ASSERT_TRUE(read.Load(2));
+    EXPECT_EQ(read.Label, "Annexe d'été");
+    EXPECT_EQ(read.MaxCashSlip, 15050);
+    EXPECT_EQ(read.SignatoryText(), "Régisseur suppléant");
+    EXPECT_FALSE(read.IsUsed());
+    exec("INSERT INTO RG_BALANCE (ID_BA, ID_R) VALUES (1, 2)");
+    EXPECT_TRUE(read.IsUsed()); // one balance is enough
+
+    reference.Regies.Load();
+    ASSERT_EQ(reference.Regies.Count(), 2);
+    exec("DELETE FROM RG_BALANCE");
+    ASSERT_TRUE(reference.Regies.Delete(reference.Regies.FindById(2)));
+    EXPECT_EQ(reference.Regies.Count(), 1);
+    EXPECT_EQ(count("RG_ZUZOV"), 1);
+
+    reference.Param.SetCashOrder(3);
+    reference.Param.SetChequeOrder(0); // unchanged: nothing written
+    EXPECT_EQ(text("SELECT VALEUR_P FROM RG_PARAM WHERE CODE_P = 'BRD_TRI_ESP'"), "3");
+    TParam fresh;
+    fresh.Load();
+    EXPECT_EQ(fresh.CashOrder, 3);
+    EXPECT_EQ(PaymentOrderClause(fresh.CashOrder), " order by REF_TXT_P, DT_PAIE_P, DT_SAISIE_P");
+    EXPECT_EQ(PaymentOrderClause(9), PaymentOrderClause(0));
+}
