@@ -116,7 +116,7 @@ void TAdoCnxBase::SaveAppRegInfo() {
 }
 
 void TAdoCnxBase::ConvertOdbcSource() {
-    TypeBase = GetOdbcTypeBase(Source);
+    TypeBase = options_.OdbcFirstMatch ? OdbcSourceKind(Source) : GetOdbcTypeBase(Source);
     if (TypeBase == ado::tbNone) {
         Message(QStringLiteral("Impossible de convertir la source ODBC en source OLEDB"));
         return;

@@ -30,6 +30,7 @@ struct TAdoCnxOptions {
     bool MachineFirst = false;         // named connections of the machine before the user's
     bool PostgreCredentialFree = true; // PostgreSQL may connect with incomplete credentials
     bool BlankFirstLine = true;        // the dialog's list starts with an empty line
+    bool OdbcFirstMatch = false;       // an ODBC driver's kind by the first matching family
 };
 
 class TAdoCnxBase {

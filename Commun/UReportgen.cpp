@@ -116,7 +116,9 @@ void TReportgen::OpenList(const QString& name) {
     QFile::remove(path);
     listFile_ = std::make_unique<QFile>(path);
     // NewOnly: never write through a link planted under that name.
-    if (!listFile_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Readable by its owner only: a list holds the names and amounts of the printed records.
+    if (!listFile_->open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                         QFile::ReadOwner | QFile::WriteOwner)) {
         listFile_.reset();
         throw std::runtime_error(
             QStringLiteral("Impossible de créer le fichier %1").arg(path).toStdString());

@@ -5,12 +5,14 @@ kalmora_library(kalmora_connexion
         ${CMAKE_CURRENT_LIST_DIR}/UAdoConfig.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoConfig.h
         ${CMAKE_CURRENT_LIST_DIR}/UAdoCnx.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoCnx.h
         ${CMAKE_CURRENT_LIST_DIR}/UAdoCnxForm.cpp ${CMAKE_CURRENT_LIST_DIR}/UAdoCnxForm.h
+        ${CMAKE_CURRENT_LIST_DIR}/UCnxArgs.cpp ${CMAKE_CURRENT_LIST_DIR}/UCnxArgs.h
     LIBS kalmora_ado kalmora_registry kalmora_dialogs kalmora_rtl Qt6::Widgets)
 
 if(KALMORA_BUILD_TESTS)
     kalmora_test(connexion_tests LABELS unit gui
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoConfigTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoCnxTest.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/UCnxArgsTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/ConnexionTestMain.cpp
         LIBS kalmora_connexion)
 endif()

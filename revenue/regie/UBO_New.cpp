@@ -1,0 +1,285 @@
+#include "UBO_New.h"
+
+#include "UDroits.h"
+#include "UFonctions.h"
+#include "URequete.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace regie {
+
+namespace {
+const char* denominationLabels[] = {"1 c",  "2 c",  "5 c",   "10 c",  "20 c",  "50 c",
+                                    "1 €",  "2 €",  "5 €",   "10 €",  "20 €",  "50 €",
+                                    "100 €", "200 €", "500 €"};
+
+QString LocalCents(Cents c) { return CentsText(c, QLocale().decimalPoint().at(0)); }
+
+QPushButton* actionLabel(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
+                     "text-align: left; border: none; }");
+    return b;
+}
+} // namespace
+
+QDate ParseDateEdit(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QStringList parts = t.split(u'/');
+    if (parts.size() != 3)
+        return {};
+    int year = parts[2].toInt();
+    if (parts[2].size() <= 2)
+        year += year < 29 ? 2000 : 1900;
+    return QDate(year, parts[1].toInt(), parts[0].toInt());
+}
+
+TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Création de bordereau"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xEF));
+    setPalette(pal);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QWidget(this);
+    header->setFixedHeight(104);
+    auto* h = new QHBoxLayout(header);
+    auto* criteria = new QVBoxLayout;
+    lb_Title = new QLabel(QStringLiteral("Création d'un bordereau"), header);
+    lb_Title->setStyleSheet("font-family: Verdana; font-weight: bold; font-size: 12pt;");
+    criteria->addWidget(lb_Title);
+    auto* row1 = new QHBoxLayout;
+    cb_Service = new QComboBox(header);
+    cb_Service->setMinimumWidth(220);
+    row1->addWidget(cb_Service);
+    row1->addWidget(new QLabel(QStringLiteral("Mode"), header));
+    lb_Mode = new QLabel(header);
+    lb_Mode->setStyleSheet("font-weight: bold;");
+    row1->addWidget(lb_Mode);
+    row1->addStretch();
+    criteria->addLayout(row1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(new QLabel(QStringLiteral("Début"), header));
+    ed_Debut = new QLineEdit(header);
+    ed_Debut->setInputMask("99/99/9999;_");
+    ed_Debut->setText("");
+    row2->addWidget(ed_Debut);
+    row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
+    ed_Fin = new QLineEdit(header);
+    ed_Fin->setInputMask("99/99/9999;_");
+    ed_Fin->setText("");
+    row2->addWidget(ed_Fin);
+    row2->addStretch();
+    criteria->addLayout(row2);
+    h->addLayout(criteria, 1);
+    auto* line = new QFrame(header);
+    line->setFrameShape(QFrame::VLine);
+    h->addWidget(line);
+    auto* actions = new QVBoxLayout;
+    bt_Start = actionLabel(QStringLiteral("Démarrer"), header);
+    bt_Print = actionLabel(QStringLiteral("Imprimer"), header);
+    actions->addWidget(bt_Start);
+    actions->addWidget(bt_Print);
+    actions->addStretch();
+    h->addLayout(actions);
+    root->addWidget(header);
+
+    auto* body = new QHBoxLayout;
+    sg_Result = new QTableWidget(0, 5, this);
+    sg_Result->setHorizontalHeaderLabels(
+        {QStringLiteral("Paiement"), QStringLiteral("Saisie"), QStringLiteral("Service"),
+         QStringLiteral("Montant"), QStringLiteral("Cumul")});
+    const int widths[] = {80, 80, 196, 83, 91};
+    for (int c = 0; c < 5; ++c)
+        sg_Result->setColumnWidth(c, widths[c]);
+    sg_Result->verticalHeader()->hide();
+    sg_Result->verticalHeader()->setDefaultSectionSize(20);
+    sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg_Result->setSelectionMode(QAbstractItemView::NoSelection);
+    body->addWidget(sg_Result, 1);
+
+    sg_Detail = new QTableWidget(17, 2, this);
+    sg_Detail->setFixedWidth(106 + 20);
+    sg_Detail->horizontalHeader()->hide();
+    sg_Detail->verticalHeader()->hide();
+    sg_Detail->verticalHeader()->setMinimumSectionSize(17);
+    sg_Detail->verticalHeader()->setDefaultSectionSize(17);
+    sg_Detail->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sg_Detail->setColumnWidth(0, 50);
+    sg_Detail->setColumnWidth(1, 56);
+    sg_Detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sg_Detail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto fixed = [](const QString& t, Qt::Alignment a) {
+        auto* it = new QTableWidgetItem(t);
+        it->setFlags(Qt::ItemIsEnabled);
+        it->setTextAlignment(a | Qt::AlignVCenter);
+        it->setBackground(QColor(0xF7, 0xF7, 0xEF));
+        return it;
+    };
+    sg_Detail->setItem(0, 0, fixed(QStringLiteral("Valeur"), Qt::AlignRight));
+    sg_Detail->setItem(0, 1, fixed(QStringLiteral("Nombre"), Qt::AlignHCenter));
+    for (int r = 1; r <= 15; ++r) {
+        sg_Detail->setItem(r, 0, fixed(QString::fromUtf8(denominationLabels[r - 1]), Qt::AlignRight));
+        auto* count = new QTableWidgetItem(QString());
+        count->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        sg_Detail->setItem(r, 1, count);
+    }
+    sg_Detail->setItem(16, 0, fixed(QStringLiteral("TOTAL"), Qt::AlignRight));
+    sg_Detail->setItem(16, 1, fixed(LocalCents(0), Qt::AlignHCenter));
+    sg_Detail->setFixedHeight(17 * 17 + 2 * sg_Detail->frameWidth());
+    auto* detailColumn = new QVBoxLayout;
+    detailColumn->addWidget(sg_Detail);
+    detailColumn->addStretch();
+    body->addLayout(detailColumn);
+    root->addLayout(body, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    bottom->addWidget(lb_Close);
+    root->addLayout(bottom);
+
+    lb_NoResult = new QLabel(QStringLiteral("Aucun élément n'a été trouvé"), this);
+    lb_NoResult->setAlignment(Qt::AlignCenter);
+    lb_NoResult->setStyleSheet("color: navy; background: white; font-weight: bold; font-size: 12pt;");
+    lb_NoResult->adjustSize();
+    lb_NoResult->hide();
+
+    cb_Service->addItem(QStringLiteral("< Tous les services >"));
+    if (Reference)
+        cb_Service->addItems(Reference->Services.Labels);
+    bt_Start->setVisible(Granted(201));
+    bt_Print->setVisible(false);
+
+    connect(bt_Start, &QPushButton::clicked, this, &TFBO_New::StartClick);
+    connect(bt_Print, &QPushButton::clicked, this, &TFBO_New::PrintClick);
+    connect(lb_Close, &QPushButton::clicked, this, &TFBO_New::CloseRequested);
+    connect(sg_Detail, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (it->column() == 1 && it->row() >= 1 && it->row() <= 15) {
+            // A count takes at most three digits.
+            const QString t = it->text();
+            if (t.size() > 3) {
+                it->setText(t.left(3));
+                return;
+            }
+            RecomputeTotal();
+        }
+    });
+}
+
+void TFBO_New::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
+}
+
+void TFBO_New::SetMode(const TMode_Reglt& mode) {
+    mode_ = mode;
+    sg_Detail->setVisible(mode.Kind == 2);
+    lb_Mode->setText(mode.Label.toUpper());
+    bt_Print->setVisible(false);
+    sg_Result->setRowCount(0);
+}
+
+Cents TFBO_New::cashCount() const {
+    Cents sum = 0;
+    for (int r = 1; r <= 15; ++r)
+        sum += Cents(CountFromText(sg_Detail->item(r, 1)->text())) *
+               TBordereau::DenominationValues()[size_t(r - 1)];
+    return sum;
+}
+
+void TFBO_New::RecomputeTotal() {
+    const QSignalBlocker block(sg_Detail);
+    sg_Detail->item(16, 1)->setText(LocalCents(cashCount()));
+}
+
+void TFBO_New::StartClick() {
+    const TZuzov* zuzov = CurrentZuzov ? CurrentZuzov() : nullptr;
+    const QDate from = ParseDateEdit(ed_Debut->text());
+    const QDate to = ParseDateEdit(ed_Fin->text());
+    if (from.isValid() && zuzov) {
+        dbupgrade::TRequete q;
+        q.SetSql("Select count(*) from RG_PAIEMENT where ID_R = :pID_R and ID_BO is null and "
+                 "DT_PAIE_P < :pDATE");
+        q.SetParam("pID_R", zuzov->Key);
+        q.SetParam("pDATE", Yyyymmdd(from));
+        if (q.Execute() && !q.Eof() && q.FieldValueAt(0).toDouble() > 0 &&
+            !Ask("\r\n\r\nIl existe des paiements antérieurs au " + from.toString("dd/MM/yyyy") +
+                 ",\r\nne faisant pas l'objet d'un bordereau.\r\nConfirmez-vous cette date ?"))
+            return;
+    }
+    const QString service = cb_Service->currentText();
+    payments_.Load(0, zuzov, cb_Service->currentIndex() > 0 ? &service : nullptr, &mode_, from, to);
+    sg_Result->setRowCount(payments_.Count());
+    Cents running = 0;
+    for (int i = 0; i < payments_.Count(); ++i) {
+        const TPaiement* p = payments_.Items(i);
+        running += p->Amount;
+        const QString cells[] = {p->PaymentDateText(), p->EntryDateText(), p->Service,
+                                 LocalCents(p->Amount), LocalCents(running)};
+        for (int c = 0; c < 5; ++c) {
+            auto* it = new QTableWidgetItem(cells[c]);
+            it->setTextAlignment((c <= 1 ? Qt::AlignHCenter : c == 2 ? Qt::AlignLeft : Qt::AlignRight) |
+                                 Qt::AlignVCenter);
+            sg_Result->setItem(i, c, it);
+        }
+    }
+    bt_Print->setVisible(payments_.Count() > 0 && Granted(203));
+    lb_NoResult->setVisible(payments_.Count() == 0);
+    if (lb_NoResult->isVisible())
+        lb_NoResult->raise();
+}
+
+void TFBO_New::PrintClick() {
+    RecomputeTotal();
+    if (!sg_Detail->isHidden() && cashCount() != payments_.Sum() &&
+        Ask(QStringLiteral("\r\n\r\nLa somme détaillée ne correspond pas\r\nau cumul des "
+                           "paiements à transférer...\r\nSouhaitez-vous la corriger ?"),
+            QStringLiteral("Erreur")))
+        return;
+    TBordereau slip;
+    slip.Service = cb_Service->currentText();
+    slip.SetZuzov(CurrentZuzov ? CurrentZuzov() : nullptr);
+    slip.SetMode(mode_);
+    slip.SetPayments(payments_);
+    if (!sg_Detail->isHidden())
+        for (int r = 1; r <= 15; ++r)
+            slip.Counts[size_t(r - 1)] = CountFromText(sg_Detail->item(r, 1)->text());
+    slip.Prepare();
+    if (Reference && Reference->Report)
+        slip.Print(*Reference->Report, Reference->Param.Design);
+    for (;;) {
+        if (!Ask(QStringLiteral("\r\n\r\nVoulez-vous valider le bordereau ?")))
+            return;
+        switch (slip.Save()) {
+        case TBordereau::SaveResult::Saved:
+            emit SlipSaved(slip.Key);
+            return;
+        case TBordereau::SaveResult::NumberChanged:
+            // Another workstation took the number shown: show the new one before validating.
+            ShowInfo("\r\n\r\nUn autre poste a utilisé ce numéro entre-temps.\r\nLe bordereau "
+                     "portera le numéro " + slip.NumberText() + ".");
+            if (Reference && Reference->Report)
+                slip.Print(*Reference->Report, Reference->Param.Design);
+            continue;
+        case TBordereau::SaveResult::Failed:
+            ShowError(QStringLiteral("\r\n\r\nLe bordereau n'a pas été enregistré."));
+            return;
+        }
+    }
+}
+
+} // namespace regie

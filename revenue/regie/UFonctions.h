@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers of the cash desk: its message dialog (questions Oui/Non, errors and notices
+// with OK), the whole-number prompt, date texts and money held as integer cents.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace regie {
+
+using Cents = qint64;
+
+// Oui/Non question; true for Oui.
+bool Ask(const QString& text, const QString& title = QStringLiteral("Confirmation"));
+void ShowError(const QString& text, const QString& title = QStringLiteral("Erreur"));
+void ShowInfo(const QString& text, const QString& title = QStringLiteral("Information"));
+
+// Asks a whole number until one is typed; false when cancelled.
+bool AskInteger(const QString& caption, const QString& prompt, int& value);
+
+// "YYYYMMDD" shown with a Qt date format; empty when not a date.
+QString FormatYyyymmdd(const QString& stored, const QString& format = QStringLiteral("dd/MM/yyyy"));
+QString Yyyymmdd(const QDate& date);
+QDate FromYyyymmdd(const QString& stored);
+
+// A column value in cents: decimal texts exactly, reals rounded to the cent once.
+Cents CentsFromVariant(const QVariant& value);
+// Cents for a bound DECIMAL value.
+QVariant CentsToVariant(Cents cents);
+// "12.50" style text with the given decimal separator ("-0.50" for negatives).
+QString CentsText(Cents cents, QChar separator = u'.');
+// A whole count typed in a cell: trimmed digits, 0 otherwise.
+int CountFromText(const QString& text);
+
+} // namespace regie

@@ -1,0 +1,235 @@
+#include "UMain.h"
+
+#include "UBO_New.h"
+#include "UBO_Srch.h"
+#include "UDroits.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace regie {
+
+namespace {
+QPushButton* headerButton(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
+                     "border: none; padding: 4px 10px; }");
+    return b;
+}
+} // namespace
+
+TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Zavid"));
+    setMinimumSize(800, 572);
+    auto* central = new QWidget(this);
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xEF));
+    central->setPalette(pal);
+    auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+
+    auto* header = new QHBoxLayout;
+    bt_BO = headerButton(QStringLiteral("BORDEREAUX"), central);
+    bt_JO = headerButton(QStringLiteral("JOURNAL"), central);
+    bt_BA = headerButton(QStringLiteral("BALANCE"), central);
+    header->addWidget(bt_BO);
+    header->addWidget(bt_JO);
+    header->addWidget(bt_BA);
+    header->addWidget(new QLabel(QStringLiteral("TACHES EN COURS"), central));
+    lb_Tache = new QLabel(QStringLiteral("0"), central);
+    header->addWidget(lb_Tache);
+    header->addStretch();
+    bt_options = headerButton(QStringLiteral("Options"), central);
+    bt_options->setToolTip(QStringLiteral("Options"));
+    header->addWidget(bt_options);
+    root->addLayout(header);
+
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    lb_Title = new QLabel(QStringLiteral("ACCUEIL"), central);
+    lb_Title->setStyleSheet("font-family: Verdana; font-weight: bold;");
+    left->addWidget(lb_Title);
+    TreeView1 = new QTreeWidget(central);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setItemsExpandable(false);
+    TreeView1->setFixedWidth(180);
+    left->addWidget(TreeView1);
+    body->addLayout(left);
+    Mdi = new QMdiArea(central);
+    Mdi->setBackground(QColor(0xF7, 0xF7, 0xEF));
+    body->addWidget(Mdi, 1);
+    root->addLayout(body, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bt_Zuzov = headerButton(QStringLiteral("Zavid :"), central);
+    bottom->addWidget(bt_Zuzov);
+    lb_Zuzov = new QLabel(QStringLiteral("Zavid principale"), central);
+    bottom->addWidget(lb_Zuzov);
+    bottom->addStretch();
+    bt_Exit = headerButton(QStringLiteral("X  Quitter l'application"), central);
+    bottom->addWidget(bt_Exit);
+    root->addLayout(bottom);
+    setCentralWidget(central);
+
+    pm_Zuzov = new QMenu(this);
+    connect(bt_Zuzov, &QPushButton::clicked, this, [this] {
+        if (Reference && Reference->Regies.Count() > 1)
+            pm_Zuzov->popup(lb_Zuzov->mapToGlobal(QPoint(0, 0)));
+    });
+    connect(bt_Exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(bt_BO, &QPushButton::clicked, this, [this] { OpenSearch(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (!item->parent() || !Reference)
+            return;
+        if (item->parent()->text(0) == QStringLiteral("Traitements")) {
+            if (TFBO_Srch* search = SearchWindow())
+                item->text(0) == QStringLiteral("Annuler") ? search->CancelSlip() : search->PrintSlip();
+            return;
+        }
+        const int index = item->data(0, Qt::UserRole).toInt();
+        if (const TMode_Reglt* m = Reference->Modes.Items(index))
+            OpenNewSlip(*m);
+    });
+}
+
+void TFMain::showEvent(QShowEvent* e) {
+    ApplyRights();
+    QMainWindow::showEvent(e);
+}
+
+void TFMain::ApplyRights() {
+    bt_BO->setVisible(Granted(200));
+    bt_JO->setVisible(Granted(210));
+    bt_BA->setVisible(Granted(220));
+    bt_options->setVisible(Granted(101));
+}
+
+void TFMain::LoadRegies() {
+    pm_Zuzov->clear();
+    current_ = nullptr;
+    if (!Reference)
+        return;
+    Reference->Regies.Load();
+    for (int i = 0; i < Reference->Regies.Count(); ++i) {
+        const TZuzov* z = Reference->Regies.Items(i);
+        const int key = z->Key;
+        pm_Zuzov->addAction(z->Label, this, [this, key] { SelectZuzov(key); });
+    }
+    if (Reference->Regies.Count() == 0) {
+        lb_Zuzov->setText(QStringLiteral("Aucune régie définie"));
+    } else {
+        SelectZuzov(Reference->Regies.Items(0)->Key);
+    }
+    lb_Zuzov->setCursor(Reference->Regies.Count() >= 2 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Reference->Modes.Load();
+    Reference->Services.Load();
+    Reference->Param.Load();
+}
+
+void TFMain::SelectZuzov(int key) {
+    if (!Reference)
+        return;
+    current_ = Reference->Regies.FindById(key);
+    lb_Zuzov->setText(current_ ? current_->Label : QStringLiteral("Aucune régie définie"));
+}
+
+void TFMain::FillSlipTree() {
+    lb_Title->setText(QStringLiteral("BORDEREAUX"));
+    TreeView1->clear();
+    if (!Reference)
+        return;
+    if (Granted(201)) {
+        auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("Nouveau")});
+        for (int i = 0; i < Reference->Modes.Count(); ++i) {
+            auto* child = new QTreeWidgetItem(root, {Reference->Modes.Items(i)->Label});
+            child->setData(0, Qt::UserRole, i);
+        }
+        root->setExpanded(true);
+    }
+    if (SearchWindow() && (Granted(202) || Granted(203))) {
+        auto* tasks = new QTreeWidgetItem(TreeView1, {QStringLiteral("Traitements")});
+        if (Granted(202))
+            new QTreeWidgetItem(tasks, {QStringLiteral("Annuler")});
+        if (Granted(203))
+            new QTreeWidgetItem(tasks, {QStringLiteral("Imprimer")});
+        tasks->setExpanded(true);
+    }
+}
+
+TFBO_Srch* TFMain::SearchWindow() const {
+    for (QMdiSubWindow* w : Mdi->subWindowList())
+        if (auto* s = qobject_cast<TFBO_Srch*>(w->widget()))
+            return s;
+    return nullptr;
+}
+
+TFBO_Srch* TFMain::OpenSearch(int slipKey) {
+    TFBO_Srch* w = SearchWindow();
+    if (!w) {
+        w = new TFBO_Srch;
+        w->CurrentZuzov = [this] { return current_; };
+        QMdiSubWindow* sub = Mdi->addSubWindow(w, Qt::FramelessWindowHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(QStringLiteral("Recherche de bordereaux"));
+        connect(w, &TFBO_Srch::CloseRequested, sub, &QWidget::close);
+        connect(sub, &QObject::destroyed, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { refreshTasks(); }, Qt::QueuedConnection);
+        });
+        sub->showMaximized();
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    if (slipKey)
+        w->ShowSlip(slipKey);
+    FillSlipTree();
+    refreshTasks();
+    return w;
+}
+
+QList<TFBO_New*> TFMain::NewSlipWindows() const {
+    QList<TFBO_New*> out;
+    for (QMdiSubWindow* w : Mdi->subWindowList())
+        if (auto* n = qobject_cast<TFBO_New*>(w->widget()))
+            out << n;
+    return out;
+}
+
+TFBO_New* TFMain::OpenNewSlip(const TMode_Reglt& mode) {
+    for (TFBO_New* w : NewSlipWindows())
+        if (w->Mode().Key == mode.Key) {
+            Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+            return w;
+        }
+    auto* w = new TFBO_New;
+    w->CurrentZuzov = [this] { return current_; };
+    w->SetMode(mode);
+    QMdiSubWindow* sub = Mdi->addSubWindow(w, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle("Nouveau bordereau - " + mode.Label);
+    connect(w, &TFBO_New::CloseRequested, sub, &QWidget::close);
+    connect(w, &TFBO_New::SlipSaved, this, [this, sub](int key) {
+        sub->close();
+        OpenSearch(key);
+        emit SlipSaved(key);
+    });
+    connect(sub, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, [this] { refreshTasks(); }, Qt::QueuedConnection); });
+    sub->showMaximized();
+    lb_Title->setText(QStringLiteral("BORDEREAUX"));
+    refreshTasks();
+    return w;
+}
+
+void TFMain::refreshTasks() { lb_Tache->setText(QString::number(Mdi->subWindowList().size())); }
+
+} // namespace regie

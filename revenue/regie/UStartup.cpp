@@ -1,0 +1,76 @@
+#include "UStartup.h"
+
+#include "UAdoCnx.h"
+#include "UClasses.h"
+#include "UCnxArgs.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDroits.h"
+#include "UFonctions.h"
+
+namespace regie {
+
+void TakePasswordsFromEnvironment() {
+    auto& c = *dbupgrade::Data->AdoCnxV41;
+    if (c.Pwd.isEmpty())
+        c.Pwd = qEnvironmentVariable("REGIE_PASSWORD");
+    if (c.CnxPwd.isEmpty())
+        c.CnxPwd = qEnvironmentVariable("REGIE_DB_PASSWORD");
+}
+
+TStartSteps DefaultStartSteps() {
+    TStartSteps s;
+    s.Connect = [] {
+        auto& c = *dbupgrade::Data->AdoCnxV41;
+        commun::ParseConnectionArgs(c, QString());
+        TakePasswordsFromEnvironment();
+        return dbupgrade::Connexion->Execute();
+    };
+    s.CheckUser = [] { return dbupgrade::Connexion->CheckUserPassword(); };
+    s.Disconnect = [] { dbupgrade::Connexion->Disconnect(); };
+    s.Kind = [] { return dbupgrade::Connexion->TypeBase; };
+    s.UserCode = [] { return dbupgrade::Connexion->User; };
+    s.DatabaseVersion = [] { return TParam::ReadDatabaseVersion(); };
+    return s;
+}
+
+bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version) {
+    for (;;) {
+        if (!steps.Connect())
+            return false;
+        // Oracle logins are checked against the user table too: the database account alone
+        // says nothing about the application user.
+        if (steps.CheckUser())
+            break;
+        steps.Disconnect();
+        if (!Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"), QStringLiteral("Question")))
+            return false;
+    }
+    version = steps.DatabaseVersion();
+    rights.SetUser(steps.UserCode());
+    rights.Load();
+    if (!rights.HasRight(100)) {
+        ShowError(QStringLiteral("\r\n\r\nLe droit d'ouverture n'a pas été trouvé."));
+        return false;
+    }
+    bool ok = false;
+    int n = version.trimmed().toInt(&ok);
+    if (!ok)
+        n = 0;
+    const QString tail = "\r\n\r\nVersion Zavid : 06\r\nVersion Base : " + version;
+    if (n > ProgramDbVersion) {
+        ShowError("\r\n\r\nLa version de votre base de données est plus récente que "
+                  "l'application. Veuillez mettre à jour l'application, puis relancer la régie." +
+                  tail);
+        return false;
+    }
+    if (n < ProgramDbVersion) {
+        ShowError("\r\n\r\nLa version de votre application est plus récente que la base de "
+                  "données. Veuillez mettre la base de données à jour, puis relancer la régie." +
+                  tail);
+        return false;
+    }
+    return true;
+}
+
+} // namespace regie

@@ -1,0 +1,36 @@
+#pragma once
+// The cash desk's start: connection, login (retried on request), rights, database version.
+// Each step that touches the outside world is a replaceable function so that the sequence can
+// be driven without a screen.
+
+#include "AdoKinds.h"
+
+#include <QString>
+#include <functional>
+
+namespace regie {
+
+class TDroits;
+
+inline constexpr int ProgramDbVersion = 6; // "06"
+
+struct TStartSteps {
+    std::function<bool()> Connect;
+    std::function<bool()> CheckUser;
+    std::function<void()> Disconnect;
+    std::function<ado::TTypeBase()> Kind;
+    std::function<QString()> UserCode;
+    std::function<QString()> DatabaseVersion;
+};
+
+// The steps on the program's connection object and data module.
+TStartSteps DefaultStartSteps();
+
+// True when the main window may open; every refusal has shown its message.
+bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version);
+
+// Passwords left empty by the command line may come from REGIE_PASSWORD (the application
+// user's) and REGIE_DB_PASSWORD (the database user's).
+void TakePasswordsFromEnvironment();
+
+} // namespace regie

@@ -1,0 +1,218 @@
+// The new-slip window and the main window, driven off screen.
+#include "RegieFixture.h"
+#include "UBO_New.h"
+#include "UBO_Srch.h"
+#include "UMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace regie;
+
+class RegieWindows : public RegieFixture {
+protected:
+    void type(TFBO_New& w, int row, const QString& n) {
+        QTableWidget* g = w.sg_Detail;
+        g->setCurrentCell(row, 1);
+        g->editItem(g->item(row, 1));
+        QLineEdit* editor = nullptr;
+        const QRect cell = g->visualItemRect(g->item(row, 1));
+        for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>()) {
+            if (e->isVisible() && cell.contains(e->geometry().center()))
+                editor = e;
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, n);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // Pictures of the windows for the demonstration, when it asks for them.
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("REGIE_SHOTS");
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(w.grab().save(folder + "/" + name)) << name.toStdString();
+        }
+    }
+};
+
+TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
+    pay(1, 2, "20.10", "20100301");
+    pay(2, 2, "40.40", "20100302");
+    TFMain main;
+    main.LoadRegies();
+    main.resize(1000, 700);
+    main.show();
+    main.FillSlipTree();
+    QTreeWidgetItem* cash = main.TreeView1->topLevelItem(0)->child(1);
+    ASSERT_EQ(cash->text(0), "Espèces");
+    main.TreeView1->itemClicked(cash, 0);
+    ASSERT_EQ(main.NewSlipWindows().size(), 1);
+    TFBO_New& w = *main.NewSlipWindows()[0];
+    EXPECT_EQ(w.lb_Mode->text(), "ESPÈCES");
+    EXPECT_FALSE(w.sg_Detail->isHidden());
+
+    QTest::mouseClick(w.bt_Start, Qt::LeftButton);
+    ASSERT_EQ(w.sg_Result->rowCount(), 2);
+    EXPECT_EQ(w.sg_Result->item(1, 4)->text(), "60,50");
+    EXPECT_FALSE(w.bt_Print->isHidden());
+
+    type(w, 11, "3"); // 20 euro notes
+    type(w, 6, "1");  // 50 cent coins
+    type(w, 3, " ");
+    EXPECT_EQ(w.sg_Detail->item(16, 1)->text(), "60,50");
+    shot(main, "regie-bordereau-especes.png");
+
+    // First slip ever: the last number used is asked; then validated.
+    answers.push(dialogs::Answer::ok("41"));
+    answers.push(dialogs::mrYes);
+    int saved = 0;
+    QObject::connect(&main, &TFMain::SlipSaved, [&](int key) { saved = key; });
+    QTest::mouseClick(w.bt_Print, Qt::LeftButton);
+    EXPECT_EQ(saved, 1) << answers.texts().join("|").toStdString();
+    EXPECT_EQ(number("SELECT NUM_BO FROM RG_BORDEREAU WHERE ID_BO = 1"), 42);
+    EXPECT_EQ(number("SELECT DETAIL_ESP_20E_BO FROM RG_BORDEREAU WHERE ID_BO = 1"), 3);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO = 1"), 2);
+    QTest::qWait(1);
+    EXPECT_TRUE(main.NewSlipWindows().isEmpty());
+
+    // The search window lists the new slip alone; cancelled from the task tree.
+    TFBO_Srch* search = main.SearchWindow();
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->sg_Result->rowCount(), 1);
+    EXPECT_EQ(search->sg_Result->item(0, 1)->text(), QString::number(QDate::currentDate().year()) + "000042");
+    EXPECT_EQ(search->sg_Result->item(0, 4)->text(), "60,50");
+    shot(main, "regie-recherche.png");
+    QTreeWidgetItem* tasks = main.TreeView1->topLevelItem(1);
+    ASSERT_NE(tasks, nullptr);
+    ASSERT_EQ(tasks->child(0)->text(0), "Annuler");
+    answers.push(dialogs::mrNo);
+    main.TreeView1->itemClicked(tasks->child(0), 0);
+    EXPECT_EQ(count("RG_BORDEREAU"), 1);
+    answers.push(dialogs::mrYes);
+    main.TreeView1->itemClicked(tasks->child(0), 0);
+    EXPECT_TRUE(answers.texts().last().startsWith("\r\n\r\nSouhaitez-vous réellement annuler le bordereau\r\nn° "));
+    EXPECT_EQ(count("RG_BORDEREAU"), 0);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 2);
+    EXPECT_EQ(search->sg_Result->rowCount(), 0);
+    EXPECT_FALSE(search->lb_NoResult->isHidden());
+}
+
+TEST_P(RegieWindows, MismatchedCountAsksAndDecliningStoresNothing) {
+    pay(1, 2, "10", "20100301");
+    TFBO_New w;
+    w.CurrentZuzov = [this] { return &office(); };
+    w.SetMode(mode(2));
+    w.show();
+    w.StartClick();
+    answers.push(dialogs::mrYes); // correct it
+    w.PrintClick();
+    EXPECT_TRUE(answers.texts()[0].contains("La somme détaillée ne correspond pas"));
+    EXPECT_EQ(count("RG_BORDEREAU"), 0);
+    answers.clear();
+    answers.push(dialogs::mrNo);            // print anyway
+    answers.push(dialogs::Answer::ok("0")); // last number used
+    answers.push(dialogs::mrNo);            // not validated
+    w.PrintClick();
+    EXPECT_EQ(count("RG_BORDEREAU"), 0);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 1);
+}
+
+TEST_P(RegieWindows, ChequeModeAndRights) {
+    TDroits rights;
+    rights.Rights = {"0100", "0200", "0201"}; // no printing
+    Droits = &rights;
+    pay(1, 1, "10", "20100301", "Cimetière", "N1");
+    TFBO_New w;
+    w.CurrentZuzov = [this] { return &office(); };
+    w.SetMode(mode(1));
+    w.show();
+    EXPECT_TRUE(w.sg_Detail->isHidden());
+    w.StartClick();
+    EXPECT_EQ(w.sg_Result->rowCount(), 1);
+    EXPECT_TRUE(w.bt_Print->isHidden());
+    EXPECT_TRUE(w.lb_NoResult->isHidden());
+    w.ed_Debut->setText("01/04/2010");
+    answers.push(dialogs::mrYes); // earlier payments: keep the date
+    w.StartClick();
+    EXPECT_TRUE(answers.texts()[0].contains("Il existe des paiements antérieurs au 01/04/2010"));
+    EXPECT_EQ(w.sg_Result->rowCount(), 0);
+    EXPECT_FALSE(w.lb_NoResult->isHidden());
+
+    TFMain main;
+    main.LoadRegies();
+    main.show();
+    EXPECT_TRUE(main.bt_JO->isHidden());
+    EXPECT_FALSE(main.bt_BO->isHidden());
+    EXPECT_TRUE(main.bt_options->isHidden());
+}
+
+TEST_P(RegieWindows, NoOfficeDefined) {
+    exec("DELETE FROM RG_ZUZOV");
+    TFMain main;
+    main.LoadRegies();
+    EXPECT_EQ(main.lb_Zuzov->text(), "Aucune régie définie");
+    EXPECT_EQ(main.CurrentZuzov(), nullptr);
+}
+
+// A month of cash and cheque payments for two services: one slip of each mode for March, the
+// cheque slip capped at 20 cheques, the rest left waiting.
+TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
+    int id = 0;
+    for (int day = 1; day <= 31; ++day) {
+        const QString date = QString("201003%1").arg(day, 2, 10, QChar('0'));
+        const QString service = day % 2 ? "Cimetière" : "Salle d'accueil";
+        pay(++id, 2, QString::number(10 + day % 7) + ".50", date, service);
+        ++id;
+        pay(id, 1, QString::number(25 + day), date, service, QString("C%1").arg(id));
+    }
+    exec("UPDATE RG_ZUZOV SET MAXNB_CHQ_R = 20");
+    TFMain main;
+    main.LoadRegies();
+    main.resize(1100, 760);
+    main.show();
+    main.FillSlipTree();
+    QTreeWidgetItem* root = main.TreeView1->topLevelItem(0);
+
+    main.TreeView1->itemClicked(root->child(1), 0);
+    TFBO_New* cash = main.NewSlipWindows().value(0);
+    ASSERT_NE(cash, nullptr);
+    cash->StartClick();
+    ASSERT_EQ(cash->sg_Result->rowCount(), 31);
+    Cents total = 0;
+    for (int r = 0; r < 31; ++r)
+        total += CentsFromVariant(cash->sg_Result->item(r, 3)->text());
+    // The count in notes of 10, then coins of 1 euro and 50 cents.
+    cash->sg_Detail->item(10, 1)->setText(QString::number(total / 1000));
+    cash->sg_Detail->item(7, 1)->setText(QString::number(total % 1000 / 100));
+    cash->sg_Detail->item(6, 1)->setText(QString::number(total % 100 / 50));
+    EXPECT_EQ(cash->sg_Detail->item(16, 1)->text(), CentsText(total, u','));
+    shot(main, "regie-bordereau-especes.png");
+    answers.push(dialogs::Answer::ok("0"));
+    answers.push(dialogs::mrYes);
+    cash->PrintClick();
+    EXPECT_EQ(count("RG_BORDEREAU", "ID_M = 2"), 1);
+    QTest::qWait(1); // the validated window goes
+    ASSERT_TRUE(main.NewSlipWindows().isEmpty());
+
+    root = main.TreeView1->topLevelItem(0); // the tree is rebuilt with the search window
+    main.TreeView1->itemClicked(root->child(0), 0);
+    TFBO_New* cheque = main.NewSlipWindows().value(0);
+    ASSERT_NE(cheque, nullptr);
+    cheque->StartClick();
+    EXPECT_EQ(cheque->sg_Result->rowCount(), 20);
+    EXPECT_TRUE(answers.texts().last().contains("(20)"));
+    shot(main, "regie-bordereau-cheques.png");
+    answers.push(dialogs::Answer::ok("0"));
+    answers.push(dialogs::mrYes);
+    cheque->PrintClick();
+    EXPECT_EQ(number("SELECT NB_ELEM_BO FROM RG_BORDEREAU WHERE ID_M = 1"), 20);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 11);
+    QTest::qWait(1);
+    shot(main, "regie-principale.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);
