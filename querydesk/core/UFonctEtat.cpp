@@ -18,6 +18,16 @@ QString listNumber(int p) {
     return p == 0 ? QString() : QString::number(p);
 }
 
+// The library takes a report name without extension for "name.eta": the copies carry it.
+QString newReportFile(const QString& folder) {
+    const QString path = NewTempFileName(folder);
+    if (path.isEmpty() || !QFile::rename(path, path + ".eta")) {
+        QFile::remove(path);
+        return {};
+    }
+    return path + ".eta";
+}
+
 bool fileNotEmpty(const QString& path) {
     const QFileInfo fi(path);
     return fi.exists() && fi.size() > 0;
@@ -99,7 +109,7 @@ bool TFonctEtat::LoadDocument(TEtat& d, const QString& path) {
         q.open();
         if (q.eof() || q.field(1).isNull())
             return false;
-        const QString target = path.isEmpty() ? NewTempFileName(State.TempFolder) : path;
+        const QString target = path.isEmpty() ? newReportFile(State.TempFolder) : path;
         QFile f(target);
         if (target.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             f.write(q.field(1).asBytes()) < 0)
@@ -194,7 +204,7 @@ bool TFonctEtat::LoadDefaultDocument(int entryId, TEtat& d) {
             d.Tray = q.field(5).asString();
             d.Copies = q.field(6).asInteger();
             if (!q.field(7).isNull()) {
-                const QString path = NewTempFileName(State.TempFolder);
+                const QString path = newReportFile(State.TempFolder);
                 QFile f(path);
                 if (!path.isEmpty() && f.open(QIODevice::WriteOnly) &&
                     f.write(q.field(7).asBytes()) >= 0) {
@@ -442,7 +452,7 @@ int TFonctEtat::CreateDocumentWithWizard(TEtat& document, const TBaseInfo& entry
                                          const TBuildData& build) {
     Reportgen.SetEntry(entry.Type, entry.Signature);
     Reportgen.Reset();
-    Reportgen.ReportPath = NewTempFileName(State.TempFolder);
+    Reportgen.ReportPath = newReportFile(State.TempFolder);
     Reportgen.Infos.Title = document.Name;
     if (!build(true, content))
         return 0;
