@@ -1,4 +1,6 @@
 #include "DesignerSite.h"
+#include <QFile>
+#include <QLibrary>
 #include "UMain.h"
 #include "URuntime.h"
 #include "USelParam.h"
@@ -347,4 +349,37 @@ TEST(MainWindow, CloseWhileEditingAsks) {
     EXPECT_EQ(answers.shown()[0].text, "Voulez-vous quitter l'application ?");
     answers.push(dialogs::mrYes);
     EXPECT_TRUE(d.main->close());
+}
+
+TEST(MainWindow, PrintRunsTheDefaultDocument) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->Reportgen.reset();
+    d.main->Runs.reset();
+    d.main->ReportLibrary = QStringLiteral(QD_FAKE_REPORTGEN);
+    d.main->FormCreate();
+    ASSERT_TRUE(d.main->Runs);
+    QLibrary fake(QStringLiteral(QD_FAKE_REPORTGEN));
+    ASSERT_TRUE(fake.load());
+    auto log = reinterpret_cast<const char* (*)()>(fake.resolve("FakeLog"));
+    auto reset = reinterpret_cast<void (*)(const char*, const char*, int)>(fake.resolve("FakeReset"));
+    reset("Titre=Liste\r\n", "", 1);
+    const QString report = d.site.dir.filePath("doc.eta");
+    {
+        QFile f(report);
+        f.open(QIODevice::WriteOnly);
+        f.write("REPORT");
+    }
+    TEtat doc;
+    doc.Default = true;
+    doc.Name = "Liste";
+    ASSERT_TRUE(d.main->Runs->SaveDocument(doc, d.site.queryId, report));
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->Current->ImpMode = 2;
+    d.main->SetPrintChoice(0);
+    EXPECT_TRUE(d.main->Bt_ExecClick());
+    const QString text = QString::fromLatin1(log());
+    EXPECT_TRUE(text.contains("RunEtat|path|REPORT|1|0|0|CIM||1|0|1||1|")) << text.toStdString();
+    EXPECT_TRUE(d.main->isEnabled());
 }

@@ -5,6 +5,7 @@
 #include "QrvMsg.h"
 #include "UCondNiv3.h"
 #include "UInfo.h"
+#include "UQuestions.h"
 #include "URuntime.h"
 #include "USelParam.h"
 #include "UStyledText.h"
@@ -408,7 +409,7 @@ void TF_Main::build() {
         Bt_infoClick();
         RefreshCommands();
     });
-    connect(Bt_Exec, &QToolButton::clicked, this, [this] { missing("Imprimer"); });
+    connect(Bt_Exec, &QToolButton::clicked, this, [this] { Bt_ExecClick(); });
     connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { missing("Gestion des documents"); });
     connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { missing("Voir la requête SQL"); });
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { missing("Aperçu sans mise en forme"); });
@@ -572,6 +573,21 @@ void TF_Main::showModelMessages() {
 
 bool TF_Main::FormCreate() {
     setWindowTitle("querydesk");
+    if (!Reportgen) {
+        Reportgen = std::make_unique<TReportgen>(ReportLibrary);
+        Reportgen->Window = 0;
+        if (!UnderDebugger())
+            Reportgen->LoadPrinters();
+        QString schema = State.SchemaPrefix;
+        if (schema.endsWith('.'))
+            schema.chop(1);
+        if (Tables.Connection()) {
+            Runs = std::make_unique<TFonctEtat>(*Tables.Connection(), *Reportgen, State, schema);
+            Runs->Ask = [this](const std::vector<TSimpleCond*>& conditions) {
+                return AskQuestions(conditions, Reportgen.get(), Tables.Connection(), this);
+            };
+        }
+    }
     Panel_Main->hide();
     const bool developer = IsDeveloperName(State.UserName);
     if (developer) {
@@ -631,6 +647,24 @@ void TF_Main::animateStrip() {
         StripDir = 1 - StripDir;
     StripPos = qBound(0, StripPos, max);
     CanvasPanel->update();
+}
+
+bool TF_Main::Bt_ExecClick() {
+    if (!Runs)
+        return false;
+    // No stored query yet: the user chooses one first.
+    if (!Current || Current->Id == -1)
+        Bt_OuvrirClick();
+    if (!Current || Current->Id == -1)
+        return false;
+    const int content = qBound(0, Bt_Exec->property("tag").toInt(), 2);
+    setEnabled(false);
+    Runs->PrintDocument(nullptr, *Current, Current->ImpMode, content, [this](bool wizard, int c) {
+        return Runs->BuildQueryData(*Current, Query, QueryText, wizard, c);
+    });
+    setEnabled(true);
+    showModelMessages();
+    return Runs->LastRunResult == 1;
 }
 
 void TF_Main::SetPrintChoice(int n) {
