@@ -1,4 +1,10 @@
 #include "DesignerSite.h"
+#include "UApropos.h"
+#include "UExec.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QLibrary>
 #include "UMain.h"
@@ -382,4 +388,39 @@ TEST(MainWindow, PrintRunsTheDefaultDocument) {
     const QString text = QString::fromLatin1(log());
     EXPECT_TRUE(text.contains("RunEtat|path|REPORT|1|0|0|CIM||1|0|1||1|")) << text.toStdString();
     EXPECT_TRUE(d.main->isEnabled());
+}
+
+TEST(MainWindow, SqlViewAndAboutBox) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    QString sql, heading;
+    bool readOnly = false;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        auto* view = qobject_cast<TF_Exec*>(dialog);
+        ASSERT_NE(view, nullptr);
+        sql = view->MemoSql->toPlainText();
+        heading = view->Lib_Req->text();
+        readOnly = view->MemoSql->isReadOnly();
+        LastMessages().clear();
+        view->Bt_ClipBoardClick();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), sql);
+        EXPECT_EQ(LastMessages().value(0), "Presse-Papier: La requête est dans le Presse-Papier");
+    };
+    d.main->Bt_ExecSQLClick();
+    EXPECT_TRUE(sql.startsWith("SELECT")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("DATE_DECES"));
+    EXPECT_EQ(heading, "Décès depuis 2000");
+    EXPECT_TRUE(readOnly);
+
+    QString library;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        auto* box = qobject_cast<TFApropos*>(dialog);
+        ASSERT_NE(box, nullptr);
+        library = box->l_DateReportgen->text();
+        EXPECT_EQ(box->windowTitle(), "A propos de...");
+    };
+    d.main->Bt_AproposClick();
+    EXPECT_TRUE(library.startsWith("reportgen "));
 }

@@ -5,6 +5,9 @@
 #include "QrvMsg.h"
 #include "UCondNiv3.h"
 #include "UInfo.h"
+#include "UApropos.h"
+#include "UExec.h"
+#include "USqlExec.h"
 #include "UQuestions.h"
 #include "URuntime.h"
 #include "USelParam.h"
@@ -411,12 +414,12 @@ void TF_Main::build() {
     });
     connect(Bt_Exec, &QToolButton::clicked, this, [this] { Bt_ExecClick(); });
     connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { missing("Gestion des documents"); });
-    connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { missing("Voir la requête SQL"); });
+    connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { missing("Aperçu sans mise en forme"); });
     connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
     connect(Bt_Collection, &QToolButton::clicked, this, [this] { missing("Gestion des collections"); });
     connect(Bt_Import, &QToolButton::clicked, this, [this] { missing("Import / Export"); });
-    connect(Bt_Apropos, &QToolButton::clicked, this, [this] { missing("A Propos"); });
+    connect(Bt_Apropos, &QToolButton::clicked, this, [this] { Bt_AproposClick(); });
     connect(Bt_Test, &QToolButton::clicked, this,
             [this] { dialogs::ShowMessage(State.UsedViews.join("\n"), this); });
     connect(CB_Distinct, &QCheckBox::clicked, this, [this](bool on) {
@@ -665,6 +668,47 @@ bool TF_Main::Bt_ExecClick() {
     setEnabled(true);
     showModelMessages();
     return Runs->LastRunResult == 1;
+}
+
+QString TF_Main::CurrentSql() {
+    if (!Tables.Connection())
+        return {};
+    if (Runs && Runs->Ask && !CollectQuestions(Query, Runs->Ask))
+        return {};
+    TSqlExec exec(*Tables.Connection(), State.TempFolder);
+    TSelectOptions options;
+    options.Distinct = QueryText.Options.Distinct;
+    const QString sql = BuildSelectSql(
+        Query, options, [&](const QString& s) { return exec.RunSql(s, "Exec"); }, &State.UsedViews);
+    showModelMessages();
+    return sql;
+}
+
+void TF_Main::Bt_ExecSQLClick() {
+    const QString sql = CurrentSql();
+    if (sql.isEmpty())
+        return;
+    TF_Exec view(Current ? Current->Title : QString(), this);
+    view.SetSql(sql);
+    view.OnPrint = [this] {
+        if (Runs && Current && Current->Id != -1)
+            Runs->PrintDocument(nullptr, *Current, 0, 0, [this](bool wizard, int c) {
+                return Runs->BuildQueryData(*Current, Query, QueryText, wizard, c);
+            });
+    };
+    if (OnDialog)
+        OnDialog(&view);
+    else
+        view.exec();
+}
+
+void TF_Main::Bt_AproposClick() {
+    TFApropos box(QCoreApplication::applicationFilePath(),
+                  QCoreApplication::applicationDirPath() + "/reportgen.so", this);
+    if (OnDialog)
+        OnDialog(&box);
+    else
+        box.exec();
 }
 
 void TF_Main::SetPrintChoice(int n) {

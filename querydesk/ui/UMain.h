@@ -60,6 +60,12 @@ public:
     void SetPrintChoice(int n);
     // Prints the current stored query's default document with the chosen content.
     bool Bt_ExecClick();
+    // The current query's statement (its run-time questions asked); empty when it cannot be built.
+    QString CurrentSql();
+    void Bt_ExecSQLClick();
+    void Bt_AproposClick();
+    // Set by the tests to answer the windows these commands open.
+    std::function<void(QDialog*)> OnDialog;
     // The steps after the selection dialog (also for the command line and the tests).
     bool OpenQuery(TBaseInfo* query);
     bool CreateQuery(TBaseInfo* param);
