@@ -67,6 +67,8 @@ public:
                              const TEntryList& queries, const TEntryList& params,
                              TTableList& tables, bool wizard, int content);
 
+    // The report data of an entry as its owner window builds it (the documents window's runs).
+    std::function<bool(const TBaseInfo& entry, bool wizard, int content)> BuildEntryData;
     // The run-time questions; none set: the stored answers stand.
     std::function<bool(const std::vector<TSimpleCond*>&)> Ask;
     int LastRunResult = 0;

@@ -10,6 +10,7 @@
 #include "UInfo.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UEtats.h"
 #include "UQuestions.h"
 #include "UMessage.h"
 #include "UMain.h"
@@ -128,9 +129,25 @@ int main(int argc, char** argv) {
     }
     main.Bt_AnnulerClick();
     main.OpenQuery(main.Queries.front().get());
-    main.OnDialog = [&](QDialog* d) { ok = save(*d, folder, d->objectName() == "F_Exec"
-                                                               ? "querydesk-sql.png"
-                                                               : "querydesk-apropos.png") && ok; };
+    main.OnDialog = [&](QDialog* d) {
+        const QString name = d->objectName() == "F_Exec"    ? "querydesk-sql.png"
+                             : d->objectName() == "F_Etats" ? "querydesk-documents.png"
+                                                            : "querydesk-apropos.png";
+        ok = save(*d, folder, name) && ok;
+    };
+    if (main.Runs) {
+        TEtat doc;
+        doc.Name = "Liste des inhumés";
+        doc.Default = true;
+        const QString eta = NewTempFileName(state.TempFolder);
+        main.Runs->SaveDocument(doc, main.Current->Id, eta);
+        doc.Id = -1;
+        doc.Name = "Etiquettes";
+        doc.Default = false;
+        doc.Copies = 2;
+        main.Runs->SaveDocument(doc, main.Current->Id, eta);
+        main.Bt_ExecPlusClick();
+    }
     main.Bt_ExecSQLClick();
     main.Bt_AproposClick();
     for (const auto& q : answers.shown())

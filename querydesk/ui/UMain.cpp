@@ -7,6 +7,7 @@
 #include "UInfo.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UEtats.h"
 #include "USqlExec.h"
 #include "UQuestions.h"
 #include "URuntime.h"
@@ -413,7 +414,7 @@ void TF_Main::build() {
         RefreshCommands();
     });
     connect(Bt_Exec, &QToolButton::clicked, this, [this] { Bt_ExecClick(); });
-    connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { missing("Gestion des documents"); });
+    connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { Bt_ExecPlusClick(); });
     connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { missing("Aperçu sans mise en forme"); });
     connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
@@ -586,6 +587,9 @@ bool TF_Main::FormCreate() {
             schema.chop(1);
         if (Tables.Connection()) {
             Runs = std::make_unique<TFonctEtat>(*Tables.Connection(), *Reportgen, State, schema);
+            Runs->BuildEntryData = [this](const TBaseInfo& entry, bool wizard, int content) {
+                return Runs->BuildQueryData(entry, Query, QueryText, wizard, content);
+            };
             Runs->Ask = [this](const std::vector<TSimpleCond*>& conditions) {
                 return AskQuestions(conditions, Reportgen.get(), Tables.Connection(), this);
             };
@@ -700,6 +704,18 @@ void TF_Main::Bt_ExecSQLClick() {
         OnDialog(&view);
     else
         view.exec();
+}
+
+void TF_Main::Bt_ExecPlusClick() {
+    if (!Runs || !Current || Current->Id == -1)
+        return;
+    TF_Etats documents(*Runs, this);
+    documents.Content = qBound(0, Bt_Exec->property("tag").toInt(), 2);
+    documents.Open(*Current);
+    if (OnDialog)
+        OnDialog(&documents);
+    else
+        documents.exec();
 }
 
 void TF_Main::Bt_AproposClick() {
