@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
             rc = 2;
         }
     }
-    if (!unattended) {
+    // A requested query that is not stored leaves the window to the user.
+    if (!unattended || !state.RunDone) {
+        rc = 0;
         TF_Main window(state, tables, store);
         window.FormCreate();
         window.setWindowTitle("querydesk " + GetFileVersionText(QCoreApplication::applicationFilePath(), true));
