@@ -332,6 +332,8 @@ QString TFonctEtat::WriteQueryData(ado::Query& result, const TReqStruct& query,
     if (rows == 0)
         list.WriteEmptyBlock();
     list.AddTotals(Reportgen);
+    if (!list.Close())
+        return {};
     if (o.Wizard || o.Content != 1) {
         const QString name = "Tableau" + listNumber(p);
         Reportgen.AddRecord("L", name, path);

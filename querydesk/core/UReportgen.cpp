@@ -129,15 +129,36 @@ void TEtat::CopyFrom(const TEtat& s, const QString& name) {
     Default = Standard = Modified = NameChanged = false;
 }
 
+TListeReportgen::TListeReportgen() = default;
+
+TListeReportgen::~TListeReportgen() {
+    Close();
+}
+
+bool TListeReportgen::Close() {
+    if (!m_file)
+        return true;
+    m_file->close();
+    const bool ok = m_file->error() == QFileDevice::NoError;
+    m_file.reset();
+    return ok;
+}
+
 void TListeReportgen::AddColumn(const QString& letter, const QString& name) {
     Columns.push_back({letter, name, 0});
 }
 
 bool TListeReportgen::SetFileName(const QString& path) {
+    Close();
     FileName = path;
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadWrite))
+    if (!QFileInfo::exists(path))
         return false;
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::ReadWrite)) {
+        m_file.reset();
+        return false;
+    }
+    QFile& f = *m_file;
     QString text = QStringLiteral(":#Champs\r\n");
     for (const Column& c : Columns)
         text += c.Letter + u' ' + c.Name + QStringLiteral("\r\n");
@@ -158,9 +179,9 @@ void TListeReportgen::AddValue(int column, const QString& value) {
 bool TListeReportgen::WriteRow() {
     bool ok = true;
     if (!Values.isEmpty()) {
-        QFile f(FileName);
-        ok = f.open(QIODevice::ReadWrite);
+        ok = m_file != nullptr;
         if (ok) {
+            QFile& f = *m_file;
             QByteArray line;
             if (RowCount == 0) {
                 f.seek(f.size());
@@ -183,9 +204,9 @@ bool TListeReportgen::WriteRow() {
 }
 
 bool TListeReportgen::WriteEmptyBlock() {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!m_file)
         return false;
+    QFile& f = *m_file;
     f.seek(f.size());
     const QByteArray b = kDataMark + "\r\n" + kDataMark;
     return f.write(b) == b.size();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class QLibrary;
 
 namespace querydesk {
@@ -80,6 +81,11 @@ public:
         QString Letter, Name;
         long double Total = 0;
     };
+    TListeReportgen();
+    ~TListeReportgen();
+    TListeReportgen(const TListeReportgen&) = delete;
+    TListeReportgen& operator=(const TListeReportgen&) = delete;
+
     std::vector<Column> Columns;
     QStringList Values;
     QString FileName;
@@ -94,6 +100,12 @@ public:
     bool WriteEmptyBlock();
     // "_Totaux:" + name records of the number columns ("0.00", the system's decimal separator).
     void AddTotals(TReportgen& reportgen) const;
+    // Flushes and closes the file (also done when the writer goes).
+    bool Close();
+
+private:
+    // Opened once by SetFileName: a result of many rows is not reopened for each.
+    std::unique_ptr<QFile> m_file;
 };
 
 class TReportgen {

@@ -76,6 +76,7 @@ TEST(Reportgen, ResultFileBytes) {
         ASSERT_TRUE(l.SetFileName(newFile(dir, "empty")));
         ASSERT_TRUE(l.WriteEmptyBlock());
         l.AddTotals(r);
+        ASSERT_TRUE(l.Close());
         EXPECT_EQ(readAll(l.FileName),
                   rtl::toCp1252(u":#Champs\r\nC Nom\r\nN Durée\r\n:#Champs\r\n:#Données\r\n:#Données"));
         EXPECT_EQ(r.Records, QStringList{"([[_Totaux:Durée@#@N@#@0.00]])"});
@@ -95,6 +96,7 @@ TEST(Reportgen, ResultFileBytes) {
         EXPECT_EQ(l.Values, QStringList());
         r.Records.clear();
         l.AddTotals(r);
+        ASSERT_TRUE(l.Close());
         EXPECT_EQ(readAll(l.FileName),
                   rtl::toCp1252(u":#Champs\r\nC Nom\r\nN Durée\r\n:#Champs\r\n:#Données\r\n"
                                 u"([[Dupont@#@30@#@]])\r\n([[a@ # @b c@#@12.5@#@]])\r\n:#Données"));
