@@ -1,6 +1,10 @@
 #include "DesignerSite.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UApercu.h"
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTest>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -423,4 +427,37 @@ TEST(MainWindow, SqlViewAndAboutBox) {
     };
     d.main->Bt_AproposClick();
     EXPECT_TRUE(library.startsWith("reportgen "));
+}
+
+TEST(MainWindow, PreviewTitlesSizesAndDeveloperSwitch) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.site.cnx->execute("UPDATE DEFUNT SET NOM = 'DUPONT-DE-LA-GRANDE-MAISON-AU-BOUT' WHERE ID_DEF = 2");
+    bool checked = false;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        auto* p = qobject_cast<TF_Apercu*>(dialog);
+        ASSERT_NE(p, nullptr);
+        checked = true;
+        ASSERT_EQ(p->DBGrid1->columnCount(), 3);
+        EXPECT_EQ(p->DBGrid1->horizontalHeaderItem(0)->text(), "Défunt:Nom");
+        EXPECT_EQ(p->DBGrid1->rowCount(), 3);
+        // A long value widens its column; a short column keeps its title's width.
+        const QFontMetrics fm(p->DBGrid1->font()), hm(p->DBGrid1->horizontalHeader()->font());
+        EXPECT_EQ(p->DBGrid1->columnWidth(0), fm.horizontalAdvance("DUPONT-DE-LA-GRANDE-MAISON-AU-BOUT") + 5);
+        int widest = hm.horizontalAdvance("Défunt:Prénom");
+        for (int r = 0; r < p->DBGrid1->rowCount(); ++r)
+            widest = qMax(widest, fm.horizontalAdvance(p->DBGrid1->item(r, 1)->text()));
+        EXPECT_EQ(p->DBGrid1->columnWidth(1), widest + 5);
+        // Not a developer: no developer controls, Ctrl+F12 does nothing.
+        EXPECT_FALSE(p->Bt_Open->isVisibleTo(p));
+        EXPECT_TRUE(p->MemoSql->isReadOnly());
+        p->F12Down = true;
+        QTest::mouseClick(p->Panel1, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_FALSE(d.state.DeveloperSwitch);
+        EXPECT_FALSE(p->Bt_OpenClick());
+    };
+    d.main->Bt_AprecuClick();
+    EXPECT_TRUE(checked);
 }

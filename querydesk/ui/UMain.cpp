@@ -7,6 +7,7 @@
 #include "UInfo.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UApercu.h"
 #include "UEtats.h"
 #include "USqlExec.h"
 #include "UQuestions.h"
@@ -416,7 +417,7 @@ void TF_Main::build() {
     connect(Bt_Exec, &QToolButton::clicked, this, [this] { Bt_ExecClick(); });
     connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { Bt_ExecPlusClick(); });
     connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
-    connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { missing("Aperçu sans mise en forme"); });
+    connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { Bt_AprecuClick(); });
     connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
     connect(Bt_Collection, &QToolButton::clicked, this, [this] { missing("Gestion des collections"); });
     connect(Bt_Import, &QToolButton::clicked, this, [this] { missing("Import / Export"); });
@@ -716,6 +717,18 @@ void TF_Main::Bt_ExecPlusClick() {
         OnDialog(&documents);
     else
         documents.exec();
+}
+
+void TF_Main::Bt_AprecuClick() {
+    const QString sql = CurrentSql();
+    if (sql.isEmpty() || !Tables.Connection())
+        return;
+    TF_Apercu preview(*Tables.Connection(), Query, State, this);
+    preview.ShowResult(sql);
+    if (OnDialog)
+        OnDialog(&preview);
+    else
+        preview.exec();
 }
 
 void TF_Main::Bt_AproposClick() {
