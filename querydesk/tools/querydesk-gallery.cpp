@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         TEtat doc;
         doc.Name = "Liste des inhumés";
         doc.Default = true;
-        const QString eta = NewTempFileName(state.TempFolder);
+        const QString eta = NewTempFileName(folder);
         main.Runs->SaveDocument(doc, main.Current->Id, eta);
         doc.Id = -1;
         doc.Name = "Etiquettes";
