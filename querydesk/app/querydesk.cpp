@@ -2,6 +2,7 @@
 // window opens only when they succeed, and the views this run created are dropped at exit.
 
 #include "QrvMsg.h"
+#include "UCommandRun.h"
 #include "UMain.h"
 #include "URuntime.h"
 #include "USqlExec.h"
@@ -41,7 +42,29 @@ int main(int argc, char** argv) {
     tables.Schema = schema;
     TEntryStore store(cnx, schema);
     int rc = 0;
-    {
+    const bool unattended = state.RequestedQuery != -1 || state.RequestedCollection != -1 ||
+                            !state.PrintFile.isEmpty();
+    if (unattended) {
+        // A command-line run prints and ends without a window; nothing printed is a failure
+        // for the caller's script.
+        TEntryList params, queries, collections;
+        if (LoadStartupLists(tables, store, params, queries, state) == TListLoad::Loaded) {
+            store.LoadEntries("C", collections);
+            TReportgen reportgen;
+            reportgen.SetEntry("C", {});
+            reportgen.Reset();
+            TFonctEtat runs(cnx, reportgen, state, schema);
+            const TCommandRunLists lists{&store, &tables, &params, &queries, &collections};
+            const int printed = state.PrintFile.isEmpty() ? RunCommandLineEntries(runs, lists)
+                                                          : RunPrintFile(runs, lists);
+            rc = printed > 0 ? 0 : 2;
+        } else {
+            rc = 2;
+        }
+    }
+    // A requested query that is not stored leaves the window to the user.
+    if (!unattended || !state.RunDone) {
+        rc = 0;
         TF_Main window(state, tables, store);
         window.FormCreate();
         window.setWindowTitle("querydesk " + GetFileVersionText(QCoreApplication::applicationFilePath(), true));

@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 #include "KalmoraTestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -191,3 +192,28 @@ void BM_RawSchemaReadsPostgres(benchmark::State& state) {
 BENCHMARK(BM_RawSchemaReadsPostgres)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Result-file rows: 100,000 rows of 8 columns written as a query run writes them.
+#include "UReportgen.h"
+namespace {
+void BM_ResultFileRows(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        const QString path = dir.filePath("rows.txt");
+        QFile(path).open(QIODevice::WriteOnly);
+        TListeReportgen list;
+        for (int c = 0; c < 8; ++c)
+            list.AddColumn(c == 7 ? "N" : "C", QString("Colonne %1").arg(c));
+        list.SetFileName(path);
+        for (int r = 0; r < 100000; ++r) {
+            for (int c = 0; c < 7; ++c)
+                list.AddValue(c, QString("Valeur %1-%2").arg(r).arg(c));
+            list.AddValue(7, QString::number(r));
+            list.WriteRow();
+        }
+        list.Close();
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+} // namespace
+BENCHMARK(BM_ResultFileRows)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,16 @@
 #include "DesignerSite.h"
+#include "UApropos.h"
+#include "UExec.h"
+#include "UApercu.h"
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTest>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QFile>
+#include <QLibrary>
 #include "UMain.h"
 #include "URuntime.h"
 #include "USelParam.h"
@@ -347,4 +359,105 @@ TEST(MainWindow, CloseWhileEditingAsks) {
     EXPECT_EQ(answers.shown()[0].text, "Voulez-vous quitter l'application ?");
     answers.push(dialogs::mrYes);
     EXPECT_TRUE(d.main->close());
+}
+
+TEST(MainWindow, PrintRunsTheDefaultDocument) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->Reportgen.reset();
+    d.main->Runs.reset();
+    d.main->ReportLibrary = QStringLiteral(QD_FAKE_REPORTGEN);
+    d.main->FormCreate();
+    ASSERT_TRUE(d.main->Runs);
+    QLibrary fake(QStringLiteral(QD_FAKE_REPORTGEN));
+    ASSERT_TRUE(fake.load());
+    auto log = reinterpret_cast<const char* (*)()>(fake.resolve("FakeLog"));
+    auto reset = reinterpret_cast<void (*)(const char*, const char*, int)>(fake.resolve("FakeReset"));
+    reset("Titre=Liste\r\n", "", 1);
+    const QString report = d.site.dir.filePath("doc.eta");
+    {
+        QFile f(report);
+        f.open(QIODevice::WriteOnly);
+        f.write("REPORT");
+    }
+    TEtat doc;
+    doc.Default = true;
+    doc.Name = "Liste";
+    ASSERT_TRUE(d.main->Runs->SaveDocument(doc, d.site.queryId, report));
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->Current->ImpMode = 2;
+    d.main->SetPrintChoice(0);
+    EXPECT_TRUE(d.main->Bt_ExecClick());
+    const QString text = QString::fromLatin1(log());
+    EXPECT_TRUE(text.contains("RunEtat|path|REPORT|1|0|0|CIM||1|0|1||1|")) << text.toStdString();
+    EXPECT_TRUE(d.main->isEnabled());
+}
+
+TEST(MainWindow, SqlViewAndAboutBox) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    QString sql, heading;
+    bool readOnly = false;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        auto* view = qobject_cast<TF_Exec*>(dialog);
+        ASSERT_NE(view, nullptr);
+        sql = view->MemoSql->toPlainText();
+        heading = view->Lib_Req->text();
+        readOnly = view->MemoSql->isReadOnly();
+        LastMessages().clear();
+        view->Bt_ClipBoardClick();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), sql);
+        EXPECT_EQ(LastMessages().value(0), "Presse-Papier: La requête est dans le Presse-Papier");
+    };
+    d.main->Bt_ExecSQLClick();
+    EXPECT_TRUE(sql.startsWith("SELECT")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("DATE_DECES"));
+    EXPECT_EQ(heading, "Décès depuis 2000");
+    EXPECT_TRUE(readOnly);
+
+    QString library;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        auto* box = qobject_cast<TFApropos*>(dialog);
+        ASSERT_NE(box, nullptr);
+        library = box->l_DateReportgen->text();
+        EXPECT_EQ(box->windowTitle(), "A propos de...");
+    };
+    d.main->Bt_AproposClick();
+    EXPECT_TRUE(library.startsWith("reportgen "));
+}
+
+TEST(MainWindow, PreviewTitlesSizesAndDeveloperSwitch) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.site.cnx->execute("UPDATE DEFUNT SET NOM = 'DUPONT-DE-LA-GRANDE-MAISON-AU-BOUT' WHERE ID_DEF = 2");
+    bool checked = false;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        auto* p = qobject_cast<TF_Apercu*>(dialog);
+        ASSERT_NE(p, nullptr);
+        checked = true;
+        ASSERT_EQ(p->DBGrid1->columnCount(), 3);
+        EXPECT_EQ(p->DBGrid1->horizontalHeaderItem(0)->text(), "Défunt:Nom");
+        EXPECT_EQ(p->DBGrid1->rowCount(), 3);
+        // A long value widens its column; a short column keeps its title's width.
+        const QFontMetrics fm(p->DBGrid1->font()), hm(p->DBGrid1->horizontalHeader()->font());
+        EXPECT_EQ(p->DBGrid1->columnWidth(0), fm.horizontalAdvance("DUPONT-DE-LA-GRANDE-MAISON-AU-BOUT") + 5);
+        int widest = hm.horizontalAdvance("Défunt:Prénom");
+        for (int r = 0; r < p->DBGrid1->rowCount(); ++r)
+            widest = qMax(widest, fm.horizontalAdvance(p->DBGrid1->item(r, 1)->text()));
+        EXPECT_EQ(p->DBGrid1->columnWidth(1), widest + 5);
+        // Not a developer: no developer controls, Ctrl+F12 does nothing.
+        EXPECT_FALSE(p->Bt_Open->isVisibleTo(p));
+        EXPECT_TRUE(p->MemoSql->isReadOnly());
+        p->F12Down = true;
+        QTest::mouseClick(p->Panel1, Qt::LeftButton, Qt::ControlModifier);
+        EXPECT_FALSE(d.state.DeveloperSwitch);
+        EXPECT_FALSE(p->Bt_OpenClick());
+    };
+    d.main->Bt_AprecuClick();
+    EXPECT_TRUE(checked);
 }

@@ -8,6 +8,10 @@
 #include "UCondNiv3.h"
 #include "UGenDate.h"
 #include "UInfo.h"
+#include "UApropos.h"
+#include "UExec.h"
+#include "UEtats.h"
+#include "UQuestions.h"
 #include "UMessage.h"
 #include "UMain.h"
 #include "URuntime.h"
@@ -104,6 +108,48 @@ int main(int argc, char** argv) {
     calendar.Calendar->setSelectedDate(QDate(2024, 11, 1));
     ok = save(calendar, folder, "querydesk-calendrier.png") && ok;
     calendar.hide();
+    // The questions asked at run time, for the first conditions of the query.
+    {
+        std::vector<TSimpleCond*> asked;
+        for (const auto& block : main.Query.Conditions)
+            for (const auto& list : block->Lists)
+                for (const auto& c : list->Conditions)
+                    if (asked.size() < 2)
+                        asked.push_back(c.get());
+        TFQuestions questions(main.Reportgen.get(), &cnx);
+        for (TSimpleCond* c : asked) {
+            c->AskAtRunTime = true;
+            c->Question = "Valeur recherchée ?";
+            questions.AddQuestion(*c);
+        }
+        questions.adjustSize();
+        ok = save(questions, folder, "querydesk-questions.png") && ok;
+        for (TSimpleCond* c : asked)
+            c->AskAtRunTime = false;
+    }
+    main.Bt_AnnulerClick();
+    main.OpenQuery(main.Queries.front().get());
+    main.OnDialog = [&](QDialog* d) {
+        const QString name = d->objectName() == "F_Exec"    ? "querydesk-sql.png"
+                             : d->objectName() == "F_Etats" ? "querydesk-documents.png"
+                                                            : "querydesk-apropos.png";
+        ok = save(*d, folder, name) && ok;
+    };
+    if (main.Runs) {
+        TEtat doc;
+        doc.Name = "Liste des inhumés";
+        doc.Default = true;
+        const QString eta = NewTempFileName(folder);
+        main.Runs->SaveDocument(doc, main.Current->Id, eta);
+        doc.Id = -1;
+        doc.Name = "Etiquettes";
+        doc.Default = false;
+        doc.Copies = 2;
+        main.Runs->SaveDocument(doc, main.Current->Id, eta);
+        main.Bt_ExecPlusClick();
+    }
+    main.Bt_ExecSQLClick();
+    main.Bt_AproposClick();
     for (const auto& q : answers.shown())
         std::printf("message : %s | %s\n", qPrintable(q.title), qPrintable(q.text));
     dialogs::setResponder(nullptr);

@@ -5,6 +5,12 @@
 #include "QrvMsg.h"
 #include "UCondNiv3.h"
 #include "UInfo.h"
+#include "UApropos.h"
+#include "UExec.h"
+#include "UApercu.h"
+#include "UEtats.h"
+#include "USqlExec.h"
+#include "UQuestions.h"
 #include "URuntime.h"
 #include "USelParam.h"
 #include "UStyledText.h"
@@ -408,14 +414,14 @@ void TF_Main::build() {
         Bt_infoClick();
         RefreshCommands();
     });
-    connect(Bt_Exec, &QToolButton::clicked, this, [this] { missing("Imprimer"); });
-    connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { missing("Gestion des documents"); });
-    connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { missing("Voir la requête SQL"); });
-    connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { missing("Aperçu sans mise en forme"); });
+    connect(Bt_Exec, &QToolButton::clicked, this, [this] { Bt_ExecClick(); });
+    connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { Bt_ExecPlusClick(); });
+    connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
+    connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { Bt_AprecuClick(); });
     connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
     connect(Bt_Collection, &QToolButton::clicked, this, [this] { missing("Gestion des collections"); });
     connect(Bt_Import, &QToolButton::clicked, this, [this] { missing("Import / Export"); });
-    connect(Bt_Apropos, &QToolButton::clicked, this, [this] { missing("A Propos"); });
+    connect(Bt_Apropos, &QToolButton::clicked, this, [this] { Bt_AproposClick(); });
     connect(Bt_Test, &QToolButton::clicked, this,
             [this] { dialogs::ShowMessage(State.UsedViews.join("\n"), this); });
     connect(CB_Distinct, &QCheckBox::clicked, this, [this](bool on) {
@@ -572,6 +578,24 @@ void TF_Main::showModelMessages() {
 
 bool TF_Main::FormCreate() {
     setWindowTitle("querydesk");
+    if (!Reportgen) {
+        Reportgen = std::make_unique<TReportgen>(ReportLibrary);
+        Reportgen->Window = 0;
+        if (!UnderDebugger())
+            Reportgen->LoadPrinters();
+        QString schema = State.SchemaPrefix;
+        if (schema.endsWith('.'))
+            schema.chop(1);
+        if (Tables.Connection()) {
+            Runs = std::make_unique<TFonctEtat>(*Tables.Connection(), *Reportgen, State, schema);
+            Runs->BuildEntryData = [this](const TBaseInfo& entry, bool wizard, int content) {
+                return Runs->BuildQueryData(entry, Query, QueryText, wizard, content);
+            };
+            Runs->Ask = [this](const std::vector<TSimpleCond*>& conditions) {
+                return AskQuestions(conditions, Reportgen.get(), Tables.Connection(), this);
+            };
+        }
+    }
     Panel_Main->hide();
     const bool developer = IsDeveloperName(State.UserName);
     if (developer) {
@@ -631,6 +655,89 @@ void TF_Main::animateStrip() {
         StripDir = 1 - StripDir;
     StripPos = qBound(0, StripPos, max);
     CanvasPanel->update();
+}
+
+bool TF_Main::Bt_ExecClick() {
+    if (!Runs)
+        return false;
+    // No stored query yet: the user chooses one first.
+    if (!Current || Current->Id == -1)
+        Bt_OuvrirClick();
+    if (!Current || Current->Id == -1)
+        return false;
+    const int content = qBound(0, Bt_Exec->property("tag").toInt(), 2);
+    setEnabled(false);
+    Runs->PrintDocument(nullptr, *Current, Current->ImpMode, content, [this](bool wizard, int c) {
+        return Runs->BuildQueryData(*Current, Query, QueryText, wizard, c);
+    });
+    setEnabled(true);
+    showModelMessages();
+    return Runs->LastRunResult == 1;
+}
+
+QString TF_Main::CurrentSql() {
+    if (!Tables.Connection())
+        return {};
+    if (Runs && Runs->Ask && !CollectQuestions(Query, Runs->Ask))
+        return {};
+    TSqlExec exec(*Tables.Connection(), State.TempFolder);
+    TSelectOptions options;
+    options.Distinct = QueryText.Options.Distinct;
+    const QString sql = BuildSelectSql(
+        Query, options, [&](const QString& s) { return exec.RunSql(s, "Exec"); }, &State.UsedViews);
+    showModelMessages();
+    return sql;
+}
+
+void TF_Main::Bt_ExecSQLClick() {
+    const QString sql = CurrentSql();
+    if (sql.isEmpty())
+        return;
+    TF_Exec view(Current ? Current->Title : QString(), this);
+    view.SetSql(sql);
+    view.OnPrint = [this] {
+        if (Runs && Current && Current->Id != -1)
+            Runs->PrintDocument(nullptr, *Current, 0, 0, [this](bool wizard, int c) {
+                return Runs->BuildQueryData(*Current, Query, QueryText, wizard, c);
+            });
+    };
+    if (OnDialog)
+        OnDialog(&view);
+    else
+        view.exec();
+}
+
+void TF_Main::Bt_ExecPlusClick() {
+    if (!Runs || !Current || Current->Id == -1)
+        return;
+    TF_Etats documents(*Runs, this);
+    documents.Content = qBound(0, Bt_Exec->property("tag").toInt(), 2);
+    documents.Open(*Current);
+    if (OnDialog)
+        OnDialog(&documents);
+    else
+        documents.exec();
+}
+
+void TF_Main::Bt_AprecuClick() {
+    const QString sql = CurrentSql();
+    if (sql.isEmpty() || !Tables.Connection())
+        return;
+    TF_Apercu preview(*Tables.Connection(), Query, State, this);
+    preview.ShowResult(sql);
+    if (OnDialog)
+        OnDialog(&preview);
+    else
+        preview.exec();
+}
+
+void TF_Main::Bt_AproposClick() {
+    TFApropos box(QCoreApplication::applicationFilePath(),
+                  QCoreApplication::applicationDirPath() + "/reportgen.so", this);
+    if (OnDialog)
+        OnDialog(&box);
+    else
+        box.exec();
 }
 
 void TF_Main::SetPrintChoice(int n) {

@@ -4,6 +4,7 @@
 // (shown, sort, operation, break) and its conditions below. Every change goes to the query model
 // at once; the grid is its view.
 
+#include "UFonctEtat.h"
 #include "UReqText.h"
 #include "UStartup.h"
 
@@ -57,6 +58,16 @@ public:
     void Bt_copieClick();
     void Bt_infoClick();
     void SetPrintChoice(int n);
+    // Prints the current stored query's default document with the chosen content.
+    bool Bt_ExecClick();
+    // The current query's statement (its run-time questions asked); empty when it cannot be built.
+    QString CurrentSql();
+    void Bt_ExecSQLClick();
+    void Bt_AproposClick();
+    void Bt_ExecPlusClick();
+    void Bt_AprecuClick();
+    // Set by the tests to answer the windows these commands open.
+    std::function<void(QDialog*)> OnDialog;
     // The steps after the selection dialog (also for the command line and the tests).
     bool OpenQuery(TBaseInfo* query);
     bool CreateQuery(TBaseInfo* param);
@@ -103,6 +114,11 @@ public:
     TBaseInfo* Current = nullptr;
     TBaseInfo* CurrentParam = nullptr;
     bool TablesOk = true;
+    // The program's report binding, made by FormCreate (the library beside the program unless
+    // ReportLibrary names another), and the document runs over it.
+    QString ReportLibrary;
+    std::unique_ptr<TReportgen> Reportgen;
+    std::unique_ptr<TFonctEtat> Runs;
     // Shown when a command reaches a window that this version does not have yet.
     std::function<void(const QString& command)> OnMissingWindow;
 

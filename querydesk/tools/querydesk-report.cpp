@@ -1,0 +1,104 @@
+// querydesk-report <cemetery.db> <query id> <printer> <folder>: gives a stored query of the
+// demo site its default list document. The query runs into its report data as for the report
+// wizard; the wizard's list report is built from that data without a window, saved, and stored
+// in RQ_ETA with the printer. The site is also registered as the named connection "Cimetière
+// démo" of this user, for the command-line runs.
+#include "UFonctEtat.h"
+
+#include "UAdoConfig.h"
+#include "UEtaFile.h"
+#include "UFAssist.h"
+#include "UGlobals.h"
+#include "UOptions.h"
+#include "UParam.h"
+#include "UDonnees.h"
+
+#include "AdoConnection.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+using namespace querydesk;
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage : querydesk-report <base> <requête> <imprimante> <dossier>\n");
+        return 2;
+    }
+    const QString db = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int queryId = QString::fromLocal8Bit(argv[2]).toInt();
+    const QString printer = QString::fromLocal8Bit(argv[3]);
+    const QString folder = QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath();
+    QDir().mkpath(folder);
+    try {
+        commun::TAdoInfo info("Cimetière démo", "Provider=SQLite;Data Source=" + db, false);
+        info.Save("Cimetière démo");
+        ado::Connection cnx("Provider=SQLite;Data Source=" + db);
+        cnx.open();
+        TProgramState state;
+        state.TempFolder = folder;
+        state.Kind = ado::tbSQLite;
+        TTableList tables(state.Kind, &cnx);
+        TEntryStore store(cnx);
+        TEntryList params, queries;
+        if (LoadStartupLists(tables, store, params, queries, state) != TListLoad::Loaded)
+            return 1;
+        TBaseInfo* entry = FindFirstById(queries, queryId);
+        TBaseInfo* pe = entry ? FindParamOf(params, *entry) : nullptr;
+        if (!pe) {
+            std::fprintf(stderr, "requête %d introuvable\n", queryId);
+            return 1;
+        }
+        TParamStruct param(tables);
+        TReqStruct query(param, state.Kind);
+        TQueryText text;
+        if (!LoadParamEntry(store, *pe, params, param, state) ||
+            !LoadQueryEntry(store, *entry, query, text, state))
+            return 1;
+        TReportgen binding(QCoreApplication::applicationDirPath() + "/reportgen.so");
+        TFonctEtat runs(cnx, binding, state);
+        binding.SetEntry(entry->Type, entry->Signature);
+        binding.Reset();
+        binding.Mode = 3;
+        if (!runs.BuildQueryData(*entry, query, text, true, 0))
+            return 1;
+
+        using namespace reportgen;
+        InitReportgenUnit();
+        Globals().LibraryFolder = folder + u'/';
+        LoadOptions(Globals().LibraryFolder);
+        const QString report = folder + "/liste-requete.eta";
+        ParseReportData(ReportData(), binding.DataString(), report, {});
+        TParam& p = *Globals().Param;
+        p.WizardLines = "Titre=" + entry->Title + "\r\nAuteur=" + entry->Author + "\r\n" +
+                        binding.WizardParameters.join("\r\n");
+        p.OwnerCode = entry->Signature;
+        Document().NewReport(p);
+        {
+            TFAssist wizard(nullptr, Document(), ReportData(), p, Options());
+            wizard.Finish();
+        }
+        p.Silent = true;
+        if (!SauveETA(Document(), report, p))
+            return 1;
+        DoneReportgenUnit();
+        binding.DeleteTempFiles();
+
+        TEtat doc;
+        doc.Name = entry->Title;
+        doc.Default = true;
+        doc.Printer = printer;
+        if (!runs.SaveDocument(doc, entry->Id, report))
+            return 1;
+        std::printf("document %d de la requête %d : %s, imprimante %s\n", doc.Id, entry->Id,
+                    qPrintable(doc.Name), qPrintable(printer));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "querydesk-report : %s\n", e.what());
+        return 1;
+    }
+}
