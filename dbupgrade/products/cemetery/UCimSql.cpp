@@ -39,15 +39,6 @@ bool ScriptOnly() {
     return Services().ScriptOnly && Services().ScriptOnly();
 }
 
-namespace {
-
-bool connectionInTransaction() {
-    return Data && Data->ADOCnx.isOpen() && Data->ADOCnx.inTransaction();
-}
-
-int savepointCounter = 0;
-
-} // namespace
 
 bool Run(TRequete& q) {
     StatementGuard guard;
@@ -74,67 +65,6 @@ bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& p
         return RunScript(q, *scriptOf);
     q.ShowErrors = false;
     return Run(q);
-}
-
-Transaction::Transaction() {
-    if (ScriptOnly() || !Data || !Data->ADOCnx.isOpen())
-        return;
-    try {
-        if (connectionInTransaction()) {
-            savepoint_ = QStringLiteral("cim_tx_%1").arg(++savepointCounter);
-            Data->ADOCnx.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
-        } else if (Connexion) {
-            Connexion->BeginTransaction();
-        } else {
-            Data->ADOCnx.beginTrans();
-        }
-        open_ = true;
-    } catch (const ado::Error& e) {
-        if (Services().LogError)
-            Services().LogError(e.message(), QString());
-    }
-}
-
-Transaction::~Transaction() {
-    if (open_)
-        Rollback();
-}
-
-void Transaction::Commit() {
-    if (!open_)
-        return;
-    open_ = false;
-    try {
-        if (!savepoint_.isEmpty()) {
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
-        } else {
-            Data->ADOCnx.dropPreparedStatements();
-            Data->ADOCnx.commitTrans();
-        }
-    } catch (const ado::Error& e) {
-        if (Services().LogError)
-            Services().LogError(e.message(), QString());
-    }
-}
-
-void Transaction::Rollback() {
-    if (!open_)
-        return;
-    open_ = false;
-    try {
-        if (!savepoint_.isEmpty()) {
-            Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
-        } else {
-            Data->ADOCnx.dropPreparedStatements();
-            Data->ADOCnx.rollbackTrans();
-        }
-    } catch (const ado::Error& e) {
-        if (Services().LogError)
-            Services().LogError(e.message(), QString());
-    }
-    if (Connexion)
-        Connexion->RefreshTables();
 }
 
 QString InStr(const QString& text, const QString& part) {

@@ -4,6 +4,7 @@
 // transaction of a whole step (as savepoints), traces, and the statement texts that differ by
 // kind of database.
 
+#include "UStepTransaction.h"
 #include "AdoKinds.h"
 
 #include <QString>
@@ -38,18 +39,9 @@ bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& p
           TMaj* scriptOf = nullptr);
 
 // A transaction of its own, or a savepoint when the step already runs in one.
-class Transaction {
+class Transaction : public TStepTransaction {
 public:
-    Transaction();
-    ~Transaction(); // rolls back when neither committed nor rolled back
-    void Commit();
-    void Rollback();
-    // Commit when the result is not 2, else roll back.
-    void End(quint8 result) { result == 2 ? Rollback() : Commit(); }
-
-private:
-    QString savepoint_;
-    bool open_ = false;
+    Transaction() : TStepTransaction(QStringLiteral("cim_tx_")) {}
 };
 
 // Text expressions of the connected kind.

@@ -192,73 +192,7 @@ bool testMode() {
     return MajServices().IsTestMode && MajServices().IsTestMode();
 }
 
-int savepointCounter = 0;
-
 } // namespace
-
-// ---- transactions inside a step ----
-
-namespace jorvanev4 {
-
-TTransaction::TTransaction() {
-    if ((Services().ScriptOnly && Services().ScriptOnly()) || !Data || !Data->ADOCnx.isOpen())
-        return;
-    try {
-        if (Data->ADOCnx.inTransaction()) {
-            savepoint_ = QStringLiteral("ec_tx_%1").arg(++savepointCounter);
-            Data->ADOCnx.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
-        } else if (Connexion) {
-            Connexion->BeginTransaction();
-        } else {
-            Data->ADOCnx.beginTrans();
-        }
-        open_ = true;
-    } catch (const ado::Error& e) {
-        if (Services().LogError)
-            Services().LogError(e.message(), QString());
-    }
-}
-
-TTransaction::~TTransaction() {
-    if (open_)
-        Rollback();
-}
-
-void TTransaction::Commit() {
-    if (!open_)
-        return;
-    open_ = false;
-    try {
-        if (!savepoint_.isEmpty()) {
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
-        } else {
-            Data->ADOCnx.dropPreparedStatements();
-            Data->ADOCnx.commitTrans();
-        }
-    } catch (const ado::Error& e) {
-        if (Services().LogError)
-            Services().LogError(e.message(), QString());
-    }
-}
-
-void TTransaction::Rollback() {
-    if (!open_)
-        return;
-    open_ = false;
-    try {
-        if (!savepoint_.isEmpty()) {
-            Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
-            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
-        } else {
-            Data->ADOCnx.rollbackTrans();
-        }
-    } catch (const ado::Error& e) {
-        if (Services().LogError)
-            Services().LogError(e.message(), QString());
-    }
-}
-
-} // namespace jorvanev4
 
 // ---- the updater ----
 

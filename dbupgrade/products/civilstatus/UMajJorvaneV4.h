@@ -4,6 +4,7 @@
 // version 19, the version steps this program holds (20 to 25), the key-table refresh and the
 // data repairs that a later step calls.
 
+#include "UStepTransaction.h"
 #include "UMaj.h"
 
 #include <QString>
@@ -31,19 +32,9 @@ inline const QString DependentTestDbVersion = QStringLiteral("08");
 
 // A transaction of its own, or a savepoint when the step already runs in one; rolled back when
 // left open. Nothing in script-only mode.
-class TTransaction {
+class TTransaction : public TStepTransaction {
 public:
-    TTransaction();
-    ~TTransaction();
-    TTransaction(const TTransaction&) = delete;
-    TTransaction& operator=(const TTransaction&) = delete;
-    void Commit();
-    void Rollback();
-    void End(quint8 result) { result == 2 ? Rollback() : Commit(); }
-
-private:
-    QString savepoint_;
-    bool open_ = false;
+    TTransaction() : TStepTransaction(QStringLiteral("ec_tx_")) {}
 };
 } // namespace jorvanev4
 

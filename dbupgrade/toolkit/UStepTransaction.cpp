@@ -1,0 +1,80 @@
+#include "UStepTransaction.h"
+
+#include "AdoConnection.h"
+#include "AdoError.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+
+namespace dbupgrade {
+
+namespace {
+
+int savepointCounter = 0;
+
+void logError(const ado::Error& e) {
+    if (Services().LogError)
+        Services().LogError(e.message(), QString());
+}
+
+} // namespace
+
+TStepTransaction::TStepTransaction(const QString& prefix) {
+    if ((Services().ScriptOnly && Services().ScriptOnly()) || !Data || !Data->ADOCnx.isOpen())
+        return;
+    try {
+        if (Data->ADOCnx.inTransaction()) {
+            savepoint_ = prefix + QString::number(++savepointCounter);
+            Data->ADOCnx.execute(QStringLiteral("SAVEPOINT ") + savepoint_);
+        } else if (Connexion) {
+            Connexion->BeginTransaction();
+        } else {
+            Data->ADOCnx.beginTrans();
+        }
+        open_ = true;
+    } catch (const ado::Error& e) {
+        logError(e);
+    }
+}
+
+TStepTransaction::~TStepTransaction() {
+    if (open_)
+        Rollback();
+}
+
+void TStepTransaction::Commit() {
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        if (!savepoint_.isEmpty()) {
+            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        } else {
+            Data->ADOCnx.dropPreparedStatements();
+            Data->ADOCnx.commitTrans();
+        }
+    } catch (const ado::Error& e) {
+        logError(e);
+    }
+}
+
+void TStepTransaction::Rollback() {
+    if (!open_)
+        return;
+    open_ = false;
+    try {
+        if (!savepoint_.isEmpty()) {
+            Data->ADOCnx.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+            Data->ADOCnx.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+        } else {
+            Data->ADOCnx.dropPreparedStatements();
+            Data->ADOCnx.rollbackTrans();
+        }
+    } catch (const ado::Error& e) {
+        logError(e);
+    }
+    if (Connexion)
+        Connexion->RefreshTables();
+}
+
+} // namespace dbupgrade
