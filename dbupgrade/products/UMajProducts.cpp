@@ -1,6 +1,7 @@
 #include "UMajProducts.h"
 
 #include "UMajAbrilon.h"
+#include "UMajDremont.h"
 #include "UMajHolmira.h"
 #include "UMajJorvaneV3.h"
 #include "UMajJorvaneV4.h"
@@ -35,6 +36,7 @@ void RegisterProductUpdaters() {
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
+    TMajDremont::RegisterClass();
     TMajNerolan::RegisterClass();
 }
 
