@@ -10,6 +10,7 @@
 #include "UMajKmImportBase.h"
 #include "UMajLunaver.h"
 #include "UMajNerolan.h"
+#include "UMajNerolanWeb.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
@@ -37,6 +38,7 @@ void RegisterProductUpdaters() {
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
     TMajDremont::RegisterClass();
+    TMajNerolanWeb::RegisterClass();
     TMajNerolan::RegisterClass();
 }
 
