@@ -2,6 +2,7 @@
 
 #include "UMajAbrilon.h"
 #include "UMajBrevantis.h"
+#include "UMajDremont.h"
 #include "UMajHolmira.h"
 #include "UMajIxtaval.h"
 #include "UMajJorvaneV3.h"
@@ -11,6 +12,7 @@
 #include "UMajKmImportBase.h"
 #include "UMajLunaver.h"
 #include "UMajNerolan.h"
+#include "UMajNerolanWeb.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRegistry.h"
@@ -40,6 +42,8 @@ void RegisterProductUpdaters() {
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
+    TMajDremont::RegisterClass();
+    TMajNerolanWeb::RegisterClass();
     TMajNerolan::RegisterClass();
     TMajSLV::RegisterClass();
     TMajUlvera::RegisterClass();

@@ -1,0 +1,29 @@
+#pragma once
+// The online-forms product's updater (application code FW), version 1 to 2: the new model of
+// users, sites, parameters, demands and partners, the copy of the earlier tables into it, and
+// the drop of the earlier tables once every copy went in.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajNerolanWeb : public TMajProduct {
+public:
+    explicit TMajNerolanWeb(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+
+    quint8 UpdateToVersion2();
+
+private:
+    quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
+    // Other products registered in the database: the step would drop their shared tables.
+    bool SharedWithOtherProducts();
+};
+
+} // namespace dbupgrade

@@ -1,0 +1,30 @@
+#pragma once
+// The citizen-portal product's updater (application code DRM), versions 11 to 15: the list
+// report of request sheets, urgencies and times of the sheets, their location and origin, the
+// wiki table and its rights.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajDremont : public TMajProduct {
+public:
+    explicit TMajDremont(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+
+    quint8 UpdateToVersion12();
+    quint8 UpdateToVersion13();
+    quint8 UpdateToVersion14();
+    quint8 UpdateToVersion15();
+
+private:
+    quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
+};
+
+} // namespace dbupgrade
