@@ -93,9 +93,7 @@ quint8 TMajJorvaneV4::GetHistoINSEE_27() {
     SetRowProgress(row, 0);
     quint8 result = 0;
     auto failed = [&] {
-        AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
-        AddRowDetail(row, QStringLiteral("Consulter le fichier ") + ErrorFile() +
-                              QStringLiteral(" pour plus d'information"));
+        AddErrorDetails(row);
         result = 2;
     };
     if (!ExecuteSql(QStringLiteral("Delete from EC_EXPORT_INSEE")))

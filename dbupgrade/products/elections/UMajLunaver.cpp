@@ -143,11 +143,6 @@ int nextId(const QString& table, const QString& key) {
     return int(q.FieldValueAt(0).toString().toDouble()) + 1;
 }
 
-void detailFailure(int row) {
-    TMaj::AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
-    TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
-                                QStringLiteral(" pour plus d'information"));
-}
 
 } // namespace
 
@@ -173,7 +168,7 @@ quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const 
         q.SetSql(QStringLiteral("SELECT * FROM EP_ETATS WHERE CODE = :pCODE"));
         q.SetParam(QStringLiteral("pCODE"), code);
         if (!runQuiet(q)) {
-            detailFailure(row);
+            TMaj::AddErrorDetails(row);
             result = 2;
         } else {
             found = !q.Eof();
@@ -201,7 +196,7 @@ quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const 
         q.SetParam(QStringLiteral("pTYPE"), type);
         q.SetParam(QStringLiteral("pMODIF"), modifiable);
         if (!RunWrite(q)) {
-            detailFailure(row);
+            TMaj::AddErrorDetails(row);
             result = 2;
         }
     }
@@ -221,7 +216,7 @@ bool TMajLunaver::Simulations(int row, std::vector<int>& numbers) {
     TRequete q;
     q.SetSql(QStringLiteral("SELECT * FROM SIMU "));
     if (!runQuiet(q)) {
-        detailFailure(row);
+        TMaj::AddErrorDetails(row);
         return false;
     }
     for (; !q.Eof(); q.Next()) {

@@ -298,9 +298,7 @@ quint8 TMajLunaver::UpdateToVersion32() {
         q.SetSql(QStringLiteral("SELECT CL_AF, HR_DEB_AF, HR_FIN_AF FROM ASS_AFFECT WHERE "
                                 "(HR_DEB_AF is not null and HR_DEB_AF <> '') "));
         if (!queryRows(q)) {
-            AddRowDetail(head, QStringLiteral("Erreur lors de l'exécution de la requête."));
-            AddRowDetail(head, QStringLiteral("Consulter le fichier ") + ErrorFile() +
-                                   QStringLiteral(" pour plus d'information"));
+            AddErrorDetails(head);
             result = 2;
         } else {
             struct TSlot {

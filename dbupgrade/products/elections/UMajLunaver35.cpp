@@ -20,11 +20,6 @@ bool queryRows(TRequete& q) {
     return ok;
 }
 
-void detailFailure(int row) {
-    TMaj::AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
-    TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
-                                QStringLiteral(" pour plus d'information"));
-}
 
 QString textOf(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
@@ -91,7 +86,7 @@ quint8 TMajLunaver::UpdateToVersion35() {
         TRequete q;
         q.SetSql(QStringLiteral("SELECT MODELE_CI FROM EP_CHGINS WHERE ETAT_CI = 1 "));
         if (!queryRows(q)) {
-            detailFailure(head);
+            TMaj::AddErrorDetails(head);
             result = 2;
         } else {
             QStringList models;
@@ -143,7 +138,7 @@ quint8 TMajLunaver::UpdateToVersion36() {
         TRequete q;
         q.SetSql(QStringLiteral("SELECT ANNEE FROM EP_DIV WHERE CODE='ECHBUR' "));
         if (!queryRows(q)) {
-            detailFailure(head);
+            TMaj::AddErrorDetails(head);
             result = 2;
         } else {
             for (; !q.Eof(); q.Next())
@@ -206,7 +201,7 @@ quint8 TMajLunaver::MergeUsageNames(int headingRow) {
                      .arg(QString::fromLatin1(p->Key), m, u, QString::fromLatin1(p->MarriedUp),
                           QString::fromLatin1(p->UsageUp), QString::fromLatin1(p->Table)));
         if (!queryRows(q)) {
-            detailFailure(headingRow);
+            TMaj::AddErrorDetails(headingRow);
             result = 2;
             continue;
         }
@@ -258,7 +253,7 @@ quint8 TMajLunaver::FoldUpperNames(int headingRow) {
                           QString::fromLatin1(p->MarriedUp), QString::fromLatin1(p->UsageUp),
                           QString::fromLatin1(p->Table), QString::fromLatin1(p->Filter)));
         if (!queryRows(q)) {
-            detailFailure(headingRow);
+            TMaj::AddErrorDetails(headingRow);
             result = 2;
             continue;
         }

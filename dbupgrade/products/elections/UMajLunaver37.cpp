@@ -23,11 +23,6 @@ bool queryRows(TRequete& q) {
     return ok;
 }
 
-void detailFailure(int row) {
-    TMaj::AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
-    TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
-                                QStringLiteral(" pour plus d'information"));
-}
 
 QString u8(const char* s) {
     return QString::fromUtf8(s);
@@ -81,7 +76,7 @@ quint8 TMajLunaver::ReclassifyAutomaticRegistrations(int headingRow) {
     q.SetSql(QStringLiteral("SELECT CL_L, DT_NAI_L, DT_INS_L FROM ELECTEUR WHERE MF_INS_L IN "
                             "(SELECT MF_CODE FROM MF_INS WHERE MF_MODI=7)"));
     if (!queryRows(q)) {
-        detailFailure(headingRow);
+        TMaj::AddErrorDetails(headingRow);
         return 2;
     }
     struct TRow {
@@ -297,7 +292,7 @@ quint8 TMajLunaver::AddMissingExportFields() {
         if (result == 2)
             break;
         if (!ExecuteSql(u8(sql))) {
-            detailFailure(row);
+            TMaj::AddErrorDetails(row);
             result = 2;
         }
     }

@@ -122,11 +122,6 @@ int countOf(const QString& sql, const QVariantList& values) {
     return q.Eof() ? 0 : int(q.FieldValueAt(0).toString().toDouble());
 }
 
-void detailFailure(int row) {
-    TMaj::AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
-    TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
-                                QStringLiteral(" pour plus d'information"));
-}
 
 } // namespace
 
@@ -152,7 +147,7 @@ quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const 
         q.SetSql(QStringLiteral("SELECT CODE FROM FO_ETATS WHERE CODE = :pCODE"));
         q.SetParam(QStringLiteral("pCODE"), code);
         if (!runQuiet(q)) {
-            detailFailure(row);
+            TMaj::AddErrorDetails(row);
             result = 2;
         } else {
             found = !q.Eof();
@@ -179,7 +174,7 @@ quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const 
         q.SetParam(QStringLiteral("pTYPE"), kind);
         q.SetParam(QStringLiteral("pMODIF"), modifiable);
         if (!RunWrite(q)) {
-            detailFailure(row);
+            TMaj::AddErrorDetails(row);
             result = 2;
         }
     }
