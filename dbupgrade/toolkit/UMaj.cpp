@@ -427,6 +427,12 @@ QString TMaj::ScriptFolder() {
 }
 
 void TMaj::CreateScriptFile(const QString& name) {
+    // A step that ended without closing its script must not leave its parts to the next one:
+    // the next statement would write its commit into a file of another step (or folder).
+    StatementNumber = 0;
+    CurrentDdlScript.clear();
+    CurrentDmlScript.clear();
+    CurrentScriptPart = 0;
     const QString folder = ScriptFolder();
     QDir dir;
     if (!dir.exists(folder) && !dir.mkpath(folder)) {

@@ -44,11 +44,19 @@ TEST_F(MajFixture, StatementsStreamsAndScriptParts) {
     maj->CreateScriptFile("P_3.sql");
     maj->ExecuteSql("CREATE TABLE V (A INTEGER)");
     EXPECT_TRUE(CurrentDdlScript.endsWith("P_3_DDL.sql"));
-    // A step script created again is emptied.
+    // A step script created again is emptied, and a step left unclosed (P_3, after a failure)
+    // hands none of its parts on: the next statements start the new script's own parts.
     maj->CreateScriptFile("P_2.sql");
     QFile f(TMaj::ScriptFolder() + "P_2.sql");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 0);
+    EXPECT_EQ(maj->StatementNumber, 0);
+    maj->NextStatement();
+    maj->ExecuteSql("INSERT INTO U VALUES (2)");
+    EXPECT_TRUE(CurrentDmlScript.endsWith("P_2_DML.sql")) << CurrentDmlScript.toStdString();
+    QFile p3(TMaj::ScriptFolder() + "P_3_DML.sql");
+    ASSERT_TRUE(p3.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(p3.readAll().contains("commit"));
 }
 
 TEST_F(MajFixture, ResourceScriptsStopOrWarn) {
