@@ -24,6 +24,7 @@
 #include "formAPropos.h"
 #include "formAttributeDecoupChoice.h"
 #include "UDecoup.h"
+#include "UExternalLayer.h"
 #include "GisControlLegend.h"
 
 #include <QAbstractButton>
@@ -691,6 +692,33 @@ QString plotField(gis::TGIS_LayerVector* plots, const QString& idCarto, const ch
     return QStringLiteral("<absent>");
 }
 
+// A building store outside the project: it records what it was asked to create.
+struct BuildingStore : qvcarto::ExternalLayer {
+    int created = 0;
+    QStringList fields;
+    QString error;
+    bool initLayer(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                   qvcarto::TUserContext*, qvcarto::TWaitingBar*, bool) override {
+        return true;
+    }
+    std::shared_ptr<gis::TGIS_LayerVector> getLayer(const gis::TGIS_Extent&, gis::TGIS_ViewerWnd*,
+                                                    const QString&) override {
+        return nullptr;
+    }
+    QString getLayerName() override { return QStringLiteral("batis"); }
+    QString getErrorMessage() override { return error; }
+    void setFldAltitude(const QString&) override {}
+    void setFldHauteur(const QString&) override {}
+    void close() override {}
+    QStringList createEntity(const QList<gis::TGIS_Shape*>& shapes, const QStringList& names) override {
+        created += int(shapes.size());
+        fields = names;
+        return {QStringLiteral("77")};
+    }
+    QStringList modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override { return {}; }
+    bool deleteEntity(const QList<gis::TGIS_Shape*>&) override { return true; }
+};
+
 void settle(int ms) {
     QElapsedTimer t;
     t.start();
@@ -848,6 +876,12 @@ TEST(PlanEditor, BuildingLaidOutAgainFromEditer) {
     e.click(e.at(40, 30));
     e.plan->resetTool();
     e.click(e.at(40, 20));
+    // The building layer kept by an external store: the store makes the new building.
+    BuildingStore store;
+    store.error = QStringLiteral("Service indisponible");
+    plandesk::TAppLayer* bati = plandesk::appLayerOf(e.plan->layers(), QStringLiteral("BATI"));
+    bati->setConnector(&store);
+    bati->setExternal(true);
     e.plan->setTool(plandesk::MODE_CREATION_BATI);
     bool regenerating = false;
     QStringList firstNames, cells;
@@ -884,6 +918,12 @@ TEST(PlanEditor, BuildingLaidOutAgainFromEditer) {
     e.click(e.at(47, 27));
     ASSERT_FALSE(poll.isActive());
     ASSERT_TRUE(e.messages.contains(std::pair{7036, 6}));
+    EXPECT_EQ(store.created, 1);
+    EXPECT_EQ(store.fields, (QStringList{QStringLiteral("NOM"), QStringLiteral("LIBELLE")}));
+    EXPECT_TRUE(e.plan->inspector()->lstErrors->findItems(store.error, Qt::MatchExactly).size() == 1)
+        << "the store's refusal is shown";
+    bati->setExternal(false);
+    bati->setConnector(nullptr);
     e.plan->takeNewRows();
     e.messages.clear();
 

@@ -19,6 +19,7 @@
 #include "UProjectSymbology.h"
 #include "UUndoRedo.h"
 #include "UBatiEmplLocator.h"
+#include "UExternalLayer.h"
 #include "UUserContext.h"
 #include "UVerifyCoherence.h"
 #include "UcartoFileManagement.h"
@@ -933,6 +934,21 @@ void TKalmoraPlan::createBuilding(gis::TGIS_Shape* construction) {
         gis::TGIS_Shape* shape = bati->getLayer()->AddShape(*construction, false);
         bati->write(*shape, QStringLiteral("NOM"), building.getName());
         bati->write(*shape, QStringLiteral("LIBELLE"), building.getName());
+        if (qvcarto::ExternalLayer* connector = bati->isExternal() ? bati->getConnector() : nullptr) {
+            // The external store makes the building and hands back its identifier.
+            QStringList fields;
+            if (TFieldMap* map = bati->getFieldMap())
+                for (const auto* f : map->getEntries())
+                    fields << f->value->getFieldName();
+            const QStringList ids = connector->createEntity({shape}, fields);
+            if (!ids.isEmpty() && bati->keeps(QStringLiteral("ID")))
+                bati->write(*shape, QStringLiteral("ID"), ids.front());
+            if (const QString error = connector->getErrorMessage(); !error.isEmpty()) {
+                errors->addError(error);
+                frmInspector->showErrors(*errors);
+                frmInspector->show();
+            }
+        }
         undoRedo->addNewAction(1, shape, shape, QStringLiteral("BATI"), true);
         bati->getLayer()->SaveData();
     }
