@@ -1,5 +1,7 @@
 #include "formControlCoherence.h"
 
+#include "formWaitMessage.h"
+
 #include "GisLayerVector.h"
 #include "GisViewerWnd.h"
 #include "UApplicationLayer.h"
@@ -61,11 +63,17 @@ void TfrmControlCoherence::refresh() {
     for (const auto& group : duplicates)
         for (const auto& s : group)
             addPlot(dup, s.get());
+    // The division check walks the whole plan: the wait window says so meanwhile.
+    TfrmWaitMessage* wait = plan->waitMessage();
+    if (wait)
+        wait->setMessage(QStringLiteral("Vérification des emplacements en cours"));
     const auto bad = checks.getAllBadCoherenceEmplacement();
     QTreeWidgetItem* b = branch(QStringLiteral("Découpage associé non conforme"), int(bad.size()));
     for (const auto& s : bad)
         addPlot(b, s.get());
     const auto none = checks.getPlotsWithoutIdCarto();
+    if (wait)
+        wait->setMessage(QString());
     QTreeWidgetItem* n = branch(QStringLiteral("Identifiant non renseigné"), int(none.size()));
     for (const auto& s : none)
         addPlot(n, s.get());

@@ -1,6 +1,7 @@
 #include "formInspector.h"
 
 #include "Dialogs.h"
+#include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "QVUtils.h"
@@ -44,6 +45,17 @@ QString cemeteryName(const QString& code) {
         if (const QString* n = plan->cemeteryNames()->getItem(code))
             return *n;
     return {};
+}
+
+// The name a layer is shown by: its alias, else its own name.
+QString shownName(const QString& kind) {
+    TKalmoraPlan* plan = TKalmoraPlan::instance();
+    TAppLayer* a = plan ? appLayerOf(plan->layers(), kind) : nullptr;
+    if (!a)
+        return {};
+    if (!a->getAlias().isEmpty() || !a->getLayer())
+        return a->getAlias();
+    return a->getLayer()->Name;
 }
 
 } // namespace
@@ -295,7 +307,7 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     decoup->initDecoup(d.getShape(), plan->layers(), plan->getBddRequest(), plan->getUserContext(),
                        plan->getUndoRedo());
     const QString kind = decoup->getKind();
-    const QString alias = decoup->getKindAlias();
+    const QString alias = shownName(kind);
     showOnly(PageDecoup);
     pages->setTabText(PageDecoup, alias);
     const bool cemetery = kind == QLatin1String("DECOUP1");
@@ -323,7 +335,8 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
         int selected = 0;
         for (const auto& c : parentDivisions) {
             const QString name = cemeteryName(c->getCode());
-            auto* item = new QListWidgetItem(name.isEmpty() ? c->getLabel() : name, lbxCim);
+            const QString shown = !name.isEmpty() ? name : !c->getLabel().isEmpty() ? c->getLabel() : c->getCode();
+            auto* item = new QListWidgetItem(shown, lbxCim);
             item->setData(Qt::UserRole, c->getCode());
             if (c->getCode() == decoup->getCode())
                 selected = lbxCim->count() - 1;
@@ -333,7 +346,7 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     } else {
         for (int i = 0; i < 4 && i < int(parentDivisions.size()); ++i) {
             const TDecoup& p = *parentDivisions[size_t(i)];
-            LblDecoupLib[i]->setText(p.getKindAlias() + QStringLiteral(" :"));
+            LblDecoupLib[i]->setText(shownName(p.getKind()) + QStringLiteral(" :"));
             const QString name = i == 0 ? cemeteryName(p.getCode()) : QString();
             LblDecoupValDec[i]->setText(i == 0 ? (name.isEmpty() ? p.getLabel() : name) : p.getCode());
         }
@@ -344,14 +357,13 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     for (const auto& c : decoup->getChildDivisions()) {
         lbxDecoup->addItem(c->getCode());
         childKind = c->getKind();
-        childAlias = c->getKindAlias();
+        childAlias = shownName(childKind);
         ++childCount;
     }
     for (const auto& c : decoup->getChildPlaces()) {
         lbxDecoup->addItem(c->getIdCarto());
         childKind = QStringLiteral("EMPLACEMENT");
-        if (TAppLayer* a = appLayerOf(plan->layers(), childKind))
-            childAlias = a->getAlias();
+        childAlias = shownName(childKind);
         ++childCount;
     }
     LblTypDecoup->setText(childKind);
