@@ -268,18 +268,20 @@ void TfrmInspector::showNothing() {
 
 void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
     TKalmoraPlan* plan = TKalmoraPlan::instance();
+    // p may be the plot shown now: its shape is taken before that plot goes.
+    gis::TGIS_Shape* shape = p.getShape();
     place.reset();
     decoup.reset();
     clearFields();
     btnCreateEmpl->setEnabled(false);
-    if (selectedCount != 1 || !p.getShape() || !plan) {
+    if (selectedCount != 1 || !shape || !plan) {
         showOnly(PageObject);
         if (selectedCount > 1)
             LblSelectObjet->setText(QString::number(selectedCount) + QStringLiteral(" objets sélectionnés"));
         return;
     }
     place = std::make_unique<TPlace>();
-    place->initPlace(p.getShape(), plan->getErrors(), plan->layers(), plan->getBddRequest(), plan->getUserContext(),
+    place->initPlace(shape, plan->getErrors(), plan->layers(), plan->getBddRequest(), plan->getUserContext(),
                      0, 0, plan->getUndoRedo());
     edtNumEmpl->setText(place->getName());
     edtRang->setText(place->getRank());
@@ -296,15 +298,16 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
 
 void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     TKalmoraPlan* plan = TKalmoraPlan::instance();
+    gis::TGIS_Shape* shape = d.getShape();
     place.reset();
     decoup.reset();
     clearFields();
     btnCreateEmpl->setEnabled(false);
-    if (!plan || !d.getShape())
+    if (!plan || !shape)
         return showOnly(PageObject);
     decoup = std::make_unique<TDecoup>();
     decoup->setErrors(plan->getErrors());
-    decoup->initDecoup(d.getShape(), plan->layers(), plan->getBddRequest(), plan->getUserContext(),
+    decoup->initDecoup(shape, plan->layers(), plan->getBddRequest(), plan->getUserContext(),
                        plan->getUndoRedo());
     const QString kind = decoup->getKind();
     const QString alias = shownName(kind);

@@ -87,9 +87,11 @@ void TfrmWaitMessage::setMessage(const QString& text) {
         hide();
         return;
     }
-    placeMessage(text);
+    // A longer text widens the window before it is centred.
+    Label1->setText(text);
     if (width() < sizeHint().width())
         resize(sizeHint().width(), height());
+    placeMessage(text);
     show();
     raise();
     Image1->start();
