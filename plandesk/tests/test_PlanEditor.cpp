@@ -863,6 +863,13 @@ TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
     EXPECT_FALSE(in->pages->isTabVisible(I::PagePlace));
     EXPECT_EQ(in->LblSelectObjet->text(), QStringLiteral("3 objets sélectionnés"));
     EXPECT_FALSE(in->btnCreateEmpl->isEnabled());
+
+    // "Inspecter les anomalies" opens the anomaly window, which holds the button off meanwhile.
+    in->btnAnomalie->click();
+    EXPECT_TRUE(e.plan->anomalies()->isVisible());
+    EXPECT_FALSE(in->btnAnomalie->isEnabled());
+    e.plan->toggleAnomalies();
+    EXPECT_TRUE(in->btnAnomalie->isEnabled());
 }
 
 // A building made from its dialogs, then laid out again from "Editer": the faces come back from

@@ -1,5 +1,6 @@
 #include "formControlCoherence.h"
 
+#include "formInspector.h"
 #include "formWaitMessage.h"
 
 #include "GisLayerVector.h"
@@ -9,6 +10,7 @@
 #include "UMenuManager.h"
 #include "UVerifyCoherence.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -81,6 +83,9 @@ void TfrmControlCoherence::refresh() {
 
 void TfrmControlCoherence::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The inspector's button would only open this window again.
+    if (TKalmoraPlan* plan = TKalmoraPlan::instance(); plan && plan->inspector())
+        plan->inspector()->btnAnomalie->setEnabled(false);
     refresh();
     if (menuManager)
         menuManager->setMenuChecked(5, true);
@@ -88,6 +93,8 @@ void TfrmControlCoherence::showEvent(QShowEvent* e) {
 
 void TfrmControlCoherence::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
+    if (TKalmoraPlan* plan = TKalmoraPlan::instance(); plan && plan->inspector())
+        plan->inspector()->btnAnomalie->setEnabled(true);
     if (menuManager)
         menuManager->setMenuChecked(5, false);
 }
