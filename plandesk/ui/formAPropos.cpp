@@ -32,7 +32,8 @@ QPixmap TfrmAPropos::picture() {
     g.drawLine(QPointF(12, 60), QPointF(120, 60));
     g.setPen(QColor(40, 60, 40));
     g.setFont(QFont(QStringLiteral("Arial"), 22, QFont::Bold));
-    g.drawText(QRectF(130, 18, 225, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kalmora Plan"));
+    g.drawText(QRectF(130, 18, 225, 44), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Kalmora Plan"));
     g.setFont(QFont(QStringLiteral("Arial"), 10));
     g.drawText(QRectF(132, 62, 225, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                QStringLiteral("Éditeur du plan des cimetières"));
@@ -54,9 +55,10 @@ TfrmAPropos::TfrmAPropos(QWidget* owner) : QDialog(owner) {
     Image->setObjectName(QStringLiteral("Image"));
     Image->setPixmap(picture());
     Image->setAlignment(Qt::AlignCenter);
-    lblProduit = new QLabel(QStringLiteral("Saisie et mise à jour du plan : emplacements, rangées, bâtis, découpages "
-                                           "et contrôles de cohérence"),
-                            this);
+    lblProduit = new QLabel(
+        QStringLiteral("Saisie et mise à jour du plan : emplacements, rangées, bâtis, découpages "
+                       "et contrôles de cohérence"),
+        this);
     lblProduit->setObjectName(QStringLiteral("lblProduit"));
     lblProduit->setWordWrap(true);
     lblVersion = new QLabel(QStringLiteral("Version ") + QStringLiteral(PLANDESK_VERSION), this);

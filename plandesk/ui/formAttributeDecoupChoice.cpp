@@ -15,7 +15,8 @@ TfrmAttributeDecoupChoice::TfrmAttributeDecoupChoice(QWidget* owner) : QDialog(o
     setWindowTitle(QStringLiteral("Modification des valeurs"));
     auto* v = new QVBoxLayout(this);
     // Each group is its own set of exclusive options.
-    auto group = [&](const QString& title, std::initializer_list<std::pair<QRadioButton**, const char*>> options,
+    auto group = [&](const QString& title,
+                     std::initializer_list<std::pair<QRadioButton**, const char*>> options,
                      std::initializer_list<QString> texts) {
         auto* box = new QGroupBox(this);
         auto* bv = new QVBoxLayout(box);
@@ -35,12 +36,16 @@ TfrmAttributeDecoupChoice::TfrmAttributeDecoupChoice(QWidget* owner) : QDialog(o
         v->addWidget(box);
     };
     group(QStringLiteral("De nouveaux emplacements ont été inclus dans le découpage :"),
-          {{&rdbAffecter, "rdbAffecter"}, {&rdbConserver, "rdbConserver"}, {&rdbEffacer, "rdbEffacer"}},
-          {QStringLiteral("Affecter le nom du découpage aux emplacements"), QStringLiteral("Conserver le nom d'origine"),
+          {{&rdbAffecter, "rdbAffecter"},
+           {&rdbConserver, "rdbConserver"},
+           {&rdbEffacer, "rdbEffacer"}},
+          {QStringLiteral("Affecter le nom du découpage aux emplacements"),
+           QStringLiteral("Conserver le nom d'origine"),
            QStringLiteral("Effacer le nom du découpage")});
     group(QStringLiteral("Des emplacements ont été exclus du découpage :"),
           {{&rdbEffacer2, "rdbEffacer2"}, {&rdbConserver2, "rdbConserver2"}},
-          {QStringLiteral("Effacer le nom du découpage"), QStringLiteral("Conserver le nom d'origine")});
+          {QStringLiteral("Effacer le nom du découpage"),
+           QStringLiteral("Conserver le nom d'origine")});
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     auto* b = new QHBoxLayout;
@@ -70,7 +75,10 @@ void TfrmAttributeDecoupChoice::setChangeKind(int kind) {
 int TfrmAttributeDecoupChoice::getIncludedChoice() const {
     if (changeKind != 2 && changeKind != 3)
         return -1;
-    return rdbEffacer->isChecked() ? 2 : rdbConserver->isChecked() ? 1 : rdbAffecter->isChecked() ? 0 : -1;
+    return rdbEffacer->isChecked()     ? 2
+           : rdbConserver->isChecked() ? 1
+           : rdbAffecter->isChecked()  ? 0
+                                       : -1;
 }
 
 int TfrmAttributeDecoupChoice::getExcludedChoice() const {

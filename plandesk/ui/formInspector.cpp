@@ -82,7 +82,8 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
 
     auto* plotPage = new QWidget;
     auto* f = new QFormLayout(plotPage);
-    auto edit = [this](QWidget* page, QFormLayout* form, const char* name, const QString& label, bool readOnly) {
+    auto edit = [this](QWidget* page, QFormLayout* form, const char* name, const QString& label,
+                       bool readOnly) {
         auto* e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(name));
         e->setReadOnly(readOnly);
@@ -94,7 +95,8 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     };
     edtNumEmpl = edit(plotPage, f, "edtNumEmpl", QStringLiteral("Numéro d'emplacement :"), false);
     edtRang = edit(plotPage, f, "edtRang", QStringLiteral("Identifiant Rang :"), false);
-    edtIdCarto = edit(plotPage, f, "edtIdCarto", QStringLiteral("Identifiant Cartographique :"), true);
+    edtIdCarto =
+        edit(plotPage, f, "edtIdCarto", QStringLiteral("Identifiant Cartographique :"), true);
     edtOrientation = edit(plotPage, f, "edtOrientation", QStringLiteral("Orientation :"), false);
     edtOrientation->setMaxLength(3);
     lblSurface = new QLabel(plotPage);
@@ -103,7 +105,8 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     lblDecoup = new QLabel(plotPage);
     lblDecoup->setObjectName(QStringLiteral("lblDecoup"));
     f->addRow(QStringLiteral("Découpage"), lblDecoup);
-    f->addRow(new QLabel(QStringLiteral("Appuyer sur la touche Entrée ou Tab pour enregistrer"), plotPage));
+    f->addRow(new QLabel(QStringLiteral("Appuyer sur la touche Entrée ou Tab pour enregistrer"),
+                         plotPage));
     btnCreateEmpl = new QPushButton(QStringLiteral("Créer l'emplacement dans Kalmora"), plotPage);
     btnCreateEmpl->setObjectName(QStringLiteral("btnCreateEmpl"));
     f->addRow(btnCreateEmpl);
@@ -115,7 +118,8 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     auto* dv = new QVBoxLayout(decoupPage);
     auto* ident = new QGroupBox(decoupPage);
     auto* df = new QFormLayout(ident);
-    EdtIdentDecoup = edit(ident, df, "EdtIdentDecoup", QStringLiteral("Identifiant unique :"), false);
+    EdtIdentDecoup =
+        edit(ident, df, "EdtIdentDecoup", QStringLiteral("Identifiant unique :"), false);
     EdtLibelle = edit(ident, df, "EdtLibelle", QStringLiteral("Libellé :"), false);
     dv->addWidget(ident);
     auto* parents = new QGroupBox(decoupPage);
@@ -208,7 +212,8 @@ void TfrmInspector::setProjectPath(const QString& path) {
 
 double TfrmInspector::viewRotation() const {
     TKalmoraPlan* plan = TKalmoraPlan::instance();
-    return plan && plan->viewer() ? plan->viewer()->RotationAngle() * 180.0 / std::numbers::pi : 0.0;
+    return plan && plan->viewer() ? plan->viewer()->RotationAngle() * 180.0 / std::numbers::pi
+                                  : 0.0;
 }
 
 QString TfrmInspector::shownOrientation(double stored, double rotation) {
@@ -218,7 +223,8 @@ QString TfrmInspector::shownOrientation(double stored, double rotation) {
     return QString::number(shown % 360);
 }
 
-double TfrmInspector::storedOrientation(double stored, double rotation, const QString& shown, bool edited) {
+double TfrmInspector::storedOrientation(double stored, double rotation, const QString& shown,
+                                        bool edited) {
     if (!edited)
         return stored;
     double v = QVUtils::StrToFloatAnySeparator(shown) + rotation;
@@ -244,9 +250,11 @@ void TfrmInspector::showOnly(Page page) {
 
 void TfrmInspector::clearFields() {
     LblSelectObjet->setText(QStringLiteral("Aucun objet sélectionné"));
-    for (QLineEdit* e : {edtNumEmpl, edtRang, edtIdCarto, edtOrientation, EdtIdentDecoup, EdtLibelle})
+    for (QLineEdit* e :
+         {edtNumEmpl, edtRang, edtIdCarto, edtOrientation, EdtIdentDecoup, EdtLibelle})
         e->clear();
-    for (QLabel* l : {lblSurface, lblDecoup, LblNbDecoup, LblTypDecoup, LblIdGeomDecoupVal, LblSurfDecoupVal})
+    for (QLabel* l :
+         {lblSurface, lblDecoup, LblNbDecoup, LblTypDecoup, LblIdGeomDecoupVal, LblSurfDecoupVal})
         l->clear();
     for (int i = 0; i < 4; ++i) {
         LblDecoupLib[i]->clear();
@@ -277,12 +285,13 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
     if (selectedCount != 1 || !shape || !plan) {
         showOnly(PageObject);
         if (selectedCount > 1)
-            LblSelectObjet->setText(QString::number(selectedCount) + QStringLiteral(" objets sélectionnés"));
+            LblSelectObjet->setText(QString::number(selectedCount) +
+                                    QStringLiteral(" objets sélectionnés"));
         return;
     }
     place = std::make_unique<TPlace>();
-    place->initPlace(shape, plan->getErrors(), plan->layers(), plan->getBddRequest(), plan->getUserContext(),
-                     0, 0, plan->getUndoRedo());
+    place->initPlace(shape, plan->getErrors(), plan->layers(), plan->getBddRequest(),
+                     plan->getUserContext(), 0, 0, plan->getUndoRedo());
     edtNumEmpl->setText(place->getName());
     edtRang->setText(place->getRank());
     edtIdCarto->setText(place->getIdCarto());
@@ -332,13 +341,15 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     const auto parentDivisions = decoup->getParentDivisions();
     if (cemetery) {
         const int n = int(parentDivisions.size());
-        lblLstCim->setText(n == 0 ? QStringLiteral("Aucun cimetière")
+        lblLstCim->setText(n == 0   ? QStringLiteral("Aucun cimetière")
                            : n == 1 ? QStringLiteral("1 cimetière")
                                     : QString::number(n) + QStringLiteral(" cimetières"));
         int selected = 0;
         for (const auto& c : parentDivisions) {
             const QString name = cemeteryName(c->getCode());
-            const QString shown = !name.isEmpty() ? name : !c->getLabel().isEmpty() ? c->getLabel() : c->getCode();
+            const QString shown = !name.isEmpty()            ? name
+                                  : !c->getLabel().isEmpty() ? c->getLabel()
+                                                             : c->getCode();
             auto* item = new QListWidgetItem(shown, lbxCim);
             item->setData(Qt::UserRole, c->getCode());
             if (c->getCode() == decoup->getCode())
@@ -351,7 +362,8 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
             const TDecoup& p = *parentDivisions[size_t(i)];
             LblDecoupLib[i]->setText(shownName(p.getKind()) + QStringLiteral(" :"));
             const QString name = i == 0 ? cemeteryName(p.getCode()) : QString();
-            LblDecoupValDec[i]->setText(i == 0 ? (name.isEmpty() ? p.getLabel() : name) : p.getCode());
+            LblDecoupValDec[i]->setText(i == 0 ? (name.isEmpty() ? p.getLabel() : name)
+                                               : p.getCode());
         }
     }
 
@@ -372,9 +384,12 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     LblTypDecoup->setText(childKind);
     LblNbDecoup->setText(childCount == 0   ? QString()
                          : childCount == 1 ? QStringLiteral("1 objet ") + childAlias
-                                           : QString::number(childCount) + QStringLiteral(" objets ") + childAlias);
-    LblSelectObjet->setText(selectedCount == 1  ? QStringLiteral("1 ") + alias + QStringLiteral(" sélectionné")
-                            : selectedCount > 1 ? QString::number(selectedCount) + QStringLiteral(" objets sélectionnés")
+                                           : QString::number(childCount) +
+                                                 QStringLiteral(" objets ") + childAlias);
+    LblSelectObjet->setText(selectedCount == 1
+                                ? QStringLiteral("1 ") + alias + QStringLiteral(" sélectionné")
+                            : selectedCount > 1 ? QString::number(selectedCount) +
+                                                      QStringLiteral(" objets sélectionnés")
                                                 : QStringLiteral("Aucun objet sélectionné"));
 }
 
@@ -398,16 +413,18 @@ bool TfrmInspector::savePlace() {
     if (!plan)
         return false;
     if (edtNumEmpl->text().trimmed().isEmpty()) {
-        dialogs::MessageDlg(QStringLiteral("Le numéro de l'emplacement ne peut pas être vide"), dialogs::mtWarning,
-                            {dialogs::mbOK}, 0, this);
+        dialogs::MessageDlg(QStringLiteral("Le numéro de l'emplacement ne peut pas être vide"),
+                            dialogs::mtWarning, {dialogs::mbOK}, 0, this);
         return false;
     }
-    const double orientation = storedOrientation(storedAngle, viewRotation(), edtOrientation->text(), orientationEdited);
+    const double orientation =
+        storedOrientation(storedAngle, viewRotation(), edtOrientation->text(), orientationEdited);
     QStringList codes;
     for (int i = 1; i <= 5; ++i)
         codes << place->getDecoup(i);
-    place->setAttributes(edtNumEmpl->text().trimmed(), edtRang->text().trimmed(), codes, place->getAltitude(),
-                         place->getHeight(), place->getPlotLength(), place->getPlotWidth(), orientation);
+    place->setAttributes(edtNumEmpl->text().trimmed(), edtRang->text().trimmed(), codes,
+                         place->getAltitude(), place->getHeight(), place->getPlotLength(),
+                         place->getPlotWidth(), orientation);
     const bool ok = place->savePlace(true);
     if (!ok)
         showErrors(*plan->getErrors());
@@ -461,13 +478,15 @@ QString TfrmInspector::takeWaitingRow() {
 bool TfrmInspector::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && (place || decoup))
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) &&
+            (place || decoup))
             saveEntity();
     } else if (e->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 4; ++i)
             if (o == LblDecoupValDec[i] && !LblDecoupValDec[i]->text().isEmpty()) {
                 const QString text = LblDecoupValDec[i]->text();
-                selectLater(QStringLiteral("DECOUP%1").arg(i + 1), i == 0 ? cemeteryCode(text) : text);
+                selectLater(QStringLiteral("DECOUP%1").arg(i + 1),
+                            i == 0 ? cemeteryCode(text) : text);
             }
     }
     return QWidget::eventFilter(o, e);

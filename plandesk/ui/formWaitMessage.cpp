@@ -1,15 +1,15 @@
 #include "formWaitMessage.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QTimer>
-#include <numbers>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <numbers>
 
 namespace plandesk {
 
