@@ -24,6 +24,7 @@
 #include "formAPropos.h"
 #include "formAttributeDecoupChoice.h"
 #include "UDecoup.h"
+#include "UUserContext.h"
 #include "UExternalLayer.h"
 #include "GisControlLegend.h"
 
@@ -46,6 +47,7 @@
 #include <QMouseEvent>
 #include <QListWidget>
 #include <algorithm>
+#include <numbers>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <gtest/gtest.h>
@@ -817,6 +819,7 @@ TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
     EXPECT_EQ(in->LblTypDecoup->text(), QStringLiteral("BATI"));
     EXPECT_EQ(in->LblNbDecoup->text(), QStringLiteral("1 objet Bâtis"));
     EXPECT_EQ(in->LblSurfDecoupVal->text(), QStringLiteral("6000.00 m²"));
+    EXPECT_DOUBLE_EQ(e.plan->viewer()->RotationAngle(), 0.0) << "no rotation kept for this cemetery";
 
     // A child opens its own page; its containing cemetery is a link back.
     in->lbxDecoup->itemClicked(in->lbxDecoup->item(0));
@@ -852,8 +855,12 @@ TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
     EXPECT_EQ(in->EdtIdentDecoup->text(), QStringLiteral("CIM 1"));
     EXPECT_EQ(cemeteries->Items().front()->GetField(QStringLiteral("NOM")).toString(), QStringLiteral("CIM1"));
 
-    // A plot, then a selection of three: the object page alone says how many.
+    // A plot, then a selection of three: the object page alone says how many. The user keeps
+    // this cemetery turned a quarter: showing one of its plots turns the view about it.
+    e.plan->getUserContext()->setRotationForCemetery(QStringLiteral("CIM1"), 90);
     e.click(e.at(11, 11));
+    EXPECT_NEAR(e.plan->viewer()->RotationAngle(), std::numbers::pi / 2, 1e-9);
+    EXPECT_EQ(e.plan->viewer()->RotationPoint(), (gis::TGIS_Point{50, 30}));
     EXPECT_EQ(in->pages->currentIndex(), I::PagePlace);
     EXPECT_TRUE(in->btnCreateEmpl->isEnabled());
     plandesk::TPlace place;

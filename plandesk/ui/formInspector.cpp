@@ -11,6 +11,7 @@
 #include "UMainApplication.h"
 #include "UMenuManager.h"
 #include "UPlace.h"
+#include "UUserContext.h"
 #include "WinMsg.h"
 #include "formControlCoherence.h"
 
@@ -300,6 +301,7 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
     orientationEdited = false;
     lblSurface->setText(QString::number(place->getArea(), 'f', 2) + QStringLiteral(" m²"));
     lblDecoup->setText(place->getDecoup1() + u' ' + place->getDecoup2());
+    applyCemeteryRotation(place->getDecoup1());
     LblSelectObjet->setText(QStringLiteral("1 objet sélectionné"));
     btnCreateEmpl->setEnabled(true);
     showOnly(PagePlace);
@@ -355,8 +357,10 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
             if (c->getCode() == decoup->getCode())
                 selected = lbxCim->count() - 1;
         }
-        if (lbxCim->count() > 0)
+        if (lbxCim->count() > 0) {
             lbxCim->setCurrentRow(selected);
+            applyCemeteryRotation(lbxCim->item(selected)->data(Qt::UserRole).toString());
+        }
     } else {
         for (int i = 0; i < 4 && i < int(parentDivisions.size()); ++i) {
             const TDecoup& p = *parentDivisions[size_t(i)];
@@ -453,6 +457,28 @@ bool TfrmInspector::saveDecoup() {
     if (plan->anomalies() && plan->anomalies()->isVisible())
         plan->anomalies()->refresh();
     return ok;
+}
+
+void TfrmInspector::applyCemeteryRotation(const QString& code) {
+    TKalmoraPlan* plan = TKalmoraPlan::instance();
+    if (!plan || !plan->getUserContext() || !plan->viewer())
+        return;
+    gis::TGIS_ViewerWnd* viewer = plan->viewer();
+    const double r =
+        plan->getUserContext()->getRotationForCemetery(code) * std::numbers::pi / 180.0;
+    if (std::abs(r - viewer->RotationAngle()) <= 0.0001)
+        return;
+    TAppLayer* cemeteries = appLayerOf(plan->layers(), QStringLiteral("DECOUP1"));
+    if (!cemeteries || !cemeteries->getLayer())
+        return;
+    for (gis::TGIS_Shape* s : cemeteries->getLayer()->Loop())
+        if (cemeteries->text(*s, QStringLiteral("NOM")) == code) {
+            const gis::TGIS_Extent e = s->ProjectedExtent();
+            viewer->SetRotationPoint({(e.XMin + e.XMax) / 2, (e.YMin + e.YMax) / 2});
+            viewer->SetRotationAngle(r);
+            viewer->InvalidateWholeMap();
+            return;
+        }
 }
 
 void TfrmInspector::selectLater(const QString& kind, const QString& key) {

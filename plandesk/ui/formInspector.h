@@ -100,6 +100,8 @@ private:
     bool saveDecoup();
     void createInProduct();
     double viewRotation() const;
+    // Turns the view to the rotation the user keeps for that cemetery, about its polygon.
+    void applyCemeteryRotation(const QString& code);
     // Selects what a link names once the click that asked for it is over.
     void selectLater(const QString& kind, const QString& key);
 
