@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTabWidget>
@@ -950,6 +951,12 @@ TEST(PlanEditor, BuildingLaidOutAgainFromEditer) {
         return in;
     };
     ASSERT_EQ(plotsIn().size(), 6);
+    // The product database knows these plots: laid out again, each keeps its map id.
+    QStringList idsBefore;
+    for (gis::TGIS_Shape* p : plotsIn()) {
+        idsBefore << p->GetField(QStringLiteral("IDC")).toString();
+        sql(e.site.connection, QStringLiteral("INSERT INTO KM_CARTO_EMPL (ID_CARTO_EMPL) VALUES ('%1')").arg(idsBefore.back()));
+    }
 
     regenerating = true;
     e.plan->resetTool();
@@ -971,8 +978,14 @@ TEST(PlanEditor, BuildingLaidOutAgainFromEditer) {
     c = constructions->Items().back().get();
     const QList<gis::TGIS_Shape*> after = plotsIn();
     EXPECT_EQ(after.size(), 5);
-    for (gis::TGIS_Shape* p : after)
+    QSet<QString> idsAfter;
+    for (gis::TGIS_Shape* p : after) {
         EXPECT_GE(p->GetPoint3D(0, 0).Z, 5.0 - 1e-9);
+        idsAfter.insert(p->GetField(QStringLiteral("IDC")).toString());
+    }
+    EXPECT_EQ(idsAfter.size(), 5);
+    for (const QString& id : idsAfter)
+        EXPECT_TRUE(idsBefore.contains(id)) << id.toStdString() << " is not one of " << idsBefore.join(u' ').toStdString();
     EXPECT_DOUBLE_EQ(c->GetField(QStringLiteral("B_ALT")).toDouble(), 5.0);
     EXPECT_EQ(c->GetField(QStringLiteral("C_TYPE")).toInt(), 1);
     EXPECT_FALSE(std::any_of(e.messages.begin(), e.messages.end(), [](auto m) { return m.first == 7036; }));
