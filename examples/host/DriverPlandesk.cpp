@@ -4,7 +4,11 @@
 // would: draws a guide, selects it, draws a construction along it, fills the plot-row dialog
 // with 2 rows of 5 plots to be created in the product database, prints message 7036 and the
 // rows createNewEmpl hands out, selects one new plot and writes pictures of the plan with the
-// expert palette and the inspector ("plan.png") and of the dialog ("dialogue-rangees.png").
+// expert palette and the inspector ("plan.png") and of the dialog ("dialogue-rangees.png"); then
+// opens the about box ("a-propos.png"), shows the cemetery in the inspector ("inspecteur-
+// decoupage.png", "inspecteur-document.png"), renames it there and answers the division change
+// dialog ("dialogue-decoupage.png"), and catches the wait window of the anomaly check
+// ("attente.png").
 // "kalmora-host gui plandesk" builds the editor in the window, without a plan.
 #include "HostCommands.h"
 #include "HostLibrary.h"
@@ -22,7 +26,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QAction>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <cstdint>
@@ -207,6 +214,92 @@ int runPlandesk(const QStringList& args) {
     const QString shot = folder + QStringLiteral("/plan.png");
     const bool saved = plan.save(shot, "PNG");
     out(shot);
+
+    // The about box, modal over the host's window.
+    QTimer aboutPoll;
+    aboutPoll.setInterval(50);
+    QObject::connect(&aboutPoll, &QTimer::timeout, [&] {
+        QWidget* box = topLevel("frmAPropos");
+        if (!box || !box->isVisible())
+            return;
+        aboutPoll.stop();
+        const QString file = folder + QStringLiteral("/a-propos.png");
+        box->grab().toImage().save(file, "PNG");
+        out(file);
+        window.log(QStringLiteral("dialogue « %1 »").arg(box->windowTitle()));
+        box->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    });
+    aboutPoll.start();
+    lib.function<VoidFn>("menuAPropos")();
+
+    // The cemetery in the inspector through "Sélectionner", from a point of the map without plots.
+    click(viewer, QPoint(int(w * 0.408), int(h * 0.572)));
+    if (QAction* select = window.findChild<QAction*>(QStringLiteral("select_DECOUP1")))
+        select->trigger();
+    settle(200);
+    QWidget* inspector = topLevel("frmInspector");
+    auto* pages = inspector ? inspector->findChild<QTabWidget*>(QStringLiteral("pgInspector")) : nullptr;
+    if (pages) {
+        auto shoot = [&](const char* name) {
+            const QString file = folder + QLatin1Char('/') + QLatin1String(name);
+            inspector->grab().toImage().save(file, "PNG");
+            out(file);
+        };
+        window.log(QStringLiteral("inspecteur : page « %1 »").arg(pages->tabText(pages->currentIndex())));
+        shoot("inspecteur-decoupage.png");
+        pages->setCurrentIndex(3);
+        settle(50);
+        shoot("inspecteur-document.png");
+        pages->setCurrentIndex(2);
+    }
+
+    // The cemetery renamed in the inspector: its plots still carry the old code, so the check
+    // asks what to do with them; they take the new one.
+    QTimer choicePoll;
+    choicePoll.setInterval(50);
+    QObject::connect(&choicePoll, &QTimer::timeout, [&] {
+        QWidget* dlg = topLevel("frmAttributeDecoupChoice");
+        if (!dlg || !dlg->isVisible())
+            return;
+        choicePoll.stop();
+        const QString file = folder + QStringLiteral("/dialogue-decoupage.png");
+        dlg->grab().toImage().save(file, "PNG");
+        out(file);
+        window.log(QStringLiteral("dialogue « %1 » : affecter le nom du découpage, OK").arg(dlg->windowTitle()));
+        dlg->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+    });
+    if (auto* ident = inspector ? inspector->findChild<QLineEdit*>(QStringLiteral("EdtIdentDecoup")) : nullptr) {
+        window.log(QStringLiteral("inspecteur : découpage « %1 » renommé CIM9").arg(ident->text()));
+        ident->setText(QStringLiteral("CIM9"));
+        choicePoll.start();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(ident, &enter);
+        if (choicePoll.isActive()) {
+            choicePoll.stop();
+            window.log(QStringLiteral("dialogue des découpages absent"));
+        }
+    }
+
+    // The wait window turns while the anomaly window checks the plan: caught between two events.
+    QImage waitShot;
+    QTimer waitPoll;
+    waitPoll.setInterval(0);
+    QObject::connect(&waitPoll, &QTimer::timeout, [&] {
+        QWidget* wait = topLevel("frmWaitMessage");
+        if (wait && wait->isVisible() && waitShot.isNull())
+            waitShot = wait->grab().toImage();
+    });
+    waitPoll.start();
+    lib.function<VoidFn>("menuAnomalies")();
+    waitPoll.stop();
+    if (!waitShot.isNull()) {
+        const QString file = folder + QStringLiteral("/attente.png");
+        waitShot.save(file, "PNG");
+        out(file);
+        window.log(QStringLiteral("fenêtre d'attente vue pendant la vérification"));
+    }
+    lib.function<VoidFn>("menuAnomalies")();
+
     const bool closing = lib.function<IntFn>("canCloseMap")();
     window.log(QStringLiteral("canCloseMap : %1").arg(closing ? "vrai" : "faux"));
     lib.function<VoidFn>("close")();

@@ -21,6 +21,11 @@
 #include <QLabel>
 #include "UBuilding.h"
 #include "formTOC.h"
+#include "formAPropos.h"
+#include "formAttributeDecoupChoice.h"
+#include "UDecoup.h"
+#include "UUserContext.h"
+#include "UExternalLayer.h"
 #include "GisControlLegend.h"
 
 #include <QAbstractButton>
@@ -33,10 +38,17 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTabWidget>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <algorithm>
+#include <numbers>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <gtest/gtest.h>
@@ -665,4 +677,360 @@ TEST(PlanEditor, HostWindowGoneBeforeTheEditor) {
     EXPECT_EQ(plan->inspector(), nullptr);
     plan.reset();
     TKalmoraPlan::setInstance(nullptr);
+}
+
+namespace {
+
+QAction* popupAction(TKalmoraPlan& plan, const char* name) {
+    for (QAction* a : plan.popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+
+QString plotField(gis::TGIS_LayerVector* plots, const QString& idCarto, const char* field) {
+    for (gis::TGIS_Shape* s : plots->Loop())
+        if (s->GetField(QStringLiteral("IDC")).toString() == idCarto)
+            return s->GetField(QString::fromLatin1(field)).toString();
+    return QStringLiteral("<absent>");
+}
+
+// A building store outside the project: it records what it was asked to create.
+struct BuildingStore : qvcarto::ExternalLayer {
+    int created = 0;
+    QStringList fields;
+    QString error;
+    bool initLayer(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                   qvcarto::TUserContext*, qvcarto::TWaitingBar*, bool) override {
+        return true;
+    }
+    std::shared_ptr<gis::TGIS_LayerVector> getLayer(const gis::TGIS_Extent&, gis::TGIS_ViewerWnd*,
+                                                    const QString&) override {
+        return nullptr;
+    }
+    QString getLayerName() override { return QStringLiteral("batis"); }
+    QString getErrorMessage() override { return error; }
+    void setFldAltitude(const QString&) override {}
+    void setFldHauteur(const QString&) override {}
+    void close() override {}
+    QStringList createEntity(const QList<gis::TGIS_Shape*>& shapes, const QStringList& names) override {
+        created += int(shapes.size());
+        fields = names;
+        return {QStringLiteral("77")};
+    }
+    QStringList modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override { return {}; }
+    bool deleteEntity(const QList<gis::TGIS_Shape*>&) override { return true; }
+};
+
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+TEST(PlanEditor, DivisionChangeDialogAnswersOnlyForItsKind) {
+    plandesk::TfrmAttributeDecoupChoice d(nullptr);
+    struct Case {
+        int kind;
+        bool includedEnabled, excludedEnabled;
+        int included, excluded; // with the defaults of a display
+    };
+    for (const Case& c : {Case{0, false, false, -1, -1}, Case{1, false, true, -1, 1}, Case{2, true, false, 0, -1},
+                          Case{3, true, true, 0, 1}, Case{7, false, false, -1, -1}}) {
+        d.setChangeKind(c.kind);
+        d.show();
+        EXPECT_TRUE(d.rdbAffecter->isChecked()) << c.kind;
+        EXPECT_EQ(d.rdbConserver->isEnabled(), c.includedEnabled) << c.kind;
+        EXPECT_EQ(d.rdbConserver2->isEnabled(), c.excludedEnabled) << c.kind;
+        EXPECT_EQ(d.getIncludedChoice(), c.included) << c.kind;
+        EXPECT_EQ(d.getExcludedChoice(), c.excluded) << c.kind;
+        d.hide();
+    }
+    d.setChangeKind(3);
+    d.show();
+    d.rdbEffacer->setChecked(true);
+    d.rdbConserver2->setChecked(true);
+    EXPECT_EQ(d.getIncludedChoice(), 2);
+    EXPECT_EQ(d.getExcludedChoice(), 0);
+    d.hide();
+    d.show(); // each display starts again from the defaults
+    EXPECT_EQ(d.getIncludedChoice(), 0);
+    EXPECT_EQ(d.getExcludedChoice(), 1);
+}
+
+// The cemetery shrunk by a vertex edit leaves plot 3 outside: the dialog asks, and the answer
+// decides whether the plot keeps the cemetery's code.
+TEST(PlanEditor, DivisionEditFollowedByTheChangeDialog) {
+    for (const bool erase : {true, false}) {
+        Editor e;
+        ASSERT_TRUE(e.loaded);
+        int shownKind = -1;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            plandesk::TfrmAttributeDecoupChoice* d = e.plan->decoupChoiceDialog();
+            if (!d->isVisible())
+                return;
+            poll.stop();
+            shownKind = d->getChangeKind();
+            (erase ? d->rdbEffacer2 : d->rdbConserver2)->setChecked(true);
+            d->btnOK->click();
+        });
+        e.click(e.at(50, 50)); // the last press names the point "Editer" looks at
+        QAction* edit = popupAction(*e.plan, "edit_DECOUP1");
+        ASSERT_NE(edit, nullptr);
+        edit->trigger();
+        ASSERT_EQ(e.plan->getTool(), plandesk::MODE_EDITION);
+        e.plan->editor()->setPoint(2, {15, 60});
+        e.plan->editor()->setPoint(3, {15, 0});
+        poll.start();
+        e.plan->validGeom();
+        EXPECT_FALSE(poll.isActive()) << "the dialog did not show";
+        EXPECT_EQ(shownKind, 1) << "plots left, none entered";
+        EXPECT_EQ(plotField(e.plots(), QStringLiteral("3"), "D1"), erase ? QString() : QStringLiteral("CIM1"));
+        EXPECT_EQ(plotField(e.plots(), QStringLiteral("1"), "D1"), QStringLiteral("CIM1"));
+        EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+    }
+}
+
+TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
+    using I = plandesk::TfrmInspector;
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    I* in = e.plan->inspector();
+    EXPECT_EQ(in->LblPathProject->text(), e.site.project);
+    e.plan->selectByKey(QStringLiteral("DECOUP1"), QStringLiteral("CIM1"));
+    ASSERT_NE(in->shownDecoup(), nullptr);
+    EXPECT_EQ(in->pages->currentIndex(), I::PageDecoup);
+    EXPECT_FALSE(in->pages->isTabVisible(I::PageObject));
+    EXPECT_FALSE(in->pages->isTabVisible(I::PagePlace));
+    EXPECT_TRUE(in->pages->isTabVisible(I::PageDocument));
+    EXPECT_EQ(in->pages->tabText(I::PageDecoup), QStringLiteral("Cimetière"));
+    EXPECT_EQ(in->LblSelectObjet->text(), QStringLiteral("1 Cimetière sélectionné"));
+    EXPECT_EQ(in->EdtIdentDecoup->text(), QStringLiteral("CIM1"));
+    EXPECT_EQ(in->EdtLibelle->text(), QStringLiteral("Cimetière du bourg"));
+    EXPECT_EQ(in->lblLstCim->text(), QStringLiteral("1 cimetière"));
+    ASSERT_EQ(in->lbxCim->count(), 1);
+    EXPECT_EQ(in->lbxCim->item(0)->text(), QStringLiteral("Cimetière du bourg"));
+    EXPECT_TRUE(in->LblDecoupValDec[0]->isHidden());
+    // The cemetery's children are its buildings (no level between them).
+    EXPECT_EQ(in->LblTypDecoup->text(), QStringLiteral("BATI"));
+    EXPECT_EQ(in->LblNbDecoup->text(), QStringLiteral("1 objet Bâtis"));
+    EXPECT_EQ(in->LblSurfDecoupVal->text(), QStringLiteral("6000.00 m²"));
+    EXPECT_DOUBLE_EQ(e.plan->viewer()->RotationAngle(), 0.0) << "no rotation kept for this cemetery";
+
+    // A child opens its own page; its containing cemetery is a link back.
+    in->lbxDecoup->itemClicked(in->lbxDecoup->item(0));
+    settle(30);
+    ASSERT_NE(in->shownDecoup(), nullptr);
+    EXPECT_EQ(in->shownDecoup()->getKind(), QStringLiteral("BATI"));
+    EXPECT_EQ(in->pages->tabText(I::PageDecoup), QStringLiteral("Bâtis"));
+    EXPECT_FALSE(in->lbxCim->isVisibleTo(in));
+    EXPECT_EQ(in->LblDecoupLib[0]->text(), QStringLiteral("Cimetière :"));
+    EXPECT_EQ(in->LblDecoupValDec[0]->text(), QStringLiteral("Cimetière du bourg"));
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(in->LblDecoupValDec[0], &up);
+    settle(30);
+    ASSERT_NE(in->shownDecoup(), nullptr);
+    EXPECT_EQ(in->shownDecoup()->getCode(), QStringLiteral("CIM1"));
+
+    // A label saved on Enter; the plots did not move, so nothing is asked.
+    e.answers.clear();
+    in->EdtLibelle->setText(QStringLiteral("Cimetière neuf"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(in->EdtLibelle, &enter);
+    EXPECT_FALSE(e.plan->decoupChoiceDialog()->isVisible());
+    gis::TGIS_LayerVector* cemeteries = plandesk::layerOf(e.plan->layers(), QStringLiteral("DECOUP1"));
+    EXPECT_EQ(cemeteries->Items().front()->GetField(QStringLiteral("LIBELLE")).toString(),
+              QStringLiteral("Cimetière neuf"));
+    // A refused identifier: the reasons on the errors page, the typed text kept.
+    in->EdtIdentDecoup->setText(QStringLiteral("CIM 1"));
+    QApplication::sendEvent(in->EdtIdentDecoup, &enter);
+    EXPECT_EQ(in->pages->currentIndex(), I::PageErrors);
+    ASSERT_GT(in->lstErrors->count(), 0);
+    EXPECT_TRUE(in->lstErrors->item(0)->text().startsWith(QStringLiteral("Cet identifiant est incorrect")));
+    EXPECT_EQ(in->EdtIdentDecoup->text(), QStringLiteral("CIM 1"));
+    EXPECT_EQ(cemeteries->Items().front()->GetField(QStringLiteral("NOM")).toString(), QStringLiteral("CIM1"));
+
+    // A plot, then a selection of three: the object page alone says how many. The user keeps
+    // this cemetery turned a quarter: showing one of its plots turns the view about it.
+    e.plan->getUserContext()->setRotationForCemetery(QStringLiteral("CIM1"), 90);
+    e.click(e.at(11, 11));
+    EXPECT_NEAR(e.plan->viewer()->RotationAngle(), std::numbers::pi / 2, 1e-9);
+    EXPECT_EQ(e.plan->viewer()->RotationPoint(), (gis::TGIS_Point{50, 30}));
+    EXPECT_EQ(in->pages->currentIndex(), I::PagePlace);
+    EXPECT_TRUE(in->btnCreateEmpl->isEnabled());
+    plandesk::TPlace place;
+    place.initPlace(selectedPlot(e.plots()), e.plan->getErrors(), e.plan->layers(), nullptr, nullptr, 0, 0, nullptr);
+    in->showPlace(place, 3);
+    EXPECT_EQ(in->pages->currentIndex(), I::PageObject);
+    EXPECT_FALSE(in->pages->isTabVisible(I::PagePlace));
+    EXPECT_EQ(in->LblSelectObjet->text(), QStringLiteral("3 objets sélectionnés"));
+    EXPECT_FALSE(in->btnCreateEmpl->isEnabled());
+
+    // "Inspecter les anomalies" opens the anomaly window, which holds the button off meanwhile.
+    in->btnAnomalie->click();
+    EXPECT_TRUE(e.plan->anomalies()->isVisible());
+    EXPECT_FALSE(in->btnAnomalie->isEnabled());
+    e.plan->toggleAnomalies();
+    EXPECT_TRUE(in->btnAnomalie->isEnabled());
+}
+
+// A building made from its dialogs, then laid out again from "Editer": the faces come back from
+// the plots on the map, one cell is taken out and the base raised; no plot is announced.
+TEST(PlanEditor, BuildingLaidOutAgainFromEditer) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->toggleExpertPalette();
+    e.plan->setTool(plandesk::MODE_CREATION_GUIDE);
+    e.click(e.at(40, 10));
+    e.click(e.at(40, 30));
+    e.plan->resetTool();
+    e.click(e.at(40, 20));
+    // The building layer kept by an external store: the store makes the new building.
+    BuildingStore store;
+    store.error = QStringLiteral("Service indisponible");
+    plandesk::TAppLayer* bati = plandesk::appLayerOf(e.plan->layers(), QStringLiteral("BATI"));
+    bati->setConnector(&store);
+    bati->setExternal(true);
+    e.plan->setTool(plandesk::MODE_CREATION_BATI);
+    bool regenerating = false;
+    QStringList firstNames, cells;
+    bool existingChecked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        plandesk::TfrmCreateBati* first = e.plan->createBatiDialog();
+        plandesk::TfrmGenerateBati* second = e.plan->generateBatiDialog();
+        if (first->isVisible()) {
+            if (!regenerating) {
+                first->edtNewBuildName->setText(QStringLiteral("Columbarium Est"));
+                first->EdtNbLevel->setText(QStringLiteral("2"));
+                first->edtNbEmpl->setText(QStringLiteral("3"));
+            } else {
+                existingChecked = first->rdbExistingBuild->isChecked() && !first->rdbNewBuild->isEnabled();
+                firstNames << first->cmbBuildName->currentText() << first->EdtNbLevel->text() << first->edtNbEmpl->text();
+                first->edtAlt->setText(QStringLiteral("5"));
+            }
+            first->btnSuivClick();
+        } else if (second->isVisible()) {
+            poll.stop();
+            if (regenerating) {
+                for (int n = 1; n <= 6; ++n)
+                    cells << (second->cellEdit(n) ? second->cellEdit(n)->text() : QStringLiteral("-"));
+                second->removePlot(3);
+            }
+            second->chkCreateEmplKm->setChecked(true);
+            second->btnCreateClick();
+        }
+    });
+    poll.start();
+    e.click(e.at(40.5, 11));
+    e.click(e.at(47, 27));
+    ASSERT_FALSE(poll.isActive());
+    ASSERT_TRUE(e.messages.contains(std::pair{7036, 6}));
+    EXPECT_EQ(store.created, 1);
+    EXPECT_EQ(store.fields, (QStringList{QStringLiteral("NOM"), QStringLiteral("LIBELLE")}));
+    EXPECT_TRUE(e.plan->inspector()->lstErrors->findItems(store.error, Qt::MatchExactly).size() == 1)
+        << "the store's refusal is shown";
+    bati->setExternal(false);
+    bati->setConnector(nullptr);
+    e.plan->takeNewRows();
+    e.messages.clear();
+
+    gis::TGIS_LayerVector* constructions = plandesk::layerOf(e.plan->layers(), QStringLiteral("CONSTRUCTION"));
+    gis::TGIS_Shape* c = constructions->Items().back().get();
+    auto plotsIn = [&] {
+        QList<gis::TGIS_Shape*> in;
+        for (gis::TGIS_Shape* p : e.plots()->Loop(gis::GisWholeWorld(), QString(), c, QStringLiteral("T")))
+            in << p;
+        return in;
+    };
+    ASSERT_EQ(plotsIn().size(), 6);
+    // The product database knows these plots: laid out again, each keeps its map id.
+    QStringList idsBefore;
+    for (gis::TGIS_Shape* p : plotsIn()) {
+        idsBefore << p->GetField(QStringLiteral("IDC")).toString();
+        sql(e.site.connection, QStringLiteral("INSERT INTO KM_CARTO_EMPL (ID_CARTO_EMPL) VALUES ('%1')").arg(idsBefore.back()));
+    }
+
+    regenerating = true;
+    e.plan->resetTool();
+    e.click(e.at(43, 20));
+    QAction* edit = popupAction(*e.plan, "edit_CONSTRUCTION");
+    ASSERT_NE(edit, nullptr);
+    poll.start();
+    edit->trigger();
+    EXPECT_FALSE(poll.isActive()) << "the layout dialog did not show";
+    EXPECT_TRUE(existingChecked);
+    EXPECT_EQ(firstNames, (QStringList{QStringLiteral("Columbarium Est"), QStringLiteral("2"), QStringLiteral("3")}));
+    // The top row holds the numbers of the top level, as created.
+    QStringList top = cells.mid(0, 3), bottom = cells.mid(3, 3);
+    std::sort(top.begin(), top.end());
+    std::sort(bottom.begin(), bottom.end());
+    EXPECT_EQ(top, (QStringList{"1", "2", "3"})) << cells.join(u' ').toStdString();
+    EXPECT_EQ(bottom, (QStringList{"4", "5", "6"})) << cells.join(u' ').toStdString();
+
+    c = constructions->Items().back().get();
+    const QList<gis::TGIS_Shape*> after = plotsIn();
+    EXPECT_EQ(after.size(), 5);
+    QSet<QString> idsAfter;
+    for (gis::TGIS_Shape* p : after) {
+        EXPECT_GE(p->GetPoint3D(0, 0).Z, 5.0 - 1e-9);
+        idsAfter.insert(p->GetField(QStringLiteral("IDC")).toString());
+    }
+    EXPECT_EQ(idsAfter.size(), 5);
+    for (const QString& id : idsAfter)
+        EXPECT_TRUE(idsBefore.contains(id)) << id.toStdString() << " is not one of " << idsBefore.join(u' ').toStdString();
+    EXPECT_DOUBLE_EQ(c->GetField(QStringLiteral("B_ALT")).toDouble(), 5.0);
+    EXPECT_EQ(c->GetField(QStringLiteral("C_TYPE")).toInt(), 1);
+    EXPECT_FALSE(std::any_of(e.messages.begin(), e.messages.end(), [](auto m) { return m.first == 7036; }));
+    EXPECT_TRUE(e.plan->takeNewRows().isEmpty());
+    EXPECT_EQ(plandesk::layerOf(e.plan->layers(), QStringLiteral("BATI"))->GetShapeCount(), 2)
+        << "the building shape stays as it was";
+}
+
+TEST(PlanEditor, WaitWindowTurnsWhileShownOverTheViewer) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    plandesk::TfrmWaitMessage* w = e.plan->waitMessage();
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Vérification des emplacements en cours..."));
+    EXPECT_EQ(w->size(), QSize(406, 37));
+    w->setMessage(QStringLiteral("Création en cours..."));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Création en cours..."));
+    const QPoint o = e.plan->viewer()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(w->pos(), QPoint(o.x() + 400 - w->width() / 2, o.y() + 250));
+    ASSERT_TRUE(w->Image1->isRunning());
+    const QImage before = w->Image1->grab().toImage();
+    const int frame = w->Image1->frame();
+    settle(250);
+    EXPECT_NE(w->Image1->frame(), frame);
+    EXPECT_NE(w->Image1->grab().toImage(), before) << "the picture turns";
+    w->setMessage(QString());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->Image1->isRunning());
+}
+
+TEST(PlanEditor, AboutBoxIsModalOverTheHostWindow) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    plandesk::TfrmAPropos* box = e.plan->aboutBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), &e.window);
+    bool shownModal = false;
+    QTimer::singleShot(50, [&] {
+        shownModal = box->isVisible() && box->isModal();
+        box->btnOK->click();
+    });
+    e.plan->showAbout();
+    EXPECT_TRUE(shownModal);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(box->lblVersion->text().startsWith(QStringLiteral("Version ")));
+    const QImage picture = plandesk::TfrmAPropos::picture().toImage();
+    EXPECT_NE(picture.pixel(30, 30), picture.pixel(5, 5)) << "the plots are drawn";
 }

@@ -25,6 +25,8 @@
 #include "formCreateBati.h"
 #include "formCreateDecoup.h"
 #include "formCreateEmpl.h"
+#include "formAPropos.h"
+#include "formAttributeDecoupChoice.h"
 #include "formInspector.h"
 #include "formTOC.h"
 #include "formTools.h"
@@ -131,13 +133,16 @@ bool TKalmoraPlan::initMap(HWND parent, HWND msg, bool isConnected) {
         frmInspector = new TfrmInspector(host);
         frmCreateEmpl = new TfrmCreateEmpl(host);
         frmCreateDecoup = new TfrmCreateDecoup(host);
-        frmAttributeModificationChoice = new TfrmAttributeModificationChoice(host);
+        frmAPropos = new TfrmAPropos(host);
         frmMeasure = new TfrmMeasure(host);
+        frmAttributeModificationChoice = new TfrmAttributeModificationChoice(host);
+        frmAttributeDecoupChoice = new TfrmAttributeDecoupChoice(host);
         frmControlCoherence = new TfrmControlCoherence(host);
         frmTools = new TfrmTools(host);
         frmCreateBati = new TfrmCreateBati(host);
         frmGenerateBati = new TfrmGenerateBati(host);
         frmWaitMessage = new TfrmWaitMessage(host);
+        frmWaitMessage->setViewer(GIS);
 
         // A host that destroys its window first takes these with it: forget them then.
         auto watch = [this](auto*& window) {
@@ -149,6 +154,8 @@ bool TKalmoraPlan::initMap(HWND parent, HWND msg, bool isConnected) {
         watch(frmCreateEmpl);
         watch(frmCreateDecoup);
         watch(frmAttributeModificationChoice);
+        watch(frmAttributeDecoupChoice);
+        watch(frmAPropos);
         watch(frmMeasure);
         watch(frmControlCoherence);
         watch(frmTools);
@@ -472,6 +479,7 @@ void TKalmoraPlan::buildMap() {
     if (!frmToolsExpert->isVisible())
         frmTools->show();
     frmInspector->setMenuManager(menuManager.get());
+    frmInspector->setProjectPath(projectPath);
     frmInspector->show();
     frmTools->enableButtons(dictLayers.get());
     frmToolsExpert->enableButtons(dictLayers.get());

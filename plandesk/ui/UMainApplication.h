@@ -61,6 +61,8 @@ class TfrmCreateBati;
 class TfrmCreateDecoup;
 class TfrmAttributeModificationChoice;
 class TfrmGenerateBati;
+class TfrmAttributeDecoupChoice;
+class TfrmAPropos;
 
 enum : int {
     MODE_SELECTION = 100,
@@ -165,6 +167,9 @@ public:
     void validGeom();
     void cancelGeom();
     void copyGeometry();
+    // The plots of a changed division checked against it; when some entered or left it the user
+    // chooses what they keep (askAlways: also when nothing can be chosen). False when refused.
+    bool divisionCheck(gis::TGIS_Shape* division, const QString& kind, bool askAlways);
 
     // What crosses to the host
     int onSelectEmpl(QString& idCarto) const;
@@ -192,6 +197,8 @@ public:
     TfrmCreateBati* createBatiDialog() const { return frmCreateBati; }
     TfrmGenerateBati* generateBatiDialog() const { return frmGenerateBati; }
     TfrmCreateDecoup* createDecoupDialog() const { return frmCreateDecoup; }
+    TfrmAttributeDecoupChoice* decoupChoiceDialog() const { return frmAttributeDecoupChoice; }
+    TfrmAPropos* aboutBox() const { return frmAPropos; }
     QTimer* lockTimer() const { return timer; }
     bool getExpertMode() const { return expertMode; }
     const QString& getProjectPath() const { return projectPath; }
@@ -232,6 +239,7 @@ private:
     void createPlotRows(gis::TGIS_Shape* construction);
     void createBuilding(gis::TGIS_Shape* construction);
     void regenerateConstruction(gis::TGIS_Shape* construction);
+    void regenerateBuilding(gis::TGIS_Shape* construction);
     void finishGuide();
     void plotCheck(gis::TGIS_Shape* plot);
     void createSinglePlot(std::unique_ptr<gis::TGIS_Shape> outline, bool rectangle);
@@ -308,6 +316,8 @@ private:
     TfrmGenerateBati* frmGenerateBati = nullptr;
     TfrmCreateDecoup* frmCreateDecoup = nullptr;
     TfrmAttributeModificationChoice* frmAttributeModificationChoice = nullptr;
+    TfrmAttributeDecoupChoice* frmAttributeDecoupChoice = nullptr;
+    TfrmAPropos* frmAPropos = nullptr;
 };
 
 } // namespace plandesk

@@ -18,6 +18,8 @@
 #include "UPlanEditor.h"
 #include "UProjectSymbology.h"
 #include "UUndoRedo.h"
+#include "UBatiEmplLocator.h"
+#include "UExternalLayer.h"
 #include "UUserContext.h"
 #include "UVerifyCoherence.h"
 #include "UcartoFileManagement.h"
@@ -25,6 +27,8 @@
 #include "formCreateBati.h"
 #include "formCreateDecoup.h"
 #include "formCreateEmpl.h"
+#include "formAPropos.h"
+#include "formAttributeDecoupChoice.h"
 #include "formInspector.h"
 #include "formTOC.h"
 #include "formTools.h"
@@ -359,10 +363,8 @@ bool TKalmoraPlan::canCloseMap() {
 }
 
 void TKalmoraPlan::showAbout() {
-    dialogs::MessageDlgCaption(QStringLiteral("A propos"),
-                               QStringLiteral("Kalmora Plan\nÉditeur du plan des cimetières\nVersion ") +
-                                   QCoreApplication::applicationVersion(),
-                               dialogs::mtInformation, {dialogs::mbOK}, dialogs::mbOK, parentWidget());
+    if (frmAPropos)
+        frmAPropos->exec();
 }
 
 void TKalmoraPlan::openHelp() {
@@ -449,6 +451,8 @@ void TKalmoraPlan::terminateConstruc() {
             const QString kind = frmCreateDecoup->getChosenKind();
             if (division.createDecoup(frmCreateDecoup->getChosenLayer(), *outline, frmCreateDecoup->getIdent(),
                                       frmCreateDecoup->getLibelle(), dictLayers.get(), undoRedo.get())) {
+                if (division.getShape() && kind != QLatin1String("BATI"))
+                    divisionCheck(division.getShape(), kind, false);
                 if (kind == QLatin1String("DECOUP1") && dictNameCim && !dictNameCim->contains(division.getCode()))
                     dictNameCim->addItem(division.getCode(), new QString(division.getLabel()));
                 frmInspector->showDecoup(division, 1);
@@ -534,10 +538,18 @@ void TKalmoraPlan::validGeom() {
     gis::TGIS_Shape* s = planEditor->currentShape();
     if (!s)
         return;
-    if (s->Layer() == layerOf(dictLayers.get(), kEmplacement))
+    QString divisionKind;
+    for (int i = 1; i <= 5; ++i)
+        if (gis::TGIS_LayerVector* l = layerOf(dictLayers.get(), QStringLiteral("DECOUP%1").arg(i)); l && s->Layer() == l)
+            divisionKind = QStringLiteral("DECOUP%1").arg(i);
+    if (s->Layer() == layerOf(dictLayers.get(), kEmplacement)) {
         plotCheck(s);
-    else if (shapeBeforeUpdate)
-        undoRedo->addNewAction(2, shapeBeforeUpdate.get(), s, QStringLiteral("DECOUP1"));
+    } else if (!divisionKind.isEmpty()) {
+        divisionCheck(s, divisionKind, false);
+        if (shapeBeforeUpdate)
+            undoRedo->addNewAction(2, shapeBeforeUpdate.get(), s, divisionKind);
+        shapeSelector.showInInspector(s, 1);
+    }
     planEditor->endEdit();
     if (s->Layer())
         s->Layer()->SaveData();
@@ -587,6 +599,40 @@ void TKalmoraPlan::plotCheck(gis::TGIS_Shape* plot) {
         undoRedo->addNewAction(2, shapeBeforeUpdate.get(), plot, kEmplacement);
     if (frmControlCoherence->isVisible())
         frmControlCoherence->refresh();
+}
+
+bool TKalmoraPlan::divisionCheck(gis::TGIS_Shape* division, const QString& kind, bool askAlways) {
+    TVerifyCoherence checks;
+    checks.initVerifyCoherence(errors.get(), dictLayers.get(), bddRequest.get(), userContext.get(), GIS,
+                               undoRedo.get());
+    errors->clear();
+    if (checks.controlDecoupage(*division, kind))
+        return true;
+    frmInspector->showErrors(*errors);
+    // An overlap leaves nothing to choose: the errors say it.
+    const int flags = checks.getChangeFlags();
+    if (!askAlways && flags == 0)
+        return false;
+    frmAttributeDecoupChoice->setChangeKind(flags);
+    if (frmAttributeDecoupChoice->exec() == 1) {
+        const int included = frmAttributeDecoupChoice->getIncludedChoice();
+        const int excluded = frmAttributeDecoupChoice->getExcludedChoice();
+        bool ok = true;
+        if (included == 0)
+            ok = checks.integrateNewPlots(kind);
+        else if (included == 2)
+            ok = checks.detachNewPlots(kind);
+        if (ok && excluded == 1)
+            ok = checks.detachExcludedPlots(kind);
+        if (gis::TGIS_LayerVector* plots = layerOf(dictLayers.get(), kEmplacement))
+            plots->SaveData();
+        if (!ok)
+            frmInspector->showErrors(*errors);
+    }
+    if (frmControlCoherence->isVisible())
+        frmControlCoherence->refresh();
+    GIS->InvalidateWholeMap();
+    return false;
 }
 
 bool TKalmoraPlan::moveEntity(int x, int y) {
@@ -888,6 +934,21 @@ void TKalmoraPlan::createBuilding(gis::TGIS_Shape* construction) {
         gis::TGIS_Shape* shape = bati->getLayer()->AddShape(*construction, false);
         bati->write(*shape, QStringLiteral("NOM"), building.getName());
         bati->write(*shape, QStringLiteral("LIBELLE"), building.getName());
+        if (qvcarto::ExternalLayer* connector = bati->isExternal() ? bati->getConnector() : nullptr) {
+            // The external store makes the building and hands back its identifier.
+            QStringList fields;
+            if (TFieldMap* map = bati->getFieldMap())
+                for (const auto* f : map->getEntries())
+                    fields << f->value->getFieldName();
+            const QStringList ids = connector->createEntity({shape}, fields);
+            if (!ids.isEmpty() && bati->keeps(QStringLiteral("ID")))
+                bati->write(*shape, QStringLiteral("ID"), ids.front());
+            if (const QString error = connector->getErrorMessage(); !error.isEmpty()) {
+                errors->addError(error);
+                frmInspector->showErrors(*errors);
+                frmInspector->show();
+            }
+        }
         undoRedo->addNewAction(1, shape, shape, QStringLiteral("BATI"), true);
         bati->getLayer()->SaveData();
     }
@@ -918,12 +979,8 @@ void TKalmoraPlan::createBuilding(gis::TGIS_Shape* construction) {
 }
 
 void TKalmoraPlan::regenerateConstruction(gis::TGIS_Shape* construction) {
-    if (construction->GetField(QStringLiteral("C_TYPE")).toInt() == 1) {
-        // Buildings are laid out again only when created; their regeneration is not offered.
-        dialogs::MessageDlg(QStringLiteral("La modification d'un bâti existant n'est pas disponible"),
-                            dialogs::mtInformation, {dialogs::mbOK});
-        return;
-    }
+    if (construction->GetField(QStringLiteral("C_TYPE")).toInt() == 1)
+        return regenerateBuilding(construction);
     TConstruct construct;
     if (!construct.initConstructForShape(construction, dictLayers.get(), errors.get(), userContext.get()))
         return;
@@ -963,6 +1020,120 @@ void TKalmoraPlan::regenerateConstruction(gis::TGIS_Shape* construction) {
     set("C_TYPE", 0);
     set("B_EMP_D", places->getPlotGap());
     set("B_RG_D", places->getRowGap());
+    layer->SaveData();
+    computeNextNumbers();
+    GIS->InvalidateWholeMap();
+}
+
+namespace {
+
+// A face as the locator found it, as the building dialogs and the generator read it.
+std::unique_ptr<TFaceTable> faceTable(const qvcarto::TBuildFace& face) {
+    auto table = std::make_unique<TFaceTable>(true);
+    for (const auto& [level, cells] : face) {
+        auto row = new TFaceRow(true);
+        for (const auto& [position, cell] : cells)
+            row->addItem(QString::number(position), new qvcarto::TElementBuildLocator(cell.isExist(), cell.getName()));
+        table->addItem(QString::number(level), row);
+    }
+    return table;
+}
+
+} // namespace
+
+void TKalmoraPlan::regenerateBuilding(gis::TGIS_Shape* construction) {
+    places = std::make_unique<TPlaces>();
+    if (!places->initPlaces(dictLayers.get(), errors.get(), bddRequest.get(), userContext.get())) {
+        dialogs::MessageDlg(QStringLiteral("Le calque des emplacements est inaccessible"), dialogs::mtWarning,
+                            {dialogs::mbOK});
+        return;
+    }
+    places->initDecoupFromShape(*construction);
+    std::unique_ptr<gis::TGIS_Shape> copy = construction->CreateCopy();
+    TBuilding building(copy.get());
+    if (!building.initBuilding(dictLayers.get(), errors.get(), bddRequest.get())) {
+        dialogs::MessageDlg(QStringLiteral("Le calque de Bati est inaccessible"), dialogs::mtWarning, {dialogs::mbOK});
+        return;
+    }
+    building.loadFromShape(*construction);
+    // The plots already there give the faces their cells and numbers.
+    TAppLayer* plotApp = appLayerOf(dictLayers.get(), kEmplacement);
+    qvcarto::TBatiEmplLocator locator;
+    locator.initBatiEmplLocator(plotApp->getLayer(), construction->Layer(), userContext.get(),
+                                plotApp->fieldName(QStringLiteral("NOM_EMPL")), QString(), QString(), QString(),
+                                qvcarto::TLocatorLog::Plan);
+    locator.calculateBati(*construction);
+    building.setFace1(faceTable(locator.getDictIdentFace1()));
+    if (!locator.getDictIdentFace2().empty())
+        building.setFace2(faceTable(locator.getDictIdentFace2()));
+    frmCreateBati->SetObjBuilding(&building);
+    if (frmCreateBati->exec() != 1)
+        return;
+    frmCreateBati->hide();
+    frmGenerateBati->showBuilding(&building);
+    if (frmGenerateBati->exec() != 1)
+        return;
+    const int levels = building.getNbLevel();
+    const int faces = building.getNbFace();
+    const int perLevel = building.getNbPlotsPerLevel();
+    const double step = levels > 0 ? building.getBuildingHeight() / levels : 0;
+    const double gap = step > 0 ? step - building.getPlotHeight() : 0;
+    const qint64 uid = construction->Uid();
+    gis::TGIS_LayerVector* layer = construction->Layer();
+    places->deletePlotsInShape(*construction, undoRedo.get());
+    undoRedo->addNewAction(1, std::vector<std::unique_ptr<gis::TGIS_Shape>>{}, kEmplacement, false);
+    frmWaitMessage->setMessage(QStringLiteral("Création en cours") + QStringLiteral("..."));
+    TBuildingRows rows(false);
+    const std::vector<TIdentBuild>* idents = building.getPlotIdents();
+    for (int i = 0; i < levels; ++i) {
+        // The level takes back the map ids of its own cells, in order.
+        std::vector<TIdentBuild> levelIdents;
+        if (idents)
+            for (size_t k = size_t(perLevel * faces * i); k < size_t(perLevel * faces * (i + 1)) && k < idents->size();
+                 ++k)
+                levelIdents.push_back((*idents)[k]);
+        places->setIdentList(idents ? &levelIdents : nullptr);
+        rows.clearAll();
+        places->setNbRows(faces);
+        places->setNbPlotsPerRow(perLevel);
+        places->setHeight(building.getPlotHeight());
+        places->setAltitude(building.getAltitude() + (building.getPlotHeight() + gap) * i);
+        places->setPlotGap(building.getPlotGap());
+        const QString key = QString::number(levels - 1 - i);
+        if (TFaceTable* f1 = building.getFace1(); f1 && f1->getItem(key))
+            rows.addItem(QStringLiteral("RANG1"), f1->getItem(key));
+        if (TFaceTable* f2 = building.getFace2(); faces == 2 && f2 && f2->getItem(key))
+            rows.addItem(QStringLiteral("RANG2"), f2->getItem(key));
+        places->setBuildingRows(&rows);
+        const bool ok = places->createBuildingPlots(*copy, undoRedo.get());
+        places->setIdentList(nullptr);
+        if (!ok) {
+            frmWaitMessage->setMessage(QString());
+            places->setBuildingRows(nullptr);
+            frmInspector->showErrors(*errors);
+            frmInspector->show();
+            return;
+        }
+    }
+    places->setBuildingRows(nullptr);
+    frmWaitMessage->setMessage(QString());
+    // The plots are not new to the product: nothing waits for createNewEmpl.
+    places->takeCreatedPlaces();
+    gis::TGIS_Shape* c = layer->GetShape(uid);
+    auto set = [&](const char* f, const QVariant& v) {
+        if (c && c->FindField(QString::fromLatin1(f)) >= 0)
+            c->SetField(QString::fromLatin1(f), v);
+    };
+    set("NB_RANG", faces);
+    set("NB_EMPL", perLevel);
+    set("C_TYPE", 1);
+    set("B_NB_LEVEL", levels);
+    set("B_HEIGHT", building.getBuildingHeight());
+    set("B_ALT", building.getAltitude());
+    set("B_NB_FACE", faces);
+    set("B_EMP_H", building.getPlotHeight());
+    set("B_EMP_D", building.getPlotGap());
+    set("B_EMP_NB", perLevel);
     layer->SaveData();
     computeNextNumbers();
     GIS->InvalidateWholeMap();
@@ -1018,7 +1189,8 @@ TKalmoraPlan::~TKalmoraPlan() {
     for (QWidget* w : std::initializer_list<QWidget*>{frmTools, frmToolsExpert, frmTOC, frmInspector,
                                                       frmControlCoherence, frmCreateEmpl, frmWaitMessage, frmMeasure,
                                                       frmCreateBati, frmGenerateBati, frmCreateDecoup,
-                                                      frmAttributeModificationChoice})
+                                                      frmAttributeModificationChoice, frmAttributeDecoupChoice,
+                                                      frmAPropos})
         delete w;
     if (GIS) {
         GIS->OnMouseDown = nullptr;

@@ -1,5 +1,8 @@
 #include "formControlCoherence.h"
 
+#include "formInspector.h"
+#include "formWaitMessage.h"
+
 #include "GisLayerVector.h"
 #include "GisViewerWnd.h"
 #include "UApplicationLayer.h"
@@ -7,6 +10,7 @@
 #include "UMenuManager.h"
 #include "UVerifyCoherence.h"
 
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,11 +65,17 @@ void TfrmControlCoherence::refresh() {
     for (const auto& group : duplicates)
         for (const auto& s : group)
             addPlot(dup, s.get());
+    // The division check walks the whole plan: the wait window says so meanwhile.
+    TfrmWaitMessage* wait = plan->waitMessage();
+    if (wait)
+        wait->setMessage(QStringLiteral("Vérification des emplacements en cours"));
     const auto bad = checks.getAllBadCoherenceEmplacement();
     QTreeWidgetItem* b = branch(QStringLiteral("Découpage associé non conforme"), int(bad.size()));
     for (const auto& s : bad)
         addPlot(b, s.get());
     const auto none = checks.getPlotsWithoutIdCarto();
+    if (wait)
+        wait->setMessage(QString());
     QTreeWidgetItem* n = branch(QStringLiteral("Identifiant non renseigné"), int(none.size()));
     for (const auto& s : none)
         addPlot(n, s.get());
@@ -73,6 +83,9 @@ void TfrmControlCoherence::refresh() {
 
 void TfrmControlCoherence::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The inspector's button would only open this window again.
+    if (TKalmoraPlan* plan = TKalmoraPlan::instance(); plan && plan->inspector())
+        plan->inspector()->btnAnomalie->setEnabled(false);
     refresh();
     if (menuManager)
         menuManager->setMenuChecked(5, true);
@@ -80,6 +93,8 @@ void TfrmControlCoherence::showEvent(QShowEvent* e) {
 
 void TfrmControlCoherence::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
+    if (TKalmoraPlan* plan = TKalmoraPlan::instance(); plan && plan->inspector())
+        plan->inspector()->btnAnomalie->setEnabled(true);
     if (menuManager)
         menuManager->setMenuChecked(5, false);
 }
