@@ -190,6 +190,11 @@ void TGIS_LayerSHP::Open() {
         AddField(QString::fromUtf8(OGR_Fld_GetNameRef(fd)), t, width, dec);
     }
 
+    // each file field's place among the layer's (looked up once, not per record)
+    std::vector<int> target(nFields, -1);
+    for (int i = 0; i < nFields && i < Fields().size(); ++i)
+        target[i] = FindField(FieldInfo(i).Name);
+
     // From here on any failure of the reader is a record lost.
     errors.reset();
     struct Unlocker {
@@ -257,7 +262,8 @@ void TGIS_LayerSHP::Open() {
             default:
                 v = QString::fromUtf8(OGR_F_GetFieldAsString(f, i));
             }
-            s->SetField(FieldInfo(i).Name, v);
+            if (target[i] >= 0)
+                s->SetFieldAt(target[i], v);
         }
         if (errors.failed())
             lost(errors.message());

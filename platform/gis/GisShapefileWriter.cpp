@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace gis::detail {
 
@@ -142,25 +143,44 @@ bool putRecord(char* rec, const TGIS_Shape& s, const QList<TGIS_FieldInfo>& fiel
     return true;
 }
 
-template <typename T> void putLE(QByteArray& out, T v) {
-    char b[sizeof(T)];
-    qToLittleEndian(v, b);
-    out.append(b, sizeof(T));
+// A file's bytes built in memory: room taken in bulk, values copied in place.
+class Sink {
+public:
+    explicit Sink(qsizetype expected) : buf_(expected, Qt::Uninitialized) {}
+    char* take(qsizetype n) {
+        if (used_ + n > buf_.size())
+            buf_.resize(std::max(buf_.size() * 2, used_ + n));
+        char* p = buf_.data() + used_;
+        used_ += n;
+        return p;
+    }
+    char* data() { return buf_.data(); }
+    qsizetype size() const { return used_; }
+    const QByteArray& bytes() {
+        buf_.truncate(used_);
+        return buf_;
+    }
+
+private:
+    QByteArray buf_;
+    qsizetype used_ = 0;
+};
+
+template <typename T> void putLE(Sink& out, T v) {
+    qToLittleEndian(v, out.take(sizeof(T)));
 }
 
-void putBE32(QByteArray& out, qint32 v) {
-    char b[4];
-    qToBigEndian(v, b);
-    out.append(b, 4);
+void putBE32(Sink& out, qint32 v) {
+    qToBigEndian(v, out.take(4));
 }
 
-void putDoubles(QByteArray& out, const std::vector<double>& v) {
+void putDoubles(Sink& out, const std::vector<double>& v) {
+    char* p = out.take(static_cast<qsizetype>(v.size() * sizeof(double)));
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-        out.append(reinterpret_cast<const char*>(v.data()),
-                   static_cast<qsizetype>(v.size() * sizeof(double)));
+        std::memcpy(p, v.data(), v.size() * sizeof(double));
     else
         for (double d : v)
-            putLE(out, d);
+            qToLittleEndian(d, std::exchange(p, p + 8));
 }
 
 void range(const std::vector<double>& v, double& lo, double& hi) {
@@ -397,14 +417,11 @@ QuickWrite writeShapefileRecords(const TGIS_LayerVector& layer, TGIS_ShapeType t
     if (count == 0)
         return QuickWrite::LeftToOgr;
 
-    QByteArray dbf;
-    dbf.reserve(headerLength + count * recordLength + 1);
-    dbf.append(head.constData(), headerLength);
-    QByteArray shp, shx;
-    shp.reserve(100 + count * 64);
-    shx.reserve(100 + count * 8);
-    shp.append(100, '\0');
-    shx.append(100, '\0');
+    Sink dbf(headerLength + count * recordLength + 1);
+    std::memcpy(dbf.take(headerLength), head.constData(), static_cast<size_t>(headerLength));
+    Sink shp(100 + count * 256), shx(100 + count * 8);
+    shp.take(100);
+    shx.take(100);
 
     double bounds[8] = {0, 0, 0, 0, 0, 0, 0, 0}; // xmin ymin xmax ymax zmin zmax mmin mmax
     bool first = true;
@@ -415,9 +432,7 @@ QuickWrite writeShapefileRecords(const TGIS_LayerVector& layer, TGIS_ShapeType t
         if (s.IsDeleted())
             continue;
         ++number;
-        const qsizetype at = dbf.size();
-        dbf.resize(at + recordLength);
-        char* rec = dbf.data() + at;
+        char* rec = dbf.take(recordLength);
         rec[0] = ' ';
         if (!putRecord(rec, s, fields, columns))
             return QuickWrite::LeftToOgr;
@@ -486,10 +501,10 @@ QuickWrite writeShapefileRecords(const TGIS_LayerVector& layer, TGIS_ShapeType t
         putBE32(shx, static_cast<qint32>(recordAt / 2));
         putBE32(shx, static_cast<qint32>(content / 2));
     }
-    dbf.append('\x1A');
+    *dbf.take(1) = '\x1A';
     qToLittleEndian(static_cast<quint32>(number), dbf.data() + 4);
 
-    auto header = [&](QByteArray& out) {
+    auto header = [&](Sink& out) {
         char* p = out.data();
         qToBigEndian<qint32>(9994, p);
         std::memset(p + 4, 0, 20);
@@ -503,9 +518,9 @@ QuickWrite writeShapefileRecords(const TGIS_LayerVector& layer, TGIS_ShapeType t
     header(shp);
     header(shx);
 
-    writeFile(shpPath, shp);
-    writeFile(sibling(shpPath, ".shx"), shx);
-    writeFile(dbfPath, dbf);
+    writeFile(shpPath, shp.bytes());
+    writeFile(sibling(shpPath, ".shx"), shx.bytes());
+    writeFile(dbfPath, dbf.bytes());
     return QuickWrite::Written;
 }
 
