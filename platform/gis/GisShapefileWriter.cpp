@@ -316,7 +316,10 @@ bool collect(const TGIS_Shape& s, TGIS_ShapeType type, bool withZ, bool withM, V
         }
         break;
     case gisShapeTypePolygon: {
-        const auto groups = polygonGroups(s);
+        // one ring (every plot) needs no nesting test
+        const auto groups = parts.size() == 1
+                                ? std::vector<std::vector<int>>(parts[0].size() >= 3 ? 1 : 0, {0})
+                                : polygonGroups(s);
         if (groups.empty())
             return false;
         for (const auto& g : groups)
