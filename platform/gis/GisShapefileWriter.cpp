@@ -409,7 +409,8 @@ QuickWrite writeShapefileRecords(const TGIS_LayerVector& layer, TGIS_ShapeType t
     const bool withZ = zType && (dim == gisDimensionXYZ || dim == gisDimensionXYZM);
     const bool withM = (zType || mType) && (dim == gisDimensionXYM || dim == gisDimensionXYZM);
     const int base = fileType % 10;
-    if ((base == 1 && type != gisShapeTypePoint) || (base == 8 && type != gisShapeTypeMultiPoint) ||
+    if ((base != 1 && base != 3 && base != 5 && base != 8) ||
+        (base == 1 && type != gisShapeTypePoint) || (base == 8 && type != gisShapeTypeMultiPoint) ||
         (base == 3 && type != gisShapeTypeArc) || (base == 5 && type != gisShapeTypePolygon) ||
         (zType && !withZ))
         return QuickWrite::LeftToOgr;
