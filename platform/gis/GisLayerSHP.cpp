@@ -2,6 +2,7 @@
 
 #include "GisGeos_p.h"
 #include "GisShapefileCheck_p.h"
+#include "GisShapefileWriter_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -189,6 +190,11 @@ void TGIS_LayerSHP::Open() {
         AddField(QString::fromUtf8(OGR_Fld_GetNameRef(fd)), t, width, dec);
     }
 
+    // each file field's place among the layer's (looked up once, not per record)
+    std::vector<int> target(nFields, -1);
+    for (int i = 0; i < nFields && i < Fields().size(); ++i)
+        target[i] = FindField(FieldInfo(i).Name);
+
     // From here on any failure of the reader is a record lost.
     errors.reset();
     struct Unlocker {
@@ -256,7 +262,8 @@ void TGIS_LayerSHP::Open() {
             default:
                 v = QString::fromUtf8(OGR_F_GetFieldAsString(f, i));
             }
-            s->SetField(FieldInfo(i).Name, v);
+            if (target[i] >= 0)
+                s->SetFieldAt(target[i], v);
         }
         if (errors.failed())
             lost(errors.message());
@@ -270,63 +277,47 @@ void TGIS_LayerSHP::Open() {
     RecalcExtent();
 }
 
-void TGIS_LayerSHP::SaveData() {
+namespace detail {
+
+void writeShapefileWithOgr(const TGIS_LayerVector& source, TGIS_ShapeType type,
+                           const QString& shpPath, bool records) {
     ensureGdal();
-    if (Path.isEmpty())
-        throw EGIS_Exception(QStringLiteral("Couche sans fichier : enregistrement impossible"));
-    const QFileInfo info(Path);
-    QDir().mkpath(info.absolutePath());
-    // written beside the file first, then moved over it, so a failure keeps the old file
-    QTemporaryDir tmp(info.absolutePath() + QStringLiteral("/.gis_save_XXXXXX"));
-    if (!tmp.isValid())
-        throw EGIS_Exception(QStringLiteral("Impossible d'écrire la couche %1").arg(Path));
-    const QString base = info.completeBaseName();
-    const QString tmpPath = tmp.filePath(base + QStringLiteral(".shp"));
-
-    TGIS_ShapeType type = DefaultShapeType;
-    if (type == gisShapeTypeUnknown)
-        for (const auto& s : Items())
-            if (!s->IsDeleted()) {
-                type = s->ShapeType();
-                break;
-            }
-    if (type == gisShapeTypeUnknown)
-        type = gisShapeTypePolygon;
-
+    const QString base = QFileInfo(shpPath).completeBaseName();
+    const TGIS_DimensionType dim = source.DefaultDimension;
     ErrorScope errors;
     GDALDriverH driver = GDALGetDriverByName("ESRI Shapefile");
     GDALDatasetH ds =
-        GDALCreate(driver, QFile::encodeName(tmpPath).constData(), 0, 0, 0, GDT_Unknown, nullptr);
+        GDALCreate(driver, QFile::encodeName(shpPath).constData(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!ds)
-        throw EGIS_Exception(
-            QStringLiteral("Impossible d'écrire la couche %1 : %2").arg(Path, errors.message()));
+        throw EGIS_Exception(QStringLiteral("Impossible d'écrire la couche %1 : %2")
+                                 .arg(source.Path, errors.message()));
     OGRSpatialReferenceH srs = nullptr;
-    if (!CS().IsUnknown()) {
+    if (!source.CS().IsUnknown()) {
         srs = OSRNewSpatialReference(nullptr);
         OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
         const bool ok =
-            CS().EPSG() > 0
-                ? OSRImportFromEPSG(srs, CS().EPSG()) == OGRERR_NONE
-                : OSRSetFromUserInput(srs, CS().WKT().toUtf8().constData()) == OGRERR_NONE;
+            source.CS().EPSG() > 0
+                ? OSRImportFromEPSG(srs, source.CS().EPSG()) == OGRERR_NONE
+                : OSRSetFromUserInput(srs, source.CS().WKT().toUtf8().constData()) == OGRERR_NONE;
         if (!ok) {
             OSRDestroySpatialReference(srs);
             srs = nullptr;
         }
     }
     const char* options[] = {"ENCODING=CP1252", nullptr};
-    OGRLayerH layer =
-        GDALDatasetCreateLayer(ds, base.toUtf8().constData(), srs, ogrType(type, DefaultDimension),
-                               const_cast<char**>(options));
+    OGRLayerH layer = GDALDatasetCreateLayer(ds, base.toUtf8().constData(), srs,
+                                             ogrType(type, dim), const_cast<char**>(options));
     if (srs)
         OSRDestroySpatialReference(srs);
     auto failWith = [&](const QString& why) {
         GDALClose(ds);
         throw EGIS_Exception(
-            QStringLiteral("Impossible d'écrire la couche %1 : %2").arg(Path, why));
+            QStringLiteral("Impossible d'écrire la couche %1 : %2").arg(source.Path, why));
     };
     if (!layer)
         failWith(errors.message());
-    for (const TGIS_FieldInfo& f : Fields()) {
+    const QList<TGIS_FieldInfo>& fields = source.Fields();
+    for (const TGIS_FieldInfo& f : fields) {
         OGRFieldType t = OFTString;
         OGRFieldSubType sub = OFSTNone;
         int width = f.Width, prec = 0;
@@ -369,17 +360,13 @@ void TGIS_LayerSHP::SaveData() {
             failWith(errors.message());
     }
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
-    for (const auto& s : Items()) {
+    static const std::vector<std::unique_ptr<TGIS_Shape>> none;
+    for (const auto& s : records ? source.Items() : none) {
         if (s->IsDeleted())
             continue;
-        if (s->ShapeType() != type &&
-            !(type == gisShapeTypeMultiPoint && s->ShapeType() == gisShapeTypePoint))
-            failWith(QStringLiteral("forme %1 de type %2 dans une couche de type %3")
-                         .arg(s->Uid())
-                         .arg(GisShapeTypeName(s->ShapeType()), GisShapeTypeName(type)));
         OGRFeatureH f = OGR_F_Create(defn);
         if (s->GetNumPoints() > 0) {
-            TGIS_Shape copy(s->ShapeType(), DefaultDimension);
+            TGIS_Shape copy(s->ShapeType(), dim);
             copy.CopyGeometry(*s);
             const QByteArray wkb = copy.ExportToWKB();
             OGRGeometryH g = nullptr;
@@ -391,16 +378,16 @@ void TGIS_LayerSHP::SaveData() {
                 OGR_F_SetGeometryDirectly(f, g);
             }
         }
-        for (int i = 0; i < Fields().size(); ++i) {
-            const QVariant v = s->GetField(FieldInfo(i).Name);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = s->GetField(fields[i].Name);
             if (!v.isValid() || v.isNull())
                 continue;
-            switch (FieldInfo(i).FieldType) {
+            switch (fields[i].FieldType) {
             case gisFieldTypeBoolean:
                 OGR_F_SetFieldInteger(f, i, v.toBool() ? 1 : 0);
                 break;
             case gisFieldTypeNumber:
-                if (FieldInfo(i).Decimal > 0)
+                if (fields[i].Decimal > 0)
                     OGR_F_SetFieldDouble(f, i, v.toDouble());
                 else
                     OGR_F_SetFieldInteger64(f, i, v.toLongLong());
@@ -424,8 +411,53 @@ void TGIS_LayerSHP::SaveData() {
     }
     GDALClose(ds);
     if (errors.failed())
-        throw EGIS_Exception(
-            QStringLiteral("Impossible d'écrire la couche %1 : %2").arg(Path, errors.message()));
+        throw EGIS_Exception(QStringLiteral("Impossible d'écrire la couche %1 : %2")
+                                 .arg(source.Path, errors.message()));
+}
+
+} // namespace detail
+
+void TGIS_LayerSHP::SaveData() {
+    ensureGdal();
+    if (Path.isEmpty())
+        throw EGIS_Exception(QStringLiteral("Couche sans fichier : enregistrement impossible"));
+    const QFileInfo info(Path);
+    QDir().mkpath(info.absolutePath());
+    // written beside the file first, then moved over it, so a failure keeps the old file
+    QTemporaryDir tmp(info.absolutePath() + QStringLiteral("/.gis_save_XXXXXX"));
+    if (!tmp.isValid())
+        throw EGIS_Exception(QStringLiteral("Impossible d'écrire la couche %1").arg(Path));
+    const QString base = info.completeBaseName();
+    const QString tmpPath = tmp.filePath(base + QStringLiteral(".shp"));
+
+    TGIS_ShapeType type = DefaultShapeType;
+    if (type == gisShapeTypeUnknown)
+        for (const auto& s : Items())
+            if (!s->IsDeleted()) {
+                type = s->ShapeType();
+                break;
+            }
+    if (type == gisShapeTypeUnknown)
+        type = gisShapeTypePolygon;
+    for (const auto& s : Items())
+        if (!s->IsDeleted() && s->ShapeType() != type &&
+            !(type == gisShapeTypeMultiPoint && s->ShapeType() == gisShapeTypePoint))
+            throw EGIS_Exception(
+                QStringLiteral("Impossible d'écrire la couche %1 : %2")
+                    .arg(Path, QStringLiteral("forme %1 de type %2 dans une couche de type %3")
+                                   .arg(s->Uid())
+                                   .arg(GisShapeTypeName(s->ShapeType()), GisShapeTypeName(type))));
+
+    // OGR makes the empty files (field descriptors, .prj, .cpg), the records are written whole
+    // after them; what the quick writer leaves goes through OGR record by record
+    detail::writeShapefileWithOgr(*this, type, tmpPath, false);
+    if (detail::writeShapefileRecords(*this, type, tmpPath) == detail::QuickWrite::LeftToOgr) {
+        for (const QString& ext :
+             {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf"),
+              QStringLiteral(".prj"), QStringLiteral(".cpg")})
+            QFile::remove(tmp.filePath(base + ext));
+        detail::writeShapefileWithOgr(*this, type, tmpPath, true);
+    }
 
     const QDir target = info.absoluteDir();
     for (const QString& ext :
