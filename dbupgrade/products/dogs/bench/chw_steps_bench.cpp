@@ -72,6 +72,11 @@ void runChain(benchmark::State& state, bool postgres) {
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), s,
                          bench::PeakMegabytes());
+            if (r == 2)
+                for (const auto& row : run.Log.Rows)
+                    if (row.Status == 3)
+                        std::fprintf(stderr, "  %s %s\n", qPrintable(row.Text),
+                                     qPrintable(row.Details.join(" / ")));
             run.Cnx.RefreshTables();
         }
         state.counters["total_s"] = total;
