@@ -3,6 +3,7 @@
 #include "UMajAbrilon.h"
 #include "UMajBrevantis.h"
 #include "UMajDremont.h"
+#include "UMajGalvory.h"
 #include "UMajHolmira.h"
 #include "UMajIxtaval.h"
 #include "UMajJorvaneV3.h"
@@ -50,6 +51,7 @@ void RegisterProductUpdaters() {
     TMajSLV_V2::RegisterClass();
     TMajIxtaval::RegisterClass();
     TMajBrevantis::RegisterClass();
+    TMajGalvory::RegisterClass();
 }
 
 } // namespace dbupgrade

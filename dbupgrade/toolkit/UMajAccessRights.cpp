@@ -392,6 +392,18 @@ quint8 CreateAccessRightsViews() {
     return result;
 }
 
+quint8 DropAccessRightsViews() {
+    if (!shared)
+        return 2;
+    quint8 result = 0;
+    for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()})
+        if (cachedTableExists(view.Name) && shared->DropView(view.Name, true) != 0)
+            result = 2;
+    if (Connexion)
+        Connexion->RefreshTables();
+    return result;
+}
+
 quint8 WidenPasswordColumn() {
     if (shared && TMaj::TableExists(QStringLiteral("VQ_UTILIS")))
         shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"), passwordColumn(),
@@ -569,32 +581,45 @@ quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int t
         } else {
             bool ok = false;
             int n = version.toInt(&ok);
+            // PostgreSQL refuses to change the type of a column that a view reads: the four
+            // views go before the first step and come back after the last (a failed step's
+            // rollback brings them back on its own).
+            bool viewsDropped = false;
             while (ok) {
                 if (target >= 1 && n >= target)
                     break;
-                quint8 step;
+                quint8 (*upgrade)() = nullptr;
                 switch (n) {
                 case 4:
-                    step = UpgradeAccessRightsStep5();
+                    upgrade = &UpgradeAccessRightsStep5;
                     break;
                 case 5:
-                    step = UpgradeAccessRightsStep6();
+                    upgrade = &UpgradeAccessRightsStep6;
                     break;
                 case 6:
-                    step = UpgradeAccessRightsStep7();
+                    upgrade = &UpgradeAccessRightsStep7;
                     break;
                 case 7:
-                    step = UpgradeAccessRightsStep8();
+                    upgrade = &UpgradeAccessRightsStep8;
                     break;
                 default:
-                    ok = false;
-                    continue;
+                    break;
                 }
-                result = TMaj::CombineResults(result, step);
+                if (!upgrade)
+                    break;
+                if (!viewsDropped && TMaj::Kind() == ado::tbPostGre) {
+                    viewsDropped = true;
+                    result = TMaj::CombineResults(result, DropAccessRightsViews());
+                    if (result == 2)
+                        break;
+                }
+                result = TMaj::CombineResults(result, upgrade());
                 if (result == 2)
                     break;
                 ++n;
             }
+            if (viewsDropped && result != 2)
+                result = TMaj::CombineResults(result, CreateAccessRightsViews());
         }
     }
     if (row >= 0)

@@ -22,6 +22,7 @@ quint8 LogWarning(int row, const QString& message, const QString& second = {});
 
 quint8 CreateAccessRightsTables();
 quint8 CreateAccessRightsViews();
+quint8 DropAccessRightsViews();
 quint8 UpgradeAccessRightsStep5();
 quint8 UpgradeAccessRightsStep6();
 quint8 UpgradeAccessRightsStep7();

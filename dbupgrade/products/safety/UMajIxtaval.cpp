@@ -6,6 +6,8 @@
 #include "URequete.h"
 #include "UTable.h"
 
+#include <QSet>
+
 static void initSafetyResources() {
     Q_INIT_RESOURCE(safety);
 }
@@ -274,15 +276,23 @@ quint8 TMajIxtaval::UpdateToVersion3() {
         if (result != 2)
             result = 1;
     } else {
+        // The pairs a first run left, read once: a rerun adds only the missing ones.
+        QSet<QPair<int, int>> present;
+        {
+            TRequete q;
+            q.SetSql(QStringLiteral("SELECT CD_AC, ID_AXE FROM XG_ACT_AXE"));
+            q.ShowErrors = false;
+            if (q.ExecuteShowErrors(false))
+                for (q.First(); !q.Eof(); q.Next())
+                    present.insert({q.FieldValueAt(0).toInt(), q.FieldValueAt(1).toInt()});
+        }
         for (actions.First(); !actions.Eof(); actions.Next()) {
             const int action = actions.FieldValueAt(0).toInt();
             for (int p : AxesOf(actions.FieldValueAt(1).toString())) {
                 const int axis = axisKeys[size_t(p - 1)];
-                if (axis <= 0 ||
-                    CountRows(QStringLiteral("SELECT * FROM XG_ACT_AXE WHERE CD_AC = :pParam0 AND "
-                                             "ID_AXE = :pParam1"),
-                              {action, axis}) > 0)
+                if (axis <= 0 || present.contains({action, axis}))
                     continue;
+                present.insert({action, axis});
                 if (!Execute(QStringLiteral("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) VALUES "
                                             "(:pParam0, :pParam1)"),
                              {QString::number(action), QString::number(axis)}))

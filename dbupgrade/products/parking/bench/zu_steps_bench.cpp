@@ -1,6 +1,7 @@
 // Steps 6 and 7 of the parking-cards updater on a synthetic site of 50,000 payments and 60,000
-// cards sold with them (SQLite): seconds, payments noted per second and peak memory.
-#include "AdoConnection.h"
+// cards sold with them, on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server,
+// on PostgreSQL: seconds, payments noted per second and peak memory.
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UBaseSchema.h"
 #include "UConnexion.h"
@@ -9,20 +10,12 @@
 #include "UMajBrevantis.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace dbupgrade;
 
 namespace {
-
-long peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 constexpr int payments = 50000;
 constexpr int cards = 60000;
@@ -47,31 +40,22 @@ void fill(ado::Connection& c) {
     c.commitTrans();
 }
 
-void BM_ParkingStepsSqlite(benchmark::State& state) {
+void runSteps(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        ResetServices();
-        ResetMajServices();
-        Services().ShowMessage = [](const QString&, const QString&) {};
-        Services().ScriptOnly = [] { return false; };
-        const QString folder = dir.path() + "/";
-        MajServices().ProgramFolder = [folder] { return folder; };
-        TData data;
-        Data = &data;
-        cConnexion cnx;
-        Connexion = &cnx;
-        TMajRowList log;
-        TMaj::SetLogList(&log);
-        const QString path = dir.path() + "/site.db";
-        QString error;
-        if (!CreateBaseDatabase(path, TMajBrevantis::BaseSchema(), error)) {
+        bench::TBenchRun run;
+        const QString error = run.Open(postgres, "zu_bench");
+        if (!error.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
-        data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
-        data.ADOCnx.open();
-        fill(data.ADOCnx);
-        cnx.AdoptConnection("agent", "", "", ado::tbSQLite);
+        QString schemaError;
+        if (!ApplyBaseSchema(run.Data.ADOCnx, TMajBrevantis::BaseSchema(), schemaError)) {
+            state.SkipWithError(schemaError.toStdString().c_str());
+            return;
+        }
+        fill(run.Data.ADOCnx);
+        run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                                postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
         app.Code = "ZU";
         app.Name = "Brevantis";
@@ -88,16 +72,22 @@ void BM_ParkingStepsSqlite(benchmark::State& state) {
         state.counters["s6"] = s6;
         state.counters["s7"] = s7;
         state.counters["payments_per_s"] = s6 > 0 ? payments / s6 : 0;
-        state.counters["MB"] = double(peakMegabytes());
-        std::fprintf(stderr, "SQLite step 6: result %d, %.2f s (%.0f payments/s); step 7: result "
+        state.counters["MB"] = double(bench::PeakMegabytes());
+        std::fprintf(stderr, "%s step 6: result %d, %.2f s (%.0f payments/s); step 7: result "
                              "%d, %.2f s; peak %ld MB\n",
-                     int(r6), s6, s6 > 0 ? payments / s6 : 0.0, int(r7), s7, peakMegabytes());
-        TMaj::SetLogList(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
+                     postgres ? "PostgreSQL" : "SQLite", int(r6), s6, s6 > 0 ? payments / s6 : 0.0,
+                     int(r7), s7, bench::PeakMegabytes());
     }
 }
+
+void BM_ParkingStepsSqlite(benchmark::State& state) {
+    runSteps(state, false);
+}
+void BM_ParkingStepsPostgres(benchmark::State& state) {
+    runSteps(state, true);
+}
 BENCHMARK(BM_ParkingStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ParkingStepsPostgres)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

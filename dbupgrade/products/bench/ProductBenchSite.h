@@ -1,0 +1,87 @@
+#pragma once
+// What the product updaters' benchmarks share: the services of a quiet run pointed at a
+// temporary program folder, a fresh site on SQLite or on the PostgreSQL server that
+// KALMORA_PG_HOST and KALMORA_PG_PORT name, and the process's peak memory.
+
+#include "AdoConnection.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UMaj.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace dbupgrade::bench {
+
+inline long PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// The globals of a run, set on construction and cleared on destruction.
+struct TBenchRun {
+    QTemporaryDir Dir;
+    TData Data;
+    cConnexion Cnx;
+    TMajRowList Log;
+
+    TBenchRun() {
+        ResetServices();
+        ResetMajServices();
+        Services().ShowMessage = [](const QString&, const QString&) {};
+        Services().ScriptOnly = [] { return false; };
+        const QString folder = Dir.path() + "/";
+        MajServices().ProgramFolder = [folder] { return folder; };
+        dbupgrade::Data = &Data;
+        Connexion = &Cnx;
+        TMaj::SetLogList(&Log);
+    }
+    ~TBenchRun() {
+        TMaj::SetLogList(nullptr);
+        Connexion = nullptr;
+        dbupgrade::Data = nullptr;
+    }
+
+    // A fresh, empty database; the error text when the server is not named or not reached.
+    QString Open(bool postgres, const QString& name) {
+        try {
+            if (!postgres) {
+                const QString path = Dir.path() + "/" + name + ".db";
+                ado::Connection::createSqliteDatabase(path);
+                Data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+                Data.ADOCnx.open();
+                return {};
+            }
+            const QString host = qEnvironmentVariable("KALMORA_PG_HOST");
+            const QString port = qEnvironmentVariable("KALMORA_PG_PORT");
+            if (host.isEmpty() || port.isEmpty())
+                return QStringLiteral("no PostgreSQL server (KALMORA_PG_HOST, KALMORA_PG_PORT)");
+            const QString user = qEnvironmentVariable("KALMORA_PG_USER");
+            const QString password = qEnvironmentVariable("KALMORA_PG_PASSWORD");
+            const QString database = QString("%1_%2").arg(name).arg(getpid());
+            {
+                ado::Connection admin;
+                admin.setConnectionString(
+                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
+                            "Port=%3")
+                        .arg(host, qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"), port));
+                admin.open(user, password);
+                admin.execute("DROP DATABASE IF EXISTS " + database);
+                admin.execute("CREATE DATABASE " + database);
+            }
+            Data.ADOCnx.setConnectionString(
+                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                    .arg(host, database, port));
+            Data.ADOCnx.open(user, password);
+            return {};
+        } catch (const ado::Error& e) {
+            return e.message();
+        }
+    }
+};
+
+} // namespace dbupgrade::bench
