@@ -411,6 +411,20 @@ int TMaj::CountRowsSql(const QString& statement) {
     return CountRows(statement, {});
 }
 
+int TMaj::NextKey(const QString& table, const QString& key) {
+    if (MajServices().Fonctions)
+        return MajServices().Fonctions->NextId(table, key);
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok || q.Eof())
+        return 1;
+    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
+}
+
 std::unique_ptr<QIODevice> TMaj::VariantToStream(const QVariant& value) {
     auto buffer = std::make_unique<QBuffer>();
     buffer->open(QIODevice::ReadWrite);

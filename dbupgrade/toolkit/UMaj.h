@@ -221,6 +221,9 @@ public:
     bool ExecuteSql(const QString& statement);
     int CountRows(const QString& statement, const QVariantList& values);
     int CountRowsSql(const QString& statement);
+    // The next free key of a table's integer key: the services' key reader when there is one,
+    // else one past the highest key (1 for an empty or unreadable table).
+    static int NextKey(const QString& table, const QString& key);
     static std::unique_ptr<QIODevice> VariantToStream(const QVariant& value);
     static QString ScriptFolder();
     void CreateScriptFile(const QString& name);

@@ -79,17 +79,6 @@ QString table(const char* name) {
     return QLatin1String(name);
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
-    q.ShowErrors = false;
-    if (!q.ExecuteShowErrors(false) || q.Eof())
-        return 1;
-    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
-}
-
 // The smallest site key, or -1 when the read fails or finds none.
 int firstSite() {
     TRequete q;
@@ -219,7 +208,7 @@ quint8 TMajGalvory::WriteRightDescriptions(int from, int to) {
 
 quint8 TMajGalvory::AddReports(std::initializer_list<TReport> reports) {
     const int row = AddStatusRow(QStringLiteral(" Ajout des états"));
-    int key = nextId(table("GALVORY_ETATS"), QStringLiteral("NUM_ED"));
+    int key = TMaj::NextKey(table("GALVORY_ETATS"), QStringLiteral("NUM_ED"));
     quint8 result = 0;
     for (const TReport& r : reports) {
         // A rerun after a failed step finds the rows of the first run.

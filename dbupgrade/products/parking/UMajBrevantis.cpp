@@ -56,21 +56,6 @@ quint8 TMajBrevantis::RunUpdate() {
     return RunLoop(loop);
 }
 
-namespace {
-
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
-    q.ShowErrors = false;
-    if (!q.ExecuteShowErrors(false) || q.Eof())
-        return 1;
-    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
-}
-
-} // namespace
-
 quint8 TMajBrevantis::UpdateToVersion6() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 6"), 6);
     quint8 result = 0;
@@ -106,7 +91,7 @@ quint8 TMajBrevantis::UpdateToVersion6() {
     }
     bool ok = true;
     if (group <= 0) {
-        group = nextId(QStringLiteral("ZU_LIBELLE"), QStringLiteral("ID_LIB"));
+        group = TMaj::NextKey(QStringLiteral("ZU_LIBELLE"), QStringLiteral("ID_LIB"));
         ok = Execute(QStringLiteral("INSERT INTO ZU_LIBELLE (ID_LIB,FAM_LIB,LIB) VALUES (") +
                          QString::number(group) + QStringLiteral(" ,:pParam0,:pParam1)"),
                      {QStringLiteral("GROUPE"), QStringLiteral("CARTE")});

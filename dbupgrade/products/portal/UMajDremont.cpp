@@ -52,20 +52,6 @@ QString heading(int n) {
     return QStringLiteral("Mise à jour vers la version ") + QString::number(n);
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.ShowErrors = false;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
 } // namespace
 
 quint8 TMajDremont::UpdateToVersion12() {
@@ -92,7 +78,7 @@ quint8 TMajDremont::UpdateToVersion13() {
     if (!Execute(QStringLiteral("INSERT INTO PLM_INFO_APPLI (ID_INFO, LIB_INFO,FAM_INFO, "
                                 "ACTIF_INFO, URG_ORDRE,COLOR) VALUES (:pParam0, 'Urgence "
                                 "normale','URG',1 ,1,'FFFFFF')"),
-                 {nextId(labels, QStringLiteral("ID_INFO"))}))
+                 {TMaj::NextKey(labels, QStringLiteral("ID_INFO"))}))
         result = 2;
     return EndStep(head, result, QStringLiteral("01.13.00"), 13);
 }

@@ -90,17 +90,6 @@ QString vc(int n) {
     return TdbType::VarCharType(n);
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
-    q.ShowErrors = false;
-    if (!q.ExecuteShowErrors(false) || q.Eof())
-        return 1;
-    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
-}
-
 // The first column of the first row, or 0.
 int lookup(const QString& sql, const QVariantList& values) {
     TRequete q;
@@ -122,7 +111,7 @@ std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
     int family = lookup(QStringLiteral("SELECT ID_FAM FROM XG_FAM_LIB WHERE CODE_FAM = :pParam0"),
                         {QLatin1String(code)});
     if (family <= 0) {
-        family = nextId(QStringLiteral("XG_FAM_LIB"), QStringLiteral("ID_FAM"));
+        family = TMaj::NextKey(QStringLiteral("XG_FAM_LIB"), QStringLiteral("ID_FAM"));
         if (!Execute(QStringLiteral("INSERT INTO XG_FAM_LIB (ID_FAM, CODE_FAM, TITRE_FAM, "
                                     "SSLIB_FAM, SYS_FAM) VALUES (:pParam0, '") +
                          QLatin1String(code) + QStringLiteral("', '") +
@@ -139,7 +128,7 @@ std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
                                         "ID_FAM = :pParam1"),
                          {QLatin1String(l.Code), family});
         if (key <= 0 && family > 0) {
-            key = nextId(QStringLiteral("XG_LIB"), QStringLiteral("ID_LIB"));
+            key = TMaj::NextKey(QStringLiteral("XG_LIB"), QStringLiteral("ID_LIB"));
             if (!Execute(QStringLiteral("INSERT INTO XG_LIB (ID_LIB, CODE_LIB, ID_FAM, LIB, "
                                         "COULEUR_LIB, SYS_LIB, POS_LIB) VALUES (:pParam0, '") +
                              QLatin1String(l.Code) + QStringLiteral("', :pParam1, '") +

@@ -210,17 +210,6 @@ std::vector<TGeoTable> geoTables() {
     };
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") + table);
-    q.ShowErrors = false;
-    if (!q.ExecuteShowErrors(false) || q.Eof())
-        return 1;
-    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
-}
-
 struct TRight {
     const char* Code;
     const char* Label;
@@ -292,7 +281,7 @@ quint8 TMajUlvera::UpdateToVersion1() {
         const bool ok = Execute(
             QStringLiteral("INSERT INTO GEO_CPLNUMBER (ID_CPLNUM, LIB_CPLNUM, NIV_CPLNUM, "
                            "POS_CPLNUM) VALUES(:pParam0, :pParam1, :pParam2, :pParam3)"),
-            {nextId(QStringLiteral("GEO_CPLNUMBER"), QStringLiteral("ID_CPLNUM")),
+            {TMaj::NextKey(QStringLiteral("GEO_CPLNUMBER"), QStringLiteral("ID_CPLNUM")),
              QLatin1String(c.Label), c.Level, c.Position});
         if (!ok)
             AddErrorDetails(row);
