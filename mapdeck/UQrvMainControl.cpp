@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -1845,15 +1846,34 @@ void TQrvMainControl::GISExtentChange() {
                 copy->ParamsList[i].Label.Visible = inRange;
         }
         w.setMemLayer(copy);
-        if (!_cartoEditor)
-            for (const QString& id : w.getSelectedIds())
-                for (gis::TGIS_Shape* s : copy->Loop(GIS->VisibleExtent()))
-                    if (s->GetField(w.champJointureCouche()).toString() == id) {
-                        s->SetIsSelected(true);
-                        if (layerSelection)
-                            layerSelection->AddShape(*s);
-                        break;
-                    }
+        if (!_cartoEditor && !w.getSelectedIds().isEmpty()) {
+            // One pass over the view finds the first shape of every selected id; a loop over
+            // the view per id made framing 1,000 plots cost a spatial query each.
+            const QStringList& selected = w.getSelectedIds();
+            QHash<QString, gis::TGIS_Shape*> first;
+            first.reserve(selected.size());
+            for (const QString& id : selected)
+                first.insert(id, nullptr);
+            const int joinAt = copy->FindField(w.champJointureCouche());
+            qsizetype left = first.size();
+            for (gis::TGIS_Shape* s : copy->Loop(GIS->VisibleExtent())) {
+                const QString id = (joinAt >= 0 ? s->GetFieldAt(joinAt)
+                                                : s->GetField(w.champJointureCouche()))
+                                       .toString();
+                const auto it = first.find(id);
+                if (it == first.end() || *it)
+                    continue;
+                *it = s;
+                if (--left == 0)
+                    break;
+            }
+            for (const QString& id : selected)
+                if (gis::TGIS_Shape* s = first.value(id)) {
+                    s->SetIsSelected(true);
+                    if (layerSelection)
+                        layerSelection->AddShape(*s);
+                }
+        }
         if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
             w.getLabeler()->setLabelLayer(copy);
             w.refreshLabels(active, _labelCodeMode, false, currentTheme);

@@ -315,6 +315,9 @@ public:
 
     // ---- On-map controls and menu commands
     void setControl(int idButton, bool isVisible);
+    const char* editButtonPicture() const;
+    const char* editButtonHint() const;
+    void refreshEditButton();
     QWidget* controlWidget(int id) const;
     void tipClick();
     void directionClick(TDirection direction);

@@ -200,6 +200,23 @@ QWidget* TQrvMainControl::controlWidget(int id) const {
     }
 }
 
+const char* TQrvMainControl::editButtonPicture() const {
+    return _cartoEditor ? "VISUCARTOPNG" : "MAPSYNCPNG";
+}
+
+const char* TQrvMainControl::editButtonHint() const {
+    return _cartoEditor ? "Quitter la mise à jour de la carte" : "Mise à jour de la carte";
+}
+
+// The map-update button tells whether a press enters or leaves the editing mode.
+void TQrvMainControl::refreshEditButton() {
+    if (!speedBtnEdit)
+        return;
+    speedBtnEdit->setStrip(libraryPng(QString::fromLatin1(editButtonPicture())));
+    speedBtnEdit->setToolTip(QString::fromUtf8(editButtonHint()));
+    speedBtnEdit->setObjectName(QString::fromLatin1(editButtonPicture()));
+}
+
 void TQrvMainControl::setControl(int idButton, bool isVisible) {
     if (!GIS)
         return;
@@ -223,9 +240,7 @@ void TQrvMainControl::setControl(int idButton, bool isVisible) {
         case 7:
             return Button{&speedBtnTip, "TIPPNG", w - 150, 8, "Aide-mémoire"};
         case 8:
-            return Button{&speedBtnEdit, _cartoEditor ? "VISUCARTOPNG" : "MAPSYNCPNG", w - 90, 8,
-                          _cartoEditor ? "Quitter la mise à jour de la carte"
-                                       : "Mise à jour de la carte"};
+            return Button{&speedBtnEdit, editButtonPicture(), w - 90, 8, editButtonHint()};
         default:
             return std::nullopt;
         }

@@ -449,6 +449,13 @@ void TQrvMainControl::editingMode(bool editOK) {
             loadMapUpdates();
         else
             reloadMapFromFiles();
+        refreshEditButton();
+        if (bldMgr) {
+            // The columbaria may have been edited: read again, and the vault panel's closing
+            // repaints the map as after any other closing.
+            bldMgr->loadAllColumbarium();
+            bldMgr->OnCloseForm = [this](BuildingManager*) { onEnfeuClose(); };
+        }
         previousVisibleExtent = gis::GisNoWorld();
         GISExtentChange();
         IdBtnClicked = 8;
@@ -507,6 +514,7 @@ void TQrvMainControl::editingMode(bool editOK) {
     }
     _cartoEditor = std::move(editor);
     _cartoEditor->loadToolsSelector();
+    refreshEditButton();
     previousVisibleExtent = gis::GisNoWorld();
     GISExtentChange();
     IdBtnClicked = 8;

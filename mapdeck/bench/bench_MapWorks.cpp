@@ -139,6 +139,7 @@ static void BM_AffEmpl1000Ids(benchmark::State& state) {
     // data of the framed view), to tell affEmpl's own work from that repaint.
     const bool rebuildOnly = state.range(0) == 1;
     bool ok = m.control.affEmpl(list, QStringLiteral("0"), false, 0);
+    const int rebuildsBefore = m.control.rebuildCount();
     for (auto _ : state) {
         if (rebuildOnly) {
             m.control.forceRebuild();
@@ -151,5 +152,9 @@ static void BM_AffEmpl1000Ids(benchmark::State& state) {
     state.counters["ids"] = double(ids.size());
     state.counters["selected"] = double(m.control.getLayerByType(0)->getSelectedIds().size());
     state.counters["ok"] = ok ? 1 : 0;
+    // Each call rebuilds the framed view once, never twice.
+    state.counters["rebuilds"] =
+        benchmark::Counter(double(m.control.rebuildCount() - rebuildsBefore),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AffEmpl1000Ids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // and deleting it.
 
 #include "MapInteractionFixture.h"
+#include "PNGComponents.h"
 
 #include "FormObjectSelector.h"
 #include "GisLayerSHP.h"
@@ -329,6 +330,21 @@ TEST(MapEditor, ClosingThePaletteEndsEditMode) {
     EXPECT_EQ(e.m.control.cartoEditor(), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(palette.isNull());
+}
+
+TEST(MapEditor, TheUpdateButtonTellsWhetherAPressEntersOrLeaves) {
+    EditingMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.control.setControl(8, true);
+    auto* button = e.m.viewer()->findChild<TMapSpeedButton*>(QStringLiteral("VISUCARTOPNG"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Quitter la mise à jour de la carte"));
+    const QImage editing = button->glyph(0);
+    e.m.control.editingMode(false);
+    ASSERT_EQ(e.m.control.cartoEditor(), nullptr);
+    EXPECT_EQ(button->objectName(), QStringLiteral("MAPSYNCPNG"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Mise à jour de la carte"));
+    EXPECT_NE(button->glyph(0), editing);
 }
 
 TEST(MapEditor, AnOccupiedOrUnknownLocationIsNeverDeleted) {

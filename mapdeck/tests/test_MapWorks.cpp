@@ -144,6 +144,18 @@ bool covers(const gis::TGIS_Extent& outer, const gis::TGIS_Extent& inner) {
            outer.XMax >= inner.XMax - t && outer.YMax >= inner.YMax - t;
 }
 
+// The ids of the plots shown selected in the displayed copy of the view.
+QStringList shownSelected(LoadedMap& m) {
+    QVLayerCarto* plots = m.control.getLayerByType(0);
+    QStringList out;
+    if (auto shown = plots->getMemLayer())
+        for (gis::TGIS_Shape* s : shown->Loop())
+            if (!s->IsDeleted() && s->IsSelected())
+                out << s->GetField(plots->champJointureCouche()).toString();
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 TEST(MapHostLocations, AffEmplClearsAndSelects) {
@@ -157,6 +169,7 @@ TEST(MapHostLocations, AffEmplClearsAndSelects) {
     };
     const Case cases[] = {
         {"CIM1/A/1,CIM1/A/2", "0", true, {A1, A2}},
+        {"CIM1/A/3,CIM1/B/1,CIM1/A/1", "0", true, {A3, B1, A1}}, // out of the layer's order
         {"CIM1/B/1,,CIM1/Z/99", "0", true, {B1}}, // empty entries and unknown ids ignored
         {"", "0", true, {}},                      // clears
         {"CIM1/A/3", "", false, {}},              // no type: nothing cleared either
@@ -170,8 +183,14 @@ TEST(MapHostLocations, AffEmplClearsAndSelects) {
         EXPECT_EQ(r, c.result) << c.ids;
         if (QByteArray(c.modes).isEmpty())
             EXPECT_EQ(m.control.getLayerByType(0)->getSelectedIds(), QStringList{A3});
-        else
+        else {
             EXPECT_EQ(m.control.getLayerByType(0)->getSelectedIds(), c.selected) << c.ids;
+            // The framed view shows those plots selected, and no other.
+            QStringList sorted = c.selected;
+            sorted.sort();
+            EXPECT_EQ(shownSelected(m).join(',').toStdString(), sorted.join(',').toStdString())
+                << c.ids;
+        }
     }
     // The host gave the ids: no selection notice.
     EXPECT_TRUE(m.of(kSelection).isEmpty());
