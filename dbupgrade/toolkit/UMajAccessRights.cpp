@@ -520,6 +520,23 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
                                      TdbType::VarCharType(50));
         },
     };
+    // PostgreSQL changes no column type that a view reads: the views over these tables go
+    // first (they are made again below), so that a second run can widen the columns too.
+    if (TMaj::Kind() == ado::tbPostGre)
+        for (const char* view : {"SITES", "DROITS", "V_JOURNAL", "UTILISATEUR"}) {
+            const QString name = QLatin1String(view);
+            // A script may hold views that the live base does not have yet.
+            if (updater.IsScriptOnly()) {
+                // Written as it is: the schema prefix goes before the name, not the IF EXISTS.
+                TRequete q;
+                q.SetSqlRaw(QStringLiteral("DROP VIEW IF EXISTS ") + name);
+                q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
+            } else if (TMaj::TableExists(name)) {
+                result = TMaj::CombineResults(result, updater.DropView(name, true));
+            }
+        }
+    if (Connexion)
+        Connexion->RefreshTables();
     for (const auto& part : parts) {
         result = TMaj::CombineResults(result, part());
         if (result == 2)

@@ -246,7 +246,8 @@ const std::map<int, TMajJorvaneV4::Step>& TMajJorvaneV4::Steps() {
         {24, &TMajJorvaneV4::UpdateToVersion24}, {25, &TMajJorvaneV4::UpdateToVersion25},
         {26, &TMajJorvaneV4::UpdateToVersion26}, {27, &TMajJorvaneV4::UpdateToVersion27},
         {28, &TMajJorvaneV4::UpdateToVersion28}, {29, &TMajJorvaneV4::UpdateToVersion29},
-        {30, &TMajJorvaneV4::UpdateToVersion30}};
+        {30, &TMajJorvaneV4::UpdateToVersion30}, {31, &TMajJorvaneV4::UpdateToVersion31},
+        {32, &TMajJorvaneV4::UpdateToVersion32}};
     return steps;
 }
 
@@ -324,9 +325,10 @@ int TMajJorvaneV4::BeginStep(int n) {
 }
 
 quint8 TMajJorvaneV4::EndStep(int heading, quint8 result, int n) {
-    // Steps 31 and 33 on refresh the key table before the progress is set to 100.
+    // Steps 31 and 33 on refresh the key table before the progress is set to 100; what the
+    // refresh reports has its own rows and leaves the step's result as it is.
     if ((n == 31 || n >= 33) && result != 2)
-        Combine(result, RefreshKeyTable());
+        RefreshKeyTable();
     SetProgress(100);
     if (result != 2)
         SetApplicationVersions(StepProgramVersion(n), TwoDigits(n));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <type_traits>
 
 namespace dbupgrade {
 
@@ -29,6 +30,32 @@ inline const QString DependentProgramVersion = QStringLiteral("06.00.00");
 inline const QString DependentTestProgramVersion = QStringLiteral("06.00.00");
 inline const QString DependentDbVersion = QStringLiteral("08");
 inline const QString DependentTestDbVersion = QStringLiteral("08");
+
+// The result of a step from 31 on: guarded operations (or groups, tested once before the group)
+// run while it is not 2, regardless ones always; both are combined. An ignored operation is
+// simply called without its result being added.
+class TStepResult {
+public:
+    quint8 Value = 0;
+    bool Open() const { return Value != 2; }
+    quint8 Add(quint8 r) {
+        Value = TMaj::CombineResults(Value, r);
+        return r;
+    }
+    template <class F> void Guarded(F&& f) {
+        if (Open())
+            run(f);
+    }
+    template <class F> void Regardless(F&& f) { run(f); }
+
+private:
+    template <class F> void run(F& f) {
+        if constexpr (std::is_void_v<decltype(f())>)
+            f();
+        else
+            Add(f());
+    }
+};
 
 // A transaction of its own, or a savepoint when the step already runs in one; rolled back when
 // left open. Nothing in script-only mode.
@@ -68,6 +95,8 @@ public:
     quint8 UpdateToVersion28();
     quint8 UpdateToVersion29();
     quint8 UpdateToVersion30();
+    quint8 UpdateToVersion31();
+    quint8 UpdateToVersion32();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -143,6 +172,32 @@ public:
     static QString GetNoticeTrackingViewSql();
     static TView EcdView30();
     quint8 FillSiteHistory();
+
+    // ---- version 31 ----
+    // The document wordings as labels: parameter key, label code, text, order.
+    struct TDocumentLabel {
+        const char* Key;
+        const char* Code;
+        const char* Text;
+        int Order;
+    };
+    static const std::vector<TDocumentLabel>& DocumentLabels();
+    quint8 MoveDocumentLabels();
+    quint8 UpdateEditionConditions();
+    // Renames right 0539; a base without it gets a warning (it is optional there).
+    quint8 RenameEcdCheckRight();
+
+    // ---- version 32 ----
+    static QString GetTownsViewSql();
+    static TView TownsView();
+    // The code of a label without one: its first 20 characters without accents, in capitals,
+    // blanks as "_", then its key.
+    static QString LabelCode(const QString& label, int id);
+    quint8 SetPartialActTypesOrder();
+    quint8 AddMissingLabelCodes();
+    // The commune list before the view: a view dropped as a view, a table (SQLite, PostgreSQL)
+    // as a table; a failure is a warning.
+    quint8 DropOldTownList();
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

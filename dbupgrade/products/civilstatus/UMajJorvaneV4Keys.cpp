@@ -96,9 +96,24 @@ quint8 TMajJorvaneV4::MoveNoticeMentions() {
         AddStatusRow(QStringLiteral(" Déplacement des mentions des suivis de dossiers"));
     jorvanev4::TTransaction tx;
     quint8 result = 0;
+    if (IsScriptOnly()) {
+        // The script's base gets the table from an earlier step of the same script: the copy
+        // is written as one statement that numbers the rows in the same order.
+        result = repairStatement(*this, row,
+                                 QStringLiteral("INSERT INTO EC_MENTIONS_SUIVI (ID_MENTION_SUIVI, "
+                                                "ID_EC_SUIVI_ACTE, ID_MENTION, DT_APPOSITION, "
+                                                "EXTERN_TYPE) SELECT ROW_NUMBER() OVER (ORDER BY "
+                                                "ID_EC_SUIVI_ACTE, ID_MENTION), ID_EC_SUIVI_ACTE, "
+                                                "ID_MENTION, DT_APPOSITION, TYPE_PFECD FROM "
+                                                "EC_ECD_MENTIONS"))
+                     ? 0
+                     : 2;
+        SetRowResult(row, result);
+        return result;
+    }
     TRequete q;
     q.SetSql(QStringLiteral("SELECT ID_EC_SUIVI_ACTE, ID_MENTION, DT_APPOSITION, TYPE_PFECD FROM "
-                            "EC_ECD_MENTIONS"));
+                            "EC_ECD_MENTIONS ORDER BY ID_EC_SUIVI_ACTE, ID_MENTION"));
     q.ShowErrors = false;
     bool read = false;
     {
@@ -240,6 +255,25 @@ quint8 TMajJorvaneV4::LinkMentionsToHistory() {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour de l'historique lié aux mentions"));
     jorvanev4::TTransaction tx;
     quint8 result = 0;
+    if (IsScriptOnly()) {
+        // The history keys are numbered by the script itself: the pairing is written as one
+        // statement, the k-th latest mention of an act on its k-th latest history row.
+        result =
+            repairStatement(
+                *this, row,
+                QStringLiteral(
+                    "UPDATE EC_MENTIONS SET ID_HISTO = (SELECT H.ID_HST FROM (SELECT ID_HST, "
+                    "ID_ACTE, ROW_NUMBER() OVER (PARTITION BY ID_ACTE ORDER BY DATE_HST DESC, "
+                    "HEURE_HST DESC) AS RN FROM EC_HISTORIQUE) H, (SELECT ID_MENTION, ID_ACTE, "
+                    "ROW_NUMBER() OVER (PARTITION BY ID_ACTE ORDER BY NUM_ORD DESC) AS RN FROM "
+                    "EC_MENTIONS) M WHERE M.ID_MENTION = EC_MENTIONS.ID_MENTION AND H.ID_ACTE = "
+                    "M.ID_ACTE AND H.RN = M.RN)"))
+                ? 0
+                : 2;
+        tx.End(result);
+        SetRowResult(row, result);
+        return result;
+    }
     QVariantList acts;
     if (!readColumn(QStringLiteral("SELECT ID_ACTE FROM EC_HISTORIQUE GROUP BY ID_ACTE"), acts)) {
         result = 2;
@@ -273,8 +307,9 @@ quint8 TMajJorvaneV4::LinkMentionsToHistory() {
 }
 
 quint8 TMajJorvaneV4::ResetLabelSites() {
+    // Only the labels without a site: on a rerun the sites' own wordings keep their site.
     return oneStatement(*this, QStringLiteral(" Mise à jour du site des libellés"),
-                        QStringLiteral("Update EC_LIB set ID_SITE = 0"));
+                        QStringLiteral("Update EC_LIB set ID_SITE = 0 Where ID_SITE is Null"));
 }
 
 quint8 TMajJorvaneV4::FillMissingEventPlaces(const QString& place, int communeId) {

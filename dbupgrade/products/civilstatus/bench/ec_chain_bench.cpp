@@ -1,4 +1,4 @@
-// Steps 20 to 30 of the civil-status updater on a synthetic town at version 19: three sites,
+// Steps 20 to 32 of the civil-status updater on a synthetic town at version 19: three sites,
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
@@ -131,8 +131,9 @@ const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateT
                       &TMajJorvaneV4::UpdateToVersion24, &TMajJorvaneV4::UpdateToVersion25,
                       &TMajJorvaneV4::UpdateToVersion26, &TMajJorvaneV4::UpdateToVersion27,
                       &TMajJorvaneV4::UpdateToVersion28, &TMajJorvaneV4::UpdateToVersion29,
-                      &TMajJorvaneV4::UpdateToVersion30};
-constexpr int lastStep = 30;
+                      &TMajJorvaneV4::UpdateToVersion30, &TMajJorvaneV4::UpdateToVersion31,
+                      &TMajJorvaneV4::UpdateToVersion32};
+constexpr int lastStep = 32;
 // The online-services product that the version loop installs at 27: its table that the key
 // table of 30 counts.
 const char* const onlineServicesTable = "CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)";
@@ -247,9 +248,10 @@ void chain(benchmark::State& state, bool postgres) {
         state.counters["log_rows"] = double(log.Count());
         state.counters["statements"] = double(sent);
         std::fprintf(stderr,
-                     "chain 19-30 (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
+                     "chain 19-%d (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
                      "%d log rows, %d statements sent\n",
-                     postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, peakMegabytes(),
+                     lastStep, postgres ? "PostgreSQL" : "SQLite", int(worst), seconds,
+                     peakMegabytes(),
                      before, log.Count(), sent);
         if (postgres && replayDb) {
             // The same town, then the scripts the steps wrote, in one psql transaction.

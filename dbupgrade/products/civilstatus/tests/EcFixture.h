@@ -82,6 +82,10 @@ protected:
             return &M::UpdateToVersion29;
         case 30:
             return &M::UpdateToVersion30;
+        case 31:
+            return &M::UpdateToVersion31;
+        case 32:
+            return &M::UpdateToVersion32;
         default:
             return &M::UpdateToVersion25;
         }
