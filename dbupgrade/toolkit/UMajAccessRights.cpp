@@ -396,9 +396,16 @@ quint8 DropAccessRightsViews() {
     if (!shared)
         return 2;
     quint8 result = 0;
-    for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()})
-        if (cachedTableExists(view.Name) && shared->DropView(view.Name, true) != 0)
+    for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()}) {
+        // A script may hold views that the live base does not have yet.
+        if (shared->IsScriptOnly()) {
+            TRequete q;
+            q.SetSqlRaw(QStringLiteral("DROP VIEW IF EXISTS ") + view.Name);
+            q.ExecuteScript(false, shared->ScriptFile, shared->StatementNumber);
+        } else if (cachedTableExists(view.Name) && shared->DropView(view.Name, true) != 0) {
             result = 2;
+        }
+    }
     if (Connexion)
         Connexion->RefreshTables();
     return result;
