@@ -1,5 +1,9 @@
 #include "UDataModule.h"
 
+#include "UFonctions.h"
+
+#include <QRegularExpression>
+
 namespace tillcore {
 
 TFDataModule* FDataModule = nullptr;
@@ -35,6 +39,26 @@ void TFDataModule::EnsureConnection() {
 }
 
 bool TFDataModule::Connected() { return connection_ && AdoCnx.GetConnected(); }
+
+bool TFDataModule::FinishConnection() {
+    if (!AdoCnx.GetConnected())
+        return false;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QString schema = AdoCnx.Schema;
+    if (schema.endsWith(u'.'))
+        schema.chop(1);
+    if (!schema.isEmpty() && !plain.match(schema).hasMatch()) {
+        cFonctions::ShowError(QStringLiteral("Le schéma \"") + schema +
+                              QStringLiteral("\" n'est pas un nom de schéma valide."));
+        AdoCnx.Disconnect();
+        return false;
+    }
+    if (ado::isFileKind(AdoCnx.TypeBase) || schema.isEmpty())
+        AdoCnx.Schema.clear();
+    else
+        AdoCnx.Schema = schema + u'.';
+    return true;
+}
 
 ado::Query* TFDataModule::Borrow() {
     for (int i = 0; i < QueryCount; ++i)

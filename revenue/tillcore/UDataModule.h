@@ -24,6 +24,10 @@ public:
     void EnsureConnection();
     ado::Connection* Connection() const { return connection_.get(); }
     bool Connected();
+    // After a connection: the schema, a plain identifier or refused (the connection is then
+    // closed), gets the "." that the query wrapper puts in front of table names; file
+    // databases have none.
+    bool FinishConnection();
 
     ado::Query* Borrow(); // nullptr when all five are in use
     void Release(ado::Query* query);

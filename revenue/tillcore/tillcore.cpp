@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <memory>
 
 using namespace tillcore;
@@ -120,24 +119,7 @@ int32_t Zuzov_Connect(const char* arguments) {
         commun::TAdoCnx& cnx = FDataModule->AdoCnx;
         if (cnx.GetConnected())
             return 1;
-        if (!Zuzov->Connect(in(arguments)) || !cnx.GetConnected())
-            return 0;
-        // The schema goes in front of table names: only a plain identifier is taken.
-        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        QString schema = cnx.Schema;
-        if (schema.endsWith(u'.'))
-            schema.chop(1);
-        if (!schema.isEmpty() && !plain.match(schema).hasMatch()) {
-            cFonctions::ShowError(QStringLiteral("Le schéma \"") + schema +
-                                  QStringLiteral("\" n'est pas un nom de schéma valide."));
-            cnx.Disconnect();
-            return 0;
-        }
-        if (ado::isFileKind(cnx.TypeBase) || schema.isEmpty())
-            cnx.Schema.clear();
-        else
-            cnx.Schema = schema + u'.';
-        return 1;
+        return Zuzov->Connect(in(arguments)) && FDataModule->FinishConnection() ? 1 : 0;
     });
 }
 

@@ -8,6 +8,10 @@
 #include "UAdoConfig.h"
 #include "UMajFrame.h"
 
+#include "UCommonClasses.h"
+#include "UDataModule.h"
+#include "UZuzov.h"
+
 #include <QProcess>
 
 class TillcoreFixture : public ProductFixture {
@@ -56,6 +60,34 @@ protected:
                               QString::fromLatin1(line.mid(eq + 1)));
         }
         return values;
+    }
+
+    void TearDown() override {
+        stopLibrary();
+        TillcoreFixture_base_TearDown();
+    }
+    void TillcoreFixture_base_TearDown() { ProductFixture::TearDown(); }
+
+    // The library's objects in this process, connected as Zuzov_Connect does, on régie 1.
+    void startLibrary() {
+        using namespace tillcore;
+        FDataModule = new TFDataModule;
+        Zuzov = new TZuzov;
+        Fonctions = new cFonctions(dir.path() + "/host");
+        FDataModule->AdoCnx.ShowPrompt = false;
+        ASSERT_TRUE(Zuzov->Connect("\"Caisse test\"") && FDataModule->FinishConnection())
+            << answers.texts().join("\n").toStdString();
+        Zuzov->Regie = 1;
+        Zuzov->LoadSettings();
+    }
+    void stopLibrary() {
+        using namespace tillcore;
+        delete Zuzov;
+        Zuzov = nullptr;
+        delete Fonctions;
+        Fonctions = nullptr;
+        delete FDataModule;
+        FDataModule = nullptr;
     }
 
     dialogs::ScriptedResponder answers;
