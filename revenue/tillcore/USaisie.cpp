@@ -177,10 +177,10 @@ TFSaisie::TFSaisie(QWidget* parent) : QDialog(parent) {
     label(QStringLiteral("Montant à percevoir :"), 8, 406);
     ch_MontantTotal2 = readOnly(Panel1, "ch_MontantTotal2");
     ch_MontantTotal2->setGeometry(130, 406, 72, 20);
-    label(QStringLiteral("Montant perçu :"), 210, 406, 90);
+    label(QStringLiteral("Montant perçu :"), 206, 406, 90);
     ch_MontantPercu = readOnly(Panel1, "ch_MontantPercu");
-    ch_MontantPercu->setGeometry(300, 406, 72, 20);
-    label(QStringLiteral("Montant dû :"), 380, 406, 60);
+    ch_MontantPercu->setGeometry(292, 406, 72, 20);
+    label(QStringLiteral("Montant dû :"), 368, 406, 70);
     ch_MontantDu = readOnly(Panel1, "ch_MontantDu");
     ch_MontantDu->setGeometry(434, 406, 72, 20);
     for (QLineEdit* e : {ch_MontantTotal2, ch_MontantPercu, ch_MontantDu})

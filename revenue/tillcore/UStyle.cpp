@@ -61,7 +61,8 @@ int TStyle::FitColumn(QTableWidget* grid, int column) {
         if (const QTableWidgetItem* item = grid->item(r, column))
             width = std::max(width, fm.horizontalAdvance(item->text()));
     width += 5;
-    grid->setColumnWidth(column, width);
+    // Qt's cell takes its grid line and the text inset of the drawing on top of that width.
+    grid->setColumnWidth(column, width + 5);
     return width;
 }
 

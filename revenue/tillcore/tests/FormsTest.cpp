@@ -6,6 +6,11 @@
 #include "UFenBanque.h"
 #include "UPopup.h"
 #include "USaisie.h"
+#include "ReceiptLayout.h"
+#include "UReportgen.h"
+
+#include <QDir>
+#include <QLibrary>
 
 #include <QComboBox>
 #include <QLabel>
@@ -281,3 +286,94 @@ TEST_P(TillcoreForms, BankFormKeepsTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TillcoreForms, KALMORA_ENGINES);
+
+class TillcoreReceipt : public TillcoreForms {};
+
+TEST_P(TillcoreReceipt, DataStringMergedToPdfAndTheDesignerGate) {
+    exec("INSERT INTO RG_PAIEMENT (ID_P, DT_SAISIE_P, DT_PAIE_P, MONTANT_P, REF_P, REF_TXT_P, "
+         "REF_TYPE_P, ID_R, ID_M, QUITT_NUM_P, QUITT_DT_P, CHQ_NUM_P, CHQ_COMPTE_P, "
+         "CHQ_BANQ_NUM_P, CHQ_BANQUE_P, CHQ_TIREUR_P, TYPE_P, SERVICE_P, AGENT_P, AGENT_MAT_P, "
+         "STATUT_P) VALUES (1, '20260310', '20260311', 45.5, 7, 'Concession 7', 'CONCESSION', 1, "
+         "1, '12', '20260311', 'CHQ-77', 'ACC-1', '300021234', 'Banque du Lac', 'M. Durand', "
+         "'Renouvellement', 'Cimetière', 'Paul Agent', 42, 0)");
+    load(200);
+    ASSERT_EQ(Zuzov->Paiements.Count(), 1);
+    TPaiement* p = Zuzov->Paiements.Items(0);
+    {
+        commun::TReportgen rg(KALMORA_BIN_DIR, dir.path(), "RG");
+        Reportgen = &rg;
+        rg.Reset();
+        Zuzov->AddReportFields();
+        p->AddReportFields();
+        const QString golden =
+            "([[Zavid:Numéro@#@N@#@1]])([[Zavid:Nom@#@C@#@Régie des cimetières]])"
+            "([[Zavid:RefType@#@C@#@CONCESSION]])([[Zavid:RefNum@#@N@#@7]])"
+            "([[Zavid:RefText@#@C@#@Concession 7]])([[Zavid:TypePaiement@#@C@#@Renouvellement]])"
+            "([[Zavid:Montant@#@N@#@200]])([[Paiement:Date de saisie@#@D@#@20260310]])"
+            "([[Paiement:Date de paiement@#@D@#@20260311]])([[Paiement:Montant@#@N@#@45,5]])"
+            "([[Paiement:RefNum@#@N@#@7]])([[Paiement:RefText@#@C@#@Concession 7]])"
+            "([[Paiement:RefType@#@C@#@CONCESSION]])([[Paiement:Chèque:Tireur@#@C@#@M. Durand]])"
+            "([[Paiement:Chèque:N° de compte@#@C@#@ACC-1]])([[Paiement:Chèque:Numéro@#@C@#@CHQ-77]])"
+            "([[Paiement:Chèque:Banque@#@C@#@Banque du Lac]])"
+            "([[Paiement:Chèque:N° de banque@#@C@#@300021234]])"
+            "([[Paiement:Chèque:Montant total@#@N@#@45,5]])([[Paiement:Statut@#@N@#@0]])"
+            "([[Paiement:Observation@#@C@#@]])([[Paiement:Quittance:Numéro@#@C@#@12]])"
+            "([[Paiement:Quittance:Date@#@D@#@20260311]])([[Paiement:Service@#@C@#@Cimetière]])"
+            "([[Paiement:Type@#@C@#@Renouvellement]])([[Paiement:Agent:Nom@#@C@#@Paul Agent]])"
+            "([[Paiement:Agent:Matricule@#@N@#@42]])([[Paiement:Règlement:Mode@#@C@#@Chèque]])"
+            "([[Paiement:Règlement:Type@#@C@#@Chèque]])";
+        EXPECT_EQ(rg.DataString(), golden);
+
+        const QString layout = dir.path() + "/RGQuittance.Eta";
+        ASSERT_TRUE(sample::WriteReceiptLayout(layout));
+        const QByteArray shots = qgetenv("TILLCORE_SHOTS");
+        const QString pdf = (shots.isEmpty() ? dir.path() : QString::fromLocal8Bit(shots)) +
+                            "/tillcore-quittance.pdf";
+        QFile::remove(pdf);
+        answers.push(dialogs::Answer::ok(pdf));
+        EXPECT_EQ(rg.Run(4, layout, 1, "", ""), 0);
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        const QString merged = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(merged.contains("Quittance n° 12")) << merged.toStdString();
+        EXPECT_TRUE(merged.contains("Régie des cimetières")) << merged.toStdString();
+        EXPECT_TRUE(merged.contains("Banque du Lac")) << merged.toStdString();
+        Reportgen = nullptr;
+    }
+
+    // The print button: the designer (mode 3) only for the modify right.
+    commun::TReportgen fake(KALMORA_BIN_DIR "/../tests/fake_reportgen", dir.path(), "RG");
+    ASSERT_TRUE(fake.Loaded());
+    Reportgen = &fake;
+    auto lastCall = [] {
+        QLibrary lib(KALMORA_BIN_DIR "/../tests/fake_reportgen/reportgen.so");
+        auto fn = reinterpret_cast<const char* (*)()>(lib.resolve("FakeLastCall"));
+        return fn ? QString::fromLatin1(fn()) : QString();
+    };
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path() + "/..");
+    TFSaisie& f = form();
+    bool shift = false;
+    static bool* shiftState;
+    shiftState = &shift;
+    TFSaisie::ShiftHeld = [] { return *shiftState; };
+    f.Bt_PrintQuitClick(); // no layout here: the designer
+    EXPECT_TRUE(lastCall().contains("RGQuittance.Eta|0|1|1|RG|")) << lastCall().toStdString();
+    Zuzov->DroitModif = false;
+    answers.clear();
+    f.Bt_PrintQuitClick();
+    EXPECT_EQ(answers.texts(),
+              QStringList{"Le modèle de quittance \"RGQuittance.Eta\" est introuvable."});
+    QDir::setCurrent(dir.path());
+    shift = true;
+    f.Bt_PrintQuitClick(); // Shift without the right: the preview
+    EXPECT_TRUE(lastCall().contains("RGQuittance.Eta|1|1|0|RG||1|1|0|")) << lastCall().toStdString();
+    Zuzov->DroitModif = true;
+    f.Bt_PrintQuitClick();
+    EXPECT_TRUE(lastCall().contains("RGQuittance.Eta|0|1|1|RG|")) << lastCall().toStdString();
+    QDir::setCurrent(before);
+    Reportgen = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TillcoreReceipt, ::testing::Values(Engine::SQLite), EngineName);
