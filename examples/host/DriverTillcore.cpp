@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -147,6 +148,10 @@ int run(const QStringList& args) {
 
     // The entry form, then its bank pick list, then closed with "Fermer".
     onModal(folder + QStringLiteral("/tillcore-saisie.png"), [folder](QWidget* form) {
+        // A new payment by cheque: the bank list filtered by the start of a name.
+        click(form, "Bt_New");
+        if (auto* name = form->findChild<QLineEdit*>(QStringLiteral("ch_ChqLibBanque")))
+            name->setText(QStringLiteral("CAISSE"));
         click(form, "Bt_SelBanque");
         QTimer::singleShot(100, [form, folder] {
             if (auto* popup = form->findChild<QWidget*>(QStringLiteral("FPopup"))) {
@@ -158,6 +163,7 @@ int run(const QStringList& args) {
                 shot.save(folder + QStringLiteral("/tillcore-liste-banques.png"));
                 popup->close();
             }
+            click(form, "Bt_Cancel");
             click(form, "Bt_Close");
         });
     });
