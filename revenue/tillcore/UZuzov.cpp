@@ -201,13 +201,15 @@ bool TPaiement::IsValid() const {
 
 bool TPaiement::Save(bool drawReceipt) { return ID_P == -1 ? Insert(drawReceipt) : Update(); }
 
-bool TPaiement::InsertRow(bool report) {
-    cRequete max(QStringLiteral("Select max(ID_P) as MX from RG_PAIEMENT"));
-    max.ReportErrors = report;
-    if (!max.Execute())
-        return false;
-    const qint32 id = IntOf(max.FieldValue(QStringLiteral("MX"))) + 1;
-    max.Close();
+bool TPaiement::InsertRow(bool report, qint32 key) {
+    qint32 id = key;
+    if (id <= 0) {
+        cRequete max(QStringLiteral("Select max(ID_P) as MX from RG_PAIEMENT"));
+        max.ReportErrors = report;
+        if (!max.Execute())
+            return false;
+        id = IntOf(max.FieldValue(QStringLiteral("MX"))) + 1;
+    }
     cRequete q(QStringLiteral(
         "Insert into RG_PAIEMENT (ID_P, DT_SAISIE_P, DT_PAIE_P, MONTANT_P, REF_P, REF_TYPE_P, "
         "TYPE_P, REF_TXT_P, CHQ_TIREUR_P, CHQ_COMPTE_P, CHQ_NUM_P, CHQ_BANQUE_P, "
@@ -349,22 +351,76 @@ bool TListPaiement::Load(const QString& refType, qint32 refNumber, const QString
     q.SetParam(QStringLiteral("REF_P"), refNumber);
     if (!q.Execute())
         return false;
-    // Payments of one cheque share their total: it is read once per cheque.
-    QHash<QString, Cents> totals;
     while (!q.Eof()) {
         auto p = std::make_unique<TPaiement>();
         readPayment(q, *p);
-        const QString key = p->CHQ_NUM_P + QChar(1) + p->CHQ_COMPTE_P + QChar(1) + p->CHQ_BANQ_NUM_P;
-        auto it = totals.find(key);
-        if (it == totals.end())
-            it = totals.insert(key, TZuzov::ChequeTotal(p->CHQ_NUM_P, p->CHQ_COMPTE_P,
-                                                        p->CHQ_BANQ_NUM_P));
-        p->ChequeTotal = *it;
-        p->LoadSlipDate();
         Add(std::move(p));
         q.Next();
     }
+    q.Close();
+    loadChequeTotalsAndSlipDates(refType, refNumber);
     return true;
+}
+
+namespace {
+QString chequeKey(const QString& number, const QString& account, const QString& bank) {
+    return number + QChar(1) + account + QChar(1) + bank;
+}
+} // namespace
+
+// The cheque totals and slip dates of the listed payments, one statement each rather than one
+// per payment.
+void TListPaiement::loadChequeTotalsAndSlipDates(const QString& refType, qint32 refNumber) {
+    bool cheques = false, slips = false;
+    for (int i = 0; i < Count(); ++i) {
+        const TPaiement* p = Items(i);
+        cheques = cheques || (!p->CHQ_NUM_P.isEmpty() && !p->CHQ_COMPTE_P.isEmpty() &&
+                              !p->CHQ_BANQ_NUM_P.isEmpty());
+        slips = slips || p->ID_BO != 0;
+    }
+    const qint32 regie = Zuzov ? Zuzov->Regie : 1;
+    QHash<QString, Cents> totals;
+    if (cheques) {
+        cRequete q(QStringLiteral(
+            "Select c.CHQ_NUM_P, c.CHQ_COMPTE_P, c.CHQ_BANQ_NUM_P, sum(c.MONTANT_P) as TOT "
+            "from RG_PAIEMENT c where exists (select 1 from RG_PAIEMENT r where r.ID_R = :ID_R "
+            "and r.REF_TYPE_P = :REF_TYPE_P and r.REF_P = :REF_P and r.CHQ_NUM_P = c.CHQ_NUM_P "
+            "and r.CHQ_COMPTE_P = c.CHQ_COMPTE_P and r.CHQ_BANQ_NUM_P = c.CHQ_BANQ_NUM_P) "
+            "group by c.CHQ_NUM_P, c.CHQ_COMPTE_P, c.CHQ_BANQ_NUM_P"));
+        q.SetParam(QStringLiteral("ID_R"), regie);
+        q.SetParam(QStringLiteral("REF_TYPE_P"), refType);
+        q.SetParam(QStringLiteral("REF_P"), refNumber);
+        if (q.Execute())
+            while (!q.Eof()) {
+                totals.insert(chequeKey(text(q, "CHQ_NUM_P"), text(q, "CHQ_COMPTE_P"),
+                                        text(q, "CHQ_BANQ_NUM_P")),
+                              CentsFromVariant(q.FieldValue(QStringLiteral("TOT"))));
+                q.Next();
+            }
+    }
+    QHash<qint32, QString> dates;
+    if (slips) {
+        cRequete q(QStringLiteral(
+            "Select b.ID_BO, b.DT_BO from RG_BORDEREAU b where exists (select 1 from "
+            "RG_PAIEMENT r where r.ID_R = :ID_R and r.REF_TYPE_P = :REF_TYPE_P and "
+            "r.REF_P = :REF_P and r.ID_BO = b.ID_BO)"));
+        q.SetParam(QStringLiteral("ID_R"), regie);
+        q.SetParam(QStringLiteral("REF_TYPE_P"), refType);
+        q.SetParam(QStringLiteral("REF_P"), refNumber);
+        if (q.Execute())
+            while (!q.Eof()) {
+                dates.insert(number(q, "ID_BO"), text(q, "DT_BO").trimmed());
+                q.Next();
+            }
+    }
+    for (int i = 0; i < Count(); ++i) {
+        TPaiement* p = Items(i);
+        const bool cheque =
+            !p->CHQ_NUM_P.isEmpty() && !p->CHQ_COMPTE_P.isEmpty() && !p->CHQ_BANQ_NUM_P.isEmpty();
+        p->ChequeTotal =
+            cheque ? totals.value(chequeKey(p->CHQ_NUM_P, p->CHQ_COMPTE_P, p->CHQ_BANQ_NUM_P)) : 0;
+        p->SlipDate = p->ID_BO != 0 ? dates.value(p->ID_BO) : QString();
+    }
 }
 
 TPaiement* TListPaiement::LoadById(qint32 id) {
@@ -583,7 +639,59 @@ void TZuzov::AddReportFields() const {
 }
 
 int TZuzov::SaveHeadless(TPaiement& p) {
-    if (!DroitAjout || !p.IsValid() || ClosedAfter(p.DT_PAIE_P) != 0)
+    if (!DroitAjout || !p.IsValid())
+        return -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool last = attempt == 1;
+        TTransaction tx;
+        if (tx.Failed())
+            return 0;
+        // One round trip for the later slips and balances, the three labels and the next key;
+        // a label not found yet gets its row below.
+        cRequete q(QStringLiteral(
+            "Select (select count(*) from RG_BORDEREAU where ID_R = :ID_R and DT_BO > :DT) as "
+            "NB_BO, (select count(*) from RG_BALANCE where ID_R = :ID_R and DT_BA > :DT) as NB_BA, "
+            "(select min(ID_M) from RG_MODE_REGLT where LIB_M = :LIB_M) as IDM, "
+            "(select min(ID_T) from RG_TYPE where LIB_T = :LIB_T) as IDT, "
+            "(select min(ID_S) from RG_SERVICE where LIB_S = :LIB_S) as IDS, "
+            "(select max(ID_P) from RG_PAIEMENT where ID_P is not null) as MX "
+            "from RG_ZUZOV where ID_R = :ID_R"));
+        q.ReportErrors = last;
+        q.SetParam(QStringLiteral("ID_R"), Regie);
+        q.SetParam(QStringLiteral("DT"), p.DT_PAIE_P);
+        q.SetParam(QStringLiteral("LIB_M"), p.LIB_M);
+        q.SetParam(QStringLiteral("LIB_T"), p.TYPE_P);
+        q.SetParam(QStringLiteral("LIB_S"), p.SERVICE_P);
+        if (!q.Execute())
+            continue;
+        if (q.Eof()) // no row for the régie: the checks one by one
+            return SaveHeadlessSlowly(p);
+        if (IntOf(q.FieldValue(QStringLiteral("NB_BO"))) > 0 ||
+            IntOf(q.FieldValue(QStringLiteral("NB_BA"))) > 0)
+            return -1;
+        const QVariant mode = q.FieldValue(QStringLiteral("IDM"));
+        const bool hasType = q.FieldValue(QStringLiteral("IDT")).isValid();
+        const bool hasService = q.FieldValue(QStringLiteral("IDS")).isValid();
+        qint32 key = IntOf(q.FieldValue(QStringLiteral("MX"))) + 1;
+        q.Close();
+        bool ok = true;
+        if (mode.isValid())
+            p.ID_M = IntOf(mode);
+        else
+            p.ID_M = ModeId(p.LIB_M, p.TYPE_M, last, &ok);
+        if (ok && !hasType)
+            TypeId(p.TYPE_P, last, &ok);
+        if (ok && !hasService)
+            ServiceId(p.SERVICE_P, last, &ok);
+        if (ok && p.InsertRow(last, key) && tx.Commit())
+            return 1;
+        p.ID_P = -1;
+    }
+    return 0;
+}
+
+int TZuzov::SaveHeadlessSlowly(TPaiement& p) {
+    if (ClosedAfter(p.DT_PAIE_P) != 0)
         return -1;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool last = attempt == 1;

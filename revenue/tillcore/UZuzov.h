@@ -62,7 +62,8 @@ public:
     void AddReportFields() const;
 
     // One attempt inside the caller's transaction; report: show and trace a failure.
-    bool InsertRow(bool report);
+    // key: the identifier when the caller has read it already, else 0.
+    bool InsertRow(bool report, qint32 key = 0);
 };
 
 class TListPaiement : public TCommonList<TPaiement> {
@@ -77,6 +78,9 @@ public:
     bool DeletePayment(TPaiement* payment);
     bool NoneTransmitted() const;
     bool DeleteAll(const QString& refType, qint32 refNumber);
+
+private:
+    void loadChequeTotalsAndSlipDates(const QString& refType, qint32 refNumber);
 };
 
 class TZuzov {
@@ -123,6 +127,9 @@ public:
 
     // The headless save: -1 refused, 1 stored, 0 refused by the database.
     int SaveHeadless(TPaiement& payment);
+
+private:
+    int SaveHeadlessSlowly(TPaiement& payment);
 };
 
 // The library-wide régie and utility objects, between Zuzov_Initialize and Zuzov_Finalize.

@@ -30,6 +30,11 @@ TEST(cRequeteQualify, RewritesTablesPerKindOfStatementAndDatabase) {
          "Select count(*) from S.RG_PAIEMENT p, S.RG_MODE_REGLT m "},
         {ado::tbOracle, "S.", "Select a from T1 where x in (Select y from T2 where z = 1)",
          "Select a from S.T1 where x in (Select y from S.T2 where z = 1)"},
+        {ado::tbPostGre, "p.",
+         "Select (select count(*) from A where x = 1) as N, (select max(k) from B where k is "
+         "not null) as M from C where id = :id",
+         "Select (select count(*) from p.A where x = 1) as N, (select max(k) from p.B where k is "
+         "not null) as M from p.C where id = :id"},
         {ado::tbOracle, "S.", "SELECT OWNER FROM ALL_TABLES", "SELECT OWNER FROM ALL_TABLES"},
         {ado::tbSQLServer, "S.", "insert into RG_BANQUE (ID_BQ) values (:ID)",
          "Insert into S.RG_BANQUE (ID_BQ) values (:ID)"},
