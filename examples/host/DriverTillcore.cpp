@@ -20,7 +20,9 @@
 namespace host {
 namespace {
 
-QByteArray cp(const QString& s) { return rtl::toCp1252(s); }
+QByteArray cp(const QString& s) {
+    return rtl::toCp1252(s);
+}
 
 // Runs once the next modal window is up: captures it, then lets act close it.
 void onModal(const QString& png, const std::function<void(QWidget*)>& act) {
@@ -105,9 +107,9 @@ int run(const QStringList& args) {
         const int32_t result = p_Zuzov_Paiement_Save(
             p.date, p.date, &p.amount, &p.ref, refText.constData(), "CONCESSION",
             cheque ? "M. Durand" : "", cheque ? "0001234567" : "", p.cheque,
-            cheque ? "BANQUE A RENSEIGNER 002" : "", cheque ? "300020140" : "", &status0, "",
-            "", "", service.constData(), "Renouvellement", "Paul Agent", &matricule,
-            mode.constData(), &p.kind);
+            cheque ? "BANQUE A RENSEIGNER 002" : "", cheque ? "300020140" : "", &status0, "", "",
+            "", service.constData(), "Renouvellement", "Paul Agent", &matricule, mode.constData(),
+            &p.kind);
         out(QStringLiteral("Zuzov_Paiement_Save(%1, %2, %3) = %4")
                 .arg(p.ref)
                 .arg(p.amount, 0, 'f', 2)
@@ -132,8 +134,8 @@ int run(const QStringList& args) {
                     kind = 0;
             p_Zuzov_Paiements_ByID(id.toInt(), entry, pay, &amount, &refNo, refText, refType,
                                    drawer, account, chq, bank, bankNo, &st, obs, receipt,
-                                   receiptDate, service, type, agent, &mat, &slip, &regie,
-                                   &balance, &mode, modeLabel, &kind, slipDate, &total);
+                                   receiptDate, service, type, agent, &mat, &slip, &regie, &balance,
+                                   &mode, modeLabel, &kind, slipDate, &total);
             out(QStringLiteral("  ByID(%1) : %2 %3 %4 € %5 (%6) chèque \"%7\" total du chèque %8 € "
                                "agent %9")
                     .arg(id, rtl::fromCp1252(pay), rtl::fromCp1252(refText))
@@ -174,8 +176,8 @@ int run(const QStringList& args) {
             [](QWidget* form) { click(form, "Bt_Close"); });
     p_Zuzov_ConfigBanque();
     p_Zuzov_Finalize();
-    for (const char* png : {"tillcore-saisie.png", "tillcore-liste-banques.png",
-                            "tillcore-banques.png"})
+    for (const char* png :
+         {"tillcore-saisie.png", "tillcore-liste-banques.png", "tillcore-banques.png"})
         out(QStringLiteral("image : %1/%2").arg(folder, QLatin1String(png)));
     return status;
 }

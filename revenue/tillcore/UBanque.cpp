@@ -8,7 +8,9 @@ bool TBanque::Matches(const QString& filter) const {
     return filter.isEmpty() || Nom.toUpper().contains(filter.toUpper());
 }
 
-bool TBanque::Save() { return Id == -1 ? Insert() : Update(); }
+bool TBanque::Save() {
+    return Id == -1 ? Insert() : Update();
+}
 
 bool TBanque::Insert() {
     cRequete max(QStringLiteral("Select max(ID_BQ) as MX from RG_BANQUE"));
@@ -44,8 +46,8 @@ bool TBanque::Delete() {
 
 bool TListBanque::Load() {
     Clear();
-    cRequete q(QStringLiteral(
-        "Select ID_BQ, CODE_BQ, NOM_BQ, MNEMO_BQ from RG_BANQUE order by NOM_BQ"));
+    cRequete q(
+        QStringLiteral("Select ID_BQ, CODE_BQ, NOM_BQ, MNEMO_BQ from RG_BANQUE order by NOM_BQ"));
     if (!q.Execute())
         return false;
     while (!q.Eof()) {

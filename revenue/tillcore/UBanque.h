@@ -10,7 +10,7 @@ namespace tillcore {
 
 class TBanque {
 public:
-    qint32 Id = -1; // ID_BQ
+    qint32 Id = -1;  // ID_BQ
     qint32 Code = 0; // CODE_BQ
     QString Mnemo;   // MNEMO_BQ, read only
     QString Nom;     // NOM_BQ

@@ -42,7 +42,7 @@ QString qualifySelect(const QString& sql, const QString& schema) {
     qsizetype a = u.indexOf(QLatin1String(" FROM "));
     if (a < 0)
         return sql;
-    static const char* const clauses[] = {" WHERE ", " GROUP ", " UNION ",
+    static const char* const clauses[] = {" WHERE ",     " GROUP ", " UNION ",
                                           " INTERSECT ", " MINUS ", " ORDER "};
     QString out;
     qsizetype start = 0;
@@ -300,7 +300,9 @@ void cRequete::Next() {
         query_->next();
 }
 
-bool cRequete::Eof() { return query_ && query_->active() ? query_->eof() : false; }
+bool cRequete::Eof() {
+    return query_ && query_->active() ? query_->eof() : false;
+}
 
 void cRequete::Close() {
     if (query_)

@@ -38,7 +38,9 @@ void TFDataModule::EnsureConnection() {
         q = std::make_unique<ado::Query>(*connection_);
 }
 
-bool TFDataModule::Connected() { return connection_ && AdoCnx.GetConnected(); }
+bool TFDataModule::Connected() {
+    return connection_ && AdoCnx.GetConnected();
+}
 
 bool TFDataModule::FinishConnection() {
     if (!AdoCnx.GetConnected())

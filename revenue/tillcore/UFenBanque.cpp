@@ -98,8 +98,8 @@ TFenBanque::TFenBanque(QWidget* parent) : QDialog(parent) {
 
 void TFenBanque::FillGrid(int row) {
     filling_ = true;
-    TStyle::SetHeaders(StringGrid, {QStringLiteral("Libellé de la banque"),
-                                    QStringLiteral("Code banque")});
+    TStyle::SetHeaders(StringGrid,
+                       {QStringLiteral("Libellé de la banque"), QStringLiteral("Code banque")});
     if (Zuzov)
         for (int i = 0; i < Zuzov->Banques.Count(); ++i) {
             TBanque* b = Zuzov->Banques.Items(i);
@@ -169,7 +169,9 @@ void TFenBanque::Bt_DelClick() {
     FillGrid(1);
 }
 
-void TFenBanque::Bt_CloseClick() { close(); }
+void TFenBanque::Bt_CloseClick() {
+    close();
+}
 
 void ShowBanqueForm() {
     TFenBanque form;

@@ -90,13 +90,13 @@ cFonctions::cFonctions(const QString& programPath) {
 void cFonctions::writeEntry(const QString& path, const QString& message, const QString& d1,
                             const QString& d2) {
     const QByteArray name = QFile::encodeName(path);
-    struct stat st{};
+    struct stat st {};
     const bool existed = ::lstat(name.constData(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode))
         return; // a link or a device is never written through
     // Owner-only: the entries carry statements with their values.
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     QString text;

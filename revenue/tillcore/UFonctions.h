@@ -18,9 +18,13 @@ using Cents = qint64;
 Cents CentsFromVariant(const QVariant& value);
 // A double handed over by the host, rounded to the cent.
 Cents CentsFromDouble(double value);
-inline double CentsToDouble(Cents c) { return double(c) / 100.0; }
+inline double CentsToDouble(Cents c) {
+    return double(c) / 100.0;
+}
 // The value bound for a DECIMAL(8,2) column.
-inline QVariant CentsToVariant(Cents c) { return QVariant(CentsToDouble(c)); }
+inline QVariant CentsToVariant(Cents c) {
+    return QVariant(CentsToDouble(c));
+}
 // "12.50" (the decimal separator given), then the suffix ("0.00 €" with " €").
 QString CentsText(Cents c, const QString& suffix = {}, QChar separator = u'.');
 // A typed amount ("12,5", "12.50"); 0 when empty or not a number.

@@ -76,12 +76,18 @@ void TFPopup::resizeEvent(QResizeEvent* event) {
     layoutControls();
 }
 
-void TFPopup::SetCaption(const QString& text) { Panel_Caption->setText(u' ' + text); }
-void TFPopup::SetHeaders(const QStringList& headers) { TStyle::SetHeaders(StringGrid, headers); }
+void TFPopup::SetCaption(const QString& text) {
+    Panel_Caption->setText(u' ' + text);
+}
+void TFPopup::SetHeaders(const QStringList& headers) {
+    TStyle::SetHeaders(StringGrid, headers);
+}
 void TFPopup::AddRow(const QStringList& texts, void* object) {
     TStyle::AddRow(StringGrid, texts, object);
 }
-void TFPopup::AddText(const QString& text) { TStyle::AddTextRow(StringGrid, text); }
+void TFPopup::AddText(const QString& text) {
+    TStyle::AddTextRow(StringGrid, text);
+}
 
 void TFPopup::SetColor(quint32 color) {
     QPalette p = palette();
@@ -124,6 +130,8 @@ void TFPopup::Bt_SelClick() {
     close();
 }
 
-void TFPopup::Bt_CancelClick() { close(); }
+void TFPopup::Bt_CancelClick() {
+    close();
+}
 
 } // namespace tillcore

@@ -38,7 +38,9 @@ QString MoneyText(qint64 cents, const QString& suffix) {
 
 namespace {
 
-void tag(QWidget* w, int t) { w->setProperty("tag", t); }
+void tag(QWidget* w, int t) {
+    w->setProperty("tag", t);
+}
 
 void linkStyle(QPushButton* b) {
     b->setFlat(true);
@@ -198,13 +200,13 @@ TFSaisie::TFSaisie(QWidget* parent) : QDialog(parent) {
     Bt_Save->setGeometry(416, 540, 90, 22);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ch_AgentMat, Bt_SelAgent, ch_AgentNom, ch_AgentService, Bt_SelService,
-             ch_DatePaiement, cb_ModeRglt, ch_MontantPaiement, ch_ChqNum, ch_ChqBanque,
-             ch_ChqCompte, ch_ChqLibBanque, Bt_SelBanque, ch_ChqTireur, ch_NumQuittance,
-             ch_DateQuittance, ch_Obs})
+             ch_AgentMat, Bt_SelAgent, ch_AgentNom, ch_AgentService, Bt_SelService, ch_DatePaiement,
+             cb_ModeRglt, ch_MontantPaiement, ch_ChqNum, ch_ChqBanque, ch_ChqCompte,
+             ch_ChqLibBanque, Bt_SelBanque, ch_ChqTireur, ch_NumQuittance, ch_DateQuittance,
+             ch_Obs})
         tag(w, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{StringGrid, Bt_New, Bt_Mod, Bt_Del,
-                                                      Bt_PrintQuit})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{StringGrid, Bt_New, Bt_Mod, Bt_Del, Bt_PrintQuit})
         tag(w, 2);
     tag(Bt_Save, 3);
     tag(Bt_Cancel, 3);
@@ -379,8 +381,8 @@ void TFSaisie::ClearEntry() {
     ch_AgentMatExit();
     Zuzov->Modes.FillCombo(cb_ModeRglt);
     cFonctions::SelectComboItem(cb_ModeRglt, Zuzov->DefaultMode, true);
-    for (QLineEdit* e : {ch_ChqNum, ch_ChqBanque, ch_ChqCompte, ch_ChqLibBanque, ch_ChqTireur,
-                         ch_NumQuittance})
+    for (QLineEdit* e :
+         {ch_ChqNum, ch_ChqBanque, ch_ChqCompte, ch_ChqLibBanque, ch_ChqTireur, ch_NumQuittance})
         e->clear();
     ch_DateTransmission->clear();
     ch_DateQuittance->clear();
@@ -434,8 +436,9 @@ void TFSaisie::Bt_CancelClick() {
 void TFSaisie::Bt_DelClick() {
     if (!Current || !Zuzov->DroitSuppr)
         return;
-    if (cFonctions::Confirm(QStringLiteral("Confirmez-vous la suppression du paiement courant pour ") +
-                            Current->REF_TXT_P + QStringLiteral(" ?")) == dialogs::mrNo)
+    if (cFonctions::Confirm(
+            QStringLiteral("Confirmez-vous la suppression du paiement courant pour ") +
+            Current->REF_TXT_P + QStringLiteral(" ?")) == dialogs::mrNo)
         return;
     if (!Zuzov->Paiements.DeletePayment(Current))
         return; // a failed delete leaves the payment listed
@@ -468,11 +471,12 @@ bool TFSaisie::Validate() {
     const QString shown = cFonctions::FormatYyyymmdd(date, QStringLiteral("dd/MM/yyyy"));
     const int closed = Zuzov->ClosedAfter(date);
     if (closed == 1)
-        return refuse(QStringLiteral("Il existe des bordereaux de remise de paiements ultérieur au ") +
-                          shown +
-                          QStringLiteral(",\r\nCe paiement ferait parti d'un borderau qui est déjà "
-                                         "transmis à la Trésorerie Générale"),
-                      ch_DatePaiement);
+        return refuse(
+            QStringLiteral("Il existe des bordereaux de remise de paiements ultérieur au ") +
+                shown +
+                QStringLiteral(",\r\nCe paiement ferait parti d'un borderau qui est déjà "
+                               "transmis à la Trésorerie Générale"),
+            ch_DatePaiement);
     if (closed == 2)
         return refuse(QStringLiteral("La balance des comptes est déjà cloturée pour cette "
                                      "période.\r\nImpossible d'enregistrer un paiement au") +
@@ -549,9 +553,9 @@ void TFSaisie::Bt_SaveClick() {
     } else if (!saved) {
         // The list goes back to what the database holds: a new payment that was refused
         // leaves it, a refused change is undone.
-        Zuzov->Paiements.Load(Zuzov->RefType, Zuzov->RefNum, Zuzov->TypePaiement,
-                              Zuzov->RefText, Zuzov->Montant, Zuzov->DefaultAgent,
-                              Zuzov->DefaultTireur, Zuzov->Text1, Zuzov->Text2);
+        Zuzov->Paiements.Load(Zuzov->RefType, Zuzov->RefNum, Zuzov->TypePaiement, Zuzov->RefText,
+                              Zuzov->Montant, Zuzov->DefaultAgent, Zuzov->DefaultTireur,
+                              Zuzov->Text1, Zuzov->Text2);
         Current = nullptr;
     }
     FillGrid(saved);
@@ -629,7 +633,8 @@ void TFSaisie::Bt_SelAgentClick() {
             ShowAgent(static_cast<TAgent*>(o));
     };
     Popup->SetCaption(QStringLiteral("Sélection d'un agent"));
-    Popup->SetHeaders({QStringLiteral("Matricule"), QStringLiteral("Agent"), QStringLiteral("Service")});
+    Popup->SetHeaders(
+        {QStringLiteral("Matricule"), QStringLiteral("Agent"), QStringLiteral("Service")});
     for (int i = 0; i < Zuzov->Agents.Count(); ++i) {
         TAgent* a = Zuzov->Agents.Items(i);
         Popup->AddRow({QString::number(a->Matricule), a->Nom, a->Service}, a);

@@ -45,7 +45,9 @@ const char* const PaymentColumns =
 QString text(cRequete& q, const char* name) {
     return q.FieldValue(QLatin1String(name)).toString();
 }
-qint32 number(cRequete& q, const char* name) { return IntOf(q.FieldValue(QLatin1String(name))); }
+qint32 number(cRequete& q, const char* name) {
+    return IntOf(q.FieldValue(QLatin1String(name)));
+}
 
 void readPayment(cRequete& q, TPaiement& p) {
     p.ID_P = number(q, "ID_P");
@@ -107,8 +109,8 @@ qint32 labelId(const QString& table, const QString& idColumn, const QString& lab
     if (ok)
         *ok = false;
     {
-        cRequete q(QStringLiteral("Select %1 from %2 where %3 = :LIB")
-                       .arg(idColumn, table, labelColumn));
+        cRequete q(
+            QStringLiteral("Select %1 from %2 where %3 = :LIB").arg(idColumn, table, labelColumn));
         q.ReportErrors = report;
         q.SetParam(QStringLiteral("LIB"), label);
         if (!q.Execute())
@@ -199,7 +201,9 @@ bool TPaiement::IsValid() const {
            !REF_TYPE_P.isEmpty() && MONTANT_P > 0;
 }
 
-bool TPaiement::Save(bool drawReceipt) { return ID_P == -1 ? Insert(drawReceipt) : Update(); }
+bool TPaiement::Save(bool drawReceipt) {
+    return ID_P == -1 ? Insert(drawReceipt) : Update();
+}
 
 bool TPaiement::InsertRow(bool report, qint32 key) {
     qint32 id = key;
@@ -328,8 +332,7 @@ void TPaiement::AddReportFields() const {
 
 bool TListPaiement::Load(const QString& refType, qint32 refNumber, const QString& paymentType,
                          const QString& description, Cents amountDue, qint32 defaultAgent,
-                         const QString& defaultDrawer, const QString& text1,
-                         const QString& text2) {
+                         const QString& defaultDrawer, const QString& text1, const QString& text2) {
     Clear();
     if (Zuzov) {
         Zuzov->RefType = refType;

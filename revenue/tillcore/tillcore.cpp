@@ -18,7 +18,9 @@ using namespace tillcore;
 
 namespace {
 
-QString in(const char* text) { return rtl::fromCp1252(text); }
+QString in(const char* text) {
+    return rtl::fromCp1252(text);
+}
 
 // A text written out, cut to its column's width so that a buffer of that size is never overrun.
 void out(char* buffer, const QString& text, int width) {
@@ -45,7 +47,9 @@ void guarded(const auto& body) {
     }
 }
 
-bool ready() { return Zuzov && FDataModule && FDataModule->Connected(); }
+bool ready() {
+    return Zuzov && FDataModule && FDataModule->Connected();
+}
 
 commun::TAdoCnx* component(ZuzovCnx* cnx) {
     if (!FDataModule || reinterpret_cast<commun::TAdoCnx*>(cnx) != &FDataModule->AdoCnx)
@@ -61,8 +65,8 @@ void ensureReportgen() {
     if (reportBinding)
         return;
     QString folder = Fonctions ? Fonctions->ProgramFolder : QDir::currentPath();
-    reportBinding = std::make_unique<commun::TReportgen>(folder, QDir::tempPath(),
-                                                         QStringLiteral("RG"));
+    reportBinding =
+        std::make_unique<commun::TReportgen>(folder, QDir::tempPath(), QStringLiteral("RG"));
     Reportgen = reportBinding.get();
 }
 
@@ -205,10 +209,9 @@ int32_t Zuzov_Paiements_Show(const char* refType, int32_t refNumber, const char*
     return guarded<int32_t>(0, [&]() -> int32_t {
         if (!ready())
             return 0;
-        const bool loaded = Zuzov->Paiements.Load(in(refType), refNumber, in(paymentType),
-                                                  in(description), CentsFromDouble(amountDue),
-                                                  defaultAgent, in(defaultDrawer), in(text1),
-                                                  in(text2));
+        const bool loaded = Zuzov->Paiements.Load(
+            in(refType), refNumber, in(paymentType), in(description), CentsFromDouble(amountDue),
+            defaultAgent, in(defaultDrawer), in(text1), in(text2));
         if (!loaded)
             return 0;
         Zuzov_ShowSaisie();
@@ -244,9 +247,9 @@ void Zuzov_Paiements_ByID(int32_t id, char* entryDate, char* paymentDate, double
                           char* account, char* chequeNumber, char* bankName, char* bankNumber,
                           int32_t* status, char* observations, char* receiptNumber,
                           char* receiptDate, char* service, char* paymentType, char* agent,
-                          int32_t* agentMatricule, int32_t* slip, int32_t* regie,
-                          int32_t* balance, int32_t* mode, char* modeLabel, int32_t* modeKind,
-                          char* slipDate, double* chequeTotal) {
+                          int32_t* agentMatricule, int32_t* slip, int32_t* regie, int32_t* balance,
+                          int32_t* mode, char* modeLabel, int32_t* modeKind, char* slipDate,
+                          double* chequeTotal) {
     guarded([&] {
         if (!ready())
             return;
@@ -288,9 +291,8 @@ int32_t Zuzov_Paiement_Save(const char* entryDate, const char* paymentDate, cons
                             const char* drawer, const char* account, const char* chequeNumber,
                             const char* bankName, const char* bankNumber, const int32_t* status,
                             const char* observations, const char* receiptNumber,
-                            const char* receiptDate, const char* service,
-                            const char* paymentType, const char* agent,
-                            const int32_t* agentMatricule, const char* modeLabel,
+                            const char* receiptDate, const char* service, const char* paymentType,
+                            const char* agent, const int32_t* agentMatricule, const char* modeLabel,
                             const int32_t* modeKind) {
     return guarded<int32_t>(0, [&]() -> int32_t {
         if (!ready())

@@ -73,8 +73,8 @@ TILLCORE_API void Zuzov_Paiements_ListIDs(const char* refType, int32_t refNumber
 /* The same into a buffer of size bytes: returns the length of the list without its zero, and
  * writes it only when the list and its zero fit (nothing otherwise); -1 when the payments
  * cannot be read. */
-TILLCORE_API int32_t Zuzov_Paiements_ListIDsSized(const char* refType, int32_t refNumber,
-                                                  char* ids, int32_t size);
+TILLCORE_API int32_t Zuzov_Paiements_ListIDsSized(const char* refType, int32_t refNumber, char* ids,
+                                                  int32_t size);
 
 /* The payment of that identifier in the current régie; nothing is written when there is none.
  * Null columns come out as "" or 0; a null pointer is skipped. A text is never longer than its
@@ -84,13 +84,14 @@ TILLCORE_API int32_t Zuzov_Paiements_ListIDsSized(const char* refType, int32_t r
  *   service 100; payment type 250; agent 80; mode label 30.
  * chequeTotal: the amounts of every payment of the same cheque number, bank number and
  * account, 0 when one of them is empty. Amounts are rounded to the cent. */
-TILLCORE_API void Zuzov_Paiements_ByID(
-    int32_t id, char* entryDate, char* paymentDate, double* amount, int32_t* refNumber,
-    char* refText, char* refType, char* drawer, char* account, char* chequeNumber,
-    char* bankName, char* bankNumber, int32_t* status, char* observations, char* receiptNumber,
-    char* receiptDate, char* service, char* paymentType, char* agent, int32_t* agentMatricule,
-    int32_t* slip, int32_t* regie, int32_t* balance, int32_t* mode, char* modeLabel,
-    int32_t* modeKind, char* slipDate, double* chequeTotal);
+TILLCORE_API void
+Zuzov_Paiements_ByID(int32_t id, char* entryDate, char* paymentDate, double* amount,
+                     int32_t* refNumber, char* refText, char* refType, char* drawer, char* account,
+                     char* chequeNumber, char* bankName, char* bankNumber, int32_t* status,
+                     char* observations, char* receiptNumber, char* receiptDate, char* service,
+                     char* paymentType, char* agent, int32_t* agentMatricule, int32_t* slip,
+                     int32_t* regie, int32_t* balance, int32_t* mode, char* modeLabel,
+                     int32_t* modeKind, char* slipDate, double* chequeTotal);
 
 /* Adds one payment to the current régie: -1 refused (no add right, an entry date, payment
  * date, reference number, description or type missing, an amount not above 0, or a payment
@@ -98,12 +99,11 @@ TILLCORE_API void Zuzov_Paiements_ByID(
  * database. The mode, type and service labels get their rows only for a payment stored. The
  * dates are "yyyymmdd"; the amount is rounded to the cent; the status is stored. */
 TILLCORE_API int32_t Zuzov_Paiement_Save(
-    const char* entryDate, const char* paymentDate, const double* amount,
-    const int32_t* refNumber, const char* refText, const char* refType, const char* drawer,
-    const char* account, const char* chequeNumber, const char* bankName,
-    const char* bankNumber, const int32_t* status, const char* observations,
-    const char* receiptNumber, const char* receiptDate, const char* service,
-    const char* paymentType, const char* agent, const int32_t* agentMatricule,
+    const char* entryDate, const char* paymentDate, const double* amount, const int32_t* refNumber,
+    const char* refText, const char* refType, const char* drawer, const char* account,
+    const char* chequeNumber, const char* bankName, const char* bankNumber, const int32_t* status,
+    const char* observations, const char* receiptNumber, const char* receiptDate,
+    const char* service, const char* paymentType, const char* agent, const int32_t* agentMatricule,
     const char* modeLabel, const int32_t* modeKind);
 
 /* Deletes every payment of the reference in the current régie in one transaction: 1 done

@@ -98,7 +98,8 @@ void LibrarySave(benchmark::State& state, bool postgres) {
             state.SkipWithError("no connection");
             return;
         }
-        p_Zuzov_SetDefault(1, "Esp\xe8" "ces");
+        p_Zuzov_SetDefault(1, "Esp\xe8"
+                              "ces");
         state.ResumeTiming();
         for (int i = 0; i < Saves; ++i) {
             const double amount = 10.0 + i % 100;
@@ -106,7 +107,9 @@ void LibrarySave(benchmark::State& state, bool postgres) {
             if (p_Zuzov_Paiement_Save("20260310", "20260310", &amount, &ref, "Concession",
                                       "CONCESSION", "", "", "", "", "", &status, "", "", "",
                                       "Cimeti\xe8re", "Renouvellement", "Paul Agent", &matricule,
-                                      "Esp\xe8" "ces", &kind) != 1) {
+                                      "Esp\xe8"
+                                      "ces",
+                                      &kind) != 1) {
                 state.SkipWithError("save refused");
                 break;
             }
@@ -137,9 +140,28 @@ void BareInsert(benchmark::State& state, bool postgres) {
         state.ResumeTiming();
         for (int i = 0; i < Saves; ++i) {
             c->beginTrans();
-            c->executePrepared(sql, {i + 1, "20260310", "20260310", 10.0 + i % 100, 1 + i / 10,
-                                     "CONCESSION", "Renouvellement", "Concession", "", "", "", "",
-                                     "", 0, "", "", "", "Cimetière", 1, 1, "Paul Agent", 42});
+            c->executePrepared(sql, {i + 1,
+                                     "20260310",
+                                     "20260310",
+                                     10.0 + i % 100,
+                                     1 + i / 10,
+                                     "CONCESSION",
+                                     "Renouvellement",
+                                     "Concession",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     0,
+                                     "",
+                                     "",
+                                     "",
+                                     "Cimetière",
+                                     1,
+                                     1,
+                                     "Paul Agent",
+                                     42});
             c->commitTrans();
         }
     }
@@ -157,11 +179,12 @@ void OpenReference(benchmark::State& state, bool postgres) {
     c->execute("INSERT INTO RG_MODE_REGLT (ID_M, LIB_M, TYPE_M) VALUES (1, 'Chèque', 1)");
     c->beginTrans();
     for (int i = 1; i <= 1000; ++i)
-        c->executePrepared("INSERT INTO RG_PAIEMENT (ID_P, DT_PAIE_P, MONTANT_P, REF_P, "
-                           "REF_TYPE_P, ID_R, ID_M, CHQ_NUM_P, CHQ_COMPTE_P, CHQ_BANQ_NUM_P, "
-                           "ID_BO) VALUES (?, '20260310', 12.5, 7, 'CONCESSION', 1, 1, ?, 'ACC', "
-                           "'300021234', ?)",
-                           {i, QString("CHQ-%1").arg(i), i % 3 ? QVariant() : QVariant(i % 50 + 1)});
+        c->executePrepared(
+            "INSERT INTO RG_PAIEMENT (ID_P, DT_PAIE_P, MONTANT_P, REF_P, "
+            "REF_TYPE_P, ID_R, ID_M, CHQ_NUM_P, CHQ_COMPTE_P, CHQ_BANQ_NUM_P, "
+            "ID_BO) VALUES (?, '20260310', 12.5, 7, 'CONCESSION', 1, 1, ?, 'ACC', "
+            "'300021234', ?)",
+            {i, QString("CHQ-%1").arg(i), i % 3 ? QVariant() : QVariant(i % 50 + 1)});
     c->commitTrans();
     FDataModule = new TFDataModule;
     Zuzov = new TZuzov;

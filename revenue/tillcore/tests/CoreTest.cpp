@@ -59,8 +59,9 @@ TEST(cRequeteQualify, RewritesTablesPerKindOfStatementAndDatabase) {
 
 TEST(cRequeteQualify, KindIsTheFirstWord) {
     const std::pair<const char*, quint8> cases[] = {
-        {"select 1 from T", rkSelect}, {"INSERT into T", rkInsert}, {"Update T set", rkUpdate},
-        {"delete from T", rkDelete},   {"Create table", rkCreate},  {"ALTER table", rkAlter},
+        {"select 1 from T", rkSelect}, {"INSERT into T", rkInsert},
+        {"Update T set", rkUpdate},    {"delete from T", rkDelete},
+        {"Create table", rkCreate},    {"ALTER table", rkAlter},
         {"grant all", rkGrant},        {"WITH x AS (select 1) select * from x", rkUnknown},
         {"SELECT", rkUnknown},         {"", rkUnknown}};
     for (const auto& [sql, kind] : cases)
@@ -78,13 +79,14 @@ TEST(TillcoreHelpers, DatesItemsBanksAndMoney) {
     EXPECT_EQ(cFonctions::GetDelimitedItem("a;b", 3, u';'), "");
 
     const std::pair<const char*, qint32> numbers[] = {
-        {"1234", 1234}, {"300021234", 1234}, {"30002123499", 1234}, {"30002", 0},
-        {"123", 0},     {"abcd", 0},         {"", 0}};
+        {"1234", 1234}, {"300021234", 1234}, {"30002123499", 1234},
+        {"30002", 0},   {"123", 0},          {"abcd", 0},
+        {"", 0}};
     for (const auto& [number, code] : numbers)
         EXPECT_EQ(TListBanque::CodeOfNumber(number), code) << number;
     TListBanque banks;
-    for (auto [code, name] : {std::pair{1234, "Banque du Lac"}, {1234, "Banque du Lac bis"},
-                              {77, "Banque du Lac"}}) {
+    for (auto [code, name] :
+         {std::pair{1234, "Banque du Lac"}, {1234, "Banque du Lac bis"}, {77, "Banque du Lac"}}) {
         auto b = std::make_unique<TBanque>();
         b->Code = code;
         b->Nom = name;
@@ -165,7 +167,8 @@ TEST_P(TillcoreRecords, WrappersBindTraceAndReport) {
     EXPECT_EQ(answers.texts().at(0), "Le type de requête est inconnu.");
     QFile trace(Fonctions->ErrorFile);
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(trace.readAll()).contains("NO_SUCH_COLUMN = 'it''s' where ID_R = 1"));
+    EXPECT_TRUE(
+        QString::fromUtf8(trace.readAll()).contains("NO_SUCH_COLUMN = 'it''s' where ID_R = 1"));
 
     // five wrappers at once borrow the five queries; a sixth gets none and runs nothing
     answers.clear();

@@ -3,11 +3,11 @@
 
 #include "QVDateEdit.h"
 #include "QVNumericEdit.h"
+#include "ReceiptLayout.h"
 #include "UFenBanque.h"
 #include "UPopup.h"
-#include "USaisie.h"
-#include "ReceiptLayout.h"
 #include "UReportgen.h"
+#include "USaisie.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -38,7 +38,8 @@ protected:
         Zuzov->Agents.AddAgent(43, "Lise Guichet", "État civil");
         Zuzov->Modes.AddMode("Chèque", 1);
         Zuzov->Modes.AddMode("Espèces", 2);
-        Zuzov->Services << "Cimetière" << "État civil";
+        Zuzov->Services << "Cimetière"
+                        << "État civil";
         Zuzov->DefaultMode = "Espèces";
         load(200);
     }
@@ -47,8 +48,8 @@ protected:
         TillcoreFixture::TearDown();
     }
     void load(Cents due) {
-        ASSERT_TRUE(Zuzov->Paiements.Load("CONCESSION", 7, "Renouvellement", "Concession 7", due * 100,
-                                          42, "M. Durand", "", ""));
+        ASSERT_TRUE(Zuzov->Paiements.Load("CONCESSION", 7, "Renouvellement", "Concession 7",
+                                          due * 100, 42, "M. Durand", "", ""));
     }
     TFSaisie& form() {
         if (!FSaisie)
@@ -96,21 +97,38 @@ TEST_P(TillcoreForms, ValidationRefusesInOrderThenSavesWithTheNextReceiptNumber)
     };
     const Step steps[] = {
         {[&] { f.ch_AgentMat->clear(); }, "Le matricule n'est pas renseigné."},
-        {[&] { f.ch_AgentMat->setText("42"); f.ch_AgentService->clear(); },
+        {[&] {
+             f.ch_AgentMat->setText("42");
+             f.ch_AgentService->clear();
+         },
          "Le service n'est pas renseigné."},
-        {[&] { f.ch_AgentService->setText("Cimetière"); f.ch_DatePaiement->clear(); },
+        {[&] {
+             f.ch_AgentService->setText("Cimetière");
+             f.ch_DatePaiement->clear();
+         },
          "La date de saisie n'est pas renseignée."},
-        {[&] { f.ch_DatePaiement->SetDateAsString("20260305"); f.ch_MontantPaiement->clear(); },
+        {[&] {
+             f.ch_DatePaiement->SetDateAsString("20260305");
+             f.ch_MontantPaiement->clear();
+         },
          "Le montant du paiement n'est pas renseignée."},
-        {[&] { f.ch_MontantPaiement->setText("200,01"); }, "Le montant total perçu est supérieur au montant dû."},
-        {[&] { f.ch_MontantPaiement->setText("25,50"); f.cb_ModeRglt->setCurrentIndex(-1); },
+        {[&] { f.ch_MontantPaiement->setText("200,01"); },
+         "Le montant total perçu est supérieur au montant dû."},
+        {[&] {
+             f.ch_MontantPaiement->setText("25,50");
+             f.cb_ModeRglt->setCurrentIndex(-1);
+         },
          "Le mode de règlement n'est pas renseigné."},
         {[&] { f.cb_ModeRglt->setCurrentIndex(1); },
          "Il existe des bordereaux de remise de paiements ultérieur au 05/03/2026,\r\nCe paiement "
          "ferait parti d'un borderau qui est déjà transmis à la Trésorerie Générale"},
-        {[&] { f.ch_DatePaiement->SetDateAsString("20260309"); exec("DELETE FROM RG_BORDEREAU WHERE ID_BO = 1"); },
+        {[&] {
+             f.ch_DatePaiement->SetDateAsString("20260309");
+             exec("DELETE FROM RG_BORDEREAU WHERE ID_BO = 1");
+         },
          "La balance des comptes est déjà cloturée pour cette période.\r\nImpossible d'enregistrer "
-         "un paiement au09/03/2026\r\nCe paiement ferai parti d'un bordereau et d'une balance déjà emis."},
+         "un paiement au09/03/2026\r\nCe paiement ferai parti d'un bordereau et d'une balance déjà "
+         "emis."},
     };
     for (const Step& s : steps) {
         answers.clear();
@@ -313,7 +331,8 @@ TEST_P(TillcoreReceipt, DataStringMergedToPdfAndTheDesignerGate) {
             "([[Paiement:Date de paiement@#@D@#@20260311]])([[Paiement:Montant@#@N@#@45,5]])"
             "([[Paiement:RefNum@#@N@#@7]])([[Paiement:RefText@#@C@#@Concession 7]])"
             "([[Paiement:RefType@#@C@#@CONCESSION]])([[Paiement:Chèque:Tireur@#@C@#@M. Durand]])"
-            "([[Paiement:Chèque:N° de compte@#@C@#@ACC-1]])([[Paiement:Chèque:Numéro@#@C@#@CHQ-77]])"
+            "([[Paiement:Chèque:N° de "
+            "compte@#@C@#@ACC-1]])([[Paiement:Chèque:Numéro@#@C@#@CHQ-77]])"
             "([[Paiement:Chèque:Banque@#@C@#@Banque du Lac]])"
             "([[Paiement:Chèque:N° de banque@#@C@#@300021234]])"
             "([[Paiement:Chèque:Montant total@#@N@#@45,5]])([[Paiement:Statut@#@N@#@0]])"
@@ -368,7 +387,8 @@ TEST_P(TillcoreReceipt, DataStringMergedToPdfAndTheDesignerGate) {
     QDir::setCurrent(dir.path());
     shift = true;
     f.Bt_PrintQuitClick(); // Shift without the right: the preview
-    EXPECT_TRUE(lastCall().contains("RGQuittance.Eta|1|1|0|RG||1|1|0|")) << lastCall().toStdString();
+    EXPECT_TRUE(lastCall().contains("RGQuittance.Eta|1|1|0|RG||1|1|0|"))
+        << lastCall().toStdString();
     Zuzov->DroitModif = true;
     f.Bt_PrintQuitClick();
     EXPECT_TRUE(lastCall().contains("RGQuittance.Eta|0|1|1|RG|")) << lastCall().toStdString();
