@@ -58,9 +58,11 @@ namespace {
 
 QString uniqueConnectionName() {
     static std::atomic<quint64> counter{0};
-    return QStringLiteral("kalmora_ado_%1_%2")
+    // The counter's address keeps names apart when a loaded library carries its own copy.
+    return QStringLiteral("kalmora_ado_%1_%2_%3")
         .arg(++counter)
-        .arg(quintptr(QThread::currentThreadId()), 0, 16);
+        .arg(quintptr(QThread::currentThreadId()), 0, 16)
+        .arg(quintptr(&counter), 0, 16);
 }
 
 TTypeBase engineOfDriver(const QString& driver, TTypeBase resolved) {
@@ -194,10 +196,19 @@ QSqlDatabase Connection::database() const {
     return QSqlDatabase::database(name_, false);
 }
 
-void Connection::beginTrans() {
+void Connection::beginTrans(bool reserveWrites) {
     if (inTransaction_)
         throw Error(QStringLiteral("Une transaction est déjà en cours sur cette connexion."));
     QSqlDatabase db = database();
+    if (reserveWrites && engine_ == tbSQLite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            lastError_ = driverText(q.lastError());
+            throw Error(lastError_);
+        }
+        inTransaction_ = true;
+        return;
+    }
     if (!db.transaction()) {
         lastError_ = driverText(db.lastError());
         throw Error(lastError_);

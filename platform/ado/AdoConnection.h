@@ -45,7 +45,9 @@ public:
     TTypeBase engine() const { return engine_; }
     QString driverName() const; // QSQLITE, QPSQL, QMYSQL, QODBC; empty while closed
 
-    void beginTrans();
+    // reserveWrites: on SQLite the transaction takes the write lock at once (BEGIN IMMEDIATE),
+    // so that a read followed by a write cannot meet another writer half-way.
+    void beginTrans(bool reserveWrites = false);
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return inTransaction_; }

@@ -1,0 +1,283 @@
+// The query wrapper's rewriting, the records against each engine, banks and the helpers.
+#include "TillcoreFixture.h"
+
+#include "UBanque.h"
+#include "UFonctions.h"
+
+#include <QFile>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tillcore;
+
+TEST(cRequeteQualify, RewritesTablesPerKindOfStatementAndDatabase) {
+    struct Case {
+        ado::TTypeBase base;
+        QString schema, sql, expected;
+    };
+    const QString banks = "Select ID_BQ, CODE_BQ, NOM_BQ, MNEMO_BQ from RG_BANQUE order by NOM_BQ";
+    const Case cases[] = {
+        {ado::tbOracle, "S.", banks,
+         "Select ID_BQ, CODE_BQ, NOM_BQ, MNEMO_BQ from S.RG_BANQUE order by NOM_BQ"},
+        {ado::tbSQLServer, "S.", banks, banks},
+        {ado::tbPostGre, "public.", banks,
+         "Select ID_BQ, CODE_BQ, NOM_BQ, MNEMO_BQ from public.RG_BANQUE order by NOM_BQ"},
+        {ado::tbPostGre, "", banks, banks},
+        {ado::tbOracle, "S.", "Select * from RG_PAIEMENT,RG_MODE_REGLT where 1 = 1",
+         "Select * from S.RG_PAIEMENT, S.RG_MODE_REGLT where 1 = 1"},
+        {ado::tbOracle, "S.", "Select count(*) from RG_PAIEMENT p, RG_MODE_REGLT m",
+         "Select count(*) from S.RG_PAIEMENT p, S.RG_MODE_REGLT m "},
+        {ado::tbOracle, "S.", "Select a from T1 where x in (Select y from T2 where z = 1)",
+         "Select a from S.T1 where x in (Select y from S.T2 where z = 1)"},
+        {ado::tbPostGre, "p.",
+         "Select (select count(*) from A where x = 1) as N, (select max(k) from B where k is "
+         "not null) as M from C where id = :id",
+         "Select (select count(*) from p.A where x = 1) as N, (select max(k) from p.B where k is "
+         "not null) as M from p.C where id = :id"},
+        {ado::tbOracle, "S.", "SELECT OWNER FROM ALL_TABLES", "SELECT OWNER FROM ALL_TABLES"},
+        {ado::tbSQLServer, "S.", "insert into RG_BANQUE (ID_BQ) values (:ID)",
+         "Insert into S.RG_BANQUE (ID_BQ) values (:ID)"},
+        {ado::tbAccess, "S.", "Insert into X.RG_BANQUE (ID_BQ) values (1)",
+         "Insert into X.RG_BANQUE (ID_BQ) values (1)"},
+        {ado::tbOracle, "S.", "Insert into T (A) Select A from U where B = 1",
+         "Insert into S.T (A) Select A from S.U where B = 1"},
+        {ado::tbMySql, "S.", "  update RG_ZUZOV set DERNB_QUIT_R = :N where ID_R = :ID_R ",
+         "Update S.RG_ZUZOV set DERNB_QUIT_R = :N where ID_R = :ID_R"},
+        {ado::tbSQLServer, "S.", "Delete from RG_PAIEMENT where ID_P = :ID_P",
+         "Delete From S.RG_PAIEMENT where ID_P = :ID_P"},
+        {ado::tbOracle, "S.", "CREATE TABLE T (A INT)", "CREATE TABLE T (A INT)"},
+        {ado::tbOracle, "S.", "GRANT SELECT ON T TO U", "GRANT SELECT ON T TO U"},
+        {ado::tbSQLite, "", "Delete from RG_PAIEMENT where ID_P = 1",
+         "Delete From RG_PAIEMENT where ID_P = 1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cRequete::Qualify(c.sql, cRequete::DetectKind(c.sql.trimmed()), c.base, c.schema),
+                  c.expected)
+            << c.sql.toStdString();
+}
+
+TEST(cRequeteQualify, KindIsTheFirstWord) {
+    const std::pair<const char*, quint8> cases[] = {
+        {"select 1 from T", rkSelect}, {"INSERT into T", rkInsert},
+        {"Update T set", rkUpdate},    {"delete from T", rkDelete},
+        {"Create table", rkCreate},    {"ALTER table", rkAlter},
+        {"grant all", rkGrant},        {"WITH x AS (select 1) select * from x", rkUnknown},
+        {"SELECT", rkUnknown},         {"", rkUnknown}};
+    for (const auto& [sql, kind] : cases)
+        EXPECT_EQ(cRequete::DetectKind(sql), kind) << sql;
+}
+
+TEST(TillcoreHelpers, DatesItemsBanksAndMoney) {
+    const QDate d(2026, 3, 10);
+    EXPECT_EQ(cFonctions::DateFromYyyymmdd("20260310"), d);
+    EXPECT_EQ(cFonctions::DateFromYyyymmdd("2026-03-10"), d);
+    EXPECT_EQ(cFonctions::DateFromYyyymmdd("20261310"), cFonctions::ZeroDate());
+    EXPECT_EQ(cFonctions::DateFromYyyymmdd(""), cFonctions::ZeroDate());
+    EXPECT_EQ(cFonctions::FormatYyyymmdd("20260310", "dd/MM/yyyy"), "10/03/2026");
+    EXPECT_EQ(cFonctions::GetDelimitedItem("a; b", 2, u';'), " b");
+    EXPECT_EQ(cFonctions::GetDelimitedItem("a;b", 3, u';'), "");
+
+    const std::pair<const char*, qint32> numbers[] = {
+        {"1234", 1234}, {"300021234", 1234}, {"30002123499", 1234},
+        {"30002", 0},   {"123", 0},          {"abcd", 0},
+        {"", 0}};
+    for (const auto& [number, code] : numbers)
+        EXPECT_EQ(TListBanque::CodeOfNumber(number), code) << number;
+    TListBanque banks;
+    for (auto [code, name] :
+         {std::pair{1234, "Banque du Lac"}, {1234, "Banque du Lac bis"}, {77, "Banque du Lac"}}) {
+        auto b = std::make_unique<TBanque>();
+        b->Code = code;
+        b->Nom = name;
+        banks.Add(std::move(b));
+    }
+    EXPECT_EQ(banks.FindByNumber("300021234"), banks.Items(0));
+    EXPECT_EQ(banks.FindByNumber("30002"), nullptr);
+    EXPECT_EQ(banks.FindByName("Banque du Lac"), banks.Items(0)); // the first of two
+    EXPECT_EQ(banks.FindByName("banque du lac"), nullptr);
+    EXPECT_TRUE(banks.Items(1)->Matches("lac BIS"));
+    EXPECT_EQ(banks.Items(3), nullptr);
+
+    TListModeReglement modes;
+    modes.AddMode("Chèque", 1);
+    modes.AddMode("CHÈQUE", 5);
+    EXPECT_EQ(modes.KindOf("chèque"), 5); // the later of two
+    EXPECT_EQ(modes.KindOf("Carte"), 0);
+
+    EXPECT_EQ(CentsFromDouble(0.1) + CentsFromDouble(0.2), 30);
+    EXPECT_EQ(CentsFromText("12,345"), 1235);
+    EXPECT_EQ(CentsFromVariant(QVariant("0.30")), 30);
+    EXPECT_EQ(CentsText(-5, " €"), "-0.05 €");
+}
+
+TEST(TillcoreHelpers, TraceEntriesAreOwnerOnlyAndStartWithoutBlankLines) {
+    QTemporaryDir dir;
+    cFonctions f(dir.path() + "/hote");
+    EXPECT_EQ(f.SqlFile, dir.path() + "/hote.trc");
+    f.LogError("premier", "détail", "");
+    f.LogError("second", "", "");
+    QFile file(f.ErrorFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    EXPECT_EQ(lines.value(1), "premier");
+    EXPECT_EQ(lines.value(2), "détail");
+    EXPECT_EQ(lines.value(3), "");
+    EXPECT_EQ(lines.value(6), "second");
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // a link in the trace's place is not written through
+    QFile::remove(f.SqlFile);
+    QFile::link(dir.path() + "/ailleurs", f.SqlFile);
+    f.TraceSql("x", "", "");
+    EXPECT_FALSE(QFile::exists(dir.path() + "/ailleurs"));
+}
+
+class TillcoreRecords : public TillcoreFixture {};
+
+TEST_P(TillcoreRecords, WrappersBindTraceAndReport) {
+    startLibrary();
+    {
+        cRequete q("Select ID_R from RG_ZUZOV where ID_R = :ID_R");
+        q.SetParam("ID_R", 1);
+        q.SetParam("ID_R", 2);
+        EXPECT_EQ(q.ParamTrace, QStringList{"ID_R=2"});
+        q.SetParam("ABSENT", 1);
+        EXPECT_TRUE(q.Execute());
+        EXPECT_EQ(IntOf(q.FieldValue("ID_R")), 2);
+        q.FieldValue("NOPE");
+        q.FieldValueAt(4);
+    }
+    EXPECT_EQ(answers.texts(),
+              (QStringList{"Le paramètre \"ABSENT\" est introuvable dans la requête\r\n"
+                           "Select ID_R from " +
+                               FDataModule->AdoCnx.Schema + "RG_ZUZOV where ID_R = :ID_R",
+                           "Le champ \"NOPE\"\r\nn'existe pas dans la requête...",
+                           "La requête ne contient pas suffisament de champs\r\nN° demandé  : "
+                           "4\r\nDisponibles : 1"}));
+    answers.clear();
+    {
+        cRequete q("WITH x AS (select 1) select * from x");
+        EXPECT_FALSE(q.Execute());
+        cRequete bad("Update RG_ZUZOV set NO_SUCH_COLUMN = :V where ID_R = :ID_R");
+        bad.SetParam("V", "it's");
+        bad.SetParam("ID_R", 1);
+        EXPECT_FALSE(bad.Execute());
+    }
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(answers.texts().at(0), "Le type de requête est inconnu.");
+    QFile trace(Fonctions->ErrorFile);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(trace.readAll()).contains("NO_SUCH_COLUMN = 'it''s' where ID_R = 1"));
+
+    // five wrappers at once borrow the five queries; a sixth gets none and runs nothing
+    answers.clear();
+    std::vector<std::unique_ptr<cRequete>> held;
+    for (int i = 0; i < 5; ++i)
+        held.push_back(std::make_unique<cRequete>("Select ID_R from RG_ZUZOV"));
+    EXPECT_TRUE(answers.texts().isEmpty());
+    cRequete sixth("Select ID_R from RG_ZUZOV");
+    EXPECT_EQ(answers.texts(), QStringList{"Aucune instance de requête disponible"});
+    EXPECT_FALSE(sixth.Execute());
+    held.pop_back();
+    cRequete again("Select ID_R from RG_ZUZOV");
+    EXPECT_TRUE(again.Execute());
+}
+
+TEST_P(TillcoreRecords, ReceiptNumbersAndLabelRows) {
+    startLibrary();
+    EXPECT_TRUE(Zuzov->AutoQuittance);
+    EXPECT_EQ(Zuzov->LibRegie, "Régie des cimetières");
+    EXPECT_EQ(Zuzov->MaxEspeces, 10000);
+    bool ok = false;
+    EXPECT_EQ(Zuzov->NextReceiptNumber(&ok), 1); // a null counter counts as 0
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), 1);
+    EXPECT_EQ(Zuzov->ModeId("Espèces", 7), 2); // an existing label keeps its kind
+    EXPECT_EQ(Zuzov->ModeId("Carte", 4), 3);
+    EXPECT_EQ(number("SELECT TYPE_M FROM RG_MODE_REGLT WHERE ID_M = 3"), 4);
+
+    // a new payment drawing its number in its insert's transaction
+    TPaiement p;
+    p.ID_R = 1;
+    p.DT_SAISIE_P = p.DT_PAIE_P = "20260310";
+    p.MONTANT_P = 1250;
+    p.REF_P = 7;
+    p.REF_TXT_P = "Concession 7";
+    p.REF_TYPE_P = "CONCESSION";
+    p.ID_M = 2;
+    ASSERT_TRUE(p.Save(true));
+    EXPECT_EQ(p.ID_P, 1);
+    EXPECT_EQ(p.QUITT_NUM_P, "2");
+    // a refused insert uses up no number
+    TPaiement tooBig = p;
+    tooBig.ID_P = -1;
+    tooBig.REF_TYPE_P = QString(40, u'X'); // longer than its column
+    answers.clear();
+    const bool stored = tooBig.Save(true);
+    if (postgres()) { // SQLite keeps any length
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), 2);
+        EXPECT_EQ(answers.texts().size(), 1); // the retry's error only
+    }
+    // an unreadable counter fails the save and leaves the counter alone
+    Zuzov->Regie = 99;
+    TPaiement lost = p;
+    lost.ID_P = -1;
+    EXPECT_FALSE(lost.Save(true));
+    EXPECT_EQ(lost.ID_P, -1);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_R = 99"), 0);
+    EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), stored ? 3 : 2);
+
+    // an update leaves status, slip and balance as they were
+    exec("UPDATE RG_PAIEMENT SET STATUT_P = 5 WHERE ID_P = 1");
+    p.MONTANT_P = 1300;
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(number("SELECT STATUT_P FROM RG_PAIEMENT WHERE ID_P = 1"), 5);
+    EXPECT_EQ(text("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = 1").toDouble(), 13.0);
+}
+
+TEST_P(TillcoreRecords, TwoStationsNeverDrawTheSameReceiptNumber) {
+    constexpr int perStation = 60;
+    int pipes[2][2];
+    pid_t children[2];
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_EQ(pipe(pipes[s]), 0);
+        children[s] = fork();
+        ASSERT_GE(children[s], 0);
+        if (children[s] == 0) {
+            // A station of its own: its own objects and connection, never the parent's.
+            close(pipes[s][0]);
+            FDataModule = new TFDataModule;
+            Zuzov = new TZuzov;
+            Fonctions = new cFonctions(dir.path() + "/station");
+            FDataModule->AdoCnx.ShowPrompt = false;
+            if (!Zuzov->Connect("\"Caisse test\"") || !FDataModule->FinishConnection())
+                _exit(3);
+            for (int i = 0; i < perStation; ++i) {
+                bool ok = false;
+                const qint32 n = Zuzov->NextReceiptNumber(&ok);
+                if (!ok || write(pipes[s][1], &n, sizeof n) != sizeof n)
+                    _exit(4);
+            }
+            FDataModule->AdoCnx.Disconnect();
+            _exit(0);
+        }
+        close(pipes[s][1]);
+    }
+    std::set<qint32> drawn;
+    for (int s = 0; s < 2; ++s) {
+        qint32 n = 0;
+        while (read(pipes[s][0], &n, sizeof n) == sizeof n)
+            EXPECT_TRUE(drawn.insert(n).second) << "number " << n << " drawn twice";
+        close(pipes[s][0]);
+        int status = 0;
+        waitpid(children[s], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(drawn.size(), size_t(2 * perStation));
+    EXPECT_EQ(*drawn.rbegin(), 2 * perStation);
+    EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), 2 * perStation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TillcoreRecords, KALMORA_ENGINES);
