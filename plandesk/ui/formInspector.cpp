@@ -129,7 +129,7 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     plv->addWidget(identity);
 
     auto* divisions = new QGroupBox(plotPage);
-    auto* dvf = new QFormLayout(divisions);
+    auto* dvf = divisionRows = new QFormLayout(divisions);
     for (int i = 0; i < 5; ++i) {
         LblDecoup[i] = new QLabel(divisions);
         LblDecoup[i]->setObjectName(QStringLiteral("LblDecoup%1").arg(i + 1));
@@ -420,6 +420,10 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
         LblDecoupBATI->setText(alias + QStringLiteral(" :"));
         LblBatiVal->setText(place->getBuildingName());
     }
+    // Only the levels the project has take a row.
+    for (int k = 0; k < 5; ++k)
+        divisionRows->setRowVisible(LblDecoupVal[k], !LblDecoup[k]->text().isEmpty());
+    divisionRows->setRowVisible(LblBatiVal, !LblDecoupBATI->text().isEmpty());
     EdtAltitude->setText(systemNumber(place->getAltitude()));
     EdtHauteur->setText(systemNumber(place->getHeight()));
     EdtAltitude->setReadOnly(!modifiable);

@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <memory>
 
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -137,6 +138,7 @@ private:
     bool orientationEdited = false;
     bool elevationHidden = false;
     bool saving = false;
+    QFormLayout* divisionRows = nullptr;
     QString waitingRow;
 };
 
