@@ -999,13 +999,18 @@ TEST(PlanEditor, InspectorPlotPageKeysLinksRightsAndSaves) {
     EXPECT_TRUE(in->EdtIdentEmpl->isEnabled());
     EXPECT_FALSE(in->EdtAltitude->isReadOnly());
 
-    // Shown again, the window waits for a selection before it shows a plot or a division.
+    // Shown again, the window waits for a selection before it shows a plot or a division; hidden
+    // elevation takes the altitude and height rows away.
+    in->setElevationHidden(true);
     in->hide();
     in->show();
     EXPECT_FALSE(in->pages->isTabVisible(I::PagePlace));
     EXPECT_FALSE(in->pages->isTabVisible(I::PageDecoup));
     e.click(e.at(11, 11));
     EXPECT_TRUE(in->pages->isTabVisible(I::PagePlace));
+    EXPECT_FALSE(in->EdtAltitude->isVisibleTo(in));
+    EXPECT_FALSE(in->EdtHauteur->isVisibleTo(in));
+    EXPECT_TRUE(in->EdtLongueur->isVisibleTo(in));
 }
 
 // A building made from its dialogs, then laid out again from "Editer": the faces come back from
