@@ -4,7 +4,8 @@
 // would: draws a guide, selects it, draws a construction along it, fills the plot-row dialog
 // with 2 rows of 5 plots to be created in the product database, prints message 7036 and the
 // rows createNewEmpl hands out, selects one new plot and writes pictures of the plan with the
-// expert palette and the inspector ("plan.png") and of the dialog ("dialogue-rangees.png"); then
+// expert palette and the inspector ("plan.png") and of the dialog ("dialogue-rangees.png"), and
+// of a plot of the cemetery in the inspector ("inspecteur-emplacement.png"); then
 // opens the about box ("a-propos.png"), shows the cemetery in the inspector ("inspecteur-
 // decoupage.png", "inspecteur-document.png"), renames it there and answers the division change
 // dialog ("dialogue-decoupage.png"), and catches the wait window of the anomaly check
@@ -214,6 +215,15 @@ int runPlandesk(const QStringList& args) {
     const QString shot = folder + QStringLiteral("/plan.png");
     const bool saved = plan.save(shot, "PNG");
     out(shot);
+
+    // A plot of the cemetery in the inspector: its cemetery and division are links.
+    click(viewer, QPoint(int(w * 0.244), int(h * 0.34)));
+    settle(100);
+    if (QWidget* inspector = topLevel("frmInspector"); inspector && inspector->isVisible()) {
+        const QString file = folder + QStringLiteral("/inspecteur-emplacement.png");
+        inspector->grab().toImage().save(file, "PNG");
+        out(file);
+    }
 
     // The about box, modal over the host's window.
     QTimer aboutPoll;

@@ -82,6 +82,9 @@ void TAppLayer::initEditCopy(gis::TGIS_LayerVector* l, const QString& a,
         if (!opened)
             throw gis::EGIS_Exception(QStringLiteral("Impossible d'ouvrir la couche %1").arg(copy));
         opened->Name = l->Name;
+        opened->Caption = l->Caption;
+        opened->ParamsList.Assign(l->ParamsList);
+        opened->SetCS(l->CS());
         opened->Open();
         ownedLayer = opened;
         layer = opened.get();

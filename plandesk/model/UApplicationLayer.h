@@ -6,8 +6,8 @@
 // Tag (15 every right, 0 never tagged).
 //
 // Ownership: the field map is the application layer's; the GIS layer belongs to the viewer,
-// except the working copy opened by initEditCopy, which this object keeps alive until setLayer
-// hands the layer over to the viewer's copy. The connector is not owned.
+// except the working copy opened by initEditCopy, which this object keeps alive until it is
+// released to the viewer (or setLayer names another layer). The connector is not owned.
 // Working copies are written in a temporary folder and moved into "Edition" only once complete,
 // so a failed copy leaves the previous copy (or none) and never a half-written one.
 
@@ -43,6 +43,8 @@ public:
     void initEditCopy(gis::TGIS_LayerVector* layer, const QString& alias,
                       std::unique_ptr<TFieldMap> fieldMap, const QString& path, bool makeCopy,
                       QString& copyPath);
+    // The working copy initEditCopy opened, for the viewer to own; this object still works on it.
+    std::shared_ptr<gis::TGIS_LayerVector> releaseEditCopy() { return std::move(ownedLayer); }
 
     gis::TGIS_LayerVector* getLayer() const { return layer; }
     void setLayer(gis::TGIS_LayerVector* l);

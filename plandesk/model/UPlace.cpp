@@ -287,7 +287,8 @@ void TPlace::setAttributes(const QString& number, const QString& row, const QStr
     if (!shape)
         return;
     shapeBefore = shape->CreateCopy();
-    if (orient != orientation) {
+    // -1 is "no orientation" and a side of 0 or less is no size: the outline keeps them.
+    if (orient != orientation && orient >= 0) {
         const double theta = (orientation - orient) * kPi / 180;
         const gis::TGIS_Point c = shape->Centroid();
         auto parts = shape->Parts();
@@ -305,9 +306,9 @@ void TPlace::setAttributes(const QString& number, const QString& row, const QStr
             shape->Invalidate();
         }
     }
-    if (length != plotLength && plotLength >= 0)
+    if (length != plotLength && plotLength >= 0 && length > 0)
         resize(length, plotLength, true);
-    if (width != plotWidth && plotWidth >= 0) {
+    if (width != plotWidth && plotWidth >= 0 && width > 0) {
         // the width change works on the outline the length change left
         double sides[2] = {-1, -1};
         const auto pts = outline(*shape);

@@ -242,16 +242,14 @@ std::unique_ptr<TAppLayer> TFileManagement::loadAppLayer(gis::TGIS_ViewerWnd* vi
     QString copyPath;
     app->initEditCopy(found.get(), alias, std::move(fields), found->Path, connected, copyPath);
     if (!copyPath.isEmpty()) {
+        // The copy initEditCopy opened takes the original's place in the viewer.
         viewer->Lock();
         const QString name = found->Name;
+        std::shared_ptr<gis::TGIS_LayerVector> copy = app->releaseEditCopy();
         viewer->Delete(name);
-        auto copy = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(gis::GisCreateLayer(copyPath));
         if (copy) {
             copy->Name = name;
             copy->Caption = alias;
-            copy->ParamsList.Assign(found->ParamsList);
-            copy->SetCS(found->CS());
-            copy->Open();
             viewer->Add(copy);
             viewer->SetZOrder(copy.get(), zorder);
             app->setLayer(dynamic_cast<gis::TGIS_LayerVector*>(viewer->Get(name).get()));

@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QSet>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <QElapsedTimer>
@@ -346,27 +347,36 @@ TEST(PlanEditor, InspectorOrientationAndRefusal) {
         double saved;
     };
     for (const Case& c : {Case{30, 10, "20", false, 30}, Case{30.4, -10, "40", false, 30.4}, Case{30, -10, "45", true, 35},
-                          Case{30, 10, "45", true, 55}, Case{30, 20, "350", true, 10}})
+                          Case{30, 10, "45", true, 55}, Case{30, 20, "350", true, 10}, Case{30, 20, "", true, -1}})
         EXPECT_NEAR(I::storedOrientation(c.stored, c.rotation, QString::fromLatin1(c.shown), c.edited), c.saved, 1e-9)
             << c.shown << " at " << c.rotation;
     EXPECT_EQ(I::shownOrientation(5, 10), QStringLiteral("355"));
     EXPECT_EQ(I::shownOrientation(30.4, -10), QStringLiteral("40"));
+    // Halves go to the even degree; half a radian of view turns 10 into 341.
+    EXPECT_EQ(I::shownOrientation(2.5, 0), QStringLiteral("2"));
+    EXPECT_EQ(I::shownOrientation(3.5, 0), QStringLiteral("4"));
+    EXPECT_EQ(I::shownOrientation(10, 0.5 * 180 / std::numbers::pi), QStringLiteral("341"));
 
     Editor e;
     ASSERT_TRUE(e.loaded);
     e.click(e.at(11, 11));
     plandesk::TfrmInspector* inspector = e.plan->inspector();
     ASSERT_TRUE(inspector->hasPlace());
-    EXPECT_EQ(inspector->edtIdCarto->text(), QStringLiteral("1"));
-    inspector->edtNumEmpl->clear();
+    EXPECT_EQ(inspector->LblIDCARTOEmpl->text(), QStringLiteral("1"));
+    // An emptied number is refused on the errors page, without a message box; the field stays empty.
+    inspector->EdtIdentEmpl->clear();
     e.answers.clear();
     EXPECT_FALSE(inspector->saveEntity());
-    EXPECT_EQ(e.answers.texts(), QStringList{QStringLiteral("Le numéro de l'emplacement ne peut pas être vide")});
+    EXPECT_TRUE(e.answers.texts().isEmpty());
+    EXPECT_EQ(inspector->pages->currentIndex(), I::PageErrors);
+    EXPECT_EQ(inspector->lstErrors->findItems(QStringLiteral("Le numéro de l'emplacement ne peut pas être vide"),
+                                              Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(inspector->EdtIdentEmpl->text().isEmpty());
     // An orientation left alone is saved as it was stored.
     e.plan->viewer()->SetRotationAngle(0.3);
     inspector->showPlace(*inspector->shownPlace(), 1);
     const double stored = inspector->shownPlace()->getOrientation();
-    inspector->edtNumEmpl->setText(QStringLiteral("1"));
+    inspector->EdtIdentEmpl->setText(QStringLiteral("1"));
     ASSERT_TRUE(inspector->saveEntity());
     EXPECT_NEAR(inspector->shownPlace()->getOrientation(), stored, 1e-6);
 }
@@ -819,7 +829,7 @@ TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
     // The cemetery's children are its buildings (no level between them).
     EXPECT_EQ(in->LblTypDecoup->text(), QStringLiteral("BATI"));
     EXPECT_EQ(in->LblNbDecoup->text(), QStringLiteral("1 objet Bâtis"));
-    EXPECT_EQ(in->LblSurfDecoupVal->text(), QStringLiteral("6000.00 m²"));
+    EXPECT_EQ(in->LblSurfDecoupVal->text(), QStringLiteral("6000 m²"));
     EXPECT_DOUBLE_EQ(e.plan->viewer()->RotationAngle(), 0.0) << "no rotation kept for this cemetery";
 
     // A child opens its own page; its containing cemetery is a link back.
@@ -863,14 +873,14 @@ TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
     EXPECT_NEAR(e.plan->viewer()->RotationAngle(), std::numbers::pi / 2, 1e-9);
     EXPECT_EQ(e.plan->viewer()->RotationPoint(), (gis::TGIS_Point{50, 30}));
     EXPECT_EQ(in->pages->currentIndex(), I::PagePlace);
-    EXPECT_TRUE(in->btnCreateEmpl->isEnabled());
+    EXPECT_TRUE(in->BtnCreateEmpl->isEnabled());
     plandesk::TPlace place;
     place.initPlace(selectedPlot(e.plots()), e.plan->getErrors(), e.plan->layers(), nullptr, nullptr, 0, 0, nullptr);
     in->showPlace(place, 3);
     EXPECT_EQ(in->pages->currentIndex(), I::PageObject);
     EXPECT_FALSE(in->pages->isTabVisible(I::PagePlace));
     EXPECT_EQ(in->LblSelectObjet->text(), QStringLiteral("3 objets sélectionnés"));
-    EXPECT_FALSE(in->btnCreateEmpl->isEnabled());
+    EXPECT_FALSE(in->BtnCreateEmpl->isEnabled());
 
     // "Inspecter les anomalies" opens the anomaly window, which holds the button off meanwhile.
     in->btnAnomalie->click();
@@ -878,6 +888,129 @@ TEST(PlanEditor, InspectorDivisionAndDocumentPagesWithTheirLinks) {
     EXPECT_FALSE(in->btnAnomalie->isEnabled());
     e.plan->toggleAnomalies();
     EXPECT_TRUE(in->btnAnomalie->isEnabled());
+}
+
+TEST(PlanEditor, InspectorPlotPageKeysLinksRightsAndSaves) {
+    using I = plandesk::TfrmInspector;
+    struct Key {
+        const char* text;
+        char typed;
+        bool taken;
+    };
+    for (const Key& k : {Key{"", '-', true}, Key{"1", '-', false}, Key{"1", ',', true}, Key{"1.5", '.', false},
+                         Key{"1.5", ',', false}, Key{"12", '7', true}, Key{"", 'e', false}})
+        EXPECT_EQ(I::acceptsDecimalChar(QString::fromLatin1(k.text), QChar::fromLatin1(k.typed)), k.taken)
+            << k.text << " + " << k.typed;
+    EXPECT_TRUE(I::acceptsNumberChar(u'.'));
+    EXPECT_FALSE(I::acceptsNumberChar(u'A'));
+
+    // Plot 2 is known to the product database.
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    sql(e.site.connection, QStringLiteral("INSERT INTO KM_CARTO_EMPL (ID_CARTO_EMPL) VALUES ('2')"));
+    I* in = e.plan->inspector();
+    e.click(e.at(11, 11));
+    ASSERT_TRUE(in->hasPlace());
+    EXPECT_EQ(in->pages->currentIndex(), I::PagePlace);
+    EXPECT_FALSE(in->EdtIdentRgEmpl->isVisibleTo(in));
+    EXPECT_EQ(in->LblIDCARTOEmpl->text(), QStringLiteral("1"));
+    EXPECT_EQ(in->LblIDCONSTRUCT->text(), QStringLiteral("-1")) << "the layer keeps no construction";
+    EXPECT_EQ(in->LblIdentGeom->text(), QString::number(selectedPlot(e.plots())->Uid()));
+    EXPECT_EQ(in->LblSurface->text(), QStringLiteral("6 m²"));
+    EXPECT_EQ(in->EdtLongueur->text(), QStringLiteral("3"));
+    EXPECT_EQ(in->EdtLargeur->text(), QStringLiteral("2"));
+    EXPECT_EQ(in->EdtOrientation->text(), QStringLiteral("0"));
+    EXPECT_EQ(in->EdtAltitude->text(), QStringLiteral("0"));
+    // Division rows: the cemetery by its name, no row for a level the project lacks, the building row.
+    EXPECT_EQ(in->LblDecoup[0]->text(), QStringLiteral("Cimetière :"));
+    EXPECT_EQ(in->LblDecoupVal[0]->text(), QStringLiteral("Cimetière du bourg"));
+    EXPECT_TRUE(in->LblDecoup[1]->text().isEmpty());
+    EXPECT_EQ(in->LblDecoupBATI->text(), QStringLiteral("Bâtis :"));
+    EXPECT_TRUE(in->EdtIdentEmpl->isEnabled());
+    EXPECT_TRUE(in->BtnCreateEmpl->isEnabled());
+
+    // Typed keys: a leading "-", "," as ".", no second "." nor a letter; no letter in the number.
+    in->activateWindow();
+    in->EdtAltitude->setFocus();
+    in->EdtAltitude->clear();
+    QTest::keyClicks(in->EdtAltitude, QStringLiteral("-1,5.-x"));
+    EXPECT_EQ(in->EdtAltitude->text(), QStringLiteral("-1.5"));
+    in->EdtIdentEmpl->setFocus();
+    QTest::keyClicks(in->EdtIdentEmpl, QStringLiteral("A"));
+    EXPECT_EQ(in->EdtIdentEmpl->text(), QStringLiteral("1"));
+
+    // Longer by a metre, saved on Enter: the outline follows and the page shows the plot again.
+    gis::TGIS_Shape* plot = selectedPlot(e.plots());
+    in->EdtLongueur->setText(QStringLiteral("4"));
+    QTest::keyClick(in->EdtLongueur, Qt::Key_Return);
+    EXPECT_NEAR(plot->Extent().YMax - plot->Extent().YMin, 4, 1e-6);
+    EXPECT_EQ(in->EdtLongueur->text(), QStringLiteral("4"));
+    EXPECT_EQ(in->LblSurface->text(), QStringLiteral("8 m²"));
+    EXPECT_EQ(plot->GetField(QStringLiteral("D1")).toString(), QStringLiteral("CIM1")) << "the name saved as its code";
+    // The outline now starts on a short side: its long side runs south.
+    EXPECT_EQ(in->EdtOrientation->text(), QStringLiteral("180"));
+    // Emptied sides and orientation leave the outline as it is.
+    const gis::TGIS_Extent before = plot->Extent();
+    in->EdtLongueur->clear();
+    in->EdtLargeur->clear();
+    in->EdtOrientation->setText(QStringLiteral("1"));
+    QTest::keyClick(in->EdtOrientation, Qt::Key_Backspace);
+    QTest::keyClick(in->EdtOrientation, Qt::Key_Tab);
+    EXPECT_EQ(plot->Extent(), before);
+    EXPECT_EQ(in->EdtOrientation->text(), QStringLiteral("180"));
+    // The user keeps this cemetery turned 30 degrees: the view turns as the plot is shown, the
+    // field reads 150 (180 - 30), and 160 typed turns the plot to 190.
+    e.plan->getUserContext()->setRotationForCemetery(QStringLiteral("CIM1"), 30);
+    in->showPlace(*in->shownPlace(), 1);
+    EXPECT_NEAR(e.plan->viewer()->RotationAngle(), std::numbers::pi / 6, 1e-9);
+    EXPECT_EQ(in->EdtOrientation->text(), QStringLiteral("150"));
+    in->EdtOrientation->clear();
+    QTest::keyClicks(in->EdtOrientation, QStringLiteral("160"));
+    QTest::keyClick(in->EdtOrientation, Qt::Key_Return);
+    EXPECT_EQ(in->EdtOrientation->text(), QStringLiteral("160"));
+    EXPECT_DOUBLE_EQ(in->shownPlace()->getOrientation(), 190);
+    e.plan->getUserContext()->setRotationForCemetery(QStringLiteral("CIM1"), 0);
+    in->showPlace(*in->shownPlace(), 1);
+
+    // The cemetery link selects the cemetery.
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(in->LblDecoupVal[0], &up);
+    settle(30);
+    ASSERT_NE(in->shownDecoup(), nullptr);
+    EXPECT_EQ(in->shownDecoup()->getCode(), QStringLiteral("CIM1"));
+
+    // A plot the product knows keeps its number; a plot without the modify right is read only.
+    e.click(e.at(14, 11));
+    ASSERT_TRUE(in->hasPlace());
+    EXPECT_FALSE(in->EdtIdentEmpl->isEnabled());
+    EXPECT_FALSE(in->BtnCreateEmpl->isEnabled());
+    EXPECT_FALSE(in->EdtLongueur->isReadOnly());
+    e.click(e.at(17, 11));
+    gis::TGIS_Shape* third = selectedPlot(e.plots());
+    ASSERT_NE(third, nullptr);
+    third->Tag = 1;
+    in->showPlace(*in->shownPlace(), 1);
+    EXPECT_FALSE(in->EdtIdentEmpl->isEnabled());
+    for (QLineEdit* ed : {in->EdtAltitude, in->EdtHauteur, in->EdtLongueur, in->EdtLargeur, in->EdtOrientation})
+        EXPECT_TRUE(ed->isReadOnly()) << ed->objectName().toStdString();
+    third->Tag = 15;
+    in->showPlace(*in->shownPlace(), 1);
+    EXPECT_TRUE(in->EdtIdentEmpl->isEnabled());
+    EXPECT_FALSE(in->EdtAltitude->isReadOnly());
+
+    // Shown again, the window waits for a selection before it shows a plot or a division; hidden
+    // elevation takes the altitude and height rows away.
+    in->setElevationHidden(true);
+    in->hide();
+    in->show();
+    EXPECT_FALSE(in->pages->isTabVisible(I::PagePlace));
+    EXPECT_FALSE(in->pages->isTabVisible(I::PageDecoup));
+    e.click(e.at(11, 11));
+    EXPECT_TRUE(in->pages->isTabVisible(I::PagePlace));
+    EXPECT_FALSE(in->EdtAltitude->isVisibleTo(in));
+    EXPECT_FALSE(in->EdtHauteur->isVisibleTo(in));
+    EXPECT_TRUE(in->EdtLongueur->isVisibleTo(in));
 }
 
 // A building made from its dialogs, then laid out again from "Editer": the faces come back from

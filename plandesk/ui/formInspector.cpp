@@ -1,6 +1,5 @@
 #include "formInspector.h"
 
-#include "Dialogs.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
@@ -17,16 +16,19 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace plandesk {
 
@@ -59,12 +61,27 @@ QString shownName(const QString& kind) {
     return a->getLayer()->Name;
 }
 
+// The system's shortest text of a number, with its own decimal separator.
+QString systemNumber(double v) {
+    return QVUtils::floatToStrDot(v).replace(u'.', QLocale::system().decimalPoint());
+}
+
+QString areaText(double area) {
+    return systemNumber(QVUtils::roundTo(2, area)) + QStringLiteral(" m²");
+}
+
+// A number typed in an edit; empty is the given default.
+double typedNumber(const QLineEdit* e, double empty) {
+    const QString t = e->text().trimmed();
+    return t.isEmpty() ? empty : QVUtils::StrToFloatAnySeparator(t);
+}
+
 } // namespace
 
 TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("frmInspector"));
     setWindowTitle(QStringLiteral("Inspecteur"));
-    resize(300, 420);
+    resize(310, 600);
     auto* v = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pgInspector"));
@@ -81,8 +98,6 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     ov->addWidget(LblSelectObjet);
     pages->addTab(objectPage, QStringLiteral("Objet"));
 
-    auto* plotPage = new QWidget;
-    auto* f = new QFormLayout(plotPage);
     auto edit = [this](QWidget* page, QFormLayout* form, const char* name, const QString& label,
                        bool readOnly) {
         auto* e = new QLineEdit(page);
@@ -94,25 +109,77 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
         e->installEventFilter(this);
         return e;
     };
-    edtNumEmpl = edit(plotPage, f, "edtNumEmpl", QStringLiteral("Numéro d'emplacement :"), false);
-    edtRang = edit(plotPage, f, "edtRang", QStringLiteral("Identifiant Rang :"), false);
-    edtIdCarto =
-        edit(plotPage, f, "edtIdCarto", QStringLiteral("Identifiant Cartographique :"), true);
-    edtOrientation = edit(plotPage, f, "edtOrientation", QStringLiteral("Orientation :"), false);
-    edtOrientation->setMaxLength(3);
-    lblSurface = new QLabel(plotPage);
-    lblSurface->setObjectName(QStringLiteral("lblSurface"));
-    f->addRow(QStringLiteral("Surface :"), lblSurface);
-    lblDecoup = new QLabel(plotPage);
-    lblDecoup->setObjectName(QStringLiteral("lblDecoup"));
-    f->addRow(QStringLiteral("Découpage"), lblDecoup);
-    f->addRow(new QLabel(QStringLiteral("Appuyer sur la touche Entrée ou Tab pour enregistrer"),
-                         plotPage));
-    btnCreateEmpl = new QPushButton(QStringLiteral("Créer l'emplacement dans Kalmora"), plotPage);
-    btnCreateEmpl->setObjectName(QStringLiteral("btnCreateEmpl"));
-    f->addRow(btnCreateEmpl);
-    connect(btnCreateEmpl, &QPushButton::clicked, this, [this] { createInProduct(); });
-    connect(edtOrientation, &QLineEdit::textEdited, this, [this] { orientationEdited = true; });
+    auto* plotPage = new QWidget;
+    auto* plv = new QVBoxLayout(plotPage);
+    auto* identity = new QGroupBox(plotPage);
+    auto* idf = new QFormLayout(identity);
+    EdtIdentEmpl = edit(identity, idf, "EdtIdentEmpl", QStringLiteral("Numéro d'emplacement :"), false);
+    EdtIdentRgEmpl = edit(identity, idf, "EdtIdentRgEmpl", QStringLiteral("Identifiant Rang :"), false);
+    LblIdentRgEmpl = qobject_cast<QLabel*>(idf->labelForField(EdtIdentRgEmpl));
+    // The row identifier is kept and saved but not shown.
+    LblIdentRgEmpl->hide();
+    EdtIdentRgEmpl->hide();
+    LblIDCARTOEmpl = new QLabel(identity);
+    LblIDCARTOEmpl->setObjectName(QStringLiteral("LblIDCARTOEmpl"));
+    idf->addRow(QStringLiteral("Identifiant Cartographique :"), LblIDCARTOEmpl);
+    LblConstruct = new QLabel(QStringLiteral("Identifiant Construction :"), identity);
+    LblIDCONSTRUCT = new QLabel(identity);
+    LblIDCONSTRUCT->setObjectName(QStringLiteral("LblIDCONSTRUCT"));
+    idf->addRow(LblConstruct, LblIDCONSTRUCT);
+    plv->addWidget(identity);
+
+    auto* divisions = new QGroupBox(plotPage);
+    auto* dvf = divisionRows = new QFormLayout(divisions);
+    for (int i = 0; i < 5; ++i) {
+        LblDecoup[i] = new QLabel(divisions);
+        LblDecoup[i]->setObjectName(QStringLiteral("LblDecoup%1").arg(i + 1));
+        LblDecoupVal[i] = linkLabel(divisions, QStringLiteral("LblDecoupVal%1").arg(i + 1));
+        LblDecoupVal[i]->installEventFilter(this);
+        dvf->addRow(LblDecoup[i], LblDecoupVal[i]);
+    }
+    LblDecoupBATI = new QLabel(divisions);
+    LblDecoupBATI->setObjectName(QStringLiteral("LblDecoupBATI"));
+    LblBatiVal = linkLabel(divisions, QStringLiteral("LblBatiVal"));
+    LblBatiVal->installEventFilter(this);
+    dvf->addRow(LblDecoupBATI, LblBatiVal);
+    plv->addWidget(divisions);
+
+    pnlGeometry = new QGroupBox(plotPage);
+    auto* gmf = new QFormLayout(pnlGeometry);
+    LblIdentGeom = new QLabel(pnlGeometry);
+    LblIdentGeom->setObjectName(QStringLiteral("LblIdentGeom"));
+    gmf->addRow(QStringLiteral("Identifiant géométrique :"), LblIdentGeom);
+    LblSurface = new QLabel(pnlGeometry);
+    LblSurface->setObjectName(QStringLiteral("LblSurface"));
+    gmf->addRow(QStringLiteral("Surface :"), LblSurface);
+    // A measure: the edit, then its unit.
+    auto measure = [&](const char* name, const QString& label, int maxLength, const QString& unit) {
+        auto* row = new QWidget(pnlGeometry);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* e = new QLineEdit(row);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(maxLength);
+        e->setToolTip(QStringLiteral("Appuyer sur la touche Entrée ou Tab pour enregistrer"));
+        e->installEventFilter(this);
+        h->addWidget(e);
+        h->addWidget(new QLabel(unit, row));
+        gmf->addRow(label, row);
+        return std::pair{qobject_cast<QLabel*>(gmf->labelForField(row)), e};
+    };
+    const QString metres = QStringLiteral("m");
+    std::tie(LblAltitude, EdtAltitude) = measure("EdtAltitude", QStringLiteral("Altitude :"), 7, metres);
+    std::tie(LblHauteur, EdtHauteur) = measure("EdtHauteur", QStringLiteral("Hauteur :"), 6, metres);
+    EdtLongueur = measure("EdtLongueur", QStringLiteral("Longueur :"), 6, metres).second;
+    EdtLargeur = measure("EdtLargeur", QStringLiteral("Largeur : "), 6, metres).second;
+    EdtOrientation = measure("EdtOrientation", QStringLiteral("Orientation :"), 3, QStringLiteral("°N")).second;
+    plv->addWidget(pnlGeometry);
+    BtnCreateEmpl = new QPushButton(QStringLiteral("Créer l'emplacement dans Kalmora"), plotPage);
+    BtnCreateEmpl->setObjectName(QStringLiteral("BtnCreateEmpl"));
+    plv->addWidget(BtnCreateEmpl);
+    plv->addStretch();
+    connect(BtnCreateEmpl, &QPushButton::clicked, this, [this] { createInProduct(); });
+    connect(EdtOrientation, &QLineEdit::textEdited, this, [this] { orientationEdited = true; });
     pages->addTab(plotPage, QStringLiteral("Emplacement"));
 
     auto* decoupPage = new QWidget;
@@ -218,19 +285,33 @@ double TfrmInspector::viewRotation() const {
 }
 
 QString TfrmInspector::shownOrientation(double stored, double rotation) {
-    long shown = std::lround(stored - rotation);
-    while (shown < 0)
-        shown += 360;
-    return QString::number(shown % 360);
+    const double v = std::nearbyint(stored - rotation); // ties to even
+    return QVUtils::floatToStrDot(v < 0 ? 360 - std::fabs(v) : v);
 }
 
 double TfrmInspector::storedOrientation(double stored, double rotation, const QString& shown,
                                         bool edited) {
     if (!edited)
         return stored;
+    if (shown.trimmed().isEmpty())
+        return -1;
     double v = QVUtils::StrToFloatAnySeparator(shown) + rotation;
     v = std::fmod(v, 360.0);
     return v < 0 ? v + 360.0 : v;
+}
+
+bool TfrmInspector::acceptsDecimalChar(const QString& text, QChar c) {
+    if (c.isDigit())
+        return true;
+    if (c == u'.' || c == u',')
+        return !text.contains(u'.');
+    if (c == u'-')
+        return text.isEmpty();
+    return false;
+}
+
+bool TfrmInspector::acceptsNumberChar(QChar c) {
+    return c.isDigit() || c == u'.';
 }
 
 QString TfrmInspector::cemeteryCode(const QString& shown) {
@@ -251,12 +332,16 @@ void TfrmInspector::showOnly(Page page) {
 
 void TfrmInspector::clearFields() {
     LblSelectObjet->setText(QStringLiteral("Aucun objet sélectionné"));
-    for (QLineEdit* e :
-         {edtNumEmpl, edtRang, edtIdCarto, edtOrientation, EdtIdentDecoup, EdtLibelle})
+    for (QLineEdit* e : {EdtIdentEmpl, EdtIdentRgEmpl, EdtAltitude, EdtHauteur, EdtLongueur, EdtLargeur,
+                         EdtOrientation, EdtIdentDecoup, EdtLibelle})
         e->clear();
-    for (QLabel* l :
-         {lblSurface, lblDecoup, LblNbDecoup, LblTypDecoup, LblIdGeomDecoupVal, LblSurfDecoupVal})
+    for (QLabel* l : {LblIDCARTOEmpl, LblIDCONSTRUCT, LblDecoupBATI, LblBatiVal, LblIdentGeom, LblSurface,
+                      LblNbDecoup, LblTypDecoup, LblIdGeomDecoupVal, LblSurfDecoupVal})
         l->clear();
+    for (int i = 0; i < 5; ++i) {
+        LblDecoup[i]->clear();
+        LblDecoupVal[i]->clear();
+    }
     for (int i = 0; i < 4; ++i) {
         LblDecoupLib[i]->clear();
         LblDecoupValDec[i]->clear();
@@ -270,7 +355,7 @@ void TfrmInspector::clearFields() {
 void TfrmInspector::showNothing() {
     place.reset();
     decoup.reset();
-    btnCreateEmpl->setEnabled(false);
+    BtnCreateEmpl->setEnabled(false);
     clearFields();
     showOnly(PageObject);
 }
@@ -282,7 +367,7 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
     place.reset();
     decoup.reset();
     clearFields();
-    btnCreateEmpl->setEnabled(false);
+    BtnCreateEmpl->setEnabled(false);
     if (selectedCount != 1 || !shape || !plan) {
         showOnly(PageObject);
         if (selectedCount > 1)
@@ -290,21 +375,60 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
                                     QStringLiteral(" objets sélectionnés"));
         return;
     }
+    showOnly(PagePlace);
     place = std::make_unique<TPlace>();
     place->initPlace(shape, plan->getErrors(), plan->layers(), plan->getBddRequest(),
                      plan->getUserContext(), 0, 0, plan->getUndoRedo());
-    edtNumEmpl->setText(place->getName());
-    edtRang->setText(place->getRank());
-    edtIdCarto->setText(place->getIdCarto());
-    storedAngle = place->getOrientation();
-    edtOrientation->setText(shownOrientation(storedAngle, viewRotation()));
-    orientationEdited = false;
-    lblSurface->setText(QString::number(place->getArea(), 'f', 2) + QStringLiteral(" m²"));
-    lblDecoup->setText(place->getDecoup1() + u' ' + place->getDecoup2());
+    const bool modifiable = (shape->Tag & 4) != 0 || shape->Tag == 0;
+    EdtIdentEmpl->setText(place->getName());
+    EdtIdentRgEmpl->setText(place->getRank());
+    LblIDCARTOEmpl->setText(place->getIdCarto());
+    // A plot the product database already knows keeps its number there.
+    bool open = true;
+    if (!place->getIdCarto().isEmpty()) {
+        TBddRequest* request = plan->getBddRequest();
+        open = !(request && request->isIndexed({place->getIdCarto()}, QStringLiteral("EMPLACEMENT"))) &&
+               modifiable;
+    }
+    BtnCreateEmpl->setEnabled(open);
+    EdtIdentEmpl->setEnabled(open);
+    LblIdentGeom->setText(QString::number(place->getShapeId()));
+    LblIDCONSTRUCT->setText(QString::number(place->getIdConstruc()));
+    LblSurface->setText(areaText(place->getArea()));
+    auto measure = [modifiable](QLineEdit* e, double v, const QString& text) {
+        e->setText(v == -1 ? QString() : text);
+        e->setReadOnly(v == -1 || !modifiable);
+    };
+    // The view turns first, so that the orientation shown is the one seen.
     applyCemeteryRotation(place->getDecoup1());
+    const double length = place->getPlotLength();
+    measure(EdtLongueur, length, QVUtils::floatToStrDot(length));
+    const double width = place->getPlotWidth();
+    measure(EdtLargeur, width, QVUtils::floatToStrDot(width));
+    storedAngle = place->getOrientation();
+    measure(EdtOrientation, storedAngle, shownOrientation(storedAngle, viewRotation()));
+    orientationEdited = false;
+    for (int k = 1; k <= 5; ++k) {
+        const QString alias = shownName(QStringLiteral("DECOUP%1").arg(k));
+        if (alias.isEmpty())
+            continue;
+        LblDecoup[k - 1]->setText(alias + QStringLiteral(" :"));
+        const QString name = k == 1 ? cemeteryName(place->getDecoup1()) : QString();
+        LblDecoupVal[k - 1]->setText(name.isEmpty() ? place->getDecoup(k) : name);
+    }
+    if (const QString alias = shownName(QStringLiteral("BATI")); !alias.isEmpty()) {
+        LblDecoupBATI->setText(alias + QStringLiteral(" :"));
+        LblBatiVal->setText(place->getBuildingName());
+    }
+    // Only the levels the project has take a row.
+    for (int k = 0; k < 5; ++k)
+        divisionRows->setRowVisible(LblDecoupVal[k], !LblDecoup[k]->text().isEmpty());
+    divisionRows->setRowVisible(LblBatiVal, !LblDecoupBATI->text().isEmpty());
+    EdtAltitude->setText(systemNumber(place->getAltitude()));
+    EdtHauteur->setText(systemNumber(place->getHeight()));
+    EdtAltitude->setReadOnly(!modifiable);
+    EdtHauteur->setReadOnly(!modifiable);
     LblSelectObjet->setText(QStringLiteral("1 objet sélectionné"));
-    btnCreateEmpl->setEnabled(true);
-    showOnly(PagePlace);
 }
 
 void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
@@ -313,7 +437,7 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     place.reset();
     decoup.reset();
     clearFields();
-    btnCreateEmpl->setEnabled(false);
+    BtnCreateEmpl->setEnabled(false);
     if (!plan || !shape)
         return showOnly(PageObject);
     decoup = std::make_unique<TDecoup>();
@@ -338,7 +462,7 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     EdtIdentDecoup->setText(decoup->getCode());
     EdtLibelle->setText(decoup->getLabel());
     LblIdGeomDecoupVal->setText(QString::number(decoup->getShapeId()));
-    LblSurfDecoupVal->setText(QString::number(decoup->getArea(), 'f', 2) + QStringLiteral(" m²"));
+    LblSurfDecoupVal->setText(areaText(decoup->getArea()));
 
     const auto parentDivisions = decoup->getParentDivisions();
     if (cemetery) {
@@ -405,36 +529,40 @@ void TfrmInspector::showErrors(TError& e) {
 }
 
 bool TfrmInspector::saveEntity() {
-    if (place)
-        return savePlace();
-    if (decoup)
-        return saveDecoup();
-    return false;
+    if (saving)
+        return false;
+    // A save shows the object again, which may move the focus and ask for another save.
+    saving = true;
+    const bool ok = place ? savePlace() : decoup ? saveDecoup() : false;
+    saving = false;
+    return ok;
 }
 
 bool TfrmInspector::savePlace() {
     TKalmoraPlan* plan = TKalmoraPlan::instance();
     if (!plan)
         return false;
-    if (edtNumEmpl->text().trimmed().isEmpty()) {
-        dialogs::MessageDlg(QStringLiteral("Le numéro de l'emplacement ne peut pas être vide"),
-                            dialogs::mtWarning, {dialogs::mbOK}, 0, this);
-        return false;
-    }
     const double orientation =
-        storedOrientation(storedAngle, viewRotation(), edtOrientation->text(), orientationEdited);
+        storedOrientation(storedAngle, viewRotation(), EdtOrientation->text(), orientationEdited);
+    // A division value not shown (its layer is missing) is kept as the plot has it.
     QStringList codes;
-    for (int i = 1; i <= 5; ++i)
-        codes << place->getDecoup(i);
-    place->setAttributes(edtNumEmpl->text().trimmed(), edtRang->text().trimmed(), codes,
-                         place->getAltitude(), place->getHeight(), place->getPlotLength(),
-                         place->getPlotWidth(), orientation);
+    for (int k = 1; k <= 5; ++k) {
+        const QString text = LblDecoupVal[k - 1]->text();
+        if (LblDecoup[k - 1]->text().isEmpty())
+            codes << place->getDecoup(k);
+        else
+            codes << (k == 1 ? cemeteryCode(text) : text);
+    }
+    // The sides and the orientation setAttributes compares with, from the outline as it is now.
+    place->getOrientation();
+    place->setAttributes(EdtIdentEmpl->text(), EdtIdentRgEmpl->text(), codes, typedNumber(EdtAltitude, 0),
+                         typedNumber(EdtHauteur, 0), typedNumber(EdtLongueur, 0), typedNumber(EdtLargeur, 0),
+                         orientation);
     const bool ok = place->savePlace(true);
-    if (!ok)
+    if (ok)
+        showPlace(*place, 1);
+    else
         showErrors(*plan->getErrors());
-    storedAngle = place->getOrientation();
-    orientationEdited = false;
-    edtOrientation->setText(shownOrientation(storedAngle, viewRotation()));
     if (plan->anomalies() && plan->anomalies()->isVisible())
         plan->anomalies()->refresh();
     return ok;
@@ -501,13 +629,55 @@ QString TfrmInspector::takeWaitingRow() {
     return std::exchange(waitingRow, QString());
 }
 
+bool TfrmInspector::isPlotEdit(QObject* o) const {
+    for (const QLineEdit* e :
+         {EdtIdentEmpl, EdtIdentRgEmpl, EdtAltitude, EdtHauteur, EdtLongueur, EdtLargeur, EdtOrientation})
+        if (o == e)
+            return true;
+    return false;
+}
+
+// True when the key is refused (or typed here in another form).
+bool TfrmInspector::filterNumericKey(QLineEdit* edit, QKeyEvent* k) {
+    const QString t = k->text();
+    if (t.size() != 1 || !t[0].isPrint() || edit == EdtIdentRgEmpl)
+        return false;
+    if (edit == EdtIdentEmpl)
+        return !acceptsNumberChar(t[0]);
+    if (!acceptsDecimalChar(edit->text(), t[0]))
+        return true;
+    if (t[0] == u',') {
+        if (!edit->isReadOnly())
+            edit->insert(QStringLiteral("."));
+        return true;
+    }
+    return false;
+}
+
 bool TfrmInspector::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int key = k->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) &&
-            (place || decoup))
+            (place || decoup) && !saving)
+            saveEntity();
+        else if (isPlotEdit(o) && filterNumericKey(static_cast<QLineEdit*>(o), k))
+            return true;
+    } else if (e->type() == QEvent::FocusOut && isPlotEdit(o) && place && !saving && isVisible()) {
+        // Leaving a changed field for another one of this window saves it; going to another
+        // window does not.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        auto* edit = static_cast<QLineEdit*>(o);
+        if (edit->isModified() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             saveEntity();
     } else if (e->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 5; ++i)
+            if (o == LblDecoupVal[i] && !LblDecoupVal[i]->text().isEmpty()) {
+                const QString text = LblDecoupVal[i]->text();
+                selectLater(QStringLiteral("DECOUP%1").arg(i + 1), i == 0 ? cemeteryCode(text) : text);
+            }
+        if (o == LblBatiVal && !LblBatiVal->text().isEmpty())
+            selectLater(QStringLiteral("BATI"), LblBatiVal->text());
         for (int i = 0; i < 4; ++i)
             if (o == LblDecoupValDec[i] && !LblDecoupValDec[i]->text().isEmpty()) {
                 const QString text = LblDecoupValDec[i]->text();
@@ -522,6 +692,16 @@ void TfrmInspector::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (menuManager)
         menuManager->setMenuChecked(4, true);
+    if (e->spontaneous())
+        return;
+    for (QWidget* w : {static_cast<QWidget*>(LblAltitude), static_cast<QWidget*>(EdtAltitude->parentWidget()),
+                       static_cast<QWidget*>(LblHauteur), static_cast<QWidget*>(EdtHauteur->parentWidget())})
+        w->setVisible(!elevationHidden);
+    // The plot and division pages wait for the next selection.
+    pages->setTabVisible(PagePlace, false);
+    pages->setTabVisible(PageDecoup, false);
+    LblConstruct->show();
+    LblIDCONSTRUCT->show();
 }
 
 void TfrmInspector::hideEvent(QHideEvent* e) {

@@ -1,15 +1,17 @@
 #pragma once
 // "Inspecteur": the floating window that shows the one selected plot or division, the number of
 // selected objects, the project's path and the error list of the last failed operation. It saves
-// a plot's edited number, rank and orientation, and a division's identifier and label (then
-// checks the plots inside it and asks what to do with those that entered or left). Its division
-// values, containing divisions and contained objects are links that select what they name. It
+// a plot's number, rank, division values, altitude, height, length, width and orientation, and a
+// division's identifier and label (then checks the plots inside it and asks what to do with those
+// that entered or left). A plot's division values, a division's containing divisions and its
+// contained objects are links that select what they name. It
 // keeps the plot the user asked to create in the product database until the host takes its row
 // (createNewEmpl).
 //
 // Pages, in order: "Objet" (selection summary), "Emplacement", "Découpage" (captioned with the
 // division layer's alias), "Document" (the project), "Erreurs". Only one of the first three is
-// shown at a time.
+// shown at a time; showing the window again hides the plot and division pages until the next
+// selection.
 //
 // The orientation is shown relative to the view (stored orientation minus the view's rotation,
 // rounded, in 0..360); a save passes the stored value through unchanged unless the field was
@@ -20,6 +22,7 @@
 #include <QWidget>
 #include <memory>
 
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +43,8 @@ public:
     explicit TfrmInspector(QWidget* owner);
     ~TfrmInspector() override;
     void setMenuManager(TMenuManager* m) { menuManager = m; }
+    // Hides the altitude and height rows from the next showing on.
+    void setElevationHidden(bool hidden) { elevationHidden = hidden; }
     void setProjectPath(const QString& path);
 
     void showNothing() override;
@@ -53,6 +58,10 @@ public:
     static double storedOrientation(double stored, double viewRotationDegrees, const QString& shown,
                                     bool edited);
     static QString shownOrientation(double stored, double viewRotationDegrees);
+    // Whether a typed character goes into a numeric edit holding text (the caller turns "," into
+    // "."); a plot number takes digits and "." only.
+    static bool acceptsDecimalChar(const QString& text, QChar c);
+    static bool acceptsNumberChar(QChar c);
     // The plot waiting to be created in the product database, then forgotten.
     QString takeWaitingRow();
     bool hasPlace() const { return place != nullptr; }
@@ -63,13 +72,28 @@ public:
 
     QTabWidget* pages = nullptr;
     QLabel* LblSelectObjet = nullptr;
-    QLineEdit* edtNumEmpl = nullptr;
-    QLineEdit* edtRang = nullptr;
-    QLineEdit* edtIdCarto = nullptr;
-    QLineEdit* edtOrientation = nullptr;
-    QLabel* lblSurface = nullptr;
-    QLabel* lblDecoup = nullptr;
-    QPushButton* btnCreateEmpl = nullptr;
+    // Plot page
+    QLineEdit* EdtIdentEmpl = nullptr;
+    QLabel* LblIdentRgEmpl = nullptr;
+    QLineEdit* EdtIdentRgEmpl = nullptr;
+    QLabel* LblIDCARTOEmpl = nullptr;
+    QLabel* LblConstruct = nullptr;
+    QLabel* LblIDCONSTRUCT = nullptr;
+    QLabel* LblDecoup[5] = {};
+    QLabel* LblDecoupVal[5] = {};
+    QLabel* LblDecoupBATI = nullptr;
+    QLabel* LblBatiVal = nullptr;
+    QGroupBox* pnlGeometry = nullptr;
+    QLabel* LblIdentGeom = nullptr;
+    QLabel* LblSurface = nullptr;
+    QLabel* LblAltitude = nullptr;
+    QLineEdit* EdtAltitude = nullptr;
+    QLabel* LblHauteur = nullptr;
+    QLineEdit* EdtHauteur = nullptr;
+    QLineEdit* EdtLongueur = nullptr;
+    QLineEdit* EdtLargeur = nullptr;
+    QLineEdit* EdtOrientation = nullptr;
+    QPushButton* BtnCreateEmpl = nullptr;
     // Division page
     QLineEdit* EdtIdentDecoup = nullptr;
     QLineEdit* EdtLibelle = nullptr;
@@ -104,12 +128,17 @@ private:
     void applyCemeteryRotation(const QString& code);
     // Selects what a link names once the click that asked for it is over.
     void selectLater(const QString& kind, const QString& key);
+    bool isPlotEdit(QObject* o) const;
+    bool filterNumericKey(QLineEdit* edit, QKeyEvent* k);
 
     TMenuManager* menuManager = nullptr;
     std::unique_ptr<TPlace> place;
     std::unique_ptr<TDecoup> decoup;
     double storedAngle = 0;
     bool orientationEdited = false;
+    bool elevationHidden = false;
+    bool saving = false;
+    QFormLayout* divisionRows = nullptr;
     QString waitingRow;
 };
 
