@@ -1,6 +1,7 @@
 #include "UMajProducts.h"
 
 #include "UMajAbrilon.h"
+#include "UMajBelvoran.h"
 #include "UMajBrevantis.h"
 #include "UMajDremont.h"
 #include "UMajHolmira.h"
@@ -44,6 +45,7 @@ void RegisterProductUpdaters() {
     TMajLunaver::RegisterClass();
     TMajDremont::RegisterClass();
     TMajNerolanWeb::RegisterClass();
+    TMajBelvoran::RegisterClass();
     TMajNerolan::RegisterClass();
     TMajSLV::RegisterClass();
     TMajUlvera::RegisterClass();
