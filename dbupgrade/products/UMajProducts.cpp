@@ -4,6 +4,7 @@
 #include "UMajBelvoran.h"
 #include "UMajBrevantis.h"
 #include "UMajDremont.h"
+#include "UMajFerratil.h"
 #include "UMajHolmira.h"
 #include "UMajIxtaval.h"
 #include "UMajJorvaneV3.h"
@@ -16,6 +17,7 @@
 #include "UMajNerolanWeb.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
+#include "UMajRSM.h"
 #include "UMajRegistry.h"
 #include "UMajSLV.h"
 #include "UMajSLV_V2.h"
@@ -45,6 +47,8 @@ void RegisterProductUpdaters() {
     TMajLunaver::RegisterClass();
     TMajDremont::RegisterClass();
     TMajNerolanWeb::RegisterClass();
+    TMajFerratil::RegisterClass();
+    TMajRSM::RegisterClass();
     TMajBelvoran::RegisterClass();
     TMajNerolan::RegisterClass();
     TMajSLV::RegisterClass();
