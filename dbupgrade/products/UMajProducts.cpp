@@ -15,6 +15,7 @@
 #include "UMajLunaver.h"
 #include "UMajNerolan.h"
 #include "UMajNerolanWeb.h"
+#include "UMajPLM.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
 #include "UMajRSM.h"
@@ -46,6 +47,7 @@ void RegisterProductUpdaters() {
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
     TMajDremont::RegisterClass();
+    TMajPLM::RegisterClass();
     TMajNerolanWeb::RegisterClass();
     TMajFerratil::RegisterClass();
     TMajRSM::RegisterClass();
