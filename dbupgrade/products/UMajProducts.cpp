@@ -3,6 +3,7 @@
 #include "UMajAbrilon.h"
 #include "UMajBelvoran.h"
 #include "UMajBrevantis.h"
+#include "UMajCorsalis.h"
 #include "UMajDremont.h"
 #include "UMajFerratil.h"
 #include "UMajHolmira.h"
@@ -51,6 +52,7 @@ void RegisterProductUpdaters() {
     TMajNerolanWeb::RegisterClass();
     TMajFerratil::RegisterClass();
     TMajRSM::RegisterClass();
+    TMajCorsalis::RegisterClass();
     TMajBelvoran::RegisterClass();
     TMajNerolan::RegisterClass();
     TMajSLV::RegisterClass();
