@@ -256,4 +256,28 @@ TEST_P(ResChain, AFailedReadShowsTheTwoDetailLinesUnderItsPhase) {
     EXPECT_EQ(u->DbVersion, "03");
 }
 
+TEST_P(ResChain, TheStepTo4InOraclesTextsWithSequencesLongRawAndTheRename) {
+    OPEN_SITE({}, ado::tbOracle);
+    QString error;
+    ASSERT_TRUE(belvoran::ApplyBaseSchema(data->ADOCnx, error)) << error.toStdString();
+    exec(Site);
+    cnx->RefreshTables();
+    detect();
+    scriptOnly = true;
+    auto u = updater();
+    u->RunStep([&] { return u->UpdateToVersion4(); });
+    scriptOnly = false;
+    const QString s = script("Belvoran_4.sql");
+    for (const char* expected :
+         {"RENAME RES_DETAIL_CANDIDAT TO SCRUT_CANDIDAT", "CREATE SEQUENCE SC_CONTEXT_CONFIG_SEQ",
+          "CREATE SEQUENCE SC_PRINTED_DOC_SEQ", "IMAGE_IMG LONG RAW", "MJ_CONTENT LONG RAW",
+          "MJ_ACCESS_RIGHTS NUMBER ", "INITIAL 128K NEXT 64K PCTINCREASE 0",
+          "DROP INDEX IDX_RES_DETAIL_CANDIDAT"})
+        EXPECT_TRUE(s.contains(expected)) << expected;
+    EXPECT_FALSE(s.contains("CREATE SEQUENCE SCRUT_LIST"));
+    // Nothing reached the database.
+    EXPECT_TRUE(hasTable("RES_DETAIL_CANDIDAT"));
+    EXPECT_FALSE(hasTable("SCRUT_LIST"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ResChain, KALMORA_ENGINES);
