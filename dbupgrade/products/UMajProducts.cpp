@@ -1,8 +1,11 @@
 #include "UMajProducts.h"
 
 #include "UMajAbrilon.h"
+#include "UMajBelvoran.h"
 #include "UMajBrevantis.h"
+#include "UMajCorsalis.h"
 #include "UMajDremont.h"
+#include "UMajFerratil.h"
 #include "UMajGalvory.h"
 #include "UMajHolmira.h"
 #include "UMajIxtaval.h"
@@ -14,8 +17,10 @@
 #include "UMajLunaver.h"
 #include "UMajNerolan.h"
 #include "UMajNerolanWeb.h"
+#include "UMajPLM.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
+#include "UMajRSM.h"
 #include "UMajRegistry.h"
 #include "UMajSLV.h"
 #include "UMajSLV_V2.h"
@@ -44,7 +49,12 @@ void RegisterProductUpdaters() {
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
     TMajDremont::RegisterClass();
+    TMajPLM::RegisterClass();
     TMajNerolanWeb::RegisterClass();
+    TMajFerratil::RegisterClass();
+    TMajRSM::RegisterClass();
+    TMajCorsalis::RegisterClass();
+    TMajBelvoran::RegisterClass();
     TMajNerolan::RegisterClass();
     TMajSLV::RegisterClass();
     TMajUlvera::RegisterClass();

@@ -77,6 +77,9 @@ QString TdbType::NumberType(int p) {
         return p < 10 ? QStringLiteral("INTEGER") : QStringLiteral("DOUBLE");
     if (Kind() == tbOracle && p == 0)
         return QStringLiteral("NUMBER ");
+    // An unsized number: a precision of 0 is refused by these kinds.
+    if (p == 0 && (Kind() == tbPostGre || Kind() == tbSQLite))
+        return QStringLiteral("NUMERIC");
     return withArgs(pick(nullptr, "NUMBER(%p)", "NUMERIC(%p)", "DECIMAL(%p)", "NUMERIC(%p)",
                          nullptr, "NUMERIC(%p)"),
                     p);
@@ -116,7 +119,8 @@ QString TdbType::LongTextType() {
     return pick("MEMO", "LONG", "TEXT", "LONG VARCHAR", "TEXT", nullptr, "TEXT");
 }
 QString TdbType::LongRawType() {
-    return pick(nullptr, "LONG RAW", nullptr, nullptr, nullptr, nullptr, nullptr);
+    // Off Oracle the kind's binary type, so that a table with such a column can be created.
+    return Kind() == tbOracle ? QStringLiteral("LONG RAW") : BlobType();
 }
 
 QString TdbFunction::Upper(const QString& text) {

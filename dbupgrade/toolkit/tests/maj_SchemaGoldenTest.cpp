@@ -36,6 +36,8 @@ TEST_F(MajFixture, GoldenTableAndColumnStatements) {
         {ado::tbSQLServer, [](TMaj& m) { return m.DropColumn("T", "NOM"); },
          "ALTER TABLE [dbo].[T] DROP COLUMN [NOM]"},
         {ado::tbOracle, [](TMaj& m) { return m.RenameTable("T", "T2"); }, "RENAME T TO T2"},
+        {ado::tbPostGre, [](TMaj& m) { return m.RenameTable("T", "T2"); },
+         "ALTER TABLE T RENAME TO T2"},
         {ado::tbDB2_400,
          [](TMaj& m) { return m.ModifyColumnNullAttribute("T", "NOM", "VARCHAR(5)", true); },
          "ALTER TABLE T ALTER COLUMN NOM SET not null"},

@@ -49,21 +49,22 @@ TEST_F(MajFixture, IndexColumnsParsedLikeCommaText) {
 TEST_F(MajFixture, DialectTypesPerKind) {
     struct Case {
         ado::TTypeBase kind;
-        QString varchar255, varchar256, number9, number10, number0, blob, date;
+        QString varchar255, varchar256, number9, number10, number0, blob, date, longRaw;
     };
     const Case cases[] = {
-        {ado::tbAccess, "TEXT(255)", "MEMO", "INTEGER", "DOUBLE", "INTEGER", "IMAGE", "DATETIME"},
+        {ado::tbAccess, "TEXT(255)", "MEMO", "INTEGER", "DOUBLE", "INTEGER", "IMAGE", "DATETIME",
+         "IMAGE"},
         {ado::tbOracle, "VARCHAR2(255)", "VARCHAR2(256)", "NUMBER(9)", "NUMBER(10)", "NUMBER ",
-         "BLOB", "DATE"},
+         "BLOB", "DATE", "LONG RAW"},
         {ado::tbSQLServer, "VARCHAR(255)", "VARCHAR(256)", "NUMERIC(9)", "NUMERIC(10)",
-         "NUMERIC(0)", "IMAGE", "DATETIME"},
+         "NUMERIC(0)", "IMAGE", "DATETIME", "IMAGE"},
         {ado::tbDB2_400, "VARCHAR(255)", "VARCHAR(256)", "DECIMAL(9)", "DECIMAL(10)", "DECIMAL(0)",
-         "LONG VARGRAPHIC", "DATE"},
-        {ado::tbPostGre, "VARCHAR(255)", "VARCHAR(256)", "NUMERIC(9)", "NUMERIC(10)", "NUMERIC(0)",
-         "BYTEA", "DATE"},
-        {ado::tbMySql, "", "", "", "", "", "", ""},
-        {ado::tbSQLite, "VARCHAR(255)", "VARCHAR(256)", "NUMERIC(9)", "NUMERIC(10)", "NUMERIC(0)",
-         "BLOB", "TEXT"},
+         "LONG VARGRAPHIC", "DATE", "LONG VARGRAPHIC"},
+        {ado::tbPostGre, "VARCHAR(255)", "VARCHAR(256)", "NUMERIC(9)", "NUMERIC(10)", "NUMERIC",
+         "BYTEA", "DATE", "BYTEA"},
+        {ado::tbMySql, "", "", "", "", "", "", "", ""},
+        {ado::tbSQLite, "VARCHAR(255)", "VARCHAR(256)", "NUMERIC(9)", "NUMERIC(10)", "NUMERIC",
+         "BLOB", "TEXT", "BLOB"},
     };
     for (const Case& c : cases) {
         cnx->TypeBase = c.kind;
@@ -75,6 +76,7 @@ TEST_F(MajFixture, DialectTypesPerKind) {
         EXPECT_EQ(TdbType::NumberType(0), c.number0);
         EXPECT_EQ(TdbType::BlobType(), c.blob);
         EXPECT_EQ(TdbType::DateTimeType(), c.date);
+        EXPECT_EQ(TdbType::LongRawType(), c.longRaw);
         EXPECT_EQ(TdbType::IntegerType(), "INTEGER");
     }
     cnx->TypeBase = ado::tbOracle;

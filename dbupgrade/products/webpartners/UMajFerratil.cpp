@@ -1,0 +1,111 @@
+#include "UMajFerratil.h"
+
+#include "UApplications.h"
+#include "UConnexion.h"
+#include "UDbServices.h"
+#include "UDbType.h"
+#include "UFonctionsSql.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+
+namespace dbupgrade {
+
+const TProductConstants& TMajFerratil::Product() {
+    static const TProductConstants c{QStringLiteral("Ferratil"), QStringLiteral("FRT"),
+                                     QStringLiteral("01"),       QStringLiteral("01.00.02"),
+                                     QStringLiteral("02"),       QStringLiteral("02"),
+                                     {}};
+    return c;
+}
+
+void TMajFerratil::RegisterApplication(TApplications& catalogue) {
+    Register(catalogue, Product(), &AddVersionDescriptions);
+}
+
+void TMajFerratil::AddVersionDescriptions(TDbupgradeApplication&) {}
+
+void TMajFerratil::RegisterClass() {
+    RegisterProductClass<TMajFerratil>();
+}
+
+quint8 TMajFerratil::RunUpdate() {
+    TLoop loop;
+    loop.StepFor = StepsFrom<TMajFerratil>(1, {&TMajFerratil::UpdateToVersion2});
+    return RunLoop(loop);
+}
+
+QString TMajFerratil::ProductTableStatement() {
+    return QStringLiteral("CREATE TABLE VQ_APPLI (ID_APPLI ") + TdbType::NumberType(10) +
+           QStringLiteral(", CODE ") + TdbType::VarCharType(30) + QStringLiteral(", NOM ") +
+           TdbType::VarCharType(80) + QStringLiteral(", PROG ") + TdbType::CharType(20) +
+           QStringLiteral(", VERSION_PRG ") + TdbType::CharType(8) +
+           QStringLiteral(", VERSION_BD ") + TdbType::CharType(2) + u')';
+}
+
+QString TMajFerratil::TemplateTableStatement() {
+    return QStringLiteral("CREATE TABLE FRT_TMPL (ID_TMPL ") + TdbType::NumberType(10) +
+           QStringLiteral(", ID_APP_SOURCE ") + TdbType::VarCharType(5) +
+           QStringLiteral(", XML_TMPL ") + TdbType::BlobType() + QStringLiteral(", STATUS_CODE ") +
+           TdbType::NumberType(1) + QStringLiteral(", STATUS_DATE ") + TdbType::CharType(14) +
+           QStringLiteral(", STATUS_TXT ") + TdbType::ClobType() + u')';
+}
+
+namespace {
+
+int nextId(const QString& table, const QString& key) {
+    if (MajServices().Fonctions)
+        return MajServices().Fonctions->NextId(table, key);
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok || q.Eof())
+        return 1;
+    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
+}
+
+} // namespace
+
+quint8 TMajFerratil::UpdateToVersion2() {
+    const int head = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
+    quint8 result = 0;
+    const QString products = QStringLiteral("VQ_APPLI");
+    // Each table only when absent: the templates keep their rows, and a site whose product
+    // table exists keeps it as it is.
+    const bool productTable = TableExists(products);
+    if (!productTable) {
+        ExecuteSql(ProductTableStatement());
+        if (Connexion && !IsScriptOnly())
+            Connexion->RefreshTables();
+    }
+    // The product's row once; in script-only mode it goes to the script alone.
+    const bool present =
+        !IsScriptOnly() && TableExists(products) &&
+        CountRows(QStringLiteral("SELECT * FROM VQ_APPLI WHERE CODE = :pParam0"),
+                  {Product().Code}) > 0;
+    if (!present &&
+        !Execute(QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, PROG, VERSION_PRG, "
+                                "VERSION_BD) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                ":pParam4, :pParam5)"),
+                 {nextId(products, QStringLiteral("ID_APPLI")), Product().Code,
+                  Product().DisplayName, QStringLiteral(""), QStringLiteral("01.00.01"),
+                  QStringLiteral("01")}))
+        result = 1;
+    if (!TableExists(QStringLiteral("FRT_TMPL"))) {
+        ExecuteSql(TemplateTableStatement());
+        if (Connexion && !IsScriptOnly())
+            Connexion->RefreshTables();
+    }
+    // A script creating the product table also carries its version update, which the version
+    // write leaves out for a table the database does not have yet.
+    if (IsScriptOnly() && !productTable)
+        Execute(QStringLiteral("UPDATE VQ_APPLI SET VERSION_PRG = :pParam0, VERSION_BD = :pParam1 "
+                               "WHERE CODE = :pParam2"),
+                {Product().ProgramVersion, QStringLiteral("02"), Product().Code});
+    // The versions are written whatever the table statements gave.
+    return EndStep(head, result, Product().ProgramVersion, 2, true);
+}
+
+} // namespace dbupgrade

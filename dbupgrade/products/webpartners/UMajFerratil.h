@@ -1,0 +1,27 @@
+#pragma once
+// The Ferratil product's updater (application code FRT), version 1 to 2: the suite's product
+// table with the product's row, and the template table.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajFerratil : public TMajProduct {
+public:
+    explicit TMajFerratil(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion2();
+
+    // The two tables' statements in the connected kind's form (Oracle's as the product wrote
+    // them).
+    static QString ProductTableStatement();
+    static QString TemplateTableStatement();
+};
+
+} // namespace dbupgrade

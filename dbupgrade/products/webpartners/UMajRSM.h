@@ -1,0 +1,25 @@
+#pragma once
+// The web-partners product's updater (application code RSM), version 1 to 2: the target and
+// help of the dossier types and the tables of the partner queries.
+
+#include "UMajFrame.h"
+
+namespace dbupgrade {
+
+class TMajRSM : public TMajProduct {
+public:
+    explicit TMajRSM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+    quint8 UpdateToVersion2();
+
+private:
+    quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
+};
+
+} // namespace dbupgrade
