@@ -379,11 +379,10 @@ gis::TGIS_LayerVector* CartoEditor::layerForClass(const QString& className, cons
 }
 
 gis::TGIS_LayerVector* CartoEditor::paintedLayer(int type) const {
-    if (type == 100)
-        return _layerPointLabel;
-    if (type == 110)
-        return _layerPointHabillage;
+    // Through the wrappers, which hold the layers as long as the map control lives.
     QVLayerCarto* w = layerCartoForType(type);
+    if (type == 100 || type == 110)
+        return w && w->getOriginalLayer() ? w->getOriginalLayer().get() : nullptr;
     return w && w->getMemLayer() ? w->getMemLayer().get() : nullptr;
 }
 
@@ -948,8 +947,11 @@ gis::TGIS_Shape* CartoEditor::selectedLabelHabillage(const TGIS_Point& ptg) cons
 bool CartoEditor::pointHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
     const double scale = _gis ? _gis->ScaleAsFloat() : 1;
     const double ppi = _gis ? _gis->PixelsPerInch() : 96;
-    const int n = int(std::lround(s.GetField(QStringLiteral("POINT_SIZE")).toDouble() * ppi * scale * 6000));
-    return near(s.Centroid(), p, pixelsToMap(_gis, n));
+    // The symbol as it is drawn (5 pixels when its size gives none): a click on it hits.
+    int n = int(std::lround(s.GetField(QStringLiteral("POINT_SIZE")).toDouble() * ppi * scale));
+    if (n == 0)
+        n = 5;
+    return near(s.Centroid(), p, pixelsToMap(_gis, n) / 2);
 }
 
 bool CartoEditor::labelHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
