@@ -168,6 +168,10 @@ TFormObjectSelector::TFormObjectSelector(QWidget* ownerWindow)
         loadCategory(t);
         lstViewObjects->setFocus();
     });
+    connect(Btn_Verif, &QPushButton::clicked, this, [this] {
+        if (cartoEditor)
+            cartoEditor->openCheckMap();
+    });
     connect(btnSave, &QPushButton::clicked, this, [this] {
         if ((panels.value("emplacement_polygone_col")->isVisible() ||
              panels.value("emplacement_rectangulaire_col")->isVisible()))

@@ -16,6 +16,7 @@
 #include "UObjectLine.h"
 #include "UObjectPoint.h"
 #include "UObjectLabel.h"
+#include "UformCheckMap.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -155,6 +156,8 @@ CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
 
 CartoEditor::~CartoEditor() {
     unhookPaint();
+    if (_checkMap)
+        _checkMap->deleteLater();
     // The palette may be the one closing us (its close button): it goes once its event is over.
     if (_palette)
         _palette->deleteLater();
@@ -1446,6 +1449,24 @@ QList<qvcarto::TDictObjString> CartoEditor::selectedObjectAttributes() const {
 
 void CartoEditor::notifyNewLocation(gis::TGIS_Shape* shape) {
     _mainControl.SendMsgForCreateNewEmpl(shape);
+}
+
+void CartoEditor::openCheckMap() {
+    if (_checkMap) {
+        _checkMap->show();
+        _checkMap->raise();
+        return;
+    }
+    QWidget* owner = _mainControl.panel() ? _mainControl.panel()->window() : nullptr;
+    auto* check = new TFrm_CheckMap(owner);
+    check->setAttribute(Qt::WA_DeleteOnClose);
+    check->initCheckMap(this);
+    _checkMap = check;
+    check->show();
+    if (_gis) {
+        const QPoint origin = _gis->mapToGlobal(QPoint(0, 0));
+        check->move(origin.x() + int(std::lround((_gis->width() - check->width()) / 2.0)), check->y());
+    }
 }
 
 void CartoEditor::closeEditing() {

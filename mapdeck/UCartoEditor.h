@@ -68,6 +68,11 @@ public:
     // Called between writing the new files and replacing the old ones (tests inject faults).
     std::function<void(const QString& base)> beforeReplace;
 
+    std::vector<QVLayerCarto*> layerWrappers() const { return wrappers(); }
+    TQrvMainControl& mainControl() const { return _mainControl; }
+    // The map check window ("Vérif." of the palette); closed with the editor.
+    void openCheckMap();
+
     // State for the callers and the tests
     TFormObjectSelector* palette() const;
     TEditorTool* editorTool() const { return _editorTool.get(); }
@@ -153,6 +158,7 @@ private:
     QStringList _problems;
     QStringList _lstIdCartoKm;
     QPointer<TFormObjectSelector> _palette;
+    QPointer<QWidget> _checkMap;
     // The memory layers' own paint handlers, given back on unload.
     QMap<int, std::function<void(gis::TGIS_LayerVector*, gis::TGIS_Shape*)>> _savedPaint;
 };

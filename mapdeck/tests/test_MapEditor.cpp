@@ -14,6 +14,7 @@
 #include "UMSTEDecoder.h"
 #include "URectangularEmpl.h"
 #include "UPolygonEmpl.h"
+#include "UformCheckMap.h"
 #include "UObjectLabel.h"
 #include "UObjectLine.h"
 #include "UObjectPoint.h"
@@ -32,6 +33,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
 
 using namespace mapdeck;
 using namespace mapdeck::test;
@@ -695,7 +700,7 @@ TEST(MapEditorDressing, ClicksPickPointsBeforeLocationsAndShiftGathersLocations)
     EXPECT_FALSE(a5->GetField("QV_SELECT").toBool());
     EXPECT_TRUE(a6->GetField("QV_SELECT").toBool());
     e.m.boxes.clear();
-    // The map check of the palette ends with nothing on empty ground.
+    // A click on empty ground ends the selection.
     e.editor->selectObjectForXY(e.m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
     EXPECT_FALSE(e.editor->isSelectedObject());
     EXPECT_EQ(e.editor->selectedCount(), 0);
@@ -872,4 +877,82 @@ TEST(DressingTools, LineEndsPointAndLabelHandles) {
     EXPECT_GT(lh.X, lc.X);
     EXPECT_NEAR(lh.Y, lc.Y, 1e-9);
     EXPECT_EQ(label.loadAttributes(nullptr).value("TOOL").toString(), QStringLiteral("label_object"));
+}
+
+TEST(MapCheck, TheTreeListsSharedMissingAndOverlappingLocations) {
+    EditingMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    QVLayerCarto* w = e.m.control.getLayerByType(0);
+    gis::TGIS_LayerVector& layer = *w->getOriginalLayer();
+    const gis::TGIS_Extent site = layer.Extent();
+    // Beside the cemetery, squares of side 2 at column x of row y, at height z.
+    auto square = [&](const QString& id, double x, double y, double z = 0, double side = 2) {
+        gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypePolygon);
+        s->AddPart();
+        const double x0 = site.XMax + 50 + x, y0 = site.YMin + y;
+        for (auto p : {gis::TGIS_Point{x0, y0}, {x0, y0 + side}, {x0 + side, y0 + side}, {x0 + side, y0}, {x0, y0}})
+            s->AddPoint3D({p.X, p.Y, z, 0});
+        s->SetField("ID_CARTO", id);
+        return s;
+    };
+    for (int i = 0; i < 3; ++i)
+        square("DUP", 10 * i, 0);
+    square("   ", 40, 0); // blanks only: no map id to share, and not an empty one either
+    square("   ", 50, 0);
+    square("", 60, 0);
+    square("S1", 0, 20), square("S2", 0, 20);            // the same surface, same level
+    square("Z1", 10, 20, 0), square("Z2", 10, 20, 3);     // the same surface, two levels
+    square("T1", 20, 20), square("T2", 22, 20);           // touching along an edge
+    square("P1", 30, 20), square("P2", 31, 20), square("P3", 30.5, 21); // pairwise overlapping
+    gis::TGIS_Shape* a1 = layer.FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1));
+    gis::TGIS_Shape* twinA1 = layer.AddShape(*a1); // A1 drawn twice, once over itself
+    twinA1->SetPosition({a1->Centroid().X, a1->Centroid().Y});
+
+    TFrm_CheckMap check;
+    check.initCheckMap(e.editor);
+    QTest::mouseClick(check.btn_check, Qt::LeftButton);
+    EXPECT_TRUE(check.Lbl_action->text().isEmpty());
+    EXPECT_EQ(check.pgCheck->value(), 0);
+    QStringList tree;
+    for (int i = 0; i < check.tvControl->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* n = check.tvControl->topLevelItem(i);
+        QStringList children;
+        for (int k = 0; k < n->childCount(); ++k)
+            children << n->child(k)->text(0);
+        tree << n->text(0) + QStringLiteral(": ") + children.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(tree, (QStringList{
+                        QStringLiteral("Emplacements avec identifiants identiques(2): Série emplacements n°1, Série emplacements n°2"),
+                        QStringLiteral("Emplacements avec identifiant non renseigné (1): Emplacement n°1"),
+                        QStringLiteral("Emplacements superposés strictement (2): Emplacement n°1, Emplacement n°2"),
+                        QStringLiteral("Emplacements superposés (4): Emplacement n°1, Emplacement n°2, Emplacement n°3, "
+                                       "Emplacement n°4"),
+                    }));
+    const auto series = check.findDuplicateIds();
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].size(), 3u) << "DUP is met twice before A1's double, last in the layer";
+    EXPECT_EQ(series[0][2]->GetField("ID_CARTO").toString(), QStringLiteral("DUP"));
+    EXPECT_EQ(series[1].size(), 2u);
+    QStringList overlapping;
+    for (const auto& s : check.findOverlaps())
+        overlapping << s->GetField("ID_CARTO").toString();
+    EXPECT_EQ(overlapping, (QStringList{A1, "S2", "P2", "P1"}));
+
+    // A click on A1's series zooms onto both and flags its memory twin.
+    e.m.viewer()->SetVisibleExtent(gis::GisExtent(site.XMax + 40, site.YMin, site.XMax + 120, site.YMin + 40));
+    QTreeWidgetItem* first = check.tvControl->topLevelItem(0)->child(1);
+    check.tvControl->setCurrentItem(first);
+    check.tvControlClick();
+    const gis::TGIS_Extent seen = e.m.viewer()->VisibleExtent();
+    EXPECT_LE(seen.XMin, a1->Extent().XMin);
+    EXPECT_GE(seen.XMax, a1->Extent().XMax);
+    gis::TGIS_Shape* mem = w->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1));
+    ASSERT_NE(mem, nullptr);
+    EXPECT_TRUE(mem->GetField("QV_SELECT").toBool());
+    // A top-level node does nothing.
+    mem->SetField("QV_SELECT", false);
+    check.tvControl->setCurrentItem(check.tvControl->topLevelItem(1));
+    check.tvControlClick();
+    EXPECT_FALSE(mem->GetField("QV_SELECT").toBool());
 }
