@@ -24,6 +24,7 @@ gis::TGIS_Extent widened(const gis::TGIS_Extent& e, double d) {
 } // namespace
 
 TFrm_CheckMap::TFrm_CheckMap(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Frm_CheckMap"));
     setWindowTitle(QStringLiteral("Vérification de la carte"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(399, 549);

@@ -1,7 +1,7 @@
 // kalmora-host mapdeck-habillage <project.ttkgp> <connection> <folder>: gives the project its
 // dressing layers (labels, pictograms, lines, zones), loads the map in edit mode, drags a zone,
-// a line, a pictogram and a text from the palette onto free ground, selects the zone and a
-// plot together (Shift), runs the map check and writes pictures of the map, the palette and
+// a line, a pictogram and a text from the palette onto free ground, selects two zones
+// together (Shift), runs the map check and writes pictures of the map, the palette and
 // the check window into the folder.
 
 #include "HostCommands.h"
@@ -146,7 +146,8 @@ int runMapdeckDressing(const QStringList& args) {
         return ExitFailed;
     QApplication::processEvents();
 
-    // A plot under the pointer (its hint answers), and free ground below the plots met first.
+    // Free ground: a box of the view where no plot answers the pointer, looked for from the
+    // middle of the view outwards (the alleys between the divisions).
     auto hintAt = [&](QPoint p) {
         lastHint.clear();
         mouse(viewer, QEvent::MouseMove, p);
@@ -154,22 +155,19 @@ int runMapdeckDressing(const QStringList& args) {
         return !lastHint.isEmpty();
     };
     auto freeAt = [&](QPoint c) {
-        for (int dy = -40; dy <= 40; dy += 8)
-            for (int dx = -60; dx <= 60; dx += 8)
+        for (int dy = -26; dy <= 26; dy += 6)
+            for (int dx = -110; dx <= 110; dx += 10)
                 if (hintAt(c + QPoint(dx, dy)))
                     return false;
         return true;
     };
-    QPoint spot(-1, -1), plot(-1, -1);
-    for (int y = 40; y < viewer->height() - 60 && spot.x() < 0; y += 12)
-        for (int x = viewer->width() / 5; x < viewer->width() * 4 / 5 && spot.x() < 0; x += 12) {
-            if (hintAt(QPoint(x, y))) {
-                if (plot.x() < 0)
-                    plot = QPoint(x, y);
-            } else if (plot.x() >= 0 && freeAt(QPoint(x, y))) {
-                spot = QPoint(x, y);
-            }
-        }
+    QPoint spot(-1, -1);
+    const int midY = viewer->height() / 2;
+    for (int k = 0; k < viewer->height() / 2 - 40 && spot.x() < 0; k += 6)
+        for (int y : {midY - k, midY + k})
+            for (int x = viewer->width() / 4; x < viewer->width() * 3 / 4 && spot.x() < 0; x += 12)
+                if (!hintAt(QPoint(x, y)) && freeAt(QPoint(x, y)))
+                    spot = QPoint(x, y);
     if (spot.x() < 0)
         throw HostError(QStringLiteral("aucune place libre sur la carte"), ExitFailed);
 
@@ -206,19 +204,21 @@ int runMapdeckDressing(const QStringList& args) {
         ++dropped;
         window.log(QStringLiteral("%1 « %2 » posé en (%3, %4)").arg(category, label).arg(at.x()).arg(at.y()));
     };
-    drop(QStringLiteral("Zone"), QStringLiteral("Zone rectangulaire"), spot);
-    drop(QStringLiteral("Habillage"), QStringLiteral("Ligne"), spot + QPoint(0, 34));
-    drop(QStringLiteral("Habillage"), QStringLiteral("Arbre"), spot + QPoint(-50, -10));
-    drop(QStringLiteral("Habillage"), QStringLiteral("Texte"), spot + QPoint(50, -26));
+    const QPoint left = spot - QPoint(60, 0), right = spot + QPoint(50, 0);
+    drop(QStringLiteral("Zone"), QStringLiteral("Zone rectangulaire"), left);
+    drop(QStringLiteral("Zone"), QStringLiteral("Zone polygone"), right);
+    drop(QStringLiteral("Habillage"), QStringLiteral("Ligne"), spot + QPoint(0, 20));
+    drop(QStringLiteral("Habillage"), QStringLiteral("Arbre"), spot + QPoint(-100, -16));
+    drop(QStringLiteral("Habillage"), QStringLiteral("Texte"), spot + QPoint(0, -16));
 
-    // The zone, then a plot with Shift: both hatched, the inspector counts them.
-    mouse(viewer, QEvent::MouseButtonPress, spot);
-    mouse(viewer, QEvent::MouseButtonRelease, spot);
+    // One zone, then the other with Shift: both hatched, the inspector counts them.
+    mouse(viewer, QEvent::MouseButtonPress, left);
+    mouse(viewer, QEvent::MouseButtonRelease, left);
     pause(300);
-    mouse(viewer, QEvent::MouseButtonPress, plot, Qt::ShiftModifier);
-    mouse(viewer, QEvent::MouseButtonRelease, plot, Qt::ShiftModifier);
+    mouse(viewer, QEvent::MouseButtonPress, right, Qt::ShiftModifier);
+    mouse(viewer, QEvent::MouseButtonRelease, right, Qt::ShiftModifier);
     pause(1200);
-    window.log(QStringLiteral("sélection : zone et emplacement (Maj)"));
+    window.log(QStringLiteral("sélection : deux zones (Maj)"));
     window.panelArea()->grab().save(folder + QStringLiteral("/habillage.png"), "PNG");
     out(folder + QStringLiteral("/habillage.png"));
     palette->grab().save(folder + QStringLiteral("/habillage_palette.png"), "PNG");
@@ -230,8 +230,8 @@ int runMapdeckDressing(const QStringList& args) {
         verify->click();
     pause(200);
     QWidget* check = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QLatin1String("Vérification de la carte"))
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("Frm_CheckMap"))
             check = w;
     if (!check)
         throw HostError(QStringLiteral("fenêtre « Vérification de la carte » absente"), ExitFailed);
@@ -255,7 +255,7 @@ int runMapdeckDressing(const QStringList& args) {
         window.log(QStringLiteral("Edition/%1 : %2 octets").arg(f.fileName()).arg(f.size()));
     lib.function<BoolFn>("editingMode")(false);
     lib.function<VoidFn>("FreeMainControl")();
-    return dropped == 4 ? ExitOk : ExitFailed;
+    return dropped == 5 ? ExitOk : ExitFailed;
 }
 
 const HostCommandRegistrar dressing{
