@@ -6,6 +6,9 @@
 #include "GisViewerWnd.h"
 #include "UEditorTool.h"
 #include "UQVUtils.h"
+#include "URoutingWorkManager.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +95,19 @@ void TRouting::initRouting(gis::TGIS_ViewerWnd* theGIS, const TGIS_Point& posBor
         GIS->Add(layerTemp2);
         GIS->Add(layerTemp);
     }
+}
+
+void TRouting::initRoutingWithWork(gis::TGIS_ViewerWnd* theGIS, const TGIS_Point& posBorne,
+                                   gis::TGIS_LayerVector* thellRoutes, gis::TGIS_LayerVector* thellEmpl,
+                                   const QString& thefldidCarto, const QString& thefldidRoute, double dBuffer,
+                                   const QString& praticable, const QString& sens, gis::TGIS_LayerVector* thellWork,
+                                   int pWork, const QString& conStr, const QString& schem) {
+    initRouting(theGIS, posBorne, thellRoutes, thellEmpl, thefldidCarto, thefldidRoute, dBuffer, praticable, sens);
+    llWork = thellWork;
+    withWorkManagment = true;
+    connectString = conStr;
+    schema = schem;
+    periodWork = pWork;
 }
 
 void TRouting::setArcsInWork(const QMap<QString, int>& arcs) {
@@ -274,6 +290,19 @@ bool TRouting::calculateRoute(int transpMode, const QString& idCarto, bool withF
     _computed = true;
     _route.clear();
     pathExtent = gis::GisNoWorld();
+    if (withWorkManagment && llWork && llRoutes) {
+        RoutingWorkManager works(_log);
+        works.initRoutingWorkManager(connectString, schema, borneConnected);
+        const double now = clock ? clock()
+                                 : QDateTime::currentDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
+        const QStringList codes = works.getListAvailableCode(now, periodWork);
+        dUidAccessArc.clear();
+        for (auto [uid, mask] : works.getListArcInWork(*llRoutes, *llWork, codes).asKeyValueRange())
+            dUidAccessArc.insert(uid, mask ? mask->getValue() : 0);
+        dIdCartoAccess.clear();
+        for (auto [id, mask] : works.getListEmplInWork(*llWork, codes).asKeyValueRange())
+            dIdCartoAccess.insert(id, mask ? QVariant(mask->getValue()) : QVariant());
+    }
     withFlowDirect = withFlowDirection;
     maxTransMode = nbType <= 100 ? nbType : 0;
     bool ok = calculateRouteTest(transpMode, idCarto);

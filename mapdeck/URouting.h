@@ -8,6 +8,8 @@
 #include "UTronconRoute.h"
 
 #include <QMap>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +30,17 @@ public:
                      gis::TGIS_LayerVector* thellRoutes, gis::TGIS_LayerVector* thellEmpl,
                      const QString& thefldidCarto, const QString& thefldidRoute, double dBuffer,
                      const QString& fldPraticable, const QString& fldSens);
+    // As initRouting, with the works of the database counted within pWork minutes of now.
+    void initRoutingWithWork(gis::TGIS_ViewerWnd* theGIS, const gis::TGIS_Point& posBorne,
+                             gis::TGIS_LayerVector* thellRoutes, gis::TGIS_LayerVector* thellEmpl,
+                             const QString& thefldidCarto, const QString& thefldidRoute, double dBuffer,
+                             const QString& fldPraticable, const QString& fldSens,
+                             gis::TGIS_LayerVector* thellWork, int pWork, const QString& conStr,
+                             const QString& schem);
+    // The clock of the works (now by default), in days from 30/12/1899.
+    std::function<double()> clock;
+    const QMap<QString, int>& getDUidAccessArc() const { return dUidAccessArc; }
+    const QMap<QString, QVariant>& getDIdCartoAccess() const { return dIdCartoAccess; }
     bool calculateRoute(int transpMode, const QString& idCarto, bool withFlowDirection, int nbType,
                         bool borneConnected) override;
     gis::TGIS_Extent getRouteExtent() const override { return pathExtent; }
@@ -72,6 +85,11 @@ private:
     bool withFlowDirect = false;
     int maxTransMode = 4;
     QMap<QString, int> dUidAccessArc;
+    QMap<QString, QVariant> dIdCartoAccess; // null: no zone of that work
+    gis::TGIS_LayerVector* llWork = nullptr;
+    bool withWorkManagment = false;
+    QString connectString, schema;
+    int periodWork = 0;
     gis::TGIS_Extent pathExtent;
     std::vector<gis::TGIS_Point> _route;
     bool _computed = false;

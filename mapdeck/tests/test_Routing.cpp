@@ -164,3 +164,137 @@ TEST(Routing, ThePointsForTheHostFitA256Square) {
     EXPECT_LE(simplified.size(), 200);
     EXPECT_GE(simplified.size(), 4);
 }
+
+// ---------------------------------------------------------------- works on the path network
+
+#include "Dialogs.h"
+#include "URoutingWorkManager.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+double days(const QDate& d) {
+    return double(QDate(1899, 12, 30).daysTo(d)) + 0.5; // noon
+}
+
+// Works 1 (since yesterday, planned to end tomorrow), 2 (ended last week), 3 (no end, starts
+// next month) and their locations, in a SQLite base.
+struct WorksBase {
+    QTemporaryDir dir;
+    QString connection;
+    WorksBase() {
+        const QString path = dir.filePath("travaux.db");
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec("CREATE TABLE KM_TRAV (CD_T NUMERIC(10), DT_DEB_T VARCHAR(8), HR_DEB_T VARCHAR(4), "
+                               "DT_DEB_PREV_T VARCHAR(8), HR_DEB_PREV_T VARCHAR(4), DT_FIN_T VARCHAR(8), "
+                               "HR_FIN_T VARCHAR(4), DT_FIN_PREV_T VARCHAR(8), HR_FIN_PREV_T VARCHAR(4))"));
+            EXPECT_TRUE(q.exec("CREATE TABLE KM_CARTO_TRAV (CD_T NUMERIC(10), ID_CARTO_EMPL VARCHAR(150), "
+                               "IMPACTE_TRAV CHAR(1))"));
+            const QDate today = QDate::currentDate();
+            auto d = [&](int offset) { return today.addDays(offset).toString("yyyyMMdd"); };
+            const QVariant none;
+            struct Row {
+                int code;
+                QVariant start, end, plannedEnd;
+            } rows[] = {{1, d(-1), none, d(1)}, {2, d(-20), d(-7), none}, {3, none, none, none}};
+            for (const Row& r : rows) {
+                q.prepare("INSERT INTO KM_TRAV (CD_T, DT_DEB_T, HR_DEB_T, DT_DEB_PREV_T, DT_FIN_T, HR_FIN_T, "
+                          "DT_FIN_PREV_T, HR_FIN_PREV_T) VALUES (?, ?, '0800', ?, ?, '1800', ?, '1800')");
+                for (const QVariant& v : {QVariant(r.code), r.start, r.code == 3 ? QVariant(d(30)) : none, r.end,
+                                          r.plannedEnd})
+                    q.addBindValue(v);
+                EXPECT_TRUE(q.exec());
+            }
+            for (auto [code, id, impact] : {std::tuple{1, "CIM1/A/1", "1"}, {2, "CIM1/A/9", "1"},
+                                            {3, "CIM1/A/2", "1"}, {1, "CIM1/A/3", "0"}}) {
+                q.prepare("INSERT INTO KM_CARTO_TRAV VALUES (?, ?, ?)");
+                q.addBindValue(code);
+                q.addBindValue(QString::fromLatin1(id));
+                q.addBindValue(QString::fromLatin1(impact));
+                EXPECT_TRUE(q.exec());
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        connection = "Provider=SQLite;Data Source=" + path;
+    }
+};
+
+} // namespace
+
+TEST(RoutingWorks, WorksInProgressCloseTheirArcsAndLocations) {
+    WorksBase base;
+    RoutingWorkManager works;
+    works.initRoutingWorkManager(base.connection, "", true);
+    const double now = days(QDate::currentDate());
+    QStringList codes = works.getListAvailableCode(now, 30);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"1", "3"}));
+
+    // The zone of work 1 lies over arc b and closes it on foot (mask 1); work 2's zone is over.
+    Cemetery c;
+    gis::TGIS_LayerVector zones;
+    zones.AddField("CD_T", gis::gisFieldTypeNumber, 10);
+    zones.AddField("PRATICABLE", gis::gisFieldTypeNumber, 4);
+    for (auto [code, x] : {std::pair{1, 118.0}, {2, 88.0}}) {
+        gis::TGIS_Shape* z = zones.CreateShape(gis::gisShapeTypePolygon);
+        z->AddPart();
+        for (auto p : {TGIS_Point{x, 60}, {x, 70}, {x + 4, 70}, {x + 4, 60}, {x, 60}})
+            z->AddPoint(p);
+        z->SetField("CD_T", code);
+        z->SetField("PRATICABLE", 1);
+    }
+    const TMaskDict arcs = works.getListArcInWork(c.routes, zones, codes);
+    ASSERT_EQ(arcs.size(), 1);
+    EXPECT_EQ(arcs.firstKey(), QString::number(c.find("b")->Uid()));
+    EXPECT_EQ(arcs.first()->getValue(), 1);
+    const TMaskDict places = works.getListEmplInWork(zones, codes);
+    EXPECT_EQ(places.keys(), (QStringList{"CIM1/A/1", "CIM1/A/2"}));
+    ASSERT_TRUE(places.value("CIM1/A/1"));
+    EXPECT_EQ(places.value("CIM1/A/1")->getValue(), 1);
+    EXPECT_FALSE(places.value("CIM1/A/2")) << "no zone of work 3";
+    EXPECT_TRUE(works.getListArcInWork(c.routes, zones, {}).isEmpty());
+
+    // The route on foot goes round the work; by car (mode 2) the work does not close b.
+    TRouting routing;
+    routing.initRoutingWithWork(nullptr, {100, 50}, &c.routes, &c.places, "ID_CARTO", "ID_ROUTE", 3, "PRATIC",
+                                "SENS", &zones, 30, base.connection, "");
+    routing.clock = [now] { return now; };
+    ASSERT_TRUE(routing.calculateRoute(1, "CIM1/A/1", true, 4, true));
+    EXPECT_EQ(routing.routePoints(), (std::vector<TGIS_Point>{{100, 50}, {90, 50}, {90, 80}, {120, 80}, {120, 88}}));
+    EXPECT_TRUE(routing.getDIdCartoAccess().contains("CIM1/A/1"));
+    ASSERT_TRUE(routing.calculateRoute(2, "CIM1/A/1", true, 4, true));
+    EXPECT_EQ(routing.routePoints().size(), 4u);
+}
+
+TEST(RoutingWorks, TheSchemaIsAPlainNameOrNothingRuns) {
+    struct Case {
+        const char* given;
+        const char* used;
+    } cases[] = {{"", ""}, {"kalmora", "kalmora."}, {"base.kalmora", "base.kalmora"}};
+    for (const Case& k : cases) {
+        RoutingWorkManager w;
+        w.initRoutingWorkManager("Provider=SQLite;Data Source=:memory:", k.given, true);
+        EXPECT_EQ(w.schemaPrefix(), QString::fromLatin1(k.used));
+    }
+    WorksBase base;
+    dialogs::ScriptedResponder boxes;
+    dialogs::ScopedResponder scope{&boxes};
+    RoutingWorkManager hostile;
+    hostile.initRoutingWorkManager(base.connection, "x; DROP TABLE KM_TRAV; --", true);
+    EXPECT_TRUE(hostile.getListAvailableCode(days(QDate::currentDate()), 30).isEmpty());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith("Une erreur est survenue dans la requête"));
+    RoutingWorkManager plain;
+    plain.initRoutingWorkManager(base.connection, "", true);
+    EXPECT_EQ(plain.getListAvailableCode(days(QDate::currentDate()), 30).size(), 2) << "the table is still there";
+}
