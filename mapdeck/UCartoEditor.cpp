@@ -232,6 +232,7 @@ bool CartoEditor::initFromJSON(const QString& configPath) {
                 continue;
             }
             _entries.insert(name, entry);
+            SetObjectForKey(entry, name);
         }
     }
     prepareEditingLayers();

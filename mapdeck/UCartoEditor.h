@@ -6,6 +6,7 @@
 
 #include "UCartoServices.h"
 #include "UEditorTool.h"
+#include "UQVParameterSet.h"
 
 #include <QPointer>
 #include <functional>
@@ -22,7 +23,8 @@ class TFormObjectSelector;
 
 enum TEditorMode { emIdle, emRotate, emMove, emResizeSide, emAddNode, emResizeCorner };
 
-class CartoEditor : public TCartoEditor {
+// The editor is a parameter set: one tool entry (a QVariantMap) per tool name.
+class CartoEditor : public TCartoEditor, public QVParameterSet {
 public:
     CartoEditor(TServiceLog log, TQrvMainControl& mainControl);
     ~CartoEditor() override;
