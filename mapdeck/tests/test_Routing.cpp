@@ -1,8 +1,16 @@
 // The kiosk's way to a location along the path network: arc filters and costs by transport
 // mode, one-way and closed arcs, the retry without an end arc that cannot be reached, and the
 // points handed to the host.
+#include "Dialogs.h"
 #include "GisLayerVector.h"
 #include "URouting.h"
+#include "URoutingWorkManager.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -166,15 +174,6 @@ TEST(Routing, ThePointsForTheHostFitA256Square) {
 }
 
 // ---------------------------------------------------------------- works on the path network
-
-#include "Dialogs.h"
-#include "URoutingWorkManager.h"
-
-#include <QDate>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QUuid>
 
 namespace {
 
