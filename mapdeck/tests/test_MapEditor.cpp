@@ -730,9 +730,10 @@ TEST(MapEditorDressing, PastedCopiesLandOnFreeGroundWithNewIds) {
     EXPECT_EQ(first->GetField("OBJECT_TYP").toString(), QStringLiteral("emplacement_rectangulaire"));
     EXPECT_NEAR(first->Area(), drawn->Area(), 1e-6);
     // It lies next to the original, on nothing else.
-    for (const auto& s : e.editor->layerEditing()->Items())
+    for (const auto& s : e.editor->layerEditing()->Items()) {
         if (!s->IsDeleted() && s.get() != first)
             EXPECT_FALSE(s->Relate(*first, QStringLiteral("T"))) << s->GetField("ID_CARTO").toString().toStdString();
+    }
     const gis::TGIS_Point c0 = drawn->Centroid(), c1 = first->Centroid();
     // Its memory twin is new and free.
     gis::TGIS_Shape* twin = e.editor->editorTool()->currentShapeMem();
