@@ -731,8 +731,9 @@ TEST(MapEditorDressing, PastedCopiesLandOnFreeGroundWithNewIds) {
     EXPECT_NEAR(first->Area(), drawn->Area(), 1e-6);
     // It lies next to the original, on nothing else.
     for (const auto& s : e.editor->layerEditing()->Items()) {
-        if (!s->IsDeleted() && s.get() != first)
+        if (!s->IsDeleted() && s.get() != first) {
             EXPECT_FALSE(s->Relate(*first, QStringLiteral("T"))) << s->GetField("ID_CARTO").toString().toStdString();
+        }
     }
     const gis::TGIS_Point c0 = drawn->Centroid(), c1 = first->Centroid();
     // Its memory twin is new and free.
