@@ -32,7 +32,9 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -957,4 +959,52 @@ TEST(MapCheck, TheTreeListsSharedMissingAndOverlappingLocations) {
     check.tvControl->setCurrentItem(check.tvControl->topLevelItem(1));
     check.tvControlClick();
     EXPECT_FALSE(mem->GetField("QV_SELECT").toBool());
+}
+
+TEST(MapEditorDressing, PopupCommandsAndALineEndDraggedByItsHandle) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    // The items as the popup shows them at the press.
+    auto item = [&](const char* name) -> QAction* {
+        e.m.control.popupStates(10, 10);
+        for (QAction* a : e.m.control.popupMenu()->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    };
+    gis::TGIS_Shape* line = e.drop("Habillage", "Ligne", e.freePoint());
+    ASSERT_NE(line, nullptr);
+    const int lines = e.wrapper(120)->getOriginalLayer()->GetShapeCount();
+    // Selected, copied and pasted through the popup: a second line, with its own map id.
+    e.editor->selectObjectForXY(line->Centroid(), Qt::NoModifier);
+    ASSERT_EQ(e.editor->editorTool()->className(), QStringLiteral("TObjectLine"));
+    ASSERT_TRUE(item("copy_entity") && item("paste_entity") && item("edit_entity") && item("delete_entity"));
+    item("copy_entity")->trigger();
+    EXPECT_TRUE(e.editor->containsObjectToPaste());
+    item("paste_entity")->trigger();
+    EXPECT_EQ(e.wrapper(120)->getOriginalLayer()->GetShapeCount(), lines + 1);
+    gis::TGIS_Shape* copy = e.editor->editorTool()->currentShape();
+    ASSERT_NE(copy, line);
+    EXPECT_NE(copy->GetField("id_carto").toString(), line->GetField("id_carto").toString());
+    EXPECT_EQ(copy->GetField("COLOR").toString(), line->GetField("COLOR").toString());
+    // "Editer" opens it with its handles; the press on its end handle drags that end.
+    item("edit_entity")->trigger();
+    ASSERT_TRUE(e.editor->isEditingMode());
+    const gis::TGIS_Point start = copy->GetPoint(0, 0), end = copy->GetPoint(0, 1);
+    e.editor->evtMouseDownClick(end, Qt::NoModifier);
+    EXPECT_EQ(e.editor->mode(), emResizeSide);
+    const gis::TGIS_Point to{end.X + 1, end.Y + 2};
+    e.editor->evtMouseMove(to, Qt::NoModifier);
+    e.editor->evtMouseUpClick(to, Qt::NoModifier);
+    EXPECT_EQ(copy->GetPoint(0, 0), start);
+    EXPECT_EQ(copy->GetPoint(0, 1), to);
+    // "Supprimer" asks, then removes it from both layers.
+    e.editor->selectObjectForXY(copy->Centroid(), Qt::NoModifier);
+    const QString id = copy->GetField("id_carto").toString();
+    e.m.boxes.push(dialogs::mrYes);
+    item("delete_entity")->trigger();
+    EXPECT_EQ(e.m.boxes.texts().value(0), QStringLiteral("Voulez-vous supprimer cet objet ?"));
+    EXPECT_EQ(e.wrapper(120)->getOriginalLayer()->GetShapeCount(), lines);
+    EXPECT_EQ(e.wrapper(120)->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("id_carto", id)), nullptr);
 }
