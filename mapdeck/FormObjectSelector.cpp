@@ -21,6 +21,16 @@
 namespace mapdeck {
 
 namespace {
+// A colour field that holds no "$RRGGBB" text (a palette entry may give a bare number) shows
+// as black rather than stopping the inspector.
+uint32_t colourOrBlack(const QString& text) {
+    try {
+        return qvcarto::hexToColor(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 const QStringList kDecoups{"lblDECOUP1", "lblDECOUP2", "lblDECOUP3", "lblDECOUP4", "lblDECOUP5",
                            "lblValDecoup1", "lblValDecoup2", "lblValDecoup3", "lblValDecoup4",
                            "lblValDecoup5"};
@@ -157,6 +167,10 @@ TFormObjectSelector::TFormObjectSelector(QWidget* ownerWindow)
     connect(cmbCategorie, &QComboBox::textActivated, this, [this](const QString& t) {
         loadCategory(t);
         lstViewObjects->setFocus();
+    });
+    connect(Btn_Verif, &QPushButton::clicked, this, [this] {
+        if (cartoEditor)
+            cartoEditor->openCheckMap();
     });
     connect(btnSave, &QPushButton::clicked, this, [this] {
         if ((panels.value("emplacement_polygone_col")->isVisible() ||
@@ -460,9 +474,9 @@ void TFormObjectSelector::setValues(const TAttributes& dict, gis::TGIS_Shape* cu
         }
         if (s == "EPOZ" || s == "EREZ" || s == "OP") {
             if (auto* c = control<QComboBox>("colboxCentre"))
-                setColour(c, qvcarto::hexToColor(dict.value("COLOR").toString()));
+                setColour(c, colourOrBlack(dict.value("COLOR").toString()));
             if (auto* c = control<QComboBox>("colboxContour"))
-                setColour(c, qvcarto::hexToColor(dict.value("OUT_COLOR").toString()));
+                setColour(c, colourOrBlack(dict.value("OUT_COLOR").toString()));
             setText("edtOUT_WIDTH", dict.value("OUT_WIDTH").toString());
             if (auto* c = control<QCheckBox>("chkCoulZone"))
                 c->setChecked(dict.value("PATTERN").toString() == "TRANSPARENT");
@@ -479,7 +493,7 @@ void TFormObjectSelector::setValues(const TAttributes& dict, gis::TGIS_Shape* cu
         setText("edtLabelRotation", dict.value("ROTATION").toString());
         setText("edtLabelText", dict.value("TEXT").toString());
         const QString colour = dict.value("COLOR").toString();
-        setColour(control<QComboBox>("colBox"), colour.isEmpty() ? 0 : qvcarto::hexToColor(colour));
+        setColour(control<QComboBox>("colBox"), colour.isEmpty() ? 0 : colourOrBlack(colour));
     }
 }
 

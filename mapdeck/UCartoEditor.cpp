@@ -11,6 +11,12 @@
 #include "UQrvMainControl.h"
 #include "UQVUtils.h"
 #include "URectangularEmpl.h"
+#include "URectangularZone.h"
+#include "UPolygonZone.h"
+#include "UObjectLine.h"
+#include "UObjectPoint.h"
+#include "UObjectLabel.h"
+#include "UformCheckMap.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +28,8 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -65,6 +73,41 @@ bool near(const TGIS_Point& a, const TGIS_Point& b, double d) {
 TGIS_Point mid(const TGIS_Point& a, const TGIS_Point& b) {
     return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
 }
+
+// "TRectangularEmpl.pas" and "TRectangularEmpl" name the same tool.
+QString classOf(const QString& name) {
+    return name.endsWith(QLatin1String(".pas")) ? name.left(name.size() - 4) : name;
+}
+
+bool isRectangleTool(const QString& cls) {
+    return cls == QLatin1String("TRectangularEmpl") || cls == QLatin1String("TRectangularZone");
+}
+
+// The tool of a location (type 0) or a zone (130) of that kind; empty for another kind.
+QString classForKind(int type, const QString& typ) {
+    if (type == 0)
+        return typ == QLatin1String("emplacement_rectangulaire") ? QStringLiteral("TRectangularEmpl")
+               : typ == QLatin1String("emplacement_polygone")    ? QStringLiteral("TPolygonEmpl")
+                                                                 : QString();
+    return typ == QLatin1String("emplacement_rectangulaire_zone") ? QStringLiteral("TRectangularZone")
+           : typ == QLatin1String("emplacement_polygone_zone")    ? QStringLiteral("TPolygonZone")
+                                                                  : QString();
+}
+
+// A missing or empty occupancy counts as occupied.
+bool occupiedOrUnknown(const gis::TGIS_Shape* s) {
+    const QVariant occupation = s ? s->GetField(QStringLiteral("OCCUPATION")) : QVariant();
+    if (!occupation.isValid() || occupation.isNull() || occupation.toString().isEmpty())
+        return true;
+    return occupation.toInt() != -1;
+}
+
+struct TEditorToolAccess {
+    static void set(gis::TGIS_Shape* s, const QString& field, const QVariant& value) {
+        if (s && !field.isEmpty() && s->FindField(field) >= 0)
+            s->SetField(field, value);
+    }
+};
 
 // A rectangle's pair of longest (or shortest) edges moved along their own direction.
 std::vector<TGIS_Point> resized(const std::vector<TGIS_Point>& v, double delta, bool longest) {
@@ -113,6 +156,8 @@ CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
 
 CartoEditor::~CartoEditor() {
     unhookPaint();
+    if (_checkMap)
+        _checkMap->deleteLater();
     // The palette may be the one closing us (its close button): it goes once its event is over.
     if (_palette)
         _palette->deleteLater();
@@ -187,6 +232,7 @@ bool CartoEditor::initFromJSON(const QString& configPath) {
                 continue;
             }
             _entries.insert(name, entry);
+            SetObjectForKey(entry, name);
         }
     }
     prepareEditingLayers();
@@ -274,11 +320,83 @@ double CartoEditor::handleRadius() const {
 }
 
 std::unique_ptr<TEditorTool> CartoEditor::makeTool(const QString& className) const {
-    if (className == QLatin1String("TRectangularEmpl.pas") || className == QLatin1String("TRectangularEmpl"))
+    const QString c = classOf(className);
+    if (c == QLatin1String("TRectangularEmpl"))
         return std::make_unique<TRectangularEmpl>();
-    if (className == QLatin1String("TPolygonEmpl.pas") || className == QLatin1String("TPolygonEmpl"))
+    if (c == QLatin1String("TPolygonEmpl"))
         return std::make_unique<TPolygonEmpl>();
+    if (c == QLatin1String("TRectangularZone"))
+        return std::make_unique<TRectangularZone>();
+    if (c == QLatin1String("TPolygonZone"))
+        return std::make_unique<TPolygonZone>();
+    if (c == QLatin1String("TObjectLine"))
+        return std::make_unique<TObjectLine>();
+    if (c == QLatin1String("TObjectPoint"))
+        return std::make_unique<TObjectPoint>();
+    if (c == QLatin1String("TObjectLabel"))
+        return std::make_unique<TObjectLabel>();
     return nullptr;
+}
+
+gis::TGIS_LayerVector* CartoEditor::layerForClass(const QString& className, const QString& category,
+                                                 bool onFace, int& type, QString& refusal) const {
+    const QString incompatible = QStringLiteral("Objet non compatible avec un columbarium");
+    const QString c = classOf(className);
+    refusal.clear();
+    type = 0;
+    if (c == QLatin1String("TRectangularEmpl") || c == QLatin1String("TPolygonEmpl")) {
+        if (category == QLatin1String("Columbarium")) {
+            if (onFace) {
+                refusal = incompatible;
+                return nullptr;
+            }
+            type = 50;
+            return _layerEditingBati;
+        }
+        if (category == QLatin1String("Case de Columbarium"))
+            return nullptr; // cases are drawn on a columbarium face only
+        QVLayerCarto* locations = layerCartoForType(0);
+        if (!locations || !locations->getMemLayer()) {
+            refusal = QStringLiteral("Veuillez zoomer afin de faire apparaître les emplacements");
+            return nullptr;
+        }
+        if (onFace) {
+            refusal = incompatible;
+            return nullptr;
+        }
+        return _layerEditing;
+    }
+    if (c == QLatin1String("TObjectLabel")) {
+        type = 100;
+        return onFace ? nullptr : _layerPointLabel; // the face window's text layer is its own
+    }
+    const bool zone = c == QLatin1String("TRectangularZone") || c == QLatin1String("TPolygonZone");
+    const bool line = c == QLatin1String("TObjectLine"), point = c == QLatin1String("TObjectPoint");
+    if (!zone && !line && !point)
+        return nullptr;
+    if (onFace) {
+        refusal = incompatible;
+        return nullptr;
+    }
+    type = zone ? 130 : line ? 120 : 110;
+    return zone ? _layerZoneHabillage : line ? _layerLigneHabillage : _layerPointHabillage;
+}
+
+gis::TGIS_LayerVector* CartoEditor::paintedLayer(int type) const {
+    // Through the wrappers, which hold the layers as long as the map control lives.
+    QVLayerCarto* w = layerCartoForType(type);
+    if (type == 100 || type == 110)
+        return w && w->getOriginalLayer() ? w->getOriginalLayer().get() : nullptr;
+    return w && w->getMemLayer() ? w->getMemLayer().get() : nullptr;
+}
+
+std::shared_ptr<TEditorTool> CartoEditor::toolFor(const QString& cls, const QString& entryName,
+                                                  gis::TGIS_LayerVector* layer, int type) const {
+    std::shared_ptr<TEditorTool> tool = makeTool(cls);
+    if (tool)
+        tool->initFromDictionary(_entries.value(entryName), layer, _mainControl.context(), wrappers(),
+                                 _gis, type, _lstIdCartoKm);
+    return tool;
 }
 
 void CartoEditor::drawObjectToXY(const TGIS_Point& ptOrigine, const QString& gisName, int) {
@@ -293,42 +411,22 @@ void CartoEditor::drawObjectToXY(const TGIS_Point& ptOrigine, const QString& gis
         return;
     const TToolEntry entry = _entries.value(name);
     const QString cls = entry.value(QStringLiteral("class")).toString();
-    const QString category = entry.value(QStringLiteral("category")).toString();
-    const bool onFace = gisName == QLatin1String("GIS_COL");
-    auto refuse = [this](const QString& text) {
-        if (!_dragRefused)
-            dialogs::MessageDlg(text, dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
-        _dragRefused = true;
-    };
-    std::unique_ptr<TEditorTool> tool = makeTool(cls);
-    gis::TGIS_LayerVector* layer = nullptr;
     int type = 0;
-    if (tool) {
-        if (category == QLatin1String("Columbarium")) {
-            if (onFace)
-                return refuse(QStringLiteral("Objet non compatible avec un columbarium"));
-            layer = _layerEditingBati;
-            type = 50;
-        } else if (category == QLatin1String("Case de Columbarium")) {
-            return; // cases are drawn on a columbarium face only
-        } else {
-            QVLayerCarto* locations = layerCartoForType(0);
-            if (!locations || !locations->getMemLayer())
-                return refuse(QStringLiteral("Veuillez zoomer afin de faire apparaître les emplacements"));
-            if (onFace)
-                return refuse(QStringLiteral("Objet non compatible avec un columbarium"));
-            layer = _layerEditing;
-        }
-    } else {
-        // Points, labels, zones and lines are drawn by tools this editor does not offer yet.
+    QString refusal;
+    gis::TGIS_LayerVector* layer = layerForClass(cls, entry.value(QStringLiteral("category")).toString(),
+                                                 gisName == QLatin1String("GIS_COL"), type, refusal);
+    if (!layer) {
+        if (!refusal.isEmpty() && !_dragRefused)
+            dialogs::MessageDlg(refusal, dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        _dragRefused = _dragRefused || !refusal.isEmpty();
         return;
     }
-    if (!layer)
+    std::shared_ptr<TEditorTool> tool = makeTool(cls);
+    if (!tool)
         return;
     _isModified = true;
     currentMode = emMove;
-    tool->initFromDictionary(entry, layer, _mainControl.context(), wrappers(), _gis, type,
-                             _lstIdCartoKm);
+    tool->initFromDictionary(entry, layer, _mainControl.context(), wrappers(), _gis, type, _lstIdCartoKm);
     try {
         tool->geometryForXY(ptOrigine, 0);
     } catch (const std::exception& e) {
@@ -349,11 +447,23 @@ void CartoEditor::moveObjectToXY(const TGIS_Point& ptNew, const TGIS_Point& ptOr
     if (!s)
         return;
     const gis::TGIS_Extent before = s->ProjectedExtent();
+    const double dx = ptNew.X - ptOrigin.X, dy = ptNew.Y - ptOrigin.Y;
+    auto shift = [dx, dy](gis::TGIS_Shape* t) {
+        const TGIS_Point c = t->Centroid();
+        t->SetPosition({c.X + dx, c.Y + dy});
+    };
     const TGIS_Point c = s->Centroid();
-    const TGIS_Point to{c.X + ptNew.X - ptOrigin.X, c.Y + ptNew.Y - ptOrigin.Y};
+    const TGIS_Point to{c.X + dx, c.Y + dy};
     s->SetPosition(to);
     if (gis::TGIS_Shape* m = _editorTool->currentShapeMem())
         m->SetPosition(to);
+    // An existing building carries the locations that lie inside it.
+    if (isOldBatiObject() && _batiOldOrigin) {
+        for (gis::TGIS_Shape* t : _selectedEmplBatiOld)
+            shift(t);
+        for (gis::TGIS_Shape* t : _selectedMemEmplBatiOld)
+            shift(t);
+    }
     if (_gis) {
         _gis->InvalidateExtent(before);
         _gis->InvalidateExtent(s->ProjectedExtent());
@@ -367,7 +477,8 @@ void CartoEditor::rotateObjectToXY(const TGIS_Point& pt) {
     gis::TGIS_Shape* s = _editorTool->currentShape();
     const TGIS_Point c = s->Centroid();
     const double angle = bearingOf(pt.X - c.X, pt.Y - c.Y);
-    if (_hasRotationLine && _editorTool->className() == QLatin1String("TRectangularEmpl")) {
+    const QString cls = _editorTool->className();
+    if (_hasRotationLine && isRectangleTool(cls)) {
         const double a = -(angle - _rotationAngle);
         // Bearings turn clockwise: a positive change turns the object clockwise.
         std::vector<TGIS_Point> pts = partOf(*s);
@@ -378,9 +489,21 @@ void CartoEditor::rotateObjectToXY(const TGIS_Point& pt) {
             p = {c.X + dx * std::cos(a) - dy * std::sin(a), c.Y + dx * std::sin(a) + dy * std::cos(a)};
         }
         _editorTool->setGeometry(pts, true);
+    } else if (_hasRotationLine && cls == QLatin1String("TObjectLabel")) {
+        double rotation = -1;
+        if (angle > 0 && angle < M_PI / 2)
+            rotation = (angle + M_PI + M_PI / 2) * 180 / M_PI;
+        else if (angle > M_PI / 2 && angle < 2 * M_PI)
+            rotation = (angle - M_PI / 2) * 180 / M_PI;
+        if (rotation >= 0 && s->FindField(QStringLiteral("ROTATION")) >= 0)
+            s->SetField(QStringLiteral("ROTATION"), int(std::lround(rotation)) % 360);
+    } else if (_hasRotationLine && cls == QLatin1String("TObjectPoint")) {
+        if (s->FindField(QStringLiteral("POINT_ROTA")) >= 0)
+            s->SetField(QStringLiteral("POINT_ROTA"), int(std::lround(angle * 180 / M_PI)) % 360);
     }
     _rotationAngle = angle;
     _hasRotationLine = true;
+    repaintCurrentArea();
 }
 
 void CartoEditor::addNodeToXY(const TGIS_Point& ptg, double tol) {
@@ -420,7 +543,8 @@ void CartoEditor::evtMouseDownClick(const TGIS_Point& ptg, Qt::KeyboardModifiers
         return;
     const double d = handleRadius();
     const std::vector<TGIS_Point> v = partOf(*s);
-    if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
+    const QString cls = _editorTool->className();
+    if (isRectangleTool(cls)) {
         currentMode = emIdle;
         if (!v.empty() && near(v[0], ptg, d)) {
             if (_isEditingMode) {
@@ -454,7 +578,22 @@ void CartoEditor::evtMouseDownClick(const TGIS_Point& ptg, Qt::KeyboardModifiers
             leaveEditing();
         return;
     }
-    // Polygons
+    if (cls == QLatin1String("TObjectLabel") || cls == QLatin1String("TObjectPoint")) {
+        const bool label = cls == QLatin1String("TObjectLabel");
+        currentMode = emIdle;
+        if (near(rotationHandle(), ptg, d)) {
+            currentMode = emRotate;
+            _hasRotationLine = false;
+            rotateObjectToXY(ptg);
+        } else if (label ? labelHit(*s, ptg) : pointHit(*s, ptg)) {
+            currentMode = emMove;
+        } else if (label) {
+            _isEditingMode = false;
+        }
+        return;
+    }
+    // Polygons, polygonal zones and lines
+    const bool line = cls == QLatin1String("TObjectLine");
     currentMode = emIdle;
     if (_isEditingMode) {
         sideNumber = -1;
@@ -464,7 +603,7 @@ void CartoEditor::evtMouseDownClick(const TGIS_Point& ptg, Qt::KeyboardModifiers
                 sideNumber = int(i);
                 break;
             }
-        if (currentMode == emIdle)
+        if (currentMode == emIdle && !line)
             for (size_t i = 0; i + 1 < v.size(); ++i)
                 if (distanceToSegment(ptg, v[i], v[i + 1]) <= 0.1) {
                     currentMode = emAddNode;
@@ -472,7 +611,7 @@ void CartoEditor::evtMouseDownClick(const TGIS_Point& ptg, Qt::KeyboardModifiers
                     break;
                 }
     }
-    if (currentMode == emIdle && contains(*s, ptg)) {
+    if (currentMode == emIdle && (line ? lineHit(*s, ptg) : contains(*s, ptg))) {
         currentMode = emMove;
         selectObjectForXY(ptg, shift);
     }
@@ -516,12 +655,55 @@ void CartoEditor::evtMouseUpClick(const TGIS_Point& ptg, Qt::KeyboardModifiers s
     currentMode = emIdle;
     _leftHeld = false;
     _dragRefused = false;
-    if (!_isEditingMode && !_isPan)
+    if (!_isEditingMode && !_isPan) {
+        if (isOldBatiObject())
+            restoreOldBuilding();
         selectObjectForXY(ptg, shift);
-    else if (!_isEditingMode)
+    } else if (!_isEditingMode) {
         unSelect();
+    }
     _isPan = false;
     _hasRotationLine = false;
+}
+
+void CartoEditor::restoreOldBuilding() {
+    gis::TGIS_Shape* b = _editorTool->currentShape();
+    if (!b || !_batiOldOrigin)
+        return;
+    bool overlaps = false;
+    if (_layerEditingBati)
+        for (gis::TGIS_Shape* o : _layerEditingBati->Loop(b->Extent()))
+            if (o != b && !o->IsDeleted() && o->Relate(*b, QStringLiteral("T")))
+                overlaps = true;
+    QVLayerCarto* w = layerCartoForType(0);
+    gis::TGIS_LayerVector* locations = w ? w->getOriginalLayer().get() : nullptr;
+    if (!overlaps && locations)
+        for (gis::TGIS_Shape* o : locations->Loop(b->Extent())) {
+            if (o->IsDeleted() || !o->Relate(*b, QStringLiteral("T")))
+                continue;
+            const bool inside = std::any_of(_selectedMemEmplBatiOld.begin(), _selectedMemEmplBatiOld.end(),
+                                            [o](gis::TGIS_Shape* t) { return t->Uid() == o->Uid(); });
+            if (!inside)
+                overlaps = true;
+        }
+    if (!overlaps)
+        return;
+    // The move put it over something: it goes back where it was, with its locations.
+    b->SetParts(_batiOldOrigin->Parts());
+    if (gis::TGIS_Shape* m = _editorTool->currentShapeMem())
+        m->SetParts(_batiOldOrigin->Parts());
+    if (locations && w)
+        for (const auto& copy : _selectedMemEmplBatiOldOrigin) {
+            const QString id = copy->GetField(w->champJointureCouche()).toString();
+            if (gis::TGIS_Shape* t =
+                    locations->FindFirst(gis::GisWholeWorld(), fieldEqualsText(w->champJointureCouche(), id)))
+                t->SetParts(copy->Parts());
+            if (w->getMemLayer())
+                if (gis::TGIS_Shape* t = w->getMemLayer()->FindFirst(
+                        gis::GisWholeWorld(), fieldEqualsText(w->champJointureCouche(), id)))
+                    t->SetParts(copy->Parts());
+        }
+    refresh();
 }
 
 void CartoEditor::evtMouseDoubleClick(const TGIS_Point& ptg) {
@@ -529,22 +711,60 @@ void CartoEditor::evtMouseDoubleClick(const TGIS_Point& ptg) {
 }
 
 void CartoEditor::editObject(const TGIS_Point& ptg) {
-    QVLayerCarto* w = layerCartoForType(0);
-    if (!w || !w->getMemLayer() || !_gis)
+    if (!_gis)
         return;
     const double tol = 5 / std::max(_gis->Zoom(), 1e-9);
-    gis::TGIS_Shape* found = w->getMemLayer()->Locate(ptg, tol);
+    auto memOf = [this](int type) -> gis::TGIS_LayerVector* {
+        QVLayerCarto* w = layerCartoForType(type);
+        return w && w->getMemLayer() ? w->getMemLayer().get() : nullptr;
+    };
+    gis::TGIS_Shape* found = nullptr;
+    QString cls, entry;
+    gis::TGIS_LayerVector* layer = nullptr;
+    int type = -1;
+    if (auto mem = memOf(120); mem && (found = mem->Locate(ptg, tol))) {
+        cls = QStringLiteral("TObjectLine");
+        entry = QStringLiteral("polyline");
+        layer = _layerLigneHabillage;
+        type = 120;
+    }
+    if (!found)
+        if (auto mem = memOf(50))
+            if (gis::TGIS_Shape* b = mem->Locate(ptg, tol)) {
+                const QString typ = b->GetField(QStringLiteral("OBJECT_TYP")).toString();
+                if (typ.isEmpty() || typ.compare(QLatin1String("gestion_3D"), Qt::CaseInsensitive) == 0)
+                    return; // an existing building is moved, never reshaped
+                cls = typ == QLatin1String("emplacement_rectangulaire_col") ? QStringLiteral("TRectangularEmpl")
+                      : typ == QLatin1String("emplacement_polygone_col")    ? QStringLiteral("TPolygonEmpl")
+                                                                            : QString();
+                if (!cls.isEmpty()) {
+                    found = b;
+                    entry = typ;
+                    layer = _layerEditingBati;
+                    type = 50;
+                }
+            }
+    for (int t : {0, 130}) {
+        if (found)
+            break;
+        gis::TGIS_LayerVector* mem = memOf(t);
+        gis::TGIS_Shape* o = mem ? mem->Locate(ptg, tol) : nullptr;
+        if (!o)
+            continue;
+        const QString typ = o->GetField(QStringLiteral("OBJECT_TYP")).toString();
+        cls = classForKind(t, typ);
+        if (cls.isEmpty())
+            continue;
+        found = o;
+        entry = typ;
+        layer = t == 0 ? _layerEditing : _layerZoneHabillage;
+        type = t;
+    }
     if (!found)
         return;
-    const QString typ = found->GetField(QStringLiteral("OBJECT_TYP")).toString();
-    const QString cls = typ == QLatin1String("emplacement_rectangulaire") ? QStringLiteral("TRectangularEmpl")
-                        : typ == QLatin1String("emplacement_polygone") ? QStringLiteral("TPolygonEmpl")
-                                                                        : QString();
-    auto tool = makeTool(cls);
+    auto tool = toolFor(cls, entry, layer, type);
     if (!tool)
         return;
-    tool->initFromDictionary(_entries.value(typ), _layerEditing, _mainControl.context(), wrappers(),
-                             _gis, 0, _lstIdCartoKm);
     tool->setCurrentShapeMem(found);
     _editorTool = std::move(tool);
     currentMode = emIdle;
@@ -552,31 +772,224 @@ void CartoEditor::editObject(const TGIS_Point& ptg) {
     refresh();
 }
 
-void CartoEditor::selectObjectForXY(const TGIS_Point& ptg, Qt::KeyboardModifiers) {
-    QVLayerCarto* w = layerCartoForType(0);
+void CartoEditor::editCurrentObject() {
+    if (isSelectedObject())
+        editObject(_editorTool->currentShape()->Centroid());
+}
+
+void CartoEditor::selectObjectForXY(const TGIS_Point& ptg, Qt::KeyboardModifiers shift) {
+    const double tol = _gis ? 5 / std::max(_gis->Zoom(), 1e-9) : 0;
+    auto memOf = [this](int type) -> gis::TGIS_LayerVector* {
+        QVLayerCarto* w = layerCartoForType(type);
+        return w && w->getMemLayer() ? w->getMemLayer().get() : nullptr;
+    };
     gis::TGIS_Shape* found = nullptr;
-    if (w && w->getMemLayer() && _gis)
-        found = w->getMemLayer()->Locate(ptg, 5 / std::max(_gis->Zoom(), 1e-9));
-    const QString typ = found ? found->GetField(QStringLiteral("OBJECT_TYP")).toString() : QString();
-    const QString cls = typ == QLatin1String("emplacement_rectangulaire") ? QStringLiteral("TRectangularEmpl")
-                        : typ == QLatin1String("emplacement_polygone") ? QStringLiteral("TPolygonEmpl")
-                                                                        : QString();
-    auto tool = makeTool(cls);
+    QString cls, entry;
+    gis::TGIS_LayerVector* layer = nullptr;
+    int type = -1;
+    bool direct = false, oldBati = false;
+    auto take = [&](gis::TGIS_Shape* s, const QString& c, const QString& e, gis::TGIS_LayerVector* l, int t) {
+        found = s;
+        cls = c;
+        entry = e;
+        layer = l;
+        type = t;
+    };
+    if (_layerPointHabillage) {
+        gis::TGIS_Shape* s = _layerPointHabillage->Locate(ptg, tol);
+        if (!s)
+            s = selectedPointHabillage(ptg);
+        if (s) {
+            take(s, QStringLiteral("TObjectPoint"), s->GetField(QStringLiteral("OBJECT_TYP")).toString(),
+                 _layerPointHabillage, 110);
+            direct = true;
+        }
+    }
+    if (!found && _layerPointLabel) {
+        gis::TGIS_Shape* s = _layerPointLabel->Locate(ptg, tol);
+        if (!s)
+            s = selectedLabelHabillage(ptg);
+        if (s) {
+            take(s, QStringLiteral("TObjectLabel"), s->GetField(QStringLiteral("OBJECT_TYP")).toString(),
+                 _layerPointLabel, 100);
+            direct = true;
+        }
+    }
+    if (!found)
+        if (auto mem = memOf(120))
+            if (gis::TGIS_Shape* s = mem->Locate(ptg, tol))
+                take(s, QStringLiteral("TObjectLine"), s->GetField(QStringLiteral("OBJECT_TYP")).toString(),
+                     _layerLigneHabillage, 120);
+    if (!found)
+        if (auto mem = memOf(50))
+            if (gis::TGIS_Shape* s = mem->Locate(ptg, tol)) {
+                const QString typ = s->GetField(QStringLiteral("OBJECT_TYP")).toString();
+                if (typ.isEmpty() || typ.compare(QLatin1String("gestion_3D"), Qt::CaseInsensitive) == 0) {
+                    take(s, QStringLiteral("TPolygonEmpl"), QString::fromLatin1(k3D), _layerEditingBati, 50);
+                    oldBati = true;
+                } else if (typ == QLatin1String("emplacement_rectangulaire_col")) {
+                    take(s, QStringLiteral("TRectangularEmpl"), typ, _layerEditingBati, 50);
+                } else if (typ == QLatin1String("emplacement_polygone_col")) {
+                    take(s, QStringLiteral("TPolygonEmpl"), typ, _layerEditingBati, 50);
+                }
+            }
+    for (int t : {0, 130}) {
+        if (found)
+            break;
+        gis::TGIS_LayerVector* mem = memOf(t);
+        gis::TGIS_Shape* s = mem ? mem->Locate(ptg, tol) : nullptr;
+        const QString typ = s ? s->GetField(QStringLiteral("OBJECT_TYP")).toString() : QString();
+        if (s && !classForKind(t, typ).isEmpty())
+            take(s, classForKind(t, typ), typ, t == 0 ? _layerEditing : _layerZoneHabillage, t);
+    }
+    std::shared_ptr<TEditorTool> tool = found ? toolFor(cls, entry, layer, type) : nullptr;
     if (!tool) {
         unSelect();
         return;
     }
-    if (_editorTool && _editorTool->currentShape())
+    if (direct)
+        tool->setCurrentShape(found);
+    else
+        tool->setCurrentShapeMem(found);
+    if (!tool->currentShape()) {
+        unSelect();
+        return;
+    }
+    QVLayerCarto* wrapper = direct ? nullptr : layerCartoForType(type);
+    if (_editorTool && _editorTool->currentShape() && _selectedObjects.empty())
         flagSelected(_editorTool->currentShape(), false);
-    tool->initFromDictionary(_entries.value(typ), _layerEditing, _mainControl.context(), wrappers(),
-                             _gis, 0, _lstIdCartoKm);
-    tool->setCurrentShapeMem(found);
-    _editorTool = std::move(tool);
-    flagSelected(_editorTool->currentShape(), true);
-    _isEditingMode = false;
-    if (_palette)
-        _palette->setValues(_editorTool->loadAttributes(w), _editorTool->currentShape(), this);
+    _editorTool = tool;
+    if (oldBati) {
+        clearSelection();
+        if (_palette)
+            _palette->setValues(tool->loadAttributes(wrapper), tool->currentShape(), this);
+        flagShapeSelected(tool->currentShape());
+        _isEditingMode = false;
+        gatherBuildingLocations();
+        refresh();
+        return;
+    }
+    if (!(shift & Qt::ShiftModifier))
+        clearSelection();
+    const bool already = std::any_of(_selectedObjects.begin(), _selectedObjects.end(), [&](const auto& t) {
+        return t->currentShape() == tool->currentShape();
+    });
+    if (!already)
+        _selectedObjects.push_back(tool);
+    if (_palette) {
+        if (_selectedObjects.size() < 2)
+            _palette->setValues(tool->loadAttributes(wrapper), tool->currentShape(), this);
+        else
+            _palette->selectManyObjects(int(_selectedObjects.size()));
+    }
+    if (!already)
+        flagShapeSelected(tool->currentShape());
+    if (classOf(cls) == QLatin1String("TObjectLabel"))
+        _isEditingMode = true;
+    else if (classOf(cls) != QLatin1String("TObjectPoint"))
+        _isEditingMode = false;
     refresh();
+}
+
+void CartoEditor::clearSelection() {
+    for (const auto& t : _selectedObjects) {
+        flagSelected(t->currentShape(), false);
+        if (t->currentShapeMem() && t->currentShapeMem()->FindField(QStringLiteral("QV_SELECT")) >= 0)
+            t->currentShapeMem()->SetField(QStringLiteral("QV_SELECT"), false);
+    }
+    _selectedObjects.clear();
+}
+
+void CartoEditor::flagShapeSelected(gis::TGIS_Shape* shape) {
+    flagSelected(shape, true);
+}
+
+void CartoEditor::gatherBuildingLocations() {
+    _selectedEmplBatiOld.clear();
+    _selectedMemEmplBatiOld.clear();
+    _selectedMemEmplBatiOldOrigin.clear();
+    _batiOldOrigin.reset();
+    gis::TGIS_Shape* b = isSelectedObject() ? _editorTool->currentShape() : nullptr;
+    if (!b)
+        return;
+    QVLayerCarto* w = layerCartoForType(0);
+    if (w && w->getMemLayer())
+        for (gis::TGIS_Shape* s : w->getMemLayer()->Loop(b->Extent()))
+            if (!s->IsDeleted() && s->Relate(*b, QStringLiteral("T")))
+                _selectedEmplBatiOld.push_back(s);
+    if (w && w->getOriginalLayer())
+        for (gis::TGIS_Shape* s : w->getOriginalLayer()->Loop(b->Extent()))
+            if (!s->IsDeleted() && s->Relate(*b, QStringLiteral("T"))) {
+                _selectedMemEmplBatiOld.push_back(s);
+                _selectedMemEmplBatiOldOrigin.push_back(s->CreateCopy());
+            }
+    _batiOldOrigin = b->CreateCopy();
+}
+
+gis::TGIS_Shape* CartoEditor::selectedPointHabillage(const TGIS_Point& ptg) const {
+    if (!_layerPointHabillage)
+        return nullptr;
+    const gis::TGIS_Extent around = gis::GisExtent(ptg.X - 50, ptg.Y - 50, ptg.X + 50, ptg.Y + 50);
+    for (gis::TGIS_Shape* s : _layerPointHabillage->Loop(around))
+        if (!s->IsDeleted() && near(s->Centroid(), ptg, 50) && pointHit(*s, ptg))
+            return s;
+    return nullptr;
+}
+
+gis::TGIS_Shape* CartoEditor::selectedLabelHabillage(const TGIS_Point& ptg) const {
+    if (!_layerPointLabel)
+        return nullptr;
+    const gis::TGIS_Extent around = gis::GisExtent(ptg.X - 50, ptg.Y - 50, ptg.X + 50, ptg.Y + 50);
+    for (gis::TGIS_Shape* s : _layerPointLabel->Loop(around))
+        if (!s->IsDeleted() && near(s->Centroid(), ptg, 50) && labelHit(*s, ptg)) {
+            WriteToLog(QStringLiteral("[selectObjectForXY] selectedLabelHabillage found shp"));
+            return s;
+        }
+    return nullptr;
+}
+
+bool CartoEditor::pointHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
+    const double scale = _gis ? _gis->ScaleAsFloat() : 1;
+    const double ppi = _gis ? _gis->PixelsPerInch() : 96;
+    // The symbol as it is drawn (5 pixels when its size gives none): a click on it hits.
+    int n = int(std::lround(s.GetField(QStringLiteral("POINT_SIZE")).toDouble() * ppi * scale));
+    if (n == 0)
+        n = 5;
+    return near(s.Centroid(), p, pixelsToMap(_gis, n) / 2);
+}
+
+bool CartoEditor::labelHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
+    QFont f(s.GetField(QStringLiteral("FONT")).toString());
+    f.setPointSizeF(std::max(1.0, s.GetField(QStringLiteral("SIZE")).toDouble()));
+    const QFontMetrics m(f);
+    const double W = pixelsToMap(_gis, m.horizontalAdvance(s.GetField(QStringLiteral("TEXT")).toString()));
+    const double H = pixelsToMap(_gis, m.height());
+    const double rota = s.GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    const TGIS_Point c = s.Centroid();
+    // The text runs across the centroid in the direction of its rotation.
+    const TGIS_Point a = pointAtBearing(c, rota, 0.7 * W / 2), b = pointAtBearing(c, rota + M_PI, 0.7 * W / 2);
+    return distanceToSegment(p, a, b) <= H / 2 * 0.6;
+}
+
+bool CartoEditor::lineHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
+    const std::vector<TGIS_Point> v = partOf(s);
+    if (v.size() < 2)
+        return false;
+    const double scale = _gis ? _gis->ScaleAsFloat() : 1;
+    const double ppi = _gis ? _gis->PixelsPerInch() : 96;
+    double w = std::abs(s.GetField(QStringLiteral("OUT_WIDTH")).toDouble());
+    if (w == 0)
+        w = 1;
+    const double r = pixelsToMap(_gis, int(std::lround(scale * w * ppi * 0.6)));
+    return distanceToSegment(p, v.front(), v.back()) <= r;
+}
+
+TGIS_Point CartoEditor::rotationHandle() const {
+    if (auto* l = dynamic_cast<TObjectLabel*>(_editorTool.get()))
+        return l->handPointToRotate(_gis);
+    if (auto* pt = dynamic_cast<TObjectPoint*>(_editorTool.get()))
+        return pt->handPointToRotate(_gis);
+    return {};
 }
 
 void CartoEditor::flagSelected(gis::TGIS_Shape* shape, bool on) {
@@ -597,6 +1010,7 @@ void CartoEditor::unSelect() {
         _editorTool->clearShapes();
     }
     _isEditingMode = false;
+    clearSelection();
     refresh();
 }
 
@@ -612,7 +1026,15 @@ void CartoEditor::evtKeyDownClick(quint16 key, Qt::KeyboardModifiers) {
     }
 }
 
-void CartoEditor::evtKeyUpClick(quint16 key, Qt::KeyboardModifiers) {
+void CartoEditor::evtKeyUpClick(quint16 key, Qt::KeyboardModifiers shift) {
+    if (shift & Qt::ControlModifier) {
+        if (key == 67)
+            copyCurrentShape();
+        else if (key == 86)
+            pasteObject();
+        if (key == 67 || key == 86)
+            return;
+    }
     if (!_editorTool || !_editorTool->currentShape())
         return;
     const TGIS_Point c = _editorTool->currentShape()->Centroid();
@@ -627,6 +1049,119 @@ void CartoEditor::evtKeyUpClick(quint16 key, Qt::KeyboardModifiers) {
     moveObjectToXY(to, c);
 }
 
+void CartoEditor::copyCurrentShape() {
+    if (!isSelectedObject()) {
+        _currentShapeCopy.reset();
+        return;
+    }
+    if (_selectedObjects.size() > 1) {
+        dialogs::MessageDlg(QStringLiteral("Vous ne pouvez pas copier plusieurs objets sélectionnés"),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
+    if (isOldBatiObject()) {
+        _currentShapeCopy.reset();
+        return;
+    }
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    _currentShapeCopy = s->CreateCopy();
+    _copyUid = s->Uid();
+    _copyLayer = s->Layer();
+    _ptCopyReference = s->Centroid();
+}
+
+void CartoEditor::pasteObject() {
+    if (!_currentShapeCopy)
+        return;
+    if (!isSelectedObject())
+        selectObjectForXY(_currentShapeCopy->Centroid(), Qt::NoModifier);
+    if (!isSelectedObject())
+        return;
+    const TGIS_Point target = duplicateCopiedShape();
+    if (!isSelectedObject())
+        return;
+    moveObjectToXY(target, _editorTool->currentShape()->Centroid());
+    const TGIS_Point at = _editorTool->currentShape()->Centroid();
+    selectObjectForXY(TGIS_Point{0, 0}, Qt::NoModifier);
+    selectObjectForXY(at, Qt::NoModifier);
+}
+
+TGIS_Point CartoEditor::duplicateCopiedShape() {
+    gis::TGIS_Shape* S = _editorTool->currentShape();
+    const gis::TGIS_Shape& C = *_currentShapeCopy;
+    const TGIS_Point R = _ptCopyReference;
+    TGIS_Point T{R.X + 1, R.Y + 1};
+    if (S->Uid() == _copyUid && S->Layer() == _copyLayer) {
+        const std::vector<TGIS_Point> v = partOf(C);
+        if (v.size() >= 4) {
+            static const int pairs[4][2] = {{2, 3}, {0, 1}, {3, 0}, {1, 2}};
+            bool placed = false;
+            for (int j = 0; j <= 10 && !placed; ++j)
+                for (int q = 0; q < 4 && !placed; ++q) {
+                    const TGIS_Point M = mid(v[pairs[q][0]], v[pairs[q][1]]);
+                    T = {R.X + 2 * (j + 1) * (M.X - R.X), R.Y + 2 * (j + 1) * (M.Y - R.Y)};
+                    const auto trial = C.CreateCopy();
+                    trial->SetPosition(T);
+                    bool taken = false;
+                    for (int type : {0, 50, 120, 130}) {
+                        QVLayerCarto* w = layerCartoForType(type);
+                        if (!w || !w->getOriginalLayer())
+                            continue;
+                        for (gis::TGIS_Shape* o : w->getOriginalLayer()->Loop(trial->Extent()))
+                            if (!o->IsDeleted() && o->Relate(*trial, QStringLiteral("T")))
+                                taken = true;
+                    }
+                    placed = !taken;
+                }
+        }
+    } else {
+        const TGIS_Point c = S->Centroid();
+        T = {c.X + (c.X - R.X), c.Y + (c.Y - R.Y)};
+        _ptCopyReference = c;
+    }
+    QVLayerCarto* target = nullptr;
+    for (int type : {0, 50, 120, 130}) {
+        QVLayerCarto* w = layerCartoForType(type);
+        if (w && w->getOriginalLayer() && S->Layer() && w->getOriginalLayer()->Name == S->Layer()->Name)
+            target = w;
+    }
+    if (target) {
+        _isModified = true;
+        const QString id = TEditorTool::NewID(target->typeLayerKalmora());
+        const QString join = target->champJointureCouche();
+        const bool line = S->ShapeType() == gis::gisShapeTypeArc;
+        auto make = [&](gis::TGIS_LayerVector* layer, bool memory) -> gis::TGIS_Shape* {
+            gis::TGIS_Shape* n = layer->CreateShape(S->ShapeType());
+            n->SetParts(C.Parts());
+            TEditorToolAccess::set(n, join, id);
+            TEditorToolAccess::set(n, QStringLiteral("OBJECT_TYP"), S->GetField(QStringLiteral("OBJECT_TYP")));
+            if (line) {
+                TEditorToolAccess::set(n, QStringLiteral("OUT_WIDTH"), S->GetField(QStringLiteral("OUT_WIDTH")));
+                TEditorToolAccess::set(n, QStringLiteral("COLOR"), S->GetField(QStringLiteral("COLOR")));
+            } else if (memory) {
+                TEditorToolAccess::set(n, QStringLiteral("OCCUPATION"), -1);
+            }
+            return n;
+        };
+        gis::TGIS_LayerVector* own = _editorTool->layerEditing() ? _editorTool->layerEditing()
+                                                                 : target->getOriginalLayer().get();
+        gis::TGIS_Shape* made = make(own, false);
+        if (target->getMemLayer()) {
+            _editorTool->setCurrentShapeMem(make(target->getMemLayer().get(), true));
+            if (!_editorTool->currentShape())
+                _editorTool->setCurrentShape(made);
+        } else {
+            _editorTool->clearShapes();
+            _editorTool->setCurrentShape(made);
+        }
+    } else if (S->Layer()) {
+        _isModified = true;
+        _editorTool->setCurrentShape(S->Layer()->AddShape(C));
+    }
+    repaintCurrentArea();
+    return T;
+}
+
 bool CartoEditor::isSelectedObject() const {
     return _editorTool && _editorTool->currentShape();
 }
@@ -636,10 +1171,16 @@ TGIS_Point CartoEditor::selectedObjectCentroid() const {
 }
 
 bool CartoEditor::isIndexedObject() const {
-    if (!isSelectedObject())
+    return _editorTool && isIndexedTool(*_editorTool);
+}
+
+bool CartoEditor::isIndexedTool(const TEditorTool& tool) const {
+    gis::TGIS_Shape* s = tool.currentShape();
+    if (!s || !s->Layer())
         return false;
-    gis::TGIS_Shape* s = _editorTool->currentShape();
-    if (!_layerEditing || !s->Layer() || s->Layer()->Name != _layerEditing->Name)
+    if (s->Layer()->Name.compare(QLatin1String("QVEditingLayerCase"), Qt::CaseInsensitive) == 0)
+        return occupiedOrUnknown(s);
+    if (!_layerEditing || s->Layer()->Name != _layerEditing->Name)
         return false;
     QVLayerCarto* w = layerCartoForType(0);
     gis::TGIS_Shape* twin = nullptr;
@@ -648,10 +1189,7 @@ bool CartoEditor::isIndexedObject() const {
             gis::GisWholeWorld(),
             fieldEqualsText(w->champJointureCouche(), s->GetField(w->champJointureCouche()).toString()));
     // Without a known occupancy the location counts as occupied: it is never deleted blindly.
-    const QVariant occupation = twin ? twin->GetField(QStringLiteral("OCCUPATION")) : QVariant();
-    if (!occupation.isValid() || occupation.isNull() || occupation.toString().isEmpty())
-        return true;
-    return occupation.toInt() != -1;
+    return occupiedOrUnknown(twin);
 }
 
 bool CartoEditor::isBatiObject() const {
@@ -669,22 +1207,87 @@ bool CartoEditor::isOldBatiObject() const {
 }
 
 void CartoEditor::deleteSelectedObject() {
-    if (!_editorTool || !_editorTool->currentShape())
+    if (!_editorTool)
         return;
-    if (isIndexedObject()) {
+    const auto warnIndexed = [] {
         dialogs::MessageDlg(QStringLiteral("Cet objet est indexé, vous ne pouvez pas le supprimer"),
                             dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+    };
+    const auto ask = [](const QString& text) {
+        return dialogs::MessageDlg(text, dialogs::mtConfirmation,
+                                   dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) == dialogs::mrYes;
+    };
+    if (_selectedObjects.size() > 1) {
+        if (!ask(QStringLiteral("Voulez-vous supprimer tous les objets sélectionnés ?")))
+            return;
+        for (const auto& t : _selectedObjects)
+            if (isIndexedTool(*t))
+                return warnIndexed();
+        const auto tools = _selectedObjects;
+        for (const auto& t : tools) {
+            _editorTool = t;
+            if (t->currentShape() && !isOldBatiObject())
+                deleteOne();
+        }
+        _selectedObjects.clear();
         return;
     }
-    if (dialogs::MessageDlg(QStringLiteral("Voulez-vous supprimer cet objet ?"), dialogs::mtConfirmation,
-                            dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}) != dialogs::mrYes)
+    if (!_editorTool->currentShape())
+        return;
+    if (isOldBatiObject()) {
+        if (!ask(QStringLiteral("Voulez-vous supprimer cet objet ?")))
+            return;
+        gatherBuildingLocations();
+        // A building goes with the locations inside it: never while one of them is occupied,
+        // or while their occupancy cannot be read.
+        QVLayerCarto* w = layerCartoForType(0);
+        const bool unknown = !_selectedMemEmplBatiOld.empty() && (!w || !w->getMemLayer());
+        const bool occupied = std::any_of(_selectedEmplBatiOld.begin(), _selectedEmplBatiOld.end(),
+                                          [](gis::TGIS_Shape* s) { return occupiedOrUnknown(s); });
+        if (unknown || occupied || _selectedEmplBatiOld.size() < _selectedMemEmplBatiOld.size())
+            return warnIndexed();
+        _isModified = true;
+        const gis::TGIS_Extent e = _editorTool->currentShape()->ProjectedExtent();
+        _editorTool->deleteCurrentShape();
+        if (w)
+            for (gis::TGIS_Shape* loc : _selectedEmplBatiOld) {
+                const QString id = loc->GetField(w->champJointureCouche()).toString();
+                for (auto layer : {w->getMemLayer(), w->getOriginalLayer()})
+                    if (layer)
+                        if (gis::TGIS_Shape* t =
+                                layer->FindFirst(gis::GisWholeWorld(), fieldEqualsText(w->champJointureCouche(), id)))
+                            layer->Delete(t->Uid());
+                if (_layerEditing)
+                    if (gis::TGIS_Shape* t = _layerEditing->FindFirst(
+                            gis::GisWholeWorld(), fieldEqualsText(w->champJointureCouche(), id)))
+                        _layerEditing->Delete(t->Uid());
+            }
+        _selectedEmplBatiOld.clear();
+        _selectedMemEmplBatiOld.clear();
+        _selectedMemEmplBatiOldOrigin.clear();
+        _batiOldOrigin.reset();
+        if (_palette)
+            _palette->selectNoObject();
+        _editorTool->clearShapes();
+        _isEditingMode = false;
+        if (_gis)
+            _gis->InvalidateExtent(e);
+        return;
+    }
+    if (isIndexedObject())
+        return warnIndexed();
+    if (!ask(QStringLiteral("Voulez-vous supprimer cet objet ?")))
         return;
     deleteOne();
 }
 
 void CartoEditor::deleteOne() {
     _isModified = true;
-    const gis::TGIS_Extent e = _editorTool->currentShape()->ProjectedExtent();
+    gis::TGIS_Shape* s = _editorTool->currentShape();
+    if (_currentShapeCopy && s->Uid() == _copyUid && s->Layer() == _copyLayer)
+        _currentShapeCopy.reset();
+    const gis::TGIS_Extent e = s->ProjectedExtent();
+    flagSelected(s, false);
     _editorTool->deleteCurrentShape();
     if (_palette)
         _palette->selectNoObject();
@@ -849,6 +1452,24 @@ void CartoEditor::notifyNewLocation(gis::TGIS_Shape* shape) {
     _mainControl.SendMsgForCreateNewEmpl(shape);
 }
 
+void CartoEditor::openCheckMap() {
+    if (_checkMap) {
+        _checkMap->show();
+        _checkMap->raise();
+        return;
+    }
+    QWidget* owner = _mainControl.panel() ? _mainControl.panel()->window() : nullptr;
+    auto* check = new TFrm_CheckMap(owner);
+    check->setAttribute(Qt::WA_DeleteOnClose);
+    check->initCheckMap(this);
+    _checkMap = check;
+    check->show();
+    if (_gis) {
+        const QPoint origin = _gis->mapToGlobal(QPoint(0, 0));
+        check->move(origin.x() + int(std::lround((_gis->width() - check->width()) / 2.0)), check->y());
+    }
+}
+
 void CartoEditor::closeEditing() {
     if (!_isClosed)
         _mainControl.editingMode(false);
@@ -867,33 +1488,30 @@ void CartoEditor::gisExtentChange() {
 }
 
 void CartoEditor::hookPaint() {
-    for (int type : {0, 50}) {
-        QVLayerCarto* w = layerCartoForType(type);
-        if (!w || !w->getMemLayer())
-            continue;
-        gis::TGIS_LayerVector* mem = w->getMemLayer().get();
-        if (mem->Tag == 0x45444954) // already hooked
+    for (int type : {0, 50, 120, 130, 100, 110}) {
+        gis::TGIS_LayerVector* l = paintedLayer(type);
+        if (!l || l->Tag == 0x45444954) // absent or already hooked
             continue;
         if (!_savedPaint.contains(type))
-            _savedPaint.insert(type, mem->OnPaintShape);
+            _savedPaint.insert(type, l->OnPaintShape);
         auto own = _savedPaint.value(type);
-        mem->Tag = 0x45444954;
-        mem->OnPaintShape = [this, own](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+        l->Tag = 0x45444954;
+        l->OnPaintShape = [this, own](gis::TGIS_LayerVector* layer, gis::TGIS_Shape* s) {
             if (own)
-                own(l, s);
+                own(layer, s);
             else
                 s->Draw();
-            paintHandles(l, s);
+            paintHandles(layer, s);
         };
     }
 }
 
 void CartoEditor::unhookPaint() {
     for (auto it = _savedPaint.begin(); it != _savedPaint.end(); ++it) {
-        QVLayerCarto* w = layerCartoForType(it.key());
-        if (w && w->getMemLayer() && w->getMemLayer()->Tag == 0x45444954) {
-            w->getMemLayer()->OnPaintShape = it.value();
-            w->getMemLayer()->Tag = 0;
+        gis::TGIS_LayerVector* l = paintedLayer(it.key());
+        if (l && l->Tag == 0x45444954) {
+            l->OnPaintShape = it.value();
+            l->Tag = 0;
         }
     }
     _savedPaint.clear();
@@ -901,7 +1519,15 @@ void CartoEditor::unhookPaint() {
 
 void CartoEditor::paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
     gis::GisPainter* gp = layer->currentPainter();
-    if (!gp || !_editorTool || shape != _editorTool->currentShapeMem())
+    if (!gp || !_editorTool)
+        return;
+    const bool current = shape == _editorTool->currentShapeMem() ||
+                         (!_editorTool->currentShapeMem() && shape == _editorTool->currentShape());
+    const bool selected =
+        current || std::any_of(_selectedObjects.begin(), _selectedObjects.end(), [shape](const auto& t) {
+            return t->currentShape() == shape || t->currentShapeMem() == shape;
+        });
+    if (!selected)
         return;
     QPainter& p = gp->painter();
     const std::vector<TGIS_Point> v = partOf(*shape);
@@ -914,12 +1540,29 @@ void CartoEditor::paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* sh
     // A selected object is hatched; its handles show while it is open for editing.
     p.setPen(QPen(QColor(255, 0, 0), 2));
     p.setBrush(QBrush(QColor(255, 0, 0, 120), Qt::BDiagPattern));
-    p.drawPolygon(ring);
-    if (_isEditingMode) {
+    const gis::TGIS_ShapeType kind = shape->ShapeType();
+    if (kind == gis::gisShapeTypeArc) {
+        p.setPen(QPen(QColor(255, 0, 0, 160), 5));
+        p.drawPolyline(ring);
+    } else if (kind == gis::gisShapeTypePoint || kind == gis::gisShapeTypeMultiPoint) {
+        p.drawEllipse(ring.front(), 10, 10);
+    } else {
+        p.drawPolygon(ring);
+    }
+    const QString cls = _editorTool->className();
+    const bool turning = cls == QLatin1String("TObjectPoint") || cls == QLatin1String("TObjectLabel");
+    if (current && turning && (_isEditingMode || cls == QLatin1String("TObjectPoint"))) {
+        const QPointF h = gp->viewport().mapToScreen(rotationHandle());
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(ring.front(), h);
+        p.setBrush(QColor(0, 160, 0));
+        p.drawEllipse(h, 5, 5);
+    } else if (current && _isEditingMode) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::white);
-        const bool rect = _editorTool->className() == QLatin1String("TRectangularEmpl");
-        const size_t n = v.size() > 1 ? v.size() - 1 : v.size();
+        const bool rect = isRectangleTool(cls);
+        const bool closed = kind == gis::gisShapeTypePolygon;
+        const size_t n = closed && v.size() > 1 ? v.size() - 1 : v.size();
         for (size_t i = 0; i < n; ++i) {
             const QPointF q = gp->viewport().mapToScreen(v[i]);
             if (rect && i == 0) {
@@ -938,6 +1581,13 @@ void CartoEditor::paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* sh
         }
     }
     p.restore();
+}
+
+void CartoEditor::repaintCurrentArea() {
+    if (_gis && isSelectedObject()) {
+        const gis::TGIS_Extent e = _editorTool->currentShape()->ProjectedExtent();
+        _gis->InvalidateExtent(gis::GisExtent(e.XMin - 20, e.YMin - 20, e.XMax + 20, e.YMax + 20));
+    }
 }
 
 void CartoEditor::refresh() {

@@ -6,6 +6,7 @@
 
 #include "UCartoServices.h"
 #include "UEditorTool.h"
+#include "UQVParameterSet.h"
 
 #include <QPointer>
 #include <functional>
@@ -22,7 +23,8 @@ class TFormObjectSelector;
 
 enum TEditorMode { emIdle, emRotate, emMove, emResizeSide, emAddNode, emResizeCorner };
 
-class CartoEditor : public TCartoEditor {
+// The editor is a parameter set: one tool entry (a QVariantMap) per tool name.
+class CartoEditor : public TCartoEditor, public QVParameterSet {
 public:
     CartoEditor(TServiceLog log, TQrvMainControl& mainControl);
     ~CartoEditor() override;
@@ -46,6 +48,10 @@ public:
     void deleteSelectedObject() override;
     void saveObjects() override;
     QList<qvcarto::TDictObjString> selectedObjectAttributes() const override;
+    bool containsObjectToPaste() const override { return _currentShapeCopy != nullptr; }
+    void editCurrentObject() override;
+    void copyCurrentShape() override;
+    void pasteObject() override;
 
     // Palette and inspector
     void validateObject(const TAttributes& dictAttrOrigine, const TAttributes& dictResult);
@@ -64,9 +70,17 @@ public:
     // Called between writing the new files and replacing the old ones (tests inject faults).
     std::function<void(const QString& base)> beforeReplace;
 
+    std::vector<QVLayerCarto*> layerWrappers() const { return wrappers(); }
+    TQrvMainControl& mainControl() const { return _mainControl; }
+    // The map check window ("Vérif." of the palette); closed with the editor.
+    void openCheckMap();
+
     // State for the callers and the tests
     TFormObjectSelector* palette() const;
     TEditorTool* editorTool() const { return _editorTool.get(); }
+    int selectedCount() const { return int(_selectedObjects.size()); }
+    // The locations that lay inside the existing building selected last (memory layer).
+    const std::vector<gis::TGIS_Shape*>& locationsInBuilding() const { return _selectedEmplBatiOld; }
     TEditorMode mode() const { return currentMode; }
     bool isModified() const { return _isModified; }
     bool isEditingMode() const { return _isEditingMode; }
@@ -81,6 +95,27 @@ private:
     QVLayerCarto* layerCartoForType(int code) const;
     std::vector<QVLayerCarto*> wrappers() const;
     std::unique_ptr<TEditorTool> makeTool(const QString& className) const;
+    // The layer a palette class draws into and its type; null when the class is not drawn on
+    // this viewer (refusal says why, empty for no message).
+    gis::TGIS_LayerVector* layerForClass(const QString& cls, const QString& category, bool onFace,
+                                         int& type, QString& refusal) const;
+    // The layer whose shapes a tool of the type paints: the memory layer, or the original
+    // layer for points and labels.
+    gis::TGIS_LayerVector* paintedLayer(int type) const;
+    std::shared_ptr<TEditorTool> toolFor(const QString& cls, const QString& entryName,
+                                         gis::TGIS_LayerVector* layer, int type) const;
+    void clearSelection();
+    void flagShapeSelected(gis::TGIS_Shape* shape);
+    bool isIndexedTool(const TEditorTool& tool) const;
+    void gatherBuildingLocations();
+    void restoreOldBuilding();
+    gis::TGIS_Point duplicateCopiedShape();
+    gis::TGIS_Shape* selectedPointHabillage(const gis::TGIS_Point& ptg) const;
+    gis::TGIS_Shape* selectedLabelHabillage(const gis::TGIS_Point& ptg) const;
+    bool pointHit(const gis::TGIS_Shape& s, const gis::TGIS_Point& p) const;
+    bool labelHit(const gis::TGIS_Shape& s, const gis::TGIS_Point& p) const;
+    bool lineHit(const gis::TGIS_Shape& s, const gis::TGIS_Point& p) const;
+    gis::TGIS_Point rotationHandle() const;
     void moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin);
     void rotateObjectToXY(const gis::TGIS_Point& pt);
     void addNodeToXY(const gis::TGIS_Point& ptg, double tol);
@@ -91,6 +126,7 @@ private:
     void paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void deleteOne();
     void refresh();
+    void repaintCurrentArea();
     void WriteToLog(const QString& text) const;
 
     TServiceLog _log;
@@ -103,7 +139,16 @@ private:
     gis::TGIS_LayerVector* _layerZoneHabillage = nullptr;
     gis::TGIS_LayerVector* _layerPointLabel = nullptr;
     gis::TGIS_LayerVector* _layerLigneHabillage = nullptr;
-    std::unique_ptr<TEditorTool> _editorTool;
+    std::shared_ptr<TEditorTool> _editorTool;
+    std::vector<std::shared_ptr<TEditorTool>> _selectedObjects;
+    std::unique_ptr<gis::TGIS_Shape> _currentShapeCopy;
+    qint64 _copyUid = -1;
+    gis::TGIS_LayerVector* _copyLayer = nullptr;
+    gis::TGIS_Point _ptCopyReference;
+    // An existing building: its locations (memory and original layers), their copies and its own.
+    std::vector<gis::TGIS_Shape*> _selectedEmplBatiOld, _selectedMemEmplBatiOld;
+    std::vector<std::unique_ptr<gis::TGIS_Shape>> _selectedMemEmplBatiOldOrigin;
+    std::unique_ptr<gis::TGIS_Shape> _batiOldOrigin;
     TEditorMode currentMode = emIdle;
     int sideNumber = -1;
     gis::TGIS_Point ptFirstClic, _lastPointPosition;
@@ -115,6 +160,7 @@ private:
     QStringList _problems;
     QStringList _lstIdCartoKm;
     QPointer<TFormObjectSelector> _palette;
+    QPointer<QWidget> _checkMap;
     // The memory layers' own paint handlers, given back on unload.
     QMap<int, std::function<void(gis::TGIS_LayerVector*, gis::TGIS_Shape*)>> _savedPaint;
 };

@@ -171,6 +171,10 @@ public:
     virtual bool isBatiObject() const { return false; }
     virtual bool isOldBatiObject() const { return false; }
     virtual bool containsObjectToPaste() const { return false; }
+    // Popup commands of edit mode.
+    virtual void editCurrentObject() {}
+    virtual void copyCurrentShape() {}
+    virtual void pasteObject() {}
     // Shows the object palette (after initFromJSON).
     virtual void loadToolsSelector() {}
     // A palette entry dragged over the viewer named gisName.

@@ -3,6 +3,7 @@
 #include "GisLayerVector.h"
 #include "GisViewerWnd.h"
 #include "ULayerCarto.h"
+#include "UQVUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,34 @@ void TEditorTool::initFromDictionary(const TToolEntry& dict, gis::TGIS_LayerVect
     _lstIdCartoKm = lstIdCartoKm;
     QVLayerCarto* w = parametersForLayer(layerType);
     _memLayer = w && w->getMemLayer() ? w->getMemLayer().get() : nullptr;
+}
+
+QMap<QString, QString> TEditorTool::parameterTexts(const QString& key) const {
+    QMap<QString, QString> out;
+    const QString text = _dict.value(QStringLiteral("parameters")).toMap().value(key).toString();
+    if (text.trimmed().isEmpty())
+        return out;
+    try {
+        const qvcarto::TDictObjString d = qvcarto::flatJsonToDictionary(text);
+        for (auto it = d.begin(); it != d.end(); ++it)
+            out.insert(it.key().trimmed(), it.value().ToString().trimmed());
+    } catch (const std::exception&) {
+        // A key written twice: the entry keeps its defaults.
+    }
+    return out;
+}
+
+int TEditorTool::integerOf(const QString& text) {
+    try {
+        return qvcarto::TObjString(text).ToInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void TEditorTool::setFieldIfAny(gis::TGIS_Shape* s, const QString& field, const QVariant& value) {
+    if (s && s->FindField(field) >= 0)
+        s->SetField(field, value);
 }
 
 QVLayerCarto* TEditorTool::parametersForLayer(int codeLayer) const {

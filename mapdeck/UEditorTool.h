@@ -86,6 +86,12 @@ public:
     void repaintCurrent() const;
 
 protected:
+    // A flat object text of the entry's "parameters" ("caracteristic", "text") as texts.
+    QMap<QString, QString> parameterTexts(const QString& key) const;
+    // An integer of a palette text; 0 when the text is not one.
+    static int integerOf(const QString& text);
+    // Sets the field on the shape when its layer has it.
+    static void setFieldIfAny(gis::TGIS_Shape* s, const QString& field, const QVariant& value);
     // Places the entry's "geometry" template at the point; false without a usable template.
     bool placeTemplate(const gis::TGIS_Point& p, double angle, gis::TGIS_ShapeType type);
     std::vector<gis::TGIS_Point> firstPart(const gis::TGIS_Shape& s) const;

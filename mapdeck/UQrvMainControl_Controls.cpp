@@ -135,6 +135,19 @@ void TQrvMainControl::bindMenusAndViews() {
     command(QStringLiteral("open_entity"), [this](QAction*) { openEntity(); });
     command(QStringLiteral("zoom_to_entity"), [this](QAction*) { zoomToSelection(); });
     command(QStringLiteral("view_all"), [this](QAction*) { ZoomToZone(); });
+    // Edit-mode items act on the map editor while there is one.
+    auto onEditor = [this](void (TCartoEditor::*run)()) {
+        return [this, run](QAction*) {
+            if (_cartoEditor)
+                (_cartoEditor.get()->*run)();
+            if (GIS)
+                GIS->Invalidate();
+        };
+    };
+    command(QStringLiteral("edit_entity"), onEditor(&TCartoEditor::editCurrentObject));
+    command(QStringLiteral("copy_entity"), onEditor(&TCartoEditor::copyCurrentShape));
+    command(QStringLiteral("paste_entity"), onEditor(&TCartoEditor::pasteObject));
+    command(QStringLiteral("delete_entity"), onEditor(&TCartoEditor::deleteSelectedObject));
     command(QStringLiteral("mini_map"), [this](QAction* a) { displayMiniMap(a); });
     command(QStringLiteral("smooth"), [this](QAction* a) { smoothMenuClick(a); });
     command(QStringLiteral("scale_visibility"), [this](QAction* a) { scaleBarMenuClick(a); });

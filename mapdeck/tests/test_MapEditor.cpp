@@ -6,13 +6,19 @@
 #include "PNGComponents.h"
 
 #include "FormObjectSelector.h"
+#include "GisIniFile.h"
 #include "GisLayerSHP.h"
+#include "GisProject.h"
 #include "UCartoEditor.h"
 #include "ULayerCarto.h"
 #include "UMSTEClasses.h"
 #include "UMSTEDecoder.h"
 #include "URectangularEmpl.h"
 #include "UPolygonEmpl.h"
+#include "UformCheckMap.h"
+#include "UObjectLabel.h"
+#include "UObjectLine.h"
+#include "UObjectPoint.h"
 
 #include <QDateTime>
 #include <QDragEnterEvent>
@@ -27,7 +33,13 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
 
 using namespace mapdeck;
 using namespace mapdeck::test;
@@ -109,11 +121,14 @@ struct EditingMap {
     LoadedMap m;
     CartoEditor* editor = nullptr;
     double w = 0, h = 0;
-    EditingMap() {
+    explicit EditingMap(const QString& productExtra = {},
+                        const std::function<void(const QString&)>& prepare = {},
+                        const std::function<QString(const QString&, double, double)>& tools = writeTools)
+        : m(productExtra, prepare) {
         const auto plot = m.control.getLayerByType(0)->getdictUids().value(A1);
         w = plot->Extent().XMax - plot->Extent().XMin;
         h = plot->Extent().YMax - plot->Extent().YMin;
-        const QString config = writeTools(m.work.file(QStringLiteral("ParamCarto")), w, h);
+        const QString config = tools(m.work.file(QStringLiteral("ParamCarto")), w, h);
         auto e = std::make_unique<CartoEditor>(nullptr, m.control);
         editor = e.get();
         e->initFromJSON(config);
@@ -479,4 +494,533 @@ TEST(MapEditing, RefusedWhileThePlanEditorHoldsItsLock) {
         EXPECT_EQ(refused, c.refused) << c.value.toStdString();
         EXPECT_EQ(m.control.cartoEditor(), nullptr);
     }
+}
+
+// ---------------------------------------------------------------- dressing objects, buildings
+
+namespace {
+
+// The dressing layers (labels, points, lines, zones) and a buildings layer beside the plots,
+// named in the project; one existing building ("gestion_3D") over plot CIM1/A/1.
+void addDressingLayers(const QString& project) {
+    const QDir dir = QFileInfo(project).absoluteDir();
+    gis::TGIS_LayerSHP plots;
+    plots.Path = dir.filePath(QStringLiteral("plots.shp"));
+    plots.Open();
+    const gis::TGIS_Extent e = plots.Extent();
+    gis::TGIS_Shape* a1 = plots.FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1));
+    ASSERT_NE(a1, nullptr);
+    struct Layer {
+        const char* file;
+        const char* name;
+        gis::TGIS_ShapeType type;
+        QStringList fields;
+    };
+    const Layer layers[] = {
+        {"labels.shp", "QVEditingLayerLabel", gis::gisShapeTypePoint,
+         {"OBJECT_TYP", "SIZE:n", "ROTATION:n", "TEXT", "FONT", "STYLE", "COLOR", "SCALE", "POSITION",
+          "ZOOM_MIN:n", "ZOOM_MAX:n", "ID_CARTO"}},
+        {"points.shp", "QVEditingLayerPoint", gis::gisShapeTypePoint,
+         {"IMAGE", "OBJECT_TYP", "POINT_SIZE:n", "POINT_ROTA:n", "ID_CARTO"}},
+        {"lignes.shp", "QVEditingLayerLine", gis::gisShapeTypeArc,
+         {"id_carto", "OBJECT_TYP", "COLOR", "OUT_COLOR", "OUT_WIDTH:n", "PATTERN"}},
+        {"zones.shp", "QVEditingLayerZone", gis::gisShapeTypePolygon,
+         {"id_carto", "OBJECT_TYP", "COLOR", "OUT_COLOR", "OUT_WIDTH:n", "OUT_PATTER", "PATTERN"}},
+        {"batiments.shp", "Batiments", gis::gisShapeTypePolygon, {"ID_BATI", "OBJECT_TYP", "LIBELLE"}},
+    };
+    gis::GisIniFile ini(project);
+    int n = gis::TGIS_Project(project).LayerSectionCount();
+    for (const Layer& l : layers) {
+        gis::TGIS_LayerSHP out;
+        out.Build(dir.filePath(QLatin1String(l.file)), e, l.type, gis::gisDimensionXY);
+        for (const QString& f : l.fields)
+            out.AddField(f.section(u':', 0, 0),
+                         f.endsWith(QLatin1String(":n")) ? gis::gisFieldTypeNumber : gis::gisFieldTypeString,
+                         f.endsWith(QLatin1String(":n")) ? 10 : 60);
+        if (QLatin1String(l.file) == QLatin1String("batiments.shp")) {
+            gis::TGIS_Shape* b = out.CreateShape(gis::gisShapeTypePolygon);
+            const gis::TGIS_Extent x = a1->Extent();
+            b->AddPart();
+            for (auto p : {gis::TGIS_Point{x.XMin - 0.2, x.YMin - 0.2}, {x.XMin - 0.2, x.YMax + 0.2},
+                           {x.XMax + 0.2, x.YMax + 0.2}, {x.XMax + 0.2, x.YMin - 0.2},
+                           {x.XMin - 0.2, x.YMin - 0.2}})
+                b->AddPoint(p);
+            b->SetField("ID_BATI", QStringLiteral("BAT/1"));
+            b->SetField("OBJECT_TYP", QStringLiteral("gestion_3D"));
+        }
+        out.SaveData();
+        const QString section = gis::TGIS_Project::LayerSection(++n);
+        ini.writeString(section, QStringLiteral("Path"), QLatin1String(l.file));
+        ini.writeString(section, QStringLiteral("Name"), QLatin1String(l.name));
+    }
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_BATI"), QStringLiteral("Batiments"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_BATI_NOM"), QStringLiteral("ID_BATI"));
+    ini.updateFile();
+}
+
+// Every kind of entry, with small templates (w x h for the locations).
+QString writeAllTools(const QString& folder, double w, double h) {
+    QDir().mkpath(folder + QStringLiteral("/icones"));
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::darkGreen);
+    icon.save(folder + QStringLiteral("/icones/outil.png"));
+    auto entry = [](const char* name, const char* cls, const char* cat, const char* label, QJsonObject params) {
+        return QJsonObject{{"name", name},   {"class", cls},           {"label", label},
+                           {"category", cat}, {"imagePath", "outil.png"}, {"parameters", params}};
+    };
+    const QString line = QStringLiteral("{\"type\":\"LineString\",\"coordinates\":[[0,0],[4,0]]}");
+    const QJsonArray tools{
+        entry("emplacement_rectangulaire", "TRectangularEmpl.pas", "Emplacement", "Emplacement rectangulaire",
+              {{"geometry", rectangleGeoJson(w, h)}}),
+        entry("emplacement_polygone_3D", "TPolygonEmpl.pas", "Emplacement", "Bâti 3D",
+              {{"geometry", rectangleGeoJson(w, h)}}),
+        entry("emplacement_rectangulaire_col", "TRectangularEmpl.pas", "Columbarium", "Columbarium",
+              {{"geometry", rectangleGeoJson(3, 2)}}),
+        entry("emplacement_rectangulaire_zone", "TRectangularZone.pas", "Zone", "Zone rectangulaire",
+              {{"geometry", rectangleGeoJson(3, 2)},
+               {"caracteristic", "{\"color\": \"255\", \"border-color\": \"0\", \"border-size\": \"3\"}"}}),
+        entry("emplacement_polygone_zone", "TPolygonZone.pas", "Zone", "Zone polygone",
+              {{"geometry", rectangleGeoJson(2, 2)},
+               {"caracteristic", "{\"color\": \"65280\", \"border-color\": \"0\", \"border-size\": \"épais\"}"}}),
+        entry("polyline", "TObjectLine.pas", "Habillage", "Ligne",
+              {{"geometry", line},
+               {"caracteristic", "{\"color\": \"16711680\", \"border-color\": \"0\", \"border-size\": \"1.5\"}"}}),
+        entry("arbre", "TObjectPoint.pas", "Habillage", "Arbre",
+              {{"caracteristic", "{\"size\": \"2\", \"rotation\": \"90\"}"}}),
+        entry("texte", "TObjectLabel.pas", "Habillage", "Texte",
+              {{"caracteristic", "{\"size\": \"12\", \"rotation\": \"0\"}"},
+               {"text", "{\"defaultText\": \"Allée des tilleuls\", \"font\": \"Liberation Sans\", "
+                        "\"style\": \"BOLD\", \"color\": \"clNavy\"}"}}),
+    };
+    const QString path = folder + QStringLiteral("/appconfig.json");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QJsonDocument(QJsonObject{{"tools", tools}}).toJson());
+    return path;
+}
+
+struct DressedMap : EditingMap {
+    DressedMap() : EditingMap({}, addDressingLayers, writeAllTools) {}
+    QVLayerCarto* wrapper(int type) const { return m.control.getLayerByType(type); }
+    // Drops the palette entry at the screen point and lets go of the object.
+    gis::TGIS_Shape* drop(const QString& category, const QString& label, QPoint at) {
+        editor->palette()->loadCategory(category);
+        editor->palette()->chooseEntry(label);
+        dragOver(m, at, true);
+        gis::TGIS_Shape* s = drawn();
+        editor->evtMouseUpClick(m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(MapEditorDressing, EachKindIsDrawnIntoItsLayerWithTheEntrysFields) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    for (int type : {50, 100, 110, 120, 130})
+        ASSERT_NE(e.wrapper(type), nullptr) << type;
+    ASSERT_NE(e.wrapper(120)->getMemLayer(), nullptr);
+    ASSERT_NE(e.wrapper(130)->getMemLayer(), nullptr);
+    e.m.boxes.clear();
+    const QPoint at = e.freePoint();
+    ASSERT_NE(at.x(), -1);
+    struct Case {
+        const char* category;
+        const char* label;
+        int type;
+        QMap<QString, QString> fields;
+    } cases[] = {
+        {"Zone", "Zone rectangulaire", 130, {{"COLOR", "255"}, {"OUT_COLOR", "0"}, {"OUT_WIDTH", "3"}}},
+        {"Zone", "Zone polygone", 130, {{"COLOR", "65280"}, {"OUT_WIDTH", "0"}}}, // not a number
+        {"Habillage", "Ligne", 120, {{"COLOR", "16711680"}, {"OUT_WIDTH", "0"}}},      // nor is 1.5 an integer
+        {"Habillage", "Arbre", 110, {{"POINT_SIZE", "2"}, {"POINT_ROTA", "90"}, {"ID_CARTO", "-1"}, {"IMAGE", "outil.png"}}},
+        {"Habillage", "Texte", 100,
+         {{"TEXT", "Allée des tilleuls"}, {"COLOR", "000080"}, {"STYLE", "BOLD"}, {"ID_CARTO", "-1"}, {"SIZE", "12"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int before = e.wrapper(c.type)->getOriginalLayer()->GetShapeCount();
+        gis::TGIS_Shape* s = e.drop(QString::fromUtf8(c.category), QString::fromUtf8(c.label), at);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Layer(), e.wrapper(c.type)->getOriginalLayer().get());
+        EXPECT_EQ(e.wrapper(c.type)->getOriginalLayer()->GetShapeCount(), before + 1);
+        for (auto it = c.fields.begin(); it != c.fields.end(); ++it)
+            EXPECT_EQ(s->GetField(it.key()).toString(), it.value()) << it.key().toStdString();
+        if (c.type == 120 || c.type == 130) {
+            // A map id of the pool, and a twin in the memory layer.
+            const QString id = s->GetField("id_carto").toString();
+            EXPECT_FALSE(id.isEmpty());
+            EXPECT_NE(e.wrapper(c.type)->getMemLayer()->FindFirst(gis::GisWholeWorld(),
+                                                                  fieldEqualsText("id_carto", id)),
+                      nullptr);
+        }
+        e.editor->deleteTools();
+    }
+    EXPECT_TRUE(e.m.boxes.texts().isEmpty()) << e.m.boxes.texts().join('|').toStdString();
+}
+
+TEST(MapEditorDressing, ClicksPickPointsBeforeLocationsAndShiftGathersLocations) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    auto plots = e.wrapper(0)->getMemLayer();
+    auto plot = [&](const char* id) {
+        return plots->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", QString::fromLatin1(id)));
+    };
+    // Plots drawn by the map update carry their kind; one without a kind is not picked.
+    for (const char* id : {"CIM1/A/3", "CIM1/A/4", "CIM1/A/5", "CIM1/A/6"})
+        for (auto layer : {plots, e.wrapper(0)->getOriginalLayer()})
+            layer->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", QString::fromLatin1(id)))
+                ->SetField("OBJECT_TYP", QStringLiteral("emplacement_rectangulaire"));
+    gis::TGIS_Shape* a3 = plot("CIM1/A/3");
+    gis::TGIS_Shape* a4 = plot("CIM1/A/4");
+    ASSERT_TRUE(a3 && a4);
+    // A tree dropped on a location and a zone under another: the tree wins over the location,
+    // the location over the zone.
+    e.drop("Habillage", "Arbre", e.m.viewer()->MapToScreen(a3->Centroid()));
+    e.drop("Zone", "Zone rectangulaire", e.m.viewer()->MapToScreen(a4->Centroid()));
+    e.editor->selectObjectForXY(a3->Centroid(), Qt::NoModifier);
+    ASSERT_NE(e.editor->editorTool(), nullptr);
+    EXPECT_EQ(e.editor->editorTool()->className(), QStringLiteral("TObjectPoint"));
+    gis::TGIS_Shape* b7 = plot("CIM1/A/7");
+    e.editor->selectObjectForXY(b7->Centroid(), Qt::NoModifier);
+    EXPECT_FALSE(e.editor->isSelectedObject()) << "a plot without a kind";
+    e.editor->selectObjectForXY(a4->Centroid(), Qt::NoModifier);
+    ASSERT_TRUE(e.editor->isSelectedObject());
+    EXPECT_EQ(e.editor->editorTool()->className(), QStringLiteral("TRectangularEmpl"));
+    EXPECT_EQ(e.editor->editorTool()->currentMapId(), QStringLiteral("CIM1/A/4"));
+
+    // Shift adds a second location; Shift on a selected one changes nothing; a plain click
+    // leaves only the new object.
+    gis::TGIS_Shape* a5 = plot("CIM1/A/5");
+    e.editor->selectObjectForXY(a5->Centroid(), Qt::ShiftModifier);
+    EXPECT_EQ(e.editor->selectedCount(), 2);
+    EXPECT_TRUE(a4->GetField("QV_SELECT").toBool());
+    EXPECT_TRUE(a5->GetField("QV_SELECT").toBool());
+    e.editor->selectObjectForXY(a4->Centroid(), Qt::ShiftModifier);
+    EXPECT_EQ(e.editor->selectedCount(), 2);
+    // Copying several objects is refused; deleting them asks once and stops at an occupied one.
+    e.editor->copyCurrentShape();
+    EXPECT_EQ(e.m.boxes.texts().value(0), QStringLiteral("Vous ne pouvez pas copier plusieurs objets sélectionnés"));
+    EXPECT_FALSE(e.editor->containsObjectToPaste());
+    e.m.boxes.clear();
+    e.m.boxes.push(dialogs::mrYes);
+    e.editor->deleteSelectedObject();
+    EXPECT_EQ(e.m.boxes.texts(), (QStringList{QStringLiteral("Voulez-vous supprimer tous les objets sélectionnés ?"),
+                                             QStringLiteral("Cet objet est indexé, vous ne pouvez pas le supprimer")}));
+    EXPECT_FALSE(a4->IsDeleted());
+    EXPECT_FALSE(a5->IsDeleted());
+    gis::TGIS_Shape* a6 = plot("CIM1/A/6");
+    e.editor->selectObjectForXY(a6->Centroid(), Qt::NoModifier);
+    EXPECT_EQ(e.editor->selectedCount(), 1);
+    EXPECT_FALSE(a4->GetField("QV_SELECT").toBool());
+    EXPECT_FALSE(a5->GetField("QV_SELECT").toBool());
+    EXPECT_TRUE(a6->GetField("QV_SELECT").toBool());
+    e.m.boxes.clear();
+    // A click on empty ground ends the selection.
+    e.editor->selectObjectForXY(e.m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
+    EXPECT_FALSE(e.editor->isSelectedObject());
+    EXPECT_EQ(e.editor->selectedCount(), 0);
+}
+
+TEST(MapEditorDressing, PastedCopiesLandOnFreeGroundWithNewIds) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    const QPoint at = e.freePoint();
+    gis::TGIS_Shape* drawn = e.drop("Emplacement", "Emplacement rectangulaire", at);
+    ASSERT_NE(drawn, nullptr);
+    const QString id = drawn->GetField("ID_CARTO").toString();
+    e.editor->selectObjectForXY(drawn->Centroid(), Qt::NoModifier);
+    ASSERT_EQ(e.editor->editorTool()->currentShape(), drawn);
+    const int before = e.editor->layerEditing()->GetShapeCount();
+    e.editor->evtKeyUpClick(67, Qt::ControlModifier);
+    EXPECT_TRUE(e.editor->containsObjectToPaste());
+    e.editor->evtKeyUpClick(86, Qt::ControlModifier);
+    ASSERT_TRUE(e.editor->isSelectedObject());
+    gis::TGIS_Shape* first = e.editor->editorTool()->currentShape();
+    ASSERT_NE(first, drawn);
+    EXPECT_EQ(e.editor->layerEditing()->GetShapeCount(), before + 1);
+    const QString id1 = first->GetField("ID_CARTO").toString();
+    EXPECT_FALSE(id1.isEmpty());
+    EXPECT_NE(id1, id);
+    EXPECT_EQ(first->GetField("OBJECT_TYP").toString(), QStringLiteral("emplacement_rectangulaire"));
+    EXPECT_NEAR(first->Area(), drawn->Area(), 1e-6);
+    // It lies next to the original, on nothing else.
+    for (const auto& s : e.editor->layerEditing()->Items()) {
+        if (!s->IsDeleted() && s.get() != first) {
+            EXPECT_FALSE(s->Relate(*first, QStringLiteral("T"))) << s->GetField("ID_CARTO").toString().toStdString();
+        }
+    }
+    const gis::TGIS_Point c0 = drawn->Centroid(), c1 = first->Centroid();
+    // Its memory twin is new and free.
+    gis::TGIS_Shape* twin = e.editor->editorTool()->currentShapeMem();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->GetField("OCCUPATION").toInt(), -1);
+    // A second paste goes one more step the same way.
+    e.editor->pasteObject();
+    gis::TGIS_Shape* second = e.editor->editorTool()->currentShape();
+    ASSERT_NE(second, first);
+    EXPECT_NEAR(second->Centroid().X - c1.X, c1.X - c0.X, 1e-6);
+    EXPECT_NEAR(second->Centroid().Y - c1.Y, c1.Y - c0.Y, 1e-6);
+    EXPECT_NE(second->GetField("ID_CARTO").toString(), id1);
+    // Deleting the copied object drops the kept copy.
+    e.editor->selectObjectForXY(drawn->Centroid(), Qt::NoModifier);
+    e.m.boxes.push(dialogs::mrYes);
+    e.editor->deleteSelectedObject();
+    EXPECT_TRUE(drawn->IsDeleted());
+    EXPECT_FALSE(e.editor->containsObjectToPaste());
+}
+
+TEST(MapEditorDressing, AnExistingBuildingGoesOnlyWithFreeLocations) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    QVLayerCarto* bati = e.wrapper(50);
+    ASSERT_NE(bati->getMemLayer(), nullptr);
+    gis::TGIS_Shape* building = bati->getOriginalLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_BATI", "BAT/1"));
+    ASSERT_NE(building, nullptr);
+    // Over the occupied plot A/1: selected with its location, never deleted.
+    const gis::TGIS_Point inside{building->Extent().XMin + 0.1, building->Extent().YMin + 0.1};
+    e.editor->selectObjectForXY(inside, Qt::NoModifier);
+    ASSERT_TRUE(e.editor->isOldBatiObject());
+    EXPECT_EQ(e.editor->locationsInBuilding().size(), 1u);
+    e.m.boxes.push(dialogs::mrYes);
+    e.editor->deleteSelectedObject();
+    EXPECT_EQ(e.m.boxes.texts().value(1), QStringLiteral("Cet objet est indexé, vous ne pouvez pas le supprimer"));
+    EXPECT_FALSE(building->IsDeleted());
+    EXPECT_FALSE(e.wrapper(0)->getOriginalLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1))->IsDeleted());
+    // Moved onto its neighbour it goes back, with its location.
+    const gis::TGIS_Point origin = building->Centroid();
+    gis::TGIS_Shape* a1 = e.wrapper(0)->getOriginalLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1));
+    const gis::TGIS_Point a1Origin = a1->Centroid();
+    e.editor->evtMouseDownClick(inside, Qt::NoModifier);
+    e.editor->evtMouseMove({inside.X + 0.5 * e.w, inside.Y}, Qt::NoModifier);
+    e.editor->evtMouseMove({inside.X + 1.2 * e.w, inside.Y}, Qt::NoModifier);
+    EXPECT_GT(a1->Centroid().X, a1Origin.X) << "its location moves with it";
+    e.editor->evtMouseUpClick({inside.X + 1.2 * e.w, inside.Y}, Qt::NoModifier);
+    EXPECT_NEAR(building->Centroid().X, origin.X, 1e-9);
+    EXPECT_NEAR(a1->Centroid().X, a1Origin.X, 1e-9);
+
+    // A building of its own on free ground, holding a new location, goes with it.
+    e.m.boxes.clear();
+    const QPoint at = e.freePoint();
+    gis::TGIS_Shape* b2 = e.drop("Emplacement", "Bâti 3D", at);
+    ASSERT_EQ(b2, nullptr) << "the existing-building entry draws a location, never a building";
+    gis::TGIS_Shape* loc = e.drop("Emplacement", "Emplacement rectangulaire", at);
+    ASSERT_NE(loc, nullptr);
+    gis::TGIS_Shape* house = bati->getOriginalLayer()->CreateShape(gis::gisShapeTypePolygon);
+    const gis::TGIS_Extent x = loc->Extent();
+    house->AddPart();
+    for (auto p : {gis::TGIS_Point{x.XMin - 0.3, x.YMin - 0.3}, {x.XMin - 0.3, x.YMax + 0.3},
+                   {x.XMax + 0.3, x.YMax + 0.3}, {x.XMax + 0.3, x.YMin - 0.3}, {x.XMin - 0.3, x.YMin - 0.3}})
+        house->AddPoint(p);
+    house->SetField("ID_BATI", QStringLiteral("BAT/2"));
+    gis::TGIS_Shape* houseMem = bati->getMemLayer()->AddShape(*house);
+    ASSERT_NE(houseMem, nullptr);
+    const QString locId = loc->GetField("ID_CARTO").toString();
+    e.editor->selectObjectForXY({x.XMin - 0.2, x.YMin - 0.2}, Qt::NoModifier);
+    ASSERT_TRUE(e.editor->isOldBatiObject());
+    e.m.boxes.push(dialogs::mrYes);
+    e.editor->deleteSelectedObject();
+    EXPECT_EQ(e.m.boxes.texts(), QStringList{QStringLiteral("Voulez-vous supprimer cet objet ?")});
+    EXPECT_TRUE(house->IsDeleted());
+    EXPECT_TRUE(e.editor->isModified());
+    EXPECT_EQ(e.editor->layerEditing()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", locId)), nullptr);
+    EXPECT_EQ(e.wrapper(0)->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", locId)), nullptr);
+}
+
+TEST(DressingTools, LineEndsPointAndLabelHandles) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    // Line ends: side 0 moves the start, any other side the end; a longer line keeps two points.
+    gis::TGIS_LayerVector layer;
+    struct Case {
+        std::vector<gis::TGIS_Point> line;
+        int side;
+        std::vector<gis::TGIS_Point> after;
+    } cases[] = {
+        {{{0, 0}, {4, 0}}, 1, {{0, 0}, {9, 9}}},
+        {{{0, 0}, {4, 0}}, 0, {{9, 9}, {4, 0}}},
+        {{{0, 0}, {4, 0}, {4, 4}}, 2, {{0, 0}, {9, 9}}},
+    };
+    for (const Case& c : cases) {
+        TObjectLine tool;
+        gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypeArc);
+        s->AddPart();
+        for (const auto& p : c.line)
+            s->AddPoint(p);
+        tool.setCurrentShape(s);
+        tool.redimGeometryForXY({9, 9}, c.side);
+        ASSERT_EQ(s->GetPartSize(0), 2);
+        EXPECT_EQ(s->GetPoint(0, 0), c.after[0]);
+        EXPECT_EQ(s->GetPoint(0, 1), c.after[1]);
+    }
+    // The handle of a point lies at its bearing: east at 90, north at 0.
+    const QPoint at = e.freePoint();
+    gis::TGIS_Shape* tree = e.drop("Habillage", "Arbre", at);
+    ASSERT_NE(tree, nullptr);
+    TObjectPoint point;
+    point.initFromDictionary({}, tree->Layer(), nullptr, {}, e.m.viewer(), 110, {});
+    point.setCurrentShape(tree);
+    for (int rota : {90, 0}) {
+        tree->SetField("POINT_ROTA", rota);
+        const gis::TGIS_Point h = point.handPointToRotate(e.m.viewer()), c = tree->Centroid();
+        ASSERT_GT(std::hypot(h.X - c.X, h.Y - c.Y), 0);
+        if (rota == 90) {
+            EXPECT_GT(h.X, c.X);
+            EXPECT_NEAR(h.Y, c.Y, 1e-9);
+        } else {
+            EXPECT_NEAR(h.X, c.X, 1e-9);
+            EXPECT_GT(h.Y, c.Y);
+        }
+    }
+    // Turning a point with its handle: the pointer due south gives 180 degrees.
+    e.editor->selectObjectForXY(tree->Centroid(), Qt::NoModifier);
+    ASSERT_EQ(e.editor->editorTool()->className(), QStringLiteral("TObjectPoint"));
+    tree->SetField("POINT_ROTA", 0);
+    const gis::TGIS_Point handle = point.handPointToRotate(e.m.viewer()), c = tree->Centroid();
+    e.editor->evtMouseDownClick(handle, Qt::NoModifier);
+    EXPECT_EQ(e.editor->mode(), emRotate);
+    e.editor->evtMouseMove({c.X, c.Y - 3}, Qt::NoModifier);
+    EXPECT_EQ(tree->GetField("POINT_ROTA").toInt(), 180);
+    e.editor->evtMouseUpClick({c.X, c.Y - 3}, Qt::NoModifier);
+    // A label's handle follows its ROTATION: 90 lies due east.
+    e.m.boxes.clear();
+    gis::TGIS_Shape* text = e.drop("Habillage", "Texte", at + QPoint(0, 60));
+    ASSERT_NE(text, nullptr);
+    text->SetField("ROTATION", 90);
+    TObjectLabel label;
+    label.setCurrentShape(text);
+    const gis::TGIS_Point lh = label.handPointToRotate(e.m.viewer()), lc = text->Centroid();
+    EXPECT_GT(lh.X, lc.X);
+    EXPECT_NEAR(lh.Y, lc.Y, 1e-9);
+    EXPECT_EQ(label.loadAttributes(nullptr).value("TOOL").toString(), QStringLiteral("label_object"));
+}
+
+TEST(MapCheck, TheTreeListsSharedMissingAndOverlappingLocations) {
+    EditingMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    QVLayerCarto* w = e.m.control.getLayerByType(0);
+    gis::TGIS_LayerVector& layer = *w->getOriginalLayer();
+    const gis::TGIS_Extent site = layer.Extent();
+    // Beside the cemetery, squares of side 2 at column x of row y, at height z.
+    auto square = [&](const QString& id, double x, double y, double z = 0, double side = 2) {
+        gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypePolygon);
+        s->AddPart();
+        const double x0 = site.XMax + 50 + x, y0 = site.YMin + y;
+        for (auto p : {gis::TGIS_Point{x0, y0}, {x0, y0 + side}, {x0 + side, y0 + side}, {x0 + side, y0}, {x0, y0}})
+            s->AddPoint3D({p.X, p.Y, z, 0});
+        s->SetField("ID_CARTO", id);
+        return s;
+    };
+    for (int i = 0; i < 3; ++i)
+        square("DUP", 10 * i, 0);
+    square("   ", 40, 0); // blanks only: no map id to share, and not an empty one either
+    square("   ", 50, 0);
+    square("", 60, 0);
+    square("S1", 0, 20), square("S2", 0, 20);            // the same surface, same level
+    square("Z1", 10, 20, 0), square("Z2", 10, 20, 3);     // the same surface, two levels
+    square("T1", 20, 20), square("T2", 22, 20);           // touching along an edge
+    square("P1", 30, 20), square("P2", 31, 20), square("P3", 30.5, 21); // pairwise overlapping
+    gis::TGIS_Shape* a1 = layer.FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1));
+    gis::TGIS_Shape* twinA1 = layer.AddShape(*a1); // A1 drawn twice, once over itself
+    twinA1->SetPosition({a1->Centroid().X, a1->Centroid().Y});
+
+    TFrm_CheckMap check;
+    check.initCheckMap(e.editor);
+    QTest::mouseClick(check.btn_check, Qt::LeftButton);
+    EXPECT_TRUE(check.Lbl_action->text().isEmpty());
+    EXPECT_EQ(check.pgCheck->value(), 0);
+    QStringList tree;
+    for (int i = 0; i < check.tvControl->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* n = check.tvControl->topLevelItem(i);
+        QStringList children;
+        for (int k = 0; k < n->childCount(); ++k)
+            children << n->child(k)->text(0);
+        tree << n->text(0) + QStringLiteral(": ") + children.join(QStringLiteral(", "));
+    }
+    EXPECT_EQ(tree, (QStringList{
+                        QStringLiteral("Emplacements avec identifiants identiques(2): Série emplacements n°1, Série emplacements n°2"),
+                        QStringLiteral("Emplacements avec identifiant non renseigné (1): Emplacement n°1"),
+                        QStringLiteral("Emplacements superposés strictement (2): Emplacement n°1, Emplacement n°2"),
+                        QStringLiteral("Emplacements superposés (4): Emplacement n°1, Emplacement n°2, Emplacement n°3, "
+                                       "Emplacement n°4"),
+                    }));
+    const auto series = check.findDuplicateIds();
+    ASSERT_EQ(series.size(), 2u);
+    EXPECT_EQ(series[0].size(), 3u) << "DUP is met twice before A1's double, last in the layer";
+    EXPECT_EQ(series[0][2]->GetField("ID_CARTO").toString(), QStringLiteral("DUP"));
+    EXPECT_EQ(series[1].size(), 2u);
+    QStringList overlapping;
+    for (const auto& s : check.findOverlaps())
+        overlapping << s->GetField("ID_CARTO").toString();
+    EXPECT_EQ(overlapping, (QStringList{A1, "S2", "P2", "P1"}));
+
+    // A click on A1's series zooms onto both and flags its memory twin.
+    e.m.viewer()->SetVisibleExtent(gis::GisExtent(site.XMax + 40, site.YMin, site.XMax + 120, site.YMin + 40));
+    QTreeWidgetItem* first = check.tvControl->topLevelItem(0)->child(1);
+    check.tvControl->setCurrentItem(first);
+    check.tvControlClick();
+    const gis::TGIS_Extent seen = e.m.viewer()->VisibleExtent();
+    EXPECT_LE(seen.XMin, a1->Extent().XMin);
+    EXPECT_GE(seen.XMax, a1->Extent().XMax);
+    gis::TGIS_Shape* mem = w->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_CARTO", A1));
+    ASSERT_NE(mem, nullptr);
+    EXPECT_TRUE(mem->GetField("QV_SELECT").toBool());
+    // A top-level node does nothing.
+    mem->SetField("QV_SELECT", false);
+    check.tvControl->setCurrentItem(check.tvControl->topLevelItem(1));
+    check.tvControlClick();
+    EXPECT_FALSE(mem->GetField("QV_SELECT").toBool());
+}
+
+TEST(MapEditorDressing, PopupCommandsAndALineEndDraggedByItsHandle) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.boxes.clear();
+    // The items as the popup shows them at the press.
+    auto item = [&](const char* name) -> QAction* {
+        e.m.control.popupStates(10, 10);
+        for (QAction* a : e.m.control.popupMenu()->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    };
+    gis::TGIS_Shape* line = e.drop("Habillage", "Ligne", e.freePoint());
+    ASSERT_NE(line, nullptr);
+    const int lines = e.wrapper(120)->getOriginalLayer()->GetShapeCount();
+    // Selected, copied and pasted through the popup: a second line, with its own map id.
+    e.editor->selectObjectForXY(line->Centroid(), Qt::NoModifier);
+    ASSERT_EQ(e.editor->editorTool()->className(), QStringLiteral("TObjectLine"));
+    ASSERT_TRUE(item("copy_entity") && item("paste_entity") && item("edit_entity") && item("delete_entity"));
+    item("copy_entity")->trigger();
+    EXPECT_TRUE(e.editor->containsObjectToPaste());
+    item("paste_entity")->trigger();
+    EXPECT_EQ(e.wrapper(120)->getOriginalLayer()->GetShapeCount(), lines + 1);
+    gis::TGIS_Shape* copy = e.editor->editorTool()->currentShape();
+    ASSERT_NE(copy, line);
+    EXPECT_NE(copy->GetField("id_carto").toString(), line->GetField("id_carto").toString());
+    EXPECT_EQ(copy->GetField("COLOR").toString(), line->GetField("COLOR").toString());
+    // "Editer" opens it with its handles; the press on its end handle drags that end.
+    item("edit_entity")->trigger();
+    ASSERT_TRUE(e.editor->isEditingMode());
+    const gis::TGIS_Point start = copy->GetPoint(0, 0), end = copy->GetPoint(0, 1);
+    e.editor->evtMouseDownClick(end, Qt::NoModifier);
+    EXPECT_EQ(e.editor->mode(), emResizeSide);
+    const gis::TGIS_Point to{end.X + 1, end.Y + 2};
+    e.editor->evtMouseMove(to, Qt::NoModifier);
+    e.editor->evtMouseUpClick(to, Qt::NoModifier);
+    EXPECT_EQ(copy->GetPoint(0, 0), start);
+    EXPECT_EQ(copy->GetPoint(0, 1), to);
+    // "Supprimer" asks, then removes it from both layers.
+    e.editor->selectObjectForXY(copy->Centroid(), Qt::NoModifier);
+    const QString id = copy->GetField("id_carto").toString();
+    e.m.boxes.push(dialogs::mrYes);
+    item("delete_entity")->trigger();
+    EXPECT_EQ(e.m.boxes.texts().value(0), QStringLiteral("Voulez-vous supprimer cet objet ?"));
+    EXPECT_EQ(e.wrapper(120)->getOriginalLayer()->GetShapeCount(), lines);
+    EXPECT_EQ(e.wrapper(120)->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("id_carto", id)), nullptr);
 }

@@ -466,6 +466,7 @@ TEST(MapSelection, EditorGetsTheEventsAndThePopupItsItems) {
     EXPECT_TRUE(item(m.control, "edit_entity")->isEnabled());
     EXPECT_FALSE(item(m.control, "paste_entity")->isEnabled());
     EXPECT_FALSE(item(m.control, "edit_face_col")->isEnabled());
+    EXPECT_FALSE(item(m.control, "edit_face_col")->isVisible()) << "no face window to open";
     // A right press goes no further than the menu.
     seen.clear();
     m.press(p, Qt::NoModifier, Qt::RightButton);

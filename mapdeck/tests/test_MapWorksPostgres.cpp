@@ -2,7 +2,9 @@
 // throw-away server.
 #include "KalmoraTestSupport.h"
 #include "RestrictedUserCheck.h"
+#include "URoutingWorkManager.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -116,4 +118,63 @@ TEST(MapWorksPostgres, AffEmplAndAZoneStoredInTheSiteDatabase) {
     EXPECT_TRUE(m.control.deleteWorkZone(21));
     EXPECT_EQ(count("1 = 1"), 0);
     EXPECT_EQ(works->getOriginalLayer()->GetShapeCount(), 0);
+}
+
+// ---------------------------------------------------------------- works on the path network
+
+TEST(RoutingWorksPostgres, WorksInProgressAndTheirLocationsInASchema) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto s = kalmora::test::createPostgresDatabase(server, QStringLiteral("routeworks"));
+    const QString name = QUuid::createUuid().toString();
+    const QDate today = QDate::currentDate();
+    auto d = [&](int offset) { return today.addDays(offset).toString("yyyyMMdd"); };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(s.database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql :
+             {QStringLiteral("CREATE SCHEMA cim"),
+              QStringLiteral("CREATE TABLE cim.KM_TRAV (CD_T NUMERIC(10), DT_DEB_T VARCHAR(8), HR_DEB_T VARCHAR(4), "
+                             "DT_DEB_PREV_T VARCHAR(8), HR_DEB_PREV_T VARCHAR(4), DT_FIN_T VARCHAR(8), "
+                             "HR_FIN_T VARCHAR(4), DT_FIN_PREV_T VARCHAR(8), HR_FIN_PREV_T VARCHAR(4))"),
+              QStringLiteral("CREATE TABLE cim.KM_CARTO_TRAV (CD_T NUMERIC(10), ID_CARTO_EMPL VARCHAR(150), "
+                             "IMPACTE_TRAV CHAR(1))"),
+              QStringLiteral("INSERT INTO cim.KM_TRAV (CD_T, DT_DEB_T, HR_DEB_T, DT_FIN_PREV_T, HR_FIN_PREV_T) "
+                             "VALUES (1, '%1', '0800', '%2', '1800')").arg(d(-1), d(1)),
+              QStringLiteral("INSERT INTO cim.KM_TRAV (CD_T, DT_DEB_T, HR_DEB_T, DT_FIN_T, HR_FIN_T) "
+                             "VALUES (2, '%1', '0800', '%2', '1800')").arg(d(-20), d(-7)),
+              QStringLiteral("INSERT INTO cim.KM_CARTO_TRAV VALUES (1, 'CIM1/A/1', '1'), (1, 'CIM1/A/3', '0'), "
+                             "(2, 'CIM1/A/9', '1')")})
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const QString connection = QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
+                                              "Port=%3;User ID=%4;Password=%5")
+                                   .arg(s.host, s.database)
+                                   .arg(s.port)
+                                   .arg(s.user, s.password);
+    RoutingWorkManager works;
+    works.initRoutingWorkManager(connection, QStringLiteral("cim"), true);
+    const double now = double(QDate(1899, 12, 30).daysTo(today)) + 0.5;
+    const QStringList codes = works.getListAvailableCode(now, 30);
+    EXPECT_EQ(codes, QStringList{QStringLiteral("1")});
+    gis::TGIS_LayerVector zones;
+    zones.AddField(QStringLiteral("CD_T"), gis::gisFieldTypeNumber, 10);
+    zones.AddField(QStringLiteral("PRATICABLE"), gis::gisFieldTypeNumber, 4);
+    gis::TGIS_Shape* z = zones.CreateShape(gis::gisShapeTypePolygon);
+    z->AddPart();
+    for (auto p : {gis::TGIS_Point{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}})
+        z->AddPoint(p);
+    z->SetField(QStringLiteral("CD_T"), 1);
+    z->SetField(QStringLiteral("PRATICABLE"), 5);
+    const TMaskDict places = works.getListEmplInWork(zones, codes);
+    ASSERT_EQ(places.keys(), QStringList{QStringLiteral("CIM1/A/1")});
+    ASSERT_TRUE(places.first());
+    EXPECT_EQ(places.first()->getValue(), 5);
 }
