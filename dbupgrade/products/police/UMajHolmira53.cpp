@@ -1,11 +1,12 @@
-// Parts of the step to 53 built so far: the text columns made variable-length and trimmed, the
-// new label types and the verbalisation devices, the classification of the NATINF codes.
+// The step to 53: its order and closing, the text columns made variable-length and trimmed, the
+// new label types and the verbalisation devices, the NATINF upgrade and classification.
 #include "UMajHolmira.h"
 
 #include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajAccessRights.h"
 #include "UMajMainMenu.h"
+#include "UObjectLocks.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
@@ -972,6 +973,105 @@ quint8 TMajHolmira::AddDashboardRights53(quint8& result) {
     Combine(result, DeleteRight(QStringLiteral("0103"), QStringLiteral("MJ")));
     if (!DeleteApplication(QStringLiteral("MJ")))
         Combine(result, 1);
+    return result;
+}
+
+} // namespace dbupgrade
+
+// ---- the step to 53 ----
+
+namespace dbupgrade {
+
+const std::vector<holmira::TNatinfClass>& holmira::NatinfClassification53() {
+    // Only the entries known for certain; the full lists of the national table are data that
+    // the site's program release ships.
+    static const std::vector<TNatinfClass> entries = {
+        {"TNATINF", "Infraction à capacité de conduite", "6227,7553,22878,22879", "ID_TNATINF",
+         "Défaut de permis de conduire"},
+        {"TNATINF", "Infraction aux règles sur l'arrêt et le stationnement des véhicules",
+         "7560,7575,21198", "ID_TNATINF", "Stationnement abusif"},
+        {"TSTAT_NATINF", "",
+         "213,6189,6289,10094,11301,11302,12927,21527,21541,25386,25387,25391,25392,25393",
+         "ID_TSTAT_NATINF", "Vitesse"},
+        {"TCATEG_NATINF", "", "13322,25434", "ID_TCATEG_NATINF", "Alcoolémie"},
+        {"TCATEG_NATINF", "", "29966,29967,30007,30008", "ID_TCATEG_NATINF", "Surcharge"},
+    };
+    return entries;
+}
+
+quint8 TMajHolmira::UpgradeNatinf53(int heading, quint8& result) {
+    if (result == 2)
+        return result;
+    Combine(result, RunResourceScript(QStringLiteral("SQLNATINF53"), QStringLiteral("PM"),
+                                      QString(), false));
+    for (const holmira::TNatinfClass& e : holmira::NatinfClassification53())
+        Combine(result, LinkNatinfCodes(QString::fromUtf8(e.Type), QString::fromUtf8(e.Parent),
+                                        QString::fromUtf8(e.Codes), QString::fromUtf8(e.Column),
+                                        QString::fromUtf8(e.Label)));
+    if (result == 2)
+        LogErrorWithHint(heading, QStringLiteral("Erreur lors de la mise à jour de la "
+                                                 "catégorisation des autres codes Natinf."));
+    return result;
+}
+
+quint8 TMajHolmira::UpdateToVersion53() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 53"), 53);
+    quint8 result = StopOnAccessDatabase();
+    if (result != 2)
+        Combine(result, StopOnHiddenColumns());
+    if (result == 2) {
+        // Refused: nothing changed, no version, the script left as it is.
+        SetRowResult(heading, result);
+        EndProgress();
+        return result;
+    }
+    ConvertSchedulingRights53(heading, result);
+    ReplaceDepartByView53(result);
+    bool sharedNoted = false;
+    if (result != 2) {
+        // Which shared tables are there before: a failure drops only those made here, never
+        // the rights, users and sites of another product.
+        SetSharedRightsUpdater(this);
+        NoteSharedTablesBeforeCreation();
+        sharedNoted = true;
+        Combine(result, UpdateAccessRightsTablesAll(*this, QStringLiteral("GPM")));
+        if (Connexion)
+            Connexion->RefreshTables();
+        if (!DeleteApplication(QStringLiteral("CFG"))) {
+            AddRowDetail(heading, QStringLiteral("Suppression d'une application obsolète "
+                                                 "'Vozudizudiriv IZ'"));
+            Combine(result, 1);
+        }
+    }
+    SetProgress(25);
+    SetSharedLogUpdater(this);
+    Combine(result, CreateEditionTables());
+    Combine(result, CreateObjectLocksTable());
+    SetProgress(30);
+    AddTablesAndColumns53(result);
+    ConvertTextColumns53(result);
+    SetProgress(55);
+    AddLabels53(heading, result);
+    UpgradeNatinf53(heading, result);
+    SetProgress(60);
+    ConvertScheduling53(heading, result);
+    SetProgress(65);
+    UpdateDesk53(result);
+    SetProgress(70);
+    AddDashboardRights53(result);
+    SetProgress(80);
+    SetProgress(100);
+    if (result == 2) {
+        if (sharedNoted) {
+            SetSharedRightsUpdater(this);
+            DropCreatedSharedTables();
+        }
+    } else {
+        SetApplicationVersions(QStringLiteral("05.07.00"), QStringLiteral("53"));
+    }
+    CloseScriptFile();
+    SetRowResult(heading, result);
+    EndProgress();
     return result;
 }
 

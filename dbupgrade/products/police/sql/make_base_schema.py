@@ -141,8 +141,9 @@ TABLES = [
     ("GPM_MODELEMIS", "mission models: section type (53)", "ID_MM I*! LIB_MM V255 SEC_MOD N5"),
     ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53)",
      "ID_COM_PA I*! NM_COM_PA V100 CD_DEP_PA C2 VERSIONBD C2"),
-    ("JOURNAL", "activity journal: type and owner columns, section LOB (52)",
-     "ID_JRN I*! DT_JRN C8 HR_JRN C4 N_UT V20 RUBRIQUE V255"),
+    ("JOURNAL", "activity journal: type and owner columns, section LOB (52), moved to the shared journal (53)",
+     "ID_JRN I*! DT_JRN C8 HR_JRN C4 N_UT V20 RUBRIQUE V255 APPLI V10 UTILISATEUR V30 POSTE V30 "
+     "DATES V8 HEURES V6 ACTION V30 LIBAVANT V255 LIBAPRES V255 DOSSIER V30"),
     ("MJ_NOM", "scheduling agents: agent matching (53)", "ID_N I*! ID_GN I LIB_N V100 DTDEB_N C8"),
     ("MJ_GRP_NOM", "scheduling agent groups: service labels (53)", "ID_GN I*! LIB_GN V100"),
     ("MJ_TYPE_GRP", "scheduling type groups: absence labels (53)",
@@ -155,9 +156,9 @@ TABLES = [
     ("MJ_CONGE_SCOL", "school holidays: texts (53)",
      "ID_CS I*! ANNEE_CS C15 DTDEB_CS C8 DTFIN_CS C8"),
     ("PAYS", "countries: texts (53)", "CD_PAYS C5*! NM_PAYS V100 ACTUAL C1"),
-    ("VILLES", "towns: texts (53), new communes (54)",
+    ("VILLES", "towns: texts (53), department key (53), new communes (54)",
      "ID_V I*! CODE_INSEE C5 NM_V C100 NM_V_MIN C100 CODE_DEP C10 CODE_PTT C10 ART_V C10 CHA_V C10 "
-     "ACTUAL C1"),
+     "ACTUAL C1 CL_P I"),
     ("DEPART", "departments as the suite reads them: replaced by a view (53)",
      "CD_INS_P C3*! NM_P V250"),
     ("QUARTIER", "districts: map column (50)", "ID_Q I*! NM_Q V100"),
