@@ -393,8 +393,11 @@ quint8 CreateAccessRightsViews() {
 }
 
 quint8 WidenPasswordColumn() {
+    // SQLite reserves no PASSWORD, and its table rebuild looks the column up by its bare name.
     if (shared && TMaj::TableExists(QStringLiteral("VQ_UTILIS")))
-        shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"), passwordColumn(),
+        shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"),
+                                 TMaj::Kind() == ado::tbSQLite ? QStringLiteral("PASSWORD")
+                                                               : passwordColumn(),
                                  TdbType::VarCharType(100));
     return 0;
 }

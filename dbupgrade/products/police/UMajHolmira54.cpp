@@ -206,7 +206,8 @@ quint8 TMajHolmira::UpdateToVersion54() {
             Combine(result, 1);
         SetProgress(65);
         if (result != 2)
-            Combine(result, UpdateNewCommunes(*this, QStringLiteral("ResCommNouv")));
+            // The program ships one list of every merger to date in place of the 2016 one.
+            Combine(result, UpdateNewCommunes(*this, QStringLiteral("ResCommNouvActuelles")));
         if (result != 2)
             Combine(result, UpdatePostalCodes(*this));
     }

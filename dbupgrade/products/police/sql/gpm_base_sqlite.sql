@@ -744,6 +744,8 @@ CREATE TABLE VILLES (
     CHA_V CHAR(10),
     ACTUAL CHAR(1),
     CL_P INTEGER,
+    CL_V INTEGER,
+    CD_INS_V INTEGER,
     CONSTRAINT PK_VILLES PRIMARY KEY (ID_V)
 );
 -- DEPART: departments as the suite reads them: replaced by a view (53)
@@ -796,10 +798,11 @@ CREATE TABLE UTILIS (
     CONSTRAINT PK_UTILIS PRIMARY KEY (N_UT)
 );
 
--- The product at 44 and the older products the clean-up of 47 names.
+-- The product at 44, the access-rights product and the older products the clean-up of 47 names.
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('GPM', 'Police municipale', '04.06.00', '44');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('CFG', 'Configuration');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('MJ', 'Planning');
+INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('GDA', 'Gestion des droits', '02.00.00', '04');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('REQ', 'Requêteur');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('GA', 'Gestion des applications');
 INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('ADMIN', 'Administrateur', 'GPM_ADMIN', 'GPM=GPM_ADMIN');

@@ -158,7 +158,7 @@ TABLES = [
     ("PAYS", "countries: texts (53)", "CD_PAYS C5*! NM_PAYS V100 ACTUAL C1"),
     ("VILLES", "towns: texts (53), department key (53), new communes (54)",
      "ID_V I*! CODE_INSEE C5 NM_V C100 NM_V_MIN C100 CODE_DEP C10 CODE_PTT C10 ART_V C10 CHA_V C10 "
-     "ACTUAL C1 CL_P I"),
+     "ACTUAL C1 CL_P I CL_V I CD_INS_V I"),
     ("DEPART", "departments as the suite reads them: replaced by a view (53)",
      "CD_INS_P C3*! NM_P V250"),
     ("QUARTIER", "districts: map column (50)", "ID_Q I*! NM_Q V100"),
@@ -178,6 +178,8 @@ ROWS = [
     "VALUES ('GPM', 'Police municipale', '04.06.00', '44')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('CFG', 'Configuration')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('MJ', 'Planning')",
+    "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) "
+    "VALUES ('GDA', 'Gestion des droits', '02.00.00', '04')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('REQ', 'Requêteur')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('GA', 'Gestion des applications')",
     "INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('ADMIN', 'Administrateur', "
@@ -224,7 +226,7 @@ def write(path, postgres):
         out.append(f"-- {name}: {readers}")
         out.append(f"CREATE TABLE {name} (\n" + ",\n".join(cols) + "\n);")
     out.append("")
-    out.append("-- The product at 44 and the older products the clean-up of 47 names.")
+    out.append("-- The product at 44, the access-rights product and the older products the clean-up of 47 names.")
     out.extend(r + ";" for r in ROWS)
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")

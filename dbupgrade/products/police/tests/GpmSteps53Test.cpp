@@ -51,8 +51,7 @@ INSERT INTO GPM_NATINF (NATINF, LIBELLE, NI) VALUES (2753, 'AUTRE', 3)
 INSERT INTO GPM_NATINF (NATINF, LIBELLE, NI) VALUES (7560, 'STATIONNEMENT', 2)
 INSERT INTO GPM_HISTOOMP (ID_HO, DATE_TRT, HEURE_TRT, NB_ENR) VALUES (1, '20240301', '1015', 42)
 INSERT INTO GPM_HISTOGAIA (ID_HG, DATE_TRT, HEURE_TRT, NB_ENR) VALUES (1, '20240302', '0930', 7)
-INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA) VALUES (1, 'Centre')
-INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('GDA', 'Gestion des droits', '02.04.00', '08'))";
+INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA) VALUES (1, 'Centre'))";
 
 } // namespace
 
@@ -90,10 +89,120 @@ protected:
 TEST_P(GpmSteps53, From52To54) {
     OPEN_POLICE();
     auto gpm = at52();
-    const int before = log.Count();
+    int before = log.Count();
+    // Warnings: agents without a single match, a type without group, a task without label.
     EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion53(); }), 1)
         << allRows(before).toStdString() << errors.join("\n").toStdString();
     EXPECT_EQ(versions("GPM"), "05.07.00/53");
+    // The rights live in the shared tables; the scheduling right kept as a GPM right.
+    const QString gpmApp = "(SELECT ID_APPLI FROM VQ_APPLI WHERE CODE = 'GPM')";
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '2104' AND ID_APPLI = " + gpmApp),
+              "Cendrial - Planning mensuel");
+    EXPECT_EQ(count("VQ_APPLI", "CODE IN ('MJ', 'CFG')"), 0);
+    EXPECT_EQ(count("VQ_ELEMENTS", "CODE IN ('0709', '0713') AND ID_APPLI = " + gpmApp), 2);
+    EXPECT_EQ(count("VQ_DRT_GROUPES G, VQ_ELEMENTS E",
+                    "G.ID_ELEMENT = E.ID_ELEMENT AND E.CODE = '2104'"),
+              1);
+    for (const char* t : {"VQ_OBJ_LOCKS", "EDT_EDITIONS", "GPM_ACTVT_REPORT", "GPM_FVV"})
+        EXPECT_TRUE(hasTable(t)) << t;
+    EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 141"), "&Tableau de bord");
+
+    // Agents: by name and empty dates, by name alone, the first of two, nobody, accents.
+    const QString rows = QString::number(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 102"));
+    EXPECT_TRUE(rows == "22" || rows == "23") << rows.toStdString();
+    const std::vector<std::pair<int, int>> agents = {{100, 20}, {101, 21}, {103, 6}, {104, 24}};
+    for (const auto& [task, person] : agents)
+        EXPECT_EQ(number(QString("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = %1").arg(task)), person)
+            << task;
+    const QStringList expected = {
+        "!!! Correspondance inconnue pour MJ_NOM.ID_N:4",
+        "!!! Correspondance finalement retrouvée et à traiter : MJ_NOM.ID_N:4  = GPM_PERS.ID_PERS:21",
+        "Correspondance à traiter : MJ_NOM.ID_N:6  = GPM_PERS.ID_PERS:",
+        "!!! Erreur : Aucune correspondance retrouvée dans la table du personnel pour l'ID_N=6",
+        "Erreur : pas de correspondance dans la table du personnel de MJ_NOM.ID_N=6  pour la tâche "
+        "ID_D=103",
+        "Erreur : pas de correspondance dans la table des libellés de ID_T=99  pour la tâche "
+        "ID_D=103"};
+    for (const QString& entry : expected)
+        EXPECT_TRUE(logFile.contains(entry)) << entry.toStdString() << "\n"
+                                             << logFile.join("\n").toStdString();
+    EXPECT_TRUE(logFile.value(0).startsWith("reqSQL Correspondace = SELECT distinct MJ_NOM.ID_N"));
+    EXPECT_EQ(logFile.filter("MJ_NOM.ID_N:5  = GPM_PERS.ID_PERS:2").size(), 2);
+
+    // Types: labels of type "Absence" under their group's label, a repeated code made unique,
+    // a type without group a label of its own; the old absences gone.
+    EXPECT_EQ(count("GPM_LIB", "ID_LIB = 501"), 0);
+    const qlonglong leave = number("SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = 'Absence' AND "
+                                   "LIB = 'Congés'");
+    const qlonglong annual = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 100");
+    EXPECT_EQ(text(QString("SELECT CODE_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(annual)), "CA");
+    EXPECT_EQ(number(QString("SELECT ID_PRT_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(annual)),
+              leave);
+    EXPECT_EQ(number(QString("SELECT HCODE_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(annual)), 1);
+    const qlonglong arms = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 101");
+    EXPECT_EQ(text(QString("SELECT CODE_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(arms)), "CA_1");
+    const qlonglong orphan = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 104");
+    EXPECT_EQ(count("GPM_LIB", QString("ID_LIB = %1 AND ID_PRT_LIB IS NULL AND CODE_LIB = 'XX'")
+                                   .arg(orphan)),
+              1);
+    EXPECT_EQ(number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 103"), 99);
+    EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Absence' AND ID_LIB <= 0"), 0);
+    // Filters: every item found replaced, the others kept.
+    EXPECT_EQ(text("SELECT TYPE_F FROM MJ_FILTRE WHERE ID_F = 1"),
+              QString("G%1;T%2;T99").arg(leave).arg(annual));
+    EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"), "N24;G500;N6;G2");
+    EXPECT_EQ(text("SELECT TYPE_F FROM MJ_FILTRE WHERE ID_F = 2"), QString("T%1").arg(arms));
+    EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 2"), "N20");
+    for (const char* t : {"MJ_NOM", "MJ_GRP_NOM", "MJ_TYPE", "MJ_TYPE_GRP"}) {
+        EXPECT_FALSE(hasTable(t)) << t;
+        EXPECT_TRUE(hasTable(QString("DROPED_") + t)) << t;
+    }
+    // NATINF: the script's class, the classification through labels and parents.
+    EXPECT_EQ(number("SELECT NI FROM GPM_NATINF WHERE NATINF = 2753"), 4);
+    EXPECT_EQ(number("SELECT ID_TCATEG_NATINF FROM GPM_NATINF WHERE NATINF = 29966"),
+              number("SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = 'TCATEG_NATINF' AND LIB = "
+                     "'Surcharge'"));
+    EXPECT_EQ(number("SELECT ID_TNATINF FROM GPM_NATINF WHERE NATINF = 6227"),
+              number("SELECT L1.ID_LIB FROM GPM_LIB L1 INNER JOIN GPM_LIB L2 ON L1.ID_PRT_LIB = "
+                     "L2.ID_LIB WHERE L1.LIB = 'Défaut de permis de conduire' AND L2.LIB = "
+                     "'Infraction à capacité de conduite'"));
+    EXPECT_GT(number("SELECT ID_TNATINF FROM GPM_NATINF WHERE NATINF = 7560"), 0);
+
+    // 54: the export history, the rights renamed once, the old program gone.
+    before = log.Count();
+    const quint8 r54 = gpm->RunStep([&] { return gpm->UpdateToVersion54(); });
+    EXPECT_NE(r54, 2) << allRows(before).toStdString() << errors.join("\n").toStdString();
+    EXPECT_EQ(versions("GPM"), "05.08.00/54");
+    EXPECT_EQ(count("GPM_HST_EXP", "TYPE_TRT = 1 AND DATE_TRT = '20240301' AND TIME_TRT = '1015' "
+                                   "AND CNT_TRT = 42 AND SERVICE_TRT IS NULL"),
+              1);
+    EXPECT_EQ(count("GPM_HST_EXP", "TYPE_TRT = 2 AND CNT_TRT = 7"), 1);
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '2104' AND ID_APPLI = " + gpmApp),
+              "Cendrial - Planning mensuel");
+    EXPECT_TRUE(hasColumn("GPM_ACCUEIL", "ACC_PMM"));
+    EXPECT_TRUE(hasColumn("GPM_PV", "PMM_SND_REF"));
+    EXPECT_TRUE(hasTable("GPM_ETATS"));
+    // A second run of both steps adds nothing.
+    const QString after = fingerprint() + QString(" HST=%1 LIB=%2 DRT=%3")
+                                              .arg(count("GPM_HST_EXP"))
+                                              .arg(count("GPM_LIB"))
+                                              .arg(count("VQ_DRT_GROUPES"));
+    const QString detail = text("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 100") +
+                           text("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 100");
+    gpm->DbVersion = "52";
+    step(*gpm, 53, &TMajHolmira::UpdateToVersion53, 1);
+    gpm->DbVersion = "53";
+    step(*gpm, 54, &TMajHolmira::UpdateToVersion54, r54);
+    EXPECT_EQ(fingerprint() + QString(" HST=%1 LIB=%2 DRT=%3")
+                                  .arg(count("GPM_HST_EXP"))
+                                  .arg(count("GPM_LIB"))
+                                  .arg(count("VQ_DRT_GROUPES")),
+              after);
+    EXPECT_EQ(text("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 100") +
+                  text("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 100"),
+              detail);
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '2104' AND ID_APPLI = " + gpmApp),
+              "Cendrial - Planning mensuel");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps53, KALMORA_ENGINES);
