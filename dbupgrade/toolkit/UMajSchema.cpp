@@ -453,7 +453,7 @@ quint8 TMaj::RenameTable(const QString& oldName, const QString& newName) {
     QString sql;
     if (Kind() == tbOracle)
         sql = QStringLiteral("RENAME ") + oldName + QStringLiteral(" TO ") + newName;
-    else if (Kind() == tbSQLite)
+    else if (Kind() == tbSQLite || Kind() == tbPostGre)
         sql = QStringLiteral("ALTER TABLE ") + oldName + QStringLiteral(" RENAME TO ") + newName;
     if (sql.isEmpty()) {
         AddRowDetail(row, QStringLiteral("Fonction non supportée pas ce SGBD."));

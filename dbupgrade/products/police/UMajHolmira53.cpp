@@ -224,7 +224,22 @@ const std::vector<holmira::TTextColumns>& holmira::TextColumns53() {
     return tables;
 }
 
+static bool isView(const QString& name);
+static TView departView();
+
 quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
+    // PostgreSQL refuses a new type for a column that a view reads: the views over the tables
+    // converted here (the departments' and the four shared ones) are dropped, then made again.
+    QStringList views;
+    if (Kind() == ado::tbPostGre) {
+        for (const char* name : {"DEPART", "SITES", "DROITS", "V_JOURNAL", "UTILISATEUR"})
+            if (isView(QLatin1String(name))) {
+                Combine(result, DropView(QLatin1String(name), true));
+                views << QLatin1String(name);
+            }
+        if (Connexion)
+            Connexion->RefreshTables();
+    }
     const QString passes = QStringLiteral("GPM_TRANQUIL_PASS");
     const QString passKey = QStringLiteral("FK_PASS_OTV");
     for (const holmira::TTextColumns& t : holmira::TextColumns53()) {
@@ -249,6 +264,12 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
         if (tranquil)
             AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), passKey,
                           QStringLiteral("GPM_TRANQUIL"), QStringLiteral("ID_TRANQUIL"));
+    }
+    if (views.contains(QLatin1String("DEPART")))
+        Combine(result, CreateView(departView()));
+    if (views.size() > (views.contains(QLatin1String("DEPART")) ? 1 : 0)) {
+        SetSharedRightsUpdater(this);
+        Combine(result, CreateAccessRightsViews());
     }
     return result;
 }
@@ -910,6 +931,15 @@ static bool isView(const QString& name) {
     return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
 }
 
+static TView departView() {
+    TView view(QStringLiteral("DEPART"));
+    view.AddColumns({QStringLiteral("CL_P"), QStringLiteral("CD_INS_P"), QStringLiteral("ACTUAL"),
+                     QStringLiteral("NM_P"), QStringLiteral("NM_P_MIN"), QStringLiteral("CHA_P")});
+    view.SetSelect(QStringLiteral("SELECT CL_P, CD_INS_P, ACTUAL, NM_P, NM_P_MIN, CHA_P FROM "
+                                  "GPM_DEPART"));
+    return view;
+}
+
 quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
     const QString depart = QStringLiteral("DEPART");
     // The old table goes; a view left by an earlier run is dropped as a view.
@@ -919,12 +949,7 @@ quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
         return result;
     if (Connexion)
         Connexion->RefreshTables();
-    TView view(depart);
-    view.AddColumns({QStringLiteral("CL_P"), QStringLiteral("CD_INS_P"), QStringLiteral("ACTUAL"),
-                     QStringLiteral("NM_P"), QStringLiteral("NM_P_MIN"), QStringLiteral("CHA_P")});
-    view.SetSelect(QStringLiteral("SELECT CL_P, CD_INS_P, ACTUAL, NM_P, NM_P_MIN, CHA_P FROM "
-                                  "GPM_DEPART"));
-    Combine(result, CreateView(view));
+    Combine(result, CreateView(departView()));
     Wait(5, QStringLiteral("Initialisation de la vue DEPART"));
     return result;
 }

@@ -45,7 +45,10 @@ QString TMajHolmira::RenameSchedulingRightsSql(int applicationId) const {
                                      "'2202', '2203', '2204', '2205', '2300', '2301', '2302', "
                                      "'2303', '2400', '2401', '2402', '2403', '2404', '2405'";
     const QString concat = SqlConcat(QStringLiteral("'Cendrial - '"), QStringLiteral("NOM"));
-    const QString code = cFonctionsSql::QuoteIdentifierFor(Kind(), QStringLiteral("CODE"));
+    // A quoted capital name on PostgreSQL is another column than the folded one it holds.
+    const QString code = Kind() == tbPostGre
+                             ? QStringLiteral("CODE")
+                             : cFonctionsSql::QuoteIdentifierFor(Kind(), QStringLiteral("CODE"));
     // A name that has the prefix already is left as it is: a rerun names nothing twice.
     return QStringLiteral("UPDATE VQ_ELEMENTS SET NOM = ") + concat + QStringLiteral(" WHERE ") +
            code + QStringLiteral(" IN (") + QLatin1String(codes) +
