@@ -160,7 +160,7 @@ TABLES = [
      "ID_V I*! CODE_INSEE C5 NM_V C100 NM_V_MIN C100 CODE_DEP C10 CODE_PTT C10 ART_V C10 CHA_V C10 "
      "ACTUAL C1 CL_P I CL_V I CD_INS_V I"),
     ("DEPART", "departments as the suite reads them: replaced by a view (53)",
-     "CD_INS_P C3*! NM_P V250"),
+     "CD_INS_P C3*! NM_P V250 CL_P I NM_P_MIN V250"),
     ("QUARTIER", "districts: map column (50)", "ID_Q I*! NM_Q V100"),
     ("SECTION", "land sections: map column (50)", "ID_S I*! NM_S V100"),
     # The older rights layout, the product at 44 and the products the clean-up of 47 names.

@@ -13,7 +13,7 @@ namespace {
 
 // Agents of the old scheduling program and the staff they should meet: by name and empty
 // dates (3), by name once the dates differ (4), two records of one name (5), nobody (6), a
-// name with accents and another case (7).
+// name with accents and another case (7), by name and equal start dates (8).
 const char* Scheduling =
     R"(INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P) VALUES (20, 30, 'Durand', 'Marie', NULL)
 INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P) VALUES (21, 31, 'BERNARD', 'Paul', '20150101')
@@ -25,6 +25,7 @@ INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) VALUES (4, 'BERNARD PAUL', '20120101')
 INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) VALUES (5, 'ROUX LEA', '')
 INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) VALUES (6, 'INCONNU PIERRE', NULL)
 INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) VALUES (7, 'helene gael', NULL)
+INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) VALUES (8, 'BERNARD PAUL', '20150101')
 INSERT INTO MJ_GRP_NOM (ID_GN, LIB_GN) VALUES (1, 'Brigade Nord')
 INSERT INTO MJ_GRP_NOM (ID_GN, LIB_GN) VALUES (2, 'Sans service')
 INSERT INTO GPM_LIB (ID_LIB, TYPE_LIB, CODE_LIB, LIB, POS_LIB) VALUES (500, 'Service P.', 'BN', 'Brigade Nord', 1)
@@ -39,6 +40,7 @@ INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (101, 4, 16, '20240102'
 INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (102, 5, 15, '20240103')
 INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (103, 6, 99, '20240104')
 INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (104, 7, 17, '20240105')
+INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (105, 8, 15, '20240106')
 INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F) VALUES (1, 'G2;T15;T99', 'N7;G1;N6;G2')
 INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F) VALUES (2, 'T16', 'N3')
 INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('MJ_0104', 'Planning mensuel')
@@ -83,6 +85,21 @@ protected:
         }
         return out.join("\n");
     }
+    // The tables the step writes, label keys by their codes.
+    QString summary() {
+        QStringList parts{fingerprint()};
+        for (const char* t : {"VQ_APPLI", "VQ_ELEMENTS", "VQ_DRT_GROUPES", "VQ_UTILIS",
+                              "GPM_NATINF", "MJ_NOM", "DROPED_MJ_NOM", "MJ_FILTRE"})
+            parts << QString("%1=%2").arg(t).arg(hasTable(t) ? count(t) : -1);
+        TRequete q;
+        q.SetSql("SELECT D.ID_D, D.ID_N, L.CODE_LIB FROM MJ_DETAIL D LEFT JOIN GPM_LIB L ON "
+                 "L.ID_LIB = D.ID_T ORDER BY D.ID_D");
+        EXPECT_TRUE(q.ExecuteShowErrors(false));
+        for (; !q.Eof(); q.Next())
+            parts << q.FieldValueAt(0).toString() + ":" + q.FieldValueAt(1).toString() + ":" +
+                         q.FieldValueAt(2).toString().trimmed();
+        return parts.join(' ');
+    }
     QStringList logFile;
 };
 
@@ -110,11 +127,16 @@ TEST_P(GpmSteps53, From52To54) {
     // Agents: by name and empty dates, by name alone, the first of two, nobody, accents.
     const QString rows = QString::number(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 102"));
     EXPECT_TRUE(rows == "22" || rows == "23") << rows.toStdString();
-    const std::vector<std::pair<int, int>> agents = {{100, 20}, {101, 21}, {103, 6}, {104, 24}};
+    const std::vector<std::pair<int, int>> agents = {
+        {100, 20}, {101, 21}, {103, 6}, {104, 24}, {105, 21}};
     for (const auto& [task, person] : agents)
         EXPECT_EQ(number(QString("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = %1").arg(task)), person)
             << task;
     const QStringList expected = {
+        "Correspondance à traiter : MJ_NOM.ID_N:3  = GPM_PERS.ID_PERS:20",
+        "Correspondance à traiter : MJ_NOM.ID_N:7  = GPM_PERS.ID_PERS:24",
+        "Correspondance à traiter : MJ_NOM.ID_N:8  = GPM_PERS.ID_PERS:21",
+        "Correspondance à traiter : MJ_NOM.ID_N:4  = GPM_PERS.ID_PERS:",
         "!!! Correspondance inconnue pour MJ_NOM.ID_N:4",
         "!!! Correspondance finalement retrouvée et à traiter : MJ_NOM.ID_N:4  = GPM_PERS.ID_PERS:21",
         "Correspondance à traiter : MJ_NOM.ID_N:6  = GPM_PERS.ID_PERS:",
@@ -127,7 +149,10 @@ TEST_P(GpmSteps53, From52To54) {
         EXPECT_TRUE(logFile.contains(entry)) << entry.toStdString() << "\n"
                                              << logFile.join("\n").toStdString();
     EXPECT_TRUE(logFile.value(0).startsWith("reqSQL Correspondace = SELECT distinct MJ_NOM.ID_N"));
+    // Both records of one name are listed, the first one returned is used.
     EXPECT_EQ(logFile.filter("MJ_NOM.ID_N:5  = GPM_PERS.ID_PERS:2").size(), 2);
+    EXPECT_EQ(logFile.filter("finalement").size(), 1);
+    EXPECT_EQ(logFile.filter("plus de 1 correspondance").size(), 0);
 
     // Types: labels of type "Absence" under their group's label, a repeated code made unique,
     // a type without group a label of its own; the old absences gone.
@@ -205,4 +230,187 @@ TEST_P(GpmSteps53, From52To54) {
               "Cendrial - Planning mensuel");
 }
 
+TEST_P(GpmSteps53, AFailureHalfWayDropsOnlyTheSharedTablesItMadeAndTheRerunMatches) {
+    // The uninterrupted run, on a site of its own.
+    OPEN_POLICE();
+    {
+        auto reference = at52();
+        step(*reference, 53, &TMajHolmira::UpdateToVersion53, 1);
+    }
+    const QString uninterrupted = summary();
+
+    // Shared tables made by the step itself: a failure in the NATINF classification drops
+    // them again (where DDL does not roll back), no version is written.
+    ASSERT_TRUE(openSite());
+    auto gpm = at52();
+    failOn("UPDATE (public\\.)?GPM_NATINF SET ID_TCATEG_NATINF");
+    const auto run53 = [&] {
+        // PostgreSQL undoes the step with its transaction; SQLite is run without one here so
+        // that the step's own closing is what removes the shared tables.
+        return postgres() ? gpm->RunStep([&] { return gpm->UpdateToVersion53(); })
+                          : gpm->UpdateToVersion53();
+    };
+    EXPECT_EQ(run53(), 2);
+    cnx->RefreshTables();
+    EXPECT_EQ(versions("GPM"), "05.06.00/52");
+    EXPECT_FALSE(hasTable("VQ_APPLI"));
+    EXPECT_FALSE(hasTable("VQ_UTILIS"));
+    EXPECT_TRUE(hasTable("MJ_NOM"));
+    EXPECT_EQ(count("UTILIS", "N_UT = 'ADMIN'"), 1);
+    failOn("");
+    step(*gpm, 53, &TMajHolmira::UpdateToVersion53, 1);
+    EXPECT_EQ(summary(), uninterrupted);
+
+    // Shared tables there before the step (another product's): a failure keeps them, with
+    // their users.
+    ASSERT_TRUE(openSite());
+    gpm = at52();
+    {
+        TMajHolmira other(record("GPM"));
+        ASSERT_NE(UpdateAccessRightsTablesAll(other, "GPM"), 2);
+    }
+    cnx->RefreshTables();
+    const int users = count("VQ_UTILIS");
+    ASSERT_GT(users, 0);
+    failOn("UPDATE (public\\.)?GPM_NATINF SET ID_TCATEG_NATINF");
+    EXPECT_EQ(run53(), 2);
+    failOn("");
+    cnx->RefreshTables();
+    EXPECT_TRUE(hasTable("VQ_APPLI"));
+    EXPECT_EQ(count("VQ_UTILIS"), users);
+    EXPECT_EQ(versions("GPM"), "05.06.00/52");
+}
+
+TEST_P(GpmSteps53, AFailingNatinfLineIsAWarningAndTheClassificationGoesOn) {
+    OPEN_POLICE();
+    auto gpm = at52();
+    failOn("Update (public\\.)?GPM_NATINF set NI = ");
+    step(*gpm, 53, &TMajHolmira::UpdateToVersion53, 1);
+    failOn("");
+    const TMajRow* script = findRow("Execution du script");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->Status, 2);
+    EXPECT_EQ(number("SELECT NI FROM GPM_NATINF WHERE NATINF = 2753"), 3);
+    EXPECT_GT(number("SELECT ID_TCATEG_NATINF FROM GPM_NATINF WHERE NATINF = 29966"), 0);
+}
+
+TEST_P(GpmSteps53, ScriptOnlyChangesNothing) {
+    OPEN_POLICE();
+    auto gpm = at52();
+    const QString before = summary();
+    scriptOnly = true;
+    gpm->UpdateToVersion53();
+    scriptOnly = false;
+    cnx->RefreshTables();
+    EXPECT_EQ(summary(), before);
+    EXPECT_EQ(versions("GPM"), "05.06.00/52");
+    const QString sql = script("Holmira_53.sql");
+    EXPECT_TRUE(sql.contains("UPDATE ELEMENTS SET APPLI_NI", Qt::CaseInsensitive));
+    EXPECT_TRUE(sql.contains("CREATE VIEW DEPART", Qt::CaseInsensitive));
+    EXPECT_TRUE(sql.contains("update MJ_DETAIL set DTDEB_D = trim(DTDEB_D)", Qt::CaseInsensitive));
+}
+
+TEST_P(GpmSteps53, AnAccessDatabaseStopsBothStepsBeforeAnyChange) {
+    OPEN_POLICE();
+    auto gpm = updater("52");
+    cnx->TypeBase = ado::tbAccess;
+    const int before = log.Count();
+    EXPECT_EQ(gpm->UpdateToVersion53(), 2);
+    gpm->DbVersion = "53";
+    EXPECT_EQ(gpm->UpdateToVersion54(), 2);
+    cnx->TypeBase = postgres() ? ado::tbPostGre : ado::tbSQLite;
+    EXPECT_EQ(log.Count() - before, 2) << allRows(before).toStdString();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(hasTable("MJ_NOM"));
+    EXPECT_FALSE(hasTable("VQ_APPLI"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps53, KALMORA_ENGINES);
+
+// The filters' lists: items found in the maps replaced, the others (unknown keys, empty items)
+// kept as they were.
+TEST(GpmFilterItems, TypesAndPersonsRewritten) {
+    TMajHolmira::TKeyMap groups, types, services, agents;
+    groups.Add("2", "900");
+    types.Add("15", "901");
+    types.Add("15", "999"); // the first entry of a key wins
+    services.Add("3", "500");
+    agents.Add("7", "24");
+    agents.Add("6", ""); // an agent without match
+    struct Case {
+        const char* List;
+        const char* Types;
+        const char* Persons;
+    };
+    const Case cases[] = {
+        {"G2;T15", "G900;T901", "G2;T15"},
+        {"T99;G9", "T99;G9", "T99;G9"},
+        {"N7;G3", "N7;G3", "N24;G500"},
+        {"N6;X15", "N6;T901", "N6;X15"},
+        {"", "", ""},
+        {"G2;;T15", "G900;;T901", "G2;;T15"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TMajHolmira::RewriteTypeItems(c.List, groups, types), c.Types) << c.List;
+        EXPECT_EQ(TMajHolmira::RewritePersonItems(c.List, services, agents), c.Persons) << c.List;
+    }
+}
+
+// The text that the other servers get.
+class GpmOtherServersText : public GpmFixture {};
+
+TEST_P(GpmOtherServersText, AgentQueryAndRightsRenaming) {
+    OPEN_POLICE(false);
+    auto gpm = updater("53");
+    const QString dates =
+        " AND (((MJ_NOM.DTDEB_N is null OR MJ_NOM.DTDEB_N='') AND (GPM_PERS.DT_DEB_P is null OR "
+        "GPM_PERS.DT_DEB_P='')) OR (GPM_PERS.DT_DEB_P is not null AND MJ_NOM.DTDEB_N = "
+        "GPM_PERS.DT_DEB_P)))";
+    const QString head = "SELECT distinct MJ_NOM.ID_N, GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN "
+                         "GPM_PERS ON (";
+    const QString tr = ", 'àâäèéêëîïôöüûÿ', 'AAAEEEEIIOOUUY'))";
+    const QString codes = "'2100', '2101', '2104', '2105', '2106', '2200', '2201', '2202', "
+                          "'2203', '2204', '2205', '2300', '2301', '2302', '2303', '2400', "
+                          "'2401', '2402', '2403', '2404', '2405'";
+    struct Case {
+        ado::TTypeBase Kind;
+        QString Agents;
+        QString OneAgent;
+        QString Rename;
+    };
+    const Case cases[] = {
+        {ado::tbOracle,
+         head + "Upper(Translate(MJ_NOM.LIB_N" + tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
+             "||' '||Upper(Translate(GPM_PERS.PRENOM" + tr + ")" + dates,
+         "SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON (Upper(Translate("
+         "MJ_NOM.LIB_N" + tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
+             "||' '||Upper(Translate(GPM_PERS.PRENOM" + tr + ")) WHERE MJ_NOM.ID_N=:pParam0",
+         "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '||NOM WHERE \"CODE\" IN (" + codes +
+             ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
+        {ado::tbSQLServer,
+         head + "(MJ_NOM.LIB_N COLLATE French_CI_AI) = ((GPM_PERS.NOM COLLATE French_CI_AI)+' '+"
+                "(GPM_PERS.PRENOM COLLATE French_CI_AI))" + dates,
+         "",
+         "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '+NOM WHERE [CODE] IN (" + codes +
+             ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
+        {ado::tbAccess,
+         head + "StrConv(MJ_NOM.LIB_N,1,18) = (StrConv(GPM_PERS.NOM,1,18)||' '||"
+                "StrConv(GPM_PERS.PRENOM,1,18))" + dates,
+         "",
+         "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '+NOM WHERE [CODE] IN (" + codes +
+             ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
+    };
+    for (const Case& c : cases) {
+        cnx->TypeBase = c.Kind;
+        SCOPED_TRACE(int(c.Kind));
+        EXPECT_EQ(TMajHolmira::AgentMatchQuery(false), c.Agents);
+        if (!c.OneAgent.isEmpty()) {
+            EXPECT_EQ(TMajHolmira::AgentMatchQuery(true), c.OneAgent);
+        }
+        EXPECT_EQ(gpm->RenameSchedulingRightsSql(12), c.Rename);
+    }
+    cnx->TypeBase = ado::tbSQLite;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GpmOtherServersText, ::testing::Values(Engine::SQLite),
+                         EngineName);
