@@ -43,6 +43,8 @@ public:
     quint8 UpdateToVersion52();
     quint8 UpdateToVersion53();
     quint8 UpdateToVersion54();
+    // Seconds that the last step to 53 spent on its text columns (read by the benchmark).
+    double TextColumnsSeconds53 = 0;
 
     // ---- shared routines ----
     quint8 SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,

@@ -11,7 +11,13 @@
 #include "UStatementGuard.h"
 #include "UTable.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+
+// The NATINF script is a resource of this library, which a static link does not register alone.
+static void initPoliceResources() {
+    Q_INIT_RESOURCE(police);
+}
 
 namespace dbupgrade {
 
@@ -1027,6 +1033,7 @@ const std::vector<holmira::TNatinfClass>& holmira::NatinfClassification53() {
 quint8 TMajHolmira::UpgradeNatinf53(int heading, quint8& result) {
     if (result == 2)
         return result;
+    initPoliceResources();
     Combine(result, RunResourceScript(QStringLiteral("SQLNATINF53"), QStringLiteral("PM"),
                                       QString(), false));
     for (const holmira::TNatinfClass& e : holmira::NatinfClassification53())
@@ -1074,7 +1081,12 @@ quint8 TMajHolmira::UpdateToVersion53() {
     Combine(result, CreateObjectLocksTable());
     SetProgress(30);
     AddTablesAndColumns53(result);
-    ConvertTextColumns53(result);
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ConvertTextColumns53(result);
+        TextColumnsSeconds53 = timer.elapsed() / 1000.0;
+    }
     SetProgress(55);
     AddLabels53(heading, result);
     UpgradeNatinf53(heading, result);
