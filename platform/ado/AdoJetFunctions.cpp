@@ -104,9 +104,9 @@ const char* registerJetFunctions(sqlite3* db) {
 }
 
 const char* registerTextFunctions(sqlite3* db) {
-    const int rc = sqlite3_create_function_v2(db, "UPPER_NO_ACCENT", 1,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                              upperNoAccent, nullptr, nullptr, nullptr);
+    const int rc =
+        sqlite3_create_function_v2(db, "UPPER_NO_ACCENT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, upperNoAccent, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
 }
 

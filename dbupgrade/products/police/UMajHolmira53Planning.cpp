@@ -76,7 +76,8 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
     const QString names = una("MJ_NOM.LIB_N") + QStringLiteral(" = ") + u'(' + una("GPM_PERS.NOM") +
                           op + QStringLiteral("' '") + op + una("GPM_PERS.PRENOM");
     if (oneAgent)
-        return QStringLiteral("SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON (") +
+        return QStringLiteral(
+                   "SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON (") +
                names + QStringLiteral("))") + QStringLiteral(" WHERE MJ_NOM.ID_N=:pParam0");
     return QStringLiteral("SELECT distinct MJ_NOM.ID_N, GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN "
                           "GPM_PERS ON (") +
@@ -132,12 +133,10 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         SetRowResult(row, 0);
         return result;
     }
-    static const char* const keys[][2] = {{"MJ_DETAIL", "FK_DETAIL_NOM"},
-                                          {"MJ_DETAIL", "FK_DETAIL_TYPE"},
-                                          {"MJ_NOM", "FK_NOM_GRP_NOM"},
-                                          {"MJ_GRP_NOM", "FK_NOM_CENDRIAL"},
-                                          {"MJ_TYPE", "FK_TYPE_GRP_TYPE"},
-                                          {"MJ_TYPE_GRP", "FK_GRP_TYPE_CENDRIAL"}};
+    static const char* const keys[][2] = {
+        {"MJ_DETAIL", "FK_DETAIL_NOM"},  {"MJ_DETAIL", "FK_DETAIL_TYPE"},
+        {"MJ_NOM", "FK_NOM_GRP_NOM"},    {"MJ_GRP_NOM", "FK_NOM_CENDRIAL"},
+        {"MJ_TYPE", "FK_TYPE_GRP_TYPE"}, {"MJ_TYPE_GRP", "FK_GRP_TYPE_CENDRIAL"}};
     for (const auto& k : keys)
         Combine(result, DropConstraintIfExists(QLatin1String(k[0]), QLatin1String(k[1])));
     TKeyMap agents;
@@ -176,10 +175,13 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                 writeLog(QStringLiteral("Correspondance à traiter : MJ_NOM.ID_N:") + agent +
                          QStringLiteral("  = GPM_PERS.ID_PERS:") + person);
                 if (person.isEmpty()) {
-                    writeLog(QStringLiteral("!!! Correspondance inconnue pour MJ_NOM.ID_N:") + agent);
+                    writeLog(QStringLiteral("!!! Correspondance inconnue pour MJ_NOM.ID_N:") +
+                             agent);
                     TRequete byName;
                     byName.SetSql(AgentMatchQuery(true));
-                    byName.SetParam(QStringLiteral("pParam0"), positiveKey(agent) ? QVariant(positiveKey(agent)) : QVariant(agent));
+                    byName.SetParam(QStringLiteral("pParam0"), positiveKey(agent)
+                                                                   ? QVariant(positiveKey(agent))
+                                                                   : QVariant(agent));
                     if (!readQuiet(byName)) {
                         AddErrorDetails(heading);
                         result = 2;
@@ -240,7 +242,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                              keyText(q.FieldValueAt(2))});
     };
     // One statement per new value and group of tasks; false when one failed.
-    auto writeTasks = [&](const char* column, const std::map<qlonglong, std::vector<qlonglong>>& byValue) {
+    auto writeTasks = [&](const char* column,
+                          const std::map<qlonglong, std::vector<qlonglong>>& byValue) {
         constexpr std::size_t chunk = 500;
         for (const auto& [value, keys] : byValue)
             for (std::size_t from = 0; from < keys.size(); from += chunk) {
@@ -304,8 +307,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             int n = 1;
             for (const auto& r : rows) {
                 int id = -1;
-                AddLabelWithUniqueCode(absence, QStringLiteral("SUB") + QString::number(n++),
-                                       r[1], 0, 1, 0, r[2], QVariant(), id);
+                AddLabelWithUniqueCode(absence, QStringLiteral("SUB") + QString::number(n++), r[1],
+                                       0, 1, 0, r[2], QVariant(), id);
                 // A label that could not be made has no key: its group stays out of the map.
                 if (id > 0)
                     typeGroups.Add(keyText(r[0]), QString::number(id));
@@ -363,8 +366,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                 Combine(result, 1);
                 writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
                                         "libellés de ID_T=") +
-                         t.Type + QStringLiteral("  pour la tâche ID_D=") +
-                         QString::number(t.Key));
+                         t.Type + QStringLiteral("  pour la tâche ID_D=") + QString::number(t.Key));
             }
         }
         if (result != 2)

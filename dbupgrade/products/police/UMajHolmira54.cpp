@@ -118,9 +118,8 @@ quint8 TMajHolmira::UpdateToVersion54() {
                 t.AddColumn(QStringLiteral("NB_ED"), num(8));
                 t.AddColumn(QStringLiteral("TYPE_ED"), vc(1));
                 // LONG RAW exists on Oracle only: a binary large object elsewhere.
-                t.AddColumn(QStringLiteral("ETAT_BIN"), Kind() == tbOracle
-                                                            ? TdbType::LongRawType()
-                                                            : TdbType::BlobType());
+                t.AddColumn(QStringLiteral("ETAT_BIN"),
+                            Kind() == tbOracle ? TdbType::LongRawType() : TdbType::BlobType());
                 t.AddColumn(QStringLiteral("FAMILLE"), vc(10));
                 t.AddColumn(QStringLiteral("TYPE"), vc(10));
                 t.AddColumn(QStringLiteral("UTILISE"), vc(1));
@@ -132,8 +131,8 @@ quint8 TMajHolmira::UpdateToVersion54() {
                 t.SetStorage(QStringLiteral("2M"), QStringLiteral("1M"), QStringLiteral("0"));
                 Combine(result, CreateTable(t));
             }
-            Combine(result,
-                    AddPrimaryKey(states, QStringLiteral("NUM_ED"), QStringLiteral("PK_ETATS_NUM")));
+            Combine(result, AddPrimaryKey(states, QStringLiteral("NUM_ED"),
+                                          QStringLiteral("PK_ETATS_NUM")));
             index("IDX_ETATS_CODE", "GPM_ETATS", "CODE");
         }
         const QString history = QStringLiteral("GPM_HST_EXP");
@@ -164,7 +163,8 @@ quint8 TMajHolmira::UpdateToVersion54() {
             Combine(result, AddColumn(t, flag, num(1)));
             Combine(result, AddColumn(t, QStringLiteral("PMM_STATUS"), num(2)));
             Combine(result, AddColumn(t, QStringLiteral("PMM_SND_REF"), vc(60)));
-            const QString prefix = reception ? QStringLiteral("IDX_ACC_") : QStringLiteral("IDX_PV_");
+            const QString prefix =
+                reception ? QStringLiteral("IDX_ACC_") : QStringLiteral("IDX_PV_");
             Combine(result, CreateIndex(prefix + QStringLiteral("PMM"), t, flag));
             Combine(result, CreateIndex(prefix + QStringLiteral("SND_REF"), t,
                                         QStringLiteral("PMM_SND_REF")));

@@ -54,8 +54,8 @@ void insertRows(ado::Connection& c, const QString& head, int count,
 
 void fill(ado::Connection& c) {
     c.beginTrans();
-    insertRows(c, "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P)",
-               150, [](int i) {
+    insertRows(c, "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P)", 150,
+               [](int i) {
                    return QString("(%1, %2, 'AGENT %1', 'Hélène', '20000101', %3)")
                        .arg(i)
                        .arg(1000 + i % 140)
@@ -154,14 +154,13 @@ void fill(ado::Connection& c) {
                        .arg(i % 20)
                        .arg(i % 2);
                });
-    insertRows(c, "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D, HRDEB_D)", 200000,
-               [](int i) {
-                   return QString("(%1, %2, %3, '2024%4', '0800')")
-                       .arg(i)
-                       .arg(1 + i % 150)
-                       .arg(1 + i % 40)
-                       .arg(101 + i % 28, 4, 10, QChar('0'));
-               });
+    insertRows(c, "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D, HRDEB_D)", 200000, [](int i) {
+        return QString("(%1, %2, %3, '2024%4', '0800')")
+            .arg(i)
+            .arg(1 + i % 150)
+            .arg(1 + i % 40)
+            .arg(101 + i % 28, 4, 10, QChar('0'));
+    });
     insertRows(c, "INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F)", 50, [](int i) {
         return QString("(%1, 'G%2;T%3', 'N%4;N%5')")
             .arg(i)
@@ -173,10 +172,12 @@ void fill(ado::Connection& c) {
     insertRows(c, "INSERT INTO GPM_NATINF (NATINF, LIBELLE, NI, DT_DEB)", 1500, [](int i) {
         return QString("(%1, 'INFRACTION %1', %2, '20000101')").arg(i * 20).arg(1 + i % 5);
     });
-    insertRows(c, "INSERT INTO GPM_HISTOOMP (ID_HO, DATE_TRT, HEURE_TRT, NB_ENR)", 500,
-               [](int i) { return QString("(%1, '2024%2', '1000', %1)").arg(i).arg(101 + i % 28); });
-    insertRows(c, "INSERT INTO GPM_HISTOGAIA (ID_HG, DATE_TRT, HEURE_TRT, NB_ENR)", 500,
-               [](int i) { return QString("(%1, '2024%2', '1100', %1)").arg(i).arg(101 + i % 28); });
+    insertRows(c, "INSERT INTO GPM_HISTOOMP (ID_HO, DATE_TRT, HEURE_TRT, NB_ENR)", 500, [](int i) {
+        return QString("(%1, '2024%2', '1000', %1)").arg(i).arg(101 + i % 28);
+    });
+    insertRows(c, "INSERT INTO GPM_HISTOGAIA (ID_HG, DATE_TRT, HEURE_TRT, NB_ENR)", 500, [](int i) {
+        return QString("(%1, '2024%2', '1100', %1)").arg(i).arg(101 + i % 28);
+    });
     c.commitTrans();
 }
 

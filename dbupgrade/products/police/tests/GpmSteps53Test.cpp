@@ -117,9 +117,9 @@ TEST_P(GpmSteps53, From52To54) {
               "Cendrial - Planning mensuel");
     EXPECT_EQ(count("VQ_APPLI", "CODE IN ('MJ', 'CFG')"), 0);
     EXPECT_EQ(count("VQ_ELEMENTS", "CODE IN ('0709', '0713') AND ID_APPLI = " + gpmApp), 2);
-    EXPECT_EQ(count("VQ_DRT_GROUPES G, VQ_ELEMENTS E",
-                    "G.ID_ELEMENT = E.ID_ELEMENT AND E.CODE = '2104'"),
-              1);
+    EXPECT_EQ(
+        count("VQ_DRT_GROUPES G, VQ_ELEMENTS E", "G.ID_ELEMENT = E.ID_ELEMENT AND E.CODE = '2104'"),
+        1);
     for (const char* t : {"VQ_OBJ_LOCKS", "EDT_EDITIONS", "GPM_ACTVT_REPORT", "GPM_FVV"})
         EXPECT_TRUE(hasTable(t)) << t;
     EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 141"), "&Tableau de bord");
@@ -138,7 +138,8 @@ TEST_P(GpmSteps53, From52To54) {
         "Correspondance à traiter : MJ_NOM.ID_N:8  = GPM_PERS.ID_PERS:21",
         "Correspondance à traiter : MJ_NOM.ID_N:4  = GPM_PERS.ID_PERS:",
         "!!! Correspondance inconnue pour MJ_NOM.ID_N:4",
-        "!!! Correspondance finalement retrouvée et à traiter : MJ_NOM.ID_N:4  = GPM_PERS.ID_PERS:21",
+        "!!! Correspondance finalement retrouvée et à traiter : MJ_NOM.ID_N:4  = "
+        "GPM_PERS.ID_PERS:21",
         "Correspondance à traiter : MJ_NOM.ID_N:6  = GPM_PERS.ID_PERS:",
         "!!! Erreur : Aucune correspondance retrouvée dans la table du personnel pour l'ID_N=6",
         "Erreur : pas de correspondance dans la table du personnel de MJ_NOM.ID_N=6  pour la tâche "
@@ -167,8 +168,8 @@ TEST_P(GpmSteps53, From52To54) {
     const qlonglong arms = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 101");
     EXPECT_EQ(text(QString("SELECT CODE_LIB FROM GPM_LIB WHERE ID_LIB = %1").arg(arms)), "CA_1");
     const qlonglong orphan = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 104");
-    EXPECT_EQ(count("GPM_LIB", QString("ID_LIB = %1 AND ID_PRT_LIB IS NULL AND CODE_LIB = 'XX'")
-                                   .arg(orphan)),
+    EXPECT_EQ(count("GPM_LIB",
+                    QString("ID_LIB = %1 AND ID_PRT_LIB IS NULL AND CODE_LIB = 'XX'").arg(orphan)),
               1);
     EXPECT_EQ(number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 103"), 99);
     EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Absence' AND ID_LIB <= 0"), 0);
@@ -305,9 +306,12 @@ TEST_P(GpmSteps53, ScriptOnlyChangesNothing) {
     EXPECT_EQ(summary(), before);
     EXPECT_EQ(versions("GPM"), "05.06.00/52");
     const QString sql = script("Holmira_53.sql");
-    EXPECT_TRUE(sql.contains("UPDATE ELEMENTS SET APPLI_NI", Qt::CaseInsensitive));
-    EXPECT_TRUE(sql.contains("CREATE VIEW DEPART", Qt::CaseInsensitive));
-    EXPECT_TRUE(sql.contains("update MJ_DETAIL set DTDEB_D = trim(DTDEB_D)", Qt::CaseInsensitive));
+    for (const char* statement :
+         {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI", "CREATE VIEW (public\\.)?DEPART",
+          "update (public\\.)?MJ_DETAIL set DTDEB_D = trim\\(DTDEB_D\\)"})
+        EXPECT_TRUE(
+            sql.contains(QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption)))
+            << statement;
 }
 
 TEST_P(GpmSteps53, AnAccessDatabaseStopsBothStepsBeforeAnyChange) {
@@ -383,19 +387,24 @@ TEST_P(GpmOtherServersText, AgentQueryAndRightsRenaming) {
          head + "Upper(Translate(MJ_NOM.LIB_N" + tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
              "||' '||Upper(Translate(GPM_PERS.PRENOM" + tr + ")" + dates,
          "SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON (Upper(Translate("
-         "MJ_NOM.LIB_N" + tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
+         "MJ_NOM.LIB_N" +
+             tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
              "||' '||Upper(Translate(GPM_PERS.PRENOM" + tr + ")) WHERE MJ_NOM.ID_N=:pParam0",
          "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '||NOM WHERE \"CODE\" IN (" + codes +
              ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
         {ado::tbSQLServer,
-         head + "(MJ_NOM.LIB_N COLLATE French_CI_AI) = ((GPM_PERS.NOM COLLATE French_CI_AI)+' '+"
-                "(GPM_PERS.PRENOM COLLATE French_CI_AI))" + dates,
+         head +
+             "(MJ_NOM.LIB_N COLLATE French_CI_AI) = ((GPM_PERS.NOM COLLATE French_CI_AI)+' '+"
+             "(GPM_PERS.PRENOM COLLATE French_CI_AI))" +
+             dates,
          "",
          "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '+NOM WHERE [CODE] IN (" + codes +
              ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
         {ado::tbAccess,
-         head + "StrConv(MJ_NOM.LIB_N,1,18) = (StrConv(GPM_PERS.NOM,1,18)||' '||"
-                "StrConv(GPM_PERS.PRENOM,1,18))" + dates,
+         head +
+             "StrConv(MJ_NOM.LIB_N,1,18) = (StrConv(GPM_PERS.NOM,1,18)||' '||"
+             "StrConv(GPM_PERS.PRENOM,1,18))" +
+             dates,
          "",
          "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '+NOM WHERE [CODE] IN (" + codes +
              ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
