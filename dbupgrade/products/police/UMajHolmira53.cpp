@@ -263,8 +263,12 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
             assignments << QLatin1String(name) + QStringLiteral(" = ") +
                                SqlTrim(QLatin1String(name));
         }
-        Combine(result, ModifyColumnTypes(table, columns, types));
-        if (!ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
+        // SQLite trims the values while it copies the table into its new form.
+        const bool copied = Kind() == ado::tbSQLite && (!IsScriptOnly() || TableExists(table));
+        const quint8 changed = ModifyColumnTypes(table, columns, types, copied);
+        Combine(result, changed);
+        if ((!copied || changed == 2) &&
+            !ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
                         assignments.join(u',')))
             Combine(result, 1);
         if (tranquil)

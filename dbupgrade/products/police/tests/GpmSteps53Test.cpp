@@ -308,7 +308,7 @@ TEST_P(GpmSteps53, ScriptOnlyChangesNothing) {
     const QString sql = script("Holmira_53.sql");
     for (const char* statement :
          {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI", "CREATE VIEW (public\\.)?DEPART",
-          "update (public\\.)?MJ_DETAIL set DTDEB_D = trim\\(DTDEB_D\\)"})
+          "trim\\(\"?DTDEB_D\"?\\)"})
         EXPECT_TRUE(
             sql.contains(QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption)))
             << statement;
