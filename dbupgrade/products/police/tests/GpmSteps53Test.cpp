@@ -194,7 +194,10 @@ TEST_P(GpmSteps53, From52To54) {
                      "'Infraction à capacité de conduite'"));
     EXPECT_GT(number("SELECT ID_TNATINF FROM GPM_NATINF WHERE NATINF = 7560"), 0);
 
-    // 54: the export history, the rights renamed once, the old program gone.
+    // 54: the export history, the rights renamed once (those of the GPM application only), the
+    // old program gone.
+    execLines("INSERT INTO VQ_ELEMENTS (ID_ELEMENT, ID_APPLI, NOM, CODE) VALUES (9999, (SELECT "
+              "ID_APPLI FROM VQ_APPLI WHERE CODE = 'GDA'), 'Autre', '2101')");
     before = log.Count();
     const quint8 r54 = gpm->RunStep([&] { return gpm->UpdateToVersion54(); });
     EXPECT_NE(r54, 2) << allRows(before).toStdString() << errors.join("\n").toStdString();
@@ -205,6 +208,7 @@ TEST_P(GpmSteps53, From52To54) {
     EXPECT_EQ(count("GPM_HST_EXP", "TYPE_TRT = 2 AND CNT_TRT = 7"), 1);
     EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '2104' AND ID_APPLI = " + gpmApp),
               "Cendrial - Planning mensuel");
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE ID_ELEMENT = 9999"), "Autre");
     EXPECT_TRUE(hasColumn("GPM_ACCUEIL", "ACC_PMM"));
     EXPECT_TRUE(hasColumn("GPM_PV", "PMM_SND_REF"));
     EXPECT_TRUE(hasTable("GPM_ETATS"));
@@ -306,9 +310,8 @@ TEST_P(GpmSteps53, ScriptOnlyChangesNothing) {
     EXPECT_EQ(summary(), before);
     EXPECT_EQ(versions("GPM"), "05.06.00/52");
     const QString sql = script("Holmira_53.sql");
-    for (const char* statement :
-         {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI", "CREATE VIEW (public\\.)?DEPART",
-          "trim\\(\"?DTDEB_D\"?\\)"})
+    for (const char* statement : {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI",
+                                  "CREATE VIEW (public\\.)?DEPART", "trim\\(\"?DTDEB_D\"?\\)"})
         EXPECT_TRUE(
             sql.contains(QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption)))
             << statement;
