@@ -141,6 +141,9 @@ QString TdbFunction::UpperNoAccent(const QString& e) {
         return u'(' + e + QStringLiteral(" COLLATE French_CI_AI)");
     case tbAccess:
         return QStringLiteral("StrConv(") + e + QStringLiteral(",1,18)");
+    case tbSQLite:
+        // Registered on every SQLite connection by the data-access layer.
+        return QStringLiteral("UPPER_NO_ACCENT(") + e + u')';
     default:
         return {};
     }

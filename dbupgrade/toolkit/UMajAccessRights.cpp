@@ -412,8 +412,11 @@ quint8 DropAccessRightsViews() {
 }
 
 quint8 WidenPasswordColumn() {
+    // SQLite reserves no PASSWORD, and its table rebuild looks the column up by its bare name.
     if (shared && TMaj::TableExists(QStringLiteral("VQ_UTILIS")))
-        shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"), passwordColumn(),
+        shared->ModifyColumnType(QStringLiteral("VQ_UTILIS"),
+                                 TMaj::Kind() == ado::tbSQLite ? QStringLiteral("PASSWORD")
+                                                               : passwordColumn(),
                                  TdbType::VarCharType(100));
     return 0;
 }
@@ -455,11 +458,25 @@ quint8 UpgradeAccessRightsStep5() {
         return 2;
     const int row = TMaj::AddStatusRow(QStringLiteral(" Mise à niveau des tables VQ"));
     shared->SetRowProgress(row, 0);
-    quint8 result = WidenPasswordColumn();
+    // PostgreSQL refuses a new type for a column that a view reads: the four views are made
+    // again once the columns have changed.
+    const bool views = TMaj::Kind() == ado::tbPostGre;
+    quint8 result = 0;
+    if (views) {
+        for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()})
+            if (cachedTableExists(view.Name))
+                result = TMaj::CombineResults(result, shared->DropView(view.Name, true));
+        if (Connexion)
+            Connexion->RefreshTables();
+    }
     if (result != 2)
-        result = AddMayorTownColumn();
+        result = TMaj::CombineResults(result, WidenPasswordColumn());
     if (result != 2)
-        result = DropNextVersionColumns();
+        result = TMaj::CombineResults(result, AddMayorTownColumn());
+    if (result != 2)
+        result = TMaj::CombineResults(result, DropNextVersionColumns());
+    if (views && result != 2)
+        result = TMaj::CombineResults(result, CreateAccessRightsViews());
     // A failed step records no version, so that the next run tries it again.
     if (result != 2 && writeVersion("02.01.00", "05") == 2)
         result = 2;

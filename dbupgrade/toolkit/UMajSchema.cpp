@@ -491,7 +491,7 @@ quint8 TMaj::AddColumnConstraint(const QString& table, const QString& column,
             !constraint.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
             return finish(
                 row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
-                    plan.Columns.push_back({column, column + u' ' + type + u' ' + constraint});
+                    plan.Columns.push_back({column, column + u' ' + type + u' ' + constraint, {}});
                     return true;
                 }));
     }
@@ -630,7 +630,7 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
 }
 
 quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
-                               const QStringList& types) {
+                               const QStringList& types, bool trimValues) {
     if (Kind() != tbSQLite || (IsScriptOnly() && !TableExists(table))) {
         quint8 result = 0;
         for (int i = 0; i < columns.size(); ++i)
@@ -655,6 +655,10 @@ quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
                 plan.Columns[size_t(c)].Definition =
                     plan.Columns[size_t(c)].Definition.section(u' ', 0, 0) + u' ' +
                     TdbType::ForKind(types.value(i)) + u' ';
+                if (trimValues)
+                    plan.Columns[size_t(c)].Source = QStringLiteral("trim(\"") +
+                                                     plan.Columns[size_t(c)].Name +
+                                                     QStringLiteral("\")");
             }
             return true;
         });

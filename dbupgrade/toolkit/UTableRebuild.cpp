@@ -180,13 +180,16 @@ bool ReadSqliteTable(ado::Connection& connection, const QString& table, TRebuild
 QStringList RebuildStatements(const TRebuildPlan& original, const TRebuildPlan& changed) {
     const QString work = QStringLiteral("maj_rebuild_") + original.Table;
     QStringList kept;
+    QStringList values;
     for (const TRebuildColumn& c : changed.Columns)
-        if (original.FindColumn(c.Name) >= 0)
+        if (original.FindColumn(c.Name) >= 0) {
             kept << quoted(c.Name);
+            values << (c.Source.isEmpty() ? quoted(c.Name) : c.Source);
+        }
     QStringList s;
     s << changed.CreateStatement(work);
     s << QStringLiteral("INSERT INTO ") + quoted(work) + QStringLiteral(" (") + kept.join(u',') +
-             QStringLiteral(") SELECT ") + kept.join(u',') + QStringLiteral(" FROM ") +
+             QStringLiteral(") SELECT ") + values.join(u',') + QStringLiteral(" FROM ") +
              quoted(original.Table);
     s << QStringLiteral("DROP TABLE ") + quoted(original.Table);
     s << QStringLiteral("ALTER TABLE ") + quoted(work) + QStringLiteral(" RENAME TO ") +

@@ -18,6 +18,7 @@ namespace dbupgrade {
 struct TRebuildColumn {
     QString Name;       // as the catalogue gives it
     QString Definition; // "NAME TYPE CONSTRAINTS"
+    QString Source;     // the value copied into it by a rebuild; the column itself when empty
 };
 
 struct TRebuildPlan {

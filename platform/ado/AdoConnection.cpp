@@ -162,6 +162,15 @@ void Connection::open(const QString& user, const QString& password) {
     }
     if (engine_ == tbPostGre)
         execute(QStringLiteral("SET client_min_messages TO WARNING"));
+    if (engine_ == tbSQLite) {
+        const QVariant handle = database().driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            const char* err =
+                detail::registerTextFunctions(*static_cast<sqlite3* const*>(handle.constData()));
+            if (*err)
+                throw Error(QString::fromUtf8(err));
+        }
+    }
 }
 
 void Connection::close() {

@@ -65,6 +65,20 @@ void jetNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
 }
 
+// UPPER_NO_ACCENT(text): upper case with the accents taken off, the comparison form of names
+// that other servers get from their own functions.
+void upperNoAccent(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString decomposed = textArg(argv[0]).normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    resultText(ctx, out.toUpper());
+}
+
 struct Def {
     const char* name;
     int args;
@@ -87,6 +101,13 @@ const char* registerJetFunctions(sqlite3* db) {
             return sqlite3_errmsg(db);
     }
     return "";
+}
+
+const char* registerTextFunctions(sqlite3* db) {
+    const int rc =
+        sqlite3_create_function_v2(db, "UPPER_NO_ACCENT", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, upperNoAccent, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
 }
 
 } // namespace ado::detail

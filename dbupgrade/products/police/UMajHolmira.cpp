@@ -155,7 +155,8 @@ quint8 TMajHolmira::RunUpdate() {
         44, {&TMajHolmira::UpdateToVersion45, &TMajHolmira::UpdateToVersion46,
              &TMajHolmira::UpdateToVersion47, &TMajHolmira::UpdateToVersion48,
              &TMajHolmira::UpdateToVersion49, &TMajHolmira::UpdateToVersion50,
-             &TMajHolmira::UpdateToVersion51, &TMajHolmira::UpdateToVersion52});
+             &TMajHolmira::UpdateToVersion51, &TMajHolmira::UpdateToVersion52,
+             &TMajHolmira::UpdateToVersion53, &TMajHolmira::UpdateToVersion54});
     return RunLoop(loop);
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace dbupgrade {
@@ -40,6 +41,10 @@ public:
     quint8 UpdateToVersion50();
     quint8 UpdateToVersion51();
     quint8 UpdateToVersion52();
+    quint8 UpdateToVersion53();
+    quint8 UpdateToVersion54();
+    // Seconds that the last step to 53 spent on its text columns (read by the benchmark).
+    double TextColumnsSeconds53 = 0;
 
     // ---- shared routines ----
     quint8 SaveGeneralInfo(const QVariant& rubrique, const QVariant& annee,
@@ -133,6 +138,36 @@ public:
     quint8 LinkNatinfCodes(const QString& type, const QString& parent, const QString& codes,
                            const QString& column, const QString& label);
 
+    // The NATINF group of 53: the upgrade script, then the classification entries in order.
+    quint8 UpgradeNatinf53(int heading, quint8& result);
+
+    // ---- the scheduling conversion of 53 ----
+    // Entries "key=value" searched by key: the first entry of a key wins, an absent key gives
+    // an empty value.
+    struct TKeyMap {
+        std::vector<std::pair<QString, QString>> Entries;
+        void Add(const QString& key, const QString& value) { Entries.emplace_back(key, value); }
+        QString Value(const QString& key) const;
+        int Count() const { return int(Entries.size()); }
+    };
+    // The agent match with the start dates over every agent (empty agent), or on the name
+    // alone for one agent (its key as the parameter pParam0).
+    static QString AgentMatchQuery(bool oneAgent);
+    // A filter's list of types and type groups, or of agents and agent groups, with every item
+    // found in the maps replaced by its new key; items not found kept as they were.
+    static QString RewriteTypeItems(const QString& list, const TKeyMap& groups,
+                                    const TKeyMap& types);
+    static QString RewritePersonItems(const QString& list, const TKeyMap& services,
+                                      const TKeyMap& agents);
+    // The tasks, types, groups and filters of the old scheduling program pointed at the staff
+    // and the labels, every match and doubt written to the log file; its old tables renamed.
+    quint8 ConvertScheduling53(int heading, quint8& result);
+
+    // ---- step 54 ----
+    // The renaming of the rights taken over from the old scheduling program.
+    QString RenameSchedulingRightsSql(int applicationId) const;
+    quint8 CopyExportHistory54(quint8& result);
+
     // The refusal texts of the two checks (CR LF separated lines).
     static QString HiddenColumnsText();
     static QString AccessDatabaseText();
@@ -196,6 +231,17 @@ struct TTextColumns {
     std::vector<std::pair<const char*, int>> Columns;
 };
 const std::vector<TTextColumns>& TextColumns53();
+
+// One classification entry of the NATINF codes: label type, parent theme (empty when none),
+// codes (comma-separated, no blanks), column and label.
+struct TNatinfClass {
+    const char* Type;
+    const char* Parent;
+    const char* Codes;
+    const char* Column;
+    const char* Label;
+};
+const std::vector<TNatinfClass>& NatinfClassification53();
 
 // The obsolete rights that the clean-up of 47 removes.
 const QStringList& ObsoleteRights47();

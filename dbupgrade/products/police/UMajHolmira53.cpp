@@ -1,16 +1,23 @@
-// Parts of the step to 53 built so far: the text columns made variable-length and trimmed, the
-// new label types and the verbalisation devices, the classification of the NATINF codes.
+// The step to 53: its order and closing, the text columns made variable-length and trimmed, the
+// new label types and the verbalisation devices, the NATINF upgrade and classification.
 #include "UMajHolmira.h"
 
 #include "UConnexion.h"
 #include "UDbType.h"
 #include "UMajAccessRights.h"
 #include "UMajMainMenu.h"
+#include "UObjectLocks.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+
+// The NATINF script is a resource of this library, which a static link does not register alone.
+static void initPoliceResources() {
+    Q_INIT_RESOURCE(police);
+}
 
 namespace dbupgrade {
 
@@ -223,7 +230,22 @@ const std::vector<holmira::TTextColumns>& holmira::TextColumns53() {
     return tables;
 }
 
+static bool isView(const QString& name);
+static TView departView();
+
 quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
+    // PostgreSQL refuses a new type for a column that a view reads: the views over the tables
+    // converted here (the departments' and the four shared ones) are dropped, then made again.
+    QStringList views;
+    if (Kind() == ado::tbPostGre) {
+        for (const char* name : {"DEPART", "SITES", "DROITS", "V_JOURNAL", "UTILISATEUR"})
+            if (isView(QLatin1String(name))) {
+                Combine(result, DropView(QLatin1String(name), true));
+                views << QLatin1String(name);
+            }
+        if (Connexion)
+            Connexion->RefreshTables();
+    }
     const QString passes = QStringLiteral("GPM_TRANQUIL_PASS");
     const QString passKey = QStringLiteral("FK_PASS_OTV");
     for (const holmira::TTextColumns& t : holmira::TextColumns53()) {
@@ -241,13 +263,23 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
             assignments << QLatin1String(name) + QStringLiteral(" = ") +
                                SqlTrim(QLatin1String(name));
         }
-        Combine(result, ModifyColumnTypes(table, columns, types));
-        if (!ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
+        // SQLite trims the values while it copies the table into its new form.
+        const bool copied = Kind() == ado::tbSQLite && (!IsScriptOnly() || TableExists(table));
+        const quint8 changed = ModifyColumnTypes(table, columns, types, copied);
+        Combine(result, changed);
+        if ((!copied || changed == 2) &&
+            !ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
                         assignments.join(u',')))
             Combine(result, 1);
         if (tranquil)
             AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), passKey,
                           QStringLiteral("GPM_TRANQUIL"), QStringLiteral("ID_TRANQUIL"));
+    }
+    if (views.contains(QLatin1String("DEPART")))
+        Combine(result, CreateView(departView()));
+    if (views.size() > (views.contains(QLatin1String("DEPART")) ? 1 : 0)) {
+        SetSharedRightsUpdater(this);
+        Combine(result, CreateAccessRightsViews());
     }
     return result;
 }
@@ -909,6 +941,15 @@ static bool isView(const QString& name) {
     return ok && !q.Eof() && q.FieldValueAt(0).toInt() > 0;
 }
 
+static TView departView() {
+    TView view(QStringLiteral("DEPART"));
+    view.AddColumns({QStringLiteral("CL_P"), QStringLiteral("CD_INS_P"), QStringLiteral("ACTUAL"),
+                     QStringLiteral("NM_P"), QStringLiteral("NM_P_MIN"), QStringLiteral("CHA_P")});
+    view.SetSelect(QStringLiteral("SELECT CL_P, CD_INS_P, ACTUAL, NM_P, NM_P_MIN, CHA_P FROM "
+                                  "GPM_DEPART"));
+    return view;
+}
+
 quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
     const QString depart = QStringLiteral("DEPART");
     // The old table goes; a view left by an earlier run is dropped as a view.
@@ -918,12 +959,7 @@ quint8 TMajHolmira::ReplaceDepartByView53(quint8& result) {
         return result;
     if (Connexion)
         Connexion->RefreshTables();
-    TView view(depart);
-    view.AddColumns({QStringLiteral("CL_P"), QStringLiteral("CD_INS_P"), QStringLiteral("ACTUAL"),
-                     QStringLiteral("NM_P"), QStringLiteral("NM_P_MIN"), QStringLiteral("CHA_P")});
-    view.SetSelect(QStringLiteral("SELECT CL_P, CD_INS_P, ACTUAL, NM_P, NM_P_MIN, CHA_P FROM "
-                                  "GPM_DEPART"));
-    Combine(result, CreateView(view));
+    Combine(result, CreateView(departView()));
     Wait(5, QStringLiteral("Initialisation de la vue DEPART"));
     return result;
 }
@@ -972,6 +1008,111 @@ quint8 TMajHolmira::AddDashboardRights53(quint8& result) {
     Combine(result, DeleteRight(QStringLiteral("0103"), QStringLiteral("MJ")));
     if (!DeleteApplication(QStringLiteral("MJ")))
         Combine(result, 1);
+    return result;
+}
+
+} // namespace dbupgrade
+
+// ---- the step to 53 ----
+
+namespace dbupgrade {
+
+const std::vector<holmira::TNatinfClass>& holmira::NatinfClassification53() {
+    // Only the entries known for certain; the full lists of the national table are data that
+    // the site's program release ships.
+    static const std::vector<TNatinfClass> entries = {
+        {"TNATINF", "Infraction à capacité de conduite", "6227,7553,22878,22879", "ID_TNATINF",
+         "Défaut de permis de conduire"},
+        {"TNATINF", "Infraction aux règles sur l'arrêt et le stationnement des véhicules",
+         "7560,7575,21198", "ID_TNATINF", "Stationnement abusif"},
+        {"TSTAT_NATINF", "",
+         "213,6189,6289,10094,11301,11302,12927,21527,21541,25386,25387,25391,25392,25393",
+         "ID_TSTAT_NATINF", "Vitesse"},
+        {"TCATEG_NATINF", "", "13322,25434", "ID_TCATEG_NATINF", "Alcoolémie"},
+        {"TCATEG_NATINF", "", "29966,29967,30007,30008", "ID_TCATEG_NATINF", "Surcharge"},
+    };
+    return entries;
+}
+
+quint8 TMajHolmira::UpgradeNatinf53(int heading, quint8& result) {
+    if (result == 2)
+        return result;
+    initPoliceResources();
+    Combine(result, RunResourceScript(QStringLiteral("SQLNATINF53"), QStringLiteral("PM"),
+                                      QString(), false));
+    for (const holmira::TNatinfClass& e : holmira::NatinfClassification53())
+        Combine(result, LinkNatinfCodes(QString::fromUtf8(e.Type), QString::fromUtf8(e.Parent),
+                                        QString::fromUtf8(e.Codes), QString::fromUtf8(e.Column),
+                                        QString::fromUtf8(e.Label)));
+    if (result == 2)
+        LogErrorWithHint(heading, QStringLiteral("Erreur lors de la mise à jour de la "
+                                                 "catégorisation des autres codes Natinf."));
+    return result;
+}
+
+quint8 TMajHolmira::UpdateToVersion53() {
+    const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 53"), 53);
+    quint8 result = StopOnAccessDatabase();
+    if (result != 2)
+        Combine(result, StopOnHiddenColumns());
+    if (result == 2) {
+        // Refused: nothing changed, no version, the script left as it is.
+        SetRowResult(heading, result);
+        EndProgress();
+        return result;
+    }
+    ConvertSchedulingRights53(heading, result);
+    ReplaceDepartByView53(result);
+    bool sharedNoted = false;
+    if (result != 2) {
+        // Which shared tables are there before: a failure drops only those made here, never
+        // the rights, users and sites of another product.
+        SetSharedRightsUpdater(this);
+        NoteSharedTablesBeforeCreation();
+        sharedNoted = true;
+        Combine(result, UpdateAccessRightsTablesAll(*this, QStringLiteral("GPM")));
+        if (Connexion)
+            Connexion->RefreshTables();
+        if (!DeleteApplication(QStringLiteral("CFG"))) {
+            AddRowDetail(heading, QStringLiteral("Suppression d'une application obsolète "
+                                                 "'Vozudizudiriv IZ'"));
+            Combine(result, 1);
+        }
+    }
+    SetProgress(25);
+    SetSharedLogUpdater(this);
+    Combine(result, CreateEditionTables());
+    Combine(result, CreateObjectLocksTable());
+    SetProgress(30);
+    AddTablesAndColumns53(result);
+    {
+        QElapsedTimer timer;
+        timer.start();
+        ConvertTextColumns53(result);
+        TextColumnsSeconds53 = timer.elapsed() / 1000.0;
+    }
+    SetProgress(55);
+    AddLabels53(heading, result);
+    UpgradeNatinf53(heading, result);
+    SetProgress(60);
+    ConvertScheduling53(heading, result);
+    SetProgress(65);
+    UpdateDesk53(result);
+    SetProgress(70);
+    AddDashboardRights53(result);
+    SetProgress(80);
+    SetProgress(100);
+    if (result == 2) {
+        if (sharedNoted) {
+            SetSharedRightsUpdater(this);
+            DropCreatedSharedTables();
+        }
+    } else {
+        SetApplicationVersions(QStringLiteral("05.07.00"), QStringLiteral("53"));
+    }
+    CloseScriptFile();
+    SetRowResult(heading, result);
+    EndProgress();
     return result;
 }
 

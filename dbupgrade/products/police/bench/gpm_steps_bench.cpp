@@ -1,10 +1,11 @@
-// Steps 45 to 52 and the text columns of 53 of the police updater on a synthetic force (150
-// staff, 60,000 logbook entries, 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000
-// reports, 10,000 found objects): seconds and peak memory of each step on SQLite and, when
-// KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL database. On SQLite,
-// the person keys of 45 are also set on a copy of the file by the sqlite3 program with one
-// set-based UPDATE per column, as the yardstick of the per-staff statements, and the text
-// columns are set against one plain rebuild of each of their tables by sqlite3.
+// Steps 45 to 54 of the police updater on a synthetic force (150 staff, 60,000 logbook entries,
+// 80,000 fine stamps, 10,000 case files, 5,000 impounds, 20,000 reports, 10,000 found objects,
+// 200,000 scheduled tasks of 150 agents, 1,500 NATINF codes): seconds and peak memory of each
+// step on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh
+// PostgreSQL database. On SQLite, the person keys of 45 are also set on a copy of the file by the
+// sqlite3 program with one set-based UPDATE per column, as the yardstick of the per-staff
+// statements, and the text-column group of 53 is set against one plain rebuild of each of its
+// tables by sqlite3 on a copy taken at 52.
 #include "AdoConnection.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -53,9 +54,9 @@ void insertRows(ado::Connection& c, const QString& head, int count,
 
 void fill(ado::Connection& c) {
     c.beginTrans();
-    insertRows(c, "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, DT_DEB_P, DT_FIN_P)", 150,
+    insertRows(c, "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM, DT_DEB_P, DT_FIN_P)", 150,
                [](int i) {
-                   return QString("(%1, %2, 'AGENT %1', '20000101', %3)")
+                   return QString("(%1, %2, 'AGENT %1', 'Hélène', '20000101', %3)")
                        .arg(i)
                        .arg(1000 + i % 140)
                        .arg(i % 10 == 0 ? "'20151231'" : "NULL");
@@ -135,6 +136,48 @@ void fill(ado::Connection& c) {
                [](int i) { return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud"); });
     insertRows(c, "INSERT INTO GPM_HISTOCHQ (ID_HC, NUM_BORDEREAU, SERVICE)", 4000,
                [](int i) { return QString("(%1, %1, '%2')").arg(i).arg(i % 2 ? "Nord" : "Sud"); });
+    // The old scheduling program: agents named as the staff (one in ten with another start
+    // date, one in fifty unknown), types in groups, tasks and filters.
+    insertRows(c, "INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N)", 150, [](int i) {
+        return QString("(%1, '%2', '%3')")
+            .arg(i)
+            .arg(i % 50 == 0 ? QString("INCONNU %1").arg(i) : QString("AGENT %1 HELENE").arg(i))
+            .arg(i % 10 == 0 ? "19990101" : "20000101");
+    });
+    insertRows(c, "INSERT INTO MJ_TYPE_GRP (ID_GT, LIB_GT, COUL_GT)", 5,
+               [](int i) { return QString("(%1, 'Groupe %1', %2)").arg(i).arg(i * 1000); });
+    insertRows(c, "INSERT INTO MJ_TYPE (ID_T, ID_GT, MNEMO_T, LIB_T, COUL_T, ABS_T)", 40,
+               [](int i) {
+                   return QString("(%1, %2, 'T%3', 'Type %1', %1, %4)")
+                       .arg(i)
+                       .arg(1 + i % 5)
+                       .arg(i % 20)
+                       .arg(i % 2);
+               });
+    insertRows(c, "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D, HRDEB_D)", 200000, [](int i) {
+        return QString("(%1, %2, %3, '2024%4', '0800')")
+            .arg(i)
+            .arg(1 + i % 150)
+            .arg(1 + i % 40)
+            .arg(101 + i % 28, 4, 10, QChar('0'));
+    });
+    insertRows(c, "INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F)", 50, [](int i) {
+        return QString("(%1, 'G%2;T%3', 'N%4;N%5')")
+            .arg(i)
+            .arg(1 + i % 5)
+            .arg(1 + i % 40)
+            .arg(1 + i % 150)
+            .arg(1 + (i * 7) % 150);
+    });
+    insertRows(c, "INSERT INTO GPM_NATINF (NATINF, LIBELLE, NI, DT_DEB)", 1500, [](int i) {
+        return QString("(%1, 'INFRACTION %1', %2, '20000101')").arg(i * 20).arg(1 + i % 5);
+    });
+    insertRows(c, "INSERT INTO GPM_HISTOOMP (ID_HO, DATE_TRT, HEURE_TRT, NB_ENR)", 500, [](int i) {
+        return QString("(%1, '2024%2', '1000', %1)").arg(i).arg(101 + i % 28);
+    });
+    insertRows(c, "INSERT INTO GPM_HISTOGAIA (ID_HG, DATE_TRT, HEURE_TRT, NB_ENR)", 500, [](int i) {
+        return QString("(%1, '2024%2', '1100', %1)").arg(i).arg(101 + i % 28);
+    });
     c.commitTrans();
 }
 
@@ -207,6 +250,12 @@ void runSteps(benchmark::State& state, bool postgres) {
         Services().ScriptOnly = [] { return false; };
         const QString folder = dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
+        // The matching report goes to a log file, as the program writes it.
+        MajServices().WriteLog = [folder](const QString& m) {
+            QFile f(folder + "dbupgrade.log");
+            if (f.open(QIODevice::Append))
+                f.write((QStringLiteral("\r\n\r\n27/12/2026 - 12:00:00\r\n") + m).toUtf8());
+        };
         TMajMainMenu::NewRun();
         TData data;
         Data = &data;
@@ -266,7 +315,33 @@ void runSteps(benchmark::State& state, bool postgres) {
         gpm.ProgramVersion = "04.06.00";
         gpm.DbVersion = "44";
         double total = 0;
-        for (int v = 45; v <= 52; ++v) {
+        double rebuilt = -1;
+        for (int v = 45; v <= 54; ++v) {
+            // The yardstick of the text columns: sqlite3 rebuilding each of their tables once,
+            // on a copy of the site at 52.
+            if (v == 53 && !postgres) {
+                const QString copy = dir.path() + "/text.db";
+                QFile::remove(copy);
+                QFile::copy(path, copy);
+                // The shared tables are made by 53 itself, with a handful of rows here.
+                QString script = "CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, TYPE CHAR(2));\n"
+                                 "CREATE TABLE VQ_HISTO_SITE (ID_HS INTEGER, DT_DEBUT CHAR(8));\n"
+                                 "CREATE TABLE VQ_JOURNAL (ID_J INTEGER, DT_ACTION CHAR(8), "
+                                 "HR_ACTION CHAR(6));\nBEGIN;\n";
+                for (const holmira::TTextColumns& t : holmira::TextColumns53())
+                    script += QString("CREATE TABLE W AS SELECT * FROM %1; DROP TABLE %1; ALTER "
+                                      "TABLE W RENAME TO %1;\n")
+                                  .arg(QLatin1String(t.Table));
+                script += "COMMIT;\n";
+                QElapsedTimer t;
+                t.start();
+                QProcess p;
+                p.start("sqlite3", {copy});
+                p.write(script.toUtf8());
+                p.closeWriteChannel();
+                p.waitForFinished(-1);
+                rebuilt = p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
+            }
             QElapsedTimer t;
             t.start();
             const quint8 r = gpm.RunStep([&]() -> quint8 {
@@ -285,8 +360,12 @@ void runSteps(benchmark::State& state, bool postgres) {
                     return gpm.UpdateToVersion50();
                 case 51:
                     return gpm.UpdateToVersion51();
-                default:
+                case 52:
                     return gpm.UpdateToVersion52();
+                case 53:
+                    return gpm.UpdateToVersion53();
+                default:
+                    return gpm.UpdateToVersion54();
                 }
             });
             const double s = t.elapsed() / 1000.0;
@@ -300,52 +379,16 @@ void runSteps(benchmark::State& state, bool postgres) {
                              "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
                              "is %.1f times that)\n",
                              yardstick, s / yardstick);
-        }
-        // The text columns of 53 on the same force, against one plain rebuild of each of its
-        // tables by sqlite3 on a copy.
-        {
-            const char* shared[] = {"CREATE TABLE VQ_ELEMENTS (ID_ELEMENT INTEGER, TYPE CHAR(2))",
-                                    "CREATE TABLE VQ_HISTO_SITE (ID_HS INTEGER, DT_DEBUT CHAR(8))",
-                                    "CREATE TABLE VQ_JOURNAL (ID_J INTEGER, DT_ACTION CHAR(8), "
-                                    "HR_ACTION CHAR(6))"};
-            for (const char* sql : shared)
-                data.ADOCnx.execute(QString::fromLatin1(sql));
-            cnx.RefreshTables();
-            double rebuilt = -1;
-            if (!postgres) {
-                const QString copy = dir.path() + "/text.db";
-                QFile::remove(copy);
-                QFile::copy(path, copy);
-                QString script = "BEGIN;\n";
-                for (const holmira::TTextColumns& t : holmira::TextColumns53())
-                    script += QString("CREATE TABLE W AS SELECT * FROM %1; DROP TABLE %1; ALTER "
-                                      "TABLE W RENAME TO %1;\n")
-                                  .arg(QLatin1String(t.Table));
-                script += "COMMIT;\n";
-                QElapsedTimer t;
-                t.start();
-                QProcess p;
-                p.start("sqlite3", {copy});
-                p.write(script.toUtf8());
-                p.closeWriteChannel();
-                p.waitForFinished(-1);
-                rebuilt = p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
+            if (v == 53) {
+                state.counters["s53_text"] = gpm.TextColumnsSeconds53;
+                std::fprintf(stderr, "%s text columns of 53 within the step: %.2f s\n",
+                             postgres ? "PostgreSQL" : "SQLite", gpm.TextColumnsSeconds53);
+                if (rebuilt > 0)
+                    std::fprintf(stderr,
+                                 "SQLite plain rebuild of the same tables by sqlite3: %.2f s "
+                                 "(the group is %.1f times that)\n",
+                                 rebuilt, gpm.TextColumnsSeconds53 / rebuilt);
             }
-            QElapsedTimer t;
-            t.start();
-            quint8 r = 0;
-            gpm.CreateScriptFile("Holmira_53.sql");
-            gpm.RunStep([&]() -> quint8 { return gpm.ConvertTextColumns53(r); });
-            gpm.CloseScriptFile();
-            const double s = t.elapsed() / 1000.0;
-            state.counters["s53_text"] = s;
-            std::fprintf(stderr, "%s text columns of 53: result %d, %.2f s, peak %ld MB\n",
-                         postgres ? "PostgreSQL" : "SQLite", int(r), s, peakMegabytes());
-            if (rebuilt > 0)
-                std::fprintf(stderr,
-                             "SQLite plain rebuild of the same tables by sqlite3: %.2f s (the "
-                             "group is %.1f times that)\n",
-                             rebuilt, s / rebuilt);
         }
         state.counters["total_s"] = total;
         std::fprintf(stderr, "%s total: %.2f s\n", postgres ? "PostgreSQL" : "SQLite", total);

@@ -650,13 +650,22 @@ CREATE TABLE GPM_PARAM (
     VERSIONBD CHAR(2),
     CONSTRAINT PK_GPM_PARAM PRIMARY KEY (ID_COM_PA)
 );
--- JOURNAL: activity journal: type and owner columns, section LOB (52)
+-- JOURNAL: activity journal: type and owner columns, section LOB (52), moved to the shared journal (53)
 CREATE TABLE JOURNAL (
     ID_JRN INTEGER NOT NULL,
     DT_JRN CHAR(8),
     HR_JRN CHAR(4),
     N_UT VARCHAR(20),
     RUBRIQUE VARCHAR(255),
+    APPLI VARCHAR(10),
+    UTILISATEUR VARCHAR(30),
+    POSTE VARCHAR(30),
+    DATES VARCHAR(8),
+    HEURES VARCHAR(6),
+    ACTION VARCHAR(30),
+    LIBAVANT VARCHAR(255),
+    LIBAPRES VARCHAR(255),
+    DOSSIER VARCHAR(30),
     CONSTRAINT PK_JOURNAL PRIMARY KEY (ID_JRN)
 );
 -- MJ_NOM: scheduling agents: agent matching (53)
@@ -723,7 +732,7 @@ CREATE TABLE PAYS (
     ACTUAL CHAR(1),
     CONSTRAINT PK_PAYS PRIMARY KEY (CD_PAYS)
 );
--- VILLES: towns: texts (53), new communes (54)
+-- VILLES: towns: texts (53), department key (53), new communes (54)
 CREATE TABLE VILLES (
     ID_V INTEGER NOT NULL,
     CODE_INSEE CHAR(5),
@@ -734,12 +743,17 @@ CREATE TABLE VILLES (
     ART_V CHAR(10),
     CHA_V CHAR(10),
     ACTUAL CHAR(1),
+    CL_P INTEGER,
+    CL_V INTEGER,
+    CD_INS_V INTEGER,
     CONSTRAINT PK_VILLES PRIMARY KEY (ID_V)
 );
 -- DEPART: departments as the suite reads them: replaced by a view (53)
 CREATE TABLE DEPART (
     CD_INS_P CHAR(3) NOT NULL,
     NM_P VARCHAR(250),
+    CL_P INTEGER,
+    NM_P_MIN VARCHAR(250),
     CONSTRAINT PK_DEPART PRIMARY KEY (CD_INS_P)
 );
 -- QUARTIER: districts: map column (50)
@@ -786,10 +800,11 @@ CREATE TABLE UTILIS (
     CONSTRAINT PK_UTILIS PRIMARY KEY (N_UT)
 );
 
--- The product at 44 and the older products the clean-up of 47 names.
+-- The product at 44, the access-rights product and the older products the clean-up of 47 names.
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('GPM', 'Police municipale', '04.06.00', '44');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('CFG', 'Configuration');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('MJ', 'Planning');
+INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) VALUES ('GDA', 'Gestion des droits', '02.00.00', '04');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('REQ', 'Requêteur');
 INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('GA', 'Gestion des applications');
 INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('ADMIN', 'Administrateur', 'GPM_ADMIN', 'GPM=GPM_ADMIN');

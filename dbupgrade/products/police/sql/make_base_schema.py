@@ -141,8 +141,9 @@ TABLES = [
     ("GPM_MODELEMIS", "mission models: section type (53)", "ID_MM I*! LIB_MM V255 SEC_MOD N5"),
     ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53)",
      "ID_COM_PA I*! NM_COM_PA V100 CD_DEP_PA C2 VERSIONBD C2"),
-    ("JOURNAL", "activity journal: type and owner columns, section LOB (52)",
-     "ID_JRN I*! DT_JRN C8 HR_JRN C4 N_UT V20 RUBRIQUE V255"),
+    ("JOURNAL", "activity journal: type and owner columns, section LOB (52), moved to the shared journal (53)",
+     "ID_JRN I*! DT_JRN C8 HR_JRN C4 N_UT V20 RUBRIQUE V255 APPLI V10 UTILISATEUR V30 POSTE V30 "
+     "DATES V8 HEURES V6 ACTION V30 LIBAVANT V255 LIBAPRES V255 DOSSIER V30"),
     ("MJ_NOM", "scheduling agents: agent matching (53)", "ID_N I*! ID_GN I LIB_N V100 DTDEB_N C8"),
     ("MJ_GRP_NOM", "scheduling agent groups: service labels (53)", "ID_GN I*! LIB_GN V100"),
     ("MJ_TYPE_GRP", "scheduling type groups: absence labels (53)",
@@ -155,11 +156,11 @@ TABLES = [
     ("MJ_CONGE_SCOL", "school holidays: texts (53)",
      "ID_CS I*! ANNEE_CS C15 DTDEB_CS C8 DTFIN_CS C8"),
     ("PAYS", "countries: texts (53)", "CD_PAYS C5*! NM_PAYS V100 ACTUAL C1"),
-    ("VILLES", "towns: texts (53), new communes (54)",
+    ("VILLES", "towns: texts (53), department key (53), new communes (54)",
      "ID_V I*! CODE_INSEE C5 NM_V C100 NM_V_MIN C100 CODE_DEP C10 CODE_PTT C10 ART_V C10 CHA_V C10 "
-     "ACTUAL C1"),
+     "ACTUAL C1 CL_P I CL_V I CD_INS_V I"),
     ("DEPART", "departments as the suite reads them: replaced by a view (53)",
-     "CD_INS_P C3*! NM_P V250"),
+     "CD_INS_P C3*! NM_P V250 CL_P I NM_P_MIN V250"),
     ("QUARTIER", "districts: map column (50)", "ID_Q I*! NM_Q V100"),
     ("SECTION", "land sections: map column (50)", "ID_S I*! NM_S V100"),
     # The older rights layout, the product at 44 and the products the clean-up of 47 names.
@@ -177,6 +178,8 @@ ROWS = [
     "VALUES ('GPM', 'Police municipale', '04.06.00', '44')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('CFG', 'Configuration')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('MJ', 'Planning')",
+    "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP, VERSION_PRG, VERSION_BD) "
+    "VALUES ('GDA', 'Gestion des droits', '02.00.00', '04')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('REQ', 'Requêteur')",
     "INSERT INTO APPLI (APPLI_AP, DESAPPLI_AP) VALUES ('GA', 'Gestion des applications')",
     "INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('ADMIN', 'Administrateur', "
@@ -223,7 +226,7 @@ def write(path, postgres):
         out.append(f"-- {name}: {readers}")
         out.append(f"CREATE TABLE {name} (\n" + ",\n".join(cols) + "\n);")
     out.append("")
-    out.append("-- The product at 44 and the older products the clean-up of 47 names.")
+    out.append("-- The product at 44, the access-rights product and the older products the clean-up of 47 names.")
     out.extend(r + ";" for r in ROWS)
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")

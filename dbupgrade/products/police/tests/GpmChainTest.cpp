@@ -1,6 +1,6 @@
-// The police site brought from the base at 44 to 49, each step on the output of the one before,
-// on SQLite and PostgreSQL; the program's run with its target stop; reruns and a step that fails
-// half-way.
+// The police site brought from the base at 44 to 49 (and by the program's run to 54), each step
+// on the output of the one before, on SQLite and PostgreSQL; the program's run with its target
+// stop; reruns and a step that fails half-way.
 #include "GpmFixture.h"
 
 using namespace dbupgrade;
@@ -169,8 +169,12 @@ TEST_P(GpmChain, TheProgramsRunGoesToTheLastStepAndStopsAtALowerTarget) {
     detect();
     log.Rows.clear();
     EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(versions("GPM"), "05.06.00/52");
-    EXPECT_EQ(headings().size(), 7);
+    // On to the last version: the rights now live in the shared tables.
+    EXPECT_EQ(versions("GPM"), "05.08.00/54");
+    EXPECT_EQ(headings().size(), 9);
+    EXPECT_TRUE(hasTable("VQ_ELEMENTS"));
+    EXPECT_TRUE(hasTable("GPM_HST_EXP"));
+    EXPECT_FALSE(hasTable("MJ_NOM"));
     // At the last version nothing more runs; the title and end rows are still written.
     detect();
     log.Rows.clear();

@@ -1,0 +1,408 @@
+// The conversion of the old scheduling program's data in the step to 53: its agents matched to
+// the staff by name (and start date), its task types and type groups made "Absence" labels,
+// its agent groups matched to the service labels, the tasks and display filters rewritten, the
+// old tables renamed out of the way. Every match, doubt and failure goes to the log file.
+#include "UMajHolmira.h"
+
+#include "UDbType.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+#include "UStepTransaction.h"
+
+#include <cmath>
+#include <map>
+
+namespace dbupgrade {
+
+using namespace ado;
+
+namespace {
+
+void writeLog(const QString& message) {
+    if (MajServices().WriteLog)
+        MajServices().WriteLog(message);
+}
+
+bool readQuiet(TRequete& q) {
+    q.ShowErrors = false;
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    return ok;
+}
+
+// A key read as a text: whole numbers without decimals, nulls empty.
+QString keyText(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    const QString t = v.toString().trimmed();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok && std::floor(d) == d && std::fabs(d) < 1e15)
+        return QString::number(qlonglong(d));
+    return t;
+}
+
+// A key of a map as a number above 0, or 0.
+qlonglong positiveKey(const QString& text) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+// The keys of the tasks as a list for an IN clause (numbers read from the database).
+QString keyList(const std::vector<qlonglong>& keys, std::size_t from, std::size_t to) {
+    QString out;
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from)
+            out += u',';
+        out += QString::number(keys[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+QString TMajHolmira::TKeyMap::Value(const QString& key) const {
+    for (const auto& [k, v] : Entries)
+        if (k == key)
+            return v;
+    return {};
+}
+
+QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
+    const QString op = Kind() == tbSQLServer ? QStringLiteral("+") : QStringLiteral("||");
+    const auto una = [](const char* e) { return TdbFunction::UpperNoAccent(QLatin1String(e)); };
+    const QString names = una("MJ_NOM.LIB_N") + QStringLiteral(" = ") + u'(' + una("GPM_PERS.NOM") +
+                          op + QStringLiteral("' '") + op + una("GPM_PERS.PRENOM");
+    if (oneAgent)
+        return QStringLiteral(
+                   "SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON (") +
+               names + QStringLiteral("))") + QStringLiteral(" WHERE MJ_NOM.ID_N=:pParam0");
+    return QStringLiteral("SELECT distinct MJ_NOM.ID_N, GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN "
+                          "GPM_PERS ON (") +
+           names + u')' +
+           QStringLiteral(" AND (((MJ_NOM.DTDEB_N is null OR MJ_NOM.DTDEB_N='') AND "
+                          "(GPM_PERS.DT_DEB_P is null OR GPM_PERS.DT_DEB_P='')) OR ") +
+           QStringLiteral("(GPM_PERS.DT_DEB_P is not null AND MJ_NOM.DTDEB_N = "
+                          "GPM_PERS.DT_DEB_P)))");
+}
+
+QString TMajHolmira::RewriteTypeItems(const QString& list, const TKeyMap& groups,
+                                      const TKeyMap& types) {
+    QStringList items = list.split(u';');
+    for (QString& item : items) {
+        const QString rest = item.mid(1);
+        if (item.startsWith(u'G')) {
+            const QString v = groups.Value(rest);
+            if (!v.isEmpty())
+                item = u'G' + v;
+        } else {
+            const QString v = types.Value(rest);
+            if (!v.isEmpty())
+                item = u'T' + v;
+        }
+    }
+    return items.join(u';');
+}
+
+QString TMajHolmira::RewritePersonItems(const QString& list, const TKeyMap& services,
+                                        const TKeyMap& agents) {
+    QStringList items = list.split(u';');
+    for (QString& item : items) {
+        const QString rest = item.mid(1);
+        if (item.startsWith(u'G')) {
+            const QString v = services.Value(rest);
+            if (!v.isEmpty())
+                item = u'G' + v;
+        } else {
+            const QString v = agents.Value(rest);
+            if (!v.isEmpty())
+                item = u'N' + v;
+        }
+    }
+    return items.join(u';');
+}
+
+quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
+    // A run that has renamed the old tables has converted everything: a rerun of the step
+    // (after a later failure where DDL does not roll back) leaves the tasks as they are.
+    if (!TableExists(QStringLiteral("MJ_NOM")) && TableExists(QStringLiteral("DROPED_MJ_NOM"))) {
+        const int row = AddStatusRow(QStringLiteral(" Conversion des données du cendrial"));
+        AddRowDetail(row, QStringLiteral("Données déjà converties."));
+        SetRowResult(row, 0);
+        return result;
+    }
+    static const char* const keys[][2] = {
+        {"MJ_DETAIL", "FK_DETAIL_NOM"},  {"MJ_DETAIL", "FK_DETAIL_TYPE"},
+        {"MJ_NOM", "FK_NOM_GRP_NOM"},    {"MJ_GRP_NOM", "FK_NOM_CENDRIAL"},
+        {"MJ_TYPE", "FK_TYPE_GRP_TYPE"}, {"MJ_TYPE_GRP", "FK_GRP_TYPE_CENDRIAL"}};
+    for (const auto& k : keys)
+        Combine(result, DropConstraintIfExists(QLatin1String(k[0]), QLatin1String(k[1])));
+    TKeyMap agents;
+    TKeyMap services;
+    TKeyMap typeGroups;
+    TKeyMap types;
+    // The data changes run together, so that a failure half-way never leaves tasks holding new
+    // keys that a rerun would take for old ones.
+    TStepTransaction transaction(QStringLiteral("gpm_cendrial_"));
+
+    qlonglong staff = 0;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT COUNT(GPM_PERS.ID_PERS) as C FROM GPM_PERS"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else if (!q.Eof()) {
+            staff = qlonglong(q.FieldValueAt(0).toDouble());
+        }
+    }
+    {
+        const QString sql = AgentMatchQuery(false);
+        writeLog(QStringLiteral("reqSQL Correspondace = ") + sql);
+        TRequete q;
+        q.SetSql(sql);
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else {
+            std::vector<std::pair<QString, QString>> rows;
+            for (; !q.Eof(); q.Next())
+                rows.emplace_back(keyText(q.FieldValueAt(0)), keyText(q.FieldValueAt(1)));
+            q.Close();
+            for (auto [agent, person] : rows) {
+                writeLog(QStringLiteral("Correspondance à traiter : MJ_NOM.ID_N:") + agent +
+                         QStringLiteral("  = GPM_PERS.ID_PERS:") + person);
+                if (person.isEmpty()) {
+                    writeLog(QStringLiteral("!!! Correspondance inconnue pour MJ_NOM.ID_N:") +
+                             agent);
+                    TRequete byName;
+                    byName.SetSql(AgentMatchQuery(true));
+                    byName.SetParam(QStringLiteral("pParam0"), positiveKey(agent)
+                                                                   ? QVariant(positiveKey(agent))
+                                                                   : QVariant(agent));
+                    if (!readQuiet(byName)) {
+                        AddErrorDetails(heading);
+                        result = 2;
+                    } else {
+                        QStringList found;
+                        for (; !byName.Eof(); byName.Next())
+                            found << keyText(byName.FieldValueAt(0));
+                        if (found.size() > 1) {
+                            Combine(result, 1);
+                            writeLog(QStringLiteral("Erreur : plus de 1 correspondance dans la "
+                                                    "table du personnel GPM_PERS pour l'agent "
+                                                    "MJ_NOM.ID_N=") +
+                                     agent);
+                        } else if (found.size() == 1) {
+                            person = found.first();
+                            if (!person.isEmpty())
+                                writeLog(QStringLiteral("!!! Correspondance finalement retrouvée "
+                                                        "et à traiter : MJ_NOM.ID_N:") +
+                                         agent + QStringLiteral("  = GPM_PERS.ID_PERS:") + person);
+                        }
+                    }
+                }
+                if (person.isEmpty()) {
+                    Combine(result, 1);
+                    writeLog(QStringLiteral("!!! Erreur : Aucune correspondance retrouvée dans la "
+                                            "table du personnel pour l'ID_N=") +
+                             agent);
+                }
+                agents.Add(agent, person);
+            }
+        }
+    }
+    if (agents.Count() != staff) {
+        AddRowDetail(heading, QStringLiteral("Certains noms n'ont pas été trouvés"));
+        Combine(result, 1);
+    }
+
+    // The tasks' keys are read once, then changed by groups of one new value.
+    struct TTask {
+        qlonglong Key;
+        QString Agent;
+        QString Type;
+    };
+    std::vector<TTask> tasks;
+    auto readTasks = [&](bool wanted) {
+        tasks.clear();
+        if (!wanted)
+            return;
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_D,ID_N,ID_T FROM MJ_DETAIL"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+            return;
+        }
+        for (; !q.Eof(); q.Next())
+            tasks.push_back({qlonglong(q.FieldValueAt(0).toDouble()), keyText(q.FieldValueAt(1)),
+                             keyText(q.FieldValueAt(2))});
+    };
+    // One statement per new value and group of tasks; false when one failed.
+    auto writeTasks = [&](const char* column,
+                          const std::map<qlonglong, std::vector<qlonglong>>& byValue) {
+        constexpr std::size_t chunk = 500;
+        for (const auto& [value, keys] : byValue)
+            for (std::size_t from = 0; from < keys.size(); from += chunk) {
+                const std::size_t to = std::min(keys.size(), from + chunk);
+                if (!Execute(QStringLiteral("UPDATE MJ_DETAIL SET %1 = :pParam0 WHERE ID_D IN (")
+                                     .arg(QLatin1String(column)) +
+                                 keyList(keys, from, to) + u')',
+                             {value})) {
+                    AddErrorDetails(heading);
+                    result = 2;
+                    return false;
+                }
+            }
+        return true;
+    };
+    readTasks(result != 2);
+    if (result != 2) {
+        std::map<qlonglong, std::vector<qlonglong>> byAgent;
+        for (const TTask& t : tasks) {
+            const qlonglong person = positiveKey(agents.Value(t.Agent));
+            if (person > 0)
+                byAgent[person].push_back(t.Key);
+            else
+                writeLog(QStringLiteral("Erreur : pas de correspondance dans la table du "
+                                        "personnel de MJ_NOM.ID_N=") +
+                         t.Agent + QStringLiteral("  pour la tâche ID_D=") +
+                         QString::number(t.Key));
+        }
+        writeTasks("ID_N", byAgent);
+    }
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT MJ_GRP_NOM.ID_GN,\tGPM_LIB.ID_LIB FROM MJ_GRP_NOM INNER "
+                                "JOIN GPM_LIB\tON (MJ_GRP_NOM.LIB_GN = GPM_LIB.LIB\tAND "
+                                "GPM_LIB.TYPE_LIB=:pParam0)"));
+        q.SetParam(QStringLiteral("pParam0"), QStringLiteral("Service P."));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else {
+            for (; !q.Eof(); q.Next())
+                services.Add(keyText(q.FieldValueAt(0)), keyText(q.FieldValueAt(1)));
+        }
+    }
+    if (!ExecuteSql(QStringLiteral("DELETE FROM GPM_LIB WHERE TYPE_LIB = 'Absence'"))) {
+        AddErrorDetails(heading);
+        result = 2;
+    }
+    const QString absence = QStringLiteral("Absence");
+    if (result != 2) {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_GT,LIB_GT,COUL_GT FROM MJ_TYPE_GRP"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else {
+            std::vector<std::array<QVariant, 3>> rows;
+            for (; !q.Eof(); q.Next())
+                rows.push_back({q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2)});
+            q.Close();
+            int n = 1;
+            for (const auto& r : rows) {
+                int id = -1;
+                AddLabelWithUniqueCode(absence, QStringLiteral("SUB") + QString::number(n++), r[1],
+                                       0, 1, 0, r[2], QVariant(), id);
+                // A label that could not be made has no key: its group stays out of the map.
+                if (id > 0)
+                    typeGroups.Add(keyText(r[0]), QString::number(id));
+            }
+        }
+    }
+    if (result != 2) {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_T,ID_GT,MNEMO_T,LIB_T,COUL_T,ABS_T FROM MJ_TYPE"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else {
+            std::vector<std::array<QVariant, 6>> rows;
+            for (; !q.Eof(); q.Next())
+                rows.push_back({q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2),
+                                q.FieldValueAt(3), q.FieldValueAt(4), q.FieldValueAt(5)});
+            q.Close();
+            for (const auto& r : rows) {
+                const QString type = keyText(r[0]);
+                const qlonglong parent = positiveKey(typeGroups.Value(keyText(r[1])));
+                const int hCode = r[5].isNull() ? 0 : r[5].toInt();
+                int id = -1;
+                if (parent > 0) {
+                    AddChildLabelWithUniqueCode(int(parent), absence, r[2].toString().trimmed(),
+                                                r[3], 0, 1, 0, r[4], QVariant(), hCode, id);
+                } else {
+                    // No parent key to write: the type becomes a label of its own.
+                    Combine(result, 1);
+                    writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
+                                            "libellés de ID_GT=") +
+                             keyText(r[1]) + QStringLiteral("  pour le type ID_T=") + type);
+                    int key = -1;
+                    AddLabelWithUniqueCode(absence, r[2].toString().trimmed(), r[3], 0, 1, 0, r[4],
+                                           QVariant(), key);
+                    if (key > 0 &&
+                        Execute(QStringLiteral("Update GPM_LIB set HCODE_LIB = :pParam0 WHERE "
+                                               "ID_LIB = :pParam1"),
+                                {hCode, key}))
+                        id = key;
+                }
+                if (id > 0)
+                    types.Add(type, QString::number(id));
+            }
+        }
+    }
+    if (result != 2) {
+        readTasks(true);
+        std::map<qlonglong, std::vector<qlonglong>> byType;
+        for (const TTask& t : tasks) {
+            const qlonglong label = positiveKey(types.Value(t.Type));
+            if (label > 0) {
+                byType[label].push_back(t.Key);
+            } else {
+                Combine(result, 1);
+                writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
+                                        "libellés de ID_T=") +
+                         t.Type + QStringLiteral("  pour la tâche ID_D=") + QString::number(t.Key));
+            }
+        }
+        if (result != 2)
+            writeTasks("ID_T", byType);
+    }
+    if (result != 2) {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_F,TYPE_F,PERS_F  FROM MJ_FILTRE"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else {
+            std::vector<std::array<QVariant, 3>> rows;
+            for (; !q.Eof(); q.Next())
+                rows.push_back({q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2)});
+            q.Close();
+            for (const auto& r : rows)
+                if (!Execute(QStringLiteral("UPDATE MJ_FILTRE SET TYPE_F = :pParam0,PERS_F = "
+                                            ":pParam1 WHERE ID_F = :pParam2"),
+                             {RewriteTypeItems(r[1].toString(), typeGroups, types),
+                              RewritePersonItems(r[2].toString(), services, agents),
+                              qlonglong(r[0].toDouble())})) {
+                    AddErrorDetails(heading);
+                    result = 2;
+                }
+        }
+    }
+    transaction.End(result);
+    if (result != 2) {
+        for (const char* table : {"MJ_NOM", "MJ_GRP_NOM", "MJ_TYPE", "MJ_TYPE_GRP"})
+            RenameTable(QLatin1String(table), QStringLiteral("DROPED_") + QLatin1String(table));
+        AddForeignKey(QStringLiteral("MJ_DETAIL"), QStringLiteral("ID_N"),
+                      QStringLiteral("FK_DETAIL_NOM"), QStringLiteral("GPM_PERS"),
+                      QStringLiteral("ID_PERS"));
+    }
+    return result;
+}
+
+} // namespace dbupgrade
