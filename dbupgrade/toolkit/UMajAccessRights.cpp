@@ -392,6 +392,8 @@ quint8 CreateAccessRightsViews() {
     return result;
 }
 
+// PostgreSQL refuses a new type for a column that a view reads: the steps that change types
+// drop the four views first and make them again after.
 quint8 DropAccessRightsViews() {
     if (!shared)
         return 2;
@@ -462,13 +464,8 @@ quint8 UpgradeAccessRightsStep5() {
     // again once the columns have changed.
     const bool views = TMaj::Kind() == ado::tbPostGre;
     quint8 result = 0;
-    if (views) {
-        for (const TView& view : {sitesView(), rightsView(), journalView(), usersView()})
-            if (cachedTableExists(view.Name))
-                result = TMaj::CombineResults(result, shared->DropView(view.Name, true));
-        if (Connexion)
-            Connexion->RefreshTables();
-    }
+    if (views)
+        result = DropAccessRightsViews();
     if (result != 2)
         result = TMaj::CombineResults(result, WidenPasswordColumn());
     if (result != 2)
@@ -547,19 +544,8 @@ quint8 UpgradeAccessRightsTablesToVersion5(TMaj& updater) {
     // PostgreSQL changes no column type that a view reads: the views over these tables go
     // first (they are made again below), so that a second run can widen the columns too.
     if (TMaj::Kind() == ado::tbPostGre)
-        for (const char* view : {"SITES", "DROITS", "V_JOURNAL", "UTILISATEUR"}) {
-            const QString name = QLatin1String(view);
-            // A script may hold views that the live base does not have yet.
-            if (updater.IsScriptOnly()) {
-                // Written as it is: the schema prefix goes before the name, not the IF EXISTS.
-                TRequete q;
-                q.SetSqlRaw(QStringLiteral("DROP VIEW IF EXISTS ") + name);
-                q.ExecuteScript(false, updater.ScriptFile, updater.StatementNumber);
-            } else if (TMaj::TableExists(name)) {
-                result = TMaj::CombineResults(result, updater.DropView(name, true));
-            }
-        }
-    if (Connexion)
+        result = DropAccessRightsViews();
+    else if (Connexion)
         Connexion->RefreshTables();
     for (const auto& part : parts) {
         result = TMaj::CombineResults(result, part());
@@ -622,10 +608,6 @@ quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int t
         } else {
             bool ok = false;
             int n = version.toInt(&ok);
-            // PostgreSQL refuses to change the type of a column that a view reads: the four
-            // views go before the first step and come back after the last (a failed step's
-            // rollback brings them back on its own).
-            bool viewsDropped = false;
             while (ok) {
                 if (target >= 1 && n >= target)
                     break;
@@ -648,19 +630,11 @@ quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int t
                 }
                 if (!upgrade)
                     break;
-                if (!viewsDropped && TMaj::Kind() == ado::tbPostGre) {
-                    viewsDropped = true;
-                    result = TMaj::CombineResults(result, DropAccessRightsViews());
-                    if (result == 2)
-                        break;
-                }
                 result = TMaj::CombineResults(result, upgrade());
                 if (result == 2)
                     break;
                 ++n;
             }
-            if (viewsDropped && result != 2)
-                result = TMaj::CombineResults(result, CreateAccessRightsViews());
         }
     }
     if (row >= 0)
