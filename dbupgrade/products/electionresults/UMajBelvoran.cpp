@@ -56,20 +56,6 @@ QString heading(int n) {
     return QStringLiteral("Mise à jour vers la version ") + QString::number(n);
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.ShowErrors = false;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
@@ -137,7 +123,7 @@ quint8 TMajBelvoran::AddEdition(const QString& family, const QString& code, cons
                                        "TYPE, MODIF) VALUES (:pParam0, :pParam1, :pParam2, "
                                        ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7, "
                                        ":pParam8, :pParam9, :pParam10, :pParam11, :pParam12)"),
-                        {nextId(QStringLiteral("RES_ETATS"), QStringLiteral("NUM_ED")), family,
+                        {TMaj::NextKey(QStringLiteral("RES_ETATS"), QStringLiteral("NUM_ED")), family,
                          code, label, file, QStringLiteral("Imprimante par défaut"),
                          QStringLiteral("Bac par défaut"), 1, QStringLiteral("0"),
                          QStringLiteral("1"), editionType, type, QStringLiteral("1")})) {

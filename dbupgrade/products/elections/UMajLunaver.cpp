@@ -133,17 +133,6 @@ bool runQuiet(TRequete& q) {
     return ok;
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    if (!runQuiet(q) || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
-
 } // namespace
 
 bool TMajLunaver::RunWrite(TRequete& q) {
@@ -182,7 +171,7 @@ quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const 
             ":pNM_ED, :pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO_ED, :pUTILISE, :pTYPE_ED, "
             ":pTYPE, :pMODIF )"));
         q.SetParam(QStringLiteral("pNUM_ED"),
-                   nextId(QStringLiteral("EP_ETATS"), QStringLiteral("NUM_ED")));
+                   TMaj::NextKey(QStringLiteral("EP_ETATS"), QStringLiteral("NUM_ED")));
         q.SetParam(QStringLiteral("pFAMILLE"), family);
         q.SetParam(QStringLiteral("pCODE"), code);
         q.SetParam(QStringLiteral("pNM_ED"), title);

@@ -101,16 +101,6 @@ bool runQuiet(TRequete& q) {
     return ok;
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    if (!runQuiet(q) || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
 // COUNT(*) of a bound lookup; -1 when it could not run.
 int countOf(const QString& sql, const QVariantList& values) {
     TRequete q;
@@ -121,7 +111,6 @@ int countOf(const QString& sql, const QVariantList& values) {
         return -1;
     return q.Eof() ? 0 : int(q.FieldValueAt(0).toString().toDouble());
 }
-
 
 } // namespace
 
@@ -160,7 +149,7 @@ quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const 
             "LOGO_ED, UTILISE, TYPE_ED, TYPE, MODIF) VALUES (:pNUM, :pFAMILLE, :pCODE, :pNM_ED, "
             ":pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO, :pUTILISE, :pTYPE_ED, :pTYPE, :pMODIF)"));
         q.SetParam(QStringLiteral("pNUM"),
-                   nextId(QStringLiteral("FO_ETATS"), QStringLiteral("NUM_ED")));
+                   TMaj::NextKey(QStringLiteral("FO_ETATS"), QStringLiteral("NUM_ED")));
         q.SetParam(QStringLiteral("pFAMILLE"), family);
         q.SetParam(QStringLiteral("pCODE"), code);
         q.SetParam(QStringLiteral("pNM_ED"), title);

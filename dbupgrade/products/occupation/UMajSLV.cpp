@@ -86,18 +86,6 @@ QString vc(int n) {
     return TdbType::VarCharType(n);
 }
 
-int nextId(const QString& tableName, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(tableName, key);
-    TRequete q;
-    q.SetSql(QStringLiteral("select Max(") + key + QStringLiteral(") as MAXKEY from ") +
-             tableName);
-    q.ShowErrors = false;
-    if (!q.ExecuteShowErrors(false) || q.Eof())
-        return 1;
-    return q.FieldValue(QStringLiteral("MAXKEY")).toInt() + 1;
-}
-
 struct TRight {
     const char* Code;
     const char* Label;
@@ -342,7 +330,7 @@ quint8 TMajSLV::UpdateToVersion5() {
                                  : QStringLiteral("UPDATE GPM_ETATS SET APPLI='SLV', "
                                                   "TYPE='DOCUMENT' where code like 'SLV%'"));
     // One key read; the three rows follow it.
-    const int first = nextId(QStringLiteral("GPM_ETATS"), QStringLiteral("NUM_ED"));
+    const int first = TMaj::NextKey(QStringLiteral("GPM_ETATS"), QStringLiteral("NUM_ED"));
     for (int i = 0; i < 3; ++i) {
         const TReport& r = reports[i];
         statement(QStringLiteral(" Ajout de l'édition : ") + QString::fromUtf8(r.Name),
@@ -361,7 +349,7 @@ quint8 TMajSLV::UpdateToVersion5() {
     statement(QStringLiteral(" Ajout du document : K-Bis"),
               QStringLiteral("INSERT INTO OC_CODE (ID_CODE, CODE, FAMILLE, TXT) VALUES (:pParam0, "
                              "'KBIS', 'SLV_DOC', 'K-Bis')"),
-              {nextId(QStringLiteral("OC_CODE"), QStringLiteral("ID_CODE"))});
+              {TMaj::NextKey(QStringLiteral("OC_CODE"), QStringLiteral("ID_CODE"))});
     SetProgress(65);
 
     result = CombineResults(result, ConvertInvoiceNumbers());

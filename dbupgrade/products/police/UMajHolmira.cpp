@@ -175,17 +175,6 @@ int toInt(const QVariant& v, int fallback = -1) {
 }
 
 // The next key of a table: the engine's counter (in memory in script-only mode), else max + 1.
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.ShowErrors = false;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    return ok && !q.Eof() ? toInt(q.FieldValueAt(0), 0) + 1 : 1;
-}
 
 } // namespace
 
@@ -303,7 +292,7 @@ quint8 TMajHolmira::AddOrUpdateLabelWithId(const QVariant& type, const QVariant&
     int key = FindLabelId(type.toString(), code.toString());
     const bool insert = key == -1;
     if (insert)
-        key = nextId(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
+        key = TMaj::NextKey(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
     const quint8 result =
         LabelStatement(row, insert, key, type, code, text, pos, active, sys, colour, compl_);
     if (result == 0)
@@ -338,7 +327,7 @@ quint8 TMajHolmira::AddLabelWithUniqueCode(const QVariant& type, const QVariant&
         AddRowDetail(row, QStringLiteral("Doublon detecté sur le code lors de la création du "
                                          "libellé - renommage du code pour gérer l'unicité des "
                                          "codes par type de libellé."));
-    const int key = nextId(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
+    const int key = TMaj::NextKey(QStringLiteral("GPM_LIB"), QStringLiteral("ID_LIB"));
     const quint8 result =
         LabelStatement(row, true, key, type, candidate, text, pos, active, sys, colour, compl_);
     if (result == 0)

@@ -71,20 +71,6 @@ QString heading(int n) {
     return QStringLiteral("Mise à jour vers la version ") + QString::number(n);
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.ShowErrors = false;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
@@ -160,7 +146,7 @@ quint8 TMajCorsalis::AddEdition(const QString& family, const QString& code, cons
                                        "TYPE, MODIF) VALUES (:pParam0, :pParam1, :pParam2, "
                                        ":pParam3, :pParam4, 'Imprimante par défaut', 'Bac par "
                                        "défaut', 1, '0', '1', '1', 'CORSALIS', '1')"),
-                        {nextId(QStringLiteral("CSL_ETATS"), QStringLiteral("NUM_ED")), family,
+                        {TMaj::NextKey(QStringLiteral("CSL_ETATS"), QStringLiteral("NUM_ED")), family,
                          code, label, file})) {
         AddErrorDetails(row);
         result = 2;
@@ -284,7 +270,7 @@ quint8 TMajCorsalis::UpdateToVersion3() {
 
     const int parents = AddStatusRow(QStringLiteral(" Traitement des informations des parents."));
     quint8 parentsResult = 0;
-    int key = nextId(QStringLiteral("PERSONNES_EXT"), QStringLiteral("ID_INT"));
+    int key = TMaj::NextKey(QStringLiteral("PERSONNES_EXT"), QStringLiteral("ID_INT"));
     // All the mothers first, then all the fathers; a link the site has already stays single.
     for (const auto& [column, name] : {std::pair{"ID_MERE1_PERS", "ID_MERE"},
                                        std::pair{"ID_PERE1_PERS", "ID_PERE"}}) {
@@ -608,7 +594,7 @@ quint8 TMajCorsalis::AddWeddingAnniversaryLabels(int row) {
     for (const QVariantList& r : rows)
         present.insert(textOf(r.at(0)).trimmed());
     quint8 result = 0;
-    int key = nextId(QStringLiteral("CSL_LIB"), QStringLiteral("ID_LIB"));
+    int key = TMaj::NextKey(QStringLiteral("CSL_LIB"), QStringLiteral("ID_LIB"));
     for (const auto& [years, name] : WeddingAnniversaries()) {
         if (present.count(years))
             continue;

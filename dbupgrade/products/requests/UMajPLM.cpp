@@ -49,20 +49,6 @@ bool oracle() {
     return TdbType::Kind() == ado::tbOracle;
 }
 
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.ShowErrors = false;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
 // The rows of a read, held before any write; false when it failed.
 bool readRows(const QString& sql, const QVariantList& values, int columns,
               std::vector<QVariantList>& rows) {
@@ -136,7 +122,7 @@ quint8 TMajPLM::AddReport(const QString& code, const QString& label, const QStri
                        "TYPE_ED,FAMILLE,TYPE,UTILISE,MODIF,SUIVI_ED)VALUES (:pParam0,:pParam1,"
                        ":pParam2,:pParam3,'Imprimante par défaut','Bac par défaut',0,1,'L',"
                        "'APPLI',:pParam4,1,1,0)"),
-        {nextId(QStringLiteral("PLM_ETATS"), QStringLiteral("NUM_ED")), code, label, file,
+        {TMaj::NextKey(QStringLiteral("PLM_ETATS"), QStringLiteral("NUM_ED")), code, label, file,
          type.isEmpty() ? QVariant() : QVariant(type)});
     return ok ? 0 : 2;
 }
@@ -198,7 +184,7 @@ quint8 TMajPLM::UpdateToVersion4() {
         Execute(QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI,CODE,NOM,PROG,VERSION_PRG,"
                                "VERSION_BD) VALUES (:pParam0,'GDA','Gestion des droit d''accès',"
                                "'Veriva.exe','1.00.13','01')"),
-                {free ? 4 : nextId(QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI"))});
+                {free ? 4 : TMaj::NextKey(QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI"))});
     }
     ExecuteSql(QStringLiteral("UPDATE VQ_APPLI SET NOM='DREMONT' WHERE CODE='PLM' "));
     AddColumn(QStringLiteral("PLM_INFO_APPLI"), QStringLiteral("ID_TYPE"), TdbType::IntegerType());
@@ -261,7 +247,7 @@ quint8 TMajPLM::UpdateToVersion7() {
               TdbType::NumberType(1));
     AddColumn(QStringLiteral("PLM_REQUERANT"), QStringLiteral("QUALITE_REQ"),
               TdbType::NumberType(1));
-    const int person = nextId(QStringLiteral("PLM_INFO_APPLI"), QStringLiteral("ID_INFO"));
+    const int person = TMaj::NextKey(QStringLiteral("PLM_INFO_APPLI"), QStringLiteral("ID_INFO"));
     Execute(QStringLiteral("INSERT INTO PLM_INFO_APPLI (ID_INFO,LIB_INFO,FAM_INFO,ACTIF_INFO)"
                            "VALUES (:pParam0,'Personne physique','CIV',1)"),
             {person});

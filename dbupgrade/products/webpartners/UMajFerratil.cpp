@@ -50,24 +50,6 @@ QString TMajFerratil::TemplateTableStatement() {
            QStringLiteral(", STATUS_TXT ") + TdbType::ClobType() + u')';
 }
 
-namespace {
-
-int nextId(const QString& table, const QString& key) {
-    if (MajServices().Fonctions)
-        return MajServices().Fonctions->NextId(table, key);
-    TRequete q;
-    q.ShowErrors = false;
-    q.SetSql(QStringLiteral("SELECT MAX(") + key + QStringLiteral(") FROM ") + table);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    if (!ok || q.Eof())
-        return 1;
-    return int(q.FieldValueAt(0).toString().toDouble()) + 1;
-}
-
-} // namespace
-
 quint8 TMajFerratil::UpdateToVersion2() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
     quint8 result = 0;
@@ -89,7 +71,7 @@ quint8 TMajFerratil::UpdateToVersion2() {
         !Execute(QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, PROG, VERSION_PRG, "
                                 "VERSION_BD) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
                                 ":pParam4, :pParam5)"),
-                 {nextId(products, QStringLiteral("ID_APPLI")), Product().Code,
+                 {TMaj::NextKey(products, QStringLiteral("ID_APPLI")), Product().Code,
                   Product().DisplayName, QStringLiteral(""), QStringLiteral("01.00.01"),
                   QStringLiteral("01")}))
         result = 1;
