@@ -27,7 +27,7 @@ inline void exec(QSqlDatabase& db, const QString& sql, const QVariantList& value
     QSqlQuery q(db);
     ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
     for (const QVariant& v : values)
-        q.addBindValue(v);
+        q.addBindValue(v.isValid() ? v : QVariant(QMetaType::fromType<qlonglong>()));
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
 }
 
