@@ -1,0 +1,14 @@
+#include "UBuildingServices.h"
+
+#include "UBuildingManager.h"
+#include "URequestColumb.h"
+
+namespace mapdeck {
+
+void installBuildingServices() {
+    CartoServiceFactory& f = cartoServices();
+    f.buildingManager = [](TServiceLog) { return std::make_unique<TBuildingManager>(); };
+    f.columbRequests = [](TServiceLog) { return std::make_unique<RequestColumb>(); };
+}
+
+} // namespace mapdeck
