@@ -1,6 +1,7 @@
 #include "UBuildingServices.h"
 
 #include "UBuildingManager.h"
+#include "UManageBay.h"
 #include "URequestColumb.h"
 
 namespace mapdeck {
@@ -8,6 +9,7 @@ namespace mapdeck {
 void installBuildingServices() {
     CartoServiceFactory& f = cartoServices();
     f.buildingManager = [](TServiceLog) { return std::make_unique<TBuildingManager>(); };
+    f.bayManager = [](TServiceLog) { return std::make_unique<TManageBayImpl>(); };
     f.columbRequests = [](TServiceLog) { return std::make_unique<RequestColumb>(); };
 }
 
