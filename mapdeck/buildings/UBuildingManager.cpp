@@ -10,6 +10,8 @@
 #include "UConnection.h"
 #include "ULayerCarto.h"
 #include "UMapParams.h"
+#include "UPanelEnfeu.h"
+#include "USymbologyCarto.h"
 #include "UUserContext.h"
 
 #include <QDir>
@@ -107,6 +109,20 @@ void TBuildingManager::initBuildingManager(const Setup& setup) {
         layers.dataPath = QFileInfo(setup.params->value(QStringLiteral("ZAZ_PROJET"))).absolutePath();
     _layers = layers;
     setConnection(setup.connection, setup.schema);
+    setView(setup.panel, setup.symbols, setup.params, setup.context);
+}
+
+void TBuildingManager::setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
+                               qvcarto::TUserContext* context) {
+    cartoContainer = container;
+    symbCarto = symbols;
+    ParamDict = params;
+    theContext = context;
+    FIELDS_CARTO = {QStringLiteral("OCCUPATION"), QStringLiteral("DATE_ECHEANCE"), QStringLiteral("ETAT"),
+                    QStringLiteral("DANGEROSITE"), QStringLiteral("DUREE"), QStringLiteral("REMARQUABLE"),
+                    QStringLiteral("TRAVAUX")};
+    if (!context || context->isAppliVersionNewerThan(4, 2))
+        FIELDS_CARTO << QStringLiteral("EMPL_TC") << QStringLiteral("DERNIER_MVT");
 }
 
 void TBuildingManager::setConnection(const QString& connection, const QString& schemaPrefix) {
@@ -132,13 +148,181 @@ void TBuildingManager::lockFormEnfeu(bool isLock) {
     _isFormEnfeuLock = isLock;
 }
 
-bool TBuildingManager::ExportToFile(const QString&, int, int) {
+bool TBuildingManager::ExportToFile(const QString& path, int width, int height) {
     WriteToLog(QStringLiteral("<ExportToFile> in ExportToFile"));
+    if (PanelEnfeu) {
+        WriteToLog(QStringLiteral("<ExportToFile> print PanelEnfeu"));
+        return PanelEnfeu->ExportToFile(path, width, height);
+    }
     WriteToLog(QStringLiteral("<ExportToFile> Rien"));
     return false;
 }
 
+bool TBuildingManager::isBuildingDisplay() const {
+    return PanelEnfeu && PanelEnfeu->isVisible();
+}
+
+void TBuildingManager::setIndexMode(bool on) {
+    if (PanelEnfeu)
+        PanelEnfeu->setIndexMode(on);
+}
+
+void TBuildingManager::resizeWindow() {
+    if (PanelEnfeu && cartoContainer) {
+        PanelEnfeu->setGeometry(5, 40, cartoContainer->width() - 20, (cartoContainer->height() - 10) * 2 / 3);
+        reloadWindow = true;
+    }
+}
+
+void TBuildingManager::hideManager() {
+    WriteToLog(QStringLiteral("<hideManager>"));
+    PanelEnfeu.reset();
+    reloadWindow = true;
+}
+
+void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, bool modeIndex, const QString& idHint,
+                                       bool withZoom) {
+    if (!building)
+        return;
+    const int typeAt = building->FindField(QStringLiteral("OBJECT_TYP"));
+    if (typeAt >= 0 && building->GetFieldAt(typeAt).toString().compare(QLatin1String("gestion_3D"), Qt::CaseInsensitive) != 0) {
+        WriteToLog(QStringLiteral("<displayBuilding> columbarium : pas de vue"));
+        return;
+    }
+    WriteToLog(QStringLiteral("<displayBuilding> in displayBuilding"));
+    theCurrentShapeBuild = std::shared_ptr<gis::TGIS_Shape>(building->CreateCopy());
+    theCurrentModeIndex = modeIndex;
+    theCurrentIdHint = idHint;
+    currentTheme = theme;
+    const bool firstDisplay = !PanelEnfeu;
+    if (!PanelEnfeu) {
+        PanelEnfeu = std::make_unique<TPanelEnfeu>(cartoContainer);
+        PanelEnfeu->hide();
+        PanelEnfeu->initFormEnfeu(ParamDict ? ParamDict->value(QStringLiteral("ZAZ_KEY_MODE")) : QString());
+        WriteToLog(QStringLiteral("<displayBuilding> initFormEnfeu"));
+        PanelEnfeu->OnItemsSelected = [this](TPanelEnfeu*, const QString& ids) {
+            WriteToLog(QStringLiteral("[onSelect] listID = ") + ids);
+            if (OnItemsSelected)
+                OnItemsSelected(this, ids.split(QLatin1Char(','), Qt::SkipEmptyParts));
+        };
+        PanelEnfeu->OnItemOpen = [this](TPanelEnfeu*, const QString& ids) {
+            WriteToLog(QStringLiteral("[BuildingManager.onOpen] listID = ") + ids);
+            if (OnItemOpen)
+                OnItemOpen(this, ids);
+        };
+        PanelEnfeu->OnItemHint = [this](TPanelEnfeu*, const QString& id) {
+            if (OnItemHint)
+                OnItemHint(this, id);
+        };
+        PanelEnfeu->OnCloseForm = [this](TPanelEnfeu*) {
+            PanelEnfeu->hide();
+            if (OnCloseForm)
+                OnCloseForm(this);
+            reloadWindow = true;
+        };
+        PanelEnfeu->OnPrintForm = [this](TPanelEnfeu*) {
+            if (OnPrintForm)
+                OnPrintForm(this);
+        };
+    }
+    if (!idHint.isEmpty() && !reloadWindow) {
+        PanelEnfeu->show();
+        PanelEnfeu->SetCenterOnFeature(withZoom);
+        PanelEnfeu->setHint(idHint);
+        return;
+    }
+    const QString id = building->GetField(_layers.buildingJoin).toString();
+    if (dictBuilding.find(id) == dictBuilding.end())
+        return;
+    PanelEnfeu->setTitle(id);
+    TPanelEnfeu::SetSelectedItemColor(Qt::blue);
+    fillPanel(theme);
+    if (!modeIndex && _layers.cellsWrapper)
+        PanelEnfeu->SetSelectedItems(_layers.cellsWrapper->getSelectedIds().join(QLatin1Char(',')));
+    PanelEnfeu->SetCenterOnFeature(withZoom);
+    PanelEnfeu->setIndexMode(modeIndex);
+    PanelEnfeu->lockInterface(_isFormEnfeuLock);
+    if (firstDisplay) {
+        if (cartoContainer)
+            PanelEnfeu->setGeometry(5, 40, std::max(200, cartoContainer->width() - 20),
+                                    std::max(150, (cartoContainer->height() - 10) * 2 / 3));
+        PanelEnfeu->SetZoom(displayCodeMode == 5 ? 1.0 : 0.5);
+    }
+    PanelEnfeu->show();
+    if (!idHint.isEmpty())
+        PanelEnfeu->setHint(idHint);
+    reloadWindow = false;
+}
+
+void TBuildingManager::reactualiseFormEnfeu(int theme) {
+    if (!PanelEnfeu || !PanelEnfeu->isVisible() || !theCurrentShapeBuild)
+        return;
+    currentTheme = theme;
+    fillPanel(theme);
+    if (!theCurrentModeIndex && _layers.cellsWrapper)
+        PanelEnfeu->SetSelectedItems(_layers.cellsWrapper->getSelectedIds().join(QLatin1Char(',')));
+    PanelEnfeu->update();
+}
+
+void TBuildingManager::fillPanel(int theme) {
+    PanelEnfeu->clearSides();
+    qvcarto::TBatiEmplLocator locator;
+    locator.initBatiEmplLocator(_layers.locations, _layers.buildings, theContext, _layers.locationJoin,
+                                _layers.heightField, _layers.altitudeField,
+                                ParamDict ? ParamDict->value(QStringLiteral("COLUMB_CIRCULAR_ORDER")) : QString());
+    WriteToLog(QStringLiteral("<displayBuilding> Before calculate Building"));
+    locator.calculateBati(*theCurrentShapeBuild);
+    WriteToLog(QStringLiteral("<displayBuilding> After calculate Building"));
+    const int P = locator.getNbEmplForLevel(), L = locator.getNbLevel();
+    // The cells by id, to read their theme values.
+    gis::TGIS_LayerVector* cells = _layers.cellsWrapper ? _layers.cellsWrapper->getLayer().get() : _layers.cells;
+    QHash<QString, const gis::TGIS_Shape*> cellById;
+    if (cells)
+        for (const auto& c : cells->Items())
+            if (!c->IsDeleted())
+                cellById.insert(c->GetField(QStringLiteral("ID_CARTO")).toString(), c.get());
+    const QString field = theme >= 0 && theme < FIELDS_CARTO.size() ? FIELDS_CARTO[theme] : QString();
+    QHash<QString, TEnfeuSide*> sides;
+    const qvcarto::TBuildFace* faces[] = {&locator.getDictIdentFace1(), &locator.getDictIdentFace2()};
+    for (int f = 0; f < (locator.getNbRang() >= 2 ? 2 : 1); ++f) {
+        for (int k = 0; k < P * L; ++k) {
+            const int e = k / P, i = k % P;
+            const auto level = faces[f]->find(e);
+            if (level == faces[f]->end())
+                continue;
+            const auto cellIt = level->second.find(i);
+            if (cellIt == level->second.end())
+                continue;
+            const qvcarto::TElementBuildLocator& element = cellIt->second;
+            const QString sideName = element.getOrientationString();
+            TEnfeuSide*& side = sides[sideName];
+            if (!side)
+                side = PanelEnfeu->AddSide(sideName);
+            const int line = L - e - 1;
+            if (!element.isExist()) {
+                side->Add(QString(), line, QString(), QColor(), btNone, false);
+                continue;
+            }
+            const gis::TGIS_Shape* cell = cellById.value(element.getName());
+            if (!cell)
+                continue;
+            QColor color = Qt::white;
+            if (!field.isEmpty() && symbCarto && ParamDict) {
+                const QVariant v = cell->GetField(field);
+                if (v.isValid() && v.toInt() != -1) {
+                    const uint32_t bgr = symbCarto->getChartColor(theme, v.toInt(), *ParamDict).getColor();
+                    color = QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+                }
+            }
+            side->Add(element.getName(), line, QString(), color,
+                      element.getName() == theCurrentIdHint ? btAlert : btDefault, true);
+        }
+    }
+    PanelEnfeu->RealignSides();
+}
+
 void TBuildingManager::closeManager() {
+    PanelEnfeu.reset();
     dictBuilding.clear();
     dictIdEmplBati.clear();
     lstIDCartoBati.clear();

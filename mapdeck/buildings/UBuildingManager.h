@@ -63,6 +63,8 @@ private:
     int emplLevel = 0;
 };
 
+class TPanelEnfeu;
+
 class TBuildingManager : public BuildingManager {
 public:
     static constexpr int kIdsPerStatement = 500;
@@ -103,16 +105,25 @@ public:
     const QMap<QString, QStringList>& columbariumCases() const { return _dictColIdlstCaseId; }
     const QString& lastError() const { return error; }
 
-    bool isBuildingDisplay() const override { return false; }
+    // The vault-wall view of a building (columbaria have no view here yet).
+    void setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
+                 qvcarto::TUserContext* context);
+    void displayBuilding(gis::TGIS_Shape* building, int theme, bool modeIndex, const QString& idHint,
+                         bool withZoom) override;
+    void reactualiseFormEnfeu(int theme) override;
+    TPanelEnfeu* panel() const { return PanelEnfeu.get(); }
+    bool isBuildingDisplay() const override;
     void setDisplayCodeMode(int code) override;
     void lockFormEnfeu(bool isLock) override;
-    void setIndexMode(bool) override {}
-    void resizeWindow() override {}
-    void hideManager() override {}
+    void setIndexMode(bool on) override;
+    void resizeWindow() override;
+    void hideManager() override;
+    // The shown view's picture; false without a view or when the view cannot write that format.
     bool ExportToFile(const QString& path, int width, int height) override;
     void closeManager() override;
 
 private:
+    void fillPanel(int theme);
     void calculateBuildingEmpl(const gis::TGIS_Shape& building, std::vector<EmplBati>& locations);
     void deleteOrphan(const QString& id);
     void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo);
@@ -130,6 +141,17 @@ private:
     QString bddSchema;
     QString error;
     int displayCodeMode = 0;
+    QWidget* cartoContainer = nullptr;
+    const SymbolCarto* symbCarto = nullptr;
+    const TParamDict* ParamDict = nullptr;
+    qvcarto::TUserContext* theContext = nullptr;
+    std::unique_ptr<TPanelEnfeu> PanelEnfeu;
+    std::shared_ptr<gis::TGIS_Shape> theCurrentShapeBuild;
+    QString theCurrentIdHint;
+    bool theCurrentModeIndex = false;
+    int currentTheme = -1;
+    bool reloadWindow = true;
+    QStringList FIELDS_CARTO;
     bool _isFormEnfeuLock = false;
     bool cWriteToLog = false;
     QString cLogFileName;

@@ -47,7 +47,7 @@ inline gis::TGIS_Shape* rect(gis::TGIS_LayerVector& layer, const QString& id, do
     s->AddPart();
     // The first edge (x0,y0)-(x1,y0) is the location's front.
     for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}})
-        s->AddPoint3D(x, y, z, 0);
+        s->AddPoint3D(x, y, z, 1); // M: the cell height the locator sizes groups by
     s->SetField("ID_CARTO", id);
     return s;
 }
