@@ -10,7 +10,9 @@
 #include "UConnection.h"
 #include "ULayerCarto.h"
 #include "UMapParams.h"
+#include "UFrmColumbarium.h"
 #include "UPanelEnfeu.h"
+#include "URequestColumb.h"
 #include "USymbologyCarto.h"
 #include "UUserContext.h"
 
@@ -110,6 +112,7 @@ void TBuildingManager::initBuildingManager(const Setup& setup) {
     _layers = layers;
     setConnection(setup.connection, setup.schema);
     setView(setup.panel, setup.symbols, setup.params, setup.context);
+    _requestColumb = dynamic_cast<RequestColumb*>(setup.columbRequests);
 }
 
 void TBuildingManager::setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
@@ -154,12 +157,29 @@ bool TBuildingManager::ExportToFile(const QString& path, int width, int height) 
         WriteToLog(QStringLiteral("<ExportToFile> print PanelEnfeu"));
         return PanelEnfeu->ExportToFile(path, width, height);
     }
+    if (FrmColumbarium) {
+        WriteToLog(QStringLiteral("<ExportToFile> FrmColumbarium"));
+        return ExportColumbariumToFile(path, width, height);
+    }
     WriteToLog(QStringLiteral("<ExportToFile> Rien"));
     return false;
 }
 
 bool TBuildingManager::isBuildingDisplay() const {
-    return PanelEnfeu && PanelEnfeu->isVisible();
+    return (PanelEnfeu && PanelEnfeu->isVisible()) || isColumbariumShown();
+}
+
+bool TBuildingManager::isColumbariumShown() const {
+    return FrmColumbarium && FrmColumbarium->isVisible();
+}
+
+void TBuildingManager::closeColumbarium() {
+    if (FrmColumbarium)
+        FrmColumbarium->hide();
+}
+
+bool TBuildingManager::ExportColumbariumToFile(const QString& path, int width, int height) {
+    return isColumbariumShown() && FrmColumbarium->ExportToFile(path, width, height);
 }
 
 void TBuildingManager::setIndexMode(bool on) {
@@ -177,6 +197,7 @@ void TBuildingManager::resizeWindow() {
 void TBuildingManager::hideManager() {
     WriteToLog(QStringLiteral("<hideManager>"));
     PanelEnfeu.reset();
+    closeColumbarium();
     reloadWindow = true;
 }
 
@@ -186,7 +207,20 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
         return;
     const int typeAt = building->FindField(QStringLiteral("OBJECT_TYP"));
     if (typeAt >= 0 && building->GetFieldAt(typeAt).toString().compare(QLatin1String("gestion_3D"), Qt::CaseInsensitive) != 0) {
-        WriteToLog(QStringLiteral("<displayBuilding> columbarium : pas de vue"));
+        // A columbarium: its faces in the face window.
+        const QString id = building->GetField(_layers.buildingJoin).toString();
+        const bool fresh = !FrmColumbarium || !FrmColumbarium->isVisible() ||
+                           _currentIdCartoBuilding.compare(id, Qt::CaseInsensitive) != 0;
+        if (!FrmColumbarium)
+            FrmColumbarium = std::make_unique<TFrmColumbarium>(cartoContainer ? cartoContainer->window() : nullptr);
+        if (fresh) {
+            FrmColumbarium->initWithColumbariumId(id, id, _layers.dataPath + QLatin1Char('/'), _layers.locationJoin,
+                                                  _requestColumb,
+                                                  _requestColumb ? _requestColumb->lstFldStats() : QStringList());
+            _currentIdCartoBuilding = id;
+        }
+        FrmColumbarium->loadSymbology(theme);
+        FrmColumbarium->show();
         return;
     }
     WriteToLog(QStringLiteral("<displayBuilding> in displayBuilding"));
@@ -255,6 +289,8 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
 }
 
 void TBuildingManager::reactualiseFormEnfeu(int theme) {
+    if (isColumbariumShown())
+        FrmColumbarium->loadSymbology(theme);
     if (!PanelEnfeu || !PanelEnfeu->isVisible() || !theCurrentShapeBuild)
         return;
     currentTheme = theme;
@@ -323,6 +359,7 @@ void TBuildingManager::fillPanel(int theme) {
 
 void TBuildingManager::closeManager() {
     PanelEnfeu.reset();
+    FrmColumbarium.reset();
     dictBuilding.clear();
     dictIdEmplBati.clear();
     lstIDCartoBati.clear();

@@ -64,6 +64,8 @@ private:
 };
 
 class TPanelEnfeu;
+class TFrmColumbarium;
+class RequestColumb;
 
 class TBuildingManager : public BuildingManager {
 public:
@@ -112,6 +114,11 @@ public:
                          bool withZoom) override;
     void reactualiseFormEnfeu(int theme) override;
     TPanelEnfeu* panel() const { return PanelEnfeu.get(); }
+    TFrmColumbarium* columbariumForm() const { return FrmColumbarium.get(); }
+    bool isColumbariumShown() const override;
+    void closeColumbarium() override;
+    bool ExportColumbariumToFile(const QString& path, int width, int height) override;
+    void setRequestColumb(RequestColumb* requests) { _requestColumb = requests; }
     bool isBuildingDisplay() const override;
     void setDisplayCodeMode(int code) override;
     void lockFormEnfeu(bool isLock) override;
@@ -146,6 +153,9 @@ private:
     const TParamDict* ParamDict = nullptr;
     qvcarto::TUserContext* theContext = nullptr;
     std::unique_ptr<TPanelEnfeu> PanelEnfeu;
+    std::unique_ptr<TFrmColumbarium> FrmColumbarium;
+    RequestColumb* _requestColumb = nullptr;
+    QString _currentIdCartoBuilding;
     std::shared_ptr<gis::TGIS_Shape> theCurrentShapeBuild;
     QString theCurrentIdHint;
     bool theCurrentModeIndex = false;

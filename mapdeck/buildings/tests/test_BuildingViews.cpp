@@ -46,12 +46,17 @@ TEST(BuildingViews, AVaultBuildingShowsItsCellsAndExportsThroughThePanel) {
     EXPECT_FALSE(s.manager.isBuildingDisplay());
 }
 
-TEST(BuildingViews, AColumbariumOpensNoVaultPanel) {
+TEST(BuildingViews, AColumbariumOpensItsFaceWindowAndAVaultTheWallPanel) {
     building_checks::Site s;
     s.buildings.AddField("OBJECT_TYP", gis::gisFieldTypeString, 50);
     s.buildings.Items()[0]->SetField("OBJECT_TYP", "");
     s.manager.calculateBuildings(nullptr);
     s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
+    EXPECT_TRUE(s.manager.isColumbariumShown());
+    EXPECT_EQ(s.manager.panel(), nullptr);
+    EXPECT_TRUE(s.manager.ExportColumbariumToFile(s.dir.filePath("col.png"), 300, 200));
+    EXPECT_FALSE(s.manager.ExportColumbariumToFile(s.dir.filePath("col.tif"), 300, 200));
+    s.manager.hideManager();
     EXPECT_FALSE(s.manager.isBuildingDisplay());
     s.buildings.Items()[0]->SetField("OBJECT_TYP", "GESTION_3d");
     s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
