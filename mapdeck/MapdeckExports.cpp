@@ -5,6 +5,7 @@
 
 #include "Cp1252.h"
 #include "Dialogs.h"
+#include "UBuildingServices.h"
 #include "UQrvMainControl.h"
 #include "WinMsg.h"
 
@@ -28,8 +29,10 @@ TQrvMainControl* control() {
 }
 
 TQrvMainControl& createdControl() {
-    if (!instance())
+    if (!instance()) {
+        mapdeck::installBuildingServices();
         instance() = std::make_unique<TQrvMainControl>();
+    }
     return *instance();
 }
 

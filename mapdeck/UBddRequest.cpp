@@ -125,7 +125,10 @@ void RestrictedZones::appendTo(TBoundSelect& select) const {
 namespace {
 
 // A value as text, as the query's fields give it.
+// A null reads as empty text: PostgreSQL's typed nulls would otherwise read as "0".
 QString textOf(const QVariant& v) {
+    if (v.isNull())
+        return {};
     switch (v.metaType().id()) {
     case QMetaType::UnknownType:
         return {};

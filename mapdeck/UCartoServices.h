@@ -43,6 +43,7 @@ using TServiceLog = std::function<void(const QString&)>;
 
 class TRequestColumb;
 class TManageBay;
+class SymbolCarto;
 
 // Vault-wall and building views.
 class BuildingManager {
@@ -61,6 +62,7 @@ public:
         qvcarto::TUserContext* context = nullptr;
         TManageBay* bays = nullptr;
         TRequestColumb* columbRequests = nullptr;
+        const SymbolCarto* symbols = nullptr; // theme colours of the views
     };
     virtual ~BuildingManager() = default;
     virtual void initBuildingManager(const Setup& setup) = 0;

@@ -475,6 +475,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
         setup.context = userContext.get();
         setup.bays = bayManager.get();
         setup.columbRequests = _requestColumb.get();
+        setup.symbols = &symbCarto;
         bldMgr->initBuildingManager(setup);
         if (!bayManager)
             bldMgr->calculateBuildings(nullptr);

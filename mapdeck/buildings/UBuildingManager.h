@@ -1,0 +1,170 @@
+#pragma once
+// The map control's keeper of buildings: the columbaria described by their files and the vault
+// buildings whose cells are locations of the map. It works out which locations lie in which
+// building, records that link in KM_CARTO_EMPL.ID_BATI, and knows which columbarium holds a case.
+//
+// Failures: without a connection `error` holds the reason and updateDataBase answers false; a
+// database error rolls the whole update back, is shown in an error box and answers false. A
+// description file that cannot be read is logged and skipped. Nothing is deleted while the
+// buildings layer is missing or empty, and only files and folders inside "Columbarium" are.
+// The layers and wrappers stay the control's; the lists and shapes made here are owned here.
+
+#include "UCartoServices.h"
+
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ado {
+class Connection;
+}
+
+namespace mapdeck {
+
+enum class TDirectionBati { N, NE, E, SE, S, SW, W, NW };
+
+// A location inside a building.
+class EmplBati {
+public:
+    void initEmplBati(double alt, double h, const QString& idCarto, const QString& idBati,
+                      std::shared_ptr<gis::TGIS_Shape> refShape);
+    const QString& getIdCarto() const { return ID_CARTO; }
+    const QString& getIdBati() const { return ID_BATI; }
+    const gis::TGIS_Shape* getShape() const { return shpEmpl.get(); }
+    double getDistance() const { return distFromOrigine; }
+    void setDistance(double d) { distFromOrigine = d; }
+    double getAltitude() const { return altitude; }
+    double getHeight() const { return height; }
+    QColor getColor() const { return emplColor; }
+    void setColor(const QColor& c) { emplColor = c; }
+    const QString& getLabel() const { return emplLabel; }
+    void setLabel(const QString& l) { emplLabel = l; }
+    int getEmplLevel() const { return emplLevel; }
+    void setEmplLevel(int l) { emplLevel = l; }
+    TDirectionBati getOrientation() const { return orientation; }
+    void setOrientation(TDirectionBati d) { orientation = d; }
+    // "N" ... "NW" exactly; any other text leaves the orientation.
+    void setOrientation(const QString& code);
+    QString getOrientationString() const;
+
+private:
+    double altitude = 0;
+    double height = 0;
+    QString ID_CARTO;
+    QString ID_BATI;
+    std::shared_ptr<gis::TGIS_Shape> shpEmpl;
+    double distFromOrigine = 0;
+    TDirectionBati orientation = TDirectionBati::N;
+    QColor emplColor;
+    QString emplLabel;
+    int emplLevel = 0;
+};
+
+class TPanelEnfeu;
+class TFrmColumbarium;
+class RequestColumb;
+
+class TBuildingManager : public BuildingManager {
+public:
+    static constexpr int kIdsPerStatement = 500;
+
+    // The layers the manager works on; initBuildingManager takes them from the control's
+    // wrappers (buildings 50, locations 0, cells 1).
+    struct Layers {
+        gis::TGIS_LayerVector* buildings = nullptr;
+        QString buildingJoin;
+        gis::TGIS_LayerVector* locations = nullptr;
+        QString locationJoin;
+        QString altitudeField;
+        QString heightField;
+        gis::TGIS_LayerVector* cells = nullptr; // in-memory, with a field "ID_CARTO"
+        QVLayerCarto* locationsWrapper = nullptr;
+        QVLayerCarto* cellsWrapper = nullptr;
+        QString dataPath; // folder holding "Columbarium"
+    };
+
+    TBuildingManager();
+    ~TBuildingManager() override;
+
+    void initBuildingManager(const Setup& setup) override;
+    void setLayers(const Layers& layers) { _layers = layers; }
+    void setConnection(const QString& connection, const QString& schemaPrefix);
+    void setLogFile(const QString& fileName) { cLogFileName = fileName, cWriteToLog = !fileName.isEmpty(); }
+
+    bool calculateBuildings(gis::TGIS_Shape* shpBuildSelect) override;
+    bool updateDataBase() override;
+    void loadAllColumbarium() override;
+    QString columbIdFromCaseId(const QString& caseId) const override;
+    QString columbNameFromCaseId(const QString& caseId) const;
+
+    // Location map id -> the building it was computed in.
+    QHash<QString, QString> getDictIDBati() const override;
+    const std::map<QString, std::vector<EmplBati>>& getDictBuilding() const { return dictBuilding; }
+    const QStringList& computedBuildings() const { return lstIDCartoBati; }
+    const QMap<QString, QStringList>& columbariumCases() const { return _dictColIdlstCaseId; }
+    const QString& lastError() const { return error; }
+
+    // The vault-wall view of a building (columbaria have no view here yet).
+    void setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
+                 qvcarto::TUserContext* context);
+    void displayBuilding(gis::TGIS_Shape* building, int theme, bool modeIndex, const QString& idHint,
+                         bool withZoom) override;
+    void reactualiseFormEnfeu(int theme) override;
+    TPanelEnfeu* panel() const { return PanelEnfeu.get(); }
+    TFrmColumbarium* columbariumForm() const { return FrmColumbarium.get(); }
+    bool isColumbariumShown() const override;
+    void closeColumbarium() override;
+    bool ExportColumbariumToFile(const QString& path, int width, int height) override;
+    void setRequestColumb(RequestColumb* requests) { _requestColumb = requests; }
+    bool isBuildingDisplay() const override;
+    void setDisplayCodeMode(int code) override;
+    void lockFormEnfeu(bool isLock) override;
+    void setIndexMode(bool on) override;
+    void resizeWindow() override;
+    void hideManager() override;
+    // The shown view's picture; false without a view or when the view cannot write that format.
+    bool ExportToFile(const QString& path, int width, int height) override;
+    void closeManager() override;
+
+private:
+    void fillPanel(int theme);
+    void calculateBuildingEmpl(const gis::TGIS_Shape& building, std::vector<EmplBati>& locations);
+    void deleteOrphan(const QString& id);
+    void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo);
+    void WriteToLog(const QString& text) const;
+
+    Layers _layers;
+    std::map<QString, std::vector<EmplBati>> dictBuilding;
+    QStringList lstIDCartoBati;
+    bool _computedAll = false;
+    QHash<QString, std::shared_ptr<gis::TGIS_Shape>> dictIdEmplBati;
+    QHash<QString, qint64> _cellUids; // location id -> the cell made for it
+    QHash<QString, QStringList> _dictCaseIdColId; // case id -> [columbarium id, name]
+    QMap<QString, QStringList> _dictColIdlstCaseId;
+    ado::Connection* connectionADO = nullptr;
+    QString bddSchema;
+    QString error;
+    int displayCodeMode = 0;
+    QWidget* cartoContainer = nullptr;
+    const SymbolCarto* symbCarto = nullptr;
+    const TParamDict* ParamDict = nullptr;
+    qvcarto::TUserContext* theContext = nullptr;
+    std::unique_ptr<TPanelEnfeu> PanelEnfeu;
+    std::unique_ptr<TFrmColumbarium> FrmColumbarium;
+    RequestColumb* _requestColumb = nullptr;
+    QString _currentIdCartoBuilding;
+    std::shared_ptr<gis::TGIS_Shape> theCurrentShapeBuild;
+    QString theCurrentIdHint;
+    bool theCurrentModeIndex = false;
+    int currentTheme = -1;
+    bool reloadWindow = true;
+    QStringList FIELDS_CARTO;
+    bool _isFormEnfeuLock = false;
+    bool cWriteToLog = false;
+    QString cLogFileName;
+};
+
+} // namespace mapdeck

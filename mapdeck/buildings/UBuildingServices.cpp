@@ -1,0 +1,16 @@
+#include "UBuildingServices.h"
+
+#include "UBuildingManager.h"
+#include "UManageBay.h"
+#include "URequestColumb.h"
+
+namespace mapdeck {
+
+void installBuildingServices() {
+    CartoServiceFactory& f = cartoServices();
+    f.buildingManager = [](TServiceLog) { return std::make_unique<TBuildingManager>(); };
+    f.bayManager = [](TServiceLog) { return std::make_unique<TManageBayImpl>(); };
+    f.columbRequests = [](TServiceLog) { return std::make_unique<RequestColumb>(); };
+}
+
+} // namespace mapdeck

@@ -1,0 +1,171 @@
+// 300 vault buildings of 40 cells (12,000 cells): buildings computed and ID_BATI written, on
+// SQLite and, when the throw-away server runs, PostgreSQL. A wall of 600 cells exported to a
+// 4,000-pixel JPEG, beside ImageMagick's Lanczos resize of the same picture in the same run.
+#include "GisLayerVector.h"
+#include "GisShape.h"
+#include "KalmoraTestSupport.h"
+#include "MapdeckFixture.h"
+#include "UBuildingManager.h"
+#include "UPanelEnfeu.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+using namespace mapdeck;
+
+namespace {
+
+constexpr int kBuildings = 300, kCells = 40;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication instance(argc, argv);
+    return instance;
+}
+
+gis::TGIS_Shape* rect(gis::TGIS_LayerVector& layer, const QString& id, double x0, double y0, double x1, double y1,
+                      double z) {
+    gis::TGIS_Shape* s = layer.CreateShape(gis::gisShapeTypePolygon, gis::gisDimensionXYZM);
+    s->AddPart();
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}})
+        s->AddPoint3D(x, y, z, 1);
+    s->SetField("ID_CARTO", id);
+    return s;
+}
+
+struct Site {
+    QTemporaryDir dir;
+    gis::TGIS_LayerVector buildings, locations, cells;
+    Site() {
+        for (gis::TGIS_LayerVector* l : {&buildings, &locations, &cells})
+            l->AddField("ID_CARTO", gis::gisFieldTypeString, 50);
+        for (int b = 0; b < kBuildings; ++b) {
+            const double x = (b % 20) * 30.0, y = (b / 20) * 30.0;
+            rect(buildings, QStringLiteral("BAT%1").arg(b), x, y, x + 20, y + 4, 0);
+            for (int c = 0; c < kCells; ++c)
+                rect(locations, QStringLiteral("BAT%1/%2").arg(b).arg(c), x + 1 + (c % 10) * 1.8, y + 1,
+                     x + 2.5 + (c % 10) * 1.8, y + 3, c / 10);
+        }
+    }
+    void fillRows(QSqlDatabase& db) {
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, ID_BATI) VALUES (?, ?, '')");
+        int key = 1;
+        for (const auto& s : locations.Items()) {
+            q.addBindValue(key++);
+            q.addBindValue(s->GetField("ID_CARTO"));
+            q.exec();
+        }
+        db.commit();
+    }
+    void run(benchmark::State& state, const QString& connection) {
+        TBuildingManager manager;
+        TBuildingManager::Layers layers;
+        layers.buildings = &buildings;
+        layers.buildingJoin = layers.locationJoin = "ID_CARTO";
+        layers.locations = &locations;
+        layers.cells = &cells;
+        manager.setLayers(layers);
+        manager.setConnection(connection, "");
+        for (auto _ : state) {
+            manager.calculateBuildings(nullptr);
+            if (!manager.updateDataBase())
+                state.SkipWithError("update failed");
+        }
+    }
+};
+
+void BM_CalculateAndUpdate_Sqlite(benchmark::State& state) {
+    Site site;
+    const QString path = site.dir.filePath("base.sqlite"), name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.open();
+        fixture::createTables(db, "sqlite", false);
+        site.fillRows(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    site.run(state, "Provider=SQLite;Data Source=" + path);
+}
+BENCHMARK(BM_CalculateAndUpdate_Sqlite)->Unit(benchmark::kMillisecond);
+
+void BM_CalculateAndUpdate_Postgres(benchmark::State& state) {
+    const auto server = kalmora::test::postgresSettings();
+    if (!server) {
+        state.SkipWithError("PostgreSQL not started");
+        return;
+    }
+    const auto s = kalmora::test::createPostgresDatabase(*server, "batibench");
+    Site site;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name);
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setDatabaseName(s.database);
+        db.open();
+        fixture::createTables(db, "postgres", false);
+        site.fillRows(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    site.run(state, QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3;"
+                                   "User ID=%4;Password=%5")
+                        .arg(s.host, s.database)
+                        .arg(s.port)
+                        .arg(s.user, s.password));
+}
+BENCHMARK(BM_CalculateAndUpdate_Postgres)->Unit(benchmark::kMillisecond);
+
+// 600 cells: two sides of 3 levels of 100 cells, exported 4,000 pixels wide.
+void BM_WallExport4000(benchmark::State& state) {
+    app();
+    TPanelEnfeu panel;
+    panel.initFormEnfeu("0");
+    for (const char* name : {"Nord", "Sud"}) {
+        TEnfeuSide* side = panel.AddSide(name);
+        for (int level = 0; level < 3; ++level)
+            for (int i = 0; i < 100; ++i)
+                side->Add(QStringLiteral("%1-%2-%3").arg(name).arg(level).arg(i), level, QString::number(i),
+                          QColor::fromHsv((i * 7) % 360, 160, 220), btDefault, true);
+    }
+    panel.SetZoom(0.5);
+    QTemporaryDir dir;
+    qint64 ours = 0, magick = -1;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!panel.ExportToFile(dir.filePath("mur.jpg"), 4000, 0))
+            state.SkipWithError("export failed");
+        ours += t.elapsed();
+        ++runs;
+    }
+    // The same picture through ImageMagick, once, for comparison.
+    panel.ExportToFile(dir.filePath("source.bmp"), panel.width(), 0);
+    QElapsedTimer t;
+    t.start();
+    if (QProcess::execute("convert", {dir.filePath("source.bmp"), "-filter", "Lanczos", "-resize", "4000x",
+                                      dir.filePath("magick.jpg")}) == 0)
+        magick = t.elapsed();
+    state.counters["ours_ms"] = runs ? double(ours) / runs : 0;
+    state.counters["imagemagick_ms"] = double(magick);
+}
+BENCHMARK(BM_WallExport4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

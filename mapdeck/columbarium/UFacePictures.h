@@ -1,0 +1,18 @@
+#pragma once
+// Pictures of columbarium faces: a photo brought inside the face size with its proportions kept
+// and centred on a plain background, the 128 x 128 thumbnails of the face list, and the next
+// free face id. An empty picture gives an empty result.
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+
+namespace mapdeck::columbarium {
+
+// The picture scaled to fit inside w x h (ratio kept), centred on colour; the result is w x h.
+QImage fitPicture(const QImage& picture, int w, const QColor& colour, int h);
+// Stretched to w x h, proportions not kept.
+QImage makeThumbnail(const QImage& picture, int w, int h);
+// "1", "2", ...: the first that is not among the ids.
+QString newFaceId(const QStringList& ids);
+
+} // namespace mapdeck::columbarium
