@@ -3,7 +3,7 @@
 // KALMORA_PG_PORT name a server, on a fresh PostgreSQL database: seconds and peak memory of each
 // step, then a second fold of the upper-case names, which writes nothing. The administrative-forms
 // steps 26 to 36 on 50,000 requests on SQLite.
-#include "AdoConnection.h"
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
@@ -16,22 +16,13 @@
 #include "UMajRows.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace dbupgrade;
 
 namespace {
-
-long peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 void insertRows(ado::Connection& c, const QString& head, int count,
                 const std::function<QString(int)>& values) {
@@ -110,62 +101,19 @@ void fillForms(ado::Connection& c) {
     c.commitTrans();
 }
 
-struct TSite {
-    QTemporaryDir dir;
-    TData data;
-    cConnexion cnx;
-    TMajRowList log;
+struct TSite : bench::TBenchRun {
+    TData& data = Data;
+    cConnexion& cnx = Cnx;
+    TMajRowList& log = Log;
     bool open(bool postgres, const char* prefix, std::string& error) {
-        ResetServices();
-        ResetMajServices();
-        Services().ShowMessage = [](const QString&, const QString&) {};
-        Services().ScriptOnly = [] { return false; };
-        const QString folder = dir.path() + "/";
-        MajServices().ProgramFolder = [folder] { return folder; };
         TMajMainMenu::NewRun();
-        Data = &data;
-        Connexion = &cnx;
-        TMaj::SetLogList(&log);
-        if (postgres) {
-            const QString host = qEnvironmentVariable("KALMORA_PG_HOST");
-            const QString port = qEnvironmentVariable("KALMORA_PG_PORT");
-            if (host.isEmpty() || port.isEmpty()) {
-                error = "no PostgreSQL server (KALMORA_PG_HOST, KALMORA_PG_PORT)";
-                return false;
-            }
-            const QString user = qEnvironmentVariable("KALMORA_PG_USER");
-            const QString password = qEnvironmentVariable("KALMORA_PG_PASSWORD");
-            const QString name = QString("%1_bench_%2").arg(prefix).arg(getpid());
-            {
-                ado::Connection admin;
-                admin.setConnectionString(
-                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
-                            "Port=%3")
-                        .arg(host, qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"), port));
-                admin.open(user, password);
-                admin.execute("DROP DATABASE IF EXISTS " + name);
-                admin.execute("CREATE DATABASE " + name);
-            }
-            data.ADOCnx.setConnectionString(
-                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-                    .arg(host, name, port));
-            data.ADOCnx.open(user, password);
-        } else {
-            const QString path = dir.path() + "/site.db";
-            ado::Connection::createSqliteDatabase(path);
-            data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
-            data.ADOCnx.open();
-        }
-        return true;
+        const QString e = Open(postgres, QString::fromLatin1(prefix) + QStringLiteral("_bench"));
+        error = e.toStdString();
+        return e.isEmpty();
     }
     void adopt(bool postgres) {
         cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
-    }
-    ~TSite() {
-        TMaj::SetLogList(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 };
 
@@ -179,7 +127,7 @@ double timeStep(benchmark::State& state, U& u, const char* engine, int v,
     const double s = t.elapsed() / 1000.0;
     state.counters["s" + std::to_string(v)] = s;
     std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n", engine, v, int(r), s,
-                 peakMegabytes());
+                 bench::PeakMegabytes());
     // What warned or failed, beyond the step's heading.
     for (int i = first; TMaj::LogList && i < TMaj::LogList->Count(); ++i) {
         const TMajRow& row = TMaj::LogList->Rows[size_t(i)];
@@ -230,7 +178,7 @@ void runElections(benchmark::State& state, bool postgres) {
         state.counters["fold_again_s"] = again;
         std::fprintf(stderr,
                      "%s total: %.2f s (version %s), second fold: result %d, %.2f s, peak %ld MB\n",
-                     engine, total, qPrintable(ep.DbVersion), int(r), again, peakMegabytes());
+                     engine, total, qPrintable(ep.DbVersion), int(r), again, bench::PeakMegabytes());
     }
 }
 
@@ -266,7 +214,7 @@ void runForms(benchmark::State& state) {
                 timeStep(state, cni, "SQLite forms", v, [&] { return (cni.*steps[v - 26])(); });
         state.counters["total_s"] = total;
         std::fprintf(stderr, "SQLite forms total: %.2f s (version %s), peak %ld MB\n", total,
-                     qPrintable(cni.DbVersion), peakMegabytes());
+                     qPrintable(cni.DbVersion), bench::PeakMegabytes());
     }
 }
 

@@ -6,7 +6,7 @@
 // sqlite3 program with one set-based UPDATE per column, as the yardstick of the per-staff
 // statements, and the text-column group of 53 is set against one plain rebuild of each of its
 // tables by sqlite3 on a copy taken at 52.
-#include "AdoConnection.h"
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
@@ -18,22 +18,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace dbupgrade;
 
 namespace {
-
-long peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 // Rows in statements of 500, inside one transaction.
 void insertRows(ado::Connection& c, const QString& head, int count,
@@ -243,13 +234,8 @@ double setBasedSeconds(const QString& copy) {
 
 void runSteps(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        ResetServices();
-        ResetMajServices();
-        Services().ShowMessage = [](const QString&, const QString&) {};
-        Services().ScriptOnly = [] { return false; };
-        const QString folder = dir.path() + "/";
-        MajServices().ProgramFolder = [folder] { return folder; };
+        bench::TBenchRun run;
+        const QString folder = run.Dir.path() + "/";
         // The matching report goes to a log file, as the program writes it.
         MajServices().WriteLog = [folder](const QString& m) {
             QFile f(folder + "dbupgrade.log");
@@ -257,41 +243,13 @@ void runSteps(benchmark::State& state, bool postgres) {
                 f.write((QStringLiteral("\r\n\r\n27/12/2026 - 12:00:00\r\n") + m).toUtf8());
         };
         TMajMainMenu::NewRun();
-        TData data;
-        Data = &data;
-        cConnexion cnx;
-        Connexion = &cnx;
-        TMajRowList log;
-        TMaj::SetLogList(&log);
-        const QString path = dir.path() + "/police.db";
-        if (postgres) {
-            const QString host = qEnvironmentVariable("KALMORA_PG_HOST");
-            const QString port = qEnvironmentVariable("KALMORA_PG_PORT");
-            if (host.isEmpty() || port.isEmpty()) {
-                state.SkipWithError("no PostgreSQL server (KALMORA_PG_HOST, KALMORA_PG_PORT)");
-                return;
-            }
-            const QString user = qEnvironmentVariable("KALMORA_PG_USER");
-            const QString password = qEnvironmentVariable("KALMORA_PG_PASSWORD");
-            const QString name = QString("gpm_bench_%1").arg(getpid());
-            {
-                ado::Connection admin;
-                admin.setConnectionString(
-                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
-                            "Port=%3")
-                        .arg(host, qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"), port));
-                admin.open(user, password);
-                admin.execute("DROP DATABASE IF EXISTS " + name);
-                admin.execute("CREATE DATABASE " + name);
-            }
-            data.ADOCnx.setConnectionString(
-                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-                    .arg(host, name, port));
-            data.ADOCnx.open(user, password);
-        } else {
-            ado::Connection::createSqliteDatabase(path);
-            data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
-            data.ADOCnx.open();
+        TData& data = run.Data;
+        cConnexion& cnx = run.Cnx;
+        const QString path = folder + "gpm_bench.db";
+        const QString opened = run.Open(postgres, "gpm_bench");
+        if (!opened.isEmpty()) {
+            state.SkipWithError(opened.toStdString().c_str());
+            return;
         }
         QString error;
         if (!holmira::ApplyBaseSchema(data.ADOCnx, error)) {
@@ -303,7 +261,7 @@ void runSteps(benchmark::State& state, bool postgres) {
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         double yardstick = -1;
         if (!postgres) {
-            const QString copy = dir.path() + "/copy.db";
+            const QString copy = folder + "copy.db";
             QFile::copy(path, copy);
             yardstick = setBasedSeconds(copy);
         }
@@ -320,7 +278,7 @@ void runSteps(benchmark::State& state, bool postgres) {
             // The yardstick of the text columns: sqlite3 rebuilding each of their tables once,
             // on a copy of the site at 52.
             if (v == 53 && !postgres) {
-                const QString copy = dir.path() + "/text.db";
+                const QString copy = folder + "text.db";
                 QFile::remove(copy);
                 QFile::copy(path, copy);
                 // The shared tables are made by 53 itself, with a handful of rows here.
@@ -371,9 +329,9 @@ void runSteps(benchmark::State& state, bool postgres) {
             const double s = t.elapsed() / 1000.0;
             total += s;
             state.counters["s" + std::to_string(v)] = s;
-            state.counters["MB" + std::to_string(v)] = double(peakMegabytes());
+            state.counters["MB" + std::to_string(v)] = double(bench::PeakMegabytes());
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
-                         postgres ? "PostgreSQL" : "SQLite", v, int(r), s, peakMegabytes());
+                         postgres ? "PostgreSQL" : "SQLite", v, int(r), s, bench::PeakMegabytes());
             if (v == 45 && yardstick > 0)
                 std::fprintf(stderr,
                              "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
@@ -392,9 +350,6 @@ void runSteps(benchmark::State& state, bool postgres) {
         }
         state.counters["total_s"] = total;
         std::fprintf(stderr, "%s total: %.2f s\n", postgres ? "PostgreSQL" : "SQLite", total);
-        TMaj::SetLogList(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 

@@ -1,7 +1,7 @@
 // Steps 2 to 6 of the revenue-collection updater on a synthetic office of 200,000 payments and
 // 20,000 slips with cash-count texts: seconds and peak memory of each step, on SQLite and, when
 // KALMORA_PG_HOST and KALMORA_PG_PORT name a server, on a fresh PostgreSQL database.
-#include "AdoConnection.h"
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
@@ -9,21 +9,12 @@
 #include "UMajZuzov.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace dbupgrade;
 
 namespace {
-
-long peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 const char* rights =
     "CREATE TABLE APPLI (APPLI_AP VARCHAR(50) NOT NULL, DESAPPLI_AP VARCHAR(255), VERSION_PRG "
@@ -53,48 +44,13 @@ void fill(ado::Connection& c) {
 
 void runSteps(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        ResetServices();
-        ResetMajServices();
-        Services().ShowMessage = [](const QString&, const QString&) {};
-        Services().ScriptOnly = [] { return false; };
-        const QString folder = dir.path() + "/";
-        MajServices().ProgramFolder = [folder] { return folder; };
-        TData data;
-        Data = &data;
-        cConnexion cnx;
-        Connexion = &cnx;
-        TMajRowList log;
-        TMaj::SetLogList(&log);
-        if (postgres) {
-            const QString host = qEnvironmentVariable("KALMORA_PG_HOST");
-            const QString port = qEnvironmentVariable("KALMORA_PG_PORT");
-            if (host.isEmpty() || port.isEmpty()) {
-                state.SkipWithError("no PostgreSQL server (KALMORA_PG_HOST, KALMORA_PG_PORT)");
-                return;
-            }
-            const QString user = qEnvironmentVariable("KALMORA_PG_USER");
-            const QString password = qEnvironmentVariable("KALMORA_PG_PASSWORD");
-            const QString name = QString("reg_bench_%1").arg(getpid());
-            {
-                ado::Connection admin;
-                admin.setConnectionString(
-                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
-                            "Port=%3")
-                        .arg(host, qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"), port));
-                admin.open(user, password);
-                admin.execute("DROP DATABASE IF EXISTS " + name);
-                admin.execute("CREATE DATABASE " + name);
-            }
-            data.ADOCnx.setConnectionString(
-                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-                    .arg(host, name, port));
-            data.ADOCnx.open(user, password);
-        } else {
-            const QString path = dir.path() + "/office.db";
-            ado::Connection::createSqliteDatabase(path);
-            data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
-            data.ADOCnx.open();
+        bench::TBenchRun run;
+        TData& data = run.Data;
+        cConnexion& cnx = run.Cnx;
+        const QString error = run.Open(postgres, "reg_bench");
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
         }
         for (const QString& s : QString(rights).split(';'))
             data.ADOCnx.execute(s);
@@ -133,14 +89,11 @@ void runSteps(benchmark::State& state, bool postgres) {
             const double s = t.elapsed() / 1000.0;
             total += s;
             state.counters["s" + std::to_string(v)] = s;
-            state.counters["MB" + std::to_string(v)] = double(peakMegabytes());
+            state.counters["MB" + std::to_string(v)] = double(bench::PeakMegabytes());
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
-                         postgres ? "PostgreSQL" : "SQLite", v, int(r), s, peakMegabytes());
+                         postgres ? "PostgreSQL" : "SQLite", v, int(r), s, bench::PeakMegabytes());
         }
         state.counters["total_s"] = total;
-        TMaj::SetLogList(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 
