@@ -1238,8 +1238,10 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
                                                      QString::fromLatin1(type), 1);
         });
     r.Guarded([&] { return UpdateAccessRightsTablesAll(*this, jorvanev4::ApplicationCode); });
-    // The program ships one list of every merger to date, the 2017 ones among them.
-    r.Guarded([&] { return UpdateNewCommunes(*this, QStringLiteral("ResCommNouvActuelles")); });
+    // The program ships one list of every merger to date, the 2017 ones among them. A script
+    // holds it from 31 already: written twice, its commune key would be added twice.
+    if (!IsScriptOnly())
+        r.Guarded([&] { return UpdateNewCommunes(*this, QStringLiteral("ResCommNouvActuelles")); });
     return EndStep(heading, r.Value, 33);
 }
 

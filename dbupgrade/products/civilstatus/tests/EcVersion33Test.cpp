@@ -162,6 +162,13 @@ protected:
     }
 };
 
+// The conversion's insert of the applicants (not the table rebuilds of SQLite).
+bool isApplicantInsert(const QString& sql) {
+    return sql.startsWith("INSERT", Qt::CaseInsensitive) &&
+           sql.contains("EC_CHGT_PNM_ACTE", Qt::CaseInsensitive) &&
+           sql.contains("VALUES", Qt::CaseInsensitive) && !sql.contains("maj_rebuild");
+}
+
 const QStringList kConverted = {"9301|N9_MIN_MOINS_TR|20240501|0|0|9311|9321|2|0|2||",
                                 "9302|N9_MIN_PLUS_TR|20240502|0|0|9312||2|1|2||",
                                 "9303|N9_MAJ|20240503|0|0||9323|1|0|2||"};
@@ -188,10 +195,15 @@ TEST_P(Ec33, To33) {
     EXPECT_EQ(rows("SELECT ID_SUIVI, NUM_ACTE, NUM_REG, NM_MEDECIN, NUM_DOSSIER, N_DEF_NOM, "
                    "COMMUNE_DECES FROM V_OMBREVAL ORDER BY ID_SUIVI"),
               QStringList({"9401|9301|7|Dr A|C1|DEFUNT|Angers", "9402|||Dr B|C2|DEFUNT|Angers"}));
-    exec("DELETE FROM EC_TNAISS_ACTE WHERE ID_EC_ACTE = 9303");
+    // A birth project without detail is listed with empty persons; a death act is not.
+    exec("INSERT INTO EC_ACTE (ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, TREG, NUM_ACTE) VALUES (9306, "
+         "9301, 1, 'PN', '6')");
+    exec("INSERT INTO EC_ACTE (ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, TREG, NUM_ACTE) VALUES (9307, "
+         "9301, 15, 'D', '7')");
     EXPECT_EQ(rows("SELECT ACT_ID, REG_NUM, ENF_ID, MERE_ID, PERE_ID, INSEE_DT FROM V_RECH_NAIS "
-                   "WHERE ACT_ID BETWEEN 9301 AND 9303 ORDER BY ACT_ID"),
-              QStringList({"9301|7|9501|||20240102", "9302|7|9502|||", "9303|7||||"}));
+                   "WHERE ACT_ID BETWEEN 9301 AND 9307 ORDER BY ACT_ID"),
+              QStringList({"9301|7|9501|||20240102", "9302|7|9502|||", "9303|7|9503|||",
+                           "9306|7||||"}));
     EXPECT_EQ(rows("SELECT * FROM V_RECH_NAIS WHERE ACT_ID = 9301").value(0).count(u'|') + 1, 88);
     EXPECT_EQ(TMajJorvaneV4::EcdView33().Columns.size(), 49);
     EXPECT_EQ(TMajJorvaneV4::DeathCertificateView().Columns.size(), 36);
@@ -320,7 +332,7 @@ TEST_P(Ec33, FailedConversionStopsTheStepAndTheRerunConvertsEveryAct) {
     // The second act's applicants cannot be written: the step fails and goes back whole.
     int inserts = 0;
     dbupgrade::Services().FailStatement = [&](const QString& sql) {
-        return sql.contains("INSERT INTO EC_CHGT_PNM_ACTE", Qt::CaseInsensitive) && ++inserts == 2;
+        return isApplicantInsert(sql) && ++inserts == 2;
     };
     step(*maj, 33, &TMajJorvaneV4::UpdateToVersion33, 2);
     failOn({});
@@ -364,7 +376,7 @@ TEST_P(Ec33, EachPartialActIsConvertedWhole) {
     // Acts are taken in key order: the first insert is 9304's.
     int inserts = 0;
     dbupgrade::Services().FailStatement = [&](const QString& sql) {
-        return sql.contains("INSERT INTO EC_CHGT_PNM_ACTE", Qt::CaseInsensitive) && ++inserts == 1;
+        return isApplicantInsert(sql) && ++inserts == 1;
     };
     EXPECT_EQ(maj->ConvertPartialFirstNameChangeActs(), 2);
     failOn({});
