@@ -1169,19 +1169,17 @@ quint8 TMajJorvaneV4::UpdateToVersion33() {
             AddProgress(1);
     });
     r.Guarded([&] {
-        for (const char* code : {"0560", "0561", "0562", "0563", "0564", "0565"}) {
-            static const std::map<QByteArray, const char*> labels = {
-                {"0560", "COURRIER - Certificat de décès dématérialisé"},
-                {"0561", "COURRIER - Certificat de décès dématérialisé - Consultation certificat"},
-                {"0562", "COURRIER - Certificat de décès dématérialisé - Suppression"},
-                {"0563", "COURRIER - Certificat de décès dématérialisé - Synchronisation Internet"},
-                {"0564", "COURRIER - Certificat de décès dématérialisé - Consultation acte rattaché"},
-                {"0565", "COURRIER - Certificat de décès dématérialisé - Rattachement certificat"}};
+        static const std::vector<std::pair<const char*, const char*>> certificates = {
+            {"0560", "COURRIER - Certificat de décès dématérialisé"},
+            {"0561", "COURRIER - Certificat de décès dématérialisé - Consultation certificat"},
+            {"0562", "COURRIER - Certificat de décès dématérialisé - Suppression"},
+            {"0563", "COURRIER - Certificat de décès dématérialisé - Synchronisation Internet"},
+            {"0564", "COURRIER - Certificat de décès dématérialisé - Consultation acte rattaché"},
+            {"0565", "COURRIER - Certificat de décès dématérialisé - Rattachement certificat"}};
+        for (const auto& [code, label] : certificates)
             r.Add(AddRightForApplication(QString::fromLatin1(code), QStringLiteral("1"),
-                                         QString::fromUtf8(labels.at(code)),
-                                         jorvanev4::ApplicationCode));
-        }
-        for (const char* code : {"0560", "0561", "0562", "0563", "0564", "0565"})
+                                         QString::fromUtf8(label), jorvanev4::ApplicationCode));
+        for (const auto& [code, label] : certificates)
             r.Add(AddRightToAllGroupsOfApplication(QString::fromLatin1(code)));
         const auto addAndGrant = [&](const QString& code, const QString& label) {
             r.Add(AddRight(code, label));
