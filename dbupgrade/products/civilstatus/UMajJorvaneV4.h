@@ -7,8 +7,10 @@
 #include "UStepTransaction.h"
 #include "UMaj.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <type_traits>
 
@@ -97,6 +99,7 @@ public:
     quint8 UpdateToVersion30();
     quint8 UpdateToVersion31();
     quint8 UpdateToVersion32();
+    quint8 UpdateToVersion33();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -198,6 +201,41 @@ public:
     // The commune list before the view: a view dropped as a view, a table (SQLite, PostgreSQL)
     // as a table; a failure is a warning.
     quint8 DropOldTownList();
+
+    // ---- version 33 ----
+    // The mention templates T1 to T6 of the change of first names and mutual-consent divorce.
+    static QString FirstNameChangeTemplate(int n);
+    static QString GetDeathCertificateViewSql();
+    static TView DeathCertificateView();
+    static QStringList BirthSearchViewColumns();
+    static QString GetBirthSearchViewSql();
+    static TView BirthSearchView();
+    static QString GetBirthActViewSql(); // Access only
+    static TView BirthActView();
+    static QString GetEcdViewSql();
+    static TView EcdView33();
+    quint8 AddFirstNameChangeActTypes();
+    quint8 AddFirstNameChangeLabels();
+    quint8 AddFirstNameChangeScenarios();
+    // Whole years between a yyyymmdd birth date and today (days / 365.25, truncated); an empty
+    // date counts from 30 December 1899.
+    static int AgeInYears(const QString& birth, const QDate& today);
+    struct TFirstNameChangeKind {
+        QString Code;
+        int PersonType;
+        int Consent;
+    };
+    static TFirstNameChangeKind FirstNameChangeKind(int age);
+    // Today for the age rule; the current date when empty.
+    std::function<QDate()> Clock;
+    quint8 ConvertPartialFirstNameChangeActs();
+    static QString NotaryReferencesSql(ado::TTypeBase kind);
+    quint8 FillNotaryReferences();
+    // The five document blocks, each guarded by the step's result.
+    quint8 AddFirstNameChangeDocuments(jorvanev4::TStepResult& r);
+    // The birth-project rights by block: the act rights, then four blocks added before granted.
+    static const std::vector<std::vector<std::pair<QString, QString>>>& BirthProjectRights();
+    static QString DeskProfile33();
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

@@ -1,4 +1,4 @@
-// Steps 20 to 32 of the civil-status updater on a synthetic town at version 19: three sites,
+// Steps 20 to 33 of the civil-status updater on a synthetic town at version 19: three sites,
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
@@ -113,6 +113,22 @@ void fillTown(ado::Connection& c, bool postgres) {
     gen("EC_COPIE_EXTRT",
         "ID_EC_SUIVI_ACTE, ID_TYPE_CEXT, DT_EVN_N, ID_COMMUNE, NUM_DMD, ID_TITUL_1, ID_TITUL_2",
         "1000 + 2 * i - 1, 1, '20200101', 1 + i % 3, 'DMD-' || i, 1000 + i, 1000 + i + 1", 10000);
+    // 1,000 first-name changes recorded as partial birth acts, their children aged 0 to 30,
+    // a pending bulletin each; step 33 turns them into decisions.
+    c.execute(QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
+                             "NUM_ORD, AUTO) VALUES (9900, 6, 'N6_CDP', 'Changement de prénom', 6, "
+                             "1)"));
+    gen("EC_PERS_ACTE", "ID_PERS, NOM, PRENOMS, DT_NAIS_N",
+        "200000 + i, 'ENFANT' || i, 'Prenom', CAST(1996 + i % 31 AS VARCHAR(4)) || '0615'", 1000);
+    gen("EC_PERS_ACTE", "ID_PERS, NOM, PRENOMS", "201000 + i, 'PARENT' || i, 'Prenom'", 2000);
+    gen("EC_ACTE",
+        "ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, ID_SS_TYPE_ACTE, TREG, NUM_ACTE, DT_DRESSE, "
+        "SEND_TO_INSEE, ACT_PARTIEL",
+        "200000 + i, 104, 6, 9900, 'N', CAST(i AS VARCHAR(10)), '20220101', 1, 1", 1000);
+    gen("EC_TNAISS_ACTE", "ID_EC_ACTE, ID_ENFANT, ID_MERE, ID_PERE",
+        "200000 + i, 200000 + i, 201000 + i, CASE i % 3 WHEN 0 THEN NULL ELSE 202000 + i END",
+        1000);
+    gen("INS_NA", "CLE, NOACTE, ID_ACTE", "'P' || i, CAST(i AS VARCHAR(9)), 200000 + i", 1000);
     gen("INS_NA", "CLE, NOACTE, DTINSEE, HRINSEE, ID_ACTE",
         "'N' || i, CAST(i AS VARCHAR(9)), '20240101', '1000', 1000 + 4 * i", 2000);
     gen("INS_DE", "CLE, NOACTE, DTINSEE, HRINSEE, ID_ACTE",
@@ -132,8 +148,8 @@ const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateT
                       &TMajJorvaneV4::UpdateToVersion26, &TMajJorvaneV4::UpdateToVersion27,
                       &TMajJorvaneV4::UpdateToVersion28, &TMajJorvaneV4::UpdateToVersion29,
                       &TMajJorvaneV4::UpdateToVersion30, &TMajJorvaneV4::UpdateToVersion31,
-                      &TMajJorvaneV4::UpdateToVersion32};
-constexpr int lastStep = 32;
+                      &TMajJorvaneV4::UpdateToVersion32, &TMajJorvaneV4::UpdateToVersion33};
+constexpr int lastStep = 33;
 // The online-services product that the version loop installs at 27: its table that the key
 // table of 30 counts.
 const char* const onlineServicesTable = "CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)";
@@ -205,7 +221,13 @@ void chain(benchmark::State& state, bool postgres) {
                 data.ADOCnx.execute(QString::fromLatin1(onlineServicesTable));
             QElapsedTimer s;
             s.start();
+            const int first = log.Count();
             const quint8 r = maj.RunStep([&] { return (maj.*steps[v - 20])(); });
+            // What a failed step reported, to read with its figures.
+            for (int i = first; r == 2 && i < log.Count(); ++i)
+                if (log.Rows[size_t(i)].Status == 3)
+                    std::fprintf(stderr, "    %s %s\n", log.Rows[size_t(i)].Text.toUtf8().constData(),
+                                 log.Rows[size_t(i)].Details.join(" / ").left(300).toUtf8().constData());
             worst = TMaj::CombineResults(worst, r);
             if (v > 25)
                 from25 += s.elapsed() / 1000.0;

@@ -86,6 +86,8 @@ protected:
             return &M::UpdateToVersion31;
         case 32:
             return &M::UpdateToVersion32;
+        case 33:
+            return &M::UpdateToVersion33;
         default:
             return &M::UpdateToVersion25;
         }
