@@ -1,0 +1,413 @@
+#include "UGraphMenu.h"
+
+#include "UHomepanel.h"
+#include "UMenuModel.h"
+#include "UMenuSupport.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace homepanel {
+
+namespace {
+
+TMenuMetrics metrics;
+
+QColor fromTColor(qint32 color) {
+    const quint32 c = quint32(color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QColor darker25(const QColor& c) {
+    auto d = [](int v) { return v - qRound(v * 25 / 100.0); };
+    return QColor(d(c.red()), d(c.green()), d(c.blue()));
+}
+
+// The state text in a box with curved corners over a filled background.
+void paintMessage(QPainter& p, const QRect& r, const QString& text, const QColor& back,
+                  const QColor& ink) {
+    p.fillRect(r, back);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    QRect box(0, 0, fm.horizontalAdvance(text) + 40, fm.height() + 24);
+    box.moveCenter(r.center());
+    p.setPen(ink);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, 8, 8);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+const TMenuMetrics& MenuMetrics() { return metrics; }
+
+int IconPixelsOf(int index) {
+    static const int sizes[] = {24, 32, 48, 64, 128, 256};
+    return index >= 1 && index <= 6 ? sizes[index - 1] : 0;
+}
+
+TGraphMenu::TGraphMenu(THomepanel* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller),
+      FBackColor(QApplication::palette().color(QPalette::Button)) {
+    Trace(QStringLiteral(">TGraphMenu.Create"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setFont(QFont(QStringLiteral("Arial")));
+    Trace(QStringLiteral("<TGraphMenu.Create"));
+}
+
+TGraphMenu::~TGraphMenu() {
+    Trace(QStringLiteral(">TGraphMenu.Destroy"));
+    Trace(QStringLiteral("<TGraphMenu.Destroy"));
+}
+
+void TGraphMenu::ApplyIconSize(int index) {
+    if (index < 1 || index > 6)
+        return;
+    metrics.IconPixels = IconPixelsOf(index);
+    metrics.ItemIconHeight = metrics.IconPixels + 12;
+    metrics.ItemCellWidth = std::max(80, metrics.IconPixels + 30);
+    metrics.CaptionPoints = index <= 3 ? 8 : index == 4 ? 10 : 12;
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(metrics.CaptionPoints);
+    metrics.CaptionHeight = 2 * QFontMetrics(f).boundingRect(QStringLiteral("Wg")).height();
+    LayoutMenu();
+    FScrollOffset = 0;
+    LayoutMenu();
+    update();
+}
+
+bool TGraphMenu::CanEditProfile() const {
+    TProfile* p = controller_ ? controller_->CurrentProfile() : nullptr;
+    return p && !p->IsSystem() && (p->IsOwnedByUser() || controller_->HasRight(256));
+}
+
+void TGraphMenu::placeItems(TCategory& c, int columns, bool pool) {
+    const QRect r = c.Bounds;
+    const int left = r.left() + 8;
+    int top = r.top() + 10 + (pool ? 5 : 32);
+    QRect cell(left, top, metrics.ItemCellWidth, metrics.ItemIconHeight + metrics.CaptionHeight);
+    for (int k = 1; k <= c.Count(); ++k) {
+        c.At(k - 1)->Bounds = cell;
+        if (columns == 0 || k % columns != 0) {
+            cell.translate(metrics.ItemCellWidth + 16, 0);
+        } else {
+            top += metrics.ItemIconHeight + metrics.CaptionHeight + 20;
+            cell.moveTo(r.left() + 8, top);
+        }
+    }
+}
+
+void TGraphMenu::layoutPool() {
+    FPoolRect = QRect(0, height(), 0, 0);
+    TProfile* p = controller_ ? controller_->CurrentProfile() : nullptr;
+    if (!p)
+        return;
+    p->HiddenCategory.Bounds = FPoolRect;
+    if (!FEditMode || !CanEditProfile())
+        return;
+    const int h = metrics.ItemIconHeight + 54;
+    const int w = std::max(width(), p->HiddenCategory.Count() * (metrics.ItemCellWidth + 16));
+    FPoolRect = QRect(FPoolOffset, height() - h, w, h);
+    p->HiddenCategory.Bounds = FPoolRect;
+    placeItems(p->HiddenCategory, 0, true);
+}
+
+void TGraphMenu::LayoutMenu() {
+    layoutPool();
+    FColumns = metrics.ItemCellWidth > 0 ? width() / (metrics.ItemCellWidth + 16) : 0;
+    TProfile* p = controller_ ? controller_->CurrentProfile() : nullptr;
+    if (!p)
+        return;
+    int y = FScrollOffset;
+    const QFontMetrics fm(font());
+    for (int i = 0; i < p->Categories.Count(); ++i) {
+        TCategory* c = p->Categories.At(i);
+        if (!FEditMode && c->Count() == 0) {
+            c->Bounds = QRect(0, 0, 0, 0);
+            continue;
+        }
+        c->CaptionWidth = std::max(200, fm.horizontalAdvance(c->Caption));
+        if (FColumns == 0)
+            FColumns = 1;
+        const int rows = (c->Count() + FColumns - 1) / FColumns;
+        const int h = c->Count() == 0
+                          ? 92
+                          : rows * (metrics.ItemIconHeight + metrics.CaptionHeight + 20) + 32;
+        c->Bounds = QRect(0, y, width(), h);
+        placeItems(*c, FColumns, false);
+        y += h;
+    }
+}
+
+QString TGraphMenu::StateText() const {
+    if (!controller_)
+        return QStringLiteral("GENERAL ERROR");
+    const bool ready = controller_->IsArchiverReady();
+    if (!ready && !controller_->Initialized())
+        return QStringLiteral("Initialisation en cours ...");
+    if (!ready)
+        return QStringLiteral("No Archiver ...");
+    if (controller_->AvailableIDCount() == 0)
+        return QStringLiteral("Aucune fonctionnalité disponible");
+    if (!controller_->CurrentProfile() && !FEditMode)
+        return QStringLiteral("Aucun profil n'est disponible");
+    return {};
+}
+
+void TGraphMenu::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QString state = StateText();
+    if (!controller_) {
+        paintMessage(p, rect(), state, Qt::black, Qt::red);
+        return;
+    }
+    if (!state.isEmpty()) {
+        const QColor ink = state.startsWith(QStringLiteral("Initialisation")) ? QColor(Qt::black)
+                           : state.startsWith(QStringLiteral("Aucune fonct"))  ? QColor(0, 0, 128)
+                                                                                : QColor(Qt::red);
+        paintMessage(p, rect(), state, FBackColor, ink);
+        return;
+    }
+    paintMenu(p);
+}
+
+void TGraphMenu::paintMenu(QPainter& p) {
+    TProfile* profile = controller_->CurrentProfile();
+    p.fillRect(rect(), FBackColor);
+    if (!profile)
+        return;
+    const bool dim = !FSearchText.isEmpty() || (FEditMode && !CanEditProfile());
+    p.save();
+    p.setClipRect(QRect(0, 0, width(), FPoolRect.top()));
+    int shown = 0;
+    for (int i = 0; i < profile->Categories.Count(); ++i) {
+        TCategory* c = profile->Categories.At(i);
+        if (c->Bounds.isEmpty())
+            continue;
+        QColor color = (shown++ % 2 == 0) ? FOddColor : FEvenColor;
+        if (dim)
+            color = darker25(color);
+        paintCategory(p, *c, color, false);
+    }
+    p.restore();
+    if (FEditMode && CanEditProfile()) {
+        p.fillRect(QRect(0, FPoolRect.top(), width(), FPoolRect.height()), QColor(200, 206, 214));
+        paintCategory(p, profile->HiddenCategory, QColor(), true);
+    }
+    if (FEditMode) {
+        const QRect bar(0, FPoolRect.top() - 26, width(), 26);
+        p.fillRect(bar, QColor(214, 218, 224));
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        p.drawText(bar.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Gestion des profils"));
+        p.drawText(bar.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Profil") + QStringLiteral(" : %1").arg(profile->Caption));
+    }
+}
+
+void TGraphMenu::paintCategory(QPainter& p, TCategory& c, const QColor& color, bool pool) {
+    if (!c.Bounds.intersects(rect()) && !pool)
+        return;
+    if (!pool)
+        p.fillRect(c.Bounds, color);
+    if (!pool) {
+        const QRect cap(c.Bounds.left() + 10, c.Bounds.top(), c.Bounds.right(), 32);
+        QFont f(QStringLiteral("Arial"));
+        if (c.Caption.isEmpty()) {
+            f.setPointSize(8);
+            p.setFont(f);
+            p.setPen(Qt::gray);
+            p.drawText(cap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QStringLiteral("< Cliquer ici pour nommer la catégorie >"));
+        } else {
+            f.setPointSize(12);
+            f.setBold(true);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(cap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c.Caption);
+        }
+    }
+    for (int i = 0; i < c.Count(); ++i) {
+        TCategoryItem* item = c.At(i);
+        if (pool && !rect().contains(item->Bounds))
+            continue;
+        paintItem(p, *item);
+    }
+    if (!pool && c.Count() == 0) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(10);
+        p.setFont(f);
+        p.setPen(Qt::gray);
+        p.drawText(c.Bounds, Qt::AlignCenter | Qt::TextSingleLine,
+                   QStringLiteral("< Déplacer les icones vers cette zone pour les ajouter à la "
+                                  "catégorie >"));
+    }
+}
+
+void TGraphMenu::paintItem(QPainter& p, TCategoryItem& item) {
+    const QRect r = item.Bounds;
+    const QRect iconArea(r.left(), r.top(), r.width(), r.height() - metrics.CaptionHeight);
+    const bool enabled = item.IsEnabled();
+    // Until the glyph set draws the item pictures, a tile with the resource name's initial.
+    const int s = metrics.IconPixels;
+    QRect icon(0, 0, s, s);
+    icon.moveCenter(iconArea.center());
+    const QColor tile = enabled ? QColor(52, 101, 164) : QColor(52, 101, 164, 64);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(icon, s / 6.0, s / 6.0);
+    const QString name = item.ResourceItem ? item.ResourceItem->ResourceName : QString();
+    if (!name.isEmpty()) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(std::max(8, s / 2));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(icon, Qt::AlignCenter, name.left(1));
+    }
+    if (!FEditMode && item.BadgeCount != 0)
+        paintBadge(p, r, item.BadgeCount);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(metrics.CaptionPoints);
+    p.setFont(f);
+    p.setPen(!FEditMode && &item == FHoverItem ? QColor(Qt::blue) : QColor(Qt::black));
+    const QRect cap(r.left(), r.bottom() - metrics.CaptionHeight + 1, r.width(),
+                    metrics.CaptionHeight);
+    QString text = item.Caption;
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    const QFontMetrics fm(f);
+    const QRect need = fm.boundingRect(cap.adjusted(0, 0, 0, -1), Qt::TextWordWrap | Qt::AlignHCenter, text);
+    item.CaptionTruncated = need.height() > metrics.CaptionHeight || need.width() > r.width();
+    if (item.CaptionTruncated)
+        text = fm.elidedText(text, Qt::ElideRight, r.width() * 2 - 8);
+    p.drawText(cap.adjusted(0, 0, 0, item.CaptionTruncated ? -1 : 0),
+               Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void TGraphMenu::paintBadge(QPainter& p, const QRect& cell, int count) {
+    const bool large = metrics.IconPixels >= 128;
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(large ? 12 : 8);
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    const QString text = QString::number(count);
+    const int h = fm.height() + (large ? 8 : 4);
+    const int w = std::max(h, fm.horizontalAdvance(text) + h / 2 + 4);
+    const QRect top = large ? cell : cell.translated(-1, -1);
+    const QRect badge(top.right() - w + 1, top.top(), w, h);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(QColor(204, 0, 0));
+    p.drawRoundedRect(badge, h / 2.0, h / 2.0);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, text);
+}
+
+void TGraphMenu::resizeEvent(QResizeEvent*) {
+    Trace(QStringLiteral(">TGraphMenu.Resize"));
+    FScrollOffset = 0;
+    if (controller_ && controller_->CurrentProfile())
+        LayoutMenu();
+    update();
+    Trace(QStringLiteral("<TGraphMenu.Resize"));
+}
+
+TCategoryItem* TGraphMenu::ItemAt(const QPoint& pt) const {
+    TProfile* p = controller_ ? controller_->CurrentProfile() : nullptr;
+    if (!p)
+        return nullptr;
+    if (FPoolRect.contains(pt)) {
+        for (int i = 0; i < p->HiddenCategory.Count(); ++i)
+            if (p->HiddenCategory.At(i)->Bounds.contains(pt))
+                return p->HiddenCategory.At(i);
+        return nullptr;
+    }
+    for (int c = 0; c < p->Categories.Count(); ++c) {
+        TCategory* category = p->Categories.At(c);
+        for (int i = 0; i < category->Count(); ++i)
+            if (category->At(i)->Bounds.contains(pt))
+                return category->At(i);
+    }
+    return nullptr;
+}
+
+void TGraphMenu::openItem(TCategoryItem* item) {
+    if (!item || !item->IsEnabled()) {
+        controller_->Notify(7030, -1, 0);
+        return;
+    }
+    if (item->kind() == TCategoryItem::Standard && item->ResourceItem)
+        controller_->Notify(7025, item->ResourceItem->ID, 0);
+}
+
+void TGraphMenu::mousePressEvent(QMouseEvent* e) {
+    if (controller_)
+        controller_->Notify(7028, e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TGraphMenu::mouseReleaseEvent(QMouseEvent* e) {
+    if (!controller_ || FEditMode || FDblClickToOpen || e->button() != Qt::LeftButton ||
+        !StateText().isEmpty())
+        return;
+    openItem(ItemAt(e->position().toPoint()));
+}
+
+void TGraphMenu::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!controller_ || FEditMode || !FDblClickToOpen || !StateText().isEmpty())
+        return;
+    openItem(ItemAt(e->position().toPoint()));
+}
+
+void TGraphMenu::SetEditing(bool on) {
+    if (on == FEditMode)
+        return;
+    FEditMode = on;
+    if (!on && controller_ && controller_->CurrentProfile()) {
+        const bool wasNew = controller_->CurrentProfile()->ID == -1;
+        controller_->SaveCurrentProfile();
+        if (wasNew)
+            controller_->SaveUserCurrentProfile();
+    }
+    FPoolOffset = 0;
+    LayoutMenu();
+    update();
+}
+
+void TGraphMenu::SetBackColor(qint32 color) {
+    FBackColor = color == -1 ? QApplication::palette().color(QPalette::Button) : fromTColor(color);
+    update();
+}
+void TGraphMenu::SetOddColor(qint32 color) {
+    FOddColor = color == -1 ? QColor(231, 231, 231) : fromTColor(color);
+    update();
+}
+void TGraphMenu::SetEvenColor(qint32 color) {
+    FEvenColor = color == -1 ? QColor(237, 237, 237) : fromTColor(color);
+    update();
+}
+void TGraphMenu::SetDragColor(qint32 color) {
+    FDragColor = color == -1 ? QColor(224, 239, 224) : fromTColor(color);
+    update();
+}
+
+QImage TGraphMenu::Render() {
+    QImage img(size(), QImage::Format_ARGB32_Premultiplied);
+    render(&img);
+    return img;
+}
+
+} // namespace homepanel

@@ -1,0 +1,138 @@
+// The menu control's metrics, layout and state texts, on a controller fed by scripted host
+// callbacks.
+#include "UGraphMenu.h"
+#include "UHomepanel.h"
+#include "UQVDBArchiver.h"
+
+#include "Cp1252.h"
+
+#include <QApplication>
+#include <QMap>
+#include <gtest/gtest.h>
+
+using namespace homepanel;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "homepanel_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+struct Host {
+    QMap<QString, QByteArray> answers;
+    QByteArray last;
+    static const char* request(void* d, const char* c, const char*) {
+        auto* h = static_cast<Host*>(d);
+        h->last = h->answers.value(QString::fromLatin1(c));
+        return h->last.constData();
+    }
+};
+
+class MenuLayout : public ::testing::Test {
+protected:
+    Host host;
+    std::unique_ptr<THomepanel> hp;
+    void SetUp() override {
+        app();
+        host.answers["UserID"] = "AGENT";
+        host.answers["loadResourceItems"] = "1;Un;A\r\n2;Deux;B\r\n3;Trois;C\r\n4;Quatre;D";
+        host.answers["loadProfiles_SelectedProfilIDForUser"] = "11";
+        host.answers["loadProfiles_AllProfilesForUser"] = "11;AGENT;0;Mon profil";
+        host.answers["loadProfile"] = "IconSize=4\r\nTrois=1,2,3\r\nVide=\r\nUn=4\r\n";
+        hp = std::make_unique<THomepanel>();
+    }
+    void start(const QString& ids = "1,2,3,4", int width = 300) {
+        hp->SetAvailableIDs(ids);
+        hp->InitializeDovarisArchiver(nullptr, nullptr, &Host::request, &host);
+        hp->CreateMainMenu(0);
+        hp->SetSize(width, 600);
+        hp->InitializeMenu();
+    }
+};
+
+} // namespace
+
+TEST(MenuMetricsTest, CellWidthByIconSize) {
+    app();
+    TGraphMenu menu(nullptr, nullptr);
+    const std::pair<int, int> cases[] = {{1, 80}, {2, 80}, {3, 80}, {4, 94}, {5, 158}, {6, 286}};
+    for (const auto& [index, width] : cases) {
+        menu.ApplyIconSize(index);
+        EXPECT_EQ(MenuMetrics().ItemCellWidth, width) << index;
+        EXPECT_EQ(MenuMetrics().ItemIconHeight, IconPixelsOf(index) + 12);
+    }
+    EXPECT_EQ(menu.StateText(), "GENERAL ERROR");
+}
+
+TEST_F(MenuLayout, CategoriesStackAndEmptyOnesTakeRoomOnlyInEditMode) {
+    start();
+    ASSERT_NE(hp->CurrentProfile(), nullptr);
+    EXPECT_EQ(hp->Menu()->StateText(), "");
+    const TCategories& cats = hp->CurrentProfile()->Categories;
+    ASSERT_EQ(cats.Count(), 3);
+    const int row = MenuMetrics().ItemIconHeight + MenuMetrics().CaptionHeight + 20;
+    EXPECT_EQ(hp->Menu()->Columns(), 2); // 300 div (94 + 16)
+    EXPECT_EQ(cats.At(0)->Bounds, QRect(0, 0, 300, 2 * row + 32));
+    EXPECT_TRUE(cats.At(1)->Bounds.isEmpty());
+    EXPECT_EQ(cats.At(2)->Bounds.top(), 2 * row + 32);
+    // cells: origin (8, 10 + 32), next column 94 + 16 to the right, then a new row
+    EXPECT_EQ(cats.At(0)->At(0)->Bounds.topLeft(), QPoint(8, 42));
+    EXPECT_EQ(cats.At(0)->At(1)->Bounds.topLeft(), QPoint(8 + 110, 42));
+    EXPECT_EQ(cats.At(0)->At(2)->Bounds.topLeft(), QPoint(8, 42 + row));
+    EXPECT_EQ(cats.At(0)->At(0)->Bounds.width(), 94);
+
+    hp->SetEditMode(true);
+    EXPECT_EQ(cats.At(1)->Bounds.height(), 92);
+    EXPECT_EQ(hp->Menu()->PoolRect().height(), MenuMetrics().ItemIconHeight + 54);
+    EXPECT_EQ(hp->Menu()->PoolRect().bottom(), 599);
+}
+
+TEST_F(MenuLayout, NarrowControlStillLaysOutOneColumn) {
+    start("1,2,3,4", 50);
+    EXPECT_EQ(hp->Menu()->Columns(), 1);
+    const TCategory* c = hp->CurrentProfile()->Categories.At(0);
+    EXPECT_EQ(c->At(1)->Bounds.left(), 8);
+}
+
+TEST_F(MenuLayout, AvailableIdsIgnoreBlanksAndLeadingZeros) {
+    start("1, 2,03");
+    EXPECT_TRUE(hp->IsAvailableID(2));
+    EXPECT_FALSE(hp->IsAvailableID(3));
+    EXPECT_EQ(hp->ResourceItems().Count(), 2);
+}
+
+TEST_F(MenuLayout, StateTexts) {
+    EXPECT_EQ(TGraphMenu(hp.get(), nullptr).StateText(), "Initialisation en cours ...");
+    start("");
+    EXPECT_EQ(hp->Menu()->StateText(), "Aucune fonctionnalité disponible");
+    host.answers["loadProfiles_AllProfilesForUser"] = "";
+    hp->SetAvailableIDs("1");
+    hp->ReInitializeMenu();
+    EXPECT_EQ(hp->Menu()->StateText(), "Aucun profil n'est disponible");
+    // initialised once, then a storage that is not ready
+    hp->InitializeArchiver("\"nowhere\"", 0);
+    EXPECT_EQ(hp->Menu()->StateText(), "No Archiver ...");
+}
+
+TEST_F(MenuLayout, BadgesGoToTheFirstMatchOfEachCategoryNotThePool) {
+    host.answers["loadProfile"] = "IconSize=3\r\nA=1,2\r\nB=2\r\n";
+    start();
+    hp->SetBadge(2, 5);
+    hp->SetBadge(4, 9); // in the pool: ignored
+    const TCategories& cats = hp->CurrentProfile()->Categories;
+    EXPECT_EQ(cats.At(0)->At(1)->BadgeCount, 5);
+    EXPECT_EQ(hp->CurrentProfile()->HiddenCategory.At(0)->BadgeCount, 0);
+}
+
+TEST_F(MenuLayout, RightsMask) {
+    const std::tuple<qint32, qint32, bool> cases[] = {
+        {0, 1, false}, {1, 1, true}, {5, 4, true}, {5, 6, false}, {256, 128, true}, {256, 6, true}};
+    for (const auto& [mask, bits, granted] : cases) {
+        hp->Rights = mask;
+        EXPECT_EQ(hp->HasRight(bits), granted) << mask << " " << bits;
+    }
+}
