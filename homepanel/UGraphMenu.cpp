@@ -204,14 +204,17 @@ void TGraphMenu::paintMenu(QPainter& p) {
     }
     if (FEditMode) {
         const QRect bar(0, FPoolRect.top() - 26, width(), 26);
-        p.fillRect(bar, QColor(214, 218, 224));
+        p.fillRect(bar, QColor(86, 96, 110));
         QFont f(QStringLiteral("Arial"));
         f.setPointSize(10);
         f.setBold(true);
         p.setFont(f);
-        p.setPen(QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        const QPalette& pal = QApplication::palette();
+        p.setPen(pal.color(QPalette::Disabled, QPalette::Text));
         p.drawText(bar.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("Gestion des profils"));
+        p.setPen(CanEditProfile() ? pal.color(QPalette::HighlightedText)
+                                  : pal.color(QPalette::Disabled, QPalette::Text));
         p.drawText(bar.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Profil") + QStringLiteral(" : %1").arg(profile->Caption));
     }
