@@ -5,6 +5,8 @@
 #include "UMenuSupport.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,6 +80,7 @@ void TGraphMenu::ApplyIconSize(int index) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(metrics.CaptionPoints);
     metrics.CaptionHeight = 2 * QFontMetrics(f).boundingRect(QStringLiteral("Wg")).height();
+    FWheelStep = metrics.ItemCellWidth + 16;
     LayoutMenu();
     FScrollOffset = 0;
     LayoutMenu();
@@ -197,6 +200,15 @@ void TGraphMenu::paintMenu(QPainter& p) {
             color = darker25(color);
         paintCategory(p, *c, color, false);
     }
+    if (!FSearchText.isEmpty() && !FEditMode) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(8);
+        p.setFont(f);
+        p.setPen(Qt::red);
+        p.drawText(rect().adjusted(32, 10, -32, -10), Qt::AlignRight | Qt::AlignTop,
+                   FSearchText + QStringLiteral("  (") + QString::number(FMatchCount) +
+                       QLatin1Char(')'));
+    }
     p.restore();
     if (FEditMode && CanEditProfile()) {
         p.fillRect(QRect(0, FPoolRect.top(), width(), FPoolRect.height()), QColor(200, 206, 214));
@@ -263,6 +275,12 @@ void TGraphMenu::paintItem(QPainter& p, TCategoryItem& item) {
     const QRect r = item.Bounds;
     const QRect iconArea(r.left(), r.top(), r.width(), r.height() - metrics.CaptionHeight);
     const bool enabled = item.IsEnabled();
+    if (item.SearchMatch) {
+        const QRect m = FMatchCount == 1 ? r : r.adjusted(-10, -10, 10, 10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(FMatchCount == 1 ? QColor(255, 214, 92, 200) : QColor(255, 236, 160, 160));
+        p.drawRoundedRect(m, 8, 8);
+    }
     // Until the glyph set draws the item pictures, a tile with the resource name's initial.
     const int s = metrics.IconPixels;
     QRect icon(0, 0, s, s);
@@ -350,11 +368,124 @@ TCategoryItem* TGraphMenu::ItemAt(const QPoint& pt) const {
 
 void TGraphMenu::openItem(TCategoryItem* item) {
     if (!item || !item->IsEnabled()) {
+        ClearSearch();
         controller_->Notify(7030, -1, 0);
         return;
     }
-    if (item->kind() == TCategoryItem::Standard && item->ResourceItem)
+    if (item->kind() == TCategoryItem::UserDefined) {
+        TProfile* p = controller_->CurrentProfile();
+        static_cast<TUserDefinedItem*>(item)->Execute(this, p && p->IsOwnedByUser());
+        return;
+    }
+    if (item->ResourceItem) {
+        ClearSearch();
         controller_->Notify(7025, item->ResourceItem->ID, 0);
+    }
+}
+
+void TGraphMenu::ClearSearch() {
+    FSearchText.clear();
+    FMatchCount = 0;
+    if (TProfile* p = controller_ ? controller_->CurrentProfile() : nullptr)
+        for (int c = 0; c < p->Categories.Count(); ++c)
+            for (int i = 0; i < p->Categories.At(c)->Count(); ++i)
+                p->Categories.At(c)->At(i)->SearchMatch = false;
+}
+
+void TGraphMenu::countMatches() {
+    FMatchCount = 0;
+    TProfile* p = controller_->CurrentProfile();
+    TCategoryItem* only = nullptr;
+    for (int c = 0; c < p->Categories.Count(); ++c)
+        for (int i = 0; i < p->Categories.At(c)->Count(); ++i) {
+            TCategoryItem* item = p->Categories.At(c)->At(i);
+            if (FSearchText.isEmpty())
+                item->SearchMatch = false;
+            else if (item->MatchesSearch(FSearchText)) {
+                ++FMatchCount;
+                only = item;
+            }
+        }
+    if (FMatchCount == 1 && !rect().contains(only->Bounds)) {
+        if (only->Bounds.top() < 0)
+            FScrollOffset += 5 - only->Bounds.top();
+        else
+            FScrollOffset += height() - only->Bounds.bottom() - 5;
+        LayoutMenu();
+    }
+}
+
+void TGraphMenu::keyPressEvent(QKeyEvent* e) {
+    if (!controller_ || FEditMode || !controller_->CurrentProfile())
+        return;
+    if (e->key() == Qt::Key_Escape) {
+        ClearSearch();
+        update();
+        return;
+    }
+    const QString t = e->text().toUpper();
+    if (t.size() == 1 && ((t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z')) ||
+                          (t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9'))))
+        FSearchText += t;
+    else if (e->key() == Qt::Key_Backspace)
+        FSearchText.chop(1);
+    countMatches();
+    if (FMatchCount == 1 && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        TProfile* p = controller_->CurrentProfile();
+        for (int c = 0; c < p->Categories.Count(); ++c)
+            for (int i = 0; i < p->Categories.At(c)->Count(); ++i)
+                if (p->Categories.At(c)->At(i)->SearchMatch) {
+                    openItem(p->Categories.At(c)->At(i));
+                    update();
+                    return;
+                }
+    }
+    update();
+}
+
+int TGraphMenu::contentBottom() const {
+    TProfile* p = controller_ ? controller_->CurrentProfile() : nullptr;
+    int bottom = FScrollOffset;
+    if (p)
+        for (int c = 0; c < p->Categories.Count(); ++c)
+            if (!p->Categories.At(c)->Bounds.isEmpty())
+                bottom = std::max(bottom, p->Categories.At(c)->Bounds.bottom() + 1);
+    return bottom;
+}
+
+void TGraphMenu::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    if (!controller_ || !controller_->CurrentProfile())
+        return;
+    const bool forward = e->angleDelta().y() > 0;
+    if (e->modifiers() & Qt::ControlModifier) {
+        controller_->SetIconSize(controller_->IconSize() + (forward ? 1 : -1));
+        return;
+    }
+    if (forward) {
+        FScrollOffset = FScrollOffset + FWheelStep < 0 ? FScrollOffset + FWheelStep : 0;
+    } else {
+        const int limit = FPoolRect.top() - (FEditMode ? 20 : 0);
+        const int bottom = contentBottom();
+        if (bottom <= limit)
+            return;
+        FScrollOffset -= std::min(FWheelStep, bottom - limit);
+    }
+    LayoutMenu();
+    update();
+}
+
+void TGraphMenu::mouseMoveEvent(QMouseEvent* e) {
+    TCategoryItem* hover = ItemAt(e->position().toPoint());
+    if (hover != FHoverItem) {
+        FHoverItem = hover;
+        update();
+    }
+}
+
+void TGraphMenu::leaveEvent(QEvent*) {
+    FHoverItem = nullptr;
+    update();
 }
 
 void TGraphMenu::mousePressEvent(QMouseEvent* e) {
@@ -386,6 +517,9 @@ void TGraphMenu::SetEditing(bool on) {
             controller_->SaveUserCurrentProfile();
     }
     FPoolOffset = 0;
+    FScrollOffset = 0;
+    if (on)
+        ClearSearch();
     LayoutMenu();
     update();
 }

@@ -44,6 +44,10 @@ public:
     // The state text painted in place of the menu, empty when the menu is drawn.
     QString StateText() const;
     QRect PoolRect() const { return FPoolRect; }
+    const QString& SearchText() const { return FSearchText; }
+    int MatchCount() const { return FMatchCount; }
+    int ScrollOffset() const { return FScrollOffset; }
+    void ClearSearch();
     int Columns() const { return FColumns; }
     TCategoryItem* ItemAt(const QPoint& p) const;
     QImage Render(); // the control painted into an image
@@ -54,6 +58,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void paintMenu(QPainter& p);
@@ -63,6 +71,8 @@ private:
     void placeItems(TCategory& c, int columns, bool pool);
     void layoutPool();
     void openItem(TCategoryItem* item);
+    void countMatches();
+    int contentBottom() const;
 
     THomepanel* controller_;
     int FColumns = 0;
@@ -75,6 +85,7 @@ private:
     QColor FEvenColor{237, 237, 237};
     QColor FBackColor;
     QColor FDragColor{224, 239, 224};
+    int FWheelStep = 0;
     QString FSearchText;
     int FMatchCount = 0;
     TCategoryItem* FHoverItem = nullptr;

@@ -3,6 +3,12 @@
 #include "UMenuSupport.h"
 #include "UQVDeskArchiver.h"
 
+#include "Dialogs.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+
 #include <algorithm>
 
 namespace homepanel {
@@ -147,6 +153,30 @@ void TUserDefinedItem::AssignFrom(const TUserDefinedItem& item) {
     Type = item.Type;
     FilePath = item.FilePath;
     Params = item.Params;
+}
+
+bool TUserDefinedItem::Execute(QWidget* owner, bool ownProfile) {
+    if (FilePath.trimmed().isEmpty())
+        return false;
+    if (!ownProfile &&
+        dialogs::MessageDlg(QStringLiteral("Ce raccourci ne vient pas de votre profil.\r\n"
+                                           "Ouvrir \"%1\" ?")
+                                .arg(FilePath + (Params.isEmpty() ? QString() : QLatin1Char(' ') + Params)),
+                            dialogs::mtConfirmation, dialogs::mbYesNo, 0, owner) != dialogs::mrYes)
+        return false;
+    bool started = false;
+    if (Type == 1) {
+        started = QProcess::startDetached(FilePath, QProcess::splitCommand(Params));
+    } else {
+        const QUrl url = Type == 2 ? QUrl::fromUserInput(FilePath) : QUrl::fromLocalFile(FilePath);
+        // an internet address stays one: no local file or other scheme behind it
+        const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+        started = (Type != 2 || web) && QDesktopServices::openUrl(url);
+    }
+    if (!started)
+        dialogs::MessageDlg(QStringLiteral("Impossible d'ouvrir \"%1\".").arg(FilePath),
+                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, owner);
+    return started;
 }
 
 // --- categories ---

@@ -7,6 +7,7 @@
 // size) comes through TMenuContext, so that the storages and tests can stand alone.
 
 #include <QImage>
+#include <QWidget>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -96,6 +97,10 @@ public:
     Kind kind() const override { return UserDefined; }
     void Bind(TResourceItems& items) override;
     void AssignFrom(const TUserDefinedItem& item);
+    // Opens the document or address with the desktop's default handler, or starts the program
+    // with its parameters as an argument vector (never through a shell). A shortcut of a
+    // profile that is not the user's own is confirmed first. False when nothing was started.
+    bool Execute(QWidget* owner, bool ownProfile);
     static QString TypeName(int type);
 
     const QImage* Icon = nullptr; // held by the icon cache

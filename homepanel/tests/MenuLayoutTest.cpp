@@ -6,8 +6,14 @@
 
 #include "Cp1252.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace homepanel;
@@ -135,4 +141,67 @@ TEST_F(MenuLayout, RightsMask) {
         hp->Rights = mask;
         EXPECT_EQ(hp->HasRight(bits), granted) << mask << " " << bits;
     }
+}
+
+namespace {
+QStringList events;
+void recordEvent(void*, const char* name, int32_t w, int32_t l) {
+    events << QString("%1 %2 %3").arg(QString::fromLatin1(name)).arg(w).arg(l);
+}
+} // namespace
+
+TEST_F(MenuLayout, TypeAheadFoldsAccentsAndEnterOpensTheOnlyMatch) {
+    host.answers["loadResourceItems"] =
+        rtl::toCp1252(u"1;École de musique;A\r\n2;Économat;B\r\n3;Plan;C\r\n4;Secours;D");
+    host.answers["loadProfile"] = "IconSize=3\r\nA=1,2,3\r\nB=4\r\n";
+    events.clear();
+    hp->SetAvailableIDs("1,2,3,4");
+    hp->InitializeDovarisArchiver(&recordEvent, nullptr, &Host::request, &host);
+    hp->CreateMainMenu(0);
+    hp->SetSize(400, 300);
+    hp->InitializeMenu();
+    TGraphMenu* m = hp->Menu();
+    QTest::keyClicks(m, "eco");
+    EXPECT_EQ(m->SearchText(), "ECO");
+    EXPECT_EQ(m->MatchCount(), 3); // École, Économat and "Secours" holds eco too
+    QTest::keyClicks(m, "x");
+    EXPECT_EQ(m->MatchCount(), 0);
+    QTest::keyClick(m, Qt::Key_Backspace);
+    EXPECT_EQ(m->MatchCount(), 3);
+    QTest::keyClicks(m, "l");
+    EXPECT_EQ(m->MatchCount(), 1);
+    QTest::keyClick(m, Qt::Key_Return);
+    EXPECT_EQ(events, QStringList({"WM_ITEMCLICK 1 0"}));
+    EXPECT_TRUE(m->SearchText().isEmpty()); // opening cleared it
+    QTest::keyClicks(m, "e-!");
+    EXPECT_EQ(m->SearchText(), "E"); // only letters and digits join the text
+    QTest::keyClick(m, Qt::Key_Escape);
+    EXPECT_EQ(m->MatchCount(), 0);
+}
+
+TEST(Shortcuts, ProgramRunsAsArgumentVectorAndForeignOnesAskFirst) {
+    app();
+    QTemporaryDir dir;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    TUserDefinedItem item;
+    item.Type = 1;
+    item.FilePath = "/usr/bin/touch";
+    // a shell would split this at the blank and the ";"
+    const QString odd = dir.path() + "/a b; touch injected";
+    item.Params = "\"" + odd + "\"";
+    answers.push(dialogs::mrNo);
+    EXPECT_FALSE(item.Execute(nullptr, false));
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(item.Execute(nullptr, true));
+    for (int i = 0; i < 100 && !QFile::exists(odd); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(QFile::exists(odd));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a b; touch injected"}));
+    EXPECT_EQ(answers.texts().size(), 1); // the user's own profile asks nothing
+
+    TUserDefinedItem web;
+    web.Type = 2;
+    web.FilePath = "file:///etc/passwd";
+    EXPECT_FALSE(web.Execute(nullptr, true));
 }
