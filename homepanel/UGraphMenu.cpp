@@ -62,6 +62,10 @@ TGraphMenu::TGraphMenu(THomepanel* controller, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setFont(QFont(QStringLiteral("Arial")));
+    captionFont_ = QFont(QStringLiteral("Arial"));
+    captionFont_.setPointSize(8);
+    captionMetrics_ = std::make_unique<QFontMetrics>(captionFont_);
+    tileFont_ = captionFont_;
     Trace(QStringLiteral("<TGraphMenu.Create"));
 }
 
@@ -81,6 +85,11 @@ void TGraphMenu::ApplyIconSize(int index) {
     f.setPointSize(metrics.CaptionPoints);
     metrics.CaptionHeight = 2 * QFontMetrics(f).boundingRect(QStringLiteral("Wg")).height();
     FWheelStep = metrics.ItemCellWidth + 16;
+    captionFont_ = f;
+    captionMetrics_ = std::make_unique<QFontMetrics>(f);
+    tileFont_ = QFont(QStringLiteral("Arial"));
+    tileFont_.setPixelSize(std::max(8, metrics.IconPixels / 2));
+    tileFont_.setBold(true);
     LayoutMenu();
     FScrollOffset = 0;
     LayoutMenu();
@@ -273,6 +282,8 @@ void TGraphMenu::paintCategory(QPainter& p, TCategory& c, const QColor& color, b
 
 void TGraphMenu::paintItem(QPainter& p, TCategoryItem& item) {
     const QRect r = item.Bounds;
+    if (!r.intersects(rect()))
+        return;
     const QRect iconArea(r.left(), r.top(), r.width(), r.height() - metrics.CaptionHeight);
     const bool enabled = item.IsEnabled();
     if (item.SearchMatch) {
@@ -291,27 +302,25 @@ void TGraphMenu::paintItem(QPainter& p, TCategoryItem& item) {
     p.drawRoundedRect(icon, s / 6.0, s / 6.0);
     const QString name = item.ResourceItem ? item.ResourceItem->ResourceName : QString();
     if (!name.isEmpty()) {
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(std::max(8, s / 2));
-        f.setBold(true);
-        p.setFont(f);
+        p.setFont(tileFont_);
         p.setPen(Qt::white);
         p.drawText(icon, Qt::AlignCenter, name.left(1));
     }
     if (!FEditMode && item.BadgeCount != 0)
         paintBadge(p, r, item.BadgeCount);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(metrics.CaptionPoints);
-    p.setFont(f);
+    p.setFont(captionFont_);
     p.setPen(!FEditMode && &item == FHoverItem ? QColor(Qt::blue) : QColor(Qt::black));
     const QRect cap(r.left(), r.bottom() - metrics.CaptionHeight + 1, r.width(),
                     metrics.CaptionHeight);
     QString text = item.Caption;
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    const QFontMetrics fm(f);
-    const QRect need = fm.boundingRect(cap.adjusted(0, 0, 0, -1), Qt::TextWordWrap | Qt::AlignHCenter, text);
+    if (text.contains(QLatin1Char('&'))) {
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+    const QFontMetrics& fm = *captionMetrics_;
+    const QRect need =
+        fm.boundingRect(cap.adjusted(0, 0, 0, -1), Qt::TextWordWrap | Qt::AlignHCenter, text);
     item.CaptionTruncated = need.height() > metrics.CaptionHeight || need.width() > r.width();
     if (item.CaptionTruncated)
         text = fm.elidedText(text, Qt::ElideRight, r.width() * 2 - 8);

@@ -4,8 +4,12 @@
 // menu while there is nothing to show. Clicks open items through the controller.
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
+
+#include <memory>
 
 namespace homepanel {
 
@@ -75,6 +79,8 @@ private:
     int contentBottom() const;
 
     THomepanel* controller_;
+    QFont captionFont_, tileFont_;
+    std::unique_ptr<QFontMetrics> captionMetrics_;
     int FColumns = 0;
     QRect FPoolRect;
     int FPoolOffset = 0;

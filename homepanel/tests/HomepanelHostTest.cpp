@@ -149,6 +149,14 @@ TEST_F(HostedPanel, MalformedAnswersAndNullCallbacksStayInside) {
         "CreateDovarisMainMenu")(parentHandle, nullptr, nullptr, nullptr, nullptr, 200, 100);
     fn<void (*)()>("ForceRepaint")();
     fn<void (*)(int32_t)>("SetEditMode")(1);
+    fn<void (*)()>("FreeMainMenu")();
+    // a profile whose icon size is out of range is still painted
+    host.answers = {{"UserID", "AGENT"}, {"loadResourceItems", "12;Un;A"},
+                    {"loadProfiles_SelectedProfilIDForUser", "11"},
+                    {"loadProfiles_AllProfilesForUser", "11;AGENT;0;P"},
+                    {"loadProfile", "IconSize=9\r\nA=12"}};
+    create("12");
+    menu()->grab();
     SUCCEED();
 }
 
