@@ -239,6 +239,12 @@ void TGraphMenu::paintMenu(QPainter& p) {
         p.drawText(bar.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Profil") + QStringLiteral(" : %1").arg(profile->Caption));
     }
+    if (FDraggingItem && FDragItem) {
+        const QRect home = FDragItem->Bounds;
+        FDragItem->Bounds = dragRect_;
+        paintItem(p, *FDragItem);
+        FDragItem->Bounds = home;
+    }
 }
 
 void TGraphMenu::paintCategory(QPainter& p, TCategory& c, const QColor& color, bool pool) {
@@ -281,6 +287,12 @@ void TGraphMenu::paintCategory(QPainter& p, TCategory& c, const QColor& color, b
 }
 
 void TGraphMenu::paintItem(QPainter& p, TCategoryItem& item) {
+    if (item.Dragging && &item == FDragItem && item.Bounds != dragRect_) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(item.Bounds.adjusted(0, 0, -1, -1));
+        return;
+    }
     const QRect r = item.Bounds;
     if (!r.intersects(rect()))
         return;
@@ -485,6 +497,12 @@ void TGraphMenu::wheelEvent(QWheelEvent* e) {
 }
 
 void TGraphMenu::mouseMoveEvent(QMouseEvent* e) {
+    if (FDraggingItem && FDragItem) {
+        dragRect_ = QRect(e->position().toPoint() - FLastPoint, FDragItem->Bounds.size());
+        placeDraggedItem();
+        update();
+        return;
+    }
     TCategoryItem* hover = ItemAt(e->position().toPoint());
     if (hover != FHoverItem) {
         FHoverItem = hover;
@@ -498,15 +516,93 @@ void TGraphMenu::leaveEvent(QEvent*) {
 }
 
 void TGraphMenu::mousePressEvent(QMouseEvent* e) {
-    if (controller_)
-        controller_->Notify(7028, e->position().toPoint().x(), e->position().toPoint().y());
+    if (!controller_)
+        return;
+    const QPoint pt = e->position().toPoint();
+    controller_->Notify(7028, pt.x(), pt.y());
+    if (e->button() != Qt::LeftButton || !controller_->CurrentProfile())
+        return;
+    FDownPoint = pt;
+    FDraggingItem = false;
+    if (!FEditMode || !CanEditProfile())
+        return;
+    if (TCategoryItem* item = ItemAt(pt)) {
+        item->BeginDrag();
+        FDragItem = item;
+        dragRect_ = item->Bounds;
+        FDraggingItem = true;
+        FLastPoint = pt - item->Bounds.topLeft();
+    }
+}
+
+void TGraphMenu::placeDraggedItem() {
+    TProfile* p = controller_->CurrentProfile();
+    const QPoint probe(dragRect_.left() + metrics.ItemCellWidth / 2,
+                       dragRect_.top() + metrics.ItemIconHeight / 2);
+    TCategory* target = nullptr;
+    const bool pool = FPoolRect.height() > 0 && FPoolRect.contains(probe);
+    if (pool) {
+        target = &p->HiddenCategory;
+    } else {
+        for (int c = 0; c < p->Categories.Count() && !target; ++c)
+            if (p->Categories.At(c)->Bounds.contains(probe))
+                target = p->Categories.At(c);
+        if (!target)
+            target = p->Categories.LastCategory();
+    }
+    if (!target)
+        return;
+    for (int i = 0; i < target->Count(); ++i) {
+        TCategoryItem* other = target->At(i);
+        QRect cell = pool ? other->Bounds.adjusted(0, 0, 0, -metrics.CaptionHeight)
+                          : other->Bounds.adjusted(-8, -10, 8, 10);
+        if (pool && !rect().contains(other->Bounds))
+            continue;
+        if (cell.contains(probe)) {
+            if (other != FDragItem)
+                target->MoveItemBefore(FDragItem, other);
+            LayoutMenu();
+            return;
+        }
+    }
+    target->MoveItemToEnd(FDragItem);
+    LayoutMenu();
+}
+
+void TGraphMenu::removeItem(TCategoryItem* item) {
+    TProfile* p = controller_->CurrentProfile();
+    if (!p || !item || !item->Category)
+        return;
+    if (item->kind() == TCategoryItem::UserDefined) {
+        item->Category->Delete(item);
+    } else {
+        p->HiddenCategory.MoveItemToFront(item);
+        p->HiddenCategory.SortItems();
+    }
+    LayoutMenu();
+    update();
 }
 
 void TGraphMenu::mouseReleaseEvent(QMouseEvent* e) {
-    if (!controller_ || FEditMode || FDblClickToOpen || e->button() != Qt::LeftButton ||
-        !StateText().isEmpty())
+    if (!controller_ || e->button() != Qt::LeftButton || !StateText().isEmpty())
         return;
-    openItem(ItemAt(e->position().toPoint()));
+    const QPoint pt = e->position().toPoint();
+    if (FEditMode) {
+        TCategoryItem* dragged = FDraggingItem ? FDragItem : nullptr;
+        FDraggingItem = false;
+        FDragItem = nullptr;
+        if (dragged) {
+            dragged->Dragging = false;
+            if (FPoolRect.height() > 0 && FPoolRect.contains(pt))
+                removeItem(dragged);
+        }
+        LayoutMenu();
+        update();
+        return;
+    }
+    if (FDblClickToOpen)
+        return;
+    openItem(ItemAt(pt));
 }
 
 void TGraphMenu::mouseDoubleClickEvent(QMouseEvent* e) {

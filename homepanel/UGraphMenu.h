@@ -76,6 +76,8 @@ private:
     void layoutPool();
     void openItem(TCategoryItem* item);
     void countMatches();
+    void placeDraggedItem();
+    void removeItem(TCategoryItem* item);
     int contentBottom() const;
 
     THomepanel* controller_;
@@ -92,6 +94,10 @@ private:
     QColor FBackColor;
     QColor FDragColor{224, 239, 224};
     int FWheelStep = 0;
+    bool FDraggingItem = false;
+    TCategoryItem* FDragItem = nullptr;
+    QRect dragRect_;
+    QPoint FLastPoint, FDownPoint;
     QString FSearchText;
     int FMatchCount = 0;
     TCategoryItem* FHoverItem = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLibrary>
 #include <QMap>
 #include <QTest>
@@ -167,4 +168,33 @@ TEST_F(HostedPanel, ExportsBeforeTheControllerDoNothing) {
     fn<void (*)(int32_t, int32_t)>("SetBadge")(1, 1);
     fn<void (*)()>("ForceRepaint")();
     fn<void (*)(HWND, HWND, int32_t, const char*)>("AddMROItem")(0, 0, 1, "x");
+}
+
+TEST_F(HostedPanel, EditModeDragsGiveTheStoredText) {
+    create();
+    QWidget* m = menu();
+    fn<void (*)(int32_t)>("SetEditMode")(1);
+    QFont f("Arial");
+    f.setPointSize(8);
+    const int caption = 2 * QFontMetrics(f).boundingRect("Wg").height();
+    const int cellHeight = 48 + 12 + caption;
+    const int poolTop = 420 - (48 + 12 + 54);
+    // the pool's only item (17) onto the second cell of the first category
+    const QPoint grab(8 + 40, poolTop + 15 + 30);
+    QTest::mousePress(m, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(m, QPoint(8 + 96 + 20, 42 + 20));
+    QTest::mouseMove(m, QPoint(8 + 96 + 40, 42 + 30));
+    QTest::mouseRelease(m, Qt::LeftButton, {}, QPoint(8 + 96 + 40, 42 + 30));
+    // the second category's item (16) dropped on the pool goes back to it
+    const int second = (cellHeight + 20) + 32;
+    QTest::mousePress(m, Qt::LeftButton, {}, QPoint(8 + 40, second + 42 + 30));
+    QTest::mouseMove(m, QPoint(300, poolTop + 40));
+    QTest::mouseRelease(m, Qt::LeftButton, {}, QPoint(300, poolTop + 40));
+    save("menu-edit-dragged");
+    host.requests.clear();
+    fn<void (*)(int32_t)>("SetEditMode")(0);
+    ASSERT_FALSE(host.requests.isEmpty());
+    EXPECT_EQ(host.requests.last(),
+              QString("saveProfile|11;AGENT;0;Accueil;IconSize=3\r\nCimetière=12,17,14,15\r\n"
+                      "État civil=\r\nImpressions=\r\n"));
 }
