@@ -2,10 +2,12 @@
 
 #include "UHomepanel.h"
 #include "UMenuModel.h"
+#include "Dialogs.h"
 #include "UMenuSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWheelEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -232,8 +234,10 @@ void TGraphMenu::paintMenu(QPainter& p) {
         p.setFont(f);
         const QPalette& pal = QApplication::palette();
         p.setPen(pal.color(QPalette::Disabled, QPalette::Text));
-        p.drawText(bar.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Gestion des profils"));
+        const QString button = QStringLiteral("Gestion des profils");
+        FProfileButtonRect = QRect(2, bar.top(), QFontMetrics(f).horizontalAdvance(button) + 32,
+                                   bar.height());
+        p.drawText(bar.adjusted(28, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, button);
         p.setPen(CanEditProfile() ? pal.color(QPalette::HighlightedText)
                                   : pal.color(QPalette::Disabled, QPalette::Text));
         p.drawText(bar.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
@@ -524,7 +528,16 @@ void TGraphMenu::mousePressEvent(QMouseEvent* e) {
         return;
     FDownPoint = pt;
     FDraggingItem = false;
-    if (!FEditMode || !CanEditProfile())
+    if (!FEditMode)
+        return;
+    if (FProfileButtonRect.contains(pt) && !FDraggingItem) {
+        QMenu menu(this);
+        BuildProfileMenu(menu);
+        if (QAction* chosen = menu.exec(mapToGlobal(FProfileButtonRect.topLeft())))
+            ProfileCommand(chosen);
+        return;
+    }
+    if (!CanEditProfile())
         return;
     if (TCategoryItem* item = ItemAt(pt)) {
         item->BeginDrag();
@@ -625,6 +638,82 @@ void TGraphMenu::SetEditing(bool on) {
     FScrollOffset = 0;
     if (on)
         ClearSearch();
+    LayoutMenu();
+    update();
+}
+
+void TGraphMenu::BuildProfileMenu(QMenu& menu) {
+    menu.clear();
+    auto add = [&menu](QMenu& into, const QString& caption, int tag) {
+        QAction* a = into.addAction(caption);
+        a->setData(tag);
+        return a;
+    };
+    TProfiles& profiles = controller_->Profiles();
+    TProfile* current = controller_->CurrentProfile();
+    const bool editable = CanEditProfile();
+    if (controller_->HasRight(1) && profiles.Count() > 0) {
+        QMenu* use = menu.addMenu(QStringLiteral("Utiliser le profil"));
+        QAction* header = use->addSection(QStringLiteral("Mes profils"));
+        header->setData(128);
+        bool foreign = false, system = false;
+        for (int i = 0; i < profiles.Count(); ++i) {
+            TProfile* p = profiles.At(i);
+            if (!p->IsOwnedByUser() && !foreign) {
+                foreign = true;
+                use->addSection(QStringLiteral("Profils public"))->setData(129);
+            }
+            if (p->IsSystem() && !system) {
+                system = true;
+                use->addSection(QStringLiteral("Profils système"))->setData(130);
+            }
+            QAction* a = add(*use, p->Caption, 1000 + i);
+            a->setCheckable(true);
+            a->setChecked(p == current);
+        }
+        menu.addSeparator();
+    }
+    // The profile forms are not part of this build yet: their entries are shown disabled.
+    if (controller_->HasRight(2))
+        add(menu, QStringLiteral("Créer un nouveau profil"), 2)->setEnabled(false);
+    if (controller_->HasRight(8) && current)
+        add(menu, QStringLiteral("Copier le profil"), 8)->setEnabled(false);
+    if (editable && controller_->HasRight(4))
+        add(menu, QStringLiteral("Propriétés du profil"), 4)->setEnabled(false);
+    if (editable && controller_->HasRight(16))
+        add(menu, QStringLiteral("Supprimer le profil"), 16);
+    if (editable && controller_->HasRight(32)) {
+        menu.addSeparator();
+        add(menu, QStringLiteral("Créer une nouvelle catégorie"), 32);
+    }
+    if (controller_->HasRight(128)) {
+        menu.addSeparator();
+        add(menu, QStringLiteral("Gestion des profils"), 256)->setEnabled(false);
+    }
+}
+
+void TGraphMenu::ProfileCommand(QAction* action) {
+    if (!action || !controller_)
+        return;
+    const int tag = action->data().toInt();
+    if (TProfile* current = controller_->CurrentProfile()) {
+        current->UserCurrent = false;
+        controller_->SaveCurrentProfile();
+    }
+    if (tag >= 1000) {
+        if (tag - 1000 < controller_->Profiles().Count())
+            controller_->LoadProfile(controller_->Profiles().At(tag - 1000));
+    } else if (tag == 16) {
+        TProfile* p = controller_->CurrentProfile();
+        if (p && dialogs::MessageDlg(QStringLiteral("Voulez vous vraiment supprimer le profil %1 ?")
+                                         .arg(p->Caption),
+                                     dialogs::mtConfirmation, dialogs::mbYesNo, 0, dialogs::mbNo,
+                                     this) == dialogs::mrYes)
+            controller_->DeleteProfile(p);
+    } else if (tag == 32) {
+        if (TProfile* p = controller_->CurrentProfile())
+            p->AddCategory();
+    }
     LayoutMenu();
     update();
 }

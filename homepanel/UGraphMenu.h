@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
 #include <memory>
 
 namespace homepanel {
@@ -16,6 +19,7 @@ namespace homepanel {
 class THomepanel;
 class TCategory;
 class TCategoryItem;
+class TProfile;
 
 // Metrics shared with the category and item drawing; set by the last ApplyIconSize.
 struct TMenuMetrics {
@@ -44,6 +48,12 @@ public:
     bool Editing() const { return FEditMode; }
     void SetDblClickToOpen(bool on) { FDblClickToOpen = on; }
     bool CanEditProfile() const;
+
+    // The profile popup for the current rights and profile; each action's data is its tag, a
+    // profile entry's data the profile's ID (tag 1000 + row).
+    void BuildProfileMenu(QMenu& menu);
+    void ProfileCommand(QAction* action);
+    QRect ProfileButtonRect() const { return FProfileButtonRect; }
 
     // The state text painted in place of the menu, empty when the menu is drawn.
     QString StateText() const;
@@ -85,6 +95,7 @@ private:
     std::unique_ptr<QFontMetrics> captionMetrics_;
     int FColumns = 0;
     QRect FPoolRect;
+    QRect FProfileButtonRect;
     int FPoolOffset = 0;
     int FScrollOffset = 0;
     bool FEditMode = false;

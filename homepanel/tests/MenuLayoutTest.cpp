@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,4 +205,54 @@ TEST(Shortcuts, ProgramRunsAsArgumentVectorAndForeignOnesAskFirst) {
     web.Type = 2;
     web.FilePath = "file:///etc/passwd";
     EXPECT_FALSE(web.Execute(nullptr, true));
+}
+
+namespace {
+QStringList entries(QMenu& menu) {
+    QStringList out;
+    for (QAction* a : menu.actions()) {
+        if (a->isSeparator() && a->text().isEmpty()) {
+            out << "-";
+            continue;
+        }
+        QString t = a->text();
+        if (a->menu()) {
+            QStringList sub;
+            for (QAction* s : a->menu()->actions())
+                sub << (s->isSeparator() ? "[" + s->text() + "]" : s->text() + (s->isChecked() ? "*" : ""));
+            t += "{" + sub.join(",") + "}";
+        }
+        out << t;
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(MenuLayout, ProfileMenuFollowsTheRightsMask) {
+    host.answers["loadProfiles_AllProfilesForUser"] =
+        rtl::toCp1252(u"11;AGENT;0;Mon profil\r\n1;QUORVEL;1;Système\r\n26;BOB;1;Partagé");
+    start();
+    QMenu menu;
+    const std::pair<qint32, QStringList> cases[] = {
+        {0, {}},
+        {1, {"Utiliser le profil{[Mes profils],Mon profil*,[Profils public],Partagé,"
+             "[Profils système],Système}", "-"}},
+        {16 | 32, {"Supprimer le profil", "-", "Créer une nouvelle catégorie"}},
+        {2 | 8 | 128, {"Créer un nouveau profil", "Copier le profil", "-", "Gestion des profils"}},
+    };
+    for (const auto& [mask, expected] : cases) {
+        hp->Rights = mask;
+        hp->Menu()->BuildProfileMenu(menu);
+        EXPECT_EQ(entries(menu).join("|").toStdString(), expected.join("|").toStdString()) << mask;
+    }
+    // a system profile current: nothing that changes it, even for an administrator's bits
+    hp->Rights = 4 | 16 | 32;
+    hp->LoadProfile(hp->Profiles().FindByID(1));
+    hp->Menu()->BuildProfileMenu(menu);
+    EXPECT_TRUE(entries(menu).isEmpty());
+    hp->Rights = 1;
+    hp->Menu()->BuildProfileMenu(menu);
+    QAction* use = menu.actions().first()->menu()->actions().at(1); // "Mon profil"
+    hp->Menu()->ProfileCommand(use);
+    EXPECT_EQ(hp->CurrentProfile()->ID, 11);
 }
