@@ -1,0 +1,74 @@
+// The menu at full screen: 20 categories of 30 items at 64 pixels, 1920 x 1080; layout plus
+// repaint into an image.
+#include "UGraphMenu.h"
+#include "UHomepanel.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace homepanel;
+
+namespace {
+
+QByteArray itemsAnswer, profileAnswer, last;
+
+const char* answer(void*, const char* command, const char*) {
+    const QByteArray c(command);
+    if (c == "UserID")
+        last = "AGENT";
+    else if (c == "loadResourceItems")
+        last = itemsAnswer;
+    else if (c == "loadProfiles_SelectedProfilIDForUser")
+        last = "11";
+    else if (c == "loadProfiles_AllProfilesForUser")
+        last = "11;AGENT;0;Accueil";
+    else if (c == "loadProfile")
+        last = profileAnswer;
+    else
+        last.clear();
+    return last.constData();
+}
+
+struct Menu {
+    THomepanel hp;
+    Menu() {
+        QStringList ids;
+        profileAnswer = "IconSize=4\r\n";
+        for (int c = 0; c < 20; ++c) {
+            QStringList entries;
+            for (int i = 0; i < 30; ++i) {
+                const int id = c * 30 + i + 1;
+                ids << QString::number(id);
+                entries << QString::number(id);
+                itemsAnswer += QByteArray::number(id) + ";Fonction " + QByteArray::number(id) +
+                               " du cimetiere;F\r\n";
+            }
+            profileAnswer += "Categorie " + QByteArray::number(c) + "=" +
+                             entries.join(',').toLatin1() + "\r\n";
+        }
+        hp.SetAvailableIDs(ids.join(','));
+        hp.InitializeDovarisArchiver(nullptr, nullptr, &answer, nullptr);
+        hp.CreateMainMenu(0);
+        hp.SetSize(1920, 1080);
+        hp.InitializeMenu();
+    }
+};
+
+void BM_LayoutAndRepaint(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "homepanel_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    static Menu menu;
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        menu.hp.Menu()->LayoutMenu();
+        menu.hp.Menu()->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_LayoutAndRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "homepanel.h"
+
+#include "Cp1252.h"
+#include "UGraphMenu.h"
+#include "UHomepanel.h"
+#include "UMenuSupport.h"
+
+#include <QFile>
+#include <QThread>
+#include <QWidget>
+
+#include <exception>
+
+using namespace homepanel;
+
+namespace {
+
+THomepanel* Homepanel = nullptr;
+bool useMRO = false;
+
+// Runs an export's body; whatever it throws is traced and stops there.
+template <typename F>
+void guarded(const char* name, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        Trace(QStringLiteral("Erreur dans ") + QLatin1String(name) + QStringLiteral(" : ") +
+              QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Trace(QStringLiteral("Erreur dans ") + QLatin1String(name));
+    }
+}
+
+bool flag(int32_t value) { return (value & 0xFF) != 0; }
+
+__attribute__((constructor)) void libraryLoad() {
+    ClearTraceLog();
+    SetTraceEnabled(QFile::exists(QStringLiteral("homepanel.trc")));
+    Trace(QStringLiteral("homepanel Version ") + VersionText());
+}
+
+void finishCreate(int32_t width, int32_t height) {
+    QThread::msleep(5);
+    Homepanel->SetSize(width, height);
+    Homepanel->InitializeMenu();
+}
+
+} // namespace
+
+extern "C" {
+
+void InitializeMainMenu(void) {
+    guarded("InitializeMainMenu", [] {
+        if (!Homepanel)
+            Homepanel = new THomepanel;
+    });
+}
+
+void CreateMainMenu(HWND parentWindow, HWND notifyWindow, int32_t width, int32_t height,
+                    const char* connection) {
+    const QString text = rtl::fromCp1252(connection);
+    guarded("CreateMainMenu", [&] {
+        if (!Homepanel)
+            return;
+        Homepanel->InitializeArchiver(text, notifyWindow);
+        Homepanel->CreateMainMenu(parentWindow);
+        finishCreate(width, height);
+    });
+}
+
+void CreateDovarisMainMenu(HWND parentWindow, HomepanelNotifyFn notifyFn, void* notifyData,
+                           HomepanelRequestFn requestFn, void* requestData, int32_t width,
+                           int32_t height) {
+    guarded("CreateDovarisMainMenu", [&] {
+        if (!Homepanel)
+            Homepanel = new THomepanel;
+        Homepanel->InitializeDovarisArchiver(notifyFn, notifyData, requestFn, requestData);
+        Homepanel->CreateMainMenu(parentWindow);
+        Homepanel->AppHandle = parentWindow;
+        finishCreate(width, height);
+    });
+}
+
+void FreeMainMenu(void) {
+    guarded("FreeMainMenu", [] {
+        delete Homepanel;
+        Homepanel = nullptr;
+    });
+}
+
+void SetAvailableIDs(const char* ids) {
+    const QString text = rtl::fromCp1252(ids);
+    guarded("SetAvailableIDs", [&] {
+        if (Homepanel)
+            Homepanel->SetAvailableIDs(text);
+    });
+}
+
+void SetDisabledIDs(const char* ids) {
+    const QString text = rtl::fromCp1252(ids);
+    guarded("SetDisabledIDs", [&] {
+        if (Homepanel)
+            Homepanel->SetDisabledIDs(text);
+    });
+}
+
+void SetAuthorizations(int32_t mask) {
+    if (Homepanel)
+        Homepanel->Rights = mask;
+}
+
+void SetBadge(int32_t itemId, int32_t count) {
+    guarded("SetBadge", [&] {
+        if (Homepanel)
+            Homepanel->SetBadge(itemId, count);
+    });
+}
+
+void SetSize(int32_t width, int32_t height) {
+    guarded("SetSize", [&] {
+        if (Homepanel)
+            Homepanel->SetSize(width, height);
+    });
+}
+
+void SetEditMode(int32_t edit) {
+    guarded("SetEditMode", [&] {
+        if (Homepanel)
+            Homepanel->SetEditMode(flag(edit));
+    });
+}
+
+void SetColors(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) {
+    guarded("SetColors", [&] {
+        if (!Homepanel || !Homepanel->Menu())
+            return;
+        TGraphMenu* m = Homepanel->Menu();
+        m->SetBackColor(qint32(c1 & 0xFFFFFF));
+        m->SetOddColor(qint32(c2 & 0xFFFFFF));
+        m->SetEvenColor(qint32(c3 & 0xFFFFFF));
+        m->SetDragColor(qint32(c4 & 0xFFFFFF));
+    });
+}
+
+void ForceRepaint(void) {
+    guarded("ForceRepaint", [] {
+        if (Homepanel && Homepanel->Initialized() && Homepanel->Menu())
+            Homepanel->Menu()->repaint();
+    });
+}
+
+void SetFocus(void) {
+    guarded("SetFocus", [] {
+        if (Homepanel && Homepanel->Initialized() && Homepanel->Menu()) {
+            Homepanel->Menu()->setFocus();
+            Homepanel->Menu()->repaint();
+        }
+    });
+}
+
+void SetUseMRO(int32_t use) {
+    if (Homepanel)
+        useMRO = flag(use);
+}
+
+void SetUseMROFading(int32_t) {}
+
+void SetCanCloseMROItem(int32_t) {}
+
+void SetUseDblClickToSelect(int32_t dblClick) {
+    guarded("SetUseDblClickToSelect", [&] {
+        if (Homepanel && Homepanel->Menu())
+            Homepanel->Menu()->SetDblClickToOpen(flag(dblClick));
+    });
+}
+
+void SwitchMRO(int32_t) {}
+
+void AddMROItem(HWND, HWND, int32_t, const char*) {
+    if (!Homepanel)
+        return;
+    Trace(QStringLiteral(">AddMROItem"));
+    Trace(QStringLiteral("<AddMROItem"));
+}
+
+void RemoveMROItem(int32_t) {}
+
+void MROSwitchFinished(void) {}
+
+void SetAppHandle(HWND window) {
+    if (Homepanel)
+        Homepanel->AppHandle = window;
+}
+
+void SetAutoDetectLanguageChanges(int32_t on) {
+    if (Homepanel)
+        Trace(QStringLiteral("SetAutoDetectLanguageChanges ") +
+              (flag(on) ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+void SetLanguageDirectory(const char*) {}
+
+void SetLanguage(const char*) {}
+
+void Localize(void) {
+    guarded("Localize", [] {
+        if (Homepanel && Homepanel->Initialized() && Homepanel->Menu())
+            Homepanel->Menu()->update();
+    });
+}
+
+} // extern "C"

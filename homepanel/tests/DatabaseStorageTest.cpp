@@ -1,0 +1,188 @@
+// The database storage live on SQLite and PostgreSQL, on the tables the desk-menu updater
+// makes: items filtered by the offered numbers, visible profiles, new numbers from 11, the
+// stored owner of another's profile kept, the user's current profile on either user table.
+#include "MenuTestContext.h"
+#include "UQVDBArchiver.h"
+
+#include "Dialogs.h"
+#include "ProductFixture.h"
+#include "UAdoConfig.h"
+#include "UMajMainMenu.h"
+
+using namespace homepanel;
+
+class DatabaseStorage : public ProductFixture {
+protected:
+    TestContext ctx;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    dbupgrade::TDbupgradeApplication caller;
+
+    // A site with the desk tables, three items and the named connection "Menu test".
+    void site(const char* layout) {
+        OPEN_SITE(layout);
+        caller.Code = "CIM";
+        caller.Name = "Kalmora";
+        dbupgrade::TMajMainMenu menu(caller);
+        ASSERT_EQ(menu.CreateDeskTables(), 0) << failedRows().join("\n").toStdString();
+        ASSERT_EQ(menu.AddOrUpdateItem(12, "Défunts", "deceased"), 0);
+        ASSERT_EQ(menu.AddOrUpdateItem(14, "Plan", "map"), 0);
+        ASSERT_EQ(menu.AddOrUpdateItem(20, "Hors offre", "none"), 0);
+        commun::TAdoInfo entry(QString(), data->ADOCnx.connectionString(), false);
+        if (postgres()) {
+            const auto server = kalmora::test::postgresSettings();
+            entry.User = server->user;
+            entry.Pwd = server->password;
+            entry.Schema = "public";
+        }
+        entry.Save(QStringLiteral("Menu test"));
+        ctx.available = {12, 14};
+    }
+    std::unique_ptr<TQVDBArchiver> storage(const QString& user = "AGENT") {
+        ctx.user = user;
+        auto s = std::make_unique<TQVDBArchiver>("\"Menu test\" " + user, 0);
+        s->Cnx().ShowPrompt = false;
+        return s;
+    }
+    void profile(int id, const char* caption, const char* owner, int shared,
+                 const QString& content = "IconSize=3\r\n") {
+        dbupgrade::TMajMainMenu menu(caller);
+        ASSERT_EQ(menu.AddOrUpdateProfile(id, caption, owner, shared, content), 0);
+    }
+};
+
+TEST_P(DatabaseStorage, ItemsAndVisibleProfilesOfTheUser) {
+    site(OlderRightsLayout);
+    profile(1, "Système", "QUORVEL", 0);
+    profile(2, "Privé de Bob", "BOB", 0);
+    profile(3, "Partagé de Bob", "BOB", 1);
+    profile(4, "Le mien", "AGENT", 0);
+    exec("UPDATE UTILIS SET PROFIL_UT = 4 WHERE N_UT = 'AGENT'");
+    auto s = storage();
+    ASSERT_TRUE(s->Connect()) << answers.texts().join("\n").toStdString();
+    ASSERT_TRUE(s->IsReady());
+    EXPECT_EQ(s->UserTable(), "UTILIS");
+    EXPECT_EQ(s->GetUserID(), "AGENT");
+    TResourceItems items;
+    s->LoadResourceItems(items);
+    ASSERT_EQ(items.Count(), 2);
+    EXPECT_EQ(items.FindByID(12)->ResourceName, "DECEASED");
+    EXPECT_EQ(items.FindByID(12)->Caption, "Défunts");
+    TProfiles profiles;
+    s->LoadProfiles(profiles);
+    QStringList seen;
+    for (int i = 0; i < profiles.Count(); ++i)
+        seen << profiles.At(i)->Caption + (profiles.At(i)->UserCurrent ? "*" : "");
+    EXPECT_EQ(seen, QStringList({"Le mien*", "Partagé de Bob", "Système"}));
+
+    // a user without a row gets no current profile
+    auto other = storage("NOBODY");
+    ASSERT_TRUE(other->Connect());
+    TProfiles theirs;
+    other->LoadProfiles(theirs);
+    ASSERT_EQ(theirs.Count(), 2);
+    EXPECT_EQ(theirs.FindUserCurrent(), theirs.FindByID(1));
+}
+
+TEST_P(DatabaseStorage, SavesNumberFromElevenKeepsForeignOwnerAndReadsBack) {
+    site(OlderRightsLayout);
+    auto s = storage();
+    ASSERT_TRUE(s->Connect());
+    EXPECT_EQ(s->NewProfileID(), 11);
+    profile(10, "Dix", "QUORVEL", 1);
+    EXPECT_EQ(s->NewProfileID(), 11);
+    profile(25, "Bob", "BOB", 1, "IconSize=2\r\n");
+    EXPECT_EQ(s->NewProfileID(), 26);
+
+    TResourceItems items;
+    s->LoadResourceItems(items);
+    TProfile mine;
+    mine.Owner = "AGENT";
+    mine.Caption = "Mes; \"outils\"";
+    mine.IconSize = 4;
+    FillHidden(mine, items);
+    ReadProfileContent(mine, "IconSize=4\r\nAccueil=14,12\r\n");
+    mine.Save(*s);
+    EXPECT_EQ(mine.ID, 26);
+    EXPECT_EQ(text("SELECT OWNER FROM MENU_PROFILS WHERE ID = 26"), "AGENT");
+    EXPECT_EQ(scalar("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 26").toString(),
+              "IconSize=4\r\nAccueil=14,12\r\n");
+    EXPECT_EQ(text("SELECT CAPTION FROM MENU_PROFILS WHERE ID = 26"), "Mes; \"outils\"");
+
+    // an administrator saving Bob's shared profile leaves its owner as stored
+    TProfiles profiles;
+    s->LoadProfiles(profiles);
+    TProfile* bob = profiles.FindByID(25);
+    ASSERT_NE(bob, nullptr);
+    FillHidden(*bob, items);
+    s->LoadProfile(*bob);
+    bob->Categories.Add("Ajout");
+    bob->Save(*s);
+    EXPECT_EQ(text("SELECT OWNER FROM MENU_PROFILS WHERE ID = 25"), "BOB");
+    EXPECT_EQ(scalar("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 25").toString(),
+              "IconSize=2\r\nAjout=\r\n");
+
+    s->DeleteProfile(*bob);
+    EXPECT_EQ(count("MENU_PROFILS", "ID = 25"), 0);
+    TProfile never;
+    s->DeleteProfile(never); // nothing for a profile never stored
+    EXPECT_EQ(count("MENU_PROFILS"), 2);
+}
+
+TEST_P(DatabaseStorage, CurrentProfileOnEitherUserTableAndNullForNeverStored) {
+    for (const char* layout : {OlderRightsLayout, SharedRightsLayout}) {
+        const bool shared = layout == SharedRightsLayout;
+        SCOPED_TRACE(shared ? "VQ_UTILIS" : "UTILIS");
+        site(layout);
+        const QString user = shared ? "ADMIN" : "AGENT";
+        const QString column = shared ? "SELECT ID_PROFIL FROM VQ_UTILIS WHERE CODE = 'ADMIN'"
+                                      : "SELECT PROFIL_UT FROM UTILIS WHERE N_UT = 'AGENT'";
+        profile(11, "Onze", user.toUtf8().constData(), 0);
+        auto s = storage(user);
+        ASSERT_TRUE(s->Connect());
+        EXPECT_EQ(s->UserTable(), shared ? "VQ_UTILIS" : "UTILIS");
+        TProfiles profiles;
+        s->LoadProfiles(profiles);
+        ASSERT_EQ(profiles.Count(), 1);
+        s->SaveUserCurrentProfile(*profiles.At(0));
+        EXPECT_EQ(scalar(column).toInt(), 11);
+        TProfile never;
+        s->SaveUserCurrentProfile(never);
+        EXPECT_TRUE(scalar(column).isNull());
+        std::vector<TUser> users;
+        s->LoadUsers(users);
+        ASSERT_FALSE(users.empty());
+        EXPECT_EQ(users.back().ProfileID, -1);
+        s->Disconnect();
+    }
+}
+
+TEST_P(DatabaseStorage, SchemaThatIsNoIdentifierIsNeverPastedIntoStatements) {
+    site(OlderRightsLayout);
+    auto s = storage();
+    s->Cnx().Schema = "x; DROP TABLE MENU_ITEMS; --";
+    EXPECT_TRUE(s->Connect());
+    EXPECT_FALSE(s->IsReady());
+    EXPECT_TRUE(s->TablePrefix().isEmpty());
+    EXPECT_EQ(count("MENU_ITEMS"), 3);
+}
+
+TEST_P(DatabaseStorage, MissingMenuTablesLeaveTheStorageNotReady) {
+    OPEN_SITE(OlderRightsLayout);
+    commun::TAdoInfo entry(QString(), data->ADOCnx.connectionString(), false);
+    if (postgres()) {
+        const auto server = kalmora::test::postgresSettings();
+        entry.User = server->user;
+        entry.Pwd = server->password;
+        entry.Schema = "public";
+    }
+    entry.Save(QStringLiteral("Menu test"));
+    auto s = storage();
+    ASSERT_TRUE(s->Connect());
+    EXPECT_FALSE(s->IsReady());
+    TResourceItems items;
+    EXPECT_NO_THROW(s->LoadResourceItems(items));
+    EXPECT_EQ(items.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseStorage, KALMORA_ENGINES);
