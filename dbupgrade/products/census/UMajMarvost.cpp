@@ -50,7 +50,7 @@ void TMajMarvost::AddVersionDescriptions(TDbupgradeApplication& record) {
 
 quint8 TMajMarvost::RunUpdate() {
     TLoop loop;
-    // 20 and 21 have no step here: a site at 19 (or 20) ends its run there.
+    // 21 has no step here: a site at 20 ends its run there.
     loop.StepFor = [this](int current) -> TStep {
         quint8 (TMajMarvost::*step)() = nullptr;
         switch (current) {
@@ -62,6 +62,7 @@ quint8 TMajMarvost::RunUpdate() {
         case 16: step = &TMajMarvost::UpdateToVersion17; break;
         case 17: step = &TMajMarvost::UpdateToVersion18; break;
         case 18: step = &TMajMarvost::UpdateToVersion19; break;
+        case 19: step = &TMajMarvost::UpdateToVersion20; break;
         case 21: step = &TMajMarvost::UpdateToVersion22; break;
         default: return {};
         }

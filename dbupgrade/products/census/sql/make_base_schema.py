@@ -48,7 +48,7 @@ TABLES = [
      fixed(RM_PARAM_TEXT), []),
     ("RECENSE", "census records: site key and keys (12), widths (13), e-mail (15), mobile (17), "
      "origin and flags (18), schooling and activity (22); the city codes are indexed (12)",
-     "CL_R I*! " + fixed(RECENSE_TEXT) + " CDN_V_R V5 CD_V_LEG_R V5 SIT_SCOL_R V1", []),
+     "CL_R N10*! " + fixed(RECENSE_TEXT) + " CDN_V_R V5 CD_V_LEG_R V5 SIT_SCOL_R V1", []),
     ("RM_DOC", "documents: site key (12), widths (13), trims (14)", fixed("CLE 20 NM_IMG 254"),
      []),
     ("RM_ETATS", "reports: site key (12), widths (13), reports 5 and 14 removed (14)",

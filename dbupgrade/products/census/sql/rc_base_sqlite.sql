@@ -40,7 +40,7 @@ CREATE TABLE RM_PARAM (
 );
 -- RECENSE: census records: site key and keys (12), widths (13), e-mail (15), mobile (17), origin and flags (18), schooling and activity (22); the city codes are indexed (12)
 CREATE TABLE RECENSE (
-    CL_R INTEGER NOT NULL,
+    CL_R NUMERIC(10) NOT NULL,
     NOMPHON_R CHAR(50),
     SEXE_R CHAR(1),
     NM_R CHAR(50),

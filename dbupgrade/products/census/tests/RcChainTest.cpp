@@ -1,9 +1,10 @@
-// The census updater on a census site at 11: the steps chained on each other's output up to 19
+// The census updater on a census site at 11: the steps chained on each other's output up to 20
 // and the step to 22, the program's run with the online-services product's reinstall and the
-// rerun, a site that starts at 17, the blanks of city names, and injected failures with their
-// reruns.
+// rerun, a site that starts at 17, the blanks of city names, shared record keys and the case
+// files of the online requests, and injected failures with their reruns.
 #include "ProductFixture.h"
 #include "UMajMarvost.h"
+#include "UMajQNT.h"
 #include "URcBaseSchema.h"
 
 using namespace dbupgrade;
@@ -51,6 +52,79 @@ protected:
         return n;
     }
     using ProductFixture::record;
+
+    // A site at 19 with the online-services tables, then the rows of the case below.
+    void siteAt19(TMajMarvost& u) {
+        chainTo(u, 17);
+        EXPECT_EQ(TMajQNT::InstallIfAbsent(), 0);
+        step(u, 18, &TMajMarvost::UpdateToVersion18);
+        step(u, 19, &TMajMarvost::UpdateToVersion19);
+    }
+    // Three records share 7 (the latest birth keeps it), two share 8 with nothing but nulls;
+    // requests 2 then 1 reached status 14 (so their keys swap), 2 was closed, 5 is an export.
+    void sharedKeysAndRequests() {
+        exec("INSERT INTO RM_PARAM (ID_COM, NM_COM_PA) VALUES (2, 'Annexe');"
+             "INSERT INTO RM_PARAM (ID_COM, NM_COM_PA) VALUES (3, 'Hameau');"
+             "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, PN_R, DTN_R) VALUES (7, 1, 'A', 'X', "
+             "'19900101');"
+             "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, PN_R, DTN_R) VALUES (7, 2, 'B', 'Y', "
+             "'20000101');"
+             "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, PN_R, DTN_R) VALUES (7, 3, 'C', 'Z', "
+             "'19950101');"
+             "INSERT INTO RECENSE (CL_R, ID_COM) VALUES (8, 1);"
+             "INSERT INTO RECENSE (CL_R, ID_COM) VALUES (8, 2);"
+             "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
+             "VALUES (2, '20240105', 'RCO', 'T-2', 'M2');"
+             "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
+             "VALUES (1, '20240110', 'RCO', 'T-1', 'M1');"
+             "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, MESSAGEID) "
+             "VALUES (5, '20240201', 'PECOTO', 'P5');"
+             "INSERT INTO QNT_STATUT (ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST) VALUES "
+             "(1, 2, 14, '20240106');"
+             "INSERT INTO QNT_STATUT (ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST) VALUES "
+             "(2, 2, 100, '20240301');"
+             "INSERT INTO QNT_STATUT (ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST) VALUES "
+             "(3, 1, 14, '20240111');"
+             "INSERT INTO QNT_ADRESSE (ID, IDMESSAGE) VALUES (1, 2);"
+             "INSERT INTO QNT_ADRESSE (ID, IDMESSAGE) VALUES (2, 5);"
+             "INSERT INTO RM_FICHIERS (ID_FICHIER, CL_R, NOM_FICHIER) VALUES (1, 2, 'avis.pdf')");
+    }
+    void expectCaseFiles() {
+        EXPECT_EQ(count("RECENSE", "CL_R = 7"), 1);
+        EXPECT_EQ(number("SELECT ID_COM FROM RECENSE WHERE CL_R = 7"), 2);
+        EXPECT_EQ(record(9, "NM_R"), "C");
+        EXPECT_EQ(record(10, "NM_R"), "A");
+        EXPECT_EQ(count("RECENSE", "CL_R IN (8, 11) AND NM_R IS NULL"), 2);
+        EXPECT_EQ(count("RECENSE"), 8);
+        const struct {
+            int id;
+            const char* kind;
+            const char* text; // description|internal|external|registered|closed
+        } files[] = {{1, "1", "Dossier QNT - RCO|M2|T-2|20240106|20240301"},
+                     {2, "1", "Dossier QNT - RCO|M1|T-1|20240111|"},
+                     {3, "2", "Dossier QNT - PECOTO|P5||20240201|"}};
+        for (const auto& f : files) {
+            EXPECT_EQ(text(QString("SELECT TYPE_DOSSIER FROM DOSSIER_REC WHERE ID_DOSSIER = %1")
+                               .arg(f.id)),
+                      f.kind);
+            EXPECT_EQ(text(QString("SELECT DESCR_DOSSIER || '|' || REF_INTERNE || '|' || "
+                                   "coalesce(REF_EXTERNE, '') || '|' || DT_ENREG || '|' || "
+                                   "coalesce(DT_CLOTURE, '') FROM DOSSIER_REC WHERE ID_DOSSIER = %1")
+                               .arg(f.id)),
+                      f.text);
+        }
+        // Messages, statuses, addresses and files follow their case file's number.
+        EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 1"), "M2");
+        EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 2"), "M1");
+        EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 3"), "P5");
+        EXPECT_EQ(count("QNT_STATUT", "IDREC_QNTST = 1"), 2);
+        EXPECT_EQ(number("SELECT IDREC_QNTST FROM QNT_STATUT WHERE ID_QNTST = 3"), 2);
+        EXPECT_EQ(number("SELECT IDMESSAGE FROM QNT_ADRESSE WHERE ID = 1"), 1);
+        EXPECT_EQ(number("SELECT IDMESSAGE FROM QNT_ADRESSE WHERE ID = 2"), 3);
+        EXPECT_EQ(number("SELECT ID_DOSSIER FROM RM_FICHIERS WHERE ID_FICHIER = 1"), 1);
+        EXPECT_EQ(count("RM_DIV", "CODE LIKE '_DBUPGRADE20_%'"), 2);
+        EXPECT_EQ(text("SELECT CL_NAT FROM NATION WHERE CL_P = 1"), "1");
+    }
 };
 
 #define OPEN_CENSUS()                                                                              \
@@ -195,17 +269,17 @@ TEST_P(RcChain, EveryRunOfBlanksInACityNameBecomesOne) {
     }
 }
 
-TEST_P(RcChain, TheProgramsRunStopsAt19WithTheOnlineServicesAndASecondRunChangesNothing) {
+TEST_P(RcChain, TheProgramsRunStopsAt20WithTheOnlineServicesAndASecondRunChangesNothing) {
     OPEN_CENSUS();
     EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
     EXPECT_EQ(failedRows(), QStringList());
-    EXPECT_EQ(versions("RC"), "04.00.00/19");
+    EXPECT_EQ(versions("RC"), "04.02.00/20");
     EXPECT_EQ(versions("QNT"), "06.01.00/09");
     const QStringList h = headings();
     // The title at the start and again after the online-services product's own rows.
     EXPECT_EQ(h.count("Marvost"), 2);
     EXPECT_EQ(h.first(), "Marvost");
-    EXPECT_EQ(h.last(), "Mise à jour vers la version 19");
+    EXPECT_EQ(h.last(), "Mise à jour vers la version 20");
     const int title = int(h.lastIndexOf("Marvost"));
     EXPECT_EQ(h.at(title + 1), "Mise à jour vers la version 18");
     EXPECT_EQ(h.count("Mise à jour vers la version 18"), 1);
@@ -215,7 +289,7 @@ TEST_P(RcChain, TheProgramsRunStopsAt19WithTheOnlineServicesAndASecondRunChanges
     EXPECT_EQ(run("RC"), 0);
     EXPECT_EQ(headings(), QStringList({"Marvost"}));
     EXPECT_EQ(count("ELEMENTS"), rights);
-    EXPECT_EQ(versions("RC"), "04.00.00/19");
+    EXPECT_EQ(versions("RC"), "04.02.00/20");
 }
 
 TEST_P(RcChain, ASiteAt17ShowsTheOnlineServicesRowsBeforeItsTitle) {
@@ -231,7 +305,7 @@ TEST_P(RcChain, ASiteAt17ShowsTheOnlineServicesRowsBeforeItsTitle) {
     EXPECT_NE(h.first(), "Marvost");
     EXPECT_EQ(h.count("Marvost"), 1);
     EXPECT_EQ(h.at(h.indexOf("Marvost") + 1), "Mise à jour vers la version 18");
-    EXPECT_EQ(versions("RC"), "04.00.00/19");
+    EXPECT_EQ(versions("RC"), "04.02.00/20");
 }
 
 TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
@@ -248,7 +322,7 @@ TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
     detect();
     log.Clear();
     EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(versions("RC"), "04.00.00/19");
+    EXPECT_EQ(versions("RC"), "04.02.00/20");
 
     // The fill of 22 fails on its last statement: nothing of the step stays.
     auto u = updater();
@@ -280,6 +354,63 @@ TEST_P(RcChain, ScriptOnlyStepsLeaveTheDatabaseAsItIs) {
     // The statements as the engine runs them (PostgreSQL names the schema).
     EXPECT_TRUE(script("Marvost_12.sql").contains("select distinct n_ut,1 from"));
     EXPECT_EQ(script("Marvost_19.sql").count(QRegularExpression("VILLES Set NM_V = Replace")), 1);
+}
+
+TEST_P(RcChain, Step20GivesEveryRecordItsOwnKeyAndEveryRequestACaseFile) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    sharedKeysAndRequests();
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    expectCaseFiles();
+    EXPECT_EQ(versions("RC"), "04.02.00/20");
+    // The key is the record number alone now.
+    exec("INSERT INTO RM_PARAM (ID_COM) VALUES (4)");
+    EXPECT_THROW(exec("INSERT INTO RECENSE (CL_R, ID_COM) VALUES (7, 4)"), std::exception);
+    // A second pass of the conversions finds their flags and changes nothing (its keys exist
+    // already, a warning).
+    u->DbVersion = "19";
+    step(*u, 20, &TMajMarvost::UpdateToVersion20, 1);
+    expectCaseFiles();
+}
+
+TEST_P(RcChain, WithoutRequestsTheExportsAreNumberedFrom1) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    exec("INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, MESSAGEID) VALUES (40, '20240201', "
+         "'PECOTO', 'P40');"
+         "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, MESSAGEID) VALUES (30, '20240202', "
+         "'PECOTO', 'P30')");
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    EXPECT_EQ(count("DOSSIER_REC", "TYPE_DOSSIER = 1"), 0);
+    EXPECT_EQ(text("SELECT REF_INTERNE FROM DOSSIER_REC WHERE ID_DOSSIER = 1"), "P40");
+    EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 2"), "P30");
+    EXPECT_EQ(count("RM_DIV", "CODE LIKE '_DBUPGRADE20_%'"), 2);
+}
+
+TEST_P(RcChain, AFailedRenumberingLeavesTheSiteAt19AndTheRerunCompletes) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    sharedKeysAndRequests();
+    failOn("UPDATE (\\w+\\.)?QNT_ADRESSE SET IDMESSAGE");
+    EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion20(); }), 2);
+    failOn({});
+    EXPECT_EQ(u->DbVersion, "19");
+    EXPECT_EQ(count("RECENSE", "CL_R = 7"), 3);
+    EXPECT_FALSE(hasTable("DOSSIER_REC"));
+    EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 1"), "M1");
+    EXPECT_EQ(count("RM_DIV", "CODE LIKE '_DBUPGRADE20_%'"), 0);
+    const TMajRow* row = findRow(" Mise à jour des dossiers QNT");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Status, 3);
+    EXPECT_EQ(row->Details.size(), 2);
+    detect();
+    log.Clear();
+    EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
+    expectCaseFiles();
+    EXPECT_EQ(versions("RC"), "04.02.00/20");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RcChain, KALMORA_ENGINES);
