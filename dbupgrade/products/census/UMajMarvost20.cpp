@@ -53,8 +53,8 @@ bool TMajMarvost::ReadRows(int row, const QString& sql, int columns,
 
 quint8 TMajMarvost::SplitSharedKeys() {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour des identifiants multiples"));
-    // Each further record of a key is updated by its own row, so that nulls and records equal
-    // in every column are renumbered too.
+    // Each further record of a key is updated by itself alone, so that nulls and records
+    // equal in every column are renumbered too.
     QString identity;
     QString match;
     switch (Kind()) {
@@ -75,15 +75,25 @@ quint8 TMajMarvost::SplitSharedKeys() {
     }
     std::vector<QVariantList> rows;
     const QString select =
-        QStringLiteral("SELECT CL_R, NM_R, PN_R, DTN_R") +
+        QStringLiteral("SELECT CL_R, NM_R, PN_R, DTN_R, ID_COM") +
         (identity.isEmpty() ? QString() : QStringLiteral(", ") + identity) +
         QStringLiteral(" FROM RECENSE WHERE CL_R IN (SELECT CL_R FROM RECENSE GROUP BY CL_R "
                        "HAVING COUNT(*) >1) ORDER BY CL_R, DTN_R DESC") +
         // The latest birth date keeps the key; SQLite already puts nulls last.
         (Kind() == tbPostGre || Kind() == tbOracle ? QStringLiteral(" NULLS LAST") : QString());
     quint8 result = 0;
-    if (!ReadRows(row, select, identity.isEmpty() ? 4 : 5, rows))
+    if (!ReadRows(row, select, identity.isEmpty() ? 5 : 6, rows))
         result = 2;
+    // A record whose site is unique under its number is updated by number and site (a script
+    // that replays on a copy); the physical row only for records alike in both.
+    auto siteIsUnique = [&](const QVariantList& r) {
+        if (isNull(r.at(4)))
+            return false;
+        int same = 0;
+        for (const QVariantList& o : rows)
+            same += key(o.at(0)) == key(r.at(0)) && !isNull(o.at(4)) && key(o.at(4)) == key(r.at(4));
+        return same == 1;
+    };
     QVariant previous;
     for (const QVariantList& r : rows) {
         if (result == 2)
@@ -94,9 +104,13 @@ quint8 TMajMarvost::SplitSharedKeys() {
         }
         const int next = NextKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R"));
         bool ok;
-        if (!identity.isEmpty()) {
+        if (siteIsUnique(r)) {
+            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE CL_R = :pParam1 "
+                                        "AND ID_COM = :pParam2"),
+                         {next, r.at(0), r.at(4)});
+        } else if (!identity.isEmpty()) {
             ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE ") + match,
-                         {next, r.at(4)});
+                         {next, r.at(5)});
         } else {
             // Without a row identity: the four values, a null matching a null.
             QString where = QStringLiteral(" WHERE CL_R = :pParam1");

@@ -60,9 +60,11 @@ protected:
         step(u, 18, &TMajMarvost::UpdateToVersion18);
         step(u, 19, &TMajMarvost::UpdateToVersion19);
     }
-    // Three records share 7 (the latest birth keeps it), two share 8 with nothing but nulls;
-    // requests 2 then 1 reached status 14 (so their keys swap), 2 was closed, 5 is an export.
-    void sharedKeysAndRequests() {
+    // Three records share 7 (the latest birth keeps it), two of one site share 8 with nothing
+    // but nulls (a site whose key of number and site was lost); requests 2 then 1 reached
+    // status 14 (so their keys swap), 2 was closed, 5 is an export.
+    void sharedKeysAndRequests(TMajMarvost& u) {
+        u.DropConstraint("RECENSE", "PK_RECENSE2");
         exec("INSERT INTO RM_PARAM (ID_COM, NM_COM_PA) VALUES (2, 'Annexe');"
              "INSERT INTO RM_PARAM (ID_COM, NM_COM_PA) VALUES (3, 'Hameau');"
              "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, PN_R, DTN_R) VALUES (7, 1, 'A', 'X', "
@@ -72,7 +74,7 @@ protected:
              "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, PN_R, DTN_R) VALUES (7, 3, 'C', 'Z', "
              "'19950101');"
              "INSERT INTO RECENSE (CL_R, ID_COM) VALUES (8, 1);"
-             "INSERT INTO RECENSE (CL_R, ID_COM) VALUES (8, 2);"
+             "INSERT INTO RECENSE (CL_R, ID_COM) VALUES (8, 1);"
              "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
              "VALUES (2, '20240105', 'RCO', 'T-2', 'M2');"
              "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
@@ -360,7 +362,7 @@ TEST_P(RcChain, Step20GivesEveryRecordItsOwnKeyAndEveryRequestACaseFile) {
     OPEN_CENSUS();
     auto u = updater();
     siteAt19(*u);
-    sharedKeysAndRequests();
+    sharedKeysAndRequests(*u);
     step(*u, 20, &TMajMarvost::UpdateToVersion20);
     expectCaseFiles();
     EXPECT_EQ(versions("RC"), "04.02.00/20");
@@ -393,7 +395,7 @@ TEST_P(RcChain, AFailedRenumberingLeavesTheSiteAt19AndTheRerunCompletes) {
     OPEN_CENSUS();
     auto u = updater();
     siteAt19(*u);
-    sharedKeysAndRequests();
+    sharedKeysAndRequests(*u);
     failOn("UPDATE (\\w+\\.)?QNT_ADRESSE SET IDMESSAGE");
     EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion20(); }), 2);
     failOn({});
