@@ -294,6 +294,21 @@ TEST_P(RcChain, TheProgramsRunStopsAt20WithTheOnlineServicesAndASecondRunChanges
     EXPECT_EQ(versions("RC"), "04.02.00/20");
 }
 
+TEST_P(RcChain, VersionsWithoutAStepRunNothingAndStillCloseTheLog) {
+    OPEN_CENSUS();
+    for (const char* version : {"10", "20", "22", "23"}) {
+        log.Clear();
+        auto u = updater();
+        u->DbVersion = version;
+        EXPECT_EQ(u->RunUpdate(), 0) << version;
+        EXPECT_EQ(headings(), QStringList({"Marvost"})) << version;
+        ASSERT_GE(log.Count(), 3);
+        EXPECT_EQ(log.Rows[size_t(log.Count() - 2)].Text, "Mise à jour terminée avec succès");
+        EXPECT_EQ(log.Rows.back().Kind, 4);
+    }
+    EXPECT_EQ(versions("RC"), "03.13.11/11");
+}
+
 TEST_P(RcChain, ASiteAt17ShowsTheOnlineServicesRowsBeforeItsTitle) {
     OPEN_CENSUS();
     auto u = updater();
