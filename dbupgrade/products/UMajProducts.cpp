@@ -15,6 +15,7 @@
 #include "UMajKmBorne.h"
 #include "UMajKmImportBase.h"
 #include "UMajLunaver.h"
+#include "UMajMarvost.h"
 #include "UMajNerolan.h"
 #include "UMajNerolanWeb.h"
 #include "UMajPLM.h"
@@ -48,6 +49,7 @@ void RegisterProductUpdaters() {
     TMajKmImportBase::RegisterClass();
     TMajHolmira::RegisterClass();
     TMajLunaver::RegisterClass();
+    TMajMarvost::RegisterClass();
     TMajDremont::RegisterClass();
     TMajPLM::RegisterClass();
     TMajNerolanWeb::RegisterClass();

@@ -189,7 +189,8 @@ protected:
 
     // The program's start: the catalogue of the registered classes (and of the extra records,
     // for products whose updater is not here), the versions of the site's application table,
-    // then the targets of the dependent declarations of the products found.
+    // then the targets of the dependent declarations of the products found. Fixed-width codes
+    // are trimmed, as the program does.
     void detect(const std::function<void(dbupgrade::TApplications&)>& extra = {}) {
         catalogue->Items.clear();
         dbupgrade::RegisterAllApplications(*catalogue, testMode);
@@ -200,8 +201,9 @@ protected:
             q.setSql(sql);
             q.open();
             for (; !q.eof(); q.next())
-                catalogue->SetApplication(q.field(0).asString(), q.field(1).asString(),
-                                          q.field(2).asString());
+                catalogue->SetApplication(q.field(0).asString().trimmed(),
+                                          q.field(1).asString().trimmed(),
+                                          q.field(2).asString().trimmed());
         };
         if (hasTable("VQ_APPLI"))
             read("SELECT CODE, VERSION_PRG, VERSION_BD FROM VQ_APPLI");

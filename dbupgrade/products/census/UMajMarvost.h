@@ -1,0 +1,69 @@
+#pragma once
+// The census product's updater (application code RC), versions 11 to 22: the site key on every
+// table (12), variable-width texts (13), clean-ups (14), attached files (15), tool rights (16,
+// 17), request origin and flags (18, after the online-services product is reinstalled), longer
+// civil-status logins and single blanks in city names (19), case files from the online requests
+// (20), schooling and activity (22). The geographic division and desk (21) are not here: a site
+// at 20 stops there.
+
+#include "UMajFrame.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <utility>
+#include <vector>
+
+namespace dbupgrade {
+
+class TMajMarvost : public TMajProduct {
+public:
+    explicit TMajMarvost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
+
+    static const TProductConstants& Product();
+    static void RegisterApplication(TApplications& catalogue);
+    static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
+
+    quint8 RunUpdate() override;
+
+    quint8 UpdateToVersion12();
+    quint8 UpdateToVersion13();
+    quint8 UpdateToVersion14();
+    quint8 UpdateToVersion15();
+    quint8 UpdateToVersion16();
+    quint8 UpdateToVersion17();
+    quint8 UpdateToVersion18();
+    quint8 UpdateToVersion19();
+    quint8 UpdateToVersion20();
+    quint8 UpdateToVersion22();
+
+    // The text columns that the step to 13 redefines: per table, in order, each column with its
+    // width, and the trims that follow the table's changes.
+    struct TWidths {
+        const char* Table;
+        std::vector<std::pair<const char*, int>> Columns;
+        std::vector<const char*> Trims;
+    };
+    static const std::vector<TWidths>& Step13Widths();
+
+private:
+    // A constraint drop whose outcome the step does not look at; SQLite drops it by a rebuild.
+    void DropConstraintQuietly(const QString& table, const QString& name);
+    void SetOwnVersion(int n);
+    quint8 AddToolRights();
+    // Turns every run of blanks of a city-name column into one blank.
+    quint8 SingleBlanks(const QString& column, const QString& caption);
+    quint8 FillNewColumns();
+    quint8 SplitSharedKeys();
+    quint8 RequestCaseFiles(int& listed);
+    quint8 ExportCaseFiles(int listed);
+    // Gives every old key its new one through keys above all of them, so that no key is taken
+    // twice on the way; pairs of (new, old) keys.
+    bool Renumber(const QString& table, const QString& column,
+                  const std::vector<std::pair<qlonglong, qlonglong>>& keys);
+    // The rows of a read; on failure the detail lines under the row and false.
+    bool ReadRows(int row, const QString& sql, int columns, std::vector<QVariantList>& rows);
+    quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
+};
+
+} // namespace dbupgrade

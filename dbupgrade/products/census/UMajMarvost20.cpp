@@ -1,0 +1,371 @@
+// The step to 20: one key a census record, case files for the requests of the online services
+// and for the census exports, the nationalities' INSEE codes.
+#include "UMajMarvost.h"
+
+#include "UDbType.h"
+#include "URequete.h"
+#include "UStatementGuard.h"
+#include "UStepTransaction.h"
+#include "UTable.h"
+
+namespace dbupgrade {
+
+using namespace ado;
+
+namespace {
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+qlonglong key(const QVariant& v) {
+    return qlonglong(v.toString().toDouble());
+}
+
+const char* const caseColumns[] = {
+    "ID_DOSSIER", "ID_RECENSE", "TYPE_DOSSIER", "DESCR_DOSSIER", "DT_DOSSIER", "REF_INTERNE",
+    "REF_EXTERNE", "DT_ENREG", "HR_ENREG", "WHO_ENREG", "OBS_ENREG", "DT_MODIF", "HR_MODIF",
+    "WHO_MODIF", "OBS_MODIF", "DT_CLOTURE", "HR_CLOTURE", "WHO_CLOTURE", "OBS_CLOTURE"};
+
+} // namespace
+
+bool TMajMarvost::ReadRows(int row, const QString& sql, int columns,
+                           std::vector<QVariantList>& rows) {
+    rows.clear();
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(sql);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(false);
+    guard.Done(ok);
+    if (!ok) {
+        AddErrorDetails(row);
+        return false;
+    }
+    for (; !q.Eof(); q.Next()) {
+        QVariantList r;
+        for (int i = 0; i < columns; ++i)
+            r << q.FieldValueAt(i);
+        rows.push_back(r);
+    }
+    return true;
+}
+
+quint8 TMajMarvost::SplitSharedKeys() {
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour des identifiants multiples"));
+    // Each further record of a key is updated by itself alone, so that nulls and records
+    // equal in every column are renumbered too.
+    QString identity;
+    QString match;
+    switch (Kind()) {
+    case tbSQLite:
+        identity = QStringLiteral("rowid");
+        match = QStringLiteral("rowid = :pParam1");
+        break;
+    case tbPostGre:
+        identity = QStringLiteral("CAST(ctid AS TEXT)");
+        match = QStringLiteral("ctid = CAST(:pParam1 AS tid)");
+        break;
+    case tbOracle:
+        identity = QStringLiteral("ROWIDTOCHAR(ROWID)");
+        match = QStringLiteral("ROWID = CHARTOROWID(:pParam1)");
+        break;
+    default:
+        break;
+    }
+    std::vector<QVariantList> rows;
+    const QString select =
+        QStringLiteral("SELECT CL_R, NM_R, PN_R, DTN_R, ID_COM") +
+        (identity.isEmpty() ? QString() : QStringLiteral(", ") + identity) +
+        QStringLiteral(" FROM RECENSE WHERE CL_R IN (SELECT CL_R FROM RECENSE GROUP BY CL_R "
+                       "HAVING COUNT(*) >1) ORDER BY CL_R, DTN_R DESC") +
+        // The latest birth date keeps the key; SQLite already puts nulls last.
+        (Kind() == tbPostGre || Kind() == tbOracle ? QStringLiteral(" NULLS LAST") : QString());
+    quint8 result = 0;
+    if (!ReadRows(row, select, identity.isEmpty() ? 5 : 6, rows))
+        result = 2;
+    // A record whose site is unique under its number is updated by number and site (a script
+    // that replays on a copy); the physical row only for records alike in both.
+    auto siteIsUnique = [&](const QVariantList& r) {
+        if (isNull(r.at(4)))
+            return false;
+        int same = 0;
+        for (const QVariantList& o : rows)
+            same += key(o.at(0)) == key(r.at(0)) && !isNull(o.at(4)) && key(o.at(4)) == key(r.at(4));
+        return same == 1;
+    };
+    QVariant previous;
+    for (const QVariantList& r : rows) {
+        if (result == 2)
+            break;
+        if (!previous.isValid() || key(previous) != key(r.at(0))) {
+            previous = r.at(0);
+            continue;
+        }
+        const int next = NextKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R"));
+        bool ok;
+        if (siteIsUnique(r)) {
+            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE CL_R = :pParam1 "
+                                        "AND ID_COM = :pParam2"),
+                         {next, r.at(0), r.at(4)});
+        } else if (!identity.isEmpty()) {
+            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0 WHERE ") + match,
+                         {next, r.at(5)});
+        } else {
+            // Without a row identity: the four values, a null matching a null.
+            QString where = QStringLiteral(" WHERE CL_R = :pParam1");
+            QVariantList values{next, r.at(0)};
+            const char* const names[] = {"NM_R", "PN_R", "DTN_R"};
+            for (int i = 0; i < 3; ++i) {
+                if (isNull(r.at(i + 1))) {
+                    where += QStringLiteral(" AND ") + QString::fromLatin1(names[i]) +
+                             QStringLiteral(" IS NULL");
+                } else {
+                    where += QStringLiteral(" AND ") + QString::fromLatin1(names[i]) +
+                             QStringLiteral(" = :pParam") + QString::number(values.size());
+                    values << r.at(i + 1);
+                }
+            }
+            ok = Execute(QStringLiteral("UPDATE RECENSE SET CL_R = :pParam0") + where, values);
+        }
+        if (!ok) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
+bool TMajMarvost::Renumber(const QString& table, const QString& column,
+                           const std::vector<std::pair<qlonglong, qlonglong>>& keys) {
+    if (keys.empty())
+        return true;
+    qlonglong top = NextKey(table, column);
+    for (const auto& [to, from] : keys)
+        top = std::max({top, to + 1, from + 1});
+    const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                        QStringLiteral(" = :pParam0 WHERE ") + column + QStringLiteral(" = :pParam1");
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!Execute(sql, {top + qlonglong(i), keys[i].second}))
+            return false;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!Execute(sql, {keys[i].first, top + qlonglong(i)}))
+            return false;
+    return true;
+}
+
+quint8 TMajMarvost::RequestCaseFiles(int& listed) {
+    listed = 0;
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour des dossiers QNT"));
+    const int done = CountRowsSql(
+        QStringLiteral("SELECT * FROM RM_DIV WHERE CODE = '_DBUPGRADE20_DOSSIERSRCO'"));
+    if (done > 0) {
+        SetRowResult(row, 0);
+        return 0;
+    }
+    // The case files, the renumbering and the flag row take effect together.
+    TStepTransaction transaction(QStringLiteral("rc20_tx_"));
+    quint8 result = 0;
+    if (TableExists(QStringLiteral("DOSSIER_REC")))
+        result = TruncateTable(QStringLiteral("DOSSIER_REC"));
+    const QString from =
+        Kind() == tbOracle
+            ? QStringLiteral(" FROM QNT_MESSAGE M, QNT_STATUT S WHERE M.QNT_ID = S.IDREC_QNTST(+) AND")
+            : QStringLiteral(" FROM QNT_MESSAGE M LEFT JOIN QNT_STATUT S ON M.QNT_ID = "
+                             "S.IDREC_QNTST WHERE");
+    std::vector<QVariantList> opened;
+    if (result != 2 &&
+        !ReadRows(row,
+                  QStringLiteral("SELECT M.QNT_ID, M.FLOWTYPE, M.DTENREG, M.NUMEROTELEDEMARCHE, "
+                                 "S.DTETAT_QNTST, M.MESSAGEID") +
+                      from + QStringLiteral(" S.ETAT_QNTST = 14 ORDER BY M.DTENREG, S.DTETAT_QNTST"),
+                  6, opened))
+        result = 2;
+    std::vector<std::pair<qlonglong, qlonglong>> keys;
+    for (const QVariantList& r : opened) {
+        if (result == 2)
+            break;
+        const qlonglong number = qlonglong(keys.size()) + 1;
+        keys.emplace_back(number, key(r.at(0)));
+        if (!Execute(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
+                                    "DESCR_DOSSIER, DT_DOSSIER, REF_INTERNE, REF_EXTERNE, DT_ENREG, "
+                                    "WHO_ENREG) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
+                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
+                     {number, key(r.at(0)), 1,
+                      QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2), r.at(5),
+                      r.at(3), r.at(4), QStringLiteral("QNT")})) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    listed = int(opened.size());
+    std::vector<QVariantList> closed;
+    if (result != 2 &&
+        !ReadRows(row,
+                  QStringLiteral("SELECT M.QNT_ID, M.FLOWTYPE, M.NUMEROTELEDEMARCHE, "
+                                 "S.DTETAT_QNTST") +
+                      from + QStringLiteral(" S.ETAT_QNTST = 100"),
+                  4, closed))
+        result = 2;
+    for (const QVariantList& r : closed) {
+        if (result == 2)
+            break;
+        if (!Execute(QStringLiteral("UPDATE DOSSIER_REC SET DT_CLOTURE = :pParam0, WHO_CLOTURE = "
+                                    ":pParam1 WHERE ID_RECENSE = :pParam2 AND DESCR_DOSSIER = "
+                                    ":pParam3 AND REF_EXTERNE = :pParam4"),
+                     {r.at(3), QStringLiteral("QNT"), key(r.at(0)),
+                      QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2)})) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    if (result != 2) {
+        bool ok = Renumber(QStringLiteral("QNT_MESSAGE"), QStringLiteral("QNT_ID"), keys) &&
+                  Renumber(QStringLiteral("QNT_STATUT"), QStringLiteral("IDREC_QNTST"), keys) &&
+                  Renumber(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"), keys);
+        for (const auto& [to, old] : keys)
+            ok = ok && Execute(QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE "
+                                              "CL_R = :pParam1"),
+                               {to, old});
+        ok = ok && ExecuteSql(QStringLiteral("INSERT INTO RM_DIV (CODE, VALEUR) VALUES "
+                                             "('_DBUPGRADE20_DOSSIERSRCO', 1)"));
+        if (!ok) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    transaction.End(result);
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajMarvost::ExportCaseFiles(int listed) {
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour des dossiers QNT"));
+    const int done = CountRowsSql(
+        QStringLiteral("SELECT * FROM RM_DIV WHERE CODE = '_DBUPGRADE20_DOSSIERSPECOTO'"));
+    if (done > 0) {
+        SetRowResult(row, 0);
+        return 0;
+    }
+    TStepTransaction transaction(QStringLiteral("rc20p_tx_"));
+    quint8 result = 0;
+    std::vector<QVariantList> rows;
+    if (!ReadRows(row,
+                  QStringLiteral("SELECT M.QNT_ID, M.FLOWTYPE, M.DTENREG, M.MESSAGEID FROM "
+                                 "QNT_MESSAGE M WHERE M.FLOWTYPE = 'PECOTO' ORDER BY DTENREG, "
+                                 "MESSAGEID"),
+                  4, rows))
+        result = 2;
+    // After the case files of the requests, also when these were made by an earlier run.
+    const qlonglong first =
+        std::max<qlonglong>(listed, NextKey(QStringLiteral("DOSSIER_REC"),
+                                            QStringLiteral("ID_DOSSIER")) - 1);
+    std::vector<std::pair<qlonglong, qlonglong>> keys;
+    for (const QVariantList& r : rows) {
+        if (result == 2)
+            break;
+        const qlonglong number = first + qlonglong(keys.size()) + 1;
+        keys.emplace_back(number, key(r.at(0)));
+        // Registered when the message came in: the export gives no other date.
+        if (!Execute(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, TYPE_DOSSIER, "
+                                    "DESCR_DOSSIER, DT_DOSSIER, REF_INTERNE, DT_ENREG, WHO_ENREG) "
+                                    "VALUES (:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                                    ":pParam5, :pParam6)"),
+                     {number, 2, QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2),
+                      r.at(3), r.at(2), QStringLiteral("QNT")})) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    if (result != 2) {
+        // The statuses and addresses follow their message.
+        bool ok = Renumber(QStringLiteral("QNT_MESSAGE"), QStringLiteral("QNT_ID"), keys) &&
+                  Renumber(QStringLiteral("QNT_STATUT"), QStringLiteral("IDREC_QNTST"), keys) &&
+                  Renumber(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"), keys);
+        for (const auto& [to, old] : keys)
+            ok = ok && Execute(QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE "
+                                              "CL_R = :pParam1"),
+                               {to, old});
+        ok = ok && ExecuteSql(QStringLiteral("INSERT INTO RM_DIV (CODE, VALEUR) VALUES "
+                                             "('_DBUPGRADE20_DOSSIERSPECOTO', 1)"));
+        if (!ok) {
+            AddErrorDetails(row);
+            result = 2;
+        }
+    }
+    transaction.End(result);
+    SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMajMarvost::UpdateToVersion20() {
+    const int head = BeginStep(QStringLiteral("Mise à jour vers la version 20"), 20);
+    const QString rec = QStringLiteral("RECENSE");
+    quint8 result = SplitSharedKeys();
+    if (result == 0) {
+        DropConstraint(rec, QStringLiteral("PK_RECENSE"));
+        DropConstraint(rec, QStringLiteral("PK_RECENSE2"));
+        if (Kind() == tbSQLServer)
+            Combine(result, ModifyColumnType(rec, QStringLiteral("CL_R"), TdbType::NumberType(10)));
+        // Combined: a failed change stays a failure.
+        Combine(result, AddPrimaryKey(rec, QStringLiteral("CL_R"), QStringLiteral("PK_REC")));
+    }
+    if (result != 2) {
+        TTable t(QStringLiteral("DOSSIER_REC"));
+        t.SetStorage(QStringLiteral("10K"), QStringLiteral("10K"), QStringLiteral("0"));
+        for (const char* c : caseColumns) {
+            const QString name = QString::fromLatin1(c);
+            QString type;
+            if (name == u"ID_DOSSIER" || name == u"ID_RECENSE")
+                type = TdbType::NumberType(10);
+            else if (name == u"TYPE_DOSSIER")
+                type = TdbType::NumberType(4);
+            else if (name.startsWith(u"DT_") || name.startsWith(u"HR_"))
+                type = TdbType::VarCharType(8);
+            else if (name.startsWith(u"WHO_"))
+                type = TdbType::VarCharType(100);
+            else
+                type = TdbType::VarCharType(256);
+            if (name == u"ID_DOSSIER")
+                t.AddColumnConstraint(name, type, QStringLiteral("NOT NULL"));
+            else
+                t.AddColumn(name, type);
+        }
+        Combine(result, CreateTable(t));
+        AddPrimaryKey(QStringLiteral("DOSSIER_REC"), QStringLiteral("ID_DOSSIER"),
+                      QStringLiteral("PK_DOSSIER_REC"));
+        AddForeignKey(QStringLiteral("DOSSIER_REC"), QStringLiteral("ID_RECENSE"),
+                      QStringLiteral("FK_DOSSIER_RECENSE"), rec, QStringLiteral("CL_R"));
+    }
+    SetProgress(30);
+    if (result != 2)
+        Combine(result, AddColumn(QStringLiteral("RM_FICHIERS"), QStringLiteral("ID_DOSSIER"),
+                                  TdbType::NumberType(10)));
+    if (result != 2) {
+        DropConstraint(QStringLiteral("QNT_ADRESSE"), QStringLiteral("FK_QNT_ID"));
+        int listed = 0;
+        Combine(result, RequestCaseFiles(listed));
+        if (result != 2)
+            Combine(result, ExportCaseFiles(listed));
+        AddForeignKey(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"),
+                      QStringLiteral("FK_QNT_ID"), QStringLiteral("QNT_MESSAGE"),
+                      QStringLiteral("QNT_ID"));
+    }
+    SetProgress(80);
+    if (result != 2) {
+        const int row = AddStatusRow(QStringLiteral(" Copie codes INSEE des nationalités"));
+        quint8 r = 0;
+        if (!ExecuteSql(QStringLiteral(
+                "UPDATE NATION SET CL_NAT = CL_P WHERE CL_P <= 424 OR CL_P in (501,502)"))) {
+            AddErrorDetails(row);
+            r = 2;
+        }
+        SetRowResult(row, r);
+        Combine(result, r);
+    }
+    SetProgress(100);
+    return EndStep(head, result, QStringLiteral("04.02.00"), 20);
+}
+
+} // namespace dbupgrade
