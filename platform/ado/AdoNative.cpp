@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -491,6 +492,28 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
         return c && PQstatus(c) == CONNECTION_OK ? preparePg(db, c, sql) : nullptr;
     }
     return nullptr;
+}
+
+bool looksLikeDdl(const QString& sql) {
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
+Session sessionOf(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver())
+        return {};
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return {quintptr(db.driver()), 0}; // other drivers: the open driver itself
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+        return c ? Session{quintptr(c), PQbackendPID(c)} : Session{};
+    }
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return {quintptr(*static_cast<sqlite3* const*>(handle.constData())), 0};
+    return {quintptr(db.driver()), 0};
 }
 
 std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted) {

@@ -248,3 +248,56 @@ TEST_F(AdoPostgres, StatementsOutliveASessionClosedUnderThem) {
     cnx.close(); // frees the kept statements with the session already gone
     EXPECT_FALSE(cnx.isOpen());
 }
+
+TEST_F(AdoPostgres, StatementsStayPreparedOverCommitsRollbacksAndFollowTheSession) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    Query ins(cnx), sel(cnx), row(cnx);
+    ins.setSql("INSERT INTO defunt (id, nom) VALUES (:id, :nom)");
+    sel.setSql("SELECT count(*) AS n, max(nom) AS nom FROM defunt WHERE id >= :lo");
+    row.setSql("SELECT * FROM defunt WHERE id = :id");
+    const QString names = "SELECT coalesce(string_agg(name, ',' ORDER BY name), '') FROM "
+                          "pg_prepared_statements";
+    QString first;
+    for (int round = 0; round < 6; ++round) {
+        cnx.beginTrans();
+        ins.parameters().at(0).setValue(round);
+        ins.parameters().at(1).setValue(QString("N%1").arg(round));
+        EXPECT_EQ(ins.execSql(), 1);
+        sel.parameters().at(0).setValue(0);
+        sel.open();
+        EXPECT_EQ(sel.fieldByName("n").value().toInt(), (round + 1) / 2 + 1) << round;
+        if (round == 1) {
+            // A text first prepared in a transaction that is rolled back stays usable.
+            row.parameters().at(0).setValue(round);
+            row.open();
+            EXPECT_EQ(row.recordCount(), 1);
+        }
+        if (round % 2)
+            cnx.rollbackTrans();
+        else
+            cnx.commitTrans();
+        if (round == 1)
+            first = cell(cnx, names).toString();
+    }
+    // The same statements all along: none dropped and prepared again.
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(cell(cnx, names).toString(), first);
+
+    // A column added: a statement kept from before reads the new columns.
+    cnx.execute("ALTER TABLE defunt ADD COLUMN extra INTEGER");
+    row.parameters().at(0).setValue(0);
+    row.open();
+    EXPECT_TRUE(row.hasField("extra"));
+
+    // The driver's session closed and opened under the kept statements: prepared again there.
+    QSqlDatabase db = cnx.database();
+    db.close();
+    ASSERT_TRUE(db.open());
+    sel.parameters().at(0).setValue(4);
+    sel.open();
+    EXPECT_EQ(sel.fieldByName("n").value().toInt(), 1);
+    EXPECT_EQ(sel.fieldByName("nom").value().toString(), "N4");
+    ins.parameters().at(0).setValue(9);
+    EXPECT_EQ(ins.execSql(), 1);
+}
