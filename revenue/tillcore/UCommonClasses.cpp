@@ -6,6 +6,8 @@
 #include "UFonctions.h"
 #include "UZuzov.h"
 
+#include <QHash>
+
 namespace tillcore {
 
 namespace {
@@ -160,7 +162,22 @@ void cRequete::SetSQL(const QString& sql) {
         base = FDataModule->AdoCnx.TypeBase;
         schema = FDataModule->AdoCnx.Schema;
     }
-    Sql = Qualify(sql, Kind, base, schema);
+    // The library runs a few texts again and again: each is rewritten once per database.
+    struct Rewritten {
+        ado::TTypeBase base = ado::tbNone;
+        QString schema;
+        QHash<QString, QString> texts;
+    };
+    static Rewritten rewritten;
+    if (rewritten.base != base || rewritten.schema != schema || rewritten.texts.size() > 256) {
+        rewritten.texts.clear();
+        rewritten.base = base;
+        rewritten.schema = schema;
+    }
+    auto known = rewritten.texts.constFind(sql);
+    if (known == rewritten.texts.cend())
+        known = rewritten.texts.insert(sql, Qualify(sql, Kind, base, schema));
+    Sql = *known;
     ParamTrace.clear();
     if (query_) {
         query_->close();
@@ -185,8 +202,10 @@ void cRequete::SetParam(const QString& name, const QVariant& value, bool mustExi
     const bool null = !value.isValid() || value.isNull();
     const QString line = name + u'=' + (null ? QStringLiteral("Null") : value.toString());
     bool replaced = false;
+    // A line is "name=value", and names hold no "=".
     for (QString& l : ParamTrace)
-        if (l.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+        if (l.size() > name.size() && l.at(name.size()) == u'=' &&
+            l.startsWith(name, Qt::CaseInsensitive)) {
             l = line;
             replaced = true;
         }
