@@ -72,6 +72,39 @@ QString qualifySelect(const QString& sql, const QString& schema) {
     return out + u' ' + rest;
 }
 
+// Whether the value reads as the parameter's type (a type taken from an earlier value); a text
+// parameter takes anything.
+bool convertsTo(const QVariant& value, ado::DataType type) {
+    QMetaType target;
+    switch (type) {
+    case ado::DataType::Integer:
+    case ado::DataType::SmallInt:
+    case ado::DataType::LargeInt:
+        target = QMetaType(QMetaType::LongLong);
+        break;
+    case ado::DataType::Float:
+    case ado::DataType::BCD:
+        target = QMetaType(QMetaType::Double);
+        break;
+    case ado::DataType::DateTime:
+        target = QMetaType(QMetaType::QDateTime);
+        break;
+    case ado::DataType::Date:
+        target = QMetaType(QMetaType::QDate);
+        break;
+    case ado::DataType::Time:
+        target = QMetaType(QMetaType::QTime);
+        break;
+    default:
+        return true;
+    }
+    if (value.metaType() == target)
+        return true;
+    QVariant copy = value;
+    return copy.convert(target) && !(copy.metaType() == QMetaType(QMetaType::QDateTime) &&
+                                     !copy.toDateTime().isValid());
+}
+
 // The target of an INSERT, UPDATE or DELETE: its table and what follows it.
 void splitTarget(const QString& target, QString& table, QString& remainder) {
     const qsizetype blank = target.indexOf(u' ');
@@ -211,10 +244,16 @@ void cRequete::SetParam(const QString& name, const QVariant& value, bool mustExi
         }
     if (!replaced)
         ParamTrace << line;
-    if (null)
+    if (null) {
         p->setNull();
-    else
-        p->setValue(value);
+        return;
+    }
+    if (!convertsTo(value, p->dataType)) {
+        cFonctions::ShowError(QStringLiteral("Erreur lors de la conversion du paramètre \"") + name +
+                              u'"');
+        return;
+    }
+    p->setValue(value);
 }
 
 QString cRequete::StatementWithValues() const {
