@@ -124,6 +124,11 @@ void TFenCalendar::hideEvent(QHideEvent* event) {
 TQVDateEdit::TQVDateEdit(QWidget* parent) : QLineEdit(parent), popup_(new TFenCalendar(this)) {
     setMaxLength(10);
     resize(82, 18);
+    // No frame of the edit's own: a one-pixel frame drawn round a white ground, as the panel
+    // round the original field, leaves the whole width to the date beside the button.
+    setFrame(false);
+    setTextMargins(1, 0, -6, 0);
+    setAutoFillBackground(true);
     QAction* button = addAction(calendarIcon(), QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("BtCalendar"));
     button->setToolTip(QStringLiteral("Calendrier"));
@@ -218,6 +223,8 @@ void TQVDateEdit::showParts(bool blank) {
         setText(QString());
     else
         setText(day_ + u'/' + month_ + u'/' + year_);
+    if (!hasFocus())
+        setCursorPosition(0); // a narrow field beside its button shows the day first
     showing_ = false;
 }
 
@@ -262,10 +269,19 @@ void TQVDateEdit::readText(const QString& t) {
 
 void TQVDateEdit::updateColour() {
     QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Window, Qt::white);
     p.setColor(QPalette::Text, !isEnabled() ? QColor(192, 192, 192)
                                : IsValid()  ? QColor(Qt::black)
                                             : QColor(Qt::red));
     setPalette(p);
+}
+
+void TQVDateEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    QPainter p(this);
+    p.setPen(QColor(127, 156, 185));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TQVDateEdit::changeEvent(QEvent* event) {
