@@ -538,9 +538,8 @@ void TQVDateEdit::OpenCalendar() {
     }
     x = qBound(0, x, qMax(0, area.width() - size.width()));
     const int d = number(day_), m = number(month_), yr = number(year_);
-    popup_->Calendar()->setSelectedDate(d && m && yr && QDate::isValid(yr, m, d)
-                                            ? QDate(yr, m, d)
-                                            : QDate::currentDate());
+    popup_->Calendar()->setSelectedDate(
+        d && m && yr && QDate::isValid(yr, m, d) ? QDate(yr, m, d) : QDate::currentDate());
     if (focusPolicy() != Qt::NoFocus)
         setFocus(Qt::OtherFocusReason);
     emit CalendarShown(1);

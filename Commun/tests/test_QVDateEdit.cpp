@@ -51,18 +51,15 @@ TEST_F(DateEditTest, DigitsFillThePartsAndRefuseImpossibleOnes) {
         const char* text;
         int part;
     } cases[] = {
-        {"5", "05/__/____", 2},         // a day above 3 is a whole day
-        {"35", "3_/__/____", 1},        // no 35th: the second digit is refused
-        {"00", "0_/__/____", 1},        // no day 0
-        {"12", "12/__/____", 2},
-        {"122", "12/02/____", 3},       // a month above 1 is a whole month
-        {"1213", "12/1_/____", 2},      // no 13th month
-        {"12039", "12/03/199_", 3},     // two-digit years around the pivot
-        {"12030", "12/03/200_", 3},
-        {"120326", "12/03/26__", 3},    // a 1 or a 2 starts four digits
-        {"12031500", "12/03/1500", 3},
-        {"12032026", "12/03/2026", 3},
-        {"1a2-/3x", "12/03/____", 3},   // anything but a digit is ignored
+        {"5", "05/__/____", 2},  // a day above 3 is a whole day
+        {"35", "3_/__/____", 1}, // no 35th: the second digit is refused
+        {"00", "0_/__/____", 1}, // no day 0
+        {"12", "12/__/____", 2},       {"122", "12/02/____", 3}, // a month above 1 is a whole month
+        {"1213", "12/1_/____", 2},                               // no 13th month
+        {"12039", "12/03/199_", 3},                              // two-digit years around the pivot
+        {"12030", "12/03/200_", 3},    {"120326", "12/03/26__", 3}, // a 1 or a 2 starts four digits
+        {"12031500", "12/03/1500", 3}, {"12032026", "12/03/2026", 3},
+        {"1a2-/3x", "12/03/____", 3}, // anything but a digit is ignored
     };
     for (const Case& c : cases) {
         enter("");
@@ -88,12 +85,12 @@ TEST_F(DateEditTest, UpAndDownStepThePartOrTheWholeDate) {
         {"01/01/2010", 0, Qt::Key_Down, "31/12/2009"}, // and a day
         {"31/__/____", 0, Qt::Key_Up, "01/__/____"},   // an invalid entry wraps its part
         {"01/__/____", 0, Qt::Key_Down, "31/__/____"},
-        {"30/04/____", 0, Qt::Key_Up, "31/04/____"},   // 31 days without a year
-        {"31/04/2026", 0, Qt::Key_Up, "01/04/2026"},   // 30 in April
+        {"30/04/____", 0, Qt::Key_Up, "31/04/____"}, // 31 days without a year
+        {"31/04/2026", 0, Qt::Key_Up, "01/04/2026"}, // 30 in April
         {"__/12/____", 1, Qt::Key_Up, "__/01/____"},
-        {"__/__/____", 2, Qt::Key_Up, "__/__/2500"},   // an empty year wraps to 2500
+        {"__/__/____", 2, Qt::Key_Up, "__/__/2500"}, // an empty year wraps to 2500
         {"__/__/2500", 2, Qt::Key_Up, "__/__/1500"},
-        {"29/02/2024", 2, Qt::Key_Up, "29/02/2025"},   // the year alone moves
+        {"29/02/2024", 2, Qt::Key_Up, "29/02/2025"}, // the year alone moves
     };
     for (const Case& c : cases) {
         enter(c.start);

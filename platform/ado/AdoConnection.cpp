@@ -32,7 +32,7 @@ struct Connection::Cache {
         QSqlQuery query; // the driver's, prepared on first need
         bool queryPrepared = false;
         detail::Session session; // the engine's session the driver's statement was prepared on
-        bool busy = false; // a select is reading its rows
+        bool busy = false;       // a select is reading its rows
     };
     std::list<Entry> entries;
 
@@ -378,11 +378,12 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
         const bool secret = isSecretName(sql);
         QStringList shown;
         for (const QVariant& v : values)
-            shown << (secret ? QStringLiteral("***")
+            shown << (secret       ? QStringLiteral("***")
                       : v.isNull() ? QStringLiteral("NULL")
                                    : u'\'' + v.toString() + u'\'');
-        trace(values.isEmpty() ? sql
-                               : sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + u']');
+        trace(values.isEmpty()
+                  ? sql
+                  : sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + u']');
     }
     auto fail = [this](const QSqlQuery& q) {
         lastError_ = driverText(q.lastError());

@@ -8,10 +8,10 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
+#include <QtNumeric>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <QtNumeric>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -114,7 +114,8 @@ public:
         QStringList names;
         names.reserve(count);
         for (int i = 0; i < count; ++i)
-            names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
+            names
+                << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
         // Only the columns asked for are read: "SELECT *" rows carry many more.
         const std::vector<int> picked = pickColumns(names, columns);
         QVariantList current;
@@ -336,8 +337,8 @@ QMetaType pgMetaType(PgKind kind) {
 
 class PgStatement final : public NativeStatement {
 public:
-    PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name,
-                std::vector<PgKind> columns, QStringList names)
+    PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name, std::vector<PgKind> columns,
+                QStringList names)
         : db_(db), conn_(conn), backend_(PQbackendPID(conn)), name_(std::move(name)),
           columns_(std::move(columns)), names_(std::move(names)) {}
     ~PgStatement() override {

@@ -5,11 +5,11 @@
 // either path; the Qt path stays for what this one does not handle.
 
 #include <QDate>
-#include <QtGlobal>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -101,8 +101,8 @@ bool convertsTo(const QVariant& value, ado::DataType type) {
     if (value.metaType() == target)
         return true;
     QVariant copy = value;
-    return copy.convert(target) && !(copy.metaType() == QMetaType(QMetaType::QDateTime) &&
-                                     !copy.toDateTime().isValid());
+    return copy.convert(target) &&
+           !(copy.metaType() == QMetaType(QMetaType::QDateTime) && !copy.toDateTime().isValid());
 }
 
 // The target of an INSERT, UPDATE or DELETE: its table and what follows it.
@@ -249,8 +249,8 @@ void cRequete::SetParam(const QString& name, const QVariant& value, bool mustExi
         return;
     }
     if (!convertsTo(value, p->dataType)) {
-        cFonctions::ShowError(QStringLiteral("Erreur lors de la conversion du paramètre \"") + name +
-                              u'"');
+        cFonctions::ShowError(QStringLiteral("Erreur lors de la conversion du paramètre \"") +
+                              name + u'"');
         return;
     }
     p->setValue(value);

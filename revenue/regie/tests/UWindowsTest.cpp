@@ -1,8 +1,8 @@
 // The new-slip window and the main window, driven off screen.
 #include "RegieFixture.h"
+#include "UAdoConfig.h"
 #include "UBO_New.h"
 #include "UBO_Srch.h"
-#include "UAdoConfig.h"
 #include "UMain.h"
 
 #include <QLabel>
@@ -85,7 +85,8 @@ TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
     TFBO_Srch* search = main.SearchWindow();
     ASSERT_NE(search, nullptr);
     ASSERT_EQ(search->sg_Result->rowCount(), 1);
-    EXPECT_EQ(search->sg_Result->item(0, 1)->text(), QString::number(QDate::currentDate().year()) + "000042");
+    EXPECT_EQ(search->sg_Result->item(0, 1)->text(),
+              QString::number(QDate::currentDate().year()) + "000042");
     EXPECT_EQ(search->sg_Result->item(0, 4)->text(), "60,50");
     shot(main, "regie-recherche.png");
     QTreeWidgetItem* tasks = main.TreeView1->topLevelItem(1);
@@ -96,7 +97,8 @@ TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
     EXPECT_EQ(count("RG_BORDEREAU"), 1);
     answers.push(dialogs::mrYes);
     main.TreeView1->itemClicked(tasks->child(0), 0);
-    EXPECT_TRUE(answers.texts().last().startsWith("\r\n\r\nSouhaitez-vous réellement annuler le bordereau\r\nn° "));
+    EXPECT_TRUE(answers.texts().last().startsWith(
+        "\r\n\r\nSouhaitez-vous réellement annuler le bordereau\r\nn° "));
     EXPECT_EQ(count("RG_BORDEREAU"), 0);
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 2);
     EXPECT_EQ(search->sg_Result->rowCount(), 0);
