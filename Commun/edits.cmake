@@ -5,3 +5,11 @@ kalmora_library(CommunEdits
         ${CMAKE_CURRENT_LIST_DIR}/QVNumericEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/QVNumericEdit.h
     LIBS Qt6::Widgets)
 set_target_properties(CommunEdits PROPERTIES AUTOMOC ON)
+
+if(KALMORA_BUILD_TESTS)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    kalmora_test(CommunEdits_tests LABELS gui
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WidgetsTestMain.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/test_QVDateEdit.cpp
+        LIBS CommunEdits Qt6::Test)
+endif()

@@ -18,6 +18,10 @@
 
 namespace ado {
 
+namespace {
+QString driverText(const QSqlError& e);
+}
+
 struct Connection::Cache {
     // Few texts are run repeatedly at one time; a short list keeps their statements prepared.
     struct Entry {
@@ -27,7 +31,8 @@ struct Connection::Cache {
         bool nativeTried = false;
         QSqlQuery query; // the driver's, prepared on first need
         bool queryPrepared = false;
-        bool busy = false; // a select is reading its rows
+        detail::Session session; // the engine's session the driver's statement was prepared on
+        bool busy = false;       // a select is reading its rows
     };
     std::list<Entry> entries;
 
@@ -51,6 +56,29 @@ struct Connection::Cache {
     // Clearing keeps the entries whose rows are being read: their readers still hold them.
     void clear() {
         entries.remove_if([](const Entry& e) { return !e.busy; });
+    }
+    // The driver's statement of the entry, prepared anew when missing or when the driver's
+    // session has changed under it since. Throws ado::Error with the driver's text; an entry
+    // with no statement at all is then not kept.
+    QSqlQuery& driverStatement(Entry& e, const QSqlDatabase& db, QString* lastError) {
+        const detail::Session now = detail::sessionOf(db);
+        if (e.queryPrepared && e.session == now)
+            return e.query;
+        e.query = QSqlQuery();
+        e.queryPrepared = false;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(e.sql)) {
+            *lastError = driverText(q.lastError());
+            const QString code = q.lastError().nativeErrorCode();
+            if (!e.native && !e.busy)
+                entries.remove_if([&](const Entry& x) { return &x == &e; });
+            throw Error(*lastError, code);
+        }
+        e.query = std::move(q);
+        e.queryPrepared = true;
+        e.session = now;
+        return e.query;
     }
 };
 
@@ -229,7 +257,7 @@ void Connection::commitTrans() {
     if (!inTransaction_)
         return;
     QSqlDatabase db = database();
-    cache_->clear(); // finished statements release their locks before the commit
+    keepStatementsOverTransaction();
     const bool ok = db.commit();
     inTransaction_ = false;
     if (!ok) {
@@ -243,12 +271,20 @@ void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
     QSqlDatabase db = database();
-    cache_->clear();
+    keepStatementsOverTransaction();
     inTransaction_ = false;
     if (!db.rollback()) {
         lastError_ = driverText(db.lastError());
         throw Error(lastError_);
     }
+}
+
+void Connection::keepStatementsOverTransaction() {
+    // A PostgreSQL statement belongs to the session, not the transaction, and holds nothing
+    // once its rows are read: it stays prepared. Elsewhere finished statements release their
+    // locks before the transaction ends.
+    if (engine_ != tbPostGre)
+        cache_->clear();
 }
 
 int Connection::execute(const QString& sql) {
@@ -259,25 +295,52 @@ int Connection::execute(const QString& sql) {
         lastError_ = driverText(q.lastError());
         throw Error(lastError_, q.lastError().nativeErrorCode());
     }
-    return q.numRowsAffected();
+    const int n = q.numRowsAffected();
+    if (detail::looksLikeDdl(sql))
+        cache_->clear(); // statements kept prepared may read the old columns
+    return n;
 }
 
 QSqlQuery& Connection::preparedStatement(const QString& sql) {
+    const QSqlDatabase db = database();
+    return cache_->driverStatement(cache_->entry(sql), db, &lastError_);
+}
+
+void Connection::openPrepared(const QString& sql, const QVariantList& values,
+                              const std::function<void(QSqlQuery& q)>& read) {
+    QSqlDatabase db = database();
+    auto run = [&](QSqlQuery& q) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), values.at(i));
+        struct Finish {
+            QSqlQuery& q;
+            ~Finish() { q.finish(); }
+        } finish{q};
+        if (!q.exec()) {
+            lastError_ = driverText(q.lastError());
+            throw Error(lastError_, q.lastError().nativeErrorCode());
+        }
+        read(q);
+    };
     Cache::Entry& e = cache_->entry(sql);
-    if (!e.queryPrepared) {
-        QSqlQuery q(database());
+    if (e.busy) {
+        // The same text while its rows are read elsewhere: a statement of its own.
+        QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) {
             lastError_ = driverText(q.lastError());
-            const QString code = q.lastError().nativeErrorCode();
-            if (!e.native)
-                cache_->entries.pop_front();
-            throw Error(lastError_, code);
+            throw Error(lastError_, q.lastError().nativeErrorCode());
         }
-        e.query = std::move(q);
-        e.queryPrepared = true;
+        run(q);
+        return;
     }
-    return e.query;
+    QSqlQuery& q = cache_->driverStatement(e, db, &lastError_);
+    struct Busy {
+        Cache::Entry& e;
+        explicit Busy(Cache::Entry& entry) : e(entry) { e.busy = true; }
+        ~Busy() { e.busy = false; }
+    } busy(e);
+    run(q);
 }
 
 int Connection::executePrepared(const QString& sql, const QVariantList& values) {
@@ -324,11 +387,12 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
         const bool secret = isSecretName(sql);
         QStringList shown;
         for (const QVariant& v : values)
-            shown << (secret ? QStringLiteral("***")
+            shown << (secret       ? QStringLiteral("***")
                       : v.isNull() ? QStringLiteral("NULL")
                                    : u'\'' + v.toString() + u'\'');
-        trace(values.isEmpty() ? sql
-                               : sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + u']');
+        trace(values.isEmpty()
+                  ? sql
+                  : sql + QStringLiteral(" [") + shown.join(QStringLiteral(", ")) + u']');
     }
     auto fail = [this](const QSqlQuery& q) {
         lastError_ = driverText(q.lastError());
@@ -365,17 +429,9 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
         }
         if (e.native && e.native->select(values, columns, row))
             return;
-        if (!e.queryPrepared) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            prepared = false;
-            if (!q.prepare(sql))
-                fail(q);
-            prepared = true;
-            e.query = std::move(q);
-            e.queryPrepared = true;
-        }
-        QSqlQuery& q = e.query;
+        prepared = false;
+        QSqlQuery& q = cache_->driverStatement(e, db, &lastError_);
+        prepared = true;
         for (qsizetype i = 0; i < values.size(); ++i)
             q.bindValue(int(i), values.at(i));
         struct Finish {

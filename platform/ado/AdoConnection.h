@@ -83,9 +83,17 @@ public:
     // engine's text, or for a column the result does not have.
     void selectPrepared(const QString& sql, const QVariantList& values, const QStringList& columns,
                         const std::function<void(const QVariantList& row)>& row);
-    void dropPreparedStatements(); // after a schema change, and before commits
+    // Runs a select with "?" places once with these values on the driver's statement kept
+    // prepared for that text (prepared anew when the driver's session changed under it), and
+    // hands it, executed and forward only, to read, which must read every row it needs before
+    // returning; the statement is finished afterwards. Throws ado::Error with the driver's text.
+    void openPrepared(const QString& sql, const QVariantList& values,
+                      const std::function<void(QSqlQuery& q)>& read);
+    // After a schema change; elsewhere than on PostgreSQL, at the end of every transaction too.
+    void dropPreparedStatements();
 
 private:
+    void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row);
     struct Cache;

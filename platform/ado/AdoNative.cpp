@@ -4,13 +4,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
+#include <QtNumeric>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <QtNumeric>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -113,7 +114,8 @@ public:
         QStringList names;
         names.reserve(count);
         for (int i = 0; i < count; ++i)
-            names << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
+            names
+                << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i))).remove(u'"');
         // Only the columns asked for are read: "SELECT *" rows carry many more.
         const std::vector<int> picked = pickColumns(names, columns);
         QVariantList current;
@@ -335,8 +337,8 @@ QMetaType pgMetaType(PgKind kind) {
 
 class PgStatement final : public NativeStatement {
 public:
-    PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name,
-                std::vector<PgKind> columns, QStringList names)
+    PgStatement(const QSqlDatabase& db, PGconn* conn, QByteArray name, std::vector<PgKind> columns,
+                QStringList names)
         : db_(db), conn_(conn), backend_(PQbackendPID(conn)), name_(std::move(name)),
           columns_(std::move(columns)), names_(std::move(names)) {}
     ~PgStatement() override {
@@ -491,6 +493,28 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
         return c && PQstatus(c) == CONNECTION_OK ? preparePg(db, c, sql) : nullptr;
     }
     return nullptr;
+}
+
+bool looksLikeDdl(const QString& sql) {
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
+Session sessionOf(const QSqlDatabase& db) {
+    if (!db.isOpen() || !db.driver())
+        return {};
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid())
+        return {quintptr(db.driver()), 0}; // other drivers: the open driver itself
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+        return c ? Session{quintptr(c), PQbackendPID(c)} : Session{};
+    }
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return {quintptr(*static_cast<sqlite3* const*>(handle.constData())), 0};
+    return {quintptr(db.driver()), 0};
 }
 
 std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted) {

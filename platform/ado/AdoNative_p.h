@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +38,20 @@ public:
 // The statement prepared on the connection's engine; nullptr when the engine or its state is
 // not one this layer drives itself. Throws ado::Error when the engine cannot prepare the text.
 std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QString& sql);
+
+// The engine's session behind the driver's connection (its handle, and on PostgreSQL the server
+// process too, as a new session may sit at a freed one's address); empty while there is none.
+// A statement the driver prepared lives only while this stays the same.
+struct Session {
+    quintptr handle = 0;
+    int process = 0;
+    bool operator==(const Session&) const = default;
+};
+Session sessionOf(const QSqlDatabase& db);
+
+// Whether a text changes the schema (CREATE, ALTER, DROP...): statements kept prepared before it
+// may no longer fit.
+bool looksLikeDdl(const QString& sql);
 
 // Where each wanted column is among a result's names, ignoring case; every column when none is
 // wanted. Throws ado::Error for a name the result does not have.

@@ -98,13 +98,6 @@ QVariant bindValue(const Parameter& p, TTypeBase engine) {
     return v;
 }
 
-bool looksLikeDdl(const QString& sql) {
-    static const QRegularExpression ddl(
-        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
-}
-
 QString traceValue(const QString& name, const QVariant& v) {
     if (!name.isEmpty() && isSecretName(name))
         return QStringLiteral("***");
@@ -234,39 +227,42 @@ void Query::open() {
     const Prepared pr = prepare();
     if (traceEnabled())
         trace(traceText());
-    QSqlQuery q(connection_->database());
-    q.setForwardOnly(true);
-    bool ok;
+    auto read = [this](QSqlQuery& q) {
+        const QSqlRecord rec = q.record();
+        defs_.clear();
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
+        }
+        rows_.clear();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row << q.value(i);
+            rows_.push_back(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            defs_.clear();
+            rows_.clear();
+            throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+        }
+    };
     if (pr.values.isEmpty()) {
-        ok = q.exec(pr.sql);
+        QSqlQuery q(connection_->database());
+        q.setForwardOnly(true);
+        if (!q.exec(pr.sql))
+            throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
+        read(q);
+        q.finish();
     } else {
-        ok = q.prepare(pr.sql);
-        for (qsizetype i = 0; ok && i < pr.values.size(); ++i)
-            q.bindValue(int(i), pr.values.at(i));
-        ok = ok && q.exec();
+        // A text run again with new values (a check per save, a lookup per row) keeps the
+        // statement the engine prepared for it.
+        connection_->openPrepared(pr.sql, pr.values, read);
     }
-    if (!ok)
-        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
-    const QSqlRecord rec = q.record();
-    defs_.clear();
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
-    }
-    rows_.clear();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        rows_.push_back(std::move(row));
-    }
-    if (q.lastError().isValid())
-        throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
-    q.finish();
     row_ = 0;
     state_ = QueryState::Browse;
-    if (looksLikeDdl(pr.sql))
+    if (detail::looksLikeDdl(pr.sql))
         connection_->dropPreparedStatements();
 }
 
@@ -282,7 +278,7 @@ int Query::execSql() {
         if (!q.exec(pr.sql))
             throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
         const int n = q.numRowsAffected();
-        if (looksLikeDdl(pr.sql))
+        if (detail::looksLikeDdl(pr.sql))
             connection_->dropPreparedStatements();
         return n;
     }

@@ -6,6 +6,8 @@
 #include "UFonctions.h"
 #include "UZuzov.h"
 
+#include <QHash>
+
 namespace tillcore {
 
 namespace {
@@ -68,6 +70,39 @@ QString qualifySelect(const QString& sql, const QString& schema) {
         start = e >= 0 ? e : 0;
     }
     return out + u' ' + rest;
+}
+
+// Whether the value reads as the parameter's type (a type taken from an earlier value); a text
+// parameter takes anything.
+bool convertsTo(const QVariant& value, ado::DataType type) {
+    QMetaType target;
+    switch (type) {
+    case ado::DataType::Integer:
+    case ado::DataType::SmallInt:
+    case ado::DataType::LargeInt:
+        target = QMetaType(QMetaType::LongLong);
+        break;
+    case ado::DataType::Float:
+    case ado::DataType::BCD:
+        target = QMetaType(QMetaType::Double);
+        break;
+    case ado::DataType::DateTime:
+        target = QMetaType(QMetaType::QDateTime);
+        break;
+    case ado::DataType::Date:
+        target = QMetaType(QMetaType::QDate);
+        break;
+    case ado::DataType::Time:
+        target = QMetaType(QMetaType::QTime);
+        break;
+    default:
+        return true;
+    }
+    if (value.metaType() == target)
+        return true;
+    QVariant copy = value;
+    return copy.convert(target) &&
+           !(copy.metaType() == QMetaType(QMetaType::QDateTime) && !copy.toDateTime().isValid());
 }
 
 // The target of an INSERT, UPDATE or DELETE: its table and what follows it.
@@ -160,7 +195,22 @@ void cRequete::SetSQL(const QString& sql) {
         base = FDataModule->AdoCnx.TypeBase;
         schema = FDataModule->AdoCnx.Schema;
     }
-    Sql = Qualify(sql, Kind, base, schema);
+    // The library runs a few texts again and again: each is rewritten once per database.
+    struct Rewritten {
+        ado::TTypeBase base = ado::tbNone;
+        QString schema;
+        QHash<QString, QString> texts;
+    };
+    static Rewritten rewritten;
+    if (rewritten.base != base || rewritten.schema != schema || rewritten.texts.size() > 256) {
+        rewritten.texts.clear();
+        rewritten.base = base;
+        rewritten.schema = schema;
+    }
+    auto known = rewritten.texts.constFind(sql);
+    if (known == rewritten.texts.cend())
+        known = rewritten.texts.insert(sql, Qualify(sql, Kind, base, schema));
+    Sql = *known;
     ParamTrace.clear();
     if (query_) {
         query_->close();
@@ -185,17 +235,25 @@ void cRequete::SetParam(const QString& name, const QVariant& value, bool mustExi
     const bool null = !value.isValid() || value.isNull();
     const QString line = name + u'=' + (null ? QStringLiteral("Null") : value.toString());
     bool replaced = false;
+    // A line is "name=value", and names hold no "=".
     for (QString& l : ParamTrace)
-        if (l.section(u'=', 0, 0).compare(name, Qt::CaseInsensitive) == 0) {
+        if (l.size() > name.size() && l.at(name.size()) == u'=' &&
+            l.startsWith(name, Qt::CaseInsensitive)) {
             l = line;
             replaced = true;
         }
     if (!replaced)
         ParamTrace << line;
-    if (null)
+    if (null) {
         p->setNull();
-    else
-        p->setValue(value);
+        return;
+    }
+    if (!convertsTo(value, p->dataType)) {
+        cFonctions::ShowError(QStringLiteral("Erreur lors de la conversion du paramètre \"") +
+                              name + u'"');
+        return;
+    }
+    p->setValue(value);
 }
 
 QString cRequete::StatementWithValues() const {

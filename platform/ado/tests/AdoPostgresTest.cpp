@@ -168,20 +168,20 @@ TEST_F(AdoPostgres, SelectReadsRowsAsOpenDoesAndRowsMayRunStatements) {
             r << q.field(i).value();
         expected.push_back(r);
     }
-    const QString sql = "SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (?, ?) ORDER BY id";
+    const QString sql =
+        "SELECT id, nom, naiss, poids, vivant FROM defunt WHERE id IN (?, ?) ORDER BY id";
     for (int run = 0; run < 2; ++run) {
         std::vector<QVariantList> got;
-        cnx.selectPrepared(
-            sql, {1, QString("2")}, {}, [&](const QVariantList& r) {
-                QVariantList plain; // nulls as the query's fields give them
-                for (const QVariant& v : r)
-                    plain << (v.isNull() ? QVariant() : v);
-                got.push_back(plain);
-                // The same text while its rows are read.
-                int inner = 0;
-                cnx.selectPrepared(sql, {r[0], r[0]}, {"NOM"}, [&](const QVariantList&) { ++inner; });
-                EXPECT_EQ(inner, 1);
-            });
+        cnx.selectPrepared(sql, {1, QString("2")}, {}, [&](const QVariantList& r) {
+            QVariantList plain; // nulls as the query's fields give them
+            for (const QVariant& v : r)
+                plain << (v.isNull() ? QVariant() : v);
+            got.push_back(plain);
+            // The same text while its rows are read.
+            int inner = 0;
+            cnx.selectPrepared(sql, {r[0], r[0]}, {"NOM"}, [&](const QVariantList&) { ++inner; });
+            EXPECT_EQ(inner, 1);
+        });
         EXPECT_EQ(got, expected);
     }
 }
@@ -189,15 +189,19 @@ TEST_F(AdoPostgres, SelectReadsRowsAsOpenDoesAndRowsMayRunStatements) {
 TEST_F(AdoPostgres, SelectOfEveryColumnKindReadsAsOpenDoes) {
     KALMORA_REQUIRE_POSTGRES(server);
     open(server);
-    cnx.execute("CREATE TABLE carto (cle NUMERIC(10), id VARCHAR(20), occ NUMERIC(1), surf NUMERIC(8,2), "
-                "n SMALLINT, big BIGINT, f REAL, ok BOOLEAN, code CHAR(3), t TEXT, d DATE)");
-    cnx.execute("INSERT INTO carto VALUES (1, 'A-1', 3, 12.5, 7, 9000000000, 0.25, false, 'ab', 'é', '2020-01-02'), "
+    cnx.execute(
+        "CREATE TABLE carto (cle NUMERIC(10), id VARCHAR(20), occ NUMERIC(1), surf NUMERIC(8,2), "
+        "n SMALLINT, big BIGINT, f REAL, ok BOOLEAN, code CHAR(3), t TEXT, d DATE)");
+    cnx.execute("INSERT INTO carto VALUES (1, 'A-1', 3, 12.5, 7, 9000000000, 0.25, false, 'ab', "
+                "'é', '2020-01-02'), "
                 "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
                 "(3, 'A''3', 0, -0.01, -2, -1, 'NaN', true, 'xyz', '', NULL)");
     // Statements of the map's kinds (numbers, texts) and others (64-bit integers, dates).
-    for (const char* columns : {"cle, id, occ, surf, n, f, ok, code, t", "cle, big", "cle, d", "*"}) {
+    for (const char* columns :
+         {"cle, id, occ, surf, n, f, ok, code, t", "cle, big", "cle, d", "*"}) {
         SCOPED_TRACE(columns);
-        const QString named = QString("SELECT %1 FROM carto WHERE cle IN (:a, :b, :c) ORDER BY cle").arg(columns);
+        const QString named =
+            QString("SELECT %1 FROM carto WHERE cle IN (:a, :b, :c) ORDER BY cle").arg(columns);
         Query q(cnx);
         q.setSql(named);
         q.parameters().at(0).setValue(1);
@@ -211,7 +215,8 @@ TEST_F(AdoPostgres, SelectOfEveryColumnKindReadsAsOpenDoes) {
                 r << q.field(i).value();
             expected.push_back(r);
         }
-        const QString sql = QString("SELECT %1 FROM carto WHERE cle IN (?, ?, ?) ORDER BY cle").arg(columns);
+        const QString sql =
+            QString("SELECT %1 FROM carto WHERE cle IN (?, ?, ?) ORDER BY cle").arg(columns);
         for (int run = 0; run < 2; ++run) {
             std::vector<QVariantList> got;
             cnx.selectPrepared(sql, {1, QString("2"), 3}, {}, [&](const QVariantList& r) {
@@ -247,4 +252,57 @@ TEST_F(AdoPostgres, StatementsOutliveASessionClosedUnderThem) {
     db.close();
     cnx.close(); // frees the kept statements with the session already gone
     EXPECT_FALSE(cnx.isOpen());
+}
+
+TEST_F(AdoPostgres, StatementsStayPreparedOverCommitsRollbacksAndFollowTheSession) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    Query ins(cnx), sel(cnx), row(cnx);
+    ins.setSql("INSERT INTO defunt (id, nom) VALUES (:id, :nom)");
+    sel.setSql("SELECT count(*) AS n, max(nom) AS nom FROM defunt WHERE id >= :lo");
+    row.setSql("SELECT * FROM defunt WHERE id = :id");
+    const QString names = "SELECT coalesce(string_agg(name, ',' ORDER BY name), '') FROM "
+                          "pg_prepared_statements";
+    QString first;
+    for (int round = 0; round < 6; ++round) {
+        cnx.beginTrans();
+        ins.parameters().at(0).setValue(round);
+        ins.parameters().at(1).setValue(QString("N%1").arg(round));
+        EXPECT_EQ(ins.execSql(), 1);
+        sel.parameters().at(0).setValue(0);
+        sel.open();
+        EXPECT_EQ(sel.fieldByName("n").value().toInt(), (round + 1) / 2 + 1) << round;
+        if (round == 1) {
+            // A text first prepared in a transaction that is rolled back stays usable.
+            row.parameters().at(0).setValue(round);
+            row.open();
+            EXPECT_EQ(row.recordCount(), 1);
+        }
+        if (round % 2)
+            cnx.rollbackTrans();
+        else
+            cnx.commitTrans();
+        if (round == 1)
+            first = cell(cnx, names).toString();
+    }
+    // The same statements all along: none dropped and prepared again.
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(cell(cnx, names).toString(), first);
+
+    // A column added: a statement kept from before reads the new columns.
+    cnx.execute("ALTER TABLE defunt ADD COLUMN extra INTEGER");
+    row.parameters().at(0).setValue(0);
+    row.open();
+    EXPECT_TRUE(row.hasField("extra"));
+
+    // The driver's session closed and opened under the kept statements: prepared again there.
+    QSqlDatabase db = cnx.database();
+    db.close();
+    ASSERT_TRUE(db.open());
+    sel.parameters().at(0).setValue(4);
+    sel.open();
+    EXPECT_EQ(sel.fieldByName("n").value().toInt(), 1);
+    EXPECT_EQ(sel.fieldByName("nom").value().toString(), "N4");
+    ins.parameters().at(0).setValue(9);
+    EXPECT_EQ(ins.execSql(), 1);
 }

@@ -1,11 +1,13 @@
 // The new-slip window and the main window, driven off screen.
 #include "RegieFixture.h"
+#include "UAdoConfig.h"
 #include "UBO_New.h"
 #include "UBO_Srch.h"
 #include "UMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -83,7 +85,8 @@ TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
     TFBO_Srch* search = main.SearchWindow();
     ASSERT_NE(search, nullptr);
     ASSERT_EQ(search->sg_Result->rowCount(), 1);
-    EXPECT_EQ(search->sg_Result->item(0, 1)->text(), QString::number(QDate::currentDate().year()) + "000042");
+    EXPECT_EQ(search->sg_Result->item(0, 1)->text(),
+              QString::number(QDate::currentDate().year()) + "000042");
     EXPECT_EQ(search->sg_Result->item(0, 4)->text(), "60,50");
     shot(main, "regie-recherche.png");
     QTreeWidgetItem* tasks = main.TreeView1->topLevelItem(1);
@@ -94,7 +97,8 @@ TEST_P(RegieWindows, CashCountValidatedThenCancelled) {
     EXPECT_EQ(count("RG_BORDEREAU"), 1);
     answers.push(dialogs::mrYes);
     main.TreeView1->itemClicked(tasks->child(0), 0);
-    EXPECT_TRUE(answers.texts().last().startsWith("\r\n\r\nSouhaitez-vous réellement annuler le bordereau\r\nn° "));
+    EXPECT_TRUE(answers.texts().last().startsWith(
+        "\r\n\r\nSouhaitez-vous réellement annuler le bordereau\r\nn° "));
     EXPECT_EQ(count("RG_BORDEREAU"), 0);
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 2);
     EXPECT_EQ(search->sg_Result->rowCount(), 0);
@@ -213,6 +217,63 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 11);
     QTest::qWait(1);
     shot(main, "regie-principale.png");
+}
+
+// Payments recorded without a window by the payment library, loaded by file name by a host
+// program, are remitted at the cash desk: one slip of each mode takes them all.
+TEST_P(RegieWindows, LibraryPaymentsRemittedInSlips) {
+    commun::TAdoInfo entry(QString(), data->ADOCnx.connectionString(), false);
+    if (postgres()) {
+        const auto server = kalmora::test::postgresSettings();
+        entry.User = server->user;
+        entry.Pwd = server->password;
+        entry.Schema = "public";
+    }
+    entry.Save("Caisse regie");
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(KALMORA_BIN_DIR "/../tests/tillcore_host",
+               {KALMORA_BIN_DIR "/tillcore.so", "\"Caisse regie\"", "save"});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString saved = QString::fromLatin1(host.readAllStandardOutput());
+    for (const char* line : {"save.cash=1", "save.cheque=1", "save.other=1"})
+        ASSERT_TRUE(saved.contains(line)) << line << "\n" << saved.toStdString();
+    ASSERT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL AND ID_M IN (1, 2)"), 3);
+
+    TFMain main;
+    main.LoadRegies();
+    main.resize(1100, 760);
+    main.show();
+    main.FillSlipTree();
+    main.TreeView1->itemClicked(main.TreeView1->topLevelItem(0)->child(1), 0);
+    TFBO_New* cash = main.NewSlipWindows().value(0);
+    ASSERT_NE(cash, nullptr);
+    cash->StartClick();
+    ASSERT_EQ(cash->sg_Result->rowCount(), 1);
+    EXPECT_EQ(CentsFromVariant(cash->sg_Result->item(0, 3)->text()), 2550);
+    cash->sg_Detail->item(10, 1)->setText("2"); // two notes of 10, five coins of 1, one of 50 cents
+    cash->sg_Detail->item(7, 1)->setText("5");
+    cash->sg_Detail->item(6, 1)->setText("1");
+    EXPECT_EQ(cash->sg_Detail->item(16, 1)->text(), "25,50");
+    shot(main, "regie-remise-especes.png");
+    answers.push(dialogs::Answer::ok("0"));
+    answers.push(dialogs::mrYes);
+    cash->PrintClick();
+    QTest::qWait(1);
+
+    main.TreeView1->itemClicked(main.TreeView1->topLevelItem(0)->child(0), 0);
+    TFBO_New* cheque = main.NewSlipWindows().value(0);
+    ASSERT_NE(cheque, nullptr);
+    cheque->StartClick();
+    ASSERT_EQ(cheque->sg_Result->rowCount(), 2); // one cheque paying two references
+    shot(main, "regie-remise-cheques.png");
+    answers.push(dialogs::Answer::ok("0"));
+    answers.push(dialogs::mrYes);
+    cheque->PrintClick();
+    QTest::qWait(1);
+    EXPECT_EQ(count("RG_BORDEREAU"), 2);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL AND ID_M IN (1, 2)"), 0);
+    EXPECT_EQ(number("SELECT NB_ELEM_BO FROM RG_BORDEREAU WHERE ID_M = 1"), 1); // one cheque
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);

@@ -156,6 +156,18 @@ TEST_P(TillcoreRecords, WrappersBindTraceAndReport) {
                            "4\r\nDisponibles : 1"}));
     answers.clear();
     {
+        // A number parameter given a text that is no number keeps its value.
+        cRequete q("Select ID_R from RG_ZUZOV where ID_R = :ID_R");
+        q.SetParam("ID_R", 1);
+        q.SetParam("ID_R", "un");
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"Erreur lors de la conversion du paramètre \"ID_R\""});
+        EXPECT_EQ(q.ParamTrace, QStringList{"ID_R=un"});
+        ASSERT_TRUE(q.Execute());
+        EXPECT_EQ(IntOf(q.FieldValue("ID_R")), 1);
+    }
+    answers.clear();
+    {
         cRequete q("WITH x AS (select 1) select * from x");
         EXPECT_FALSE(q.Execute());
         cRequete bad("Update RG_ZUZOV set NO_SUCH_COLUMN = :V where ID_R = :ID_R");

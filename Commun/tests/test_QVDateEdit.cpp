@@ -1,0 +1,218 @@
+// The date edit driven with the keyboard and the mouse, off screen: typing part by part, stepping,
+// deleting, leaving the field, the calendar popup.
+#include "QVDateEdit.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using commun::TQVDateEdit;
+
+namespace {
+
+class DateEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* box = new QVBoxLayout(&window);
+        edit = new TQVDateEdit(&window);
+        other = new QLineEdit(&window);
+        box->addWidget(edit);
+        box->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Into the field holding that date text, from the other field.
+    void enter(const char* text = nullptr) {
+        other->setFocus();
+        QCoreApplication::processEvents();
+        if (text)
+            edit->SetDateAsString(text);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void leave() {
+        other->setFocus();
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+    TQVDateEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(DateEditTest, DigitsFillThePartsAndRefuseImpossibleOnes) {
+    struct Case {
+        const char* keys;
+        const char* text;
+        int part;
+    } cases[] = {
+        {"5", "05/__/____", 2},  // a day above 3 is a whole day
+        {"35", "3_/__/____", 1}, // no 35th: the second digit is refused
+        {"00", "0_/__/____", 1}, // no day 0
+        {"12", "12/__/____", 2},       {"122", "12/02/____", 3}, // a month above 1 is a whole month
+        {"1213", "12/1_/____", 2},                               // no 13th month
+        {"12039", "12/03/199_", 3},                              // two-digit years around the pivot
+        {"12030", "12/03/200_", 3},    {"120326", "12/03/26__", 3}, // a 1 or a 2 starts four digits
+        {"12031500", "12/03/1500", 3}, {"12032026", "12/03/2026", 3},
+        {"1a2-/3x", "12/03/____", 3}, // anything but a digit is ignored
+    };
+    for (const Case& c : cases) {
+        enter("");
+        QTest::keyClicks(edit, c.keys);
+        EXPECT_EQ(edit->text().toStdString(), c.text) << c.keys;
+        EXPECT_EQ(edit->CurrentPart(), c.part) << c.keys;
+    }
+    // A refused second digit leaves the caret on it: the next digit is that digit.
+    enter("");
+    QTest::keyClicks(edit, "351");
+    EXPECT_EQ(edit->text(), "31/__/____");
+    EXPECT_EQ(edit->CurrentPart(), 2);
+}
+
+TEST_F(DateEditTest, UpAndDownStepThePartOrTheWholeDate) {
+    struct Case {
+        const char* start;
+        int rights; // Right presses from the day
+        Qt::Key key;
+        const char* text;
+    } cases[] = {
+        {"31/01/2010", 1, Qt::Key_Up, "28/02/2010"},   // the whole date moves a month
+        {"01/01/2010", 0, Qt::Key_Down, "31/12/2009"}, // and a day
+        {"31/__/____", 0, Qt::Key_Up, "01/__/____"},   // an invalid entry wraps its part
+        {"01/__/____", 0, Qt::Key_Down, "31/__/____"},
+        {"30/04/____", 0, Qt::Key_Up, "31/04/____"}, // 31 days without a year
+        {"31/04/2026", 0, Qt::Key_Up, "01/04/2026"}, // 30 in April
+        {"__/12/____", 1, Qt::Key_Up, "__/01/____"},
+        {"__/__/____", 2, Qt::Key_Up, "__/__/2500"}, // an empty year wraps to 2500
+        {"__/__/2500", 2, Qt::Key_Up, "__/__/1500"},
+        {"29/02/2024", 2, Qt::Key_Up, "29/02/2025"}, // the year alone moves
+    };
+    for (const Case& c : cases) {
+        enter(c.start);
+        for (int i = 0; i < c.rights; ++i)
+            QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClick(edit, c.key);
+        EXPECT_EQ(edit->text().toStdString(), c.text) << c.start;
+        EXPECT_EQ(edit->selectionStart(), c.rights * 3) << c.start; // the part stays selected
+    }
+    enter("29/02/2024");
+    EXPECT_TRUE(edit->IsValid());
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_FALSE(edit->IsValid());
+    EXPECT_EQ(edit->DateAsString(), "");
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+TEST_F(DateEditTest, DeleteAndBackspaceEmptyParts) {
+    enter("20260315");
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "15/__/2026");
+    EXPECT_EQ(edit->CurrentPart(), 2);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "15/__/____");
+    EXPECT_EQ(edit->CurrentPart(), 2);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "__/__/____");
+    EXPECT_EQ(edit->CurrentPart(), 1);
+    EXPECT_TRUE(edit->IsEmpty());
+    EXPECT_TRUE(edit->IsValid());
+}
+
+TEST_F(DateEditTest, LeavingCompletesADayAndMayHoldTheFocus) {
+    const QDate today = QDate::currentDate();
+    enter();
+    QTest::keyClicks(edit, "8");
+    leave();
+    EXPECT_EQ(edit->Date(), QDate(today.year(), today.month(), 8));
+    EXPECT_TRUE(other->hasFocus());
+
+    edit->BlockIfInvalid = true;
+    edit->BlockMessage = "Date invalide";
+    enter("");
+    QTest::keyClicks(edit, "3102");
+    QString shown;
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    leave();
+    QTest::qWait(200);
+    EXPECT_EQ(shown, "Date invalide");
+    EXPECT_EQ(window.focusWidget(), edit); // the field keeps the form's focus
+    EXPECT_EQ(edit->text(), QString("31/02/%1").arg(today.year()));
+}
+
+TEST_F(DateEditTest, DateTextsInBothFormsAndBlankWhenEmpty) {
+    edit->SetDateAsString("20260305");
+    const QString a = edit->DateAsString();
+    edit->SetDateAsString("05/03/2026");
+    EXPECT_EQ(edit->DateAsString(), a);
+    EXPECT_EQ(a, "20260305");
+    edit->SetDateAsString(" 2260305 "); // padded on the left to 8
+    EXPECT_EQ(edit->text(), "05/03/0226");
+    edit->SetDate(QDate(1999, 12, 31));
+    EXPECT_EQ(edit->text(), "31/12/1999");
+    edit->BlankIfEmpty = true;
+    edit->SetDate(QDate());
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(edit->DateAsString(), "");
+    edit->clear();
+    EXPECT_TRUE(edit->IsEmpty());
+
+    // A handler may replace the date typed.
+    edit->OnDateValid = [](QDate& d, bool& change) {
+        if (d.dayOfWeek() == 7) {
+            d = d.addDays(1);
+            change = true;
+        }
+    };
+    edit->SetDateAsString("20260308"); // a Sunday
+    EXPECT_EQ(edit->DateAsString(), "20260309");
+}
+
+TEST_F(DateEditTest, TheCalendarOpensOnTheDateAndGivesTheDateChosen) {
+    QSignalSpy shown(edit, &TQVDateEdit::CalendarShown);
+    enter("20260310");
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    commun::TFenCalendar* popup = edit->Popup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->Calendar()->selectedDate(), QDate(2026, 3, 10));
+    EXPECT_EQ(popup->Calendar()->size(), QSize(234, 226));
+    EXPECT_NEAR(popup->y(), edit->mapToGlobal(QPoint(0, 0)).y() + edit->height(), 3); // below
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toInt(), 1);
+    emit popup->Calendar()->clicked(QDate(2026, 4, 2));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(edit->DateAsString(), "20260402");
+    EXPECT_EQ(edit->selectedText(), "02/04/2026");
+    EXPECT_EQ(shown.count(), 1); // a date chosen: no closing message
+
+    // Escape closes it without a date; an empty entry shows today.
+    edit->SetDateAsString("");
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->Calendar()->selectedDate(), QDate::currentDate());
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    ASSERT_EQ(shown.count(), 3);
+    EXPECT_EQ(shown.at(2).at(0).toInt(), 0);
+    EXPECT_TRUE(edit->IsEmpty());
+
+    // Not on a read-only field.
+    edit->setReadOnly(true);
+    edit->OpenCalendar();
+    EXPECT_FALSE(popup->isVisible());
+}
+
+} // namespace
