@@ -3,6 +3,8 @@
 #include "ExtPanel.h"
 #include "UEntryLoad.h"
 #include "QrvMsg.h"
+#include "UGraph.h"
+#include "UGraphView.h"
 #include "UCondNiv3.h"
 #include "UInfo.h"
 #include "UApropos.h"
@@ -241,7 +243,7 @@ void TF_Main::build() {
     }
     PopupMenuImp->addSeparator();
     Mi_Graph = PopupMenuImp->addAction("Configuration du graphique");
-    connect(Mi_Graph, &QAction::triggered, this, [this] { missing("Configuration du graphique"); });
+    connect(Mi_Graph, &QAction::triggered, this, [this] { Mi_GraphClick(); });
     Bt_Exec->setMenu(PopupMenuImp);
     Bt_Exec->setPopupMode(QToolButton::MenuButtonPopup);
     Bt_ExecPlus = toolButton(Menu_Load, "Bt_ExecPlus", "Gestion des documents", glyph("D", QColor(70, 110, 160)));
@@ -588,6 +590,7 @@ bool TF_Main::FormCreate() {
             schema.chop(1);
         if (Tables.Connection()) {
             Runs = std::make_unique<TFonctEtat>(*Tables.Connection(), *Reportgen, State, schema);
+            Runs->ChartPages = RenderChartPages;
             Runs->BuildEntryData = [this](const TBaseInfo& entry, bool wizard, int content) {
                 return Runs->BuildQueryData(entry, Query, QueryText, wizard, content);
             };
@@ -673,6 +676,45 @@ bool TF_Main::Bt_ExecClick() {
     setEnabled(true);
     showModelMessages();
     return Runs->LastRunResult == 1;
+}
+
+TF_Graph* TF_Main::Mi_GraphClick() {
+    if (!Runs || !Current || Current->Id == -1)
+        return nullptr;
+    Reportgen->SetEntry(Current->Type, Current->Signature);
+    Reportgen->Reset();
+    TQrvMsg::Instance().Wait("Création de la liste", "Veuillez patienter...");
+    Reportgen->Mode = 0;
+    Runs->LastResultFile.clear();
+    const bool built = Runs->BuildQueryData(*Current, Query, QueryText, false, 0);
+    TQrvMsg::Instance().StopWait();
+    showModelMessages();
+    if (!built || Runs->LastResultFile.isEmpty())
+        return nullptr;
+    delete GraphWindow;
+    GraphWindow = new TF_Graph(Query, QueryText.Chart, State, this);
+    GraphWindow->setAttribute(Qt::WA_DeleteOnClose);
+    GraphWindow->Connection = Tables.Connection();
+    GraphWindow->DeleteTempFiles = [this] { Reportgen->DeleteTempFiles(); };
+    GraphWindow->StoreContent = [this](const std::function<QByteArray(const QByteArray&)>& change) {
+        const auto stored = Store.ReadContent(*Current);
+        if (!stored)
+            return false;
+        const QByteArray text = change(*stored);
+        if (!SaveEntry(Store, *Current, text, State)) {
+            message("Erreur", "Erreur lors de l'enregistrement de la requête\r" + Store.LastError);
+            return false;
+        }
+        return true;
+    };
+    if (!GraphWindow->Open(Runs->LastResultFile)) {
+        delete GraphWindow;
+        return nullptr;
+    }
+    GraphWindow->View->show();
+    GraphWindow->show();
+    GraphWindow->View->FitBesideSettings();
+    return GraphWindow;
 }
 
 QString TF_Main::CurrentSql() {
