@@ -1,6 +1,7 @@
 // Charts of a query's result file: the columns and records read, the age pyramid's classes,
 // layout and pages, the chart's screens exported, and the settings window over a small query.
-#include "QuerydeskFixture.h"
+#include "DesignerSite.h"
+#include "UFonctEtat.h"
 #include "UChart.h"
 #include "UChartData.h"
 #include "UExtStringGrid.h"
@@ -479,4 +480,53 @@ TEST(GraphWindow, PyramidSettingsIntervalsAndAFileNotRead) {
     TF_Graph broken(s.query, other, s.state, &main);
     EXPECT_FALSE(broken.Open(s.dir.filePath("absent.txt")));
     EXPECT_TRUE(main.isEnabled());
+}
+
+TEST(ChartImages, PagesListedForTheDocument) {
+    test::DesignerSite site;
+    GraphSite s;
+    TReportgen reportgen(QStringLiteral("/nonexistent/reportgen.so"));
+    TFonctEtat runs(*site.cnx, reportgen, s.state);
+    runs.ChartPages = RenderChartPages;
+    s.query.AddField(s.param.FindInformation("NOM"));
+    s.query.AddField(s.param.FindInformation("DUREE"));
+    s.number();
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back({QString("NOM%1").arg(i), QString::number(10 * i + 1)});
+    const QString result = resultFile(s.dir, {"C Nom", "N Durée"}, rows);
+    s.chart.IDAbs = "0000";
+    s.chart.IDVal = "0001";
+    s.chart.NbGraph = 2;
+    s.chart.ChartWidth = 320;
+    s.chart.ChartHeight = 240;
+    reportgen.Reset();
+    reportgen.AddTempFile(result);
+    runs.AddChartImages(s.query, s.chart, true, result, 1);
+
+    // Three screens, BMP, named after the query's place in its collection.
+    QStringList paths;
+    for (int n = 1; n <= 3; ++n) {
+        paths << QDir(s.dir.path()).filePath(QString("Img1Graph%1.bmp").arg(n));
+        EXPECT_EQ(QImage(paths.back()).size(), QSize(320, 240)) << n;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(s.dir.path()).filePath("Img1Graph4.bmp")));
+    QString list;
+    for (const QString& r : reportgen.Records)
+        if (r.contains("Images écran1"))
+            list = r;
+    ASSERT_FALSE(list.isEmpty()) << reportgen.Records.join("|").toStdString();
+    // "([[Images écran1@#@L@#@<path>]])"
+    const QString listFile = list.section("@#@", 2).chopped(3);
+    QFile f(listFile);
+    QString expected = ":#Champs\r\nI Image écran\r\n:#Champs\r\n:#Données\r\n";
+    for (const QString& p : paths)
+        expected += "([[" + p + "@#@]])\r\n";
+    expected += ":#Données";
+    if (f.open(QIODevice::ReadOnly))
+        EXPECT_EQ(rtl::fromCp1252(f.readAll()).trimmed(), expected);
+    else
+        ADD_FAILURE() << list.toStdString();
+    EXPECT_TRUE(reportgen.WizardParameters.contains("Liste 2=Images écran1"));
+    EXPECT_TRUE(reportgen.WizardParameters.contains("Liste 2-Col1=Image écran@#@"));
 }

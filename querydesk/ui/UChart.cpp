@@ -50,17 +50,8 @@ QString number(double v, const char* pattern) {
 } // namespace
 
 TChart::TChart(QWidget* parent) : QChartView(parent) {
-    chart()->setBackgroundBrush(Qt::white);
-    QFont f = chart()->titleFont();
-    f.setBold(true);
-    f.setPointSize(13);
-    chart()->setTitleFont(f);
-    chart()->setTitleBrush(Qt::black);
-    chart()->setMargins(QMargins(15, 13, 15, 13));
-    chart()->legend()->setAlignment(Qt::AlignRight);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::NoRubberBand);
-    connect(chart(), &QChart::plotAreaChanged, this, [this] { placeMarks(); });
     rebuild();
 }
 
@@ -72,7 +63,6 @@ void TChart::ClearPoints() {
 
 void TChart::AddPoint(const QString& label, double value) {
     m_points.push_back({label, value, kPalette[m_points.size() % std::size(kPalette)]});
-    rebuild();
 }
 
 void TChart::SetKind(int kind) {
@@ -149,15 +139,22 @@ QString TChart::MarkText(int index) const {
 }
 
 void TChart::rebuild() {
-    QChart* c = chart();
-    for (QGraphicsSimpleTextItem* m : m_markItems)
-        delete m;
+    // A fresh chart each time: axes taken off a chart leave their items drawn.
     m_markItems.clear();
-    delete m_pageItem;
     m_pageItem = nullptr;
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
-        c->removeAxis(a), delete a;
+    auto* c = new QChart;
+    c->setBackgroundBrush(Qt::white);
+    QFont f = c->titleFont();
+    f.setBold(true);
+    f.setPointSize(13);
+    c->setTitleFont(f);
+    c->setTitleBrush(Qt::black);
+    c->setMargins(QMargins(15, 13, 15, 13));
+    c->legend()->setAlignment(Qt::AlignRight);
+    QChart* old = chart();
+    setChart(c);
+    delete old;
+    connect(c, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
     c->setTitle(m_title);
     c->legend()->setVisible(m_legend);
 
@@ -181,6 +178,8 @@ void TChart::rebuild() {
         cat->append(categories);
         auto* val = new QValueAxis;
         val->setRange(lo, hi * 1.1);
+        val->applyNiceNumbers();
+        val->setLabelFormat("%g");
         cat->setTitleText(m_bottom);
         val->setTitleText(m_left);
         c->addAxis(cat, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
@@ -242,6 +241,8 @@ void TChart::rebuild() {
             cat->append(categories);
             auto* val = new QValueAxis;
             val->setRange(std::min(lo, 0.0), hi * 1.1);
+            val->applyNiceNumbers();
+            val->setLabelFormat("%g");
             cat->setTitleText(m_bottom);
             val->setTitleText(m_left);
             c->addAxis(cat, Qt::AlignBottom);

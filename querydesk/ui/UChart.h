@@ -25,6 +25,7 @@ public:
         QColor Color;
     };
     void ClearPoints();
+    // Drawn at the next change of kind, titles or options (a fill adds many).
     void AddPoint(const QString& label, double value);
     const std::vector<Point>& Points() const { return m_points; }
 

@@ -94,12 +94,13 @@ void TF_Graph::build() {
     LabelEffect1 = new QLabel("Générateur de graphique", this);
     QFont tf = LabelEffect1->font();
     tf.setBold(true);
-    tf.setPointSize(12);
+    tf.setPointSize(10);
     LabelEffect1->setFont(tf);
     LabelEffect1->setStyleSheet("color: maroon");
     LabelEffect1->installEventFilter(this);
     bar->addStretch();
-    bar->addWidget(LabelEffect1);
+    LabelEffect1->setAlignment(Qt::AlignCenter);
+    v->addWidget(LabelEffect1);
     v->addLayout(bar);
 
     auto* top = new QGridLayout;
@@ -325,7 +326,7 @@ bool TF_Graph::Open(const QString& resultFile) {
     }
     for (QComboBox* c : {CB_Abs, CB_Data, CB_Repart, CB_Val, CB_Value})
         c->setCurrentIndex(-1);
-    Ch_Titre->setText(m_chart.Title);
+    Ch_Titre->setText(QueryTitle);
     bool ok = true;
     if (m_chart.IsComplete())
         LoadSettings();

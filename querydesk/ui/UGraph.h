@@ -69,6 +69,8 @@ public:
     TChartData Data;
     TF_GraphView* View;
     QString ResultFile;
+    // The query's title, the chart's title until its settings give one.
+    QString QueryTitle;
 
     QToolButton *Bt_Quitter, *Bt_Save, *Bt_Refresh, *Bt_Clear;
     QLabel* LabelEffect1;

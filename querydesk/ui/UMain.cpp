@@ -695,6 +695,7 @@ TF_Graph* TF_Main::Mi_GraphClick() {
     GraphWindow = new TF_Graph(Query, QueryText.Chart, State, this);
     GraphWindow->setAttribute(Qt::WA_DeleteOnClose);
     GraphWindow->Connection = Tables.Connection();
+    GraphWindow->QueryTitle = Current->Title;
     GraphWindow->DeleteTempFiles = [this] { Reportgen->DeleteTempFiles(); };
     GraphWindow->StoreContent = [this](const std::function<QByteArray(const QByteArray&)>& change) {
         const auto stored = Store.ReadContent(*Current);
