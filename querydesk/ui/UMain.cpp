@@ -3,6 +3,7 @@
 #include "ExtPanel.h"
 #include "UEntryLoad.h"
 #include "QrvMsg.h"
+#include "UCollections.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 #include "UCondNiv3.h"
@@ -421,7 +422,7 @@ void TF_Main::build() {
     connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { Bt_AprecuClick(); });
     connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
-    connect(Bt_Collection, &QToolButton::clicked, this, [this] { missing("Gestion des collections"); });
+    connect(Bt_Collection, &QToolButton::clicked, this, [this] { Bt_CollectionClick(); });
     connect(Bt_Import, &QToolButton::clicked, this, [this] { missing("Import / Export"); });
     connect(Bt_Apropos, &QToolButton::clicked, this, [this] { Bt_AproposClick(); });
     connect(Bt_Test, &QToolButton::clicked, this,
@@ -592,6 +593,9 @@ bool TF_Main::FormCreate() {
             Runs = std::make_unique<TFonctEtat>(*Tables.Connection(), *Reportgen, State, schema);
             Runs->ChartPages = RenderChartPages;
             Runs->BuildEntryData = [this](const TBaseInfo& entry, bool wizard, int content) {
+                if (entry.Type == "C")
+                    return Runs->BuildCollectionData(entry, Store, Queries, Params, Tables, wizard,
+                                                     content);
                 return Runs->BuildQueryData(entry, Query, QueryText, wizard, content);
             };
             Runs->Ask = [this](const std::vector<TSimpleCond*>& conditions) {
@@ -760,6 +764,19 @@ void TF_Main::Bt_ExecPlusClick() {
         OnDialog(&documents);
     else
         documents.exec();
+}
+
+void TF_Main::Bt_CollectionClick() {
+    TF_Collection collections(Store, Queries, State, Runs.get(), this);
+    collections.BuildData = [this](const TBaseInfo& entry, bool wizard, int content) {
+        return Runs && Runs->BuildCollectionData(entry, Store, Queries, Params, Tables, wizard, content);
+    };
+    collections.OnDialog = OnDialog;
+    collections.OnShortcut = [this](const TBaseInfo&) { missing("Raccourci"); };
+    if (OnDialog)
+        OnDialog(&collections);
+    else
+        collections.exec();
 }
 
 void TF_Main::Bt_AprecuClick() {
