@@ -10,6 +10,7 @@
 #include "UInfo.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UCollection.h"
 #include "UEtats.h"
 #include "UGraph.h"
 #include "UGraphView.h"
@@ -161,6 +162,24 @@ int main(int argc, char** argv) {
     }
     main.Bt_ExecSQLClick();
     main.Bt_AproposClick();
+
+    // A collection of the two demo queries, the first printed as a list.
+    {
+        TCollectionStruct content;
+        for (size_t i = 0; i < main.Queries.size(); ++i)
+            content.Add(main.Queries[i]->Id, i == 0);
+        TBaseInfo collection;
+        collection.Type = "C";
+        collection.Code = "CIM";
+        collection.Title = "Registre des inhumations";
+        collection.Author = state.UserName;
+        store.Store(collection, WriteCollectionText(content));
+        main.OnDialog = [&](QDialog* d) {
+            if (d->objectName() == "F_Collection")
+                ok = save(*d, folder, "querydesk-collections.png") && ok;
+        };
+        main.Bt_CollectionClick();
+    }
 
     // Charts: the second query's default bar chart, then an age-pyramid layout of the burials by
     // concession duration, perpetual ones to the left, temporary ones to the right.

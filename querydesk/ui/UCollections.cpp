@@ -62,7 +62,7 @@ void TF_Collection::build() {
     Menu_Save = new QToolBar(this);
     Bt_Annuler = tool(Menu_Save, "Bt_Annuler", "Annuler");
     Bt_Enreg = tool(Menu_Save, "Bt_Enreg", "Enregistrer");
-    bars->addWidget(Menu_Load);
+    bars->addWidget(Menu_Load, 1);
     bars->addWidget(Menu_Save);
     bars->addStretch();
     v->addLayout(bars);
@@ -97,7 +97,7 @@ void TF_Collection::build() {
     g->setColumnStretch(0, 1);
     g->setColumnStretch(2, 2);
     v->addLayout(g, 1);
-    resize(760, 480);
+    resize(900, 480);
 
     connect(Bt_Quitter, &QToolButton::clicked, this, &QDialog::reject);
     connect(Bt_Nouveau, &QToolButton::clicked, this, [this] { Bt_NouveauClick(); });
