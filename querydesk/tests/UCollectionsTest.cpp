@@ -1,11 +1,16 @@
-// The collections window over a small site: creating, filling, saving, cancelling, deleting.
+// The collections window and the import / export window over a small site.
 #include "DesignerSite.h"
 #include "UCollections.h"
+#include "UImport.h"
 #include "UStartup.h"
 
 #include "Dialogs.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -133,4 +138,36 @@ TEST(Collections, NothingCreatedWithoutTheInformationDialog) {
     w->EditInfo = [](TBaseInfo&) { return false; }; // cancelled
     w->Bt_NouveauClick();
     EXPECT_EQ(w->lb_Collec->count(), 0);
+}
+
+TEST(ImportWindow, ExportsTheSelectedQueryAndImportsItBack) {
+    Site s;
+    TReportgen reportgen(QStringLiteral("/nonexistent/reportgen.so"));
+    TFonctEtat runs(*s.site.cnx, reportgen, s.state);
+    TEntryList params;
+    s.store.LoadEntries("P", params);
+    TF_Import w(s.store, runs, s.queries, params, s.state, 3);
+    ASSERT_EQ(w.ListBox1->count(), 2);
+    const QString archive = s.site.dir.filePath("paquet.exc");
+    w.AskExportPath = [&] { return archive; };
+    w.AskImportPath = [&] { return archive; };
+    int reloads = 0;
+    w.OnImported = [&] { ++reloads; };
+    w.Confirm = [](TBaseInfo& q) {
+        q.Title = "Importée";
+        return true;
+    };
+    w.ListBox1->setCurrentRow(1);
+    w.Button1->click();
+    ASSERT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(w.LabelRes->text(), "Export terminé.");
+    w.Bt_Liste->click();
+    EXPECT_EQ(w.EditImport->text(), archive);
+    EXPECT_EQ(w.LabelRes->text(), "Import terminé.");
+    EXPECT_EQ(reloads, 1);
+    TEntryList after;
+    s.store.LoadEntries("R", after);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after.front()->Title, "Autre liste");
+    EXPECT_EQ(after.back()->Title, "Importée");
 }

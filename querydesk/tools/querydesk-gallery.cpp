@@ -12,10 +12,12 @@
 #include "UExec.h"
 #include "UCollection.h"
 #include "UEtats.h"
+#include "UImport.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <functional>
@@ -179,6 +181,13 @@ int main(int argc, char** argv) {
                 ok = save(*d, folder, "querydesk-collections.png") && ok;
         };
         main.Bt_CollectionClick();
+        main.OnDialog = [&](QDialog* d) {
+            if (auto* w = qobject_cast<TF_Import*>(d)) {
+                w->ListBox1->setCurrentRow(0);
+                ok = save(*d, folder, "querydesk-import-export.png") && ok;
+            }
+        };
+        main.Bt_ImportClick();
     }
 
     // Charts: the second query's default bar chart, then an age-pyramid layout of the burials by

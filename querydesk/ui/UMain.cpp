@@ -4,6 +4,7 @@
 #include "UEntryLoad.h"
 #include "QrvMsg.h"
 #include "UCollections.h"
+#include "UImport.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 #include "UCondNiv3.h"
@@ -423,7 +424,7 @@ void TF_Main::build() {
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { Bt_AprecuClick(); });
     connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
     connect(Bt_Collection, &QToolButton::clicked, this, [this] { Bt_CollectionClick(); });
-    connect(Bt_Import, &QToolButton::clicked, this, [this] { missing("Import / Export"); });
+    connect(Bt_Import, &QToolButton::clicked, this, [this] { Bt_ImportClick(); });
     connect(Bt_Apropos, &QToolButton::clicked, this, [this] { Bt_AproposClick(); });
     connect(Bt_Test, &QToolButton::clicked, this,
             [this] { dialogs::ShowMessage(State.UsedViews.join("\n"), this); });
@@ -764,6 +765,33 @@ void TF_Main::Bt_ExecPlusClick() {
         OnDialog(&documents);
     else
         documents.exec();
+}
+
+void TF_Main::Bt_ImportClick() {
+    if (!Runs)
+        return;
+    TF_Import window(Store, *Runs, Queries, Params, State, Query.Level, this);
+    window.OnImported = [this] {
+        // The open query stays open over the list read again.
+        const bool blank = Current == &Blank;
+        const int id = Current && !blank ? Current->Id : -1;
+        Queries.clear();
+        Store.LoadEntries("R", Queries);
+        if (!blank) {
+            Current = nullptr;
+            for (const auto& q : Queries)
+                if (q->Id == id)
+                    Current = q.get();
+            if (!Current)
+                Query.Clear();
+        }
+        ShowQuery();
+        RefreshCommands();
+    };
+    if (OnDialog)
+        OnDialog(&window);
+    else
+        window.exec();
 }
 
 void TF_Main::Bt_CollectionClick() {

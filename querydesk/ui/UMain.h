@@ -71,6 +71,7 @@ public:
     void Bt_AproposClick();
     void Bt_ExecPlusClick();
     void Bt_CollectionClick();
+    void Bt_ImportClick();
     void Bt_AprecuClick();
     // Set by the tests to answer the windows these commands open.
     std::function<void(QDialog*)> OnDialog;
