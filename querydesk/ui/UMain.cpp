@@ -5,6 +5,7 @@
 #include "QrvMsg.h"
 #include "UCollections.h"
 #include "UImport.h"
+#include "URacc.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 #include "UCondNiv3.h"
@@ -422,7 +423,7 @@ void TF_Main::build() {
     connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { Bt_ExecPlusClick(); });
     connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { Bt_AprecuClick(); });
-    connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
+    connect(Bt_Racc, &QToolButton::clicked, this, [this] { Bt_RaccClick(); });
     connect(Bt_Collection, &QToolButton::clicked, this, [this] { Bt_CollectionClick(); });
     connect(Bt_Import, &QToolButton::clicked, this, [this] { Bt_ImportClick(); });
     connect(Bt_Apropos, &QToolButton::clicked, this, [this] { Bt_AproposClick(); });
@@ -767,6 +768,19 @@ void TF_Main::Bt_ExecPlusClick() {
         documents.exec();
 }
 
+void TF_Main::ShowShortcut(const TBaseInfo& entry) {
+    TF_Racc window(entry, State, this);
+    if (OnDialog)
+        OnDialog(&window);
+    else
+        window.exec();
+}
+
+void TF_Main::Bt_RaccClick() {
+    if (Current && Current->Id != -1)
+        ShowShortcut(*Current);
+}
+
 void TF_Main::Bt_ImportClick() {
     if (!Runs)
         return;
@@ -800,7 +814,7 @@ void TF_Main::Bt_CollectionClick() {
         return Runs && Runs->BuildCollectionData(entry, Store, Queries, Params, Tables, wizard, content);
     };
     collections.OnDialog = OnDialog;
-    collections.OnShortcut = [this](const TBaseInfo&) { missing("Raccourci"); };
+    collections.OnShortcut = [this](const TBaseInfo& entry) { ShowShortcut(entry); };
     if (OnDialog)
         OnDialog(&collections);
     else

@@ -72,6 +72,8 @@ public:
     void Bt_ExecPlusClick();
     void Bt_CollectionClick();
     void Bt_ImportClick();
+    void Bt_RaccClick();
+    void ShowShortcut(const TBaseInfo& entry);
     void Bt_AprecuClick();
     // Set by the tests to answer the windows these commands open.
     std::function<void(QDialog*)> OnDialog;
