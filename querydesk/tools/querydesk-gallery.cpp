@@ -13,6 +13,7 @@
 #include "UCollection.h"
 #include "UEtats.h"
 #include "UImport.h"
+#include "URacc.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 
@@ -188,6 +189,17 @@ int main(int argc, char** argv) {
             }
         };
         main.Bt_ImportClick();
+        // The launcher window over a menu folder of the gallery's own.
+        QDir().mkpath(folder + "/menu/Kalmora/Cimetière");
+        main.OpenQuery(main.Queries.front().get());
+        main.OnDialog = [&](QDialog* d) {
+            if (auto* w = qobject_cast<TF_Racc*>(d)) {
+                w->ProfileFolders = [&](int) { return std::pair{folder + "/menu", QString()}; };
+                w->RG_ProfilClick();
+                ok = save(*d, folder, "querydesk-raccourci.png") && ok;
+            }
+        };
+        main.Bt_RaccClick();
     }
 
     // Charts: the second query's default bar chart, then an age-pyramid layout of the burials by

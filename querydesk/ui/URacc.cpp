@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -156,7 +157,12 @@ void TF_Racc::FillTree(const QString& select) {
             continue;
         entries.insert(entries.begin(), {p.mid(root.size()), QVariant()});
     }
-    BuildPathTree(TreeView1, true, entries, "/", true);
+    {
+        // Filling selects nothing by itself: the group stays as typed.
+        const QSignalBlocker quiet(TreeView1);
+        BuildPathTree(TreeView1, true, entries, "/", true);
+        TreeView1->setCurrentItem(nullptr);
+    }
     if (!select.isEmpty()) {
         QTreeWidgetItem* node = nullptr;
         for (const QString& part : select.split(u'/', Qt::SkipEmptyParts)) {
