@@ -6,6 +6,7 @@
 #include "UCollections.h"
 #include "UImport.h"
 #include "URacc.h"
+#include "UGame.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 #include "UCondNiv3.h"
@@ -1108,7 +1109,14 @@ void TF_Main::Bt_infoClick() {
     if (!Current)
         return;
     TF_Info info(this);
-    info.OnGame = [this](const QString&) { missing("Sssssnake"); };
+    info.OnGame = [this](const QString& title) {
+        TF_Game game(this);
+        game.SetTitle(title);
+        if (OnDialog)
+            OnDialog(&game);
+        else
+            game.exec();
+    };
     info.ChargeInfo(*Current);
     info.exec();
     ReadOptions(State.InfoOpen);
