@@ -14,6 +14,7 @@
 #include "UEtats.h"
 #include "UImport.h"
 #include "URacc.h"
+#include "UGame.h"
 #include "UGraph.h"
 #include "UGraphView.h"
 
@@ -200,6 +201,17 @@ int main(int argc, char** argv) {
             }
         };
         main.Bt_RaccClick();
+    }
+
+    // The hidden game at the start of a game, a few steps in.
+    {
+        TF_Game game;
+        game.SetTitle("GaLoP 5000");
+        game.show();
+        game.Snake.AddSegments(4);
+        for (int i = 0; i < 3; ++i)
+            game.Snake.Move();
+        ok = save(game, folder, "querydesk-jeu.png") && ok;
     }
 
     // Charts: the second query's default bar chart, then an age-pyramid layout of the burials by
