@@ -670,8 +670,10 @@ void TF_Main::animateStrip() {
 bool TF_Main::Bt_ExecClick() {
     if (!Runs)
         return false;
-    // No stored query yet: the user chooses one first.
-    if (!Current || Current->Id == -1)
+    // No stored query yet: the user chooses one first, and the window comes back to its blank
+    // entry afterwards, the model keeping the printed query.
+    const bool fromSelection = !Current || Current->Id == -1;
+    if (fromSelection)
         Bt_OuvrirClick();
     if (!Current || Current->Id == -1)
         return false;
@@ -682,6 +684,12 @@ bool TF_Main::Bt_ExecClick() {
     });
     setEnabled(true);
     showModelMessages();
+    if (fromSelection) {
+        resetBlank();
+        Current = &Blank;
+        ShowQuery();
+        RefreshCommands();
+    }
     return Runs->LastRunResult == 1;
 }
 
@@ -920,7 +928,8 @@ void TF_Main::Bt_OuvrirClick() {
     TF_SelParam sel(Params, Queries, &Store, this);
     sel.Mode = "Req";
     State.ParamLoaded = true;
-    if (sel.exec() == QDialog::Accepted && sel.PickedQuery)
+    const int answer = OnDialog ? (OnDialog(&sel), sel.result()) : sel.exec();
+    if (answer == QDialog::Accepted && sel.PickedQuery)
         OpenQuery(sel.PickedQuery);
     RefreshCommands();
 }
