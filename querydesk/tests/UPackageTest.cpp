@@ -141,6 +141,17 @@ TEST(Package, ExportImportTwiceAndRefusals) {
     EXPECT_EQ(ImportPackage(to.store, *to.runs, to.params, to.state, 3, archive + ".absent", {}),
               TImportResult::Refused);
     EXPECT_TRUE(LastMessages().join("|").contains("Le fichier spécifié n'a pas été trouvé"));
+    // Not an archive at all.
+    const QString damaged = to.site.dir.filePath("abime.exc");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK\x03\x04 rien de plus");
+    }
+    LastMessages().clear();
+    EXPECT_EQ(ImportPackage(to.store, *to.runs, to.params, to.state, 3, damaged, {}),
+              TImportResult::Refused);
+    EXPECT_TRUE(LastMessages().join("|").contains("n'est pas un export de requête"));
 }
 
 TEST(Package, ParameterFileOfAnotherCrcWarnsAndImports) {
