@@ -170,12 +170,11 @@ TImportResult ImportPackage(TEntryStore& store, TFonctEtat& runs, const TEntryLi
         ShowInfo("Import", "Erreur lors de la création du dossier temporaire.");
         return TImportResult::Refused;
     }
+    // The work folder holds only copies of the package's entries: removed outright, never
+    // left in a trash.
     struct Cleanup {
         QString folder;
-        ~Cleanup() {
-            if (!DeleteToRecycleBin(folder))
-                QDir(folder).removeRecursively();
-        }
+        ~Cleanup() { QDir(folder).removeRecursively(); }
     } cleanup{folder};
 
     // Only the names a package holds are read, each bounded in size; nothing else of the
