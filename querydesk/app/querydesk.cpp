@@ -3,6 +3,7 @@
 
 #include "QrvMsg.h"
 #include "UCommandRun.h"
+#include "UGraphView.h"
 #include "UMain.h"
 #include "URuntime.h"
 #include "USqlExec.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
             reportgen.SetEntry("C", {});
             reportgen.Reset();
             TFonctEtat runs(cnx, reportgen, state, schema);
+            runs.ChartPages = RenderChartPages;
             const TCommandRunLists lists{&store, &tables, &params, &queries, &collections};
             const int printed = state.PrintFile.isEmpty() ? RunCommandLineEntries(runs, lists)
                                                           : RunPrintFile(runs, lists);

@@ -1,8 +1,10 @@
 // The designer window's speed: a stored query of 40 fields with conditions opened over a
 // 600-information dictionary until the window has painted, the tree of informations alone,
-// and a sort change with its break propagation until the grid has repainted.
+// a sort change with its break propagation until the grid has repainted, and an age pyramid
+// of 120 classes laid out and painted (target: under 16 ms).
 
 #include "UMain.h"
+#include "UPyramidGraph.h"
 #include "UReqText.h"
 
 #include "AdoConnection.h"
@@ -10,6 +12,8 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -158,3 +162,29 @@ void BM_SortChangeWithBreaksToRepaint(benchmark::State& st) {
 BENCHMARK(BM_SortChangeWithBreaksToRepaint)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+static void BM_PyramidLayoutAndPaint120(benchmark::State& st) {
+    app();
+    TPyramidGraph g;
+    g.resize(900, 120 * 6 + 90);
+    g.SetRangeType(1);
+    g.RangeStart = 1;
+    g.RangeEnd = 120;
+    g.BuildClasses();
+    g.LeftChoice = "M";
+    g.RightChoice = "F";
+    for (int i = 1; i <= 120; ++i) {
+        g.AddValue("M", QString::number(i), (i * 37) % 500);
+        g.AddValue("F", QString::number(i), (i * 53) % 480);
+    }
+    g.SetLineHeight(6);
+    g.SetBarHeight(5);
+    g.SetPagingType(0);
+    QImage image(g.size(), QImage::Format_RGB32);
+    for (auto _ : st) {
+        QPainter p(&image);
+        g.PaintTo(p);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PyramidLayoutAndPaint120)->Unit(benchmark::kMillisecond);

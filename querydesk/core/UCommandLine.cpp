@@ -80,7 +80,8 @@ QStringList SplitCommandLine(const QString& text) {
 QString JoinCommandLine(const QStringList& tokens) {
     QStringList out;
     for (QString t : tokens) {
-        if (t.contains(' ') || t.contains('"'))
+        // An empty token keeps its place: the connection's words are read by position.
+        if (t.isEmpty() || t.contains(' ') || t.contains('"'))
             t = '"' + t.replace('"', "\"\"") + '"';
         out << t;
     }

@@ -30,7 +30,8 @@ struct TCommandLine {
 };
 
 QStringList SplitCommandLine(const QString& text);
-// Joins tokens with blanks, quoting those with a blank or a double quote (inner quotes doubled).
+// Joins tokens with blanks, quoting those with a blank or a double quote (inner quotes doubled)
+// and writing an empty one as "".
 QString JoinCommandLine(const QStringList& tokens);
 // The raw line without its first token (the program path, quoted or bare).
 QString StripProgramPath(const QString& raw);

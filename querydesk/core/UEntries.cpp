@@ -187,9 +187,29 @@ std::optional<QByteArray> TEntryStore::ReadContent(const TBaseInfo& entry, bool*
     }
 }
 
+std::optional<QByteArray> TEntryStore::ReadPacked(const TBaseInfo& entry) {
+    try {
+        ado::Query q(*m_cnx);
+        q.setSql("SELECT TYP_ENT,ID_ENT,CONT_ENT FROM " + table("RQ_FIC") +
+                 " WHERE TYP_ENT = :t AND ID_ENT = :id");
+        q.parameters().paramByName("t").setValue(entry.Type);
+        q.parameters().paramByName("id").setValue(entry.Id);
+        q.open();
+        if (q.eof())
+            return std::nullopt;
+        return q.fieldByName("CONT_ENT").asBytes();
+    } catch (const std::exception& e) {
+        LastError = QString::fromUtf8(e.what());
+        return std::nullopt;
+    }
+}
+
 bool TEntryStore::Store(TBaseInfo& entry, const QByteArray& text) {
     const QByteArray packed = PackBytes(text);
-    const double checksum = BytesCrc(packed);
+    return StorePacked(entry, packed, BytesCrc(packed));
+}
+
+bool TEntryStore::StorePacked(TBaseInfo& entry, const QByteArray& packed, double checksum) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         int id = entry.Id;
         try {

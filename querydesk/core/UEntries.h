@@ -63,6 +63,10 @@ public:
     std::optional<QByteArray> ReadContent(const TBaseInfo& entry, bool* checksumMismatch = nullptr);
     // Packs the text, sets Checksum and stores the row (a new id for Id -1). False on failure.
     bool Store(TBaseInfo& entry, const QByteArray& text);
+    // The stored content as it is, packed, unchecked (query packages carry it byte for byte).
+    std::optional<QByteArray> ReadPacked(const TBaseInfo& entry);
+    // A packed content stored unchanged with the checksum given.
+    bool StorePacked(TBaseInfo& entry, const QByteArray& packed, double checksum);
     bool Delete(const TBaseInfo& entry);
     // Copies the documents (RQ_ETA rows) of one query to another, new ids from MAX(ID_ETAT)+1,
     // in one transaction. A report that cannot be copied is logged ("Erreur sauvegarde ETA ")

@@ -6,6 +6,7 @@
 #include "AdoConnection.h"
 #include "AdoQuery.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -345,7 +346,6 @@ QString TFonctEtat::WriteQueryData(ado::Query& result, const TReqStruct& query,
 
 bool TFonctEtat::RunQueryForReport(TReqStruct& query, const TQueryText& text,
                                    const TWriteOptions& o, bool showMessages, int index) {
-    (void)index;
     AddConstantRecords(query);
     if (Ask && !CollectQuestions(query, Ask))
         return false;
@@ -361,16 +361,22 @@ bool TFonctEtat::RunQueryForReport(TReqStruct& query, const TQueryText& text,
         return false;
     TWriteOptions w = o;
     w.MaxResult = text.Options.MaxResult;
+    QString resultFile;
     try {
-        WriteQueryData(exec.SqlExec, query, w);
+        resultFile = WriteQueryData(exec.SqlExec, query, w);
     } catch (const std::exception& e) {
         WriteLog(QString::fromUtf8(e.what()));
         return false;
     }
+    LastResultFile = resultFile;
     bool ok = true;
-    if (o.Content == 1 || o.Content == 2) {
+    if (o.Wizard && text.Chart.IsComplete()) {
+        AddChartImages(query, text.Chart, true, resultFile, index);
+    } else if (o.Content == 1 || o.Content == 2) {
         // Chart images need complete chart settings.
-        if (!text.Chart.IsComplete()) {
+        if (text.Chart.IsComplete()) {
+            AddChartImages(query, text.Chart, false, resultFile, index);
+        } else {
             if (showMessages)
                 ShowInfo("Impression des graphiques",
                          "L'impression des graphiques n'a pas été configurée");
@@ -379,6 +385,38 @@ bool TFonctEtat::RunQueryForReport(TReqStruct& query, const TQueryText& text,
         }
     }
     return ok;
+}
+
+void TFonctEtat::AddChartImages(const TReqStruct& query, const TGraphInfo& chart, bool wizard,
+                                const QString& resultFile, int index) {
+    const QString base = index == -1 ? QStringLiteral("ImgGraph")
+                                     : "Img" + QString::number(index) + "Graph";
+    QString format = QStringLiteral("BMP");
+    QString folder = State.TempFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    int pages = ChartPages ? ChartPages(query, chart, resultFile, folder, base, format) : 0;
+    pages = std::max(pages, 0);
+    const QString path = NewTempFileName(State.TempFolder);
+    if (path.isEmpty())
+        return;
+    const int p = Reportgen.AddTempFile(path);
+    Reportgen.AddRecord("L", "Images écran" + QString::number(p), path);
+    if (wizard) {
+        Reportgen.AddParameter(QStringLiteral("Liste %1-Col1").arg(p + 1), "Image écran@#@");
+        Reportgen.AddParameter(QStringLiteral("Liste %1").arg(p + 1),
+                               "Images écran" + QString::number(p));
+    }
+    TListeReportgen list;
+    list.AddColumn("I", "Image écran");
+    if (!list.SetFileName(path))
+        return;
+    const QString ext = format.toLower();
+    for (int n = 1; n <= pages; ++n) {
+        list.AddValue(0, folder + base + QString::number(n) + "." + ext);
+        list.WriteRow();
+    }
+    list.Close();
 }
 
 bool TFonctEtat::BuildQueryData(const TBaseInfo& entry, TReqStruct& query, const TQueryText& text,

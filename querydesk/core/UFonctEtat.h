@@ -1,8 +1,8 @@
 #pragma once
 // Stored queries and collections turned into report runs: the entry's header records, each
 // query run into a result file (list mode) or records (record mode), the documents of RQ_ETA
-// (values bound), and the runs of a document. Charts are not drawn here: a run that asks for
-// them without chart settings says so.
+// (values bound), and the runs of a document. Charts are drawn by the windows' layer through
+// ChartPages; the list of their page images is written here.
 
 #include "UEntryLoad.h"
 #include "UReportgen.h"
@@ -69,6 +69,17 @@ public:
 
     // The report data of an entry as its owner window builds it (the documents window's runs).
     std::function<bool(const TBaseInfo& entry, bool wizard, int content)> BuildEntryData;
+    // The chart of a result file drawn page by page into folder + base + n + "." + format (the
+    // format may change: a pyramid is always JPEG); the page count. None set: no pages.
+    using TChartPages = std::function<int(const TReqStruct& query, const TGraphInfo& chart,
+                                          const QString& resultFile, const QString& folder,
+                                          const QString& base, QString& format)>;
+    TChartPages ChartPages;
+    // The chart's pages as images and their list declared as "Images écran" + n.
+    void AddChartImages(const TReqStruct& query, const TGraphInfo& chart, bool wizard,
+                        const QString& resultFile, int index);
+    // The result file of the last query run (read by the chart windows).
+    QString LastResultFile;
     // The run-time questions; none set: the stored answers stand.
     std::function<bool(const std::vector<TSimpleCond*>&)> Ask;
     int LastRunResult = 0;

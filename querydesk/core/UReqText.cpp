@@ -104,6 +104,22 @@ QByteArray WriteQueryText(TReqStruct& query, const TQueryText& text) {
     return bytesOf(ini);
 }
 
+QByteArray MergeChartSection(const QByteArray& stored, const TGraphInfo& chart) {
+    auto ini = iniOf(stored);
+    for (const QString& line : chart.WriteKeys()) {
+        auto [k, v] = splitLine(line);
+        if (!k.isEmpty())
+            ini->WriteString("Graph", k, v);
+    }
+    return bytesOf(*ini);
+}
+
+QByteArray EraseChartSection(const QByteArray& stored) {
+    auto ini = iniOf(stored);
+    ini->EraseSection("Graph");
+    return bytesOf(*ini);
+}
+
 QByteArray ConvertOldQueryText(const TReqStruct& query, const QByteArray& bytes) {
     auto ini = iniOf(bytes);
     // Old name -> new id, in line order.

@@ -31,6 +31,10 @@ struct TQueryText {
 QByteArray WriteQueryText(TReqStruct& query, const TQueryText& text);
 bool ReadQueryText(TReqStruct& query, const QByteArray& bytes, TQueryText& text);
 // The older format turned into the current one (FormatVer 1), as lines of text.
+// A stored query text whose [Graph] takes the keys of the settings one at a time (keys of the
+// other chart family stay), or loses its [Graph].
+QByteArray MergeChartSection(const QByteArray& stored, const TGraphInfo& chart);
+QByteArray EraseChartSection(const QByteArray& stored);
 QByteArray ConvertOldQueryText(const TReqStruct& query, const QByteArray& bytes);
 
 } // namespace querydesk

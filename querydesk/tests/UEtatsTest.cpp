@@ -11,6 +11,9 @@
 #include <QLibrary>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +187,44 @@ TEST(DocumentsWindow, WizardLeftWithoutSavingStoresNothing) {
     EXPECT_TRUE(x.runs->ListDocuments(x.entry.Id).empty());
     EXPECT_EQ(w.Grid_Etat->rowCount(), 1);
     EXPECT_EQ(w.CurrentDocument(), nullptr);
+}
+
+TEST(DocumentsWindow, DoubleClickOpensTheNameEditorInEditModeOnly) {
+    Window x;
+    x.store("Registre", true);
+    x.store("Modèle", false, true);
+    TF_Etats w(*x.runs);
+    w.Open(x.entry);
+    w.show();
+    QApplication::processEvents();
+    // The cell editor open on the grid, if any.
+    auto editor = [&]() -> QLineEdit* {
+        // The delegate's editor sits right on the viewport (the spin boxes' edits do not).
+        for (QLineEdit* e : w.Grid_Etat->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    auto closeEditor = [&] {
+        if (QLineEdit* e = editor())
+            QTest::keyClick(e, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    auto doubleClick = [&](int row) {
+        QTableWidgetItem* it = w.Grid_Etat->item(row, 1);
+        const QPoint at = w.Grid_Etat->visualItemRect(it).center();
+        QTest::mouseClick(w.Grid_Etat->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.Grid_Etat->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return editor() != nullptr;
+    };
+    const int registre = name(w, 0) == "Registre" ? 0 : 1;
+    EXPECT_FALSE(doubleClick(registre));
+    w.Bt_ModifClick();
+    closeEditor();
+    ASSERT_EQ(editor(), nullptr);
+    EXPECT_TRUE(doubleClick(registre));
+    closeEditor();
+    // A standard document's name stays as it is.
+    EXPECT_FALSE(doubleClick(1 - registre));
 }

@@ -2,6 +2,7 @@
 #include "UApropos.h"
 #include "UExec.h"
 #include "UApercu.h"
+#include "USelParam.h"
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
@@ -392,6 +393,20 @@ TEST(MainWindow, PrintRunsTheDefaultDocument) {
     const QString text = QString::fromLatin1(log());
     EXPECT_TRUE(text.contains("RunEtat|path|REPORT|1|0|0|CIM||1|0|1||1|")) << text.toStdString();
     EXPECT_TRUE(d.main->isEnabled());
+
+    // From the blank entry: a query is chosen, printed, and the window is back on the blank
+    // entry with the printed query's fields still in the model.
+    d.main->Current = &d.main->Blank;
+    d.main->OnDialog = [&](QDialog* dlg) {
+        if (auto* sel = qobject_cast<TF_SelParam*>(dlg)) {
+            sel->PickedQuery = d.query("Décès depuis 2000");
+            sel->setResult(QDialog::Accepted);
+        }
+    };
+    d.main->Bt_ExecClick();
+    EXPECT_EQ(d.main->Current, &d.main->Blank);
+    EXPECT_EQ(d.main->Query.Fields.size(), 3u);
+    EXPECT_EQ(QString::fromLatin1(log()).count("RunEtat|"), 2);
 }
 
 TEST(MainWindow, SqlViewAndAboutBox) {

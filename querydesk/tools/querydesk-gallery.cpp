@@ -10,7 +10,19 @@
 #include "UInfo.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UCollection.h"
 #include "UEtats.h"
+#include "UImport.h"
+#include "URacc.h"
+#include "UGame.h"
+#include "UGraph.h"
+#include "UGraphView.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <functional>
 #include "UQuestions.h"
 #include "UMessage.h"
 #include "UMain.h"
@@ -23,6 +35,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QDir>
 #include <QTreeWidget>
@@ -57,6 +70,9 @@ int main(int argc, char** argv) {
     ado::Connection cnx("Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]));
     cnx.open();
     TProgramState state;
+    // The runs' result files and chart pages stay out of the current folder.
+    QTemporaryDir temp;
+    state.TempFolder = temp.path();
     state.Kind = ado::tbSQLite;
     state.UserName = ReadUserName();
     TTableList tables(ado::tbSQLite, &cnx);
@@ -150,6 +166,115 @@ int main(int argc, char** argv) {
     }
     main.Bt_ExecSQLClick();
     main.Bt_AproposClick();
+
+    // A collection of the two demo queries, the first printed as a list.
+    {
+        TCollectionStruct content;
+        for (size_t i = 0; i < main.Queries.size(); ++i)
+            content.Add(main.Queries[i]->Id, i == 0);
+        TBaseInfo collection;
+        collection.Type = "C";
+        collection.Code = "CIM";
+        collection.Title = "Registre des inhumations";
+        collection.Author = state.UserName;
+        store.Store(collection, WriteCollectionText(content));
+        main.OnDialog = [&](QDialog* d) {
+            if (d->objectName() == "F_Collection")
+                ok = save(*d, folder, "querydesk-collections.png") && ok;
+        };
+        main.Bt_CollectionClick();
+        main.OnDialog = [&](QDialog* d) {
+            if (auto* w = qobject_cast<TF_Import*>(d)) {
+                w->ListBox1->setCurrentRow(0);
+                ok = save(*d, folder, "querydesk-import-export.png") && ok;
+            }
+        };
+        main.Bt_ImportClick();
+        // The launcher window over a menu folder of the gallery's own.
+        QDir().mkpath(folder + "/menu/Kalmora/Cimetière");
+        main.OpenQuery(main.Queries.front().get());
+        main.OnDialog = [&](QDialog* d) {
+            if (auto* w = qobject_cast<TF_Racc*>(d)) {
+                w->ProfileFolders = [&](int) { return std::pair{folder + "/menu", QString()}; };
+                w->RG_ProfilClick();
+                ok = save(*d, folder, "querydesk-raccourci.png") && ok;
+            }
+        };
+        main.Bt_RaccClick();
+    }
+
+    // The hidden game at the start of a game, a few steps in.
+    {
+        TF_Game game;
+        game.SetTitle("GaLoP 5000");
+        game.show();
+        game.Snake.AddSegments(4);
+        for (int i = 0; i < 3; ++i)
+            game.Snake.Move();
+        ok = save(game, folder, "querydesk-jeu.png") && ok;
+    }
+
+    // Charts: the second query's default bar chart, then an age-pyramid layout of the burials by
+    // concession duration, perpetual ones to the left, temporary ones to the right.
+    main.OnDialog = nullptr;
+    if (main.Queries.size() > 1 && main.Runs) {
+        auto shoot = [&](const QString& name, const std::function<void(TF_Graph&)>& adjust) {
+            TF_Graph* g = main.Mi_GraphClick();
+            if (!g) {
+                std::printf("échec : %s\n", qPrintable(name));
+                ok = false;
+                return;
+            }
+            g->move(0, 0);
+            g->View->resize(720, 520);
+            g->View->move(g->width(), 0);
+            g->View->UpdateStatus();
+            adjust(*g);
+            ok = save(*g, folder, name + ".png") && ok;
+            ok = save(*g->View, folder, name + "-apercu.png") && ok;
+            g->close();
+        };
+        main.OpenQuery(main.Queries[1].get());
+        // The months as labels, the burials as values, their counts above the bars.
+        shoot("querydesk-graphique-barres", [](TF_Graph& g) {
+            g.CB_Abs->setCurrentIndex(0);
+            g.CB_Val->setCurrentIndex(g.CB_Val->count() - 1);
+            g.ch_TitreAbs->setText("Durée en mois");
+            g.Ch_TitreVal->setText("Inhumés");
+            g.Cb_Marque->setCurrentIndex(1);
+            g.ChartOptionChange();
+            g.RefreshData();
+        });
+        main.Query.Clear();
+        const char* fields[] = {"DUREE", "TYPECODE", "NOM_PRENOM"};
+        for (int i = 0; i < 3; ++i) {
+            TReqChampInfo& f = main.Query.AddField(main.Param.FindInformation(fields[i]));
+            f.Operation = i < 2 ? "Regroupement" : "Compte";
+            f.Id = QString("%1").arg(i, 4, 10, QChar('0'));
+            if (i == 0) {
+                f.Sort = "Croissant";
+                main.Query.SortOrder = {&f};
+            }
+            main.Query.OperationOrder.push_back(&f);
+        }
+        TGraphInfo& chart = main.QueryText.Chart;
+        chart = TGraphInfo{};
+        chart.TypeGraph = TGraphInfo::kPyramid;
+        chart.Title = "Inhumés par durée de concession";
+        chart.IDData = "0000";
+        chart.IDRepart = "0001";
+        chart.IDValue = "0002";
+        chart.LeftTitle = "Perpétuelles";
+        chart.RightTitle = "Temporaires";
+        chart.LeftChoise = "Perpétuelle";
+        chart.RightChoise = "Temporaire";
+        chart.LineHeight = 30;
+        chart.BarHeight = 22;
+        chart.ShowValue = chart.ShowMiddleAxis = chart.ShowPageNumber = true;
+        chart.ChartWidth = 720;
+        chart.ChartHeight = 520;
+        shoot("querydesk-graphique-pyramide", [](TF_Graph&) {});
+    }
     for (const auto& q : answers.shown())
         std::printf("message : %s | %s\n", qPrintable(q.title), qPrintable(q.text));
     dialogs::setResponder(nullptr);

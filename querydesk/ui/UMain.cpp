@@ -3,6 +3,12 @@
 #include "ExtPanel.h"
 #include "UEntryLoad.h"
 #include "QrvMsg.h"
+#include "UCollections.h"
+#include "UImport.h"
+#include "URacc.h"
+#include "UGame.h"
+#include "UGraph.h"
+#include "UGraphView.h"
 #include "UCondNiv3.h"
 #include "UInfo.h"
 #include "UApropos.h"
@@ -241,7 +247,7 @@ void TF_Main::build() {
     }
     PopupMenuImp->addSeparator();
     Mi_Graph = PopupMenuImp->addAction("Configuration du graphique");
-    connect(Mi_Graph, &QAction::triggered, this, [this] { missing("Configuration du graphique"); });
+    connect(Mi_Graph, &QAction::triggered, this, [this] { Mi_GraphClick(); });
     Bt_Exec->setMenu(PopupMenuImp);
     Bt_Exec->setPopupMode(QToolButton::MenuButtonPopup);
     Bt_ExecPlus = toolButton(Menu_Load, "Bt_ExecPlus", "Gestion des documents", glyph("D", QColor(70, 110, 160)));
@@ -418,9 +424,9 @@ void TF_Main::build() {
     connect(Bt_ExecPlus, &QToolButton::clicked, this, [this] { Bt_ExecPlusClick(); });
     connect(Bt_ExecSQL, &QToolButton::clicked, this, [this] { Bt_ExecSQLClick(); });
     connect(Bt_Aprecu, &QToolButton::clicked, this, [this] { Bt_AprecuClick(); });
-    connect(Bt_Racc, &QToolButton::clicked, this, [this] { missing("Créer le raccourci"); });
-    connect(Bt_Collection, &QToolButton::clicked, this, [this] { missing("Gestion des collections"); });
-    connect(Bt_Import, &QToolButton::clicked, this, [this] { missing("Import / Export"); });
+    connect(Bt_Racc, &QToolButton::clicked, this, [this] { Bt_RaccClick(); });
+    connect(Bt_Collection, &QToolButton::clicked, this, [this] { Bt_CollectionClick(); });
+    connect(Bt_Import, &QToolButton::clicked, this, [this] { Bt_ImportClick(); });
     connect(Bt_Apropos, &QToolButton::clicked, this, [this] { Bt_AproposClick(); });
     connect(Bt_Test, &QToolButton::clicked, this,
             [this] { dialogs::ShowMessage(State.UsedViews.join("\n"), this); });
@@ -588,7 +594,11 @@ bool TF_Main::FormCreate() {
             schema.chop(1);
         if (Tables.Connection()) {
             Runs = std::make_unique<TFonctEtat>(*Tables.Connection(), *Reportgen, State, schema);
+            Runs->ChartPages = RenderChartPages;
             Runs->BuildEntryData = [this](const TBaseInfo& entry, bool wizard, int content) {
+                if (entry.Type == "C")
+                    return Runs->BuildCollectionData(entry, Store, Queries, Params, Tables, wizard,
+                                                     content);
                 return Runs->BuildQueryData(entry, Query, QueryText, wizard, content);
             };
             Runs->Ask = [this](const std::vector<TSimpleCond*>& conditions) {
@@ -660,8 +670,10 @@ void TF_Main::animateStrip() {
 bool TF_Main::Bt_ExecClick() {
     if (!Runs)
         return false;
-    // No stored query yet: the user chooses one first.
-    if (!Current || Current->Id == -1)
+    // No stored query yet: the user chooses one first, and the window comes back to its blank
+    // entry afterwards, the model keeping the printed query.
+    const bool fromSelection = !Current || Current->Id == -1;
+    if (fromSelection)
         Bt_OuvrirClick();
     if (!Current || Current->Id == -1)
         return false;
@@ -672,7 +684,53 @@ bool TF_Main::Bt_ExecClick() {
     });
     setEnabled(true);
     showModelMessages();
+    if (fromSelection) {
+        resetBlank();
+        Current = &Blank;
+        ShowQuery();
+        RefreshCommands();
+    }
     return Runs->LastRunResult == 1;
+}
+
+TF_Graph* TF_Main::Mi_GraphClick() {
+    if (!Runs || !Current || Current->Id == -1)
+        return nullptr;
+    Reportgen->SetEntry(Current->Type, Current->Signature);
+    Reportgen->Reset();
+    TQrvMsg::Instance().Wait("Création de la liste", "Veuillez patienter...");
+    Reportgen->Mode = 0;
+    Runs->LastResultFile.clear();
+    const bool built = Runs->BuildQueryData(*Current, Query, QueryText, false, 0);
+    TQrvMsg::Instance().StopWait();
+    showModelMessages();
+    if (!built || Runs->LastResultFile.isEmpty())
+        return nullptr;
+    delete GraphWindow;
+    GraphWindow = new TF_Graph(Query, QueryText.Chart, State, this);
+    GraphWindow->setAttribute(Qt::WA_DeleteOnClose);
+    GraphWindow->Connection = Tables.Connection();
+    GraphWindow->QueryTitle = Current->Title;
+    GraphWindow->DeleteTempFiles = [this] { Reportgen->DeleteTempFiles(); };
+    GraphWindow->StoreContent = [this](const std::function<QByteArray(const QByteArray&)>& change) {
+        const auto stored = Store.ReadContent(*Current);
+        if (!stored)
+            return false;
+        const QByteArray text = change(*stored);
+        if (!SaveEntry(Store, *Current, text, State)) {
+            message("Erreur", "Erreur lors de l'enregistrement de la requête\r" + Store.LastError);
+            return false;
+        }
+        return true;
+    };
+    if (!GraphWindow->Open(Runs->LastResultFile)) {
+        delete GraphWindow;
+        return nullptr;
+    }
+    GraphWindow->View->show();
+    GraphWindow->show();
+    GraphWindow->View->FitBesideSettings();
+    return GraphWindow;
 }
 
 QString TF_Main::CurrentSql() {
@@ -717,6 +775,59 @@ void TF_Main::Bt_ExecPlusClick() {
         OnDialog(&documents);
     else
         documents.exec();
+}
+
+void TF_Main::ShowShortcut(const TBaseInfo& entry) {
+    TF_Racc window(entry, State, this);
+    if (OnDialog)
+        OnDialog(&window);
+    else
+        window.exec();
+}
+
+void TF_Main::Bt_RaccClick() {
+    if (Current && Current->Id != -1)
+        ShowShortcut(*Current);
+}
+
+void TF_Main::Bt_ImportClick() {
+    if (!Runs)
+        return;
+    TF_Import window(Store, *Runs, Queries, Params, State, Query.Level, this);
+    window.OnImported = [this] {
+        // The open query stays open over the list read again.
+        const bool blank = Current == &Blank;
+        const int id = Current && !blank ? Current->Id : -1;
+        Queries.clear();
+        Store.LoadEntries("R", Queries);
+        if (!blank) {
+            Current = nullptr;
+            for (const auto& q : Queries)
+                if (q->Id == id)
+                    Current = q.get();
+            if (!Current)
+                Query.Clear();
+        }
+        ShowQuery();
+        RefreshCommands();
+    };
+    if (OnDialog)
+        OnDialog(&window);
+    else
+        window.exec();
+}
+
+void TF_Main::Bt_CollectionClick() {
+    TF_Collection collections(Store, Queries, State, Runs.get(), this);
+    collections.BuildData = [this](const TBaseInfo& entry, bool wizard, int content) {
+        return Runs && Runs->BuildCollectionData(entry, Store, Queries, Params, Tables, wizard, content);
+    };
+    collections.OnDialog = OnDialog;
+    collections.OnShortcut = [this](const TBaseInfo& entry) { ShowShortcut(entry); };
+    if (OnDialog)
+        OnDialog(&collections);
+    else
+        collections.exec();
 }
 
 void TF_Main::Bt_AprecuClick() {
@@ -817,7 +928,8 @@ void TF_Main::Bt_OuvrirClick() {
     TF_SelParam sel(Params, Queries, &Store, this);
     sel.Mode = "Req";
     State.ParamLoaded = true;
-    if (sel.exec() == QDialog::Accepted && sel.PickedQuery)
+    const int answer = OnDialog ? (OnDialog(&sel), sel.result()) : sel.exec();
+    if (answer == QDialog::Accepted && sel.PickedQuery)
         OpenQuery(sel.PickedQuery);
     RefreshCommands();
 }
@@ -1006,7 +1118,14 @@ void TF_Main::Bt_infoClick() {
     if (!Current)
         return;
     TF_Info info(this);
-    info.OnGame = [this](const QString&) { missing("Sssssnake"); };
+    info.OnGame = [this](const QString& title) {
+        TF_Game game(this);
+        game.SetTitle(title);
+        if (OnDialog)
+            OnDialog(&game);
+        else
+            game.exec();
+    };
     info.ChargeInfo(*Current);
     info.exec();
     ReadOptions(State.InfoOpen);

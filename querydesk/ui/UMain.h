@@ -37,6 +37,8 @@ class TExtPanel;
 
 namespace querydesk {
 
+class TF_Graph;
+
 class TF_Main : public QMainWindow {
     Q_OBJECT
 public:
@@ -61,10 +63,17 @@ public:
     // Prints the current stored query's default document with the chosen content.
     bool Bt_ExecClick();
     // The current query's statement (its run-time questions asked); empty when it cannot be built.
+    // The chart settings of the stored query beside its preview, on its result file.
+    TF_Graph* Mi_GraphClick();
+    QPointer<TF_Graph> GraphWindow;
     QString CurrentSql();
     void Bt_ExecSQLClick();
     void Bt_AproposClick();
     void Bt_ExecPlusClick();
+    void Bt_CollectionClick();
+    void Bt_ImportClick();
+    void Bt_RaccClick();
+    void ShowShortcut(const TBaseInfo& entry);
     void Bt_AprecuClick();
     // Set by the tests to answer the windows these commands open.
     std::function<void(QDialog*)> OnDialog;
