@@ -6,14 +6,22 @@
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "UFacePictures.h"
+#include "ULabelContent.h"
+#include "ULayerCarto.h"
+#include "UQVUtils.h"
 #include "URequestColumb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <cmath>
 
 namespace mapdeck {
 
@@ -44,6 +52,50 @@ QString shownPicture(const QString& path) {
     }
     return path;
 }
+
+QString boolText(bool b) {
+    return b ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+// Comma text of a list: items holding a blank, comma or quote go in double quotes.
+QString commaText(const QStringList& items) {
+    QStringList out;
+    for (const QString& item : items) {
+        if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"'))) {
+            QString quoted = item;
+            quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+            out << QLatin1Char('"') + quoted + QLatin1Char('"');
+        } else {
+            out << item;
+        }
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QColor colorOf(uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// The narrow bar between the viewer and the face list that moves them.
+class SplitBar : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void(QPoint)> onPress, onMove, onRelease;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (onPress)
+            onPress(mapTo(window(), e->position().toPoint()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (onMove)
+            onMove(mapTo(window(), e->position().toPoint()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (onRelease)
+            onRelease(mapTo(window(), e->position().toPoint()));
+    }
+};
 
 } // namespace
 
@@ -82,6 +134,58 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
     BtnAddFace->setGeometry(774, 702, 110, 25);
     BtnRemoveFace = new QPushButton(QStringLiteral("Supprimer une face"), this);
     BtnRemoveFace->setGeometry(890, 702, 110, 25);
+    auto* bar = new SplitBar(this);
+    pRedim = bar;
+    bar->setGeometry(794, 8, 6, 688);
+    bar->onPress = [this, bar](QPoint p) {
+        _inReposition = true;
+        bar->grabMouse();
+        _frmPointOrigine = p;
+    };
+    bar->onMove = [this, bar](QPoint p) {
+        if (!_inReposition)
+            return;
+        bar->setCursor(Qt::SizeHorCursor);
+        if (p.x() > 0 && p.x() < width() - 20) {
+            const int d = p.x() - _frmPointOrigine.x();
+            LstViewCol->setGeometry(LstViewCol->x() + d, LstViewCol->y(), LstViewCol->width() - d, LstViewCol->height());
+            bar->move(bar->x() + d, bar->y());
+            GIS_COL->resize(GIS_COL->width() + d, GIS_COL->height());
+            _frmPointOrigine = p;
+        }
+    };
+    bar->onRelease = [this, bar](QPoint) {
+        bar->unsetCursor();
+        bar->releaseMouse();
+        _inReposition = false;
+        GIS_COL->FullExtent();
+    };
+    PopupMenu = new QMenu(this);
+    consult_open = PopupMenu->addAction(QStringLiteral("Ouvrir..."));
+    consult_open->setObjectName(QStringLiteral("consult_open"));
+    connect(consult_open, &QAction::triggered, this, [this] {
+        if (OnItemOpen)
+            OnItemOpen(this, getSelection());
+    });
+    GIS_COL->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        mouseDown(b, m, x, y);
+    };
+    GIS_COL->OnMouseMove = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers m, int x, int y) { mouseMove(m, x, y); };
+    GIS_COL->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        mouseUp(b, m, x, y);
+    };
+    const auto wheel = [this](double factor, QPoint pos, bool& handled) {
+        if (GIS_COL->IsEmpty() || GIS_COL->IsBusy())
+            return;
+        GIS_COL->ZoomBy(factor, pos);
+        handled = true;
+    };
+    GIS_COL->OnMouseWheelDown = [wheel](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers, QPoint pos, bool& handled) {
+        wheel(0.8, pos, handled);
+    };
+    GIS_COL->OnMouseWheelUp = [wheel](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers, QPoint pos, bool& handled) {
+        wheel(1.25, pos, handled);
+    };
     connect(LstViewCol, &QListWidget::currentRowChanged, this, [this](int row) {
         if (_updatingList || row < 0 || row >= _colomb.facesOrder.size())
             return;
@@ -122,12 +226,26 @@ void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& li
         _layerSymbCase->Name = QStringLiteral("Symbologie");
         _layerTextCase = std::make_shared<gis::TGIS_LayerVector>();
         _layerTextCase->Name = QStringLiteral("LayerTextCase");
+        for (const char* f : {"ID_EDIT", "TEXT", "FONT", "STYLE", "COLOR", "POSITION"})
+            _layerTextCase->AddField(QString::fromLatin1(f), gis::gisFieldTypeString, 100);
+        for (const char* f : {"SIZE", "ROTATION"})
+            _layerTextCase->AddField(QString::fromLatin1(f), gis::gisFieldTypeFloat, 10, 4);
+        _layerTextCase->AddField(QStringLiteral("QV_SELECT"), gis::gisFieldTypeBoolean, 1);
+        _layerTextCase->OnPaintShape = [this](gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+            layerPaintShapeLabelPoint(shape);
+        };
+        _layerSymbCase->Params().Area.Pattern = gis::gisBsClear;
+        _layerSymbCase->Params().Area.OutlineColor = Qt::yellow;
+        _layerSymbCase->Params().Area.OutlineWidth = -3;
         GIS_COL->Add(_layerEditingCase);
         GIS_COL->Add(_layerSymbCase);
         GIS_COL->Add(_layerTextCase);
     }
     GIS_COL->Delete(QStringLiteral("Photo_Columbarium"));
     clearFace();
+    hookCasePaint();
+    _selectedCase.clear();
+    _lastIdCartoHint.clear();
     setWindowTitle(QStringLiteral("Columbarium : ") + libelle);
     _colomb = {};
     _dictDataCol.clear();
@@ -227,9 +345,26 @@ void TFrmColumbarium::selectFaceWithId(const QString& idFace) {
 
 void TFrmColumbarium::loadFace(const QString& idFace) {
     clearFace();
+    if (_layerSymbCase)
+        _layerSymbCase->RevertAll();
     const TColombFace* face = _colomb.face(idFace);
     if (!face)
         return;
+    for (const TColombLabel& l : face->text) {
+        const auto geometry = gis::TGIS_Shape::CreateFromGeoJSON(l.geometry);
+        if (!geometry)
+            continue;
+        gis::TGIS_Shape* shape = _layerTextCase->CreateShape(gis::gisShapeTypePoint);
+        shape->CopyGeometry(*geometry);
+        shape->SetField(QStringLiteral("TEXT"), l.text);
+        shape->SetField(QStringLiteral("FONT"), l.font);
+        shape->SetField(QStringLiteral("STYLE"), l.style);
+        shape->SetField(QStringLiteral("COLOR"), l.color);
+        shape->SetField(QStringLiteral("POSITION"), l.position);
+        shape->SetField(QStringLiteral("SIZE"), l.size.toDouble());
+        shape->SetField(QStringLiteral("ROTATION"), l.rotation.toDouble());
+        shape->SetField(QStringLiteral("QV_SELECT"), false);
+    }
     for (const TColombCase& c : face->boxes) {
         const auto geometry = gis::TGIS_Shape::CreateFromGeoJSON(c.geometry);
         gis::TGIS_Shape* shape = _layerEditingCase->CreateShape(gis::gisShapeTypePolygon);
@@ -238,6 +373,7 @@ void TFrmColumbarium::loadFace(const QString& idFace) {
         shape->SetField(_joinField, c.idCarto);
         shape->SetField(QStringLiteral("NUM_EMPL"), c.numEmpl);
         shape->SetField(QStringLiteral("OBJECT_TYP"), c.objectTyp);
+        shape->SetField(QStringLiteral("QV_SELECT"), _selectedCase.contains(c.idCarto, Qt::CaseInsensitive));
         const auto data = _dictDataCol.constFind(c.idCarto);
         if (data != _dictDataCol.cend()) {
             for (const QString& f : std::as_const(_statFields))
@@ -277,6 +413,419 @@ bool TFrmColumbarium::ExportToFile(const QString& fileName, int imgWidth, int im
     } catch (const std::exception&) {
         return false;
     }
+}
+
+} // namespace mapdeck
+
+// ---- Viewing: the user and the map moving around a face
+
+namespace mapdeck {
+
+void TFrmColumbarium::setLayersCarto(QVLayerCarto* locations, QVLayerCarto* columbaria) {
+    _layerCarto = locations;
+    _layerColumb = columbaria;
+}
+
+void TFrmColumbarium::hookCasePaint() {
+    if (_layerEditingCase)
+        _layerEditingCase->OnPaintShape = [this](gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) { paintCase(shape); };
+}
+
+gis::TGIS_Shape* TFrmColumbarium::caseAt(const gis::TGIS_Point& point) const {
+    if (!_layerEditingCase || !(GIS_COL->Zoom() > 0))
+        return nullptr;
+    return _layerEditingCase->Locate(point, 5.0 / GIS_COL->Zoom());
+}
+
+void TFrmColumbarium::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    GIS_COL->setFocus();
+    const gis::TGIS_Point point = GIS_COL->ScreenToMap(QPoint(x, y));
+    const qint64 now = _clock ? _clock() : QDateTime::currentMSecsSinceEpoch();
+    if (now - _clicTime1 < 300 && std::abs(x - _xPrec) < 2 && std::abs(y - _yPrec) < 2) {
+        _dlbClickOK = true;
+        _clicTime1 = now - 300LL * 24 * 3600 * 1000; // a third press starts anew
+    } else {
+        _dlbClickOK = false;
+        _clicTime1 = now;
+        _xPrec = x;
+        _yPrec = y;
+    }
+    _lastPointX = point.X;
+    _lastPointY = point.Y;
+    _leftDown = button == Qt::LeftButton;
+    if (_editMode)
+        return;
+    if (button == Qt::RightButton && !_isLocked) {
+        consult_open->setVisible(true);
+        consult_open->setEnabled(true);
+        selectObjectForXY(point, Qt::NoModifier);
+        PopupMenu->popup(GIS_COL->mapToGlobal(QPoint(x, y)));
+        return;
+    }
+    if (_dlbClickOK && !_isLocked) {
+        selectObjectForXY(point, shift);
+        if (OnItemOpen)
+            OnItemOpen(this, getSelection());
+    }
+}
+
+void TFrmColumbarium::mouseMove(Qt::KeyboardModifiers, int x, int y) {
+    GIS_COL->setFocus();
+    const gis::TGIS_Point point = GIS_COL->ScreenToMap(QPoint(x, y));
+    if (!_editMode && OnItemHint) {
+        if (gis::TGIS_Shape* shape = caseAt(point)) {
+            const QString id = shape->GetField(_joinField).toString();
+            if (id.compare(_lastIdCartoHint, Qt::CaseInsensitive) != 0)
+                OnItemHint(this, id);
+            _lastIdCartoHint = id;
+        } else {
+            OnItemHint(this, QString());
+            _lastIdCartoHint.clear();
+        }
+    }
+    if (_leftDown) {
+        // The point grabbed at the press stays under the pointer.
+        const gis::TGIS_Point c = GIS_COL->Center();
+        GIS_COL->SetCenter({c.X - (point.X - _lastPointX), c.Y - (point.Y - _lastPointY)});
+        _modePan = true;
+    }
+}
+
+void TFrmColumbarium::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, int x, int y) {
+    GIS_COL->setFocus();
+    if (_dlbClickOK) {
+        _dlbClickOK = false;
+    } else if (!_isLocked && !_editMode && !_modePan) {
+        selectObjectForXY(GIS_COL->ScreenToMap(QPoint(x, y)), shift);
+        if (OnItemsSelected)
+            OnItemsSelected(this, getSelection());
+    }
+    _modePan = false;
+    _leftDown = false;
+}
+
+void TFrmColumbarium::selectObjectForXY(const gis::TGIS_Point& point, Qt::KeyboardModifiers shift) {
+    log(QStringLiteral("[selectObjectForXY] start"));
+    if (!_layerEditingCase)
+        return;
+    QStringList wrapperIds = _layerCarto ? _layerCarto->getSelectedIds() : QStringList();
+    const bool alt = shift & Qt::AltModifier;
+    if (_indexMode || !(shift & (Qt::ShiftModifier | Qt::AltModifier))) {
+        log(QStringLiteral("[selectObjectForXY] delSelect"));
+        for (const auto& s : _layerEditingCase->Items())
+            if (!s->IsDeleted())
+                s->SetField(QStringLiteral("QV_SELECT"), false);
+        _selectedCase.clear();
+        wrapperIds.clear();
+    }
+    if (gis::TGIS_Shape* shape = caseAt(point)) {
+        const QString id = shape->GetField(_joinField).toString();
+        if (alt && !_indexMode) {
+            log(QStringLiteral("[selectObjectForXY] unselect idCarto=") + id);
+            shape->SetField(QStringLiteral("QV_SELECT"), false);
+            _selectedCase.removeAll(id);
+            wrapperIds.removeAll(id);
+        } else {
+            log(QStringLiteral("[selectObjectForXY] select idCarto=") + id);
+            shape->SetField(QStringLiteral("QV_SELECT"), true);
+            if (!_selectedCase.contains(id))
+                _selectedCase << id;
+            if (!wrapperIds.contains(id))
+                wrapperIds << id;
+        }
+    }
+    GIS_COL->InvalidateWholeMap();
+    if (_layerCarto)
+        _layerCarto->setSelectedIds(wrapperIds);
+}
+
+QString TFrmColumbarium::getSelection() const {
+    QStringList ids;
+    if (_layerEditingCase)
+        for (const auto& s : _layerEditingCase->Items())
+            if (!s->IsDeleted() && s->GetField(QStringLiteral("QV_SELECT")).toBool())
+                ids << s->GetField(_joinField).toString();
+    const QString text = commaText(ids);
+    log(QStringLiteral("[getSelection] ids = ") + text);
+    return text;
+}
+
+bool TFrmColumbarium::selectFaceFromIdCase(const QString& idCase) {
+    for (const TColombFace& face : std::as_const(_colomb.faces)) {
+        for (const TColombCase& c : face.boxes) {
+            if (c.idCarto.compare(idCase, Qt::CaseInsensitive) != 0)
+                continue;
+            if (face.id != _currentIdFace) {
+                const int row = static_cast<int>(_colomb.facesOrder.indexOf(face.id));
+                _updatingList = true;
+                LstViewCol->setCurrentRow(row);
+                _updatingList = false;
+                selectFaceWithId(face.id);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFrmColumbarium::setSelection(const QStringList& lstId) {
+    const QString text = commaText(lstId);
+    log(QStringLiteral("[setSelection] lstId=") + text);
+    if (!lstId.isEmpty())
+        selectFaceFromIdCase(lstId.first());
+    _selectedCase.clear();
+    if (!_layerEditingCase)
+        return;
+    log(QStringLiteral("[setSelection] Request=") + _joinField + QStringLiteral(" IN (") + text + QLatin1Char(')'));
+    // The ids are compared as values, not pasted into a filter expression.
+    for (const auto& s : _layerEditingCase->Items()) {
+        if (s->IsDeleted())
+            continue;
+        const QString id = s->GetField(_joinField).toString();
+        const bool on = lstId.contains(id);
+        s->SetField(QStringLiteral("QV_SELECT"), on);
+        if (on) {
+            log(QStringLiteral("[setSelection] Id Selected=") + id);
+            _selectedCase << id;
+        }
+    }
+    hookCasePaint();
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::setHint(const QString& idCase) {
+    if (idCase.compare(_lastIdCartoHint, Qt::CaseInsensitive) == 0)
+        return;
+    _lastIdCartoHint = idCase;
+    log(QStringLiteral("[setHint] idCase=") + idCase);
+    selectFaceFromIdCase(idCase);
+    if (!_layerSymbCase)
+        return;
+    _layerSymbCase->RevertAll();
+    GIS_COL->Lock();
+    for (const auto& s : _layerEditingCase->Items()) {
+        if (s->IsDeleted() || s->GetField(_joinField).toString() != idCase)
+            continue;
+        log(QStringLiteral("[setHint] shape id Add =") + idCase);
+        gis::TGIS_Shape* copy = _layerSymbCase->CreateShape(gis::gisShapeTypePolygon);
+        copy->CopyGeometry(*s);
+        if (_isCenterOnFeature) {
+            log(QStringLiteral("[setHint] _isCenterOnFeature"));
+            GIS_COL->SetCenter(s->Centroid());
+        }
+    }
+    GIS_COL->Unlock();
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::centerOnFeature(bool isCenter) {
+    _isCenterOnFeature = isCenter;
+    log(QStringLiteral("[centerOnFeature] set:") + boolText(isCenter));
+}
+
+void TFrmColumbarium::lockInterface(bool islock) {
+    _isLocked = islock;
+    log(QStringLiteral("[lockInterface] =") + boolText(islock));
+}
+
+void TFrmColumbarium::setIndexMode(bool isIndex) {
+    _indexMode = isIndex;
+    log(QStringLiteral("[setIndexMode] =") + boolText(isIndex));
+}
+
+void TFrmColumbarium::zoomToSelected() {
+    log(QStringLiteral("[zoomToSelected]"));
+    if (!_isCenterOnFeature)
+        return;
+    log(QStringLiteral("[zoomToSelected] centerOnFeature"));
+    gis::TGIS_Extent extent = gis::GisNoWorld();
+    const gis::TGIS_Shape* last = nullptr;
+    for (const auto& s : _layerEditingCase->Items()) {
+        if (s->IsDeleted() || !s->GetField(QStringLiteral("QV_SELECT")).toBool())
+            continue;
+        log(QStringLiteral("[zoomToSelected] object found"));
+        extent.include(s->Extent());
+        last = s.get();
+    }
+    if (last) {
+        const gis::TGIS_Extent e = last->Extent();
+        const double margin = (2 * (e.width() + e.height())) / 4;
+        extent = {extent.XMin - margin, extent.YMin - margin, extent.XMax + margin, extent.YMax + margin};
+        log(QStringLiteral("[zoomToSelected] Ok"));
+        GIS_COL->SetVisibleExtent(extent);
+    } else {
+        GIS_COL->FullExtent();
+    }
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::setZoom(double value) {
+    log(QStringLiteral("[setZoom] =") + QString::number(value));
+    if (value == 1)
+        GIS_COL->FullExtent();
+    else if (value == 0.5)
+        GIS_COL->SetZoom(GIS_COL->Zoom() / 0.5);
+    else
+        GIS_COL->SetZoom(value);
+}
+
+double TFrmColumbarium::zoom() const {
+    return GIS_COL->Zoom();
+}
+
+void TFrmColumbarium::visibilityLabel() {
+    if (!_layerEditingCase)
+        return;
+    const bool on = _layerCarto && _layerCarto->drawLabel() && !_layerCarto->getDicoLabels().isEmpty();
+    auto apply = [on](gis::TGIS_ParamsLabel& l) {
+        if (on) {
+            l.Color = Qt::black;
+            l.Pattern = gis::gisBsClear;
+            l.OutlineWidth = 0;
+            l.Duplicates = true;
+            l.Position = gis::gisLabelPositionMiddleCenter;
+            l.Alignment = gis::gisLabelAlignmentCenter;
+            l.FontSize = 9;
+            l.FontColor = l.Color;
+            l.SmartSize = 0;
+            l.Allocator = false;
+            l.Field.clear();
+        } else {
+            l.Field.clear();
+        }
+        l.Visible = on;
+    };
+    for (int i = 0; i < _layerEditingCase->ParamsList.Count(); ++i)
+        apply(_layerEditingCase->ParamsList.Items(i).Label);
+    log(QStringLiteral("[visibilityLabel] before update"));
+    GIS_COL->InvalidateWholeMap();
+    log(QStringLiteral("[visibilityLabel] after update"));
+}
+
+void TFrmColumbarium::drawShapeLabel(gis::TGIS_Shape* shape) {
+    log(QStringLiteral("[drawShapeLabel] start"));
+    gis::TGIS_ParamsLabel& label = shape->Params().Label;
+    const TLabelDict* dico = _layerColumb ? &_layerColumb->getDicoLabels() : nullptr;
+    if (!dico || dico->isEmpty()) {
+        log(QStringLiteral("[drawShapeLabel] label vide"));
+        label.Value.clear();
+        return;
+    }
+    const auto it = dico->constFind(shape->GetField(_joinField).toString());
+    if (it == dico->cend())
+        return;
+    const TLabelContent& c = it.value();
+    label.Value = c.getLabelString();
+    log(QStringLiteral("[drawShapeLabel] label=") + label.Value);
+    label.Visible = true;
+    // The label box follows the case: its short and long edges on screen, turned with the case.
+    int l1 = -1, l2 = -1;
+    double longest = 0, angle = 0;
+    for (int part = 0; part < shape->GetNumParts(); ++part) {
+        for (int i = 0; i + 1 < shape->GetPartSize(part); ++i) {
+            const gis::TGIS_Point a = shape->GetPoint(part, i), b = shape->GetPoint(part, i + 1);
+            const QPointF sa = GIS_COL->MapToScreenF(a), sb = GIS_COL->MapToScreenF(b);
+            const int pixels = static_cast<int>(std::lround(std::hypot(sb.x() - sa.x(), sb.y() - sa.y())));
+            const double units = std::hypot(b.X - a.X, b.Y - a.Y);
+            if (units > longest) {
+                longest = units;
+                angle = std::atan2(b.Y - a.Y, b.X - a.X);
+                if (angle < 0)
+                    angle += M_PI;
+                if (angle > M_PI)
+                    angle -= M_PI;
+            }
+            if (units > 0.2 && pixels >= 1) {
+                l1 = l1 < 0 ? pixels : std::min(l1, pixels);
+                l2 = std::max(l2, pixels);
+            }
+        }
+    }
+    if (l1 > 0) {
+        const bool lying = angle <= M_PI / 4 || angle >= 3 * M_PI / 4;
+        label.Width = -(lying ? l2 : l1);
+        label.Height = -(lying ? l1 : l2);
+    }
+    label.FontSize = 10;
+    if (!c.getFontName().isEmpty())
+        label.FontName = c.getFontName();
+    label.FontBold = c.getFontStyle() & fsBold;
+    label.FontItalic = c.getFontStyle() & fsItalic;
+    label.FontUnderline = c.getFontStyle() & fsUnderline;
+    label.FontStrikeOut = c.getFontStyle() & fsStrikeOut;
+    label.FontColor = colorOf(c.getLabelColor());
+    label.Color = label.FontColor;
+    label.Position = gis::gisLabelPositionMiddleCenter;
+    label.Alignment = gis::gisLabelAlignmentCenter;
+}
+
+void TFrmColumbarium::paintCase(gis::TGIS_Shape* shape) {
+    drawShapeLabel(shape);
+    gis::TGIS_ParamsArea& area = shape->Params().Area;
+    if (shape->GetField(QStringLiteral("QV_SELECT")).toBool()) {
+        area.Pattern = gis::gisBsFDiagonal;
+        area.OutlineWidth = -2;
+    } else {
+        area.Pattern = gis::gisBsSolid;
+        area.OutlineWidth = 2;
+    }
+    shape->Draw();
+}
+
+void TFrmColumbarium::layerPaintShapeLabelPoint(gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsLabel& label = shape->Params().Label;
+    const int height = static_cast<int>(std::lround(shape->GetField(QStringLiteral("SIZE")).toDouble() * 40 *
+                                                    GIS_COL->PixelsPerInch() * GIS_COL->ScaleAsFloat()));
+    label.Rotate = shape->GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    const QColor colour = colorOf(qvcarto::hexToColor(shape->GetField(QStringLiteral("COLOR")).toString()));
+    label.Color = colour;
+    label.FontColor = colour;
+    if (!shape->GetField(QStringLiteral("FONT")).toString().isEmpty())
+        label.FontName = shape->GetField(QStringLiteral("FONT")).toString();
+    label.setFontStyleText(shape->GetField(QStringLiteral("STYLE")).toString());
+    label.FontSize = -std::max(1, height); // pixels
+    label.Value = shape->GetField(QStringLiteral("TEXT")).toString();
+    QFont font = label.font();
+    font.setPixelSize(std::max(1, height));
+    const QSize text = QFontMetrics(font).size(0, label.Value);
+    label.Width = -(text.width() + 10);
+    label.Height = -(text.height() + 10);
+    label.Visible = true;
+    const bool selected = shape->GetField(QStringLiteral("QV_SELECT")).toBool();
+    label.OutlineColor = Qt::blue;
+    label.Pattern = selected ? gis::gisBsSolid : gis::gisBsClear;
+    label.OutlineWidth = selected ? -2 : 0;
+    shape->Params().Marker.Size = 0;
+    shape->Draw();
+}
+
+void TFrmColumbarium::refreshColumbFace() {
+    log(QStringLiteral("[refreshColumbFace] refreshColumbFace"));
+    update();
+    GIS_COL->InvalidateWholeMap();
+    LstViewCol->viewport()->update();
+}
+
+void TFrmColumbarium::redimTOC() {
+    const int w = static_cast<int>(std::lround(width() / 4.0));
+    log(QStringLiteral("[redimTOC] LstViewCol.Width=") + QString::number(LstViewCol->width()) +
+        QStringLiteral(" newTOCWith=") + QString::number(w));
+    if (w < LstViewCol->width()) {
+        const int d = LstViewCol->width() - w;
+        LstViewCol->setGeometry(LstViewCol->x() + d, LstViewCol->y(), w, LstViewCol->height());
+        pRedim->move(pRedim->x() + d, pRedim->y());
+        GIS_COL->resize(GIS_COL->width() + d, GIS_COL->height());
+    }
+}
+
+void TFrmColumbarium::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!GIS_COL || !LblFaceTitle)
+        return;
+    LblFaceTitle->move(std::max(100, static_cast<int>(std::lround(GIS_COL->width() / 2.0 - LblFaceTitle->width() / 2.0))),
+                       LblFaceTitle->y());
+    if (GIS_COL->width() > 266)
+        LblTip->resize(GIS_COL->width() - 266, LblTip->height());
 }
 
 } // namespace mapdeck

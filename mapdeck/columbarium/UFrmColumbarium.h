@@ -12,19 +12,25 @@
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace gis {
 class TGIS_LayerVector;
+class TGIS_Shape;
 class TGIS_ViewerWnd;
+struct TGIS_Point;
 } // namespace gis
 
 namespace mapdeck {
 
+class QVLayerCarto;
 class RequestColumb;
 
 class TFrmColumbarium : public QWidget {
@@ -49,10 +55,58 @@ public:
     // Where the default picture of faces without a photo lies (the module's ParamCarto folder).
     static void setDefaultPictureFolder(const QString& folder);
 
+    // The map's wrappers of the locations layer (selected ids, labels) and of the columbaria
+    // layer (label dictionary); either may be null.
+    void setLayersCarto(QVLayerCarto* locations, QVLayerCarto* columbaria);
+    // Driven by the map: cases selected or hinted, view, lock and index mode, labels.
+    void setSelection(const QStringList& lstId);
+    void setHint(const QString& idCase);
+    void centerOnFeature(bool isCenter);
+    void zoomToSelected();
+    void setZoom(double zoom);
+    double zoom() const;
+    void lockInterface(bool islock);
+    void setIndexMode(bool isIndex);
+    void visibilityLabel();
+    void refreshColumbFace();
+    void redimTOC();
+    // Shows the face that holds the case; false when no face holds it.
+    bool selectFaceFromIdCase(const QString& idCase);
+    // The selected case ids in layer order, as comma text.
+    QString getSelection() const;
+    QStringList selectedCase() const { return _selectedCase; }
+    QMenu* popupMenu() const { return PopupMenu; }
+    gis::TGIS_LayerVector* layerSymbology() const { return _layerSymbCase.get(); }
+    gis::TGIS_LayerVector* layerLabels() const { return _layerTextCase.get(); }
+    // Milliseconds for the double-click test; tests give their own clock.
+    void setClock(std::function<qint64()> clock) { _clock = std::move(clock); }
+
+    std::function<void(TFrmColumbarium*, const QString&)> OnItemHint;
+    std::function<void(TFrmColumbarium*, const QString&)> OnItemsSelected;
+    std::function<void(TFrmColumbarium*, const QString&)> OnItemOpen;
+    // Where the window's log lines go (the map's log); none when unset.
+    std::function<void(const QString&)> OnLog;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void loadTOC();
     void loadFace(const QString& idFace);
     void clearFace();
+    void selectObjectForXY(const gis::TGIS_Point& point, Qt::KeyboardModifiers shift);
+    gis::TGIS_Shape* caseAt(const gis::TGIS_Point& point) const;
+    void drawShapeLabel(gis::TGIS_Shape* shape);
+    void paintCase(gis::TGIS_Shape* shape);
+    void layerPaintShapeLabelPoint(gis::TGIS_Shape* shape);
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void hookCasePaint();
+    void log(const QString& text) const {
+        if (OnLog)
+            OnLog(text);
+    }
 
     gis::TGIS_ViewerWnd* GIS_COL = nullptr;
     QListWidget* LstViewCol = nullptr;
@@ -72,6 +126,21 @@ private:
     QStringList _statFields;
     int _pnChartMode = -1;
     bool _updatingList = false;
+
+    QMenu* PopupMenu = nullptr;
+    QAction* consult_open = nullptr;
+    QWidget* pRedim = nullptr;
+    QVLayerCarto* _layerCarto = nullptr;
+    QVLayerCarto* _layerColumb = nullptr;
+    QStringList _selectedCase;
+    QString _lastIdCartoHint;
+    bool _isLocked = false, _indexMode = false, _isCenterOnFeature = false, _modePan = false;
+    bool _dlbClickOK = false, _inReposition = false, _editMode = false, _leftDown = false;
+    qint64 _clicTime1 = 0;
+    int _xPrec = -1000, _yPrec = -1000;
+    double _lastPointX = 0, _lastPointY = 0;
+    QPoint _frmPointOrigine;
+    std::function<qint64()> _clock;
 };
 
 } // namespace mapdeck
