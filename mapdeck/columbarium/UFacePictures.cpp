@@ -1,6 +1,11 @@
 #include "UFacePictures.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QSaveFile>
 
 namespace mapdeck::columbarium {
 
@@ -26,6 +31,35 @@ QString newFaceId(const QStringList& ids) {
     for (int n = 1;; ++n)
         if (!ids.contains(QString::number(n)))
             return QString::number(n);
+}
+
+namespace {
+QString gParamFolder;
+}
+
+QString moduleParamFolder() {
+    return gParamFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/ParamCarto")
+                                  : gParamFolder;
+}
+
+void setModuleParamFolder(const QString& folder) {
+    gParamFolder = folder;
+}
+
+bool savePictureReplacing(const QImage& picture, const QString& target) {
+    const QString ext = QFileInfo(target).suffix().toLower();
+    const char* format = ext == QLatin1String("png") ? "PNG" : ext == QLatin1String("jpg") ? "JPG" : nullptr;
+    if (!format || picture.isNull())
+        return false;
+    // QSaveFile writes a temporary file and renames it over the target on commit.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!picture.save(&file, format)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace mapdeck::columbarium

@@ -15,4 +15,11 @@ QImage makeThumbnail(const QImage& picture, int w, int h);
 // "1", "2", ...: the first that is not among the ids.
 QString newFaceId(const QStringList& ids);
 
+// The module's "ParamCarto" folder, where the default face picture lies; tests set their own.
+QString moduleParamFolder();
+void setModuleParamFolder(const QString& folder);
+// Saves the picture by the file's extension (PNG or JPEG) under a temporary name beside the
+// target, then puts it in place: a failed save leaves any earlier file as it was.
+bool savePictureReplacing(const QImage& picture, const QString& target);
+
 } // namespace mapdeck::columbarium

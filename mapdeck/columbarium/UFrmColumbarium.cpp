@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <cmath>
 
@@ -28,8 +29,6 @@ namespace mapdeck {
 using namespace columbarium;
 
 namespace {
-
-QString gDefaultPictureFolder;
 
 const char* const kThemeFiles[] = {"TOMBE_OCCUPATION.ini", "TOMBE_ECHEANCE.ini", "TOMBE_ETAT.ini",
                                    "TOMBE_DANGER.ini",     "TOMBE_DUREE.ini",    "TOMBE_REMARQUE.ini",
@@ -45,10 +44,7 @@ bool isJpg(const QString& path) {
 // The picture a face shows: its own, or the default one for faces without a photo.
 QString shownPicture(const QString& path) {
     if (path.contains(QLatin1String("FaceColumbarium"), Qt::CaseInsensitive)) {
-        const QString folder = gDefaultPictureFolder.isEmpty()
-                                   ? QCoreApplication::applicationDirPath() + QStringLiteral("/ParamCarto")
-                                   : gDefaultPictureFolder;
-        return QDir(folder).filePath(QStringLiteral("FaceColumbarium.png"));
+        return QDir(moduleParamFolder()).filePath(QStringLiteral("FaceColumbarium.png"));
     }
     return path;
 }
@@ -100,7 +96,7 @@ protected:
 } // namespace
 
 void TFrmColumbarium::setDefaultPictureFolder(const QString& folder) {
-    gDefaultPictureFolder = folder;
+    setModuleParamFolder(folder);
 }
 
 TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -161,8 +157,34 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
         GIS_COL->FullExtent();
     };
     PopupMenu = new QMenu(this);
-    consult_open = PopupMenu->addAction(QStringLiteral("Ouvrir..."));
-    consult_open->setObjectName(QStringLiteral("consult_open"));
+    for (const auto& [name, caption] : {std::pair{"edit_entity", "Editer"}, std::pair{"copy_entity", "Copier"},
+                                        std::pair{"paste_entity", "Coller"}, std::pair{"delete_entity", "Supprimer"},
+                                        std::pair{"change_face_name", "Modifier le nom de la face"},
+                                        std::pair{"consult_open", "Ouvrir..."}}) {
+        QAction* a = PopupMenu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        a->setVisible(false);
+    }
+    consult_open = PopupMenu->findChild<QAction*>(QStringLiteral("consult_open"));
+    change_face_name = PopupMenu->findChild<QAction*>(QStringLiteral("change_face_name"));
+    connect(change_face_name, &QAction::triggered, this, [this] { renameFaceCommand(); });
+    LstViewCol->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LstViewCol, &QWidget::customContextMenuRequested, this, [this](QPoint p) {
+        if (!_editMode)
+            return;
+        for (QAction* a : PopupMenu->actions())
+            a->setVisible(a == change_face_name);
+        change_face_name->setEnabled(true);
+        PopupMenu->popup(LstViewCol->viewport()->mapToGlobal(p));
+    });
+    connect(LstViewCol, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!_updatingList)
+            LstViewColEdited(item);
+    });
+    connect(BtnAddFace, &QPushButton::clicked, this, [this] { BtnAddFaceClick(); });
+    connect(BtnRemoveFace, &QPushButton::clicked, this, [this] { BtnRemoveFaceClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(consult_open, &QAction::triggered, this, [this] {
         if (OnItemOpen)
             OnItemOpen(this, getSelection());
@@ -187,9 +209,16 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
         wheel(1.25, pos, handled);
     };
     connect(LstViewCol, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (_updatingList || row < 0 || row >= _colomb.facesOrder.size())
+        if (_updatingList)
             return;
-        selectFaceWithId(_colomb.facesOrder[row]);
+        if (row < 0 || _isLocked) {
+            BtnRemoveFace->setEnabled(false);
+            return;
+        }
+        if (_layerSymbCase)
+            _layerSymbCase->RevertAll();
+        selectFaceWithName(LstViewCol->item(row)->text(), false);
+        BtnRemoveFace->setEnabled(true);
     });
 }
 
@@ -197,12 +226,18 @@ TFrmColumbarium::~TFrmColumbarium() = default;
 
 void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& libelle, const QString& dataPath,
                                             const QString& joinField, RequestColumb* requestColumb,
-                                            const QStringList& statFields) {
+                                            const QStringList& statFields, bool editMode) {
+    // The face import is never offered.
+    BtnImportFace->hide();
     // View mode: nothing here can change or save the columbarium.
-    for (QWidget* w : {static_cast<QWidget*>(BtnImportFace), static_cast<QWidget*>(BtnAddFace),
-                       static_cast<QWidget*>(BtnRemoveFace), static_cast<QWidget*>(btnSave),
-                       static_cast<QWidget*>(LblTip)})
-        w->hide();
+    _editMode = false; // no face of the earlier columbarium is saved into this one
+    for (QWidget* w : {static_cast<QWidget*>(BtnAddFace), static_cast<QWidget*>(BtnRemoveFace),
+                       static_cast<QWidget*>(btnSave), static_cast<QWidget*>(LblTip)})
+        w->setVisible(editMode);
+    LstViewCol->setEditTriggers(editMode ? QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked
+                                         : QAbstractItemView::NoEditTriggers);
+    _isModified = false;
+    _forceSave = false;
     _idColumb = id;
     _libColumb = libelle;
     _dataPath = dataPath;
@@ -262,7 +297,9 @@ void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& li
         if (requestColumb)
             _dictDataCol = requestColumb->attributesFromId(id);
     }
+    _currentIdFace.clear();
     loadTOC();
+    _editMode = editMode;
 }
 
 QStringList TFrmColumbarium::faceNamesInOrder() const {
@@ -286,16 +323,38 @@ void TFrmColumbarium::loadTOC() {
             thumb = QImage(128, 128, QImage::Format_ARGB32);
             thumb.fill(Qt::transparent);
         }
-        LstViewCol->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), face->name));
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), face->name);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        LstViewCol->addItem(item);
     }
+    if (LstViewCol->count() > 0)
+        LstViewCol->setCurrentRow(0);
     _updatingList = false;
-    if (LstViewCol->count() == 0) {
-        LblFaceTitle->hide();
+    showFaceTitle(LstViewCol->count() > 0);
+    if (LstViewCol->count() > 0)
+        selectFaceWithName(LstViewCol->item(0)->text(), false);
+}
+
+void TFrmColumbarium::showFaceTitle(bool any) {
+    LblFaceTitle->setVisible(any);
+    LblTip->setVisible(!any && _editMode);
+    BtnRemoveFace->setEnabled(any);
+}
+
+void TFrmColumbarium::selectFaceWithName(const QString& name, bool withTOC) {
+    log(QStringLiteral("[selectFaceWithName] name=") + name);
+    if (withTOC) {
+        if (name.isEmpty())
+            return;
+        for (int i = 0; i < LstViewCol->count(); ++i)
+            if (LstViewCol->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
+                LstViewCol->setCurrentRow(i);
+                return;
+            }
         return;
     }
-    LblFaceTitle->show();
-    LstViewCol->setCurrentRow(0);
-    selectFaceWithId(_colomb.facesOrder.first());
+    if (const TColombFace* face = faceByName(name))
+        selectFaceWithId(face->id);
 }
 
 void TFrmColumbarium::clearFace() {
@@ -306,6 +365,7 @@ void TFrmColumbarium::clearFace() {
 }
 
 void TFrmColumbarium::selectFaceWithId(const QString& idFace) {
+    saveCurrentFace();
     const TColombFace* face = _colomb.face(idFace);
     if (!face)
         return;
@@ -394,6 +454,7 @@ void TFrmColumbarium::loadSymbology(int pnChartMode) {
     if (!file.isEmpty() && QFileInfo::exists(QDir(_dataPath).filePath(file)))
         _layerEditingCase->LoadFromIni(QDir(_dataPath).filePath(file));
     _pnChartMode = pnChartMode;
+    saveCurrentFace();
     loadFace(_currentIdFace);
     GIS_COL->SetZOrder(_layerSymbCase.get(), 0);
     GIS_COL->InvalidateWholeMap();
@@ -826,6 +887,353 @@ void TFrmColumbarium::resizeEvent(QResizeEvent* e) {
                        LblFaceTitle->y());
     if (GIS_COL->width() > 266)
         LblTip->resize(GIS_COL->width() - 266, LblTip->height());
+}
+
+} // namespace mapdeck
+
+// ---- Faces: adding, removing, naming, saving
+
+namespace mapdeck {
+
+namespace {
+
+QString lastPictureDir;
+
+void errorBox(const QString& text, QWidget* parent) {
+    dialogs::MessageDlg(text, dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, parent);
+}
+
+// The first free "<base><n>.<ext>" in the folder, from 1.
+QString numberedFileName(const QString& folder, const QString& fileName) {
+    const QFileInfo info(fileName);
+    for (int n = 1;; ++n) {
+        const QString candidate =
+            QDir(folder).filePath(info.completeBaseName() + QString::number(n) + QLatin1Char('.') + info.suffix());
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+} // namespace
+
+TColombFace* TFrmColumbarium::faceById(const QString& id) {
+    for (TColombFace& f : _colomb.faces)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+TColombFace* TFrmColumbarium::faceByName(const QString& name) {
+    for (TColombFace& f : _colomb.faces)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QImage TFrmColumbarium::loadPicture(const QString& path) const {
+    QImage image;
+    if (isPng(path) || isJpg(path))
+        image.load(path, isPng(path) ? "PNG" : "JPG");
+    return image;
+}
+
+void TFrmColumbarium::saveCurrentFace() {
+    if (!_editMode || _currentIdFace.isEmpty() || !_layerEditingCase)
+        return;
+    TColombFace* face = faceById(_currentIdFace);
+    if (!face)
+        return;
+    log(QStringLiteral("[saveCurrentFace] saveCurrentFace"));
+    face->boxes.clear();
+    for (const auto& s : _layerEditingCase->Items()) {
+        if (s->IsDeleted())
+            continue;
+        face->boxes.append({s->ExportToGeoJSON(), s->GetField(_joinField).toString(),
+                            s->GetField(QStringLiteral("NUM_EMPL")).toString(),
+                            s->GetField(QStringLiteral("OBJECT_TYP")).toString()});
+    }
+    const bool hadText = face->hasText;
+    face->text.clear();
+    int key = 0;
+    for (const auto& s : _layerTextCase->Items()) {
+        if (s->IsDeleted())
+            continue;
+        TColombLabel l;
+        l.geometry = s->ExportToGeoJSON();
+        l.idCarto = QString::number(++key);
+        l.size = QString::number(s->GetField(QStringLiteral("SIZE")).toInt());
+        l.rotation = QString::number(s->GetField(QStringLiteral("ROTATION")).toInt());
+        l.text = s->GetField(QStringLiteral("TEXT")).toString();
+        l.font = s->GetField(QStringLiteral("FONT")).toString();
+        l.style = s->GetField(QStringLiteral("STYLE")).toString();
+        l.color = s->GetField(QStringLiteral("COLOR")).toString();
+        l.qvSelect = s->GetField(QStringLiteral("QV_SELECT")).toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        l.position = s->GetField(QStringLiteral("POSITION")).toString();
+        face->text.append(l);
+    }
+    face->hasText = hadText || !face->text.isEmpty();
+
+    // A face without its own photo: its picture becomes the default picture with its cases.
+    const QString picture = absoluteImagePath(_dataPath, face->pathImage);
+    if (!picture.contains(QLatin1String("FaceColumbarium"), Qt::CaseInsensitive) || !isInsideFolder(colombFolder(_dataPath), picture))
+        return;
+    gis::TGIS_ViewerWnd print(this);
+    print.setObjectName(QStringLiteral("CarteImpr"));
+    print.hide();
+    print.resize(800, 600);
+    auto photo = std::make_shared<gis::TGIS_LayerPNG>();
+    photo->Path = shownPicture(picture);
+    photo->Name = QStringLiteral("Photo_Columbarium");
+    gis::TGIS_Extent extent = gis::GisExtent(0, 0, 800, 600);
+    try {
+        photo->Open();
+        print.Add(photo);
+        extent = photo->Extent();
+    } catch (const std::exception&) {
+    }
+    auto cases = std::make_shared<gis::TGIS_LayerVector>();
+    cases->Name = QStringLiteral("QVPrintLayerCase");
+    cases->Params().Area.Color = Qt::gray;
+    cases->Params().Area.OutlineColor = Qt::black;
+    cases->Params().Area.OutlineWidth = 0;
+    for (const auto& s : _layerEditingCase->Items())
+        if (!s->IsDeleted())
+            cases->AddShape(*s, false);
+    print.Add(cases);
+    print.SetVisibleExtent(extent);
+    try {
+        savePictureReplacing(print.RenderToImage(print.VisibleExtent(), 800, 600), picture);
+    } catch (const std::exception&) {
+        // The picture redraw is a courtesy; its failure leaves the earlier picture.
+    }
+}
+
+bool TFrmColumbarium::btnSaveClick() {
+    log(QStringLiteral("[btnSaveClick] start"));
+    saveCurrentFace();
+    TColombDescription d = _colomb;
+    d.id = _idColumb;
+    d.name = _libColumb;
+    for (TColombFace& f : d.faces)
+        f.pathImage = relativeImagePath(_dataPath, absoluteImagePath(_dataPath, f.pathImage));
+    const QString path = colombFilePath(_dataPath, _idColumb);
+    try {
+        if (path.isEmpty())
+            throw ColombFileError(QStringLiteral("Identifiant de columbarium invalide : ") + _idColumb);
+        saveColombFile(path, d);
+    } catch (const ColombFileError& e) {
+        errorBox(QStringLiteral("Problème rencontré : ") + e.message(), this);
+        return false;
+    }
+    _isModified = false;
+    return true;
+}
+
+void TFrmColumbarium::BtnAddFaceClick() {
+    saveCurrentFace();
+    TFaceRecord record;
+    record[QStringLiteral("FILE_IMAGE")] = QString();
+    record[QStringLiteral("FACE_NAME")] = QString();
+    QStringList ids;
+    for (const TColombFace& f : std::as_const(_colomb.faces))
+        ids << f.id;
+    record[QStringLiteral("FACE_ID")] = newFaceId(ids);
+    if (!lastPictureDir.isEmpty())
+        QDir::setCurrent(lastPictureDir);
+    record[QStringLiteral("DEFAULT_DIR")] = lastPictureDir;
+    record[QStringLiteral("DEFAULT_COLUMB_IMG")] = QStringLiteral("FaceColumbarium.png");
+    {
+        TfrmCreateColumbarium dialog(this);
+        dialog.initWithDictionary(&record, this);
+        if (runFaceDialog)
+            runFaceDialog(dialog);
+        else
+            dialog.exec();
+    }
+    lastPictureDir = record.value(QStringLiteral("DEFAULT_DIR"));
+    if (record.value(QStringLiteral("ERROR")).compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
+        return;
+    _isModified = true;
+    const QString name = record.value(QStringLiteral("FACE_NAME"));
+    if (faceByName(name)) {
+        errorBox(QStringLiteral("Cette face existe déjà pour ce columbarium") + QStringLiteral(" : ") + name, this);
+        return;
+    }
+    const QString folder = photoFolderPath(_dataPath, _idColumb);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        errorBox(QStringLiteral("Impossible de créer le dossier : ") + folder, this);
+        return;
+    }
+    QString source = record.value(QStringLiteral("FILE_IMAGE"));
+    QImage picture;
+    if (isPng(source) || isJpg(source)) {
+        picture = loadPicture(source);
+        if (picture.isNull()) {
+            errorBox(QStringLiteral("Impossible de lire l'image : ") + source, this);
+            return;
+        }
+        if (picture.height() > 600 || picture.width() > 800)
+            picture = fitPicture(picture, 800, Qt::white, 600);
+        QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+        if (source.contains(QLatin1String("FaceColumbarium"), Qt::CaseInsensitive)) {
+            // Every face without its own photo gets its own copy, later drawn with its cases.
+            target = numberedFileName(folder, QFileInfo(target).completeBaseName() + QStringLiteral(".png"));
+        } else if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() != QFileInfo(source).canonicalFilePath() &&
+                   !QFileInfo(target).isWritable()) {
+            errorBox(QStringLiteral("Impossible de supprimer le fichier :") + QLatin1Char(' ') + target, this);
+            return;
+        }
+        // Written beside and renamed over: a failed save keeps the picture already there.
+        if (!savePictureReplacing(picture, target)) {
+            errorBox(QStringLiteral("Impossible d'écrire l'image : ") + target, this);
+            return;
+        }
+        source = target;
+    }
+    TColombFace face;
+    face.id = record.value(QStringLiteral("FACE_ID"));
+    face.name = name;
+    face.pathImage = relativeImagePath(_dataPath, source);
+    _colomb.faces.append(face);
+    _colomb.facesOrder.append(face.id);
+    QImage thumb = makeThumbnail(picture, 128, 128);
+    if (thumb.isNull()) {
+        thumb = QImage(128, 128, QImage::Format_ARGB32);
+        thumb.fill(Qt::transparent);
+    }
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), name);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    _updatingList = true;
+    LstViewCol->addItem(item);
+    LstViewCol->setCurrentItem(item);
+    _updatingList = false;
+    selectFaceWithId(face.id);
+    LblFaceTitle->show();
+    LblTip->hide();
+    BtnRemoveFace->setEnabled(true);
+}
+
+void TFrmColumbarium::BtnRemoveFaceClick() {
+    QListWidgetItem* item = LstViewCol->currentItem();
+    if (!item)
+        return;
+    const QString caption = item->text();
+    if (dialogs::MessageDlg(QStringLiteral("Voulez-vous supprimer la face") + QStringLiteral(" : ") + caption +
+                                QLatin1Char('?'),
+                            dialogs::mtConfirmation, dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo}, 0,
+                            this) == dialogs::mrNo)
+        return;
+    if (const TColombFace* face = faceByName(caption)) {
+        const QString id = face->id;
+        _colomb.facesOrder.removeAll(id);
+        for (int i = 0; i < _colomb.faces.size(); ++i)
+            if (_colomb.faces[i].id == id) {
+                _colomb.faces.removeAt(i);
+                break;
+            }
+    }
+    _updatingList = true;
+    delete item;
+    _updatingList = false;
+    _isModified = true;
+    _currentIdFace.clear(); // the removed face is not saved back
+    if (_colomb.faces.isEmpty()) {
+        _updatingList = true;
+        LstViewCol->clear();
+        _updatingList = false;
+        clearFace();
+        GIS_COL->Delete(QStringLiteral("Photo_Columbarium"));
+        LblFaceTitle->setText(QString());
+        showFaceTitle(false);
+        GIS_COL->InvalidateWholeMap();
+        return;
+    }
+    loadTOC();
+}
+
+void TFrmColumbarium::LstViewColEdited(QListWidgetItem* item) {
+    const int row = LstViewCol->row(item);
+    if (row < 0 || row >= _colomb.facesOrder.size())
+        return;
+    TColombFace* edited = faceById(_colomb.facesOrder[row]);
+    if (!edited)
+        return;
+    const QString old = edited->name;
+    const QString text = item->text();
+    if (text == old)
+        return;
+    QString refused;
+    if (text.isEmpty())
+        refused = QStringLiteral("Le nom de la face ne peut pas être vide");
+    else if (faceByName(text))
+        refused = QStringLiteral("Cette face existe déjà pour ce columbarium") + QStringLiteral(" : ") + text;
+    if (!refused.isEmpty()) {
+        errorBox(refused, this);
+        _updatingList = true;
+        item->setText(old); // a refused name leaves the old caption
+        _updatingList = false;
+        return;
+    }
+    edited->name = text;
+    LblFaceTitle->setText(text);
+    _isModified = true;
+}
+
+void TFrmColumbarium::renameFaceCommand() {
+    QListWidgetItem* item = LstViewCol->currentItem();
+    if (!item) {
+        dialogs::MessageDlg(QStringLiteral("Veuillez sélectionner une face de columbarium"), dialogs::mtWarning,
+                            dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
+        return;
+    }
+    const QString old = item->text();
+    const QString answer = dialogs::InputBox(QStringLiteral("Modifier le nom de la face"),
+                                             QStringLiteral("Veuillez saisir un nouveau nom pour la face sélectionnée"),
+                                             old, this);
+    if (answer.compare(old, Qt::CaseInsensitive) == 0)
+        return;
+    if (answer.isEmpty()) {
+        errorBox(QStringLiteral("Le nom de la face ne peut pas être vide"), this);
+        return;
+    }
+    if (faceByName(answer)) {
+        errorBox(QStringLiteral("Cette face existe déjà pour ce columbarium") + QStringLiteral(" : ") + answer, this);
+        return;
+    }
+    if (TColombFace* face = faceByName(old))
+        face->name = answer;
+    _updatingList = true;
+    item->setText(answer);
+    _updatingList = false;
+    LblFaceTitle->setText(answer);
+    _isModified = true;
+}
+
+void TFrmColumbarium::closeEvent(QCloseEvent* e) {
+    if (_isModified && _editMode) {
+        int answer = dialogs::mrYes;
+        if (_forceSave)
+            _forceSave = false;
+        else
+            answer = dialogs::MessageDlg(QStringLiteral("Voulez-vous sauvegarder vos modifications ?"),
+                                         dialogs::mtConfirmation,
+                                         dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo, dialogs::mbCancel}, 0,
+                                         this);
+        if (answer == dialogs::mrCancel) {
+            e->ignore();
+            return;
+        }
+        if (answer == dialogs::mrYes && !btnSaveClick()) {
+            e->ignore(); // the changes are still only here
+            return;
+        }
+        clearFace();
+        _isModified = false;
+    }
+    _isModified = false;
+    QWidget::closeEvent(e);
+    if (OnCloseForm)
+        OnCloseForm(this);
 }
 
 } // namespace mapdeck

@@ -8,6 +8,7 @@
 // The window owns its layers and viewer; the requests and the parameters stay the caller's.
 
 #include "UColumbariumFile.h"
+#include "UFrmCreateColumbarium.h"
 
 #include <QHash>
 #include <QStringList>
@@ -18,6 +19,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 
@@ -38,11 +40,33 @@ public:
     explicit TFrmColumbarium(QWidget* parent = nullptr);
     ~TFrmColumbarium() override;
 
-    // View mode: no editor. joinField names the cases' map-id field; statFields the theme fields.
+    // joinField names the cases' map-id field; statFields the theme fields. In edit mode faces
+    // can be added, removed and renamed and the result saved to the description file; a view
+    // never writes it.
     void initWithColumbariumId(const QString& id, const QString& libelle, const QString& dataPath,
                                const QString& joinField, RequestColumb* requestColumb,
-                               const QStringList& statFields);
+                               const QStringList& statFields, bool editMode = false);
     void selectFaceWithId(const QString& idFace);
+    void selectFaceWithName(const QString& name, bool withTOC);
+
+    // Faces (edit mode).
+    void BtnAddFaceClick();
+    void BtnRemoveFaceClick();
+    void renameFaceCommand();
+    // The face shown keeps its edits in the face records; a default-picture face gets its
+    // picture redrawn as a plan of its cases.
+    void saveCurrentFace();
+    // Writes the description file; false (with the message shown) when it cannot be written.
+    bool btnSaveClick();
+    bool isModified() const { return _isModified; }
+    void setModified(bool isModified) { _isModified = isModified; }
+    void setForceSave(bool isSave) { _forceSave = isSave; }
+    bool isEditMode() const { return _editMode; }
+    const columbarium::TColombDescription& description() const { return _colomb; }
+    QListWidget* faceList() const { return LstViewCol; }
+    // Shows the face dialog modally; tests answer it themselves.
+    std::function<void(TfrmCreateColumbarium&)> runFaceDialog;
+    std::function<void(TFrmColumbarium*)> OnCloseForm;
     void loadSymbology(int pnChartMode);
     // The visible part of the view into a picture: JPEG, PNG or BMP by the extension; false for
     // any other extension or when the picture cannot be written.
@@ -89,6 +113,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void loadTOC();
@@ -103,6 +128,11 @@ private:
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void hookCasePaint();
+    void LstViewColEdited(QListWidgetItem* item);
+    columbarium::TColombFace* faceById(const QString& id);
+    columbarium::TColombFace* faceByName(const QString& name);
+    QImage loadPicture(const QString& path) const;
+    void showFaceTitle(bool any);
     void log(const QString& text) const {
         if (OnLog)
             OnLog(text);
@@ -129,12 +159,15 @@ private:
 
     QMenu* PopupMenu = nullptr;
     QAction* consult_open = nullptr;
+    QAction* change_face_name = nullptr;
     QWidget* pRedim = nullptr;
     QVLayerCarto* _layerCarto = nullptr;
     QVLayerCarto* _layerColumb = nullptr;
     QStringList _selectedCase;
     QString _lastIdCartoHint;
     bool _isLocked = false, _indexMode = false, _isCenterOnFeature = false, _modePan = false;
+    bool _isModified = false, _forceSave = false;
+    QString _modifyCaption;
     bool _dlbClickOK = false, _inReposition = false, _editMode = false, _leftDown = false;
     qint64 _clicTime1 = 0;
     int _xPrec = -1000, _yPrec = -1000;
