@@ -7,6 +7,9 @@
 #include "GisViewerWnd.h"
 #include "UFacePictures.h"
 #include "ULabelContent.h"
+#include "UObjectLabel.h"
+#include "UPolygonEmpl.h"
+#include "URectangularEmpl.h"
 #include "ULayerCarto.h"
 #include "UQVUtils.h"
 #include "URequestColumb.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -169,6 +173,18 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
     consult_open = PopupMenu->findChild<QAction*>(QStringLiteral("consult_open"));
     change_face_name = PopupMenu->findChild<QAction*>(QStringLiteral("change_face_name"));
     connect(change_face_name, &QAction::triggered, this, [this] { renameFaceCommand(); });
+    connect(PopupMenu->findChild<QAction*>(QStringLiteral("edit_entity")), &QAction::triggered, this, [this] {
+        if (gis::TGIS_Shape* s = currentObject())
+            editObject(s->Centroid());
+    });
+    connect(PopupMenu->findChild<QAction*>(QStringLiteral("copy_entity")), &QAction::triggered, this,
+            [this] { copyCurrentShape(); });
+    connect(PopupMenu->findChild<QAction*>(QStringLiteral("paste_entity")), &QAction::triggered, this,
+            [this] { pasteObject(); });
+    connect(PopupMenu->findChild<QAction*>(QStringLiteral("delete_entity")), &QAction::triggered, this, [this] {
+        deleteSelectedObject();
+        GIS_COL->InvalidateWholeMap();
+    });
     LstViewCol->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LstViewCol, &QWidget::customContextMenuRequested, this, [this](QPoint p) {
         if (!_editMode)
@@ -189,6 +205,17 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
         if (OnItemOpen)
             OnItemOpen(this, getSelection());
     });
+    GIS_COL->OnKeyDown = [this](gis::TGIS_ViewerWnd*, quint16& key, Qt::KeyboardModifiers) {
+        if (_editMode && _editorTool && (key == (Qt::Key_Delete & 0xFFFF) || key == (Qt::Key_Backspace & 0xFFFF))) {
+            log(QStringLiteral("[GIS_COLKeyDown] start "));
+            deleteSelectedObject();
+            GIS_COL->InvalidateWholeMap();
+        }
+    };
+    GIS_COL->OnKeyUp = [this](gis::TGIS_ViewerWnd*, quint16& key, Qt::KeyboardModifiers m) {
+        if (_editMode)
+            editKeyUp(key, m);
+    };
     GIS_COL->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         mouseDown(b, m, x, y);
     };
@@ -404,6 +431,10 @@ void TFrmColumbarium::selectFaceWithId(const QString& idFace) {
 }
 
 void TFrmColumbarium::loadFace(const QString& idFace) {
+    if (_editorTool)
+        _editorTool->clearShapes();
+    _selectedObjects.clear();
+    _isEditingMode = false;
     clearFace();
     if (_layerSymbCase)
         _layerSymbCase->RevertAll();
@@ -514,8 +545,29 @@ void TFrmColumbarium::mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
     _lastPointX = point.X;
     _lastPointY = point.Y;
     _leftDown = button == Qt::LeftButton;
-    if (_editMode)
+    if (_editMode) {
+        if (_dlbClickOK) {
+            editObject(point);
+            return;
+        }
+        if (button == Qt::RightButton) {
+            const bool selectedObject = currentObject() != nullptr;
+            for (QAction* a : PopupMenu->actions()) {
+                const QString n = a->objectName();
+                const bool on = n == QLatin1String("change_face_name") ||
+                                (n == QLatin1String("paste_entity") && _currentShapeCopy) ||
+                                (selectedObject && (n == QLatin1String("edit_entity") || n == QLatin1String("copy_entity") ||
+                                                    n == QLatin1String("delete_entity")));
+                a->setVisible(on);
+                a->setEnabled(on);
+            }
+            PopupMenu->popup(GIS_COL->mapToGlobal(QPoint(x, y)));
+            return;
+        }
+        if (editPress(point))
+            _leftDown = false; // the press starts a gesture, not a pan
         return;
+    }
     if (button == Qt::RightButton && !_isLocked) {
         consult_open->setVisible(true);
         consult_open->setEnabled(true);
@@ -544,6 +596,10 @@ void TFrmColumbarium::mouseMove(Qt::KeyboardModifiers, int x, int y) {
             _lastIdCartoHint.clear();
         }
     }
+    if (_editMode && _currentMode != 1) {
+        editMove(point);
+        return;
+    }
     if (_leftDown) {
         // The point grabbed at the press stays under the pointer.
         const gis::TGIS_Point c = GIS_COL->Center();
@@ -556,6 +612,11 @@ void TFrmColumbarium::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, int 
     GIS_COL->setFocus();
     if (_dlbClickOK) {
         _dlbClickOK = false;
+    } else if (!_isLocked && _editMode) {
+        const bool gesture = _currentMode != 1;
+        _currentMode = 1;
+        if (!_isEditingMode && !_modePan && !gesture)
+            selectObjectForXYWithEdit(GIS_COL->ScreenToMap(QPoint(x, y)), shift);
     } else if (!_isLocked && !_editMode && !_modePan) {
         selectObjectForXY(GIS_COL->ScreenToMap(QPoint(x, y)), shift);
         if (OnItemsSelected)
@@ -1234,6 +1295,402 @@ void TFrmColumbarium::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (OnCloseForm)
         OnCloseForm(this);
+}
+
+} // namespace mapdeck
+
+// ---- Face editing: select, move, reshape, copy, paste, delete
+
+namespace mapdeck {
+
+namespace {
+
+constexpr double kHandleBuffer = 10;
+constexpr int kPasteRings = 11;
+
+double dist(const gis::TGIS_Point& a, const gis::TGIS_Point& b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+
+std::vector<gis::TGIS_Point> ringOf(const gis::TGIS_Shape& s) {
+    std::vector<gis::TGIS_Point> pts;
+    if (s.GetNumParts() > 0)
+        for (int i = 0; i < s.GetPartSize(0); ++i)
+            pts.push_back(s.GetPoint(0, i));
+    return pts;
+}
+
+void translate(gis::TGIS_Shape& s, double dx, double dy) {
+    std::vector<std::vector<gis::TGIS_Point>> parts;
+    for (int p = 0; p < s.GetNumParts(); ++p) {
+        parts.emplace_back();
+        for (int i = 0; i < s.GetPartSize(p); ++i) {
+            const gis::TGIS_Point pt = s.GetPoint(p, i);
+            parts.back().push_back({pt.X + dx, pt.Y + dy});
+        }
+    }
+    s.Reset();
+    for (const auto& part : parts) {
+        s.AddPart();
+        for (const gis::TGIS_Point& pt : part)
+            s.AddPoint(pt);
+    }
+}
+
+// Even-odd test on the first ring.
+bool inside(const gis::TGIS_Shape& s, const gis::TGIS_Point& p) {
+    const std::vector<gis::TGIS_Point> r = ringOf(s);
+    bool in = false;
+    for (size_t i = 0, j = r.empty() ? 0 : r.size() - 1; i < r.size(); j = i++)
+        if ((r[i].Y > p.Y) != (r[j].Y > p.Y) &&
+            p.X < (r[j].X - r[i].X) * (p.Y - r[i].Y) / (r[j].Y - r[i].Y) + r[i].X)
+            in = !in;
+    return in;
+}
+
+bool isCaseKind(const QString& type) {
+    return type.compare(QLatin1String("case_rectangulaire_col"), Qt::CaseInsensitive) == 0 ||
+           type.compare(QLatin1String("case_polygone_col"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+gis::TGIS_Shape* TFrmColumbarium::currentObject() const {
+    return _editorTool ? _editorTool->currentShape() : nullptr;
+}
+
+bool TFrmColumbarium::isIndexedObject(const gis::TGIS_Shape* s) const {
+    // A case the database knows; labels and new cases never are.
+    return s && s->Layer() == _layerEditingCase.get() && s->GetField(QStringLiteral("OCCUPATION")).isValid() &&
+           s->GetField(QStringLiteral("OCCUPATION")).toInt() != -1;
+}
+
+void TFrmColumbarium::unSelect() {
+    for (gis::TGIS_LayerVector* layer : {_layerEditingCase.get(), _layerTextCase.get()})
+        if (layer)
+            for (const auto& s : layer->Items())
+                if (!s->IsDeleted() && s->GetField(QStringLiteral("QV_SELECT")).toBool())
+                    s->SetField(QStringLiteral("QV_SELECT"), false);
+    if (_editorTool)
+        _editorTool->clearShapes();
+    _selectedObjects.clear();
+    _isEditingMode = false;
+    hookCasePaint();
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift) {
+    log(QStringLiteral("[selectObjectForXYWithEdit] start"));
+    const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
+    gis::TGIS_Shape* found = _layerTextCase ? _layerTextCase->Locate(ptg, tol) : nullptr;
+    std::unique_ptr<TEditorTool> tool;
+    if (found) {
+        tool = std::make_unique<TObjectLabel>();
+    } else if (gis::TGIS_Shape* c = caseAt(ptg)) {
+        const QString type = c->GetField(QStringLiteral("OBJECT_TYP")).toString();
+        if (isCaseKind(type)) {
+            found = c;
+            if (type.compare(QLatin1String("case_polygone_col"), Qt::CaseInsensitive) == 0)
+                tool = std::make_unique<TPolygonEmpl>();
+            else
+                tool = std::make_unique<TRectangularEmpl>();
+        }
+    }
+    if (!found) {
+        unSelect();
+        return;
+    }
+    if (!(shift & Qt::ShiftModifier)) {
+        for (gis::TGIS_Shape* s : std::as_const(_selectedObjects))
+            s->SetField(QStringLiteral("QV_SELECT"), false);
+        _selectedObjects.clear();
+    }
+    tool->initFromDictionary({}, found->Layer(), nullptr, {}, GIS_COL, 0, {});
+    tool->setCurrentShape(found);
+    _editorTool = std::move(tool);
+    if (!_selectedObjects.contains(found))
+        _selectedObjects << found;
+    found->SetField(QStringLiteral("QV_SELECT"), true);
+    _isEditingMode = false;
+    hookCasePaint();
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::editObject(const gis::TGIS_Point& point) {
+    gis::TGIS_Shape* c = caseAt(point);
+    if (!c || !isCaseKind(c->GetField(QStringLiteral("OBJECT_TYP")).toString()))
+        return;
+    selectObjectForXYWithEdit(point, Qt::NoModifier);
+    if (currentObject() != c)
+        return;
+    _currentMode = 1;
+    _isEditingMode = true;
+    GIS_COL->InvalidateWholeMap();
+}
+
+bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
+    gis::TGIS_Shape* shape = currentObject();
+    if (!shape)
+        return false;
+    _ptFirstClic = p;
+    _currentMode = 1;
+    const QString kind = _editorTool->className();
+    if (kind == QLatin1String("TObjectLabel")) {
+        const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
+        if (_layerTextCase->Locate(p, tol) == shape)
+            _currentMode = 4;
+        else
+            _isEditingMode = false;
+        return _currentMode != 1;
+    }
+    const std::vector<gis::TGIS_Point> ring = ringOf(*shape);
+    const int n = static_cast<int>(ring.size()) - 1; // the closing vertex repeats the first
+    if (kind == QLatin1String("TRectangularEmpl")) {
+        if (_isEditingMode) {
+            _sideNumber = -1;
+            for (int i = 0; i < n && _currentMode == 1; ++i) {
+                const gis::TGIS_Point a = ring[i], b = ring[(i + 1) % n];
+                if (dist(p, {(a.X + b.X) / 2, (a.Y + b.Y) / 2}) <= kHandleBuffer) {
+                    _currentMode = 5;
+                    _sideNumber = i;
+                } else if (i < 3 && dist(p, b) <= kHandleBuffer) {
+                    _currentMode = 7;
+                    _sideNumber = i;
+                }
+            }
+        }
+        if (_currentMode == 1 && inside(*shape, p))
+            _currentMode = 4;
+    } else {
+        if (_isEditingMode) {
+            _sideNumber = -1;
+            for (int i = 0; i < n && _currentMode == 1; ++i)
+                if (dist(p, ring[i]) <= kHandleBuffer) {
+                    _currentMode = 5;
+                    _sideNumber = i;
+                }
+        }
+        if (_currentMode == 1 && inside(*shape, p))
+            _currentMode = 4;
+    }
+    if (_currentMode == 1 && _isEditingMode) {
+        // A press on nothing of the edited case ends its editing.
+        _isEditingMode = false;
+        _editorTool->clearShapes();
+        hookCasePaint();
+    }
+    return _currentMode != 1;
+}
+
+void TFrmColumbarium::editMove(const gis::TGIS_Point& p) {
+    switch (_currentMode) {
+    case 4:
+        moveObjectToXY(p, _ptFirstClic);
+        _ptFirstClic = p;
+        break;
+    case 5:
+        _isModified = true;
+        _editorTool->redimGeometryForXY(p, _sideNumber);
+        GIS_COL->InvalidateWholeMap();
+        break;
+    case 7:
+        _isModified = true;
+        _editorTool->redimGeometryDiagForXY(p, _sideNumber);
+        GIS_COL->InvalidateWholeMap();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmColumbarium::moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin) {
+    gis::TGIS_Shape* shape = currentObject();
+    if (!shape || ptNew == ptOrigin)
+        return;
+    _isModified = true;
+    translate(*shape, ptNew.X - ptOrigin.X, ptNew.Y - ptOrigin.Y);
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::editKeyUp(int key, Qt::KeyboardModifiers shift) {
+    if ((shift & Qt::ControlModifier) && key == Qt::Key_C) {
+        copyCurrentShape();
+        return;
+    }
+    if ((shift & Qt::ControlModifier) && key == Qt::Key_V) {
+        pasteObject();
+        return;
+    }
+    gis::TGIS_Shape* shape = currentObject();
+    if (!shape)
+        return;
+    const double step = (shift & Qt::ShiftModifier) ? 10 : 1;
+    const gis::TGIS_Point c = shape->Centroid();
+    if (key == (Qt::Key_Left & 0xFFFF))
+        moveObjectToXY({c.X - step, c.Y}, c);
+    else if (key == (Qt::Key_Right & 0xFFFF))
+        moveObjectToXY({c.X + step, c.Y}, c);
+    else if (key == (Qt::Key_Up & 0xFFFF))
+        moveObjectToXY({c.X, c.Y + step}, c);
+    else if (key == (Qt::Key_Down & 0xFFFF))
+        moveObjectToXY({c.X, c.Y - step}, c);
+}
+
+void TFrmColumbarium::copyCurrentShape() {
+    gis::TGIS_Shape* shape = currentObject();
+    if (!shape) {
+        _currentShapeCopy.reset();
+        _copiedUid = -1;
+        return;
+    }
+    if (_selectedObjects.size() > 1) {
+        dialogs::MessageDlg(QStringLiteral("Vous ne pouvez pas copier plusieurs objets sélectionnés"), dialogs::mtWarning,
+                            dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
+        return;
+    }
+    _currentShapeCopy = shape->CreateCopy();
+    _copyIsLabel = shape->Layer() == _layerTextCase.get();
+    _copiedUid = shape->Uid();
+    _ptCopyReference = shape->Centroid();
+}
+
+gis::TGIS_Point TFrmColumbarium::pastePosition() {
+    gis::TGIS_Shape* current = currentObject();
+    const gis::TGIS_Point r = _ptCopyReference;
+    gis::TGIS_Point t;
+    if (current && current->Uid() == _copiedUid) {
+        if (_copyIsLabel) {
+            t = {r.X + 10, r.Y + 10};
+        } else {
+            // The first free neighbour place, side by side, then farther rings.
+            const std::vector<gis::TGIS_Point> ring = ringOf(*_currentShapeCopy);
+            const std::pair<int, int> sides[] = {{2, 3}, {0, 1}, {3, 0}, {1, 2}};
+            bool placed = false;
+            for (int j = 0; j < kPasteRings && !placed && ring.size() >= 4; ++j) {
+                for (const auto& [a, b] : sides) {
+                    const gis::TGIS_Point m{(ring[a].X + ring[b].X) / 2, (ring[a].Y + ring[b].Y) / 2};
+                    const double g = dist(r, m);
+                    if (g <= 0)
+                        continue;
+                    const double k = 2 * g * (1 + j) / g;
+                    t = {r.X + (m.X - r.X) * k, r.Y + (m.Y - r.Y) * k};
+                    std::unique_ptr<gis::TGIS_Shape> probe = _currentShapeCopy->CreateCopy();
+                    translate(*probe, t.X - r.X, t.Y - r.Y);
+                    bool touches = false;
+                    for (const auto& s : _layerEditingCase->Items())
+                        if (!s->IsDeleted() && s->Extent().intersects(probe->Extent()) && s->Relate(*probe, QStringLiteral("T"))) {
+                            touches = true;
+                            break;
+                        }
+                    if (!touches) {
+                        placed = true;
+                        break;
+                    }
+                }
+            }
+        }
+    } else if (current) {
+        const gis::TGIS_Point p = current->Centroid();
+        t = {p.X + (p.X - r.X), p.Y + (p.Y - r.Y)};
+        _ptCopyReference = p;
+    }
+    // The new object, made the current one.
+    gis::TGIS_Shape* made = nullptr;
+    if (_copyIsLabel) {
+        made = _layerTextCase->AddShape(*_currentShapeCopy, true);
+        made->SetField(QStringLiteral("ID_EDIT"), QStringLiteral("-1"));
+    } else {
+        QString id;
+        try {
+            id = newCaseId ? newCaseId() : TEditorTool::NewID(0);
+        } catch (const std::exception&) {
+        }
+        if (id.isEmpty()) {
+            errorBox(QStringLiteral("Aucun nouvel identifiant de case n'est disponible"), this);
+            return t;
+        }
+        _isModified = true;
+        made = _layerEditingCase->CreateShape(gis::gisShapeTypePolygon);
+        made->CopyGeometry(*_currentShapeCopy);
+        made->SetField(_joinField, id);
+        made->SetField(QStringLiteral("OBJECT_TYP"), _currentShapeCopy->GetField(QStringLiteral("OBJECT_TYP")));
+        made->SetField(QStringLiteral("OCCUPATION"), -1);
+        made->SetField(QStringLiteral("QV_SELECT"), false);
+    }
+    _isModified = true;
+    _editorTool->setCurrentShape(made);
+    return t;
+}
+
+void TFrmColumbarium::pasteObject() {
+    if (!_currentShapeCopy)
+        return;
+    if (!currentObject()) {
+        selectObjectForXYWithEdit(_currentShapeCopy->Centroid(), Qt::NoModifier);
+        if (!currentObject())
+            return;
+    }
+    const qint64 before = currentObject()->Uid();
+    const gis::TGIS_Point t = pastePosition();
+    gis::TGIS_Shape* made = currentObject();
+    if (!made || made->Uid() == before)
+        return;
+    const gis::TGIS_Point c = made->Centroid();
+    translate(*made, t.X - c.X, t.Y - c.Y);
+    const gis::TGIS_Point at = made->Centroid();
+    selectObjectForXYWithEdit({0, 0}, Qt::NoModifier);
+    selectObjectForXYWithEdit(at, Qt::NoModifier);
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::deleteOne(gis::TGIS_Shape* s) {
+    _isModified = true;
+    if (s->Uid() == _copiedUid) {
+        _currentShapeCopy.reset();
+        _copiedUid = -1;
+    }
+    s->Layer()->Delete(s->Uid());
+    if (_editorTool)
+        _editorTool->clearShapes();
+    _isEditingMode = false;
+}
+
+void TFrmColumbarium::deleteSelectedObject() {
+    if (!_editorTool)
+        return;
+    const QString refused = QStringLiteral("Cet objet est indexé, vous ne pouvez pas le supprimer");
+    const auto ask = [this](const QString& text) {
+        return dialogs::MessageDlg(text, dialogs::mtConfirmation, dialogs::MsgDlgButtons{dialogs::mbYes, dialogs::mbNo},
+                                   0, this) == dialogs::mrYes;
+    };
+    const auto warn = [this](const QString& text) {
+        dialogs::MessageDlg(text, dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
+    };
+    if (_selectedObjects.size() <= 1) {
+        gis::TGIS_Shape* s = currentObject();
+        if (!s)
+            return;
+        if (isIndexedObject(s)) {
+            warn(refused);
+            return;
+        }
+        if (ask(QStringLiteral("Voulez-vous supprimer cet objet ?"))) {
+            _selectedObjects.removeAll(s);
+            deleteOne(s);
+        }
+        return;
+    }
+    if (!ask(QStringLiteral("Voulez-vous supprimer tous les objets sélectionnés ?")))
+        return;
+    for (gis::TGIS_Shape* s : std::as_const(_selectedObjects))
+        if (isIndexedObject(s)) {
+            warn(refused);
+            return;
+        }
+    const QList<gis::TGIS_Shape*> listed = _selectedObjects;
+    _selectedObjects.clear();
+    for (gis::TGIS_Shape* s : listed)
+        deleteOne(s);
 }
 
 } // namespace mapdeck

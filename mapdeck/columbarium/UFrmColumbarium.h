@@ -7,6 +7,7 @@
 //
 // The window owns its layers and viewer; the requests and the parameters stay the caller's.
 
+#include "GisTypes.h"
 #include "UColumbariumFile.h"
 #include "UFrmCreateColumbarium.h"
 
@@ -27,13 +28,13 @@ namespace gis {
 class TGIS_LayerVector;
 class TGIS_Shape;
 class TGIS_ViewerWnd;
-struct TGIS_Point;
 } // namespace gis
 
 namespace mapdeck {
 
 class QVLayerCarto;
 class RequestColumb;
+class TEditorTool;
 
 class TFrmColumbarium : public QWidget {
 public:
@@ -67,6 +68,19 @@ public:
     // Shows the face dialog modally; tests answer it themselves.
     std::function<void(TfrmCreateColumbarium&)> runFaceDialog;
     std::function<void(TFrmColumbarium*)> OnCloseForm;
+
+    // Face editing (edit mode): the object under a point becomes the current one (Shift adds it
+    // to a multiple selection); copy, paste beside, delete with the indexed cases refused.
+    void selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift);
+    void editObject(const gis::TGIS_Point& point);
+    void copyCurrentShape();
+    void pasteObject();
+    void deleteSelectedObject();
+    void unSelect();
+    gis::TGIS_Shape* currentObject() const;
+    bool isEditingGeometry() const { return _isEditingMode; }
+    // New map ids of pasted cases; the editor's id pool unless a test gives its own.
+    std::function<QString()> newCaseId;
     void loadSymbology(int pnChartMode);
     // The visible part of the view into a picture: JPEG, PNG or BMP by the extension; false for
     // any other extension or when the picture cannot be written.
@@ -124,6 +138,13 @@ private:
     void drawShapeLabel(gis::TGIS_Shape* shape);
     void paintCase(gis::TGIS_Shape* shape);
     void layerPaintShapeLabelPoint(gis::TGIS_Shape* shape);
+    bool editPress(const gis::TGIS_Point& p);
+    void editMove(const gis::TGIS_Point& p);
+    void editKeyUp(int key, Qt::KeyboardModifiers shift);
+    void moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin);
+    gis::TGIS_Point pastePosition();
+    bool isIndexedObject(const gis::TGIS_Shape* s) const;
+    void deleteOne(gis::TGIS_Shape* s);
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void mouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -174,6 +195,16 @@ private:
     double _lastPointX = 0, _lastPointY = 0;
     QPoint _frmPointOrigine;
     std::function<qint64()> _clock;
+
+    std::unique_ptr<TEditorTool> _editorTool;
+    QList<gis::TGIS_Shape*> _selectedObjects;
+    bool _isEditingMode = false;
+    int _currentMode = 1, _sideNumber = -1;
+    gis::TGIS_Point _ptFirstClic;
+    std::unique_ptr<gis::TGIS_Shape> _currentShapeCopy;
+    bool _copyIsLabel = false;
+    gis::TGIS_Point _ptCopyReference;
+    qint64 _copiedUid = -1;
 };
 
 } // namespace mapdeck
