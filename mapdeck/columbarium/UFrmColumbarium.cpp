@@ -385,6 +385,12 @@ void TFrmColumbarium::selectFaceWithName(const QString& name, bool withTOC) {
 }
 
 void TFrmColumbarium::clearFace() {
+    // The shapes go: nothing may still point at them.
+    if (_editorTool)
+        _editorTool->clearShapes();
+    _selectedObjects.clear();
+    _isEditingMode = false;
+    _currentMode = 1;
     if (_layerEditingCase)
         _layerEditingCase->RevertAll();
     if (_layerTextCase)
@@ -431,10 +437,6 @@ void TFrmColumbarium::selectFaceWithId(const QString& idFace) {
 }
 
 void TFrmColumbarium::loadFace(const QString& idFace) {
-    if (_editorTool)
-        _editorTool->clearShapes();
-    _selectedObjects.clear();
-    _isEditingMode = false;
     clearFace();
     if (_layerSymbCase)
         _layerSymbCase->RevertAll();
