@@ -617,6 +617,7 @@ void TFrmColumbarium::mouseUp(Qt::MouseButton, Qt::KeyboardModifiers shift, int 
     } else if (!_isLocked && _editMode) {
         const bool gesture = _currentMode != 1;
         _currentMode = 1;
+        _hasRotationLine = false;
         if (!_isEditingMode && !_modePan && !gesture)
             selectObjectForXYWithEdit(GIS_COL->ScreenToMap(QPoint(x, y)), shift);
     } else if (!_isLocked && !_editMode && !_modePan) {
@@ -1437,9 +1438,12 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
     _ptFirstClic = p;
     _currentMode = 1;
     const QString kind = _editorTool->className();
+    _hasRotationLine = false;
     if (kind == QLatin1String("TObjectLabel")) {
         const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
-        if (_layerTextCase->Locate(p, tol) == shape)
+        if (dist(p, static_cast<TObjectLabel*>(_editorTool.get())->handPointToRotate(GIS_COL)) <= kHandleBuffer)
+            _currentMode = 3;
+        else if (_layerTextCase->Locate(p, tol) == shape)
             _currentMode = 4;
         else
             _isEditingMode = false;
@@ -1448,7 +1452,17 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
     const std::vector<gis::TGIS_Point> ring = ringOf(*shape);
     const int n = static_cast<int>(ring.size()) - 1; // the closing vertex repeats the first
     if (kind == QLatin1String("TRectangularEmpl")) {
-        if (_isEditingMode) {
+        if (n > 0 && dist(p, ring[0]) <= kHandleBuffer) {
+            // The first vertex carries the rotation handle.
+            if (_isEditingMode) {
+                _currentMode = 3;
+                rotateObjectToXY(p);
+            }
+            return _currentMode != 1;
+        }
+        if (_currentMode == 1 && inside(*shape, p))
+            _currentMode = 4;
+        if (_currentMode == 1 && _isEditingMode) {
             _sideNumber = -1;
             for (int i = 0; i < n && _currentMode == 1; ++i) {
                 const gis::TGIS_Point a = ring[i], b = ring[(i + 1) % n];
@@ -1461,8 +1475,6 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
                 }
             }
         }
-        if (_currentMode == 1 && inside(*shape, p))
-            _currentMode = 4;
     } else {
         if (_isEditingMode) {
             _sideNumber = -1;
@@ -1486,6 +1498,9 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
 
 void TFrmColumbarium::editMove(const gis::TGIS_Point& p) {
     switch (_currentMode) {
+    case 3:
+        rotateObjectToXY(p);
+        break;
     case 4:
         moveObjectToXY(p, _ptFirstClic);
         _ptFirstClic = p;
@@ -1503,6 +1518,41 @@ void TFrmColumbarium::editMove(const gis::TGIS_Point& p) {
     default:
         break;
     }
+}
+
+void TFrmColumbarium::rotateObjectToXY(const gis::TGIS_Point& p) {
+    gis::TGIS_Shape* shape = currentObject();
+    if (!shape)
+        return;
+    _isModified = true;
+    const gis::TGIS_Point c = shape->Centroid();
+    const double angle = std::atan2(p.Y - c.Y, p.X - c.X);
+    if (_hasRotationLine) {
+        if (shape->Layer() == _layerTextCase.get()) {
+            // The label turns with the pointer: its rotation from the bearing of the line.
+            const double a = bearingOf(p.X - c.X, p.Y - c.Y);
+            double rotation = shape->GetField(QStringLiteral("ROTATION")).toDouble();
+            if (a > 0 && a < M_PI / 2)
+                rotation = (a + M_PI + M_PI / 2) * 180 / M_PI;
+            else if (a > M_PI / 2 && a < 2 * M_PI)
+                rotation = (a - M_PI / 2) * 180 / M_PI;
+            shape->SetField(QStringLiteral("ROTATION"), rotation);
+        } else if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
+            // Turned by the pointer's turn about the centre, so the case follows the pointer.
+            const double d = -(angle - _rotationAngle);
+            std::vector<gis::TGIS_Point> ring = ringOf(*shape);
+            if (ring.size() > 1)
+                ring.pop_back(); // the closing vertex follows the first
+            for (gis::TGIS_Point& v : ring) {
+                const double dx = v.X - c.X, dy = v.Y - c.Y;
+                v = {c.X + dx * std::cos(-d) - dy * std::sin(-d), c.Y + dx * std::sin(-d) + dy * std::cos(-d)};
+            }
+            _editorTool->setGeometry(ring, true);
+        }
+    }
+    _rotationAngle = angle;
+    _hasRotationLine = true;
+    GIS_COL->InvalidateWholeMap();
 }
 
 void TFrmColumbarium::moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin) {

@@ -142,6 +142,7 @@ private:
     void editMove(const gis::TGIS_Point& p);
     void editKeyUp(int key, Qt::KeyboardModifiers shift);
     void moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin);
+    void rotateObjectToXY(const gis::TGIS_Point& p);
     gis::TGIS_Point pastePosition();
     bool isIndexedObject(const gis::TGIS_Shape* s) const;
     void deleteOne(gis::TGIS_Shape* s);
@@ -205,6 +206,8 @@ private:
     bool _copyIsLabel = false;
     gis::TGIS_Point _ptCopyReference;
     qint64 _copiedUid = -1;
+    bool _hasRotationLine = false;
+    double _rotationAngle = 0;
 };
 
 } // namespace mapdeck

@@ -108,6 +108,27 @@ TEST_F(FaceEditing, TheSideHandleReshapesAnEditedCase) {
     EXPECT_FALSE(form.isEditingGeometry());
 }
 
+TEST_F(FaceEditing, TheFirstVertexHandleTurnsTheCaseWithThePointer) {
+    click(at(150, 150));
+    now += 100;
+    QTest::mousePress(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    QTest::mouseRelease(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    ASSERT_TRUE(form.isEditingGeometry());
+    now += 1000;
+    // From the corner (100, 100) a quarter turn about the centre, against the clock.
+    QTest::mousePress(form.viewer(), Qt::LeftButton, {}, at(100, 100));
+    QTest::mouseMove(form.viewer(), at(150, 80));
+    QTest::mouseMove(form.viewer(), at(200, 100));
+    QTest::mouseRelease(form.viewer(), Qt::LeftButton, {}, at(200, 100));
+    gis::TGIS_Shape* a = caseNamed("A");
+    const gis::TGIS_Point first = a->GetPoint(0, 0);
+    EXPECT_NEAR(first.X, 200, 1.5);
+    EXPECT_NEAR(first.Y, 100, 1.5);
+    expectCentre(a, 150, 150);
+    EXPECT_EQ(a->GetPoint(0, 0), a->GetPoint(0, a->GetPartSize(0) - 1)) << "the ring stays closed";
+    EXPECT_TRUE(form.isModified());
+}
+
 TEST_F(FaceEditing, PastedCasesTakeTheFirstFreePlaceThenFollowInARow) {
     gis::TGIS_Shape* right = form.layerCaseColumb()->CreateShape(gis::gisShapeTypePolygon);
     right->CopyGeometry(*caseNamed("A"));
