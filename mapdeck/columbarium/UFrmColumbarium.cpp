@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCloseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <cmath>
 
@@ -895,6 +896,60 @@ void TFrmColumbarium::paintCase(gis::TGIS_Shape* shape) {
         area.OutlineWidth = 2;
     }
     shape->Draw();
+    if (_isEditingMode && _editorTool && shape == _editorTool->currentShape())
+        drawEditHandles(shape);
+}
+
+// The handles of the case being edited: arrows on a rectangle's sides, corners and first
+// vertex, rings around a polygon's vertices.
+void TFrmColumbarium::drawEditHandles(gis::TGIS_Shape* shape) {
+    QPainter* p = GIS_COL->Canvas();
+    if (!p)
+        return;
+    std::vector<gis::TGIS_Point> ring;
+    for (int i = 0; shape->GetNumParts() > 0 && i < shape->GetPartSize(0); ++i)
+        ring.push_back(shape->GetPoint(0, i));
+    if (ring.size() < 3)
+        return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const double scale = std::max(0.01, GIS_COL->Zoom());
+    const double len = 1.0 / (10 * scale) * 100; // map units of a 10-pixel arrow at this zoom
+    const auto screen = [this](double x, double y) { return GIS_COL->MapToScreenF({x, y}); };
+    // An arrow from (x, y) turned by rel radians from the direction dir (math angle).
+    const auto arrow = [&](double x, double y, double dir, double rel, double d) {
+        const double a = dir + rel;
+        const double ex = x + d * std::cos(a), ey = y + d * std::sin(a);
+        p->drawLine(screen(x, y), screen(ex, ey));
+        for (double head : {M_PI * 3 / 4, -M_PI * 3 / 4})
+            p->drawLine(screen(ex, ey), screen(ex + d / 3 * std::cos(a + head), ey + d / 3 * std::sin(a + head)));
+    };
+    const size_t n = ring.size() - 1;
+    if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
+        const double d0 = std::atan2(ring[0].Y - ring[1].Y, ring[0].X - ring[1].X);
+        p->setPen(QPen(QColor(128, 0, 128), 2));
+        for (double turn : {M_PI / 4, -M_PI / 4})
+            arrow(ring[0].X, ring[0].Y, d0, turn, len);
+        for (size_t i = 0; i < n; ++i) {
+            const gis::TGIS_Point a = ring[i], b = ring[i + 1];
+            const double dir = std::atan2(b.Y - a.Y, b.X - a.X);
+            p->setPen(QPen(QColor(0, 0, 128), 2));
+            for (double turn : {M_PI / 2, -M_PI / 2})
+                arrow((a.X + b.X) / 2, (a.Y + b.Y) / 2, dir, turn, len);
+            if (i + 2 < ring.size() && i < 3) {
+                p->setPen(QPen(QColor(0, 128, 128), 2));
+                for (double turn : {-M_PI / 4, M_PI * 3 / 4})
+                    arrow(b.X, b.Y, dir, turn, len);
+            }
+        }
+    } else {
+        const int r = static_cast<int>(std::lround(100 * std::max(GIS_COL->ScaleAsFloat(), 0.08)));
+        p->setPen(QPen(Qt::black, 1));
+        p->setBrush(QBrush(Qt::black, Qt::DiagCrossPattern));
+        for (size_t i = 0; i < n; ++i)
+            p->drawEllipse(screen(ring[i].X, ring[i].Y), std::min(r, 8), std::min(r, 8));
+    }
+    p->restore();
 }
 
 void TFrmColumbarium::layerPaintShapeLabelPoint(gis::TGIS_Shape* shape) {

@@ -137,6 +137,7 @@ private:
     gis::TGIS_Shape* caseAt(const gis::TGIS_Point& point) const;
     void drawShapeLabel(gis::TGIS_Shape* shape);
     void paintCase(gis::TGIS_Shape* shape);
+    void drawEditHandles(gis::TGIS_Shape* shape);
     void layerPaintShapeLabelPoint(gis::TGIS_Shape* shape);
     bool editPress(const gis::TGIS_Point& p);
     void editMove(const gis::TGIS_Point& p);

@@ -189,3 +189,25 @@ TEST_F(FaceEditing, CasesTheDatabaseKnowsAreNotDeleted) {
     EXPECT_EQ(caseNamed("N1"), nullptr);
     EXPECT_EQ(form.currentObject(), nullptr);
 }
+
+TEST_F(FaceEditing, AnEditedRectangleShowsItsHandles) {
+    click(at(150, 150));
+    const QImage plain = form.viewer()->Snapshot();
+    now += 100;
+    QTest::mousePress(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    QTest::mouseRelease(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    ASSERT_TRUE(form.isEditingGeometry());
+    const QImage edited = form.viewer()->Snapshot();
+    edited.save(dir.filePath("handles.png"));
+    if (qEnvironmentVariableIsSet("KALMORA_KEEP_SHOTS"))
+        edited.save(qEnvironmentVariable("KALMORA_KEEP_SHOTS") + "/face_handles.png");
+    // Navy side arrows stand out of the right side's middle.
+    const QPoint right = at(200, 150);
+    int navy = 0;
+    for (int dx = 2; dx < 16; ++dx) {
+        const QColor c = edited.pixelColor(right + QPoint(dx, 0));
+        navy += c.blue() > 90 && c.red() < 60 && c.green() < 60;
+    }
+    EXPECT_GT(navy, 2);
+    EXPECT_NE(plain, edited);
+}
