@@ -232,6 +232,15 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
                 if (OnItemHint)
                     OnItemHint(this, id);
             };
+            FrmColumbarium->OnPrintForm = [this](TFrmColumbarium*) {
+                if (OnPrintForm)
+                    OnPrintForm(this);
+            };
+            FrmColumbarium->OnCloseForm = [this](TFrmColumbarium*) {
+                if (OnCloseForm)
+                    OnCloseForm(this);
+                reloadWindow = true;
+            };
         }
         FrmColumbarium->setLayersCarto(_layers.locationsWrapper, _layers.cellsWrapper);
         if (fresh) {

@@ -202,6 +202,10 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
     connect(BtnAddFace, &QPushButton::clicked, this, [this] { BtnAddFaceClick(); });
     connect(BtnRemoveFace, &QPushButton::clicked, this, [this] { BtnRemoveFaceClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(BtnImp, &QPushButton::clicked, this, [this] {
+        if (OnPrintForm)
+            OnPrintForm(this);
+    });
     connect(consult_open, &QAction::triggered, this, [this] {
         if (OnItemOpen)
             OnItemOpen(this, getSelection());

@@ -68,6 +68,7 @@ public:
     // Shows the face dialog modally; tests answer it themselves.
     std::function<void(TfrmCreateColumbarium&)> runFaceDialog;
     std::function<void(TFrmColumbarium*)> OnCloseForm;
+    std::function<void(TFrmColumbarium*)> OnPrintForm;
 
     // Face editing (edit mode): the object under a point becomes the current one (Shift adds it
     // to a multiple selection); copy, paste beside, delete with the indexed cases refused.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 using namespace mapdeck;
@@ -92,4 +93,11 @@ TEST(BuildingViews, TheFaceWindowTalksWithTheMapBothWays) {
     s.manager.lockFormEnfeu(true);
     QTest::mouseClick(form->viewer(), Qt::LeftButton, {}, form->viewer()->MapToScreen({30, 30}));
     EXPECT_EQ(form->getSelection(), "B1/1") << "a locked window keeps its selection";
+    int printed = 0, closed = 0;
+    s.manager.OnPrintForm = [&](BuildingManager*) { ++printed; };
+    s.manager.OnCloseForm = [&](BuildingManager*) { ++closed; };
+    QTest::mouseClick(form->findChild<QPushButton*>(), Qt::LeftButton);
+    form->close();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(closed, 1);
 }
