@@ -332,6 +332,8 @@ void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& li
     _currentIdFace.clear();
     loadTOC();
     _editMode = editMode;
+    if (editMode)
+        activeDrag();
 }
 
 QStringList TFrmColumbarium::faceNamesInOrder() const {
@@ -1416,6 +1418,25 @@ bool isCaseKind(const QString& type) {
 }
 
 } // namespace
+
+void TFrmColumbarium::activeDrag() {
+    if (GIS_COL->OnDragOver)
+        return;
+    GIS_COL->setAcceptDrops(true);
+    GIS_COL->OnDragOver = [this](gis::TGIS_ViewerWnd*, QObject*, int x, int y, bool& accept) {
+        accept = true;
+        if (_colomb.faces.isEmpty()) {
+            GIS_COL->OnDragOver = nullptr; // removes itself: one warning per drag
+            dialogs::MessageDlg(QStringLiteral("Vous devez créer au moins une face de columbarium"), dialogs::mtWarning,
+                                dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
+            return;
+        }
+        if (drawObject)
+            drawObject(GIS_COL->ScreenToMap(QPoint(x, y)));
+        _isModified = true;
+        GIS_COL->InvalidateWholeMap();
+    };
+}
 
 gis::TGIS_Shape* TFrmColumbarium::currentObject() const {
     return _editorTool ? _editorTool->currentShape() : nullptr;

@@ -80,6 +80,10 @@ public:
     void unSelect();
     gis::TGIS_Shape* currentObject() const;
     bool isEditingGeometry() const { return _isEditingMode; }
+    // Objects dragged from the palette: the editor draws them at the point (drawObject); a
+    // columbarium without a face refuses them once, until activeDrag is called again.
+    void activeDrag();
+    std::function<void(const gis::TGIS_Point&)> drawObject;
     // New map ids of pasted cases; the editor's id pool unless a test gives its own.
     std::function<QString()> newCaseId;
     void loadSymbology(int pnChartMode);

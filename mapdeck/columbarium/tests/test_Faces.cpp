@@ -243,3 +243,20 @@ TEST_F(Faces, ClosingAsksBeforeChangesAreLost) {
     EXPECT_EQ(answers.texts().last(), "Voulez-vous sauvegarder vos modifications ?");
     EXPECT_TRUE(QFile::exists(data + "Columbarium/colomb_9.json"));
 }
+
+TEST_F(Faces, ADropOnAColumbariumWithoutFacesWarnsOnce) {
+    int drawn = 0;
+    form.drawObject = [&](const gis::TGIS_Point&) { ++drawn; };
+    ASSERT_TRUE(form.viewer()->OnDragOver);
+    bool accept = false;
+    form.viewer()->OnDragOver(form.viewer(), nullptr, 10, 10, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(answers.texts(), QStringList{"Vous devez créer au moins une face de columbarium"});
+    EXPECT_FALSE(form.viewer()->OnDragOver) << "no second warning for the same drag";
+    EXPECT_EQ(drawn, 0);
+
+    add("Nord");
+    form.activeDrag();
+    form.viewer()->OnDragOver(form.viewer(), nullptr, 10, 10, accept);
+    EXPECT_EQ(drawn, 1);
+}
