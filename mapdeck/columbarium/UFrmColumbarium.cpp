@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -1563,6 +1564,11 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
                     _currentMode = 5;
                     _sideNumber = i;
                 }
+            for (int i = 0; i < n && _currentMode == 1; ++i)
+                if (distanceToSegment(p, ring[i], ring[i + 1]) <= 5) {
+                    _currentMode = 6;
+                    addNodeToXY(p, 4);
+                }
         }
         if (_currentMode == 1 && inside(*shape, p))
             _currentMode = 4;
@@ -1632,6 +1638,29 @@ void TFrmColumbarium::rotateObjectToXY(const gis::TGIS_Point& p) {
     }
     _rotationAngle = angle;
     _hasRotationLine = true;
+    GIS_COL->InvalidateWholeMap();
+}
+
+void TFrmColumbarium::addNodeToXY(const gis::TGIS_Point& p, double tol) {
+    gis::TGIS_Shape* shape = currentObject();
+    if (!shape)
+        return;
+    _isModified = true;
+    const std::vector<gis::TGIS_Point> ring = ringOf(*shape);
+    std::vector<gis::TGIS_Point> out;
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        out.push_back(ring[i]);
+        const gis::TGIS_Point a = ring[i], b = ring[i + 1];
+        if (distanceToSegment(p, a, b) <= tol) {
+            // The pointer's projection on the side becomes a vertex.
+            const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / l2, 0.0, 1.0) : 0;
+            out.push_back({a.X + t * dx, a.Y + t * dy});
+        }
+    }
+    if (!ring.empty())
+        out.push_back(ring.back());
+    _editorTool->setGeometry(out, false);
     GIS_COL->InvalidateWholeMap();
 }
 

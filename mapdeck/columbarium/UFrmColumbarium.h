@@ -149,6 +149,7 @@ private:
     void editKeyUp(int key, Qt::KeyboardModifiers shift);
     void moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin);
     void rotateObjectToXY(const gis::TGIS_Point& p);
+    void addNodeToXY(const gis::TGIS_Point& p, double tol);
     gis::TGIS_Point pastePosition();
     bool isIndexedObject(const gis::TGIS_Shape* s) const;
     void deleteOne(gis::TGIS_Shape* s);

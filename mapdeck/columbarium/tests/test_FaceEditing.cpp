@@ -211,3 +211,21 @@ TEST_F(FaceEditing, AnEditedRectangleShowsItsHandles) {
     EXPECT_GT(navy, 2);
     EXPECT_NE(plain, edited);
 }
+
+TEST_F(FaceEditing, APressOnAnEditedPolygonsSideAddsAVertexThere) {
+    gis::TGIS_Shape* a = caseNamed("A");
+    a->SetField("OBJECT_TYP", "case_polygone_col");
+    click(at(150, 150));
+    now += 100;
+    QTest::mousePress(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    QTest::mouseRelease(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    ASSERT_TRUE(form.isEditingGeometry());
+    ASSERT_EQ(a->GetPartSize(0), 5);
+    now += 1000;
+    QTest::mousePress(form.viewer(), Qt::LeftButton, {}, at(100, 160)); // on the left side
+    QTest::mouseRelease(form.viewer(), Qt::LeftButton, {}, at(100, 160));
+    ASSERT_EQ(a->GetPartSize(0), 6);
+    EXPECT_NEAR(a->GetPoint(0, 1).X, 100, 1e-6);
+    EXPECT_NEAR(a->GetPoint(0, 1).Y, 160, 1.5);
+    EXPECT_TRUE(form.isModified());
+}
