@@ -149,6 +149,8 @@ void TBuildingManager::setDisplayCodeMode(int code) {
 void TBuildingManager::lockFormEnfeu(bool isLock) {
     WriteToLog(QStringLiteral("<lockFormEnfeu> isLock") + (isLock ? QStringLiteral("-1") : QStringLiteral("0")));
     _isFormEnfeuLock = isLock;
+    if (FrmColumbarium)
+        FrmColumbarium->lockInterface(isLock);
 }
 
 bool TBuildingManager::ExportToFile(const QString& path, int width, int height) {
@@ -185,6 +187,8 @@ bool TBuildingManager::ExportColumbariumToFile(const QString& path, int width, i
 void TBuildingManager::setIndexMode(bool on) {
     if (PanelEnfeu)
         PanelEnfeu->setIndexMode(on);
+    if (FrmColumbarium)
+        FrmColumbarium->setIndexMode(on);
 }
 
 void TBuildingManager::resizeWindow() {
@@ -211,8 +215,34 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
         const QString id = building->GetField(_layers.buildingJoin).toString();
         const bool fresh = !FrmColumbarium || !FrmColumbarium->isVisible() ||
                            _currentIdCartoBuilding.compare(id, Qt::CaseInsensitive) != 0;
-        if (!FrmColumbarium)
+        if (!FrmColumbarium) {
             FrmColumbarium = std::make_unique<TFrmColumbarium>(cartoContainer ? cartoContainer->window() : nullptr);
+            FrmColumbarium->OnLog = [this](const QString& line) { WriteToLog(line); };
+            FrmColumbarium->OnItemsSelected = [this](TFrmColumbarium*, const QString& ids) {
+                WriteToLog(QStringLiteral("[onSelect] listID = ") + ids);
+                if (OnItemsSelected)
+                    OnItemsSelected(this, ids.split(QLatin1Char(','), Qt::SkipEmptyParts));
+            };
+            FrmColumbarium->OnItemOpen = [this](TFrmColumbarium*, const QString& ids) {
+                WriteToLog(QStringLiteral("[BuildingManager.onOpen] listID = ") + ids);
+                if (OnItemOpen)
+                    OnItemOpen(this, ids);
+            };
+            FrmColumbarium->OnItemHint = [this](TFrmColumbarium*, const QString& id) {
+                if (OnItemHint)
+                    OnItemHint(this, id);
+            };
+            FrmColumbarium->OnPrintForm = [this](TFrmColumbarium*) {
+                if (OnPrintForm)
+                    OnPrintForm(this);
+            };
+            FrmColumbarium->OnCloseForm = [this](TFrmColumbarium*) {
+                if (OnCloseForm)
+                    OnCloseForm(this);
+                reloadWindow = true;
+            };
+        }
+        FrmColumbarium->setLayersCarto(_layers.locationsWrapper, _layers.cellsWrapper);
         if (fresh) {
             FrmColumbarium->initWithColumbariumId(id, id, _layers.dataPath + QLatin1Char('/'), _layers.locationJoin,
                                                   _requestColumb,
@@ -220,7 +250,23 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
             _currentIdCartoBuilding = id;
         }
         FrmColumbarium->loadSymbology(theme);
+        FrmColumbarium->visibilityLabel();
+        if (!idHint.isEmpty() && !reloadWindow && FrmColumbarium->isVisible()) {
+            FrmColumbarium->zoomToSelected();
+            FrmColumbarium->centerOnFeature(withZoom);
+            FrmColumbarium->setHint(idHint);
+            return;
+        }
+        FrmColumbarium->setIndexMode(modeIndex);
+        FrmColumbarium->lockInterface(_isFormEnfeuLock);
+        if (!modeIndex && _layers.locationsWrapper)
+            FrmColumbarium->setSelection(_layers.locationsWrapper->getSelectedIds());
         FrmColumbarium->show();
+        FrmColumbarium->centerOnFeature(true);
+        FrmColumbarium->zoomToSelected();
+        FrmColumbarium->centerOnFeature(withZoom);
+        if (!idHint.isEmpty())
+            FrmColumbarium->setHint(idHint);
         return;
     }
     WriteToLog(QStringLiteral("<displayBuilding> in displayBuilding"));

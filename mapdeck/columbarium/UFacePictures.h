@@ -15,4 +15,15 @@ QImage makeThumbnail(const QImage& picture, int w, int h);
 // "1", "2", ...: the first that is not among the ids.
 QString newFaceId(const QStringList& ids);
 
+// The picture of a face without its own photo, 800 x 600: a dressed-stone wall with a plinth,
+// drawn here so that the module ships its own.
+QImage defaultFacePicture();
+
+// The module's "ParamCarto" folder, where the default face picture lies; tests set their own.
+QString moduleParamFolder();
+void setModuleParamFolder(const QString& folder);
+// Saves the picture by the file's extension (PNG or JPEG) under a temporary name beside the
+// target, then puts it in place: a failed save leaves any earlier file as it was.
+bool savePictureReplacing(const QImage& picture, const QString& target);
+
 } // namespace mapdeck::columbarium

@@ -1,12 +1,20 @@
 // The demonstration of the building manager: a vault building of two levels of six cells and a
 // columbarium of two faces, on the location table of a SQLite file; buildings computed, ID_BATI
-// written, the vault shown in its wall panel and written as a PNG screenshot and a JPEG export.
+// written, the vault shown in its wall panel and written as a PNG screenshot and a JPEG export,
+// the columbarium shown in its face window coloured by occupation and written as a PNG.
 // Usage: buildings-demo <database file> <output folder>
+#include "GisIniFile.h"
 #include "GisLayerVector.h"
+#include "GisParams.h"
 #include "GisShape.h"
+#include "GisViewerWnd.h"
 #include "UBuildingManager.h"
 #include "UColumbariumFile.h"
+#include "UFacePictures.h"
+#include "UFrmColumbarium.h"
 #include "UPanelEnfeu.h"
+#include "URequestColumb.h"
+#include "UUserContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +41,27 @@ void building(gis::TGIS_LayerVector& layer, const QString& id, double x0, double
     s->SetField("ID_CARTO", id);
 }
 
+QString square(double x0, double y0, double x1, double y1) {
+    return QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[[[%1,%2],[%3,%2],[%3,%4],[%1,%4],[%1,%2]]]}")
+        .arg(x0).arg(y0).arg(x1).arg(y1);
+}
+
+// The map's occupation theme as its theme file holds it: one class per occupation value.
+void writeOccupationTheme(const QString& folder) {
+    gis::GisIniFile ini;
+    const QString main = gis::TGIS_ParamsList::sectionPrefix();
+    ini.writeString(main, QStringLiteral("Area.Color"), QStringLiteral("$C0C0C0"));
+    ini.writeString(main, QStringLiteral("Area.OutlineColor"), QStringLiteral("$333333"));
+    const char* colours[] = {"$80FF00", "$0000DD", "$009FF5", "$00FFFF"};
+    for (int n = 0; n < 4; ++n) {
+        const QString section = main + QStringLiteral(" %1").arg(n + 1);
+        ini.writeString(section, QStringLiteral("Query"), QStringLiteral("OCCUPATION=%1").arg(n));
+        ini.writeString(section, QStringLiteral("Area.Color"), QString::fromLatin1(colours[n]));
+        ini.writeString(section, QStringLiteral("Area.OutlineColor"), QStringLiteral("$333333"));
+    }
+    ini.saveToFile(QDir(folder).filePath(QStringLiteral("TOMBE_OCCUPATION.ini")));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,8 +78,11 @@ int main(int argc, char** argv) {
     gis::TGIS_LayerVector buildings, locations, cells;
     for (gis::TGIS_LayerVector* l : {&buildings, &locations, &cells})
         l->AddField("ID_CARTO", gis::gisFieldTypeString, 50);
+    buildings.AddField("OBJECT_TYP", gis::gisFieldTypeString, 50);
     building(buildings, "CIM1/ENFEU1", 0, 0, 13, 4);
     building(buildings, "COL1", 20, 0, 24, 4);
+    buildings.Items()[0]->SetField("OBJECT_TYP", "gestion_3D");
+    buildings.Items()[1]->SetField("OBJECT_TYP", "columbarium");
     for (int level = 0; level < 2; ++level)
         for (int i = 0; i < 6; ++i)
             rect(locations, QStringLiteral("CIM1/ENFEU1/%1").arg(level * 6 + i + 1), 0.5 + i * 2, 1, 2 + i * 2, 3, level);
@@ -64,12 +96,28 @@ int main(int argc, char** argv) {
         columbarium::TColombFace face;
         face.id = QString::number(f);
         face.name = f == 1 ? "Nord" : "Sud";
-        face.pathImage = "PhotoCol_COL1/FaceColumbarium1.png";
-        for (int c = 1; c <= 2; ++c)
-            face.boxes << columbarium::TColombCase{{}, QStringLiteral("CIM1/COL1/%1").arg((f - 1) * 2 + c), {}, "case_rectangulaire_col"};
+        face.pathImage = QStringLiteral("PhotoCol_COL1/FaceColumbarium%1.png").arg(f);
+        // Two rows of three niches on the wall picture (800 x 600, y upwards).
+        for (int c = 0; c < 6; ++c) {
+            const double x0 = 130 + (c % 3) * 190, y0 = c < 3 ? 330 : 130;
+            face.boxes << columbarium::TColombCase{square(x0, y0, x0 + 160, y0 + 150),
+                                                   QStringLiteral("CIM1/COL1/%1").arg((f - 1) * 6 + c + 1),
+                                                   QString::number(c + 1), "case_rectangulaire_col"};
+        }
         d.faces << face;
     }
     columbarium::saveColombFile(columbarium::colombFilePath(out, d.id), d);
+    // The module's default face picture and the map's occupation theme.
+    const QString paramCarto = QDir(out).filePath("ParamCarto");
+    QDir().mkpath(paramCarto);
+    columbarium::savePictureReplacing(columbarium::defaultFacePicture(), QDir(paramCarto).filePath("FaceColumbarium.png"));
+    TFrmColumbarium::setDefaultPictureFolder(paramCarto);
+    writeOccupationTheme(out);
+    qvcarto::TUserContext context;
+    context.setUserRights(1);
+    RequestColumb requests;
+    requests.initWithDictionary({{}, "Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]), false, &context,
+                                 {"OCCUPATION"}, out + "/"});
 
     QWidget map;
     map.resize(1100, 900);
@@ -83,6 +131,7 @@ int main(int argc, char** argv) {
     manager.setLayers(layers);
     manager.setConnection("Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]), "");
     manager.setView(&map, nullptr, nullptr, nullptr);
+    manager.setRequestColumb(&requests);
     manager.calculateBuildings(nullptr);
     manager.loadAllColumbarium();
     if (!manager.updateDataBase()) {
@@ -95,9 +144,23 @@ int main(int argc, char** argv) {
     const QString shot = QDir(out).filePath("enfeu.png");
     manager.panel()->grab().save(shot);
     const bool exported = manager.ExportToFile(QDir(out).filePath("enfeu.jpg"), 1600, 0);
+    // A click on the columbarium: its face window, coloured by occupation, a niche hinted.
+    manager.hideManager();
+    manager.displayBuilding(buildings.Items()[1].get(), 0, false, {}, false);
+    TFrmColumbarium* face = manager.columbariumForm();
+    const QString faceShot = QDir(out).filePath("columbarium.png");
+    bool faceShown = false;
+    if (face) {
+        face->resize(1008, 729);
+        face->setHint("CIM1/COL1/5");
+        QApplication::processEvents();
+        faceShown = face->grab().save(faceShot);
+    }
     std::printf("%d bâtiments calculés, %d emplacements ; cases du columbarium : %d\n",
                 int(manager.computedBuildings().size()), int(manager.getDictIDBati().size()),
                 int(manager.columbariumCases().value("COL1").size()));
     std::printf("%s\n%s%s\n", qPrintable(shot), exported ? "" : "échec : ", qPrintable(QDir(out).filePath("enfeu.jpg")));
-    return exported ? 0 : 1;
+    std::printf("%s%s (faces : %s)\n", faceShown ? "" : "échec : ", qPrintable(faceShot),
+                face ? qPrintable(face->faceNamesInOrder().join(", ")) : "");
+    return exported && faceShown ? 0 : 1;
 }

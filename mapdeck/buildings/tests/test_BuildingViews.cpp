@@ -1,9 +1,14 @@
 // The manager's vault view: a computed building shown in the panel, its events relayed and its
 // export passed on.
 #include "BuildingChecks.h"
+#include "GisViewerWnd.h"
+#include "UFrmColumbarium.h"
 #include "UPanelEnfeu.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 using namespace mapdeck;
@@ -61,4 +66,38 @@ TEST(BuildingViews, AColumbariumOpensItsFaceWindowAndAVaultTheWallPanel) {
     s.buildings.Items()[0]->SetField("OBJECT_TYP", "GESTION_3d");
     s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
     EXPECT_TRUE(s.manager.isBuildingDisplay());
+}
+
+TEST(BuildingViews, TheFaceWindowTalksWithTheMapBothWays) {
+    building_checks::Site s;
+    s.buildings.AddField("OBJECT_TYP", gis::gisFieldTypeString, 50);
+    s.buildings.Items()[0]->SetField("OBJECT_TYP", "columbarium");
+    QDir().mkpath(s.dir.filePath("Columbarium"));
+    QFile f(s.dir.filePath("Columbarium/colomb_B1.json"));
+    f.open(QIODevice::WriteOnly);
+    f.write("{\"id\":\"B1\",\"name\":\"\",\"faces_order\":\"1\\r\\n\",\"faces\":[{\"id\":\"1\",\"name\":\"Nord\","
+            "\"path_image\":\"\",\"boxes\":[{\"id_carto\":\"B1/1\",\"num_empl\":\"1\",\"object_typ\":\"c\","
+            "\"geometry\":\"{\\\"type\\\":\\\"Polygon\\\",\\\"coordinates\\\":[[[0,0],[10,0],[10,10],[0,10],[0,0]]]}\"}]}]}");
+    f.close();
+    QStringList selected, hints;
+    s.manager.OnItemsSelected = [&](BuildingManager*, const QStringList& ids) { selected = ids; };
+    s.manager.OnItemHint = [&](BuildingManager*, const QString& id) { hints << id; };
+    s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
+    TFrmColumbarium* form = s.manager.columbariumForm();
+    ASSERT_TRUE(form && form->isVisible());
+    const QPoint c = form->viewer()->MapToScreen({5, 5});
+    QTest::mouseMove(form->viewer(), c);
+    QTest::mouseClick(form->viewer(), Qt::LeftButton, {}, c);
+    EXPECT_EQ(hints, QStringList{"B1/1"});
+    EXPECT_EQ(selected, QStringList{"B1/1"});
+    s.manager.lockFormEnfeu(true);
+    QTest::mouseClick(form->viewer(), Qt::LeftButton, {}, form->viewer()->MapToScreen({30, 30}));
+    EXPECT_EQ(form->getSelection(), "B1/1") << "a locked window keeps its selection";
+    int printed = 0, closed = 0;
+    s.manager.OnPrintForm = [&](BuildingManager*) { ++printed; };
+    s.manager.OnCloseForm = [&](BuildingManager*) { ++closed; };
+    QTest::mouseClick(form->findChild<QPushButton*>(), Qt::LeftButton);
+    form->close();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(closed, 1);
 }
