@@ -1,7 +1,9 @@
 #include "UMain.h"
 
 #include "UBO_New.h"
+#include "UBA_Srch.h"
 #include "UBO_Srch.h"
+#include "UJO_Srch.h"
 #include "UDroits.h"
 
 #include <QHBoxLayout>
@@ -89,9 +91,19 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     });
     connect(bt_Exit, &QPushButton::clicked, this, &QWidget::close);
     connect(bt_BO, &QPushButton::clicked, this, [this] { OpenSearch(); });
+    connect(bt_JO, &QPushButton::clicked, this, [this] { OpenJournal(); });
+    connect(bt_BA, &QPushButton::clicked, this, [this] { OpenBalance(); });
+    connect(Mdi, &QMdiArea::subWindowActivated, this, &TFMain::activated);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item->parent() || !Reference)
             return;
+        if (item->parent()->text(0) == QStringLiteral("Traitements") &&
+            lb_Title->text() == QStringLiteral("BALANCE")) {
+            if (TFBA_Srch* balance = BalanceWindow())
+                item->text(0) == QStringLiteral("Annuler") ? balance->CancelBalance()
+                                                           : balance->PrintBalance();
+            return;
+        }
         if (item->parent()->text(0) == QStringLiteral("Traitements")) {
             if (TFBO_Srch* search = SearchWindow())
                 item->text(0) == QStringLiteral("Annuler") ? search->CancelSlip() : search->PrintSlip();
@@ -228,6 +240,84 @@ TFBO_New* TFMain::OpenNewSlip(const TMode_Reglt& mode) {
     lb_Title->setText(QStringLiteral("BORDEREAUX"));
     refreshTasks();
     return w;
+}
+
+void TFMain::addTask(QWidget* w, const QString& title) {
+    QMdiSubWindow* sub = Mdi->addSubWindow(w, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(title);
+    connect(sub, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { refreshTasks(); }, Qt::QueuedConnection);
+    });
+    sub->showMaximized();
+    refreshTasks();
+}
+
+void TFMain::activated(QMdiSubWindow* sub) {
+    if (!sub)
+        return;
+    if (auto* j = qobject_cast<TFJO_Srch*>(sub->widget())) {
+        lb_Title->setText(QStringLiteral("LIVRE JOURNAL"));
+        TreeView1->clear();
+        j->Activate();
+    } else if (qobject_cast<TFBA_Srch*>(sub->widget())) {
+        FillBalanceTree();
+    }
+}
+
+template <class W>
+static W* findTask(QMdiArea* mdi) {
+    for (QMdiSubWindow* w : mdi->subWindowList())
+        if (auto* t = qobject_cast<W*>(w->widget()))
+            return t;
+    return nullptr;
+}
+
+TFJO_Srch* TFMain::JournalWindow() const { return findTask<TFJO_Srch>(Mdi); }
+TFBA_Srch* TFMain::BalanceWindow() const { return findTask<TFBA_Srch>(Mdi); }
+
+TFJO_Srch* TFMain::OpenJournal() {
+    TFJO_Srch* w = JournalWindow();
+    if (!w) {
+        w = new TFJO_Srch;
+        w->CurrentZuzov = [this] { return current_; };
+        addTask(w, QStringLiteral("Livre Journal"));
+        connect(w, &TFJO_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    lb_Title->setText(QStringLiteral("LIVRE JOURNAL"));
+    TreeView1->clear();
+    w->Activate();
+    return w;
+}
+
+TFBA_Srch* TFMain::OpenBalance() {
+    TFBA_Srch* w = BalanceWindow();
+    if (!w) {
+        w = new TFBA_Srch;
+        w->CurrentZuzov = [this] { return current_; };
+        addTask(w, QStringLiteral("Recherche de balances"));
+        connect(w, &TFBA_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    FillBalanceTree();
+    return w;
+}
+
+void TFMain::FillBalanceTree() {
+    lb_Title->setText(QStringLiteral("BALANCE"));
+    TreeView1->clear();
+    if (!Granted(221) && !Granted(223))
+        return;
+    auto* tasks = new QTreeWidgetItem(TreeView1, {QStringLiteral("Traitements")});
+    if (Granted(221))
+        new QTreeWidgetItem(tasks, {QStringLiteral("Annuler")});
+    if (Granted(223))
+        new QTreeWidgetItem(tasks, {QStringLiteral("Imprimer")});
+    tasks->setExpanded(true);
+    TreeView1->show();
 }
 
 void TFMain::refreshTasks() { lb_Tache->setText(QString::number(Mdi->subWindowList().size())); }

@@ -18,6 +18,8 @@ namespace regie {
 
 class TFBO_New;
 class TFBO_Srch;
+class TFJO_Srch;
+class TFBA_Srch;
 
 class TFMain : public QMainWindow {
     Q_OBJECT
@@ -36,6 +38,12 @@ public:
     TFBO_Srch* OpenSearch(int slipKey = 0);
     TFBO_Srch* SearchWindow() const;
     void FillSlipTree();
+    // The journal and balance windows, one of each at most.
+    TFJO_Srch* OpenJournal();
+    TFJO_Srch* JournalWindow() const;
+    TFBA_Srch* OpenBalance();
+    TFBA_Srch* BalanceWindow() const;
+    void FillBalanceTree();
 
     QPushButton* bt_BO;
     QPushButton* bt_JO;
@@ -58,6 +66,8 @@ protected:
 
 private:
     void refreshTasks();
+    void addTask(QWidget* w, const QString& title);
+    void activated(QMdiSubWindow* sub);
     const TZuzov* current_ = nullptr;
 };
 
