@@ -93,7 +93,9 @@ bool TZuzov::Save() {
         }
         q.SetSql("Insert into RG_ZUZOV (" + cols.join(", ") + ") values (" + params.join(", ") + ")");
     }
-    q.SetParam("pID_R", key);
+    // Some drivers bind in the order of the calls: the key comes where the statement has it.
+    if (!Key)
+        q.SetParam("pID_R", key);
     q.SetParam("pLIB_R", Label);
     q.SetParam("pNUM_R", Number);
     q.SetParam("pREG_R", Principal);
@@ -106,6 +108,8 @@ bool TZuzov::Save() {
     q.SetParam("pMAXNB_CHQ_R", MaxChequesPerSlip);
     q.SetParam("pDERNB_QUIT_R", LastReceipt);
     q.SetParam("pAUTONB_QUIT_R", AutoReceipt ? 1 : 0);
+    if (Key)
+        q.SetParam("pID_R", key);
     if (!q.Execute())
         return false;
     Key = key;

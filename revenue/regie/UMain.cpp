@@ -4,8 +4,10 @@
 #include "UBA_Srch.h"
 #include "UBO_Srch.h"
 #include "UJO_Srch.h"
+#include "UParam.h"
 #include "UDroits.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -93,6 +96,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     connect(bt_BO, &QPushButton::clicked, this, [this] { OpenSearch(); });
     connect(bt_JO, &QPushButton::clicked, this, [this] { OpenJournal(); });
     connect(bt_BA, &QPushButton::clicked, this, [this] { OpenBalance(); });
+    connect(bt_options, &QPushButton::clicked, this, [this] { OpenOptions(); });
     connect(Mdi, &QMdiArea::subWindowActivated, this, &TFMain::activated);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item->parent() || !Reference)
@@ -130,13 +134,14 @@ void TFMain::ApplyRights() {
 void TFMain::LoadRegies() {
     pm_Zuzov->clear();
     current_ = nullptr;
+    currentKey_ = 0;
     if (!Reference)
         return;
     Reference->Regies.Load();
     for (int i = 0; i < Reference->Regies.Count(); ++i) {
         const TZuzov* z = Reference->Regies.Items(i);
         const int key = z->Key;
-        pm_Zuzov->addAction(z->Label, this, [this, key] { SelectZuzov(key); });
+        pm_Zuzov->addAction(z->Label, this, [this, key] { SelectZuzov(key); })->setData(key);
     }
     if (Reference->Regies.Count() == 0) {
         lb_Zuzov->setText(QStringLiteral("Aucune régie définie"));
@@ -153,6 +158,7 @@ void TFMain::SelectZuzov(int key) {
     if (!Reference)
         return;
     current_ = Reference->Regies.FindById(key);
+    currentKey_ = current_ ? key : 0;
     lb_Zuzov->setText(current_ ? current_->Label : QStringLiteral("Aucune régie définie"));
 }
 
@@ -262,6 +268,10 @@ void TFMain::activated(QMdiSubWindow* sub) {
         j->Activate();
     } else if (qobject_cast<TFBA_Srch*>(sub->widget())) {
         FillBalanceTree();
+    } else if (auto* o = qobject_cast<TFParam*>(sub->widget())) {
+        lb_Title->setText(QStringLiteral("OPTIONS"));
+        TreeView1->clear();
+        o->ShowZuzov(o->sg_Regies->currentRow());
     }
 }
 
@@ -304,6 +314,41 @@ TFBA_Srch* TFMain::OpenBalance() {
     }
     FillBalanceTree();
     return w;
+}
+
+TFParam* TFMain::OptionsWindow() const { return findTask<TFParam>(Mdi); }
+
+TFParam* TFMain::OpenOptions() {
+    TFParam* w = OptionsWindow();
+    if (!w) {
+        w = new TFParam;
+        addTask(w, QStringLiteral("Paramètres"));
+        connect(w, &TFParam::CloseRequested, w->parentWidget(), &QWidget::close);
+        connect(w, &TFParam::ZuzovRemoved, this, &TFMain::RemoveZuzov);
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    lb_Title->setText(QStringLiteral("OPTIONS"));
+    TreeView1->clear();
+    return w;
+}
+
+void TFMain::RemoveZuzov(int key) {
+    for (QAction* a : pm_Zuzov->actions())
+        if (a->data().toInt() == key) {
+            pm_Zuzov->removeAction(a);
+            a->deleteLater();
+        }
+    if (currentKey_ != key)
+        return;
+    // The current office is gone from the list already: take the first one left in the selector.
+    current_ = nullptr;
+    currentKey_ = 0;
+    const QList<QAction*> left = pm_Zuzov->actions();
+    if (!left.isEmpty())
+        SelectZuzov(left.first()->data().toInt());
+    else
+        lb_Zuzov->setText(QStringLiteral("Aucune régie définie"));
 }
 
 void TFMain::FillBalanceTree() {

@@ -20,6 +20,7 @@ class TFBO_New;
 class TFBO_Srch;
 class TFJO_Srch;
 class TFBA_Srch;
+class TFParam;
 
 class TFMain : public QMainWindow {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
     TFBA_Srch* OpenBalance();
     TFBA_Srch* BalanceWindow() const;
     void FillBalanceTree();
+    TFParam* OpenOptions();
+    TFParam* OptionsWindow() const;
+    // Drops a deleted office from the selector; when it was the current one, the first remaining
+    // office becomes current.
+    void RemoveZuzov(int key);
 
     QPushButton* bt_BO;
     QPushButton* bt_JO;
@@ -69,6 +75,7 @@ private:
     void addTask(QWidget* w, const QString& title);
     void activated(QMdiSubWindow* sub);
     const TZuzov* current_ = nullptr;
+    int currentKey_ = 0;
 };
 
 } // namespace regie

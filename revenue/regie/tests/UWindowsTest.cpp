@@ -5,6 +5,7 @@
 #include "UBO_Srch.h"
 #include "UJO_Srch.h"
 #include "UMain.h"
+#include "UParam.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -236,6 +237,10 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     ASSERT_EQ(balance->sg_Result->rowCount(), 1);
     EXPECT_EQ(balance->sg_Result->item(0, 0)->text(), "Mars 2010");
     shot(main, "regie-balance.png");
+    TFParam* options = main.OpenOptions();
+    ASSERT_EQ(options->sg_Regies->rowCount(), 1);
+    options->sg_Regies->setCurrentCell(0, 0);
+    shot(main, "regie-options.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);
