@@ -268,6 +268,9 @@ void TFMain::activated(QMdiSubWindow* sub) {
         j->Activate();
     } else if (qobject_cast<TFBA_Srch*>(sub->widget())) {
         FillBalanceTree();
+    } else if (qobject_cast<TFBO_Srch*>(sub->widget()) || qobject_cast<TFBO_New*>(sub->widget())) {
+        // The tree's "Annuler" must reach the slips again, not the balance left behind.
+        FillSlipTree();
     } else if (auto* o = qobject_cast<TFParam*>(sub->widget())) {
         lb_Title->setText(QStringLiteral("OPTIONS"));
         TreeView1->clear();

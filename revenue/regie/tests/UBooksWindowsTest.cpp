@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -153,6 +155,12 @@ TEST_P(RegieBooksWindows, SearchCancelAndTreeRights) {
     EXPECT_TRUE(answers.texts().value(0).endsWith("la période \r\nFévrier 2010 ?"));
     EXPECT_EQ(column(w->sg_Result, 0), (QStringList{"Mars 2010", "Janvier 2010"}));
     EXPECT_EQ(balances(), 3);
+
+    // Back on the slips, the tree's "Annuler" is theirs again.
+    main.OpenSearch();
+    EXPECT_EQ(main.lb_Title->text(), "BORDEREAUX");
+    main.Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    EXPECT_EQ(main.lb_Title->text(), "BALANCE");
 
     QTest::mouseClick(w->bt_Clear, Qt::LeftButton);
     EXPECT_EQ(w->cb_Mois->currentIndex(), 0);
