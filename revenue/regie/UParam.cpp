@@ -264,10 +264,15 @@ void TFParam::ReadFields(TZuzov& z) const {
     z.Principal = ed_RG_Princ->text();
     z.Deputy = ed_RG_Supp->text();
     z.SignatoryKind = cb_RG_Sgn->currentIndex() + 1;
-    z.MaxCashHolding = Cents(value(ed_RG_Enc_Esp)) * 100;
-    z.MaxChequeHolding = Cents(value(ed_RG_Enc_Chq)) * 100;
-    z.MaxCashSlip = Cents(value(ed_RG_Bord_Esp)) * 100;
-    z.MaxChequeSlip = Cents(value(ed_RG_Bord_Chq)) * 100;
+    // A maximum with cents (stored by another tool) keeps them while its euros are unchanged.
+    auto keepCents = [](Cents old, const QLineEdit* e) {
+        const Cents typed = Cents(value(e)) * 100;
+        return old / 100 * 100 == typed ? old : typed;
+    };
+    z.MaxCashHolding = keepCents(z.MaxCashHolding, ed_RG_Enc_Esp);
+    z.MaxChequeHolding = keepCents(z.MaxChequeHolding, ed_RG_Enc_Chq);
+    z.MaxCashSlip = keepCents(z.MaxCashSlip, ed_RG_Bord_Esp);
+    z.MaxChequeSlip = keepCents(z.MaxChequeSlip, ed_RG_Bord_Chq);
     z.MaxChequesPerSlip = value(ed_RG_MaxNb_Chq);
     z.LastReceipt = value(ed_RG_DerQuitNB);
     z.AutoReceipt = cb_RG_NBQuitAuto->isChecked();

@@ -26,6 +26,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Engines, RegieOptions, KALMORA_ENGINES);
 
 TEST_P(RegieOptions, AddReplaceAndRefuseABlankLabel) {
+    exec("UPDATE RG_ZUZOV SET MAXBORD_CHQ_R = 150.50, MAXENC_ESP_R = 80.25");
     TFMain main;
     main.LoadRegies();
     main.show();
@@ -68,6 +69,11 @@ TEST_P(RegieOptions, AddReplaceAndRefuseABlankLabel) {
     QTest::mouseClick(w->bt_RG_Replace, Qt::LeftButton);
     EXPECT_EQ(text("Select DERNB_QUIT_R from RG_ZUZOV where ID_R = 1").toInt(), 41);
     EXPECT_EQ(text("Select REG_R from RG_ZUZOV where ID_R = 1"), "Paul Guichet");
+    // Whole euros on screen: unchanged maxima keep their cents, a changed one takes the euros.
+    EXPECT_EQ(text("Select MAXBORD_CHQ_R from RG_ZUZOV where ID_R = 1").toDouble(), 150.5);
+    w->ed_RG_Enc_Esp->setText("81");
+    QTest::mouseClick(w->bt_RG_Replace, Qt::LeftButton);
+    EXPECT_EQ(text("Select MAXENC_ESP_R from RG_ZUZOV where ID_R = 1").toDouble(), 81.0);
     EXPECT_EQ(main.CurrentZuzov()->Principal, "Paul Guichet"); // the same object everywhere
     w->ed_RG_Lib->clear();
     QTest::mouseClick(w->bt_RG_Replace, Qt::LeftButton);
