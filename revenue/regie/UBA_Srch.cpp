@@ -74,8 +74,8 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     bt_Cloture->setEnabled(false);
     bt_Cloture->setVisible(Granted(222));
     bt_Print = actionLabel(QStringLiteral("Imprimer la liste"), header);
-    bt_Print->setEnabled(false);
-    bt_Print->setVisible(false);
+    bt_Print->setEnabled(false); // the list has no print of its own: the label starts nothing
+    bt_Print->setVisible(Granted(224));
     actions->addWidget(bt_Search);
     actions->addWidget(bt_Clear);
     actions->addWidget(bt_Cloture);
