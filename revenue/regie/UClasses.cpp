@@ -93,7 +93,9 @@ bool TZuzov::Save() {
         }
         q.SetSql("Insert into RG_ZUZOV (" + cols.join(", ") + ") values (" + params.join(", ") + ")");
     }
-    q.SetParam("pID_R", key);
+    // Some drivers bind in the order of the calls: the key comes where the statement has it.
+    if (!Key)
+        q.SetParam("pID_R", key);
     q.SetParam("pLIB_R", Label);
     q.SetParam("pNUM_R", Number);
     q.SetParam("pREG_R", Principal);
@@ -106,6 +108,8 @@ bool TZuzov::Save() {
     q.SetParam("pMAXNB_CHQ_R", MaxChequesPerSlip);
     q.SetParam("pDERNB_QUIT_R", LastReceipt);
     q.SetParam("pAUTONB_QUIT_R", AutoReceipt ? 1 : 0);
+    if (Key)
+        q.SetParam("pID_R", key);
     if (!q.Execute())
         return false;
     Key = key;
@@ -723,6 +727,486 @@ TBordereau* TBordereaux::Items(int index) const {
 
 void TBordereaux::Remove(TBordereau* slip) {
     std::erase_if(items_, [slip](const auto& s) { return s.get() == slip; });
+}
+
+} // namespace regie
+
+namespace regie {
+
+// ---- cash journal ----
+
+QString TEntreeJournal::CreditText(QChar separator) const {
+    return Amount > 0 ? CentsText(Amount, separator) : QString();
+}
+
+QString TEntreeJournal::DebitText(QChar separator) const {
+    return Amount < 0 ? CentsText(-Amount, separator) : QString();
+}
+
+QString TEntreeJournal::DateText() const {
+    return Date.isValid() ? Date.toString("dd/MM/yyyy") : QString();
+}
+
+QString TJournal::SelectSql(int typeBase, bool zuzov, bool service, bool first, bool last,
+                            bool mode) {
+    // Each half names its own parameters: a name bound twice is not portable.
+    auto conditions = [&](const QString& r, const QString& s, const QString& d, const QString& tag) {
+        QString c;
+        if (zuzov)
+            c += " and " + r + " = :pR" + tag;
+        if (service)
+            c += " and " + s + " = :pS" + tag;
+        if (first && last)
+            c += " and " + d + " between :pD" + tag + " and :pF" + tag;
+        else if (first)
+            c += " and " + d + " >= :pD" + tag;
+        else if (last)
+            c += " and " + d + " <= :pF" + tag;
+        if (mode)
+            c += " and m.ID_M = :pM" + tag;
+        return c;
+    };
+    return "select p.ID_R as RG_ZUZOV, 'Crédit' as RG_OP, p.DT_PAIE_P as RG_DATE, m.ID_M as "
+           "RG_MODE_ID, m.LIB_M as RG_MODE_LIB, m.TYPE_M as RG_MODE_TYPE, p.MONTANT_P as "
+           "RG_MONTANT, p.SERVICE_P as RG_SERVICE, p.REF_TXT_P as RG_REF, p.TYPE_P as RG_TYPE "
+           "from RG_PAIEMENT p, RG_MODE_REGLT m where p.ID_M = m.ID_M" +
+           conditions("p.ID_R", "p.SERVICE_P", "p.DT_PAIE_P", "1") +
+           " union all "
+           "select b.ID_R as RG_ZUZOV, 'Débit' as RG_OP, b.DT_BO as RG_DATE, m.ID_M as "
+           "RG_MODE_ID, m.LIB_M as RG_MODE_LIB, m.TYPE_M as RG_MODE_TYPE, -b.TOTAL_BO as "
+           "RG_MONTANT, b.SERVICE_BO as RG_SERVICE, " +
+           NumberToSqlText("b.NUM_BO", typeBase) +
+           " as RG_REF, 'Versement' as RG_TYPE from RG_BORDEREAU b, RG_MODE_REGLT m where b.ID_M "
+           "= m.ID_M" +
+           conditions("b.ID_R", "b.SERVICE_BO", "b.DT_BO", "2") + " order by RG_DATE";
+}
+
+bool TJournal::Load(const TZuzov* zuzov, const QString* service, const QDate& first,
+                    const QDate& last, const TMode_Reglt* mode) {
+    items_.clear();
+    zuzov_.CopyFrom(zuzov);
+    service_ = service ? *service : QString();
+    first_ = first;
+    last_ = last;
+    mode_ = mode ? *mode : TMode_Reglt();
+    const int kind = dbupgrade::Connexion ? int(dbupgrade::Connexion->TypeBase) : 0;
+    TRequete q;
+    q.SetSql(SelectSql(kind, zuzov, service, first.isValid(), last.isValid(), mode));
+    for (const char* tag : {"1", "2"}) {
+        const QString t = QString::fromLatin1(tag);
+        if (zuzov)
+            q.SetParam("pR" + t, zuzov->Key);
+        if (service)
+            q.SetParam("pS" + t, *service);
+        if (first.isValid())
+            q.SetParam("pD" + t, Yyyymmdd(first));
+        if (last.isValid())
+            q.SetParam("pF" + t, Yyyymmdd(last));
+        if (mode)
+            q.SetParam("pM" + t, mode->Key);
+    }
+    if (!q.Execute())
+        return false;
+    for (; !q.Eof(); q.Next()) {
+        auto e = std::make_unique<TEntreeJournal>();
+        e->Amount = Money(q, "RG_MONTANT");
+        e->Service = Text(q, "RG_SERVICE");
+        e->Date = FromYyyymmdd(Text(q, "RG_DATE"));
+        e->Mode.Key = Int(q, "RG_MODE_ID");
+        e->Mode.Label = Text(q, "RG_MODE_LIB");
+        e->Mode.Kind = Int(q, "RG_MODE_TYPE");
+        e->Operation = Text(q, "RG_OP");
+        e->Object = Text(q, "RG_TYPE");
+        e->Reference = Text(q, "RG_REF");
+        items_.push_back(std::move(e));
+    }
+    return true;
+}
+
+TEntreeJournal* TJournal::Items(int index) const {
+    return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
+}
+
+namespace {
+void addZuzovRecords(commun::TReportgen& report, const TZuzov& z) {
+    report.AddRecord("Paramètres:Commune:Nom", "C", Reference ? Reference->Param.Municipality : QString());
+    report.AddRecord("Zavid:Numéro", "C", z.Number);
+    report.AddRecord("Zavid:Libellé", "C", z.Label);
+    report.AddRecord("Zavid:Régisseur", "C", z.Principal);
+    report.AddRecord("Zavid:Régisseur suppléant", "C", z.Deputy);
+    report.AddRecord("Zavid:Signataire", "N", QString::number(z.SignatoryKind));
+}
+} // namespace
+
+int TJournal::Print(commun::TReportgen& report, bool design) {
+    report.Reset();
+    addZuzovRecords(report, zuzov_);
+    report.AddRecord("Journal:Date de début", "D", Yyyymmdd(first_));
+    report.AddRecord("Journal:Date de fin", "D", Yyyymmdd(last_));
+    report.AddRecord("Journal:Service", "C", service_);
+    report.OpenList("Journal");
+    const std::pair<const char*, const char*> columns[] = {
+        {"D", "Evènement:Date"},          {"N", "Evènement:Montant"},
+        {"N", "Evènement:Crédit"},        {"N", "Evènement:Crédit espèces"},
+        {"N", "Evènement:Crédit autre"},  {"N", "Evènement:Débit"},
+        {"N", "Evènement:Débit espèces"}, {"N", "Evènement:Débit autre"},
+        {"C", "Evènement:Mode de règlement"}, {"C", "Evènement:Service"},
+        {"C", "Evènement:Référence"},     {"C", "Evènement:Objet"},
+        {"C", "Evènement:Opération"}};
+    for (const auto& [letter, name] : columns)
+        report.AddColumn(letter, QString::fromUtf8(name));
+    report.EndColumns();
+    for (const auto& e : items_) {
+        const Cents credit = e->Amount > 0 ? e->Amount : 0;
+        const Cents debit = e->Amount < 0 ? -e->Amount : 0;
+        const bool cash = e->Mode.Kind == 2;
+        report.NewRow();
+        for (const QString& v :
+             {Yyyymmdd(e->Date), CentsText(e->Amount), CentsText(credit),
+              CentsText(cash ? credit : 0), CentsText(cash ? 0 : credit), CentsText(debit),
+              CentsText(cash ? debit : 0), CentsText(cash ? 0 : debit), e->Mode.Label, e->Service,
+              e->Reference, e->Object, e->Operation})
+            report.AddValue(v);
+    }
+    report.CloseList();
+    return report.Run(design ? 3 : 1, "RG_Jrnl.eta", 1, QString(), QString());
+}
+
+// ---- monthly balance ----
+
+bool TCompte::LoadPrevious(int month, int year, int zuzovKey) {
+    Previous = 0;
+    const int m = month == 1 ? 12 : month - 1;
+    const int y = month == 1 ? year - 1 : year;
+    TRequete q;
+    // Kept to the office: another office's balance of that month is not this one's past.
+    q.SetSql(QString("Select bd.CUMUL_PREC_BD + bd.CUMUL_BD from RG_BALANCE_DETAIL bd, RG_BALANCE b "
+                     "where bd.ID_BA = b.ID_BA and b.PERIODE_BA = :pPERIODE and bd.ID_M = :pID_M") +
+             (zuzovKey ? " and b.ID_R = :pID_R" : "") + " order by b.ID_BA");
+    q.SetParam("pPERIODE", QString::number(y).rightJustified(4, u'0') + MonthText(m, false));
+    q.SetParam("pID_M", Mode.Key);
+    if (zuzovKey)
+        q.SetParam("pID_R", zuzovKey);
+    if (!q.Execute())
+        return false;
+    if (!q.Eof())
+        Previous = CentsFromVariant(q.FieldValueAt(0));
+    return true;
+}
+
+TCompte* TComptes::Items(int index) const {
+    return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
+}
+
+TCompte* TComptes::FindByMode(int modeKey) const {
+    for (const auto& c : items_)
+        if (c->Mode.Key == modeKey)
+            return c.get();
+    return nullptr;
+}
+
+bool TComptes::Init(int month, int year, int zuzovKey) {
+    items_.clear();
+    if (!Reference)
+        return true;
+    for (int i = 0; i < Reference->Modes.Count(); ++i) {
+        auto c = std::make_unique<TCompte>();
+        c->SetMode(Reference->Modes.Items(i));
+        if (!c->LoadPrevious(month, year, zuzovKey))
+            return false;
+        items_.push_back(std::move(c));
+    }
+    return true;
+}
+
+void TBalance::Clear() {
+    Zuzov.Clear();
+    Accounts.Clear();
+    TotalAccount = TCompte();
+    CountedPayments.clear();
+    Month = Year = Key = SignatoryKind = 0;
+    Service.clear();
+    SignatoryName.clear();
+    When = QDateTime();
+    MonthTotal = PreviousTotal = 0;
+}
+
+QString TBalance::PeriodKey() const {
+    return QString::number(Year).rightJustified(4, u'0') + MonthText(Month, false);
+}
+
+QString TBalance::PeriodText() const {
+    return MonthText(Month, true) + " " + QString::number(Year).rightJustified(4, u'0');
+}
+
+void TBalance::SetPeriod(const QString& yyyymm) {
+    const QString t = yyyymm.trimmed();
+    Year = t.left(4).toInt();
+    Month = t.mid(4, 2).toInt();
+}
+
+bool TBalance::Close(const TZuzov* zuzov, const QString* service, int month, int year) {
+    Clear();
+    Zuzov.CopyFrom(zuzov);
+    Service = service ? *service : QString();
+    Month = month;
+    Year = year;
+    const QDateTime now = QDateTime::currentDateTime();
+    When = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+    if (!Accounts.Init(month, year, Zuzov.Key))
+        return false;
+    const QDate firstDay(year, month, 1);
+    if (!firstDay.isValid())
+        return false;
+    TRequete q;
+    q.SetSql(QString("Select ID_P, MONTANT_P, ID_M from RG_PAIEMENT where DT_PAIE_P between :pD1 "
+                     "and :pD2") +
+             (Zuzov.Key ? " and ID_R = :pID_R" : "") + (Service.isEmpty() ? "" : " and SERVICE_P = :pSERVICE"));
+    q.SetParam("pD1", Yyyymmdd(firstDay));
+    q.SetParam("pD2", Yyyymmdd(QDate(year, month, firstDay.daysInMonth())));
+    if (Zuzov.Key)
+        q.SetParam("pID_R", Zuzov.Key);
+    if (!Service.isEmpty())
+        q.SetParam("pSERVICE", Service);
+    if (!q.Execute())
+        return false;
+    for (; !q.Eof(); q.Next()) {
+        TCompte* c = Accounts.FindByMode(Int(q, "ID_M"));
+        if (!c)
+            continue;
+        c->Month += Money(q, "MONTANT_P");
+        CountedPayments << QString::number(Int(q, "ID_P"));
+    }
+    for (int i = 0; i < Accounts.Count(); ++i) {
+        TotalAccount.Month += Accounts.Items(i)->Month;
+        TotalAccount.Previous += Accounts.Items(i)->Previous;
+    }
+    MonthTotal = 2 * TotalAccount.Month;
+    PreviousTotal = 2 * TotalAccount.Previous;
+    SignatoryKind = Zuzov.SignatoryKind;
+    SignatoryName = SignatoryKind == 2 ? Zuzov.Deputy : Zuzov.Principal;
+    return save();
+}
+
+bool TBalance::save() {
+    auto* cnx = dbupgrade::Connexion;
+    cnx->BeginTransaction();
+    auto fail = [&] {
+        cnx->RollbackTransaction();
+        Key = 0;
+        return false;
+    };
+    TRequete k;
+    k.SetSql("Select max(ID_BA) from RG_BALANCE");
+    const auto maxKey = Scalar(k);
+    if (!maxKey)
+        return fail();
+    Key = int(*maxKey) + 1;
+    TRequete q;
+    q.SetSql("Insert into RG_BALANCE (ID_BA, DT_BA, HR_BA, PERIODE_BA, MONTANT_BA, CUMUL_PREC_BA, "
+             "SGN_NOM_BA, SGN_TYPE_BA, SERVICE_BA, ID_R) values (:ID_BA, :DT_BA, :HR_BA, "
+             ":PERIODE_BA, :MONTANT_BA, :CUMUL_PREC_BA, :SGN_NOM_BA, :SGN_TYPE_BA, :SERVICE_BA, :ID_R)");
+    q.SetParam("ID_BA", Key);
+    q.SetParam("DT_BA", Yyyymmdd(When.date()));
+    q.SetParam("HR_BA", When.toString("HHmm"));
+    q.SetParam("PERIODE_BA", PeriodKey());
+    q.SetParam("MONTANT_BA", CentsToVariant(MonthTotal));
+    q.SetParam("CUMUL_PREC_BA", CentsToVariant(PreviousTotal));
+    q.SetParam("SGN_NOM_BA", SignatoryName);
+    q.SetParam("SGN_TYPE_BA", SignatoryKind);
+    q.SetParam("SERVICE_BA", Service);
+    q.SetParam("ID_R", Zuzov.Key);
+    if (!q.Execute())
+        return fail();
+    for (int i = 0; i < Accounts.Count(); ++i) {
+        const TCompte* c = Accounts.Items(i);
+        TRequete d;
+        d.SetSql("Insert into RG_BALANCE_DETAIL (ID_BA, ID_M, CUMUL_PREC_BD, CUMUL_BD) values "
+                 "(:ID_BA, :ID_M, :CUMUL_PREC_BD, :CUMUL_BD)");
+        d.SetParam("ID_BA", Key);
+        d.SetParam("ID_M", c->Mode.Key);
+        d.SetParam("CUMUL_PREC_BD", CentsToVariant(c->Previous));
+        d.SetParam("CUMUL_BD", CentsToVariant(c->Month));
+        if (!d.Execute())
+            return fail();
+    }
+    for (const QString& id : CountedPayments) {
+        TRequete u;
+        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P = :ID_P");
+        u.SetParam("ID_BA", Key);
+        u.SetParam("ID_P", id.toInt());
+        if (!u.Execute())
+            return fail();
+    }
+    cnx->CommitTransaction();
+    return true;
+}
+
+static void ReadBalanceHeader(const TRequete& q, TBalance& b) {
+    b.Key = Int(q, "ID_BA");
+    b.SetPeriod(Text(q, "PERIODE_BA"));
+    b.Service = Text(q, "SERVICE_BA");
+    const QDate d = FromYyyymmdd(Text(q, "DT_BA"));
+    const QTime t = QTime::fromString(Text(q, "HR_BA").left(4), "HHmm");
+    b.When = d.isValid() ? QDateTime(d, t.isValid() ? t : QTime(0, 0)) : QDateTime();
+    b.MonthTotal = Money(q, "MONTANT_BA");
+    b.PreviousTotal = Money(q, "CUMUL_PREC_BA");
+}
+
+bool TBalance::Load(int key) {
+    Clear();
+    TRequete q;
+    q.SetSql("Select * from RG_BALANCE where ID_BA = :pID_BA");
+    q.SetParam("pID_BA", key);
+    if (!q.Execute())
+        return false;
+    if (q.Eof())
+        return true;
+    ReadBalanceHeader(q, *this);
+    SignatoryKind = Int(q, "SGN_TYPE_BA");
+    SignatoryName = Text(q, "SGN_NOM_BA");
+    const int zuzovKey = Int(q, "ID_R");
+    if (zuzovKey)
+        Zuzov.Load(zuzovKey);
+    TRequete d;
+    d.SetSql("Select bd.ID_M, m.TYPE_M, m.LIB_M, bd.CUMUL_PREC_BD, bd.CUMUL_BD from "
+             "RG_BALANCE_DETAIL bd, RG_MODE_REGLT m where m.ID_M = bd.ID_M and bd.ID_BA = :pID_BA "
+             "order by m.ID_M");
+    d.SetParam("pID_BA", key);
+    if (!d.Execute())
+        return false;
+    for (; !d.Eof(); d.Next()) {
+        auto c = std::make_unique<TCompte>();
+        c->Mode.Key = Int(d, "ID_M");
+        c->Mode.Kind = Int(d, "TYPE_M");
+        c->Mode.Label = Text(d, "LIB_M");
+        c->Previous = Money(d, "CUMUL_PREC_BD");
+        c->Month = Money(d, "CUMUL_BD");
+        TotalAccount.Previous += c->Previous;
+        TotalAccount.Month += c->Month;
+        Accounts.Add(std::move(c));
+    }
+    return true;
+}
+
+bool TBalance::Delete() {
+    auto* cnx = dbupgrade::Connexion;
+    cnx->BeginTransaction();
+    for (const char* sql : {"Update RG_PAIEMENT set ID_BA = null where ID_BA = :pID_BA",
+                            "Delete from RG_BALANCE_DETAIL where ID_BA = :pID_BA",
+                            "Delete from RG_BALANCE where ID_BA = :pID_BA"}) {
+        TRequete q;
+        q.SetSql(QString::fromLatin1(sql));
+        q.SetParam("pID_BA", Key);
+        if (!q.Execute()) {
+            cnx->RollbackTransaction();
+            return false;
+        }
+    }
+    cnx->CommitTransaction();
+    return true;
+}
+
+int TBalance::Print(commun::TReportgen& report, bool design) {
+    Load(Key);
+    report.Reset();
+    addZuzovRecords(report, Zuzov);
+    report.AddRecord("Balance:Date", "D", When.isValid() ? Yyyymmdd(When.date()) : QString());
+    report.AddRecord("Balance:Heure", "H", When.isValid() ? When.toString("HHmm") : QString());
+    report.AddRecord("Balance:Année", "N", QString::number(Year));
+    report.AddRecord("Balance:Mois", "N", QString::number(Month));
+    report.AddRecord("Balance:Période", "C", PeriodText());
+    report.AddRecord("Balance:Service", "C", Service);
+    report.AddRecord("Signataire:Type (code)", "N", QString::number(SignatoryKind));
+    report.AddRecord("Signataire:Type", "C",
+                     SignatoryKind == 2 ? QStringLiteral("Régisseur suppléant")
+                                        : QStringLiteral("Régisseur principal"));
+    report.AddRecord("Signataire:Nom", "C", SignatoryName);
+    for (const char* side : {"Débit", "Crédit"}) {
+        const QString b = "Balance:" + QString::fromUtf8(side) + ":";
+        report.AddRecord(b + "Cumul précédent", "N", CentsText(PreviousTotal));
+        report.AddRecord(b + "Montant du mois", "N", CentsText(MonthTotal));
+        report.AddRecord(b + "Cumul", "N", CentsText(Cumulative()));
+    }
+    for (const char* side : {"Débit", "Crédit"}) {
+        const QString b = "A transférer:" + QString::fromUtf8(side) + ":";
+        report.AddRecord(b + "Cumul précédent", "N", CentsText(TotalAccount.Previous));
+        report.AddRecord(b + "Montant du mois", "N", CentsText(TotalAccount.Month));
+        report.AddRecord(b + "Cumul", "N", CentsText(TotalAccount.Cumulative()));
+    }
+    report.OpenList("Comptes de disponibilité");
+    const std::pair<const char*, const char*> columns[] = {
+        {"C", "Mode:Libellé"},          {"N", "Mode:Type de règlement"},
+        {"N", "Débit:Cumul précédent"}, {"N", "Débit:Montant du mois"},
+        {"N", "Débit:Cumul"},           {"N", "Crédit:Cumul précédent"},
+        {"N", "Crédit:Montant du mois"}, {"N", "Crédit:Cumul"}};
+    for (const auto& [letter, name] : columns)
+        report.AddColumn(letter, QString::fromUtf8(name));
+    report.EndColumns();
+    for (int i = 0; i < Accounts.Count(); ++i) {
+        const TCompte* c = Accounts.Items(i);
+        report.NewRow();
+        for (const QString& v : {c->Mode.Label, QString::number(c->Mode.Kind), CentsText(c->Previous),
+                                 CentsText(c->Month), CentsText(c->Cumulative()),
+                                 CentsText(c->Previous), CentsText(c->Month),
+                                 CentsText(c->Cumulative())})
+            report.AddValue(v);
+    }
+    report.CloseList();
+    return report.Run(design ? 3 : 1, "RG_Balance.eta", 1, QString(), QString());
+}
+
+bool TBalances::Load(int key, const TZuzov* zuzov, const QString* service, const QDate& from,
+                     const QDate& to, int year, int month) {
+    items_.clear();
+    QString cond;
+    if (key)
+        cond += " and ID_BA = :pID_BA";
+    if (zuzov)
+        cond += " and ID_R = :pID_R";
+    if (service)
+        cond += " and SERVICE_BA = :pSERVICE";
+    if (from.isValid() && to.isValid())
+        cond += " and DT_BA between :pFROM and :pTO";
+    else if (from.isValid())
+        cond += " and DT_BA >= :pFROM";
+    else if (to.isValid())
+        cond += " and DT_BA <= :pTO";
+    const QString yyyy = QString::number(year).rightJustified(4, u'0');
+    if (year > 0)
+        cond += month <= 0 ? " and PERIODE_BA like :pPERIODE" : " and PERIODE_BA = :pPERIODE";
+    if (!cond.isEmpty())
+        cond.replace(0, 5, " where ");
+    TRequete q;
+    q.SetSql("Select * from RG_BALANCE" + cond + " order by PERIODE_BA desc");
+    if (key)
+        q.SetParam("pID_BA", key);
+    if (zuzov)
+        q.SetParam("pID_R", zuzov->Key);
+    if (service)
+        q.SetParam("pSERVICE", *service);
+    if (from.isValid())
+        q.SetParam("pFROM", Yyyymmdd(from));
+    if (to.isValid())
+        q.SetParam("pTO", Yyyymmdd(to));
+    if (year > 0)
+        q.SetParam("pPERIODE", month <= 0 ? yyyy + "%" : yyyy + MonthText(month, false));
+    if (!q.Execute())
+        return false;
+    for (; !q.Eof(); q.Next()) {
+        auto b = std::make_unique<TBalance>();
+        ReadBalanceHeader(q, *b);
+        items_.push_back(std::move(b));
+    }
+    return true;
+}
+
+TBalance* TBalances::Items(int index) const {
+    return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
+}
+
+void TBalances::Remove(TBalance* balance) {
+    std::erase_if(items_, [balance](const auto& b) { return b.get() == balance; });
 }
 
 } // namespace regie

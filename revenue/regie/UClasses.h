@@ -197,6 +197,114 @@ private:
     TZuzov zuzov_;
 };
 
+// One line of the cash journal: a payment received (credit) or a slip remitted (debit).
+class TEntreeJournal {
+public:
+    Cents Amount = 0; // positive for a payment, minus the slip's total for a slip
+    QString Service;
+    QDate Date;
+    TMode_Reglt Mode;
+    QString Operation; // "Crédit" or "Débit"
+    QString Object;    // the payment's type, or "Versement"
+    QString Reference;
+
+    QString CreditText(QChar separator = u'.') const;
+    QString DebitText(QChar separator = u'.') const;
+    QString DateText() const;
+};
+
+class TJournal {
+public:
+    // The office's payments and slips in date order; a null office, service, date or mode is no
+    // filter.
+    bool Load(const TZuzov* zuzov, const QString* service, const QDate& first, const QDate& last,
+              const TMode_Reglt* mode);
+    // The union Load runs for a database kind, with its bound parameters named in it.
+    static QString SelectSql(int typeBase, bool zuzov, bool service, bool first, bool last, bool mode);
+    int Count() const { return int(items_.size()); }
+    TEntreeJournal* Items(int index) const;
+    int Print(commun::TReportgen& report, bool design);
+
+private:
+    std::vector<std::unique_ptr<TEntreeJournal>> items_;
+    TZuzov zuzov_;
+    QString service_;
+    QDate first_, last_;
+    TMode_Reglt mode_;
+};
+
+// One payment mode's account of a monthly balance.
+class TCompte {
+public:
+    Cents Month = 0;
+    Cents Previous = 0;
+    TMode_Reglt Mode;
+
+    void Clear() { Month = Previous = 0; }
+    Cents Cumulative() const { return Previous + Month; }
+    void SetMode(const TMode_Reglt* mode) { Mode = mode ? *mode : TMode_Reglt(); }
+    // The mode's cumulative amount at the end of the month before, for the office (0 for none).
+    bool LoadPrevious(int month, int year, int zuzovKey);
+};
+
+class TComptes {
+public:
+    void Add(std::unique_ptr<TCompte> c) { items_.push_back(std::move(c)); }
+    void Clear() { items_.clear(); }
+    int Count() const { return int(items_.size()); }
+    TCompte* Items(int index) const;
+    TCompte* FindByMode(int modeKey) const;
+    // One account per payment mode, carrying the previous month forward.
+    bool Init(int month, int year, int zuzovKey);
+
+private:
+    std::vector<std::unique_ptr<TCompte>> items_;
+};
+
+class TBalance {
+public:
+    TZuzov Zuzov;
+    TComptes Accounts;
+    TCompte TotalAccount;
+    QStringList CountedPayments;
+    int Month = 0;
+    int Year = 0;
+    QString Service;
+    int Key = 0;
+    QDateTime When;
+    Cents MonthTotal = 0;
+    Cents PreviousTotal = 0;
+    int SignatoryKind = 0;
+    QString SignatoryName;
+
+    void Clear();
+    // Computes and stores the month's balance; false when nothing was stored.
+    bool Close(const TZuzov* zuzov, const QString* service, int month, int year);
+    bool Load(int key);
+    // Frees the counted payments and removes the balance, in one transaction.
+    bool Delete();
+    int Print(commun::TReportgen& report, bool design);
+    Cents Cumulative() const { return MonthTotal + PreviousTotal; }
+    QString PeriodText() const;
+    QString PeriodKey() const;
+    void SetPeriod(const QString& yyyymm);
+
+private:
+    bool save();
+};
+
+class TBalances {
+public:
+    bool Load(int key, const TZuzov* zuzov, const QString* service, const QDate& from,
+              const QDate& to, int year, int month);
+    int Count() const { return int(items_.size()); }
+    TBalance* Items(int index) const;
+    void Remove(TBalance* balance);
+
+private:
+    std::vector<std::unique_ptr<TBalance>> items_;
+};
+
 // The program-wide reference lists (null outside the program's and the tests' lifetime).
 struct TReferenceData {
     TRegies Regies;

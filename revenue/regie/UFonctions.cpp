@@ -1,5 +1,6 @@
 #include "UFonctions.h"
 
+#include "AdoKinds.h"
 #include "Dialogs.h"
 #include "UDialog.h"
 
@@ -97,6 +98,34 @@ int CountFromText(const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+} // namespace regie
+
+namespace regie {
+
+QString NumberToSqlText(const QString& expression, int typeBase) {
+    switch (typeBase) {
+    case ado::tbAccess:
+    case ado::tbSQLServer:
+        return "STR(" + expression + ")";
+    case ado::tbOracle:
+    case ado::tbDB2_400:
+        return "TO_CHAR(" + expression + ")";
+    case ado::tbMySql:
+        // MySQL and MariaDB cast only to CHAR, not VARCHAR.
+        return "CAST(" + expression + " AS CHAR)";
+    default:
+        return "CAST(" + expression + " AS VARCHAR(20))";
+    }
+}
+
+QString MonthText(int month, bool asName) {
+    static const char* names[12] = {"Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
+                                    "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
+    if (month < 1 || month > 12)
+        return {};
+    return asName ? QString::fromUtf8(names[month - 1]) : QString::number(month).rightJustified(2, u'0');
 }
 
 } // namespace regie

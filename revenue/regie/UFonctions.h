@@ -33,3 +33,12 @@ QString CentsText(Cents cents, QChar separator = u'.');
 int CountFromText(const QString& text);
 
 } // namespace regie
+
+namespace regie {
+
+// The slip number as a reference text in the journal's union, by database kind.
+QString NumberToSqlText(const QString& expression, int typeBase);
+// A month's French name ("Janvier") or its number on two digits ("03"); empty outside 1..12.
+QString MonthText(int month, bool asName);
+
+} // namespace regie

@@ -1,9 +1,13 @@
 #include "UMain.h"
 
 #include "UBO_New.h"
+#include "UBA_Srch.h"
 #include "UBO_Srch.h"
+#include "UJO_Srch.h"
+#include "UParam.h"
 #include "UDroits.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -11,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -89,9 +94,20 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     });
     connect(bt_Exit, &QPushButton::clicked, this, &QWidget::close);
     connect(bt_BO, &QPushButton::clicked, this, [this] { OpenSearch(); });
+    connect(bt_JO, &QPushButton::clicked, this, [this] { OpenJournal(); });
+    connect(bt_BA, &QPushButton::clicked, this, [this] { OpenBalance(); });
+    connect(bt_options, &QPushButton::clicked, this, [this] { OpenOptions(); });
+    connect(Mdi, &QMdiArea::subWindowActivated, this, &TFMain::activated);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item->parent() || !Reference)
             return;
+        if (item->parent()->text(0) == QStringLiteral("Traitements") &&
+            lb_Title->text() == QStringLiteral("BALANCE")) {
+            if (TFBA_Srch* balance = BalanceWindow())
+                item->text(0) == QStringLiteral("Annuler") ? balance->CancelBalance()
+                                                           : balance->PrintBalance();
+            return;
+        }
         if (item->parent()->text(0) == QStringLiteral("Traitements")) {
             if (TFBO_Srch* search = SearchWindow())
                 item->text(0) == QStringLiteral("Annuler") ? search->CancelSlip() : search->PrintSlip();
@@ -118,13 +134,14 @@ void TFMain::ApplyRights() {
 void TFMain::LoadRegies() {
     pm_Zuzov->clear();
     current_ = nullptr;
+    currentKey_ = 0;
     if (!Reference)
         return;
     Reference->Regies.Load();
     for (int i = 0; i < Reference->Regies.Count(); ++i) {
         const TZuzov* z = Reference->Regies.Items(i);
         const int key = z->Key;
-        pm_Zuzov->addAction(z->Label, this, [this, key] { SelectZuzov(key); });
+        pm_Zuzov->addAction(z->Label, this, [this, key] { SelectZuzov(key); })->setData(key);
     }
     if (Reference->Regies.Count() == 0) {
         lb_Zuzov->setText(QStringLiteral("Aucune régie définie"));
@@ -141,6 +158,7 @@ void TFMain::SelectZuzov(int key) {
     if (!Reference)
         return;
     current_ = Reference->Regies.FindById(key);
+    currentKey_ = current_ ? key : 0;
     lb_Zuzov->setText(current_ ? current_->Label : QStringLiteral("Aucune régie définie"));
 }
 
@@ -228,6 +246,126 @@ TFBO_New* TFMain::OpenNewSlip(const TMode_Reglt& mode) {
     lb_Title->setText(QStringLiteral("BORDEREAUX"));
     refreshTasks();
     return w;
+}
+
+void TFMain::addTask(QWidget* w, const QString& title) {
+    QMdiSubWindow* sub = Mdi->addSubWindow(w, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(title);
+    connect(sub, &QObject::destroyed, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { refreshTasks(); }, Qt::QueuedConnection);
+    });
+    sub->showMaximized();
+    refreshTasks();
+}
+
+void TFMain::activated(QMdiSubWindow* sub) {
+    if (!sub)
+        return;
+    if (auto* j = qobject_cast<TFJO_Srch*>(sub->widget())) {
+        lb_Title->setText(QStringLiteral("LIVRE JOURNAL"));
+        TreeView1->clear();
+        j->Activate();
+    } else if (qobject_cast<TFBA_Srch*>(sub->widget())) {
+        FillBalanceTree();
+    } else if (qobject_cast<TFBO_Srch*>(sub->widget()) || qobject_cast<TFBO_New*>(sub->widget())) {
+        // The tree's "Annuler" must reach the slips again, not the balance left behind.
+        FillSlipTree();
+    } else if (auto* o = qobject_cast<TFParam*>(sub->widget())) {
+        lb_Title->setText(QStringLiteral("OPTIONS"));
+        TreeView1->clear();
+        o->ShowZuzov(o->sg_Regies->currentRow());
+    }
+}
+
+template <class W>
+static W* findTask(QMdiArea* mdi) {
+    for (QMdiSubWindow* w : mdi->subWindowList())
+        if (auto* t = qobject_cast<W*>(w->widget()))
+            return t;
+    return nullptr;
+}
+
+TFJO_Srch* TFMain::JournalWindow() const { return findTask<TFJO_Srch>(Mdi); }
+TFBA_Srch* TFMain::BalanceWindow() const { return findTask<TFBA_Srch>(Mdi); }
+
+TFJO_Srch* TFMain::OpenJournal() {
+    TFJO_Srch* w = JournalWindow();
+    if (!w) {
+        w = new TFJO_Srch;
+        w->CurrentZuzov = [this] { return current_; };
+        addTask(w, QStringLiteral("Livre Journal"));
+        connect(w, &TFJO_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    lb_Title->setText(QStringLiteral("LIVRE JOURNAL"));
+    TreeView1->clear();
+    w->Activate();
+    return w;
+}
+
+TFBA_Srch* TFMain::OpenBalance() {
+    TFBA_Srch* w = BalanceWindow();
+    if (!w) {
+        w = new TFBA_Srch;
+        w->CurrentZuzov = [this] { return current_; };
+        addTask(w, QStringLiteral("Recherche de balances"));
+        connect(w, &TFBA_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    FillBalanceTree();
+    return w;
+}
+
+TFParam* TFMain::OptionsWindow() const { return findTask<TFParam>(Mdi); }
+
+TFParam* TFMain::OpenOptions() {
+    TFParam* w = OptionsWindow();
+    if (!w) {
+        w = new TFParam;
+        addTask(w, QStringLiteral("Paramètres"));
+        connect(w, &TFParam::CloseRequested, w->parentWidget(), &QWidget::close);
+        connect(w, &TFParam::ZuzovRemoved, this, &TFMain::RemoveZuzov);
+    } else {
+        Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    }
+    lb_Title->setText(QStringLiteral("OPTIONS"));
+    TreeView1->clear();
+    return w;
+}
+
+void TFMain::RemoveZuzov(int key) {
+    for (QAction* a : pm_Zuzov->actions())
+        if (a->data().toInt() == key) {
+            pm_Zuzov->removeAction(a);
+            a->deleteLater();
+        }
+    if (currentKey_ != key)
+        return;
+    // The current office is gone from the list already: take the first one left in the selector.
+    current_ = nullptr;
+    currentKey_ = 0;
+    const QList<QAction*> left = pm_Zuzov->actions();
+    if (!left.isEmpty())
+        SelectZuzov(left.first()->data().toInt());
+    else
+        lb_Zuzov->setText(QStringLiteral("Aucune régie définie"));
+}
+
+void TFMain::FillBalanceTree() {
+    lb_Title->setText(QStringLiteral("BALANCE"));
+    TreeView1->clear();
+    if (!Granted(221) && !Granted(223))
+        return;
+    auto* tasks = new QTreeWidgetItem(TreeView1, {QStringLiteral("Traitements")});
+    if (Granted(221))
+        new QTreeWidgetItem(tasks, {QStringLiteral("Annuler")});
+    if (Granted(223))
+        new QTreeWidgetItem(tasks, {QStringLiteral("Imprimer")});
+    tasks->setExpanded(true);
+    TreeView1->show();
 }
 
 void TFMain::refreshTasks() { lb_Tache->setText(QString::number(Mdi->subWindowList().size())); }

@@ -18,6 +18,9 @@ namespace regie {
 
 class TFBO_New;
 class TFBO_Srch;
+class TFJO_Srch;
+class TFBA_Srch;
+class TFParam;
 
 class TFMain : public QMainWindow {
     Q_OBJECT
@@ -36,6 +39,17 @@ public:
     TFBO_Srch* OpenSearch(int slipKey = 0);
     TFBO_Srch* SearchWindow() const;
     void FillSlipTree();
+    // The journal and balance windows, one of each at most.
+    TFJO_Srch* OpenJournal();
+    TFJO_Srch* JournalWindow() const;
+    TFBA_Srch* OpenBalance();
+    TFBA_Srch* BalanceWindow() const;
+    void FillBalanceTree();
+    TFParam* OpenOptions();
+    TFParam* OptionsWindow() const;
+    // Drops a deleted office from the selector; when it was the current one, the first remaining
+    // office becomes current.
+    void RemoveZuzov(int key);
 
     QPushButton* bt_BO;
     QPushButton* bt_JO;
@@ -58,7 +72,10 @@ protected:
 
 private:
     void refreshTasks();
+    void addTask(QWidget* w, const QString& title);
+    void activated(QMdiSubWindow* sub);
     const TZuzov* current_ = nullptr;
+    int currentKey_ = 0;
 };
 
 } // namespace regie

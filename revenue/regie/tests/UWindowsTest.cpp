@@ -2,10 +2,15 @@
 #include "RegieFixture.h"
 #include "UAdoConfig.h"
 #include "UBO_New.h"
+#include "UBA_Srch.h"
 #include "UBO_Srch.h"
+#include "UJO_Srch.h"
 #include "UMain.h"
+#include "UParam.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -217,6 +222,29 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 11);
     QTest::qWait(1);
     shot(main, "regie-principale.png");
+
+    // The month in the journal (credits, then the two slips as debits), then closed.
+    TFJO_Srch* journal = main.OpenJournal();
+    journal->SearchClick();
+    EXPECT_EQ(journal->sg_Result->rowCount(), 62 + 2);
+    journal->cb_Mode->setCurrentIndex(2); // cash, from the 25th: the last credits and the slip
+    journal->ed_Debut->setText("25/03/2010");
+    journal->SearchClick();
+    ASSERT_EQ(journal->sg_Result->rowCount(), 7 + 1);
+    EXPECT_EQ(journal->sg_Result->item(7, 2)->text(), "Versement");
+    shot(main, "regie-journal.png");
+    TFBA_Srch* balance = main.OpenBalance();
+    balance->cb_Mois->setCurrentIndex(4);
+    balance->ed_Annee->setValue(2010);
+    answers.push(dialogs::mrYes);
+    balance->ClotureClick();
+    ASSERT_EQ(balance->sg_Result->rowCount(), 1);
+    EXPECT_EQ(balance->sg_Result->item(0, 0)->text(), "Mars 2010");
+    shot(main, "regie-balance.png");
+    TFParam* options = main.OpenOptions();
+    ASSERT_EQ(options->sg_Regies->rowCount(), 1);
+    options->sg_Regies->setCurrentCell(0, 0);
+    shot(main, "regie-options.png");
 }
 
 // Payments recorded without a window by the payment library, loaded by file name by a host

@@ -1,0 +1,226 @@
+#include "UBA_Srch.h"
+
+#include "UBO_New.h"
+#include "UDroits.h"
+#include "URequete.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace regie {
+
+namespace {
+QPushButton* actionLabel(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
+                     "text-align: left; border: none; } QPushButton:disabled { color: #b0b0b0; }");
+    return b;
+}
+} // namespace
+
+TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Recherche de balances"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QWidget(this);
+    header->setFixedHeight(104);
+    auto* h = new QHBoxLayout(header);
+    auto* criteria = new QVBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Recherche de balance"), header);
+    title->setStyleSheet("font-family: Verdana; font-weight: bold; font-size: 12pt;");
+    criteria->addWidget(title);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("Service"), header));
+    cb_Service = new QComboBox(header);
+    cb_Service->setMinimumWidth(220);
+    row1->addWidget(cb_Service);
+    row1->addWidget(new QLabel(QStringLiteral("Période"), header));
+    cb_Mois = new QComboBox(header);
+    cb_Mois->addItems({QStringLiteral("< Toutes >"), QStringLiteral("< Année >")});
+    for (int m = 1; m <= 12; ++m)
+        cb_Mois->addItem(MonthText(m, true));
+    row1->addWidget(cb_Mois);
+    ed_Annee = new QSpinBox(header);
+    ed_Annee->setRange(0, 9999);
+    ed_Annee->setSpecialValueText(QStringLiteral(" "));
+    ed_Annee->setValue(QDate::currentDate().year());
+    ed_Annee->hide();
+    row1->addWidget(ed_Annee);
+    row1->addStretch();
+    criteria->addLayout(row1);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(new QLabel(QStringLiteral("Début"), header));
+    ed_Debut = new QLineEdit(header);
+    row2->addWidget(ed_Debut);
+    row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
+    ed_Fin = new QLineEdit(header);
+    row2->addWidget(ed_Fin);
+    row2->addStretch();
+    criteria->addLayout(row2);
+    h->addLayout(criteria, 1);
+    auto* actions = new QVBoxLayout;
+    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Cloture = actionLabel(QStringLiteral("Cloturer"), header);
+    bt_Cloture->setEnabled(false);
+    bt_Cloture->setVisible(Granted(222));
+    bt_Print = actionLabel(QStringLiteral("Imprimer la liste"), header);
+    bt_Print->setEnabled(false); // the list has no print of its own: the label starts nothing
+    bt_Print->setVisible(Granted(224));
+    actions->addWidget(bt_Search);
+    actions->addWidget(bt_Clear);
+    actions->addWidget(bt_Cloture);
+    actions->addWidget(bt_Print);
+    h->addLayout(actions);
+    root->addWidget(header);
+
+    sg_Result = new QTableWidget(0, 4, this);
+    sg_Result->setHorizontalHeaderLabels({QStringLiteral("Période"), QStringLiteral("Date / Heure"),
+                                          QStringLiteral("Service"), QStringLiteral("Montant")});
+    const int widths[] = {116, 145, 170, 105};
+    for (int c = 0; c < 4; ++c)
+        sg_Result->setColumnWidth(c, widths[c]);
+    sg_Result->verticalHeader()->hide();
+    sg_Result->verticalHeader()->setDefaultSectionSize(20);
+    sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg_Result->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sg_Result->setSelectionMode(QAbstractItemView::SingleSelection);
+    root->addWidget(sg_Result, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    bottom->addWidget(lb_Close);
+    root->addLayout(bottom);
+
+    lb_NoResult = new QLabel(QStringLiteral("Aucun élément n'a été trouvé"), this);
+    lb_NoResult->setStyleSheet("color: navy; background: white; font-weight: bold; font-size: 12pt;");
+    lb_NoResult->adjustSize();
+    lb_NoResult->hide();
+
+    cb_Service->addItem(QStringLiteral("< Tous les services >"));
+    if (Reference)
+        cb_Service->addItems(Reference->Services.Labels);
+    connect(cb_Mois, &QComboBox::currentIndexChanged, this, &TFBA_Srch::monthChanged);
+    connect(bt_Search, &QPushButton::clicked, this, &TFBA_Srch::SearchClick);
+    connect(bt_Clear, &QPushButton::clicked, this, &TFBA_Srch::ClearClick);
+    connect(bt_Cloture, &QPushButton::clicked, this, &TFBA_Srch::ClotureClick);
+    connect(lb_Close, &QPushButton::clicked, this, &TFBA_Srch::CloseRequested);
+}
+
+void TFBA_Srch::monthChanged(int index) {
+    bt_Cloture->setEnabled(index >= 2);
+    ed_Annee->setVisible(index >= 1);
+}
+
+void TFBA_Srch::SearchClick() {
+    const int line = cb_Mois->currentIndex();
+    const int month = line >= 2 ? line - 1 : 0;
+    const int year = line == 0 ? 0 : ed_Annee->value();
+    const QString service = cb_Service->currentText();
+    balances_.Load(0, CurrentZuzov ? CurrentZuzov() : nullptr,
+                   cb_Service->currentIndex() > 0 ? &service : nullptr,
+                   ParseDateEdit(ed_Debut->text()), ParseDateEdit(ed_Fin->text()), year, month);
+    showList();
+}
+
+void TFBA_Srch::ClearClick() {
+    cb_Service->setCurrentIndex(0);
+    cb_Mois->setCurrentIndex(0);
+    ed_Debut->clear();
+    ed_Fin->clear();
+    ed_Annee->setValue(0);
+}
+
+void TFBA_Srch::showList() {
+    const QChar sep = QLocale().decimalPoint().at(0);
+    sg_Result->setRowCount(balances_.Count());
+    for (int i = 0; i < balances_.Count(); ++i) {
+        TBalance* b = balances_.Items(i);
+        const QString cells[] = {b->PeriodText(),
+                                 b->When.isValid() ? b->When.toString("dd/MM/yyyy - HH:mm") : QString(),
+                                 b->Service, CentsText(b->MonthTotal, sep)};
+        for (int c = 0; c < 4; ++c) {
+            auto* it = new QTableWidgetItem(cells[c]);
+            it->setTextAlignment((c <= 1 ? Qt::AlignHCenter : c == 2 ? Qt::AlignLeft : Qt::AlignRight) |
+                                 Qt::AlignVCenter);
+            if (c == 0)
+                it->setData(Qt::UserRole, QVariant::fromValue<void*>(b));
+            sg_Result->setItem(i, c, it);
+        }
+    }
+    if (balances_.Count() > 0)
+        sg_Result->selectRow(0);
+    bt_Print->setEnabled(balances_.Count() > 0);
+    lb_NoResult->setVisible(balances_.Count() == 0);
+    lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
+}
+
+void TFBA_Srch::ClotureClick() {
+    const int line = cb_Mois->currentIndex();
+    const int year = ed_Annee->value();
+    if (line < 2 || year == 0)
+        return;
+    const int month = line - 1;
+    const QString period = QString::number(year).rightJustified(4, u'0') + MonthText(month, false);
+    const QString label = cb_Mois->currentText() + " " + QString::number(year).rightJustified(4, u'0');
+    const TZuzov* zuzov = CurrentZuzov ? CurrentZuzov() : nullptr;
+    dbupgrade::TRequete q;
+    q.SetSql("Select count(*) from RG_BALANCE where PERIODE_BA = :pPERIODE and ID_R = :pID_R");
+    q.SetParam("pPERIODE", period);
+    q.SetParam("pID_R", zuzov ? zuzov->Key : 0);
+    // A count that cannot be read could hide a closing already made: refuse rather than double it.
+    if (!q.Execute())
+        return;
+    if (!q.Eof() && q.FieldValueAt(0).toInt() > 0) {
+        ShowInfo("\r\n\r\nLa période " + label + " a déjà été clôturée !", QStringLiteral("Clôture"));
+        return;
+    }
+    if (!Ask("\r\n\r\nSouhaitez-vous clôturer le mois de\r\n" + label + " ?"))
+        return;
+    const QString service = cb_Service->currentText();
+    TBalance b;
+    if (!b.Close(zuzov, cb_Service->currentIndex() > 0 ? &service : nullptr, month, year)) {
+        ShowError(QStringLiteral("La balance n'a pas été enregistrée."));
+        return;
+    }
+    balances_.Load(b.Key, nullptr, nullptr, {}, {}, 0, 0);
+    showList();
+}
+
+TBalance* TFBA_Srch::currentBalance() const {
+    const int row = sg_Result->currentRow();
+    if (row < 0 || !sg_Result->item(row, 0))
+        return nullptr;
+    return static_cast<TBalance*>(sg_Result->item(row, 0)->data(Qt::UserRole).value<void*>());
+}
+
+void TFBA_Srch::CancelBalance() {
+    TBalance* b = currentBalance();
+    if (!b ||
+        !Ask("\r\n\r\nSouhaitez-vous réellement annuler la balance pour la période \r\n" +
+             b->PeriodText() + " ?"))
+        return;
+    if (!b->Delete())
+        return; // nothing changed: the row stays
+    const int row = sg_Result->currentRow();
+    balances_.Remove(b);
+    sg_Result->removeRow(row);
+    lb_NoResult->setVisible(balances_.Count() == 0);
+}
+
+void TFBA_Srch::PrintBalance() {
+    TBalance* b = currentBalance();
+    if (b && Reference && Reference->Report)
+        b->Print(*Reference->Report, Reference->Param.Design);
+}
+
+} // namespace regie
