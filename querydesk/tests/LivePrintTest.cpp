@@ -1,0 +1,103 @@
+// A stored query with its list document printed from the command line through the real
+// reportgen.so to the throw-away PDF queue of scripts/lib/cups.sh, as a user would run it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+#define REQUIRE_CUPS()                                                                             \
+    do {                                                                                           \
+        if (qEnvironmentVariableIsEmpty("KALMORA_CUPS_PDF_DIR")) {                                 \
+            if (qgetenv("CI") == "true")                                                           \
+                FAIL() << "the print server is missing (scripts/lib/cups.sh)";                     \
+            GTEST_SKIP() << "no print server (scripts/lib/cups.sh)";                               \
+        }                                                                                          \
+    } while (0)
+
+struct Outcome {
+    int status = -1;
+    QString output;
+};
+
+// Each program runs with its own home, so the named connection stays in the test's folder.
+Outcome Start(const QString& home, const QString& program, const QStringList& args,
+          const QString& input = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!input.isEmpty())
+        p.setStandardInputFile(input);
+    p.start(program, args);
+    Outcome r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = QString::fromLocal8Bit(p.readAll());
+    return r;
+}
+
+QSet<QString> PdfFiles() {
+    const QStringList names =
+        QDir(qEnvironmentVariable("KALMORA_CUPS_PDF_DIR")).entryList({"*.pdf"}, QDir::Files);
+    return {names.begin(), names.end()};
+}
+
+// The report copy the library prints is named "<temporary>.eta"; the queue keeps that name.
+QString WaitForNewPdf(const QSet<QString>& before) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        for (const QString& name : PdfFiles())
+            if (!before.contains(name) && name.contains(".eta")) {
+                const QString path = qEnvironmentVariable("KALMORA_CUPS_PDF_DIR") + '/' + name;
+                QThread::msleep(500); // the backend may still be writing
+                return path;
+            }
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+int PageCount(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+TEST(LivePrint, StoredQueryPrintedFromTheCommandLineOnSqlite) {
+    REQUIRE_CUPS();
+    QTemporaryDir dir;
+    const QString bin = KALMORA_BIN_DIR, home = dir.path(), db = dir.filePath("cimetiere.db");
+    Outcome r = Start(home, "sqlite3", {db},
+                  KALMORA_SOURCE_DIR "/dbupgrade/products/cemetery/sql/cim_base_sqlite.sql");
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    r = Start(home, bin + "/querydesk-demo", {db});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+
+    r = Start(home, bin + "/querydesk-report", {db, "3", "KalmoraPDF", dir.filePath("travail")});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("document 1 de la requête 3")) << r.output.toStdString();
+
+    const QSet<QString> before = PdfFiles();
+    r = Start(home, bin + "/querydesk", {"Cimetière démo", "/req=3", "/imp=2"});
+    EXPECT_EQ(r.status, 0) << r.output.toStdString();
+    const QString pdf = WaitForNewPdf(before);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF reached the queue";
+    EXPECT_EQ(PageCount(pdf), 1);
+}
+
+} // namespace
