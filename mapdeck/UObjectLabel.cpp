@@ -71,13 +71,22 @@ gis::TGIS_Point TObjectLabel::handPointToRotate(gis::TGIS_ViewerWnd* gis) const 
     // The paint handler gives the label its box and its rotation from ROTATION (degrees).
     int width = _currentShape->HasParams() ? std::abs(_currentShape->Params().Label.Width) : 0;
     if (width == 0) {
-        QFont f(_currentShape->GetField(QStringLiteral("FONT")).toString());
-        f.setPointSizeF(std::max(1.0, _currentShape->GetField(QStringLiteral("SIZE")).toDouble()));
-        width = QFontMetrics(f).horizontalAdvance(_currentShape->GetField(QStringLiteral("TEXT")).toString());
+        width = QFontMetrics(dressingLabelFont(*_currentShape, gis)).horizontalAdvance(_currentShape->GetField(QStringLiteral("TEXT")).toString());
     }
     const double L = pixelsToMap(gis, width);
     const double rota = _currentShape->GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
     return pointAtBearing(_currentShape->Centroid(), rota, L / 2);
+}
+
+QFont dressingLabelFont(const gis::TGIS_Shape& shape, gis::TGIS_ViewerWnd* gis) {
+    gis::TGIS_ParamsLabel lp;
+    const QString name = shape.GetField(QStringLiteral("FONT")).toString();
+    if (!name.isEmpty())
+        lp.FontName = name;
+    lp.setFontStyleText(shape.GetField(QStringLiteral("STYLE")).toString());
+    QFont f = lp.font();
+    f.setPixelSize(std::max(1, dressingPixels(gis, shape.GetField(QStringLiteral("SIZE")).toDouble())));
+    return f;
 }
 
 } // namespace mapdeck

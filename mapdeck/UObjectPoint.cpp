@@ -59,10 +59,18 @@ gis::TGIS_Point TObjectPoint::handPointToRotate(gis::TGIS_ViewerWnd* gis) const 
     const double size = _currentShape->GetField(QStringLiteral("POINT_SIZE")).toDouble();
     const double ppi = gis ? gis->PixelsPerInch() : 96;
     const double scale = gis ? gis->ScaleAsFloat() : 1;
-    const int n = int((size + 2) * ppi * scale);
+    // Two sizes more than the picture, as the scale turns a ground length into pixels.
+    const int n = int((size + 2) * ppi * scale / 0.0254);
     const double L = pixelsToMap(gis, n);
     const double rota = _currentShape->GetField(QStringLiteral("POINT_ROTA")).toDouble() * M_PI / 180;
     return pointAtBearing(_currentShape->Centroid(), rota, L / 2);
+}
+
+int dressingPixels(gis::TGIS_ViewerWnd* gis, double size) {
+    const double ppi = gis ? gis->PixelsPerInch() : 96;
+    const double scale = gis ? gis->ScaleAsFloat() : 1;
+    // The scale is a ratio (1/N): pixels per inch over metres per inch gives pixels per metre.
+    return int(std::lround(size * ppi * scale / 0.0254));
 }
 
 } // namespace mapdeck
