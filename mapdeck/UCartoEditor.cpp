@@ -953,9 +953,7 @@ gis::TGIS_Shape* CartoEditor::selectedLabelHabillage(const TGIS_Point& ptg) cons
 
 bool CartoEditor::pointHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
     // The symbol as it is drawn (5 pixels when its size gives none): a click on it hits.
-    int n = dressingPixels(_gis, s.GetField(QStringLiteral("POINT_SIZE")).toDouble());
-    if (n == 0)
-        n = 5;
+    const int n = pictogramPixels(_gis, s.GetField(QStringLiteral("POINT_SIZE")).toDouble());
     return near(s.Centroid(), p, pixelsToMap(_gis, n) / 2);
 }
 
@@ -1517,8 +1515,14 @@ bool selectedField(const gis::TGIS_Shape& s) {
     return s.GetField(QStringLiteral("QV_SELECT")).toBool();
 }
 
+// "$RRGGBB" or "#RRGGBB", red first; black when the text is no colour.
 QColor colourField(const gis::TGIS_Shape& s, const char* field) {
-    return gis::GisColorFromText(s.GetField(QLatin1String(field)).toString(), Qt::black);
+    try {
+        const uint32_t c = qvcarto::hexToColor(s.GetField(QLatin1String(field)).toString());
+        return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    } catch (...) {
+        return Qt::black;
+    }
 }
 
 int intField(const gis::TGIS_Shape& s, const char* field) {
@@ -1572,19 +1576,19 @@ void CartoEditor::paintShape(int type, gis::TGIS_LayerVector* layer, gis::TGIS_S
     const QString cls = _editorTool ? _editorTool->className() : QString();
     const bool edited = _isEditingMode && isToolShape(shape);
     switch (type) {
-    case 100:
+    case 110:
         layerPaintShapePoint(layer, shape);
         return;
-    case 110:
+    case 100:
         layerPaintShapeLabelPoint(layer, shape);
         return;
-    case 130:
+    case 120:
         if (edited)
             layerPaintShapeLine(layer, shape);
         else
             layerPaintShapeLineDefault(shape);
         return;
-    case 120:
+    case 130:
         if (!edited) {
             layerPaintShapeZoneDefault(shape);
             return;
@@ -1673,8 +1677,7 @@ void CartoEditor::layerPaintShapePoint(gis::TGIS_LayerVector* layer, gis::TGIS_S
     const bool on = selectedField(*shape);
     const double rota = shape->GetField(QStringLiteral("POINT_ROTA")).toDouble() * M_PI / 180;
     const auto symbol = pictureFor(shape->GetField(QStringLiteral("IMAGE")).toString(), on);
-    const int n = dressingPixels(_gis, shape->GetField(QStringLiteral("POINT_SIZE")).toDouble());
-    marker.Size = n == 0 ? -5 : -n;
+    marker.Size = -pictogramPixels(_gis, shape->GetField(QStringLiteral("POINT_SIZE")).toDouble());
     marker.SmartSize = 0;
     marker.SymbolRotate = rota;
     if (symbol) {

@@ -5,6 +5,7 @@
 #include "UObjectPoint.h"
 #include "UQVUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -78,6 +79,9 @@ gis::TGIS_Point TObjectLabel::handPointToRotate(gis::TGIS_ViewerWnd* gis) const 
     return pointAtBearing(_currentShape->Centroid(), rota, L / 2);
 }
 
+// A text stays readable however far the map is zoomed out, and never covers the plan.
+constexpr int kMinTextPixels = 11, kMaxTextPixels = 48;
+
 QFont dressingLabelFont(const gis::TGIS_Shape& shape, gis::TGIS_ViewerWnd* gis) {
     gis::TGIS_ParamsLabel lp;
     const QString name = shape.GetField(QStringLiteral("FONT")).toString();
@@ -85,7 +89,8 @@ QFont dressingLabelFont(const gis::TGIS_Shape& shape, gis::TGIS_ViewerWnd* gis) 
         lp.FontName = name;
     lp.setFontStyleText(shape.GetField(QStringLiteral("STYLE")).toString());
     QFont f = lp.font();
-    f.setPixelSize(std::max(1, dressingPixels(gis, shape.GetField(QStringLiteral("SIZE")).toDouble())));
+    f.setPixelSize(std::clamp(dressingPixels(gis, shape.GetField(QStringLiteral("SIZE")).toDouble()), kMinTextPixels,
+                              kMaxTextPixels));
     return f;
 }
 

@@ -23,7 +23,7 @@ public:
 // black when it is none of these.
 QString labelColorHex(const QString& text);
 
-// The font a text is drawn in: FONT, STYLE and SIZE as a ground height (at least a pixel).
+// The font a text is drawn in: FONT, STYLE and SIZE as a ground height (11 to 48 pixels).
 QFont dressingLabelFont(const gis::TGIS_Shape& shape, gis::TGIS_ViewerWnd* gis);
 
 } // namespace mapdeck

@@ -3,6 +3,7 @@
 #include "GisLayerVector.h"
 #include "GisViewerWnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -61,7 +62,8 @@ gis::TGIS_Point TObjectPoint::handPointToRotate(gis::TGIS_ViewerWnd* gis) const 
     const double scale = gis ? gis->ScaleAsFloat() : 1;
     // Two sizes more than the picture, as the scale turns a ground length into pixels.
     const int n = int((size + 2) * ppi * scale / 0.0254);
-    const double L = pixelsToMap(gis, n);
+    // Never inside the picture, which is drawn at least 16 pixels wide.
+    const double L = pixelsToMap(gis, std::max(std::abs(n), pictogramPixels(gis, size) + 10));
     const double rota = _currentShape->GetField(QStringLiteral("POINT_ROTA")).toDouble() * M_PI / 180;
     return pointAtBearing(_currentShape->Centroid(), rota, L / 2);
 }
@@ -71,6 +73,11 @@ int dressingPixels(gis::TGIS_ViewerWnd* gis, double size) {
     const double scale = gis ? gis->ScaleAsFloat() : 1;
     // The scale is a ratio (1/N): pixels per inch over metres per inch gives pixels per metre.
     return int(std::lround(size * ppi * scale / 0.0254));
+}
+
+int pictogramPixels(gis::TGIS_ViewerWnd* gis, double size) {
+    const int n = dressingPixels(gis, size);
+    return n == 0 ? 5 : std::max(16, std::abs(n));
 }
 
 } // namespace mapdeck
