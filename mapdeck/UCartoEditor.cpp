@@ -5,6 +5,7 @@
 #include "GisLayerSHP.h"
 #include "GisLayerVector.h"
 #include "GisRenderer.h"
+#include "GisSymbol.h"
 #include "GisViewerWnd.h"
 #include "ULayerCarto.h"
 #include "UPolygonEmpl.h"
@@ -28,7 +29,9 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -949,19 +952,13 @@ gis::TGIS_Shape* CartoEditor::selectedLabelHabillage(const TGIS_Point& ptg) cons
 }
 
 bool CartoEditor::pointHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
-    const double scale = _gis ? _gis->ScaleAsFloat() : 1;
-    const double ppi = _gis ? _gis->PixelsPerInch() : 96;
     // The symbol as it is drawn (5 pixels when its size gives none): a click on it hits.
-    int n = int(std::lround(s.GetField(QStringLiteral("POINT_SIZE")).toDouble() * ppi * scale));
-    if (n == 0)
-        n = 5;
+    const int n = pictogramPixels(_gis, s.GetField(QStringLiteral("POINT_SIZE")).toDouble());
     return near(s.Centroid(), p, pixelsToMap(_gis, n) / 2);
 }
 
 bool CartoEditor::labelHit(const gis::TGIS_Shape& s, const TGIS_Point& p) const {
-    QFont f(s.GetField(QStringLiteral("FONT")).toString());
-    f.setPointSizeF(std::max(1.0, s.GetField(QStringLiteral("SIZE")).toDouble()));
-    const QFontMetrics m(f);
+    const QFontMetrics m(dressingLabelFont(s, _gis));
     const double W = pixelsToMap(_gis, m.horizontalAdvance(s.GetField(QStringLiteral("TEXT")).toString()));
     const double H = pixelsToMap(_gis, m.height());
     const double rota = s.GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
@@ -1494,14 +1491,9 @@ void CartoEditor::hookPaint() {
             continue;
         if (!_savedPaint.contains(type))
             _savedPaint.insert(type, l->OnPaintShape);
-        auto own = _savedPaint.value(type);
         l->Tag = 0x45444954;
-        l->OnPaintShape = [this, own](gis::TGIS_LayerVector* layer, gis::TGIS_Shape* s) {
-            if (own)
-                own(layer, s);
-            else
-                s->Draw();
-            paintHandles(layer, s);
+        l->OnPaintShape = [this, type](gis::TGIS_LayerVector* layer, gis::TGIS_Shape* s) {
+            paintShape(type, layer, s);
         };
     }
 }
@@ -1517,69 +1509,314 @@ void CartoEditor::unhookPaint() {
     _savedPaint.clear();
 }
 
-void CartoEditor::paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
-    gis::GisPainter* gp = layer->currentPainter();
-    if (!gp || !_editorTool)
-        return;
-    const bool current = shape == _editorTool->currentShapeMem() ||
-                         (!_editorTool->currentShapeMem() && shape == _editorTool->currentShape());
-    const bool selected =
-        current || std::any_of(_selectedObjects.begin(), _selectedObjects.end(), [shape](const auto& t) {
-            return t->currentShape() == shape || t->currentShapeMem() == shape;
-        });
-    if (!selected)
-        return;
-    QPainter& p = gp->painter();
-    const std::vector<TGIS_Point> v = partOf(*shape);
-    if (v.empty())
-        return;
-    p.save();
-    QPolygonF ring;
-    for (const TGIS_Point& pt : v)
-        ring << gp->viewport().mapToScreen(pt);
-    // A selected object is hatched; its handles show while it is open for editing.
-    p.setPen(QPen(QColor(255, 0, 0), 2));
-    p.setBrush(QBrush(QColor(255, 0, 0, 120), Qt::BDiagPattern));
-    const gis::TGIS_ShapeType kind = shape->ShapeType();
-    if (kind == gis::gisShapeTypeArc) {
-        p.setPen(QPen(QColor(255, 0, 0, 160), 5));
-        p.drawPolyline(ring);
-    } else if (kind == gis::gisShapeTypePoint || kind == gis::gisShapeTypeMultiPoint) {
-        p.drawEllipse(ring.front(), 10, 10);
-    } else {
-        p.drawPolygon(ring);
+namespace {
+
+bool selectedField(const gis::TGIS_Shape& s) {
+    return s.GetField(QStringLiteral("QV_SELECT")).toBool();
+}
+
+// "$RRGGBB" or "#RRGGBB", red first; black when the text is no colour.
+QColor colourField(const gis::TGIS_Shape& s, const char* field) {
+    try {
+        const uint32_t c = qvcarto::hexToColor(s.GetField(QLatin1String(field)).toString());
+        return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    } catch (...) {
+        return Qt::black;
     }
-    const QString cls = _editorTool->className();
-    const bool turning = cls == QLatin1String("TObjectPoint") || cls == QLatin1String("TObjectLabel");
-    if (current && turning && (_isEditingMode || cls == QLatin1String("TObjectPoint"))) {
-        const QPointF h = gp->viewport().mapToScreen(rotationHandle());
-        p.setPen(QPen(Qt::black, 1));
-        p.drawLine(ring.front(), h);
-        p.setBrush(QColor(0, 160, 0));
-        p.drawEllipse(h, 5, 5);
-    } else if (current && _isEditingMode) {
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(Qt::white);
-        const bool rect = isRectangleTool(cls);
-        const bool closed = kind == gis::gisShapeTypePolygon;
-        const size_t n = closed && v.size() > 1 ? v.size() - 1 : v.size();
-        for (size_t i = 0; i < n; ++i) {
-            const QPointF q = gp->viewport().mapToScreen(v[i]);
-            if (rect && i == 0) {
-                p.setBrush(QColor(0, 160, 0));
-                p.drawEllipse(q, 5, 5);
-                p.setBrush(Qt::white);
-            } else {
-                p.drawRect(QRectF(q.x() - 4, q.y() - 4, 8, 8));
-            }
-            if (rect) {
-                const QPointF m = gp->viewport().mapToScreen(mid(v[i], v[(i + 1) % n]));
-                p.setBrush(QColor(0, 120, 255));
-                p.drawRect(QRectF(m.x() - 4, m.y() - 4, 8, 8));
-                p.setBrush(Qt::white);
-            }
+}
+
+int intField(const gis::TGIS_Shape& s, const char* field) {
+    return s.GetField(QLatin1String(field)).toInt();
+}
+
+void selectionStyle(gis::TGIS_Shape& s) {
+    const bool on = selectedField(s);
+    s.Params().Area.Pattern = on ? gis::gisBsFDiagonal : gis::gisBsSolid;
+    s.Params().Area.OutlineWidth = on ? -2 : 2;
+}
+
+// A stroke of length d from p at a bearing relative to the reference direction, with its head.
+void drawArrow(QPainter& painter, const gis::GisViewport& vp, const TGIS_Point& p, double reference,
+               double relative, double d, const std::function<void(const QString&)>& log = {}) {
+    const double dir = reference + relative;
+    const TGIS_Point e = pointAtBearing(p, dir, d);
+    const QPointF se = vp.mapToScreen(e);
+    painter.drawLine(vp.mapToScreen(p), se);
+    for (double head : {225.0, 135.0}) {
+        const TGIS_Point h = pointAtBearing(e, dir + head * M_PI / 180, d / 3);
+        painter.drawLine(se, vp.mapToScreen(h));
+        if (log) {
+            log(QStringLiteral("[layerPaintShapeLabelPoint.createArrow] pt1.X=%1 pt1.Y=%2").arg(e.X).arg(e.Y));
+            log(QStringLiteral("[layerPaintShapeLabelPoint.createArrow] pt2.X=%1 pt2.Y=%2").arg(h.X).arg(h.Y));
         }
     }
+}
+
+double bearingOf(const TGIS_Point& a, const TGIS_Point& b) {
+    return std::atan2(b.X - a.X, b.Y - a.Y);
+}
+
+} // namespace
+
+bool CartoEditor::isToolShape(gis::TGIS_Shape* shape) const {
+    if (!_editorTool || !shape)
+        return false;
+    return shape == _editorTool->currentShapeMem() ||
+           (!_editorTool->currentShapeMem() && shape == _editorTool->currentShape());
+}
+
+double CartoEditor::handleLength() const {
+    const double s = _gis ? _gis->ScaleAsFloat() : 1;
+    return 1 / std::max(s, 0.01) / 300;
+}
+
+void CartoEditor::paintShape(int type, gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    if (!shape)
+        return;
+    const QString cls = _editorTool ? _editorTool->className() : QString();
+    const bool edited = _isEditingMode && isToolShape(shape);
+    switch (type) {
+    case 110:
+        layerPaintShapePoint(layer, shape);
+        return;
+    case 100:
+        layerPaintShapeLabelPoint(layer, shape);
+        return;
+    case 120:
+        if (edited)
+            layerPaintShapeLine(layer, shape);
+        else
+            layerPaintShapeLineDefault(shape);
+        return;
+    case 130:
+        if (!edited) {
+            layerPaintShapeZoneDefault(shape);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (edited && isRectangleTool(cls))
+        layerPaintShapeRectangle(layer, shape);
+    else if (edited)
+        layerPaintShapePolygon(layer, shape);
+    else
+        layerPaintShapePolygonDefault(shape);
+}
+
+void CartoEditor::layerPaintShapePolygonDefault(gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    shape->Draw();
+}
+
+void CartoEditor::layerPaintShapeRectangle(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    shape->Draw();
+    drawRectangleHandles(layer, shape);
+}
+
+void CartoEditor::layerPaintShapePolygon(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    shape->Draw();
+    drawVertexHandles(layer, shape, true);
+}
+
+void CartoEditor::layerPaintShapeLineDefault(gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsLine& line = shape->Params().Line;
+    line.Color = colourField(*shape, "COLOR");
+    line.Width = -intField(*shape, "OUT_WIDTH");
+    line.OutlineWidth = 0;
+    line.Style = selectedField(*shape) ? gis::gisPsDash : gis::gisPsSolid;
+    shape->Draw();
+}
+
+void CartoEditor::layerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    layerPaintShapeLineDefault(shape);
+    drawVertexHandles(layer, shape, false);
+}
+
+void CartoEditor::layerPaintShapeZoneDefault(gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsArea& area = shape->Params().Area;
+    const bool on = selectedField(*shape);
+    area.Color = colourField(*shape, "COLOR");
+    area.OutlineColor = colourField(*shape, "OUT_COLOR");
+    const bool clear = shape->GetField(QStringLiteral("PATTERN")).toString() == QLatin1String("TRANSPARENT");
+    area.Pattern = on ? gis::gisBsFDiagonal : clear ? gis::gisBsClear : gis::gisBsSolid;
+    area.OutlineStyle =
+        shape->GetField(QStringLiteral("OUT_PATTER")).toString() == QLatin1String("TRANSPARENT") ? gis::gisPsClear
+                                                                                                : gis::gisPsSolid;
+    area.OutlineWidth = on ? -2 : -intField(*shape, "OUT_WIDTH");
+    shape->Draw();
+}
+
+std::shared_ptr<gis::TGIS_SymbolAbstract> CartoEditor::pictureFor(const QString& image, bool selected) {
+    if (image.isEmpty())
+        return nullptr;
+    QString name = image;
+    if (selected) {
+        const QFileInfo f(image);
+        const QString ext = f.suffix().isEmpty() ? QString() : QStringLiteral(".") + f.suffix();
+        name = image.left(image.size() - ext.size()) + QStringLiteral("_select") + ext;
+    }
+    auto it = _dictSymb.find(name);
+    if (it != _dictSymb.end())
+        return it.value();
+    const QString path = QFileInfo(_jsonPath).absoluteDir().filePath(QStringLiteral("icones/") + name);
+    std::shared_ptr<gis::TGIS_SymbolAbstract> symbol;
+    const QImage picture(path);
+    if (!picture.isNull())
+        symbol = std::make_shared<gis::TGIS_SymbolPicture>(path, picture);
+    // A missing picture is remembered too: the drawn marker stands in for it.
+    _dictSymb.insert(name, symbol);
+    return symbol;
+}
+
+void CartoEditor::layerPaintShapePoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsMarker& marker = shape->Params().Marker;
+    const bool on = selectedField(*shape);
+    const double rota = shape->GetField(QStringLiteral("POINT_ROTA")).toDouble() * M_PI / 180;
+    const auto symbol = pictureFor(shape->GetField(QStringLiteral("IMAGE")).toString(), on);
+    marker.Size = -pictogramPixels(_gis, shape->GetField(QStringLiteral("POINT_SIZE")).toDouble());
+    marker.SmartSize = 0;
+    marker.SymbolRotate = rota;
+    if (symbol) {
+        marker.SetSymbol(symbol);
+    } else {
+        // No picture: a highlighted circle of the same size.
+        marker.SetSymbol(nullptr);
+        marker.Symbol.clear();
+        marker.Style = gis::gisMarkerStyleCircle;
+        marker.Color = QApplication::palette().color(QPalette::Highlight);
+        marker.OutlineColor = on ? QColor(Qt::blue) : marker.Color.darker();
+    }
+    shape->Draw();
+    if (isToolShape(shape))
+        drawRotationArrows(layer, shape);
+}
+
+void CartoEditor::layerPaintShapeLabelPoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsLabel& label = shape->Params().Label;
+    const QFont font = dressingLabelFont(*shape, _gis);
+    label.Field = QStringLiteral("TEXT");
+    label.Value.clear();
+    label.Visible = true;
+    label.FontName = font.family();
+    label.FontBold = font.bold();
+    label.FontItalic = font.italic();
+    label.FontUnderline = font.underline();
+    label.FontStrikeOut = font.strikeOut();
+    // The kit's label size is in points: the font's pixel height at the viewer's density.
+    const double ppi = _gis ? _gis->PixelsPerInch() : 96;
+    label.FontSize = std::max(1, int(std::lround(font.pixelSize() * 72.0 / ppi)));
+    label.Rotate = shape->GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    label.Color = label.FontColor = colourField(*shape, "COLOR");
+    label.Position = gis::gisLabelPositionMiddleCenter;
+    label.Allocator = false;
+    const QFontMetrics m(font);
+    const QString text = shape->GetField(QStringLiteral("TEXT")).toString();
+    const int w = m.horizontalAdvance(text), h = m.height();
+    label.Width = -(w + 10);
+    label.Height = -(h + 10);
+    const bool on = selectedField(*shape);
+    label.OutlineWidth = on ? -2 : 0;
+    label.OutlineColor = Qt::blue;
+    label.Pattern = gis::gisBsClear;
+    if (shape->ShapeType() == gis::gisShapeTypePoint)
+        shape->Params().Marker.Size = 0; // the text alone
+    shape->Draw();
+    gis::GisPainter* gp = layer->currentPainter();
+    if (on && gp && shape->GetNumPoints() > 0) {
+        // The box outline, turned with the text about its point.
+        QPainter& p = gp->painter();
+        p.save();
+        const QPointF c = gp->viewport().mapToScreen(shape->GetPoint(0, 0));
+        p.translate(c);
+        p.rotate(-label.Rotate * 180 / M_PI);
+        p.setPen(QPen(Qt::blue, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(-(w + 10) / 2.0, -(h + 10) / 2.0, w + 10, h + 10));
+        p.restore();
+    }
+    if (isToolShape(shape))
+        drawRotationArrows(layer, shape);
+}
+
+void CartoEditor::drawRotationArrows(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    gis::GisPainter* gp = layer->currentPainter();
+    if (!gp)
+        return;
+    QPainter& p = gp->painter();
+    p.save();
+    p.setPen(QPen(Qt::black, 2));
+    const TGIS_Point h = rotationHandle();
+    const double ref = bearingOf(shape->Centroid(), h);
+    const double d = handleLength();
+    const auto log = [this](const QString& t) { WriteToLog(t); };
+    drawArrow(p, gp->viewport(), h, ref, M_PI / 2, d, log);
+    drawArrow(p, gp->viewport(), h, ref, -M_PI / 2, d, log);
+    p.restore();
+}
+
+void CartoEditor::drawRectangleHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    gis::GisPainter* gp = layer->currentPainter();
+    const std::vector<TGIS_Point> v = partOf(*shape);
+    if (!gp || v.size() < 4)
+        return;
+    const gis::GisViewport& vp = gp->viewport();
+    QPainter& p = gp->painter();
+    p.save();
+    const double d = handleLength();
+    // Rotation: two curved arrows at the first vertex, going either way.
+    p.setPen(QPen(QColor(128, 0, 128), 2));
+    for (int sense : {1, -1}) {
+        TGIS_Point prev = v[1], cur = v[0];
+        double dir = bearingOf(prev, cur) + sense * 135 * M_PI / 180;
+        for (int i = 0; i < 10; ++i) {
+            if (i > 0)
+                dir += sense * M_PI / 32;
+            const TGIS_Point next = pointAtBearing(cur, dir, d / 10);
+            p.drawLine(vp.mapToScreen(cur), vp.mapToScreen(next));
+            prev = cur;
+            cur = next;
+        }
+        const QPointF se = vp.mapToScreen(cur);
+        for (double head : {225.0, 135.0})
+            p.drawLine(se, vp.mapToScreen(pointAtBearing(cur, dir + head * M_PI / 180, d / 3)));
+    }
+    // Sides: arrows both ways at each side's middle.
+    p.setPen(QPen(QColor(0, 0, 128), 2));
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        const TGIS_Point m = mid(v[i], v[i + 1]);
+        const double ref = bearingOf(v[i], v[i + 1]);
+        drawArrow(p, vp, m, ref, M_PI / 2, d);
+        drawArrow(p, vp, m, ref, -M_PI / 2, d);
+    }
+    // Corners: arrows outwards and inwards at three corners.
+    p.setPen(QPen(QColor(0, 128, 128), 2));
+    for (size_t i = 0; i + 2 < v.size(); ++i) {
+        const double ref = bearingOf(v[i], v[i + 1]);
+        drawArrow(p, vp, v[i + 1], ref, -M_PI / 4, d);
+        drawArrow(p, vp, v[i + 1], ref, 3 * M_PI / 4, d);
+    }
+    p.restore();
+}
+
+void CartoEditor::drawVertexHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape, bool closed) {
+    gis::GisPainter* gp = layer->currentPainter();
+    std::vector<TGIS_Point> v = partOf(*shape);
+    if (!gp || v.empty())
+        return;
+    if (closed && v.size() > 1)
+        v.pop_back();
+    const double s = _gis ? _gis->ScaleAsFloat() : 1;
+    const double b = std::lround(std::max(s, 0.08) * 100);
+    QPainter& p = gp->painter();
+    p.save();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QBrush(Qt::black, Qt::DiagCrossPattern));
+    for (const TGIS_Point& pt : v)
+        p.drawEllipse(gp->viewport().mapToScreen(pt), b, b);
     p.restore();
 }
 

@@ -8,6 +8,7 @@
 #include "UEditorTool.h"
 #include "UQVParameterSet.h"
 
+#include <QHash>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace gis {
 class TGIS_LayerVector;
 class TGIS_ViewerWnd;
+class TGIS_SymbolAbstract;
 } // namespace gis
 
 namespace mapdeck {
@@ -123,7 +125,22 @@ private:
     void flagSelected(gis::TGIS_Shape* shape, bool on);
     void hookPaint();
     void unhookPaint();
-    void paintHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void paintShape(int type, gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapePolygonDefault(gis::TGIS_Shape* shape);
+    void layerPaintShapeRectangle(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapePolygon(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapeLineDefault(gis::TGIS_Shape* shape);
+    void layerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapeZoneDefault(gis::TGIS_Shape* shape);
+    void layerPaintShapePoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapeLabelPoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    // The picture of a pictogram (its "_select" variant when selected), made once per file.
+    std::shared_ptr<gis::TGIS_SymbolAbstract> pictureFor(const QString& image, bool selected);
+    bool isToolShape(gis::TGIS_Shape* shape) const;
+    double handleLength() const;
+    void drawRotationArrows(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void drawRectangleHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void drawVertexHandles(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape, bool closed);
     void deleteOne();
     void refresh();
     void repaintCurrentArea();
@@ -163,6 +180,7 @@ private:
     QPointer<QWidget> _checkMap;
     // The memory layers' own paint handlers, given back on unload.
     QMap<int, std::function<void(gis::TGIS_LayerVector*, gis::TGIS_Shape*)>> _savedPaint;
+    QHash<QString, std::shared_ptr<gis::TGIS_SymbolAbstract>> _dictSymb;
 };
 
 } // namespace mapdeck

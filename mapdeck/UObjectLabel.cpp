@@ -5,6 +5,7 @@
 #include "UObjectPoint.h"
 #include "UQVUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -71,13 +72,26 @@ gis::TGIS_Point TObjectLabel::handPointToRotate(gis::TGIS_ViewerWnd* gis) const 
     // The paint handler gives the label its box and its rotation from ROTATION (degrees).
     int width = _currentShape->HasParams() ? std::abs(_currentShape->Params().Label.Width) : 0;
     if (width == 0) {
-        QFont f(_currentShape->GetField(QStringLiteral("FONT")).toString());
-        f.setPointSizeF(std::max(1.0, _currentShape->GetField(QStringLiteral("SIZE")).toDouble()));
-        width = QFontMetrics(f).horizontalAdvance(_currentShape->GetField(QStringLiteral("TEXT")).toString());
+        width = QFontMetrics(dressingLabelFont(*_currentShape, gis)).horizontalAdvance(_currentShape->GetField(QStringLiteral("TEXT")).toString());
     }
     const double L = pixelsToMap(gis, width);
     const double rota = _currentShape->GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
     return pointAtBearing(_currentShape->Centroid(), rota, L / 2);
+}
+
+// A text stays readable however far the map is zoomed out, and never covers the plan.
+constexpr int kMinTextPixels = 11, kMaxTextPixels = 48;
+
+QFont dressingLabelFont(const gis::TGIS_Shape& shape, gis::TGIS_ViewerWnd* gis) {
+    gis::TGIS_ParamsLabel lp;
+    const QString name = shape.GetField(QStringLiteral("FONT")).toString();
+    if (!name.isEmpty())
+        lp.FontName = name;
+    lp.setFontStyleText(shape.GetField(QStringLiteral("STYLE")).toString());
+    QFont f = lp.font();
+    f.setPixelSize(std::clamp(dressingPixels(gis, shape.GetField(QStringLiteral("SIZE")).toDouble()), kMinTextPixels,
+                              kMaxTextPixels));
+    return f;
 }
 
 } // namespace mapdeck

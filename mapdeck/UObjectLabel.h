@@ -4,6 +4,8 @@
 
 #include "UEditorTool.h"
 
+#include <QFont>
+
 namespace mapdeck {
 
 class TObjectLabel : public TEditorTool {
@@ -20,5 +22,8 @@ public:
 // "RRGGBB" of a colour given by name ("clNavy", "Red"), as "$BBGGRR"/"#BBGGRR" or as a number;
 // black when it is none of these.
 QString labelColorHex(const QString& text);
+
+// The font a text is drawn in: FONT, STYLE and SIZE as a ground height (11 to 48 pixels).
+QFont dressingLabelFont(const gis::TGIS_Shape& shape, gis::TGIS_ViewerWnd* gis);
 
 } // namespace mapdeck

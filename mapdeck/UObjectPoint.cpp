@@ -3,6 +3,7 @@
 #include "GisLayerVector.h"
 #include "GisViewerWnd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapdeck {
@@ -59,10 +60,24 @@ gis::TGIS_Point TObjectPoint::handPointToRotate(gis::TGIS_ViewerWnd* gis) const 
     const double size = _currentShape->GetField(QStringLiteral("POINT_SIZE")).toDouble();
     const double ppi = gis ? gis->PixelsPerInch() : 96;
     const double scale = gis ? gis->ScaleAsFloat() : 1;
-    const int n = int((size + 2) * ppi * scale);
-    const double L = pixelsToMap(gis, n);
+    // Two sizes more than the picture, as the scale turns a ground length into pixels.
+    const int n = int((size + 2) * ppi * scale / 0.0254);
+    // Never inside the picture, which is drawn at least 16 pixels wide.
+    const double L = pixelsToMap(gis, std::max(std::abs(n), pictogramPixels(gis, size) + 10));
     const double rota = _currentShape->GetField(QStringLiteral("POINT_ROTA")).toDouble() * M_PI / 180;
     return pointAtBearing(_currentShape->Centroid(), rota, L / 2);
+}
+
+int dressingPixels(gis::TGIS_ViewerWnd* gis, double size) {
+    const double ppi = gis ? gis->PixelsPerInch() : 96;
+    const double scale = gis ? gis->ScaleAsFloat() : 1;
+    // The scale is a ratio (1/N): pixels per inch over metres per inch gives pixels per metre.
+    return int(std::lround(size * ppi * scale / 0.0254));
+}
+
+int pictogramPixels(gis::TGIS_ViewerWnd* gis, double size) {
+    const int n = dressingPixels(gis, size);
+    return n == 0 ? 5 : std::max(16, std::abs(n));
 }
 
 } // namespace mapdeck

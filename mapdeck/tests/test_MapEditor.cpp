@@ -20,7 +20,10 @@
 #include "UObjectLine.h"
 #include "UObjectPoint.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QPalette>
 #include <QDragEnterEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -888,7 +891,8 @@ TEST(DressingTools, LineEndsPointAndLabelHandles) {
     e.editor->evtMouseUpClick({c.X, c.Y - 3}, Qt::NoModifier);
     // A label's handle follows its ROTATION: 90 lies due east.
     e.m.boxes.clear();
-    gis::TGIS_Shape* text = e.drop("Habillage", "Texte", at + QPoint(0, 60));
+    // Mid-view, so that the whole box shows.
+    gis::TGIS_Shape* text = e.drop("Habillage", "Texte", QPoint(e.m.viewer()->width() / 2, at.y() + 60));
     ASSERT_NE(text, nullptr);
     text->SetField("ROTATION", 90);
     TObjectLabel label;
@@ -1023,4 +1027,63 @@ TEST(MapEditorDressing, PopupCommandsAndALineEndDraggedByItsHandle) {
     EXPECT_EQ(e.m.boxes.texts().value(0), QStringLiteral("Voulez-vous supprimer cet objet ?"));
     EXPECT_EQ(e.wrapper(120)->getOriginalLayer()->GetShapeCount(), lines);
     EXPECT_EQ(e.wrapper(120)->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("id_carto", id)), nullptr);
+}
+
+// The paint handlers style dressing objects from their fields: a pictogram shows its picture
+// (a drawn circle when its "_select" picture is missing), a selected text its blue box.
+TEST(MapEditorDressing, PictogramsShowTheirPictureAndSelectedTextsTheirBox) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    const QPoint at = e.freePoint();
+    ASSERT_NE(at.x(), -1);
+    gis::TGIS_Shape* tree = e.drop("Habillage", "Arbre", at);
+    ASSERT_NE(tree, nullptr);
+    e.editor->deleteTools();
+    auto shot = [&e] {
+        e.m.viewer()->Invalidate();
+        return e.m.viewer()->grab().toImage();
+    };
+    auto countNear = [](const QImage& img, QPoint c, int r, const std::function<bool(QColor)>& test) {
+        int n = 0;
+        for (int y = c.y() - r; y <= c.y() + r; ++y)
+            for (int x = c.x() - r; x <= c.x() + r; ++x)
+                if (img.rect().contains(x, y) && test(img.pixelColor(x, y)))
+                    ++n;
+        return n;
+    };
+    const QPoint c = e.m.viewer()->MapToScreen(tree->Centroid());
+    const QColor green(Qt::darkGreen);
+    tree->SetField("QV_SELECT", false);
+    QImage img = shot();
+    // At least 16 pixels wide, however small its size on the ground.
+    EXPECT_GE(countNear(img, c, 7, [&](QColor p) { return p == green; }), 100);
+    tree->SetField("QV_SELECT", true);
+    img = shot();
+    EXPECT_EQ(countNear(img, c, 7, [&](QColor p) { return p == green; }), 0);
+    const QColor hl = QApplication::palette().color(QPalette::Highlight);
+    EXPECT_GT(countNear(img, c, 7, [&](QColor p) { return p == hl; }), 20);
+    tree->SetField("QV_SELECT", false);
+    EXPECT_GE(countNear(shot(), c, 7, [&](QColor p) { return p == green; }), 100);
+
+    // Mid-view, so that the whole box shows.
+    gis::TGIS_Shape* text = e.drop("Habillage", "Texte", QPoint(e.m.viewer()->width() / 2, at.y() + 60));
+    ASSERT_NE(text, nullptr);
+    e.editor->deleteTools();
+    const QPoint t = e.m.viewer()->MapToScreen(text->Centroid());
+    auto blue = [](QColor p) { return p.blue() > 200 && p.red() < 60 && p.green() < 60; };
+    auto navy = [](QColor p) { return p.blue() > 90 && p.blue() < 160 && p.red() < 60 && p.green() < 60; };
+    text->SetField("QV_SELECT", false);
+    img = shot();
+    EXPECT_EQ(countNear(img, t, 60, blue), 0);
+    EXPECT_GT(countNear(img, t, 60, navy), 20) << "the text in its colour";
+    text->SetField("QV_SELECT", true);
+    img = shot();
+    // The box runs 5 pixels beyond the text on each side; a 12 m text stays within 48 pixels.
+    EXPECT_LE(QFontMetrics(dressingLabelFont(*text, e.m.viewer())).height(), 60);
+    const int wide = QFontMetrics(dressingLabelFont(*text, e.m.viewer())).horizontalAdvance(text->GetField("TEXT").toString());
+    const int high = QFontMetrics(dressingLabelFont(*text, e.m.viewer())).height();
+    // Along its top edge, from one end to the other (the plots drawn after it may hide the rest).
+    for (int x : {-(wide + 10) / 2 + 2, 0, (wide + 10) / 2 - 2})
+        EXPECT_GT(countNear(img, t + QPoint(x, -(high + 10) / 2), 2, blue), 0) << x;
+    EXPECT_EQ(countNear(img, t + QPoint(0, -(high + 10) / 2 - 8), 3, blue), 0) << "the box ends 5 pixels above the text";
 }
