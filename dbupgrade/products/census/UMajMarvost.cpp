@@ -101,6 +101,9 @@ void TMajMarvost::DropConstraintQuietly(const QString& table, const QString& nam
             DropConstraint(table, name);
         return;
     }
+    // An absent constraint is not dropped, so that the step's script replays without error.
+    if (!IsScriptOnly() && !ConstraintExists(table, name))
+        return;
     ExecuteSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP CONSTRAINT ") + name);
 }
 
