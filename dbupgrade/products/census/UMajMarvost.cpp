@@ -50,7 +50,6 @@ void TMajMarvost::AddVersionDescriptions(TDbupgradeApplication& record) {
 
 quint8 TMajMarvost::RunUpdate() {
     TLoop loop;
-    // 21 has no step here: a site at 20 ends its run there.
     loop.StepFor = [this](int current) -> TStep {
         quint8 (TMajMarvost::*step)() = nullptr;
         switch (current) {
@@ -63,6 +62,7 @@ quint8 TMajMarvost::RunUpdate() {
         case 17: step = &TMajMarvost::UpdateToVersion18; break;
         case 18: step = &TMajMarvost::UpdateToVersion19; break;
         case 19: step = &TMajMarvost::UpdateToVersion20; break;
+        case 20: step = &TMajMarvost::UpdateToVersion21; break;
         case 21: step = &TMajMarvost::UpdateToVersion22; break;
         default: return {};
         }
@@ -101,6 +101,9 @@ void TMajMarvost::DropConstraintQuietly(const QString& table, const QString& nam
             DropConstraint(table, name);
         return;
     }
+    // An absent constraint is not dropped, so that the step's script replays without error.
+    if (!IsScriptOnly() && !ConstraintExists(table, name))
+        return;
     ExecuteSql(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP CONSTRAINT ") + name);
 }
 

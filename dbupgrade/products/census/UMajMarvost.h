@@ -3,8 +3,8 @@
 // table (12), variable-width texts (13), clean-ups (14), attached files (15), tool rights (16,
 // 17), request origin and flags (18, after the online-services product is reinstalled), longer
 // civil-status logins and single blanks in city names (19), case files from the online requests
-// (20), schooling and activity (22). The geographic division and desk (21) are not here: a site
-// at 20 stops there.
+// (20), the journal, districts and sections of streets, desk, views and reference data (21),
+// schooling and activity (22).
 
 #include "UMajFrame.h"
 
@@ -35,6 +35,7 @@ public:
     quint8 UpdateToVersion18();
     quint8 UpdateToVersion19();
     quint8 UpdateToVersion20();
+    quint8 UpdateToVersion21();
     quint8 UpdateToVersion22();
 
     // The text columns that the step to 13 redefines: per table, in order, each column with its
@@ -57,6 +58,14 @@ private:
     quint8 SplitSharedKeys();
     quint8 RequestCaseFiles(int& listed);
     quint8 ExportCaseFiles(int listed);
+    quint8 StreetKeys();
+    quint8 CreateDesk();
+    quint8 CreateViews();
+    quint8 JournalApplication();
+    quint8 NationalityLabels();
+    quint8 DefaultOptions();
+    // A general follow-up case file for every record still without one, 1000 keys at a time.
+    quint8 FollowUpCaseFiles();
     // Gives every old key its new one through keys above all of them, so that no key is taken
     // twice on the way; pairs of (new, old) keys.
     bool Renumber(const QString& table, const QString& column,

@@ -1,10 +1,9 @@
 // The census updater on a synthetic town at version 11: 50,000 census records (50 of a second
 // site sharing a number with the first), 4,000 streets, 3,000 online requests (2,500 that
 // reached status 14, 1,000 of them closed, and 500 exports), on SQLite and, when the KALMORA_PG_*
-// settings name a server, on PostgreSQL: seconds and peak memory per step of the chain 11 to 20
-// and of the step to 22. On SQLite the step to 13 is compared with one rebuild of each of its
-// tables by hand on a copy; on PostgreSQL with "psql -1" replaying the steps' own scripts on a
-// second copy of the town.
+// settings name a server, on PostgreSQL: seconds and peak memory per step of the chain 11 to 22. On
+// SQLite the step to 13 is compared with one rebuild of each of its tables by hand on a copy; on
+// PostgreSQL with "psql -1" replaying the steps' own scripts on a second copy of the town.
 #include "AdoConnection.h"
 #include "KalmoraTestSupport.h"
 #include "UApplications.h"
@@ -108,7 +107,8 @@ const std::pair<int, Step> steps[] = {
     {14, &TMajMarvost::UpdateToVersion14}, {15, &TMajMarvost::UpdateToVersion15},
     {16, &TMajMarvost::UpdateToVersion16}, {17, &TMajMarvost::UpdateToVersion17},
     {18, &TMajMarvost::UpdateToVersion18}, {19, &TMajMarvost::UpdateToVersion19},
-    {20, &TMajMarvost::UpdateToVersion20}, {22, &TMajMarvost::UpdateToVersion22}};
+    {20, &TMajMarvost::UpdateToVersion20}, {21, &TMajMarvost::UpdateToVersion21},
+    {22, &TMajMarvost::UpdateToVersion22}};
 
 // One rebuild by hand of each table of the step to 13, in one transaction.
 double rebuildOnce(const QString& path) {
@@ -191,8 +191,6 @@ void chain(benchmark::State& state, bool postgres) {
                 data.ADOCnx.commitTrans();
                 cnx.RefreshTables();
             }
-            if (v == 22)
-                maj.DbVersion = "21";
             QElapsedTimer s;
             s.start();
             const quint8 r = maj.RunStep([&, step = step] { return (maj.*step)(); });
@@ -207,12 +205,13 @@ void chain(benchmark::State& state, bool postgres) {
         state.counters["chain_s"] = seconds;
         state.counters["step13_s"] = step13;
         state.counters["peak_MB"] = double(peakMegabytes());
-        std::fprintf(stderr, "chain 11-20 and 22 (%s): result %d, %.2f s, peak %ld MB\n",
+        std::fprintf(stderr, "chain 11-22 (%s): result %d, %.2f s, peak %ld MB\n",
                      postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, peakMegabytes());
         if (!postgres) {
             const double rebuild = rebuildOnce(dir.path() + "/copy12.db");
             state.counters["rebuild13_s"] = rebuild;
-            std::fprintf(stderr, "step 13 %.2f s against one rebuild of each table %.2f s (x%.1f)\n",
+            std::fprintf(stderr,
+                         "step 13 %.2f s against one rebuild of each table %.2f s (x%.1f)\n",
                          step13, rebuild, rebuild > 0 ? step13 / rebuild : 0.0);
         }
         if (postgres && replayDb) {
@@ -226,9 +225,19 @@ void chain(benchmark::State& state, bool postgres) {
                 fillTown(replay, true);
                 replay.close();
             }
-            QStringList args = {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-h", replayDb->host,
-                                "-p", QString::number(replayDb->port), "-U", replayDb->user,
-                                "-d", replayDb->database};
+            QStringList args = {"-X",
+                                "-q",
+                                "-1",
+                                "-v",
+                                "ON_ERROR_STOP=1",
+                                "-h",
+                                replayDb->host,
+                                "-p",
+                                QString::number(replayDb->port),
+                                "-U",
+                                replayDb->user,
+                                "-d",
+                                replayDb->database};
             const QString scripts = folder + "dbupgrade_SQL_Script/";
             for (const auto& [v, step] : steps) {
                 (void)step;
@@ -251,11 +260,10 @@ void chain(benchmark::State& state, bool postgres) {
             const double replaySeconds = r.elapsed() / 1000.0;
             state.counters["psql_s"] = replaySeconds;
             state.counters["ratio"] = replaySeconds > 0 ? seconds / replaySeconds : 0;
-            std::fprintf(stderr,
-                         "psql -1 replaying the steps' scripts: exit %d, %.2f s (x%.1f) %s\n",
-                         psql.exitCode(), replaySeconds,
-                         replaySeconds > 0 ? seconds / replaySeconds : 0.0,
-                         psql.readAllStandardError().left(400).constData());
+            std::fprintf(
+                stderr, "psql -1 replaying the steps' scripts: exit %d, %.2f s (x%.1f) %s\n",
+                psql.exitCode(), replaySeconds, replaySeconds > 0 ? seconds / replaySeconds : 0.0,
+                psql.readAllStandardError().left(400).constData());
         }
         TMaj::SetLogList(nullptr);
         Connexion = nullptr;

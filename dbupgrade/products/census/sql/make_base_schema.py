@@ -47,8 +47,9 @@ TABLES = [
     ("RM_PARAM", "settings: site key and its primary key (12), widths (13), own version (13-19)",
      fixed(RM_PARAM_TEXT), []),
     ("RECENSE", "census records: site key and keys (12), widths (13), e-mail (15), mobile (17), "
-     "origin and flags (18), schooling and activity (22); the city codes are indexed (12)",
-     "CL_R N10*! " + fixed(RECENSE_TEXT) + " CDN_V_R V5 CD_V_LEG_R V5 SIT_SCOL_R V1", []),
+     "origin and flags (18), division columns and follow-up files by period and year (21), "
+     "schooling and activity (22); the city codes are indexed (12)",
+     "CL_R N10*! " + fixed(RECENSE_TEXT) + " CDN_V_R V5 CD_V_LEG_R V5 SIT_SCOL_R V1 PER_R N1 AN_R V4", []),
     ("RM_DOC", "documents: site key (12), widths (13), trims (14)", fixed("CLE 20 NM_IMG 254"),
      []),
     ("RM_ETATS", "reports: site key (12), widths (13), reports 5 and 14 removed (14)",
@@ -68,8 +69,9 @@ TABLES = [
     ("DEPART", "departments: widths (13), trims and overseas territories (14, 15)",
      "CL_P N5 " + fixed("CD_INS_P 3 ACTUAL 1 NM_P 70 NM_P_MIN 70 ART_P 3 CHA_P 6"), []),
     ("VILLES", "cities: widths (13), trims and constraint IDX_CDEPART dropped (14), double blanks "
-     "(19)",
-     "CL_V N10 " + fixed("ACTUAL 1 NM_V 70 NM_V_MIN 70 CODE_DEP 3 CODE_PTT 5 ART_V 3 CHA_V 6"),
+     "(19), merged communes and postal codes (21)",
+     "CL_V N10 " + fixed("ACTUAL 1 NM_V 70 NM_V_MIN 70 CODE_DEP 3 CODE_PTT 5 ART_V 3 CHA_V 6") +
+     " CL_P N5 CD_INS_V N5 NM_DEP_MIN V100",
      ["CONSTRAINT IDX_CDEPART UNIQUE (CL_V, CODE_DEP)"]),
     ("PAYS", "countries: widths (13)",
      "CL_Y N5 " + fixed("ACTUAL 1 NM_Y 70 NM_Y_MIN 70 CODE_LIB 20"), []),
@@ -99,11 +101,12 @@ ROWS = [
     "('AGENT', 'Agent', 'Agent', 'agent', 'RC=AGENT')",
     "INSERT INTO RM_PARAM (NM_COM_PA, VERSIONBD, USER_EC, PASSW_EC) VALUES "
     "('Saint-Exemple', '11', 'ec', 'ec')",
-    "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R) "
-    "VALUES (1, 'MARTIN  ', 'Louis  ', '20070312', 'M', 'Objecteur', 'Lycéen', '0102030405', "
-    "'L')",
+    "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R, "
+    "PER_R, AN_R) VALUES (1, 'MARTIN  ', 'Louis  ', '20070312', 'M', 'Objecteur', 'Lycéen', "
+    "'0102030405', 'L', 3, '2024')",
     "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R) "
     "VALUES (2, 'DURAND', 'Zoé', '20070101', 'F', '', '', NULL, '')",
+    "UPDATE RECENSE SET PER_R = 2, AN_R = '2023' WHERE CL_R = 2",
     "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R) "
     "VALUES (3, 'PETIT', 'Jules', NULL, 'M', NULL, NULL, NULL, NULL)",
     "INSERT INTO RM_DOC (CLE, NM_IMG) VALUES ('LOGO  ', 'logo.bmp')",

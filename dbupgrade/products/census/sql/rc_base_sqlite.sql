@@ -38,7 +38,7 @@ CREATE TABLE RM_PARAM (
     PASSW_EC CHAR(10),
     PROF_F CHAR(50)
 );
--- RECENSE: census records: site key and keys (12), widths (13), e-mail (15), mobile (17), origin and flags (18), schooling and activity (22); the city codes are indexed (12)
+-- RECENSE: census records: site key and keys (12), widths (13), e-mail (15), mobile (17), origin and flags (18), division columns and follow-up files by period and year (21), schooling and activity (22); the city codes are indexed (12)
 CREATE TABLE RECENSE (
     CL_R NUMERIC(10) NOT NULL,
     NOMPHON_R CHAR(50),
@@ -123,6 +123,8 @@ CREATE TABLE RECENSE (
     CDN_V_R VARCHAR(5),
     CD_V_LEG_R VARCHAR(5),
     SIT_SCOL_R VARCHAR(1),
+    PER_R NUMERIC(1),
+    AN_R VARCHAR(4),
     CONSTRAINT PK_RECENSE PRIMARY KEY (CL_R)
 );
 -- RM_DOC: documents: site key (12), widths (13), trims (14)
@@ -200,7 +202,7 @@ CREATE TABLE DEPART (
     ART_P CHAR(3),
     CHA_P CHAR(6)
 );
--- VILLES: cities: widths (13), trims and constraint IDX_CDEPART dropped (14), double blanks (19)
+-- VILLES: cities: widths (13), trims and constraint IDX_CDEPART dropped (14), double blanks (19), merged communes and postal codes (21)
 CREATE TABLE VILLES (
     CL_V NUMERIC(10),
     ACTUAL CHAR(1),
@@ -210,6 +212,9 @@ CREATE TABLE VILLES (
     CODE_PTT CHAR(5),
     ART_V CHAR(3),
     CHA_V CHAR(6),
+    CL_P NUMERIC(5),
+    CD_INS_V NUMERIC(5),
+    NM_DEP_MIN VARCHAR(100),
     CONSTRAINT IDX_CDEPART UNIQUE (CL_V, CODE_DEP)
 );
 -- PAYS: countries: widths (13)
@@ -269,8 +274,9 @@ INSERT INTO GROUPES (GR_GR, EL_GR) VALUES ('RC_AGENT', 'RC_0101');
 INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT, DR_UT) VALUES ('ADMIN  ', 'Administrateur', 'Administrateur', 'secret  ', 'RC=ADMIN');
 INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT, DR_UT) VALUES ('AGENT', 'Agent', 'Agent', 'agent', 'RC=AGENT');
 INSERT INTO RM_PARAM (NM_COM_PA, VERSIONBD, USER_EC, PASSW_EC) VALUES ('Saint-Exemple', '11', 'ec', 'ec');
-INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R) VALUES (1, 'MARTIN  ', 'Louis  ', '20070312', 'M', 'Objecteur', 'Lycéen', '0102030405', 'L');
+INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R, PER_R, AN_R) VALUES (1, 'MARTIN  ', 'Louis  ', '20070312', 'M', 'Objecteur', 'Lycéen', '0102030405', 'L', 3, '2024');
 INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R) VALUES (2, 'DURAND', 'Zoé', '20070101', 'F', '', '', NULL, '');
+UPDATE RECENSE SET PER_R = 2, AN_R = '2023' WHERE CL_R = 2;
 INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, SEXE_R, CONVINT_R, PROF_R, TEL_R, SIT_SCOL_R) VALUES (3, 'PETIT', 'Jules', NULL, 'M', NULL, NULL, NULL, NULL);
 INSERT INTO RM_DOC (CLE, NM_IMG) VALUES ('LOGO  ', 'logo.bmp');
 INSERT INTO RM_ETATS (NUM_ED, NM_ED) VALUES (1, 'Attestation de recensement');

@@ -1,7 +1,7 @@
-// The census updater on a census site at 11: the steps chained on each other's output up to 20
-// and the step to 22, the program's run with the online-services product's reinstall and the
-// rerun, a site that starts at 17, the blanks of city names, shared record keys and the case
-// files of the online requests, and injected failures with their reruns.
+// The census updater on a census site at 11: the steps chained on each other's output up to 22, the
+// program's run with the online-services product's reinstall and the rerun, a site that starts at
+// 17, the blanks of city names, shared record keys and the case files of the online requests,
+// streets, districts, desk and follow-up files, and injected failures with their reruns.
 #include "ProductFixture.h"
 #include "UMajMarvost.h"
 #include "UMajQNT.h"
@@ -109,11 +109,12 @@ protected:
             EXPECT_EQ(text(QString("SELECT TYPE_DOSSIER FROM DOSSIER_REC WHERE ID_DOSSIER = %1")
                                .arg(f.id)),
                       f.kind);
-            EXPECT_EQ(text(QString("SELECT DESCR_DOSSIER || '|' || REF_INTERNE || '|' || "
-                                   "coalesce(REF_EXTERNE, '') || '|' || DT_ENREG || '|' || "
-                                   "coalesce(DT_CLOTURE, '') FROM DOSSIER_REC WHERE ID_DOSSIER = %1")
-                               .arg(f.id)),
-                      f.text);
+            EXPECT_EQ(
+                text(QString("SELECT DESCR_DOSSIER || '|' || REF_INTERNE || '|' || "
+                             "coalesce(REF_EXTERNE, '') || '|' || DT_ENREG || '|' || "
+                             "coalesce(DT_CLOTURE, '') FROM DOSSIER_REC WHERE ID_DOSSIER = %1")
+                         .arg(f.id)),
+                f.text);
         }
         // Messages, statuses, addresses and files follow their case file's number.
         EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 1"), "M2");
@@ -249,12 +250,10 @@ TEST_P(RcChain, EveryRunOfBlanksInACityNameBecomesOne) {
     OPEN_CENSUS();
     auto u = updater();
     chainTo(*u, 18);
-    const char* const names[][2] = {{"A  B", "A B"},
-                                     {"A   B", "A B"},
-                                     {"A     B  C", "A B C"},
-                                     {"A                                  B", "A B"},
-                                     {"  A", " A"},
-                                     {"A B", "A B"}};
+    const char* const names[][2] = {
+        {"A  B", "A B"},         {"A   B", "A B"},
+        {"A     B  C", "A B C"}, {"A                                  B", "A B"},
+        {"  A", " A"},           {"A B", "A B"}};
     int id = 10;
     for (const auto& n : names)
         exec(QString("INSERT INTO VILLES (CL_V, NM_V, NM_V_MIN) VALUES (%1, '%2', '%2')")
@@ -266,37 +265,45 @@ TEST_P(RcChain, EveryRunOfBlanksInACityNameBecomesOne) {
         EXPECT_EQ(text(QString("SELECT '|' || NM_V || '|' FROM VILLES WHERE CL_V = %1").arg(id)),
                   "|" + QString(n[1]) + "|")
             << n[0];
-        EXPECT_EQ(text(QString("SELECT '|' || NM_V_MIN || '|' FROM VILLES WHERE CL_V = %1").arg(id++)),
-                  "|" + QString(n[1]) + "|");
+        EXPECT_EQ(
+            text(QString("SELECT '|' || NM_V_MIN || '|' FROM VILLES WHERE CL_V = %1").arg(id++)),
+            "|" + QString(n[1]) + "|");
     }
 }
 
-TEST_P(RcChain, TheProgramsRunStopsAt20WithTheOnlineServicesAndASecondRunChangesNothing) {
+TEST_P(RcChain, TheProgramsRunReaches22WithTheOnlineServicesAndASecondRunChangesNothing) {
     OPEN_CENSUS();
     EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
     EXPECT_EQ(failedRows(), QStringList());
-    EXPECT_EQ(versions("RC"), "04.02.00/20");
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
     EXPECT_EQ(versions("QNT"), "06.01.00/09");
     const QStringList h = headings();
     // The title at the start and again after the online-services product's own rows.
     EXPECT_EQ(h.count("Marvost"), 2);
     EXPECT_EQ(h.first(), "Marvost");
-    EXPECT_EQ(h.last(), "Mise à jour vers la version 20");
+    EXPECT_EQ(h.last(), "Mise à jour vers la version 22");
     const int title = int(h.lastIndexOf("Marvost"));
     EXPECT_EQ(h.at(title + 1), "Mise à jour vers la version 18");
     EXPECT_EQ(h.count("Mise à jour vers la version 18"), 1);
     const int rights = count("ELEMENTS");
+    const int files = count("DOSSIER_REC");
+    const int labels = count("RM_LIBELLES");
+    const int options = count("RM_DIV");
+    EXPECT_EQ(files, 3);
     detect();
     log.Clear();
     EXPECT_EQ(run("RC"), 0);
     EXPECT_EQ(headings(), QStringList({"Marvost"}));
     EXPECT_EQ(count("ELEMENTS"), rights);
-    EXPECT_EQ(versions("RC"), "04.02.00/20");
+    EXPECT_EQ(count("DOSSIER_REC"), files);
+    EXPECT_EQ(count("RM_LIBELLES"), labels);
+    EXPECT_EQ(count("RM_DIV"), options);
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
 }
 
 TEST_P(RcChain, VersionsWithoutAStepRunNothingAndStillCloseTheLog) {
     OPEN_CENSUS();
-    for (const char* version : {"10", "20", "22", "23"}) {
+    for (const char* version : {"10", "22", "23"}) {
         log.Clear();
         auto u = updater();
         u->DbVersion = version;
@@ -322,7 +329,7 @@ TEST_P(RcChain, ASiteAt17ShowsTheOnlineServicesRowsBeforeItsTitle) {
     EXPECT_NE(h.first(), "Marvost");
     EXPECT_EQ(h.count("Marvost"), 1);
     EXPECT_EQ(h.at(h.indexOf("Marvost") + 1), "Mise à jour vers la version 18");
-    EXPECT_EQ(versions("RC"), "04.02.00/20");
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
 }
 
 TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
@@ -336,24 +343,24 @@ TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->Status, 3);
     EXPECT_TRUE(findRow("Mise à jour interrompue, des erreurs sont présentes"));
+
+    // The rerun passes 14; the fill of 22 fails on its last statement: the site stops at 21 and
+    // nothing of that step stays.
     detect();
     log.Clear();
-    EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(versions("RC"), "04.02.00/20");
-
-    // The fill of 22 fails on its last statement: nothing of the step stays.
-    auto u = updater();
-    u->DbVersion = "21";
     failOn("TELPORT_R = replace");
-    EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion22(); }), 2);
+    EXPECT_EQ(run("RC"), 2);
     failOn({});
+    EXPECT_EQ(versions("RC"), "04.03.00/21");
     const TMajRow* fill = findRow(" Mise à jour des nouvelles colonnes");
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->Status, 3);
     EXPECT_EQ(fill->Details.size(), 2);
-    EXPECT_EQ(u->DbVersion, "21");
     EXPECT_FALSE(hasColumn("RECENSE", "SCOLARISE_R"));
-    step(*u, 22, &TMajMarvost::UpdateToVersion22);
+    detect();
+    log.Clear();
+    EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
     EXPECT_EQ(record(1, "SCOLARISE_R"), "1");
 }
 
@@ -427,7 +434,105 @@ TEST_P(RcChain, AFailedRenumberingLeavesTheSiteAt19AndTheRerunCompletes) {
     log.Clear();
     EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
     expectCaseFiles();
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
+}
+
+TEST_P(RcChain, Step21NumbersStreetsDividesThemAndGivesEveryRecordAFollowUpFile) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    // A street of the same site sorted first; a record far beyond the first batches.
+    exec("INSERT INTO RUES (CL_U, NM_U, ID_COM) VALUES ('A001', 'RUE BASSE', 1);"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R, PER_R, AN_R) VALUES (2500, 1, 'LOIN', 4, "
+         "'2025');"
+         "INSERT INTO UTILIS (N_UT, DR_UT) VALUES ('JOURNAL', 'RC=ADMIN,JA_ADMIN')");
+    const int rights = count("ELEMENTS");
+    // The query package is not shipped: a warning.
+    step(*u, 21, &TMajMarvost::UpdateToVersion21, 1);
+    EXPECT_EQ(versions("RC"), "04.03.00/21");
+    const TMajRow* package = findRow(" Mise à jour du querydesk");
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->Status, 2);
+    EXPECT_EQ(number("SELECT ID_RUE FROM RUES WHERE CL_U = 'A001'"), 1);
+    EXPECT_EQ(number("SELECT ID_RUE FROM RUES WHERE CL_U = 'R001'"), 2);
+    EXPECT_THROW(exec("INSERT INTO RUES (CL_U, ID_COM, ID_RUE) VALUES ('B', 1, 2)"),
+                 std::exception);
+    // An empty case-file table starts at 0; the batch of 2500 continues after the first one.
+    const struct {
+        int record;
+        int file;
+        const char* date;
+    } files[] = {{1, 0, "20240701"}, {2, 1, "20230401"}, {3, 2, "0101"}, {2500, 3, "20251001"}};
+    for (const auto& f : files)
+        EXPECT_EQ(text(QString("SELECT ID_DOSSIER || '|' || DT_DOSSIER || '|' || DT_ENREG FROM "
+                               "DOSSIER_SUIVI WHERE ID_RECENSE = %1")
+                           .arg(f.record)),
+                  QString("%1|%2|%2").arg(f.file).arg(f.date))
+            << f.record;
+    EXPECT_EQ(count("DOSSIER_RCO") + count("DOSSIER_BSN_PECOTO"), 0);
+    exec("INSERT INTO IG_QUARTIER (CD_QUAR, NM_QUAR) VALUES (1, 'Centre');"
+         "INSERT INTO IG_QUARTIER (CD_QUAR, NM_QUAR, CD_PARENT_QUAR) VALUES (2, 'Gare', 1);"
+         "INSERT INTO IG_DECOUP (CD_D, ID_RUE, CD_QUAR, PAIR_D) VALUES (1, 2, 2, 'P')");
+    EXPECT_EQ(text("SELECT NM_QUAR FROM QUARTIER"), "Centre");
+    EXPECT_EQ(text("SELECT CD_SEC || '|' || NM_SEC || '|' || CD_QUAR FROM SECTION"), "2|Gare|1");
+    EXPECT_EQ(text("SELECT CD_SEC || '|' || CL_U || '|' || ID_COM FROM DECOUP"), "2|R001|1");
+    EXPECT_TRUE(hasColumn("RECENSE", "CD_DECOUP_RES_R"));
+    EXPECT_TRUE(hasTable("JOURNAL"));
+    EXPECT_TRUE(hasTable("RQ_FIC"));
+    EXPECT_EQ(count("MENU_ITEMS"), 18);
+    EXPECT_EQ(text("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 3"),
+              "IconSize=3\r\nRecensement=1\r\nTraitements=15\r\nOutils=31");
+    EXPECT_EQ(count("ELEMENTS", "APPLI_NI IN ('RC_0513', 'RC_2061', 'JA_0100', 'JA_0101')"), 4);
+    EXPECT_EQ(count("GROUPES", "GR_GR = 'RC_ADMIN' AND EL_GR = 'RC_2061'"), 1);
+    EXPECT_EQ(text("SELECT DESAPPLI_AP FROM APPLI WHERE APPLI_AP = 'JA'"), "Journal d'activité");
+    EXPECT_EQ(text("SELECT DR_UT FROM UTILIS WHERE N_UT = 'ADMIN'"), "RC=ADMIN,JA=ADMIN");
+    EXPECT_EQ(text("SELECT DR_UT FROM UTILIS WHERE N_UT = 'AGENT'"), "RC=AGENT");
+    EXPECT_EQ(text("SELECT DR_UT FROM UTILIS WHERE N_UT = 'JOURNAL'"), "RC=ADMIN,JA_ADMIN");
+    EXPECT_EQ(text("SELECT CHAMP1_LIB || '|' || CHAMP2_LIB FROM RM_LIBELLES WHERE TYPE_LIB = "
+                   "'NATION' AND CODE_LIB = '1'"),
+              "Française|1");
+    EXPECT_EQ(count("RM_DIV", "CODE = 'PECOTO_NON_RECENSES' AND ID_COM = 1"), 1);
+    EXPECT_EQ(count("RM_DIV", "CODE = 'PECOTO_FICHIER_UNIQUE'"), 1);
+    EXPECT_EQ(text("SELECT NM_P_MIN FROM DEPART WHERE CD_INS_P = '976'"), "Mayotte");
+
+    // A second pass adds nothing.
+    const int all[] = {count("DOSSIER_REC"), count("RM_LIBELLES"),  count("RM_DIV"),
+                       count("MENU_ITEMS"),  count("MENU_PROFILS"), count("GROUPES"),
+                       count("DEPART")};
+    u->DbVersion = "20";
+    step(*u, 21, &TMajMarvost::UpdateToVersion21, 1);
+    const int again[] = {count("DOSSIER_REC"), count("RM_LIBELLES"),  count("RM_DIV"),
+                         count("MENU_ITEMS"),  count("MENU_PROFILS"), count("GROUPES"),
+                         count("DEPART")};
+    EXPECT_TRUE(std::equal(std::begin(all), std::end(all), std::begin(again)));
+    EXPECT_EQ(count("ELEMENTS"), rights + 20);
+    EXPECT_EQ(text("SELECT DR_UT FROM UTILIS WHERE N_UT = 'ADMIN'"), "RC=ADMIN,JA=ADMIN");
+    EXPECT_EQ(number("SELECT ID_RUE FROM RUES WHERE CL_U = 'R001'"), 2);
+}
+
+TEST_P(RcChain, AFailedFollowUpFileLeavesTheSiteAt20AndTheRerunReaches22) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    failOn("INSERT INTO (\\w+\\.)?DOSSIER_REC");
+    EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion21(); }), 2);
+    failOn({});
+    EXPECT_EQ(u->DbVersion, "20");
     EXPECT_EQ(versions("RC"), "04.02.00/20");
+    const TMajRow* row = findRow(" Ajout des dossiers de suivi");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Status, 3);
+    EXPECT_EQ(row->Details.size(), 2);
+    // The department comes after the files: not reached.
+    EXPECT_EQ(count("DEPART", "CD_INS_P = '976'"), 0);
+    detect();
+    log.Clear();
+    EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
+    EXPECT_EQ(count("DOSSIER_SUIVI"), count("RECENSE"));
+    EXPECT_EQ(count("DEPART", "CD_INS_P = '976'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RcChain, KALMORA_ENGINES);
