@@ -4,7 +4,7 @@
 // settings name a server, on PostgreSQL: seconds and peak memory per step of the chain 11 to 22. On
 // SQLite the step to 13 is compared with one rebuild of each of its tables by hand on a copy; on
 // PostgreSQL with "psql -1" replaying the steps' own scripts on a second copy of the town.
-#include "AdoConnection.h"
+#include "ProductBenchSite.h"
 #include "KalmoraTestSupport.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -16,20 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace dbupgrade;
 
 namespace {
-
-long peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 QString generated(bool postgres, const QString& table, const QString& columns,
                   const QString& expressions, int n) {
@@ -130,21 +122,13 @@ double rebuildOnce(const QString& path) {
 
 void chain(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
-        QTemporaryDir dir;
-        ResetServices();
-        ResetMajServices();
-        Services().ShowMessage = [](const QString&, const QString&) {};
-        Services().ScriptOnly = [] { return false; };
-        const QString folder = dir.path() + "/";
-        MajServices().ProgramFolder = [folder] { return folder; };
-        TData data;
-        Data = &data;
-        cConnexion cnx;
-        Connexion = &cnx;
-        TMajRowList log;
-        TMaj::SetLogList(&log);
+        bench::TBenchRun run;
+        const QString folder = run.Dir.path() + "/";
+        TData& data = run.Data;
+        cConnexion& cnx = run.Cnx;
+        TMajRowList& log = run.Log;
         std::optional<::kalmora::test::ServerSettings> replayDb;
-        const QString path = dir.path() + "/town.db";
+        const QString path = folder + "town.db";
         if (postgres) {
             const auto server = ::kalmora::test::postgresSettings();
             if (!server) {
@@ -180,7 +164,7 @@ void chain(benchmark::State& state, bool postgres) {
             if (v == 13 && !postgres) {
                 // The copy at 12 that the hand rebuild works on.
                 data.ADOCnx.close();
-                QFile::copy(path, dir.path() + "/copy12.db");
+                QFile::copy(path, folder + "copy12.db");
                 data.ADOCnx.open();
                 cnx.RefreshTables();
             }
@@ -199,16 +183,16 @@ void chain(benchmark::State& state, bool postgres) {
             if (v == 13)
                 step13 = seconds;
             std::fprintf(stderr, "  step %d: result %d, %.2f s, peak %ld MB, %d log rows\n", v,
-                         int(r), seconds, peakMegabytes(), log.Count());
+                         int(r), seconds, bench::PeakMegabytes(), log.Count());
         }
         const double seconds = t.elapsed() / 1000.0;
         state.counters["chain_s"] = seconds;
         state.counters["step13_s"] = step13;
-        state.counters["peak_MB"] = double(peakMegabytes());
+        state.counters["peak_MB"] = double(bench::PeakMegabytes());
         std::fprintf(stderr, "chain 11-22 (%s): result %d, %.2f s, peak %ld MB\n",
-                     postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, peakMegabytes());
+                     postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, bench::PeakMegabytes());
         if (!postgres) {
-            const double rebuild = rebuildOnce(dir.path() + "/copy12.db");
+            const double rebuild = rebuildOnce(folder + "copy12.db");
             state.counters["rebuild13_s"] = rebuild;
             std::fprintf(stderr,
                          "step 13 %.2f s against one rebuild of each table %.2f s (x%.1f)\n",
@@ -265,9 +249,6 @@ void chain(benchmark::State& state, bool postgres) {
                 psql.exitCode(), replaySeconds, replaySeconds > 0 ? seconds / replaySeconds : 0.0,
                 psql.readAllStandardError().left(400).constData());
         }
-        TMaj::SetLogList(nullptr);
-        Connexion = nullptr;
-        Data = nullptr;
     }
 }
 
