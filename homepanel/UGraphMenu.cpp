@@ -4,6 +4,7 @@
 #include "UMenuModel.h"
 #include "Dialogs.h"
 #include "UMenuSupport.h"
+#include "UProfileActions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -673,13 +674,12 @@ void TGraphMenu::BuildProfileMenu(QMenu& menu) {
         }
         menu.addSeparator();
     }
-    // The profile forms are not part of this build yet: their entries are shown disabled.
     if (controller_->HasRight(2))
-        add(menu, QStringLiteral("Créer un nouveau profil"), 2)->setEnabled(false);
+        add(menu, QStringLiteral("Créer un nouveau profil"), 2);
     if (controller_->HasRight(8) && current)
-        add(menu, QStringLiteral("Copier le profil"), 8)->setEnabled(false);
+        add(menu, QStringLiteral("Copier le profil"), 8);
     if (editable && controller_->HasRight(4))
-        add(menu, QStringLiteral("Propriétés du profil"), 4)->setEnabled(false);
+        add(menu, QStringLiteral("Propriétés du profil"), 4);
     if (editable && controller_->HasRight(16))
         add(menu, QStringLiteral("Supprimer le profil"), 16);
     if (editable && controller_->HasRight(32)) {
@@ -688,7 +688,7 @@ void TGraphMenu::BuildProfileMenu(QMenu& menu) {
     }
     if (controller_->HasRight(128)) {
         menu.addSeparator();
-        add(menu, QStringLiteral("Gestion des profils"), 256)->setEnabled(false);
+        add(menu, QStringLiteral("Gestion des profils"), 256);
     }
 }
 
@@ -713,6 +713,8 @@ void TGraphMenu::ProfileCommand(QAction* action) {
     } else if (tag == 32) {
         if (TProfile* p = controller_->CurrentProfile())
             p->AddCategory();
+    } else {
+        RunProfileFormCommand(*controller_, this, tag);
     }
     LayoutMenu();
     update();
