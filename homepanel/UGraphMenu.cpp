@@ -4,6 +4,8 @@
 #include "UMenuModel.h"
 #include "Dialogs.h"
 #include "UMenuSupport.h"
+#include "UCasseBrique.h"
+#include "UExternalExecForm.h"
 #include "UProfileActions.h"
 
 #include <QApplication>
@@ -69,6 +71,7 @@ TGraphMenu::TGraphMenu(THomepanel* controller, QWidget* parent)
     captionFont_.setPointSize(8);
     captionMetrics_ = std::make_unique<QFontMetrics>(captionFont_);
     tileFont_ = captionFont_;
+    InstallBlockGame(this);
     Trace(QStringLiteral("<TGraphMenu.Create"));
 }
 
@@ -620,6 +623,20 @@ void TGraphMenu::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TGraphMenu::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (controller_ && FEditMode && CanEditProfile()) {
+        // a shortcut is changed in its form
+        auto* shortcut = dynamic_cast<TUserDefinedItem*>(ItemAt(e->position().toPoint()));
+        if (shortcut && shortcut->Category && !shortcut->Category->Hidden) {
+            FDraggingItem = false;
+            if (FDragItem)
+                FDragItem->Dragging = false;
+            FDragItem = nullptr;
+            if (EditShortcut(*controller_, this, *shortcut))
+                LayoutMenu();
+            update();
+        }
+        return;
+    }
     if (!controller_ || FEditMode || !FDblClickToOpen || !StateText().isEmpty())
         return;
     openItem(ItemAt(e->position().toPoint()));
