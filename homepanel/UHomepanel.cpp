@@ -1,4 +1,5 @@
 #include "UHomepanel.h"
+#include "UPanelLocalizer.h"
 
 #include "UGraphMenu.h"
 #include "UMenuSupport.h"
@@ -11,12 +12,14 @@ namespace homepanel {
 
 THomepanel::THomepanel() {
     Trace(QStringLiteral(">THomepanel.Create"));
+    CreatePanelLocalizer();
     SetMenuContext(this);
     Trace(QStringLiteral("<THomepanel.Create"));
 }
 
 THomepanel::~THomepanel() {
     Trace(QStringLiteral(">THomepanel.Destroy"));
+    FreePanelLocalizer();
     delete FMenu.data();
     delete FPanel.data();
     FCurrentProfile = nullptr;

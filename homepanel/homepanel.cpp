@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "UGraphMenu.h"
 #include "UHomepanel.h"
+#include "UPanelLocalizer.h"
 #include "UMenuSupport.h"
 
 #include <QFile>
@@ -64,6 +65,8 @@ void CreateMainMenu(HWND parentWindow, HWND notifyWindow, int32_t width, int32_t
             return;
         Homepanel->InitializeArchiver(text, notifyWindow);
         Homepanel->CreateMainMenu(parentWindow);
+        if (qvcarto::TLocalizer* l = PanelLocalizer())
+            l->Localize();
         finishCreate(width, height);
     });
 }
@@ -76,6 +79,8 @@ void CreateDovarisMainMenu(HWND parentWindow, HomepanelNotifyFn notifyFn, void* 
             Homepanel = new THomepanel;
         Homepanel->InitializeDovarisArchiver(notifyFn, notifyData, requestFn, requestData);
         Homepanel->CreateMainMenu(parentWindow);
+        if (qvcarto::TLocalizer* l = PanelLocalizer())
+            l->Localize();
         Homepanel->AppHandle = parentWindow;
         finishCreate(width, height);
     });
@@ -144,8 +149,11 @@ void SetColors(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) {
 
 void ForceRepaint(void) {
     guarded("ForceRepaint", [] {
-        if (Homepanel && Homepanel->Initialized() && Homepanel->Menu())
+        if (Homepanel && Homepanel->Initialized() && Homepanel->Menu()) {
+            if (qvcarto::TLocalizer* l = PanelLocalizer())
+                l->Localize();
             Homepanel->Menu()->repaint();
+        }
     });
 }
 
@@ -193,18 +201,51 @@ void SetAppHandle(HWND window) {
 }
 
 void SetAutoDetectLanguageChanges(int32_t on) {
-    if (Homepanel)
+    guarded("SetAutoDetectLanguageChanges", [on] {
+        if (!Homepanel)
+            return;
         Trace(QStringLiteral("SetAutoDetectLanguageChanges ") +
               (flag(on) ? QStringLiteral("True") : QStringLiteral("False")));
+        if (qvcarto::TLocalizer* l = PanelLocalizer())
+            l->SetAutoDetectLanguageChanges(flag(on));
+    });
 }
 
-void SetLanguageDirectory(const char*) {}
+void SetLanguageDirectory(const char* folder) {
+    const QString text = rtl::fromCp1252(folder ? folder : "");
+    guarded("SetLanguageDirectory", [text] {
+        if (!Homepanel)
+            return;
+        Trace(QStringLiteral(">SetLanguageDirectory ") + text);
+        if (qvcarto::TLocalizer* l = PanelLocalizer())
+            l->SetLanguageDirectory(text);
+        Trace(QStringLiteral("<SetLanguageDirectory"));
+    });
+}
 
-void SetLanguage(const char*) {}
+void SetLanguage(const char* language) {
+    const QString text = rtl::fromCp1252(language ? language : "");
+    guarded("SetLanguage", [text] {
+        if (!Homepanel)
+            return;
+        Trace(QStringLiteral(">SetLanguage ") + text);
+        if (qvcarto::TLocalizer* l = PanelLocalizer()) {
+            l->SetLanguage(text);
+            l->Localize();
+        }
+        if (Homepanel->Initialized() && Homepanel->Menu())
+            Homepanel->Menu()->update();
+        Trace(QStringLiteral("<SetLanguage"));
+    });
+}
 
 void Localize(void) {
     guarded("Localize", [] {
-        if (Homepanel && Homepanel->Initialized() && Homepanel->Menu())
+        if (!Homepanel)
+            return;
+        if (qvcarto::TLocalizer* l = PanelLocalizer())
+            l->Localize();
+        if (Homepanel->Initialized() && Homepanel->Menu())
             Homepanel->Menu()->update();
     });
 }

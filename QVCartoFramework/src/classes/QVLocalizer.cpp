@@ -3,7 +3,7 @@
 #include "CartoLog_p.h"
 #include "QVLocalizationPack.h"
 #include "RtlFiles.h"
-#include "UQVUtils.h"
+#include "QVModule.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -135,31 +135,53 @@ QString TLocalizer::defaultLanguageDirectory() {
 }
 
 void TLocalizer::log(const QString& text) const {
-    cartoAppendLog(FTraceFile.isEmpty() ? kLocalizerLog : FTraceFile, text);
+    if (FOptions.Trace)
+        FOptions.Trace(text);
+    else
+        cartoAppendLog(FOptions.TraceFile.isEmpty() ? kLocalizerLog : FOptions.TraceFile, text);
 }
 
-TLocalizer::TLocalizer() : TLocalizer(QString()) {}
+TLocalizer::TLocalizer() : TLocalizer(TLocalizerOptions()) {}
 
-TLocalizer::TLocalizer(const QString& traceFile) : FTraceFile(traceFile) {
+TLocalizer::TLocalizer(const QString& traceFile)
+    : TLocalizer([&traceFile] {
+          TLocalizerOptions o;
+          o.TraceFile = traceFile;
+          return o;
+      }()) {}
+
+TLocalizer::TLocalizer(const TLocalizerOptions& options) : FOptions(options) {
     log(QStringLiteral(">TLocalizer.Create"));
     FAutoDetectLanguageChanges = false;
-    FCurrentLangName = getSystemLangName();
+    const QString system = getSystemLangName();
+    if (FOptions.PanelWording)
+        log(QStringLiteral(" GetSystemLocal => ") + system);
+    if (FOptions.TakeSystemLanguage)
+        FCurrentLangName = system;
     // No folder is current yet, so the check runs.
-    doLanguageFileCheck(defaultLanguageDirectory(), FCurrentLangName);
+    doLanguageFileCheck(FOptions.StartFolder.isEmpty() ? defaultLanguageDirectory()
+                                                       : FOptions.StartFolder,
+                        system);
     TLocalizationPack::Instance().SetAutoTranslate(true);
     log(QStringLiteral("<TLocalizer.Create"));
 }
 
 TLocalizer::~TLocalizer() {
-    log(QStringLiteral(">TLocalizer.Destroy"));
+    if (!FOptions.PanelWording)
+        log(QStringLiteral(">TLocalizer.Destroy"));
     // Only a handler of ours is taken out: someone else's stays in place.
     if (FHandlerInstalled)
         SetApplicationOnSettingChange(FOldApplicationOnChangeEvent);
-    log(QStringLiteral("<TLocalizer.Destroy"));
+    if (!FOptions.PanelWording)
+        log(QStringLiteral("<TLocalizer.Destroy"));
 }
 
 void TLocalizer::doLanguageFileCheck(const QString& folder, const QString& language) {
-    log(QStringLiteral(">TLocalizer.doLanguageFileCheck ") + folder + QLatin1Char(' ') + language);
+    if (FOptions.PanelWording)
+        log(QStringLiteral(">TLocalizer.doLanguageFileCheck (") + folder + QStringLiteral(") (") +
+            language + QLatin1Char(')'));
+    else
+        log(QStringLiteral(">TLocalizer.doLanguageFileCheck ") + folder + QLatin1Char(' ') + language);
     if (folder != FCurrentLangDirectory || language != FCurrentLangName) {
         const QString name = QFileInfo(getModuleFileName()).completeBaseName();
         const QString path = rtl::IncludeTrailingPathDelimiter(folder) +
@@ -170,7 +192,10 @@ void TLocalizer::doLanguageFileCheck(const QString& folder, const QString& langu
             FCurrentLangDirectory = folder;
             FCurrentLangName = language;
             FCurrentLangFile = path;
-            log(QStringLiteral(" TLocalizer Setting LanguageFile : ------->  ") + path);
+            log(FOptions.PanelWording ? QStringLiteral("CanLocalize => Setting LanguageFile : ") + path
+                                      : QStringLiteral(" TLocalizer Setting LanguageFile : ------->  ") + path);
+        } else if (FOptions.PanelWording) {
+            log(QStringLiteral("Error ... Setting LanguageFile : ") + path);
         } else {
             log(QStringLiteral(" TLocalizer Error ... Setting LanguageFile : ------->  ") +
                 FCurrentLangFile);
@@ -180,21 +205,27 @@ void TLocalizer::doLanguageFileCheck(const QString& folder, const QString& langu
 }
 
 void TLocalizer::SetLanguageDirectory(const QString& directory) {
-    log(QStringLiteral(">TLocalizer.SetLanguageDirectory ") + directory);
+    if (!FOptions.PanelWording)
+        log(QStringLiteral(">TLocalizer.SetLanguageDirectory ") + directory);
     if (rtl::DirectoryExists(directory)) {
         doLanguageFileCheck(directory, FCurrentLangName);
-        FCurrentLangDirectory = directory;
+        if (!FOptions.KeepOnlyFoundChoice)
+            FCurrentLangDirectory = directory;
     }
-    log(QStringLiteral("<TLocalizer.SetLanguageDirectory"));
+    if (!FOptions.PanelWording)
+        log(QStringLiteral("<TLocalizer.SetLanguageDirectory"));
 }
 
 void TLocalizer::SetLanguage(const QString& language) {
-    log(QStringLiteral(">TLocalizer.SetLanguage ") + language);
+    if (!FOptions.PanelWording)
+        log(QStringLiteral(">TLocalizer.SetLanguage ") + language);
     if (language != FCurrentLangName) {
         doLanguageFileCheck(FCurrentLangDirectory, language);
-        FCurrentLangName = language;
+        if (!FOptions.KeepOnlyFoundChoice)
+            FCurrentLangName = language;
     }
-    log(QStringLiteral("<TLocalizer.SetLanguage"));
+    if (!FOptions.PanelWording)
+        log(QStringLiteral("<TLocalizer.SetLanguage"));
 }
 
 void TLocalizer::Localize() {

@@ -31,9 +31,26 @@ enum : int {
     LOCALE_SISO3166CTRYNAME = 0x005A,
 };
 
+// How a library's own variant differs from the framework's localizer.
+struct TLocalizerOptions {
+    // Where each step is traced; empty: the trace file below.
+    std::function<void(const QString&)> Trace;
+    QString TraceFile; // empty: "CartoLogs/QVLocaliser.log"
+    // The folder Create checks first; empty: "Localization" beside the library.
+    QString StartFolder;
+    // Create takes the system language as current before its first check.
+    bool TakeSystemLanguage = true;
+    // SetLanguageDirectory and SetLanguage make their choice current only when its file exists.
+    bool KeepOnlyFoundChoice = false;
+    // The panel's wording: the check traced with its arguments in brackets and its outcome,
+    // Create with the system language, the setters and Destroy not traced.
+    bool PanelWording = false;
+};
+
 class TLocalizer {
 public:
     TLocalizer();
+    explicit TLocalizer(const TLocalizerOptions& options);
     // The plan editor's variant: its trace goes to traceFile (the plan editor gives
     // "QVLocaliser.log", in the current folder) instead of CartoLogs.
     explicit TLocalizer(const QString& traceFile);
@@ -70,7 +87,7 @@ private:
     QString FCurrentLangName;
     QString FCurrentLangDirectory;
     QString FCurrentLangFile;
-    QString FTraceFile;
+    TLocalizerOptions FOptions;
     bool FHandlerInstalled = false;
 };
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
-#include <dlfcn.h>
 
 namespace qvcarto {
 
@@ -311,13 +310,6 @@ bool sameDouble(double a, double b) {
 }
 
 // ---- files ----
-
-QString getModuleFileName() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&getModuleFileName), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
-}
 
 bool deleteDirectory(const QString& folder) {
     QDir dir(folder);

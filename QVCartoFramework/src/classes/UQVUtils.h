@@ -7,6 +7,7 @@
 // colours cross as six hexadecimal digits. Conversion failures raise rtl::EConvertError.
 
 #include "GisTypes.h"
+#include "QVModule.h"
 #include "UMSFoundation.h"
 
 #include <QMap>
@@ -99,7 +100,6 @@ double floatMod(double value, double modulus);
 double roundTo(double value, int decimals);
 QString removeLastChar(const QString& text);
 bool sameDouble(double a, double b);
-QString getModuleFileName();
 bool deleteDirectory(const QString& folder);
 QString getUniqueFileName(const QString& base, const QString& extension, bool forceNumber);
 double valueToDouble(const TTaggedValue& value);
