@@ -42,6 +42,7 @@ TCasseBrique::TCasseBrique(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    setObjectName(QStringLiteral("TCasseBrique"));
     setCursor(Qt::BlankCursor);
     setFocusPolicy(Qt::ClickFocus);
     resize(400, 400);

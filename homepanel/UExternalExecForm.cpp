@@ -57,6 +57,8 @@ TFExternalExecForm::TFExternalExecForm(THomepanel* controller, QWidget* over)
     setFixedSize(489, 180);
 
     rgType = new QGroupBox(QStringLiteral(" Type de raccourci "), this);
+
+    rgType->setObjectName(QStringLiteral("rgType"));
     rgType->setGeometry(8, 8, 169, 145);
     auto* group = new QButtonGroup(this);
     const QString names[3] = {QStringLiteral("Documents"), QStringLiteral("Application"),
@@ -71,24 +73,30 @@ TFExternalExecForm::TFExternalExecForm(THomepanel* controller, QWidget* over)
 
     (new QLabel(QStringLiteral("Titre"), this))->move(188, 12);
     edCaption = new QLineEdit(this);
+    edCaption->setObjectName(QStringLiteral("edCaption"));
     edCaption->setGeometry(188, 31, 293, 21);
     edCaption->setMaxLength(50);
     (new QLabel(QStringLiteral("Raccourci vers"), this))->move(188, 66);
     edFilePath = new TQVEditButton(this);
+    edFilePath->setObjectName(QStringLiteral("edFilePath"));
     edFilePath->setGeometry(188, 85, 293, 21);
     edFilePath->OnDetailClick = [this](TCustomQVEditButton*) { Browse(); };
     lbParams = new QLabel(QStringLiteral("Paramètres"), this);
+    lbParams->setObjectName(QStringLiteral("lbParams"));
     lbParams->move(188, 122);
     edParams = new QLineEdit(this);
+    edParams->setObjectName(QStringLiteral("edParams"));
     edParams->setGeometry(252, 119, 229, 21);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(232, 152, 251, 2);
     BtValide = new TLinkButton(QStringLiteral("Valider"), this);
+    BtValide->setObjectName(QStringLiteral("BtValide"));
     BtValide->move(360, 160);
     BtValide->OnClick = [this] { Validate(); };
     BtCancel = new TLinkButton(QStringLiteral("Annuler"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
     BtCancel->move(432, 160);
     BtCancel->OnClick = [this] { reject(); };
 

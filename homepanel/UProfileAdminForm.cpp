@@ -61,6 +61,8 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     outer->addWidget(splitter, 1);
 
     vtProfils = new QTreeWidget(splitter);
+
+    vtProfils->setObjectName(QStringLiteral("vtProfils"));
     vtProfils->setColumnCount(2);
     vtProfils->setHeaderLabels({QStringLiteral("Col1"), QStringLiteral("Col2")});
     vtProfils->header()->setMinimumSectionSize(100);
@@ -76,11 +78,14 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     column->setContentsMargins(6, 6, 6, 0);
 
     PanelInfos = new QWidget(right);
+
+    PanelInfos->setObjectName(QStringLiteral("PanelInfos"));
     PanelInfos->setFixedHeight(204);
     auto* infos = new QVBoxLayout(PanelInfos);
     infos->setContentsMargins(0, 0, 0, 0);
     Label1 = titleLabel(PanelInfos, false);
     lvInfos = new QTreeWidget(PanelInfos);
+    lvInfos->setObjectName(QStringLiteral("lvInfos"));
     lvInfos->setRootIsDecorated(false);
     lvInfos->setSelectionMode(QAbstractItemView::NoSelection);
     lvInfos->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -89,6 +94,8 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     column->addWidget(PanelInfos);
 
     PanelProperties = new QWidget(right);
+
+    PanelProperties->setObjectName(QStringLiteral("PanelProperties"));
     PanelProperties->setFixedHeight(157);
     auto* props = new QVBoxLayout(PanelProperties);
     props->setContentsMargins(0, 0, 0, 0);
@@ -97,16 +104,20 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     auto* ownerRow = new QHBoxLayout;
     ownerRow->addWidget(new QLabel(QStringLiteral("Propriétaire : "), PanelProperties));
     Label7 = new QLabel(PanelProperties);
+    Label7->setObjectName(QStringLiteral("Label7"));
     ownerRow->addWidget(Label7, 1);
     props->addLayout(ownerRow);
     auto* visibilityRow = new QHBoxLayout;
     visibilityRow->addWidget(new QLabel(QStringLiteral("Visibilité : "), PanelProperties));
     Label8 = new QLabel(PanelProperties);
+    Label8->setObjectName(QStringLiteral("Label8"));
     visibilityRow->addWidget(Label8, 1);
     props->addLayout(visibilityRow);
     BtRename = new TLinkButton(QStringLiteral("Modifier les propriétés du profil"), PanelProperties);
+    BtRename->setObjectName(QStringLiteral("BtRename"));
     BtRename->OnClick = [this] { RenameSelectedProfile(); };
     BtDelete = new TLinkButton(QStringLiteral("Supprimer le profil"), PanelProperties);
+    BtDelete->setObjectName(QStringLiteral("BtDelete"));
     BtDelete->OnClick = [this] { DeleteSelectedProfile(); };
     props->addWidget(BtRename);
     props->addWidget(BtDelete);
@@ -114,12 +125,16 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     column->addWidget(PanelProperties);
 
     PanelUpdate = new QWidget(right);
+
+    PanelUpdate->setObjectName(QStringLiteral("PanelUpdate"));
     auto* update = new QVBoxLayout(PanelUpdate);
     update->setContentsMargins(0, 0, 0, 0);
     Label2 = titleLabel(PanelUpdate, true);
     Label2->setWordWrap(true);
     Label3 = new QLabel(PanelUpdate);
+    Label3->setObjectName(QStringLiteral("Label3"));
     clbUpdate = new QListWidget(PanelUpdate);
+    clbUpdate->setObjectName(QStringLiteral("clbUpdate"));
     connect(clbUpdate, &QListWidget::itemChanged, this, [this](QListWidgetItem* changed) {
         // single mode: ticking an entry unticks all the others
         if (!FSingleMode || FTicking || changed->checkState() != Qt::Checked)
@@ -136,8 +151,10 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BtSave = new TLinkButton(QStringLiteral("Appliquer"), PanelUpdate);
+    BtSave->setObjectName(QStringLiteral("BtSave"));
     BtSave->OnClick = [this] { Apply(); };
     BtCancel = new TLinkButton(QStringLiteral("Annuler"), PanelUpdate);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
     BtCancel->OnClick = [this] { CancelChanges(); };
     buttons->addWidget(BtSave);
     buttons->addWidget(BtCancel);
@@ -149,6 +166,7 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     auto* bottom = new QHBoxLayout(panel2);
     bottom->addStretch(1);
     BtClose = new TLinkButton(QStringLiteral("Fermer"), panel2);
+    BtClose->setObjectName(QStringLiteral("BtClose"));
     BtClose->OnClick = [this] { close(); };
     bottom->addWidget(BtClose);
     outer->addWidget(panel2);

@@ -6,6 +6,10 @@
 #include "UMenuModel.h"
 #include "UQVDeskArchiver.h"
 
+#include "UExternalExecForm.h"
+#include "UProfileAdminForm.h"
+
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGroupBox>
@@ -25,6 +29,13 @@ void CentreOver(QWidget* dialog, QWidget* over) {
     dialog->move(frame.topLeft());
 }
 
+void BringDialogsToFront() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (dynamic_cast<TFExternalExecForm*>(w) ||
+                               dynamic_cast<TFProfileAdminForm*>(w) || dynamic_cast<TFProfileForm*>(w)))
+            w->raise();
+}
+
 void NotifyActivation(THomepanel* controller) {
     if (controller && controller->Archiver() && controller->Archiver()->NotifiesFocus())
         controller->Notify(7028, 0, 0);
@@ -41,9 +52,12 @@ TFProfileForm::TFProfileForm(THomepanel* controller, QWidget* over)
     auto* label = new QLabel(QStringLiteral("Nom du profil :"), this);
     label->move(8, 12);
     edName = new QLineEdit(this);
+    edName->setObjectName(QStringLiteral("edName"));
     edName->setGeometry(80, 9, 262, 21);
 
     rgVisibility = new QGroupBox(QStringLiteral(" Visibilité "), this);
+
+    rgVisibility->setObjectName(QStringLiteral("rgVisibility"));
     rgVisibility->setGeometry(8, 36, 146, 47);
     rbPrivate = new QRadioButton(QStringLiteral("Privé"), rgVisibility);
     rbPrivate->setGeometry(8, 20, 64, 18);
@@ -56,9 +70,12 @@ TFProfileForm::TFProfileForm(THomepanel* controller, QWidget* over)
     rgVisibility->setEnabled(controller && controller->HasRight(256));
 
     BtValide = new TLinkButton(QStringLiteral("Valider"), this);
+
+    BtValide->setObjectName(QStringLiteral("BtValide"));
     BtValide->move(226, 56);
     BtValide->OnClick = [this] { accept(); };
     BtCancel = new TLinkButton(QStringLiteral("Annuler"), this);
+    BtCancel->setObjectName(QStringLiteral("BtCancel"));
     BtCancel->move(296, 56);
     BtCancel->OnClick = [this] { reject(); };
 

@@ -40,6 +40,8 @@ private:
 
 // Places a dialog centred over a widget (the screen's centre without one).
 void CentreOver(QWidget* dialog, QWidget* over);
+// Raises the panel's open dialogs (shortcut form, administration form, profile form).
+void BringDialogsToFront();
 // The panel's dialogs tell the host on activation when the storage asks for it.
 void NotifyActivation(THomepanel* controller);
 

@@ -4,6 +4,7 @@
 #include "UGraphMenu.h"
 #include "UHomepanel.h"
 #include "UPanelLocalizer.h"
+#include "UProfileForm.h"
 #include "UMenuSupport.h"
 
 #include <QFile>
@@ -153,6 +154,7 @@ void ForceRepaint(void) {
             if (qvcarto::TLocalizer* l = PanelLocalizer())
                 l->Localize();
             Homepanel->Menu()->repaint();
+            BringDialogsToFront();
         }
     });
 }

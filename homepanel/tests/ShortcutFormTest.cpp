@@ -11,6 +11,8 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -165,4 +167,58 @@ TEST_F(ShortcutForm, ChangingAShortcutKeepsItsKey) {
     WhenShown<TFExternalExecForm>([](TFExternalExecForm& f) { f.BtCancel->Click(); });
     EXPECT_FALSE(NewShortcut(hp, nullptr, category));
     EXPECT_EQ(category.Count(), 1);
+}
+
+// Pictures of the shortcut form (empty with its hints, then a program with parameters) and of
+// edit controls in their formats, in $HOMEPANEL_SHOTS (else the temporary folder).
+TEST_F(ShortcutForm, PicturesOfTheFormAndTheEditControl) {
+    const QString folder = qEnvironmentVariableIsSet("HOMEPANEL_SHOTS")
+                               ? qEnvironmentVariable("HOMEPANEL_SHOTS")
+                               : QDir::tempPath();
+    TFExternalExecForm form(nullptr, nullptr);
+    form.show();
+    QApplication::processEvents();
+    const QImage empty = form.grab().toImage();
+    EXPECT_TRUE(empty.save(folder + "/homepanel-raccourci.png"));
+    form.SetType(1);
+    form.edCaption->setFocus();
+    form.edCaption->setText("Tableur");
+    form.edFilePath->SetText("/usr/bin/localc");
+    form.edFilePath->SetTextColor(Qt::black);
+    form.edParams->setText("--calc");
+    QApplication::processEvents();
+    EXPECT_TRUE(form.grab().toImage().save(folder + "/homepanel-raccourci-application.png"));
+    // the grey hint of the empty title field
+    bool grey = false;
+    const QRect caption = form.edCaption->geometry();
+    for (int x = caption.left() + 4; x < caption.left() + 120 && !grey; ++x)
+        for (int y = caption.top() + 4; y < caption.bottom() - 4 && !grey; ++y) {
+            const QColor c = empty.pixelColor(x, y);
+            grey = c.red() > 100 && c.red() < 220 && c.red() == c.green() && std::abs(c.blue() - c.red()) <= 6;
+        }
+    EXPECT_TRUE(grey);
+
+    QWidget panel;
+    panel.resize(260, 130);
+    const struct {
+        TInputFormat format;
+        const char* text;
+        bool detail, del;
+    } fields[] = {{ifNone, "Texte libre", true, false},
+                  {ifDecimal, "1234,5", false, true},
+                  {ifCapitalizeAllFirst, "Jean Dupont", true, true},
+                  {ifPassword, "secret", false, false}};
+    int y = 8;
+    for (const auto& f : fields) {
+        auto* e = new TQVEditButton(&panel);
+        e->setGeometry(8, y, 240, 21);
+        e->SetInputFormat(f.format);
+        e->SetText(QString::fromUtf8(f.text));
+        e->SetShowDetailButton(f.detail);
+        e->SetShowDeleteButton(f.del);
+        y += 29;
+    }
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.grab().save(folder + "/homepanel-champs.png"));
 }
