@@ -51,9 +51,12 @@ TFProfileForm::TFProfileForm(THomepanel* controller, QWidget* over)
 
     auto* label = new QLabel(QStringLiteral("Nom du profil :"), this);
     label->move(8, 12);
+    label->adjustSize();
     edName = new QLineEdit(this);
     edName->setObjectName(QStringLiteral("edName"));
-    edName->setGeometry(80, 9, 262, 21);
+    // at 80 as designed, further right only when the fallback font makes the label wider
+    const int left = std::max(80, label->geometry().right() + 4);
+    edName->setGeometry(left, 9, 342 - left, 21);
 
     rgVisibility = new QGroupBox(QStringLiteral(" Visibilité "), this);
 
