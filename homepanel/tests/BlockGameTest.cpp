@@ -217,3 +217,28 @@ TEST(BlockGame, PanelOverTheMenuByMessageAndEscape) {
     winmsg::SendMessage(handle, WM_BLOCKGAME, 0, 0);
     EXPECT_EQ(BlockGameOf(&menu), nullptr);
 }
+
+TEST(BlockGame, KeysArePolledAtMostEveryFiftyMilliseconds) {
+    app();
+    QWidget host;
+    host.resize(400, 400);
+    TCasseBrique game(&host);
+    host.show();
+    game.Game().Press(true, false, false);
+    QTest::qWait(60);
+    QTest::keyClick(&host, Qt::Key_P); // read wherever the focus is
+    QTest::keyClick(&host, Qt::Key_S);
+    ASSERT_TRUE(game.Advance());
+    EXPECT_TRUE(game.Game().FPaused);
+    EXPECT_TRUE(game.Sound());
+    // paused: the balls stay where they are
+    const QPoint before(game.Game().FBalls[0]->FLeft, game.Game().FBalls[0]->FTop);
+    QTest::qWait(10);
+    game.Advance();
+    EXPECT_EQ(QPoint(game.Game().FBalls[0]->FLeft, game.Game().FBalls[0]->FTop), before);
+    QTest::keyClick(&host, Qt::Key_D, Qt::ControlModifier);
+    QTest::qWait(60);
+    game.Advance();
+    EXPECT_TRUE(TBrickGame::Debug);
+    TBrickGame::Debug = false;
+}
