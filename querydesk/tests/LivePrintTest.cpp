@@ -27,7 +27,7 @@ struct Outcome {
 
 // Each program runs with its own home, so the named connection stays in the test's folder.
 Outcome Start(const QString& home, const QString& program, const QStringList& args,
-          const QString& input = {}) {
+          const QString& input = {}, int timeoutMs = 120000) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -39,7 +39,7 @@ Outcome Start(const QString& home, const QString& program, const QStringList& ar
         p.setStandardInputFile(input);
     p.start(program, args);
     Outcome r;
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(timeoutMs))
         return r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.output = QString::fromLocal8Bit(p.readAll());
@@ -78,26 +78,45 @@ int PageCount(const QString& pdf) {
     return -1;
 }
 
-TEST(LivePrint, StoredQueryPrintedFromTheCommandLineOnSqlite) {
-    REQUIRE_CUPS();
+// A fresh cemetery base filled by querydesk-demo; query 3 gets its list document for the PDF
+// queue, query 4 keeps none.
+class LivePrint : public ::testing::Test {
+protected:
     QTemporaryDir dir;
-    const QString bin = KALMORA_BIN_DIR, home = dir.path(), db = dir.filePath("cimetiere.db");
-    Outcome r = Start(home, "sqlite3", {db},
-                  KALMORA_SOURCE_DIR "/dbupgrade/products/cemetery/sql/cim_base_sqlite.sql");
-    ASSERT_EQ(r.status, 0) << r.output.toStdString();
-    r = Start(home, bin + "/querydesk-demo", {db});
-    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    const QString bin = KALMORA_BIN_DIR;
 
-    r = Start(home, bin + "/querydesk-report", {db, "3", "KalmoraPDF", dir.filePath("travail")});
-    ASSERT_EQ(r.status, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains("document 1 de la requête 3")) << r.output.toStdString();
+    void MakeSite() {
+        const QString home = dir.path(), db = dir.filePath("cimetiere.db");
+        Outcome r = Start(home, "sqlite3", {db},
+                      KALMORA_SOURCE_DIR "/dbupgrade/products/cemetery/sql/cim_base_sqlite.sql");
+        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        r = Start(home, bin + "/querydesk-demo", {db});
+        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        r = Start(home, bin + "/querydesk-report", {db, "3", "KalmoraPDF", dir.filePath("travail")});
+        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        EXPECT_TRUE(r.output.contains("document 1 de la requête 3")) << r.output.toStdString();
+    }
+};
 
+TEST_F(LivePrint, StoredQueryPrintedFromTheCommandLineOnSqlite) {
+    REQUIRE_CUPS();
+    ASSERT_NO_FATAL_FAILURE(MakeSite());
     const QSet<QString> before = PdfFiles();
-    r = Start(home, bin + "/querydesk", {"Cimetière démo", "/req=3", "/imp=2"});
+    const Outcome r = Start(dir.path(), bin + "/querydesk", {"Cimetière démo", "/req=3", "/imp=2"});
     EXPECT_EQ(r.status, 0) << r.output.toStdString();
     const QString pdf = WaitForNewPdf(before);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF reached the queue";
     EXPECT_EQ(PageCount(pdf), 1);
+}
+
+// Nothing to print: the notice goes to the output and the run ends at once with status 2,
+// instead of waiting on a box no one can close.
+TEST_F(LivePrint, QueryWithoutDocumentEndsWithStatusTwo) {
+    ASSERT_NO_FATAL_FAILURE(MakeSite());
+    const Outcome r =
+        Start(dir.path(), bin + "/querydesk", {"Cimetière démo", "/req=4", "/imp=2"}, {}, 30000);
+    EXPECT_EQ(r.status, 2) << "still running after 30 s, or: " << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("Document : Aucun document")) << r.output.toStdString();
 }
 
 } // namespace
