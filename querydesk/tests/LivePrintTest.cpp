@@ -98,6 +98,13 @@ protected:
     }
 };
 
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 TEST_F(LivePrint, StoredQueryPrintedFromTheCommandLineOnSqlite) {
     REQUIRE_CUPS();
     ASSERT_NO_FATAL_FAILURE(MakeSite());
@@ -107,6 +114,11 @@ TEST_F(LivePrint, StoredQueryPrintedFromTheCommandLineOnSqlite) {
     const QString pdf = WaitForNewPdf(before);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF reached the queue";
     EXPECT_EQ(PageCount(pdf), 1);
+    // The column titles and the rows' words read back from the printed page, accents too.
+    const QString text = PdfText(pdf);
+    for (const char* word : {"Nom", "Prénom", "Tombe", "Décès", "Perpétuelle"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " not in:\n"
+                                                             << text.toStdString();
 }
 
 // Nothing to print: the notice goes to the output and the run ends at once with status 2,
