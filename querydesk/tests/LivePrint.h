@@ -87,6 +87,21 @@ inline QString PdfText(const QString& pdf) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// "width x height" of each image the file draws, in page order (pdfimages -list).
+inline QStringList PdfImageSizes(const QString& pdf) {
+    QProcess p;
+    p.start("pdfimages", {"-list", pdf});
+    p.waitForFinished(30000);
+    QStringList sizes;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList cells = line.simplified().split(' ');
+        if (cells.size() > 4 && cells[2] == "image")
+            sizes << cells[3] + 'x' + cells[4];
+    }
+    return sizes;
+}
+
 // The demo site's list of burials since 2000 in perpetual concessions: one page whose column
 // titles and rows' words read back from the printed file, accents too.
 inline void ExpectBurialList(const QString& pdf) {

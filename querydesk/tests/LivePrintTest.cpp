@@ -39,6 +39,28 @@ TEST_F(LivePrint, StoredQueryPrintedFromTheCommandLineOnSqlite) {
     ExpectBurialList(pdf);
 }
 
+// Query 4 has a bar chart: its document, made by the wizard from a run with the chart, lists
+// the grouped rows and then the chart's screen, which the run draws again and prints as an
+// image of the chart's size.
+TEST_F(LivePrint, ChartPrintedAsAnImageBelowItsRows) {
+    REQUIRE_CUPS();
+    ASSERT_NO_FATAL_FAILURE(MakeSite());
+    Outcome r = Start(dir.path(), bin + "/querydesk-report",
+                      {dir.filePath("cimetiere.db"), "4", "KalmoraPDF", dir.filePath("travail")});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    const QSet<QString> before = PdfFiles();
+    r = Start(dir.path(), bin + "/querydesk", {"Cimetière démo", "/req=4", "/imp=2"});
+    EXPECT_EQ(r.status, 0) << r.output.toStdString();
+    const QString pdf = WaitForNewPdf(before);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF reached the queue";
+    EXPECT_EQ(PageCount(pdf), 1);
+    EXPECT_EQ(PdfImageSizes(pdf), QStringList{"640x400"});
+    const QString text = PdfText(pdf);
+    for (const char* word : {"Mois", "Défunt (Compte)", "180", "360", "600"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " not in:\n"
+                                                             << text.toStdString();
+}
+
 // Nothing to print: the notice goes to the output and the run ends at once with status 2,
 // instead of waiting on a box no one can close.
 TEST_F(LivePrint, QueryWithoutDocumentEndsWithStatusTwo) {

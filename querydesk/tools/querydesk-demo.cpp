@@ -1,5 +1,6 @@
 // Demo site filler: a few hundred synthetic burials in a cemetery database, our dictionary of
-// its tables (a view, a function, a coded information, a constant) and two stored queries;
+// its tables (a view, a function, a coded information, a constant) and two stored queries, the
+// second with a bar chart;
 // then each query read back from RQ_FIC and its SELECT printed per database kind, with the
 // number of rows it gives on this database.
 //
@@ -145,7 +146,16 @@ void storeQueries(TEntryStore& store, TParamStruct& param, TTypeBase kind) {
     entryB.Type = "R";
     entryB.Code = "CIM";
     entryB.Title = "Inhumés par durée de concession en mois";
-    store.Store(entryB, WriteQueryText(b, {}));
+    // Its bar chart: the months along the axis, the counts as bars (fields 0000 and 0001).
+    TQueryText chart;
+    chart.Chart.Title = "Inhumés par durée de concession";
+    chart.Chart.IDAbs = "0000";
+    chart.Chart.IDVal = "0001";
+    chart.Chart.TypeGraph = 3;
+    chart.Chart.ShowLegend = true;
+    chart.Chart.ChartWidth = 640;
+    chart.Chart.ChartHeight = 400;
+    store.Store(entryB, WriteQueryText(b, chart));
 }
 
 // A SQLite file or a connection string as it is.
