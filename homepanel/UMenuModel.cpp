@@ -1,6 +1,7 @@
 #include "UMenuModel.h"
 
 #include "UGraphicFuncs.h"
+#include "UMenuCache.h"
 #include "USysResources.h"
 
 #include "UMenuSupport.h"
@@ -149,6 +150,8 @@ void TUserDefinedItem::Bind(TResourceItems& items) {
     ResourceItem = items.FindByName(name);
     if (!ResourceItem)
         ResourceItem = items.AddPseudoItem(name, MenuContext()->IconSize());
+    if (TMenuCache* cache = MenuCache())
+        Icon = cache->GetIcon(*this);
 }
 
 void TUserDefinedItem::AssignFrom(const TUserDefinedItem& item) {
