@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace homepanel {
 
 void GhostPicture(QImage& png, int alphaDivisor) {
@@ -125,23 +129,60 @@ void PaintMessageBox(QPainter& p, const QRect& r, const QString& text, const QCo
     p.drawText(QRect(b.left(), b.top() + 16, b.width(), fm.height()), Qt::AlignHCenter, text);
 }
 
+namespace {
+
+// One run of pixels. With SSE2, four pixels at a time on 16-bit lanes: every product and sum
+// stays below 65536, so the result is the same as the plain loop's.
+void blendRun(quint32* __restrict f, const quint32* __restrict t, qsizetype n, quint32 k) {
+    const quint32 j = 256 - k;
+    qsizetype x = 0;
+#ifdef __SSE2__
+    const __m128i kk = _mm_set1_epi16(short(k)), jj = _mm_set1_epi16(short(j));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), jj),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), kk)),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), jj),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), kk)),
+            8);
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(f + x),
+                         _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, a)));
+    }
+#endif
+    for (; x < n; ++x) {
+        const quint32 a = f[x], b = t[x];
+        const quint32 rb = (((a & 0x00FF00FFu) * j + (b & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu;
+        const quint32 g = (((a & 0x0000FF00u) * j + (b & 0x0000FF00u) * k) >> 8) & 0x0000FF00u;
+        f[x] = (a & 0xFF000000u) | rb | g;
+    }
+}
+
+} // namespace
+
 void BlendTowards(QImage& frame, const QImage& target, int width, int height, int percent) {
     const quint32 k = quint32(std::lround(256.0 * percent / 100.0));
-    const quint32 j = 256 - k;
     const int w = std::min({width, frame.width(), target.width()});
     const int h = std::min({height, frame.height(), target.height()});
+    if (w <= 0 || h <= 0)
+        return;
     // f + floor(k (t - f) / 256) = floor(((256 - k) f + k t) / 256): both terms stay positive,
     // so red and blue share one multiplication and green takes another.
-    for (int y = 0; y < h; ++y) {
-        auto* f = reinterpret_cast<quint32*>(frame.scanLine(y));
-        const auto* t = reinterpret_cast<const quint32*>(target.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const quint32 a = f[x], b = t[x];
-            const quint32 rb = (((a & 0x00FF00FFu) * j + (b & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu;
-            const quint32 g = (((a & 0x0000FF00u) * j + (b & 0x0000FF00u) * k) >> 8) & 0x0000FF00u;
-            f[x] = (a & 0xFF000000u) | rb | g;
-        }
+    auto* f = reinterpret_cast<quint32*>(frame.bits());
+    const auto* t = reinterpret_cast<const quint32*>(target.constBits());
+    const qsizetype fs = frame.bytesPerLine() / 4, ts = target.bytesPerLine() / 4;
+    if (fs == w && ts == w) {
+        blendRun(f, t, qsizetype(w) * h, k);
+        return;
     }
+    for (int y = 0; y < h; ++y)
+        blendRun(f + y * fs, t + y * ts, w, k);
 }
 
 } // namespace homepanel

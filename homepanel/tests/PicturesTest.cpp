@@ -87,6 +87,33 @@ TEST(PixelFunctions, BlendTowardsFloorsEachChannel) {
     }
 }
 
+TEST(PixelFunctions, BlendOfAWholeRowMatchesThePerPixelRule) {
+    // Wide enough for the four-pixel path and its tail, with a padded row stride.
+    QImage frame(11, 2, QImage::Format_RGB32), target(11, 2, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8 & 0xFF; };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 11; ++x) {
+            frame.setPixel(x, y, qRgb(next(), next(), next()));
+            target.setPixel(x, y, qRgb(next(), next(), next()));
+        }
+    const QImage start = frame.copy(0, 0, 11, 2);
+    for (int percent : {1, 37, 64, 100}) {
+        QImage f = start.copy();
+        BlendTowards(f, target, 11, 2, percent);
+        const int k = int(std::lround(256.0 * percent / 100));
+        auto rule = [k](int a, int b) { return a + int(std::floor(k * (b - a) / 256.0)); };
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 11; ++x) {
+                const QRgb a = start.pixel(x, y), b = target.pixel(x, y), r = f.pixel(x, y);
+                ASSERT_EQ(qRed(r), rule(qRed(a), qRed(b))) << x << "," << y << " " << percent;
+                ASSERT_EQ(qGreen(r), rule(qGreen(a), qGreen(b)));
+                ASSERT_EQ(qBlue(r), rule(qBlue(a), qBlue(b)));
+                ASSERT_EQ(qAlpha(r), 255);
+            }
+    }
+}
+
 TEST(PixelFunctions, ScrollThumbAndCentring) {
     // visible 110, content 410: v' 100, c' 400, length 25, top 5 - round(100 * -80 / 400) = 25
     const TScrollThumb t = ScrollThumb(-80, 410, 110);
