@@ -12,7 +12,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageWriter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -22,13 +21,48 @@ namespace {
 
 TMenuCache* cache = nullptr;
 
-QByteArray icoBytes(const QImage& icon) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "ICO");
-    writer.write(icon.convertToFormat(QImage::Format_ARGB32));
-    return bytes;
+// The icon as an ICO file of one 32-bit image, written byte by byte so that the same picture
+// always gives the same bytes (and so the same name in the cache).
+QByteArray icoBytes(const QImage& source) {
+    QImage icon = source.convertToFormat(QImage::Format_ARGB32);
+    if (icon.width() > 256 || icon.height() > 256)
+        icon = icon.scaled(std::min(256, icon.width()), std::min(256, icon.height()),
+                           Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const int w = icon.width(), h = icon.height();
+    const int maskStride = ((w + 31) / 32) * 4;
+    const quint32 imageSize = quint32(40 + w * h * 4 + maskStride * h);
+    QByteArray out;
+    auto u16 = [&out](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&u16](quint32 v) {
+        u16(quint16(v & 0xFFFF));
+        u16(quint16(v >> 16));
+    };
+    u16(0);
+    u16(1);
+    u16(1); // one image
+    out.append(char(w >= 256 ? 0 : w)).append(char(h >= 256 ? 0 : h)).append('\0').append('\0');
+    u16(1);
+    u16(32);
+    u32(imageSize);
+    u32(22);
+    u32(40); // BITMAPINFOHEADER
+    u32(quint32(w));
+    u32(quint32(h * 2)); // colour rows and mask rows
+    u16(1);
+    u16(32);
+    u32(0);
+    u32(quint32(w * h * 4 + maskStride * h));
+    u32(0);
+    u32(0);
+    u32(0);
+    u32(0);
+    for (int y = h - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(icon.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            u32(line[x]); // B, G, R, A in file order
+    }
+    out.append(QByteArray(maskStride * h, '\0'));
+    return out;
 }
 
 QImage urlArrow() { return SysResources().OwnPicture(QStringLiteral("UrlArrow")); }
@@ -202,6 +236,8 @@ QImage TMenuCache::GetUrlFavIco(const TUserDefinedItem& item) {
     Trace(QStringLiteral("< TMenuCache.GetUrlFavIco"));
     return icon;
 }
+
+QByteArray TMenuCache::IconBytes(const QImage& icon) { return icoBytes(icon); }
 
 QImage TMenuCache::StreamToIco(const QByteArray& stream) {
     Trace(QStringLiteral("> StreamToIco"));

@@ -46,6 +46,8 @@ public:
     // The target's path as found: unchanged when it holds a folder or exists, else the first
     // folder of "PATH" (split at ':' and ';', empty parts kept) holding it; empty when none.
     static QString ResolveTarget(const QString& filePath);
+    // The ICO file of an icon: one 32-bit image, the same bytes for the same picture.
+    static QByteArray IconBytes(const QImage& icon);
     // An ICO, BMP, PNG or JPEG answer as an icon; null for anything else.
     static QImage StreamToIco(const QByteArray& stream);
 

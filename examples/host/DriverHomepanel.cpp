@@ -165,7 +165,7 @@ int run(const QStringList& args) {
     CALL(void (*)(int32_t), "SetEditMode")(0);
 
     // Three of the host's windows in the strip: captured, shown as thumbnails on black.
-    window.log(QStringLiteral("fenêtres ouvertes : Fiche défunt, Concession, Plan"));
+    window.log(QStringLiteral("bande des fenêtres : Fiche défunt, Concession, Plan"));
     std::vector<std::unique_ptr<QWidget>> forms;
     auto form = [&](const QString& title, const QColor& colour, const QStringList& fields) {
         auto w = std::make_unique<QWidget>();

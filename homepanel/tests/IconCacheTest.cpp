@@ -192,7 +192,10 @@ TEST_F(IconCache, FavIconsFromALocalServer) {
     green.setPixel(8, 8, qRgb(0, 160, 0));
     TinyServer server;
     server.routes["/favicon.ico"] = {"302 Found", "Location: /static/site.ico\r\n", ""};
-    server.routes["/static/site.ico"] = {"200 OK", {}, encode(red, "ICO")};
+    const QByteArray ico = TMenuCache::IconBytes(red);
+    EXPECT_EQ(TMenuCache::IconBytes(red), ico);
+    EXPECT_EQ(QImage::fromData(ico, "ICO").convertToFormat(QImage::Format_ARGB32), red);
+    server.routes["/static/site.ico"] = {"200 OK", {}, ico};
     server.start();
     TMenuCache cache(dir.path());
     const QImage arrow = SysResources().OwnPicture("UrlArrow");
