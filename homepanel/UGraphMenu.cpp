@@ -10,6 +10,7 @@
 #include "UProfilePopup.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QToolTip>
 #include <QKeyEvent>
@@ -177,8 +178,28 @@ void TGraphMenu::paintEvent(QPaintEvent*) {
     {
         QPainter p(&buffer_);
         paintFrame(p);
+        if (FShowFps)
+            paintFps(p);
     }
     QPainter(this).drawImage(0, 0, buffer_);
+}
+
+void TGraphMenu::paintFps(QPainter& p) {
+    // Frames counted per second of tick time; the last whole second's count is shown.
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second != fpsSecond_) {
+        fpsShown_ = fpsCount_;
+        fpsCount_ = 0;
+        fpsSecond_ = second;
+    }
+    ++fpsCount_;
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::red);
+    p.drawText(QPoint(width() - 150, 5 + QFontMetrics(f).ascent()),
+               QStringLiteral("Fps : %1").arg(fpsShown_));
 }
 
 void TGraphMenu::paintFrame(QPainter& p) {
@@ -839,6 +860,13 @@ void TGraphMenu::mousePressEvent(QMouseEvent* e) {
     const QPoint pt = e->position().toPoint();
     setFocus();
     controller_->Notify(7028, pt.x(), pt.y());
+    if (e->button() == Qt::MiddleButton &&
+        (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) ==
+            (Qt::ControlModifier | Qt::ShiftModifier)) {
+        FShowFps = !FShowFps;
+        update();
+        return;
+    }
     if (e->button() != Qt::LeftButton || !controller_->CurrentProfile())
         return;
     FLastPoint = pt;

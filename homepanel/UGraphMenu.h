@@ -80,6 +80,7 @@ public:
     void EndViewSwitch();
     void SetFading(bool on) { FFading = on; }
     bool MROShown() const { return FMROShown; }
+    bool ShowsFps() const { return FShowFps; }
     int Switching() const { return FSwitching; }
     int FadePercent() const { return FFadePercent; }
     int CurlState() const { return FCurlState; }
@@ -116,6 +117,7 @@ protected:
 
 private:
     void paintFrame(QPainter& p);
+    void paintFps(QPainter& p);
     void paintMenu(QPainter& p);
     void paintCaptionTip(QPainter& p, const TCategoryItem& item);
     void paintCategory(QPainter& p, TCategory& c, const QColor& color, bool pool);
@@ -196,6 +198,9 @@ private:
     bool FMROShown = false;
     QImage FSnapshot;
     QImage buffer_;
+    bool FShowFps = false;
+    int fpsCount_ = 0, fpsShown_ = 0;
+    qint64 fpsSecond_ = 0;
 };
 
 } // namespace homepanel

@@ -268,3 +268,57 @@ TEST_F(Panel, DraggingNearTheBottomScrollsFrameByFrame) {
     QTest::mouseRelease(menu(), Qt::LeftButton, {}, low);
     EXPECT_EQ(menu()->ScrollDir(), 0);
 }
+
+TEST_F(Panel, CurlGrowsUnderThePointerAndShrinksWhenItLeaves) {
+    menu()->SetMROInUse(true);
+    menu()->AddMROEntry(0, 0, 41, "Une");
+    menu()->Render();
+    const QRect small = menu()->CurlRect();
+    QTest::mouseMove(menu(), small.center());
+    EXPECT_EQ(menu()->CurlState(), 3);
+    int frames = 0;
+    while (menu()->CurlState() == 3 && frames++ < 100)
+        menu()->Render();
+    EXPECT_EQ(menu()->CurlState(), 2);
+    menu()->Render();
+    EXPECT_GT(menu()->CurlRect().width(), small.width());
+    QTest::mouseMove(menu(), QPoint(20, 300));
+    EXPECT_EQ(menu()->CurlState(), 4);
+    frames = 0;
+    while (menu()->CurlState() == 4 && frames++ < 100)
+        menu()->Render();
+    EXPECT_EQ(menu()->CurlState(), 1);
+    // edit mode has no curl
+    hp->SetEditMode(true);
+    EXPECT_EQ(menu()->CurlState(), 0);
+}
+
+TEST_F(Panel, PoolArrowsScrollStepByStepAndGesturesToggleTheFrameRate) {
+    host.answers["loadResourceItems"].clear();
+    for (int i = 1; i <= 30; ++i)
+        host.answers["loadResourceItems"] += QByteArray::number(i) + ";Fonction " +
+                                             QByteArray::number(i) + ";PLAN\r\n";
+    QStringList ids;
+    for (int i = 1; i <= 30; ++i)
+        ids << QString::number(i);
+    hp->SetAvailableIDs(ids.join(','));
+    hp->InitializeMenu();
+    hp->SetEditMode(true);
+    menu()->Render();
+    const QRect pool = menu()->PoolRect();
+    ASSERT_GT(pool.width(), menu()->width());
+    const QPoint right(menu()->width() - 16, pool.top() + pool.height() / 2 - 4);
+    QTest::mouseMove(menu(), right);
+    QTest::mouseClick(menu(), Qt::LeftButton, {}, right);
+    EXPECT_EQ(menu()->ScrollDir(), 4);
+    int frames = 0;
+    while (menu()->ScrollDir() && frames++ < 200)
+        menu()->Render();
+    // columns x 3 steps of a third of a cell: 5 columns of 110 at 640 pixels, steps of 36
+    EXPECT_EQ(menu()->PoolRect().left(), -15 * 36);
+    EXPECT_GE(menu()->PoolRect().right() + 1, menu()->width());
+
+    EXPECT_FALSE(menu()->ShowsFps());
+    QTest::mouseClick(menu(), Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier, {10, 10});
+    EXPECT_TRUE(menu()->ShowsFps());
+}
