@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QMap>
 #include <QFormLayout>
@@ -79,8 +80,20 @@ int run(const QStringList& args) {
     QApplication::processEvents();
     ProfileStore store;
     store.window = &window;
-    store.profiles[QStringLiteral("11")] = QString::fromUtf8(
-        "IconSize=4\r\nCimetière=12,14,15\r\nOpérations=16,17,18\r\nAutres=21\r\n");
+    // Two shortcuts: a document of the folder and a site that answers nothing (its icon is
+    // then the panel's own arrow); both icons go to the icon cache under their MD5.
+    {
+        QFile doc(out.filePath(QStringLiteral("reglement.txt")));
+        if (doc.open(QIODevice::WriteOnly))
+            doc.write("Règlement du cimetière\n");
+    }
+    store.profiles[QStringLiteral("11")] =
+        QString::fromUtf8("IconSize=4\r\nCimetière=12,14,15\r\nOpérations=16,17,18\r\n"
+                          "Autres=21,#R1,#W1\r\n[Custom Icons]\r\n[#R1]\r\nIconHash=\r\nType=0\r\n"
+                          "Caption=Règlement intérieur\r\nFilePath=") +
+        out.filePath(QStringLiteral("reglement.txt")) +
+        QString::fromUtf8("\r\nParams=\r\n[#W1]\r\nIconHash=\r\nType=2\r\nCaption=Site de la "
+                          "mairie\r\nFilePath=http://127.0.0.1:9/accueil\r\nParams=\r\n");
     store.profiles[QStringLiteral("1")] = QStringLiteral("IconSize=3\r\nTout=12,14,15,16\r\n");
 #define CALL(type, name) lib.function<type>(name)
     CALL(void (*)(), "InitializeMainMenu")(); // the settings below need the controller
