@@ -1,6 +1,7 @@
 #include "UHomepanel.h"
 
 #include "UGraphMenu.h"
+#include "UMenuCache.h"
 #include "UMenuSupport.h"
 #include "UQVDBArchiver.h"
 
@@ -12,6 +13,8 @@ namespace homepanel {
 THomepanel::THomepanel() {
     Trace(QStringLiteral(">THomepanel.Create"));
     SetMenuContext(this);
+    FMenuCache = std::make_unique<TMenuCache>();
+    SetMenuCache(FMenuCache.get());
     Trace(QStringLiteral("<THomepanel.Create"));
 }
 
@@ -23,6 +26,8 @@ THomepanel::~THomepanel() {
     FProfiles.Clear();
     FArchiver.reset();
     FResourceItems.Clear();
+    SetMenuCache(nullptr);
+    FMenuCache.reset();
     SetMenuContext(nullptr);
     Trace(QStringLiteral("<THomepanel.Destroy"));
 }
