@@ -101,6 +101,7 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     }
     connect(bt_Search, &QPushButton::clicked, this, &TFBO_Srch::SearchClick);
     connect(bt_Clear, &QPushButton::clicked, this, &TFBO_Srch::ClearClick);
+    connect(bt_Print, &QPushButton::clicked, this, &TFBO_Srch::PrintListClick);
     connect(lb_Close, &QPushButton::clicked, this, &TFBO_Srch::CloseRequested);
 }
 
@@ -172,6 +173,11 @@ void TFBO_Srch::PrintSlip() {
     auto* slip = static_cast<TBordereau*>(sg_Result->item(row, 0)->data(Qt::UserRole).value<void*>());
     if (slip)
         slip->Print(*Reference->Report, Reference->Param.Design);
+}
+
+void TFBO_Srch::PrintListClick() {
+    if (slips_.Count() > 0 && Reference && Reference->Report)
+        slips_.PrintList(*Reference->Report, Reference->Param.Design);
 }
 
 } // namespace regie

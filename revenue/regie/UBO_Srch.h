@@ -26,6 +26,7 @@ public:
     void ShowSlip(int key);
     void CancelSlip();
     void PrintSlip();
+    void PrintListClick();
     TBordereaux& Slips() { return slips_; }
 
     QComboBox* cb_Service;

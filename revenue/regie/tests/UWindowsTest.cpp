@@ -245,6 +245,32 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     ASSERT_EQ(options->sg_Regies->rowCount(), 1);
     options->sg_Regies->setCurrentCell(0, 0);
     shot(main, "regie-options.png");
+
+    // For the demonstration: the month's documents merged to PDF with the delivered layouts.
+    if (qEnvironmentVariableIsEmpty("REGIE_SHOTS"))
+        return;
+    commun::TReportgen report(KALMORA_BIN_DIR, dir.path(), "RG");
+    ASSERT_TRUE(report.Loaded());
+    reference.ReportFolder = KALMORA_BIN_DIR;
+    TBordereaux slips;
+    ASSERT_TRUE(slips.Load(0, &office(), nullptr, {}, {}, nullptr));
+    ASSERT_EQ(slips.Count(), 2);
+    for (int i = 0; i < slips.Count(); ++i) {
+        TBordereau* s = slips.Items(i);
+        const QString layout = s->WriteReport(report);
+        mergeToPdf(report, layout, s->Mode.Kind == 2 ? "regie-bordereau-especes.pdf"
+                                                     : "regie-bordereau-cheques.pdf");
+    }
+    mergeToPdf(report, slips.WriteListReport(report), "regie-liste-bordereaux.pdf");
+    TJournal month;
+    ASSERT_TRUE(month.Load(&office(), nullptr, {}, {}, nullptr)); // the slips are dated today
+    EXPECT_TRUE(mergeToPdf(report, month.WriteReport(report), "regie-journal.pdf")
+                    .contains("Versement"));
+    TBalances closed;
+    ASSERT_TRUE(closed.Load(0, &office(), nullptr, {}, {}, 0, 0));
+    ASSERT_EQ(closed.Count(), 1);
+    EXPECT_TRUE(mergeToPdf(report, closed.Items(0)->WriteReport(report), "regie-balance.pdf")
+                    .contains("Mars 2010"));
 }
 
 // Payments recorded without a window by the payment library, loaded by file name by a host
