@@ -1,8 +1,11 @@
 #include "UBA_Srch.h"
 
+#include "UFonctions.h"
 #include "UBO_New.h"
 #include "UDroits.h"
 #include "URequete.h"
+
+#include "QVDateEdit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -59,10 +62,10 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
@@ -128,15 +131,15 @@ void TFBA_Srch::SearchClick() {
     const QString service = cb_Service->currentText();
     balances_.Load(0, CurrentZuzov ? CurrentZuzov() : nullptr,
                    cb_Service->currentIndex() > 0 ? &service : nullptr,
-                   ParseDateEdit(ed_Debut->text()), ParseDateEdit(ed_Fin->text()), year, month);
+                   ed_Debut->Date(), ed_Fin->Date(), year, month);
     showList();
 }
 
 void TFBA_Srch::ClearClick() {
     cb_Service->setCurrentIndex(0);
     cb_Mois->setCurrentIndex(0);
-    ed_Debut->clear();
-    ed_Fin->clear();
+    ed_Debut->SetDateAsString(QString());
+    ed_Fin->SetDateAsString(QString());
     ed_Annee->setValue(0);
 }
 
@@ -213,7 +216,7 @@ void TFBA_Srch::CancelBalance() {
         return; // nothing changed: the row stays
     const int row = sg_Result->currentRow();
     balances_.Remove(b);
-    sg_Result->removeRow(row);
+    DeleteGridRows(sg_Result, row, 1);
     lb_NoResult->setVisible(balances_.Count() == 0);
 }
 

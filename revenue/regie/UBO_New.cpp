@@ -2,6 +2,8 @@
 
 #include "UDroits.h"
 #include "UFonctions.h"
+
+#include "QVDateEdit.h"
 #include "URequete.h"
 
 #include <QComboBox>
@@ -32,19 +34,6 @@ QPushButton* actionLabel(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-QDate ParseDateEdit(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QStringList parts = t.split(u'/');
-    if (parts.size() != 3)
-        return {};
-    int year = parts[2].toInt();
-    if (parts[2].size() <= 2)
-        year += year < 29 ? 2000 : 1900;
-    return QDate(year, parts[1].toInt(), parts[0].toInt());
-}
-
 TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Création de bordereau"));
     setAutoFillBackground(true);
@@ -73,14 +62,10 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
-    ed_Debut->setInputMask("99/99/9999;_");
-    ed_Debut->setText("");
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
-    ed_Fin->setInputMask("99/99/9999;_");
-    ed_Fin->setText("");
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
@@ -208,8 +193,8 @@ void TFBO_New::RecomputeTotal() {
 
 void TFBO_New::StartClick() {
     const TZuzov* zuzov = CurrentZuzov ? CurrentZuzov() : nullptr;
-    const QDate from = ParseDateEdit(ed_Debut->text());
-    const QDate to = ParseDateEdit(ed_Fin->text());
+    const QDate from = ed_Debut->Date();
+    const QDate to = ed_Fin->Date();
     if (from.isValid() && zuzov) {
         dbupgrade::TRequete q;
         q.SetSql("Select count(*) from RG_PAIEMENT where ID_R = :pID_R and ID_BO is null and "

@@ -4,11 +4,14 @@
 #include "UDroits.h"
 #include "UFonctions.h"
 
+#include "QVDateEdit.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,10 +51,10 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
@@ -80,6 +83,8 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_Result->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg_Result->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A release over a title, clear of its borders (so that resizing does not sort), sorts.
+    sg_Result->horizontalHeader()->viewport()->installEventFilter(this);
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -105,21 +110,43 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     connect(lb_Close, &QPushButton::clicked, this, &TFBO_Srch::CloseRequested);
 }
 
+bool TFBO_Srch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        watched == sg_Result->horizontalHeader()->viewport()) {
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        QHeaderView* h = sg_Result->horizontalHeader();
+        const int column = h->logicalIndexAt(x);
+        if (column >= 0) {
+            const int left = h->sectionViewportPosition(column);
+            if (x >= left + 5 && x <= left + h->sectionSize(column) - 5)
+                SortColumn(column);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFBO_Srch::SortColumn(int column) {
+    // Date and time, then texts, then numbers.
+    static const int kinds[] = {5, 1, 1, 2, 2};
+    if (column >= 0 && column < 5)
+        SortGrid(sg_Result, column, kinds[column]);
+}
+
 void TFBO_Srch::SearchClick() {
     const QString service = cb_Service->currentText();
     const TMode_Reglt* mode =
         Reference ? Reference->Modes.Items(cb_Mode->currentData().toInt()) : nullptr;
     slips_.Load(0, CurrentZuzov ? CurrentZuzov() : nullptr,
-                cb_Service->currentIndex() > 0 ? &service : nullptr, ParseDateEdit(ed_Debut->text()),
-                ParseDateEdit(ed_Fin->text()), mode);
+                cb_Service->currentIndex() > 0 ? &service : nullptr, ed_Debut->Date(),
+                ed_Fin->Date(), mode);
     showList();
 }
 
 void TFBO_Srch::ClearClick() {
     cb_Service->setCurrentIndex(0);
     cb_Mode->setCurrentIndex(0);
-    ed_Debut->clear();
-    ed_Fin->clear();
+    ed_Debut->SetDateAsString(QString());
+    ed_Fin->SetDateAsString(QString());
 }
 
 void TFBO_Srch::ShowSlip(int key) {
@@ -162,7 +189,7 @@ void TFBO_Srch::CancelSlip() {
     if (!slip->Delete())
         return; // nothing changed: the list stays as stored
     slips_.Remove(slip);
-    sg_Result->removeRow(row);
+    DeleteGridRows(sg_Result, row, 1);
     lb_NoResult->setVisible(slips_.Count() == 0);
 }
 

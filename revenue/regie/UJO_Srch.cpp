@@ -3,6 +3,8 @@
 #include "UBO_New.h"
 #include "UDroits.h"
 
+#include "QVDateEdit.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,10 +50,10 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
@@ -114,7 +116,7 @@ void TFJO_Srch::SearchClick() {
         Reference ? Reference->Modes.Items(cb_Mode->currentData().toInt()) : nullptr;
     journal_.Load(CurrentZuzov ? CurrentZuzov() : nullptr,
                   cb_Service->currentIndex() > 0 ? &service : nullptr,
-                  ParseDateEdit(ed_Debut->text()), ParseDateEdit(ed_Fin->text()), mode);
+                  ed_Debut->Date(), ed_Fin->Date(), mode);
     const QChar sep = QLocale().decimalPoint().at(0);
     sg_Result->setRowCount(journal_.Count());
     Cents running = 0;
@@ -138,8 +140,8 @@ void TFJO_Srch::SearchClick() {
 void TFJO_Srch::ClearClick() {
     cb_Service->setCurrentIndex(0);
     cb_Mode->setCurrentIndex(0);
-    ed_Debut->clear();
-    ed_Fin->clear();
+    ed_Debut->SetDateAsString(QString());
+    ed_Fin->SetDateAsString(QString());
 }
 
 void TFJO_Srch::PrintClick() {

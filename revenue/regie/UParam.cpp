@@ -1,5 +1,8 @@
 #include "UParam.h"
 
+#include "UFonctions.h"
+#include "QVNumericEdit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,9 +30,9 @@ QPushButton* actionLabel(const QString& text, QWidget* parent) {
 
 // Whole numbers without sign: a minus sign or a decimal separator cannot be typed.
 QLineEdit* numberEdit(QWidget* parent) {
-    auto* e = new QLineEdit(QStringLiteral("0"), parent);
-    e->setValidator(new QIntValidator(0, 999999999, e));
-    e->setAlignment(Qt::AlignRight);
+    auto* e = new commun::TQVNumericEdit(parent);
+    e->setText(QStringLiteral("0"));
+    e->setMaxLength(9);
     e->setMaximumWidth(110);
     return e;
 }

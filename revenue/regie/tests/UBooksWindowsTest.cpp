@@ -1,5 +1,6 @@
 // The journal and balance windows, driven off screen.
 #include "RegieFixture.h"
+#include "QVDateEdit.h"
 #include "UBA_Srch.h"
 #include "UJO_Srch.h"
 #include "UMain.h"
@@ -63,14 +64,14 @@ TEST_P(RegieBooksWindows, JournalRunningBalance) {
     EXPECT_TRUE(w->sg_Result->selectedItems().isEmpty());
 
     w->cb_Mode->setCurrentIndex(1); // cheques only
-    w->ed_Debut->setText("01/03/2010");
+    w->ed_Debut->SetDateAsString("01/03/2010");
     QTest::mouseClick(w->bt_Search, Qt::LeftButton);
     EXPECT_EQ(w->sg_Result->rowCount(), 0);
     EXPECT_FALSE(w->lb_NoResult->isHidden());
     EXPECT_FALSE(w->bt_Print->isEnabled());
     QTest::mouseClick(w->bt_Clear, Qt::LeftButton);
     EXPECT_EQ(w->cb_Mode->currentIndex(), 0);
-    EXPECT_TRUE(w->ed_Debut->text().isEmpty());
+    EXPECT_TRUE(w->ed_Debut->IsEmpty());
 
     rights.Rights << "0211"; // shown again on the next activation
     EXPECT_EQ(main.OpenJournal(), w);

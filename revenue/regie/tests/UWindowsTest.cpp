@@ -1,5 +1,6 @@
 // The new-slip window and the main window, driven off screen.
 #include "RegieFixture.h"
+#include "QVDateEdit.h"
 #include "UAdoConfig.h"
 #include "UBO_New.h"
 #include "UBA_Srch.h"
@@ -144,7 +145,7 @@ TEST_P(RegieWindows, ChequeModeAndRights) {
     EXPECT_EQ(w.sg_Result->rowCount(), 1);
     EXPECT_TRUE(w.bt_Print->isHidden());
     EXPECT_TRUE(w.lb_NoResult->isHidden());
-    w.ed_Debut->setText("01/04/2010");
+    w.ed_Debut->SetDateAsString("01/04/2010");
     answers.push(dialogs::mrYes); // earlier payments: keep the date
     w.StartClick();
     EXPECT_TRUE(answers.texts()[0].contains("Il existe des paiements antérieurs au 01/04/2010"));
@@ -228,7 +229,7 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     journal->SearchClick();
     EXPECT_EQ(journal->sg_Result->rowCount(), 62 + 2);
     journal->cb_Mode->setCurrentIndex(2); // cash, from the 25th: the last credits and the slip
-    journal->ed_Debut->setText("25/03/2010");
+    journal->ed_Debut->SetDateAsString("25/03/2010");
     journal->SearchClick();
     ASSERT_EQ(journal->sg_Result->rowCount(), 7 + 1);
     EXPECT_EQ(journal->sg_Result->item(7, 2)->text(), "Versement");
