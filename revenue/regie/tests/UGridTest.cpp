@@ -5,7 +5,6 @@
 #include "UFonctions.h"
 
 #include <QHeaderView>
-#include <QLocale>
 #include <QTableWidget>
 #include <QTest>
 
@@ -13,6 +12,7 @@ using namespace regie;
 
 namespace {
 
+// The test program runs in the French locale (commas in numbers).
 // Rows of (slip date and time, number, amount); each row's first cell holds its row number.
 std::unique_ptr<QTableWidget> grid(const QList<QStringList>& rows) {
     auto g = std::make_unique<QTableWidget>(int(rows.size()), 3);
@@ -41,7 +41,6 @@ const QList<QStringList> kRows = {{"31/03/2010 - 17:05", "b", "10,5"},
 } // namespace
 
 TEST(RegieGrid, SortByKindAndDirection) {
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     struct Case {
         int column, kind;
         const char *first, *second; // rows in order after one click, then after a second
@@ -78,7 +77,6 @@ TEST(RegieGrid, SortByKindAndDirection) {
     EXPECT_EQ(order(*g), "2103");
     EXPECT_EQ(g->item(3, 1)->text(), "B");
     EXPECT_EQ(g->item(3, 2)->text(), "100");
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(RegieGrid, DeleteRowsStopsAtTheLastRow) {
