@@ -1,6 +1,7 @@
 #include "UBA_Srch.h"
 
 #include "UFonctions.h"
+#include "UStyle.h"
 #include "UBO_New.h"
 #include "UDroits.h"
 #include "URequete.h"
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace regie {
-
-namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; } QPushButton:disabled { color: #b0b0b0; }");
-    return b;
-}
-} // namespace
 
 TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche de balances"));
@@ -71,12 +61,12 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row2);
     h->addLayout(criteria, 1);
     auto* actions = new QVBoxLayout;
-    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Cloture = actionLabel(QStringLiteral("Cloturer"), header);
+    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Cloture = TStyle::ActionLabel(QStringLiteral("Cloturer"), header);
     bt_Cloture->setEnabled(false);
     bt_Cloture->setVisible(Granted(222));
-    bt_Print = actionLabel(QStringLiteral("Imprimer la liste"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header);
     bt_Print->setEnabled(false); // the list has no print of its own: the label starts nothing
     bt_Print->setVisible(Granted(224));
     actions->addWidget(bt_Search);
@@ -87,6 +77,7 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(header);
 
     sg_Result = new QTableWidget(0, 4, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels({QStringLiteral("Période"), QStringLiteral("Date / Heure"),
                                           QStringLiteral("Service"), QStringLiteral("Montant")});
     const int widths[] = {116, 145, 170, 105};
@@ -100,7 +91,7 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 

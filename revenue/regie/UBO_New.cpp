@@ -2,6 +2,7 @@
 
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "UStyle.h"
 
 #include "QVDateEdit.h"
 #include "URequete.h"
@@ -24,14 +25,6 @@ const char* denominationLabels[] = {"1 c",  "2 c",  "5 c",   "10 c",  "20 c",  "
 
 QString LocalCents(Cents c) { return CentsText(c, QLocale().decimalPoint().at(0)); }
 
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; }");
-    return b;
-}
 } // namespace
 
 TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
@@ -74,8 +67,8 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     line->setFrameShape(QFrame::VLine);
     h->addWidget(line);
     auto* actions = new QVBoxLayout;
-    bt_Start = actionLabel(QStringLiteral("Démarrer"), header);
-    bt_Print = actionLabel(QStringLiteral("Imprimer"), header);
+    bt_Start = TStyle::ActionLabel(QStringLiteral("Démarrer"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer"), header);
     actions->addWidget(bt_Start);
     actions->addWidget(bt_Print);
     actions->addStretch();
@@ -84,6 +77,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 
     auto* body = new QHBoxLayout;
     sg_Result = new QTableWidget(0, 5, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels(
         {QStringLiteral("Paiement"), QStringLiteral("Saisie"), QStringLiteral("Service"),
          QStringLiteral("Montant"), QStringLiteral("Cumul")});
@@ -133,7 +127,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 

@@ -3,6 +3,7 @@
 #include "UBO_New.h"
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "UStyle.h"
 
 #include "QVDateEdit.h"
 
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace regie {
-
-namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; }");
-    return b;
-}
-} // namespace
 
 TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche de bordereaux"));
@@ -60,9 +50,9 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row2);
     h->addLayout(criteria, 1);
     auto* actions = new QVBoxLayout;
-    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Print = actionLabel(QStringLiteral("Imprimer la liste"), header);
+    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header);
     bt_Print->setEnabled(false);
     bt_Print->setVisible(Granted(204));
     actions->addWidget(bt_Search);
@@ -72,6 +62,7 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(header);
 
     sg_Result = new QTableWidget(0, 5, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels({QStringLiteral("Date / Heure"), QStringLiteral("Numéro"),
                                           QStringLiteral("Mode"), QStringLiteral("Nb."),
                                           QStringLiteral("Montant total")});
@@ -88,7 +79,7 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 

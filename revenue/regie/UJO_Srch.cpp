@@ -2,6 +2,7 @@
 
 #include "UBO_New.h"
 #include "UDroits.h"
+#include "UStyle.h"
 
 #include "QVDateEdit.h"
 
@@ -15,17 +16,6 @@
 #include <QVBoxLayout>
 
 namespace regie {
-
-namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; } QPushButton:disabled { color: #b0b0b0; }");
-    return b;
-}
-} // namespace
 
 TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Livre Journal"));
@@ -59,9 +49,9 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row2);
     h->addLayout(criteria, 1);
     auto* actions = new QVBoxLayout;
-    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Print = actionLabel(QStringLiteral("Imprimer le journal"), header);
+    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer le journal"), header);
     bt_Print->setEnabled(false);
     actions->addWidget(bt_Search);
     actions->addWidget(bt_Clear);
@@ -70,6 +60,7 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(header);
 
     sg_Result = new QTableWidget(0, 6, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Mode"),
                                           QStringLiteral("Objet"), QStringLiteral("Débit"),
                                           QStringLiteral("Crédit"), QStringLiteral("Cumul")});
@@ -85,7 +76,7 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 

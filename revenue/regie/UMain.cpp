@@ -1,4 +1,5 @@
 #include "UMain.h"
+#include "UStyle.h"
 
 #include "UBO_New.h"
 #include "UBA_Srch.h"
@@ -8,6 +9,10 @@
 #include "UDroits.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QShortcut>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -50,9 +55,14 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     header->addWidget(bt_BO);
     header->addWidget(bt_JO);
     header->addWidget(bt_BA);
-    header->addWidget(new QLabel(QStringLiteral("TACHES EN COURS"), central));
+    bt_Tache = TStyle::ActionLabel(QStringLiteral("TACHES EN COURS"), central);
+    bt_Tache->setToolTip(QStringLiteral("Passer à la tâche suivante"));
+    header->addWidget(bt_Tache);
     lb_Tache = new QLabel(QStringLiteral("0"), central);
     header->addWidget(lb_Tache);
+    bt_SelectTask = TStyle::ActionLabel(QStringLiteral("\u25BC"), central);
+    bt_SelectTask->setToolTip(QStringLiteral("Choisir une tâche"));
+    header->addWidget(bt_SelectTask);
     header->addStretch();
     bt_options = headerButton(QStringLiteral("Options"), central);
     bt_options->setToolTip(QStringLiteral("Options"));
@@ -69,6 +79,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     TreeView1->setRootIsDecorated(false);
     TreeView1->setItemsExpandable(false);
     TreeView1->setFixedWidth(180);
+    TStyle::StyleTree(TreeView1);
     left->addWidget(TreeView1);
     body->addLayout(left);
     Mdi = new QMdiArea(central);
@@ -88,6 +99,17 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(central);
 
     pm_Zuzov = new QMenu(this);
+    TStyle::StyleMenu(pm_Zuzov);
+    pm_Tasks = new QMenu(this);
+    TStyle::StyleMenu(pm_Tasks);
+    connect(bt_Tache, &QPushButton::clicked, this, [this] { ActivateTask(); });
+    connect(bt_SelectTask, &QPushButton::clicked, this, [this] {
+        pm_Tasks->popup(bt_SelectTask->mapToGlobal(QPoint(0, 0)));
+    });
+    // F1: the manual, beside the program's working folder.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &TFMain::OpenManual);
     connect(bt_Zuzov, &QPushButton::clicked, this, [this] {
         if (Reference && Reference->Regies.Count() > 1)
             pm_Zuzov->popup(lb_Zuzov->mapToGlobal(QPoint(0, 0)));
@@ -368,6 +390,42 @@ void TFMain::FillBalanceTree() {
     TreeView1->show();
 }
 
-void TFMain::refreshTasks() { lb_Tache->setText(QString::number(Mdi->subWindowList().size())); }
+void TFMain::refreshTasks() {
+    const QList<QMdiSubWindow*> tasks = Mdi->subWindowList(QMdiArea::CreationOrder);
+    lb_Tache->setText(QString::number(tasks.size()));
+    pm_Tasks->clear();
+    for (QMdiSubWindow* sub : tasks) {
+        QAction* a = pm_Tasks->addAction(sub->windowTitle());
+        connect(a, &QAction::triggered, this, [this, sub] { ActivateTask(sub); });
+    }
+}
+
+void TFMain::ActivateTask(QMdiSubWindow* task) {
+    const QList<QMdiSubWindow*> tasks = Mdi->subWindowList(QMdiArea::CreationOrder);
+    if (tasks.isEmpty())
+        return;
+    if (!task) {
+        // The task after the active one in order of opening, the first after the last; with no
+        // active task, the second (the only one when there is one).
+        const int at = tasks.indexOf(Mdi->activeSubWindow());
+        task = tasks[at < 0 ? 1 % tasks.size() : (at + 1) % tasks.size()];
+    }
+    if (!tasks.contains(task))
+        return;
+    Mdi->setActiveSubWindow(task);
+    task->raise();
+}
+
+QString TFMain::ManualPath() {
+    return QDir::current().absoluteFilePath(QStringLiteral("68_Gestion de la régie.pdf"));
+}
+
+void TFMain::OpenManual() {
+    const QString path = ManualPath();
+    if (OpenDocument)
+        OpenDocument(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 } // namespace regie

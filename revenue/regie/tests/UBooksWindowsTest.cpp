@@ -2,10 +2,15 @@
 #include "RegieFixture.h"
 #include "QVDateEdit.h"
 #include "UBA_Srch.h"
+#include "UBO_Srch.h"
 #include "UJO_Srch.h"
 #include "UMain.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -175,4 +180,48 @@ TEST_P(RegieBooksWindows, SearchCancelAndTreeRights) {
     EXPECT_EQ(main.TreeView1->topLevelItemCount(), 0);
     TFBA_Srch fresh;
     EXPECT_TRUE(fresh.bt_Cloture->isHidden());
+}
+
+TEST_P(RegieBooksWindows, TasksMenuNextTaskManualAndHighlightedLabels) {
+    TFMain main;
+    main.LoadRegies();
+    main.show();
+    main.ActivateTask(); // no task: nothing happens
+    main.OpenSearch();
+    TFJO_Srch* journal = main.OpenJournal();
+    main.OpenBalance();
+    QStringList captions;
+    for (QAction* a : main.pm_Tasks->actions())
+        captions << a->text();
+    EXPECT_EQ(captions.size(), 3);
+    EXPECT_EQ(main.lb_Tache->text(), "3");
+    auto active = [&] { return main.Mdi->activeSubWindow()->widget(); };
+    EXPECT_EQ(active(), static_cast<QWidget*>(main.BalanceWindow()));
+    // After the last task comes the first, in order of opening.
+    QTest::mouseClick(main.bt_Tache, Qt::LeftButton);
+    EXPECT_EQ(active(), static_cast<QWidget*>(main.SearchWindow()));
+    main.ActivateTask();
+    EXPECT_EQ(active(), static_cast<QWidget*>(journal));
+    main.pm_Tasks->actions()[2]->trigger();
+    EXPECT_EQ(active(), static_cast<QWidget*>(main.BalanceWindow()));
+    EXPECT_EQ(main.lb_Title->text(), "BALANCE");
+
+    QString opened;
+    main.OpenDocument = [&](const QString& path) { opened = path; };
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.TreeView1, Qt::Key_F1);
+    EXPECT_EQ(opened, QDir::current().absoluteFilePath("68_Gestion de la régie.pdf"));
+
+    // "Fermer" lights up under the mouse, and goes back when the mouse leaves.
+    QPushButton* close = main.BalanceWindow()->lb_Close;
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(close, &enter);
+    EXPECT_TRUE(close->property("highlighted").toBool());
+    EXPECT_TRUE(close->styleSheet().contains("underline"));
+    QApplication::sendEvent(close, &leave);
+    EXPECT_FALSE(close->property("highlighted").toBool());
+    close->setEnabled(false); // a disabled label stays plain
+    QApplication::sendEvent(close, &enter);
+    EXPECT_FALSE(close->property("highlighted").toBool());
 }

@@ -1,0 +1,128 @@
+#include "UStyle.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace regie {
+
+namespace {
+
+QString labelSheet(const QColor& colour, bool underline) {
+    return QStringLiteral("QPushButton, QLabel { font-family: Verdana; font-weight: bold; color: %1; "
+                          "text-align: left; border: none; text-decoration: %2; }"
+                          "QPushButton:disabled { color: #c0c0c0; }")
+        .arg(colour.name(), underline ? QStringLiteral("underline") : QStringLiteral("none"));
+}
+
+// Enter and leave switch a label between its two looks.
+class THoverFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && event->type() == QEvent::Enter)
+            TStyle::HighlightLabel(w);
+        else if (w && (event->type() == QEvent::Leave || event->type() == QEvent::EnabledChange))
+            TStyle::PlainLabel(w);
+        return false;
+    }
+};
+
+} // namespace
+
+void TStyle::HighlightLabel(QWidget* label) {
+    if (label && label->isEnabled()) {
+        label->setStyleSheet(labelSheet(Hot, true));
+        label->setProperty("highlighted", true);
+    }
+}
+
+void TStyle::PlainLabel(QWidget* label) {
+    if (!label)
+        return;
+    label->setStyleSheet(labelSheet(Plain, false));
+    label->setProperty("highlighted", false);
+}
+
+QPushButton* TStyle::ActionLabel(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    PlainLabel(b);
+    b->installEventFilter(new THoverFilter(b));
+    return b;
+}
+
+void TStyle::StyleGrid(QTableWidget* grid, const QList<int>& alignments) {
+    grid->setItemDelegate(new TGridCellDelegate(alignments, grid));
+    QFont f = grid->horizontalHeader()->font();
+    f.setBold(true);
+    grid->horizontalHeader()->setFont(f);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void TStyle::StyleTree(QTreeWidget* tree) {
+    tree->setItemDelegate(new TTreeNodeDelegate(tree));
+    tree->setMouseTracking(true);
+}
+
+void TStyle::StyleMenu(QMenu* menu) {
+    menu->setStyleSheet(QStringLiteral(
+        "QMenu { background: #0000ff; font-family: Verdana; font-size: 12pt; }"
+        "QMenu::item { color: white; padding: 2px 2px 2px 22px; background: #0000ff; }"
+        "QMenu::item:selected { font-weight: bold; }"));
+}
+
+Qt::Alignment TGridCellDelegate::AlignmentOf(int column) const {
+    switch (alignments_.value(column, 0)) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const auto* grid = qobject_cast<const QAbstractItemView*>(parent());
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(option.rect, grid ? grid->palette().color(QPalette::Base) : Qt::white);
+    QFont f = option.font;
+    f.setBold(selected);
+    painter->setFont(f);
+    painter->setPen(selected ? TStyle::Hot : QColor(Qt::black));
+    const QRect text = option.rect.adjusted(2, 2, -2, -2);
+    const QString shown = QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight,
+                                                     text.width());
+    // A cell's own alignment first, else its column's code.
+    const QVariant own = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment h = own.isValid()
+                                ? Qt::Alignment(own.toInt()) & Qt::AlignHorizontal_Mask
+                                : AlignmentOf(index.column());
+    painter->drawText(text, int(h | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    painter->restore();
+}
+
+void TTreeNodeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const bool parentNode = index.model()->hasChildren(index);
+    const bool hot = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
+    painter->save();
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    painter->fillRect(option.rect, view ? view->palette().color(QPalette::Base) : Qt::white);
+    QFont f = option.font;
+    f.setBold(parentNode);
+    painter->setFont(f);
+    painter->setPen(hot ? TStyle::Hot : TStyle::Plain);
+    const QRect text = option.rect.adjusted(parentNode ? 2 : 18, 0, 0, 0);
+    painter->drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                      index.data().toString());
+    painter->restore();
+}
+
+} // namespace regie
