@@ -9,6 +9,7 @@
 #include "UDroits.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QDesktopServices>
 #include <QDir>
 #include <QShortcut>
@@ -52,6 +53,11 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     bt_BO = headerButton(QStringLiteral("BORDEREAUX"), central);
     bt_JO = headerButton(QStringLiteral("JOURNAL"), central);
     bt_BA = headerButton(QStringLiteral("BALANCE"), central);
+    const std::pair<QPushButton*, const char*> pictures[] = {{bt_BO, "BO"}, {bt_JO, "JO"}, {bt_BA, "BA"}};
+    for (const auto& [button, picture] : pictures) {
+        button->setIcon(TStyle::Picture(QString::fromLatin1(picture)));
+        button->setIconSize(QSize(24, 24));
+    }
     header->addWidget(bt_BO);
     header->addWidget(bt_JO);
     header->addWidget(bt_BA);
@@ -64,9 +70,16 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     bt_SelectTask->setToolTip(QStringLiteral("Choisir une tâche"));
     header->addWidget(bt_SelectTask);
     header->addStretch();
-    bt_options = headerButton(QStringLiteral("Options"), central);
+    bt_options = headerButton(QString(), central);
+    bt_options->setIcon(TStyle::Picture(QStringLiteral("OPT")));
+    bt_options->setIconSize(QSize(24, 24));
     bt_options->setToolTip(QStringLiteral("Options"));
     header->addWidget(bt_options);
+    imAide = headerButton(QString(), central);
+    imAide->setIcon(TStyle::Picture(QStringLiteral("AIDE")));
+    imAide->setIconSize(QSize(24, 24));
+    imAide->setToolTip(QStringLiteral("Afficher l'aide contextuelle (F1)"));
+    header->addWidget(imAide);
     root->addLayout(header);
 
     auto* body = new QHBoxLayout;
@@ -110,6 +123,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, &TFMain::OpenManual);
+    connect(imAide, &QPushButton::clicked, this, &TFMain::OpenManual);
     connect(bt_Zuzov, &QPushButton::clicked, this, [this] {
         if (Reference && Reference->Regies.Count() > 1)
             pm_Zuzov->popup(lb_Zuzov->mapToGlobal(QPoint(0, 0)));
@@ -316,7 +330,7 @@ TFJO_Srch* TFMain::OpenJournal() {
     if (!w) {
         w = new TFJO_Srch;
         w->CurrentZuzov = [this] { return current_; };
-        addTask(w, QStringLiteral("Livre Journal"));
+        addTask(w, QStringLiteral("Livre journal"));
         connect(w, &TFJO_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
     } else {
         Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
@@ -332,7 +346,7 @@ TFBA_Srch* TFMain::OpenBalance() {
     if (!w) {
         w = new TFBA_Srch;
         w->CurrentZuzov = [this] { return current_; };
-        addTask(w, QStringLiteral("Recherche de balances"));
+        addTask(w, QStringLiteral("Balance"));
         connect(w, &TFBA_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
     } else {
         Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
@@ -347,7 +361,7 @@ TFParam* TFMain::OpenOptions() {
     TFParam* w = OptionsWindow();
     if (!w) {
         w = new TFParam;
-        addTask(w, QStringLiteral("Paramètres"));
+        addTask(w, QStringLiteral("Options"));
         connect(w, &TFParam::CloseRequested, w->parentWidget(), &QWidget::close);
         connect(w, &TFParam::ZuzovRemoved, this, &TFMain::RemoveZuzov);
     } else {
@@ -395,7 +409,13 @@ void TFMain::refreshTasks() {
     lb_Tache->setText(QString::number(tasks.size()));
     pm_Tasks->clear();
     for (QMdiSubWindow* sub : tasks) {
-        QAction* a = pm_Tasks->addAction(sub->windowTitle());
+        const QWidget* w = sub->widget();
+        const char* picture = qobject_cast<const TFJO_Srch*>(w)   ? "JO"
+                              : qobject_cast<const TFBA_Srch*>(w) ? "BA"
+                              : qobject_cast<const TFParam*>(w)   ? "OPT"
+                                                                  : "BO";
+        QAction* a = pm_Tasks->addAction(QIcon(TStyle::Picture(QString::fromLatin1(picture), 16)),
+                                         sub->windowTitle());
         connect(a, &QAction::triggered, this, [this, sub] { ActivateTask(sub); });
     }
 }

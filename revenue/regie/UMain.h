@@ -64,6 +64,7 @@ public:
     QPushButton* bt_JO;
     QPushButton* bt_BA;
     QPushButton* bt_options;
+    QPushButton* imAide;
     QPushButton* bt_Tache;
     QLabel* lb_Tache;
     QPushButton* bt_SelectTask;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -76,6 +77,66 @@ void TStyle::StyleMenu(QMenu* menu) {
         "QMenu { background: #0000ff; font-family: Verdana; font-size: 12pt; }"
         "QMenu::item { color: white; padding: 2px 2px 2px 22px; background: #0000ff; }"
         "QMenu::item:selected { font-weight: bold; }"));
+}
+
+QPixmap TStyle::Picture(const QString& name, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    QPen pen(Hot, 1.6);
+    p.setPen(pen);
+    if (name == QLatin1String("BO")) {
+        // A slip: a sheet with its lines and a total.
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 2.5, 14, 19));
+        for (double y : {7.0, 10.5, 14.0})
+            p.drawLine(QPointF(8, y), QPointF(16, y));
+        p.drawLine(QPointF(12, 18), QPointF(16, 18));
+    } else if (name == QLatin1String("JO")) {
+        // A journal: an open book.
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(12, 6), QPointF(3, 4), QPointF(3, 19), QPointF(12, 21)}));
+        p.drawPolygon(QPolygonF({QPointF(12, 6), QPointF(21, 4), QPointF(21, 19), QPointF(12, 21)}));
+        for (double y : {9.0, 12.5})
+            p.drawLine(QPointF(6, y), QPointF(10, y + 0.6)), p.drawLine(QPointF(14, y + 0.6), QPointF(18, y));
+    } else if (name == QLatin1String("BA")) {
+        // A balance: a beam on its post and two pans.
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(7, 20), QPointF(17, 20));
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.setBrush(QColor(0xD6, 0xE2, 0xF3));
+        p.drawChord(QRectF(1, 9, 8, 7), 180 * 16, 180 * 16);
+        p.drawChord(QRectF(15, 9, 8, 7), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(4, 7), QPointF(2, 12.5)), p.drawLine(QPointF(4, 7), QPointF(8, 12.5));
+        p.drawLine(QPointF(20, 7), QPointF(16, 12.5)), p.drawLine(QPointF(20, 7), QPointF(22, 12.5));
+    } else if (name == QLatin1String("OPT")) {
+        // Options: a toothed wheel.
+        p.setBrush(QColor(0xD6, 0xE2, 0xF3));
+        p.translate(12, 12);
+        for (int i = 0; i < 8; ++i) {
+            p.drawRect(QRectF(-1.8, -10, 3.6, 4));
+            p.rotate(45);
+        }
+        p.drawEllipse(QPointF(0, 0), 6.5, 6.5);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(0, 0), 2.5, 2.5);
+    } else if (name == QLatin1String("AIDE")) {
+        // Help: a question mark in a ring.
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+        QFont f(QStringLiteral("Verdana"));
+        f.setPixelSize(14);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+    } else {
+        p.end();
+        return QPixmap();
+    }
+    p.end();
+    return pm;
 }
 
 Qt::Alignment TGridCellDelegate::AlignmentOf(int column) const {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 class QMenu;
@@ -31,6 +32,9 @@ public:
     static void StyleTree(QTreeWidget* tree);
     // Menu items: "Verdana" 12 points on blue, white text, bold when selected.
     static void StyleMenu(QMenu* menu);
+    // The program's pictures, drawn at the size asked: "BO" slips, "JO" journal, "BA" balance,
+    // "OPT" options, "AIDE" help; an empty picture for another name.
+    static QPixmap Picture(const QString& name, int size = 24);
 };
 
 // DrawGridCell: the cell filled with the grid's colour, its text inset by 2 pixels, cut with an

@@ -191,9 +191,11 @@ TEST_P(RegieBooksWindows, TasksMenuNextTaskManualAndHighlightedLabels) {
     TFJO_Srch* journal = main.OpenJournal();
     main.OpenBalance();
     QStringList captions;
-    for (QAction* a : main.pm_Tasks->actions())
+    for (QAction* a : main.pm_Tasks->actions()) {
         captions << a->text();
-    EXPECT_EQ(captions.size(), 3);
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Recherche de bordereaux", "Livre journal", "Balance"}));
     EXPECT_EQ(main.lb_Tache->text(), "3");
     auto active = [&] { return main.Mdi->activeSubWindow()->widget(); };
     EXPECT_EQ(active(), static_cast<QWidget*>(main.BalanceWindow()));
@@ -212,6 +214,10 @@ TEST_P(RegieBooksWindows, TasksMenuNextTaskManualAndHighlightedLabels) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QTest::keyClick(main.TreeView1, Qt::Key_F1);
     EXPECT_EQ(opened, QDir::current().absoluteFilePath("68_Gestion de la régie.pdf"));
+    opened.clear();
+    EXPECT_EQ(main.imAide->toolTip(), "Afficher l'aide contextuelle (F1)");
+    QTest::mouseClick(main.imAide, Qt::LeftButton);
+    EXPECT_FALSE(opened.isEmpty());
 
     // "Fermer" lights up under the mouse, and goes back when the mouse leaves.
     QPushButton* close = main.BalanceWindow()->lb_Close;
