@@ -197,14 +197,14 @@ public:
 const QList<Piece> kSlipDate = {T("Du "), F("Bordereau:Date"), T(" à "), F("Bordereau:Heure"),
                                 T(" - service : "), F("Bordereau:Service")};
 
-// Signature block of a slip: the totals and the signatory.
+// Signature block of a slip: the totals and the office's cashier (slips carry no signatory).
 void slipTotals(TBuilder& b, const QString& countCaption) {
     const int s = b.body(QStringLiteral("Totaux"), 2.4);
     b.objet(s, 0, 0, 0.3, 12, 0.5,
             rtf({T(countCaption), F("Bordereau:Nombre d'éléments")}, 10));
     b.objet(s, 0, 0, 0.8, 12, 0.6,
             rtf({T("Montant total : "), F("Bordereau:Montant total", kAmount), T(" €")}, 11, true));
-    b.objet(s, 0, 10, 1.6, 9, 0.5, rtf({T("Le régisseur : "), F("Bordereau:Signataire")}, 10));
+    b.objet(s, 0, 10, 1.6, 9, 0.5, rtf({T("Le régisseur : "), F("Zavid:Régisseur")}, 10));
 }
 
 void buildCashSlip(TDocument& doc) {

@@ -35,7 +35,6 @@ protected:
             s->Counts[5] = 1;  // 1 x 50 cents
         }
         s->When = QDateTime(QDate(2010, 3, 31), at);
-        s->SignatoryName = "Jean Caisse";
         answers.push(dialogs::Answer::ok("0")); // the office's first slip of the mode
         EXPECT_EQ(s->Save(), TBordereau::SaveResult::Saved);
         return s;
