@@ -8,7 +8,7 @@
 
 using namespace regie;
 
-TEST(RegieMariadb, JournalAndClosingOnTheMysqlBranch) {
+TEST(RegieMariadb, JournalSlipNumberAsTextOnTheMysqlBranch) {
     KALMORA_REQUIRE_MARIADB(server);
     const auto db = kalmora::test::createMariadbDatabase(server, "regie");
     dbupgrade::bench::TBenchRun run;
