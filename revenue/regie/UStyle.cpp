@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace regie {
@@ -180,7 +181,20 @@ void TTreeNodeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     f.setBold(parentNode);
     painter->setFont(f);
     painter->setPen(hot ? TStyle::Hot : TStyle::Plain);
-    const QRect text = option.rect.adjusted(parentNode ? 2 : 18, 0, 0, 0);
+    // A node with children shows its state (expanded or collapsed) at the tree's left edge.
+    const int mark = 12;
+    if (parentNode) {
+        const auto* tree = qobject_cast<const QTreeView*>(view);
+        const bool expanded = tree && tree->isExpanded(index);
+        const QPointF o(2, option.rect.top() + (option.rect.height() - 8) / 2.0);
+        const QPolygonF arrow = expanded
+                                    ? QPolygonF({o, o + QPointF(8, 0), o + QPointF(4, 7)})
+                                    : QPolygonF({o, o + QPointF(0, 8), o + QPointF(7, 4)});
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(hot ? TStyle::Hot : TStyle::Plain);
+        painter->drawPolygon(arrow);
+    }
+    const QRect text = option.rect.adjusted(parentNode ? mark + 2 : mark + 18, 0, 0, 0);
     painter->drawText(text, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
                       index.data().toString());
     painter->restore();
