@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <stdexcept>
 #include <time.h>
@@ -99,6 +100,19 @@ void TReportgen::Reset() {
 void TReportgen::AddRecord(const QString& name, const QString& letter, const QString& value) {
     data_ += QStringLiteral("([[") + name + QStringLiteral("@#@") + letter + QStringLiteral("@#@") +
              value + QStringLiteral("]])");
+}
+
+void TReportgen::AddText(const QString& name, const QString& value) { AddRecord(name, "C", value); }
+void TReportgen::AddDate(const QString& name, const QString& value) { AddRecord(name, "D", value); }
+void TReportgen::AddTime(const QString& name, const QString& value) { AddRecord(name, "H", value); }
+void TReportgen::AddNumber(const QString& name, double value) {
+    AddRecord(name, "N", NumberText(value));
+}
+
+QString TReportgen::NumberText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
 }
 
 void TReportgen::write(const QString& text) {

@@ -39,13 +39,22 @@ public:
 
     void Reset();
     void AddRecord(const QString& name, const QString& letter, const QString& value);
+    // Typed records: C text, D "YYYYMMDD", H "HHNN", N a number written as NumberText does.
+    void AddText(const QString& name, const QString& value);
+    void AddDate(const QString& name, const QString& value);
+    void AddTime(const QString& name, const QString& value);
+    void AddNumber(const QString& name, double value);
+    // A number in the user's locale, up to 15 significant digits, no group separator, whole
+    // numbers without decimals.
+    static QString NumberText(double value);
     void OpenList(const QString& name);
     void AddColumn(const QString& letter, const QString& name);
     void EndColumns();
     void NewRow();
     void AddValue(const QString& value);
     void CloseList();
-    // Modes: 0 merge and print, 1 merge and preview, 3 designer, 4 PDF file.
+    // Modes: 0 merge and print, 1 merge and preview, 2 editable preview (merged, neither
+    // previewed nor printed by the library), 3 designer, 4 PDF file.
     int Run(int mode, const QString& reportFile, int copies, const QString& printer,
             const QString& tray);
 

@@ -29,13 +29,19 @@ set(KALMORA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # Qt headers every unit pulls in, compiled once per target.
 set(KALMORA_QT_PCH <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QVariant> <QDateTime> <QFile> <QDir>)
 
-# Libraries get the precompiled Qt headers; test and benchmark programs, a file or two each, do
-# without (each precompiled header weighs about 150 MB with debug information).
+# Libraries of four units or more get the precompiled Qt headers; smaller ones and the test and
+# benchmark programs do without (each precompiled header weighs about 150 MB with debug
+# information, more than it saves over three files).
 function(kalmora_target_defaults target)
     target_compile_options(${target} PRIVATE ${KALMORA_WARNINGS})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-        target_precompile_headers(${target} PRIVATE ${KALMORA_QT_PCH})
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources count)
+        if(count GREATER_EQUAL 4)
+            target_precompile_headers(${target} PRIVATE ${KALMORA_QT_PCH})
+        endif()
     endif()
 endfunction()
 

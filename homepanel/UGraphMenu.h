@@ -9,7 +9,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include "UMROList.h"
+
 class QAction;
+class QLineEdit;
 class QMenu;
 
 #include <memory>
@@ -66,7 +69,42 @@ public:
     TCategoryItem* ItemAt(const QPoint& p) const;
     QImage Render(); // the control painted into an image
 
+    // The most-recently-opened view, its page curl and the switch between the two views.
+    void SetMROInUse(bool on);
+    bool MROInUse() const { return FUseMRO; }
+    void AddMROEntry(HWND window, HWND secondWindow, qint32 id, const QString& caption);
+    void RemoveMROEntry(qint32 id);
+    void SetCanCloseEntries(bool on);
+    void SwitchView(TMROItem* target, bool animate);
+    void StartViewSwitch(TMROItem* target, bool animate);
+    void EndViewSwitch();
+    void SetFading(bool on) { FFading = on; }
+    bool MROShown() const { return FMROShown; }
+    bool ShowsFps() const { return FShowFps; }
+    int Switching() const { return FSwitching; }
+    int FadePercent() const { return FFadePercent; }
+    int CurlState() const { return FCurlState; }
+    QRect CurlRect() const { return FCurlRect; }
+    TMROList& MROList() { return *FMROList; }
+    const QImage& Snapshot() const { return FSnapshot; }
+
+    // Edit mode: categories, their captions and glyphs.
+    void AddCategory();
+    void StartRename(TCategory* category);
+    void CommitRename();
+    void CancelRename();
+    QLineEdit* RenameEdit() const { return FRenameEdit; }
+    TCategory* RenamedCategory() const { return renamed_; }
+    bool DeleteCategory(TCategory* category);
+    int ScrollDir() const { return FScrollDir; }
+    TCategory* DragCategory() const { return FDragCategory; }
+
+signals:
+    // The add-shortcut glyph of a category was pressed (the shortcut form answers it).
+    void NewShortcutRequested(TCategory* category);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -78,10 +116,31 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    void paintFrame(QPainter& p);
+    void paintFps(QPainter& p);
     void paintMenu(QPainter& p);
+    void paintCaptionTip(QPainter& p, const TCategoryItem& item);
     void paintCategory(QPainter& p, TCategory& c, const QColor& color, bool pool);
     void paintItem(QPainter& p, TCategoryItem& item);
     void paintBadge(QPainter& p, const QRect& cell, int count);
+    void paintPool(QPainter& p, TProfile& profile);
+    void paintProfileBar(QPainter& p, TProfile* profile);
+    void paintScrollIndicator(QPainter& p);
+    void paintCurl(QPainter& p);
+    void paintSwitchFrame(QPainter& p);
+    void setCurlState(int state);
+    bool curlAllowed() const;
+    bool inputBlocked() const;
+    void mroMouseMove(const QPoint& pt);
+    void mroClick(const QPoint& pt);
+    int contentHeight() const;
+    void checkAutoScroll(const QRect& dragRect);
+    void swapDraggedCategory();
+    void scrollStep();
+    void scrollBy(int dx, int dy);
+    void replayMove();
+    TCategory* categoryAt(const QPoint& pt) const;
+    int classifyZone(const QPoint& pt); // non-zero when the zone changed
     void placeItems(TCategory& c, int columns, bool pool);
     void layoutPool();
     void openItem(TCategoryItem* item);
@@ -112,6 +171,36 @@ private:
     QString FSearchText;
     int FMatchCount = 0;
     TCategoryItem* FHoverItem = nullptr;
+    int FZone = 0;
+    bool FPanOnly = false;
+    bool FPanArmed = false;
+    QRect FLeftArrowRect, FRightArrowRect;
+    bool FOverLeftArrow = false, FOverRightArrow = false;
+    int FPoolStep = 0;
+    int FScrollDir = 0;
+    int FScrollSteps = 0;
+    bool FDraggingCategory = false;
+    TCategory* FDragCategory = nullptr;
+    QLineEdit* FRenameEdit = nullptr;
+    TCategory* renamed_ = nullptr;
+    // most-recently-opened view
+    bool FUseMRO = false;
+    std::unique_ptr<TMROList> FMROList;
+    TMROItem* FSwitchTarget = nullptr;
+    int FCurlState = 0;
+    int FCurlSize = 0;
+    QRect FCurlRect;
+    int FSwitching = 0;
+    QImage FSwitchTo, FSwitchFrame, FSwitchFrom;
+    int FFadePercent = 0;
+    bool FFading = true;
+    int FSwitchFrames = 0;
+    bool FMROShown = false;
+    QImage FSnapshot;
+    QImage buffer_;
+    bool FShowFps = false;
+    int fpsCount_ = 0, fpsShown_ = 0;
+    qint64 fpsSecond_ = 0;
 };
 
 } // namespace homepanel

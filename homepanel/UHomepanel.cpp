@@ -2,6 +2,7 @@
 #include "UPanelLocalizer.h"
 
 #include "UGraphMenu.h"
+#include "UMenuCache.h"
 #include "UMenuSupport.h"
 #include "UQVDBArchiver.h"
 
@@ -14,6 +15,8 @@ THomepanel::THomepanel() {
     Trace(QStringLiteral(">THomepanel.Create"));
     CreatePanelLocalizer();
     SetMenuContext(this);
+    FMenuCache = std::make_unique<TMenuCache>();
+    SetMenuCache(FMenuCache.get());
     Trace(QStringLiteral("<THomepanel.Create"));
 }
 
@@ -26,6 +29,8 @@ THomepanel::~THomepanel() {
     FProfiles.Clear();
     FArchiver.reset();
     FResourceItems.Clear();
+    SetMenuCache(nullptr);
+    FMenuCache.reset();
     SetMenuContext(nullptr);
     Trace(QStringLiteral("<THomepanel.Destroy"));
 }

@@ -16,6 +16,7 @@ class QWidget;
 namespace homepanel {
 
 class TGraphMenu;
+class TMenuCache;
 class TQVDeskArchiver;
 
 class THomepanel : public TMenuContext {
@@ -75,6 +76,7 @@ private:
     QStringList FDisabledIDs;
     bool FInitialized = false;
     int FIconSize = 0;
+    std::unique_ptr<TMenuCache> FMenuCache;
 };
 
 } // namespace homepanel

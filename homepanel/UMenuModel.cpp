@@ -1,5 +1,9 @@
 #include "UMenuModel.h"
 
+#include "UGraphicFuncs.h"
+#include "UMenuCache.h"
+#include "USysResources.h"
+
 #include "UMenuSupport.h"
 #include "UQVDeskArchiver.h"
 
@@ -60,11 +64,12 @@ void SetMenuContext(TMenuContext* context) { currentContext = context; }
 
 // --- resource items ---
 
-void TResourceItem::LoadPictures(int /*size*/) {
-    // The glyph set draws the pictures; until one is given they stay empty.
-    Normal = QImage();
-    Highlighted = QImage();
-    Disabled = QImage();
+void TResourceItem::LoadPictures(int size) {
+    const TSysResources& res = SysResources();
+    Normal = res.LoadItemPicture(ResourceName, size, false);
+    Highlighted = res.LoadItemPicture(ResourceName, size, true);
+    Disabled = Normal.copy();
+    GhostPicture(Disabled, 4);
 }
 
 TResourceItem* TResourceItems::AddItem() {
@@ -145,6 +150,8 @@ void TUserDefinedItem::Bind(TResourceItems& items) {
     ResourceItem = items.FindByName(name);
     if (!ResourceItem)
         ResourceItem = items.AddPseudoItem(name, MenuContext()->IconSize());
+    if (TMenuCache* cache = MenuCache())
+        Icon = cache->GetIcon(*this);
 }
 
 void TUserDefinedItem::AssignFrom(const TUserDefinedItem& item) {

@@ -169,13 +169,28 @@ void SetFocus(void) {
 }
 
 void SetUseMRO(int32_t use) {
-    if (Homepanel)
+    guarded("SetUseMRO", [&] {
+        if (!Homepanel)
+            return;
         useMRO = flag(use);
+        if (Homepanel->Menu())
+            Homepanel->Menu()->SetMROInUse(useMRO);
+    });
 }
 
-void SetUseMROFading(int32_t) {}
+void SetUseMROFading(int32_t fading) {
+    guarded("SetUseMROFading", [&] {
+        if (Homepanel && Homepanel->Menu())
+            Homepanel->Menu()->SetFading(flag(fading));
+    });
+}
 
-void SetCanCloseMROItem(int32_t) {}
+void SetCanCloseMROItem(int32_t canClose) {
+    guarded("SetCanCloseMROItem", [&] {
+        if (Homepanel && Homepanel->Menu())
+            Homepanel->Menu()->SetCanCloseEntries(flag(canClose));
+    });
+}
 
 void SetUseDblClickToSelect(int32_t dblClick) {
     guarded("SetUseDblClickToSelect", [&] {
@@ -184,18 +199,41 @@ void SetUseDblClickToSelect(int32_t dblClick) {
     });
 }
 
-void SwitchMRO(int32_t) {}
+void SwitchMRO(int32_t animate) {
+    guarded("SwitchMRO", [&] {
+        if (Homepanel && useMRO && Homepanel->Menu())
+            Homepanel->Menu()->SwitchView(nullptr, flag(animate));
+    });
+}
 
-void AddMROItem(HWND, HWND, int32_t, const char*) {
+void AddMROItem(HWND window, HWND secondWindow, int32_t id, const char* caption) {
     if (!Homepanel)
         return;
     Trace(QStringLiteral(">AddMROItem"));
+    const QString text = rtl::fromCp1252(caption ? caption : "");
+    guarded("AddMROItem", [&] {
+        if (useMRO && Homepanel->Menu()) {
+            if (!Homepanel->Menu()->MROInUse())
+                Homepanel->Menu()->SetMROInUse(true);
+            Homepanel->Menu()->AddMROEntry(window, secondWindow, id, text);
+        }
+    });
     Trace(QStringLiteral("<AddMROItem"));
 }
 
-void RemoveMROItem(int32_t) {}
+void RemoveMROItem(int32_t id) {
+    guarded("RemoveMROItem", [&] {
+        if (Homepanel && useMRO && Homepanel->Menu())
+            Homepanel->Menu()->RemoveMROEntry(id);
+    });
+}
 
-void MROSwitchFinished(void) {}
+void MROSwitchFinished(void) {
+    guarded("MROSwitchFinished", [] {
+        if (Homepanel && useMRO && Homepanel->Menu() && Homepanel->Menu()->Switching())
+            Homepanel->Menu()->EndViewSwitch();
+    });
+}
 
 void SetAppHandle(HWND window) {
     if (Homepanel)

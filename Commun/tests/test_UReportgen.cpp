@@ -103,4 +103,28 @@ TEST(TReportgen, RunPassesTheModeFlagsAndOwnerCode) {
     EXPECT_EQ(r.Run(0, "/p/x.eta", 2, "imp", "bac"), 7);
     EXPECT_STREQ(last(),
                  "RunEtat|/p/x.eta|1|1|0|UPG|imp|2|0|1|bac|1|([[Rapport@#@L@#@/tmp/1.tmp]])|");
+    // The editable preview: merged, neither previewed nor printed.
+    EXPECT_EQ(r.Run(2, "/p/x.eta", 1, "", ""), 7);
+    EXPECT_STREQ(last(), "RunEtat|/p/x.eta|1|1|0|UPG||1|0|0||1|([[Rapport@#@L@#@/tmp/1.tmp]])|");
+}
+
+TEST(TReportgen, TypedRecordsAndNumbersInTheLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    TReportgen r(QDir::tempPath() + "/none", QDir::tempPath(), "RG");
+    r.AddText("Zavid:Libellé", "Régie");
+    r.AddDate("Bordereau:Date", "20100331");
+    r.AddTime("Bordereau:Heure", "");
+    r.AddNumber("Bordereau:Montant total", 60.5);
+    r.AddNumber("Bordereau:Nombre", 1234567);
+    EXPECT_EQ(r.DataString(), "([[Zavid:Libellé@#@C@#@Régie]])([[Bordereau:Date@#@D@#@20100331]])"
+                              "([[Bordereau:Heure@#@H@#@]])([[Bordereau:Montant total@#@N@#@60,5]])"
+                              "([[Bordereau:Nombre@#@N@#@1234567]])");
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0"}, {-0.25, "-0,25"}, {0.1 + 0.2, "0,3"}, {123456789012345.0, "123456789012345"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TReportgen::NumberText(c.value), QString::fromUtf8(c.text)) << c.value;
+    QLocale::setDefault(before);
 }

@@ -1,6 +1,7 @@
 // kalmora-host homepanel <folder>: the launcher panel of homepanel.so in the host's window, in
 // callback mode with a profile store kept by the host: items, two profiles, badges; scripted
-// clicks print the notifications; pictures of the menu with badges, a search and edit mode.
+// clicks print the notifications; pictures of the menu with badges, a search, edit mode, the
+// profile menu and the strip of three captured host windows.
 #include "HostCommands.h"
 #include "HostLibrary.h"
 #include "HostWindow.h"
@@ -10,9 +11,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QMap>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 namespace host {
 namespace {
@@ -69,8 +80,20 @@ int run(const QStringList& args) {
     QApplication::processEvents();
     ProfileStore store;
     store.window = &window;
-    store.profiles[QStringLiteral("11")] = QString::fromUtf8(
-        "IconSize=4\r\nCimetière=12,14,15\r\nOpérations=16,17,18\r\nAutres=21\r\n");
+    // Two shortcuts: a document of the folder and a site that answers nothing (its icon is
+    // then the panel's own arrow); both icons go to the icon cache under their MD5.
+    {
+        QFile doc(out.filePath(QStringLiteral("reglement.txt")));
+        if (doc.open(QIODevice::WriteOnly))
+            doc.write("Règlement du cimetière\n");
+    }
+    store.profiles[QStringLiteral("11")] =
+        QString::fromUtf8("IconSize=4\r\nCimetière=12,14,15\r\nOpérations=16,17,18\r\n"
+                          "Autres=21,#R1,#W1\r\n[Custom Icons]\r\n[#R1]\r\nIconHash=\r\nType=0\r\n"
+                          "Caption=Règlement intérieur\r\nFilePath=") +
+        out.filePath(QStringLiteral("reglement.txt")) +
+        QString::fromUtf8("\r\nParams=\r\n[#W1]\r\nIconHash=\r\nType=2\r\nCaption=Site de la "
+                          "mairie\r\nFilePath=http://127.0.0.1:9/accueil\r\nParams=\r\n");
     store.profiles[QStringLiteral("1")] = QStringLiteral("IconSize=3\r\nTout=12,14,15,16\r\n");
 #define CALL(type, name) lib.function<type>(name)
     CALL(void (*)(), "InitializeMainMenu")(); // the settings below need the controller
@@ -115,7 +138,98 @@ int run(const QStringList& args) {
     window.log(QStringLiteral("mode édition"));
     CALL(void (*)(int32_t), "SetEditMode")(1);
     shot(QStringLiteral("homepanel-edition.png"));
+    {
+        // The profile menu opens over the "Gestion des profils" button; its picture is taken
+        // while it is shown, then it is closed.
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(10);
+        f.setBold(true);
+        const QPoint button(20, menu->height() - (76 + 54) - 13);
+        QTimer::singleShot(200, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                QAction* use = nullptr;
+                for (QAction* a : popup->actions())
+                    if (a->menu())
+                        use = a;
+                if (use && qobject_cast<QMenu*>(popup))
+                    qobject_cast<QMenu*>(popup)->setActiveAction(use);
+                QTimer::singleShot(200, [&, popup] {
+                    const QString path = out.filePath(QStringLiteral("homepanel-profils.png"));
+                    QPixmap shotMenu = menu->grab();
+                    QPainter p(&shotMenu);
+                    const QPoint at = menu->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
+                    p.drawPixmap(at, popup->grab());
+                    if (QWidget* sub = QApplication::activePopupWidget(); sub && sub != popup)
+                        p.drawPixmap(menu->mapFromGlobal(sub->mapToGlobal(QPoint(0, 0))),
+                                     sub->grab());
+                    p.end();
+                    if (!shotMenu.save(path))
+                        err(QStringLiteral("image non enregistrée : ") + path);
+                    window.log(QStringLiteral("image : homepanel-profils.png"));
+                    while (QWidget* w = QApplication::activePopupWidget())
+                        w->close();
+                });
+            }
+        });
+        window.log(QStringLiteral("menu des profils"));
+        QTest::mouseMove(menu, button);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, button);
+    }
     CALL(void (*)(int32_t), "SetEditMode")(0);
+
+    // Three of the host's windows in the strip: captured, shown as thumbnails on black.
+    window.log(QStringLiteral("bande des fenêtres : Fiche défunt, Concession, Plan"));
+    std::vector<std::unique_ptr<QWidget>> forms;
+    auto form = [&](const QString& title, const QColor& colour, const QStringList& fields) {
+        auto w = std::make_unique<QWidget>();
+        w->setAttribute(Qt::WA_DontShowOnScreen);
+        w->resize(640, 480);
+        w->setAutoFillBackground(true);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, colour);
+        w->setPalette(pal);
+        auto* layout = new QFormLayout(w.get());
+        auto* head = new QLabel(title);
+        QFont hf = head->font();
+        hf.setPointSize(20);
+        hf.setBold(true);
+        head->setFont(hf);
+        layout->addRow(head);
+        for (const QString& fld : fields)
+            layout->addRow(fld.section(QLatin1Char('='), 0, 0),
+                           new QLineEdit(fld.section(QLatin1Char('='), 1)));
+        w->show();
+        forms.push_back(std::move(w));
+        return winmsg::RegisterWindow(forms.back().get());
+    };
+    const HWND fiche = form(QString::fromUtf8("Fiche défunt"), QColor(236, 240, 250),
+                            {QStringLiteral("Nom=MARTIN"), QString::fromUtf8("Prénom=Jeanne"),
+                             QString::fromUtf8("Décès=12/03/2021")});
+    const HWND conc = form(QStringLiteral("Concession C-118"), QColor(250, 240, 226),
+                           {QStringLiteral("Type=Familiale"), QString::fromUtf8("Durée=30 ans"),
+                            QStringLiteral("Carré=B")});
+    const HWND plan = form(QString::fromUtf8("Plan du cimetière"), QColor(228, 246, 232),
+                           {QStringLiteral("Secteur=Nord"), QStringLiteral("Allée=4")});
+    CALL(void (*)(int32_t), "SetUseMRO")(1);
+    CALL(void (*)(int32_t), "SetCanCloseMROItem")(1);
+    CALL(void (*)(HWND, HWND, int32_t, const char*), "AddMROItem")(fiche, 0, 101,
+                                                                  rtl::toCp1252(QString::fromUtf8("Fiche défunt MARTIN Jeanne")).constData());
+    CALL(void (*)(HWND, HWND, int32_t, const char*), "AddMROItem")(conc, 0, 102, "Concession C-118");
+    CALL(void (*)(HWND, HWND, int32_t, const char*), "AddMROItem")(plan, conc, 103,
+                                                                  rtl::toCp1252(QString::fromUtf8("Plan du cimetière et concession")).constData());
+    QTest::mouseMove(menu, QPoint(menu->width() - 30, 200));
+    shot(QStringLiteral("homepanel-coin.png"));
+    window.log(QStringLiteral("bascule vers les fenêtres"));
+    CALL(void (*)(int32_t), "SwitchMRO")(1);
+    for (int i = 0; i < 60; ++i) {
+        menu->repaint();
+        QApplication::processEvents();
+    }
+    // hover the third window: blue frame and its caption in the band
+    const int cellW = (menu->width() - 20 - 3 * 20 - 20) / 3;
+    QTest::mouseMove(menu, QPoint(menu->width() / 2 + cellW / 2 + 30, menu->height() / 3));
+    shot(QStringLiteral("homepanel-fenetres.png"));
+    QTest::keyClick(menu, Qt::Key_Escape);
     CALL(void (*)(), "FreeMainMenu")();
 #undef CALL
     return ExitOk;

@@ -1,11 +1,14 @@
 // The menu at full screen: 20 categories of 30 items at 64 pixels, 1920 x 1080; layout plus
-// repaint into an image.
+// repaint into an image. One frame of the switch between the menu and the strip: the starting
+// image copied and blended towards the target at 1920 x 1080, beside a plain copy as the floor.
 #include "UGraphMenu.h"
+#include "UGraphicFuncs.h"
 #include "UHomepanel.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 #include <benchmark/benchmark.h>
 
 using namespace homepanel;
@@ -70,5 +73,39 @@ void BM_LayoutAndRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutAndRepaint)->Unit(benchmark::kMillisecond);
+
+struct Frames {
+    QImage from{1920, 1080, QImage::Format_RGB32}, to{1920, 1080, QImage::Format_RGB32};
+    QImage frame{1920, 1080, QImage::Format_RGB32};
+    Frames() {
+        QPainter a(&from), b(&to);
+        for (int y = 0; y < 1080; y += 40) {
+            a.fillRect(0, y, 1920, 20, QColor(231, 231, 231));
+            a.fillRect(0, y + 20, 1920, 20, QColor(40, 90, 170));
+            b.fillRect(0, y, 1920, 40, QColor(y % 256, 30, 200 - y % 200));
+        }
+    }
+};
+
+void BM_SwitchFrameBlend(benchmark::State& state) {
+    static Frames f;
+    int percent = 1;
+    for (auto _ : state) {
+        std::memcpy(f.frame.bits(), f.from.constBits(), size_t(f.from.sizeInBytes()));
+        BlendTowards(f.frame, f.to, 1920, 1080, percent);
+        percent = percent >= 97 ? 1 : percent + 3;
+        benchmark::DoNotOptimize(f.frame.constBits());
+    }
+}
+BENCHMARK(BM_SwitchFrameBlend)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchFrameCopyFloor(benchmark::State& state) {
+    static Frames f;
+    for (auto _ : state) {
+        std::memcpy(f.frame.bits(), f.from.constBits(), size_t(f.from.sizeInBytes()));
+        benchmark::DoNotOptimize(f.frame.constBits());
+    }
+}
+BENCHMARK(BM_SwitchFrameCopyFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "UGraphMenu.h"
 #include "UHomepanel.h"
 #include "ULinkButton.h"
+#include "QVEditButton.h"
+#include "UExternalExecForm.h"
 #include "UProfileForm.h"
 
 #include "Cp1252.h"
@@ -15,6 +17,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace homepanel;
@@ -147,4 +150,48 @@ TEST_F(ProfileForms, PropertiesOfAnotherUsersProfileKeepItsOwner) {
     ASSERT_FALSE(store.saved.isEmpty());
     // another's profile goes out without an owner: the host keeps the stored one
     EXPECT_TRUE(store.saved.last().startsWith("26;;0;Renommé;")) << store.saved.last().toStdString();
+}
+
+TEST_F(ProfileForms, NewProfilesCategoryOpensForNaming) {
+    hp->Rights = 2;
+    WhenShown<TFProfileForm>([](TFProfileForm& f) { f.BtValide->Click(); });
+    command(2);
+    TProfile* p = hp->CurrentProfile();
+    ASSERT_EQ(p->Categories.Count(), 1);
+    EXPECT_TRUE(p->Categories.At(0)->EditingCaption);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : hp->Menu()->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(hp->Menu()))
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "<Nouvelle catégorie>");
+}
+
+TEST_F(ProfileForms, AddShortcutGlyphAddsTheConfirmedShortcut) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString document = dir.filePath("note.txt");
+    QFile f(document);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TCategory* category = hp->CurrentProfile()->Categories.At(0);
+    const int before = category->Count();
+
+    WhenShown<TFExternalExecForm>([](TFExternalExecForm& form) { form.reject(); });
+    emit hp->Menu()->NewShortcutRequested(category);
+    EXPECT_EQ(category->Count(), before);
+
+    WhenShown<TFExternalExecForm>([&document](TFExternalExecForm& form) {
+        form.SetType(0);
+        form.edCaption->setText("Note");
+        form.edFilePath->SetText(document);
+        form.Validate();
+    });
+    emit hp->Menu()->NewShortcutRequested(category);
+    ASSERT_EQ(category->Count(), before + 1);
+    auto* added = dynamic_cast<TUserDefinedItem*>(category->At(before));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Caption, "Note");
+    EXPECT_EQ(added->FilePath, document);
+    EXPECT_TRUE(added->IconHash.isEmpty() || added->IconHash.size() == 32);
 }

@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
                             !state.PrintFile.isEmpty();
     if (unattended) {
         // A command-line run prints and ends without a window; nothing printed is a failure
-        // for the caller's script.
+        // for the caller's script. Its notices go to standard error: no one is there to close a
+        // box.
+        dialogs::setResponder(TQrvMsg::ConsoleResponder());
         TEntryList params, queries, collections;
         if (LoadStartupLists(tables, store, params, queries, state) == TListLoad::Loaded) {
             store.LoadEntries("C", collections);
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     // A requested query that is not stored leaves the window to the user.
     if (!unattended || !state.RunDone) {
         rc = 0;
+        dialogs::setResponder(TQrvMsg::BoxResponder());
         TF_Main window(state, tables, store);
         window.FormCreate();
         window.setWindowTitle("querydesk " + GetFileVersionText(QCoreApplication::applicationFilePath(), true));

@@ -38,6 +38,14 @@ struct Site {
 
     QString column(int c) const { return QString("Colonne %1").arg(c); }
 
+    // The column titles the list's header shows, in every data string as a run writes them.
+    QString titleRecords() const {
+        QString records;
+        for (int c = 0; c < kColumns; ++c)
+            records += "([[Titre colonnes:" + column(c) + "@#@C@#@" + column(c) + "]])\r\n";
+        return records;
+    }
+
     // The result file of a query, as a run writes it; the data record naming it.
     QString writeResult(ado::Connection& cnx, const QString& path) const {
         ado::Query q(cnx);
@@ -54,7 +62,7 @@ struct Site {
             list.WriteRow();
         }
         list.Close();
-        return "([[Tableau@#@L@#@" + path + "]])\r\n";
+        return titleRecords() + "([[Tableau@#@L@#@" + path + "]])\r\n";
     }
 
     Site() {
@@ -88,18 +96,15 @@ struct Site {
         const QString data = writeResult(cnx, resultFile);
         QStringList wizard = {"Titre=Registre", "Auteur=BENCH", "ChoixType=1", "ChoixOrientation=1",
                               "TypeDoc=L", "Orientation=V", "Liste 1=Tableau"};
-        QString records = data;
-        for (int c = 0; c < kColumns; ++c) {
-            records += "([[Titre colonnes:" + column(c) + "@#@C@#@" + column(c) + "]])\r\n";
+        for (int c = 0; c < kColumns; ++c)
             wizard << QString("Liste 1-Col%1=").arg(c + 1) + column(c) + "@#@" + QChar(0xA4) +
                           "Titre colonnes:" + column(c);
-        }
         using namespace reportgen;
         InitReportgenUnit();
         Globals().LibraryFolder = dir.path() + u'/';
         LoadOptions(Globals().LibraryFolder);
         report = dir.filePath("registre.eta");
-        ParseReportData(ReportData(), records, report, {});
+        ParseReportData(ReportData(), data, report, {});
         TParam& p = *Globals().Param;
         p.WizardLines = wizard.join("\r\n");
         p.OwnerCode = "REQ";
@@ -169,7 +174,7 @@ void BM_EngineListToPdf(benchmark::State& state) {
     }
     int pages = 0;
     for (auto _ : state) {
-        const int n = s.toPdf("([[Tableau@#@L@#@" + s.resultFile + "]])\r\n");
+        const int n = s.toPdf(s.titleRecords() + "([[Tableau@#@L@#@" + s.resultFile + "]])\r\n");
         if (n < 0) {
             state.SkipWithError("CreePDF failed");
             return;

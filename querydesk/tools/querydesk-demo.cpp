@@ -1,9 +1,13 @@
 // Demo site filler: a few hundred synthetic burials in a cemetery database, our dictionary of
-// its tables (a view, a function, a coded information, a constant) and two stored queries;
+// its tables (a view, a function, a coded information, a constant) and two stored queries, the
+// second with a bar chart;
 // then each query read back from RQ_FIC and its SELECT printed per database kind, with the
 // number of rows it gives on this database.
 //
-// Usage: querydesk-demo <cemetery.db>
+// Usage: querydesk-demo <cemetery.db | connection string>
+// A connection string (for instance "Provider=PostgreSQL OLE DB Provider;Data Source=host;
+// Location=base;Port=5432;User ID=user") opens a server base; its password comes from the
+// environment (PGPASSWORD), never from the command line.
 
 #include "UEntries.h"
 #include "UReqText.h"
@@ -112,8 +116,8 @@ TSimpleCond& condition(TReqStruct& q, TReqChampInfo& f, const QString& op, const
 }
 
 // The two stored queries, written with the dictionary loaded over the site's catalogue.
-void storeQueries(TEntryStore& store, TParamStruct& param) {
-    TReqStruct a(param, ado::tbSQLite);
+void storeQueries(TEntryStore& store, TParamStruct& param, TTypeBase kind) {
+    TReqStruct a(param, kind);
     auto& nom = a.AddField(param.FindInformation("NOM"));
     nom.Sort = "Croissant";
     a.AddField(param.FindInformation("PRENOM"));
@@ -130,7 +134,7 @@ void storeQueries(TEntryStore& store, TParamStruct& param) {
     entryA.Title = "Inhumés depuis 2000 en concession perpétuelle";
     store.Store(entryA, WriteQueryText(a, {}));
 
-    TReqStruct b(param, ado::tbSQLite);
+    TReqStruct b(param, kind);
     auto& mois = b.AddField(param.FindInformation("MOIS"));
     mois.Operation = "Regroupement";
     mois.Sort = "Croissant";
@@ -142,7 +146,21 @@ void storeQueries(TEntryStore& store, TParamStruct& param) {
     entryB.Type = "R";
     entryB.Code = "CIM";
     entryB.Title = "Inhumés par durée de concession en mois";
-    store.Store(entryB, WriteQueryText(b, {}));
+    // Its bar chart: the months along the axis, the counts as bars (fields 0000 and 0001).
+    TQueryText chart;
+    chart.Chart.Title = "Inhumés par durée de concession";
+    chart.Chart.IDAbs = "0000";
+    chart.Chart.IDVal = "0001";
+    chart.Chart.TypeGraph = 3;
+    chart.Chart.ShowLegend = true;
+    chart.Chart.ChartWidth = 640;
+    chart.Chart.ChartHeight = 400;
+    store.Store(entryB, WriteQueryText(b, chart));
+}
+
+// A SQLite file or a connection string as it is.
+QString connectionOf(const QString& arg) {
+    return arg.contains("Provider=", Qt::CaseInsensitive) ? arg : "Provider=SQLite;Data Source=" + arg;
 }
 
 } // namespace
@@ -150,12 +168,13 @@ void storeQueries(TEntryStore& store, TParamStruct& param) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: querydesk-demo <cemetery.db>\n");
+        std::fprintf(stderr, "usage: querydesk-demo <cemetery.db | chaîne de connexion>\n");
         return 2;
     }
     try {
-        ado::Connection cnx("Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]));
+        ado::Connection cnx(connectionOf(QString::fromLocal8Bit(argv[1])));
         cnx.open();
+        const TTypeBase engine = cnx.engine();
         // The start-up check of the report library beside the programs.
         QString caption, message;
         const QString folder = QCoreApplication::applicationDirPath();
@@ -174,11 +193,11 @@ int main(int argc, char** argv) {
         if (!store.Store(p, dictionary()) || !store.Store(g, constants()))
             throw std::runtime_error(store.LastError.toStdString());
         {
-            TTableList catalogue(ado::tbSQLite, &cnx);
+            TTableList catalogue(engine, &cnx);
             catalogue.LoadTables();
             TParamStruct param(catalogue);
             param.LoadFromText(dictionary());
-            storeQueries(store, param);
+            storeQueries(store, param, engine);
         }
 
         // Everything read back from RQ_FIC, as querydesk reads it.
@@ -217,7 +236,7 @@ int main(int argc, char** argv) {
                         return false;
                     }
                 };
-                const bool live = kind == ado::tbSQLite;
+                const bool live = kind == engine;
                 if (live)
                     for (const auto& block : q.Conditions) {
                         block->Coloured = false;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cstdio>
+
 namespace querydesk {
 
 namespace {
@@ -35,6 +37,16 @@ public:
         return dialogs::Answer::button(result);
     }
 };
+
+// No one answers a command-line run: each box goes to standard error and takes its default.
+class ConsoleResponderImpl : public dialogs::Responder {
+public:
+    dialogs::Answer answer(const dialogs::Request& r, QWidget*) override {
+        const QString line = r.title.isEmpty() ? r.text : r.title + " : " + r.text;
+        std::fprintf(stderr, "%s\n", qPrintable(QString(line).replace('\n', ' ')));
+        return dialogs::defaultAnswer(r);
+    }
+};
 } // namespace
 
 TQrvMsg::TQrvMsg(QObject* parent) : QObject(parent) {}
@@ -54,6 +66,11 @@ TQrvMsg& TQrvMsg::Instance() {
 
 dialogs::Responder* TQrvMsg::BoxResponder() {
     static BoxResponderImpl r;
+    return &r;
+}
+
+dialogs::Responder* TQrvMsg::ConsoleResponder() {
+    static ConsoleResponderImpl r;
     return &r;
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Shows a request of the dialogs layer in querydesk's box (the program installs it).
     static dialogs::Responder* BoxResponder();
+    // Writes each request to standard error and answers its default, for runs without a user.
+    static dialogs::Responder* ConsoleResponder();
     // The box of one modal request, built and shown; its modal result.
     static int ShowModal(const QString& kind, const QString& title, const QString& text);
 

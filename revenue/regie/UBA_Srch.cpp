@@ -1,8 +1,12 @@
 #include "UBA_Srch.h"
 
+#include "UFonctions.h"
+#include "UStyle.h"
 #include "UBO_New.h"
 #include "UDroits.h"
 #include "URequete.h"
+
+#include "QVDateEdit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace regie {
-
-namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; } QPushButton:disabled { color: #b0b0b0; }");
-    return b;
-}
-} // namespace
 
 TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche de balances"));
@@ -59,21 +52,21 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
     h->addLayout(criteria, 1);
     auto* actions = new QVBoxLayout;
-    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Cloture = actionLabel(QStringLiteral("Cloturer"), header);
+    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Cloture = TStyle::ActionLabel(QStringLiteral("Cloturer"), header);
     bt_Cloture->setEnabled(false);
     bt_Cloture->setVisible(Granted(222));
-    bt_Print = actionLabel(QStringLiteral("Imprimer la liste"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header);
     bt_Print->setEnabled(false); // the list has no print of its own: the label starts nothing
     bt_Print->setVisible(Granted(224));
     actions->addWidget(bt_Search);
@@ -84,6 +77,7 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(header);
 
     sg_Result = new QTableWidget(0, 4, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels({QStringLiteral("Période"), QStringLiteral("Date / Heure"),
                                           QStringLiteral("Service"), QStringLiteral("Montant")});
     const int widths[] = {116, 145, 170, 105};
@@ -97,7 +91,7 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 
@@ -128,15 +122,15 @@ void TFBA_Srch::SearchClick() {
     const QString service = cb_Service->currentText();
     balances_.Load(0, CurrentZuzov ? CurrentZuzov() : nullptr,
                    cb_Service->currentIndex() > 0 ? &service : nullptr,
-                   ParseDateEdit(ed_Debut->text()), ParseDateEdit(ed_Fin->text()), year, month);
+                   ed_Debut->Date(), ed_Fin->Date(), year, month);
     showList();
 }
 
 void TFBA_Srch::ClearClick() {
     cb_Service->setCurrentIndex(0);
     cb_Mois->setCurrentIndex(0);
-    ed_Debut->clear();
-    ed_Fin->clear();
+    ed_Debut->SetDateAsString(QString());
+    ed_Fin->SetDateAsString(QString());
     ed_Annee->setValue(0);
 }
 
@@ -213,7 +207,7 @@ void TFBA_Srch::CancelBalance() {
         return; // nothing changed: the row stays
     const int row = sg_Result->currentRow();
     balances_.Remove(b);
-    sg_Result->removeRow(row);
+    DeleteGridRows(sg_Result, row, 1);
     lb_NoResult->setVisible(balances_.Count() == 0);
 }
 

@@ -14,6 +14,10 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
+namespace commun {
+class TQVDateEdit;
+}
+
 namespace regie {
 
 class TFBA_Srch : public QWidget {
@@ -31,8 +35,8 @@ public:
     TBalances& Balances() { return balances_; }
 
     QComboBox* cb_Service;
-    QLineEdit* ed_Debut;
-    QLineEdit* ed_Fin;
+    commun::TQVDateEdit* ed_Debut;
+    commun::TQVDateEdit* ed_Fin;
     QComboBox* cb_Mois;
     QSpinBox* ed_Annee;
     QPushButton* bt_Search;

@@ -2,6 +2,9 @@
 
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "UStyle.h"
+
+#include "QVDateEdit.h"
 #include "URequete.h"
 
 #include <QComboBox>
@@ -22,28 +25,7 @@ const char* denominationLabels[] = {"1 c",  "2 c",  "5 c",   "10 c",  "20 c",  "
 
 QString LocalCents(Cents c) { return CentsText(c, QLocale().decimalPoint().at(0)); }
 
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; }");
-    return b;
-}
 } // namespace
-
-QDate ParseDateEdit(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QStringList parts = t.split(u'/');
-    if (parts.size() != 3)
-        return {};
-    int year = parts[2].toInt();
-    if (parts[2].size() <= 2)
-        year += year < 29 ? 2000 : 1900;
-    return QDate(year, parts[1].toInt(), parts[0].toInt());
-}
 
 TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Création de bordereau"));
@@ -73,14 +55,10 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
-    ed_Debut->setInputMask("99/99/9999;_");
-    ed_Debut->setText("");
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
-    ed_Fin->setInputMask("99/99/9999;_");
-    ed_Fin->setText("");
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
@@ -89,8 +67,8 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     line->setFrameShape(QFrame::VLine);
     h->addWidget(line);
     auto* actions = new QVBoxLayout;
-    bt_Start = actionLabel(QStringLiteral("Démarrer"), header);
-    bt_Print = actionLabel(QStringLiteral("Imprimer"), header);
+    bt_Start = TStyle::ActionLabel(QStringLiteral("Démarrer"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer"), header);
     actions->addWidget(bt_Start);
     actions->addWidget(bt_Print);
     actions->addStretch();
@@ -99,6 +77,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 
     auto* body = new QHBoxLayout;
     sg_Result = new QTableWidget(0, 5, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels(
         {QStringLiteral("Paiement"), QStringLiteral("Saisie"), QStringLiteral("Service"),
          QStringLiteral("Montant"), QStringLiteral("Cumul")});
@@ -148,7 +127,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 
@@ -208,8 +187,8 @@ void TFBO_New::RecomputeTotal() {
 
 void TFBO_New::StartClick() {
     const TZuzov* zuzov = CurrentZuzov ? CurrentZuzov() : nullptr;
-    const QDate from = ParseDateEdit(ed_Debut->text());
-    const QDate to = ParseDateEdit(ed_Fin->text());
+    const QDate from = ed_Debut->Date();
+    const QDate to = ed_Fin->Date();
     if (from.isValid() && zuzov) {
         dbupgrade::TRequete q;
         q.SetSql("Select count(*) from RG_PAIEMENT where ID_R = :pID_R and ID_BO is null and "

@@ -12,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace commun {
+class TQVDateEdit;
+}
+
 namespace regie {
 
 class TFBO_New : public QWidget {
@@ -32,8 +36,8 @@ public:
     QComboBox* cb_Service;
     QLabel* lb_Title;
     QLabel* lb_Mode;
-    QLineEdit* ed_Debut;
-    QLineEdit* ed_Fin;
+    commun::TQVDateEdit* ed_Debut;
+    commun::TQVDateEdit* ed_Fin;
     QPushButton* bt_Start;
     QPushButton* bt_Print;
     QTableWidget* sg_Result;
@@ -53,8 +57,5 @@ private:
     TPaiements payments_;
     TMode_Reglt mode_;
 };
-
-// A date typed "dd/mm/yyyy" (two-digit years pivot at 29); null when empty or not a date.
-QDate ParseDateEdit(const QString& text);
 
 } // namespace regie

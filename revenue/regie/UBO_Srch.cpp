@@ -3,28 +3,21 @@
 #include "UBO_New.h"
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "UStyle.h"
+
+#include "QVDateEdit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace regie {
-
-namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; }");
-    return b;
-}
-} // namespace
 
 TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Recherche de bordereaux"));
@@ -48,18 +41,18 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
     h->addLayout(criteria, 1);
     auto* actions = new QVBoxLayout;
-    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Print = actionLabel(QStringLiteral("Imprimer la liste"), header);
+    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header);
     bt_Print->setEnabled(false);
     bt_Print->setVisible(Granted(204));
     actions->addWidget(bt_Search);
@@ -69,6 +62,7 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(header);
 
     sg_Result = new QTableWidget(0, 5, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels({QStringLiteral("Date / Heure"), QStringLiteral("Numéro"),
                                           QStringLiteral("Mode"), QStringLiteral("Nb."),
                                           QStringLiteral("Montant total")});
@@ -80,10 +74,12 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_Result->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg_Result->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A release over a title, clear of its borders (so that resizing does not sort), sorts.
+    sg_Result->horizontalHeader()->viewport()->installEventFilter(this);
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 
@@ -101,7 +97,30 @@ TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
     }
     connect(bt_Search, &QPushButton::clicked, this, &TFBO_Srch::SearchClick);
     connect(bt_Clear, &QPushButton::clicked, this, &TFBO_Srch::ClearClick);
+    connect(bt_Print, &QPushButton::clicked, this, &TFBO_Srch::PrintListClick);
     connect(lb_Close, &QPushButton::clicked, this, &TFBO_Srch::CloseRequested);
+}
+
+bool TFBO_Srch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        watched == sg_Result->horizontalHeader()->viewport()) {
+        const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+        QHeaderView* h = sg_Result->horizontalHeader();
+        const int column = h->logicalIndexAt(x);
+        if (column >= 0) {
+            const int left = h->sectionViewportPosition(column);
+            if (x >= left + 5 && x <= left + h->sectionSize(column) - 5)
+                SortColumn(column);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFBO_Srch::SortColumn(int column) {
+    // Date and time, then texts, then numbers.
+    static const int kinds[] = {5, 1, 1, 2, 2};
+    if (column >= 0 && column < 5)
+        SortGrid(sg_Result, column, kinds[column]);
 }
 
 void TFBO_Srch::SearchClick() {
@@ -109,16 +128,16 @@ void TFBO_Srch::SearchClick() {
     const TMode_Reglt* mode =
         Reference ? Reference->Modes.Items(cb_Mode->currentData().toInt()) : nullptr;
     slips_.Load(0, CurrentZuzov ? CurrentZuzov() : nullptr,
-                cb_Service->currentIndex() > 0 ? &service : nullptr, ParseDateEdit(ed_Debut->text()),
-                ParseDateEdit(ed_Fin->text()), mode);
+                cb_Service->currentIndex() > 0 ? &service : nullptr, ed_Debut->Date(),
+                ed_Fin->Date(), mode);
     showList();
 }
 
 void TFBO_Srch::ClearClick() {
     cb_Service->setCurrentIndex(0);
     cb_Mode->setCurrentIndex(0);
-    ed_Debut->clear();
-    ed_Fin->clear();
+    ed_Debut->SetDateAsString(QString());
+    ed_Fin->SetDateAsString(QString());
 }
 
 void TFBO_Srch::ShowSlip(int key) {
@@ -161,7 +180,7 @@ void TFBO_Srch::CancelSlip() {
     if (!slip->Delete())
         return; // nothing changed: the list stays as stored
     slips_.Remove(slip);
-    sg_Result->removeRow(row);
+    DeleteGridRows(sg_Result, row, 1);
     lb_NoResult->setVisible(slips_.Count() == 0);
 }
 
@@ -172,6 +191,11 @@ void TFBO_Srch::PrintSlip() {
     auto* slip = static_cast<TBordereau*>(sg_Result->item(row, 0)->data(Qt::UserRole).value<void*>());
     if (slip)
         slip->Print(*Reference->Report, Reference->Param.Design);
+}
+
+void TFBO_Srch::PrintListClick() {
+    if (slips_.Count() > 0 && Reference && Reference->Report)
+        slips_.PrintList(*Reference->Report, Reference->Param.Design);
 }
 
 } // namespace regie

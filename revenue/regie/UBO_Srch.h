@@ -12,6 +12,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace commun {
+class TQVDateEdit;
+}
+
 namespace regie {
 
 class TFBO_Srch : public QWidget {
@@ -26,12 +30,15 @@ public:
     void ShowSlip(int key);
     void CancelSlip();
     void PrintSlip();
+    void PrintListClick();
+    // Sorts by a column as a click on its title does.
+    void SortColumn(int column);
     TBordereaux& Slips() { return slips_; }
 
     QComboBox* cb_Service;
     QComboBox* cb_Mode;
-    QLineEdit* ed_Debut;
-    QLineEdit* ed_Fin;
+    commun::TQVDateEdit* ed_Debut;
+    commun::TQVDateEdit* ed_Fin;
     QPushButton* bt_Search;
     QPushButton* bt_Clear;
     QPushButton* bt_Print;
@@ -41,6 +48,9 @@ public:
 
 signals:
     void CloseRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showList();

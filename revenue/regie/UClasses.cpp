@@ -4,6 +4,8 @@
 #include "UReportgen.h"
 #include "URequete.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QSet>
 
 using dbupgrade::TRequete;
@@ -11,6 +13,17 @@ using dbupgrade::TRequete;
 namespace regie {
 
 TReferenceData* Reference = nullptr;
+
+QString ReportPath(const QString& layout) {
+    const QString folder = Reference && !Reference->ReportFolder.isEmpty()
+                               ? Reference->ReportFolder
+                               : QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(layout);
+}
+
+int RunReport(commun::TReportgen& report, bool design, const QString& layout) {
+    return report.Run(design ? 3 : 1, ReportPath(layout), 1, QString(), QString());
+}
 
 namespace {
 
@@ -596,6 +609,10 @@ bool TBordereau::Delete() {
 }
 
 int TBordereau::Print(commun::TReportgen& report, bool design) {
+    return RunReport(report, design, WriteReport(report));
+}
+
+QString TBordereau::WriteReport(commun::TReportgen& report) {
     Prepare();
     if (Payments.Count() == 0 && Key)
         LoadPayments();
@@ -654,8 +671,7 @@ int TBordereau::Print(commun::TReportgen& report, bool design) {
             report.AddValue(v);
     }
     report.CloseList();
-    return report.Run(design ? 3 : 1, Mode.Kind == 2 ? "RG_Brd_E.eta" : "RG_Brd_C.eta", 1, QString(),
-                      QString());
+    return Mode.Kind == 2 ? QStringLiteral("RG_Brd_E.eta") : QStringLiteral("RG_Brd_C.eta");
 }
 
 bool TBordereau::LoadPayments() { return Payments.Load(Key, nullptr, nullptr, nullptr, {}, {}); }
@@ -838,7 +854,40 @@ void addZuzovRecords(commun::TReportgen& report, const TZuzov& z) {
 }
 } // namespace
 
+int TBordereaux::PrintList(commun::TReportgen& report, bool design) {
+    return RunReport(report, design, WriteListReport(report));
+}
+
+QString TBordereaux::WriteListReport(commun::TReportgen& report) {
+    report.Reset();
+    addZuzovRecords(report, zuzov_);
+    report.OpenList("Bordereaux");
+    const std::pair<const char*, const char*> columns[] = {
+        {"D", "Bordereau:Date"},          {"H", "Bordereau:Heure"},
+        {"C", "Bordereau:Numéro"},        {"C", "Bordereau:Mode de règlement"},
+        {"C", "Bordereau:Service"},       {"N", "Bordereau:Nombre d'éléments"},
+        {"N", "Bordereau:Montant total"}};
+    for (const auto& [letter, name] : columns)
+        report.AddColumn(letter, QString::fromUtf8(name));
+    report.EndColumns();
+    for (const auto& b : items_) {
+        const bool dated = b->When.isValid();
+        report.NewRow();
+        for (const QString& v :
+             {dated ? Yyyymmdd(b->When.date()) : QString(),
+              dated ? b->When.toString("HHmm") : QString(), QString::number(b->Number),
+              b->Mode.Label, b->Service, QString::number(b->ElementCount()), CentsText(b->Total())})
+            report.AddValue(v);
+    }
+    report.CloseList();
+    return QStringLiteral("RG_Brd_L.eta");
+}
+
 int TJournal::Print(commun::TReportgen& report, bool design) {
+    return RunReport(report, design, WriteReport(report));
+}
+
+QString TJournal::WriteReport(commun::TReportgen& report) {
     report.Reset();
     addZuzovRecords(report, zuzov_);
     report.AddRecord("Journal:Date de début", "D", Yyyymmdd(first_));
@@ -869,7 +918,7 @@ int TJournal::Print(commun::TReportgen& report, bool design) {
             report.AddValue(v);
     }
     report.CloseList();
-    return report.Run(design ? 3 : 1, "RG_Jrnl.eta", 1, QString(), QString());
+    return QStringLiteral("RG_Jrnl.eta");
 }
 
 // ---- monthly balance ----
@@ -1108,6 +1157,10 @@ bool TBalance::Delete() {
 }
 
 int TBalance::Print(commun::TReportgen& report, bool design) {
+    return RunReport(report, design, WriteReport(report));
+}
+
+QString TBalance::WriteReport(commun::TReportgen& report) {
     Load(Key);
     report.Reset();
     addZuzovRecords(report, Zuzov);
@@ -1153,7 +1206,7 @@ int TBalance::Print(commun::TReportgen& report, bool design) {
             report.AddValue(v);
     }
     report.CloseList();
-    return report.Run(design ? 3 : 1, "RG_Balance.eta", 1, QString(), QString());
+    return QStringLiteral("RG_Balance.eta");
 }
 
 bool TBalances::Load(int key, const TZuzov* zuzov, const QString* service, const QDate& from,

@@ -172,6 +172,8 @@ public:
     // for cash, "RG_Brd_C.eta" otherwise), in the designer when design is on; 0 without the
     // report library.
     int Print(commun::TReportgen& report, bool design);
+    // The data and list part of Print; the name of the layout to run.
+    QString WriteReport(commun::TReportgen& report);
     // Frees the slip's payments and removes it, in one transaction.
     bool Delete();
     bool LoadPayments();
@@ -191,6 +193,9 @@ public:
     int Count() const { return int(items_.size()); }
     TBordereau* Items(int index) const;
     void Remove(TBordereau* slip);
+    // The listed slips with the office's records, run with "RG_Brd_L.eta".
+    int PrintList(commun::TReportgen& report, bool design);
+    QString WriteListReport(commun::TReportgen& report);
 
 private:
     std::vector<std::unique_ptr<TBordereau>> items_;
@@ -224,6 +229,7 @@ public:
     int Count() const { return int(items_.size()); }
     TEntreeJournal* Items(int index) const;
     int Print(commun::TReportgen& report, bool design);
+    QString WriteReport(commun::TReportgen& report);
 
 private:
     std::vector<std::unique_ptr<TEntreeJournal>> items_;
@@ -284,6 +290,7 @@ public:
     // Frees the counted payments and removes the balance, in one transaction.
     bool Delete();
     int Print(commun::TReportgen& report, bool design);
+    QString WriteReport(commun::TReportgen& report);
     Cents Cumulative() const { return MonthTotal + PreviousTotal; }
     QString PeriodText() const;
     QString PeriodKey() const;
@@ -312,7 +319,13 @@ struct TReferenceData {
     TServices Services;
     TParam Param;
     commun::TReportgen* Report = nullptr; // null: nothing is printed
+    QString ReportFolder;                 // the layouts' folder; empty: the program's folder
 };
 extern TReferenceData* Reference;
+
+// The layout's path in the layouts' folder.
+QString ReportPath(const QString& layout);
+// Runs the layout on the data written: the designer when design is on, else the preview.
+int RunReport(commun::TReportgen& report, bool design, const QString& layout);
 
 } // namespace regie

@@ -4,6 +4,10 @@
 #include "Dialogs.h"
 #include "UDialog.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <QTableWidget>
+#include <QTime>
 #include <cmath>
 
 namespace regie {
@@ -126,6 +130,105 @@ QString MonthText(int month, bool asName) {
     if (month < 1 || month > 12)
         return {};
     return asName ? QString::fromUtf8(names[month - 1]) : QString::number(month).rightJustified(2, u'0');
+}
+
+void DeleteGridRows(QTableWidget* grid, int row, int count) {
+    if (!grid || row < 0)
+        return;
+    for (int n = qMin(count, grid->rowCount() - row); n > 0; --n)
+        grid->removeRow(row);
+}
+
+namespace {
+// A cell's sort key: a number for kinds 2, 3 and 5, a text for kinds 1 and 4.
+struct SortKey {
+    double number = 0;
+    QString text;
+};
+
+double dayNumber(const QDate& d) { return d.isValid() ? double(d.toJulianDay()) : 0; }
+
+QDate localeDate(const QString& text) {
+    QDate d = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
+    if (!d.isValid())
+        d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+SortKey keyOf(const QString& text, int kind) {
+    SortKey k;
+    switch (kind) {
+    case 1:
+    case 4:
+        k.text = text;
+        break;
+    case 2: {
+        bool ok = false;
+        k.number = QLocale().toDouble(text.trimmed(), &ok);
+        if (!ok)
+            k.number = text.trimmed().toDouble(&ok);
+        if (!ok)
+            k.number = 0;
+        break;
+    }
+    case 3:
+        k.number = dayNumber(localeDate(text));
+        break;
+    case 5: {
+        const QTime t = QTime::fromString(text.right(5), QStringLiteral("HH:mm"));
+        k.number = dayNumber(localeDate(text.left(10))) +
+                   (t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0);
+        break;
+    }
+    default:
+        break;
+    }
+    return k;
+}
+} // namespace
+
+void SortGrid(QTableWidget* grid, int column, int kind) {
+    if (!grid || column < 0 || column >= grid->columnCount())
+        return;
+    const int tag = grid->property("sortTag").toInt();
+    const bool second = tag == column * 2 + 1;
+    grid->setProperty("sortTag", second ? column * 2 : column * 2 + 1);
+    if (kind < 1 || kind > 5)
+        return;
+    // Ascending first, but dates latest first.
+    const bool ascending = (kind == 3) == second;
+    const int rows = grid->rowCount();
+    std::vector<SortKey> keys;
+    std::vector<int> order;
+    keys.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        const QTableWidgetItem* it = grid->item(r, column);
+        keys.push_back(keyOf(it ? it->text() : QString(), kind));
+        order.push_back(r);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const bool byText = kind == 1 || kind == 4;
+    auto before = [&](const SortKey& a, const SortKey& b) {
+        const int c = byText ? collator.compare(a.text, b.text)
+                             : (a.number < b.number ? -1 : a.number > b.number ? 1 : 0);
+        return ascending ? c < 0 : c > 0;
+    };
+    // Exchange sort: a later row that must come first changes place; equal keys stay.
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int s = r + 1; s < rows; ++s)
+            if (before(keys[size_t(s)], keys[size_t(r)])) {
+                std::swap(keys[size_t(r)], keys[size_t(s)]);
+                std::swap(order[size_t(r)], order[size_t(s)]);
+            }
+    // The rows again in their new order, each with its own items.
+    std::vector<std::vector<QTableWidgetItem*>> taken(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            taken[size_t(r)].push_back(grid->takeItem(r, c));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            grid->setItem(r, c, taken[size_t(order[size_t(r)])][size_t(c)]);
 }
 
 } // namespace regie

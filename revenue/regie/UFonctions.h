@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+class QTableWidget;
+
 namespace regie {
 
 using Cents = qint64;
@@ -40,5 +42,13 @@ namespace regie {
 QString NumberToSqlText(const QString& expression, int typeBase);
 // A month's French name ("Janvier") or its number on two digits ("03"); empty outside 1..12.
 QString MonthText(int month, bool asName);
+
+// Grids: a row moves whole, with the objects its cells hold.
+// Removes count rows from row on (at most the rows there are).
+void DeleteGridRows(QTableWidget* grid, int row, int count);
+// Sorts the rows by one column. Kinds: 1 and 4 text (locale, ignoring case), 2 number, 3 date
+// (latest first), 5 "dd/mm/yyyy - hh:nn"; another kind leaves the rows. The same column sorted
+// again goes the other way; the last sort is kept on the grid (its "sortTag" property).
+void SortGrid(QTableWidget* grid, int column, int kind);
 
 } // namespace regie

@@ -2,6 +2,9 @@
 
 #include "UBO_New.h"
 #include "UDroits.h"
+#include "UStyle.h"
+
+#include "QVDateEdit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,17 +16,6 @@
 #include <QVBoxLayout>
 
 namespace regie {
-
-namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; } QPushButton:disabled { color: #b0b0b0; }");
-    return b;
-}
-} // namespace
 
 TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Livre Journal"));
@@ -48,18 +40,18 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     criteria->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new QLineEdit(header);
+    ed_Debut = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Debut);
     row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new QLineEdit(header);
+    ed_Fin = new commun::TQVDateEdit(header);
     row2->addWidget(ed_Fin);
     row2->addStretch();
     criteria->addLayout(row2);
     h->addLayout(criteria, 1);
     auto* actions = new QVBoxLayout;
-    bt_Search = actionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = actionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Print = actionLabel(QStringLiteral("Imprimer le journal"), header);
+    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
+    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer le journal"), header);
     bt_Print->setEnabled(false);
     actions->addWidget(bt_Search);
     actions->addWidget(bt_Clear);
@@ -68,6 +60,7 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(header);
 
     sg_Result = new QTableWidget(0, 6, this);
+    TStyle::StyleGrid(sg_Result);
     sg_Result->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Mode"),
                                           QStringLiteral("Objet"), QStringLiteral("Débit"),
                                           QStringLiteral("Crédit"), QStringLiteral("Cumul")});
@@ -83,7 +76,7 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 
@@ -114,7 +107,7 @@ void TFJO_Srch::SearchClick() {
         Reference ? Reference->Modes.Items(cb_Mode->currentData().toInt()) : nullptr;
     journal_.Load(CurrentZuzov ? CurrentZuzov() : nullptr,
                   cb_Service->currentIndex() > 0 ? &service : nullptr,
-                  ParseDateEdit(ed_Debut->text()), ParseDateEdit(ed_Fin->text()), mode);
+                  ed_Debut->Date(), ed_Fin->Date(), mode);
     const QChar sep = QLocale().decimalPoint().at(0);
     sg_Result->setRowCount(journal_.Count());
     Cents running = 0;
@@ -138,8 +131,8 @@ void TFJO_Srch::SearchClick() {
 void TFJO_Srch::ClearClick() {
     cb_Service->setCurrentIndex(0);
     cb_Mode->setCurrentIndex(0);
-    ed_Debut->clear();
-    ed_Fin->clear();
+    ed_Debut->SetDateAsString(QString());
+    ed_Fin->SetDateAsString(QString());
 }
 
 void TFJO_Srch::PrintClick() {

@@ -13,6 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace commun {
+class TQVDateEdit;
+}
+
 namespace regie {
 
 class TFJO_Srch : public QWidget {
@@ -31,8 +35,8 @@ public:
 
     QComboBox* cb_Service;
     QComboBox* cb_Mode;
-    QLineEdit* ed_Debut;
-    QLineEdit* ed_Fin;
+    commun::TQVDateEdit* ed_Debut;
+    commun::TQVDateEdit* ed_Fin;
     QPushButton* bt_Search;
     QPushButton* bt_Clear;
     QPushButton* bt_Print;

@@ -1,4 +1,5 @@
 #include "UMain.h"
+#include "UStyle.h"
 
 #include "UBO_New.h"
 #include "UBA_Srch.h"
@@ -8,6 +9,11 @@
 #include "UDroits.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QDesktopServices>
+#include <QDir>
+#include <QShortcut>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -47,16 +53,33 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     bt_BO = headerButton(QStringLiteral("BORDEREAUX"), central);
     bt_JO = headerButton(QStringLiteral("JOURNAL"), central);
     bt_BA = headerButton(QStringLiteral("BALANCE"), central);
+    const std::pair<QPushButton*, const char*> pictures[] = {{bt_BO, "BO"}, {bt_JO, "JO"}, {bt_BA, "BA"}};
+    for (const auto& [button, picture] : pictures) {
+        button->setIcon(TStyle::Picture(QString::fromLatin1(picture)));
+        button->setIconSize(QSize(24, 24));
+    }
     header->addWidget(bt_BO);
     header->addWidget(bt_JO);
     header->addWidget(bt_BA);
-    header->addWidget(new QLabel(QStringLiteral("TACHES EN COURS"), central));
+    bt_Tache = TStyle::ActionLabel(QStringLiteral("TACHES EN COURS"), central);
+    bt_Tache->setToolTip(QStringLiteral("Passer à la tâche suivante"));
+    header->addWidget(bt_Tache);
     lb_Tache = new QLabel(QStringLiteral("0"), central);
     header->addWidget(lb_Tache);
+    bt_SelectTask = TStyle::ActionLabel(QStringLiteral("\u25BC"), central);
+    bt_SelectTask->setToolTip(QStringLiteral("Choisir une tâche"));
+    header->addWidget(bt_SelectTask);
     header->addStretch();
-    bt_options = headerButton(QStringLiteral("Options"), central);
+    bt_options = headerButton(QString(), central);
+    bt_options->setIcon(TStyle::Picture(QStringLiteral("OPT")));
+    bt_options->setIconSize(QSize(24, 24));
     bt_options->setToolTip(QStringLiteral("Options"));
     header->addWidget(bt_options);
+    imAide = headerButton(QString(), central);
+    imAide->setIcon(TStyle::Picture(QStringLiteral("AIDE")));
+    imAide->setIconSize(QSize(24, 24));
+    imAide->setToolTip(QStringLiteral("Afficher l'aide contextuelle (F1)"));
+    header->addWidget(imAide);
     root->addLayout(header);
 
     auto* body = new QHBoxLayout;
@@ -69,6 +92,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     TreeView1->setRootIsDecorated(false);
     TreeView1->setItemsExpandable(false);
     TreeView1->setFixedWidth(180);
+    TStyle::StyleTree(TreeView1);
     left->addWidget(TreeView1);
     body->addLayout(left);
     Mdi = new QMdiArea(central);
@@ -88,6 +112,18 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(central);
 
     pm_Zuzov = new QMenu(this);
+    TStyle::StyleMenu(pm_Zuzov);
+    pm_Tasks = new QMenu(this);
+    TStyle::StyleMenu(pm_Tasks);
+    connect(bt_Tache, &QPushButton::clicked, this, [this] { ActivateTask(); });
+    connect(bt_SelectTask, &QPushButton::clicked, this, [this] {
+        pm_Tasks->popup(bt_SelectTask->mapToGlobal(QPoint(0, 0)));
+    });
+    // F1: the manual, beside the program's working folder.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &TFMain::OpenManual);
+    connect(imAide, &QPushButton::clicked, this, &TFMain::OpenManual);
     connect(bt_Zuzov, &QPushButton::clicked, this, [this] {
         if (Reference && Reference->Regies.Count() > 1)
             pm_Zuzov->popup(lb_Zuzov->mapToGlobal(QPoint(0, 0)));
@@ -294,7 +330,7 @@ TFJO_Srch* TFMain::OpenJournal() {
     if (!w) {
         w = new TFJO_Srch;
         w->CurrentZuzov = [this] { return current_; };
-        addTask(w, QStringLiteral("Livre Journal"));
+        addTask(w, QStringLiteral("Livre journal"));
         connect(w, &TFJO_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
     } else {
         Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
@@ -310,7 +346,7 @@ TFBA_Srch* TFMain::OpenBalance() {
     if (!w) {
         w = new TFBA_Srch;
         w->CurrentZuzov = [this] { return current_; };
-        addTask(w, QStringLiteral("Recherche de balances"));
+        addTask(w, QStringLiteral("Balance"));
         connect(w, &TFBA_Srch::CloseRequested, w->parentWidget(), &QWidget::close);
     } else {
         Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
@@ -325,7 +361,7 @@ TFParam* TFMain::OpenOptions() {
     TFParam* w = OptionsWindow();
     if (!w) {
         w = new TFParam;
-        addTask(w, QStringLiteral("Paramètres"));
+        addTask(w, QStringLiteral("Options"));
         connect(w, &TFParam::CloseRequested, w->parentWidget(), &QWidget::close);
         connect(w, &TFParam::ZuzovRemoved, this, &TFMain::RemoveZuzov);
     } else {
@@ -368,6 +404,48 @@ void TFMain::FillBalanceTree() {
     TreeView1->show();
 }
 
-void TFMain::refreshTasks() { lb_Tache->setText(QString::number(Mdi->subWindowList().size())); }
+void TFMain::refreshTasks() {
+    const QList<QMdiSubWindow*> tasks = Mdi->subWindowList(QMdiArea::CreationOrder);
+    lb_Tache->setText(QString::number(tasks.size()));
+    pm_Tasks->clear();
+    for (QMdiSubWindow* sub : tasks) {
+        const QWidget* w = sub->widget();
+        const char* picture = qobject_cast<const TFJO_Srch*>(w)   ? "JO"
+                              : qobject_cast<const TFBA_Srch*>(w) ? "BA"
+                              : qobject_cast<const TFParam*>(w)   ? "OPT"
+                                                                  : "BO";
+        QAction* a = pm_Tasks->addAction(QIcon(TStyle::Picture(QString::fromLatin1(picture), 16)),
+                                         sub->windowTitle());
+        connect(a, &QAction::triggered, this, [this, sub] { ActivateTask(sub); });
+    }
+}
+
+void TFMain::ActivateTask(QMdiSubWindow* task) {
+    const QList<QMdiSubWindow*> tasks = Mdi->subWindowList(QMdiArea::CreationOrder);
+    if (tasks.isEmpty())
+        return;
+    if (!task) {
+        // The task after the active one in order of opening, the first after the last; with no
+        // active task, the second (the only one when there is one).
+        const int at = tasks.indexOf(Mdi->activeSubWindow());
+        task = tasks[at < 0 ? 1 % tasks.size() : (at + 1) % tasks.size()];
+    }
+    if (!tasks.contains(task))
+        return;
+    Mdi->setActiveSubWindow(task);
+    task->raise();
+}
+
+QString TFMain::ManualPath() {
+    return QDir::current().absoluteFilePath(QStringLiteral("68_Gestion de la régie.pdf"));
+}
+
+void TFMain::OpenManual() {
+    const QString path = ManualPath();
+    if (OpenDocument)
+        OpenDocument(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 } // namespace regie

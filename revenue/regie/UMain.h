@@ -6,6 +6,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -50,12 +52,23 @@ public:
     // Drops a deleted office from the selector; when it was the current one, the first remaining
     // office becomes current.
     void RemoveZuzov(int key);
+    // Brings a task's window to the front; without one, the task after the active one.
+    void ActivateTask(QMdiSubWindow* task = nullptr);
+    // F1: the manual "68_Gestion de la régie.pdf" of the working folder, by its absolute path.
+    static QString ManualPath();
+    void OpenManual();
+    // Opens a document for the user; unset: the desktop's viewer.
+    std::function<void(const QString&)> OpenDocument;
 
     QPushButton* bt_BO;
     QPushButton* bt_JO;
     QPushButton* bt_BA;
     QPushButton* bt_options;
+    QPushButton* imAide;
+    QPushButton* bt_Tache;
     QLabel* lb_Tache;
+    QPushButton* bt_SelectTask;
+    QMenu* pm_Tasks;
     QLabel* lb_Title;
     QTreeWidget* TreeView1;
     QLabel* lb_Zuzov;

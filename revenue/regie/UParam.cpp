@@ -1,5 +1,9 @@
 #include "UParam.h"
 
+#include "UFonctions.h"
+#include "UStyle.h"
+#include "QVNumericEdit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,20 +20,12 @@
 namespace regie {
 
 namespace {
-QPushButton* actionLabel(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { font-family: Verdana; font-weight: bold; color: #5b5b5b; "
-                     "text-align: left; border: none; } QPushButton:disabled { color: #b0b0b0; }");
-    return b;
-}
 
 // Whole numbers without sign: a minus sign or a decimal separator cannot be typed.
 QLineEdit* numberEdit(QWidget* parent) {
-    auto* e = new QLineEdit(QStringLiteral("0"), parent);
-    e->setValidator(new QIntValidator(0, 999999999, e));
-    e->setAlignment(Qt::AlignRight);
+    auto* e = new commun::TQVNumericEdit(parent);
+    e->setText(QStringLiteral("0"));
+    e->setMaxLength(9);
     e->setMaximumWidth(110);
     return e;
 }
@@ -112,9 +108,9 @@ TFParam::TFParam(QWidget* parent) : QWidget(parent) {
     ql->addStretch();
     g->addWidget(receipts, 7, 0, 1, 5);
     auto* acts = new QVBoxLayout;
-    bt_RG_Add = actionLabel(QStringLiteral("Ajouter"), regies);
-    bt_RG_Replace = actionLabel(QStringLiteral("Remplacer"), regies);
-    bt_RG_Delete = actionLabel(QStringLiteral("Supprimer"), regies);
+    bt_RG_Add = TStyle::ActionLabel(QStringLiteral("Ajouter"), regies);
+    bt_RG_Replace = TStyle::ActionLabel(QStringLiteral("Remplacer"), regies);
+    bt_RG_Delete = TStyle::ActionLabel(QStringLiteral("Supprimer"), regies);
     bt_RG_Replace->setEnabled(false);
     bt_RG_Delete->setEnabled(false);
     acts->addWidget(bt_RG_Add);
@@ -126,6 +122,7 @@ TFParam::TFParam(QWidget* parent) : QWidget(parent) {
     rl->addLayout(g);
 
     sg_Regies = new QTableWidget(0, 5, regies);
+    TStyle::StyleGrid(sg_Regies);
     sg_Regies->setHorizontalHeaderLabels({QStringLiteral("Libellé"), QStringLiteral("Numéro"),
                                           QStringLiteral("Régisseur principal"),
                                           QStringLiteral("Régisseur suppléant"),
@@ -143,7 +140,7 @@ TFParam::TFParam(QWidget* parent) : QWidget(parent) {
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    lb_Close = actionLabel(QStringLiteral("Fermer"), this);
+    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);
     root->addLayout(bottom);
 

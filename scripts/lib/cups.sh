@@ -149,10 +149,15 @@ EOF
             KALMORA_CUPS_CONF_FILES+=("$conf")
         fi
     done
+    # The queues turn each PDF job into PostScript for the backend. Through the default
+    # renderer the embedded TrueType fonts come out as Type 3 fonts whose text reads as
+    # symbols; through pdftocairo they stay TrueType and the printed PDF keeps its text.
     lpadmin -h "$CUPS_SERVER" -p KalmoraPDF -E -v "cups-pdf:/k$port-KalmoraPDF" \
-        -P "$dir/ppd/KalmoraPDF.ppd" -o printer-error-policy=abort-job || return 1
+        -P "$dir/ppd/KalmoraPDF.ppd" -o printer-error-policy=abort-job \
+        -o pdftops-renderer-default=pdftocairo || return 1
     lpadmin -h "$CUPS_SERVER" -p KalmoraPDFSimple -E -v "cups-pdf:/k$port-KalmoraPDFSimple" \
-        -P "$ppd" -o printer-error-policy=abort-job || return 1
+        -P "$ppd" -o printer-error-policy=abort-job \
+        -o pdftops-renderer-default=pdftocairo || return 1
     lpadmin -h "$CUPS_SERVER" -d KalmoraPDF || return 1
     export KALMORA_CUPS_PDF_DIR=$dir/pdf KALMORA_CUPS_LOG_DIR=$dir/log
     echo "cups: print server on $CUPS_SERVER, PDF files in $KALMORA_CUPS_PDF_DIR"

@@ -8,6 +8,10 @@
 #include "UMajFrame.h"
 #include "UClasses.h"
 #include "UDroits.h"
+#include "UReportgen.h"
+
+#include <QFile>
+#include <QProcess>
 
 class RegieFixture : public ProductFixture {
 protected:
@@ -62,6 +66,21 @@ protected:
         throw std::runtime_error("no such mode");
     }
     regie::TZuzov& office() { return *reference.Regies.Items(0); }
+    // Merges the data written into a PDF file through reportgen's PDF mode, the file kept in
+    // the demonstration's folder when it asks for one; the PDF's text.
+    QString mergeToPdf(commun::TReportgen& report, const QString& layout, const QString& name) {
+        const QString shots = qEnvironmentVariable("REGIE_SHOTS");
+        const QString pdf = (shots.isEmpty() ? dir.path() : shots) + "/" + name;
+        QFile::remove(pdf);
+        answers.push(dialogs::Answer::ok(pdf));
+        EXPECT_EQ(report.Run(4, regie::ReportPath(layout), 1, QString(), QString()), 0)
+            << name.toStdString();
+        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
 
     regie::TReferenceData reference;
     dialogs::ScriptedResponder answers;

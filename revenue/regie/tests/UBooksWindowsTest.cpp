@@ -1,10 +1,16 @@
 // The journal and balance windows, driven off screen.
 #include "RegieFixture.h"
+#include "QVDateEdit.h"
 #include "UBA_Srch.h"
+#include "UBO_Srch.h"
 #include "UJO_Srch.h"
 #include "UMain.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -63,14 +69,14 @@ TEST_P(RegieBooksWindows, JournalRunningBalance) {
     EXPECT_TRUE(w->sg_Result->selectedItems().isEmpty());
 
     w->cb_Mode->setCurrentIndex(1); // cheques only
-    w->ed_Debut->setText("01/03/2010");
+    w->ed_Debut->SetDateAsString("01/03/2010");
     QTest::mouseClick(w->bt_Search, Qt::LeftButton);
     EXPECT_EQ(w->sg_Result->rowCount(), 0);
     EXPECT_FALSE(w->lb_NoResult->isHidden());
     EXPECT_FALSE(w->bt_Print->isEnabled());
     QTest::mouseClick(w->bt_Clear, Qt::LeftButton);
     EXPECT_EQ(w->cb_Mode->currentIndex(), 0);
-    EXPECT_TRUE(w->ed_Debut->text().isEmpty());
+    EXPECT_TRUE(w->ed_Debut->IsEmpty());
 
     rights.Rights << "0211"; // shown again on the next activation
     EXPECT_EQ(main.OpenJournal(), w);
@@ -174,4 +180,54 @@ TEST_P(RegieBooksWindows, SearchCancelAndTreeRights) {
     EXPECT_EQ(main.TreeView1->topLevelItemCount(), 0);
     TFBA_Srch fresh;
     EXPECT_TRUE(fresh.bt_Cloture->isHidden());
+}
+
+TEST_P(RegieBooksWindows, TasksMenuNextTaskManualAndHighlightedLabels) {
+    TFMain main;
+    main.LoadRegies();
+    main.show();
+    main.ActivateTask(); // no task: nothing happens
+    main.OpenSearch();
+    TFJO_Srch* journal = main.OpenJournal();
+    main.OpenBalance();
+    QStringList captions;
+    for (QAction* a : main.pm_Tasks->actions()) {
+        captions << a->text();
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Recherche de bordereaux", "Livre journal", "Balance"}));
+    EXPECT_EQ(main.lb_Tache->text(), "3");
+    auto active = [&] { return main.Mdi->activeSubWindow()->widget(); };
+    EXPECT_EQ(active(), static_cast<QWidget*>(main.BalanceWindow()));
+    // After the last task comes the first, in order of opening.
+    QTest::mouseClick(main.bt_Tache, Qt::LeftButton);
+    EXPECT_EQ(active(), static_cast<QWidget*>(main.SearchWindow()));
+    main.ActivateTask();
+    EXPECT_EQ(active(), static_cast<QWidget*>(journal));
+    main.pm_Tasks->actions()[2]->trigger();
+    EXPECT_EQ(active(), static_cast<QWidget*>(main.BalanceWindow()));
+    EXPECT_EQ(main.lb_Title->text(), "BALANCE");
+
+    QString opened;
+    main.OpenDocument = [&](const QString& path) { opened = path; };
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(main.TreeView1, Qt::Key_F1);
+    EXPECT_EQ(opened, QDir::current().absoluteFilePath("68_Gestion de la régie.pdf"));
+    opened.clear();
+    EXPECT_EQ(main.imAide->toolTip(), "Afficher l'aide contextuelle (F1)");
+    QTest::mouseClick(main.imAide, Qt::LeftButton);
+    EXPECT_FALSE(opened.isEmpty());
+
+    // "Fermer" lights up under the mouse, and goes back when the mouse leaves.
+    QPushButton* close = main.BalanceWindow()->lb_Close;
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(close, &enter);
+    EXPECT_TRUE(close->property("highlighted").toBool());
+    EXPECT_TRUE(close->styleSheet().contains("underline"));
+    QApplication::sendEvent(close, &leave);
+    EXPECT_FALSE(close->property("highlighted").toBool());
+    close->setEnabled(false); // a disabled label stays plain
+    QApplication::sendEvent(close, &enter);
+    EXPECT_FALSE(close->property("highlighted").toBool());
 }

@@ -1,5 +1,6 @@
 // The new-slip window and the main window, driven off screen.
 #include "RegieFixture.h"
+#include "QVDateEdit.h"
 #include "UAdoConfig.h"
 #include "UBO_New.h"
 #include "UBA_Srch.h"
@@ -144,7 +145,7 @@ TEST_P(RegieWindows, ChequeModeAndRights) {
     EXPECT_EQ(w.sg_Result->rowCount(), 1);
     EXPECT_TRUE(w.bt_Print->isHidden());
     EXPECT_TRUE(w.lb_NoResult->isHidden());
-    w.ed_Debut->setText("01/04/2010");
+    w.ed_Debut->SetDateAsString("01/04/2010");
     answers.push(dialogs::mrYes); // earlier payments: keep the date
     w.StartClick();
     EXPECT_TRUE(answers.texts()[0].contains("Il existe des paiements antérieurs au 01/04/2010"));
@@ -228,7 +229,7 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     journal->SearchClick();
     EXPECT_EQ(journal->sg_Result->rowCount(), 62 + 2);
     journal->cb_Mode->setCurrentIndex(2); // cash, from the 25th: the last credits and the slip
-    journal->ed_Debut->setText("25/03/2010");
+    journal->ed_Debut->SetDateAsString("25/03/2010");
     journal->SearchClick();
     ASSERT_EQ(journal->sg_Result->rowCount(), 7 + 1);
     EXPECT_EQ(journal->sg_Result->item(7, 2)->text(), "Versement");
@@ -245,6 +246,32 @@ TEST_P(RegieWindows, MonthOfPaymentsIntoTwoSlips) {
     ASSERT_EQ(options->sg_Regies->rowCount(), 1);
     options->sg_Regies->setCurrentCell(0, 0);
     shot(main, "regie-options.png");
+
+    // For the demonstration: the month's documents merged to PDF with the delivered layouts.
+    if (qEnvironmentVariableIsEmpty("REGIE_SHOTS"))
+        return;
+    commun::TReportgen report(KALMORA_BIN_DIR, dir.path(), "RG");
+    ASSERT_TRUE(report.Loaded());
+    reference.ReportFolder = KALMORA_BIN_DIR;
+    TBordereaux slips;
+    ASSERT_TRUE(slips.Load(0, &office(), nullptr, {}, {}, nullptr));
+    ASSERT_EQ(slips.Count(), 2);
+    for (int i = 0; i < slips.Count(); ++i) {
+        TBordereau* s = slips.Items(i);
+        const QString layout = s->WriteReport(report);
+        mergeToPdf(report, layout, s->Mode.Kind == 2 ? "regie-bordereau-especes.pdf"
+                                                     : "regie-bordereau-cheques.pdf");
+    }
+    mergeToPdf(report, slips.WriteListReport(report), "regie-liste-bordereaux.pdf");
+    TJournal month;
+    ASSERT_TRUE(month.Load(&office(), nullptr, {}, {}, nullptr)); // the slips are dated today
+    EXPECT_TRUE(mergeToPdf(report, month.WriteReport(report), "regie-journal.pdf")
+                    .contains("Versement"));
+    TBalances closed;
+    ASSERT_TRUE(closed.Load(0, &office(), nullptr, {}, {}, 0, 0));
+    ASSERT_EQ(closed.Count(), 1);
+    EXPECT_TRUE(mergeToPdf(report, closed.Items(0)->WriteReport(report), "regie-balance.pdf")
+                    .contains("Mars 2010"));
 }
 
 // Payments recorded without a window by the payment library, loaded by file name by a host
