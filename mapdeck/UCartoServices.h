@@ -88,6 +88,8 @@ public:
     // Whether the columbarium window is shown, and its picture.
     virtual bool isColumbariumShown() const { return false; }
     virtual void closeColumbarium() {}
+    // Map id of the columbarium the face window shows; empty when none is shown.
+    virtual QString shownColumbariumId() const { return {}; }
     virtual bool ExportColumbariumToFile(const QString& /*path*/, int /*width*/, int /*height*/) { return false; }
 
     std::function<void(BuildingManager*, const QStringList&)> OnItemsSelected;
@@ -155,6 +157,39 @@ public:
 // The open face window, or none (the stand-in never opens one).
 ColumbariumFaceView* columbariumFaceView();
 
+class TEditorTool;
+
+// The face window in edit mode, which the map editor opens on a columbarium building: palette
+// entries dropped on it are drawn by the editor into its case and label layers, and the object
+// selected on the face is shown in the editor's palette.
+class ColumbariumFaceEditor {
+public:
+    struct Setup {
+        QString id, libelle, dataPath, joinField;
+        QVLayerCarto* locations = nullptr;
+        QVLayerCarto* columbaria = nullptr;
+        TRequestColumb* requests = nullptr;
+    };
+    virtual ~ColumbariumFaceEditor() = default;
+    // Unlocks the window and shows the columbarium's faces in edit mode.
+    virtual void initForEditing(const Setup& setup) = 0;
+    virtual QWidget* faceWindow() = 0;
+    virtual gis::TGIS_LayerVector* layerCaseColumb() const = 0;
+    virtual gis::TGIS_LayerVector* layerTextColumb() const = 0;
+    virtual void unSelect() = 0;
+
+    // A palette entry dragged over the face, at a face point.
+    std::function<void(const gis::TGIS_Point&)> drawObject;
+    // New map ids of pasted and imported cases.
+    std::function<QString()> newCaseId;
+    // Sets up the tool of an object selected on the face (palette entry, layers, id pool);
+    // layerType is 0 for a case and 100 for a label; the tool's current shape is the object.
+    std::function<void(TEditorTool&, gis::TGIS_ViewerWnd* face, int layerType)> setUpTool;
+    // The face's selection changed: its current tool (null when nothing) and how many objects.
+    std::function<void(const std::shared_ptr<TEditorTool>&, int count)> OnSelectionChanged;
+    std::function<void()> OnFaceEditorClosed;
+};
+
 // Map object editor.
 class TCartoEditor {
 public:
@@ -187,6 +222,10 @@ public:
     virtual void saveObjects() {}
     // The drawn location handed to the host: one dictionary, or none without a current object.
     virtual QList<qvcarto::TDictObjString> selectedObjectAttributes() const { return {}; }
+    // Opens the face window in edit mode on the selected columbarium building.
+    virtual void loadFaceEditor() {}
+    // Selects the object at a map point, as a click does.
+    virtual void selectObjectForXY(const gis::TGIS_Point&, Qt::KeyboardModifiers) {}
 };
 
 // Work zones: the WorkManager of UWorkManager.h.
@@ -210,6 +249,8 @@ struct CartoServiceFactory {
     std::function<std::unique_ptr<TManageBay>(TServiceLog)> bayManager;
     std::function<std::unique_ptr<TRequestColumb>(TServiceLog)> columbRequests;
     std::function<std::unique_ptr<TCartoEditor>(TServiceLog, TQrvMainControl&)> editor;
+    // None until the columbarium module is loaded: the face editor cannot be opened.
+    std::function<std::unique_ptr<ColumbariumFaceEditor>(QWidget* parent)> faceEditor;
 };
 CartoServiceFactory& cartoServices();
 

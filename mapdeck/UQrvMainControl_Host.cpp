@@ -7,6 +7,7 @@
 #include "CartoLog_p.h"
 #include "Dialogs.h"
 #include "UBddRequest.h"
+#include "UEditorTool.h"
 #include "UMSTEDecod.h"
 #include "UMSTEEncod.h"
 #include "UQVUtils.h"
@@ -501,6 +502,12 @@ void TQrvMainControl::editingMode(bool editOK) {
                             dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
         return;
     }
+    // A columbarium shown in its face window is reopened in the face editor.
+    QString openColumbarium;
+    if (bldMgr && bldMgr->isColumbariumShown()) {
+        openColumbarium = bldMgr->shownColumbariumId();
+        bldMgr->closeColumbarium();
+    }
     std::unique_ptr<TCartoEditor> editor =
         cartoServices().editor
             ? cartoServices().editor([this](const QString& t) { WriteToLog(t); }, *this)
@@ -515,6 +522,14 @@ void TQrvMainControl::editingMode(bool editOK) {
     _cartoEditor = std::move(editor);
     _cartoEditor->loadToolsSelector();
     refreshEditButton();
+    if (QVLayerCarto* buildings = getLayerByType(50);
+        !openColumbarium.isEmpty() && buildings && buildings->getOriginalLayer()) {
+        if (gis::TGIS_Shape* b = buildings->getOriginalLayer()->FindFirst(
+                gis::GisWholeWorld(), fieldEqualsText(buildings->champJointureCouche(), openColumbarium))) {
+            _cartoEditor->selectObjectForXY(b->Centroid(), Qt::NoModifier);
+            _cartoEditor->loadFaceEditor();
+        }
+    }
     previousVisibleExtent = gis::GisNoWorld();
     GISExtentChange();
     IdBtnClicked = 8;

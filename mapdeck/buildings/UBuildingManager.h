@@ -117,6 +117,7 @@ public:
     TFrmColumbarium* columbariumForm() const { return FrmColumbarium.get(); }
     bool isColumbariumShown() const override;
     void closeColumbarium() override;
+    QString shownColumbariumId() const override { return isColumbariumShown() ? _currentIdCartoBuilding : QString(); }
     bool ExportColumbariumToFile(const QString& path, int width, int height) override;
     void setRequestColumb(RequestColumb* requests) { _requestColumb = requests; }
     bool isBuildingDisplay() const override;

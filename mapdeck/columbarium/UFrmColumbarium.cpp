@@ -337,6 +337,14 @@ void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& li
         activeDrag();
 }
 
+void TFrmColumbarium::initForEditing(const Setup& setup) {
+    lockInterface(false);
+    auto* requests = dynamic_cast<RequestColumb*>(setup.requests);
+    setLayersCarto(setup.locations, setup.columbaria);
+    initWithColumbariumId(setup.id, setup.libelle, setup.dataPath, setup.joinField, requests,
+                          requests ? requests->lstFldStats() : QStringList(), true);
+}
+
 QStringList TFrmColumbarium::faceNamesInOrder() const {
     QStringList names;
     for (int i = 0; i < LstViewCol->count(); ++i)
@@ -1360,6 +1368,8 @@ void TFrmColumbarium::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (OnCloseForm)
         OnCloseForm(this);
+    if (OnFaceEditorClosed)
+        OnFaceEditorClosed();
 }
 
 } // namespace mapdeck
@@ -1461,6 +1471,8 @@ void TFrmColumbarium::unSelect() {
     _isEditingMode = false;
     hookCasePaint();
     GIS_COL->InvalidateWholeMap();
+    if (OnSelectionChanged)
+        OnSelectionChanged(nullptr, 0);
 }
 
 void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift) {
@@ -1489,8 +1501,11 @@ void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::
             s->SetField(QStringLiteral("QV_SELECT"), false);
         _selectedObjects.clear();
     }
-    tool->initFromDictionary({}, found->Layer(), nullptr, {}, GIS_COL, 0, {});
+    const int layerType = found->Layer() == _layerTextCase.get() ? 100 : 0;
+    tool->initFromDictionary({}, found->Layer(), nullptr, {}, GIS_COL, layerType, {});
     tool->setCurrentShape(found);
+    if (setUpTool)
+        setUpTool(*tool, GIS_COL, layerType); // the editor's palette entry, layers and id pool
     _editorTool = std::move(tool);
     if (!_selectedObjects.contains(found))
         _selectedObjects << found;
@@ -1498,6 +1513,8 @@ void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::
     _isEditingMode = false;
     hookCasePaint();
     GIS_COL->InvalidateWholeMap();
+    if (OnSelectionChanged)
+        OnSelectionChanged(_editorTool, int(_selectedObjects.size()));
 }
 
 void TFrmColumbarium::editObject(const gis::TGIS_Point& point) {
@@ -1814,6 +1831,8 @@ void TFrmColumbarium::deleteOne(gis::TGIS_Shape* s) {
     if (_editorTool)
         _editorTool->clearShapes();
     _isEditingMode = false;
+    if (OnSelectionChanged)
+        OnSelectionChanged(nullptr, 0);
 }
 
 void TFrmColumbarium::deleteSelectedObject() {

@@ -8,6 +8,7 @@
 // The window owns its layers and viewer; the requests and the parameters stay the caller's.
 
 #include "GisTypes.h"
+#include "UCartoServices.h"
 #include "UColumbariumFile.h"
 #include "UFrmCreateColumbarium.h"
 
@@ -36,7 +37,7 @@ class QVLayerCarto;
 class RequestColumb;
 class TEditorTool;
 
-class TFrmColumbarium : public QWidget {
+class TFrmColumbarium : public QWidget, public ColumbariumFaceEditor {
 public:
     explicit TFrmColumbarium(QWidget* parent = nullptr);
     ~TFrmColumbarium() override;
@@ -77,15 +78,14 @@ public:
     void copyCurrentShape();
     void pasteObject();
     void deleteSelectedObject();
-    void unSelect();
+    void unSelect() override;
     gis::TGIS_Shape* currentObject() const;
     bool isEditingGeometry() const { return _isEditingMode; }
     // Objects dragged from the palette: the editor draws them at the point (drawObject); a
     // columbarium without a face refuses them once, until activeDrag is called again.
+    // (drawObject, newCaseId, setUpTool and OnSelectionChanged are the map editor's hooks; the
+    // ids come from the editor's pool unless newCaseId says otherwise.)
     void activeDrag();
-    std::function<void(const gis::TGIS_Point&)> drawObject;
-    // New map ids of pasted cases; the editor's id pool unless a test gives its own.
-    std::function<QString()> newCaseId;
     void loadSymbology(int pnChartMode);
     // The visible part of the view into a picture: JPEG, PNG or BMP by the extension; false for
     // any other extension or when the picture cannot be written.
@@ -94,7 +94,14 @@ public:
     QString currentColumbFaceId() const { return _currentIdFace; }
     QStringList faceNamesInOrder() const;
     gis::TGIS_ViewerWnd* viewer() const { return GIS_COL; }
-    gis::TGIS_LayerVector* layerCaseColumb() const { return _layerEditingCase.get(); }
+    gis::TGIS_LayerVector* layerCaseColumb() const override { return _layerEditingCase.get(); }
+    gis::TGIS_LayerVector* layerTextColumb() const override { return _layerTextCase.get(); }
+    void initForEditing(const Setup& setup) override;
+    QWidget* faceWindow() override { return this; }
+    // The face list dialog's choice: its cases copied onto the face shown as new cases.
+    void importFaceWithDict(const QMap<QString, QMap<QString, QString>>* dictCases);
+    // Fills and shows the face list dialog with every face of every columbarium of the folder.
+    void BtnImportFaceClick();
     // Where the default picture of faces without a photo lies (the module's ParamCarto folder).
     static void setDefaultPictureFolder(const QString& folder);
 
@@ -204,7 +211,7 @@ private:
     QPoint _frmPointOrigine;
     std::function<qint64()> _clock;
 
-    std::unique_ptr<TEditorTool> _editorTool;
+    std::shared_ptr<TEditorTool> _editorTool;
     QList<gis::TGIS_Shape*> _selectedObjects;
     bool _isEditingMode = false;
     int _currentMode = 1, _sideNumber = -1;
