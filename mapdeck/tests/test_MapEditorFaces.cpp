@@ -1,0 +1,219 @@
+// The map editor's side of the columbarium face editor: opened on a columbarium building, the
+// palette turned to the cases, cases and labels dropped on the face drawn into the face's layers
+// with map ids of the editor's pool, the face's selection shown in the palette, and the palette
+// given back its category when the face window closes.
+
+#include "MapInteractionFixture.h"
+
+#include "FormObjectSelector.h"
+#include "GisIniFile.h"
+#include "GisLayerSHP.h"
+#include "GisProject.h"
+#include "UCartoEditor.h"
+#include "ULayerCarto.h"
+#include "URectangularEmpl.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+
+using namespace mapdeck;
+using namespace mapdeck::test;
+
+namespace {
+
+// A stand-in for the face window: its two layers and what the editor told it.
+struct FakeFace : ColumbariumFaceEditor {
+    Setup setup;
+    int opened = 0, unselected = 0;
+    QWidget window;
+    std::shared_ptr<gis::TGIS_LayerVector> cases = std::make_shared<gis::TGIS_LayerVector>();
+    std::shared_ptr<gis::TGIS_LayerVector> labels = std::make_shared<gis::TGIS_LayerVector>();
+    FakeFace() {
+        cases->Name = QStringLiteral("QVEditingLayerCase");
+        for (const char* f : {"ID_CARTO", "NUM_EMPL", "OBJECT_TYP"})
+            cases->AddField(QString::fromLatin1(f), gis::gisFieldTypeString, 50);
+        cases->AddField(QStringLiteral("OCCUPATION"), gis::gisFieldTypeNumber, 4);
+        labels->Name = QStringLiteral("LayerTextCase");
+        for (const char* f : {"OBJECT_TYP", "TEXT", "FONT", "STYLE", "COLOR", "ID_CARTO"})
+            labels->AddField(QString::fromLatin1(f), gis::gisFieldTypeString, 60);
+        for (const char* f : {"SIZE", "ROTATION"})
+            labels->AddField(QString::fromLatin1(f), gis::gisFieldTypeNumber, 6);
+    }
+    void initForEditing(const Setup& s) override {
+        setup = s;
+        ++opened;
+    }
+    QWidget* faceWindow() override { return &window; }
+    gis::TGIS_LayerVector* layerCaseColumb() const override { return cases.get(); }
+    gis::TGIS_LayerVector* layerTextColumb() const override { return labels.get(); }
+    void unSelect() override { ++unselected; }
+};
+
+void addColumbarium(const QString& project) {
+    const QDir dir = QFileInfo(project).absoluteDir();
+    gis::TGIS_LayerSHP plots;
+    plots.Path = dir.filePath(QStringLiteral("plots.shp"));
+    plots.Open();
+    const gis::TGIS_Extent e = plots.Extent();
+    gis::TGIS_LayerSHP out;
+    out.Build(dir.filePath(QStringLiteral("batiments.shp")), e, gis::gisShapeTypePolygon, gis::gisDimensionXY);
+    for (const char* f : {"ID_BATI", "OBJECT_TYP", "LIBELLE"})
+        out.AddField(QString::fromLatin1(f), gis::gisFieldTypeString, 60);
+    // A small columbarium in the lower left corner of the plots' extent.
+    gis::TGIS_Shape* b = out.CreateShape(gis::gisShapeTypePolygon);
+    b->AddPart();
+    for (auto p : {gis::TGIS_Point{e.XMin, e.YMin}, {e.XMin, e.YMin + 1}, {e.XMin + 1, e.YMin + 1},
+                   {e.XMin + 1, e.YMin}, {e.XMin, e.YMin}})
+        b->AddPoint(p);
+    b->SetField("ID_BATI", QStringLiteral("COL9"));
+    b->SetField("OBJECT_TYP", QStringLiteral("emplacement_rectangulaire_col"));
+    b->SetField("LIBELLE", QStringLiteral("Columbarium du midi"));
+    out.SaveData();
+    gis::GisIniFile ini(project);
+    const QString section = gis::TGIS_Project::LayerSection(gis::TGIS_Project(project).LayerSectionCount() + 1);
+    ini.writeString(section, QStringLiteral("Path"), QStringLiteral("batiments.shp"));
+    ini.writeString(section, QStringLiteral("Name"), QStringLiteral("Batiments"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_BATI"), QStringLiteral("Batiments"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_BATI_NOM"), QStringLiteral("ID_BATI"));
+    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_BATI_LIBELLE"), QStringLiteral("LIBELLE"));
+    ini.updateFile();
+}
+
+QString writeCaseTools(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/icones"));
+    const QString square = QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[[[0,0],[0,2],[2,2],[2,0],[0,0]]]}");
+    auto entry = [&](const char* name, const char* cls, const char* cat, const char* label, QJsonObject params) {
+        return QJsonObject{{"name", name},   {"class", cls},           {"label", label},
+                           {"category", cat}, {"imagePath", "outil.png"}, {"parameters", params}};
+    };
+    const QJsonArray tools{
+        entry("emplacement_rectangulaire", "TRectangularEmpl.pas", "Emplacement", "Emplacement rectangulaire",
+              {{"geometry", square}}),
+        entry("emplacement_rectangulaire_col", "TRectangularEmpl.pas", "Columbarium", "Columbarium",
+              {{"geometry", square}}),
+        entry("case_rectangulaire_col", "TRectangularEmpl.pas", "Case de Columbarium", "Case rectangulaire",
+              {{"geometry", square}}),
+        entry("texte", "TObjectLabel.pas", "Case de Columbarium", "Texte",
+              {{"caracteristic", "{\"size\":\"10\",\"rotation\":\"0\"}"},
+               {"text", "{\"defaultText\":\"Rangée A\",\"font\":\"Arial\",\"style\":\"\",\"color\":\"0\"}"}}),
+    };
+    const QString path = folder + QStringLiteral("/appconfig.json");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QJsonDocument(QJsonObject{{"tools", tools}}).toJson());
+    return path;
+}
+
+struct FaceEditingMap {
+    LoadedMap m{{}, addColumbarium};
+    CartoEditor* editor = nullptr;
+    FakeFace* face = nullptr;
+    decltype(CartoServiceFactory::faceEditor) saved = cartoServices().faceEditor;
+    FaceEditingMap() {
+        cartoServices().faceEditor = [this](QWidget*) {
+            auto f = std::make_unique<FakeFace>();
+            face = f.get();
+            return f;
+        };
+        auto e = std::make_unique<CartoEditor>(nullptr, m.control);
+        editor = e.get();
+        e->initFromJSON(writeCaseTools(m.work.file(QStringLiteral("ParamCarto"))));
+        e->loadToolsSelector();
+        m.control.setCartoEditor(std::move(e));
+    }
+    ~FaceEditingMap() { cartoServices().faceEditor = saved; }
+    gis::TGIS_Shape* building() const {
+        QVLayerCarto* bati = m.control.getLayerByType(50);
+        return bati ? bati->getOriginalLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_BATI", "COL9"))
+                    : nullptr;
+    }
+    gis::TGIS_Shape* dropOnFace(const QString& label, const gis::TGIS_Point& at,
+                                const QString& category = QStringLiteral("Case de Columbarium")) {
+        editor->palette()->loadCategory(category);
+        editor->palette()->chooseEntry(label);
+        face->drawObject(at);
+        gis::TGIS_Shape* s = editor->editorTool() ? editor->editorTool()->currentShape() : nullptr;
+        editor->deleteTools();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(MapEditorFaces, AColumbariumOpensItsFacesWhereCasesAndLabelsAreDropped) {
+    FaceEditingMap e;
+    ASSERT_TRUE(e.m.loaded);
+    gis::TGIS_Shape* b = e.building();
+    ASSERT_NE(b, nullptr);
+    const int locationsBefore = e.m.control.getLayerByType(0)->getMemLayer()->GetShapeCount();
+    // Nothing selected: the face editor does not open.
+    e.editor->loadFaceEditor();
+    EXPECT_EQ(e.face, nullptr);
+
+    e.editor->palette()->loadCategory(QStringLiteral("Emplacement"));
+    e.editor->selectObjectForXY(b->Centroid(), Qt::NoModifier);
+    ASSERT_TRUE(e.editor->isBatiObject());
+    e.editor->loadFaceEditor();
+    ASSERT_NE(e.face, nullptr);
+    EXPECT_EQ(e.face->opened, 1);
+    EXPECT_EQ(e.face->setup.id, QStringLiteral("COL9"));
+    EXPECT_EQ(e.face->setup.libelle, QStringLiteral("Columbarium du midi"));
+    EXPECT_EQ(QDir(e.face->setup.dataPath).absolutePath(), QFileInfo(e.m.project).absolutePath());
+    EXPECT_EQ(e.face->setup.joinField, QStringLiteral("ID_CARTO"));
+    EXPECT_TRUE(e.face->window.isVisible());
+    EXPECT_EQ(e.face->window.y(), 35);
+    EXPECT_EQ(e.face->window.width(), int(std::lround(0.9 * e.m.viewer()->width())));
+    EXPECT_EQ(e.editor->palette()->cmbCategorie->currentText(), QStringLiteral("Case de Columbarium"));
+    EXPECT_EQ(e.editor->editorTool()->currentShape(), nullptr);
+
+    // A case lands on the face with a new map id and no twin among the map's locations; a
+    // second one gets another id.
+    gis::TGIS_Shape* c1 = e.dropOnFace(QStringLiteral("Case rectangulaire"), {5, 5});
+    ASSERT_NE(c1, nullptr);
+    EXPECT_EQ(c1->Layer(), e.face->cases.get());
+    EXPECT_EQ(c1->GetField("OBJECT_TYP").toString(), QStringLiteral("case_rectangulaire_col"));
+    EXPECT_EQ(c1->GetField("OCCUPATION").toInt(), -1);
+    EXPECT_NEAR(c1->Centroid().X, 5, 1e-9);
+    gis::TGIS_Shape* c2 = e.dropOnFace(QStringLiteral("Case rectangulaire"), {9, 5});
+    ASSERT_NE(c2, nullptr);
+    EXPECT_FALSE(c1->GetField("ID_CARTO").toString().isEmpty());
+    EXPECT_NE(c1->GetField("ID_CARTO").toString(), c2->GetField("ID_CARTO").toString());
+    EXPECT_EQ(e.m.control.getLayerByType(0)->getMemLayer()->GetShapeCount(), locationsBefore);
+    gis::TGIS_Shape* label = e.dropOnFace(QStringLiteral("Texte"), {1, 1});
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Layer(), e.face->labels.get());
+    EXPECT_EQ(label->GetField("TEXT").toString(), QStringLiteral("Rangée A"));
+    // Entries of the map are refused on the face, and face cases never land on the map.
+    e.m.boxes.clear();
+    EXPECT_EQ(e.dropOnFace(QStringLiteral("Emplacement rectangulaire"), {3, 3}, QStringLiteral("Emplacement")),
+              nullptr);
+    EXPECT_EQ(e.m.boxes.texts(), QStringList{QStringLiteral("Objet non compatible avec un columbarium")});
+    e.editor->palette()->loadCategory(QStringLiteral("Case de Columbarium"));
+    e.editor->palette()->chooseEntry(QStringLiteral("Case rectangulaire"));
+    e.editor->drawObjectToXY(b->Centroid(), e.m.viewer()->objectName(), 0);
+    EXPECT_EQ(e.editor->editorTool(), nullptr);
+
+    // The face's selection goes to the palette: one case shows its attributes, two their count.
+    auto tool = std::make_shared<TRectangularEmpl>();
+    tool->setCurrentShape(c1);
+    e.face->setUpTool(*tool, nullptr, 0);
+    EXPECT_EQ(tool->entry().value("name").toString(), QStringLiteral("case_rectangulaire_col"));
+    e.face->OnSelectionChanged(tool, 1);
+    EXPECT_EQ(e.editor->editorTool(), tool.get());
+    EXPECT_EQ(e.editor->palette()->shownShape(), c1);
+    e.face->OnSelectionChanged(tool, 2);
+    EXPECT_TRUE(e.editor->palette()->findChild<QLabel*>() != nullptr);
+    e.face->OnSelectionChanged(nullptr, 0);
+    EXPECT_EQ(e.editor->palette()->shownShape(), nullptr);
+
+    // Closing the face window gives the palette its category back.
+    e.face->OnFaceEditorClosed();
+    EXPECT_EQ(e.face->unselected, 1);
+    EXPECT_EQ(e.editor->editorTool(), nullptr);
+    EXPECT_EQ(e.editor->palette()->cmbCategorie->currentText(), QStringLiteral("Emplacement"));
+}
