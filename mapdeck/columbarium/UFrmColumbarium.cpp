@@ -2,11 +2,14 @@
 
 #include "Dialogs.h"
 #include "GisLayerPixel.h"
+#include "GisCursors.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "UFacePictures.h"
 #include "ULabelContent.h"
+#include "UEditorTool.h"
+#include "UMapCursors.h"
 #include "UObjectLabel.h"
 #include "UPolygonEmpl.h"
 #include "URectangularEmpl.h"
@@ -623,6 +626,8 @@ void TFrmColumbarium::mouseMove(Qt::KeyboardModifiers, int x, int y) {
         const gis::TGIS_Point c = GIS_COL->Center();
         GIS_COL->SetCenter({c.X - (point.X - _lastPointX), c.Y - (point.Y - _lastPointY)});
         _modePan = true;
+    } else if (_editMode) {
+        updateEditCursor(point);
     }
 }
 
@@ -967,6 +972,47 @@ void TFrmColumbarium::drawEditHandles(gis::TGIS_Shape* shape) {
     p->restore();
 }
 
+QFont TFrmColumbarium::labelFont(const gis::TGIS_Shape& shape) const {
+    gis::TGIS_ParamsLabel label;
+    if (!shape.GetField(QStringLiteral("FONT")).toString().isEmpty())
+        label.FontName = shape.GetField(QStringLiteral("FONT")).toString();
+    label.setFontStyleText(shape.GetField(QStringLiteral("STYLE")).toString());
+    QFont font = label.font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(shape.GetField(QStringLiteral("SIZE")).toDouble() * 40 *
+                                                               GIS_COL->PixelsPerInch() * GIS_COL->ScaleAsFloat()))));
+    return font;
+}
+
+bool TFrmColumbarium::labelFootprintContains(const gis::TGIS_Shape& shape, const gis::TGIS_Point& p) const {
+    const double zoom = GIS_COL->Zoom();
+    if (zoom <= 0 || shape.IsEmpty())
+        return false;
+    const QSize text = QFontMetrics(labelFont(shape)).size(0, shape.GetField(QStringLiteral("TEXT")).toString());
+    const double w = text.width() / zoom, h = text.height() / zoom;
+    const double r = shape.GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    const gis::TGIS_Point c = shape.GetPoint(0, 0);
+    const double hx = 0.35 * w * std::cos(r), hy = 0.35 * w * std::sin(r);
+    return distanceToSegment(p, {c.X - hx, c.Y - hy}, {c.X + hx, c.Y + hy}) <= 0.3 * h;
+}
+
+gis::TGIS_Shape* TFrmColumbarium::selectedLabelHabillage(const gis::TGIS_Point& p) const {
+    log(QStringLiteral("[selectedLabelHabillage] start"));
+    if (!_layerTextCase)
+        return nullptr;
+    for (const auto& s : _layerTextCase->Items()) {
+        if (s->IsDeleted() || s->IsEmpty())
+            continue;
+        const gis::TGIS_Point c = s->GetPoint(0, 0);
+        if (std::hypot(c.X - p.X, c.Y - p.Y) > 50)
+            continue;
+        if (labelFootprintContains(*s, p)) {
+            log(QStringLiteral("[selectedLabelHabillage] ptg is In"));
+            return s.get();
+        }
+    }
+    return nullptr;
+}
+
 void TFrmColumbarium::layerPaintShapeLabelPoint(gis::TGIS_Shape* shape) {
     gis::TGIS_ParamsLabel& label = shape->Params().Label;
     const int height = static_cast<int>(std::lround(shape->GetField(QStringLiteral("SIZE")).toDouble() * 40 *
@@ -988,10 +1034,42 @@ void TFrmColumbarium::layerPaintShapeLabelPoint(gis::TGIS_Shape* shape) {
     label.Visible = true;
     const bool selected = shape->GetField(QStringLiteral("QV_SELECT")).toBool();
     label.OutlineColor = Qt::blue;
+    // The selection is the blue outline; a box filled in the text's own colour would hide it.
     label.Pattern = selected ? gis::gisBsSolid : gis::gisBsClear;
+    if (selected)
+        label.Color = Qt::white;
     label.OutlineWidth = selected ? -2 : 0;
     shape->Params().Marker.Size = 0;
+    if (_editMode && _editorTool && shape == _editorTool->currentShape() &&
+        _editorTool->className() == QLatin1String("TObjectLabel"))
+        drawLabelHandles(shape);
     shape->Draw();
+}
+
+// The current label's rotation handle: the line to its rotation point ended by two arrows
+// across it.
+void TFrmColumbarium::drawLabelHandles(gis::TGIS_Shape* shape) {
+    QPainter* p = GIS_COL->Canvas();
+    if (!p || shape->IsEmpty())
+        return;
+    const gis::TGIS_Point a = shape->GetPoint(0, 0);
+    const gis::TGIS_Point b = static_cast<TObjectLabel*>(_editorTool.get())->handPointToRotate(GIS_COL);
+    const double len = 10.0 / std::max(0.01, GIS_COL->Zoom()); // a 10-pixel arrow
+    const auto screen = [this](double x, double y) { return GIS_COL->MapToScreenF({x, y}); };
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(Qt::black, 2));
+    p->drawLine(screen(a.X, a.Y), screen(b.X, b.Y));
+    const double dir = std::atan2(b.Y - a.Y, b.X - a.X);
+    for (double turn : {M_PI / 2, -M_PI / 2}) {
+        const double t = dir + turn;
+        const double ex = b.X + len * std::cos(t), ey = b.Y + len * std::sin(t);
+        p->drawLine(screen(b.X, b.Y), screen(ex, ey));
+        for (double head : {M_PI * 3 / 4, -M_PI * 3 / 4})
+            p->drawLine(screen(ex, ey),
+                        screen(ex + len / 3 * std::cos(t + head), ey + len / 3 * std::sin(t + head)));
+    }
+    p->restore();
 }
 
 void TFrmColumbarium::refreshColumbFace() {
@@ -1479,6 +1557,8 @@ void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::
     log(QStringLiteral("[selectObjectForXYWithEdit] start"));
     const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
     gis::TGIS_Shape* found = _layerTextCase ? _layerTextCase->Locate(ptg, tol) : nullptr;
+    if (!found)
+        found = selectedLabelHabillage(ptg);
     std::unique_ptr<TEditorTool> tool;
     if (found) {
         tool = std::make_unique<TObjectLabel>();
@@ -1541,7 +1621,7 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
         const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
         if (dist(p, static_cast<TObjectLabel*>(_editorTool.get())->handPointToRotate(GIS_COL)) <= kHandleBuffer)
             _currentMode = 3;
-        else if (_layerTextCase->Locate(p, tol) == shape)
+        else if (_layerTextCase->Locate(p, tol) == shape || labelFootprintContains(*shape, p))
             _currentMode = 4;
         else
             _isEditingMode = false;
@@ -1597,6 +1677,39 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
         hookCasePaint();
     }
     return _currentMode != 1;
+}
+
+void TFrmColumbarium::updateEditCursor(const gis::TGIS_Point& p) {
+    registerMapCursors();
+    QCursor cursor(Qt::PointingHandCursor);
+    gis::TGIS_Shape* shape = currentObject();
+    if (_isEditingMode && shape && _editorTool) {
+        const std::vector<gis::TGIS_Point> ring = ringOf(*shape);
+        const int n = static_cast<int>(ring.size()) - 1;
+        bool onHandle = false;
+        if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
+            onHandle = n > 0 && dist(p, ring[0]) <= kHandleBuffer;
+            for (int i = 0; i < n && !onHandle; ++i) {
+                const gis::TGIS_Point a = ring[i], b = ring[(i + 1) % n];
+                onHandle = dist(p, {(a.X + b.X) / 2, (a.Y + b.Y) / 2}) <= kHandleBuffer ||
+                           (i < 3 && dist(p, b) <= kHandleBuffer);
+            }
+            if (onHandle)
+                cursor = gis::GisScreenCursors::Get(crHandEdit);
+            else if (shape->Contains(p))
+                cursor = gis::GisScreenCursors::Get(crHandGrab);
+        } else if (_editorTool->className() == QLatin1String("TPolygonEmpl")) {
+            if (shape->Contains(p)) {
+                cursor = gis::GisScreenCursors::Get(crHandGrab);
+            } else {
+                for (int i = 0; i < n && !onHandle; ++i)
+                    onHandle = dist(p, ring[i]) <= kHandleBuffer;
+                if (onHandle)
+                    cursor = gis::GisScreenCursors::Get(crHandEdit);
+            }
+        }
+    }
+    GIS_COL->setCursor(cursor);
 }
 
 void TFrmColumbarium::editMove(const gis::TGIS_Point& p) {

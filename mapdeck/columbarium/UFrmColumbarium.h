@@ -19,6 +19,7 @@
 #include <memory>
 
 class QAction;
+class QFont;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -153,6 +154,15 @@ private:
     void layerPaintShapeLabelPoint(gis::TGIS_Shape* shape);
     bool editPress(const gis::TGIS_Point& p);
     void editMove(const gis::TGIS_Point& p);
+    // Cursor 51 over a handle of the edited case, 50 inside it, the pointing hand elsewhere.
+    void updateEditCursor(const gis::TGIS_Point& p);
+    // The label whose text covers the point (labels near it, in layer order), or null.
+    gis::TGIS_Shape* selectedLabelHabillage(const gis::TGIS_Point& p) const;
+    // Whether the point lies in the label's text footprint: the middle 70 % of its text line
+    // widened by 30 % of the text height.
+    bool labelFootprintContains(const gis::TGIS_Shape& label, const gis::TGIS_Point& p) const;
+    QFont labelFont(const gis::TGIS_Shape& label) const;
+    void drawLabelHandles(gis::TGIS_Shape* label);
     void editKeyUp(int key, Qt::KeyboardModifiers shift);
     void moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin);
     void rotateObjectToXY(const gis::TGIS_Point& p);
