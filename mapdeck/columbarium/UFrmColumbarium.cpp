@@ -204,6 +204,7 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
             LstViewColEdited(item);
     });
     connect(BtnAddFace, &QPushButton::clicked, this, [this] { BtnAddFaceClick(); });
+    connect(BtnImportFace, &QPushButton::clicked, this, [this] { BtnImportFaceClick(); });
     connect(BtnRemoveFace, &QPushButton::clicked, this, [this] { BtnRemoveFaceClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(BtnImp, &QPushButton::clicked, this, [this] {
@@ -1984,6 +1985,74 @@ void TFrmColumbarium::deleteSelectedObject() {
     _selectedObjects.clear();
     for (gis::TGIS_Shape* s : listed)
         deleteOne(s);
+}
+
+} // namespace mapdeck
+
+namespace mapdeck {
+
+void TFrmColumbarium::BtnImportFaceClick() {
+    auto* dlg = new TfrmListColumbarium(this);
+    dlg->setWindowFlags(dlg->windowFlags() | Qt::Window);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setParentForm(this);
+    const QDir folder(colombFolder(_dataPath));
+    for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("colomb_*.json")},
+                                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        TColombDescription d;
+        try {
+            d = loadColombFile(f.filePath());
+        } catch (const ColombFileError& e) {
+            log(QStringLiteral("[BtnImportFaceClick] ") + f.fileName() + QStringLiteral(" : ") + e.message());
+            continue;
+        }
+        for (const TColombFace& face : std::as_const(d.faces)) {
+            TFaceCases cases;
+            for (const TColombCase& c : face.boxes)
+                cases.insert(c.idCarto, {{QStringLiteral("GEOMETRY"), c.geometry},
+                                         {QStringLiteral("NUM_EMPL"), c.numEmpl},
+                                         {QStringLiteral("OBJECT_TYP"), c.objectTyp}});
+            dlg->addFace(QStringLiteral("Columbarium : ") + d.name + QStringLiteral(" Face : ") + face.name, cases);
+        }
+    }
+    dlg->show();
+    dlg->move(static_cast<int>(std::lround(mapToGlobal(QPoint(0, 0)).x() + (width() - dlg->width()) / 2.0)), dlg->y());
+    _faceList = dlg;
+    GIS_COL->setFocus();
+}
+
+void TFrmColumbarium::importFaceWithDict(const TFaceCases* dictCases) {
+    if (!dictCases || !_layerEditingCase || _currentIdFace.isEmpty())
+        return;
+    for (auto it = dictCases->cbegin(); it != dictCases->cend(); ++it) {
+        log(QStringLiteral("[importFaceWithDict] idCarto=") + it.key());
+        std::unique_ptr<gis::TGIS_Shape> geometry;
+        try {
+            geometry = gis::TGIS_Shape::CreateFromGeoJSON(it->value(QStringLiteral("GEOMETRY")));
+        } catch (const std::exception&) {
+            geometry.reset();
+        }
+        if (!geometry || geometry->IsEmpty())
+            continue; // nothing to draw
+        QString id;
+        try {
+            id = newCaseId ? newCaseId() : TEditorTool::NewID(0);
+        } catch (const std::exception&) {
+        }
+        if (id.isEmpty()) {
+            errorBox(QStringLiteral("Aucun nouvel identifiant de case n'est disponible"), this);
+            break;
+        }
+        gis::TGIS_Shape* made = _layerEditingCase->CreateShape(gis::gisShapeTypePolygon);
+        made->CopyGeometry(*geometry);
+        made->SetField(_joinField, id);
+        made->SetField(QStringLiteral("NUM_EMPL"), it->value(QStringLiteral("NUM_EMPL")));
+        made->SetField(QStringLiteral("OBJECT_TYP"), it->value(QStringLiteral("OBJECT_TYP")));
+        made->SetField(QStringLiteral("QV_SELECT"), false);
+        made->SetField(QStringLiteral("OCCUPATION"), -1);
+        _isModified = true;
+    }
+    GIS_COL->InvalidateWholeMap();
 }
 
 } // namespace mapdeck

@@ -11,8 +11,10 @@
 #include "UCartoServices.h"
 #include "UColumbariumFile.h"
 #include "UFrmCreateColumbarium.h"
+#include "UFrmListColumbarium.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -100,9 +102,12 @@ public:
     void initForEditing(const Setup& setup) override;
     QWidget* faceWindow() override { return this; }
     // The face list dialog's choice: its cases copied onto the face shown as new cases.
-    void importFaceWithDict(const QMap<QString, QMap<QString, QString>>* dictCases);
-    // Fills and shows the face list dialog with every face of every columbarium of the folder.
+    // A null dictionary, or no face shown, adds nothing; new ids come from newCaseId.
+    void importFaceWithDict(const TFaceCases* dictCases);
+    // Fills and shows the face list dialog with every face of every columbarium of the folder
+    // (a file that cannot be read is left out); the button that calls it stays hidden.
     void BtnImportFaceClick();
+    TfrmListColumbarium* faceListDialog() const { return _faceList; }
     // Where the default picture of faces without a photo lies (the module's ParamCarto folder).
     static void setDefaultPictureFolder(const QString& folder);
 
@@ -203,6 +208,7 @@ private:
     int _pnChartMode = -1;
     bool _updatingList = false;
 
+    QPointer<TfrmListColumbarium> _faceList;
     QMenu* PopupMenu = nullptr;
     QAction* consult_open = nullptr;
     QAction* change_face_name = nullptr;

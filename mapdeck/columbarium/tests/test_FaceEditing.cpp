@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,4 +310,59 @@ TEST_F(FaceEditing, TheSelectionIsHandedToTheMapEditor) {
     click(at(400, 400));
     EXPECT_EQ(types, (QList<int>{0, 100}));
     EXPECT_EQ(counts, (QList<int>{1, 2, 0}));
+}
+
+TEST_F(FaceEditing, AFaceOfAnotherColumbariumIsImportedAsNewCases) {
+    const auto write = [this](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QString("Columbarium/") + name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    };
+    const QByteArray square = "\"{\\\"type\\\":\\\"Polygon\\\",\\\"coordinates\\\":[[[0,0],[0,10],[10,10],[10,0],[0,0]]]}\"";
+    const auto face = [&](const char* id, const char* name, const QByteArray& boxes) {
+        return QByteArray("{\"id\":\"") + id + "\",\"name\":\"" + name + "\",\"path_image\":\"\",\"boxes\":[" + boxes + "]}";
+    };
+    const auto box = [&](const char* id, const char* num) {
+        return QByteArray("{\"id_carto\":\"") + id + "\",\"num_empl\":\"" + num +
+               "\",\"object_typ\":\"case_rectangulaire_col\",\"geometry\":" + square + "}";
+    };
+    write("colomb_5.json", "{\"id\":\"5\",\"name\":\"Cinq\",\"faces_order\":\"\",\"faces\":[" +
+                               face("1", "Nord", box("X1", "11") + "," + box("X2", "12")) + "," +
+                               face("2", "Sud", "") + "]}");
+    write("colomb_6.json", "{\"id\":\"6\",\"name\":\"Six\",\"faces_order\":\"\",\"faces\":[" + face("1", "Est", "") +
+                               "," + face("2", "Ouest", box("Y1", "1")) + "]}");
+    write("colomb_9.json", "pas du json");
+
+    form.BtnImportFaceClick();
+    TfrmListColumbarium* list = form.faceListDialog();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    QStringList captions;
+    for (int i = 0; i < list->lstColumb->count(); ++i)
+        captions << list->lstColumb->item(i)->text();
+    EXPECT_EQ(captions, (QStringList{"Columbarium :  Face : Est", "Columbarium : Cinq Face : Nord",
+                                     "Columbarium : Cinq Face : Sud", "Columbarium : Six Face : Est",
+                                     "Columbarium : Six Face : Ouest"}));
+    // "Annuler" adds nothing.
+    list->lstColumb->setCurrentRow(1);
+    list->BtnAnnuler->click();
+    EXPECT_EQ(form.layerCaseColumb()->GetShapeCount(), 1);
+    EXPECT_FALSE(form.isModified());
+
+    form.BtnImportFaceClick();
+    list = form.faceListDialog();
+    ASSERT_TRUE(list);
+    list->lstColumb->setCurrentRow(1);
+    list->BtnOk->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.faceListDialog() && form.faceListDialog()->isVisible());
+    ASSERT_TRUE(caseNamed("N1") && caseNamed("N2"));
+    EXPECT_EQ(caseNamed("N1")->GetField("NUM_EMPL").toString(), "11");
+    EXPECT_EQ(caseNamed("N2")->GetField("NUM_EMPL").toString(), "12");
+    EXPECT_EQ(caseNamed("N2")->GetField("OBJECT_TYP").toString(), "case_rectangulaire_col");
+    EXPECT_EQ(caseNamed("N2")->GetField("OCCUPATION").toInt(), -1);
+    EXPECT_NEAR(caseNamed("N1")->Centroid().X, 5, 1e-9);
+    EXPECT_TRUE(form.isModified());
+    form.importFaceWithDict(nullptr);
+    EXPECT_EQ(form.layerCaseColumb()->GetShapeCount(), 3);
 }
