@@ -114,6 +114,12 @@ public:
     };
     using Bay = QMap<QString, QList<Level>>; // storey -> locations, in storey order
     virtual QMap<QString, Bay> getDictBays() const { return {}; }
+    // A bay's reference rectangle and its levels (shown and highest); false for an unknown key.
+    struct BayInfo {
+        std::shared_ptr<gis::TGIS_Shape> reference;
+        QString currentLevel, levelMax;
+    };
+    virtual bool bayInfo(const QString& /*key*/, BayInfo& /*out*/) const { return false; }
     virtual void setLevelMax(const QString& /*level*/) {}
     virtual void setCurrentLevel(const QString& /*level*/) {}
     // Uids of the temporary location shapes made for the storey shown.
