@@ -64,7 +64,15 @@ private:
 };
 
 class TPanelEnfeu;
+class TEnfeuSide;
 class TFrmColumbarium;
+
+// A view's size and zoom, remembered per map size.
+struct TPanelSize {
+    int height = 0;
+    int width = 0;
+    double zoom = 1.0;
+};
 class RequestColumb;
 
 class TBuildingManager : public BuildingManager {
@@ -84,6 +92,7 @@ public:
         QVLayerCarto* locationsWrapper = nullptr;
         QVLayerCarto* cellsWrapper = nullptr;
         QString dataPath; // folder holding "Columbarium"
+        QString buildingLabel; // the buildings wrapper's label field; the join value without one
     };
 
     TBuildingManager();
@@ -120,6 +129,16 @@ public:
     QString shownColumbariumId() const override { return isColumbariumShown() ? _currentIdCartoBuilding : QString(); }
     bool ExportColumbariumToFile(const QString& path, int width, int height) override;
     void setRequestColumb(RequestColumb* requests) { _requestColumb = requests; }
+    void setViewer(gis::TGIS_ViewerWnd* viewer) { _viewer = viewer; }
+    void setBayManager(TManageBay* bays) { BayManager = bays; }
+    // "<viewer height>-<viewer width>": the views' sizes are remembered per map size.
+    QString sizeKey() const;
+    const QHash<QString, TPanelSize>& panelSizes() const { return memoPanelSize; }
+    const QHash<QString, TPanelSize>& columbariumSizes() const { return _memoPanelSize; }
+    QWidget* waitingBar() const;
+    // The bay shown, when the building shown is one: its key and its title.
+    const QString& bayId() const { return currentBayId; }
+    const QString& bayLibelle() const { return currentBayLibelle; }
     bool isBuildingDisplay() const override;
     void setDisplayCodeMode(int code) override;
     void lockFormEnfeu(bool isLock) override;
@@ -131,7 +150,17 @@ public:
     void closeManager() override;
 
 private:
-    void fillPanel(int theme);
+    // Fills the panel's sides; perFace adds a bay's upper empty line after each face.
+    void fillPanel(int theme, bool perFace);
+    bool applyBayRule(const gis::TGIS_Shape& building, std::shared_ptr<gis::TGIS_Shape>& shown);
+    void showWaitingBar();
+    void stepWaitingBar(int step);
+    void hideWaitingBar();
+    void centreMapOn(const gis::TGIS_Shape& building);
+    void openColumbariumForm(const QString& idHint, bool withZoom, bool isIndex);
+    void wireColumbariumForm();
+    void onSelect(const QString& ids);
+    void rememberPanel();
     void calculateBuildingEmpl(const gis::TGIS_Shape& building, std::vector<EmplBati>& locations);
     void deleteOrphan(const QString& id);
     void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo);
@@ -163,6 +192,14 @@ private:
     int currentTheme = -1;
     bool reloadWindow = true;
     QStringList FIELDS_CARTO;
+    gis::TGIS_ViewerWnd* _viewer = nullptr;
+    TManageBay* BayManager = nullptr;
+    std::unique_ptr<QWidget> panelWaitMessage;
+    int width = 0, height = 0;
+    double zoomPanelEnfeu = 0.5;
+    QHash<QString, TPanelSize> memoPanelSize, _memoPanelSize;
+    QString currentBayBuildindId, currentCompleteBayId, currentBayId, currentBayLibelle, forceOrientationForBay;
+    TManageBay::BayInfo currentBay;
     bool _isFormEnfeuLock = false;
     bool cWriteToLog = false;
     QString cLogFileName;
