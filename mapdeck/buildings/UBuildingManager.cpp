@@ -83,7 +83,9 @@ QString EmplBati::getOrientationString() const {
 }
 
 TBuildingManager::TBuildingManager() = default;
-TBuildingManager::~TBuildingManager() = default;
+TBuildingManager::~TBuildingManager() {
+    delete panelWaitMessage.data();
+}
 
 void TBuildingManager::WriteToLog(const QString& text) const {
     if (cWriteToLog && !cLogFileName.isEmpty())
@@ -206,7 +208,7 @@ QString TBuildingManager::sizeKey() const {
 }
 
 QWidget* TBuildingManager::waitingBar() const {
-    return panelWaitMessage.get();
+    return panelWaitMessage.data();
 }
 
 void TBuildingManager::showWaitingBar() {
@@ -216,9 +218,9 @@ void TBuildingManager::showWaitingBar() {
         auto* bar = new QProgressBar(cartoContainer);
         bar->setTextVisible(false);
         bar->setFixedSize(200, 20);
-        panelWaitMessage.reset(bar);
+        panelWaitMessage = bar;
     }
-    auto* bar = static_cast<QProgressBar*>(panelWaitMessage.get());
+    auto* bar = static_cast<QProgressBar*>(panelWaitMessage.data());
     bar->hide();
     bar->setRange(1, 4);
     bar->setValue(1);
@@ -230,7 +232,7 @@ void TBuildingManager::showWaitingBar() {
 
 void TBuildingManager::stepWaitingBar(int step) {
     if (panelWaitMessage) {
-        static_cast<QProgressBar*>(panelWaitMessage.get())->setValue(step);
+        static_cast<QProgressBar*>(panelWaitMessage.data())->setValue(step);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
@@ -354,7 +356,7 @@ void TBuildingManager::hideManager() {
     PanelEnfeu.reset();
     reloadWindow = true;
     hideWaitingBar();
-    panelWaitMessage.reset();
+    delete panelWaitMessage.data();
     if (isColumbariumShown()) {
         WriteToLog(QStringLiteral("<hideManager> rmColumbarium.Close before"));
         closeColumbarium();

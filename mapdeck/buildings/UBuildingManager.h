@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -194,7 +195,7 @@ private:
     QStringList FIELDS_CARTO;
     gis::TGIS_ViewerWnd* _viewer = nullptr;
     TManageBay* BayManager = nullptr;
-    std::unique_ptr<QWidget> panelWaitMessage;
+    QPointer<QWidget> panelWaitMessage; // a child of the map panel, which frees it with itself
     int width = 0, height = 0;
     double zoomPanelEnfeu = 0.5;
     QHash<QString, TPanelSize> memoPanelSize, _memoPanelSize;
