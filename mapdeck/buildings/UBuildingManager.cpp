@@ -665,7 +665,8 @@ void TBuildingManager::fillPanel(int theme, bool perFace) {
     const QString sepText = ParamDict ? ParamDict->value(QStringLiteral("ZAZ_CHAR_SEPARATOR_EMPLACEMENT")) : QString();
     const QChar sep = sepText.isEmpty() ? QLatin1Char('/') : sepText.at(0);
     // The cells by id, to read their theme values; their captions from the map's label dictionary.
-    gis::TGIS_LayerVector* cells = _layers.cellsWrapper ? _layers.cellsWrapper->getLayer().get() : _layers.cells;
+    gis::TGIS_LayerVector* cells =
+        _layers.cellsWrapper && _layers.cellsWrapper->getLayer() ? _layers.cellsWrapper->getLayer().get() : _layers.cells;
     QHash<QString, const gis::TGIS_Shape*> cellById;
     if (cells)
         for (const auto& c : cells->Items())

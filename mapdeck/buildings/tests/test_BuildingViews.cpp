@@ -4,6 +4,8 @@
 #include "GisViewerWnd.h"
 #include "UFrmColumbarium.h"
 #include "UPanelEnfeu.h"
+#include "ULabelContent.h"
+#include "ULayerCarto.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,7 +178,34 @@ TEST(BuildingViews, ABayShowsItsStoreyWithCellsByThreeAndTheNextStoreyEmpty) {
     for (const auto& line : side.Lines)
         for (const TEnfeuItem& i : line->Items)
             lines[line->Level] << (i.Exist ? i.ID.section('/', 3) + ":" + i.Caption : QStringLiteral("-"));
+    // Captions: the bay's location number, or the map's label where it has one.
     EXPECT_EQ(lines.value(1), (QStringList{"1:1", "2:2", "3:3", "-", "4:4", "5:5", "6:6"}));
     EXPECT_EQ(lines.value(2), QStringList(7, "-"));
     EXPECT_FALSE(lines.contains(0));
+}
+
+TEST(BuildingViews, CellsAreCaptionedWithTheMapsLabels) {
+    QWidget container;
+    building_checks::Site s;
+    QVLayerCarto cellsWrapper;
+    TLabelContent label;
+    label.setLabelString("Famille Roux");
+    cellsWrapper.setDicoLabels({{"B1/2", label}});
+    TBuildingManager::Layers layers;
+    layers.buildings = &s.buildings;
+    layers.buildingJoin = "ID_CARTO";
+    layers.locations = &s.locations;
+    layers.locationJoin = "ID_CARTO";
+    layers.cells = &s.cells;
+    layers.cellsWrapper = &cellsWrapper;
+    layers.dataPath = s.dir.path();
+    s.manager.setLayers(layers);
+    container.resize(1000, 800);
+    container.show();
+    s.manager.setView(&container, nullptr, nullptr, nullptr);
+    s.manager.calculateBuildings(nullptr);
+    s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
+    ASSERT_TRUE(s.manager.panel());
+    EXPECT_EQ(s.manager.panel()->itemForId("B1/2")->Caption, "Famille Roux");
+    EXPECT_EQ(s.manager.panel()->itemForId("B1/1")->Caption, "") << "no label, no bays: no caption";
 }
