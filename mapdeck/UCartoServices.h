@@ -43,6 +43,7 @@ using TServiceLog = std::function<void(const QString&)>;
 
 class TRequestColumb;
 class TManageBay;
+class WorkManager;
 class SymbolCarto;
 
 // Vault-wall and building views.
@@ -145,6 +146,8 @@ public:
     virtual ~TRequestColumb() = default;
     virtual void initWithDictionary(const Setup& setup) = 0;
     virtual void setDateReference(const QDateTime& date) = 0;
+    // The work zones the works state is read against (none clears them).
+    virtual void setWorkZoneMgr(const WorkManager* /*mgr*/) {}
     // Map id of each niche -> statistic field -> class; empty when nothing is known.
     virtual QHash<QString, QHash<QString, int>> attributesFromId(const QString& columbId) = 0;
 };

@@ -12,6 +12,7 @@
 #include "UCartoEditor.h"
 #include "ULayerCarto.h"
 #include "URectangularEmpl.h"
+#include "UWorkManager.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -216,4 +217,37 @@ TEST(MapEditorFaces, AColumbariumOpensItsFacesWhereCasesAndLabelsAreDropped) {
     EXPECT_EQ(e.face->unselected, 1);
     EXPECT_EQ(e.editor->editorTool(), nullptr);
     EXPECT_EQ(e.editor->palette()->cmbCategorie->currentText(), QStringLiteral("Emplacement"));
+}
+
+namespace {
+
+struct RecordingRequests : TRequestColumb {
+    static inline std::vector<const WorkManager*> given;
+    void initWithDictionary(const Setup&) override {}
+    void setDateReference(const QDateTime&) override {}
+    QHash<QString, QHash<QString, int>> attributesFromId(const QString&) override { return {}; }
+    void setWorkZoneMgr(const WorkManager* mgr) override { given.push_back(mgr); }
+};
+
+} // namespace
+
+TEST(MapEditorFaces, TheColumbariumRequestsReadTheWorkZonesBeingDrawn) {
+    auto saved = cartoServices().columbRequests;
+    cartoServices().columbRequests = [](TServiceLog) { return std::make_unique<RecordingRequests>(); };
+    RecordingRequests::given.clear();
+    {
+        LoadedMap m({}, addColumbarium);
+        ASSERT_TRUE(m.loaded);
+        m.control.drawWorkMode(true, -1, 2, true);
+        ASSERT_NE(m.control.workManager(), nullptr);
+        ASSERT_FALSE(RecordingRequests::given.empty());
+        EXPECT_EQ(RecordingRequests::given.back(), m.control.workManager());
+        const WorkManager* first = m.control.workManager();
+        m.control.drawWorkMode(true, -1, 2, true);
+        EXPECT_EQ(RecordingRequests::given.back(), m.control.workManager());
+        EXPECT_NE(std::find(RecordingRequests::given.begin(), RecordingRequests::given.end(), nullptr),
+                  RecordingRequests::given.end())
+            << "the manager replaced is taken back first: " << first;
+    }
+    cartoServices().columbRequests = saved;
 }
