@@ -122,6 +122,7 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
     LblFaceTitle = new QLabel(this);
     LblFaceTitle->setGeometry(352, 703, 440, 22);
     LblFaceTitle->setStyleSheet(QStringLiteral("color: navy; font-family: Tahoma; font-size: 16px"));
+    LblFaceTitle->setAlignment(Qt::AlignCenter); // the face name sits under the middle of the viewer
     LblTip = new QLabel(QStringLiteral("Ajouter une face avec une photo puis glisser des cases de columbarium à "
                                        "partir du sélecteur d'objet"),
                         this);
