@@ -950,8 +950,22 @@ void TFrmColumbarium::drawEditHandles(gis::TGIS_Shape* shape) {
     if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
         const double d0 = std::atan2(ring[0].Y - ring[1].Y, ring[0].X - ring[1].X);
         p->setPen(QPen(QColor(128, 0, 128), 2));
-        for (double turn : {M_PI / 4, -M_PI / 4})
-            arrow(ring[0].X, ring[0].Y, d0, turn, len);
+        // Two curved arrows out of the first vertex: ten short strokes, each turned a little
+        // further (clockwise, then anticlockwise), ended by a head.
+        for (const double side : {1.0, -1.0}) {
+            const double step = len / 10;
+            double x = ring[0].X, y = ring[0].Y, dir = side > 0 ? d0 - M_PI * 3 / 4 : d0 + M_PI / 4;
+            for (int i = 0; i < 10; ++i) {
+                if (i > 0)
+                    dir -= side * M_PI / 32;
+                const double nx = x + step * std::cos(dir), ny = y + step * std::sin(dir);
+                p->drawLine(screen(x, y), screen(nx, ny));
+                x = nx;
+                y = ny;
+            }
+            for (double head : {M_PI * 3 / 4, -M_PI * 3 / 4})
+                p->drawLine(screen(x, y), screen(x + len / 3 * std::cos(dir + head), y + len / 3 * std::sin(dir + head)));
+        }
         for (size_t i = 0; i < n; ++i) {
             const gis::TGIS_Point a = ring[i], b = ring[i + 1];
             const double dir = std::atan2(b.Y - a.Y, b.X - a.X);
