@@ -122,6 +122,7 @@ void TBuildingManager::initBuildingManager(const Setup& setup) {
     _requestColumb = dynamic_cast<RequestColumb*>(setup.columbRequests);
     _viewer = setup.viewer;
     BayManager = setup.bays;
+    _selectionBati = setup.selectionBati;
 }
 
 void TBuildingManager::setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
@@ -552,6 +553,67 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
     reloadWindow = false;
     stepWaitingBar(4);
     hideWaitingBar();
+}
+
+void TBuildingManager::displayBuildingFromIds(const QStringList& ids, int theme, const QString& idHint,
+                                              bool withZoom) {
+    if (ids.isEmpty())
+        return;
+    const auto buildingById = [this](const QString& id) -> gis::TGIS_Shape* {
+        if (_layers.buildings)
+            for (const auto& s : _layers.buildings->Items())
+                if (!s->IsDeleted() && s->GetField(_layers.buildingJoin).toString() == id)
+                    return s.get();
+        return nullptr;
+    };
+    const QString colId = columbIdFromCaseId(ids.first());
+    if (!colId.isEmpty()) {
+        if (PanelEnfeu)
+            PanelEnfeu->hide();
+        QString name = columbNameFromCaseId(ids.first());
+        if (name.isEmpty())
+            name = colId;
+        const bool visible = FrmColumbarium && FrmColumbarium->isVisible();
+        if (!FrmColumbarium)
+            wireColumbariumForm();
+        FrmColumbarium->setLayersCarto(_layers.locationsWrapper, _layers.cellsWrapper);
+        if (!visible || _currentIdCartoBuilding.compare(colId, Qt::CaseInsensitive) != 0) {
+            FrmColumbarium->initWithColumbariumId(colId, name, _layers.dataPath + QLatin1Char('/'), _layers.locationJoin,
+                                                  _requestColumb,
+                                                  _requestColumb ? _requestColumb->lstFldStats() : QStringList());
+            dictIdEmplBati.clear();
+            if (_requestColumb)
+                for (const QString& caseId : _requestColumb->dictIdCartoFromColomb(colId))
+                    dictIdEmplBati.insert(caseId, std::make_shared<gis::TGIS_Shape>(gis::gisShapeTypePolygon));
+            _currentIdCartoBuilding = colId;
+            reloadWindow = true;
+        }
+        if (gis::TGIS_Shape* b = buildingById(colId))
+            theCurrentShapeBuild = std::shared_ptr<gis::TGIS_Shape>(b->CreateCopy());
+        FrmColumbarium->loadSymbology(theme);
+        FrmColumbarium->visibilityLabel();
+        FrmColumbarium->setSelection(ids);
+        WriteToLog(QStringLiteral("[displayBuildingFromIds] idCartoBuildind =") + colId);
+        openColumbariumForm(idHint, withZoom, false);
+        return;
+    }
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    bool first = true;
+    for (const QString& buildingId : std::as_const(lstIDCartoBati)) {
+        const auto found = dictBuilding.find(buildingId);
+        if (found == dictBuilding.end() ||
+            std::none_of(found->second.begin(), found->second.end(),
+                         [&](const EmplBati& e) { return wanted.contains(e.getIdCarto()); }))
+            continue;
+        gis::TGIS_Shape* shape = buildingById(buildingId);
+        if (!shape)
+            continue;
+        if (first)
+            displayBuilding(shape, theme, false, idHint, withZoom);
+        first = false;
+        if (idHint.isEmpty() && _selectionBati)
+            _selectionBati->AddShape(*shape);
+    }
 }
 
 void TBuildingManager::openColumbariumForm(const QString& idHint, bool withZoom, bool isIndex) {

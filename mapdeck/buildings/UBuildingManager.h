@@ -123,6 +123,10 @@ public:
     void displayBuilding(gis::TGIS_Shape* building, int theme, bool modeIndex, const QString& idHint,
                          bool withZoom) override;
     void reactualiseFormEnfeu(int theme) override;
+    // The building holding the locations: a columbarium's face window with them selected, or the
+    // first vault building holding one of them (copies of every such building go to the
+    // selection layer when no location is hinted).
+    void displayBuildingFromIds(const QStringList& ids, int theme, const QString& idHint, bool withZoom) override;
     TPanelEnfeu* panel() const { return PanelEnfeu.get(); }
     TFrmColumbarium* columbariumForm() const { return FrmColumbarium.get(); }
     bool isColumbariumShown() const override;
@@ -194,6 +198,7 @@ private:
     bool reloadWindow = true;
     QStringList FIELDS_CARTO;
     gis::TGIS_ViewerWnd* _viewer = nullptr;
+    gis::TGIS_LayerVector* _selectionBati = nullptr;
     TManageBay* BayManager = nullptr;
     QPointer<QWidget> panelWaitMessage; // a child of the map panel, which frees it with itself
     int width = 0, height = 0;

@@ -209,3 +209,32 @@ TEST(BuildingViews, CellsAreCaptionedWithTheMapsLabels) {
     EXPECT_EQ(s.manager.panel()->itemForId("B1/2")->Caption, "Famille Roux");
     EXPECT_EQ(s.manager.panel()->itemForId("B1/1")->Caption, "") << "no label, no bays: no caption";
 }
+
+TEST(BuildingViews, LocationsGivenByTheHostOpenTheBuildingThatHoldsThem) {
+    QWidget container;
+    building_checks::Site s;
+    container.resize(1000, 800);
+    container.show();
+    s.manager.setView(&container, nullptr, nullptr, nullptr);
+    QDir().mkpath(s.dir.filePath("Columbarium"));
+    QFile f(s.dir.filePath("Columbarium/colomb_COL7.json"));
+    f.open(QIODevice::WriteOnly);
+    f.write("{\"id\":\"COL7\",\"name\":\"Sept\",\"faces_order\":\"1\\r\\n\",\"faces\":[{\"id\":\"1\",\"name\":\"Nord\","
+            "\"path_image\":\"\",\"boxes\":[{\"id_carto\":\"COL7/1\",\"num_empl\":\"1\",\"object_typ\":\"c\","
+            "\"geometry\":\"{\\\"type\\\":\\\"Polygon\\\",\\\"coordinates\\\":[[[0,0],[10,0],[10,10],[0,10],[0,0]]]}\"}]}]}");
+    f.close();
+    s.manager.calculateBuildings(nullptr);
+    s.manager.loadAllColumbarium();
+
+    s.manager.displayBuildingFromIds({"B1/2"}, -1, "B1/2", false);
+    ASSERT_TRUE(s.manager.panel() && s.manager.panel()->isVisible());
+    EXPECT_EQ(s.manager.panel()->itemForId("B1/2")->BorderType, btAlert);
+    s.manager.displayBuildingFromIds({"NOWHERE"}, -1, {}, false);
+    EXPECT_TRUE(s.manager.panel()->isVisible()) << "ids of no building change nothing";
+
+    s.manager.displayBuildingFromIds({"COL7/1"}, -1, {}, false);
+    EXPECT_FALSE(s.manager.panel() && s.manager.panel()->isVisible());
+    ASSERT_TRUE(s.manager.isColumbariumShown());
+    EXPECT_EQ(s.manager.shownColumbariumId(), "COL7");
+    EXPECT_EQ(s.manager.columbariumForm()->getSelection(), "COL7/1");
+}
