@@ -1841,6 +1841,9 @@ void CartoEditor::refresh() {
 }
 
 bool CartoEditor::unLoadEditor() {
+    // An open face window asks for its own changes before edit mode ends.
+    if (_faceEditor && _faceEditor->faceWindow() && _faceEditor->faceWindow()->isVisible())
+        _faceEditor->faceWindow()->close();
     if (_isModified &&
         dialogs::MessageDlg(QStringLiteral("Voulez-vous sauvegarder vos modifications ?"),
                             dialogs::mtConfirmation,

@@ -217,6 +217,15 @@ TEST(MapEditorFaces, AColumbariumOpensItsFacesWhereCasesAndLabelsAreDropped) {
     EXPECT_EQ(e.face->unselected, 1);
     EXPECT_EQ(e.editor->editorTool(), nullptr);
     EXPECT_EQ(e.editor->palette()->cmbCategorie->currentText(), QStringLiteral("Emplacement"));
+
+    // Leaving edit mode closes an open face window first (it asks about its own changes).
+    e.editor->selectObjectForXY(b->Centroid(), Qt::NoModifier);
+    e.editor->loadFaceEditor();
+    ASSERT_TRUE(e.face->window.isVisible());
+    e.m.boxes.clear();
+    e.m.boxes.push(dialogs::mrNo);
+    e.editor->unLoadEditor();
+    EXPECT_FALSE(e.face->window.isVisible());
 }
 
 namespace {
