@@ -7,12 +7,12 @@
 #include "CartoLog_p.h"
 #include "Dialogs.h"
 #include "UBddRequest.h"
-#include "UEditorTool.h"
 #include "UMSTEDecod.h"
 #include "UMSTEEncod.h"
 #include "UQVUtils.h"
 #include "UTTKLSReader.h"
 #include "UUserContext.h"
+#include "UEditorTool.h" // fieldEqualsText
 
 #include "GisIniFile.h"
 #include "GisLayerVector.h"
