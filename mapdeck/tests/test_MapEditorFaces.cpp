@@ -3,6 +3,7 @@
 // with map ids of the editor's pool, the face's selection shown in the palette, and the palette
 // given back its category when the face window closes.
 
+#include "FaceEditingFixture.h"
 #include "MapInteractionFixture.h"
 
 #include "FormObjectSelector.h"
@@ -54,61 +55,6 @@ struct FakeFace : ColumbariumFaceEditor {
     gis::TGIS_LayerVector* layerTextColumb() const override { return labels.get(); }
     void unSelect() override { ++unselected; }
 };
-
-void addColumbarium(const QString& project) {
-    const QDir dir = QFileInfo(project).absoluteDir();
-    gis::TGIS_LayerSHP plots;
-    plots.Path = dir.filePath(QStringLiteral("plots.shp"));
-    plots.Open();
-    const gis::TGIS_Extent e = plots.Extent();
-    gis::TGIS_LayerSHP out;
-    out.Build(dir.filePath(QStringLiteral("batiments.shp")), e, gis::gisShapeTypePolygon, gis::gisDimensionXY);
-    for (const char* f : {"ID_BATI", "OBJECT_TYP", "LIBELLE"})
-        out.AddField(QString::fromLatin1(f), gis::gisFieldTypeString, 60);
-    // A small columbarium in the lower left corner of the plots' extent.
-    gis::TGIS_Shape* b = out.CreateShape(gis::gisShapeTypePolygon);
-    b->AddPart();
-    for (auto p : {gis::TGIS_Point{e.XMin, e.YMin}, {e.XMin, e.YMin + 1}, {e.XMin + 1, e.YMin + 1},
-                   {e.XMin + 1, e.YMin}, {e.XMin, e.YMin}})
-        b->AddPoint(p);
-    b->SetField("ID_BATI", QStringLiteral("COL9"));
-    b->SetField("OBJECT_TYP", QStringLiteral("emplacement_rectangulaire_col"));
-    b->SetField("LIBELLE", QStringLiteral("Columbarium du midi"));
-    out.SaveData();
-    gis::GisIniFile ini(project);
-    const QString section = gis::TGIS_Project::LayerSection(gis::TGIS_Project(project).LayerSectionCount() + 1);
-    ini.writeString(section, QStringLiteral("Path"), QStringLiteral("batiments.shp"));
-    ini.writeString(section, QStringLiteral("Name"), QStringLiteral("Batiments"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("NAME_BATI"), QStringLiteral("Batiments"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_BATI_NOM"), QStringLiteral("ID_BATI"));
-    ini.writeString(QStringLiteral("KALMORA"), QStringLiteral("FLD_BATI_LIBELLE"), QStringLiteral("LIBELLE"));
-    ini.updateFile();
-}
-
-QString writeCaseTools(const QString& folder) {
-    QDir().mkpath(folder + QStringLiteral("/icones"));
-    const QString square = QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[[[0,0],[0,2],[2,2],[2,0],[0,0]]]}");
-    auto entry = [&](const char* name, const char* cls, const char* cat, const char* label, QJsonObject params) {
-        return QJsonObject{{"name", name},   {"class", cls},           {"label", label},
-                           {"category", cat}, {"imagePath", "outil.png"}, {"parameters", params}};
-    };
-    const QJsonArray tools{
-        entry("emplacement_rectangulaire", "TRectangularEmpl.pas", "Emplacement", "Emplacement rectangulaire",
-              {{"geometry", square}}),
-        entry("emplacement_rectangulaire_col", "TRectangularEmpl.pas", "Columbarium", "Columbarium",
-              {{"geometry", square}}),
-        entry("case_rectangulaire_col", "TRectangularEmpl.pas", "Case de Columbarium", "Case rectangulaire",
-              {{"geometry", square}}),
-        entry("texte", "TObjectLabel.pas", "Case de Columbarium", "Texte",
-              {{"caracteristic", "{\"size\":\"10\",\"rotation\":\"0\"}"},
-               {"text", "{\"defaultText\":\"Rangée A\",\"font\":\"Arial\",\"style\":\"\",\"color\":\"0\"}"}}),
-    };
-    const QString path = folder + QStringLiteral("/appconfig.json");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(QJsonDocument(QJsonObject{{"tools", tools}}).toJson());
-    return path;
-}
 
 struct FaceEditingMap {
     LoadedMap m{{}, addColumbarium};
