@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QPalette>
 #include <algorithm>
@@ -357,7 +358,7 @@ gis::TGIS_LayerVector* CartoEditor::layerForClass(const QString& className, cons
             return _layerEditingBati;
         }
         if (category == QLatin1String("Case de Columbarium"))
-            return nullptr; // cases are drawn on a columbarium face only
+            return onFace && _faceEditor ? _faceEditor->layerCaseColumb() : nullptr; // faces only
         QVLayerCarto* locations = layerCartoForType(0);
         if (!locations || !locations->getMemLayer()) {
             refusal = QStringLiteral("Veuillez zoomer afin de faire apparaître les emplacements");
@@ -371,7 +372,9 @@ gis::TGIS_LayerVector* CartoEditor::layerForClass(const QString& className, cons
     }
     if (c == QLatin1String("TObjectLabel")) {
         type = 100;
-        return onFace ? nullptr : _layerPointLabel; // the face window's text layer is its own
+        if (onFace)
+            return _faceEditor ? _faceEditor->layerTextColumb() : nullptr;
+        return _layerPointLabel;
     }
     const bool zone = c == QLatin1String("TRectangularZone") || c == QLatin1String("TPolygonZone");
     const bool line = c == QLatin1String("TObjectLine"), point = c == QLatin1String("TObjectPoint");
@@ -435,6 +438,11 @@ void CartoEditor::drawObjectToXY(const TGIS_Point& ptOrigine, const QString& gis
     } catch (const std::exception& e) {
         WriteToLog(QStringLiteral("drawObjectToXY ") + QString::fromUtf8(e.what()));
         return;
+    }
+    if (gis::TGIS_Shape* twin = tool->currentShapeMem(); twin && gisName == QLatin1String("GIS_COL")) {
+        // A case of a face has no twin among the map's locations.
+        twin->Layer()->Delete(twin->Uid());
+        tool->setCurrentShapeMem(nullptr);
     }
     _editorTool = std::move(tool);
     if (_editorTool->currentShape())
@@ -1833,6 +1841,9 @@ void CartoEditor::refresh() {
 }
 
 bool CartoEditor::unLoadEditor() {
+    // An open face window asks for its own changes before edit mode ends.
+    if (_faceEditor && _faceEditor->faceWindow() && _faceEditor->faceWindow()->isVisible())
+        _faceEditor->faceWindow()->close();
     if (_isModified &&
         dialogs::MessageDlg(QStringLiteral("Voulez-vous sauvegarder vos modifications ?"),
                             dialogs::mtConfirmation,
@@ -1862,6 +1873,73 @@ bool CartoEditor::unLoadEditor() {
     }
     unhookPaint();
     return _saveModif;
+}
+
+void CartoEditor::loadFaceEditor() {
+    QVLayerCarto* bati = layerCartoForType(50);
+    if (!isBatiObject() || !bati || !cartoServices().faceEditor)
+        return;
+    gis::TGIS_Shape* building = _editorTool->currentShape();
+    _dictAttrColumb = _editorTool->currentShapeLocation();
+    exportLayerToEdition(bati, gis::gisShapeTypePolygon);
+    const QString label = building->GetField(bati->champLibelleCouche()).toString();
+    const QString id = building->GetField(bati->champJointureCouche()).toString();
+    QString folder = QFileInfo(bati->getShapeFilePath()).absolutePath();
+    if (bati->getShapeFilePath().isEmpty())
+        folder = QFileInfo(_mainControl.params().value(QStringLiteral("ZAZ_PROJET"))).absolutePath();
+    if (_palette) {
+        _lastCategorySelector = _palette->cmbCategorie->currentText();
+        _palette->loadCategory(QStringLiteral("Case de Columbarium"));
+    }
+    if (!_faceEditor) {
+        _faceEditor = cartoServices().faceEditor(_mainControl.panel() ? _mainControl.panel()->window() : nullptr);
+        if (!_faceEditor)
+            return;
+        _faceEditor->drawObject = [this](const TGIS_Point& p) { drawObjectToXY(p, QStringLiteral("GIS_COL"), 0); };
+        _faceEditor->newCaseId = [] { return TEditorTool::NewID(0); };
+        _faceEditor->setUpTool = [this](TEditorTool& tool, gis::TGIS_ViewerWnd* face, int type) {
+            gis::TGIS_Shape* s = tool.currentShape();
+            const QString kind = s ? s->GetField(QStringLiteral("OBJECT_TYP")).toString() : QString();
+            tool.initFromDictionary(_entries.value(kind), s ? s->Layer() : nullptr, _mainControl.context(),
+                                    wrappers(), face, type, _lstIdCartoKm);
+            tool.setCurrentShape(s);
+        };
+        _faceEditor->OnSelectionChanged = [this](const std::shared_ptr<TEditorTool>& tool, int count) {
+            _editorTool = tool;
+            if (!_palette)
+                return;
+            if (!tool || !tool->currentShape() || count == 0)
+                _palette->selectNoObject();
+            else if (count >= 2)
+                _palette->selectManyObjects(count);
+            else
+                _palette->setValues(tool->loadAttributes(tool->layerType() == 100 ? nullptr : layerCartoForType(0)),
+                                    tool->currentShape(), this);
+        };
+        _faceEditor->OnFaceEditorClosed = [this] { faceEditorClosed(); };
+    }
+    QWidget* window = _faceEditor->faceWindow();
+    QVLayerCarto* locations = layerCartoForType(0);
+    _faceEditor->initForEditing({id, label, folder + QLatin1Char('/'),
+                                 locations ? locations->champJointureCouche() : QString(), locations,
+                                 layerCartoForType(1), _mainControl.columbRequests()});
+    if (_gis) {
+        window->resize(int(std::lround(0.9 * _gis->width())), int(std::lround(0.9 * _gis->height())));
+        window->move(int(std::lround((_gis->width() - window->width()) / 2.0)), 35);
+    }
+    window->show();
+    if (_palette)
+        _palette->selectNoObject();
+    _editorTool->clearShapes();
+}
+
+void CartoEditor::faceEditorClosed() {
+    if (_faceEditor)
+        _faceEditor->unSelect();
+    _editorTool.reset();
+    if (_palette && !_lastCategorySelector.isEmpty())
+        _palette->loadCategory(_lastCategorySelector);
+    refresh();
 }
 
 } // namespace mapdeck

@@ -54,13 +54,17 @@ public:
     void editCurrentObject() override;
     void copyCurrentShape() override;
     void pasteObject() override;
+    void loadFaceEditor() override;
+    // The face window of edit mode, once opened; its closing gives the palette back its category.
+    ColumbariumFaceEditor* faceEditor() const { return _faceEditor.get(); }
+    void faceEditorClosed();
 
     // Palette and inspector
     void validateObject(const TAttributes& dictAttrOrigine, const TAttributes& dictResult);
     void closeEditing();
     void deleteTools();
     void unSelect();
-    void selectObjectForXY(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift);
+    void selectObjectForXY(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift) override;
     void editObject(const gis::TGIS_Point& ptg);
     bool isIndexedObject() const;
     void notifyNewLocation(gis::TGIS_Shape* shape);
@@ -181,6 +185,9 @@ private:
     // The memory layers' own paint handlers, given back on unload.
     QMap<int, std::function<void(gis::TGIS_LayerVector*, gis::TGIS_Shape*)>> _savedPaint;
     QHash<QString, std::shared_ptr<gis::TGIS_SymbolAbstract>> _dictSymb;
+    std::unique_ptr<ColumbariumFaceEditor> _faceEditor;
+    QString _lastCategorySelector;
+    TAttributes _dictAttrColumb;
 };
 
 } // namespace mapdeck

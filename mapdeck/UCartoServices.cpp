@@ -91,6 +91,7 @@ CartoServiceFactory& cartoServices() {
         [](TServiceLog log, TQrvMainControl& control) {
             return std::make_unique<CartoEditor>(std::move(log), control);
         },
+        nullptr, // the face editor comes with the columbarium module
     };
     return factory;
 }

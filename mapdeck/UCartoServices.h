@@ -43,6 +43,7 @@ using TServiceLog = std::function<void(const QString&)>;
 
 class TRequestColumb;
 class TManageBay;
+class WorkManager;
 class SymbolCarto;
 
 // Vault-wall and building views.
@@ -88,6 +89,8 @@ public:
     // Whether the columbarium window is shown, and its picture.
     virtual bool isColumbariumShown() const { return false; }
     virtual void closeColumbarium() {}
+    // Map id of the columbarium the face window shows; empty when none is shown.
+    virtual QString shownColumbariumId() const { return {}; }
     virtual bool ExportColumbariumToFile(const QString& /*path*/, int /*width*/, int /*height*/) { return false; }
 
     std::function<void(BuildingManager*, const QStringList&)> OnItemsSelected;
@@ -112,6 +115,12 @@ public:
     };
     using Bay = QMap<QString, QList<Level>>; // storey -> locations, in storey order
     virtual QMap<QString, Bay> getDictBays() const { return {}; }
+    // A bay's reference rectangle and its levels (shown and highest); false for an unknown key.
+    struct BayInfo {
+        std::shared_ptr<gis::TGIS_Shape> reference;
+        QString currentLevel, levelMax;
+    };
+    virtual bool bayInfo(const QString& /*key*/, BayInfo& /*out*/) const { return false; }
     virtual void setLevelMax(const QString& /*level*/) {}
     virtual void setCurrentLevel(const QString& /*level*/) {}
     // Uids of the temporary location shapes made for the storey shown.
@@ -137,6 +146,8 @@ public:
     virtual ~TRequestColumb() = default;
     virtual void initWithDictionary(const Setup& setup) = 0;
     virtual void setDateReference(const QDateTime& date) = 0;
+    // The work zones the works state is read against (none clears them).
+    virtual void setWorkZoneMgr(const WorkManager* /*mgr*/) {}
     // Map id of each niche -> statistic field -> class; empty when nothing is known.
     virtual QHash<QString, QHash<QString, int>> attributesFromId(const QString& columbId) = 0;
 };
@@ -154,6 +165,39 @@ public:
 };
 // The open face window, or none (the stand-in never opens one).
 ColumbariumFaceView* columbariumFaceView();
+
+class TEditorTool;
+
+// The face window in edit mode, which the map editor opens on a columbarium building: palette
+// entries dropped on it are drawn by the editor into its case and label layers, and the object
+// selected on the face is shown in the editor's palette.
+class ColumbariumFaceEditor {
+public:
+    struct Setup {
+        QString id, libelle, dataPath, joinField;
+        QVLayerCarto* locations = nullptr;
+        QVLayerCarto* columbaria = nullptr;
+        TRequestColumb* requests = nullptr;
+    };
+    virtual ~ColumbariumFaceEditor() = default;
+    // Unlocks the window and shows the columbarium's faces in edit mode.
+    virtual void initForEditing(const Setup& setup) = 0;
+    virtual QWidget* faceWindow() = 0;
+    virtual gis::TGIS_LayerVector* layerCaseColumb() const = 0;
+    virtual gis::TGIS_LayerVector* layerTextColumb() const = 0;
+    virtual void unSelect() = 0;
+
+    // A palette entry dragged over the face, at a face point.
+    std::function<void(const gis::TGIS_Point&)> drawObject;
+    // New map ids of pasted and imported cases.
+    std::function<QString()> newCaseId;
+    // Sets up the tool of an object selected on the face (palette entry, layers, id pool);
+    // layerType is 0 for a case and 100 for a label; the tool's current shape is the object.
+    std::function<void(TEditorTool&, gis::TGIS_ViewerWnd* face, int layerType)> setUpTool;
+    // The face's selection changed: its current tool (null when nothing) and how many objects.
+    std::function<void(const std::shared_ptr<TEditorTool>&, int count)> OnSelectionChanged;
+    std::function<void()> OnFaceEditorClosed;
+};
 
 // Map object editor.
 class TCartoEditor {
@@ -187,6 +231,10 @@ public:
     virtual void saveObjects() {}
     // The drawn location handed to the host: one dictionary, or none without a current object.
     virtual QList<qvcarto::TDictObjString> selectedObjectAttributes() const { return {}; }
+    // Opens the face window in edit mode on the selected columbarium building.
+    virtual void loadFaceEditor() {}
+    // Selects the object at a map point, as a click does.
+    virtual void selectObjectForXY(const gis::TGIS_Point&, Qt::KeyboardModifiers) {}
 };
 
 // Work zones: the WorkManager of UWorkManager.h.
@@ -210,6 +258,8 @@ struct CartoServiceFactory {
     std::function<std::unique_ptr<TManageBay>(TServiceLog)> bayManager;
     std::function<std::unique_ptr<TRequestColumb>(TServiceLog)> columbRequests;
     std::function<std::unique_ptr<TCartoEditor>(TServiceLog, TQrvMainControl&)> editor;
+    // None until the columbarium module is loaded: the face editor cannot be opened.
+    std::function<std::unique_ptr<ColumbariumFaceEditor>(QWidget* parent)> faceEditor;
 };
 CartoServiceFactory& cartoServices();
 

@@ -194,6 +194,7 @@ public:
     double levelZoom1() const { return LEVEL_ZOOM1; }
     const QStringList& idCartoKalmora() const { return _lstIdCartoKalmora; }
     qvcarto::TUserContext* context() const { return userContext.get(); }
+    TRequestColumb* columbRequests() const { return _requestColumb.get(); }
     bool is3D() const { return is3DCapable; }
 
     // ---- Selection, notices to the host and interaction modes

@@ -148,6 +148,7 @@ void TQrvMainControl::bindMenusAndViews() {
     command(QStringLiteral("copy_entity"), onEditor(&TCartoEditor::copyCurrentShape));
     command(QStringLiteral("paste_entity"), onEditor(&TCartoEditor::pasteObject));
     command(QStringLiteral("delete_entity"), onEditor(&TCartoEditor::deleteSelectedObject));
+    command(QStringLiteral("edit_face_col"), onEditor(&TCartoEditor::loadFaceEditor));
     command(QStringLiteral("mini_map"), [this](QAction* a) { displayMiniMap(a); });
     command(QStringLiteral("smooth"), [this](QAction* a) { smoothMenuClick(a); });
     command(QStringLiteral("scale_visibility"), [this](QAction* a) { scaleBarMenuClick(a); });

@@ -12,6 +12,7 @@
 #include "UQVUtils.h"
 #include "UTTKLSReader.h"
 #include "UUserContext.h"
+#include "UEditorTool.h" // fieldEqualsText
 
 #include "GisIniFile.h"
 #include "GisLayerVector.h"
@@ -501,6 +502,12 @@ void TQrvMainControl::editingMode(bool editOK) {
                             dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
         return;
     }
+    // A columbarium shown in its face window is reopened in the face editor.
+    QString openColumbarium;
+    if (bldMgr && bldMgr->isColumbariumShown()) {
+        openColumbarium = bldMgr->shownColumbariumId();
+        bldMgr->closeColumbarium();
+    }
     std::unique_ptr<TCartoEditor> editor =
         cartoServices().editor
             ? cartoServices().editor([this](const QString& t) { WriteToLog(t); }, *this)
@@ -515,6 +522,14 @@ void TQrvMainControl::editingMode(bool editOK) {
     _cartoEditor = std::move(editor);
     _cartoEditor->loadToolsSelector();
     refreshEditButton();
+    if (QVLayerCarto* buildings = getLayerByType(50);
+        !openColumbarium.isEmpty() && buildings && buildings->getOriginalLayer()) {
+        if (gis::TGIS_Shape* b = buildings->getOriginalLayer()->FindFirst(
+                gis::GisWholeWorld(), fieldEqualsText(buildings->champJointureCouche(), openColumbarium))) {
+            _cartoEditor->selectObjectForXY(b->Centroid(), Qt::NoModifier);
+            _cartoEditor->loadFaceEditor();
+        }
+    }
     previousVisibleExtent = gis::GisNoWorld();
     GISExtentChange();
     IdBtnClicked = 8;

@@ -656,8 +656,8 @@ void TQrvMainControl::popupStates(int x, int y) {
         QAction* a = findItem(name);
         if (!a)
             continue;
-        if (!_cartoEditor || name == QLatin1String("edit_face_col")) {
-            // No columbarium face window here: its item stays hidden.
+        if (!_cartoEditor || (name == QLatin1String("edit_face_col") && !cartoServices().faceEditor)) {
+            // Without the columbarium module there is no face window: its item stays hidden.
             a->setVisible(false);
             a->setEnabled(false);
         } else if (_cartoEditor->isOldBatiObject()) {

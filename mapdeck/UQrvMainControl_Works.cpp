@@ -107,7 +107,11 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
     if (!GIS)
         return;
     affEmpl(QString::number(id_T) + QStringLiteral(",-1"), QStringLiteral("80"), false, 0);
+    if (_requestColumb)
+        _requestColumb->setWorkZoneMgr(nullptr); // never left pointing at the manager replaced here
     workZone = std::make_unique<WorkManager>();
+    if (_requestColumb)
+        _requestColumb->setWorkZoneMgr(workZone.get());
     QVLayerCarto* locations = getLayerByType(0);
     QStringList keptSelection;
     if (locations && locations->getLayer()) {

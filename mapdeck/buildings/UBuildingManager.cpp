@@ -5,9 +5,11 @@
 #include "Dialogs.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
+#include "GisViewerWnd.h"
 #include "UBatiEmplLocator.h"
 #include "UColumbariumFile.h"
 #include "UConnection.h"
+#include "ULabelCarto.h"
 #include "ULayerCarto.h"
 #include "UMapParams.h"
 #include "UFrmColumbarium.h"
@@ -16,7 +18,9 @@
 #include "USymbologyCarto.h"
 #include "UUserContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -79,7 +83,9 @@ QString EmplBati::getOrientationString() const {
 }
 
 TBuildingManager::TBuildingManager() = default;
-TBuildingManager::~TBuildingManager() = default;
+TBuildingManager::~TBuildingManager() {
+    delete panelWaitMessage.data();
+}
 
 void TBuildingManager::WriteToLog(const QString& text) const {
     if (cWriteToLog && !cLogFileName.isEmpty())
@@ -95,6 +101,7 @@ void TBuildingManager::initBuildingManager(const Setup& setup) {
     if (QVLayerCarto* b = wrapperOfType(setup.layers, 50)) {
         layers.buildings = b->getOriginalLayer().get();
         layers.buildingJoin = b->champJointureCouche();
+        layers.buildingLabel = b->champLibelleCouche();
     }
     if (QVLayerCarto* e = wrapperOfType(setup.layers, 0)) {
         layers.locations = e->getOriginalLayer().get();
@@ -113,6 +120,9 @@ void TBuildingManager::initBuildingManager(const Setup& setup) {
     setConnection(setup.connection, setup.schema);
     setView(setup.panel, setup.symbols, setup.params, setup.context);
     _requestColumb = dynamic_cast<RequestColumb*>(setup.columbRequests);
+    _viewer = setup.viewer;
+    BayManager = setup.bays;
+    _selectionBati = setup.selectionBati;
 }
 
 void TBuildingManager::setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
@@ -149,6 +159,8 @@ void TBuildingManager::setDisplayCodeMode(int code) {
 void TBuildingManager::lockFormEnfeu(bool isLock) {
     WriteToLog(QStringLiteral("<lockFormEnfeu> isLock") + (isLock ? QStringLiteral("-1") : QStringLiteral("0")));
     _isFormEnfeuLock = isLock;
+    if (PanelEnfeu)
+        PanelEnfeu->lockInterface(isLock);
     if (FrmColumbarium)
         FrmColumbarium->lockInterface(isLock);
 }
@@ -191,18 +203,194 @@ void TBuildingManager::setIndexMode(bool on) {
         FrmColumbarium->setIndexMode(on);
 }
 
+QString TBuildingManager::sizeKey() const {
+    const QWidget* v = _viewer ? static_cast<const QWidget*>(_viewer) : cartoContainer;
+    return v ? QString::number(v->height()) + QLatin1Char('-') + QString::number(v->width()) : QStringLiteral("0-0");
+}
+
+QWidget* TBuildingManager::waitingBar() const {
+    return panelWaitMessage.data();
+}
+
+void TBuildingManager::showWaitingBar() {
+    if (!cartoContainer)
+        return;
+    if (!panelWaitMessage) {
+        auto* bar = new QProgressBar(cartoContainer);
+        bar->setTextVisible(false);
+        bar->setFixedSize(200, 20);
+        panelWaitMessage = bar;
+    }
+    auto* bar = static_cast<QProgressBar*>(panelWaitMessage.data());
+    bar->hide();
+    bar->setRange(1, 4);
+    bar->setValue(1);
+    bar->move(0, cartoContainer->height() - 37);
+    bar->raise();
+    bar->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TBuildingManager::stepWaitingBar(int step) {
+    if (panelWaitMessage) {
+        static_cast<QProgressBar*>(panelWaitMessage.data())->setValue(step);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void TBuildingManager::hideWaitingBar() {
+    if (panelWaitMessage)
+        panelWaitMessage->hide();
+}
+
+void TBuildingManager::centreMapOn(const gis::TGIS_Shape& building) {
+    if (!_viewer)
+        return;
+    // With north up the building comes to the lower part of the map, under the view.
+    const gis::TGIS_Point topLeft = _viewer->ScreenToMap(QPoint(0, 0));
+    const gis::TGIS_Point bottomRight = _viewer->ScreenToMap(QPoint(_viewer->width(), _viewer->height()));
+    const gis::TGIS_Point c = building.Centroid();
+    _viewer->SetCenter({c.X, c.Y - (bottomRight.Y - topLeft.Y) / 3});
+}
+
+bool TBuildingManager::applyBayRule(const gis::TGIS_Shape& building, std::shared_ptr<gis::TGIS_Shape>& shown) {
+    currentBayBuildindId.clear();
+    currentCompleteBayId.clear();
+    currentBayId.clear();
+    currentBayLibelle.clear();
+    forceOrientationForBay.clear();
+    currentBay = {};
+    if (!BayManager)
+        return false;
+    const QString sepText = ParamDict ? ParamDict->value(QStringLiteral("ZAZ_CHAR_SEPARATOR_EMPLACEMENT")) : QString();
+    const QChar sep = sepText.isEmpty() ? QLatin1Char('/') : sepText.at(0);
+    const QString join = building.GetField(_layers.buildingJoin).toString();
+    const QStringList parts = join.split(sep);
+    if (parts.size() <= 2)
+        return false;
+    const QString a = parts[0], b = parts[1], c = parts[2];
+    currentBayBuildindId = b.left(b.startsWith(QLatin1String("BT"), Qt::CaseInsensitive) ? 3 : 4);
+    currentCompleteBayId = a + QLatin1Char('/') + currentBayBuildindId + QLatin1Char('/') + c;
+    TManageBay::BayInfo bay;
+    if (!BayManager->bayInfo(currentCompleteBayId, bay) || !bay.reference)
+        return false;
+    currentBay = bay;
+    shown = std::shared_ptr<gis::TGIS_Shape>(bay.reference->CreateCopy());
+    currentBayId = join;
+    currentBayLibelle = a + QLatin1Char('/') + currentBayBuildindId + bay.currentLevel + QLatin1Char('/') + c;
+    forceOrientationForBay = c;
+    WriteToLog(QStringLiteral("<displayBuilding> Bay to display id=") + currentBayId +
+               QStringLiteral(" currentBayLibelle=") + currentBayLibelle);
+    return true;
+}
+
+void TBuildingManager::onSelect(const QString& ids) {
+    WriteToLog(QStringLiteral("[onSelect] listID = ") + ids);
+    const QStringList chosen = ids.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // The locations of the computed buildings leave both selections; the chosen ones come in.
+    for (QVLayerCarto* w : {_layers.cellsWrapper, _layers.locationsWrapper}) {
+        if (!w)
+            continue;
+        QStringList selected = w->getSelectedIds();
+        selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                      [this](const QString& id) { return dictIdEmplBati.contains(id); }),
+                       selected.end());
+        for (const QString& id : chosen) {
+            WriteToLog(QStringLiteral("[onSelect] idsSelected.Add = ") + id);
+            selected << id;
+        }
+        w->setSelectedIds(selected);
+    }
+    if (OnItemsSelected)
+        OnItemsSelected(this, chosen);
+}
+
+void TBuildingManager::rememberPanel() {
+    if (PanelEnfeu) {
+        memoPanelSize.insert(sizeKey(), {PanelEnfeu->height(), PanelEnfeu->width(), PanelEnfeu->Zoom()});
+        width = PanelEnfeu->width();
+        height = PanelEnfeu->height();
+        zoomPanelEnfeu = PanelEnfeu->Zoom();
+    } else if (FrmColumbarium) {
+        _memoPanelSize.insert(sizeKey(), {FrmColumbarium->height(), FrmColumbarium->width(), FrmColumbarium->zoom()});
+        width = FrmColumbarium->width();
+        height = FrmColumbarium->height();
+        zoomPanelEnfeu = FrmColumbarium->zoom();
+    }
+}
+
 void TBuildingManager::resizeWindow() {
-    if (PanelEnfeu && cartoContainer) {
-        PanelEnfeu->setGeometry(5, 40, cartoContainer->width() - 20, (cartoContainer->height() - 10) * 2 / 3);
+    if (PanelEnfeu) {
+        if (_viewer) {
+            // The viewer's rectangle shrunk by 5, two thirds of its height.
+            PanelEnfeu->setGeometry(5, 40, _viewer->width() - 20, (_viewer->height() - 10) * 2 / 3);
+        } else if (cartoContainer) {
+            PanelEnfeu->setGeometry(5, 40, cartoContainer->width() - 20, (cartoContainer->height() - 10) * 2 / 3);
+        }
+        width = PanelEnfeu->width();
+        height = PanelEnfeu->height() - 35;
+        PanelEnfeu->move(PanelEnfeu->x(), 40);
+        PanelEnfeu->zoomToSelected();
+        reloadWindow = true;
+        hideWaitingBar();
+    }
+    if (FrmColumbarium) {
+        const QWidget* v = _viewer ? static_cast<const QWidget*>(_viewer) : cartoContainer;
+        if (v) {
+            FrmColumbarium->resize(v->width() - 10, static_cast<int>(std::lround(v->height() * 2.0 / 3 - 35)));
+            FrmColumbarium->move(5, 35);
+        }
+        width = FrmColumbarium->width();
+        height = FrmColumbarium->height();
+        FrmColumbarium->zoomToSelected();
         reloadWindow = true;
     }
 }
 
 void TBuildingManager::hideManager() {
     WriteToLog(QStringLiteral("<hideManager>"));
+    if (PanelEnfeu && PanelEnfeu->isVisible()) {
+        memoPanelSize.insert(sizeKey(), {PanelEnfeu->height(), PanelEnfeu->width(), PanelEnfeu->Zoom()});
+        width = PanelEnfeu->width();
+        height = PanelEnfeu->height();
+    }
     PanelEnfeu.reset();
-    closeColumbarium();
     reloadWindow = true;
+    hideWaitingBar();
+    delete panelWaitMessage.data();
+    if (isColumbariumShown()) {
+        WriteToLog(QStringLiteral("<hideManager> rmColumbarium.Close before"));
+        closeColumbarium();
+        WriteToLog(QStringLiteral("<hideManager> rmColumbarium.Close after"));
+    }
+}
+
+void TBuildingManager::wireColumbariumForm() {
+    FrmColumbarium = std::make_unique<TFrmColumbarium>(cartoContainer ? cartoContainer->window() : nullptr);
+    FrmColumbarium->OnLog = [this](const QString& line) { WriteToLog(line); };
+    FrmColumbarium->OnItemsSelected = [this](TFrmColumbarium*, const QString& ids) { onSelect(ids); };
+    FrmColumbarium->OnItemOpen = [this](TFrmColumbarium*, const QString& ids) {
+        WriteToLog(QStringLiteral("[BuildingManager.onOpen] listID = ") + ids);
+        if (OnItemOpen)
+            OnItemOpen(this, ids);
+    };
+    FrmColumbarium->OnItemHint = [this](TFrmColumbarium*, const QString& id) {
+        if (OnItemHint)
+            OnItemHint(this, id);
+    };
+    FrmColumbarium->OnPrintForm = [this](TFrmColumbarium*) {
+        if (OnPrintForm)
+            OnPrintForm(this);
+    };
+    FrmColumbarium->OnCloseForm = [this](TFrmColumbarium*) {
+        _memoPanelSize.insert(sizeKey(), {FrmColumbarium->height(), FrmColumbarium->width(), FrmColumbarium->zoom()});
+        width = FrmColumbarium->width();
+        height = FrmColumbarium->height();
+        zoomPanelEnfeu = FrmColumbarium->zoom();
+        if (OnCloseForm)
+            OnCloseForm(this);
+        reloadWindow = true;
+    };
 }
 
 void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, bool modeIndex, const QString& idHint,
@@ -213,78 +401,48 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
     if (typeAt >= 0 && building->GetFieldAt(typeAt).toString().compare(QLatin1String("gestion_3D"), Qt::CaseInsensitive) != 0) {
         // A columbarium: its faces in the face window.
         const QString id = building->GetField(_layers.buildingJoin).toString();
+        QString title = _layers.buildingLabel.isEmpty() ? QString() : building->GetField(_layers.buildingLabel).toString();
+        if (title.isEmpty())
+            title = id;
         const bool fresh = !FrmColumbarium || !FrmColumbarium->isVisible() ||
                            _currentIdCartoBuilding.compare(id, Qt::CaseInsensitive) != 0;
-        if (!FrmColumbarium) {
-            FrmColumbarium = std::make_unique<TFrmColumbarium>(cartoContainer ? cartoContainer->window() : nullptr);
-            FrmColumbarium->OnLog = [this](const QString& line) { WriteToLog(line); };
-            FrmColumbarium->OnItemsSelected = [this](TFrmColumbarium*, const QString& ids) {
-                WriteToLog(QStringLiteral("[onSelect] listID = ") + ids);
-                if (OnItemsSelected)
-                    OnItemsSelected(this, ids.split(QLatin1Char(','), Qt::SkipEmptyParts));
-            };
-            FrmColumbarium->OnItemOpen = [this](TFrmColumbarium*, const QString& ids) {
-                WriteToLog(QStringLiteral("[BuildingManager.onOpen] listID = ") + ids);
-                if (OnItemOpen)
-                    OnItemOpen(this, ids);
-            };
-            FrmColumbarium->OnItemHint = [this](TFrmColumbarium*, const QString& id) {
-                if (OnItemHint)
-                    OnItemHint(this, id);
-            };
-            FrmColumbarium->OnPrintForm = [this](TFrmColumbarium*) {
-                if (OnPrintForm)
-                    OnPrintForm(this);
-            };
-            FrmColumbarium->OnCloseForm = [this](TFrmColumbarium*) {
-                if (OnCloseForm)
-                    OnCloseForm(this);
-                reloadWindow = true;
-            };
-        }
+        if (!FrmColumbarium)
+            wireColumbariumForm();
         FrmColumbarium->setLayersCarto(_layers.locationsWrapper, _layers.cellsWrapper);
         if (fresh) {
-            FrmColumbarium->initWithColumbariumId(id, id, _layers.dataPath + QLatin1Char('/'), _layers.locationJoin,
+            FrmColumbarium->initWithColumbariumId(id, title, _layers.dataPath + QLatin1Char('/'), _layers.locationJoin,
                                                   _requestColumb,
                                                   _requestColumb ? _requestColumb->lstFldStats() : QStringList());
+            // The columbarium's cases leave the selections when a case is chosen in the view.
+            dictIdEmplBati.clear();
+            if (_requestColumb)
+                for (const QString& caseId : _requestColumb->dictIdCartoFromColomb(id))
+                    dictIdEmplBati.insert(caseId, std::make_shared<gis::TGIS_Shape>(gis::gisShapeTypePolygon));
             _currentIdCartoBuilding = id;
         }
+        theCurrentShapeBuild = std::shared_ptr<gis::TGIS_Shape>(building->CreateCopy());
         FrmColumbarium->loadSymbology(theme);
         FrmColumbarium->visibilityLabel();
-        if (!idHint.isEmpty() && !reloadWindow && FrmColumbarium->isVisible()) {
-            FrmColumbarium->zoomToSelected();
-            FrmColumbarium->centerOnFeature(withZoom);
-            FrmColumbarium->setHint(idHint);
-            return;
-        }
-        FrmColumbarium->setIndexMode(modeIndex);
-        FrmColumbarium->lockInterface(_isFormEnfeuLock);
         if (!modeIndex && _layers.locationsWrapper)
             FrmColumbarium->setSelection(_layers.locationsWrapper->getSelectedIds());
-        FrmColumbarium->show();
-        FrmColumbarium->centerOnFeature(true);
-        FrmColumbarium->zoomToSelected();
-        FrmColumbarium->centerOnFeature(withZoom);
-        if (!idHint.isEmpty())
-            FrmColumbarium->setHint(idHint);
+        openColumbariumForm(idHint, withZoom, modeIndex);
         return;
     }
     WriteToLog(QStringLiteral("<displayBuilding> in displayBuilding"));
-    theCurrentShapeBuild = std::shared_ptr<gis::TGIS_Shape>(building->CreateCopy());
+    std::shared_ptr<gis::TGIS_Shape> shown(building->CreateCopy());
+    const bool isBay = applyBayRule(*building, shown);
+    showWaitingBar();
+    theCurrentShapeBuild = shown;
     theCurrentModeIndex = modeIndex;
     theCurrentIdHint = idHint;
     currentTheme = theme;
-    const bool firstDisplay = !PanelEnfeu;
+    const bool firstDisplay = width == 0 && height == 0;
     if (!PanelEnfeu) {
         PanelEnfeu = std::make_unique<TPanelEnfeu>(cartoContainer);
         PanelEnfeu->hide();
         PanelEnfeu->initFormEnfeu(ParamDict ? ParamDict->value(QStringLiteral("ZAZ_KEY_MODE")) : QString());
         WriteToLog(QStringLiteral("<displayBuilding> initFormEnfeu"));
-        PanelEnfeu->OnItemsSelected = [this](TPanelEnfeu*, const QString& ids) {
-            WriteToLog(QStringLiteral("[onSelect] listID = ") + ids);
-            if (OnItemsSelected)
-                OnItemsSelected(this, ids.split(QLatin1Char(','), Qt::SkipEmptyParts));
-        };
+        PanelEnfeu->OnItemsSelected = [this](TPanelEnfeu*, const QString& ids) { onSelect(ids); };
         PanelEnfeu->OnItemOpen = [this](TPanelEnfeu*, const QString& ids) {
             WriteToLog(QStringLiteral("[BuildingManager.onOpen] listID = ") + ids);
             if (OnItemOpen)
@@ -295,6 +453,8 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
                 OnItemHint(this, id);
         };
         PanelEnfeu->OnCloseForm = [this](TPanelEnfeu*) {
+            rememberPanel();
+            theCurrentShapeBuild.reset();
             PanelEnfeu->hide();
             if (OnCloseForm)
                 OnCloseForm(this);
@@ -306,69 +466,292 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
         };
     }
     if (!idHint.isEmpty() && !reloadWindow) {
-        PanelEnfeu->show();
+        // The view only follows the hint.
+        if (!PanelEnfeu->isVisible()) {
+            PanelEnfeu->show();
+            PanelEnfeu->zoomToSelected();
+        }
         PanelEnfeu->SetCenterOnFeature(withZoom);
         PanelEnfeu->setHint(idHint);
+        hideWaitingBar();
         return;
     }
-    const QString id = building->GetField(_layers.buildingJoin).toString();
-    if (dictBuilding.find(id) == dictBuilding.end())
+    WriteToLog(QStringLiteral("<displayBuilding> PanelEnfeu.Visible"));
+    WriteToLog(QStringLiteral("<displayBuilding> GetValue(idCartoBuildind)"));
+    QString id = building->GetField(_layers.buildingJoin).toString();
+    QString title = _layers.buildingLabel.isEmpty() ? id : building->GetField(_layers.buildingLabel).toString();
+    if (isBay) {
+        id = currentBayId;
+        title = currentBayLibelle;
+    }
+    const auto found = dictBuilding.find(id);
+    if (found == dictBuilding.end()) {
+        hideWaitingBar();
         return;
-    PanelEnfeu->setTitle(id);
+    }
+    PanelEnfeu->setTitle(title);
     TPanelEnfeu::SetSelectedItemColor(Qt::blue);
-    fillPanel(theme);
+    std::stable_sort(found->second.begin(), found->second.end(), [](const EmplBati& x, const EmplBati& y) {
+        if (x.getOrientation() != y.getOrientation())
+            return x.getOrientation() < y.getOrientation();
+        if (x.getEmplLevel() != y.getEmplLevel())
+            return x.getEmplLevel() < y.getEmplLevel();
+        return x.getDistance() < y.getDistance();
+    });
+    WriteToLog(QStringLiteral("<displayBuilding> PanelEnfeu.clearSides"));
+    fillPanel(theme, true);
+    WriteToLog(QStringLiteral("<displayBuilding> displayCodeMode = ") + QString::number(displayCodeMode));
     if (!modeIndex && _layers.cellsWrapper)
         PanelEnfeu->SetSelectedItems(_layers.cellsWrapper->getSelectedIds().join(QLatin1Char(',')));
+    centreMapOn(*shown);
     PanelEnfeu->SetCenterOnFeature(withZoom);
+    PanelEnfeu->lockInterface(false);
     PanelEnfeu->setIndexMode(modeIndex);
     PanelEnfeu->lockInterface(_isFormEnfeuLock);
+    // Sizes, remembered per map size.
+    const QString key = sizeKey();
+    const QWidget* v = _viewer ? static_cast<const QWidget*>(_viewer) : cartoContainer;
+    const double openZoom = displayCodeMode == 5 ? 1.0 : 0.5;
     if (firstDisplay) {
-        if (cartoContainer)
-            PanelEnfeu->setGeometry(5, 40, std::max(200, cartoContainer->width() - 20),
-                                    std::max(150, (cartoContainer->height() - 10) * 2 / 3));
-        PanelEnfeu->SetZoom(displayCodeMode == 5 ? 1.0 : 0.5);
+        width = PanelEnfeu->width();
+        height = PanelEnfeu->height() - 35;
+        memoPanelSize.insert(key, {height, width, PanelEnfeu->Zoom()});
+        PanelEnfeu->move(PanelEnfeu->x(), 40);
+        WriteToLog(QStringLiteral("<displayBuilding> PanelEnfeu.Top=40"));
+        PanelEnfeu->SetZoom(openZoom);
+        zoomPanelEnfeu = openZoom;
     }
-    PanelEnfeu->show();
+    if ((displayCodeMode == 4 || displayCodeMode == 5 || displayCodeMode == 6) && v) {
+        width = v->width() - 10;
+        height = v->height() - 45;
+        memoPanelSize.insert(key, {height, width, PanelEnfeu->Zoom()});
+    }
+    const auto memo = memoPanelSize.constFind(key);
+    if (PanelEnfeu->isVisible()) {
+        if (memo != memoPanelSize.cend())
+            PanelEnfeu->resize(memo->width, memo->height);
+        else if (height < PanelEnfeu->height())
+            PanelEnfeu->resize(width, height);
+        PanelEnfeu->move(PanelEnfeu->x(), 40);
+        PanelEnfeu->zoomToSelected();
+    } else {
+        PanelEnfeu->SetZoom(openZoom);
+        if (memo != memoPanelSize.cend()) {
+            PanelEnfeu->resize(memo->width, memo->height);
+            memoPanelSize[key].zoom = PanelEnfeu->Zoom();
+        } else if (height < PanelEnfeu->height()) {
+            PanelEnfeu->resize(width, height);
+        }
+        PanelEnfeu->move(PanelEnfeu->x(), 40);
+        PanelEnfeu->SetCenterOnFeature(true);
+        PanelEnfeu->zoomToSelected();
+        PanelEnfeu->SetCenterOnFeature(withZoom);
+        PanelEnfeu->show();
+    }
     if (!idHint.isEmpty())
         PanelEnfeu->setHint(idHint);
+    reloadWindow = false;
+    stepWaitingBar(4);
+    hideWaitingBar();
+}
+
+void TBuildingManager::displayBuildingFromIds(const QStringList& ids, int theme, const QString& idHint,
+                                              bool withZoom) {
+    if (ids.isEmpty())
+        return;
+    const auto buildingById = [this](const QString& id) -> gis::TGIS_Shape* {
+        if (_layers.buildings)
+            for (const auto& s : _layers.buildings->Items())
+                if (!s->IsDeleted() && s->GetField(_layers.buildingJoin).toString() == id)
+                    return s.get();
+        return nullptr;
+    };
+    const QString colId = columbIdFromCaseId(ids.first());
+    if (!colId.isEmpty()) {
+        if (PanelEnfeu)
+            PanelEnfeu->hide();
+        QString name = columbNameFromCaseId(ids.first());
+        if (name.isEmpty())
+            name = colId;
+        const bool visible = FrmColumbarium && FrmColumbarium->isVisible();
+        if (!FrmColumbarium)
+            wireColumbariumForm();
+        FrmColumbarium->setLayersCarto(_layers.locationsWrapper, _layers.cellsWrapper);
+        if (!visible || _currentIdCartoBuilding.compare(colId, Qt::CaseInsensitive) != 0) {
+            FrmColumbarium->initWithColumbariumId(colId, name, _layers.dataPath + QLatin1Char('/'), _layers.locationJoin,
+                                                  _requestColumb,
+                                                  _requestColumb ? _requestColumb->lstFldStats() : QStringList());
+            dictIdEmplBati.clear();
+            if (_requestColumb)
+                for (const QString& caseId : _requestColumb->dictIdCartoFromColomb(colId))
+                    dictIdEmplBati.insert(caseId, std::make_shared<gis::TGIS_Shape>(gis::gisShapeTypePolygon));
+            _currentIdCartoBuilding = colId;
+            reloadWindow = true;
+        }
+        if (gis::TGIS_Shape* b = buildingById(colId))
+            theCurrentShapeBuild = std::shared_ptr<gis::TGIS_Shape>(b->CreateCopy());
+        FrmColumbarium->loadSymbology(theme);
+        FrmColumbarium->visibilityLabel();
+        FrmColumbarium->setSelection(ids);
+        WriteToLog(QStringLiteral("[displayBuildingFromIds] idCartoBuildind =") + colId);
+        openColumbariumForm(idHint, withZoom, false);
+        return;
+    }
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    bool first = true;
+    for (const QString& buildingId : std::as_const(lstIDCartoBati)) {
+        const auto found = dictBuilding.find(buildingId);
+        if (found == dictBuilding.end() ||
+            std::none_of(found->second.begin(), found->second.end(),
+                         [&](const EmplBati& e) { return wanted.contains(e.getIdCarto()); }))
+            continue;
+        gis::TGIS_Shape* shape = buildingById(buildingId);
+        if (!shape)
+            continue;
+        if (first)
+            displayBuilding(shape, theme, false, idHint, withZoom);
+        first = false;
+        if (idHint.isEmpty() && _selectionBati)
+            _selectionBati->AddShape(*shape);
+    }
+}
+
+void TBuildingManager::openColumbariumForm(const QString& idHint, bool withZoom, bool isIndex) {
+    if (!idHint.isEmpty() && !reloadWindow && FrmColumbarium->isVisible()) {
+        FrmColumbarium->show();
+        WriteToLog(QStringLiteral("<openColumbariumForm> zoomToSelected A"));
+        FrmColumbarium->zoomToSelected();
+        FrmColumbarium->centerOnFeature(withZoom);
+        WriteToLog(QStringLiteral("<openColumbariumForm> setHint A"));
+        FrmColumbarium->setHint(idHint);
+        return;
+    }
+    if (theCurrentShapeBuild)
+        centreMapOn(*theCurrentShapeBuild);
+    FrmColumbarium->centerOnFeature(withZoom);
+    FrmColumbarium->lockInterface(false);
+    FrmColumbarium->setIndexMode(isIndex);
+    FrmColumbarium->lockInterface(_isFormEnfeuLock);
+    const QString key = sizeKey();
+    const QWidget* v = _viewer ? static_cast<const QWidget*>(_viewer) : cartoContainer;
+    const double openZoom = displayCodeMode == 5 ? 1.0 : 0.5;
+    if (width == 0 && height == 0 && v) {
+        resizeWindow();
+        width = v->width() - 10;
+        height = static_cast<int>(std::lround(v->height() * 2.0 / 3 - 35));
+        _memoPanelSize.insert(key, {height, width, FrmColumbarium->zoom()});
+        FrmColumbarium->move(FrmColumbarium->x(), 35);
+        zoomPanelEnfeu = FrmColumbarium->zoom();
+    }
+    if ((displayCodeMode == 4 || displayCodeMode == 5) && v) {
+        width = v->width() - 10;
+        height = v->height() - 45;
+        _memoPanelSize.insert(key, {height, width, FrmColumbarium->zoom()});
+    }
+    const auto memo = _memoPanelSize.constFind(key);
+    if (FrmColumbarium->isVisible()) {
+        if (memo != _memoPanelSize.cend())
+            FrmColumbarium->resize(memo->width, memo->height);
+        else if (height > 0 && height < FrmColumbarium->height())
+            FrmColumbarium->resize(width, height);
+        WriteToLog(QStringLiteral("<openColumbariumForm> zoomToSelected C"));
+        if (displayCodeMode == 6) {
+            FrmColumbarium->redimTOC();
+            FrmColumbarium->centerOnFeature(true);
+            FrmColumbarium->zoomToSelected();
+            FrmColumbarium->centerOnFeature(withZoom);
+        } else {
+            FrmColumbarium->zoomToSelected();
+        }
+    } else {
+        FrmColumbarium->setZoom(openZoom);
+        if (memo != _memoPanelSize.cend()) {
+            FrmColumbarium->resize(memo->width, memo->height);
+            _memoPanelSize[key].zoom = FrmColumbarium->zoom();
+        } else if (height > 0 && height < FrmColumbarium->height()) {
+            FrmColumbarium->resize(width, height);
+        }
+        FrmColumbarium->move(FrmColumbarium->x(), 35);
+        FrmColumbarium->show();
+        FrmColumbarium->centerOnFeature(true);
+        WriteToLog(QStringLiteral("<openColumbariumForm> zoomToSelected B"));
+        FrmColumbarium->zoomToSelected();
+        FrmColumbarium->centerOnFeature(withZoom);
+    }
+    if (!idHint.isEmpty()) {
+        WriteToLog(QStringLiteral("<openColumbariumForm> setHint B"));
+        FrmColumbarium->setHint(idHint);
+        FrmColumbarium->centerOnFeature(true);
+        FrmColumbarium->zoomToSelected();
+        FrmColumbarium->centerOnFeature(withZoom);
+    }
     reloadWindow = false;
 }
 
 void TBuildingManager::reactualiseFormEnfeu(int theme) {
-    if (isColumbariumShown())
+    hideWaitingBar();
+    if (isColumbariumShown()) {
         FrmColumbarium->loadSymbology(theme);
+        FrmColumbarium->visibilityLabel();
+        FrmColumbarium->refreshColumbFace();
+    }
     if (!PanelEnfeu || !PanelEnfeu->isVisible() || !theCurrentShapeBuild)
         return;
+    const QString id = BayManager && !currentBayId.isEmpty() ? currentBayId
+                                                             : theCurrentShapeBuild->GetField(_layers.buildingJoin).toString();
+    if (dictBuilding.find(id) == dictBuilding.end())
+        return;
     currentTheme = theme;
-    fillPanel(theme);
+    fillPanel(theme, false);
     if (!theCurrentModeIndex && _layers.cellsWrapper)
         PanelEnfeu->SetSelectedItems(_layers.cellsWrapper->getSelectedIds().join(QLatin1Char(',')));
     PanelEnfeu->update();
 }
 
-void TBuildingManager::fillPanel(int theme) {
+void TBuildingManager::fillPanel(int theme, bool perFace) {
     PanelEnfeu->clearSides();
     qvcarto::TBatiEmplLocator locator;
     locator.initBatiEmplLocator(_layers.locations, _layers.buildings, theContext, _layers.locationJoin,
                                 _layers.heightField, _layers.altitudeField,
                                 ParamDict ? ParamDict->value(QStringLiteral("COLUMB_CIRCULAR_ORDER")) : QString());
+    stepWaitingBar(1);
     WriteToLog(QStringLiteral("<displayBuilding> Before calculate Building"));
     locator.calculateBati(*theCurrentShapeBuild);
     WriteToLog(QStringLiteral("<displayBuilding> After calculate Building"));
+    stepWaitingBar(2);
     const int P = locator.getNbEmplForLevel(), L = locator.getNbLevel();
-    // The cells by id, to read their theme values.
-    gis::TGIS_LayerVector* cells = _layers.cellsWrapper ? _layers.cellsWrapper->getLayer().get() : _layers.cells;
+    const bool bayShown = !currentBayId.isEmpty();
+    // A bay shown above its ground level numbers its wall lines from 1.
+    const int raise = bayShown && currentBay.currentLevel.compare(QLatin1String("RDC"), Qt::CaseInsensitive) != 0 ? 1 : 0;
+    const bool groupedByThree = BayManager && currentBayBuildindId.startsWith(QLatin1String("BT"), Qt::CaseInsensitive);
+    const QString sepText = ParamDict ? ParamDict->value(QStringLiteral("ZAZ_CHAR_SEPARATOR_EMPLACEMENT")) : QString();
+    const QChar sep = sepText.isEmpty() ? QLatin1Char('/') : sepText.at(0);
+    // The cells by id, to read their theme values; their captions from the map's label dictionary.
+    gis::TGIS_LayerVector* cells =
+        _layers.cellsWrapper && _layers.cellsWrapper->getLayer() ? _layers.cellsWrapper->getLayer().get() : _layers.cells;
     QHash<QString, const gis::TGIS_Shape*> cellById;
     if (cells)
         for (const auto& c : cells->Items())
             if (!c->IsDeleted())
                 cellById.insert(c->GetField(QStringLiteral("ID_CARTO")).toString(), c.get());
+    const TLabelDict* labels = _layers.cellsWrapper ? &_layers.cellsWrapper->getDicoLabels() : nullptr;
     const QString field = theme >= 0 && theme < FIELDS_CARTO.size() ? FIELDS_CARTO[theme] : QString();
     QHash<QString, TEnfeuSide*> sides;
+    TEnfeuSide* lastSide = nullptr;
+    const auto upperEmptyLine = [&] {
+        // A bay below its highest level shows the next storey as an empty line.
+        if (!bayShown || !lastSide || currentBay.currentLevel.compare(currentBay.levelMax, Qt::CaseInsensitive) == 0)
+            return;
+        const int n = groupedByThree ? P + P / 3 - 1 : P;
+        for (int i = 0; i < n; ++i)
+            lastSide->Add(QString(), L + raise, QString(), QColor(), btNone, false);
+    };
     const qvcarto::TBuildFace* faces[] = {&locator.getDictIdentFace1(), &locator.getDictIdentFace2()};
     for (int f = 0; f < (locator.getNbRang() >= 2 ? 2 : 1); ++f) {
         for (int k = 0; k < P * L; ++k) {
             const int e = k / P, i = k % P;
+            WriteToLog(QStringLiteral("<displayBuilding> Level=") + QString::number(e));
+            WriteToLog(QStringLiteral("<displayBuilding> Position=") + QString::number(i));
             const auto level = faces[f]->find(e);
             if (level == faces[f]->end())
                 continue;
@@ -376,11 +759,15 @@ void TBuildingManager::fillPanel(int theme) {
             if (cellIt == level->second.end())
                 continue;
             const qvcarto::TElementBuildLocator& element = cellIt->second;
-            const QString sideName = element.getOrientationString();
+            WriteToLog(QStringLiteral("<displayBuilding> Element identifier=") + element.getName());
+            const QString sideName = forceOrientationForBay.isEmpty() ? element.getOrientationString() : forceOrientationForBay;
             TEnfeuSide*& side = sides[sideName];
-            if (!side)
+            if (!side) {
                 side = PanelEnfeu->AddSide(sideName);
-            const int line = L - e - 1;
+                WriteToLog(QStringLiteral("<displayBuilding> Element orientation=") + sideName);
+            }
+            lastSide = side;
+            const int line = L + raise - e - 1;
             if (!element.isExist()) {
                 side->Add(QString(), line, QString(), QColor(), btNone, false);
                 continue;
@@ -396,10 +783,28 @@ void TBuildingManager::fillPanel(int theme) {
                     color = QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
                 }
             }
-            side->Add(element.getName(), line, QString(), color,
+            QString caption;
+            if (labels && labels->contains(element.getName())) {
+                caption = labels->value(element.getName()).getLabelString();
+            } else if (BayManager) {
+                const QStringList parts = element.getName().split(sep);
+                if (parts.size() == 4)
+                    caption = parts[3];
+            }
+            WriteToLog(QStringLiteral("<displayBuilding> Element Label=") + caption);
+            side->Add(element.getName(), line, caption, color,
                       element.getName() == theCurrentIdHint ? btAlert : btDefault, true);
+            // Cells of a "BT" building come by three, a gap between the groups.
+            const int running = e * P + i + 1;
+            if (groupedByThree && running % 3 == 0 && i != P - 1)
+                side->Add(QString(), line, QString(), QColor(), btNone, false);
         }
+        if (perFace)
+            upperEmptyLine();
     }
+    if (!perFace)
+        upperEmptyLine();
+    stepWaitingBar(3);
     PanelEnfeu->RealignSides();
 }
 

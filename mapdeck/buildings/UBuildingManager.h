@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -64,7 +65,15 @@ private:
 };
 
 class TPanelEnfeu;
+class TEnfeuSide;
 class TFrmColumbarium;
+
+// A view's size and zoom, remembered per map size.
+struct TPanelSize {
+    int height = 0;
+    int width = 0;
+    double zoom = 1.0;
+};
 class RequestColumb;
 
 class TBuildingManager : public BuildingManager {
@@ -84,6 +93,7 @@ public:
         QVLayerCarto* locationsWrapper = nullptr;
         QVLayerCarto* cellsWrapper = nullptr;
         QString dataPath; // folder holding "Columbarium"
+        QString buildingLabel; // the buildings wrapper's label field; the join value without one
     };
 
     TBuildingManager();
@@ -113,12 +123,27 @@ public:
     void displayBuilding(gis::TGIS_Shape* building, int theme, bool modeIndex, const QString& idHint,
                          bool withZoom) override;
     void reactualiseFormEnfeu(int theme) override;
+    // The building holding the locations: a columbarium's face window with them selected, or the
+    // first vault building holding one of them (copies of every such building go to the
+    // selection layer when no location is hinted).
+    void displayBuildingFromIds(const QStringList& ids, int theme, const QString& idHint, bool withZoom) override;
     TPanelEnfeu* panel() const { return PanelEnfeu.get(); }
     TFrmColumbarium* columbariumForm() const { return FrmColumbarium.get(); }
     bool isColumbariumShown() const override;
     void closeColumbarium() override;
+    QString shownColumbariumId() const override { return isColumbariumShown() ? _currentIdCartoBuilding : QString(); }
     bool ExportColumbariumToFile(const QString& path, int width, int height) override;
     void setRequestColumb(RequestColumb* requests) { _requestColumb = requests; }
+    void setViewer(gis::TGIS_ViewerWnd* viewer) { _viewer = viewer; }
+    void setBayManager(TManageBay* bays) { BayManager = bays; }
+    // "<viewer height>-<viewer width>": the views' sizes are remembered per map size.
+    QString sizeKey() const;
+    const QHash<QString, TPanelSize>& panelSizes() const { return memoPanelSize; }
+    const QHash<QString, TPanelSize>& columbariumSizes() const { return _memoPanelSize; }
+    QWidget* waitingBar() const;
+    // The bay shown, when the building shown is one: its key and its title.
+    const QString& bayId() const { return currentBayId; }
+    const QString& bayLibelle() const { return currentBayLibelle; }
     bool isBuildingDisplay() const override;
     void setDisplayCodeMode(int code) override;
     void lockFormEnfeu(bool isLock) override;
@@ -130,7 +155,17 @@ public:
     void closeManager() override;
 
 private:
-    void fillPanel(int theme);
+    // Fills the panel's sides; perFace adds a bay's upper empty line after each face.
+    void fillPanel(int theme, bool perFace);
+    bool applyBayRule(const gis::TGIS_Shape& building, std::shared_ptr<gis::TGIS_Shape>& shown);
+    void showWaitingBar();
+    void stepWaitingBar(int step);
+    void hideWaitingBar();
+    void centreMapOn(const gis::TGIS_Shape& building);
+    void openColumbariumForm(const QString& idHint, bool withZoom, bool isIndex);
+    void wireColumbariumForm();
+    void onSelect(const QString& ids);
+    void rememberPanel();
     void calculateBuildingEmpl(const gis::TGIS_Shape& building, std::vector<EmplBati>& locations);
     void deleteOrphan(const QString& id);
     void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo);
@@ -162,6 +197,15 @@ private:
     int currentTheme = -1;
     bool reloadWindow = true;
     QStringList FIELDS_CARTO;
+    gis::TGIS_ViewerWnd* _viewer = nullptr;
+    gis::TGIS_LayerVector* _selectionBati = nullptr;
+    TManageBay* BayManager = nullptr;
+    QPointer<QWidget> panelWaitMessage; // a child of the map panel, which frees it with itself
+    int width = 0, height = 0;
+    double zoomPanelEnfeu = 0.5;
+    QHash<QString, TPanelSize> memoPanelSize, _memoPanelSize;
+    QString currentBayBuildindId, currentCompleteBayId, currentBayId, currentBayLibelle, forceOrientationForBay;
+    TManageBay::BayInfo currentBay;
     bool _isFormEnfeuLock = false;
     bool cWriteToLog = false;
     QString cLogFileName;

@@ -1,6 +1,7 @@
 #include "UBuildingServices.h"
 
 #include "UBuildingManager.h"
+#include "UFrmColumbarium.h"
 #include "UManageBay.h"
 #include "URequestColumb.h"
 
@@ -11,6 +12,7 @@ void installBuildingServices() {
     f.buildingManager = [](TServiceLog) { return std::make_unique<TBuildingManager>(); };
     f.bayManager = [](TServiceLog) { return std::make_unique<TManageBayImpl>(); };
     f.columbRequests = [](TServiceLog) { return std::make_unique<RequestColumb>(); };
+    f.faceEditor = [](QWidget* parent) { return std::make_unique<TFrmColumbarium>(parent); };
 }
 
 } // namespace mapdeck

@@ -208,6 +208,14 @@ QMap<QString, TManageBay::Bay> TManageBayImpl::getDictBays() const {
     return out;
 }
 
+bool TManageBayImpl::bayInfo(const QString& key, BayInfo& out) const {
+    const auto it = dictTravee.constFind(key);
+    if (it == dictTravee.cend())
+        return false;
+    out = {it->shpTraveeReference, it->currentLevel, it->levelMax};
+    return true;
+}
+
 void TManageBayImpl::setLevelMax(const QString& level) {
     for (TTravee& t : dictTravee)
         t.levelMax = level;

@@ -44,6 +44,7 @@ public:
     void calculateEmpl() override;
     void Close() override { dictTravee.clear(); }
     QMap<QString, Bay> getDictBays() const override;
+    bool bayInfo(const QString& key, BayInfo& out) const override;
     const QMap<QString, TTravee>& travees() const { return dictTravee; }
     void setLevelMax(const QString& level) override;
     void setCurrentLevel(const QString& level) override;

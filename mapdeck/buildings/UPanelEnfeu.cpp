@@ -236,6 +236,49 @@ TPanelEnfeu::TPanelEnfeu(QWidget* parent) : QWidget(parent) {
         if (OnPrintForm)
             OnPrintForm(this);
     });
+    Button1 = new QPushButton(QStringLiteral("Export"), this);
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TPanelEnfeu::Button1Click() {
+    ExportToFile(QStringLiteral("Export.jpg"), 500, 500);
+}
+
+TPanelEnfeu::Grab TPanelEnfeu::grabAt(const QPoint& pos, Qt::Edges* edges) const {
+    Qt::Edges e;
+    if (pos.x() <= 4)
+        e |= Qt::LeftEdge;
+    if (pos.x() > width() - 5)
+        e |= Qt::RightEdge;
+    if (pos.y() < 5)
+        e |= Qt::TopEdge;
+    if (pos.y() > height() - 5)
+        e |= Qt::BottomEdge;
+    if (edges)
+        *edges = e;
+    if (e)
+        return Grab::Edges;
+    // The band above the view, away from the two buttons, is the title bar.
+    const QRect band(5, 5, width() - 35, 50);
+    if (band.contains(pos) && !btnClose->geometry().contains(pos) && !btnPrint->geometry().contains(pos))
+        return Grab::Title;
+    return Grab::None;
+}
+
+void TPanelEnfeu::zoomToSelected() {
+    if (!FCenterOnFeature || FSelected.isEmpty())
+        return;
+    QRect box;
+    for (const QString& id : std::as_const(FSelected))
+        if (const TEnfeuItem* i = itemForId(id))
+            box = box.isNull() ? i->BoundsRect : box.united(i->BoundsRect);
+    if (box.isNull())
+        return;
+    const QPoint c = box.center(), target = FInternalRect.center() + QPoint(0, 50);
+    ScrollBy(target.x() - c.x(), target.y() - c.y());
+    RealignSides();
+    update();
 }
 
 TPanelEnfeu::~TPanelEnfeu() = default;
@@ -445,6 +488,13 @@ void TPanelEnfeu::mousePressEvent(QMouseEvent* e) {
     dlbClickOK = false;
     clicTime1 = now;
     prec = pos;
+    _grab = e->button() == Qt::LeftButton ? grabAt(pos, &_grabEdges) : Grab::None;
+    if (_grab != Grab::None) {
+        // The panel moves or resizes inside the map panel, like a window by its frame.
+        _grabStart = e->globalPosition().toPoint();
+        _grabGeometry = geometry();
+        return;
+    }
     if (FInternalRect.contains(pos)) {
         FMouseIsDown = true;
         FMouseMoved = false;
@@ -455,6 +505,38 @@ void TPanelEnfeu::mousePressEvent(QMouseEvent* e) {
 void TPanelEnfeu::mouseMoveEvent(QMouseEvent* e) {
     setFocus();
     const QPoint pos = e->position().toPoint();
+    if (_grab != Grab::None) {
+        const QPoint d = e->globalPosition().toPoint() - _grabStart;
+        QRect g = _grabGeometry;
+        if (_grab == Grab::Title) {
+            g.translate(d);
+        } else {
+            constexpr int kMin = 120;
+            if (_grabEdges & Qt::LeftEdge)
+                g.setLeft(std::min(g.left() + d.x(), g.right() - kMin + 1));
+            if (_grabEdges & Qt::RightEdge)
+                g.setRight(std::max(g.right() + d.x(), g.left() + kMin - 1));
+            if (_grabEdges & Qt::TopEdge)
+                g.setTop(std::min(g.top() + d.y(), g.bottom() - kMin + 1));
+            if (_grabEdges & Qt::BottomEdge)
+                g.setBottom(std::max(g.bottom() + d.y(), g.top() + kMin - 1));
+        }
+        setGeometry(g);
+        return;
+    }
+    {
+        Qt::Edges edges;
+        const Grab g = grabAt(pos, &edges);
+        const bool diagonal1 = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+        const bool diagonal2 = edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge);
+        if (g == Grab::Edges)
+            setCursor(diagonal1   ? Qt::SizeFDiagCursor
+                      : diagonal2 ? Qt::SizeBDiagCursor
+                      : (edges & (Qt::LeftEdge | Qt::RightEdge)) ? Qt::SizeHorCursor
+                                                                 : Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    }
     const TEnfeuItem* hover = ItemAtPos(pos);
     if (hover != FHoverItem) {
         FHoverItem = hover;
@@ -485,6 +567,10 @@ void TPanelEnfeu::mouseMoveEvent(QMouseEvent* e) {
 
 void TPanelEnfeu::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
+    if (_grab != Grab::None) {
+        _grab = Grab::None;
+        return;
+    }
     const bool wasDown = FMouseIsDown;
     FMouseIsDown = false;
     const bool moved = FMouseMoved;

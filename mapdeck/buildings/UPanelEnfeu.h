@@ -79,6 +79,15 @@ public:
     void setIndexMode(bool on) { indexMode = on; }
     void lockInterface(bool on) { isLocked = on; }
     void setHint(const QString& idCarto);
+    // Scrolls (never zooms) so that the selected cells come to the middle of the view.
+    void zoomToSelected();
+    // The hidden "Export" button: the panel into "Export.jpg" at 500 pixels wide.
+    void Button1Click();
+    QPushButton* exportButton() const { return Button1; }
+    // What a press at the point would grab: the title bar, an edge or corner (Qt::Edges), or
+    // nothing (the panel's own handling).
+    enum class Grab { None, Title, Edges };
+    Grab grabAt(const QPoint& pos, Qt::Edges* edges = nullptr) const;
     QString GetSelectedItems() const;
     void SetSelectedItems(const QString& value);
     static void SetSelectedItemColor(const QColor& c);
@@ -138,6 +147,12 @@ private:
     QString FTitle;
     QPushButton* btnClose = nullptr;
     QPushButton* btnPrint = nullptr;
+    QPushButton* Button1 = nullptr;
+    // A drag of the title bar or of an edge: where it started and the geometry then.
+    Grab _grab = Grab::None;
+    Qt::Edges _grabEdges;
+    QPoint _grabStart;
+    QRect _grabGeometry;
 };
 
 } // namespace mapdeck

@@ -2,11 +2,14 @@
 
 #include "Dialogs.h"
 #include "GisLayerPixel.h"
+#include "GisCursors.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "UFacePictures.h"
 #include "ULabelContent.h"
+#include "UEditorTool.h"
+#include "UMapCursors.h"
 #include "UObjectLabel.h"
 #include "UPolygonEmpl.h"
 #include "URectangularEmpl.h"
@@ -119,6 +122,7 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
     LblFaceTitle = new QLabel(this);
     LblFaceTitle->setGeometry(352, 703, 440, 22);
     LblFaceTitle->setStyleSheet(QStringLiteral("color: navy; font-family: Tahoma; font-size: 16px"));
+    LblFaceTitle->setAlignment(Qt::AlignCenter); // the face name sits under the middle of the viewer
     LblTip = new QLabel(QStringLiteral("Ajouter une face avec une photo puis glisser des cases de columbarium à "
                                        "partir du sélecteur d'objet"),
                         this);
@@ -201,6 +205,7 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
             LstViewColEdited(item);
     });
     connect(BtnAddFace, &QPushButton::clicked, this, [this] { BtnAddFaceClick(); });
+    connect(BtnImportFace, &QPushButton::clicked, this, [this] { BtnImportFaceClick(); });
     connect(BtnRemoveFace, &QPushButton::clicked, this, [this] { BtnRemoveFaceClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(BtnImp, &QPushButton::clicked, this, [this] {
@@ -335,6 +340,14 @@ void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& li
     _editMode = editMode;
     if (editMode)
         activeDrag();
+}
+
+void TFrmColumbarium::initForEditing(const Setup& setup) {
+    lockInterface(false);
+    auto* requests = dynamic_cast<RequestColumb*>(setup.requests);
+    setLayersCarto(setup.locations, setup.columbaria);
+    initWithColumbariumId(setup.id, setup.libelle, setup.dataPath, setup.joinField, requests,
+                          requests ? requests->lstFldStats() : QStringList(), true);
 }
 
 QStringList TFrmColumbarium::faceNamesInOrder() const {
@@ -615,6 +628,8 @@ void TFrmColumbarium::mouseMove(Qt::KeyboardModifiers, int x, int y) {
         const gis::TGIS_Point c = GIS_COL->Center();
         GIS_COL->SetCenter({c.X - (point.X - _lastPointX), c.Y - (point.Y - _lastPointY)});
         _modePan = true;
+    } else if (_editMode) {
+        updateEditCursor(point);
     }
 }
 
@@ -935,8 +950,22 @@ void TFrmColumbarium::drawEditHandles(gis::TGIS_Shape* shape) {
     if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
         const double d0 = std::atan2(ring[0].Y - ring[1].Y, ring[0].X - ring[1].X);
         p->setPen(QPen(QColor(128, 0, 128), 2));
-        for (double turn : {M_PI / 4, -M_PI / 4})
-            arrow(ring[0].X, ring[0].Y, d0, turn, len);
+        // Two curved arrows out of the first vertex: ten short strokes, each turned a little
+        // further (clockwise, then anticlockwise), ended by a head.
+        for (const double side : {1.0, -1.0}) {
+            const double step = len / 10;
+            double x = ring[0].X, y = ring[0].Y, dir = side > 0 ? d0 - M_PI * 3 / 4 : d0 + M_PI / 4;
+            for (int i = 0; i < 10; ++i) {
+                if (i > 0)
+                    dir -= side * M_PI / 32;
+                const double nx = x + step * std::cos(dir), ny = y + step * std::sin(dir);
+                p->drawLine(screen(x, y), screen(nx, ny));
+                x = nx;
+                y = ny;
+            }
+            for (double head : {M_PI * 3 / 4, -M_PI * 3 / 4})
+                p->drawLine(screen(x, y), screen(x + len / 3 * std::cos(dir + head), y + len / 3 * std::sin(dir + head)));
+        }
         for (size_t i = 0; i < n; ++i) {
             const gis::TGIS_Point a = ring[i], b = ring[i + 1];
             const double dir = std::atan2(b.Y - a.Y, b.X - a.X);
@@ -957,6 +986,47 @@ void TFrmColumbarium::drawEditHandles(gis::TGIS_Shape* shape) {
             p->drawEllipse(screen(ring[i].X, ring[i].Y), std::min(r, 8), std::min(r, 8));
     }
     p->restore();
+}
+
+QFont TFrmColumbarium::labelFont(const gis::TGIS_Shape& shape) const {
+    gis::TGIS_ParamsLabel label;
+    if (!shape.GetField(QStringLiteral("FONT")).toString().isEmpty())
+        label.FontName = shape.GetField(QStringLiteral("FONT")).toString();
+    label.setFontStyleText(shape.GetField(QStringLiteral("STYLE")).toString());
+    QFont font = label.font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(shape.GetField(QStringLiteral("SIZE")).toDouble() * 40 *
+                                                               GIS_COL->PixelsPerInch() * GIS_COL->ScaleAsFloat()))));
+    return font;
+}
+
+bool TFrmColumbarium::labelFootprintContains(const gis::TGIS_Shape& shape, const gis::TGIS_Point& p) const {
+    const double zoom = GIS_COL->Zoom();
+    if (zoom <= 0 || shape.IsEmpty())
+        return false;
+    const QSize text = QFontMetrics(labelFont(shape)).size(0, shape.GetField(QStringLiteral("TEXT")).toString());
+    const double w = text.width() / zoom, h = text.height() / zoom;
+    const double r = shape.GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    const gis::TGIS_Point c = shape.GetPoint(0, 0);
+    const double hx = 0.35 * w * std::cos(r), hy = 0.35 * w * std::sin(r);
+    return distanceToSegment(p, {c.X - hx, c.Y - hy}, {c.X + hx, c.Y + hy}) <= 0.3 * h;
+}
+
+gis::TGIS_Shape* TFrmColumbarium::selectedLabelHabillage(const gis::TGIS_Point& p) const {
+    log(QStringLiteral("[selectedLabelHabillage] start"));
+    if (!_layerTextCase)
+        return nullptr;
+    for (const auto& s : _layerTextCase->Items()) {
+        if (s->IsDeleted() || s->IsEmpty())
+            continue;
+        const gis::TGIS_Point c = s->GetPoint(0, 0);
+        if (std::hypot(c.X - p.X, c.Y - p.Y) > 50)
+            continue;
+        if (labelFootprintContains(*s, p)) {
+            log(QStringLiteral("[selectedLabelHabillage] ptg is In"));
+            return s.get();
+        }
+    }
+    return nullptr;
 }
 
 void TFrmColumbarium::layerPaintShapeLabelPoint(gis::TGIS_Shape* shape) {
@@ -980,10 +1050,42 @@ void TFrmColumbarium::layerPaintShapeLabelPoint(gis::TGIS_Shape* shape) {
     label.Visible = true;
     const bool selected = shape->GetField(QStringLiteral("QV_SELECT")).toBool();
     label.OutlineColor = Qt::blue;
+    // The selection is the blue outline; a box filled in the text's own colour would hide it.
     label.Pattern = selected ? gis::gisBsSolid : gis::gisBsClear;
+    if (selected)
+        label.Color = Qt::white;
     label.OutlineWidth = selected ? -2 : 0;
     shape->Params().Marker.Size = 0;
+    if (_editMode && _editorTool && shape == _editorTool->currentShape() &&
+        _editorTool->className() == QLatin1String("TObjectLabel"))
+        drawLabelHandles(shape);
     shape->Draw();
+}
+
+// The current label's rotation handle: the line to its rotation point ended by two arrows
+// across it.
+void TFrmColumbarium::drawLabelHandles(gis::TGIS_Shape* shape) {
+    QPainter* p = GIS_COL->Canvas();
+    if (!p || shape->IsEmpty())
+        return;
+    const gis::TGIS_Point a = shape->GetPoint(0, 0);
+    const gis::TGIS_Point b = static_cast<TObjectLabel*>(_editorTool.get())->handPointToRotate(GIS_COL);
+    const double len = 10.0 / std::max(0.01, GIS_COL->Zoom()); // a 10-pixel arrow
+    const auto screen = [this](double x, double y) { return GIS_COL->MapToScreenF({x, y}); };
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(Qt::black, 2));
+    p->drawLine(screen(a.X, a.Y), screen(b.X, b.Y));
+    const double dir = std::atan2(b.Y - a.Y, b.X - a.X);
+    for (double turn : {M_PI / 2, -M_PI / 2}) {
+        const double t = dir + turn;
+        const double ex = b.X + len * std::cos(t), ey = b.Y + len * std::sin(t);
+        p->drawLine(screen(b.X, b.Y), screen(ex, ey));
+        for (double head : {M_PI * 3 / 4, -M_PI * 3 / 4})
+            p->drawLine(screen(ex, ey),
+                        screen(ex + len / 3 * std::cos(t + head), ey + len / 3 * std::sin(t + head)));
+    }
+    p->restore();
 }
 
 void TFrmColumbarium::refreshColumbFace() {
@@ -1360,6 +1462,8 @@ void TFrmColumbarium::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (OnCloseForm)
         OnCloseForm(this);
+    if (OnFaceEditorClosed)
+        OnFaceEditorClosed();
 }
 
 } // namespace mapdeck
@@ -1461,12 +1565,16 @@ void TFrmColumbarium::unSelect() {
     _isEditingMode = false;
     hookCasePaint();
     GIS_COL->InvalidateWholeMap();
+    if (OnSelectionChanged)
+        OnSelectionChanged(nullptr, 0);
 }
 
 void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift) {
     log(QStringLiteral("[selectObjectForXYWithEdit] start"));
     const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
     gis::TGIS_Shape* found = _layerTextCase ? _layerTextCase->Locate(ptg, tol) : nullptr;
+    if (!found)
+        found = selectedLabelHabillage(ptg);
     std::unique_ptr<TEditorTool> tool;
     if (found) {
         tool = std::make_unique<TObjectLabel>();
@@ -1489,8 +1597,11 @@ void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::
             s->SetField(QStringLiteral("QV_SELECT"), false);
         _selectedObjects.clear();
     }
-    tool->initFromDictionary({}, found->Layer(), nullptr, {}, GIS_COL, 0, {});
+    const int layerType = found->Layer() == _layerTextCase.get() ? 100 : 0;
+    tool->initFromDictionary({}, found->Layer(), nullptr, {}, GIS_COL, layerType, {});
     tool->setCurrentShape(found);
+    if (setUpTool)
+        setUpTool(*tool, GIS_COL, layerType); // the editor's palette entry, layers and id pool
     _editorTool = std::move(tool);
     if (!_selectedObjects.contains(found))
         _selectedObjects << found;
@@ -1498,6 +1609,8 @@ void TFrmColumbarium::selectObjectForXYWithEdit(const gis::TGIS_Point& ptg, Qt::
     _isEditingMode = false;
     hookCasePaint();
     GIS_COL->InvalidateWholeMap();
+    if (OnSelectionChanged)
+        OnSelectionChanged(_editorTool, int(_selectedObjects.size()));
 }
 
 void TFrmColumbarium::editObject(const gis::TGIS_Point& point) {
@@ -1524,7 +1637,7 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
         const double tol = GIS_COL->Zoom() > 0 ? 5.0 / GIS_COL->Zoom() : 5.0;
         if (dist(p, static_cast<TObjectLabel*>(_editorTool.get())->handPointToRotate(GIS_COL)) <= kHandleBuffer)
             _currentMode = 3;
-        else if (_layerTextCase->Locate(p, tol) == shape)
+        else if (_layerTextCase->Locate(p, tol) == shape || labelFootprintContains(*shape, p))
             _currentMode = 4;
         else
             _isEditingMode = false;
@@ -1580,6 +1693,39 @@ bool TFrmColumbarium::editPress(const gis::TGIS_Point& p) {
         hookCasePaint();
     }
     return _currentMode != 1;
+}
+
+void TFrmColumbarium::updateEditCursor(const gis::TGIS_Point& p) {
+    registerMapCursors();
+    QCursor cursor(Qt::PointingHandCursor);
+    gis::TGIS_Shape* shape = currentObject();
+    if (_isEditingMode && shape && _editorTool) {
+        const std::vector<gis::TGIS_Point> ring = ringOf(*shape);
+        const int n = static_cast<int>(ring.size()) - 1;
+        bool onHandle = false;
+        if (_editorTool->className() == QLatin1String("TRectangularEmpl")) {
+            onHandle = n > 0 && dist(p, ring[0]) <= kHandleBuffer;
+            for (int i = 0; i < n && !onHandle; ++i) {
+                const gis::TGIS_Point a = ring[i], b = ring[(i + 1) % n];
+                onHandle = dist(p, {(a.X + b.X) / 2, (a.Y + b.Y) / 2}) <= kHandleBuffer ||
+                           (i < 3 && dist(p, b) <= kHandleBuffer);
+            }
+            if (onHandle)
+                cursor = gis::GisScreenCursors::Get(crHandEdit);
+            else if (shape->Contains(p))
+                cursor = gis::GisScreenCursors::Get(crHandGrab);
+        } else if (_editorTool->className() == QLatin1String("TPolygonEmpl")) {
+            if (shape->Contains(p)) {
+                cursor = gis::GisScreenCursors::Get(crHandGrab);
+            } else {
+                for (int i = 0; i < n && !onHandle; ++i)
+                    onHandle = dist(p, ring[i]) <= kHandleBuffer;
+                if (onHandle)
+                    cursor = gis::GisScreenCursors::Get(crHandEdit);
+            }
+        }
+    }
+    GIS_COL->setCursor(cursor);
 }
 
 void TFrmColumbarium::editMove(const gis::TGIS_Point& p) {
@@ -1814,6 +1960,8 @@ void TFrmColumbarium::deleteOne(gis::TGIS_Shape* s) {
     if (_editorTool)
         _editorTool->clearShapes();
     _isEditingMode = false;
+    if (OnSelectionChanged)
+        OnSelectionChanged(nullptr, 0);
 }
 
 void TFrmColumbarium::deleteSelectedObject() {
@@ -1852,6 +2000,74 @@ void TFrmColumbarium::deleteSelectedObject() {
     _selectedObjects.clear();
     for (gis::TGIS_Shape* s : listed)
         deleteOne(s);
+}
+
+} // namespace mapdeck
+
+namespace mapdeck {
+
+void TFrmColumbarium::BtnImportFaceClick() {
+    auto* dlg = new TfrmListColumbarium(this);
+    dlg->setWindowFlags(dlg->windowFlags() | Qt::Window);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setParentForm(this);
+    const QDir folder(colombFolder(_dataPath));
+    for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("colomb_*.json")},
+                                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        TColombDescription d;
+        try {
+            d = loadColombFile(f.filePath());
+        } catch (const ColombFileError& e) {
+            log(QStringLiteral("[BtnImportFaceClick] ") + f.fileName() + QStringLiteral(" : ") + e.message());
+            continue;
+        }
+        for (const TColombFace& face : std::as_const(d.faces)) {
+            TFaceCases cases;
+            for (const TColombCase& c : face.boxes)
+                cases.insert(c.idCarto, {{QStringLiteral("GEOMETRY"), c.geometry},
+                                         {QStringLiteral("NUM_EMPL"), c.numEmpl},
+                                         {QStringLiteral("OBJECT_TYP"), c.objectTyp}});
+            dlg->addFace(QStringLiteral("Columbarium : ") + d.name + QStringLiteral(" Face : ") + face.name, cases);
+        }
+    }
+    dlg->show();
+    dlg->move(static_cast<int>(std::lround(mapToGlobal(QPoint(0, 0)).x() + (width() - dlg->width()) / 2.0)), dlg->y());
+    _faceList = dlg;
+    GIS_COL->setFocus();
+}
+
+void TFrmColumbarium::importFaceWithDict(const TFaceCases* dictCases) {
+    if (!dictCases || !_layerEditingCase || _currentIdFace.isEmpty())
+        return;
+    for (auto it = dictCases->cbegin(); it != dictCases->cend(); ++it) {
+        log(QStringLiteral("[importFaceWithDict] idCarto=") + it.key());
+        std::unique_ptr<gis::TGIS_Shape> geometry;
+        try {
+            geometry = gis::TGIS_Shape::CreateFromGeoJSON(it->value(QStringLiteral("GEOMETRY")));
+        } catch (const std::exception&) {
+            geometry.reset();
+        }
+        if (!geometry || geometry->IsEmpty())
+            continue; // nothing to draw
+        QString id;
+        try {
+            id = newCaseId ? newCaseId() : TEditorTool::NewID(0);
+        } catch (const std::exception&) {
+        }
+        if (id.isEmpty()) {
+            errorBox(QStringLiteral("Aucun nouvel identifiant de case n'est disponible"), this);
+            break;
+        }
+        gis::TGIS_Shape* made = _layerEditingCase->CreateShape(gis::gisShapeTypePolygon);
+        made->CopyGeometry(*geometry);
+        made->SetField(_joinField, id);
+        made->SetField(QStringLiteral("NUM_EMPL"), it->value(QStringLiteral("NUM_EMPL")));
+        made->SetField(QStringLiteral("OBJECT_TYP"), it->value(QStringLiteral("OBJECT_TYP")));
+        made->SetField(QStringLiteral("QV_SELECT"), false);
+        made->SetField(QStringLiteral("OCCUPATION"), -1);
+        _isModified = true;
+    }
+    GIS_COL->InvalidateWholeMap();
 }
 
 } // namespace mapdeck

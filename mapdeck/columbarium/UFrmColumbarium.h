@@ -8,16 +8,20 @@
 // The window owns its layers and viewer; the requests and the parameters stay the caller's.
 
 #include "GisTypes.h"
+#include "UCartoServices.h"
 #include "UColumbariumFile.h"
 #include "UFrmCreateColumbarium.h"
+#include "UFrmListColumbarium.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QFont;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -36,7 +40,7 @@ class QVLayerCarto;
 class RequestColumb;
 class TEditorTool;
 
-class TFrmColumbarium : public QWidget {
+class TFrmColumbarium : public QWidget, public ColumbariumFaceEditor {
 public:
     explicit TFrmColumbarium(QWidget* parent = nullptr);
     ~TFrmColumbarium() override;
@@ -77,15 +81,14 @@ public:
     void copyCurrentShape();
     void pasteObject();
     void deleteSelectedObject();
-    void unSelect();
+    void unSelect() override;
     gis::TGIS_Shape* currentObject() const;
     bool isEditingGeometry() const { return _isEditingMode; }
     // Objects dragged from the palette: the editor draws them at the point (drawObject); a
     // columbarium without a face refuses them once, until activeDrag is called again.
+    // (drawObject, newCaseId, setUpTool and OnSelectionChanged are the map editor's hooks; the
+    // ids come from the editor's pool unless newCaseId says otherwise.)
     void activeDrag();
-    std::function<void(const gis::TGIS_Point&)> drawObject;
-    // New map ids of pasted cases; the editor's id pool unless a test gives its own.
-    std::function<QString()> newCaseId;
     void loadSymbology(int pnChartMode);
     // The visible part of the view into a picture: JPEG, PNG or BMP by the extension; false for
     // any other extension or when the picture cannot be written.
@@ -94,7 +97,17 @@ public:
     QString currentColumbFaceId() const { return _currentIdFace; }
     QStringList faceNamesInOrder() const;
     gis::TGIS_ViewerWnd* viewer() const { return GIS_COL; }
-    gis::TGIS_LayerVector* layerCaseColumb() const { return _layerEditingCase.get(); }
+    gis::TGIS_LayerVector* layerCaseColumb() const override { return _layerEditingCase.get(); }
+    gis::TGIS_LayerVector* layerTextColumb() const override { return _layerTextCase.get(); }
+    void initForEditing(const Setup& setup) override;
+    QWidget* faceWindow() override { return this; }
+    // The face list dialog's choice: its cases copied onto the face shown as new cases.
+    // A null dictionary, or no face shown, adds nothing; new ids come from newCaseId.
+    void importFaceWithDict(const TFaceCases* dictCases);
+    // Fills and shows the face list dialog with every face of every columbarium of the folder
+    // (a file that cannot be read is left out); the button that calls it stays hidden.
+    void BtnImportFaceClick();
+    TfrmListColumbarium* faceListDialog() const { return _faceList; }
     // Where the default picture of faces without a photo lies (the module's ParamCarto folder).
     static void setDefaultPictureFolder(const QString& folder);
 
@@ -146,6 +159,15 @@ private:
     void layerPaintShapeLabelPoint(gis::TGIS_Shape* shape);
     bool editPress(const gis::TGIS_Point& p);
     void editMove(const gis::TGIS_Point& p);
+    // Cursor 51 over a handle of the edited case, 50 inside it, the pointing hand elsewhere.
+    void updateEditCursor(const gis::TGIS_Point& p);
+    // The label whose text covers the point (labels near it, in layer order), or null.
+    gis::TGIS_Shape* selectedLabelHabillage(const gis::TGIS_Point& p) const;
+    // Whether the point lies in the label's text footprint: the middle 70 % of its text line
+    // widened by 30 % of the text height.
+    bool labelFootprintContains(const gis::TGIS_Shape& label, const gis::TGIS_Point& p) const;
+    QFont labelFont(const gis::TGIS_Shape& label) const;
+    void drawLabelHandles(gis::TGIS_Shape* label);
     void editKeyUp(int key, Qt::KeyboardModifiers shift);
     void moveObjectToXY(const gis::TGIS_Point& ptNew, const gis::TGIS_Point& ptOrigin);
     void rotateObjectToXY(const gis::TGIS_Point& p);
@@ -186,6 +208,7 @@ private:
     int _pnChartMode = -1;
     bool _updatingList = false;
 
+    QPointer<TfrmListColumbarium> _faceList;
     QMenu* PopupMenu = nullptr;
     QAction* consult_open = nullptr;
     QAction* change_face_name = nullptr;
@@ -204,7 +227,7 @@ private:
     QPoint _frmPointOrigine;
     std::function<qint64()> _clock;
 
-    std::unique_ptr<TEditorTool> _editorTool;
+    std::shared_ptr<TEditorTool> _editorTool;
     QList<gis::TGIS_Shape*> _selectedObjects;
     bool _isEditingMode = false;
     int _currentMode = 1, _sideNumber = -1;

@@ -29,7 +29,7 @@ public:
 
     void initWithDictionary(const Setup& setup) override;
     void setDateReference(const QDateTime& date) override { _dtRef = date; }
-    void setWorkZoneMgr(const WorkManager* mgr) { _wMgr = mgr; }
+    void setWorkZoneMgr(const WorkManager* mgr) override { _wMgr = mgr; }
     const QStringList& lstFldStats() const { return _lstFieldsStat; }
     QHash<QString, QHash<QString, int>> attributesFromId(const QString& colId) override;
     // The case ids of a columbarium, each once, in file order.

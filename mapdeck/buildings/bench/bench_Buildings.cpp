@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -156,15 +158,35 @@ void BM_WallExport4000(benchmark::State& state) {
         ours += t.elapsed();
         ++runs;
     }
-    // The same picture through ImageMagick, once, for comparison.
+    // The same picture through ImageMagick, as many times, for comparison: the Debian program
+    // itself, not a wrapper that may come first on the path.
     panel.ExportToFile(dir.filePath("source.bmp"), panel.width(), 0);
-    QElapsedTimer t;
-    t.start();
-    if (QProcess::execute("convert", {dir.filePath("source.bmp"), "-filter", "Lanczos", "-resize", "4000x",
-                                      dir.filePath("magick.jpg")}) == 0)
-        magick = t.elapsed();
+    QString program;
+    for (const QString& candidate : {QStringLiteral("/usr/bin/convert-im6.q16"), QStringLiteral("/usr/bin/convert")})
+        if (QFileInfo(candidate).isExecutable()) {
+            program = candidate;
+            break;
+        }
+    if (program.isEmpty())
+        program = QStringLiteral("convert");
+    qint64 magickTotal = 0;
+    int magickRuns = 0;
+    for (int i = 0; i < std::max(runs, 1); ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (QProcess::execute(program, {dir.filePath("source.bmp"), "-filter", "Lanczos", "-resize", "4000x",
+                                        dir.filePath("magick.jpg")}) != 0)
+            break;
+        magickTotal += t.elapsed();
+        ++magickRuns;
+    }
+    if (magickRuns)
+        magick = magickTotal / magickRuns;
     state.counters["ours_ms"] = runs ? double(ours) / runs : 0;
     state.counters["imagemagick_ms"] = double(magick);
+    state.counters["ours_over_imagemagick"] = magick > 0 && runs ? double(ours) / runs / double(magick) : 0;
+    state.counters["ours_width"] = QImage(dir.filePath("mur.jpg")).width();
+    state.counters["imagemagick_width"] = QImage(dir.filePath("magick.jpg")).width();
 }
 BENCHMARK(BM_WallExport4000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

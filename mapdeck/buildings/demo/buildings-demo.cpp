@@ -1,7 +1,9 @@
 // The demonstration of the building manager: a vault building of two levels of six cells and a
 // columbarium of two faces, on the location table of a SQLite file; buildings computed, ID_BATI
 // written, the vault shown in its wall panel and written as a PNG screenshot and a JPEG export,
-// the columbarium shown in its face window coloured by occupation and written as a PNG.
+// the columbarium shown in its face window coloured by occupation and written as a PNG; then the
+// face window in edit mode, as the map editor opens it, a niche dragged from the palette onto the
+// north face, reshaped with its handles, saved to the description file and written as a PNG.
 // Usage: buildings-demo <database file> <output folder>
 #include "GisIniFile.h"
 #include "GisLayerVector.h"
@@ -9,14 +11,18 @@
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "UBuildingManager.h"
+#include "UBuildingServices.h"
 #include "UColumbariumFile.h"
 #include "UFacePictures.h"
 #include "UFrmColumbarium.h"
 #include "UPanelEnfeu.h"
+#include "URectangularEmpl.h"
 #include "URequestColumb.h"
 #include "UUserContext.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QDir>
 #include <cstdio>
 
@@ -156,11 +162,68 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         faceShown = face->grab().save(faceShot);
     }
+    // The map editor opens the face window in edit mode and a palette niche is dragged onto the
+    // north face, right of its first row.
+    if (face)
+        face->close();
+    installBuildingServices();
+    std::unique_ptr<ColumbariumFaceEditor> editor = cartoServices().faceEditor(&map);
+    auto* editing = dynamic_cast<TFrmColumbarium*>(editor.get());
+    const QString editShot = QDir(out).filePath("columbarium-edition.png");
+    bool edited = false;
+    if (editing) {
+        editor->initForEditing({"COL1", QStringLiteral("Columbarium de l'allée"), out + "/", "ID_CARTO", nullptr, nullptr,
+                                &requests});
+        const int before = editing->description().faces.value(0).boxes.size();
+        // What the palette entry "case_rectangulaire_col" draws: an 80 x 120 niche, a new map id.
+        TToolEntry entry{{"name", "case_rectangulaire_col"},
+                         {"parameters", QVariantMap{{"geometry", QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":"
+                                                                                 "[[[0,0],[0,120],[80,120],[80,0],[0,0]]]}")}}}};
+        std::unique_ptr<TRectangularEmpl> tool;
+        editor->drawObject = [&](const gis::TGIS_Point& at) {
+            if (tool)
+                return;
+            tool = std::make_unique<TRectangularEmpl>();
+            // No map here, so no pool of map ids: the drawn niche gets the next id of the face below.
+            tool->initFromDictionary(entry, editor->layerCaseColumb(), nullptr, {}, editing->viewer(), 110, {});
+            tool->geometryForXY(at, 0);
+            if (gis::TGIS_Shape* s = tool->currentShape()) {
+                s->SetField("ID_CARTO", "CIM1/COL1/13");
+                s->SetField("NUM_EMPL", "7");
+            }
+        };
+        editing->resize(1008, 729);
+        editing->show();
+        editing->selectFaceWithName("Nord", true);
+        QApplication::processEvents();
+        QMimeData data;
+        data.setText("case_rectangulaire_col");
+        const QPoint drop = editing->viewer()->MapToScreen({740, 405});
+        QDragEnterEvent enter(drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editing->viewer(), &enter);
+        QDragMoveEvent move(drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editing->viewer(), &move);
+        QDropEvent dropped(drop, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editing->viewer(), &dropped);
+        // Selected and put in geometry editing: its handles show.
+        editing->editObject({740, 405});
+        QApplication::processEvents();
+        edited = editing->grab().save(editShot) && editing->btnSaveClick();
+        const columbarium::TColombDescription saved =
+            columbarium::loadColombFile(columbarium::colombFilePath(out, "COL1"));
+        const columbarium::TColombFace* north = saved.face("1");
+        std::printf("face Nord en édition : %d cases avant, %d après (%s, case %s déposée depuis la palette)\n",
+                    before, north ? int(north->boxes.size()) : 0, edited ? "enregistré" : "échec",
+                    north && !north->boxes.isEmpty() ? qPrintable(north->boxes.last().idCarto) : "?");
+        editing->setModified(false);
+        editing->close();
+    }
     std::printf("%d bâtiments calculés, %d emplacements ; cases du columbarium : %d\n",
                 int(manager.computedBuildings().size()), int(manager.getDictIDBati().size()),
                 int(manager.columbariumCases().value("COL1").size()));
     std::printf("%s\n%s%s\n", qPrintable(shot), exported ? "" : "échec : ", qPrintable(QDir(out).filePath("enfeu.jpg")));
     std::printf("%s%s (faces : %s)\n", faceShown ? "" : "échec : ", qPrintable(faceShot),
                 face ? qPrintable(face->faceNamesInOrder().join(", ")) : "");
-    return exported && faceShown ? 0 : 1;
+    std::printf("%s%s\n", edited ? "" : "échec : ", qPrintable(editShot));
+    return exported && faceShown && edited ? 0 : 1;
 }

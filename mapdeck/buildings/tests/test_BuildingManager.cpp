@@ -70,7 +70,7 @@ TEST(BuildingManagerColumbaria, CasesAreLinkedAndOnlyTrueOrphansInsideTheFolderG
     gis::TGIS_LayerVector none;
     none.AddField("ID_CARTO", gis::gisFieldTypeString, 50);
     mapdeck::TBuildingManager empty;
-    empty.setLayers({&none, "ID_CARTO", &s.locations, "ID_CARTO", {}, {}, nullptr, nullptr, nullptr, s.dir.path()});
+    empty.setLayers({&none, "ID_CARTO", &s.locations, "ID_CARTO", {}, {}, nullptr, nullptr, nullptr, s.dir.path(), {}});
     empty.loadAllColumbarium();
     EXPECT_TRUE(QFile::exists(col + "/colomb_9.json"));
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,4 +176,47 @@ TEST(PanelEnfeu, PictureMatchesTheReference) {
                 ++differing;
         }
     EXPECT_LT(differing, shot.width() * shot.height() / 100);
+}
+
+TEST(PanelEnfeu, TheTitleBarMovesThePanelAndItsEdgesResizeIt) {
+    QWidget map;
+    map.resize(1400, 1000);
+    TPanelEnfeu panel(&map);
+    panel.initFormEnfeu("0");
+    fill(panel);
+    panel.setGeometry(10, 40, 600, 400);
+    map.show();
+    QStringList selected;
+    panel.OnItemsSelected = [&](TPanelEnfeu*, const QString& ids) { selected << ids; };
+    struct Case {
+        QPoint press, release;
+        QRect geometry;
+    } cases[] = {
+        {{200, 20}, {260, 50}, {70, 70, 600, 400}},                 // title bar: moved
+        {{598, 200}, {648, 200}, {10, 40, 650, 400}},               // right edge: wider
+        {{2, 398}, {-38, 428}, {-30, 40, 640, 430}},                // bottom left corner
+        {{300, 2}, {300, 392}, {10, 40 + 400 - 120, 600, 120}},     // top edge: never below the minimum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.press.x() << "," << c.press.y());
+        panel.setGeometry(10, 40, 600, 400);
+        QTest::mousePress(&panel, Qt::LeftButton, {}, c.press);
+        QTest::mouseMove(&panel, c.release);
+        QTest::mouseRelease(&panel, Qt::LeftButton, {}, c.release);
+        QApplication::processEvents();
+        EXPECT_EQ(panel.geometry(), c.geometry);
+    }
+    EXPECT_TRUE(selected.isEmpty()) << "a frame gesture selects nothing";
+    panel.setGeometry(10, 40, 600, 400);
+    EXPECT_EQ(panel.grabAt({300, 200}), TPanelEnfeu::Grab::None);
+    EXPECT_EQ(panel.grabAt(QPoint(panel.width() - 15, 10)), TPanelEnfeu::Grab::None) << "the close button";
+
+    // The hidden "Export" button writes Export.jpg 500 wide in the working folder.
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EXPECT_FALSE(panel.exportButton()->isVisible());
+    panel.exportButton()->click();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(QImage(dir.filePath("Export.jpg")).width(), 500);
 }

@@ -5,11 +5,17 @@
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
+#include "GisCursors.h"
+#include "UEditorTool.h"
 #include "UFrmColumbarium.h"
+#include "UMapCursors.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,4 +234,135 @@ TEST_F(FaceEditing, APressOnAnEditedPolygonsSideAddsAVertexThere) {
     EXPECT_NEAR(a->GetPoint(0, 1).X, 100, 1e-6);
     EXPECT_NEAR(a->GetPoint(0, 1).Y, 160, 1.5);
     EXPECT_TRUE(form.isModified());
+}
+
+TEST_F(FaceEditing, ALabelIsPickedByItsTextAndShowsItsRotationHandle) {
+    gis::TGIS_Shape* label = form.layerLabels()->Items()[0].get();
+    label->SetField("TEXT", "Rangée des cyprès du nord");
+    label->SetField("SIZE", 40);
+    form.viewer()->InvalidateWholeMap();
+    const QPoint centre = at(500, 500);
+    // Along the text, well past the pick tolerance of the point: the label; above it: nothing.
+    click(centre + QPoint(30, 0));
+    ASSERT_EQ(form.currentObject(), label);
+    click(at(150, 150));
+    click(centre + QPoint(0, -40));
+    EXPECT_EQ(form.currentObject(), nullptr);
+    // Turned upright, the same place along the old line misses and one above hits.
+    label->SetField("ROTATION", 90);
+    click(centre + QPoint(30, 0));
+    EXPECT_EQ(form.currentObject(), nullptr);
+    click(centre + QPoint(0, -30));
+    ASSERT_EQ(form.currentObject(), label);
+
+    // The current label carries its black rotation line and arrows.
+    label->SetField("ROTATION", 0);
+    click(at(150, 150));
+    const QImage other = form.viewer()->Snapshot();
+    click(centre + QPoint(30, 0));
+    ASSERT_EQ(form.currentObject(), label);
+    const QImage current = form.viewer()->Snapshot();
+    if (qEnvironmentVariableIsSet("KALMORA_KEEP_SHOTS"))
+        current.save(qEnvironmentVariable("KALMORA_KEEP_SHOTS") + "/face_label_handle.png");
+    int darkened = 0;
+    for (int y = 0; y < current.height(); ++y)
+        for (int x = 0; x < current.width(); ++x)
+            darkened += qGray(current.pixel(x, y)) < 60 && qGray(other.pixel(x, y)) > 200;
+    EXPECT_GT(darkened, 20);
+}
+
+TEST_F(FaceEditing, TheCursorShowsWhatAPressWouldTake) {
+    const auto cursorIs = [this](int id) {
+        return form.viewer()->cursor().pixmap().toImage() == gis::GisScreenCursors::Get(id).pixmap().toImage();
+    };
+    click(at(150, 150));
+    now += 100;
+    QTest::mousePress(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    QTest::mouseRelease(form.viewer(), Qt::LeftButton, {}, at(150, 150));
+    ASSERT_TRUE(form.isEditingGeometry());
+    struct Case {
+        double x, y;
+        int cursor; // 0: the pointing hand
+    } cases[] = {{150, 150, crHandGrab}, {200, 150, crHandEdit}, {200, 200, crHandEdit},
+                 {100, 100, crHandEdit}, {400, 400, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        QTest::mouseMove(form.viewer(), at(c.x, c.y));
+        if (c.cursor)
+            EXPECT_TRUE(cursorIs(c.cursor));
+        else
+            EXPECT_EQ(form.viewer()->cursor().shape(), Qt::PointingHandCursor);
+    }
+}
+
+TEST_F(FaceEditing, TheSelectionIsHandedToTheMapEditor) {
+    QList<int> counts;
+    QList<int> types;
+    form.setUpTool = [&](TEditorTool&, gis::TGIS_ViewerWnd* face, int type) {
+        EXPECT_EQ(face, form.viewer());
+        types << type;
+    };
+    form.OnSelectionChanged = [&](const std::shared_ptr<TEditorTool>& tool, int count) {
+        counts << (tool && tool->currentShape() ? count : 0);
+    };
+    click(at(150, 150));
+    click(at(500, 500), Qt::ShiftModifier);
+    click(at(400, 400));
+    EXPECT_EQ(types, (QList<int>{0, 100}));
+    EXPECT_EQ(counts, (QList<int>{1, 2, 0}));
+}
+
+TEST_F(FaceEditing, AFaceOfAnotherColumbariumIsImportedAsNewCases) {
+    const auto write = [this](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QString("Columbarium/") + name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    };
+    const QByteArray square = "\"{\\\"type\\\":\\\"Polygon\\\",\\\"coordinates\\\":[[[0,0],[0,10],[10,10],[10,0],[0,0]]]}\"";
+    const auto face = [&](const char* id, const char* name, const QByteArray& boxes) {
+        return QByteArray("{\"id\":\"") + id + "\",\"name\":\"" + name + "\",\"path_image\":\"\",\"boxes\":[" + boxes + "]}";
+    };
+    const auto box = [&](const char* id, const char* num) {
+        return QByteArray("{\"id_carto\":\"") + id + "\",\"num_empl\":\"" + num +
+               "\",\"object_typ\":\"case_rectangulaire_col\",\"geometry\":" + square + "}";
+    };
+    write("colomb_5.json", "{\"id\":\"5\",\"name\":\"Cinq\",\"faces_order\":\"\",\"faces\":[" +
+                               face("1", "Nord", box("X1", "11") + "," + box("X2", "12")) + "," +
+                               face("2", "Sud", "") + "]}");
+    write("colomb_6.json", "{\"id\":\"6\",\"name\":\"Six\",\"faces_order\":\"\",\"faces\":[" + face("1", "Est", "") +
+                               "," + face("2", "Ouest", box("Y1", "1")) + "]}");
+    write("colomb_9.json", "pas du json");
+
+    form.BtnImportFaceClick();
+    TfrmListColumbarium* list = form.faceListDialog();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    QStringList captions;
+    for (int i = 0; i < list->lstColumb->count(); ++i)
+        captions << list->lstColumb->item(i)->text();
+    EXPECT_EQ(captions, (QStringList{"Columbarium :  Face : Est", "Columbarium : Cinq Face : Nord",
+                                     "Columbarium : Cinq Face : Sud", "Columbarium : Six Face : Est",
+                                     "Columbarium : Six Face : Ouest"}));
+    // "Annuler" adds nothing.
+    list->lstColumb->setCurrentRow(1);
+    list->BtnAnnuler->click();
+    EXPECT_EQ(form.layerCaseColumb()->GetShapeCount(), 1);
+    EXPECT_FALSE(form.isModified());
+
+    form.BtnImportFaceClick();
+    list = form.faceListDialog();
+    ASSERT_TRUE(list);
+    list->lstColumb->setCurrentRow(1);
+    list->BtnOk->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.faceListDialog() && form.faceListDialog()->isVisible());
+    ASSERT_TRUE(caseNamed("N1") && caseNamed("N2"));
+    EXPECT_EQ(caseNamed("N1")->GetField("NUM_EMPL").toString(), "11");
+    EXPECT_EQ(caseNamed("N2")->GetField("NUM_EMPL").toString(), "12");
+    EXPECT_EQ(caseNamed("N2")->GetField("OBJECT_TYP").toString(), "case_rectangulaire_col");
+    EXPECT_EQ(caseNamed("N2")->GetField("OCCUPATION").toInt(), -1);
+    EXPECT_NEAR(caseNamed("N1")->Centroid().X, 5, 1e-9);
+    EXPECT_TRUE(form.isModified());
+    form.importFaceWithDict(nullptr);
+    EXPECT_EQ(form.layerCaseColumb()->GetShapeCount(), 3);
 }
