@@ -149,6 +149,31 @@ TEST(Routing, OneWayAndClosedArcsAndTheRetry) {
     EXPECT_FALSE(c.routing.calculateRoute(1, "CIM1/Z/9", true, 4, false)) << "no such place";
 }
 
+// Two arcs near L: t above it (0.8 away) and d below (about 1.4). The nearer wins unless the
+// way from it to L's centre crosses another location and the next one crosses fewer.
+TEST(Routing, TheEndArcAvoidsCrossingOtherLocations) {
+    struct Case {
+        bool blocker;
+        TGIS_Point end;
+    } cases[] = {{false, {120, 91.8}}, {true, {120, 88}}};
+    for (const Case& k : cases) {
+        Cemetery c;
+        c.arc("u", {{120, 80}, {123, 80}, {123, 91.8}});
+        c.arc("t", {{117, 91.8}, {123, 91.8}});
+        if (k.blocker) {
+            gis::TGIS_Shape* b = c.places.CreateShape(gis::gisShapeTypePolygon);
+            b->AddPart();
+            for (auto p : {TGIS_Point{119.8, 91.2}, {119.8, 91.6}, {120.2, 91.6}, {120.2, 91.2}, {119.8, 91.2}})
+                b->AddPoint(p);
+            b->SetField("ID_CARTO", QStringLiteral("CIM1/A/2"));
+        }
+        const auto way = c.way(1, true);
+        ASSERT_FALSE(way.empty()) << k.blocker;
+        EXPECT_NEAR(way.back().X, k.end.X, 1e-9) << k.blocker;
+        EXPECT_NEAR(way.back().Y, k.end.Y, 1e-9) << k.blocker;
+    }
+}
+
 TEST(Routing, ThePointsForTheHostFitA256Square) {
     Cemetery c;
     EXPECT_EQ(c.routing.getlistPointsFromPath(0, gis::GisExtent(0, 0, 200, 100)), QString()) << "before a route";
