@@ -1597,12 +1597,59 @@ void CartoEditor::paintShape(int type, gis::TGIS_LayerVector* layer, gis::TGIS_S
     default:
         break;
     }
+    const bool bati = type == 50;
     if (edited && isRectangleTool(cls))
-        layerPaintShapeRectangle(layer, shape);
+        bati ? layerPaintShapeRectangleBati(layer, shape) : layerPaintShapeRectangle(layer, shape);
     else if (edited)
-        layerPaintShapePolygon(layer, shape);
+        bati ? layerPaintShapePolygonBati(layer, shape) : layerPaintShapePolygon(layer, shape);
     else
-        layerPaintShapePolygonDefault(shape);
+        bati ? layerPaintShapePolygonDefaultBati(shape) : layerPaintShapePolygonDefault(shape);
+}
+
+void CartoEditor::layerPaintShapeChartBati(gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    const QString legend = !p.Chart.Legend.isEmpty() ? p.Chart.Legend : p.Render.Chart;
+    if (legend.isEmpty())
+        return; // no theme on the buildings
+    int total = 0;
+    for (const QString& f : legend.split(QLatin1Char(':')))
+        if (!f.isEmpty() && f.compare(QLatin1String("NAME"), Qt::CaseInsensitive) != 0)
+            total += shape->GetField(f).toInt();
+    p.Label.Visible = true;
+    if (total > 0) {
+        const double r = shape->Perimeter() / (2 * M_PI);
+        if (r <= 0 || !_gis) {
+            p.Chart.Size = 1;
+        } else {
+            const QPointF a = _gis->MapToScreenF({0, 0}), b = _gis->MapToScreenF({r, 0});
+            p.Chart.Size = -std::min(int(std::lround(std::hypot(a.x() - b.x(), a.y() - b.y()))), 60);
+        }
+    } else {
+        p.Label.Field.clear();
+        p.Label.Value =
+            QStringLiteral("<B><FONT SIZE=\"12\" NAME=\"Comic Sans MS\" COLOR=NAVY>{NAME:$}</FONT></B>");
+        p.Label.Position = gis::gisLabelPositionMiddleCenter;
+    }
+}
+
+void CartoEditor::layerPaintShapePolygonDefaultBati(gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    layerPaintShapeChartBati(shape);
+    shape->Draw();
+}
+
+void CartoEditor::layerPaintShapeRectangleBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    layerPaintShapeChartBati(shape);
+    shape->Draw();
+    drawRectangleHandles(layer, shape);
+}
+
+void CartoEditor::layerPaintShapePolygonBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    layerPaintShapeChartBati(shape);
+    shape->Draw();
+    drawVertexHandles(layer, shape, true);
 }
 
 void CartoEditor::layerPaintShapePolygonDefault(gis::TGIS_Shape* shape) {

@@ -129,6 +129,11 @@ private:
     void layerPaintShapePolygonDefault(gis::TGIS_Shape* shape);
     void layerPaintShapeRectangle(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void layerPaintShapePolygon(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    // Buildings: as above, with the theme's chart (or the building's name) over them.
+    void layerPaintShapePolygonDefaultBati(gis::TGIS_Shape* shape);
+    void layerPaintShapeRectangleBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapePolygonBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapeChartBati(gis::TGIS_Shape* shape);
     void layerPaintShapeLineDefault(gis::TGIS_Shape* shape);
     void layerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void layerPaintShapeZoneDefault(gis::TGIS_Shape* shape);

@@ -529,7 +529,8 @@ void addDressingLayers(const QString& project) {
          {"id_carto", "OBJECT_TYP", "COLOR", "OUT_COLOR", "OUT_WIDTH:n", "PATTERN"}},
         {"zones.shp", "QVEditingLayerZone", gis::gisShapeTypePolygon,
          {"id_carto", "OBJECT_TYP", "COLOR", "OUT_COLOR", "OUT_WIDTH:n", "OUT_PATTER", "PATTERN"}},
-        {"batiments.shp", "Batiments", gis::gisShapeTypePolygon, {"ID_BATI", "OBJECT_TYP", "LIBELLE"}},
+        {"batiments.shp", "Batiments", gis::gisShapeTypePolygon,
+         {"ID_BATI", "OBJECT_TYP", "LIBELLE", "NAME", "NB_OCC:n", "NB_LIB:n"}},
     };
     gis::GisIniFile ini(project);
     int n = gis::TGIS_Project(project).LayerSectionCount();
@@ -1086,4 +1087,158 @@ TEST(MapEditorDressing, PictogramsShowTheirPictureAndSelectedTextsTheirBox) {
     for (int x : {-(wide + 10) / 2 + 2, 0, (wide + 10) / 2 - 2})
         EXPECT_GT(countNear(img, t + QPoint(x, -(high + 10) / 2), 2, blue), 0) << x;
     EXPECT_EQ(countNear(img, t + QPoint(0, -(high + 10) / 2 - 8), 3, blue), 0) << "the box ends 5 pixels above the text";
+}
+
+// ---------------------------------------------------------------- handles and building charts
+
+namespace {
+
+// Pixels that differ by more than 40 levels in a channel; sizes must match.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 40 || std::abs(p.green() - q.green()) > 40 ||
+                std::abs(p.blue() - q.blue()) > 40)
+                ++n;
+        }
+    return n;
+}
+
+// The object just dropped, opened for editing and framed 6 m x 4 m; the picture of its
+// surroundings, 30 pixels round it.
+QImage editedObjectPicture(EditingMap& e, const QString& entry) {
+    const QPoint at = e.freePoint();
+    e.editor->palette()->chooseEntry(entry);
+    dragOver(e.m, at, true);
+    gis::TGIS_Shape* s = e.drawn();
+    if (!s)
+        return {};
+    e.editor->evtMouseUpClick(e.m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
+    e.editor->evtMouseDoubleClick(s->Centroid());
+    if (!e.editor->isEditingMode())
+        return {};
+    const gis::TGIS_Point c = e.drawn()->Centroid();
+    e.m.viewer()->SetVisibleExtent(gis::GisExtent(c.X - 3, c.Y - 2, c.X + 3, c.Y + 2));
+    e.m.control.GISExtentChange();
+    e.m.viewer()->Invalidate();
+    const QImage shot = e.m.viewer()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const gis::TGIS_Extent x = e.drawn()->Extent();
+    const QRect box = QRect(e.m.viewer()->MapToScreen({x.XMin, x.YMax}), e.m.viewer()->MapToScreen({x.XMax, x.YMin}))
+                          .normalized()
+                          .adjusted(-30, -30, 30, 30);
+    return shot.copy(box);
+}
+
+} // namespace
+
+// The rectangle's arrows and the polygon's vertex circles against their reference pictures
+// (MAPDECK_WRITE_REFERENCE=1 writes them again).
+TEST(MapEditorHandles, TheEditedObjectShowsItsHandlesAsInItsReferencePicture) {
+    const struct {
+        const char* entry;
+        const char* reference;
+    } cases[] = {{"Emplacement rectangulaire", "rectangle_handles.png"},
+                 {"Emplacement polygone", "polygon_handles.png"}};
+    for (const auto& k : cases) {
+        EditingMap e;
+        ASSERT_TRUE(e.m.loaded);
+        const QImage got = editedObjectPicture(e, QString::fromUtf8(k.entry));
+        ASSERT_FALSE(got.isNull()) << k.entry;
+        const QString path = QStringLiteral(MAPDECK_TEST_DATA "/") + QLatin1String(k.reference);
+        if (qEnvironmentVariableIsSet("MAPDECK_WRITE_REFERENCE"))
+            got.save(path);
+        const QImage reference(path);
+        ASSERT_FALSE(reference.isNull()) << path.toStdString();
+        got.save(e.m.work.file(QLatin1String(k.reference)));
+        // A tenth of the handles' strokes may differ (antialiasing, fonts), not one arrow.
+        int strokes = 0;
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x) {
+                const QColor p = reference.pixelColor(x, y);
+                strokes += p.red() + p.green() + p.blue() < 400 ? 1 : 0;
+            }
+        const int off = differingPixels(got, reference.convertToFormat(QImage::Format_RGB32));
+        EXPECT_LE(off, std::max(20, strokes / 10))
+            << k.entry << ": " << off << " pixels differ, see " << e.m.work.file(QLatin1String(k.reference)).toStdString();
+    }
+}
+
+TEST(MapEditorHandles, BuildingsShowTheirThemeChartOrTheirName) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    QVLayerCarto* bati = e.wrapper(50);
+    ASSERT_TRUE(bati && bati->getOriginalLayer());
+    // The theme's chart, as the map's themes set it.
+    gis::TGIS_LayerVector& stored = *bati->getOriginalLayer();
+    stored.Params().Render.Chart = QStringLiteral("::NB_OCC:NB_LIB:NAME");
+    stored.Params().Chart.Legend = stored.Params().Render.Chart;
+    gis::TGIS_Shape* original = stored.FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_BATI", "BAT/1"));
+    ASSERT_NE(original, nullptr);
+    original->SetField("NAME", QStringLiteral("Chapelle"));
+    const gis::TGIS_Point c = original->Centroid();
+    const QColor slot1 = gis::GisChartColor(1), slot2 = gis::GisChartColor(2);
+    gis::GisSetChartColor(1, QColor(255, 0, 255));
+    gis::GisSetChartColor(2, QColor(255, 128, 0));
+    struct Restore {
+        QColor a, b;
+        ~Restore() {
+            gis::GisSetChartColor(1, a);
+            gis::GisSetChartColor(2, b);
+        }
+    } restore{slot1, slot2};
+    // Framed wide (the chart stops at 60 pixels) then close (it follows the building).
+    struct Case {
+        int occupied, free;
+        double halfWidth;
+        bool chart, capped;
+    } cases[] = {{2, 1, 40, true, false}, {2, 1, 2, true, true}, {0, 0, 4, false, false}};
+    for (const Case& k : cases) {
+        original->SetField("NB_OCC", k.occupied);
+        original->SetField("NB_LIB", k.free);
+        e.m.viewer()->SetVisibleExtent(gis::GisExtent(c.X - k.halfWidth, c.Y - k.halfWidth * 2 / 3,
+                                                      c.X + k.halfWidth, c.Y + k.halfWidth * 2 / 3));
+        e.m.control.GISExtentChange();
+        ASSERT_TRUE(bati->getMemLayer());
+        gis::TGIS_Shape* b = bati->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_BATI", "BAT/1"));
+        ASSERT_NE(b, nullptr);
+        bati->getMemLayer()->Params().Render.Chart = stored.Params().Render.Chart;
+        bati->getMemLayer()->Params().Chart.Legend = stored.Params().Chart.Legend;
+        b->SetField("NAME", QStringLiteral("Chapelle"));
+        b->SetField("NB_OCC", k.occupied);
+        b->SetField("NB_LIB", k.free);
+        b->ClearParams();
+        e.m.viewer()->Invalidate();
+        const QImage img = e.m.viewer()->grab().toImage();
+        const QPoint at = e.m.viewer()->MapToScreen(c);
+        if (k.chart) {
+            // The pie's width across the centre: the building's radius in pixels, at most 60.
+            const double r = b->Perimeter() / (2 * M_PI);
+            const QPointF o = e.m.viewer()->MapToScreenF({0, 0}), q = e.m.viewer()->MapToScreenF({r, 0});
+            const int px = std::min(int(std::lround(std::hypot(o.x() - q.x(), o.y() - q.y()))), 60);
+            int left = INT_MAX, right = INT_MIN;
+            for (int x = at.x() - 80; x <= at.x() + 80; ++x) {
+                const QColor p = img.pixelColor(x, at.y() + 2);
+                if (p == QColor(255, 0, 255) || p == QColor(255, 128, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            ASSERT_NE(left, INT_MAX) << "no chart at " << k.halfWidth;
+            EXPECT_NEAR(right - left + 1, px, 3) << k.halfWidth;
+            EXPECT_EQ(px == 60, k.capped) << k.halfWidth;
+        } else {
+            // The name in navy about the building's centre.
+            int navy = 0;
+            for (int y = at.y() - 12; y <= at.y() + 12; ++y)
+                for (int x = at.x() - 60; x <= at.x() + 60; ++x) {
+                    const QColor px = img.pixelColor(x, y);
+                    navy += px.blue() > 90 && px.red() < 60 && px.green() < 60 ? 1 : 0;
+                }
+            EXPECT_GT(navy, 20);
+        }
+    }
 }
