@@ -894,16 +894,68 @@ void CartoEditor::selectObjectForXY(const TGIS_Point& ptg, Qt::KeyboardModifiers
     refresh();
 }
 
+namespace {
+
+constexpr int kEditableTypes[] = {0, 50, 100, 110, 120, 130};
+
+void flagField(gis::TGIS_Shape* s, bool on) {
+    if (s && s->FindField(QStringLiteral("QV_SELECT")) >= 0)
+        s->SetField(QStringLiteral("QV_SELECT"), on);
+}
+
+} // namespace
+
+// The twin in the wrapper's memory layer of the object of map id id; none without one.
+gis::TGIS_Shape* CartoEditor::memTwin(QVLayerCarto& w, const QString& id) const {
+    if (!w.getMemLayer() || id.isEmpty())
+        return nullptr;
+    return w.getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText(w.champJointureCouche(), id));
+}
+
 void CartoEditor::clearSelection() {
     for (const auto& t : _selectedObjects) {
         flagSelected(t->currentShape(), false);
-        if (t->currentShapeMem() && t->currentShapeMem()->FindField(QStringLiteral("QV_SELECT")) >= 0)
-            t->currentShapeMem()->SetField(QStringLiteral("QV_SELECT"), false);
+        flagField(t->currentShapeMem(), false);
     }
+    for (int type : kEditableTypes)
+        if (QVLayerCarto* w = layerCartoForType(type)) {
+            for (const QString& id : w->getSelectedIds())
+                flagField(memTwin(*w, id), false);
+            w->setSelectedIds({});
+        }
     _selectedObjects.clear();
 }
 
+// Each editable layer keeps the map ids of its selected objects, their memory twins flagged.
 void CartoEditor::flagShapeSelected(gis::TGIS_Shape* shape) {
+    for (int type : kEditableTypes) {
+        QVLayerCarto* w = layerCartoForType(type);
+        if (!w)
+            continue;
+        const bool mine = shape && shape->Layer() && w->getOriginalLayer() &&
+                          shape->Layer()->Name == w->getOriginalLayer()->Name;
+        const QString id = mine ? shape->GetField(w->champJointureCouche()).toString() : QString();
+        QStringList ids = w->getSelectedIds();
+        if (_selectedObjects.size() < 2) {
+            if (!ids.isEmpty()) {
+                flagField(memTwin(*w, ids.first()), false);
+                ids.clear();
+            }
+            if (mine) {
+                ids << id;
+                flagField(memTwin(*w, id), true);
+            }
+        } else if (mine) {
+            if (!ids.contains(id))
+                ids << id;
+            flagField(memTwin(*w, id), true);
+        } else if (!shape) {
+            for (const QString& old : ids)
+                flagField(memTwin(*w, old), false);
+            ids.clear();
+        }
+        w->setSelectedIds(ids);
+    }
     flagSelected(shape, true);
 }
 

@@ -108,6 +108,7 @@ private:
                                          gis::TGIS_LayerVector* layer, int type) const;
     void clearSelection();
     void flagShapeSelected(gis::TGIS_Shape* shape);
+    gis::TGIS_Shape* memTwin(QVLayerCarto& w, const QString& id) const;
     bool isIndexedTool(const TEditorTool& tool) const;
     void gatherBuildingLocations();
     void restoreOldBuilding();

@@ -698,12 +698,16 @@ TEST(MapEditorDressing, ClicksPickPointsBeforeLocationsAndShiftGathersLocations)
     // Shift adds a second location; Shift on a selected one changes nothing; a plain click
     // leaves only the new object.
     gis::TGIS_Shape* a5 = plot("CIM1/A/5");
+    EXPECT_EQ(e.wrapper(0)->getSelectedIds(), QStringList{"CIM1/A/4"});
     e.editor->selectObjectForXY(a5->Centroid(), Qt::ShiftModifier);
     EXPECT_EQ(e.editor->selectedCount(), 2);
     EXPECT_TRUE(a4->GetField("QV_SELECT").toBool());
     EXPECT_TRUE(a5->GetField("QV_SELECT").toBool());
     e.editor->selectObjectForXY(a4->Centroid(), Qt::ShiftModifier);
     EXPECT_EQ(e.editor->selectedCount(), 2);
+    // Each layer lists its selected map ids.
+    EXPECT_EQ(e.wrapper(0)->getSelectedIds(), (QStringList{"CIM1/A/4", "CIM1/A/5"}));
+    EXPECT_TRUE(e.wrapper(130)->getSelectedIds().isEmpty());
     // Copying several objects is refused; deleting them asks once and stops at an occupied one.
     e.editor->copyCurrentShape();
     EXPECT_EQ(e.m.boxes.texts().value(0), QStringLiteral("Vous ne pouvez pas copier plusieurs objets sélectionnés"));
@@ -721,11 +725,20 @@ TEST(MapEditorDressing, ClicksPickPointsBeforeLocationsAndShiftGathersLocations)
     EXPECT_FALSE(a4->GetField("QV_SELECT").toBool());
     EXPECT_FALSE(a5->GetField("QV_SELECT").toBool());
     EXPECT_TRUE(a6->GetField("QV_SELECT").toBool());
+    EXPECT_EQ(e.wrapper(0)->getSelectedIds(), QStringList{"CIM1/A/6"});
+    // The tree on A/3: the locations' list empties, the pictograms' holds it.
+    e.editor->selectObjectForXY(a3->Centroid(), Qt::NoModifier);
+    ASSERT_EQ(e.editor->editorTool()->className(), QStringLiteral("TObjectPoint"));
+    EXPECT_TRUE(e.wrapper(0)->getSelectedIds().isEmpty());
+    EXPECT_EQ(e.wrapper(110)->getSelectedIds().size(), 1);
+    EXPECT_FALSE(a6->GetField("QV_SELECT").toBool());
     e.m.boxes.clear();
     // A click on empty ground ends the selection.
     e.editor->selectObjectForXY(e.m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
     EXPECT_FALSE(e.editor->isSelectedObject());
     EXPECT_EQ(e.editor->selectedCount(), 0);
+    for (int type : {0, 50, 100, 110, 120, 130})
+        EXPECT_TRUE(e.wrapper(type)->getSelectedIds().isEmpty()) << type;
 }
 
 TEST(MapEditorDressing, PastedCopiesLandOnFreeGroundWithNewIds) {
