@@ -34,6 +34,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QAction>
@@ -1253,5 +1256,46 @@ TEST(MapEditorHandles, BuildingsShowTheirThemeChartOrTheirName) {
                 }
             EXPECT_GT(navy, 20);
         }
+    }
+}
+
+TEST(ObjectPalette, TheInspectorFoldsAndTheTextColourIsPicked) {
+    TFormObjectSelector palette(nullptr);
+    palette.show();
+    palette.move(120, 80);
+    QApplication::processEvents();
+    const QPoint at = palette.pos();
+    EXPECT_EQ(palette.lstViewObjects->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    auto* none = palette.findChild<QGroupBox*>(QStringLiteral("no_object"));
+    ASSERT_NE(none, nullptr);
+    struct Case {
+        bool expanded;
+        int palette, group;
+    } cases[] = {{false, 310, 25}, {true, 583, 300}, {false, 310, 25}};
+    for (const Case& k : cases) {
+        palette.cpExpandInspector->setChecked(k.expanded);
+        EXPECT_EQ(palette.height(), k.palette) << k.expanded;
+        EXPECT_EQ(palette.cpExpandInspector->height(), k.group) << k.expanded;
+        EXPECT_EQ(none->isVisible(), k.expanded);
+        EXPECT_EQ(palette.pos(), at) << "the palette stays in place";
+    }
+    // Folded, a new selection waits for the unfolding to show its panel.
+    palette.selectManyObjects(2);
+    EXPECT_FALSE(none->isVisible());
+    palette.cpExpandInspector->setChecked(true);
+    EXPECT_TRUE(none->isVisible());
+
+    // The hidden picker: OK takes the colour, Cancel keeps it.
+    ASSERT_NE(palette.btnLAbelColorPicker, nullptr);
+    EXPECT_TRUE(palette.btnLAbelColorPicker->isHidden());
+    for (auto [accept, expected] : {std::pair{true, QColor(Qt::red)}, {false, QColor(Qt::red)}}) {
+        QTimer::singleShot(0, [accept = accept] {
+            auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->setCurrentColor(accept ? Qt::red : Qt::green);
+            accept ? d->accept() : d->reject();
+        });
+        palette.btnLAbelColorPicker->click();
+        EXPECT_EQ(palette.labelColour(), expected) << accept;
     }
 }
