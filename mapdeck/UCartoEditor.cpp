@@ -159,6 +159,7 @@ CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
 
 CartoEditor::~CartoEditor() {
     unhookPaint();
+    TEditorTool::releaseIdPoolLayers();
     if (_checkMap)
         _checkMap->deleteLater();
     // The palette may be the one closing us (its close button): it goes once its event is over.
