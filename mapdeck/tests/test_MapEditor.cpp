@@ -1299,3 +1299,61 @@ TEST(ObjectPalette, TheInspectorFoldsAndTheTextColourIsPicked) {
         EXPECT_EQ(palette.labelColour(), expected) << accept;
     }
 }
+
+// The inspector's "Actualiser" on a dropped rectangle: each field reaches the shape, refused
+// values warn and leave it as it was.
+TEST(MapEditor, TheInspectorAppliesItsValuesOrWarns) {
+    struct Case {
+        const char* field; // stem of the edit box
+        const char* text;
+        const char* warning; // empty: none
+    } cases[] = {
+        {"EdtNUM_EMPL", "412", ""},
+        {"EdtNUM_EMPL", "0", "La valeur du numéro d'emplacement doit être différente de 0"},
+        {"edtLARGEUR", "4", ""},
+        {"edtLARGEUR", "0", "La valeur de largeur doit être supérieure à 0.01"},
+        {"edtLONGUEUR", "0,001", "La valeur de longueur doit être supérieure à 0.01"},
+        {"edtLONGUEUR", "6", ""},
+        {"edtOrientation", "90", ""},
+    };
+    for (const Case& k : cases) {
+        EditingMap e;
+        ASSERT_TRUE(e.m.loaded);
+        TFormObjectSelector* palette = e.editor->palette();
+        const QPoint at = e.freePoint();
+        palette->chooseEntry(QStringLiteral("Emplacement rectangulaire"));
+        dragOver(e.m, at, true);
+        ASSERT_NE(e.drawn(), nullptr);
+        e.m.click(e.m.viewer()->MapToScreen(e.drawn()->Centroid()));
+        ASSERT_NE(e.drawn(), nullptr);
+        ASSERT_EQ(palette->suffix(), QStringLiteral("ERE"));
+        gis::TGIS_Shape* s = e.drawn();
+        const double area = s->Area();
+        const double turn = e.editor->editorTool()->rotationValueShape();
+        auto* edit = palette->findChild<QLineEdit*>(QLatin1String(k.field) + QStringLiteral("_ERE"));
+        ASSERT_NE(edit, nullptr) << k.field;
+        const double before = edit->text().replace(',', '.').toDouble();
+        edit->setText(QString::fromUtf8(k.text));
+        e.m.boxes.clear();
+        palette->findChild<QPushButton*>(QStringLiteral("btnValid_ERE"))->click();
+        const QString what = QStringLiteral("%1=%2").arg(QLatin1String(k.field), QString::fromUtf8(k.text));
+        if (*k.warning) {
+            EXPECT_EQ(e.m.boxes.texts(), QStringList{QString::fromUtf8(k.warning)}) << what.toStdString();
+            EXPECT_NEAR(s->Area(), area, 1e-6) << what.toStdString();
+            EXPECT_NE(s->GetField("NUM_EMPL").toString(), QStringLiteral("0")) << what.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(e.m.boxes.texts().isEmpty()) << what.toStdString();
+        const QString stem = QLatin1String(k.field);
+        if (stem == QLatin1String("EdtNUM_EMPL")) {
+            EXPECT_EQ(s->GetField("NUM_EMPL").toString(), QStringLiteral("412"));
+        } else if (stem == QLatin1String("edtOrientation")) {
+            EXPECT_NEAR(s->Area(), area, 1e-2);
+            EXPECT_EQ(int(std::lround(std::abs(e.editor->editorTool()->rotationValueShape() - turn))) % 180, 90);
+        } else {
+            ASSERT_GT(before, 0) << what.toStdString();
+            // The box shows the side rounded: a thousandth of the area.
+            EXPECT_NEAR(s->Area(), area * QString::fromUtf8(k.text).toDouble() / before, area * 1e-3) << what.toStdString();
+        }
+    }
+}
