@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,6 +114,10 @@ TFormObjectSelector::TFormObjectSelector(QWidget* ownerWindow)
     lstViewObjects->setDragDropMode(QAbstractItemView::DragOnly);
     lstViewObjects->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstViewObjects->viewport()->installEventFilter(this);
+    // One fixed-width line per entry (no column to drag), the scroll bar always there.
+    lstViewObjects->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lstViewObjects->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstViewObjects->setResizeMode(QListView::Adjust);
     sl->addWidget(lstViewObjects);
     main->addWidget(selector, 1);
 
@@ -146,6 +151,24 @@ TFormObjectSelector::TFormObjectSelector(QWidget* ownerWindow)
     il->addWidget(none);
     il->addStretch();
     main->addWidget(cpExpandInspector);
+    // Folding the inspector: a checkable title.
+    cpExpandInspector->setCheckable(true);
+    cpExpandInspector->setChecked(true);
+    connect(cpExpandInspector, &QGroupBox::toggled, this, [this](bool on) { setInspectorExpanded(on); });
+
+    // The text panel's colour sample and its hidden picker.
+    if (QGroupBox* text = panels.value(QStringLiteral("objet_texte"))) {
+        panColorLabel = new QWidget(text);
+        panColorLabel->setObjectName(QStringLiteral("panColorLabel"));
+        panColorLabel->setAutoFillBackground(true);
+        panColorLabel->setFixedSize(40, 16);
+        btnLAbelColorPicker = new QPushButton(QStringLiteral("Choisir..."), text);
+        btnLAbelColorPicker->setObjectName(QStringLiteral("btnLAbelColorPicker"));
+        btnLAbelColorPicker->hide();
+        text->layout()->addWidget(panColorLabel);
+        text->layout()->addWidget(btnLAbelColorPicker);
+        connect(btnLAbelColorPicker, &QPushButton::clicked, this, [this] { pickLabelColour(); });
+    }
 
     auto* buttons = new QHBoxLayout;
     btnCreateKM = new QPushButton(QStringLiteral("Créer dans Kalmora"), this);
@@ -173,8 +196,8 @@ TFormObjectSelector::TFormObjectSelector(QWidget* ownerWindow)
             cartoEditor->openCheckMap();
     });
     connect(btnSave, &QPushButton::clicked, this, [this] {
-        if ((panels.value("emplacement_polygone_col")->isVisible() ||
-             panels.value("emplacement_rectangulaire_col")->isVisible()))
+        if (_shownPanel == QLatin1String("emplacement_polygone_col") ||
+            _shownPanel == QLatin1String("emplacement_rectangulaire_col"))
             applyValues();
         if (cartoEditor)
             cartoEditor->saveObjects();
@@ -194,6 +217,38 @@ TFormObjectSelector::TFormObjectSelector(QWidget* ownerWindow)
 }
 
 TFormObjectSelector::~TFormObjectSelector() = default;
+
+void TFormObjectSelector::setInspectorExpanded(bool expanded) {
+    // The window stays where it is: Qt places it by its frame, which the resize leaves alone.
+    const QPoint at = pos();
+    _inspectorExpanded = expanded;
+    if (QGroupBox* shown = panels.value(_shownPanel))
+        shown->setVisible(expanded);
+    // Open, the inspector takes 300 pixels, more when its panel needs them.
+    cpExpandInspector->setMinimumHeight(expanded ? 300 : 25);
+    cpExpandInspector->setMaximumHeight(expanded ? QWIDGETSIZE_MAX : 25);
+    if (layout())
+        layout()->activate(); // the window's minimum follows the inspector before the resize
+    resize(width(), expanded ? 583 : 310);
+    move(at);
+}
+
+QColor TFormObjectSelector::labelColour() const {
+    return panColorLabel ? panColorLabel->palette().color(QPalette::Window) : QColor();
+}
+
+void TFormObjectSelector::pickLabelColour() {
+    if (!panColorLabel)
+        return;
+    QColorDialog dialog(labelColour(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        QPalette pal = panColorLabel->palette();
+        pal.setColor(QPalette::Window, dialog.selectedColor());
+        panColorLabel->setPalette(pal);
+    }
+    raise();
+    activateWindow();
+}
 
 QGroupBox* TFormObjectSelector::buildPanel(const QString& name, const QString& caption,
                                            const QString& suffix, const QStringList& stems) {
@@ -364,7 +419,8 @@ void TFormObjectSelector::showPanel(const QString& name, const QString& caption)
     QGroupBox* p = panels.value(name);
     if (!caption.isNull())
         p->setTitle(caption);
-    p->show();
+    p->setVisible(_inspectorExpanded);
+    _shownPanel = name;
     suffixe = panelSuffix.value(name);
 }
 

@@ -5,6 +5,7 @@
 
 #include "UEditorTool.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QMap>
@@ -46,6 +47,11 @@ public:
     gis::TGIS_Shape* shownShape() const { return _currentShape; }
     // Chooses the entry of the line with this caption, as a press on the list does.
     void chooseEntry(const QString& label);
+    // The inspector folded to its title (a short palette) or open.
+    void setInspectorExpanded(bool expanded);
+    // The hidden "Choisir..." button of the text panel: a colour dialog for panColorLabel.
+    void pickLabelColour();
+    QColor labelColour() const;
 
     QComboBox* cmbCategorie = nullptr;
     QListWidget* lstViewObjects = nullptr;
@@ -54,6 +60,8 @@ public:
     QPushButton* Btn_Verif = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnClose = nullptr;
+    QPushButton* btnLAbelColorPicker = nullptr;
+    QWidget* panColorLabel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -79,6 +87,8 @@ private:
     QList<QIcon> imageListPicto;
     QMap<QString, QGroupBox*> panels;
     QMap<QString, QString> panelSuffix;
+    QString _shownPanel;
+    bool _inspectorExpanded = true;
     QLabel* noObjectText = nullptr;
     bool closing = false;
 };

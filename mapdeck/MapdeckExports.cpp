@@ -496,13 +496,13 @@ MAPDECK_EXPORT void colorRoute(const char* color) {
     });
 }
 
-MAPDECK_EXPORT bool getlistPointsFromPath(int32_t, char* points) {
+MAPDECK_EXPORT bool getlistPointsFromPath(int32_t maxPoints, char* points) {
     return guarded(false, [&] {
         TQrvMainControl* c = control();
         if (!c)
             return false;
-        // No route is ever computed here: the list is empty and the answer true.
-        out(c, QString(), points, mapdeck::kResultBufferSize);
+        // True whenever the control exists, the list empty without a route.
+        out(c, c->getlistPointsFromPath(maxPoints), points, mapdeck::kResultBufferSize);
         return true;
     });
 }

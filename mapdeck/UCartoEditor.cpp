@@ -160,6 +160,7 @@ CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
 
 CartoEditor::~CartoEditor() {
     unhookPaint();
+    TEditorTool::releaseIdPoolLayers();
     if (_checkMap)
         _checkMap->deleteLater();
     // The palette may be the one closing us (its close button): it goes once its event is over.
@@ -902,16 +903,68 @@ void CartoEditor::selectObjectForXY(const TGIS_Point& ptg, Qt::KeyboardModifiers
     refresh();
 }
 
+namespace {
+
+constexpr int kEditableTypes[] = {0, 50, 100, 110, 120, 130};
+
+void flagField(gis::TGIS_Shape* s, bool on) {
+    if (s && s->FindField(QStringLiteral("QV_SELECT")) >= 0)
+        s->SetField(QStringLiteral("QV_SELECT"), on);
+}
+
+} // namespace
+
+// The twin in the wrapper's memory layer of the object of map id id; none without one.
+gis::TGIS_Shape* CartoEditor::memTwin(QVLayerCarto& w, const QString& id) const {
+    if (!w.getMemLayer() || id.isEmpty())
+        return nullptr;
+    return w.getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText(w.champJointureCouche(), id));
+}
+
 void CartoEditor::clearSelection() {
     for (const auto& t : _selectedObjects) {
         flagSelected(t->currentShape(), false);
-        if (t->currentShapeMem() && t->currentShapeMem()->FindField(QStringLiteral("QV_SELECT")) >= 0)
-            t->currentShapeMem()->SetField(QStringLiteral("QV_SELECT"), false);
+        flagField(t->currentShapeMem(), false);
     }
+    for (int type : kEditableTypes)
+        if (QVLayerCarto* w = layerCartoForType(type)) {
+            for (const QString& id : w->getSelectedIds())
+                flagField(memTwin(*w, id), false);
+            w->setSelectedIds({});
+        }
     _selectedObjects.clear();
 }
 
+// Each editable layer keeps the map ids of its selected objects, their memory twins flagged.
 void CartoEditor::flagShapeSelected(gis::TGIS_Shape* shape) {
+    for (int type : kEditableTypes) {
+        QVLayerCarto* w = layerCartoForType(type);
+        if (!w)
+            continue;
+        const bool mine = shape && shape->Layer() && w->getOriginalLayer() &&
+                          shape->Layer()->Name == w->getOriginalLayer()->Name;
+        const QString id = mine ? shape->GetField(w->champJointureCouche()).toString() : QString();
+        QStringList ids = w->getSelectedIds();
+        if (_selectedObjects.size() < 2) {
+            if (!ids.isEmpty()) {
+                flagField(memTwin(*w, ids.first()), false);
+                ids.clear();
+            }
+            if (mine) {
+                ids << id;
+                flagField(memTwin(*w, id), true);
+            }
+        } else if (mine) {
+            if (!ids.contains(id))
+                ids << id;
+            flagField(memTwin(*w, id), true);
+        } else if (!shape) {
+            for (const QString& old : ids)
+                flagField(memTwin(*w, old), false);
+            ids.clear();
+        }
+        w->setSelectedIds(ids);
+    }
     flagSelected(shape, true);
 }
 
@@ -1605,12 +1658,59 @@ void CartoEditor::paintShape(int type, gis::TGIS_LayerVector* layer, gis::TGIS_S
     default:
         break;
     }
+    const bool bati = type == 50;
     if (edited && isRectangleTool(cls))
-        layerPaintShapeRectangle(layer, shape);
+        bati ? layerPaintShapeRectangleBati(layer, shape) : layerPaintShapeRectangle(layer, shape);
     else if (edited)
-        layerPaintShapePolygon(layer, shape);
+        bati ? layerPaintShapePolygonBati(layer, shape) : layerPaintShapePolygon(layer, shape);
     else
-        layerPaintShapePolygonDefault(shape);
+        bati ? layerPaintShapePolygonDefaultBati(shape) : layerPaintShapePolygonDefault(shape);
+}
+
+void CartoEditor::layerPaintShapeChartBati(gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    const QString legend = !p.Chart.Legend.isEmpty() ? p.Chart.Legend : p.Render.Chart;
+    if (legend.isEmpty())
+        return; // no theme on the buildings
+    int total = 0;
+    for (const QString& f : legend.split(QLatin1Char(':')))
+        if (!f.isEmpty() && f.compare(QLatin1String("NAME"), Qt::CaseInsensitive) != 0)
+            total += shape->GetField(f).toInt();
+    p.Label.Visible = true;
+    if (total > 0) {
+        const double r = shape->Perimeter() / (2 * M_PI);
+        if (r <= 0 || !_gis) {
+            p.Chart.Size = 1;
+        } else {
+            const QPointF a = _gis->MapToScreenF({0, 0}), b = _gis->MapToScreenF({r, 0});
+            p.Chart.Size = -std::min(int(std::lround(std::hypot(a.x() - b.x(), a.y() - b.y()))), 60);
+        }
+    } else {
+        p.Label.Field.clear();
+        p.Label.Value =
+            QStringLiteral("<B><FONT SIZE=\"12\" NAME=\"Comic Sans MS\" COLOR=NAVY>{NAME:$}</FONT></B>");
+        p.Label.Position = gis::gisLabelPositionMiddleCenter;
+    }
+}
+
+void CartoEditor::layerPaintShapePolygonDefaultBati(gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    layerPaintShapeChartBati(shape);
+    shape->Draw();
+}
+
+void CartoEditor::layerPaintShapeRectangleBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    layerPaintShapeChartBati(shape);
+    shape->Draw();
+    drawRectangleHandles(layer, shape);
+}
+
+void CartoEditor::layerPaintShapePolygonBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape) {
+    selectionStyle(*shape);
+    layerPaintShapeChartBati(shape);
+    shape->Draw();
+    drawVertexHandles(layer, shape, true);
 }
 
 void CartoEditor::layerPaintShapePolygonDefault(gis::TGIS_Shape* shape) {

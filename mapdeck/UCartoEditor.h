@@ -112,6 +112,7 @@ private:
                                          gis::TGIS_LayerVector* layer, int type) const;
     void clearSelection();
     void flagShapeSelected(gis::TGIS_Shape* shape);
+    gis::TGIS_Shape* memTwin(QVLayerCarto& w, const QString& id) const;
     bool isIndexedTool(const TEditorTool& tool) const;
     void gatherBuildingLocations();
     void restoreOldBuilding();
@@ -133,6 +134,11 @@ private:
     void layerPaintShapePolygonDefault(gis::TGIS_Shape* shape);
     void layerPaintShapeRectangle(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void layerPaintShapePolygon(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    // Buildings: as above, with the theme's chart (or the building's name) over them.
+    void layerPaintShapePolygonDefaultBati(gis::TGIS_Shape* shape);
+    void layerPaintShapeRectangleBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapePolygonBati(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void layerPaintShapeChartBati(gis::TGIS_Shape* shape);
     void layerPaintShapeLineDefault(gis::TGIS_Shape* shape);
     void layerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void layerPaintShapeZoneDefault(gis::TGIS_Shape* shape);

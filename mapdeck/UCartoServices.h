@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -250,6 +251,9 @@ public:
     virtual QString getlistPointsFromPath(int maxPoints, const gis::TGIS_Extent& extent) = 0;
     virtual void clearRoute() = 0;
     virtual void colorRoute(const QString& color) = 0;
+    // Works of the last route: arc uid -> closed modes; map id -> closed modes (null: no zone).
+    virtual QMap<QString, int> getDUidAccessArc() const { return {}; }
+    virtual QMap<QString, QVariant> getDIdCartoAccess() const { return {}; }
 };
 
 // Makers of the services; the default ones give stand-ins that log through log.

@@ -20,6 +20,10 @@ namespace {
 struct IdPool {
     QMap<int, QStringList> free;
     QMap<int, int> next; // types 0, 50, 120, 130; 0 means not set
+    // The arguments of the last rebuild, for the refill of a list that runs empty.
+    std::vector<QVLayerCarto*> layers;
+    QStringList kmIds;
+    bool refillable = false;
 };
 IdPool& pool() {
     static IdPool p;
@@ -113,6 +117,9 @@ void TEditorTool::generateNewIDs(const std::vector<QVLayerCarto*>& listLayersCar
                                  const QStringList& lstIdCartoKm) {
     IdPool& p = pool();
     p.free.clear();
+    p.layers = listLayersCarto;
+    p.kmIds = lstIdCartoKm;
+    p.refillable = true;
     for (int type : {0, 50, 120, 130}) {
         QVLayerCarto* w = nullptr;
         for (QVLayerCarto* c : listLayersCarto)
@@ -170,9 +177,20 @@ QString TEditorTool::NewID(int typeLayer) {
     IdPool& p = pool();
     if (!p.free.contains(typeLayer))
         throw std::out_of_range("Elément introuvable");
-    if (p.free[typeLayer].isEmpty())
+    if (p.free[typeLayer].isEmpty() && p.refillable) {
+        const std::vector<QVLayerCarto*> layers = p.layers;
+        const QStringList kmIds = p.kmIds;
+        generateNewIDs(layers, kmIds);
+    }
+    if (!p.free.contains(typeLayer) || p.free[typeLayer].isEmpty())
         throw std::out_of_range("Elément introuvable");
     return p.free[typeLayer].takeFirst();
+}
+
+void TEditorTool::releaseIdPoolLayers() {
+    IdPool& p = pool();
+    p.layers.clear();
+    p.refillable = false;
 }
 
 void TEditorTool::redimGeometryDiagForXY(const gis::TGIS_Point&, int) {

@@ -55,6 +55,8 @@ public:
     // Throws std::out_of_range ("Elément introuvable") for a type without a list.
     static QString NewID(int typeLayer);
     static void resetIdPool(); // for the tests: forget counters and lists
+    // The layers of the last rebuild go away (the editor ends): no refill until the next one.
+    static void releaseIdPoolLayers();
 
     QVLayerCarto* parametersForLayer(int codeLayer) const;
 

@@ -209,6 +209,7 @@ TQrvMainControl::~TQrvMainControl() {
     if (bldMgr)
         bldMgr->closeManager();
     bldMgr.reset();
+    calcRoute.reset();
     joinConnection.clear();
     for (auto& w : ListLayersCarto)
         w->Close();
@@ -314,6 +315,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     } guard(loading);
     cWriteToLog = true;
     containsExternalLayer = false;
+    calcRoute.reset();
     for (auto& w : ListLayersCarto)
         w->Close();
     ListLayersCarto.clear();
@@ -523,6 +525,7 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
     for (int i = GIS->ItemsCount() - 1; i >= 0; --i)
         WriteToLog(QStringLiteral("<ChargeCarto> Layer index=%1 name=%2").arg(i).arg(GIS->Items(i)->Name));
     addRasterMenuItems();
+    makeRouting();
     WriteToLog(QStringLiteral("<ChargeCarto> END"));
     if (GIS->CS.IsUnknown())
         WriteToLog(QStringLiteral("<ChargeCarto> WARNING : No projection defined for map !! "));
@@ -1583,6 +1586,9 @@ void TQrvMainControl::loadMapUpdates() {
         bldMgr->calculateBuildings(nullptr);
         bldMgr->updateDataBase();
     }
+    // The route computation points into the layers just replaced.
+    if (calcRoute)
+        makeRouting();
 }
 
 void TQrvMainControl::reloadMapFromFiles() {
@@ -1606,6 +1612,8 @@ void TQrvMainControl::reloadMapFromFiles() {
     }
     previousVisibleExtent = gis::GisNoWorld();
     GIS->InvalidateWholeMap();
+    if (calcRoute)
+        makeRouting();
 }
 
 } // namespace mapdeck

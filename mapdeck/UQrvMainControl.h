@@ -237,6 +237,8 @@ public:
     void clearRoute();
     void colorRoute(const QString& color);
     QString getlistPointsFromPath(int maxPoints);
+    // The route computation made by the load when the map has a path network; none otherwise.
+    Routing* routing() const { return calcRoute.get(); }
     void editingMode(bool editOK);
     QString createNewEmpl();
     void SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape);
@@ -441,6 +443,11 @@ private:
     std::unique_ptr<BuildingManager> bldMgr;
     std::unique_ptr<TManageBay> bayManager;
     std::unique_ptr<TCartoEditor> _cartoEditor;
+    std::unique_ptr<Routing> calcRoute;
+    double coordXBorne = 0, coordYBorne = 0, angleBorne = 0;
+    void makeRouting();
+    void drawKioskSign();
+    QString hostPicture(const QString& name, const QString& fallback) const;
     std::unique_ptr<TRequestColumb> _requestColumb;
     QStringList _lstIdCartoKalmora;
     TDictOjbString _dictMnemoCim, _dictNameCim;

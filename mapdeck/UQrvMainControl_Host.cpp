@@ -7,6 +7,7 @@
 #include "CartoLog_p.h"
 #include "Dialogs.h"
 #include "UBddRequest.h"
+#include "URouting.h"
 #include "UMSTEDecod.h"
 #include "UMSTEEncod.h"
 #include "UQVUtils.h"
@@ -22,6 +23,7 @@
 
 #include "StringList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -425,19 +427,171 @@ void TQrvMainControl::setIndexMode(int layerType) {
 
 // ---------------------------------------------------------------- routes
 
-// No routing object is ever made here: the route operations answer as a map without one.
-bool TQrvMainControl::calculateRoute(int, const QString&, bool, int) {
-    dialogs::MessageDlg(QStringLiteral("Module de recherche d'itinéraire non paramétré"),
-                        dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
-    return false;
+namespace {
+// Distance from the kiosk, and around a location, within which a path arc is looked for.
+constexpr double kRouteSearchDistance = 10.0;
+// Works count when they run within this many minutes of the route's time.
+constexpr int kRouteWorkPeriod = 30;
+} // namespace
+
+// The route computation exists when the map has a path network, locations and a kiosk position;
+// its layers are those of the load, so it is made again whenever they are read again.
+void TQrvMainControl::makeRouting() {
+    calcRoute.reset();
+    QVLayerCarto* paths = getLayerByType(40);
+    QVLayerCarto* places = getLayerByType(0);
+    if (!GIS || !paths || !places || !paths->getOriginalLayer() || !places->getOriginalLayer())
+        return;
+    bool okX = false, okY = false;
+    coordXBorne = QString(ParamDict.value(QStringLiteral("ZAZ_BORNE_X")))
+                      .replace(QLatin1Char(','), QLatin1Char('.'))
+                      .toDouble(&okX);
+    coordYBorne = QString(ParamDict.value(QStringLiteral("ZAZ_BORNE_Y")))
+                      .replace(QLatin1Char(','), QLatin1Char('.'))
+                      .toDouble(&okY);
+    if (!okX || !okY) {
+        WriteToLog(QStringLiteral("<makeRouting> pas de position de borne : pas d'itinéraire"));
+        return;
+    }
+    auto routing = std::make_unique<TRouting>([this](const QString& t) { WriteToLog(t); });
+    const QString praticable = ParamDict.value(QStringLiteral("ZAZ_FLD_ITINERAIRE_PRATICABLE"));
+    const QString sens = ParamDict.value(QStringLiteral("ZAZ_FLD_ITINERAIRE_SENS"));
+    const gis::TGIS_Point kiosk{coordXBorne, coordYBorne};
+    QVLayerCarto* works = getLayerByType(80);
+    if (works && works->getOriginalLayer() && !connectionText.isEmpty())
+        routing->initRoutingWithWork(GIS, kiosk, paths->getOriginalLayer().get(),
+                                     places->getOriginalLayer().get(), places->champJointureCouche(),
+                                     paths->champJointureCouche(), kRouteSearchDistance, praticable, sens,
+                                     works->getOriginalLayer().get(), kRouteWorkPeriod, connectionText,
+                                     ParamDict.value(QStringLiteral("ZAZ_BDD_SCHEMA")));
+    else
+        routing->initRouting(GIS, kiosk, paths->getOriginalLayer().get(), places->getOriginalLayer().get(),
+                             places->champJointureCouche(), paths->champJointureCouche(),
+                             kRouteSearchDistance, praticable, sens);
+    calcRoute = std::move(routing);
+    WriteToLog(QStringLiteral("<makeRouting> itinéraire depuis la borne %1 - %2").arg(coordXBorne).arg(coordYBorne));
 }
 
-void TQrvMainControl::clearRoute() {}
+QString TQrvMainControl::hostPicture(const QString& name, const QString& fallback) const {
+    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo::exists(file) ? file : fallback;
+}
 
-void TQrvMainControl::colorRoute(const QString&) {}
+void TQrvMainControl::drawKioskSign() {
+    if (!layerTemp)
+        return;
+    for (const char* f : {"X", "Y", "X1", "Y1"})
+        if (layerTemp->FindField(QString::fromLatin1(f)) < 0)
+            layerTemp->AddField(QString::fromLatin1(f), gis::gisFieldTypeFloat, 20, 6);
+    const gis::TGIS_Point p = layerTemp->Project({coordXBorne, coordYBorne});
+    auto place = [&](const gis::TGIS_Point& at) {
+        gis::TGIS_Shape* s = layerTemp->CreateShape(gis::gisShapeTypePoint);
+        s->AddPart();
+        s->AddPoint(at);
+        s->SetField(QStringLiteral("X"), p.X);
+        s->SetField(QStringLiteral("Y"), p.Y);
+        s->SetField(QStringLiteral("X1"), p.X + 1);
+        s->SetField(QStringLiteral("Y1"), p.Y + 1);
+        return s;
+    };
+    gis::TGIS_ParamsSection& text = place(p)->Params();
+    text.Marker.Size = -1;
+    text.Label.Value = QStringLiteral("VOUS ETES ICI");
+    text.Label.FontSize = 10;
+    text.Label.FontColor = Qt::blue;
+    text.Label.FontBold = true;
+    text.Label.Position = gis::gisLabelPositionUpCenter;
+    text.Label.OutlineWidth = 0;
+    text.Label.Color = Qt::white;
+    gis::TGIS_ParamsSection& sign = place({p.X, p.Y - 0.5})->Params();
+    sign.Marker.Symbol = hostPicture(QStringLiteral("Vousetesici-n64.jpg"), QStringLiteral("Wingdings 3:35:NORMAL"));
+    sign.Marker.SymbolRotate = angleBorne * M_PI / 180;
+    sign.Marker.Color = Qt::black;
+    sign.Marker.OutlineColor = Qt::black;
+    sign.Marker.Size = -64;
+    sign.Label.Visible = false;
+}
 
-QString TQrvMainControl::getlistPointsFromPath(int) {
-    return QString();
+bool TQrvMainControl::calculateRoute(int transpMode, const QString& idCarto, bool withFlowDirection, int nbType) {
+    if (!calcRoute) {
+        dialogs::MessageDlg(QStringLiteral("Module de recherche d'itinéraire non paramétré"),
+                            dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return false;
+    }
+    const bool result = calcRoute->calculateRoute(transpMode, idCarto, withFlowDirection, nbType, borneConnected);
+    QVLayerCarto* works = getLayerByType(80);
+    QVLayerCarto* paths = getLayerByType(40);
+    if (works && paths && layerTemp) {
+        layerTemp->RevertAll();
+        const auto closes = [transpMode](int mask) { return (mask & transpMode) == transpMode; };
+        const QMap<QString, int> arcs = calcRoute->getDUidAccessArc();
+        if (const auto stored = paths->getOriginalLayer())
+            for (const auto& arc : stored->Items()) {
+                if (arc->IsDeleted())
+                    continue;
+                const auto it = arcs.constFind(QString::number(arc->Uid()));
+                if (it == arcs.constEnd() || !closes(it.value()))
+                    continue;
+                gis::TGIS_Shape* sign = layerTemp->CreateShape(gis::gisShapeTypePoint);
+                sign->AddPart();
+                sign->AddPoint(arc->Centroid());
+                gis::TGIS_ParamsSection& p = sign->Params();
+                p.Marker.Symbol = hostPicture(QStringLiteral("sens_interdit.jpg"), QStringLiteral("Wingdings 3:35:NORMAL"));
+                p.Marker.Color = Qt::black;
+                p.Marker.OutlineColor = Qt::black;
+                p.Marker.Size = -64;
+            }
+        const QMap<QString, QVariant> places = calcRoute->getDIdCartoAccess();
+        QVLayerCarto* locations = getLayerByType(0);
+        if (!places.isEmpty() && locations && locations->getOriginalLayer())
+            for (const auto& s : locations->getOriginalLayer()->Items()) {
+                if (s->IsDeleted())
+                    continue;
+                const QVariant mask = places.value(s->GetField(locations->champJointureCouche()).toString());
+                if (mask.isValid() && !mask.isNull() && closes(mask.toInt()))
+                    layerTemp->AddShape(*s, false);
+            }
+        drawKioskSign();
+    }
+    if (GIS)
+        GIS->InvalidateWholeMap();
+    return result;
+}
+
+void TQrvMainControl::clearRoute() {
+    if (!calcRoute)
+        return;
+    calcRoute->clearRoute();
+    if (layerTemp)
+        layerTemp->RevertAll();
+    drawKioskSign();
+    if (GIS)
+        GIS->InvalidateWholeMap();
+}
+
+void TQrvMainControl::colorRoute(const QString& color) {
+    if (calcRoute)
+        calcRoute->colorRoute(color);
+}
+
+QString TQrvMainControl::getlistPointsFromPath(int maxPoints) {
+    if (!calcRoute || !GIS)
+        return QString();
+    // Our layers keep their own coordinates whatever the view's rotation: the cemetery's extent
+    // needs no turning back.
+    gis::TGIS_Extent cemetery = gis::GisNoWorld();
+    if (QVLayerCarto* w = getLayerByType(30); w && w->getOriginalLayer()) {
+        const auto& layer = *w->getOriginalLayer();
+        for (const auto& s : layer.Items())
+            if (!s->IsDeleted()) {
+                const gis::TGIS_Extent e = layer.ProjectExtent(s->Extent());
+                cemetery = cemetery.XMin > cemetery.XMax
+                               ? e
+                               : gis::GisExtent(std::min(cemetery.XMin, e.XMin), std::min(cemetery.YMin, e.YMin),
+                                                std::max(cemetery.XMax, e.XMax), std::max(cemetery.YMax, e.YMax));
+            }
+    }
+    return calcRoute->getlistPointsFromPath(maxPoints == 0 ? 100 : maxPoints, cemetery);
 }
 
 // ---------------------------------------------------------------- editing mode

@@ -189,6 +189,11 @@ void TQrvMainControl::ZoomToEntity(bool withTerminal) {
         if (QVLayerCarto* locations = getLayerByType(0); locations && locations->getOriginalLayer())
             kiosk = locations->getOriginalLayer()->Project(kiosk);
     all.include(kiosk);
+    if (calcRoute) {
+        const gis::TGIS_Extent route = calcRoute->getRouteExtent();
+        if (route.XMin <= route.XMax)
+            all.include(rotatedIfNeeded(route));
+    }
     if (count > 0) {
         const double m = framingMargin(count, all.XMax);
         all = gis::GisExtent(all.XMin - m, all.YMin - m, all.XMax + m, all.YMax + m);

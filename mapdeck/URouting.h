@@ -39,8 +39,8 @@ public:
                              const QString& schem);
     // The clock of the works (now by default), in days from 30/12/1899.
     std::function<double()> clock;
-    const QMap<QString, int>& getDUidAccessArc() const { return dUidAccessArc; }
-    const QMap<QString, QVariant>& getDIdCartoAccess() const { return dIdCartoAccess; }
+    QMap<QString, int> getDUidAccessArc() const override { return dUidAccessArc; }
+    QMap<QString, QVariant> getDIdCartoAccess() const override { return dIdCartoAccess; }
     bool calculateRoute(int transpMode, const QString& idCarto, bool withFlowDirection, int nbType,
                         bool borneConnected) override;
     gis::TGIS_Extent getRouteExtent() const override { return pathExtent; }

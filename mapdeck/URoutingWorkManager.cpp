@@ -69,8 +69,9 @@ QStringList RoutingWorkManager::getListAvailableCode(double dtRef, int deltaTime
     select.sql = QStringLiteral("SELECT * FROM ") + schema + table + QStringLiteral(" WHERE NOT (DT_FIN_T < :V0) OR ") +
                  (borneConnected ? QStringLiteral("(DT_FIN_T IS NULL)") : QStringLiteral("(DT_FIN_T = :V1)"));
     select.values = {ymd(c)};
+    // An empty text, not a null: a null never equals the kiosk's empty end dates.
     if (!borneConnected)
-        select.values << QString();
+        select.values << QStringLiteral("");
     select.shown = QString(select.sql).replace(QStringLiteral(":V0"), QLatin1Char('\'') + ymd(c) + QLatin1Char('\'')).replace(QStringLiteral(":V1"), QStringLiteral("''"));
     WriteToLog(QStringLiteral("getListAvailableCode SQL=") + select.shown);
     ado::Connection* connection = schemaRefused ? nullptr : qvcarto::Connection::getConnection(connectString);

@@ -34,6 +34,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QAction>
@@ -529,7 +532,8 @@ void addDressingLayers(const QString& project) {
          {"id_carto", "OBJECT_TYP", "COLOR", "OUT_COLOR", "OUT_WIDTH:n", "PATTERN"}},
         {"zones.shp", "QVEditingLayerZone", gis::gisShapeTypePolygon,
          {"id_carto", "OBJECT_TYP", "COLOR", "OUT_COLOR", "OUT_WIDTH:n", "OUT_PATTER", "PATTERN"}},
-        {"batiments.shp", "Batiments", gis::gisShapeTypePolygon, {"ID_BATI", "OBJECT_TYP", "LIBELLE"}},
+        {"batiments.shp", "Batiments", gis::gisShapeTypePolygon,
+         {"ID_BATI", "OBJECT_TYP", "LIBELLE", "NAME", "NB_OCC:n", "NB_LIB:n"}},
     };
     gis::GisIniFile ini(project);
     int n = gis::TGIS_Project(project).LayerSectionCount();
@@ -697,12 +701,16 @@ TEST(MapEditorDressing, ClicksPickPointsBeforeLocationsAndShiftGathersLocations)
     // Shift adds a second location; Shift on a selected one changes nothing; a plain click
     // leaves only the new object.
     gis::TGIS_Shape* a5 = plot("CIM1/A/5");
+    EXPECT_EQ(e.wrapper(0)->getSelectedIds(), QStringList{"CIM1/A/4"});
     e.editor->selectObjectForXY(a5->Centroid(), Qt::ShiftModifier);
     EXPECT_EQ(e.editor->selectedCount(), 2);
     EXPECT_TRUE(a4->GetField("QV_SELECT").toBool());
     EXPECT_TRUE(a5->GetField("QV_SELECT").toBool());
     e.editor->selectObjectForXY(a4->Centroid(), Qt::ShiftModifier);
     EXPECT_EQ(e.editor->selectedCount(), 2);
+    // Each layer lists its selected map ids.
+    EXPECT_EQ(e.wrapper(0)->getSelectedIds(), (QStringList{"CIM1/A/4", "CIM1/A/5"}));
+    EXPECT_TRUE(e.wrapper(130)->getSelectedIds().isEmpty());
     // Copying several objects is refused; deleting them asks once and stops at an occupied one.
     e.editor->copyCurrentShape();
     EXPECT_EQ(e.m.boxes.texts().value(0), QStringLiteral("Vous ne pouvez pas copier plusieurs objets sélectionnés"));
@@ -720,11 +728,20 @@ TEST(MapEditorDressing, ClicksPickPointsBeforeLocationsAndShiftGathersLocations)
     EXPECT_FALSE(a4->GetField("QV_SELECT").toBool());
     EXPECT_FALSE(a5->GetField("QV_SELECT").toBool());
     EXPECT_TRUE(a6->GetField("QV_SELECT").toBool());
+    EXPECT_EQ(e.wrapper(0)->getSelectedIds(), QStringList{"CIM1/A/6"});
+    // The tree on A/3: the locations' list empties, the pictograms' holds it.
+    e.editor->selectObjectForXY(a3->Centroid(), Qt::NoModifier);
+    ASSERT_EQ(e.editor->editorTool()->className(), QStringLiteral("TObjectPoint"));
+    EXPECT_TRUE(e.wrapper(0)->getSelectedIds().isEmpty());
+    EXPECT_EQ(e.wrapper(110)->getSelectedIds().size(), 1);
+    EXPECT_FALSE(a6->GetField("QV_SELECT").toBool());
     e.m.boxes.clear();
     // A click on empty ground ends the selection.
     e.editor->selectObjectForXY(e.m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
     EXPECT_FALSE(e.editor->isSelectedObject());
     EXPECT_EQ(e.editor->selectedCount(), 0);
+    for (int type : {0, 50, 100, 110, 120, 130})
+        EXPECT_TRUE(e.wrapper(type)->getSelectedIds().isEmpty()) << type;
 }
 
 TEST(MapEditorDressing, PastedCopiesLandOnFreeGroundWithNewIds) {
@@ -1086,4 +1103,257 @@ TEST(MapEditorDressing, PictogramsShowTheirPictureAndSelectedTextsTheirBox) {
     for (int x : {-(wide + 10) / 2 + 2, 0, (wide + 10) / 2 - 2})
         EXPECT_GT(countNear(img, t + QPoint(x, -(high + 10) / 2), 2, blue), 0) << x;
     EXPECT_EQ(countNear(img, t + QPoint(0, -(high + 10) / 2 - 8), 3, blue), 0) << "the box ends 5 pixels above the text";
+}
+
+// ---------------------------------------------------------------- handles and building charts
+
+namespace {
+
+// Pixels that differ by more than 40 levels in a channel; sizes must match.
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 40 || std::abs(p.green() - q.green()) > 40 ||
+                std::abs(p.blue() - q.blue()) > 40)
+                ++n;
+        }
+    return n;
+}
+
+// The object just dropped, opened for editing and framed 6 m x 4 m; the picture of its
+// surroundings, 30 pixels round it.
+QImage editedObjectPicture(EditingMap& e, const QString& entry) {
+    const QPoint at = e.freePoint();
+    e.editor->palette()->chooseEntry(entry);
+    dragOver(e.m, at, true);
+    gis::TGIS_Shape* s = e.drawn();
+    if (!s)
+        return {};
+    e.editor->evtMouseUpClick(e.m.viewer()->ScreenToMap(QPoint(-500, -500)), Qt::NoModifier);
+    e.editor->evtMouseDoubleClick(s->Centroid());
+    if (!e.editor->isEditingMode())
+        return {};
+    const gis::TGIS_Point c = e.drawn()->Centroid();
+    e.m.viewer()->SetVisibleExtent(gis::GisExtent(c.X - 3, c.Y - 2, c.X + 3, c.Y + 2));
+    e.m.control.GISExtentChange();
+    e.m.viewer()->Invalidate();
+    const QImage shot = e.m.viewer()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const gis::TGIS_Extent x = e.drawn()->Extent();
+    const QRect box = QRect(e.m.viewer()->MapToScreen({x.XMin, x.YMax}), e.m.viewer()->MapToScreen({x.XMax, x.YMin}))
+                          .normalized()
+                          .adjusted(-30, -30, 30, 30);
+    return shot.copy(box);
+}
+
+} // namespace
+
+// The rectangle's arrows and the polygon's vertex circles against their reference pictures
+// (MAPDECK_WRITE_REFERENCE=1 writes them again).
+TEST(MapEditorHandles, TheEditedObjectShowsItsHandlesAsInItsReferencePicture) {
+    const struct {
+        const char* entry;
+        const char* reference;
+    } cases[] = {{"Emplacement rectangulaire", "rectangle_handles.png"},
+                 {"Emplacement polygone", "polygon_handles.png"}};
+    for (const auto& k : cases) {
+        EditingMap e;
+        ASSERT_TRUE(e.m.loaded);
+        const QImage got = editedObjectPicture(e, QString::fromUtf8(k.entry));
+        ASSERT_FALSE(got.isNull()) << k.entry;
+        const QString path = QStringLiteral(MAPDECK_TEST_DATA "/") + QLatin1String(k.reference);
+        if (qEnvironmentVariableIsSet("MAPDECK_WRITE_REFERENCE"))
+            got.save(path);
+        const QImage reference(path);
+        ASSERT_FALSE(reference.isNull()) << path.toStdString();
+        got.save(e.m.work.file(QLatin1String(k.reference)));
+        // A tenth of the handles' strokes may differ (antialiasing, fonts), not one arrow.
+        int strokes = 0;
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x) {
+                const QColor p = reference.pixelColor(x, y);
+                strokes += p.red() + p.green() + p.blue() < 400 ? 1 : 0;
+            }
+        const int off = differingPixels(got, reference.convertToFormat(QImage::Format_RGB32));
+        EXPECT_LE(off, std::max(20, strokes / 10))
+            << k.entry << ": " << off << " pixels differ, see " << e.m.work.file(QLatin1String(k.reference)).toStdString();
+    }
+}
+
+TEST(MapEditorHandles, BuildingsShowTheirThemeChartOrTheirName) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    QVLayerCarto* bati = e.wrapper(50);
+    ASSERT_TRUE(bati && bati->getOriginalLayer());
+    // The theme's chart, as the map's themes set it.
+    gis::TGIS_LayerVector& stored = *bati->getOriginalLayer();
+    stored.Params().Render.Chart = QStringLiteral("::NB_OCC:NB_LIB:NAME");
+    stored.Params().Chart.Legend = stored.Params().Render.Chart;
+    gis::TGIS_Shape* original = stored.FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_BATI", "BAT/1"));
+    ASSERT_NE(original, nullptr);
+    original->SetField("NAME", QStringLiteral("Chapelle"));
+    const gis::TGIS_Point c = original->Centroid();
+    const QColor slot1 = gis::GisChartColor(1), slot2 = gis::GisChartColor(2);
+    gis::GisSetChartColor(1, QColor(255, 0, 255));
+    gis::GisSetChartColor(2, QColor(255, 128, 0));
+    struct Restore {
+        QColor a, b;
+        ~Restore() {
+            gis::GisSetChartColor(1, a);
+            gis::GisSetChartColor(2, b);
+        }
+    } restore{slot1, slot2};
+    // Framed wide (the chart stops at 60 pixels) then close (it follows the building).
+    struct Case {
+        int occupied, free;
+        double halfWidth;
+        bool chart, capped;
+    } cases[] = {{2, 1, 40, true, false}, {2, 1, 2, true, true}, {0, 0, 4, false, false}};
+    for (const Case& k : cases) {
+        original->SetField("NB_OCC", k.occupied);
+        original->SetField("NB_LIB", k.free);
+        e.m.viewer()->SetVisibleExtent(gis::GisExtent(c.X - k.halfWidth, c.Y - k.halfWidth * 2 / 3,
+                                                      c.X + k.halfWidth, c.Y + k.halfWidth * 2 / 3));
+        e.m.control.GISExtentChange();
+        ASSERT_TRUE(bati->getMemLayer());
+        gis::TGIS_Shape* b = bati->getMemLayer()->FindFirst(gis::GisWholeWorld(), fieldEqualsText("ID_BATI", "BAT/1"));
+        ASSERT_NE(b, nullptr);
+        bati->getMemLayer()->Params().Render.Chart = stored.Params().Render.Chart;
+        bati->getMemLayer()->Params().Chart.Legend = stored.Params().Chart.Legend;
+        b->SetField("NAME", QStringLiteral("Chapelle"));
+        b->SetField("NB_OCC", k.occupied);
+        b->SetField("NB_LIB", k.free);
+        b->ClearParams();
+        e.m.viewer()->Invalidate();
+        const QImage img = e.m.viewer()->grab().toImage();
+        const QPoint at = e.m.viewer()->MapToScreen(c);
+        if (k.chart) {
+            // The pie's width across the centre: the building's radius in pixels, at most 60.
+            const double r = b->Perimeter() / (2 * M_PI);
+            const QPointF o = e.m.viewer()->MapToScreenF({0, 0}), q = e.m.viewer()->MapToScreenF({r, 0});
+            const int px = std::min(int(std::lround(std::hypot(o.x() - q.x(), o.y() - q.y()))), 60);
+            int left = INT_MAX, right = INT_MIN;
+            for (int x = at.x() - 80; x <= at.x() + 80; ++x) {
+                const QColor p = img.pixelColor(x, at.y() + 2);
+                if (p == QColor(255, 0, 255) || p == QColor(255, 128, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            ASSERT_NE(left, INT_MAX) << "no chart at " << k.halfWidth;
+            EXPECT_NEAR(right - left + 1, px, 3) << k.halfWidth;
+            EXPECT_EQ(px == 60, k.capped) << k.halfWidth;
+        } else {
+            // The name in navy about the building's centre.
+            int navy = 0;
+            for (int y = at.y() - 12; y <= at.y() + 12; ++y)
+                for (int x = at.x() - 60; x <= at.x() + 60; ++x) {
+                    const QColor px = img.pixelColor(x, y);
+                    navy += px.blue() > 90 && px.red() < 60 && px.green() < 60 ? 1 : 0;
+                }
+            EXPECT_GT(navy, 20);
+        }
+    }
+}
+
+TEST(ObjectPalette, TheInspectorFoldsAndTheTextColourIsPicked) {
+    TFormObjectSelector palette(nullptr);
+    palette.show();
+    palette.move(120, 80);
+    QApplication::processEvents();
+    const QPoint at = palette.pos();
+    EXPECT_EQ(palette.lstViewObjects->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    auto* none = palette.findChild<QGroupBox*>(QStringLiteral("no_object"));
+    ASSERT_NE(none, nullptr);
+    struct Case {
+        bool expanded;
+        int palette, group;
+    } cases[] = {{false, 310, 25}, {true, 583, 300}, {false, 310, 25}};
+    for (const Case& k : cases) {
+        palette.cpExpandInspector->setChecked(k.expanded);
+        EXPECT_EQ(palette.height(), k.palette) << k.expanded;
+        EXPECT_EQ(palette.cpExpandInspector->height(), k.group) << k.expanded;
+        EXPECT_EQ(none->isVisible(), k.expanded);
+        EXPECT_EQ(palette.pos(), at) << "the palette stays in place";
+    }
+    // Folded, a new selection waits for the unfolding to show its panel.
+    palette.selectManyObjects(2);
+    EXPECT_FALSE(none->isVisible());
+    palette.cpExpandInspector->setChecked(true);
+    EXPECT_TRUE(none->isVisible());
+
+    // The hidden picker: OK takes the colour, Cancel keeps it.
+    ASSERT_NE(palette.btnLAbelColorPicker, nullptr);
+    EXPECT_TRUE(palette.btnLAbelColorPicker->isHidden());
+    for (auto [accept, expected] : {std::pair{true, QColor(Qt::red)}, {false, QColor(Qt::red)}}) {
+        QTimer::singleShot(0, [accept = accept] {
+            auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->setCurrentColor(accept ? Qt::red : Qt::green);
+            accept ? d->accept() : d->reject();
+        });
+        palette.btnLAbelColorPicker->click();
+        EXPECT_EQ(palette.labelColour(), expected) << accept;
+    }
+}
+
+// The inspector's "Actualiser" on a dropped rectangle: each field reaches the shape, refused
+// values warn and leave it as it was.
+TEST(MapEditor, TheInspectorAppliesItsValuesOrWarns) {
+    struct Case {
+        const char* field; // stem of the edit box
+        const char* text;
+        const char* warning; // empty: none
+    } cases[] = {
+        {"EdtNUM_EMPL", "412", ""},
+        {"EdtNUM_EMPL", "0", "La valeur du numéro d'emplacement doit être différente de 0"},
+        {"edtLARGEUR", "4", ""},
+        {"edtLARGEUR", "0", "La valeur de largeur doit être supérieure à 0.01"},
+        {"edtLONGUEUR", "0,001", "La valeur de longueur doit être supérieure à 0.01"},
+        {"edtLONGUEUR", "6", ""},
+        {"edtOrientation", "90", ""},
+    };
+    for (const Case& k : cases) {
+        EditingMap e;
+        ASSERT_TRUE(e.m.loaded);
+        TFormObjectSelector* palette = e.editor->palette();
+        const QPoint at = e.freePoint();
+        palette->chooseEntry(QStringLiteral("Emplacement rectangulaire"));
+        dragOver(e.m, at, true);
+        ASSERT_NE(e.drawn(), nullptr);
+        e.m.click(e.m.viewer()->MapToScreen(e.drawn()->Centroid()));
+        ASSERT_NE(e.drawn(), nullptr);
+        ASSERT_EQ(palette->suffix(), QStringLiteral("ERE"));
+        gis::TGIS_Shape* s = e.drawn();
+        const double area = s->Area();
+        const double turn = e.editor->editorTool()->rotationValueShape();
+        auto* edit = palette->findChild<QLineEdit*>(QLatin1String(k.field) + QStringLiteral("_ERE"));
+        ASSERT_NE(edit, nullptr) << k.field;
+        const double before = edit->text().replace(',', '.').toDouble();
+        edit->setText(QString::fromUtf8(k.text));
+        e.m.boxes.clear();
+        palette->findChild<QPushButton*>(QStringLiteral("btnValid_ERE"))->click();
+        const QString what = QStringLiteral("%1=%2").arg(QLatin1String(k.field), QString::fromUtf8(k.text));
+        if (*k.warning) {
+            EXPECT_EQ(e.m.boxes.texts(), QStringList{QString::fromUtf8(k.warning)}) << what.toStdString();
+            EXPECT_NEAR(s->Area(), area, 1e-6) << what.toStdString();
+            EXPECT_NE(s->GetField("NUM_EMPL").toString(), QStringLiteral("0")) << what.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(e.m.boxes.texts().isEmpty()) << what.toStdString();
+        const QString stem = QLatin1String(k.field);
+        if (stem == QLatin1String("EdtNUM_EMPL")) {
+            EXPECT_EQ(s->GetField("NUM_EMPL").toString(), QStringLiteral("412"));
+        } else if (stem == QLatin1String("edtOrientation")) {
+            EXPECT_NEAR(s->Area(), area, 1e-2);
+            EXPECT_EQ(int(std::lround(std::abs(e.editor->editorTool()->rotationValueShape() - turn))) % 180, 90);
+        } else {
+            ASSERT_GT(before, 0) << what.toStdString();
+            // The box shows the side rounded: a thousandth of the area.
+            EXPECT_NEAR(s->Area(), area * QString::fromUtf8(k.text).toDouble() / before, area * 1e-3) << what.toStdString();
+        }
+    }
 }

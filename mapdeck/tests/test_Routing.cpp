@@ -149,6 +149,31 @@ TEST(Routing, OneWayAndClosedArcsAndTheRetry) {
     EXPECT_FALSE(c.routing.calculateRoute(1, "CIM1/Z/9", true, 4, false)) << "no such place";
 }
 
+// Two arcs near L: t above it (0.8 away) and d below (about 1.4). The nearer wins unless the
+// way from it to L's centre crosses another location and the next one crosses fewer.
+TEST(Routing, TheEndArcAvoidsCrossingOtherLocations) {
+    struct Case {
+        bool blocker;
+        TGIS_Point end;
+    } cases[] = {{false, {120, 91.8}}, {true, {120, 88}}};
+    for (const Case& k : cases) {
+        Cemetery c;
+        c.arc("u", {{120, 80}, {123, 80}, {123, 91.8}});
+        c.arc("t", {{117, 91.8}, {123, 91.8}});
+        if (k.blocker) {
+            gis::TGIS_Shape* b = c.places.CreateShape(gis::gisShapeTypePolygon);
+            b->AddPart();
+            for (auto p : {TGIS_Point{119.8, 91.2}, {119.8, 91.6}, {120.2, 91.6}, {120.2, 91.2}, {119.8, 91.2}})
+                b->AddPoint(p);
+            b->SetField("ID_CARTO", QStringLiteral("CIM1/A/2"));
+        }
+        const auto way = c.way(1, true);
+        ASSERT_FALSE(way.empty()) << k.blocker;
+        EXPECT_NEAR(way.back().X, k.end.X, 1e-9) << k.blocker;
+        EXPECT_NEAR(way.back().Y, k.end.Y, 1e-9) << k.blocker;
+    }
+}
+
 TEST(Routing, ThePointsForTheHostFitA256Square) {
     Cemetery c;
     EXPECT_EQ(c.routing.getlistPointsFromPath(0, gis::GisExtent(0, 0, 200, 100)), QString()) << "before a route";
@@ -273,6 +298,61 @@ TEST(RoutingWorks, WorksInProgressCloseTheirArcsAndLocations) {
     EXPECT_TRUE(routing.getDIdCartoAccess().contains("CIM1/A/1"));
     ASSERT_TRUE(routing.calculateRoute(2, "CIM1/A/1", true, 4, true));
     EXPECT_EQ(routing.routePoints().size(), 4u);
+}
+
+// A kiosk away from the main database reads the kiosk-side copies: codes in ID_T, locations in
+// ID_CARTO_E and IMPACTE_E, an empty end date meaning none.
+TEST(RoutingWorks, AKioskOnItsOwnReadsItsCopies) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("borne.db");
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE BI_TRAV (ID_T NUMERIC(10), DT_DEB_T VARCHAR(8), HR_DEB_T VARCHAR(4), "
+                           "DT_DEB_PREV_T VARCHAR(8), HR_DEB_PREV_T VARCHAR(4), DT_FIN_T VARCHAR(8), "
+                           "HR_FIN_T VARCHAR(4), DT_FIN_PREV_T VARCHAR(8), HR_FIN_PREV_T VARCHAR(4))"));
+        ASSERT_TRUE(q.exec("CREATE TABLE BI_CARTO_TRAV (ID_T NUMERIC(10), ID_CARTO_E VARCHAR(150), IMPACTE_E CHAR(1))"));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyyMMdd");
+        const QString lastWeek = QDate::currentDate().addDays(-7).toString("yyyyMMdd");
+        // 5: started yesterday, no end (empty texts); 6: ended last week.
+        for (auto [code, end] : {std::pair{5, QString("")}, {6, lastWeek}}) {
+            q.prepare("INSERT INTO BI_TRAV VALUES (?, ?, '0800', '', '', ?, '1800', '', '')");
+            q.addBindValue(code);
+            q.addBindValue(yesterday);
+            q.addBindValue(end);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(q.exec("INSERT INTO BI_CARTO_TRAV VALUES (5, 'CIM1/A/1', '1'), (5, 'CIM1/A/2', '0'), "
+                           "(6, 'CIM1/A/3', '1')"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    dialogs::ScriptedResponder boxes;
+    dialogs::ScopedResponder scope{&boxes};
+    RoutingWorkManager works;
+    works.initRoutingWorkManager("Provider=SQLite;Data Source=" + path, "", false);
+    const QStringList codes = works.getListAvailableCode(days(QDate::currentDate()), 30);
+    EXPECT_EQ(codes, QStringList{"5"});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+    Cemetery c;
+    gis::TGIS_LayerVector zones;
+    zones.AddField("ID_T", gis::gisFieldTypeNumber, 10);
+    zones.AddField("PRATICABLE", gis::gisFieldTypeNumber, 4);
+    gis::TGIS_Shape* z = zones.CreateShape(gis::gisShapeTypePolygon);
+    z->AddPart();
+    for (auto p : {TGIS_Point{118, 60}, {118, 70}, {122, 70}, {122, 60}, {118, 60}})
+        z->AddPoint(p);
+    z->SetField("ID_T", 5);
+    z->SetField("PRATICABLE", 3);
+    const TMaskDict arcs = works.getListArcInWork(c.routes, zones, codes);
+    ASSERT_EQ(arcs.size(), 1);
+    EXPECT_EQ(arcs.firstKey(), QString::number(c.find("b")->Uid()));
+    const TMaskDict places = works.getListEmplInWork(zones, codes);
+    EXPECT_EQ(places.keys(), QStringList{"CIM1/A/1"});
+    ASSERT_TRUE(places.value("CIM1/A/1"));
+    EXPECT_EQ(places.value("CIM1/A/1")->getValue(), 3);
 }
 
 TEST(RoutingWorks, TheSchemaIsAPlainNameOrNothingRuns) {
