@@ -9,7 +9,9 @@
 #include "UStatementGuard.h"
 #include "UTableList.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace dbupgrade::jorvane {
@@ -323,27 +325,21 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
     Rows targets;
     if (!domainTargets(row, registerType, actTypeCode, subTypeCode, targets, result))
         return result;
+    // The owner's links, read once for the whole domain (a sub-type of 0 stands for none).
+    Rows existing;
+    if (!readRows(QStringLiteral("SELECT ID_TYPE_ACTE, ID_SSTYPE_ACTE FROM ") + t.Table +
+                      QStringLiteral(" WHERE ") + t.Owner + QStringLiteral(" = :pOwner"),
+                  {{QStringLiteral("pOwner"), owner}}, existing))
+        return ReportError(row, t.CheckError);
+    std::set<std::pair<int, int>> linked;
+    for (const QVariantList& e : existing)
+        linked.insert({toInt(e.value(0)), std::max(0, toInt(e.value(1)))});
     for (const QVariantList& target : targets) {
         const int actType = toInt(target.value(0));
         if (actType <= 0)
             continue;
         const int subType = toInt(target.value(1));
-        QString check = QStringLiteral("SELECT * FROM ") + t.Table +
-                        QStringLiteral(" WHERE ID_TYPE_ACTE = :pParam0 AND ") + t.Owner +
-                        QStringLiteral(" = :pParam1");
-        QVariantList values{actType, owner};
-        if (subType <= 0) {
-            check += QStringLiteral(" AND ID_SSTYPE_ACTE IS NULL");
-        } else {
-            check += QStringLiteral(" AND ID_SSTYPE_ACTE = :pParam2");
-            values << subType;
-        }
-        const int n = self.CountRows(check, values);
-        if (n < 0) {
-            result = ReportError(row, t.CheckError);
-            continue;
-        }
-        if (n > 0)
+        if (linked.count({actType, std::max(0, subType)}))
             continue;
         const QVariant sub = subType > 0 ? QVariant(subType) : QVariant();
         if (self.IsScriptOnly()) {
@@ -374,17 +370,18 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
         return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
     if (sites.empty())
         return ReportWarning(row, QStringLiteral("Les sites n'ont pas été récupérés."), noSiteLine);
+    // The sites the owner already has, read once.
+    Rows existing;
+    if (!readRows(QStringLiteral("SELECT ID_COMMUNE FROM ") + table + QStringLiteral(" WHERE ") +
+                      ownerColumn + QStringLiteral(" = :pOwner"),
+                  {{QStringLiteral("pOwner"), owner}}, existing))
+        return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
+    std::set<int> linked;
+    for (const QVariantList& e : existing)
+        linked.insert(toInt(e.value(0)));
     for (const QVariantList& s : sites) {
         const int site = toInt(s.value(0));
-        const int n = self.CountRows(QStringLiteral("SELECT * FROM ") + table +
-                                         QStringLiteral(" WHERE ID_COMMUNE = :pParam0 AND ") +
-                                         ownerColumn + QStringLiteral(" = :pParam1"),
-                                     {site, owner});
-        if (n < 0) {
-            result = ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
-            continue;
-        }
-        if (n > 0)
+        if (linked.count(site))
             continue;
         if (self.IsScriptOnly()) {
             self.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +

@@ -100,6 +100,7 @@ public:
     quint8 UpdateToVersion31();
     quint8 UpdateToVersion32();
     quint8 UpdateToVersion33();
+    quint8 UpdateToVersion34();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -236,6 +237,38 @@ public:
     // The birth-project rights by block: the act rights, then four blocks added before granted.
     static const std::vector<std::vector<std::pair<QString, QString>>>& BirthProjectRights();
     static QString DeskProfile33();
+
+    // ---- version 34 ----
+    // The templates of the eight mention sub-types the step rewrites, by sub-type code.
+    static QString Version34Template(const QString& code);
+    // The templates of the ten name-concordance mention sub-types, by sub-type code.
+    static QString NameConcordanceTemplate(const QString& code);
+    static QStringList PacsSearchViewColumns();
+    static QString GetPacsViewSql();
+    static QString GetPacsNoticeViewSql();
+    static TView PacsSearchView();
+    static TView PacsNoticeView();
+    static TView PacsBaseView(); // Access only
+    static TView InseeView34();
+    // The catalogue query of the foreign keys without index (Oracle, SQL Server; else empty)
+    // and the name of the index a candidate gets.
+    static QString ForeignKeyIndexCatalogSql(ado::TTypeBase kind);
+    static QString ForeignKeyIndexName(ado::TTypeBase kind, const QString& constraint,
+                                       const QString& table, const QString& column);
+    quint8 AddMissingForeignKeyIndexes();
+    quint8 AddPacsActTypes();
+    quint8 AddPacsLabels();
+    quint8 AddPacsRegisters2017();
+    quint8 AddNameConcordanceMentions();
+    quint8 AddNameConcordanceDocuments();
+    // The document codes of a block in creation order: 0 civil unions, 1 first-name notices,
+    // 2 name concordance.
+    static std::vector<QString> Version34DocumentCodes(int block);
+    quint8 AddPacsDocuments(jorvanev4::TStepResult& r);
+    quint8 AddFirstNameNotices(jorvanev4::TStepResult& r);
+    quint8 AddNameConcordanceDocumentBlock(jorvanev4::TStepResult& r);
+    static const std::vector<std::pair<QString, QString>>& PacsRights();
+    static QString DeskProfile34(int id);
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

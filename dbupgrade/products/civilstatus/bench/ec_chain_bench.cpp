@@ -1,4 +1,4 @@
-// Steps 20 to 33 of the civil-status updater on a synthetic town at version 19: three sites,
+// Steps 20 to 34 of the civil-status updater on a synthetic town at version 19: three sites,
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
@@ -82,6 +82,9 @@ void fillTown(ado::Connection& c, bool postgres) {
         "100 + i, 1 + i % 3, CASE i % 4 WHEN 0 THEN 'N' WHEN 1 THEN 'M' WHEN 2 THEN 'D' ELSE 'R' "
         "END, '20150101', CAST(2015 + i % 10 AS VARCHAR(4)), '1', 1",
         120);
+    // A 2017 marriage register per site, from which step 34 opens the civil-union registers.
+    gen("EC_REGISTRE", "ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, TYPE_NUM",
+        "300 + i, i, 'M', '20170101', '2017', '2', 1", 3);
     gen("EC_PERS_ACTE", "ID_PERS, ID_ADRESSE, NOM, PRENOMS, SEXE, PROFESSION",
         "1000 + i, 0, 'NOM' || i, 'Prenom' || (i % 97), CASE i % 2 WHEN 0 THEN 'M' ELSE 'F' END, "
         "'Profession'",
@@ -148,8 +151,9 @@ const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateT
                       &TMajJorvaneV4::UpdateToVersion26, &TMajJorvaneV4::UpdateToVersion27,
                       &TMajJorvaneV4::UpdateToVersion28, &TMajJorvaneV4::UpdateToVersion29,
                       &TMajJorvaneV4::UpdateToVersion30, &TMajJorvaneV4::UpdateToVersion31,
-                      &TMajJorvaneV4::UpdateToVersion32, &TMajJorvaneV4::UpdateToVersion33};
-constexpr int lastStep = 33;
+                      &TMajJorvaneV4::UpdateToVersion32, &TMajJorvaneV4::UpdateToVersion33,
+                      &TMajJorvaneV4::UpdateToVersion34};
+constexpr int lastStep = 34;
 // The online-services product that the version loop installs at 27: its table that the key
 // table of 30 counts.
 const char* const onlineServicesTable = "CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)";

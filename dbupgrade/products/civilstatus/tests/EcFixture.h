@@ -88,6 +88,8 @@ protected:
             return &M::UpdateToVersion32;
         case 33:
             return &M::UpdateToVersion33;
+        case 34:
+            return &M::UpdateToVersion34;
         default:
             return &M::UpdateToVersion25;
         }

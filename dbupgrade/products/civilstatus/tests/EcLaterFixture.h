@@ -10,13 +10,11 @@ class EcLater : public EcFixture {
 protected:
     // The data that the later steps convert, added to the site at 25.
     void addLaterFixture() {
-        exec("INSERT INTO EC_FAM_LIB (ID_FAM, CODE, TITRE, SSLIB, SYSTEM, HIDE) VALUES (9001, "
-             "'TRIBUNAL', 'Tribunaux', 0, 1, 0)");
         int id = 9001;
         for (const char* label : {"par jugement du tribunal de grande instance de",
                                   "près le tribunal d''instance d''", "cour d''appel"})
             exec(QString("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, ID_SITE) "
-                         "VALUES (%1, 9001, 'T%1', '%2', 1, 0)")
+                         "VALUES (%1, 1, 'T%1', '%2', 1, 0)")
                      .arg(id++)
                      .arg(QString::fromUtf8(label)));
         // MN_9 sub-types at 4, 5 and 99; one labelled with the old spelling.

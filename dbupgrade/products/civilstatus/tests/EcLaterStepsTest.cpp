@@ -67,7 +67,7 @@ TEST_P(EcLater, To26) {
     step(*maj, 26, &TMajJorvaneV4::UpdateToVersion26);
     EXPECT_EQ(versions("EC"), "04.24.00/26");
     EXPECT_EQ(
-        rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
+        rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 1 AND ID_LIB >= 9001 ORDER BY ID_LIB"),
         QStringList({"du tribunal de grande instance", "du tribunal d'instance", "cour d'appel"}));
     // MN_PACS_ANL takes 4, the others move down, 99 stays.
     EXPECT_EQ(rows("SELECT CODE, NUM_ORD FROM EC_SSTYPE WHERE ID_TYPE_ACTE = 38 ORDER BY "
@@ -183,7 +183,7 @@ TEST_P(EcLater, SecondRunAddsNothing) {
         EXPECT_EQ(count(tables[i]), before[size_t(i)]) << tables[i].toStdString();
     EXPECT_EQ(rows("SELECT NOM FROM EC_EDITIONS ORDER BY ID_EDT"), names);
     EXPECT_EQ(
-        rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 9001 ORDER BY ID_LIB"),
+        rows("SELECT LIBELLE FROM EC_LIB WHERE ID_FAMILLE = 1 AND ID_LIB >= 9001 ORDER BY ID_LIB"),
         QStringList({"du tribunal de grande instance", "du tribunal d'instance", "cour d'appel"}));
 }
 

@@ -146,7 +146,8 @@ TEST_P(EcRoutines, KeysOrdersAndLinks) {
     OPEN_SITE();
     ASSERT_TRUE(openAt21Columns());
     auto maj = updater();
-    // The first row of an empty table gets key 1.
+    // The first row of an empty table gets key 1 (the sample's court family set aside).
+    exec("DELETE FROM EC_FAM_LIB");
     ASSERT_EQ(count("EC_FAM_LIB"), 0);
     EXPECT_EQ(AddLabelFamily(*maj, "F1", "Première", 0, false, true), 0);
     EXPECT_EQ(text("SELECT ID_FAM || '/' || HIDE || '/' || SYSTEM FROM EC_FAM_LIB"), "1/1/0");
