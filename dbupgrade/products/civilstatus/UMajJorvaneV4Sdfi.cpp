@@ -22,7 +22,7 @@ quint8 UpdateSdfiUrl(TMaj& updater) {
     if (url.isEmpty()) {
         TMaj::AddRowDetail(row, QStringLiteral("L'adresse SDFI n'est pas paramétrée (SDFI_URL)."));
         result = 1;
-    } else if (!updater.Execute(QStringLiteral("UPDATE EC_INFOGENE SET LIB_PARA = :pUrl WHERE "
+    } else if (!updater.Execute(QStringLiteral("UPDATE EC_INFOGENE SET LIB_PARA = :pParam0 WHERE "
                                                "CLE_PARA = 'SDFI_URL'"),
                                 {url})) {
         TMaj::AddErrorDetails(row);
