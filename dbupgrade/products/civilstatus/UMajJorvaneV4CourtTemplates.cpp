@@ -206,7 +206,8 @@ const std::vector<TCourtTemplate>& CourtTemplates() {
              u("PACS avec <Prénom(s) NOM du partenaire> enregistré le <Date d'enregistrement du "
                "PACS> annulé (<Motif>). Jugement (arrêt) du tribunal judiciaire de <Lieu de "
                "décision> en date du <Date de décision>.")},
-            {"MR_NP_PRN", "MR_3", u("L'intéressé(e) se prénomme <Nouveaux prénoms>.") + OfficerDecision},
+            {"MR_NP_PRN", "MR_3",
+             u("L'intéressé(e) se prénomme <Nouveaux prénoms>.") + OfficerDecision},
             {"MR_NP_PRN_PAR", "MR_3",
              u("<Prénoms NOM> se prénomme <Nouveaux prénoms>.") + OfficerDecision},
             {"MR_NP_NM", "MR_3", u("L'intéressé(e) se nomme <Nouveau nom>.") + OfficerDecision},
@@ -251,9 +252,8 @@ QString NotarisedSeparationTemplate(bool birthAct) {
     const QString deposit = u("Convention de séparation de corps déposée au rang des minutes de "
                               "Maître <Nom du notaire>, notaire à <Lieu de l'office>, office "
                               "notarial n°N<Code CRPCEN>, le <Date de dépôt>.");
-    const QString wording = birthAct
-                                ? u("Séparés de corps de <Nom de l'époux/épouse>. ") + deposit
-                                : u("Séparés de corps. ") + deposit;
+    const QString wording = birthAct ? u("Séparés de corps de <Nom de l'époux/épouse>. ") + deposit
+                                     : u("Séparés de corps. ") + deposit;
     return CourtTemplateRtf(wording, true, QStringLiteral("Msftedit 5.41.15.1515"));
 }
 
@@ -269,18 +269,19 @@ quint8 AddNotarisedSeparation(TMaj& updater) {
         s.Insee = 0;
         s.Pfecd = QStringLiteral("106");
         s.RebuildEditableValues = false;
-        const QString code = birth ? QStringLiteral("MN_MATR_SEP_NOT") : QStringLiteral("MM_RMAT_SEP_NOT");
+        const QString code =
+            birth ? QStringLiteral("MN_MATR_SEP_NOT") : QStringLiteral("MM_RMAT_SEP_NOT");
         result = TMaj::CombineResults(
-            result, jorvane::AddActSubType(updater, birth ? QStringLiteral("MN_1") : QStringLiteral("MM_1"),
-                                           code, s));
+            result, jorvane::AddActSubType(
+                        updater, birth ? QStringLiteral("MN_1") : QStringLiteral("MM_1"), code, s));
         jorvane::TEdition e;
         e.Code = code + QStringLiteral("_CREATE");
         e.Name = birth ? u("Mention de naissance - Séparation de corps notarié - Création")
                        : u("Mention de mariage - Séparation de corps notarié - Création");
         e.Descr = QVariant();
         e.Nbr = 1;
-        e.EtaName = QStringLiteral("[default_directory]_create\\") + code +
-                    QStringLiteral("_CREATE.eta");
+        e.EtaName =
+            QStringLiteral("[default_directory]_create\\") + code + QStringLiteral("_CREATE.eta");
         e.UseLogo = 2;
         e.ModeDft = 1;
         e.Statut = 0;

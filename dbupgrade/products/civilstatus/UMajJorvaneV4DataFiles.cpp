@@ -45,8 +45,7 @@ QString quoted(const QString& s) {
 } // namespace
 
 QString DataFilePath(const QString& name) {
-    const QString folder = MajServices().ProgramFolder ? MajServices().ProgramFolder()
-                                                       : QString();
+    const QString folder = MajServices().ProgramFolder ? MajServices().ProgramFolder() : QString();
     return folder + QStringLiteral("Datas/") + name;
 }
 

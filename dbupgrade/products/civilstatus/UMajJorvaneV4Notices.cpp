@@ -102,9 +102,9 @@ QString personColumns(Kind kind) {
         c[8] = "act.tit1_nom1_maj", c[9] = "pers.prenoms";
         break;
     }
-    static const char* names[10] = {"n_enf_nom",   "n_enf_pren",  "r_enf_nom", "r_enf_pren",
-                                    "m_epx_nom",   "m_epx_pren",  "m_epse_nom",
-                                    "m_epse_pren", "d_dft_nom",   "d_dft_pren"};
+    static const char* names[10] = {"n_enf_nom", "n_enf_pren", "r_enf_nom",  "r_enf_pren",
+                                    "m_epx_nom", "m_epx_pren", "m_epse_nom", "m_epse_pren",
+                                    "d_dft_nom", "d_dft_pren"};
     QString s;
     for (size_t i = 0; i < c.size(); ++i)
         s += lit(c[i]) + QStringLiteral(" AS ") + lit(names[i]) + QStringLiteral(", ");
@@ -135,8 +135,8 @@ QString nestedFrom(Kind kind) {
 QString oracleFrom(Kind kind) {
     const std::vector<Join> j = joins(kind);
     // Registers, acts, tracking, sender, recipient and notices first, then the kind's tables.
-    QStringList tables = {QStringLiteral("ec_registre reg"), QStringLiteral("ec_acte act"),
-                          QStringLiteral("ec_suivi_acte s"), QStringLiteral("ec_tiers_acte EXP"),
+    QStringList tables = {QStringLiteral("ec_registre reg"),   QStringLiteral("ec_acte act"),
+                          QStringLiteral("ec_suivi_acte s"),   QStringLiteral("ec_tiers_acte EXP"),
                           QStringLiteral("ec_tiers_acte dst"), QStringLiteral("ec_avis avi")};
     QStringList own;
     for (size_t i = 3; i < j.size(); ++i)

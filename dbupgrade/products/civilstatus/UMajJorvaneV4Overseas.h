@@ -24,7 +24,7 @@ struct TOverseasCommune {
     std::vector<const char*> PostalCodes;
 };
 struct TOverseasDepartment {
-    const char* Code, *Capitals, *Name, *Joining;
+    const char *Code, *Capitals, *Name, *Joining;
     int Tncc;
     const char* ChiefTown;
 };

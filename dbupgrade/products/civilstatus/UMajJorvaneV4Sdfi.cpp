@@ -10,8 +10,8 @@ QString SdfiSettingsKey() {
 }
 
 QString SdfiUrl() {
-    const auto v =
-        registry::readValue(registry::HKEY_CURRENT_USER, SdfiSettingsKey(), QStringLiteral("SDFI_URL"));
+    const auto v = registry::readValue(registry::HKEY_CURRENT_USER, SdfiSettingsKey(),
+                                       QStringLiteral("SDFI_URL"));
     return v ? v->text.trimmed() : QString();
 }
 

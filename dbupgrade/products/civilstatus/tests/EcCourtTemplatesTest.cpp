@@ -17,8 +17,9 @@ TEST(EcCourtTemplateRules, RtfFrame) {
               "<pour la France|en d\\'e9portation>\\cf0\\b . D\\'e9cision du \\cf1\\b0 "
               "<Date>\\cf0\\b .\\line Fin\\par\r\n[ou autre]\\b0\\par\r\n}\r\n");
     const QString notary = NotarisedSeparationTemplate(false);
-    EXPECT_TRUE(notary.contains("\\red128\\green0\\blue0;\\red0\\green0\\blue0;}\r\n{\\*\\generator "
-                                "Msftedit 5.41.15.1515;}"));
+    EXPECT_TRUE(
+        notary.contains("\\red128\\green0\\blue0;\\red0\\green0\\blue0;}\r\n{\\*\\generator "
+                        "Msftedit 5.41.15.1515;}"));
     EXPECT_TRUE(notary.contains("office notarial n\\'b0N\\cf1\\b0 <Code CRPCEN>"));
     EXPECT_TRUE(NotarisedSeparationTemplate(true).contains("<Nom de l'\\'e9poux/\\'e9pouse>"));
     // Every template in the frame; the shared texts shared, the look-alikes apart.
@@ -34,10 +35,13 @@ TEST(EcCourtTemplateRules, RtfFrame) {
     }
     EXPECT_EQ(byCode.size(), 44u);
     EXPECT_EQ(paragraphs, 8);
-    for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
-             {"MN_RCTF_ANL", "MD_RCTF_ANL"}, {"MN_RCTF_ANL", "MM_RCTF_ANL"},
-             {"MD_RCTF_EC", "MM_RCTF_EC"}, {"MN_DIV_RAD_RC", "MN_DIV_PUPILLE"},
-             {"MR_NP_NM_PAR_MAJ", "MN_NP_NM_PAR_MAJ"}, {"MN_REC_MNRP", "MN_REC_MRP"}})
+    for (const auto& [a, b] :
+         std::vector<std::pair<const char*, const char*>>{{"MN_RCTF_ANL", "MD_RCTF_ANL"},
+                                                          {"MN_RCTF_ANL", "MM_RCTF_ANL"},
+                                                          {"MD_RCTF_EC", "MM_RCTF_EC"},
+                                                          {"MN_DIV_RAD_RC", "MN_DIV_PUPILLE"},
+                                                          {"MR_NP_NM_PAR_MAJ", "MN_NP_NM_PAR_MAJ"},
+                                                          {"MN_REC_MNRP", "MN_REC_MRP"}})
         EXPECT_EQ(byCode[a], byCode[b]) << a << " " << b;
     EXPECT_NE(byCode["MN_RCTF_EC"], byCode["MD_RCTF_EC"]);
     EXPECT_NE(byCode["MN_REC_PNRM"], byCode["MN_REC_PRM"]);
@@ -59,13 +63,17 @@ TEST_P(EcCourtTemplates, RewriteLabelAndNotarisedSeparation) {
     ASSERT_GT(mn1, 0);
     exec("DELETE FROM EC_SSTYPE WHERE CODE IN ('MN_ABSENCE', 'MD_MPF_MED')");
     exec(QString("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, NUM_ORD, AUTO) "
-                 "VALUES (9801, %1, 'MM_A', 'A', 6, 1)").arg(mm1));
+                 "VALUES (9801, %1, 'MM_A', 'A', 6, 1)")
+             .arg(mm1));
     exec(QString("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, NUM_ORD, AUTO) "
-                 "VALUES (9802, %1, 'MM_B', 'B', 5, 1)").arg(mm1));
+                 "VALUES (9802, %1, 'MM_B', 'B', 5, 1)")
+             .arg(mm1));
     exec(QString("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, NUM_ORD, AUTO) "
-                 "VALUES (9803, %1, 'MM_C', 'C', 99, 1)").arg(mm1));
+                 "VALUES (9803, %1, 'MM_C', 'C', 99, 1)")
+             .arg(mm1));
     exec(QString("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, NUM_ORD, AUTO) "
-                 "VALUES (9804, %1, 'MN_MATR_SEP', 'S', 2, 1)").arg(mn1));
+                 "VALUES (9804, %1, 'MN_MATR_SEP', 'S', 2, 1)")
+             .arg(mn1));
     std::set<QString> present;
     for (const QString& c : rows("SELECT CODE FROM EC_SSTYPE"))
         present.insert(c);
@@ -100,10 +108,11 @@ TEST_P(EcCourtTemplates, RewriteLabelAndNotarisedSeparation) {
                            "IN ('MM_A', 'MM_B', 'MM_C', 'MM_RMAT_SEP_NOT') ORDER BY CODE")
                        .arg(mm1)),
               QStringList({"MM_A|7", "MM_B|5", "MM_C|99", "MM_RMAT_SEP_NOT|6"}));
-    EXPECT_EQ(rows("SELECT CODE, SSTYPE, NUM_ORD, AUTO, CD_PFECD FROM EC_SSTYPE WHERE CODE LIKE "
-                   "'%SEP_NOT' ORDER BY CODE"),
-              QStringList({QString::fromUtf8("MM_RMAT_SEP_NOT|Séparation de corps notarié|6|1|106"),
-                           QString::fromUtf8("MN_MATR_SEP_NOT|Séparation de corps notarié|7|1|106")}));
+    EXPECT_EQ(
+        rows("SELECT CODE, SSTYPE, NUM_ORD, AUTO, CD_PFECD FROM EC_SSTYPE WHERE CODE LIKE "
+             "'%SEP_NOT' ORDER BY CODE"),
+        QStringList({QString::fromUtf8("MM_RMAT_SEP_NOT|Séparation de corps notarié|6|1|106"),
+                     QString::fromUtf8("MN_MATR_SEP_NOT|Séparation de corps notarié|7|1|106")}));
     EXPECT_EQ(scalar("SELECT TRAME_TXT FROM EC_SSTYPE WHERE CODE = 'MN_MATR_SEP_NOT'").toString(),
               NotarisedSeparationTemplate(true));
     const int sites = count("VQ_SITE");

@@ -66,15 +66,11 @@ TEST_P(EcDataFiles, LinesOfAFile) {
         {"the failing second line takes the first back",
          "INSERT INTO T_REF (ID, TXT) VALUES (6, 'six');\r\nINSERT INTO T_REF (ID, TXT) VALUES "
          "(1, 'doublon');\r\nINSERT INTO T_REF (ID, TXT) VALUES (7, 'sept');\r\n",
-         2,
-         before,
-         "Erreur lors de l'exécution de la requête."},
+         2, before, "Erreur lors de l'exécution de la requête."},
         {"a blank line is an empty statement",
          "INSERT INTO T_REF (ID, TXT) VALUES (8, 'huit');\r\n\r\nINSERT INTO T_REF (ID, TXT) "
          "VALUES (9, 'neuf');\r\n",
-         2,
-         before,
-         "Erreur lors de l'exécution de la requête."},
+         2, before, "Erreur lors de l'exécution de la requête."},
         {"missing file", QByteArray(), 2, before, "Le fichier n'existe pas ."},
     };
     int n = 0;
@@ -128,12 +124,12 @@ TEST_P(EcDataFiles, ShippedFilesLoadFromTheProgramFolder) {
     const QString program = dir.path() + "/programme/";
     QDir().mkpath(program + "Datas");
     MajServices().ProgramFolder = [program] { return program; };
-    for (const char* name : {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql",
-                             "EC_SSTYPE.sql"})
+    for (const char* name :
+         {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql", "EC_SSTYPE.sql"})
         ASSERT_TRUE(QFile::copy(QString(EC_DATAS_DIR) + "/" + name, program + "Datas/" + name));
     EXPECT_EQ(DataFilePath("EC_SSTYPE.sql"), program + "Datas/EC_SSTYPE.sql");
-    for (const char* name : {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql",
-                             "EC_SSTYPE.sql"})
+    for (const char* name :
+         {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql", "EC_SSTYPE.sql"})
         EXPECT_EQ(RunSqlDataFile(*maj, DataFilePath(name)), 0) << name;
     QDir::setCurrent(saved);
     EXPECT_EQ(count("T_REF"), 1);
@@ -150,8 +146,8 @@ TEST_P(EcDataFiles, MentionLineBreaks) {
               "deux\r\nmots");
     EXPECT_EQ(text("SELECT MODELE_MENTION FROM EC_TYPE_MENTION WHERE NUM_ORDRE_MENTION = 1"),
               "l'acte\r\nsuite\r\nfin");
-    EXPECT_TRUE(scalar("SELECT TEXTE_MENTION FROM EC_TYPE_MENTION WHERE NUM_ORDRE_MENTION = 1")
-                    .isNull());
+    EXPECT_TRUE(
+        scalar("SELECT TEXTE_MENTION FROM EC_TYPE_MENTION WHERE NUM_ORDRE_MENTION = 1").isNull());
     EXPECT_EQ(rows("SELECT INTITULE_MENTION, MODELE_MENTION, TEXTE_MENTION FROM EC_TYPE_MENTION "
                    "WHERE NUM_ORDRE_MENTION = 2"),
               QStringList({"sans signe|x|y"}));

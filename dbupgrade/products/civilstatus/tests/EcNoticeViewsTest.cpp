@@ -25,8 +25,8 @@ const std::vector<std::pair<const char*, Builder>>& builders() {
 
 // The aliases of the select list, in order.
 QStringList aliases(const QString& sql) {
-    const QString list = sql.left(sql.indexOf(" FROM") >= 0 ? sql.indexOf(" FROM")
-                                                            : sql.indexOf("FROM "));
+    const QString list =
+        sql.left(sql.indexOf(" FROM") >= 0 ? sql.indexOf(" FROM") : sql.indexOf("FROM "));
     QStringList out;
     const QRegularExpression re(R"( (?:AS|as) ([a-z_0-9]+)(?:,|\s|$))");
     for (auto it = re.globalMatch(list); it.hasNext();)
@@ -66,13 +66,12 @@ TEST(EcNoticeViewTexts, JoinsAndConcatenationPerKind) {
     const QString sqlServerDeath = GetDeathNoticeViewSql(ado::tbSQLServer);
     EXPECT_TRUE(sqlServerDeath.contains(
         "'' AS actmaj_tit_nom, '' as actmaj_tit_pren FROM ((((((EC_SUIVI_ACTE S inner join"));
-    EXPECT_TRUE(sqlServerDeath.endsWith(
-        "left join EC_TIERS_ACTE DST on s.id_destinataire = dst.id_tiers"));
+    EXPECT_TRUE(
+        sqlServerDeath.endsWith("left join EC_TIERS_ACTE DST on s.id_destinataire = dst.id_tiers"));
     EXPECT_FALSE(sqlServerDeath.contains("ACTMAJ"));
 
     const QString oracleMarriage = GetMarriageNoticeViewSql(ado::tbOracle);
-    EXPECT_TRUE(oracleMarriage.contains(
-        "reg.numero || '/' || act.num_acte AS num_dossier, "));
+    EXPECT_TRUE(oracleMarriage.contains("reg.numero || '/' || act.num_acte AS num_dossier, "));
     EXPECT_TRUE(oracleMarriage.contains(
         "FROM ec_registre reg, ec_acte act, ec_suivi_acte s, ec_tiers_acte EXP, ec_tiers_acte "
         "dst, ec_avis avi, ec_tmariage_acte mar, ec_pers_acte epx, ec_pers_acte epse, "
@@ -166,25 +165,27 @@ TEST_P(EcNoticeViews, RowsOfTheFiveViews) {
     auto maj = updater();
     for (const TView& v : NoticeViews(TMaj::Kind())) {
         exec("DROP VIEW IF EXISTS " + v.Name);
-        EXPECT_EQ(maj->CreateView(v), 0) << v.Name.toStdString() << " " << v.SelectText.toStdString();
+        EXPECT_EQ(maj->CreateView(v), 0)
+            << v.Name.toStdString() << " " << v.SelectText.toStdString();
     }
     cnx->RefreshTables();
     const QString names = "ID_SUIVI, NUM_DOSSIER, TYPE_REG, NM_EXPEDIT, NM_DEST, N_ENF_NOM, "
                           "N_ENF_PREN, R_ENF_NOM, R_ENF_PREN, M_EPX_NOM, M_EPX_PREN, M_EPSE_NOM, "
                           "M_EPSE_PREN, D_DFT_NOM, D_DFT_PREN, ACTMAJ_TIT_NOM, ACTMAJ_TIT_PREN";
     auto view = [&](const char* name) {
-        return rows("SELECT " + names + " FROM " + name + " WHERE ID_SUIVI > 900 ORDER BY ID_SUIVI");
+        return rows("SELECT " + names + " FROM " + name +
+                    " WHERE ID_SUIVI > 900 ORDER BY ID_SUIVI");
     };
     // The birth without its child row gives nothing (the person join is inner).
     EXPECT_EQ(view("V_AVIS_NAIS"),
               QStringList({QString::fromUtf8("901|3/12|N|||MARTIN|Léa||||||||||")}));
-    EXPECT_EQ(view("V_AVIS_RECO"), QStringList({QString::fromUtf8("906|3/17|R|||||ROUX|Noé||||||||")}));
+    EXPECT_EQ(view("V_AVIS_RECO"),
+              QStringList({QString::fromUtf8("906|3/17|R|||||ROUX|Noé||||||||")}));
     EXPECT_EQ(view("V_AVIS_MAR"),
               QStringList({"904|3/15|M|MAIRIE|PARQUET|||||PETIT|Paul|GRAND|Anne|||NOUVEAU|Nom"}));
     // The death notice names an act update, which the death view leaves out.
     EXPECT_EQ(view("V_AVIS_DECES"), QStringList({"903|3/14|D|||||||||||DURAND|Jean||"}));
-    EXPECT_EQ(view("V_AVIS_PACS"),
-              QStringList({"905|3/16|P|||||||LEBLANC|Luc|LENOIR|Eve||||"}));
+    EXPECT_EQ(view("V_AVIS_PACS"), QStringList({"905|3/16|P|||||||LEBLANC|Luc|LENOIR|Eve||||"}));
     EXPECT_EQ(int(rows("SELECT * FROM V_AVIS_PACS").value(0).count(u'|')) + 1, 43);
 }
 

@@ -42,7 +42,8 @@ TEST_P(EcOverseas, RegionDepartmentsCommunesAndPostalCodes) {
                                              "d'Outre-Mer|des|4")}));
     const QString region = text("SELECT CD_REG FROM INS_REGION WHERE CODE_REG = '99'");
     EXPECT_EQ(rows("SELECT CODE_DEP, CHEFLIEU_DEP, CHA_DEP, TNCC_DEP, NCCENR_DEP FROM "
-                   "INS_DEPARTEMENT WHERE CD_REG = " + region + " ORDER BY CD_DEP"),
+                   "INS_DEPARTEMENT WHERE CD_REG = " +
+                   region + " ORDER BY CD_DEP"),
               QStringList({"975|97502|de|0|Saint-Pierre et Miquelon",
                            QString::fromUtf8("988|98800|de la|3|Nouvelle Calédonie"),
                            "976|97611|de|0|Mayotte"}));
@@ -55,11 +56,12 @@ TEST_P(EcOverseas, RegionDepartmentsCommunesAndPostalCodes) {
     // Names with an apostrophe stored with one, accents kept only where the capitals have them.
     EXPECT_EQ(rows("SELECT COM_CO, NCC_CO, NCCENR_CO, CHA_CO, ACTUAL_CO, DT_DEBUT_CO, DT_FIN_CO "
                    "FROM INS_COMMUNE WHERE CD_DEP = 950 AND COM_CO IN (11, 45) ORDER BY COM_CO"),
-              QStringList({"11|ANAA|Anaa|d'|1|18000101|99991231", "45|TAHA'A|Taha'a|de|1|18000101|99991231"}));
+              QStringList({"11|ANAA|Anaa|d'|1|18000101|99991231",
+                           "45|TAHA'A|Taha'a|de|1|18000101|99991231"}));
     EXPECT_EQ(rows("SELECT NCC_CO FROM INS_COMMUNE WHERE CD_DEP = " + department("976") +
                    " AND COM_CO IN (4, 9, 13) ORDER BY COM_CO"),
-              QStringList({QString::fromUtf8("BOUÉNI"), QString::fromUtf8("KANI-KÉLI"),
-                           "M'TSANGAMOUJI"}));
+              QStringList(
+                  {QString::fromUtf8("BOUÉNI"), QString::fromUtf8("KANI-KÉLI"), "M'TSANGAMOUJI"}));
     EXPECT_EQ(text("SELECT NCC_CO FROM INS_COMMUNE WHERE CD_DEP = " + department("988") +
                    " AND COM_CO = 18"),
               "NOUMEA");
@@ -92,10 +94,12 @@ TEST_P(EcOverseas, AFailedPostalCodeFailsItsCommuneOnly) {
     auto maj = updater();
     // The server refuses one of Mamoudzou's codes.
     if (postgres()) {
-        data->ADOCnx.execute("CREATE FUNCTION refuse_97605() RETURNS trigger AS $$ BEGIN IF NEW.CODE_PTT = "
-             "'97605' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE INSERT ON COMMUNE_PTT FOR EACH ROW EXECUTE FUNCTION "
-             "refuse_97605()");
+        data->ADOCnx.execute(
+            "CREATE FUNCTION refuse_97605() RETURNS trigger AS $$ BEGIN IF NEW.CODE_PTT = "
+            "'97605' THEN RAISE EXCEPTION 'refus'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        data->ADOCnx.execute(
+            "CREATE TRIGGER T_REFUS BEFORE INSERT ON COMMUNE_PTT FOR EACH ROW EXECUTE FUNCTION "
+            "refuse_97605()");
     } else {
         data->ADOCnx.execute("CREATE TRIGGER T_REFUS BEFORE INSERT ON COMMUNE_PTT WHEN "
                              "NEW.CODE_PTT = '97605' BEGIN SELECT RAISE(ABORT, 'refus'); END");
