@@ -22,3 +22,24 @@ QStringList UpdatedActTitleStatements();
 
 } // namespace jorvanev4
 } // namespace dbupgrade
+
+namespace dbupgrade::jorvanev4 {
+
+// 40 to 41: the mention exchange (reference tables from the data files, the notices table,
+// columns, right, desk items and profile), site options, court labels, posthumous-marriage
+// notices. Every part looks for what it adds, so the step can run again after a failure.
+quint8 Version41Body(TMajJorvaneV4& updater);
+// A numeric parameter of a site in EC_INFOGENE, inserted or updated. 0 or 2.
+quint8 SetInfoParameter(TMaj& updater, const QString& site, const QString& type, const QString& key,
+                        int value);
+// The six options of the mention exchange for every site; an option a site has is kept.
+quint8 CreateSiteOptions(TMaj& updater);
+// A court label of the TRIBUNAL family for every site that lacks it; failures reported.
+quint8 AddCourtLabel(TMaj& updater, const QString& label, const QString& code, int newMention);
+// The two posthumous-marriage notices with their condition, act types and sites, in one
+// transaction; what exists is kept.
+quint8 CreatePosthumousMarriageEditions(TMaj& updater);
+// The seven lines of the administrator's desk profile.
+QString AdministratorProfile41();
+
+} // namespace dbupgrade::jorvanev4
