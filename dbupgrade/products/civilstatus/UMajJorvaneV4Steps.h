@@ -43,3 +43,17 @@ quint8 CreatePosthumousMarriageEditions(TMaj& updater);
 QString AdministratorProfile41();
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade::jorvanev4 {
+
+// 37 to 38 without the postal codes of Corsica: assisted-procreation mentions, the single
+// parents' birth sub-type and its documents, the 2020-2021 mergers, columns, templates, the
+// family-booklet order, the sheet table with the transfer of the existing details.
+quint8 Version38Body(TMajJorvaneV4& updater);
+// The templates T1 to T8 of the step, by number.
+QString Version38Template(int n);
+// Copies each opening detail as its first sheet range; a detail copied before is passed over.
+// 0 or 2.
+quint8 TransferRegisterSheetDetails(TMaj& updater);
+
+} // namespace dbupgrade::jorvanev4

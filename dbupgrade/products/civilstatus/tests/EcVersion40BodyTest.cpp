@@ -116,7 +116,7 @@ TEST_P(Ec40Body, AFailedRenameSkipsTheCommuneMergers) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
     auto maj = at39();
-    failOn("UPDATE INS_COMMUNE set NCC_CO = 'CHAMPDENIERS'");
+    failOn("UPDATE (\\w+\\.)?INS_COMMUNE set NCC_CO = 'CHAMPDENIERS'");
     const int first = log.Count();
     EXPECT_EQ(Version40Body(*maj), 2);
     failOn("");
