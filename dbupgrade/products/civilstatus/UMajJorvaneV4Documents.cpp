@@ -222,7 +222,7 @@ const std::vector<TNameChoiceDocument>& NameChoiceDocuments() {
     return docs;
 }
 
-void AddNameChoiceDocuments(TMaj& m, TStepResult& r) {
+void AddNameChoicePrintingData(TMaj& m, TStepResult& r) {
     std::map<QString, QString> names;
     for (const TNameChoiceDocument& d : NameChoiceDocuments())
         names[d.Code] = d.Name;

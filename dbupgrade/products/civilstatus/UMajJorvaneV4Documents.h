@@ -32,7 +32,7 @@ struct TNameChoiceDocument {
 const std::vector<TNameChoiceDocument>& NameChoiceDocuments();
 // The four groups (scenarios and documents, act-type links, scenario links, conditions), each
 // run only while the step's result is not 2.
-void AddNameChoiceDocuments(TMaj& updater, TStepResult& result);
+void AddNameChoicePrintingData(TMaj& updater, TStepResult& result);
 
 } // namespace jorvanev4
 } // namespace dbupgrade

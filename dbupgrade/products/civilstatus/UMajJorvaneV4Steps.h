@@ -57,3 +57,17 @@ QString Version38Template(int n);
 quint8 TransferRegisterSheetDetails(TMaj& updater);
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade::jorvanev4 {
+
+// 38 to 39: the choice of a name from filiation (act types, mentions, justification labels,
+// printing data, officers' domains), the sheet table's keys, columns, INS_ME_MA, the desk profile.
+quint8 Version39Body(TMajJorvaneV4& updater);
+// The templates U1 to U6 of the change of name by the civil-status officer.
+QString NameChoiceTemplate(int n);
+quint8 AddNameChoiceActTypes(TMaj& updater);
+// The label family of the justification documents and its 13 labels.
+quint8 AddNameChoiceDocuments(TMaj& updater);
+QString AdministratorProfile39();
+
+} // namespace dbupgrade::jorvanev4

@@ -123,7 +123,7 @@ TEST_P(EcDocuments, NameChoiceDocuments) {
     for (const auto& [t, n] : tables)
         before[t] = count(t);
     TStepResult r;
-    AddNameChoiceDocuments(*maj, r);
+    AddNameChoicePrintingData(*maj, r);
     EXPECT_EQ(r.Value, 0) << failedRows().join("\n").toStdString();
     for (const auto& [t, n] : tables)
         EXPECT_EQ(count(t) - before[t], n) << t;
@@ -152,7 +152,7 @@ TEST_P(EcDocuments, NameChoiceDocuments) {
     for (const auto& [t, n] : tables)
         after[t] = count(t);
     TStepResult again;
-    AddNameChoiceDocuments(*maj, again);
+    AddNameChoicePrintingData(*maj, again);
     EXPECT_EQ(again.Value, 0);
     for (const auto& [t, n] : tables)
         EXPECT_EQ(count(t), after[t]) << t;
@@ -176,7 +176,7 @@ TEST_P(EcDocuments, AnErrorInTheDocumentsSkipsTheLinks) {
     const int first = log.Count();
     const int editions = count("EC_EDITIONS"), conditions = count("EC_EDT_CONDITION");
     TStepResult r;
-    AddNameChoiceDocuments(*maj, r);
+    AddNameChoicePrintingData(*maj, r);
     EXPECT_EQ(r.Value, 2);
     // The other documents are there; no link, scenario link or condition was tried.
     EXPECT_EQ(count("EC_EDITIONS") - editions, 101);
