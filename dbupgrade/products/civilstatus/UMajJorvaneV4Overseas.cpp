@@ -1,5 +1,6 @@
 #include "UMajJorvaneV4Overseas.h"
 
+#include "UConnexion.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMaj.h"
 
@@ -161,6 +162,38 @@ quint8 AddOverseasCollectivities(TMaj& updater) {
         }
     updater.AddProgress(10);
     return result;
+}
+
+QStringList CommuneNameCleanupStatements(const TMaj& m) {
+    const QStringList columns = {QStringLiteral("NCCENR_CO"), QStringLiteral("NCC_CO")};
+    QStringList out;
+    for (const QString& c : columns)
+        out << QStringLiteral("UPDATE INS_COMMUNE SET ") + c + QStringLiteral(" = ") + m.SqlTrim(c);
+    const QString nbsp = TMaj::Kind() == ado::tbMySql ? QStringLiteral("CHAR(160)")
+                                                      : m.SqlChar(QStringLiteral("160"));
+    if (TMaj::Kind() == ado::tbAccess) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QString& c : columns) {
+                const QString at =
+                    QStringLiteral("InStr(") + c + QStringLiteral(", ") + nbsp + u')';
+                out << QStringLiteral("UPDATE INS_COMMUNE SET ") + c + QStringLiteral(" = Left(") +
+                           c + QStringLiteral(", ") + at + QStringLiteral(" - 1) & Mid(") + c +
+                           QStringLiteral(", ") + at + QStringLiteral(" + 1) WHERE ") + at +
+                           QStringLiteral(" > 0");
+            }
+    } else {
+        for (const QString& c : columns)
+            out << QStringLiteral("UPDATE INS_COMMUNE SET ") + c + QStringLiteral(" = REPLACE(") +
+                       m.SqlTrim(c) + QStringLiteral(", ") + nbsp + QStringLiteral(", '')");
+    }
+    return out;
+}
+
+quint8 CleanCommuneNames(TMaj& m) {
+    bool ok = true;
+    for (const QString& s : CommuneNameCleanupStatements(m))
+        ok = m.ExecuteSql(s) && ok;
+    return ok ? 0 : 2;
 }
 
 } // namespace dbupgrade::jorvanev4

@@ -38,5 +38,12 @@ const std::vector<TOverseasCommune>& OverseasCommunes();
 // row holds the error).
 quint8 AddOverseasCollectivities(TMaj& updater);
 
+// The commune names trimmed and freed of their non-breaking spaces (character 160), the name in
+// upper and lower case first, then the name in capitals. On Access, which has no REPLACE in its
+// SQL, the first such space of a name is cut out, and the pair runs twice.
+QStringList CommuneNameCleanupStatements(const TMaj& updater);
+// Every statement runs; a failure makes 2.
+quint8 CleanCommuneNames(TMaj& updater);
+
 } // namespace jorvanev4
 } // namespace dbupgrade

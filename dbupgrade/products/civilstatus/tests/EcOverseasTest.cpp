@@ -134,4 +134,31 @@ TEST_P(EcOverseas, FileExchangeAddressFromItsSetting) {
     EXPECT_EQ(count("EC_INFOGENE", "CLE_PARA = 'SDFI_URL'"), 0);
 }
 
+TEST_P(EcOverseas, CommuneNamesTrimmedAndFreedOfNonBreakingSpaces) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    auto maj = updater();
+    const QString nb = QString(QChar(0xA0));
+    exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO, NCCENR_CO) VALUES (99101, 1, 1, "
+         "'  SAINT" +
+         nb + "DENIS ', 'Saint" + nb + "Denis" + nb + "')");
+    exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO, NCCENR_CO) VALUES (99102, 2, 1, "
+         "'ANGERS', 'Angers')");
+    EXPECT_EQ(CleanCommuneNames(*maj), 0);
+    EXPECT_EQ(rows("SELECT NCC_CO, NCCENR_CO FROM INS_COMMUNE WHERE CD_CO > 99100 ORDER BY CD_CO"),
+              QStringList({"SAINTDENIS|SaintDenis", "ANGERS|Angers"}));
+    // Access cuts the space out, not the name's last letter.
+    cnx->TypeBase = ado::tbAccess;
+    const QStringList access = CommuneNameCleanupStatements(*maj);
+    EXPECT_EQ(access.size(), 6);
+    EXPECT_EQ(access.value(0), "UPDATE INS_COMMUNE SET NCCENR_CO = ltrim(rtrim(NCCENR_CO))");
+    EXPECT_EQ(access.value(2),
+              "UPDATE INS_COMMUNE SET NCCENR_CO = Left(NCCENR_CO, InStr(NCCENR_CO, chr(160)) - 1) "
+              "& Mid(NCCENR_CO, InStr(NCCENR_CO, chr(160)) + 1) WHERE InStr(NCCENR_CO, chr(160)) "
+              "> 0");
+    cnx->TypeBase = ado::tbOracle;
+    EXPECT_EQ(CommuneNameCleanupStatements(*maj).value(3),
+              "UPDATE INS_COMMUNE SET NCC_CO = REPLACE(trim(NCC_CO), chr(160), '')");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EcOverseas, KALMORA_ENGINES);
