@@ -1,5 +1,5 @@
 #pragma once
-// The bodies of the later civil-status steps, written apart from the version loop: each runs the
+// The bodies of the civil-status steps 38 to 41, written apart from the version loop: each runs the
 // step's work between the frame's heading and its end (key refresh, progress, versions, script
 // file), which the caller keeps, and returns the step's result.
 
@@ -8,6 +8,7 @@
 
 namespace dbupgrade {
 
+class TMaj;
 class TMajJorvaneV4;
 
 namespace jorvanev4 {
@@ -19,11 +20,6 @@ quint8 Version40Body(TMajJorvaneV4& updater);
 QString SpouseNameChangeTemplate();
 // The three title statements of the updated acts for the connected kind.
 QStringList UpdatedActTitleStatements();
-
-} // namespace jorvanev4
-} // namespace dbupgrade
-
-namespace dbupgrade::jorvanev4 {
 
 // 40 to 41: the mention exchange (reference tables from the data files, the notices table,
 // columns, right, desk items and profile), site options, court labels, posthumous-marriage
@@ -42,10 +38,6 @@ quint8 CreatePosthumousMarriageEditions(TMaj& updater);
 // The seven lines of the administrator's desk profile.
 QString AdministratorProfile41();
 
-} // namespace dbupgrade::jorvanev4
-
-namespace dbupgrade::jorvanev4 {
-
 // 37 to 38 without the postal codes of Corsica: assisted-procreation mentions, the single
 // parents' birth sub-type and its documents, the 2020-2021 mergers, columns, templates, the
 // family-booklet order, the sheet table with the transfer of the existing details.
@@ -55,10 +47,6 @@ QString Version38Template(int n);
 // Copies each opening detail as its first sheet range; a detail copied before is passed over.
 // 0 or 2.
 quint8 TransferRegisterSheetDetails(TMaj& updater);
-
-} // namespace dbupgrade::jorvanev4
-
-namespace dbupgrade::jorvanev4 {
 
 // 38 to 39: the choice of a name from filiation (act types, mentions, justification labels,
 // printing data, officers' domains), the sheet table's keys, columns, INS_ME_MA, the desk profile.
@@ -70,4 +58,5 @@ quint8 AddNameChoiceActTypes(TMaj& updater);
 quint8 AddNameChoiceDocuments(TMaj& updater);
 QString AdministratorProfile39();
 
-} // namespace dbupgrade::jorvanev4
+} // namespace jorvanev4
+} // namespace dbupgrade
