@@ -1,5 +1,7 @@
 #include "UMajJorvaneV4DeathViews.h"
 
+#include "UJorvaneV4Fonctions.h"
+#include "UMaj.h"
 #include "UTableList.h"
 
 #include <vector>
@@ -171,6 +173,89 @@ TView DeathView(ado::TTypeBase kind) {
     v.AddColumns(DeathSearchViewColumns());
     v.SetSelect(GetDeathSearchViewSql(kind));
     return v;
+}
+
+const std::vector<std::pair<QString, QString>>& Version37Rights() {
+    static const std::vector<std::pair<QString, QString>> rights = [] {
+        const std::vector<std::pair<const char*, const char*>> r = {
+            {"0290", "ACTE - Mentions - Modification du n° d'ordre"},
+            {"0369", "IMAGE - Mentions - Modification du n° d'ordre"},
+            {"0280", "ACTE - Recherche - Naissance"},
+            {"0281", "ACTE - Recherche - Reconnaissance"},
+            {"0282", "ACTE - Recherche - Mariage"},
+            {"0283", "ACTE - Recherche - Décès"},
+            {"0284", "ACTE - Recherche - Projet de mariage"},
+            {"0285", "ACTE - Recherche - Projet d'état civil"},
+            {"0286", "ACTE - Recherche - PACS"},
+            {"0287", "ACTE - Recherche - Projet de PACS"},
+            {"0288", "ACTE - Recherche - Projet de décès"},
+            {"0218", "ACTE - Création - Projet de décès"},
+            {"0269", "ACTE - Conversion d’un projet de décès"},
+            {"2209", "ACTE - Traitements - Consultation (Projet décès)"},
+            {"2229", "ACTE - Traitements - Suppression (Projet décès)"},
+            {"2239", "ACTE - Traitements - Renumérotation (Projet décès)"},
+            {"2249", "ACTE - Traitements - Copie (Projet décès)"},
+            {"2259", "ACTE - Traitements - Validation (Projet décès)"},
+            {"2269", "ACTE - Traitements - Rectification (Projet décès)"},
+            {"2309", "ACTE - Traitements - Suppression d’un acte validé (Projet décès)"},
+            {"2319", "ACTE - Traitements - Renumérotation d’un acte validé (Projet décès)"},
+            {"2549", "ACTE - Impression - Editions annexes (Projet décès)"},
+            {"0289", "ACTE - Recherche - Projet de reconnaissance"},
+            {"0219", "ACTE - Création - Projet de reconnaissance"},
+            {"0270", "ACTE - Conversion d’un projet de reconnaissance"},
+            {"2210", "ACTE - Traitements - Consultation (Projet reconnaissance)"},
+            {"2230", "ACTE - Traitements - Suppression (Projet reconnaissance)"},
+            {"2240", "ACTE - Traitements - Renumérotation (Projet reconnaissance)"},
+            {"2250", "ACTE - Traitements - Copie (Projet reconnaissance)"},
+            {"2260", "ACTE - Traitements - Validation (Projet reconnaissance)"},
+            {"2270", "ACTE - Traitements - Rectification (Projet reconnaissance)"},
+            {"2310", "ACTE - Traitements - Suppression d’un acte validé (Projet reconnaissance)"},
+            {"2320",
+             "ACTE - Traitements - Renumérotation d’un acte validé (Projet reconnaissance)"},
+            {"2550", "ACTE - Impression - Editions annexes (Projet reconnaissance)"}};
+        std::vector<std::pair<QString, QString>> out;
+        for (const auto& [code, label] : r)
+            out.emplace_back(QString::fromLatin1(code), QString::fromUtf8(label));
+        return out;
+    }();
+    return rights;
+}
+
+quint8 AddDeathProjectModule(TMaj& m) {
+    quint8 r = 0;
+    auto add = [&](quint8 v) { r = TMaj::CombineResults(r, v); };
+    add(jorvane::AddActType(m, QStringLiteral("PD1"), QStringLiteral("Projet de décès"),
+                            QStringLiteral("PD"), QVariant(), 1, QVariant(), QVariant()));
+    add(jorvane::AttachActTypesToOfficers(m, QStringLiteral("D"), QString(), QStringLiteral("PD"),
+                                          QStringLiteral("PD1"), 1));
+    // The death-project block of the rights: 0218 to 2549.
+    const auto& rights = Version37Rights();
+    for (size_t i = 11; i <= 21; ++i) {
+        add(m.AddRight(rights[i].first, rights[i].second));
+        add(m.AddRightToAllGroupsOfApplication(rights[i].first));
+    }
+    jorvane::TEdition e;
+    e.Code = QStringLiteral("PD1_CREATE");
+    e.Name = QStringLiteral("Projet de décès - Création");
+    e.Descr = QVariant();
+    e.Nbr = 1;
+    e.EtaName = QStringLiteral("[default_directory]_create\\D1_CREATE.eta");
+    e.UseLogo = 2;
+    e.ModeDft = 1;
+    e.Statut = 0;
+    e.TypeDoc = QStringLiteral("D");
+    e.UseSuivi = 2;
+    e.NxtNumSuivi = 0;
+    e.BlkReplace = 2;
+    e.BlkCaract = QVariant();
+    e.TadrCourrier = 0;
+    e.UseCourrier = 2;
+    e.System = 1;
+    e.IsDocument = true;
+    add(jorvane::AddEditionToAllSites(m, e));
+    add(jorvane::AttachEditionToActTypes(m, QStringLiteral("PD1_CREATE"), e.Name.toString(),
+                                         QStringLiteral("PD"), QStringLiteral("PD1"), QString()));
+    return r;
 }
 
 } // namespace dbupgrade::jorvanev4

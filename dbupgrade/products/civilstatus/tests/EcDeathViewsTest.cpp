@@ -78,4 +78,35 @@ TEST_P(EcDeathViews, ProjectsFoundWithTheActs) {
     EXPECT_EQ(count("V_RECH_DECES", "ACT_TYPE_REG NOT IN ('D', 'PD')"), 0);
 }
 
+TEST_P(EcDeathViews, DeathProjectModule) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at25();
+    EXPECT_EQ(Version37Rights().size(), 34u);
+    EXPECT_EQ(AddDeathProjectModule(*maj), 0) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(rows("SELECT TREG, TYPE, NUM_ORD FROM EC_TYPE_ACTE WHERE CODE = 'PD1'"),
+              QStringList({QString::fromUtf8("PD|Projet de décès|1")}));
+    // Every officer keeping death acts keeps death projects too.
+    EXPECT_EQ(count("EC_OEC O", "O.STATUT = 1 AND EXISTS (SELECT 1 FROM EC_OEC_TACTE L, "
+                                "EC_TYPE_ACTE T WHERE L.ID_OEC = O.ID_OEC AND L.ID_TACTE = "
+                                "T.ID_TACTE AND T.TREG = 'D') AND NOT EXISTS (SELECT 1 FROM "
+                                "EC_OEC_TACTE L, EC_TYPE_ACTE T WHERE L.ID_OEC = O.ID_OEC AND "
+                                "L.ID_TACTE = T.ID_TACTE AND T.CODE = 'PD1')"),
+              0);
+    EXPECT_EQ(text("SELECT NOM FROM VQ_ELEMENTS WHERE CODE = '0269'"),
+              QString::fromUtf8("ACTE - Conversion d’un projet de décès"));
+    EXPECT_EQ(count("VQ_ELEMENTS", "CODE IN ('0218', '2209', '2549')"), 3);
+    EXPECT_EQ(count("EC_EDT_TACTE_SSTYPE L, EC_EDITIONS E, EC_TYPE_ACTE T",
+                    "L.ID_EDITION = E.ID_EDT AND L.ID_TYPE_ACTE = T.ID_TACTE AND E.CODE = "
+                    "'PD1_CREATE' AND T.CODE = 'PD1'"),
+              1);
+    const int types = count("EC_TYPE_ACTE"), links = count("EC_OEC_TACTE"),
+              rights = count("VQ_ELEMENTS"), editions = count("EC_EDITIONS");
+    EXPECT_EQ(AddDeathProjectModule(*maj), 0);
+    EXPECT_EQ(count("EC_TYPE_ACTE"), types);
+    EXPECT_EQ(count("EC_OEC_TACTE"), links);
+    EXPECT_EQ(count("VQ_ELEMENTS"), rights);
+    EXPECT_EQ(count("EC_EDITIONS"), editions);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EcDeathViews, KALMORA_ENGINES);
