@@ -1,0 +1,2 @@
+-- EC_TYPE_ACTE : données de référence des mentions chargées par la mise à jour de la base État civil en version 41.
+-- Une requête par ligne, sans ligne vide ; les lignes commençant par deux tirets sont ignorées.

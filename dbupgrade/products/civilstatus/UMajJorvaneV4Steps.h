@@ -1,0 +1,62 @@
+#pragma once
+// The bodies of the civil-status steps 38 to 41, written apart from the version loop: each runs the
+// step's work between the frame's heading and its end (key refresh, progress, versions, script
+// file), which the caller keeps, and returns the step's result.
+
+#include <QString>
+#include <QStringList>
+
+namespace dbupgrade {
+
+class TMaj;
+class TMajJorvaneV4;
+
+namespace jorvanev4 {
+
+// 39 to 40: notices and their five views, statistics columns, commune names, the name-change
+// editions and template, the body-transfer document, the 2022 communes.
+quint8 Version40Body(TMajJorvaneV4& updater);
+// The template of the spouse's or partner's change of name by the civil-status officer.
+QString SpouseNameChangeTemplate();
+// The three title statements of the updated acts for the connected kind.
+QStringList UpdatedActTitleStatements();
+
+// 40 to 41: the mention exchange (reference tables from the data files, the notices table,
+// columns, right, desk items and profile), site options, court labels, posthumous-marriage
+// notices. Every part looks for what it adds, so the step can run again after a failure.
+quint8 Version41Body(TMajJorvaneV4& updater);
+// A numeric parameter of a site in EC_INFOGENE, inserted or updated. 0 or 2.
+quint8 SetInfoParameter(TMaj& updater, const QString& site, const QString& type, const QString& key,
+                        int value);
+// The six options of the mention exchange for every site; an option a site has is kept.
+quint8 CreateSiteOptions(TMaj& updater);
+// A court label of the TRIBUNAL family for every site that lacks it; failures reported.
+quint8 AddCourtLabel(TMaj& updater, const QString& label, const QString& code, int newMention);
+// The two posthumous-marriage notices with their condition, act types and sites, in one
+// transaction; what exists is kept.
+quint8 CreatePosthumousMarriageEditions(TMaj& updater);
+// The seven lines of the administrator's desk profile.
+QString AdministratorProfile41();
+
+// 37 to 38 without the postal codes of Corsica: assisted-procreation mentions, the single
+// parents' birth sub-type and its documents, the 2020-2021 mergers, columns, templates, the
+// family-booklet order, the sheet table with the transfer of the existing details.
+quint8 Version38Body(TMajJorvaneV4& updater);
+// The templates T1 to T8 of the step, by number.
+QString Version38Template(int n);
+// Copies each opening detail as its first sheet range; a detail copied before is passed over.
+// 0 or 2.
+quint8 TransferRegisterSheetDetails(TMaj& updater);
+
+// 38 to 39: the choice of a name from filiation (act types, mentions, justification labels,
+// printing data, officers' domains), the sheet table's keys, columns, INS_ME_MA, the desk profile.
+quint8 Version39Body(TMajJorvaneV4& updater);
+// The templates U1 to U6 of the change of name by the civil-status officer.
+QString NameChoiceTemplate(int n);
+quint8 AddNameChoiceActTypes(TMaj& updater);
+// The label family of the justification documents and its 13 labels.
+quint8 AddNameChoiceDocuments(TMaj& updater);
+QString AdministratorProfile39();
+
+} // namespace jorvanev4
+} // namespace dbupgrade

@@ -1,0 +1,527 @@
+// The civil-status step from 40 to 41, the last one.
+#include "UConnexion.h"
+#include "UDbType.h"
+#include "UJorvaneV4Fonctions.h"
+#include "UMajJorvaneV4.h"
+#include "UMajJorvaneV4DataFiles.h"
+#include "UMajJorvaneV4Steps.h"
+#include "UMajMainMenu.h"
+#include "URequete.h"
+#include "UTable.h"
+
+namespace dbupgrade::jorvanev4 {
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Rows of a bound query, -1 when it fails.
+int countOf(TMaj& m, const QString& sql, const QVariantList& values) {
+    return m.CountRows(sql, values);
+}
+
+// The integer of a one-value query, 0 when empty or failed.
+int valueOf(const QString& sql) {
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(sql);
+    int v = 0;
+    if (q.ExecuteShowErrors(false) && !q.Eof())
+        v = q.FieldValueAt(0).toInt();
+    q.Close();
+    return v;
+}
+
+struct Site {
+    int Id;
+    QString Code;
+};
+// The sites in the order asked; false when they cannot be read.
+bool sites(std::vector<Site>& out, const char* order) {
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("select id_site , CODE , nom_com from VQ_SITE order by ") +
+             QString::fromLatin1(order) + QStringLiteral(" asc"));
+    if (!q.ExecuteShowErrors(false))
+        return false;
+    for (; !q.Eof(); q.Next())
+        out.push_back({q.FieldValueAt(0).toInt(), q.FieldValueAt(1).toString().trimmed()});
+    q.Close();
+    return true;
+}
+
+void addColumns(TMaj& m, quint8& r, const char* table,
+                const std::vector<std::pair<const char*, QString>>& columns) {
+    for (const auto& [column, type] : columns)
+        r = TMaj::CombineResults(
+            r, m.AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));
+}
+
+TTable table41(const char* name, const std::vector<std::tuple<const char*, QString, bool>>& c) {
+    TTable t(QString::fromLatin1(name));
+    t.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
+    for (const auto& [column, type, notNull] : c) {
+        if (notNull)
+            t.AddColumnConstraint(QString::fromLatin1(column), type, QStringLiteral("NOT NULL"));
+        else
+            t.AddColumn(QString::fromLatin1(column), type);
+    }
+    return t;
+}
+
+} // namespace
+
+QString AdministratorProfile41() {
+    QString s;
+    for (const char* line :
+         {"IconSize=3", "Actes de l'Etat civil=1,1001,1002,1003,1004,1006,6,6001,510",
+          "Projets de l'Etat civil=7,1009,1005,6002,1010,1011",
+          "Dématérialisation=512,508,511,515,514,501,507", "Courriers=4001,4002,2002,2001,509",
+          "Administration=20,24,23,18,28,29,26", "Données=16,27,22,25,506"})
+        s += u(line) + QStringLiteral("\r\n");
+    return s;
+}
+
+quint8 SetInfoParameter(TMaj& m, const QString& site, const QString& type, const QString& key,
+                        int value) {
+    const QString where = QStringLiteral(
+        " site_para = :pParam1 AND fam_para = 'PARAM' AND type_para = :pParam2 AND cle_para = "
+        ":pParam3");
+    const int n = countOf(m,
+                          QStringLiteral("SELECT nbre_para FROM EC_INFOGENE WHERE site_para = "
+                                         ":pParam0 AND fam_para = 'PARAM' AND type_para = :pParam1 "
+                                         "AND cle_para = :pParam2"),
+                          {site, type, key});
+    if (n < 0)
+        return 2;
+    const bool ok =
+        n == 0
+            ? m.Execute(QStringLiteral("INSERT INTO EC_INFOGENE (site_para, fam_para, "
+                                       "type_para, cle_para, nbre_para) VALUES (:pParam0, "
+                                       "'PARAM', :pParam1, :pParam2, :pParam3)"),
+                        {site, type, key, value})
+            : m.Execute(QStringLiteral("UPDATE EC_INFOGENE SET nbre_para = :pParam0 WHERE") + where,
+                        {value, site, type, key});
+    return ok ? 0 : 2;
+}
+
+quint8 CreateSiteOptions(TMaj& m) {
+    const int row = TMaj::AddStatusRow(QStringLiteral("Création des options pour chaque site "));
+    std::vector<Site> list;
+    quint8 result = 0;
+    if (sites(list, "code")) {
+        for (const Site& s : list) {
+            bool ok = true;
+            // The plain options: written once, a value a site has set is kept.
+            for (const auto& [key, value] :
+                 std::vector<std::pair<const char*, int>>{{"WEBSERVICE_V2_ACTIVE", 1},
+                                                          {"WEBSERVICE_V3_4_ACTIVE", 1},
+                                                          {"ECHANGE_MENTION_ACTIVE", 0},
+                                                          {"ECHANGE_INTRA_MAIRIE_AUTORISE", 0}}) {
+                const QString k = QString::fromLatin1(key);
+                const int n = countOf(m,
+                                      QStringLiteral("SELECT * FROM EC_INFOGENE WHERE SITE_PARA = "
+                                                     ":pParam0 AND FAM_PARA = 'PARAM' AND "
+                                                     "TYPE_PARA = 'ECD' AND CLE_PARA = :pParam1"),
+                                      {s.Code, k});
+                ok = n >= 0 &&
+                     (n > 0 ||
+                      m.Execute(QStringLiteral("INSERT INTO EC_INFOGENE (SITE_PARA,USER_PARA,"
+                                               "FAM_PARA,TYPE_PARA,CLE_PARA,LIB_PARA,NBRE_PARA,"
+                                               "IMG_PARA) VALUES (:pParam0,null,'PARAM','ECD',"
+                                               ":pParam1,null,:pParam2,null)"),
+                                {s.Code, k, value}));
+                if (!ok)
+                    break;
+            }
+            ok = ok && SetInfoParameter(m, s.Code, QStringLiteral("ECD"),
+                                        QStringLiteral("COMEDECLINK_V3"), 1) == 0;
+            ok = ok && SetInfoParameter(m, s.Code, QStringLiteral("ECD"),
+                                        QStringLiteral("DMDR_ACTIVATED"), 1) == 0;
+            if (!ok) {
+                TMaj::AddErrorDetails(row);
+                result = 2;
+                break;
+            }
+        }
+    }
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+quint8 AddCourtLabel(TMaj& m, const QString& label, const QString& code, int newMention) {
+    const int row = TMaj::AddStatusRow(u(" Ajout du libellé de juridiction : ") + label);
+    std::vector<Site> list;
+    quint8 result = 0;
+    if (sites(list, "ID_SITE")) {
+        for (const Site& s : list) {
+            const int n = countOf(m,
+                                  QStringLiteral("SELECT L.ID_LIB FROM EC_LIB L, EC_FAM_LIB F "
+                                                 "WHERE L.ID_FAMILLE = F.ID_FAM AND F.CODE = "
+                                                 "'TRIBUNAL' AND L.CODE = :pParam0 AND "
+                                                 "L.ID_SITE = :pParam1"),
+                                  {code, s.Id});
+            if (n > 0)
+                continue;
+            if (n < 0 ||
+                !m.Execute(QStringLiteral("INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, "
+                                          "COMPLMT, NUM_ORD, TITRE_SSLIB, COULEUR, SYSTEM, HIDE, "
+                                          "ID_SITE , NOUVELLE_MENTION) SELECT (SELECT ") +
+                               jorvane::NextKeyExpression(QStringLiteral("ID_LIB")) +
+                               QStringLiteral(
+                                   " FROM EC_LIB), F.ID_FAM, :pParam0, :pParam1, :pParam2, "
+                                   ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7, :pParam8, "
+                                   ":pParam9 FROM EC_FAM_LIB F WHERE F.CODE = :pParam10"),
+                           {code, label, QString(QLatin1String("")), 0, QString(QLatin1String("")),
+                            0, 1, 0, s.Id, newMention, QStringLiteral("TRIBUNAL")})) {
+                TMaj::AddErrorDetails(row);
+                result = 2;
+            }
+        }
+    }
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+quint8 CreatePosthumousMarriageEditions(TMaj& m) {
+    const int row = TMaj::AddStatusRow(u("Création des éditions pour chaque site "));
+    TTransaction transaction;
+    quint8 result = 0;
+    const bool system = TMaj::ColumnExists(QStringLiteral("EC_EDITIONS"), QStringLiteral("SYSTEM"));
+    struct Edition {
+        const char* Code;
+        const char* Name;
+        const char* File;
+        int Address;
+    };
+    const std::vector<Edition> editions = {
+        {"M_AVIS_POST_EPSE", "Avis de mariage posthume - Epouse (ou Epoux)", "m_avmarpost_epse",
+         34},
+        {"M_AVIS_POST_EPX", "Avis de mariage posthume - Epoux (ou Epouse)", "m_avmarpost_epx", 33}};
+    std::vector<int> keys;
+    for (const Edition& e : editions) {
+        const QString code = QString::fromLatin1(e.Code);
+        int key =
+            valueOf(QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") + code + u'\'');
+        if (key > 0) {
+            TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante : ") + code);
+        } else if (result != 2) {
+            key = valueOf(QStringLiteral("SELECT MAX( id_edt ) AS MAX_ FROM ec_editions")) + 1;
+            QString columns = QStringLiteral(
+                "ID_EDT, CODE, NOM, IMPR_DFT, BAC_DFT, NBR, ETA_NAME, USE_LOGO, MODE_DFT, STATUT, "
+                "TYPE_DOC, USE_SUIVI, NXT_NUMSUIVI, BLK_REPLACE, TADR_COURRIER, USE_COURRIER");
+            QString values = QStringLiteral(
+                ":pParam0, :pParam1, :pParam2, :pParam3, :pParam4, 1, :pParam5, 1, 1, 1, 'D', 1, "
+                "0, 2, :pParam6, 1");
+            if (system) {
+                columns += QStringLiteral(", SYSTEM");
+                values += QStringLiteral(", 0");
+            }
+            if (!m.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
+                               QStringLiteral(") VALUES (") + values + u')',
+                           {key, code, u(e.Name), u("Imprimante par défaut"), u("Bac par défaut"),
+                            QStringLiteral("[default_directory]_exploit\\") +
+                                QString::fromLatin1(e.File) + QStringLiteral(".eta"),
+                            e.Address})) {
+                result = 2;
+                key = 0;
+            }
+        }
+        keys.push_back(key);
+    }
+    // The condition and the act types of each, those already there kept; a pair whose act type
+    // or sub-type the site does not have is left out with a warning.
+    static const std::vector<std::pair<int, int>> pairs = {{7, 64},   {7, 65},   {7, 66},  {7, 67},
+                                                           {53, 130}, {38, 140}, {38, 141}};
+    if (result != 2)
+        for (int key : keys) {
+            const int n = countOf(m,
+                                  QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION "
+                                                 "= :pParam0 AND KEY_A = :pParam1"),
+                                  {key, QStringLiteral("03 - Dossier:Mariage posthume (O/N)")});
+            if (n < 0 ||
+                (n == 0 &&
+                 !m.Execute(QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, "
+                                           "KEY_A, KEY_B, OP_COMPARAISON, ORD, OP_RELATION, "
+                                           "TYPEKEY_B, EMPTYKEY_B) SELECT ") +
+                                jorvane::NextKeyExpression(QStringLiteral("ID_COND")) +
+                                QStringLiteral(", :pParam0, :pParam1, 'O', 1, 1, 0, 1, 0 FROM "
+                                               "EC_EDT_CONDITION"),
+                            {key, QStringLiteral("03 - Dossier:Mariage posthume (O/N)")})))
+                result = 2;
+            for (const auto& [type, sub] : pairs) {
+                const int exists = countOf(m,
+                                           QStringLiteral("SELECT S.ID_STYPE FROM EC_SSTYPE S "
+                                                          "WHERE S.ID_STYPE = :pParam0 AND "
+                                                          "S.ID_TYPE_ACTE = :pParam1"),
+                                           {sub, type});
+                if (exists == 0) {
+                    if (key == keys.front())
+                        TMaj::AddRowDetail(row,
+                                           QStringLiteral("Type ou sous-type d'acte absent : ") +
+                                               QString::number(type) + u'/' + QString::number(sub));
+                    result = TMaj::CombineResults(result, 1);
+                    continue;
+                }
+                const int linked = countOf(m,
+                                           QStringLiteral("SELECT * FROM EC_EDT_TACTE_SSTYPE "
+                                                          "WHERE ID_EDITION = :pParam0 AND "
+                                                          "ID_TYPE_ACTE = :pParam1 AND "
+                                                          "ID_SSTYPE_ACTE = :pParam2"),
+                                           {key, type, sub});
+                if (exists < 0 || linked < 0 ||
+                    (linked == 0 &&
+                     !m.Execute(QStringLiteral("INSERT INTO EC_EDT_TACTE_SSTYPE (ID_EDITION, "
+                                               "ID_TYPE_ACTE, ID_SSTYPE_ACTE) VALUES (:pParam0, "
+                                               ":pParam1, :pParam2)"),
+                                {key, type, sub})))
+                    result = 2;
+            }
+        }
+    if (result != 2) {
+        std::vector<Site> list;
+        if (!sites(list, "id_site"))
+            result = 2;
+        for (const Site& s : list) {
+            for (int key : keys) {
+                const int n = countOf(m,
+                                      QStringLiteral("SELECT * FROM EC_COM_EDT WHERE ID_EDITION = "
+                                                     ":pParam0 AND ID_COMMUNE = :pParam1"),
+                                      {key, s.Id});
+                if (n < 0 || (n == 0 && !m.Execute(QStringLiteral("INSERT INTO ec_com_edt( "
+                                                                  "ID_EDITION , ID_COMMUNE ) "
+                                                                  "VALUES ( :pParam0 , :pParam1 )"),
+                                                   {key, s.Id}))) {
+                    TMaj::AddErrorDetails(row);
+                    result = 2;
+                    break;
+                }
+            }
+            if (result == 2)
+                break;
+        }
+    }
+    transaction.End(result);
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
+quint8 Version41Body(TMajJorvaneV4& m) {
+    quint8 r = 0;
+    auto add = [&](quint8 v) { r = TMaj::CombineResults(r, v); };
+    const QString v250 = TdbType::VarCharType(250), v2000 = TdbType::VarCharType(2000),
+                  v8 = TdbType::VarCharType(8), v255 = TdbType::VarCharType(255),
+                  n1 = TdbType::NumberType(1), n10 = TdbType::NumberType(10);
+    // 1, 2, 3.
+    addColumns(m, r, "INS_SV",
+               {{"DOM_PERE_OU_MERE_COMMUNE", TdbType::VarCharType(30)},
+                {"DOM_PERE_OU_MERE_CODE_POSTAL", TdbType::VarCharType(10)},
+                {"DOM_PERE_OU_MERE_DEPARTEMENT", TdbType::VarCharType(25)},
+                {"DOM_PERE_OU_MERE_NUMERO_RUE", TdbType::VarCharType(6)},
+                {"DOM_PERE_OU_MERE_NOM_RUE", TdbType::VarCharType(70)},
+                {"DOM_PERE_OU_MERE_ETRANGER", n1}});
+    m.AddProgress(5);
+    {
+        // The platform's identifier counter, once.
+        const int row = TMaj::AddStatusRow(u(" Ajout du compteur ID_UNIQUE_COMEDEC"));
+        const int n = m.CountRowsSql(
+            QStringLiteral("SELECT * FROM VQ_PK_TABLE WHERE TABLENAME = 'ID_UNIQUE_COMEDEC'"));
+        quint8 c = 0;
+        if (n < 0 || (n == 0 && !m.ExecuteSql(QStringLiteral(
+                                    "Insert into VQ_PK_TABLE (TABLENAME,LAST_ID) values "
+                                    "('ID_UNIQUE_COMEDEC','1000')")))) {
+            TMaj::AddErrorDetails(row);
+            c = 2;
+        }
+        TMaj::SetRowResult(row, c);
+        add(c);
+    }
+    addColumns(m, r, "EC_ACTE_TXT", {{"TEXTE_ALTERNATIF", TdbType::ClobType()}});
+    m.AddProgress(5);
+    // 4, 5, 6. The reference tables and the notices table.
+    {
+        TTable t =
+            table41("EC_TYPE_MENTION", {{"CATEGORIE_MENTION", TdbType::VarCharType(3), true},
+                                        {"NUM_ORDRE_MENTION", TdbType::VarCharType(3), true},
+                                        {"CIRCULAIRE", v250, false},
+                                        {"TYPE_MENTION", TdbType::VarCharType(500), false},
+                                        {"SOUS_TYPE_MENTION", TdbType::VarCharType(500), false},
+                                        {"ONGLET_FICHIER", v250, true},
+                                        {"INTITULE_MENTION", v2000, true},
+                                        {"TYPE_REGISTRE", TdbType::VarCharType(3), false},
+                                        {"DEMANDE_PAR", v2000, false},
+                                        {"TEXTE_MENTION", v2000, false},
+                                        {"MODELE_MENTION", v2000, false},
+                                        {"MENTION_EMISSION", TdbType::VarCharType(1), false},
+                                        {"MENTION_RECEPTION", TdbType::VarCharType(1), false},
+                                        {"OBSERVATIONS", v2000, false},
+                                        {"TYPE_FICHIER", TdbType::VarCharType(4), false},
+                                        {"MENTION_RECTIFICATIVE", TdbType::VarCharType(1), false},
+                                        {"MODIF_ACTE", TdbType::VarCharType(1), false}});
+        const bool had = TMaj::TableExists(t.Name);
+        add(m.CreateTable(t));
+        if (!had)
+            m.CreateIndex(QStringLiteral("UNQ_EC_TYPE_MENTION"), t.Name,
+                          QStringLiteral("CATEGORIE_MENTION, NUM_ORDRE_MENTION"));
+    }
+    m.AddProgress(5);
+    {
+        TTable t = table41("EC_ECD_AVIS_MENTION",
+                           {{"ID_EC_SUIVI_ACTE", n10, true},
+                            {"CATEGORIE_MENTION", TdbType::VarCharType(4), false},
+                            {"NUM_ORDRE_MENTION", TdbType::VarCharType(4), false},
+                            {"TEXTE_MENTION", v2000, false},
+                            {"TYPE_ACTE_SOURCE", TdbType::VarCharType(3), false},
+                            {"REPONDEUR_NOM", TdbType::VarCharType(80), false},
+                            {"REPONDEUR_MAIRIE", TdbType::VarCharType(80), false},
+                            {"REPONDEUR_QUALITE", TdbType::VarCharType(80), false},
+                            {"REPONDEUR_TELEPHONE", TdbType::VarCharType(80), false},
+                            {"REPONDEUR_MAIL", TdbType::VarCharType(200), false},
+                            {"REPONDEUR_MOTIF_REFUS", TdbType::VarCharType(200), false},
+                            {"XML", TdbType::ClobType(), false},
+                            {"ID_MENTION", n10, false},
+                            {"DT_OEC_REPONDEUR", v8, false},
+                            {"NOM_OEC_REPONDEUR", v250, false},
+                            {"NUMERO_ACTE_NON_INFORMATISE", TdbType::VarCharType(6), false},
+                            {"REGISTRE_ACTE_NON_INFORMATISE", TdbType::VarCharType(50), false},
+                            {"NUM_REG_ACTE_NON_INFORMATISE", TdbType::VarCharType(20), false}});
+        const bool had = TMaj::TableExists(t.Name);
+        add(m.CreateTable(t));
+        if (!had) {
+            m.CreateIndex(QStringLiteral("EC_ECD_AVIS_MENTION_PK_IDX"), t.Name,
+                          QStringLiteral("ID_EC_SUIVI_ACTE"));
+            if (TMaj::Kind() != ado::tbAccess)
+                m.AddPrimaryKey(t.Name, QStringLiteral("ID_EC_SUIVI_ACTE"),
+                                QStringLiteral("EC_ECD_AVIS_MENTION_PK"));
+        }
+    }
+    m.AddProgress(5);
+    {
+        const QString v50 = TdbType::VarCharType(50);
+        TTable t = table41("EC_MENT_PARAMETRES", {{"CODE_MENTION", TdbType::VarCharType(7), true},
+                                                  {"ORDRE", n10, true},
+                                                  {"CODE", TdbType::VarCharType(100), true},
+                                                  {"LIBELLE", TdbType::VarCharType(200), false},
+                                                  {"PATH", v2000, false},
+                                                  {"TYPE", TdbType::VarCharType(1), true},
+                                                  {"AFFICHE", TdbType::VarCharType(1), true},
+                                                  {"OBLIGATOIRE", TdbType::VarCharType(1), true},
+                                                  {"LISTE_VALEURS", v2000, false},
+                                                  {"COLONNE", TdbType::VarCharType(100), false},
+                                                  {"NOM_TABLE", v50, false},
+                                                  {"NOM_COLONNE", v50, false},
+                                                  {"NOM_TABLE2", v50, false},
+                                                  {"NOM_COLONNE2", v50, false},
+                                                  {"DONNEE_ACTE_MODIFIEE", v50, false}});
+        const bool had = TMaj::TableExists(t.Name);
+        add(m.CreateTable(t));
+        if (!had)
+            m.CreateIndex(QStringLiteral("EC_MENT_PARAMETRES_UNQ"), t.Name,
+                          QStringLiteral("CODE_MENTION , ORDRE"));
+    }
+    m.AddProgress(5);
+    // 7, 8.
+    addColumns(m, r, "EC_PERS_ACTE",
+               {{"COMEDEC_CODE_COMMUNE", TdbType::VarCharType(5)},
+                {"COMEDEC_NM_COMMUNE", TdbType::VarCharType(100)},
+                {"COMEDEC_NM_COMANCIEN", TdbType::VarCharType(100)},
+                {"COMEDEC_DEPARTEMENT", TdbType::VarCharType(3)}});
+    m.AddProgress(5);
+    addColumns(m, r, "EC_SUIVI_ACTE",
+               {{"AGT_AVIS_MENTION_RECEPISSSE", v250},
+                {"DT_AVIS_MENTION_RECEPISSSE", v8},
+                {"OBS_AVIS_MENTION_RECEPISSSE", v2000},
+                {"AGT_AVIS_MENTION_REFUS", v250},
+                {"DT_AVIS_MENTION_REFUS", v8},
+                {"OBS_AVIS_MENTION_REFUS", v2000},
+                {"AGT_AVIS_MENTION_MENT_APPOSEE", v250},
+                {"DT_AVIS_MENTION_MENT_APPOSEE", v8},
+                {"OBS_AVIS_MENTION_MENT_APPOSEE", v2000}});
+    addColumns(m, r, "EC_MARIAGE_ACTE", {{"MAR_POSTHUME", n1}, {"DT_DECRET_PRESIDENT", v8}});
+    m.AddProgress(5);
+    // 9. Court labels.
+    addColumns(m, r, "EC_LIB", {{"NOUVELLE_MENTION", n1}});
+    add(AddCourtLabel(m, QStringLiteral("tribunal judiciaire"), QStringLiteral("_TRIBJUD"), 1));
+    add(AddCourtLabel(m, QStringLiteral("cour d'appel"), QStringLiteral("_COURAPPEL"), 1));
+    add(AddCourtLabel(m, u("tribunal de proximité"), QStringLiteral("_TRIBPROX"), 2));
+    m.AddProgress(5);
+    // 10 to 13.
+    addColumns(m, r, "EC_MENTIONS",
+               {{"AUT_DECJUD_2", v255},
+                {"ACCORD_1", v255},
+                {"ACCORD_2", v255},
+                {"AUT_DECJUD_3", v255},
+                {"ID_PARTENAIRE3", n10},
+                {"ID_PARTENAIRE4", n10},
+                {"ACCORD_3", v255},
+                {"DT_DECJUD_3", v8},
+                {"ACCORD_4", v255},
+                {"USURPATION_IDENTITE", n1}});
+    if (TMaj::Kind() != ado::tbAccess)
+        for (const char* n : {"3", "4"}) {
+            const QString name = QStringLiteral("FK_MENTIONS_PARTENAIRE") + QString::fromLatin1(n);
+            if (!TMaj::ConstraintExists(QStringLiteral("EC_MENTIONS"), name))
+                m.AddForeignKey(QStringLiteral("EC_MENTIONS"),
+                                QStringLiteral("ID_PARTENAIRE") + QString::fromLatin1(n), name,
+                                QStringLiteral("EC_PERS_ACTE"), QStringLiteral("ID_PERS"));
+        }
+    m.AddProgress(5);
+    addColumns(m, r, "EC_DECES_ACTE",
+               {{"ESTIMATION_UNITE", TdbType::VarCharType(10)},
+                {"ESTIMATION_NOMBRE", TdbType::DecimalType(3, 0)},
+                {"DATE_DECES_APPARENTE", v8},
+                {"DATE_DECES_APPARENTE_ART", TdbType::DecimalType(1, 0)},
+                {"DATE_DECES_APPARENTE_TXT", TdbType::VarCharType(25)},
+                {"DATE_DECES_APPARENTE_TYPE", TdbType::DecimalType(1, 0)}});
+    m.AddProgress(5);
+    addColumns(
+        m, r, "EC_TR_TDECES",
+        {{"COM_JUGEMENT", v255}, {"DEP_JUGEMENT", v255}, {"COM_DEM", v255}, {"DEP_DEM", v255}});
+    m.AddProgress(5);
+    addColumns(m, r, "EC_RECO_ACTE",
+               {{"PREMIER_ENFANT", n1}, {"DT_DECL_CNJT_CHOIX_NOM", v8}, {"ID_ENFANT_AVANT", n10}});
+    m.AddProgress(5);
+    // 14. Reference data of the mention exchange, from the program's folder.
+    add(RunSqlDataFile(m, DataFilePath(QStringLiteral("EC_TYPE_MENTION.sql"))));
+    add(ConvertMentionLineBreaks(m));
+    m.AddProgress(5);
+    add(RunSqlDataFile(m, DataFilePath(QStringLiteral("EC_MENT_PARAMETRES.sql"))));
+    m.AddProgress(10);
+    add(RunSqlDataFile(m, DataFilePath(QStringLiteral("EC_TYPE_ACTE.sql"))));
+    m.AddProgress(5);
+    add(RunSqlDataFile(m, DataFilePath(QStringLiteral("EC_SSTYPE.sql"))));
+    m.AddProgress(5);
+    // 15, 16, 17, 18.
+    add(CreateSiteOptions(m));
+    m.AddProgress(5);
+    add(m.AddRight(QStringLiteral("0549"),
+                   u("COURRIER - Plateforme ECD - Activer l'échange de mentions par Comedec")));
+    add(m.AddRightToAllGroupsOfApplication(QStringLiteral("0549")));
+    m.AddProgress(2);
+    {
+        TMajMainMenu desk(*m.Application);
+        add(desk.AddOrUpdateItem(514, QStringLiteral("COMEDEC Demandeur Avis mention"),
+                                 QStringLiteral("SECUREEXPORT")));
+        add(desk.AddOrUpdateItem(515, u("COMEDEC Répondeur Avis mention"),
+                                 QStringLiteral("SECUREIMPORT")));
+    }
+    {
+        const int row = TMaj::AddStatusRow(u(" Mise à jour du profil Administrateur du bureau"));
+        const bool ok = m.Execute(QStringLiteral("UPDATE MENU_PROFILS SET CONTENT = :pParam0 "
+                                                 "WHERE CAPTION = 'Administrateur' "),
+                                  {AdministratorProfile41()});
+        if (!ok)
+            TMaj::AddErrorDetails(row);
+        TMaj::SetRowResult(row, ok ? 0 : 2);
+        add(ok ? 0 : 2);
+    }
+    m.AddProgress(3);
+    // 19.
+    add(CreatePosthumousMarriageEditions(m));
+    m.AddProgress(5);
+    return r;
+}
+
+} // namespace dbupgrade::jorvanev4
