@@ -25,6 +25,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mapdeck {
 
@@ -431,6 +432,19 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
     WriteToLog(QStringLiteral("<displayBuilding> in displayBuilding"));
     std::shared_ptr<gis::TGIS_Shape> shown(building->CreateCopy());
     const bool isBay = applyBayRule(*building, shown);
+    // The map's hover stays quiet while the wall is built (the waiting bar lets messages run).
+    struct MouseMoveDetached {
+        gis::TGIS_ViewerWnd* viewer;
+        decltype(gis::TGIS_ViewerWnd::OnMouseMove) saved;
+        explicit MouseMoveDetached(gis::TGIS_ViewerWnd* v) : viewer(v) {
+            if (viewer)
+                saved = std::exchange(viewer->OnMouseMove, nullptr);
+        }
+        ~MouseMoveDetached() {
+            if (viewer && !viewer->OnMouseMove)
+                viewer->OnMouseMove = std::move(saved);
+        }
+    } detached(_viewer);
     showWaitingBar();
     theCurrentShapeBuild = shown;
     theCurrentModeIndex = modeIndex;
