@@ -102,6 +102,7 @@ TEST(FaceEditorOnTheMap, ANicheDroppedOnTheFaceGetsAMapIdAndIsSaved) {
 }
 
 TEST(FaceEditorOnTheMap, AnsweringCancelAboutTheFaceKeepsEditMode) {
+    installBuildingServices(); // the map's own building manager, which reads the reloaded layers
     LoadedMap m({}, addFaceFile);
     ASSERT_TRUE(m.loaded);
     m.control.setControl(8, true);
