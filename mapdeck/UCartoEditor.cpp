@@ -1940,10 +1940,17 @@ void CartoEditor::refresh() {
         _gis->Invalidate();
 }
 
+bool CartoEditor::closeFaceEditor() {
+    QWidget* window = _faceEditor ? _faceEditor->faceWindow() : nullptr;
+    if (!window || !window->isVisible())
+        return true;
+    window->close();
+    return !window->isVisible();
+}
+
 bool CartoEditor::unLoadEditor() {
     // An open face window asks for its own changes before edit mode ends.
-    if (_faceEditor && _faceEditor->faceWindow() && _faceEditor->faceWindow()->isVisible())
-        _faceEditor->faceWindow()->close();
+    closeFaceEditor();
     if (_isModified &&
         dialogs::MessageDlg(QStringLiteral("Voulez-vous sauvegarder vos modifications ?"),
                             dialogs::mtConfirmation,
@@ -2017,6 +2024,10 @@ void CartoEditor::loadFaceEditor() {
                                     tool->currentShape(), this);
         };
         _faceEditor->OnFaceEditorClosed = [this] { faceEditorClosed(); };
+        _faceEditor->OnDragLeft = [this] {
+            if (_palette)
+                _palette->selectNoObject();
+        };
     }
     QWidget* window = _faceEditor->faceWindow();
     QVLayerCarto* locations = layerCartoForType(0);

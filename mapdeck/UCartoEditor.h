@@ -35,6 +35,7 @@ public:
     bool initFromJSON(const QString& configPath) override;
     void loadToolsSelector() override;
     bool unLoadEditor() override;
+    bool closeFaceEditor() override;
     bool isSelectedObject() const override;
     gis::TGIS_Point selectedObjectCentroid() const override;
     void evtMouseDownClick(const gis::TGIS_Point& ptg, Qt::KeyboardModifiers shift) override;

@@ -198,6 +198,8 @@ public:
     // The face's selection changed: its current tool (null when nothing) and how many objects.
     std::function<void(const std::shared_ptr<TEditorTool>&, int count)> OnSelectionChanged;
     std::function<void()> OnFaceEditorClosed;
+    // A palette entry's drag left the face.
+    std::function<void()> OnDragLeft;
 };
 
 // Map object editor.
@@ -206,6 +208,9 @@ public:
     virtual ~TCartoEditor() = default;
     virtual bool initFromJSON(const QString& configPath) = 0;
     virtual bool unLoadEditor() = 0;
+    // Closes an open face window before edit mode ends; false when the user kept it open
+    // (answered "Annuler" about its changes, or its save failed).
+    virtual bool closeFaceEditor() { return true; }
     virtual bool isSelectedObject() const = 0;
     virtual gis::TGIS_Point selectedObjectCentroid() const = 0;
     // The map's mouse and key events while the editor is loaded (points in map units).

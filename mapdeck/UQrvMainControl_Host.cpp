@@ -598,6 +598,10 @@ QString TQrvMainControl::getlistPointsFromPath(int maxPoints) {
 
 void TQrvMainControl::editingMode(bool editOK) {
     if (_cartoEditor) {
+        // A face window kept open keeps its unsaved changes, and so edit mode: nothing changes
+        // and the host is told nothing.
+        if (!_cartoEditor->closeFaceEditor())
+            return;
         const bool changed = _cartoEditor->unLoadEditor();
         _cartoEditor.reset();
         if (changed)

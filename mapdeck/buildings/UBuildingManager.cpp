@@ -25,6 +25,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mapdeck {
 
@@ -117,12 +118,24 @@ void TBuildingManager::initBuildingManager(const Setup& setup) {
     if (setup.params)
         layers.dataPath = QFileInfo(setup.params->value(QStringLiteral("ZAZ_PROJET"))).absolutePath();
     _layers = layers;
+    _wrappers = setup.layers;
     setConnection(setup.connection, setup.schema);
     setView(setup.panel, setup.symbols, setup.params, setup.context);
     _requestColumb = dynamic_cast<RequestColumb*>(setup.columbRequests);
     _viewer = setup.viewer;
     BayManager = setup.bays;
     _selectionBati = setup.selectionBati;
+}
+
+void TBuildingManager::rebindLayers() {
+    if (!_wrappers)
+        return;
+    if (QVLayerCarto* b = wrapperOfType(_wrappers, 50))
+        _layers.buildings = b->getOriginalLayer().get();
+    if (QVLayerCarto* e = wrapperOfType(_wrappers, 0))
+        _layers.locations = e->getOriginalLayer().get();
+    if (QVLayerCarto* c = wrapperOfType(_wrappers, 1))
+        _layers.cells = c->getOriginalLayer().get();
 }
 
 void TBuildingManager::setView(QWidget* container, const SymbolCarto* symbols, const TParamDict* params,
@@ -431,6 +444,19 @@ void TBuildingManager::displayBuilding(gis::TGIS_Shape* building, int theme, boo
     WriteToLog(QStringLiteral("<displayBuilding> in displayBuilding"));
     std::shared_ptr<gis::TGIS_Shape> shown(building->CreateCopy());
     const bool isBay = applyBayRule(*building, shown);
+    // The map's hover stays quiet while the wall is built (the waiting bar lets messages run).
+    struct MouseMoveDetached {
+        gis::TGIS_ViewerWnd* viewer;
+        decltype(gis::TGIS_ViewerWnd::OnMouseMove) saved;
+        explicit MouseMoveDetached(gis::TGIS_ViewerWnd* v) : viewer(v) {
+            if (viewer)
+                saved = std::exchange(viewer->OnMouseMove, nullptr);
+        }
+        ~MouseMoveDetached() {
+            if (viewer && !viewer->OnMouseMove)
+                viewer->OnMouseMove = std::move(saved);
+        }
+    } detached(_viewer);
     showWaitingBar();
     theCurrentShapeBuild = shown;
     theCurrentModeIndex = modeIndex;
@@ -836,6 +862,7 @@ QString TBuildingManager::columbNameFromCaseId(const QString& caseId) const {
 // Columbaria
 
 void TBuildingManager::loadAllColumbarium() {
+    rebindLayers();
     _dictCaseIdColId.clear();
     _dictColIdlstCaseId.clear();
     const QString folder = colombFolder(_layers.dataPath);
@@ -915,6 +942,7 @@ void TBuildingManager::deleteOrphan(const QString& id) {
 // Buildings
 
 bool TBuildingManager::calculateBuildings(gis::TGIS_Shape* shpBuildSelect) {
+    rebindLayers();
     dictBuilding.clear();
     lstIDCartoBati.clear();
     dictIdEmplBati.clear();

@@ -171,7 +171,12 @@ private:
     void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo);
     void WriteToLog(const QString& text) const;
 
+    // The control reloads its layers from their files (leaving edit mode): the layers are taken
+    // again from the wrappers before each use that may follow a reload.
+    void rebindLayers();
+
     Layers _layers;
+    const std::vector<std::unique_ptr<QVLayerCarto>>* _wrappers = nullptr;
     std::map<QString, std::vector<EmplBati>> dictBuilding;
     QStringList lstIDCartoBati;
     bool _computedAll = false;

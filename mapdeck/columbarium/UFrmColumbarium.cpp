@@ -1541,6 +1541,10 @@ void TFrmColumbarium::activeDrag() {
         _isModified = true;
         GIS_COL->InvalidateWholeMap();
     };
+    GIS_COL->OnDragLeave = [this](gis::TGIS_ViewerWnd*) {
+        if (OnDragLeft)
+            OnDragLeft();
+    };
 }
 
 gis::TGIS_Shape* TFrmColumbarium::currentObject() const {

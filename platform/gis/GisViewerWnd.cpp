@@ -583,6 +583,12 @@ void TGIS_ViewerWnd::dragMoveEvent(QDragMoveEvent* e) {
     accept ? e->acceptProposedAction() : e->ignore();
 }
 
+void TGIS_ViewerWnd::dragLeaveEvent(QDragLeaveEvent* e) {
+    if (OnDragLeave)
+        OnDragLeave(this);
+    e->accept();
+}
+
 void TGIS_ViewerWnd::dropEvent(QDropEvent* e) {
     const QPoint pos = e->position().toPoint();
     if (OnDragDrop)

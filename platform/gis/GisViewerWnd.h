@@ -131,6 +131,7 @@ public:
     std::function<void(TGIS_ViewerWnd*)> OnVisibleExtentChange;
     std::function<void(TGIS_ViewerWnd*, QObject* source, int, int, bool& accept)> OnDragOver;
     std::function<void(TGIS_ViewerWnd*, QObject* source, int, int)> OnDragDrop;
+    std::function<void(TGIS_ViewerWnd*)> OnDragLeave;
 
     // Output
     // Renders extent into a picture of width x height at dpi and saves it (format from the
@@ -161,6 +162,7 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dragMoveEvent(QDragMoveEvent*) override;
+    void dragLeaveEvent(QDragLeaveEvent*) override;
     void dropEvent(QDropEvent*) override;
 
 private:

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace mapdeck;
 
@@ -237,4 +238,27 @@ TEST(BuildingViews, LocationsGivenByTheHostOpenTheBuildingThatHoldsThem) {
     ASSERT_TRUE(s.manager.isColumbariumShown());
     EXPECT_EQ(s.manager.shownColumbariumId(), "COL7");
     EXPECT_EQ(s.manager.columbariumForm()->getSelection(), "COL7/1");
+}
+
+TEST(BuildingViews, TheMapsHoverIsDetachedWhileTheWallIsBuilt) {
+    QWidget container;
+    gis::TGIS_ViewerWnd viewer(&container); // the map outlives the manager
+    building_checks::Site s;
+    container.resize(1000, 800);
+    container.show();
+    viewer.resize(1000, 800);
+    int hovers = 0;
+    viewer.OnMouseMove = [&](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers, int, int) { ++hovers; };
+    s.manager.setView(&container, nullptr, nullptr, nullptr);
+    s.manager.setViewer(&viewer);
+    s.manager.calculateBuildings(nullptr);
+    // Runs while the waiting bar lets the messages through.
+    bool attachedDuringBuild = true;
+    QTimer::singleShot(0, [&] { attachedDuringBuild = bool(viewer.OnMouseMove); });
+    s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
+    ASSERT_TRUE(s.manager.isBuildingDisplay());
+    EXPECT_FALSE(attachedDuringBuild);
+    ASSERT_TRUE(viewer.OnMouseMove);
+    viewer.OnMouseMove(&viewer, {}, 1, 1);
+    EXPECT_EQ(hovers, 1);
 }
