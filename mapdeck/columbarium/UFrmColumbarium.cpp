@@ -140,6 +140,15 @@ TFrmColumbarium::TFrmColumbarium(QWidget* parent) : QWidget(parent, Qt::Window) 
     BtnAddFace->setGeometry(774, 702, 110, 25);
     BtnRemoveFace = new QPushButton(QStringLiteral("Supprimer une face"), this);
     BtnRemoveFace->setGeometry(890, 702, 110, 25);
+    // A wider fallback font must not clip the captions: each button grows leftwards from the
+    // right edge it was laid out on, the next one keeping its gap.
+    int right = BtnRemoveFace->geometry().right();
+    for (QPushButton* b : {BtnRemoveFace, BtnAddFace, BtnImportFace}) {
+        const int w = std::max(b->width(), b->sizeHint().width());
+        const int gap = b == BtnRemoveFace ? 0 : 6;
+        b->setGeometry(right - gap - w + 1, b->y(), w, b->height());
+        right = b->x() - 1;
+    }
     auto* bar = new SplitBar(this);
     pRedim = bar;
     bar->setGeometry(794, 8, 6, 688);
