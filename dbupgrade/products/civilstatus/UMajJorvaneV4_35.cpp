@@ -30,32 +30,55 @@ struct EcdColumn {
 };
 
 const std::vector<EcdColumn>& ecdColumns() {
-    static const std::vector<EcdColumn> c = {
-        {"ID_SUIVI", "s.id_suivi"},        {"ID_ACTE", "s.id_acte"},
-        {"TYPE_REG", "''"},                {"NUM_REG", "''"},
-        {"NUM_ACTE", "''"},                {"IMG_ACTE", "0"},
-        {"DT_EVN_ACTE", "ecd.dt_dmd"},     {"ID_EXPEDIT", "0"},
-        {"NM_EXPEDIT", nullptr},           {"PN_EXPEDIT", "''"},
-        {"TYPE_SUIVI", "s.type_suivi"},    {"TYPE_AVIS", "0"},
-        {"TYPE_CEXT", "0"},                {"ETAT", "s.etat"},
-        {"DT_RECEPT", "s.dt_recept"},      {"AGT_RECEPT", "s.agt_recept"},
-        {"DT_SAISIE", "s.dt_saisie"},      {"AGT_SAISIE", "s.agt_saisie"},
-        {"DT_ENVOI", "s.dt_envoi"},        {"AGT_ENVOI", "s.agt_envoi"},
-        {"DT_PRET", "s.dt_pret"},          {"AGT_PRET", "s.agt_pret"},
-        {"DT_RETOUR", "s.dt_retour"},      {"AGT_RETOUR", "s.agt_retour"},
-        {"DT_RECU", "s.dt_recu"},          {"AGT_RECU", "s.agt_recu"},
-        {"ID_DEST", "0"},                  {"NM_DEST", "ecd.NOM_DEMANDEUR"},
-        {"PN_DEST", "''"},                 {"ID_TYPE_ACTE", "0"},
-        {"ID_SSTYPE_ACTE", "0"},           {"ID_COMMUNE", "ecd.id_commune"},
-        {"NUM_DOSSIER", "ecd.ID_DMD"},     {"N_ENF_NOM", "VAN"},
-        {"N_ENF_PREN", "VAN"},             {"R_ENF_NOM", "''"},
-        {"R_ENF_PREN", "''"},              {"M_EPX_NOM", "VAM"},
-        {"M_EPX_PREN", "VAM"},             {"M_EPSE_NOM", "VAM2"},
-        {"M_EPSE_PREN", "VAM2"},           {"D_DFT_NOM", "VAD"},
-        {"D_DFT_PREN", "VAD"},             {"QUI_UTILISE", "s.QUI_UTILISE"},
-        {"TYPE_ECD", "ECD.TYPE_DMD"},      {"MOTIF_DMD", "ECD.MOTIF_DMD"},
-        {"CPLMT_MOTIF_DMD", "ECD.CPLMT_MOTIF_DMD"}, {"NOM_COMM", "ECD.NOM_COMM"},
-        {"NOM_COMM_ANC", "ECD.NOM_COMM_ANC"}};
+    static const std::vector<EcdColumn> c = {{"ID_SUIVI", "s.id_suivi"},
+                                             {"ID_ACTE", "s.id_acte"},
+                                             {"TYPE_REG", "''"},
+                                             {"NUM_REG", "''"},
+                                             {"NUM_ACTE", "''"},
+                                             {"IMG_ACTE", "0"},
+                                             {"DT_EVN_ACTE", "ecd.dt_dmd"},
+                                             {"ID_EXPEDIT", "0"},
+                                             {"NM_EXPEDIT", nullptr},
+                                             {"PN_EXPEDIT", "''"},
+                                             {"TYPE_SUIVI", "s.type_suivi"},
+                                             {"TYPE_AVIS", "0"},
+                                             {"TYPE_CEXT", "0"},
+                                             {"ETAT", "s.etat"},
+                                             {"DT_RECEPT", "s.dt_recept"},
+                                             {"AGT_RECEPT", "s.agt_recept"},
+                                             {"DT_SAISIE", "s.dt_saisie"},
+                                             {"AGT_SAISIE", "s.agt_saisie"},
+                                             {"DT_ENVOI", "s.dt_envoi"},
+                                             {"AGT_ENVOI", "s.agt_envoi"},
+                                             {"DT_PRET", "s.dt_pret"},
+                                             {"AGT_PRET", "s.agt_pret"},
+                                             {"DT_RETOUR", "s.dt_retour"},
+                                             {"AGT_RETOUR", "s.agt_retour"},
+                                             {"DT_RECU", "s.dt_recu"},
+                                             {"AGT_RECU", "s.agt_recu"},
+                                             {"ID_DEST", "0"},
+                                             {"NM_DEST", "ecd.NOM_DEMANDEUR"},
+                                             {"PN_DEST", "''"},
+                                             {"ID_TYPE_ACTE", "0"},
+                                             {"ID_SSTYPE_ACTE", "0"},
+                                             {"ID_COMMUNE", "ecd.id_commune"},
+                                             {"NUM_DOSSIER", "ecd.ID_DMD"},
+                                             {"N_ENF_NOM", "VAN"},
+                                             {"N_ENF_PREN", "VAN"},
+                                             {"R_ENF_NOM", "''"},
+                                             {"R_ENF_PREN", "''"},
+                                             {"M_EPX_NOM", "VAM"},
+                                             {"M_EPX_PREN", "VAM"},
+                                             {"M_EPSE_NOM", "VAM2"},
+                                             {"M_EPSE_PREN", "VAM2"},
+                                             {"D_DFT_NOM", "VAD"},
+                                             {"D_DFT_PREN", "VAD"},
+                                             {"QUI_UTILISE", "s.QUI_UTILISE"},
+                                             {"TYPE_ECD", "ECD.TYPE_DMD"},
+                                             {"MOTIF_DMD", "ECD.MOTIF_DMD"},
+                                             {"CPLMT_MOTIF_DMD", "ECD.CPLMT_MOTIF_DMD"},
+                                             {"NOM_COMM", "ECD.NOM_COMM"},
+                                             {"NOM_COMM_ANC", "ECD.NOM_COMM_ANC"}};
     return c;
 }
 
@@ -64,13 +87,13 @@ const std::vector<EcdColumn>& ecdColumns() {
 QString holderExpression(const QString& marker, const QString& type, const QString& name) {
     const bool second = marker == QLatin1String("VAM2");
     const QString owner = second ? QStringLiteral("VAM") : marker;
-    const bool mine = owner == type || (owner == QLatin1String("VAN") &&
-                                        type == QLatin1String("AUTRES"));
+    const bool mine =
+        owner == type || (owner == QLatin1String("VAN") && type == QLatin1String("AUTRES"));
     if (!mine)
         return QStringLiteral("''");
     const bool firstName = name.endsWith(QLatin1String("_PREN"));
-    return QStringLiteral("ecd.") + (firstName ? QStringLiteral("pn_titulaire")
-                                               : QStringLiteral("nm_titulaire")) +
+    return QStringLiteral("ecd.") +
+           (firstName ? QStringLiteral("pn_titulaire") : QStringLiteral("nm_titulaire")) +
            (second ? QStringLiteral("2") : QString());
 }
 
@@ -174,13 +197,13 @@ quint8 TMajJorvaneV4::AddComedecRequestReasons() {
     quint8 result = 0;
     const auto label = [&](const char* family, const char* code, const char* text, int order,
                            int system) {
-        Combine(result, jorvane::AddLabel(*this, QString::fromLatin1(family),
-                                          QString::fromLatin1(code), L(text), QString(), order,
-                                          QString(), 0, system, false, 0));
+        Combine(result,
+                jorvane::AddLabel(*this, QString::fromLatin1(family), QString::fromLatin1(code),
+                                  L(text), QString(), order, QString(), 0, system, false, 0));
     };
-    Combine(result, jorvane::AddLabelFamily(*this, QStringLiteral("MOTIF_DMD_COMEDEC"),
-                                            QStringLiteral("Motif de demande COMEDEC"), 0, true,
-                                            false));
+    Combine(result,
+            jorvane::AddLabelFamily(*this, QStringLiteral("MOTIF_DMD_COMEDEC"),
+                                    QStringLiteral("Motif de demande COMEDEC"), 0, true, false));
     label("MOTIF_DMD_COMEDEC", "DMDECD_PM", "Projet de mariage", 1, 1);
     label("MOTIF_DMD_COMEDEC", "DMDECD_PN", "Projet de changement d'état civil", 2, 1);
     label("MOTIF_DMD_COMEDEC", "DMDECD_PP", "Projet de PACS", 3, 1);
@@ -213,7 +236,8 @@ QStringList TMajJorvaneV4::ViewsAsideStatements(const QString& table, const QStr
     const QString t = table.toLower();
     const QString c = column.toLower();
     const QString keep = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION ec_keep_views() RETURNS void AS $$ DECLARE t oid; BEGIN SELECT c.oid INTO t FROM pg_class c WHERE c.relname = '%1' "
+        "CREATE OR REPLACE FUNCTION ec_keep_views() RETURNS void AS $$ DECLARE t oid; BEGIN SELECT "
+        "c.oid INTO t FROM pg_class c WHERE c.relname = '%1' "
         "AND c.relkind = 'r' AND pg_table_is_visible(c.oid); CREATE TEMP TABLE IF NOT EXISTS "
         "ec_kept_views (name text, def text); DELETE FROM ec_kept_views; INSERT INTO "
         "ec_kept_views SELECT c.relname, rtrim(pg_get_viewdef(c.oid), ';') FROM pg_class c WHERE "
@@ -226,14 +250,17 @@ QStringList TMajJorvaneV4::ViewsAsideStatements(const QString& table, const QStr
         "string_agg(quote_ident(name), ', ') || ' CASCADE' FROM ec_kept_views); END IF; END $$ "
         "LANGUAGE plpgsql");
     const QString restore = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION ec_restore_views() RETURNS void AS $$ DECLARE v record; n int; BEGIN LOOP n = 0; FOR v IN SELECT name, def FROM "
+        "CREATE OR REPLACE FUNCTION ec_restore_views() RETURNS void AS $$ DECLARE v record; n int; "
+        "BEGIN LOOP n = 0; FOR v IN SELECT name, def FROM "
         "ec_kept_views LOOP BEGIN EXECUTE 'CREATE VIEW ' || quote_ident(v.name) || ' AS ' || "
         "v.def; DELETE FROM ec_kept_views WHERE name = v.name; n = n + 1; EXCEPTION WHEN others "
         "THEN NULL; END; END LOOP; EXIT WHEN n = 0; END LOOP; IF EXISTS (SELECT 1 FROM "
         "ec_kept_views) THEN RAISE EXCEPTION 'Vues non recréées : %', (SELECT string_agg(name, "
         "', ') FROM ec_kept_views); END IF; END $$ LANGUAGE plpgsql");
-    return {keep.arg(t, c), QStringLiteral("SELECT ec_keep_views()"),
-            QStringLiteral("DROP FUNCTION ec_keep_views()"), restore,
+    return {keep.arg(t, c),
+            QStringLiteral("SELECT ec_keep_views()"),
+            QStringLiteral("DROP FUNCTION ec_keep_views()"),
+            restore,
             QStringLiteral("SELECT ec_restore_views()"),
             QStringLiteral("DROP FUNCTION ec_restore_views()")};
 }
@@ -342,7 +369,8 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
                              QStringLiteral("FK_SUIVI_ACTE_ORIGINE"),
                              QStringLiteral("EC_SUIVI_ACTE"), QStringLiteral("ID_SUIVI"));
     });
-    for (const auto& [table, column, type] : std::vector<std::tuple<const char*, const char*, QString>>{
+    for (const auto& [table, column, type] :
+         std::vector<std::tuple<const char*, const char*, QString>>{
              {"EC_SUIVI_ACTE", "ETAT", n2},
              {"EC_DOC_CPLMT", "TYPE_DOC", n2},
              {"EC_ECD", "REF_REPONSE", v(80)},
@@ -392,9 +420,8 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
               "[default_directory]_exploit\\d_ext.eta"}}) {
         const QString name = L(label);
         r.Regardless([&] {
-            return jorvane::AddActType(*this, QString::fromLatin1(code), name,
-                                       QStringLiteral("DF"), QString::fromLatin1(form), QVariant(),
-                                       1, QVariant());
+            return jorvane::AddActType(*this, QString::fromLatin1(code), name, QStringLiteral("DF"),
+                                       QString::fromLatin1(form), QVariant(), 1, QVariant());
         });
         jorvane::TEdition e;
         e.Code = QString::fromLatin1(document);
@@ -417,8 +444,8 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
         r.Regardless([&] { return jorvane::AddEditionToAllSites(*this, e); });
         r.Regardless([&] {
             return jorvane::AttachEditionToActTypes(*this, QString::fromLatin1(document), name,
-                                                    QStringLiteral("DF"),
-                                                    QString::fromLatin1(code), QString());
+                                                    QStringLiteral("DF"), QString::fromLatin1(code),
+                                                    QString());
         });
     }
     // 12. The rights of the civil-union files deposited online.

@@ -99,13 +99,14 @@ TEST_P(Ec35, To35) {
                    "ID_EC_ACTE > 9600 ORDER BY ID_EC_ACTE"),
               QStringList({"9601|7001|", "9602|5|0", "9603|0|7001"}));
     // One row per request in its type's view and in the union.
-    EXPECT_EQ(rows("SELECT id_suivi, nm_expedit, n_enf_nom, m_epx_nom, m_epx_pren, m_epse_nom, "
-                   "m_epse_pren, d_dft_nom, type_ecd, num_dossier, etat, agt_recu FROM V_ECD "
-                   "ORDER BY id_suivi"),
-              QStringList({"9701|Notaire DUPONT||NOM9701|PN9701|NOMB9701|PNB9701||VAM|D9701|3|agent",
-                           "9702|Notaire DUPONT|NOM9702||||||RDD|D9702|3|agent",
-                           "9703|Notaire DUPONT|NOM9703||||||VAN|D9703|3|agent",
-                           "9704|Notaire DUPONT||||||NOM9704|VAD|D9704|3|agent"}));
+    EXPECT_EQ(
+        rows("SELECT id_suivi, nm_expedit, n_enf_nom, m_epx_nom, m_epx_pren, m_epse_nom, "
+             "m_epse_pren, d_dft_nom, type_ecd, num_dossier, etat, agt_recu FROM V_ECD "
+             "ORDER BY id_suivi"),
+        QStringList({"9701|Notaire DUPONT||NOM9701|PN9701|NOMB9701|PNB9701||VAM|D9701|3|agent",
+                     "9702|Notaire DUPONT|NOM9702||||||RDD|D9702|3|agent",
+                     "9703|Notaire DUPONT|NOM9703||||||VAN|D9703|3|agent",
+                     "9704|Notaire DUPONT||||||NOM9704|VAD|D9704|3|agent"}));
     EXPECT_EQ(rows("SELECT id_suivi FROM V_ECD_AUTRES"), QStringList({"9702"}));
     EXPECT_EQ(rows("SELECT id_suivi FROM V_ECD_VAM"), QStringList({"9701"}));
     EXPECT_TRUE(hasTable("V_RECH_PACS"));
@@ -136,9 +137,10 @@ TEST_P(Ec35, To35) {
     }
     EXPECT_EQ(text("SELECT TRAME_TXT FROM EC_TYPE_ACTE WHERE CODE = 'EXTR_DC'"),
               "[default_directory]ExtrtDeces.xml");
-    for (const auto& [table, column] : std::vector<std::pair<const char*, const char*>>{
-             {"EC_ECD", "MAIL_DEMANDEUR"}, {"EC_SUIVI_ACTE", "ID_SUIVI_ORIGINE"},
-             {"EC_ACTES_MAJ", "CODE_AVIS_EVN"}})
+    for (const auto& [table, column] :
+         std::vector<std::pair<const char*, const char*>>{{"EC_ECD", "MAIL_DEMANDEUR"},
+                                                          {"EC_SUIVI_ACTE", "ID_SUIVI_ORIGINE"},
+                                                          {"EC_ACTES_MAJ", "CODE_AVIS_EVN"}})
         EXPECT_TRUE(hasColumn(table, column)) << column;
     // The notice views that read the tracking state survive its type change.
     EXPECT_EQ(count("V_AVIS_NAIS"), 1);
@@ -170,9 +172,10 @@ TEST_P(Ec35, SecondRunAddsNothing) {
     auto maj = at34();
     addRequests();
     step(*maj, 35, &TMajJorvaneV4::UpdateToVersion35, 1);
-    const QStringList tables = {"EC_TYPE_ACTE", "EC_EDITIONS", "EC_COM_EDT",
-                                "EC_EDT_TACTE_SSTYPE", "EC_LIB", "EC_FAM_LIB", "VQ_ELEMENTS",
-                                "VQ_DRT_GROUPES", "MENU_ITEMS", "MENU_PROFILS", "V_ECD"};
+    const QStringList tables = {"EC_TYPE_ACTE",        "EC_EDITIONS",    "EC_COM_EDT",
+                                "EC_EDT_TACTE_SSTYPE", "EC_LIB",         "EC_FAM_LIB",
+                                "VQ_ELEMENTS",         "VQ_DRT_GROUPES", "MENU_ITEMS",
+                                "MENU_PROFILS",        "V_ECD"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));
