@@ -101,6 +101,7 @@ public:
     quint8 UpdateToVersion32();
     quint8 UpdateToVersion33();
     quint8 UpdateToVersion34();
+    quint8 UpdateToVersion35();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -269,6 +270,20 @@ public:
     quint8 AddNameConcordanceDocumentBlock(jorvanev4::TStepResult& r);
     static const std::vector<std::pair<QString, QString>>& PacsRights();
     static QString DeskProfile34(int id);
+
+    // ---- version 35 ----
+    static QStringList EcdRequestViewColumns();
+    // The SELECT of the request view of a type (VAN, VAM, VAD, AUTRES), or without a type the
+    // union V_ECD of the four.
+    static QString GetEcdRequestViewSql(const QString& type);
+    static TView EcdRequestView(const QString& type);
+    // The statement that links a partner's civil-union notices to their receiving body.
+    static QString PacsNoticeBodySql(ado::TTypeBase kind, int partner);
+    quint8 AddComedecRequestReasons();
+    static QString DeskProfile35(int id);
+    static QStringList ViewsAsideStatements(const QString& table, const QString& column);
+    quint8 ModifyColumnTypeUnderViews(const QString& table, const QString& column,
+                                      const QString& type);
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

@@ -327,8 +327,10 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
                                   "'N8_CREATE')"),
               3);
     EXPECT_GE(count("VQ_ELEMENTS", QString("ID_APPLI = %1").arg(ecApplication())), 225 + 12);
+    // A script cannot read the items an earlier script adds: each step's script inserts all of
+    // its items, those written again included.
     EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0) + (last >= 33 ? 2 : 0) +
-                                     (last >= 34 ? 4 : 0));
+                                     (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
 }
 
