@@ -808,8 +808,11 @@ void drawPic(Painter& p, Pic k, const QColor& c) {
     case Pic::Dog:
         f(p);
         p.drawRoundedRect(QRectF(26, 44, 42, 18), 8, 8);
-        p.drawEllipse(QPointF(70, 38), 11, 10);
-        poly(p, {{62, 30}, {64, 18}, {72, 30}}, true);
+        p.drawEllipse(QPointF(68, 38), 11, 10);
+        p.drawRoundedRect(QRectF(68, 36, 18, 10), 4, 4); // snout
+        p.setPen(QPen(c, 2));
+        p.drawEllipse(QRectF(56, 30, 9, 18)); // drooping ear
+        f(p);
         p.drawRect(QRectF(28, 56, 7, 24));
         p.drawRect(QRectF(58, 56, 7, 24));
         w(p, 5);
@@ -883,7 +886,7 @@ void drawPic(Painter& p, Pic k, const QColor& c) {
         text(p, QStringLiteral("OTV"), 30);
         break;
     case Pic::TextINSEE:
-        text(p, QStringLiteral("INSEE"), 21);
+        text(p, QStringLiteral("INSEE"), 21, QRectF(0, 22, 100, 40)); // clear of the mark
         break;
     case Pic::Numbers:
         text(p, QStringLiteral("123"), 32);
