@@ -302,7 +302,8 @@ void sheet(Painter& p, double s) {
     d.closeSubpath();
     p.drawPath(d);
     for (int i = 0; i < 3; ++i)
-        p.drawLine(QPointF(s * 0.38, s * (0.45 + i * 0.11)), QPointF(s * 0.64, s * (0.45 + i * 0.11)));
+        p.drawLine(QPointF(s * 0.38, s * (0.45 + i * 0.11)),
+                   QPointF(s * 0.64, s * (0.45 + i * 0.11)));
 }
 
 // --- pictograms of the products' desk items ---
@@ -310,15 +311,98 @@ void sheet(Painter& p, double s) {
 // item does with its subject (export, import, print, search...).
 
 enum class Pic {
-    Sheet, Sheets, Person, People, Folder, Gear, Map, Chart, Coffin, DashedCoffin, Cross, Tomb,
-    Car, Card, Book, Envelope, Printer, Calendar, Key, Lock, Shield, Database, Globe, Meter, Tag,
-    Tree, Tractor, Glass, Whistle, Terminal, Bones, House, Building, Scales, Pen, Gamepad, Plane,
-    Layers, Screen, Grid, Pin, Clipboard, Euro, Safe, UpDown, Shovel, Trash, Heart, Rings, Pram,
-    Syringe, Dog, Flag, RoadSign, Umbrella, Ballot, Wheel, Passport, Gauge, Notebook, TowCar,
-    TextTA, TextPV, TextOTV, TextINSEE, Numbers
+    Sheet,
+    Sheets,
+    Person,
+    People,
+    Folder,
+    Gear,
+    Map,
+    Chart,
+    Coffin,
+    DashedCoffin,
+    Cross,
+    Tomb,
+    Car,
+    Card,
+    Book,
+    Envelope,
+    Printer,
+    Calendar,
+    Key,
+    Lock,
+    Shield,
+    Database,
+    Globe,
+    Meter,
+    Tag,
+    Tree,
+    Tractor,
+    Glass,
+    Whistle,
+    Terminal,
+    Bones,
+    House,
+    Building,
+    Scales,
+    Pen,
+    Gamepad,
+    Plane,
+    Layers,
+    Screen,
+    Grid,
+    Pin,
+    Clipboard,
+    Euro,
+    Safe,
+    UpDown,
+    Shovel,
+    Trash,
+    Heart,
+    Rings,
+    Pram,
+    Syringe,
+    Dog,
+    Flag,
+    RoadSign,
+    Umbrella,
+    Ballot,
+    Wheel,
+    Passport,
+    Gauge,
+    Notebook,
+    TowCar,
+    TextTA,
+    TextPV,
+    TextOTV,
+    TextINSEE,
+    Numbers
 };
-enum class Mark { None, Out, In, Print, Search, Check, Plus, Gear, Chart, Tag, Warning, Fast,
-                  Clock, Sync, Pen, Person, Shield, List, Stamp, Heart, Up, Down, Euro };
+enum class Mark {
+    None,
+    Out,
+    In,
+    Print,
+    Search,
+    Check,
+    Plus,
+    Gear,
+    Chart,
+    Tag,
+    Warning,
+    Fast,
+    Clock,
+    Sync,
+    Pen,
+    Person,
+    Shield,
+    List,
+    Stamp,
+    Heart,
+    Up,
+    Down,
+    Euro
+};
 
 void w(Painter& p, double width = 7) {
     p.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -418,7 +502,8 @@ void drawPic(Painter& p, Pic k, const QColor& c) {
         break;
     case Pic::Map:
         w(p, 5);
-        poly(p, {{20, 30}, {40, 22}, {60, 30}, {80, 22}, {80, 72}, {60, 80}, {40, 72}, {20, 80}}, true);
+        poly(p, {{20, 30}, {40, 22}, {60, 30}, {80, 22}, {80, 72}, {60, 80}, {40, 72}, {20, 80}},
+             true);
         p.drawLine(QPointF(40, 22), QPointF(40, 72));
         p.drawLine(QPointF(60, 30), QPointF(60, 80));
         break;
@@ -679,15 +764,34 @@ void drawPic(Painter& p, Pic k, const QColor& c) {
         break;
     case Pic::Plane:
         f(p);
-        poly(p, {{50, 14}, {56, 24}, {56, 42}, {84, 58}, {84, 64}, {56, 56}, {56, 74}, {64, 82},
-                 {36, 82}, {44, 74}, {44, 56}, {16, 64}, {16, 58}, {44, 42}, {44, 24}},
+        poly(p,
+             {{50, 14},
+              {56, 24},
+              {56, 42},
+              {84, 58},
+              {84, 64},
+              {56, 56},
+              {56, 74},
+              {64, 82},
+              {36, 82},
+              {44, 74},
+              {44, 56},
+              {16, 64},
+              {16, 58},
+              {44, 42},
+              {44, 24}},
              true);
         break;
     case Pic::Layers:
         w(p, 5);
         p.setBrush(c);
         for (int i = 2; i >= 0; --i)
-            poly(p, {{50, 24.0 + i * 14}, {80, 38.0 + i * 14}, {50, 52.0 + i * 14}, {20, 38.0 + i * 14}}, true);
+            poly(p,
+                 {{50, 24.0 + i * 14},
+                  {80, 38.0 + i * 14},
+                  {50, 52.0 + i * 14},
+                  {20, 38.0 + i * 14}},
+                 true);
         break;
     case Pic::Screen:
         w(p, 5);
@@ -1195,115 +1299,127 @@ const std::vector<DeskArt>& deskArt() {
 
 const std::vector<Item>& items() {
     static const std::vector<Item> list = [] {
-    std::vector<Item> own = {
-        {"UNKNOWN", QColor(120, 124, 132), [](Painter& p, double s) {
-             QFont f(QStringLiteral("DejaVu Sans"));
-             f.setPixelSize(int(s * 0.55));
-             f.setBold(true);
-             p.setFont(f);
-             p.setPen(Qt::white);
-             p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
-         }},
-        {"DOCUMENTS", QColor(70, 110, 170), sheet},
-        {"PROCESS", QColor(200, 120, 40), [](Painter& p, double s) {
-             p.translate(s / 2, s / 2);
-             p.setPen(Qt::NoPen);
-             p.setBrush(Qt::white);
-             for (int i = 0; i < 8; ++i) {
-                 p.drawRect(QRectF(-s * 0.05, -s * 0.3, s * 0.1, s * 0.14));
-                 p.rotate(45);
-             }
-             p.drawEllipse(QPointF(0, 0), s * 0.2, s * 0.2);
-             p.setBrush(QColor(200, 120, 40));
-             p.drawEllipse(QPointF(0, 0), s * 0.08, s * 0.08);
-             p.translate(-s / 2, -s / 2);
-         }},
-        {"WEB", QColor(40, 140, 200), [](Painter& p, double s) {
-             pen(p, s, 0.05);
-             p.drawEllipse(QPointF(s / 2, s / 2), s * 0.28, s * 0.28);
-             p.drawEllipse(QPointF(s / 2, s / 2), s * 0.12, s * 0.28);
-             p.drawLine(QPointF(s * 0.22, s / 2), QPointF(s * 0.78, s / 2));
-         }},
-        {"DEFUNT", QColor(90, 80, 140), [](Painter& p, double s) {
-             pen(p, s, 0.1);
-             p.drawLine(QPointF(s / 2, s * 0.2), QPointF(s / 2, s * 0.8));
-             p.drawLine(QPointF(s * 0.33, s * 0.38), QPointF(s * 0.67, s * 0.38));
-         }},
-        {"PLAN", QColor(60, 150, 90), [](Painter& p, double s) {
-             pen(p, s, 0.05);
-             QPainterPath m;
-             m.moveTo(s * 0.2, s * 0.3);
-             m.lineTo(s * 0.4, s * 0.22);
-             m.lineTo(s * 0.6, s * 0.3);
-             m.lineTo(s * 0.8, s * 0.22);
-             m.lineTo(s * 0.8, s * 0.72);
-             m.lineTo(s * 0.6, s * 0.8);
-             m.lineTo(s * 0.4, s * 0.72);
-             m.lineTo(s * 0.2, s * 0.8);
-             m.closeSubpath();
-             p.drawPath(m);
-             p.drawLine(QPointF(s * 0.4, s * 0.22), QPointF(s * 0.4, s * 0.72));
-             p.drawLine(QPointF(s * 0.6, s * 0.3), QPointF(s * 0.6, s * 0.8));
-         }},
-        {"CONC", QColor(150, 100, 60), sheet},
-        {"INHUM", QColor(100, 90, 80), [](Painter& p, double s) {
-             pen(p, s, 0.08);
-             p.drawLine(QPointF(s / 2, s * 0.2), QPointF(s / 2, s * 0.62));
-             p.drawLine(QPointF(s * 0.36, s * 0.48), QPointF(s / 2, s * 0.62));
-             p.drawLine(QPointF(s * 0.64, s * 0.48), QPointF(s / 2, s * 0.62));
-             p.drawLine(QPointF(s * 0.22, s * 0.78), QPointF(s * 0.78, s * 0.78));
-         }},
-        {"EXHUM", QColor(130, 110, 70), [](Painter& p, double s) {
-             pen(p, s, 0.08);
-             p.drawLine(QPointF(s / 2, s * 0.22), QPointF(s / 2, s * 0.66));
-             p.drawLine(QPointF(s * 0.36, s * 0.36), QPointF(s / 2, s * 0.22));
-             p.drawLine(QPointF(s * 0.64, s * 0.36), QPointF(s / 2, s * 0.22));
-             p.drawLine(QPointF(s * 0.22, s * 0.78), QPointF(s * 0.78, s * 0.78));
-         }},
-        {"TRAV", QColor(210, 150, 30), [](Painter& p, double s) {
-             pen(p, s, 0.09);
-             p.drawLine(QPointF(s * 0.3, s * 0.75), QPointF(s * 0.62, s * 0.38));
-             p.drawLine(QPointF(s * 0.5, s * 0.25), QPointF(s * 0.76, s * 0.5));
-         }},
-        {"EDIT", QColor(80, 90, 110), [](Painter& p, double s) {
-             pen(p, s, 0.05);
-             p.drawRect(QRectF(s * 0.34, s * 0.2, s * 0.32, s * 0.2));
-             p.drawRoundedRect(QRectF(s * 0.22, s * 0.4, s * 0.56, s * 0.26), s * 0.04, s * 0.04);
-             p.drawRect(QRectF(s * 0.34, s * 0.58, s * 0.32, s * 0.22));
-         }},
-        {"REGIE", QColor(40, 130, 120), [](Painter& p, double s) {
-             QFont f(QStringLiteral("DejaVu Sans"));
-             f.setPixelSize(int(s * 0.5));
-             f.setBold(true);
-             p.setFont(f);
-             p.setPen(Qt::white);
-             p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QString(QChar(0x20AC)));
-         }},
-        {"ECOLE", QColor(180, 60, 90), [](Painter& p, double s) {
-             pen(p, s, 0.05);
-             QPainterPath b;
-             b.moveTo(s / 2, s * 0.32);
-             b.cubicTo(s * 0.4, s * 0.26, s * 0.3, s * 0.26, s * 0.2, s * 0.3);
-             b.lineTo(s * 0.2, s * 0.74);
-             b.cubicTo(s * 0.3, s * 0.7, s * 0.4, s * 0.7, s / 2, s * 0.76);
-             b.cubicTo(s * 0.6, s * 0.7, s * 0.7, s * 0.7, s * 0.8, s * 0.74);
-             b.lineTo(s * 0.8, s * 0.3);
-             b.cubicTo(s * 0.7, s * 0.26, s * 0.6, s * 0.26, s / 2, s * 0.32);
-             b.lineTo(s / 2, s * 0.76);
-             p.drawPath(b);
-         }},
-    };
-    for (const DeskArt& a : deskArt()) {
-        const DeskArt art = a;
-        own.push_back({art.name, art.family, [art](Painter& p, double s) {
-                           p.save();
-                           p.scale(s / 100.0, s / 100.0);
-                           drawPic(p, art.pic, art.family);
-                           drawMark(p, art.mark, art.family);
-                           p.restore();
-                       }});
-    }
-    return own;
+        std::vector<Item> own = {
+            {"UNKNOWN", QColor(120, 124, 132),
+             [](Painter& p, double s) {
+                 QFont f(QStringLiteral("DejaVu Sans"));
+                 f.setPixelSize(int(s * 0.55));
+                 f.setBold(true);
+                 p.setFont(f);
+                 p.setPen(Qt::white);
+                 p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
+             }},
+            {"DOCUMENTS", QColor(70, 110, 170), sheet},
+            {"PROCESS", QColor(200, 120, 40),
+             [](Painter& p, double s) {
+                 p.translate(s / 2, s / 2);
+                 p.setPen(Qt::NoPen);
+                 p.setBrush(Qt::white);
+                 for (int i = 0; i < 8; ++i) {
+                     p.drawRect(QRectF(-s * 0.05, -s * 0.3, s * 0.1, s * 0.14));
+                     p.rotate(45);
+                 }
+                 p.drawEllipse(QPointF(0, 0), s * 0.2, s * 0.2);
+                 p.setBrush(QColor(200, 120, 40));
+                 p.drawEllipse(QPointF(0, 0), s * 0.08, s * 0.08);
+                 p.translate(-s / 2, -s / 2);
+             }},
+            {"WEB", QColor(40, 140, 200),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.05);
+                 p.drawEllipse(QPointF(s / 2, s / 2), s * 0.28, s * 0.28);
+                 p.drawEllipse(QPointF(s / 2, s / 2), s * 0.12, s * 0.28);
+                 p.drawLine(QPointF(s * 0.22, s / 2), QPointF(s * 0.78, s / 2));
+             }},
+            {"DEFUNT", QColor(90, 80, 140),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.1);
+                 p.drawLine(QPointF(s / 2, s * 0.2), QPointF(s / 2, s * 0.8));
+                 p.drawLine(QPointF(s * 0.33, s * 0.38), QPointF(s * 0.67, s * 0.38));
+             }},
+            {"PLAN", QColor(60, 150, 90),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.05);
+                 QPainterPath m;
+                 m.moveTo(s * 0.2, s * 0.3);
+                 m.lineTo(s * 0.4, s * 0.22);
+                 m.lineTo(s * 0.6, s * 0.3);
+                 m.lineTo(s * 0.8, s * 0.22);
+                 m.lineTo(s * 0.8, s * 0.72);
+                 m.lineTo(s * 0.6, s * 0.8);
+                 m.lineTo(s * 0.4, s * 0.72);
+                 m.lineTo(s * 0.2, s * 0.8);
+                 m.closeSubpath();
+                 p.drawPath(m);
+                 p.drawLine(QPointF(s * 0.4, s * 0.22), QPointF(s * 0.4, s * 0.72));
+                 p.drawLine(QPointF(s * 0.6, s * 0.3), QPointF(s * 0.6, s * 0.8));
+             }},
+            {"CONC", QColor(150, 100, 60), sheet},
+            {"INHUM", QColor(100, 90, 80),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.08);
+                 p.drawLine(QPointF(s / 2, s * 0.2), QPointF(s / 2, s * 0.62));
+                 p.drawLine(QPointF(s * 0.36, s * 0.48), QPointF(s / 2, s * 0.62));
+                 p.drawLine(QPointF(s * 0.64, s * 0.48), QPointF(s / 2, s * 0.62));
+                 p.drawLine(QPointF(s * 0.22, s * 0.78), QPointF(s * 0.78, s * 0.78));
+             }},
+            {"EXHUM", QColor(130, 110, 70),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.08);
+                 p.drawLine(QPointF(s / 2, s * 0.22), QPointF(s / 2, s * 0.66));
+                 p.drawLine(QPointF(s * 0.36, s * 0.36), QPointF(s / 2, s * 0.22));
+                 p.drawLine(QPointF(s * 0.64, s * 0.36), QPointF(s / 2, s * 0.22));
+                 p.drawLine(QPointF(s * 0.22, s * 0.78), QPointF(s * 0.78, s * 0.78));
+             }},
+            {"TRAV", QColor(210, 150, 30),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.09);
+                 p.drawLine(QPointF(s * 0.3, s * 0.75), QPointF(s * 0.62, s * 0.38));
+                 p.drawLine(QPointF(s * 0.5, s * 0.25), QPointF(s * 0.76, s * 0.5));
+             }},
+            {"EDIT", QColor(80, 90, 110),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.05);
+                 p.drawRect(QRectF(s * 0.34, s * 0.2, s * 0.32, s * 0.2));
+                 p.drawRoundedRect(QRectF(s * 0.22, s * 0.4, s * 0.56, s * 0.26), s * 0.04,
+                                   s * 0.04);
+                 p.drawRect(QRectF(s * 0.34, s * 0.58, s * 0.32, s * 0.22));
+             }},
+            {"REGIE", QColor(40, 130, 120),
+             [](Painter& p, double s) {
+                 QFont f(QStringLiteral("DejaVu Sans"));
+                 f.setPixelSize(int(s * 0.5));
+                 f.setBold(true);
+                 p.setFont(f);
+                 p.setPen(Qt::white);
+                 p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, QString(QChar(0x20AC)));
+             }},
+            {"ECOLE", QColor(180, 60, 90),
+             [](Painter& p, double s) {
+                 pen(p, s, 0.05);
+                 QPainterPath b;
+                 b.moveTo(s / 2, s * 0.32);
+                 b.cubicTo(s * 0.4, s * 0.26, s * 0.3, s * 0.26, s * 0.2, s * 0.3);
+                 b.lineTo(s * 0.2, s * 0.74);
+                 b.cubicTo(s * 0.3, s * 0.7, s * 0.4, s * 0.7, s / 2, s * 0.76);
+                 b.cubicTo(s * 0.6, s * 0.7, s * 0.7, s * 0.7, s * 0.8, s * 0.74);
+                 b.lineTo(s * 0.8, s * 0.3);
+                 b.cubicTo(s * 0.7, s * 0.26, s * 0.6, s * 0.26, s / 2, s * 0.32);
+                 b.lineTo(s / 2, s * 0.76);
+                 p.drawPath(b);
+             }},
+        };
+        for (const DeskArt& a : deskArt()) {
+            const DeskArt art = a;
+            own.push_back({art.name, art.family, [art](Painter& p, double s) {
+                               p.save();
+                               p.scale(s / 100.0, s / 100.0);
+                               drawPic(p, art.pic, art.family);
+                               drawMark(p, art.mark, art.family);
+                               p.restore();
+                           }});
+        }
+        return own;
     }();
     return list;
 }
@@ -1337,7 +1453,7 @@ QImage detailButton(int kind) {
     for (int st = 0; st < 5; ++st) {
         p.save();
         p.translate(st * 20, 0);
-        const QColor face = st == 3 ? QColor(200, 200, 200)
+        const QColor face = st == 3   ? QColor(200, 200, 200)
                             : st == 1 ? QColor(90, 150, 230)
                             : st == 2 ? QColor(40, 90, 170)
                                       : QColor(60, 120, 200);

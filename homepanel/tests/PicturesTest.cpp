@@ -6,9 +6,9 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -32,10 +32,11 @@ void app() {
 // the item tables ({id, "caption", "NAME"}) and the single AddOrUpdateItem/AddMenuItem calls.
 // Single letters are not pictures (the cemetery's observation kinds share the table shape).
 std::map<QString, QString> deskResourceNames() {
-    static const QRegularExpression row(
-        QStringLiteral(R"re(\{\s*\d+\s*,\s*(?:u8)?"(?:[^"\\]|\\.)*"\s*,\s*"([A-Za-z][A-Za-z0-9_]+)"\s*\})re"));
-    static const QRegularExpression call(QStringLiteral(
-        R"re((?:AddOrUpdateItem|AddMenuItem)\(\s*\d+\s*,[^;]*?QStringLiteral\("([A-Za-z][A-Za-z0-9_]+)"\)\s*\))re"));
+    static const QRegularExpression row(QStringLiteral(
+        R"re(\{\s*\d+\s*,\s*(?:u8)?"(?:[^"\\]|\\.)*"\s*,\s*"([A-Za-z][A-Za-z0-9_]+)"\s*\})re"));
+    static const QRegularExpression call(
+        QStringLiteral(R"re((?:AddOrUpdateItem|AddMenuItem)\(\s*\d+\s*,[^;]*?)re"
+                       R"re(QStringLiteral\("([A-Za-z][A-Za-z0-9_]+)"\)\s*\))re"));
     static const QRegularExpression desk(
         QStringLiteral(R"re(AddOrUpdateItem|AddMenuItem|DeskItem\b)re"));
     std::map<QString, QString> names; // name -> a file that writes it
@@ -251,7 +252,7 @@ TEST(Glyphs, ItemPictureSizeFallback) {
         QSet<QString> present;
         QString found;
     } cases[] = {
-        {1, false, {"PLAN_S64"}, "PLAN_S64"},           // only 64 pixels: asked at 24, gets 64
+        {1, false, {"PLAN_S64"}, "PLAN_S64"},             // only 64 pixels: asked at 24, gets 64
         {1, false, {"PLAN_S24", "PLAN_S32"}, "PLAN_S32"}, // 24 is tried after 32 .. 256
         {4, false, {"PLAN_N64", "PLAN_S64"}, "PLAN_S64"}, // first picture: "_S" first
         {4, true, {"PLAN_N64", "PLAN_S64"}, "PLAN_N64"},  // second picture: "_N" first
@@ -282,7 +283,7 @@ TEST(Glyphs, EditButtonsFromTheBankOrTheOwnPictures) {
     TResManager bank;
     const QImage* detail = bank.GetPicture("bt_detail", false);
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->size(), QSize(100, 20)); // five states side by side
+    EXPECT_EQ(detail->size(), QSize(100, 20));              // five states side by side
     EXPECT_EQ(bank.GetPicture("BT_DETAIL", false), detail); // loaded once
     EXPECT_EQ(bank.GetPicture("NONE", false), nullptr);
     const QImage* placeholder = bank.GetPicture("NONE", true);
