@@ -3,13 +3,18 @@
 #include "USysResources.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 using namespace homepanel;
 
@@ -23,7 +28,69 @@ void app() {
         new QApplication(argc, argv);
 }
 
+// The resource names the products' updaters give their desk items, read from their sources:
+// the item tables ({id, "caption", "NAME"}) and the single AddOrUpdateItem/AddMenuItem calls.
+// Single letters are not pictures (the cemetery's observation kinds share the table shape).
+std::map<QString, QString> deskResourceNames() {
+    static const QRegularExpression row(QStringLiteral(
+        R"re(\{\s*\d+\s*,\s*(?:u8)?"(?:[^"\\]|\\.)*"\s*,\s*"([A-Za-z][A-Za-z0-9_]+)"\s*\})re"));
+    static const QRegularExpression call(
+        QStringLiteral(R"re((?:AddOrUpdateItem|AddMenuItem)\(\s*\d+\s*,[^;]*?)re"
+                       R"re(QStringLiteral\("([A-Za-z][A-Za-z0-9_]+)"\)\s*\))re"));
+    static const QRegularExpression desk(
+        QStringLiteral(R"re(AddOrUpdateItem|AddMenuItem|DeskItem\b)re"));
+    std::map<QString, QString> names; // name -> a file that writes it
+    QDirIterator it(QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products"),
+                    {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/tests/")))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        if (!text.contains(desk))
+            continue;
+        for (const QRegularExpression* re : {&row, &call})
+            for (auto m = re->globalMatch(text); m.hasNext();)
+                names.emplace(m.next().captured(1).toUpper(), path.section(QLatin1Char('/'), -2));
+    }
+    return names;
+}
+
 } // namespace
+
+TEST(ItemPictures, EveryDeskItemOfTheProductsHasItsOwnPicture) {
+    app();
+    const std::map<QString, QString> names = deskResourceNames();
+    // The scan itself must find the tables of every product.
+    for (const char* anchor : {"FUTUREGRAVE", "BABY", "VOTERCARD", "CARPANEL", "IDCARD",
+                               "TEENWYOUGM", "RESIDENCE", "SECUREEXPORT", "WHEELEDBACKUP"})
+        EXPECT_TRUE(names.count(QString::fromLatin1(anchor))) << anchor;
+
+    TSysResources& res = SysResources();
+    ASSERT_TRUE(res.LoadItemLibrary(QStringLiteral(KALMORA_BIN_DIR "/homepanelRes.rcc")));
+    const QString root = QStringLiteral(":/homepanelRes/");
+    std::map<QByteArray, QString> seen; // picture digest -> name: no two items look alike
+    for (const auto& [name, file] : names) {
+        QStringList missing;
+        for (const char* size : IconSizes)
+            for (const char* kind : {"_S", "_N"})
+                if (!QFile::exists(root + name + QLatin1String(kind) + QLatin1String(size)))
+                    missing << name + QLatin1String(kind) + QLatin1String(size);
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString()
+                                       << " (item of " << file.toStdString() << ")";
+        const QImage pic(root + name + QStringLiteral("_S32"), "PNG");
+        if (pic.isNull())
+            continue;
+        const QImage argb = pic.convertToFormat(QImage::Format_ARGB32);
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(argb.constBits(), argb.sizeInBytes()), QCryptographicHash::Md5);
+        const auto [at, fresh] = seen.emplace(digest, name);
+        EXPECT_TRUE(fresh) << name.toStdString() << " looks like " << at->second.toStdString();
+    }
+}
 
 TEST(PixelFunctions, DarkenGhostAndFade) {
     app();
@@ -185,7 +252,7 @@ TEST(Glyphs, ItemPictureSizeFallback) {
         QSet<QString> present;
         QString found;
     } cases[] = {
-        {1, false, {"PLAN_S64"}, "PLAN_S64"},           // only 64 pixels: asked at 24, gets 64
+        {1, false, {"PLAN_S64"}, "PLAN_S64"},             // only 64 pixels: asked at 24, gets 64
         {1, false, {"PLAN_S24", "PLAN_S32"}, "PLAN_S32"}, // 24 is tried after 32 .. 256
         {4, false, {"PLAN_N64", "PLAN_S64"}, "PLAN_S64"}, // first picture: "_S" first
         {4, true, {"PLAN_N64", "PLAN_S64"}, "PLAN_N64"},  // second picture: "_N" first
@@ -216,7 +283,7 @@ TEST(Glyphs, EditButtonsFromTheBankOrTheOwnPictures) {
     TResManager bank;
     const QImage* detail = bank.GetPicture("bt_detail", false);
     ASSERT_NE(detail, nullptr);
-    EXPECT_EQ(detail->size(), QSize(100, 20)); // five states side by side
+    EXPECT_EQ(detail->size(), QSize(100, 20));              // five states side by side
     EXPECT_EQ(bank.GetPicture("BT_DETAIL", false), detail); // loaded once
     EXPECT_EQ(bank.GetPicture("NONE", false), nullptr);
     const QImage* placeholder = bank.GetPicture("NONE", true);
