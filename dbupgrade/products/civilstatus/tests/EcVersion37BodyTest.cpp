@@ -65,6 +65,11 @@ protected:
         exec("ALTER TABLE EC_RECO_ACTE ADD ID_PERE NUMERIC(10)");
         exec("ALTER TABLE EC_RECO_ACTE ADD ID_MERE NUMERIC(10)");
         exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD FEUIL_MANQU_EX VARCHAR(1000)");
+        // The death record's relatives, which the death search view reads.
+        for (const char* c : {"ID_PERE_DEFUNT", "ID_MERE_DEFUNT", "ID_PERE_ADOP_DEFUNT",
+                              "ID_MERE_ADOP_DEFUNT", "ID_CONJOINT_DEFUNT"})
+            if (!hasColumn("EC_TDECES_ACTE", c))
+                exec(QString("ALTER TABLE EC_TDECES_ACTE ADD %1 NUMERIC(10)").arg(c));
         // The recognition projects as 36 leaves them.
         for (const auto& [id, code, order] : std::vector<std::tuple<int, const char*, int>>{
                  {9601, "PN4", 4}, {9602, "PN5", 5}})
@@ -99,7 +104,7 @@ protected:
                  {9707, 1, "R", "2020", "1", 1}})
             exec(QString("INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, "
                          "NUMERO, TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (%1, %2, "
-                         "'%3', '%40101', '%4', '%5', %6, '9', 1, 0)")
+                         "'%3', '20000101', '%4', '%5', %6, '9', 1, 0)")
                      .arg(id)
                      .arg(commune)
                      .arg(treg)
@@ -161,7 +166,7 @@ protected:
                   QStringList({"1|2019|2019|2|1|1|0|20190101|20261227",
                                "2|2019|2019|1|1|1|0|20190101|20261227",
                                "1|2020|2020|2|1|1|0|20200101|20261227",
-                               "2|2020|2020|1|9|1|0||20200101"}));
+                               "2|2020|2020|1|9|1|0||20000101"}));
         EXPECT_EQ(rows("SELECT ID_TACTE, CODE, TREG, NUM_ORD FROM EC_TYPE_ACTE WHERE TREG = 'PR' "
                        "OR CODE = 'PN4' ORDER BY CODE"),
                   QStringList({text("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = 'PN4'") +
