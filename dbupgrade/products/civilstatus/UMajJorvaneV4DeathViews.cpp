@@ -31,9 +31,10 @@ const QStringList& parentSuffixes() {
     return s;
 }
 const QStringList& parentSources() {
-    static const QStringList s = split("ID_PERS,NOM1,NOM1_MAJ,NOM1_PHON,NOM2,NOM2_MAJ,NOM2_PHON,"
-                                       "NOM1_USAGE,NOM2_USAGE,PRENOMS,PRENOMS_MAJ,PRENOMS_PHON,"
-                                       "ID_ADRESSE,ID_ADRESSE2,PROFESSION,NATION,LIB_DECO,ETAT_MATR");
+    static const QStringList s =
+        split("ID_PERS,NOM1,NOM1_MAJ,NOM1_PHON,NOM2,NOM2_MAJ,NOM2_PHON,"
+              "NOM1_USAGE,NOM2_USAGE,PRENOMS,PRENOMS_MAJ,PRENOMS_PHON,"
+              "ID_ADRESSE,ID_ADRESSE2,PROFESSION,NATION,LIB_DECO,ETAT_MATR");
     return s;
 }
 

@@ -61,9 +61,8 @@ bool readRows(const QString& sql, std::vector<QStringList>& out) {
 // gave, and the new birth project's document, as they are. 0 or 2.
 quint8 renameCode(TMaj& m, const QString& table, const QString& from, const QString& to,
                   const QString& extraSet = {}) {
-    const int taken = m.CountRows(QStringLiteral("SELECT * FROM ") + table +
-                                      QStringLiteral(" WHERE CODE = :pParam0"),
-                                  {to});
+    const int taken = m.CountRows(
+        QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE CODE = :pParam0"), {to});
     if (taken < 0)
         return 2;
     if (taken > 0)
@@ -82,9 +81,9 @@ void joinResult(quint8& r, quint8 v) {
 } // namespace
 
 QString DeskProfile37(int id, bool recognitionBlock) {
-    const QString projects = recognitionBlock
-                                 ? QStringLiteral("Projets de l'Etat civil=7,1009,1005,6002,1010,1011")
-                                 : QStringLiteral("Projets de l'Etat civil=1009,1005,6002,1010");
+    const QString projects =
+        recognitionBlock ? QStringLiteral("Projets de l'Etat civil=7,1009,1005,6002,1010,1011")
+                         : QStringLiteral("Projets de l'Etat civil=1009,1005,6002,1010");
     QStringList lines = {QStringLiteral("IconSize=3")};
     if (id == 3) {
         lines << QStringLiteral("Actes de l'Etat civil=1,1007");
@@ -107,12 +106,12 @@ QStringList RecognitionSearchViewColumns() {
     QStringList out;
     for (const auto& [name, source] : SearchViewActItems(ado::tbSQLite))
         out << name;
-    const QStringList child = QString::fromLatin1(
-                                  "ENF_ID,ENF_NOM,ENF_NOM_MAJ,ENF_NOM1,ENF_NOM1_MAJ,ENF_NOM1_PHON,"
-                                  "ENF_NOM2,ENF_NOM2_MAJ,ENF_NOM2_PHON,ENF_NOM1_USG,ENF_NOM2_USG,"
-                                  "ENF_PRENOMS,ENF_PRENOMS_MAJ,ENF_PRENOMS_PHON,ENF_SEXE,"
-                                  "ENF_ADR1_ID,ENF_ADR2_ID")
-                                  .split(u',');
+    const QStringList child =
+        QString::fromLatin1("ENF_ID,ENF_NOM,ENF_NOM_MAJ,ENF_NOM1,ENF_NOM1_MAJ,ENF_NOM1_PHON,"
+                            "ENF_NOM2,ENF_NOM2_MAJ,ENF_NOM2_PHON,ENF_NOM1_USG,ENF_NOM2_USG,"
+                            "ENF_PRENOMS,ENF_PRENOMS_MAJ,ENF_PRENOMS_PHON,ENF_SEXE,"
+                            "ENF_ADR1_ID,ENF_ADR2_ID")
+            .split(u',');
     out << child;
     for (const char* p : {"PERE", "MERE"})
         for (const auto& [name, source] : SearchViewPersonItems(QString::fromLatin1(p), {}))
@@ -122,20 +121,19 @@ QStringList RecognitionSearchViewColumns() {
 
 QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind) {
     auto items = SearchViewActItems(kind);
-    const QStringList childSources = QString::fromLatin1(
-                                         "ENF.ID_PERS,ENF.NOM,A.TIT1_NOM1_MAJ,ENF.NOM1,"
-                                         "A.TIT1_NOM1_MAJ,ENF.NOM1_PHON,ENF.NOM2,A.TIT1_NOM2_MAJ,"
-                                         "ENF.NOM2_PHON,ENF.NOM1_USAGE,ENF.NOM2_USAGE,ENF.PRENOMS,"
-                                         "A.TIT1_PRENOMS_MAJ,ENF.PRENOMS_PHON,ENF.SEXE,"
-                                         "ENF.ID_ADRESSE,ENF.ID_ADRESSE2")
-                                         .split(u',');
+    const QStringList childSources =
+        QString::fromLatin1("ENF.ID_PERS,ENF.NOM,A.TIT1_NOM1_MAJ,ENF.NOM1,"
+                            "A.TIT1_NOM1_MAJ,ENF.NOM1_PHON,ENF.NOM2,A.TIT1_NOM2_MAJ,"
+                            "ENF.NOM2_PHON,ENF.NOM1_USAGE,ENF.NOM2_USAGE,ENF.PRENOMS,"
+                            "A.TIT1_PRENOMS_MAJ,ENF.PRENOMS_PHON,ENF.SEXE,"
+                            "ENF.ID_ADRESSE,ENF.ID_ADRESSE2")
+            .split(u',');
     const QStringList columns = RecognitionSearchViewColumns();
     const int firstChild = int(items.size());
     for (int i = 0; i < childSources.size(); ++i)
         items.emplace_back(columns[firstChild + i], childSources[i]);
     for (const char* p : {"PERE", "MERE"}) {
-        const auto parent =
-            SearchViewPersonItems(QString::fromLatin1(p), QString::fromLatin1(p));
+        const auto parent = SearchViewPersonItems(QString::fromLatin1(p), QString::fromLatin1(p));
         items.insert(items.end(), parent.begin(), parent.end());
     }
     QStringList list;
@@ -173,13 +171,11 @@ QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind) {
 
 quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int& created) {
     created = 0;
-    const int row = TMaj::AddStatusRow(QStringLiteral(" Ajout des registres Projet Reco pour ") +
-                                       year);
+    const int row =
+        TMaj::AddStatusRow(QStringLiteral(" Ajout des registres Projet Reco pour ") + year);
     quint8 result = 0;
     std::vector<QStringList> pairs;
-    if (m.IsScriptOnly()) {
-        // Nothing to read the registers from.
-    } else {
+    {
         TRequete q;
         q.ShowErrors = false;
         q.SetSql(QStringLiteral("SELECT ID_REG, ID_COMMUNE FROM EC_REGISTRE WHERE TREG IN ('PN', "
@@ -219,13 +215,12 @@ quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int
             pr.RegCommun = 0;
             pr.DtCreation = today(m);
             pr.DtOuvertPv = year + QStringLiteral("0101");
-            const bool existed =
-                jorvane::GetRegisterId(pr.IdCommune, pr.Treg, pr.Annee, pr.Numero) > 0;
+            // An existing register leaves id at 0.
             int id = 0;
             result = jorvane::AddRegister(m, pr, id);
             if (result == 2)
                 break;
-            if (!existed)
+            if (id > 0)
                 created = id;
         }
     }
@@ -246,9 +241,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
     // 1. The two act types: one whose new code is taken was converted by an earlier run (the
     // code PN4 then names the birth project, which stays as it is); it still counts for the acts.
     QStringList ids;
-    for (const auto& [from, to, order] :
-         std::vector<std::tuple<const char*, const char*, int>>{{"PN4", "PR1", 1},
-                                                                {"PN5", "PR2", 2}}) {
+    for (const auto& [from, to, order] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"PN4", "PR1", 1}, {"PN5", "PR2", 2}}) {
         std::vector<QStringList> done, todo;
         if (!readRows(QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = '") +
                           QString::fromLatin1(to) + u'\'',
@@ -298,8 +292,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
                     break;
                 }
             }
-            const int target = jorvane::GetRegisterId(reg[2].toInt(), QStringLiteral("PR"), year,
-                                                      year);
+            const int target =
+                jorvane::GetRegisterId(reg[2].toInt(), QStringLiteral("PR"), year, year);
             if (target <= 0 ||
                 !m.Execute(QStringLiteral("UPDATE EC_ACTE SET ID_REGISTRE = :pParam0, TREG = 'PR' "
                                           "WHERE ID_REGISTRE = :pParam1 AND ID_TYPE_ACTE IN (") +
@@ -309,7 +303,8 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
         }
     }
     // 3. The documents and sub-types, each whatever the others give.
-    for (const auto& [table, from, to] : std::vector<std::tuple<const char*, const char*, const char*>>{
+    for (const auto& [table, from, to] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{
              {"EC_EDITIONS", "PN4_CREATE", "PR1_CREATE"},
              {"EC_EDITIONS", "PN5_CREATE", "PR2_CREATE"},
              {"EC_SSTYPE", "PN4_CNJ", "PR1_CNJ"},
@@ -343,8 +338,9 @@ quint8 Version37Body(TMajJorvaneV4& m) {
     col("EC_TDECES_ACTE", "DATE_DECISION_CREM_FERM", TdbType::CharType(8));
     col("EC_TDECES_ACTE", "ID_ADR_CABINET_MEDICAL", TdbType::NumberType(10));
     // A key made by an earlier run is kept.
-    if (m.IsScriptOnly() || !TMaj::ConstraintExists(QStringLiteral("EC_TDECES_ACTE"),
-                                                    QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL")))
+    if (m.IsScriptOnly() ||
+        !TMaj::ConstraintExists(QStringLiteral("EC_TDECES_ACTE"),
+                                QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL")))
         r.Add(m.AddForeignKey(QStringLiteral("EC_TDECES_ACTE"),
                               QStringLiteral("ID_ADR_CABINET_MEDICAL"),
                               QStringLiteral("FK_TDECES_ACTE_CABINET_MEDICAL"),
@@ -411,8 +407,8 @@ quint8 Version37Body(TMajJorvaneV4& m) {
     const auto recognitionOfficers = [&] {
         for (const char* code : {"PR1", "PR2"})
             r.Add(jorvane::AttachActTypesToOfficers(m, QStringLiteral("PN"), QString(),
-                                                    QStringLiteral("PR"),
-                                                    QString::fromLatin1(code), 1));
+                                                    QStringLiteral("PR"), QString::fromLatin1(code),
+                                                    1));
     };
     r.Add(addRights(m, 22, 22));
     recognitionOfficers();

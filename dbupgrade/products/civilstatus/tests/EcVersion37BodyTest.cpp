@@ -20,7 +20,8 @@ TEST(EcVersion37Rules, DeskProfiles) {
     EXPECT_EQ(admin[2], "Projets de l'Etat civil=7,1009,1005,6002,1010,1011");
     EXPECT_EQ(admin[5], QString::fromUtf8("Dématérialisation=503,508,501,504,507,505,509,510"));
     // The agent's profile is the administrator's first five lines.
-    EXPECT_EQ(DeskProfile37(2, false).split("\r\n"), DeskProfile37(1, false).split("\r\n").mid(0, 5));
+    EXPECT_EQ(DeskProfile37(2, false).split("\r\n"),
+              DeskProfile37(1, false).split("\r\n").mid(0, 5));
     EXPECT_FALSE(DeskProfile37(1, false).endsWith("\n"));
 }
 
@@ -71,8 +72,8 @@ protected:
             if (!hasColumn("EC_TDECES_ACTE", c))
                 exec(QString("ALTER TABLE EC_TDECES_ACTE ADD %1 NUMERIC(10)").arg(c));
         // The recognition projects as 36 leaves them.
-        for (const auto& [id, code, order] : std::vector<std::tuple<int, const char*, int>>{
-                 {9601, "PN4", 4}, {9602, "PN5", 5}})
+        for (const auto& [id, code, order] :
+             std::vector<std::tuple<int, const char*, int>>{{9601, "PN4", 4}, {9602, "PN5", 5}})
             exec(QString("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, NUM_ORD, AUTO) "
                          "VALUES (%1, 'Audition à reconnaissance', 'PN', '%2', %3, 1)")
                      .arg(id)
@@ -113,14 +114,13 @@ protected:
                      .arg(typeNum));
         const QString pn1 = "(SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = 'PN1')";
         for (const auto& [id, reg, type, treg] :
-             std::vector<std::tuple<int, int, QString, const char*>>{
-                 {9801, 9701, "9601", "PN"},
-                 {9802, 9701, "9602", "PN"},
-                 {9803, 9701, pn1, "PN"},
-                 {9804, 9703, "9601", "PN"},
-                 {9805, 9704, "9601", "PN"},
-                 {9806, 9705, "9602", "PN"},
-                 {9807, 9706, "9601", "PR"}})
+             std::vector<std::tuple<int, int, QString, const char*>>{{9801, 9701, "9601", "PN"},
+                                                                     {9802, 9701, "9602", "PN"},
+                                                                     {9803, 9701, pn1, "PN"},
+                                                                     {9804, 9703, "9601", "PN"},
+                                                                     {9805, 9704, "9601", "PN"},
+                                                                     {9806, 9705, "9602", "PN"},
+                                                                     {9807, 9706, "9601", "PR"}})
             exec(QString("INSERT INTO EC_ACTE (ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, TREG, NUM_ACTE) "
                          "VALUES (%1, %2, %3, '%4', '%1')")
                      .arg(id)
@@ -155,10 +155,10 @@ protected:
                     "BETWEEN 9801 AND 9807 ORDER BY A.ID_ACTE");
     }
     void expectConverted() {
-        EXPECT_EQ(acts(), QStringList({"9801|PR|1|PR|2019", "9802|PR|1|PR|2019",
-                                       "9803|PN|1|PN|2019", "9804|PR|2|PR|2019",
-                                       "9805|PR|1|PR|2020", "9806|PR|2|PR|2020",
-                                       "9807|PR|2|PR|2020"}));
+        EXPECT_EQ(acts(),
+                  QStringList({"9801|PR|1|PR|2019", "9802|PR|1|PR|2019", "9803|PN|1|PN|2019",
+                               "9804|PR|2|PR|2019", "9805|PR|1|PR|2020", "9806|PR|2|PR|2020",
+                               "9807|PR|2|PR|2020"}));
         // One register per commune and year, modelled on the PN register; the existing one kept.
         EXPECT_EQ(rows("SELECT ID_COMMUNE, ANNEE, NUMERO, TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, "
                        "REG_COMMUN, DT_OUVERT_PV, DT_CREATION FROM EC_REGISTRE WHERE TREG = 'PR' "
@@ -167,11 +167,11 @@ protected:
                                "2|2019|2019|1|1|1|0|20190101|20261227",
                                "1|2020|2020|2|1|1|0|20200101|20261227",
                                "2|2020|2020|1|9|1|0||20000101"}));
-        EXPECT_EQ(rows("SELECT ID_TACTE, CODE, TREG, NUM_ORD FROM EC_TYPE_ACTE WHERE TREG = 'PR' "
-                       "OR CODE = 'PN4' ORDER BY CODE"),
-                  QStringList({text("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = 'PN4'") +
-                                   "|PN4|PN|4",
-                               "9601|PR1|PR|1", "9602|PR2|PR|2"}));
+        EXPECT_EQ(
+            rows("SELECT ID_TACTE, CODE, TREG, NUM_ORD FROM EC_TYPE_ACTE WHERE TREG = 'PR' "
+                 "OR CODE = 'PN4' ORDER BY CODE"),
+            QStringList({text("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE = 'PN4'") + "|PN4|PN|4",
+                         "9601|PR1|PR|1", "9602|PR2|PR|2"}));
         EXPECT_EQ(text("SELECT TYPE FROM EC_TYPE_ACTE WHERE CODE = 'PN4'"), "Projet de naissance");
         EXPECT_EQ(rows("SELECT CODE FROM EC_SSTYPE WHERE ID_STYPE BETWEEN 9611 AND 9616 ORDER BY "
                        "ID_STYPE"),
@@ -203,8 +203,7 @@ TEST_P(Ec37Body, WorkOfTheStepAndASecondRun) {
                    "BY ACT_ID"),
               QStringList({"9801|PR|PR|||||", "9808|R|R|Martin|MARTIN|P9901|Durand|P9903"}));
     EXPECT_EQ(count("V_RECH_RECO"), 7);
-    EXPECT_EQ(count("V_RECH_DECES", "ACT_TYPE_REG = 'D'"),
-              count("EC_ACTE", "TREG = 'D'"));
+    EXPECT_EQ(count("V_RECH_DECES", "ACT_TYPE_REG = 'D'"), count("EC_ACTE", "TREG = 'D'"));
     EXPECT_EQ(text("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 3"), DeskProfile37(3, true));
     EXPECT_EQ(rows("SELECT ID, RESOURCENAME FROM MENU_ITEMS WHERE ID IN (7, 1004, 1010, 1011) "
                    "ORDER BY ID"),
@@ -227,9 +226,9 @@ TEST_P(Ec37Body, WorkOfTheStepAndASecondRun) {
         EXPECT_TRUE(maj->ColumnExists(table, column)) << table << "." << column;
 
     std::map<std::string, int> before;
-    for (const char* t : {"EC_REGISTRE", "EC_TYPE_ACTE", "EC_SSTYPE", "EC_EDITIONS",
-                          "EC_OEC_TACTE", "VQ_ELEMENTS", "VQ_DRT_GROUPES", "MENU_ITEMS",
-                          "INS_COMMUNE", "COMMUNE_PTT", "EC_EDT_CONDITION", "EC_LIB"})
+    for (const char* t : {"EC_REGISTRE", "EC_TYPE_ACTE", "EC_SSTYPE", "EC_EDITIONS", "EC_OEC_TACTE",
+                          "VQ_ELEMENTS", "VQ_DRT_GROUPES", "MENU_ITEMS", "INS_COMMUNE",
+                          "COMMUNE_PTT", "EC_EDT_CONDITION", "EC_LIB"})
         before[t] = count(t);
     const int second = log.Count();
     EXPECT_EQ(Version37Body(*maj), 1);
