@@ -262,4 +262,23 @@ TEST_P(Ec37Body, AFailedRegisterYearThenTheRerunLeavesTheBirthProjectAlone) {
     EXPECT_EQ(count("EC_TYPE_ACTE", "CODE IN ('PN4', 'PR1', 'PR2')"), 3);
 }
 
+TEST_P(Ec37Body, AnEarlyFailureSkipsOnlyTheDeskBlocks) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at36();
+    failOn("ALTER TABLE (\\w+\\.)?EC_ORGANISME");
+    EXPECT_EQ(Version37Body(*maj), 2);
+    failOn("");
+    EXPECT_EQ(count("MENU_ITEMS", "ID IN (1010, 1011)"), 0);
+    // The rights, columns, conversion and views after it are still attempted.
+    EXPECT_EQ(count("VQ_ELEMENTS", "CODE IN ('0280', '0288', '0289', '2550')"), 4);
+    EXPECT_TRUE(maj->ColumnExists("EC_DECES_ACTE", "OBSERVATIONS"));
+    EXPECT_EQ(count("EC_ACTE", "ID_ACTE BETWEEN 9801 AND 9806 AND TREG = 'PR'"), 5);
+    // The rerun completes the step.
+    cnx->RefreshTables();
+    EXPECT_EQ(Version37Body(*maj), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(count("MENU_ITEMS", "ID IN (1010, 1011)"), 2);
+    expectConverted();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Ec37Body, KALMORA_ENGINES);
