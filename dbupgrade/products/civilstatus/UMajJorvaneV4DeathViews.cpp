@@ -14,29 +14,36 @@ QStringList split(const char* s) {
     return QString::fromLatin1(s).split(u',');
 }
 
+using Items = std::vector<std::pair<QString, QString>>;
+
+void addGroup(Items& items, const QString& alias, const QStringList& names,
+              const QStringList& sources) {
+    for (int i = 0; i < names.size(); ++i) {
+        const QString src = sources[i];
+        items.emplace_back(names[i], src.contains(u'.') ? src : alias + u'.' + src);
+    }
+}
+
+const QStringList& parentSuffixes() {
+    static const QStringList s = split("_ID,_NOM1,_NOM1_MAJ,_NOM1_PHON,_NOM2,_NOM2_MAJ,_NOM2_PHON,"
+                                       "_NOM1_USG,_NOM2_USG,_PRENOMS,_PRENOMS_MAJ,_PRENOMS_PHON,"
+                                       "_ADR1_ID,_ADR2_ID,_PROF,_NATION,_DECOR,_ETAT_MATR");
+    return s;
+}
+const QStringList& parentSources() {
+    static const QStringList s =
+        split("ID_PERS,NOM1,NOM1_MAJ,NOM1_PHON,NOM2,NOM2_MAJ,NOM2_PHON,"
+              "NOM1_USAGE,NOM2_USAGE,PRENOMS,PRENOMS_MAJ,PRENOMS_PHON,"
+              "ID_ADRESSE,ID_ADRESSE2,PROFESSION,NATION,LIB_DECO,ETAT_MATR");
+    return s;
+}
+
 // (view column, source) pairs of the search view, in order.
-std::vector<std::pair<QString, QString>> searchItems() {
-    std::vector<std::pair<QString, QString>> items;
+Items searchItems() {
+    Items items = SearchViewActItems(ado::tbSQLite);
     auto group = [&](const char* alias, const QStringList& names, const QStringList& sources) {
-        for (int i = 0; i < names.size(); ++i) {
-            const QString src = sources[i];
-            items.emplace_back(names[i],
-                               src.contains(u'.') ? src : QString::fromLatin1(alias) + u'.' + src);
-        }
+        addGroup(items, QString::fromLatin1(alias), names, sources);
     };
-    group("REG", split("REG_ID,REG_TYPE,REG_ANNEE,REG_COM_ID,REG_NUM,REG_FORMAT"),
-          split("ID_REG,TREG,ANNEE,ID_COMMUNE,NUMERO,FORMAT_ACTES"));
-    group(
-        "A",
-        split("ACT_ID,ACT_TYPE_ID,ACT_SSTYPE_ID,ACT_NUM,ACT_ACC_MODE,ACT_ACC_ANNOT,ACT_EVN_DT_ID,"
-              "ACT_EVN_DT_N,ACT_EVN_DT_L,ACT_EVN_HR_ID,ACT_EVN_HR_N,ACT_EVN_HR_L,ACT_EVN_COM,"
-              "ACT_EVN_DEP,ACT_EVN_COM_CD,ACT_EVN_DEP_CD,ACT_DRS_DT,ACT_DRS_HR,ACT_STATUT,"
-              "ACT_VALID_DT,ACT_IMAGE,ACT_NB_IMAGES,ACT_TYPE_REG,INSEE_SEND"),
-        split("ID_ACTE,ID_TYPE_ACTE,ID_SS_TYPE_ACTE,NUM_ACTE,MODE_ACCES,ANNOT_ACCES,ID_DT_EVN_ART,"
-              "DT_EVN_N,DT_EVN_L,ID_HR_EVN_ART,HR_EVN_N,HR_EVN_L,COM_EVN,DEP_EVN,COM_EVN_INS,"
-              "DEP_EVN_INS,DT_DRESSE,HR_DRESSE,STATUT,DT_VALIDATION,ACT_IMAGE,NB_IMAGES,TREG,"
-              "SEND_TO_INSEE"));
-    group("I", split("INSEE_DT,INSEE_HR"), split("DTINSEE,HRINSEE"));
     group("DFT",
           split("DFT_ID,DFT_NOM,DFT_NOM_MAJ,DFT_NOM1,DFT_NOM1_MAJ,DFT_NOM1_PHON,DFT_NOM2,"
                 "DFT_NOM2_MAJ,DFT_NOM2_PHON,DFT_NOM1_USG,DFT_NOM2_USG,DFT_PRENOMS,DFT_PRENOMS_MAJ,"
@@ -44,19 +51,12 @@ std::vector<std::pair<QString, QString>> searchItems() {
           split("ID_PERS,NOM,NOM_MAJ,NOM1,A.TIT1_NOM1_MAJ,NOM1_PHON,NOM2,A.TIT1_NOM2_MAJ,NOM2_PHON,"
                 "NOM1_USAGE,NOM2_USAGE,PRENOMS,A.TIT1_PRENOMS_MAJ,PRENOMS_PHON,SEXE,ID_ADRESSE,"
                 "ID_ADRESSE2"));
-    const QStringList suffixes = split("_ID,_NOM1,_NOM1_MAJ,_NOM1_PHON,_NOM2,_NOM2_MAJ,_NOM2_PHON,"
-                                       "_NOM1_USG,_NOM2_USG,_PRENOMS,_PRENOMS_MAJ,_PRENOMS_PHON,"
-                                       "_ADR1_ID,_ADR2_ID,_PROF,_NATION,_DECOR,_ETAT_MATR");
-    const QStringList sources =
-        split("ID_PERS,NOM1,NOM1_MAJ,NOM1_PHON,NOM2,NOM2_MAJ,NOM2_PHON,"
-              "NOM1_USAGE,NOM2_USAGE,PRENOMS,PRENOMS_MAJ,PRENOMS_PHON,"
-              "ID_ADRESSE,ID_ADRESSE2,PROFESSION,NATION,LIB_DECO,ETAT_MATR");
     for (const char* p : {"PERE", "PERE_ADP", "MERE", "MERE_ADP"}) {
-        QStringList names;
-        for (const QString& s : suffixes)
-            names << QString::fromLatin1(p) + s;
-        group(p, names, sources);
+        const Items parent = SearchViewPersonItems(QString::fromLatin1(p), QString::fromLatin1(p));
+        items.insert(items.end(), parent.begin(), parent.end());
     }
+    const QStringList& suffixes = parentSuffixes();
+    const QStringList& sources = parentSources();
     QStringList spouse;
     for (int i = 0; i < 12; ++i)
         spouse << QStringLiteral("CONJOINT") + suffixes[i];
@@ -84,6 +84,36 @@ QString lit(const char* s) {
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QString>> SearchViewActItems(ado::TTypeBase kind) {
+    Items items;
+    addGroup(items, QStringLiteral("REG"),
+             split("REG_ID,REG_TYPE,REG_ANNEE,REG_COM_ID,REG_NUM,REG_FORMAT"),
+             split("ID_REG,TREG,ANNEE,ID_COMMUNE,NUMERO,FORMAT_ACTES"));
+    addGroup(
+        items, QStringLiteral("A"),
+        split("ACT_ID,ACT_TYPE_ID,ACT_SSTYPE_ID,ACT_NUM,ACT_ACC_MODE,ACT_ACC_ANNOT,ACT_EVN_DT_ID,"
+              "ACT_EVN_DT_N,ACT_EVN_DT_L,ACT_EVN_HR_ID,ACT_EVN_HR_N,ACT_EVN_HR_L,ACT_EVN_COM,"
+              "ACT_EVN_DEP,ACT_EVN_COM_CD,ACT_EVN_DEP_CD,ACT_DRS_DT,ACT_DRS_HR,ACT_STATUT,"
+              "ACT_VALID_DT,ACT_IMAGE,ACT_NB_IMAGES,ACT_TYPE_REG,INSEE_SEND"),
+        split("ID_ACTE,ID_TYPE_ACTE,ID_SS_TYPE_ACTE,NUM_ACTE,MODE_ACCES,ANNOT_ACCES,ID_DT_EVN_ART,"
+              "DT_EVN_N,DT_EVN_L,ID_HR_EVN_ART,HR_EVN_N,HR_EVN_L,COM_EVN,DEP_EVN,COM_EVN_INS,"
+              "DEP_EVN_INS,DT_DRESSE,HR_DRESSE,STATUT,DT_VALIDATION,ACT_IMAGE,NB_IMAGES,TREG,"
+              "SEND_TO_INSEE"));
+    addGroup(items, QStringLiteral("I"), split("INSEE_DT,INSEE_HR"),
+             kind == ado::tbAccess ? split("INSEE_DT,INSEE_HR") : split("DTINSEE,HRINSEE"));
+    return items;
+}
+
+std::vector<std::pair<QString, QString>> SearchViewPersonItems(const QString& prefix,
+                                                               const QString& alias) {
+    QStringList names;
+    for (const QString& s : parentSuffixes())
+        names << prefix + s;
+    Items items;
+    addGroup(items, alias, names, parentSources());
+    return items;
+}
 
 QStringList DeathActsViewColumns() {
     return split("ID_ACTE,ID_REGISTRE,ID_SS_TYPE_ACTE,ID_TYPE_ACTE,A_TREG,NUM_ACTE,CLE_IMG,"

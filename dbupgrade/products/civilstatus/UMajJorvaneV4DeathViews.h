@@ -19,6 +19,13 @@ class TView;
 
 namespace jorvanev4 {
 
+// (view column, source) of the register, act and transmission groups that the search views
+// share; Access reads the transmission view's own column names.
+std::vector<std::pair<QString, QString>> SearchViewActItems(ado::TTypeBase kind);
+// The 18 columns of a parent (prefix_ID to prefix_ETAT_MATR) read from the person of that alias.
+std::vector<std::pair<QString, QString>> SearchViewPersonItems(const QString& prefix,
+                                                               const QString& alias);
+
 QStringList DeathActsViewColumns();
 QString GetDeathActsViewSql();
 QStringList DeathSearchViewColumns();

@@ -1,7 +1,9 @@
 #pragma once
-// The bodies of the civil-status steps 38 to 41, written apart from the version loop: each runs the
+// The bodies of the civil-status steps 37 to 41, written apart from the version loop: each runs the
 // step's work between the frame's heading and its end (key refresh, progress, versions, script
 // file), which the caller keeps, and returns the step's result.
+
+#include "AdoKinds.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,22 @@ class TMaj;
 class TMajJorvaneV4;
 
 namespace jorvanev4 {
+
+// 36 to 37: the court templates, columns, rights on searches, the death project with its view,
+// the recognition projects moved to registers of their own with their view, the birth project,
+// the desk blocks, commune names, overseas collectivities, documents, the query package.
+quint8 Version37Body(TMajJorvaneV4& updater);
+// The recognition projects (PN4, PN5) become PR1 and PR2 and their acts move to the "PR"
+// register of their commune and year. An act type whose new code exists was converted before:
+// it is not renamed again, so a rerun leaves the birth project that reuses PN4 alone. 0 or 2.
+quint8 ConvertRecognitionProjects(TMajJorvaneV4& updater);
+// A "PR" register of the year for every commune with a "PN" or "U" register of that year, in one
+// transaction; created receives the last register made (0 for none). 0 or 2.
+quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& updater, const QString& year, int& created);
+QStringList RecognitionSearchViewColumns();
+QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind);
+// A system desk profile (1 to 3) as the death block or the recognition block writes it.
+QString DeskProfile37(int id, bool recognitionBlock);
 
 // 39 to 40: notices and their five views, statistics columns, commune names, the name-change
 // editions and template, the body-transfer document, the 2022 communes.
