@@ -401,6 +401,29 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
 
 } // namespace
 
+TEdition DocumentEdition(const QVariant& code, const QVariant& name, const QVariant& etaName,
+                         const QVariant& useLogo, const QVariant& statut, const QVariant& system) {
+    TEdition e;
+    e.Code = code;
+    e.Name = name;
+    e.Descr = QVariant();
+    e.Nbr = 1;
+    e.EtaName = etaName;
+    e.UseLogo = useLogo;
+    e.ModeDft = 1;
+    e.Statut = statut;
+    e.TypeDoc = QStringLiteral("D");
+    e.UseSuivi = 2;
+    e.NxtNumSuivi = 0;
+    e.BlkReplace = 2;
+    e.BlkCaract = QVariant();
+    e.TadrCourrier = 0;
+    e.UseCourrier = 2;
+    e.System = system;
+    e.IsDocument = true;
+    return e;
+}
+
 quint8 AddEdition(TMaj& self, const TEdition& e) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout d'une édition : ") + e.Name.toString());

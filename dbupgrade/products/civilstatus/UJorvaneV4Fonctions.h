@@ -51,6 +51,10 @@ struct TEdition {
         NxtNumSuivi, BlkReplace, BlkCaract, TadrCourrier, UseCourrier, System;
     bool IsDocument = true;
 };
+// A document edition as the steps add them: one copy, default mode, no follow-up numbering, no
+// mail, block replacement off; the caller changes what differs.
+TEdition DocumentEdition(const QVariant& code, const QVariant& name, const QVariant& etaName,
+                         const QVariant& useLogo, const QVariant& statut, const QVariant& system);
 quint8 AddEdition(TMaj& self, const TEdition& e);
 quint8 AttachEditionToAllSites(TMaj& self, const QString& editionCode, const QString& editionName);
 quint8 AddEditionToAllSites(TMaj& self, const TEdition& e);

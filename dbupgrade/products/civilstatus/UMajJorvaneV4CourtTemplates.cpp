@@ -274,26 +274,12 @@ quint8 AddNotarisedSeparation(TMaj& updater) {
         result = TMaj::CombineResults(
             result, jorvane::AddActSubType(
                         updater, birth ? QStringLiteral("MN_1") : QStringLiteral("MM_1"), code, s));
-        jorvane::TEdition e;
-        e.Code = code + QStringLiteral("_CREATE");
-        e.Name = birth ? u("Mention de naissance - Séparation de corps notarié - Création")
-                       : u("Mention de mariage - Séparation de corps notarié - Création");
-        e.Descr = QVariant();
-        e.Nbr = 1;
-        e.EtaName =
-            QStringLiteral("[default_directory]_create\\") + code + QStringLiteral("_CREATE.eta");
-        e.UseLogo = 2;
-        e.ModeDft = 1;
-        e.Statut = 0;
-        e.TypeDoc = QStringLiteral("D");
-        e.UseSuivi = 2;
-        e.NxtNumSuivi = 0;
-        e.BlkReplace = 2;
-        e.BlkCaract = QVariant();
-        e.TadrCourrier = 0;
-        e.UseCourrier = 2;
-        e.System = 1;
-        e.IsDocument = true;
+        jorvane::TEdition e = jorvane::DocumentEdition(
+            code + QStringLiteral("_CREATE"),
+            birth ? u("Mention de naissance - Séparation de corps notarié - Création")
+                  : u("Mention de mariage - Séparation de corps notarié - Création"),
+            QStringLiteral("[default_directory]_create\\") + code + QStringLiteral("_CREATE.eta"),
+            2, 0, 1);
         result = TMaj::CombineResults(result, jorvane::AddEditionToAllSites(updater, e));
     }
     return result;

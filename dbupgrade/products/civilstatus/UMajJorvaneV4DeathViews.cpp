@@ -264,24 +264,9 @@ quint8 AddDeathProjectModule(TMaj& m) {
         add(m.AddRight(rights[i].first, rights[i].second));
         add(m.AddRightToAllGroupsOfApplication(rights[i].first));
     }
-    jorvane::TEdition e;
-    e.Code = QStringLiteral("PD1_CREATE");
-    e.Name = QStringLiteral("Projet de décès - Création");
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.EtaName = QStringLiteral("[default_directory]_create\\D1_CREATE.eta");
-    e.UseLogo = 2;
-    e.ModeDft = 1;
-    e.Statut = 0;
-    e.TypeDoc = QStringLiteral("D");
-    e.UseSuivi = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
-    e.TadrCourrier = 0;
-    e.UseCourrier = 2;
-    e.System = 1;
-    e.IsDocument = true;
+    jorvane::TEdition e = jorvane::DocumentEdition(
+        QStringLiteral("PD1_CREATE"), QStringLiteral("Projet de décès - Création"),
+        QStringLiteral("[default_directory]_create\\D1_CREATE.eta"), 2, 0, 1);
     add(jorvane::AddEditionToAllSites(m, e));
     add(jorvane::AttachEditionToActTypes(m, QStringLiteral("PD1_CREATE"), e.Name.toString(),
                                          QStringLiteral("PD"), QStringLiteral("PD1"), QString()));

@@ -21,24 +21,11 @@ quint8 combine(quint8 a, quint8 b) {
 // The columns the seven documents of the extracts and notices share.
 jorvane::TEdition exploitDocument(const QString& code, const QString& name, const QString& file,
                                   int useMail, int addressType) {
-    jorvane::TEdition e;
-    e.Code = code;
-    e.Name = name;
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.EtaName = QStringLiteral("[default_directory]_exploit\\") + file + QStringLiteral(".eta");
-    e.UseLogo = 1;
-    e.ModeDft = 1;
-    e.Statut = 1;
-    e.TypeDoc = QStringLiteral("D");
-    e.UseSuivi = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
+    jorvane::TEdition e = jorvane::DocumentEdition(
+        code, name, QStringLiteral("[default_directory]_exploit\\") + file + QStringLiteral(".eta"),
+        1, 1, QVariant());
     e.TadrCourrier = addressType;
     e.UseCourrier = useMail;
-    e.System = QVariant();
-    e.IsDocument = true;
     return e;
 }
 

@@ -515,24 +515,8 @@ TView TMajJorvaneV4::EcdView23() {
 namespace {
 
 TEdition edition(const char* code, const char* name, const char* file, int statut, int logo) {
-    TEdition e;
-    e.Code = QString::fromLatin1(code);
-    e.Name = QString::fromUtf8(name);
-    e.EtaName = QString::fromLatin1(file);
-    e.Statut = statut;
-    e.UseLogo = logo;
-    e.Descr = QVariant();
-    e.ModeDft = 1;
-    e.TypeDoc = QStringLiteral("D");
-    e.NxtNumSuivi = 0;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
-    e.Nbr = 1;
-    e.UseSuivi = 2;
-    e.TadrCourrier = 0;
-    e.UseCourrier = 2;
-    e.System = QVariant();
-    e.IsDocument = true;
+    TEdition e = DocumentEdition(QString::fromLatin1(code), QString::fromUtf8(name),
+                                 QString::fromLatin1(file), logo, statut, QVariant());
     return e;
 }
 

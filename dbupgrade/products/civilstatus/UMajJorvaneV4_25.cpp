@@ -19,24 +19,11 @@ using namespace jorvane;
 namespace {
 
 TEdition bookEdition(const char* code, const char* name, const char* file, bool notice) {
-    TEdition e;
-    e.Code = QString::fromLatin1(code);
-    e.Name = QString::fromUtf8(name);
-    e.EtaName = QString::fromLatin1(file);
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.TypeDoc = QStringLiteral("D");
-    e.BlkReplace = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkCaract = QVariant();
-    e.System = QVariant();
-    e.UseLogo = 1;
-    e.ModeDft = 1;
-    e.Statut = 1;
-    e.UseCourrier = notice ? 1 : 2;
-    e.TadrCourrier = notice ? QVariant() : QVariant(0);
+    TEdition e = DocumentEdition(QString::fromLatin1(code), QString::fromUtf8(name),
+                                 QString::fromLatin1(file), 1, 1, QVariant());
     e.UseSuivi = notice ? 1 : 2;
-    e.IsDocument = true;
+    e.TadrCourrier = notice ? QVariant() : QVariant(0);
+    e.UseCourrier = notice ? 1 : 2;
     return e;
 }
 

@@ -400,23 +400,10 @@ quint8 TMajJorvaneV4::UpdateToVersion26() {
     Combine(result,
             AddActSubType(*this, QStringLiteral("MN_9"), QStringLiteral("MN_PACS_ANL"), pacs));
     advance(1);
-    TEdition e;
-    e.Code = QStringLiteral("MN_PACS_ANL_CREATE");
-    e.Name = QStringLiteral("Mention de naissance - Annulation d'un PACS - Création");
-    e.EtaName = QStringLiteral("[default_directory]_create\\MN_PACS_ANL_CREATE.eta");
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.UseLogo = 2;
-    e.ModeDft = 1;
-    e.Statut = 0;
-    e.TypeDoc = QStringLiteral("D");
-    e.UseSuivi = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
-    e.TadrCourrier = 0;
-    e.UseCourrier = 2;
-    e.System = 1;
+    TEdition e = DocumentEdition(
+        QStringLiteral("MN_PACS_ANL_CREATE"),
+        QStringLiteral("Mention de naissance - Annulation d'un PACS - Création"),
+        QStringLiteral("[default_directory]_create\\MN_PACS_ANL_CREATE.eta"), 2, 0, 1);
     Combine(result, AddEditionToAllSites(*this, e));
     advance(1);
     {

@@ -38,23 +38,8 @@ quint8 statusStatement(TMaj& self, const QString& caption, const QString& sql) {
 
 // The values of a family-book edition.
 TEdition familyBookEdition(const QString& code, const QString& name, const QString& file) {
-    TEdition e;
-    e.Code = code;
-    e.Name = name;
-    e.EtaName = QStringLiteral("[default_directory]_exploit\\") + file;
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.TypeDoc = QStringLiteral("D");
-    e.BlkReplace = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkCaract = QVariant();
-    e.System = QVariant();
-    e.UseCourrier = 2;
-    e.TadrCourrier = 0;
-    e.UseSuivi = 2;
-    e.UseLogo = 1;
-    e.ModeDft = 1;
-    e.Statut = 1;
+    TEdition e = DocumentEdition(code, name, QStringLiteral("[default_directory]_exploit\\") + file,
+                                 1, 1, QVariant());
     return e;
 }
 

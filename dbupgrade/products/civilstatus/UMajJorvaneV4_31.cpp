@@ -293,24 +293,10 @@ quint8 TMajJorvaneV4::UpdateToVersion31() {
     });
     AddProgress(10);
     r.Guarded([&] {
-        jorvane::TEdition e;
-        e.Code = QStringLiteral("M_CONS_EPX2");
-        e.Name = QStringLiteral("Consentement des époux(ses) et lecture de l'acte");
-        e.Descr = QVariant();
-        e.Nbr = 1;
-        e.EtaName = QStringLiteral("[default_directory]_exploit\\m_const_epx_2.eta");
-        e.UseLogo = 1;
-        e.ModeDft = 1;
-        e.Statut = 1;
-        e.TypeDoc = QStringLiteral("D");
-        e.UseSuivi = 2;
-        e.NxtNumSuivi = 0;
-        e.BlkReplace = 2;
-        e.BlkCaract = QVariant();
-        e.TadrCourrier = 0;
-        e.UseCourrier = 2;
-        e.System = QVariant();
-        e.IsDocument = true;
+        jorvane::TEdition e = jorvane::DocumentEdition(
+            QStringLiteral("M_CONS_EPX2"),
+            QStringLiteral("Consentement des époux(ses) et lecture de l'acte"),
+            QStringLiteral("[default_directory]_exploit\\m_const_epx_2.eta"), 1, 1, QVariant());
         r.Add(jorvane::AddEdition(*this, e));
         jorvane::AttachEditionToAllSites(*this, e.Code.toString(), e.Name.toString());
         jorvane::AttachEditionToActTypes(*this, e.Code.toString(), e.Name.toString(),

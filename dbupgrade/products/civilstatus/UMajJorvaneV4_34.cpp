@@ -763,24 +763,13 @@ struct Doc {
 };
 
 jorvane::TEdition editionOf(const Doc& d) {
-    jorvane::TEdition e;
-    e.Code = d.Code;
-    e.Name = d.Name;
-    e.Descr = QVariant();
+    jorvane::TEdition e =
+        jorvane::DocumentEdition(d.Code, d.Name, d.Eta, d.UseLogo, d.Statut, d.System);
     e.Nbr = d.Nbr;
-    e.EtaName = d.Eta;
-    e.UseLogo = d.UseLogo;
-    e.ModeDft = 1;
-    e.Statut = d.Statut;
-    e.TypeDoc = QStringLiteral("D");
     e.UseSuivi = d.UseSuivi;
     e.NxtNumSuivi = d.NxtNumSuivi;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
     e.TadrCourrier = d.TadrCourrier;
     e.UseCourrier = d.UseCourrier;
-    e.System = d.System;
-    e.IsDocument = true;
     return e;
 }
 

@@ -423,24 +423,8 @@ quint8 TMajJorvaneV4::UpdateToVersion35() {
             return jorvane::AddActType(*this, QString::fromLatin1(code), name, QStringLiteral("DF"),
                                        QString::fromLatin1(form), QVariant(), 1, QVariant());
         });
-        jorvane::TEdition e;
-        e.Code = QString::fromLatin1(document);
-        e.Name = name;
-        e.Descr = QVariant();
-        e.Nbr = 1;
-        e.EtaName = QString::fromLatin1(report);
-        e.UseLogo = 1;
-        e.ModeDft = 1;
-        e.Statut = 2;
-        e.TypeDoc = QStringLiteral("D");
-        e.UseSuivi = 2;
-        e.NxtNumSuivi = 0;
-        e.BlkReplace = 2;
-        e.BlkCaract = QVariant();
-        e.TadrCourrier = 0;
-        e.UseCourrier = 2;
-        e.System = QVariant();
-        e.IsDocument = true;
+        jorvane::TEdition e = jorvane::DocumentEdition(
+            QString::fromLatin1(document), name, QString::fromLatin1(report), 1, 2, QVariant());
         r.Regardless([&] { return jorvane::AddEditionToAllSites(*this, e); });
         r.Regardless([&] {
             return jorvane::AttachEditionToActTypes(*this, QString::fromLatin1(document), name,

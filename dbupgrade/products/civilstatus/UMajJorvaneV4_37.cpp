@@ -433,24 +433,9 @@ quint8 Version37Body(TMajJorvaneV4& m) {
     r.Add(jorvane::AttachActTypesToOfficers(m, QStringLiteral("PN"), QString(),
                                             QStringLiteral("PN"), QStringLiteral("PN4"), 1));
     {
-        jorvane::TEdition e;
-        e.Code = QStringLiteral("PN4_CREATE");
-        e.Name = u("Projet de naissance - Création");
-        e.Descr = QVariant();
-        e.Nbr = 1;
-        e.EtaName = QStringLiteral("[default_directory]_create\\N1_CREATE.eta");
-        e.UseLogo = 2;
-        e.ModeDft = 1;
-        e.Statut = 0;
-        e.TypeDoc = QStringLiteral("D");
-        e.UseSuivi = 2;
-        e.NxtNumSuivi = 0;
-        e.BlkReplace = 2;
-        e.BlkCaract = QVariant();
-        e.TadrCourrier = 0;
-        e.UseCourrier = 2;
-        e.System = 1;
-        e.IsDocument = true;
+        jorvane::TEdition e = jorvane::DocumentEdition(
+            QStringLiteral("PN4_CREATE"), u("Projet de naissance - Création"),
+            QStringLiteral("[default_directory]_create\\N1_CREATE.eta"), 2, 0, 1);
         r.Add(jorvane::AddEditionToAllSites(m, e));
         r.Add(jorvane::AttachEditionToActTypes(m, QStringLiteral("PN4_CREATE"), e.Name.toString(),
                                                QStringLiteral("PN"), QStringLiteral("PN4"),

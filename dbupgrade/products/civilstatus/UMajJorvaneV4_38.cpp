@@ -17,25 +17,11 @@ QString u(const char* s) {
 }
 
 jorvane::TEdition creationDocument(const char* code, const char* name) {
-    jorvane::TEdition e;
-    e.Code = QString::fromLatin1(code);
-    e.Name = u(name);
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.EtaName =
-        QStringLiteral("[default_directory]_create\\") + e.Code.toString() + QStringLiteral(".eta");
-    e.UseLogo = 2;
-    e.ModeDft = 1;
-    e.Statut = 0;
-    e.TypeDoc = QStringLiteral("D");
-    e.UseSuivi = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
-    e.TadrCourrier = 0;
-    e.UseCourrier = 2;
-    e.System = 1;
-    e.IsDocument = true;
+    jorvane::TEdition e =
+        jorvane::DocumentEdition(QString::fromLatin1(code), u(name),
+                                 QStringLiteral("[default_directory]_create\\") +
+                                     QString::fromLatin1(code) + QStringLiteral(".eta"),
+                                 2, 0, 1);
     return e;
 }
 

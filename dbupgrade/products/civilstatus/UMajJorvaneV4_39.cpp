@@ -94,25 +94,11 @@ quint8 AddNameChoiceActTypes(TMaj& m) {
         add(jorvane::AddActSubType(m, QString::fromLatin1(x.Type), QString::fromLatin1(x.Code), s));
     };
     auto document = [&](const char* code, const char* name, const char* file) {
-        jorvane::TEdition e;
-        e.Code = QString::fromLatin1(code);
-        e.Name = u(name);
-        e.Descr = QVariant();
-        e.Nbr = 1;
-        e.EtaName = QStringLiteral("[default_directory]_create\\") + QString::fromLatin1(file) +
-                    QStringLiteral(".eta");
-        e.UseLogo = 2;
-        e.ModeDft = 1;
-        e.Statut = 0;
-        e.TypeDoc = QStringLiteral("D");
-        e.UseSuivi = 2;
-        e.NxtNumSuivi = 0;
-        e.BlkReplace = 2;
-        e.BlkCaract = QVariant();
-        e.TadrCourrier = 0;
-        e.UseCourrier = 2;
-        e.System = 1;
-        e.IsDocument = true;
+        jorvane::TEdition e =
+            jorvane::DocumentEdition(QString::fromLatin1(code), u(name),
+                                     QStringLiteral("[default_directory]_create\\") +
+                                         QString::fromLatin1(file) + QStringLiteral(".eta"),
+                                     2, 0, 1);
         add(jorvane::AddEditionToAllSites(m, e));
     };
     const char* officer = "Changement de nom par l'officier de l'état civil";

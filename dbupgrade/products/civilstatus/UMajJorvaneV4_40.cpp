@@ -215,24 +215,9 @@ quint8 Version40Body(TMajJorvaneV4& m) {
                             u("Autorisation de transfert de corps"), QStringLiteral("DF"),
                             QStringLiteral("[default_directory]AutTransfert.xml"), QVariant(), 1,
                             QVariant()));
-    jorvane::TEdition e;
-    e.Code = QStringLiteral("DF_AUTTRANSFERT");
-    e.Name = u("Autorisation de transfert de corps");
-    e.Descr = QVariant();
-    e.Nbr = 1;
-    e.EtaName = QStringLiteral("[default_directory]_exploit\\D_Transfert.eta");
-    e.UseLogo = 1;
-    e.ModeDft = 1;
-    e.Statut = 2;
-    e.TypeDoc = QStringLiteral("D");
-    e.UseSuivi = 2;
-    e.NxtNumSuivi = 0;
-    e.BlkReplace = 2;
-    e.BlkCaract = QVariant();
-    e.TadrCourrier = 0;
-    e.UseCourrier = 2;
-    e.System = QVariant();
-    e.IsDocument = true;
+    jorvane::TEdition e = jorvane::DocumentEdition(
+        QStringLiteral("DF_AUTTRANSFERT"), u("Autorisation de transfert de corps"),
+        QStringLiteral("[default_directory]_exploit\\D_Transfert.eta"), 1, 2, QVariant());
     add(jorvane::AddEditionToAllSites(m, e));
     add(jorvane::AttachEditionToActTypes(
         m, QStringLiteral("DF_AUTTRANSFERT"), u("Autorisation de transfert de corps"),
