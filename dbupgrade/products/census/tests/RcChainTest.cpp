@@ -471,11 +471,10 @@ TEST_P(RcChain, AMessageThatNeverReached14MovesOutOfTheWayOfTheRenumbering) {
 
 TEST_P(RcChain, OnSqlServerTheStreetKeyIsFilledBeforeItBecomesNotNullAndTheKey) {
     OPEN_CENSUS();
-    if (postgres())
-        GTEST_SKIP() << "SQL Server text only";
     auto u = updater();
     siteAt19(*u);
     step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    // The texts of SQL Server, written beside the site.
     cnx->AdoptConnection("agent", "", "", ado::tbSQLServer);
     scriptOnly = true;
     u->RunStep([&] { return u->UpdateToVersion21(); });
