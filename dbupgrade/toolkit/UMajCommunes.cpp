@@ -100,6 +100,11 @@ KeyCounter& mergerKeys() {
     static KeyCounter k;
     return k;
 }
+// Set when the town key could not become the primary key of VILLES during this run.
+bool& townKeyRefused() {
+    static bool refused = false;
+    return refused;
+}
 int nextKey(const QString& table, const QString& column) {
     KeyCounter& k = mergerKeys();
     if (k.table != table || k.column != column) {
@@ -885,12 +890,14 @@ quint8 UpdateNewCommunes(TMaj& updater, const QString& resourceName) {
         if (TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
             updater.DropConstraintIfExists(villes, QStringLiteral("FK_POLE_V"));
         combine(FixTownDepartmentCodes(row));
+        townKeyRefused() = false;
         if (!TMaj::ColumnExists(villes, QStringLiteral("ID_V")))
             combine(AddTownKey(row));
         if (!TMaj::ColumnExists(villes, QStringLiteral("ID_POLE_V")))
             combine(
                 updater.AddColumn(villes, QStringLiteral("ID_POLE_V"), TdbType::NumberType(10)));
-        if (!TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
+        // Without the town key no foreign key can refer to it: the statement would only fail.
+        if (!townKeyRefused() && !TMaj::ConstraintExists(villes, QStringLiteral("FK_POLE_V")))
             combine(updater.AddForeignKey(villes, QStringLiteral("ID_POLE_V"),
                                           QStringLiteral("FK_POLE_V"), villes,
                                           QStringLiteral("ID_V")));
@@ -999,6 +1006,20 @@ quint8 AddTownKey(int row) {
     lg().DropConstraintIfExists(villes, QStringLiteral("idx_ART_V"));
     if (TMaj::IndexExists(villes, QStringLiteral("idx_ART_V")))
         lg().DropIndex(QStringLiteral("idx_ART_V"), villes);
+    // A town without department or number has no key: every engine but SQLite refuses the
+    // primary key, and on PostgreSQL the refused statement would stop the replay of the step's
+    // script where the run itself only warned.
+    townKeyRefused() = false;
+    if (TMaj::Kind() != ado::tbSQLite) {
+        const Lookup incomplete = lookup(
+            QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE CL_P IS NULL OR CL_V IS NULL"));
+        if (incomplete.ok && incomplete.found && incomplete.values[0].toLongLong() > 0) {
+            townKeyRefused() = true;
+            TMaj::AddRowDetail(row, QStringLiteral("Villes sans département ou sans numéro : "
+                                                   "clé primaire de VILLES non ajoutée."));
+            return TMaj::CombineResults(first, 1);
+        }
+    }
     if (lg().AddPrimaryKey(villes, QStringLiteral("ID_V"), QStringLiteral("PK_VILLES")) != 2)
         return first;
     if (TMaj::ConstraintExists(villes, QStringLiteral("PK_CITY")))

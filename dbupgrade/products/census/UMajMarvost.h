@@ -70,6 +70,8 @@ private:
     // twice on the way; pairs of (new, old) keys.
     bool Renumber(const QString& table, const QString& column,
                   const std::vector<std::pair<qlonglong, qlonglong>>& keys);
+    // The messages, their statuses and addresses renumbered together; pairs of (new, old) keys.
+    bool RenumberMessages(const std::vector<std::pair<qlonglong, qlonglong>>& keys);
     // The rows of a read; on failure the detail lines under the row and false.
     bool ReadRows(int row, const QString& sql, int columns, std::vector<QVariantList>& rows);
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }

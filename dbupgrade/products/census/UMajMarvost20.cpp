@@ -8,6 +8,8 @@
 #include "UStepTransaction.h"
 #include "UTable.h"
 
+#include <set>
+
 namespace dbupgrade {
 
 using namespace ado;
@@ -155,6 +157,49 @@ bool TMajMarvost::Renumber(const QString& table, const QString& column,
     return true;
 }
 
+bool TMajMarvost::RenumberMessages(const std::vector<std::pair<qlonglong, qlonglong>>& keys) {
+    if (keys.empty())
+        return true;
+    // A message left out of the renumbering whose key falls among the new ones moves above
+    // every key first, with its statuses and addresses, so that no two messages share a key.
+    qlonglong low = keys.front().first, high = low, top = 0;
+    std::set<qlonglong> renumbered;
+    for (const auto& [to, from] : keys) {
+        low = std::min(low, to);
+        high = std::max(high, to);
+        top = std::max({top, to + 1, from + 1});
+        renumbered.insert(from);
+    }
+    const struct {
+        const char* Table;
+        const char* Column;
+    } tables[] = {{"QNT_MESSAGE", "QNT_ID"},
+                  {"QNT_STATUT", "IDREC_QNTST"},
+                  {"QNT_ADRESSE", "IDMESSAGE"}};
+    std::set<qlonglong> inTheWay;
+    for (const auto& t : tables) {
+        const QString table = QString::fromLatin1(t.Table), column = QString::fromLatin1(t.Column);
+        top = std::max<qlonglong>(top, NextKey(table, column));
+        std::vector<QVariantList> found;
+        if (!ReadRows(-1,
+                      QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM ") +
+                          table + QStringLiteral(" WHERE ") + column +
+                          QStringLiteral(" BETWEEN %1 AND %2").arg(low).arg(high),
+                      1, found))
+            return false;
+        for (const QVariantList& r : found)
+            if (!renumbered.count(key(r.at(0))))
+                inTheWay.insert(key(r.at(0)));
+    }
+    std::vector<std::pair<qlonglong, qlonglong>> all = keys;
+    for (const qlonglong k : inTheWay)
+        all.emplace_back(top++, k);
+    for (const auto& t : tables)
+        if (!Renumber(QString::fromLatin1(t.Table), QString::fromLatin1(t.Column), all))
+            return false;
+    return true;
+}
+
 quint8 TMajMarvost::RequestCaseFiles(int& listed) {
     listed = 0;
     const int row = AddStatusRow(QStringLiteral(" Mise à jour des dossiers QNT"));
@@ -221,9 +266,7 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
         }
     }
     if (result != 2) {
-        bool ok = Renumber(QStringLiteral("QNT_MESSAGE"), QStringLiteral("QNT_ID"), keys) &&
-                  Renumber(QStringLiteral("QNT_STATUT"), QStringLiteral("IDREC_QNTST"), keys) &&
-                  Renumber(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"), keys);
+        bool ok = RenumberMessages(keys);
         for (const auto& [to, old] : keys)
             ok = ok && Execute(QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE "
                                               "CL_R = :pParam1"),
@@ -280,9 +323,7 @@ quint8 TMajMarvost::ExportCaseFiles(int listed) {
     }
     if (result != 2) {
         // The statuses and addresses follow their message.
-        bool ok = Renumber(QStringLiteral("QNT_MESSAGE"), QStringLiteral("QNT_ID"), keys) &&
-                  Renumber(QStringLiteral("QNT_STATUT"), QStringLiteral("IDREC_QNTST"), keys) &&
-                  Renumber(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"), keys);
+        bool ok = RenumberMessages(keys);
         for (const auto& [to, old] : keys)
             ok = ok && Execute(QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE "
                                               "CL_R = :pParam1"),

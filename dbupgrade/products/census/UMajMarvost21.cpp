@@ -355,12 +355,14 @@ quint8 TMajMarvost::UpdateToVersion21() {
     SetProgress(20);
     if (result != 2) {
         const QString streets = QStringLiteral("RUES");
-        Combine(result, Kind() == tbSQLServer
-                            ? AddColumnConstraint(streets, QStringLiteral("ID_RUE"), n10,
-                                                  QStringLiteral("NOT NULL"))
-                            : AddColumn(streets, QStringLiteral("ID_RUE"), n10));
+        // SQL Server refuses a NOT NULL column added to a table that holds rows: the column is
+        // added empty, filled, then made NOT NULL, before the key.
+        Combine(result, AddColumn(streets, QStringLiteral("ID_RUE"), n10));
         if (result != 2)
             Combine(result, StreetKeys());
+        if (result != 2 && Kind() == tbSQLServer)
+            Combine(result, ModifyColumn(streets, QStringLiteral("ID_RUE"), n10,
+                                         QStringLiteral("NOT NULL")));
         DropConstraintQuietly(streets, QStringLiteral("PrimaryKey"));
         AddPrimaryKey(streets, QStringLiteral("ID_RUE"), QStringLiteral("PK_RUE"));
         for (const char* c : {"ID_RUE_LEG_R", "CD_DECOUP_LEG_R", "ID_RUE_RES_R", "CD_DECOUP_RES_R"})

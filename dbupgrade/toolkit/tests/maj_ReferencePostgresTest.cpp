@@ -98,6 +98,7 @@ class CommunesPostgres : public ReferencePostgres {
 public:
     void cnxRefresh() { cnx->RefreshTables(); }
     using MajFixture::count;
+    using MajFixture::errors;
     using MajFixture::lastRow;
     using MajFixture::log;
     using MajFixture::scalar;
@@ -111,4 +112,29 @@ TEST_F(CommunesPostgres, InseeLayout) {
 TEST_F(CommunesPostgres, TownLayout) {
     OPEN_PG(communes_cases::kTownLayout);
     communes_cases::townLayout(*this, *maj);
+}
+
+// A town without department key: PostgreSQL would refuse the primary key over its null key, so
+// neither that key nor the foreign key to it is tried, and the lines are still applied.
+TEST_F(CommunesPostgres, TownsWithoutDepartmentGetNoKeyAndNoRefusedStatement) {
+    OPEN_PG((QString(communes_cases::kTownLayout) +
+             ";INSERT INTO VILLES (CL_V, ACTUAL, NM_V, CODE_DEP) VALUES (5, '1', 'SANS DEPT', "
+             "'01')")
+                .toUtf8()
+                .constData());
+    communes_cases::useResources(communes_cases::mergerResource());
+    EXPECT_EQ(dbupgrade::UpdateNewCommunes(*maj, "FIXTURE"), 0);
+    cnxRefresh();
+    bool noted = false;
+    for (int i = 0; i < log.Count(); ++i)
+        noted = noted || log.Rows[size_t(i)].Details.contains(
+                             "Villes sans département ou sans numéro : clé primaire de VILLES "
+                             "non ajoutée.");
+    EXPECT_TRUE(noted);
+    EXPECT_TRUE(errors.filter("ALTER TABLE").isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(count("VILLES WHERE ACTUAL = '9'"), 5);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM information_schema.table_constraints WHERE table_name "
+                     "= 'villes' AND constraint_type IN ('PRIMARY KEY', 'FOREIGN KEY')")
+                  .toInt(),
+              0);
 }

@@ -437,6 +437,59 @@ TEST_P(RcChain, AFailedRenumberingLeavesTheSiteAt19AndTheRerunCompletes) {
     EXPECT_EQ(versions("RC"), "04.03.00/22");
 }
 
+TEST_P(RcChain, AMessageThatNeverReached14MovesOutOfTheWayOfTheRenumbering) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    // 70 and 90 (records of the town) become case files 1 and 2; 1 stopped at status 10 and holds a new key.
+    exec("INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (70, 1, 'S');"
+         "INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (90, 1, 'N');"
+         "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
+         "VALUES (70, '20240105', 'RCO', 'T-7', 'M7');"
+         "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
+         "VALUES (90, '20240110', 'RCO', 'T-9', 'M9');"
+         "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "
+         "VALUES (1, '20240101', 'RCO', 'T-1', 'M1');"
+         "INSERT INTO QNT_STATUT (ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST) VALUES "
+         "(1, 70, 14, '20240106');"
+         "INSERT INTO QNT_STATUT (ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST) VALUES "
+         "(2, 90, 14, '20240111');"
+         "INSERT INTO QNT_STATUT (ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST) VALUES "
+         "(3, 1, 10, '20240102');"
+         "INSERT INTO QNT_ADRESSE (ID, IDMESSAGE) VALUES (1, 1)");
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 1"), "M7");
+    EXPECT_EQ(text("SELECT MESSAGEID FROM QNT_MESSAGE WHERE QNT_ID = 2"), "M9");
+    EXPECT_EQ(count("QNT_MESSAGE"), 3);
+    const int moved = number("SELECT QNT_ID FROM QNT_MESSAGE WHERE MESSAGEID = 'M1'");
+    EXPECT_GT(moved, 90);
+    EXPECT_EQ(number("SELECT IDREC_QNTST FROM QNT_STATUT WHERE ID_QNTST = 3"), moved);
+    EXPECT_EQ(number("SELECT IDMESSAGE FROM QNT_ADRESSE WHERE ID = 1"), moved);
+    EXPECT_EQ(count("QNT_STATUT", "IDREC_QNTST = 1"), 1);
+    EXPECT_EQ(count("DOSSIER_REC"), 2);
+}
+
+TEST_P(RcChain, OnSqlServerTheStreetKeyIsFilledBeforeItBecomesNotNullAndTheKey) {
+    OPEN_CENSUS();
+    auto u = updater();
+    siteAt19(*u);
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
+    // The texts of SQL Server, written beside the site.
+    cnx->AdoptConnection("agent", "", "", ado::tbSQLServer);
+    scriptOnly = true;
+    u->RunStep([&] { return u->UpdateToVersion21(); });
+    scriptOnly = false;
+    const QString s = script("Marvost_21.sql");
+    const qsizetype added = s.indexOf("ALTER TABLE [dbo].[RUES] ADD [ID_RUE] NUMERIC(10) ;");
+    const qsizetype filled = s.indexOf("UPDATE RUES SET ID_RUE");
+    const qsizetype notNull = s.indexOf("ALTER COLUMN [ID_RUE] NUMERIC(10) NOT NULL");
+    const qsizetype key = s.indexOf("PK_RUE");
+    EXPECT_GE(added, 0) << s.left(3000).toStdString();
+    EXPECT_GT(filled, added);
+    EXPECT_GT(notNull, filled);
+    EXPECT_GT(key, notNull);
+}
+
 TEST_P(RcChain, Step21NumbersStreetsDividesThemAndGivesEveryRecordAFollowUpFile) {
     OPEN_CENSUS();
     auto u = updater();
