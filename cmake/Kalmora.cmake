@@ -71,7 +71,7 @@ function(kalmora_test name)
     if(NOT KALMORA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(K "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     add_executable(${name} ${K_SOURCES} $<TARGET_OBJECTS:kalmora_testenv>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -88,8 +88,14 @@ function(kalmora_test name)
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         TEST_LIST ${name}_TESTS)
     set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    # LOCKS: tests sharing an outside resource (a print queue read by "the newest file") run
+    # one at a time.
+    set(lock_property "")
+    if(K_LOCKS)
+        set(lock_property " RESOURCE_LOCK \"${K_LOCKS}\"")
+    endif()
     file(WRITE ${label_file}
-         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${K_LABELS}\")\nendif()\n")
+         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${K_LABELS}\"${lock_property})\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 

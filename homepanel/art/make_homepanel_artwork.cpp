@@ -1213,6 +1213,11 @@ const std::vector<DeskArt>& deskArt() {
         {"INSEEEXPORT", civil, Pic::TextINSEE, Mark::Out},
         {"VACCINATIONEXPORT", civil, Pic::Syringe, Mark::Out},
         {"PMIEXPORT", civil, Pic::Pram, Mark::Out},
+        {"FAMILYFOLDER", civil, Pic::Folder, Mark::Person},
+        {"FOLDERSEARCH", civil, Pic::Folder, Mark::Search},
+        {"COFFINFOLDER", civil, Pic::Coffin, Mark::Pen},
+        {"INVERTEDCOFFIN", civil, Pic::Coffin, Mark::Down},
+        {"ADDRESSREPOSITORY", civil, Pic::Notebook, Mark::Sync},
         // Elections.
         {"VOTERCARD", elections, Pic::Card, Mark::None},
         {"VOTERCONVOCATION", elections, Pic::Card, Mark::In},
