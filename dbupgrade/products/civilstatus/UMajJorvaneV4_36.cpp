@@ -86,22 +86,38 @@ const std::vector<std::pair<const char*, const char*>>& copyTrackingItems() {
 // The first-name columns that grow to 125 characters, in the order they change.
 const std::vector<std::pair<const char*, const char*>>& firstNameColumns() {
     static const std::vector<std::pair<const char*, const char*>> c = {
-        {"EC_ACTE", "TIT1_PRENOMS_MAJ"},       {"EC_ACTE", "TIT2_PRENOMS_MAJ"},
-        {"EC_PERS_ACTE", "PRENOMS"},           {"EC_PERS_ACTE", "PRENOMS_MAJ"},
-        {"EC_PERS_ACTE", "PRENOMS_PHON"},      {"EC_CHGT_PNM_ACTE", "NOUV_PRENOMS"},
-        {"EC_COPIE_EXTRT", "TIT1_PN_PERE"},    {"EC_COPIE_EXTRT", "TIT1_PN_MERE"},
-        {"EC_COPIE_EXTRT", "TIT2_PN_PERE"},    {"EC_COPIE_EXTRT", "TIT2_PN_MERE"},
-        {"EC_DECLARANT", "PRENOM"},            {"EC_ECD", "PN_TITULAIRE"},
-        {"EC_ECD", "PN_TITULAIRE2"},           {"EC_JUG_ADOPT", "ANC_PN_INT"},
-        {"EC_LIVRET_FM", "EPX_PN_PERE"},       {"EC_LIVRET_FM", "EPX_PN_MERE"},
-        {"EC_LIVRET_FM", "EPSE_PN_PERE"},      {"EC_LIVRET_FM", "EPSE_PN_MERE"},
-        {"EC_LIVRET_FM", "EPX_PN_PERE_ADP"},   {"EC_LIVRET_FM", "EPX_PN_MERE_ADP"},
-        {"EC_LIVRET_FM", "EPSE_PN_PERE_ADP"},  {"EC_LIVRET_FM", "EPSE_PN_MERE_ADP"},
-        {"EC_MARIAGE_ACTE", "PN_CONSTMT_EPX"}, {"EC_MARIAGE_ACTE", "PN_CONSTMT_EPSE"},
-        {"EC_MENTIONS", "PRENOM_CNJT"},        {"EC_MENTIONS", "PNM_APR_MENT"},
-        {"EC_OEC", "PRENOM"},                  {"EC_ORGANISME", "PRENOMS_REPR"},
-        {"EC_TIERS_ACTE", "PRENOMS_TIERS"},    {"INS_ME_DE", "PRENOMS"},
-        {"INS_ME_NA", "PRENOMS"},              {"INS_ME_NA", "NOUV_PRENOMS"}};
+        {"EC_ACTE", "TIT1_PRENOMS_MAJ"},
+        {"EC_ACTE", "TIT2_PRENOMS_MAJ"},
+        {"EC_PERS_ACTE", "PRENOMS"},
+        {"EC_PERS_ACTE", "PRENOMS_MAJ"},
+        {"EC_PERS_ACTE", "PRENOMS_PHON"},
+        {"EC_CHGT_PNM_ACTE", "NOUV_PRENOMS"},
+        {"EC_COPIE_EXTRT", "TIT1_PN_PERE"},
+        {"EC_COPIE_EXTRT", "TIT1_PN_MERE"},
+        {"EC_COPIE_EXTRT", "TIT2_PN_PERE"},
+        {"EC_COPIE_EXTRT", "TIT2_PN_MERE"},
+        {"EC_DECLARANT", "PRENOM"},
+        {"EC_ECD", "PN_TITULAIRE"},
+        {"EC_ECD", "PN_TITULAIRE2"},
+        {"EC_JUG_ADOPT", "ANC_PN_INT"},
+        {"EC_LIVRET_FM", "EPX_PN_PERE"},
+        {"EC_LIVRET_FM", "EPX_PN_MERE"},
+        {"EC_LIVRET_FM", "EPSE_PN_PERE"},
+        {"EC_LIVRET_FM", "EPSE_PN_MERE"},
+        {"EC_LIVRET_FM", "EPX_PN_PERE_ADP"},
+        {"EC_LIVRET_FM", "EPX_PN_MERE_ADP"},
+        {"EC_LIVRET_FM", "EPSE_PN_PERE_ADP"},
+        {"EC_LIVRET_FM", "EPSE_PN_MERE_ADP"},
+        {"EC_MARIAGE_ACTE", "PN_CONSTMT_EPX"},
+        {"EC_MARIAGE_ACTE", "PN_CONSTMT_EPSE"},
+        {"EC_MENTIONS", "PRENOM_CNJT"},
+        {"EC_MENTIONS", "PNM_APR_MENT"},
+        {"EC_OEC", "PRENOM"},
+        {"EC_ORGANISME", "PRENOMS_REPR"},
+        {"EC_TIERS_ACTE", "PRENOMS_TIERS"},
+        {"INS_ME_DE", "PRENOMS"},
+        {"INS_ME_NA", "PRENOMS"},
+        {"INS_ME_NA", "NOUV_PRENOMS"}};
     return c;
 }
 
@@ -181,11 +197,11 @@ QString TMajJorvaneV4::DeskProfile36() {
 }
 
 QString TMajJorvaneV4::OppositionLiftTemplate() {
-    QString t = MentionRtf({L("Mainlevée de l’opposition ci-contre, par le jugement (ou arrêt) "
-                              "du tribunal de grande instance (ou de la cour d’appel) de "),
-                            QStringLiteral("Lieu"), QStringLiteral(" rendu le "),
-                            QStringLiteral("Date"), L(", remis (ou signifié) le "),
-                            QStringLiteral("Date"), QStringLiteral(".")});
+    QString t =
+        MentionRtf({L("Mainlevée de l’opposition ci-contre, par le jugement (ou arrêt) "
+                      "du tribunal de grande instance (ou de la cour d’appel) de "),
+                    QStringLiteral("Lieu"), QStringLiteral(" rendu le "), QStringLiteral("Date"),
+                    L(", remis (ou signifié) le "), QStringLiteral("Date"), QStringLiteral(".")});
     // The wording goes on a second line after the first comma.
     t.replace(QStringLiteral("ci-contre, "), QStringLiteral("ci-contre,\\par\r\n"));
     return t;
@@ -203,10 +219,9 @@ quint8 TMajJorvaneV4::AddRecognitionProjectActTypes() {
                  {"_CNJ", "Père et mère"}, {"_MS", "Mère seule"}, {"_PS", "Père seul"}}) {
             jorvane::TSubType s;
             s.Label = L(label);
-            Combine(result, jorvane::AddActSubType(*this, QString::fromLatin1(type),
-                                                   QString::fromLatin1(type) +
-                                                       QString::fromLatin1(suffix),
-                                                   s));
+            Combine(result, jorvane::AddActSubType(
+                                *this, QString::fromLatin1(type),
+                                QString::fromLatin1(type) + QString::fromLatin1(suffix), s));
         }
     };
     type("PN4", "Audition à reconnaissance avant naissance", "PN", 4);
@@ -224,12 +239,11 @@ quint8 TMajJorvaneV4::AddRecognitionProjectActTypes() {
     lift.Template = OppositionLiftTemplate();
     Combine(result, jorvane::AddActSubType(*this, QStringLiteral("MN_6"),
                                            QStringLiteral("MN_RCTF_MAINLEVEE_OPP"), lift));
-    Combine(result,
-            jorvane::AddEditionToAllSites(
-                *this, edition36("MN_RCTF_MAINLEVEE_OPP_CREATE",
-                                 "Mention de naissance - Mainlevée d'opposition à la "
-                                 "reconnaissance - Création",
-                                 "MN_RCTF_MAINLEVEE_OPP_CREATE.eta", true)));
+    Combine(result, jorvane::AddEditionToAllSites(
+                        *this, edition36("MN_RCTF_MAINLEVEE_OPP_CREATE",
+                                         "Mention de naissance - Mainlevée d'opposition à la "
+                                         "reconnaissance - Création",
+                                         "MN_RCTF_MAINLEVEE_OPP_CREATE.eta", true)));
     return result;
 }
 
@@ -282,52 +296,124 @@ quint8 TMajJorvaneV4::AddRecognitionProjectDocuments() {
         const char* ConditionName;
     };
     const std::vector<Document> documents = {
-        {"PN4_CREATE", "Audition à reconnaissance - Avant naissance - Création", "R1_CREATE.eta",
-         true, "PN", {"PN4"}, false, false, nullptr, nullptr},
-        {"PN5_CREATE", "Audition à reconnaissance - Après naissance - Création", "R2_CREATE.eta",
-         true, "PN", {"PN5"}, false, false, nullptr, nullptr},
-        {"PN_CONVOC_AUDITION", "Projet de reconnaissance - Convocation à une audition",
-         "PN_CONVOC_AUDITION.eta", false, "PN", {"PN4", "PN5"}, true, true, &c1,
+        {"PN4_CREATE",
+         "Audition à reconnaissance - Avant naissance - Création",
+         "R1_CREATE.eta",
+         true,
+         "PN",
+         {"PN4"},
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"PN5_CREATE",
+         "Audition à reconnaissance - Après naissance - Création",
+         "R2_CREATE.eta",
+         true,
+         "PN",
+         {"PN5"},
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"PN_CONVOC_AUDITION",
+         "Projet de reconnaissance - Convocation à une audition",
+         "PN_CONVOC_AUDITION.eta",
+         false,
+         "PN",
+         {"PN4", "PN5"},
+         true,
+         true,
+         &c1,
          "Audition à Reconnaissance - Convocation à une audition"},
-        {"PN_CR_AUDITION", "Projet de reconnaissance - Compte-rendu d'audition",
-         "PN_CR_AUDITION.eta", false, "PN", {"PN4", "PN5"}, true, true, &c1,
+        {"PN_CR_AUDITION",
+         "Projet de reconnaissance - Compte-rendu d'audition",
+         "PN_CR_AUDITION.eta",
+         false,
+         "PN",
+         {"PN4", "PN5"},
+         true,
+         true,
+         &c1,
          "Audition à Reconnaissance - Compte-rendu d'audition"},
-        {"PN_COURRIER_SAISINE_RECO", "Projet de reconnaissance - Courrier de saisine procureur",
-         "PN_COURRIER_SAISINE_RECO.eta", false, "PN", {"PN4", "PN5"}, true, true, &c2,
+        {"PN_COURRIER_SAISINE_RECO",
+         "Projet de reconnaissance - Courrier de saisine procureur",
+         "PN_COURRIER_SAISINE_RECO.eta",
+         false,
+         "PN",
+         {"PN4", "PN5"},
+         true,
+         true,
+         &c2,
          "Audition à Reconnaissance - Courrier de saisine procureur"},
-        {"PN_NOTIF_SAISINE_RECO", "Projet de reconnaissance - Notification de saisine procureur",
-         "PN_NOTIF_SAISINE_RECO.eta", false, "PN", {"PN4", "PN5"}, true, true, &c2,
+        {"PN_NOTIF_SAISINE_RECO",
+         "Projet de reconnaissance - Notification de saisine procureur",
+         "PN_NOTIF_SAISINE_RECO.eta",
+         false,
+         "PN",
+         {"PN4", "PN5"},
+         true,
+         true,
+         &c2,
          "Audition à Reconnaissance - Notification de saisine procureur"},
         {"PN_AVIS_INFO_SAISINE_RECO",
          "Projet de reconnaissance - Avis d'information saisine procureur",
-         "PN_AVIS_INFO_SAISINE_RECO.eta", false, "PN", {"PN4"}, true, true, &c2,
+         "PN_AVIS_INFO_SAISINE_RECO.eta",
+         false,
+         "PN",
+         {"PN4"},
+         true,
+         true,
+         &c2,
          "Audition à Reconnaissance - Avis d'information saisine procureur"},
-        {"N11_CREATE", "Opposition à reconnaissance avant naissance - Naissance - Création",
-         "N11_CREATE.eta", true, "N", {"N11"}, false, false, nullptr, nullptr},
-        {"N12_CREATE", "Opposition à reconnaissance après naissance - Naissance - Création",
-         "N12_CREATE.eta", true, "N", {"N12"}, false, false, nullptr, nullptr},
-        {"N_NOTIF_MAINLEVEE", "Opposition à reconnaissance - Notification de mainlevée "
-                              "d'opposition",
-         "N_NOTIF_MAINLEVEE.eta", false, "N", {"N11", "N12"}, true, false, &c3,
+        {"N11_CREATE",
+         "Opposition à reconnaissance avant naissance - Naissance - Création",
+         "N11_CREATE.eta",
+         true,
+         "N",
+         {"N11"},
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"N12_CREATE",
+         "Opposition à reconnaissance après naissance - Naissance - Création",
+         "N12_CREATE.eta",
+         true,
+         "N",
+         {"N12"},
+         false,
+         false,
+         nullptr,
+         nullptr},
+        {"N_NOTIF_MAINLEVEE",
+         "Opposition à reconnaissance - Notification de mainlevée "
+         "d'opposition",
+         "N_NOTIF_MAINLEVEE.eta",
+         false,
+         "N",
+         {"N11", "N12"},
+         true,
+         false,
+         &c3,
          "Projet de reconnaissance - Notification de mainlevée d'opposition"}};
     for (const Document& d : documents) {
         const QString code = QString::fromLatin1(d.Code);
         const QString name = L(d.Name);
-        Combine(result,
-                jorvane::AddEditionToAllSites(*this, edition36(d.Code, d.Name, d.File, d.Creation)));
+        Combine(result, jorvane::AddEditionToAllSites(
+                            *this, edition36(d.Code, d.Name, d.File, d.Creation)));
         for (const char* type : d.Types)
-            Combine(result, jorvane::AttachEditionToActTypes(
-                                *this, code, name, QString::fromLatin1(d.Treg),
-                                QString::fromLatin1(type),
-                                d.AllSubTypes ? QStringLiteral("*") : QString()));
+            Combine(result,
+                    jorvane::AttachEditionToActTypes(
+                        *this, code, name, QString::fromLatin1(d.Treg), QString::fromLatin1(type),
+                        d.AllSubTypes ? QStringLiteral("*") : QString()));
         if (d.OnScenario)
             Combine(result, jorvane::AttachEditionToScenario(*this, code, name, scenario,
                                                              QVariant(), QVariant(), 1, 1));
         if (d.When)
-            Combine(result, jorvane::AddEditionCondition(*this, code, L(d.ConditionName),
-                                                         L(d.When->KeyA), d.When->KeyB,
-                                                         d.When->Comparison, 1, 0, 1,
-                                                         d.When->Empty));
+            Combine(result, jorvane::AddEditionCondition(
+                                *this, code, L(d.ConditionName), L(d.When->KeyA), d.When->KeyB,
+                                d.When->Comparison, 1, 0, 1, d.When->Empty));
     }
     return result;
 }
@@ -416,8 +502,8 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
                 GetCopyTrackingViewSql());
     r.Regardless([&] {
         return jorvane::AddEditionToAllSites(
-            *this, edition36("LST_COURR", "Liste du résultat de recherche", "lst_courr.eta",
-                             false, "L"));
+            *this,
+            edition36("LST_COURR", "Liste du résultat de recherche", "lst_courr.eta", false, "L"));
     });
     replaceView(QStringLiteral("V_RECH_RECO"), jorvanev4::RecognitionSearchViewColumns(),
                 GetRecognitionSearchViewSql());
@@ -453,34 +539,34 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
         TTable t(QStringLiteral("EC_PRJ_RECO"));
         t.SetStorage(QStringLiteral("100K"), QStringLiteral("100K"), QStringLiteral("0"));
         t.AddColumnConstraint(QStringLiteral("ID_EC_RECO_ACTE"), n10, QStringLiteral("NOT NULL"));
-        for (const auto& [name, type] : std::vector<std::pair<const char*, QString>>{
-                 {"DECISION_DMD", n1},
-                 {"OBS_DECISION_DMD", v(2000)},
-                 {"DT_DECISION_DMD", c8},
-                 {"PREC_RECO_ENFT", n1},
-                 {"DT_AUDITION", c8},
-                 {"HR_AUDITION", c4},
-                 {"ID_PERS_AUDITION", n10},
-                 {"INTERPRETE_AUDITION", v(255)},
-                 {"LIEN_PERS_INTERPRETE_AUDITION", v(255)},
-                 {"OFFICIER_AUDITION", v(255)},
-                 {"CR_AUDITION", v(2000)},
-                 {"DECISION_AUDITION", n1},
-                 {"OBSERV_DECISION_AUDITION", v(2000)},
-                 {"REFUS_SIGNER_CR_AUDITION", n1},
-                 {"DT_SAISINE_PROC", c8},
-                 {"HR_SAISINE_PROC", c4},
-                 {"ID_PROC", n10},
-                 {"COMMUNE_PROC", v(250)},
-                 {"DT_DECISION_PROC", c8},
-                 {"DECISION_PROC", TdbType::CharType(3)},
-                 {"OBSERV_DECISION_PROC", v(2000)},
-                 {"ID_NOTAIRE", n10},
-                 {"RECO_NOTAIRE", n1},
-                 {"DT_DMD_N", c8},
-                 {"DT_DMD_L", v(25)},
-                 {"ID_DT_DMD_ART", n10},
-                 {"HR_DMD", c4}})
+        for (const auto& [name, type] :
+             std::vector<std::pair<const char*, QString>>{{"DECISION_DMD", n1},
+                                                          {"OBS_DECISION_DMD", v(2000)},
+                                                          {"DT_DECISION_DMD", c8},
+                                                          {"PREC_RECO_ENFT", n1},
+                                                          {"DT_AUDITION", c8},
+                                                          {"HR_AUDITION", c4},
+                                                          {"ID_PERS_AUDITION", n10},
+                                                          {"INTERPRETE_AUDITION", v(255)},
+                                                          {"LIEN_PERS_INTERPRETE_AUDITION", v(255)},
+                                                          {"OFFICIER_AUDITION", v(255)},
+                                                          {"CR_AUDITION", v(2000)},
+                                                          {"DECISION_AUDITION", n1},
+                                                          {"OBSERV_DECISION_AUDITION", v(2000)},
+                                                          {"REFUS_SIGNER_CR_AUDITION", n1},
+                                                          {"DT_SAISINE_PROC", c8},
+                                                          {"HR_SAISINE_PROC", c4},
+                                                          {"ID_PROC", n10},
+                                                          {"COMMUNE_PROC", v(250)},
+                                                          {"DT_DECISION_PROC", c8},
+                                                          {"DECISION_PROC", TdbType::CharType(3)},
+                                                          {"OBSERV_DECISION_PROC", v(2000)},
+                                                          {"ID_NOTAIRE", n10},
+                                                          {"RECO_NOTAIRE", n1},
+                                                          {"DT_DMD_N", c8},
+                                                          {"DT_DMD_L", v(25)},
+                                                          {"ID_DT_DMD_ART", n10},
+                                                          {"HR_DMD", c4}})
             t.AddColumn(QString::fromLatin1(name), type);
         const bool had = TMaj::TableExists(t.Name);
         r.Add(CreateTable(t));
@@ -518,7 +604,8 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
         r.Add(CreateTable(t));
         if (had || !r.Open())
             return;
-        AddPrimaryKey(t.Name, QStringLiteral("ID_EC_TNAISS_ACTE"), QStringLiteral("PK_EC_OPP_RECO"));
+        AddPrimaryKey(t.Name, QStringLiteral("ID_EC_TNAISS_ACTE"),
+                      QStringLiteral("PK_EC_OPP_RECO"));
         AddForeignKey(t.Name, QStringLiteral("ID_EC_TNAISS_ACTE"), QStringLiteral("FK_OPP_TNAISS"),
                       QStringLiteral("EC_TNAISS_ACTE"), QStringLiteral("ID_EC_ACTE"));
         AddForeignKey(t.Name, QStringLiteral("ID_PROC_OPPOSANT"),
@@ -532,7 +619,7 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
     // 20. The rights of the civil-status projects.
     r.Regardless([&] {
         return RenameRightOfStep(QStringLiteral("0215"),
-                               L("ACTE - Création - Projet d'état civil"));
+                                 L("ACTE - Création - Projet d'état civil"));
     });
     for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{
              {"0264", "ACTE - Naissance - Conversion d’un projet simple en projet d’état civil "
@@ -598,8 +685,8 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
         for (const auto& [code, action] : rights)
             r.Regardless([&] {
                 return RenameRightOfStep(QString::fromLatin1(code),
-                                       L(prefix) + L(action) +
-                                           QStringLiteral(" (Projet état civil)"));
+                                         L(prefix) + L(action) +
+                                             QStringLiteral(" (Projet état civil)"));
             });
     right("0267", "ACTE - Naissance - Conversion d’un projet d’état civil en acte de "
                   "reconnaissance");
@@ -608,11 +695,10 @@ quint8 TMajJorvaneV4::UpdateToVersion36() {
     grant("0267");
     grant("0268");
     // 21.
-    for (const char* codes : {"'M_PLURIR', 'N_PLURIR', 'D_PLURIR'", "'M_PLURIR_MENT', 'N_PLURIR_MENT'",
-                              "'M_PLURIRV', 'N_PLURIRV', 'D_PLURIRV'",
-                              "'M_PLURIRV_MENT', 'N_PLURIRV_MENT'",
-                              "'M_PLURIV', 'N_PLURIV', 'D_PLURIV'",
-                              "'M_PLURIV_MENT', 'N_PLURIV_MENT'"})
+    for (const char* codes :
+         {"'M_PLURIR', 'N_PLURIR', 'D_PLURIR'", "'M_PLURIR_MENT', 'N_PLURIR_MENT'",
+          "'M_PLURIRV', 'N_PLURIRV', 'D_PLURIRV'", "'M_PLURIRV_MENT', 'N_PLURIRV_MENT'",
+          "'M_PLURIV', 'N_PLURIV', 'D_PLURIV'", "'M_PLURIV_MENT', 'N_PLURIV_MENT'"})
         statement(QStringLiteral("UPDATE EC_EDITIONS SET EDT_SPECIF = 'EXTRT_PLURI' WHERE CODE "
                                  "IN (") +
                   QString::fromLatin1(codes) + u')');

@@ -119,11 +119,10 @@ TEST_P(Ec36, SecondRunAddsNothing) {
     auto maj = at35();
     addRows();
     step(*maj, 36, &TMajJorvaneV4::UpdateToVersion36, 0);
-    const QStringList tables = {"EC_TYPE_ACTE", "EC_SSTYPE",       "EC_EDITIONS",
-                                "EC_COM_EDT",   "EC_EDT_TACTE_SSTYPE", "EC_EDT_CONDITION",
-                                "EC_LIB",       "EC_FAM_LIB",      "VQ_ELEMENTS",
-                                "VQ_DRT_GROUPES", "MENU_ITEMS",    "EC_OEC_TACTE",
-                                "V_COPIE_EXTRT"};
+    const QStringList tables = {
+        "EC_TYPE_ACTE",     "EC_SSTYPE",    "EC_EDITIONS",  "EC_COM_EDT",  "EC_EDT_TACTE_SSTYPE",
+        "EC_EDT_CONDITION", "EC_LIB",       "EC_FAM_LIB",   "VQ_ELEMENTS", "VQ_DRT_GROUPES",
+        "MENU_ITEMS",       "EC_OEC_TACTE", "V_COPIE_EXTRT"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));
