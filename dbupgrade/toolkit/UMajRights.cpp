@@ -448,8 +448,9 @@ quint8 TMaj::DeleteRight(const QString& code, const QString& product) {
             const QString sub = QStringLiteral("(select ID_ELEMENT from VQ_ELEMENTS where CODE = "
                                                ":pParam0 and ID_APPLI = :pParam1) ");
             for (const QString& sql :
-                 {QStringLiteral("delete from VQ_DRT_GROUPES where ID_ELEMENT = ") + sub,
-                  QStringLiteral("delete from VQ_DRT_UTILIS where ID_ELEMENT = ") + sub,
+                 // IN: a right held twice (scripts replayed after each other) goes too.
+                 {QStringLiteral("delete from VQ_DRT_GROUPES where ID_ELEMENT IN ") + sub,
+                  QStringLiteral("delete from VQ_DRT_UTILIS where ID_ELEMENT IN ") + sub,
                   QStringLiteral("delete from VQ_ELEMENTS where CODE = :pParam0 and ID_APPLI = "
                                  ":pParam1 ")})
                 if (!Execute(sql, {code, id})) {

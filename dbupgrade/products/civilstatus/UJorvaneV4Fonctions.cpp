@@ -536,10 +536,17 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                                                            "l'existence de l'édition.")));
     if (key == 0)
         return finish(row, ReportWarning(row, QStringLiteral("L'édition n'a pas été retrouvée.")));
-    const int n = self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION = "
-                                                ":pParam0 AND KEY_A = :pParam1 AND KEY_B = "
-                                                ":pParam2 AND OP_COMPARAISON = :pParam3"),
-                                 {key, keyA, keyB, comparison});
+    // An empty second key matches no "=": a rerun would add the condition again.
+    const int n =
+        keyB.isNull()
+            ? self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION = "
+                                            ":pParam0 AND KEY_A = :pParam1 AND KEY_B IS NULL AND "
+                                            "OP_COMPARAISON = :pParam2"),
+                             {key, keyA, comparison})
+            : self.CountRows(QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION = "
+                                            ":pParam0 AND KEY_A = :pParam1 AND KEY_B = "
+                                            ":pParam2 AND OP_COMPARAISON = :pParam3"),
+                             {key, keyA, keyB, comparison});
     if (n < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la récupération des "
                                                            "conditions.")));

@@ -102,6 +102,7 @@ public:
     quint8 UpdateToVersion33();
     quint8 UpdateToVersion34();
     quint8 UpdateToVersion35();
+    quint8 UpdateToVersion36();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);
@@ -191,6 +192,8 @@ public:
     quint8 UpdateEditionConditions();
     // Renames right 0539; a base without it gets a warning (it is optional there).
     quint8 RenameEcdCheckRight();
+    // A right's new label: a base without the right gets a warning, a script the statement.
+    quint8 RenameRightOfStep(const QString& code, const QString& name);
 
     // ---- version 32 ----
     static QString GetTownsViewSql();
@@ -284,6 +287,16 @@ public:
     static QStringList ViewsAsideStatements(const QString& table, const QString& column);
     quint8 ModifyColumnTypeUnderViews(const QString& table, const QString& column,
                                       const QString& type);
+
+    // ---- version 36 ----
+    static QStringList CopyTrackingViewColumns();
+    QString GetCopyTrackingViewSql();
+    QString GetRecognitionSearchViewSql();
+    static QString DeskProfile36();
+    static QString OppositionLiftTemplate();
+    quint8 AddRecognitionProjectActTypes();
+    quint8 AddRecognitionProjectDocuments();
+    quint8 WidenFirstNameColumns();
 
     // ---- key table and the repairs of a later step ----
     quint8 RefreshKeyTable();

@@ -27,7 +27,9 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& updater);
 // transaction; created receives the last register made (0 for none). 0 or 2.
 quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& updater, const QString& year, int& created);
 QStringList RecognitionSearchViewColumns();
-QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind);
+// projects: the register type of the recognition projects ("PN" before they get their own).
+QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind,
+                                           const QString& projects = QStringLiteral("PR"));
 // A system desk profile (1 to 3) as the death block or the recognition block writes it.
 QString DeskProfile37(int id, bool recognitionBlock);
 

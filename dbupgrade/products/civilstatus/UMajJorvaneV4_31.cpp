@@ -168,10 +168,13 @@ quint8 TMajJorvaneV4::UpdateEditionConditions() {
 }
 
 quint8 TMajJorvaneV4::RenameEcdCheckRight() {
-    const QString code = QStringLiteral("0539");
-    const QString name = QStringLiteral("COURRIER - Plateforme ECD - Vérification plateforme");
+    return RenameRightOfStep(QStringLiteral("0539"),
+                             QStringLiteral("COURRIER - Plateforme ECD - Vérification plateforme"));
+}
+
+quint8 TMajJorvaneV4::RenameRightOfStep(const QString& code, const QString& name) {
     if (IsScriptOnly()) {
-        // The script holds the right that step 29 adds and the live base lacks.
+        // The script holds the right that an earlier step adds and the live base lacks.
         const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") + name +
                                      QStringLiteral(" ( ") + code + QStringLiteral(" )"));
         const bool done = Execute(QStringLiteral("UPDATE VQ_ELEMENTS SET NOM = :pParam0 WHERE "
@@ -185,7 +188,7 @@ quint8 TMajJorvaneV4::RenameEcdCheckRight() {
         CountRows(QStringLiteral("SELECT * FROM VQ_ELEMENTS WHERE ID_APPLI = (SELECT ID_APPLI "
                                  "FROM VQ_APPLI WHERE CODE = :pParam0) AND CODE = :pParam1"),
                   {jorvanev4::ApplicationCode, code}) == 0) {
-        // The right is only renamed here: a base that never had it must still reach 31.
+        // The right is only renamed here: a base that never had it must still reach the step.
         const int row = AddStatusRow(QStringLiteral(" Mise à jour du droit : ") + name +
                                      QStringLiteral(" ( ") + code + QStringLiteral(" )"));
         AddRowDetail(row, QStringLiteral("L'élément n'existe pas."));

@@ -119,7 +119,7 @@ QStringList RecognitionSearchViewColumns() {
     return out;
 }
 
-QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind) {
+QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind, const QString& projects) {
     auto items = SearchViewActItems(kind);
     const QStringList childSources =
         QString::fromLatin1("ENF.ID_PERS,ENF.NOM,A.TIT1_NOM1_MAJ,ENF.NOM1,"
@@ -144,8 +144,8 @@ QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind) {
         return select +
                QStringLiteral(" FROM EC_ACTE A, V_INSEE I, EC_RECO_ACTE R, EC_PERS_ACTE ENF, "
                               "EC_PERS_ACTE PERE, EC_PERS_ACTE MERE, EC_TYPE_ACTE TY, EC_REGISTRE "
-                              "REG WHERE (A.TREG = 'R' OR A.TREG = 'PR') AND A.ID_REGISTRE = "
-                              "REG.ID_REG AND A.ID_TYPE_ACTE = TY.ID_TACTE AND A.ID_ACTE = "
+                              "REG WHERE (A.TREG = 'R' OR A.TREG = '") + projects +
+               QStringLiteral("') AND A.ID_REGISTRE = REG.ID_REG AND A.ID_TYPE_ACTE = TY.ID_TACTE AND A.ID_ACTE = "
                               "R.ID_EC_ACTE(+) AND R.ID_ENFANT = ENF.ID_PERS(+) AND R.ID_PERE = "
                               "PERE.ID_PERS(+) AND R.ID_MERE = MERE.ID_PERS(+) AND A.ID_ACTE = "
                               "I.ID_ACTE(+)");
@@ -166,7 +166,7 @@ QString GetRecognitionProjectSearchViewSql(ado::TTypeBase kind) {
         from += (inner ? QStringLiteral(" INNER JOIN ") : QStringLiteral(" LEFT JOIN ")) + j +
                 (nested ? QStringLiteral(")") : QString());
     return select + QStringLiteral(" FROM ") + from +
-           QStringLiteral(" WHERE A.TREG = 'R' or A.TREG = 'PR'");
+           QStringLiteral(" WHERE A.TREG = 'R' or A.TREG = '") + projects + u'\'';
 }
 
 quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int& created) {

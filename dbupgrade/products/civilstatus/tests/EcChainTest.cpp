@@ -330,7 +330,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     // A script cannot read the items an earlier script adds: each step's script inserts all of
     // its items, those written again included.
     EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0) + (last >= 33 ? 2 : 0) +
-                                     (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0));
+                                     (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
+                                     (last >= 36 ? 2 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
 }
 

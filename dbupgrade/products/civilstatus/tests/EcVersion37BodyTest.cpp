@@ -58,13 +58,11 @@ protected:
         cnx->RefreshTables();
         EXPECT_NE(maj->RunStep([&] { return maj->UpdateToVersion34(); }), 2);
         cnx->RefreshTables();
-        exec("CREATE TABLE EC_MARIAGE_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS EC_MARIAGE_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
         for (const char* t : {"QNT_STATUT", "QNT_ADRESSE"})
             if (!TMaj::TableExists(t))
                 exec(QString("CREATE TABLE %1 (ID NUMERIC(10) NOT NULL)").arg(t));
         exec("INSERT INTO QNT_ADRESSE (ID) VALUES (42)");
-        exec("ALTER TABLE EC_RECO_ACTE ADD ID_PERE NUMERIC(10)");
-        exec("ALTER TABLE EC_RECO_ACTE ADD ID_MERE NUMERIC(10)");
         exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD FEUIL_MANQU_EX VARCHAR(1000)");
         // The death record's relatives, which the death search view reads.
         for (const char* c : {"ID_PERE_DEFUNT", "ID_MERE_DEFUNT", "ID_PERE_ADOP_DEFUNT",
