@@ -9,7 +9,10 @@
 #include "UDbServices.h"
 #include "UMaj.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,5 +86,35 @@ struct TBenchRun {
         }
     }
 };
+
+// The steps' scripts replayed by psql in one transaction, stopping at the first error: the
+// yardstick the PostgreSQL chains are measured against. `inputs` holds psql's "-f"/"-c" pairs.
+struct TPsqlReplay {
+    double Seconds = 0;
+    int ExitCode = -1;
+    QByteArray Errors;
+};
+
+inline TPsqlReplay RunPsqlReplay(const QString& host, int port, const QString& user,
+                                 const QString& password, const QString& database,
+                                 const QStringList& inputs) {
+    const QStringList args = QStringList{"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-h", host,
+                                         "-p", QString::number(port), "-U", user, "-d", database} +
+                             inputs;
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", password);
+    env.insert("PGCLIENTENCODING", "WIN1252");
+    psql.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    psql.start("psql", args);
+    psql.waitForFinished(-1);
+    TPsqlReplay r;
+    r.Seconds = timer.elapsed() / 1000.0;
+    r.ExitCode = psql.exitCode();
+    r.Errors = psql.readAllStandardError();
+    return r;
+}
 
 } // namespace dbupgrade::bench

@@ -15,7 +15,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -209,19 +208,7 @@ void chain(benchmark::State& state, bool postgres) {
                 fillTown(replay, true);
                 replay.close();
             }
-            QStringList args = {"-X",
-                                "-q",
-                                "-1",
-                                "-v",
-                                "ON_ERROR_STOP=1",
-                                "-h",
-                                replayDb->host,
-                                "-p",
-                                QString::number(replayDb->port),
-                                "-U",
-                                replayDb->user,
-                                "-d",
-                                replayDb->database};
+            QStringList args;
             const QString scripts = folder + "dbupgrade_SQL_Script/";
             for (const auto& [v, step] : steps) {
                 (void)step;
@@ -232,22 +219,16 @@ void chain(benchmark::State& state, bool postgres) {
                 }
                 args << "-f" << scripts + QString("Marvost_%1.sql").arg(v);
             }
-            QProcess psql;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("PGPASSWORD", replayDb->password);
-            env.insert("PGCLIENTENCODING", "WIN1252");
-            psql.setProcessEnvironment(env);
-            QElapsedTimer r;
-            r.start();
-            psql.start("psql", args);
-            psql.waitForFinished(-1);
-            const double replaySeconds = r.elapsed() / 1000.0;
+            const bench::TPsqlReplay replay = bench::RunPsqlReplay(
+                replayDb->host, replayDb->port, replayDb->user, replayDb->password,
+                replayDb->database, args);
+            const double replaySeconds = replay.Seconds;
             state.counters["psql_s"] = replaySeconds;
             state.counters["ratio"] = replaySeconds > 0 ? seconds / replaySeconds : 0;
             std::fprintf(
                 stderr, "psql -1 replaying the steps' scripts: exit %d, %.2f s (x%.1f) %s\n",
-                psql.exitCode(), replaySeconds, replaySeconds > 0 ? seconds / replaySeconds : 0.0,
-                psql.readAllStandardError().left(400).constData());
+                replay.ExitCode, replaySeconds, replaySeconds > 0 ? seconds / replaySeconds : 0.0,
+                replay.Errors.left(400).constData());
         }
     }
 }

@@ -5,6 +5,7 @@
 // replayed by "psql -1" on a second copy of the town, the time to compare with.
 #include "AdoConnection.h"
 #include "KalmoraTestSupport.h"
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
@@ -15,23 +16,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <sys/resource.h>
 
 using namespace dbupgrade;
 
 namespace {
-
-long peakMegabytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
 
 // One generated insert of n rows whose expressions use the row number i (from 1).
 QString generated(bool postgres, const QString& table, const QString& columns,
@@ -215,7 +208,7 @@ void chain(benchmark::State& state, bool postgres) {
         app.DbVersion = "19";
         app.TargetDbVersion = QString::number(lastStep);
         TMajJorvaneV4 maj(app);
-        const long before = peakMegabytes();
+        const long before = bench::PeakMegabytes();
         QElapsedTimer t;
         t.start();
         quint8 worst = 0;
@@ -241,7 +234,7 @@ void chain(benchmark::State& state, bool postgres) {
             std::fprintf(stderr,
                          "  step %d: result %d, %.2f s, peak %ld MB, %d log rows, %d statements "
                          "so far\n",
-                         v, int(r), s.elapsed() / 1000.0, peakMegabytes(), log.Count(), sent);
+                         v, int(r), s.elapsed() / 1000.0, bench::PeakMegabytes(), log.Count(), sent);
         }
         std::fprintf(stderr, "chain 25-%d: %.2f s, %d log rows\n", lastStep, from25,
                      log.Count() - rowsAt25);
@@ -271,14 +264,14 @@ void chain(benchmark::State& state, bool postgres) {
                              kinds[i].second.toUtf8().constData());
         }
         state.counters["chain_s"] = seconds;
-        state.counters["peak_MB"] = double(peakMegabytes());
+        state.counters["peak_MB"] = double(bench::PeakMegabytes());
         state.counters["log_rows"] = double(log.Count());
         state.counters["statements"] = double(sent);
         std::fprintf(stderr,
                      "chain 19-%d (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
                      "%d log rows, %d statements sent\n",
                      lastStep, postgres ? "PostgreSQL" : "SQLite", int(worst), seconds,
-                     peakMegabytes(),
+                     bench::PeakMegabytes(),
                      before, log.Count(), sent);
         if (postgres && replayDb) {
             // The same town, then the scripts the steps wrote, in one psql transaction.
@@ -292,19 +285,7 @@ void chain(benchmark::State& state, bool postgres) {
                 fillTown(replay, true);
                 replay.close();
             }
-            QStringList args = {"-X",
-                                "-q",
-                                "-1",
-                                "-v",
-                                "ON_ERROR_STOP=1",
-                                "-h",
-                                replayDb->host,
-                                "-p",
-                                QString::number(replayDb->port),
-                                "-U",
-                                replayDb->user,
-                                "-d",
-                                replayDb->database};
+            QStringList args;
             const QString scripts = folder + "dbupgrade_SQL_Script/";
             for (int v = 20; v <= lastStep; ++v) {
                 args << "-f" << scripts + QString("Jorvane_%1.sql").arg(v);
@@ -313,21 +294,15 @@ void chain(benchmark::State& state, bool postgres) {
                 if (v == 27)
                     args << "-c" << QString::fromLatin1(onlineServicesTable);
             }
-            QProcess psql;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("PGPASSWORD", replayDb->password);
-            env.insert("PGCLIENTENCODING", "WIN1252");
-            psql.setProcessEnvironment(env);
-            QElapsedTimer r;
-            r.start();
-            psql.start("psql", args);
-            psql.waitForFinished(-1);
-            const double replaySeconds = r.elapsed() / 1000.0;
+            const bench::TPsqlReplay replay = bench::RunPsqlReplay(
+                replayDb->host, replayDb->port, replayDb->user, replayDb->password,
+                replayDb->database, args);
+            const double replaySeconds = replay.Seconds;
             state.counters["psql_s"] = replaySeconds;
             state.counters["ratio"] = replaySeconds > 0 ? seconds / replaySeconds : 0;
             std::fprintf(stderr, "psql -1 replaying the steps' scripts: exit %d, %.2f s (%s)\n",
-                         psql.exitCode(), replaySeconds,
-                         psql.readAllStandardError().left(300).constData());
+                         replay.ExitCode, replaySeconds,
+                         replay.Errors.left(300).constData());
         }
         TMaj::SetLogList(nullptr);
         Connexion = nullptr;
