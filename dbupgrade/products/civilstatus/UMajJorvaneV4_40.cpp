@@ -27,52 +27,6 @@ quint8 runAll(TMaj& m, const QStringList& statements) {
     return ok ? 0 : 2;
 }
 
-// PostgreSQL changes no column type that a view reads: the views over the column are taken out
-// around the change and made again from their stored definitions.
-quint8 modifyColumnTypeUnderViews(TMaj& m, const QString& table, const QString& column,
-                                  const QString& type) {
-    if (TMaj::Kind() != ado::tbPostGre || m.IsScriptOnly())
-        return m.ModifyColumnType(table, column, type);
-    std::vector<std::pair<QString, QString>> views;
-    {
-        TRequete q;
-        q.ShowErrors = false;
-        q.SetSqlRaw(QStringLiteral(
-            "SELECT DISTINCT u.view_name, pg_get_viewdef(c.oid, true) FROM "
-            "information_schema.view_column_usage u INNER JOIN pg_class c ON c.relname = "
-            "u.view_name INNER JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = "
-            "u.view_schema WHERE u.view_schema = current_schema() AND lower(u.table_name) = "
-            "lower(:pParam0) AND lower(u.column_name) = lower(:pParam1)"));
-        q.SetParam(QStringLiteral("pParam0"), table);
-        q.SetParam(QStringLiteral("pParam1"), column);
-        if (q.ExecuteShowErrors(false))
-            for (; !q.Eof(); q.Next())
-                views.emplace_back(q.FieldValueAt(0).toString(), q.FieldValueAt(1).toString());
-        q.Close();
-    }
-    quint8 r = 0;
-    for (const auto& [name, definition] : views) {
-        (void)definition;
-        r = TMaj::CombineResults(r, m.DropView(name, true));
-    }
-    r = TMaj::CombineResults(r, m.ModifyColumnType(table, column, type));
-    for (const auto& [name, definition] : views) {
-        QString select = definition.trimmed();
-        if (select.endsWith(u';'))
-            select.chop(1);
-        const int row = TMaj::AddStatusRow(QStringLiteral(" Création de la vue : ") + name);
-        const bool ok =
-            m.ExecuteSql(QStringLiteral("CREATE VIEW ") + name + QStringLiteral(" AS ") + select);
-        if (!ok)
-            TMaj::AddErrorDetails(row);
-        TMaj::SetRowResult(row, ok ? 0 : 2);
-        r = TMaj::CombineResults(r, ok ? 0 : 2);
-    }
-    if (!views.empty() && Connexion)
-        Connexion->RefreshTables();
-    return r;
-}
-
 } // namespace
 
 QStringList UpdatedActTitleStatements() {
@@ -190,10 +144,12 @@ quint8 Version40Body(TMajJorvaneV4& m) {
     // 7. Transcribed acts; two types.
     add(m.AddColumn(QStringLiteral("EC_MENTIONS"), QStringLiteral("ACTE_TRANSCRIT"),
                     TdbType::NumberType(1)));
-    add(modifyColumnTypeUnderViews(m, QStringLiteral("EC_ACTES_MAJ"), QStringLiteral("NUM_ACTE"),
-                                   TdbType::CharType(15)));
-    add(modifyColumnTypeUnderViews(m, QStringLiteral("EC_PERS_ACTE"), QStringLiteral("ETAT_MATR"),
-                                   TdbType::NumberType(2)));
+    // PostgreSQL retypes no column a view reads: the views over it are set aside around the
+    // change, in plain statements that a script holds too.
+    add(m.ModifyColumnTypeUnderViews(QStringLiteral("EC_ACTES_MAJ"), QStringLiteral("NUM_ACTE"),
+                                     TdbType::CharType(15)));
+    add(m.ModifyColumnTypeUnderViews(QStringLiteral("EC_PERS_ACTE"), QStringLiteral("ETAT_MATR"),
+                                     TdbType::NumberType(2)));
     // 8, 9. Template and editable values.
     add(jorvane::SetActSubTypeTemplate(m, QStringLiteral("MN_NP_NM_FIL_CONJPART"),
                                        QStringLiteral("MN_5"), SpouseNameChangeTemplate()));
@@ -223,8 +179,8 @@ quint8 Version40Body(TMajJorvaneV4& m) {
         m, QStringLiteral("DF_AUTTRANSFERT"), u("Autorisation de transfert de corps"),
         QStringLiteral("DF"), QStringLiteral("AUTTRANSFERT"), QString()));
     m.AddProgress(10);
-    // 12. The mergers to date (the one list the program carries).
-    if (result != 2)
+    // 12. The mergers to date (the one list the program carries); 31's script holds it already.
+    if (result != 2 && !m.IsScriptOnly())
         add(UpdateNewCommunes(m, QStringLiteral("ResCommNouvActuelles")));
     m.AddProgress(10);
     // 13. Merged communes no longer current.
@@ -240,3 +196,12 @@ quint8 Version40Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion40() {
+    const int heading = BeginStep(40);
+    return EndStep(heading, jorvanev4::Version40Body(*this), 40);
+}
+
+} // namespace dbupgrade

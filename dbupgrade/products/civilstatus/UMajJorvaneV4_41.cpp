@@ -525,3 +525,12 @@ quint8 Version41Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion41() {
+    const int heading = BeginStep(41);
+    return EndStep(heading, jorvanev4::Version41Body(*this), 41);
+}
+
+} // namespace dbupgrade

@@ -26,7 +26,7 @@ protected:
         chainFrom25(*maj, 32);
         EXPECT_NE(maj->RunStep([&] { return maj->UpdateToVersion33(); }), 2);
         cnx->RefreshTables();
-        exec("CREATE TABLE EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
         exec("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, NUM_ORD, AUTO) VALUES (9501, "
              "'Autres', 'MM', 'MM_5', 5, 1)");
         // The opening details as a real site has them, two of them.
