@@ -46,8 +46,13 @@ bool sites(std::vector<Site>& out, const char* order) {
              QString::fromLatin1(order) + QStringLiteral(" asc"));
     if (!q.ExecuteShowErrors(false))
         return false;
-    for (; !q.Eof(); q.Next())
-        out.push_back({q.FieldValueAt(0).toInt(), q.FieldValueAt(1).toString().trimmed()});
+    for (; !q.Eof(); q.Next()) {
+        // A site without a code is the empty text, never null: its options are found again.
+        QString code = q.FieldValueAt(1).toString().trimmed();
+        if (code.isNull())
+            code = QString(QLatin1String(""));
+        out.push_back({q.FieldValueAt(0).toInt(), code});
+    }
     q.Close();
     return true;
 }

@@ -27,21 +27,157 @@ protected:
 
 } // namespace
 
-TEST_P(Ec4041, TheRunGoesFrom39To41) {
+TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
     at39();
     addNotices();
+    const int births = count("V_RECH_NAIS");
+    const int sites = count("VQ_SITE");
     const int before = log.Count();
-    const quint8 result = run("EC");
-    EXPECT_NE(result, 2) << failedRows(before).join("\n").toStdString()
-                         << errors.join("\n").toStdString();
+    // The sample site has none of the sub-types the posthumous notices name: a warning.
+    EXPECT_EQ(run("EC"), 1) << failedRows(before).join("\n").toStdString()
+                            << errors.join("\n").toStdString();
     EXPECT_EQ(failedRows(before), QStringList());
     EXPECT_EQ(versions("EC"), "04.39.00/41");
     EXPECT_EQ(headings(before), QStringList({"Jorvane", "Mise à jour vers la version 40",
                                              "Mise à jour vers la version 41"}));
     EXPECT_TRUE(scriptExists("Jorvane_40.sql"));
     EXPECT_TRUE(scriptExists("Jorvane_41.sql"));
+
+    // 40: the holder's names copied onto the act updates; a person gone leaves them empty.
+    EXPECT_EQ(rows("SELECT ID_ACTE_MAJ, TIT_NOM1_MAJ, TIT_PRENOMS_MAJ FROM EC_ACTES_MAJ ORDER BY "
+                   "ID_ACTE_MAJ"),
+              QStringList({"9001|TITULAIRE|Jeanne", "9002||"}));
+    // The notices name the act update they report; the death view never shows one.
+    exec("UPDATE EC_AVIS SET ID_ACTE_MAJ = 9001 WHERE ID_AVIS IN (1, 3)");
+    EXPECT_EQ(rows("SELECT ID_SUIVI, NUM_DOSSIER, N_ENF_NOM, N_ENF_PREN, NM_EXPEDIT, NM_DEST, "
+                   "ACTMAJ_TIT_NOM, ACTMAJ_TIT_PREN FROM V_AVIS_NAIS"),
+              QStringList({"1|1/1|MARTIN|Léa|MAIRIE DE NAISSANCE||TITULAIRE|Jeanne"}));
+    EXPECT_EQ(rows("SELECT ID_SUIVI, M_EPX_NOM, M_EPSE_PREN, NM_EXPEDIT, ACTMAJ_TIT_NOM FROM "
+                   "V_AVIS_MAR"),
+              QStringList({"2|DUBOIS|Julie||"}));
+    EXPECT_EQ(rows("SELECT ID_SUIVI, D_DFT_NOM, D_DFT_PREN, ACTMAJ_TIT_NOM FROM V_AVIS_DECES"),
+              QStringList({"3|PETIT|Louis|"}));
+    EXPECT_EQ(count("V_AVIS_RECO"), 0);
+    EXPECT_EQ(count("V_AVIS_PACS"), 0);
+    // The views over the retyped marital state came back with their rows.
+    EXPECT_EQ(count("V_RECH_NAIS"), births);
+    EXPECT_EQ(count("EC_TYPE_ACTE", "CODE = 'AUTTRANSFERT' AND TREG = 'DF'"), 1);
+    EXPECT_EQ(count("EC_COM_EDT C, EC_EDITIONS E",
+                    "C.ID_EDITION = E.ID_EDT AND E.CODE = 'DF_AUTTRANSFERT'"),
+              sites);
+
+    // 41: the counter, the three tables, options, labels, right, desk, notices.
+    EXPECT_EQ(text("SELECT LAST_ID FROM VQ_PK_TABLE WHERE TABLENAME = 'ID_UNIQUE_COMEDEC'"),
+              "1000");
+    for (const char* t : {"EC_TYPE_MENTION", "EC_ECD_AVIS_MENTION", "EC_MENT_PARAMETRES"})
+        EXPECT_TRUE(hasTable(t)) << t;
+    exec("INSERT INTO EC_ECD_AVIS_MENTION (ID_EC_SUIVI_ACTE, CATEGORIE_MENTION) VALUES (1, "
+         "'M1')");
+    EXPECT_ANY_THROW(exec("INSERT INTO EC_ECD_AVIS_MENTION (ID_EC_SUIVI_ACTE) VALUES (1)"));
+    EXPECT_EQ(count("EC_INFOGENE", "TYPE_PARA = 'ECD'"), 6 * sites);
+    EXPECT_EQ(count("EC_INFOGENE", "TYPE_PARA = 'ECD' AND CLE_PARA = 'ECHANGE_MENTION_ACTIVE' AND "
+                                   "NBRE_PARA = 0"),
+              sites);
+    EXPECT_EQ(rows("SELECT L.CODE, COUNT(*) FROM EC_LIB L, EC_FAM_LIB F WHERE L.ID_FAMILLE = "
+                   "F.ID_FAM AND F.CODE = 'TRIBUNAL' AND L.CODE IN ('_TRIBJUD', '_COURAPPEL', "
+                   "'_TRIBPROX') GROUP BY L.CODE ORDER BY L.CODE"),
+              QStringList({QString("_COURAPPEL|%1").arg(sites), QString("_TRIBJUD|%1").arg(sites),
+                           QString("_TRIBPROX|%1").arg(sites)}));
+    EXPECT_EQ(count("VQ_DRT_GROUPES D, VQ_ELEMENTS E",
+                    "D.ID_ELEMENT = E.ID_ELEMENT AND E.CODE = '0549'"),
+              count("VQ_GROUPES"));
+    EXPECT_EQ(rows("SELECT ID, RESOURCENAME FROM MENU_ITEMS WHERE ID IN (514, 515) ORDER BY ID"),
+              QStringList({"514|SECUREEXPORT", "515|SECUREIMPORT"}));
+    EXPECT_EQ(
+        scalar("SELECT CONTENT FROM MENU_PROFILS WHERE CAPTION = 'Administrateur'").toString(),
+        jorvanev4::AdministratorProfile41());
+    EXPECT_EQ(count("EC_COM_EDT C, EC_EDITIONS E",
+                    "C.ID_EDITION = E.ID_EDT AND E.CODE IN ('M_AVIS_POST_EPSE', "
+                    "'M_AVIS_POST_EPX')"),
+              2 * sites);
+    for (const auto& [table, column] :
+         std::vector<std::pair<const char*, const char*>>{{"EC_ACTE_TXT", "TEXTE_ALTERNATIF"},
+                                                          {"EC_SUIVI_ACTE", "OBS_AVIS_MENTION_REFUS"},
+                                                          {"EC_DECES_ACTE", "DATE_DECES_APPARENTE"},
+                                                          {"EC_TR_TDECES", "DEP_DEM"},
+                                                          {"EC_MARIAGE_ACTE", "MAR_POSTHUME"}})
+        EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
+
+    // At 41 the run has nothing to do.
+    const int last = log.Count();
+    detect();
+    EXPECT_EQ(run("EC"), 0) << failedRows(last).join("\n").toStdString();
+    EXPECT_EQ(headings(last), QStringList({"Jorvane"}));
+    EXPECT_EQ(findRow("Mise à jour vers la version 42"), nullptr);
+    EXPECT_EQ(log.Rows[size_t(log.Count() - 2)].Text, "Mise à jour terminée avec succès");
+    EXPECT_EQ(versions("EC"), "04.39.00/41");
+}
+
+TEST_P(Ec4041, AFailedViewIn40RecordsNothingAndTheRerunGoesOn) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    at39();
+    failOn("CREATE VIEW V_AVIS_MAR");
+    const int before = log.Count();
+    EXPECT_EQ(run("EC"), 2);
+    failOn({});
+    EXPECT_EQ(versions("EC"), "04.37.00/39");
+    EXPECT_EQ(headings(before),
+              QStringList({"Jorvane", "Mise à jour vers la version 40"}));
+    const TMajRow* heading = findRow("Mise à jour vers la version 40");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->Status, 3);
+    // The step went back whole: no new column, no document type.
+    EXPECT_FALSE(hasColumn("EC_AVIS", "ID_ACTE_MAJ"));
+    EXPECT_EQ(count("EC_TYPE_ACTE", "CODE = 'AUTTRANSFERT'"), 0);
+    detect();
+    EXPECT_NE(run("EC"), 2) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("EC"), "04.39.00/41");
+    EXPECT_TRUE(hasColumn("V_AVIS_MAR", "ACTMAJ_TIT_PREN"));
+}
+
+TEST_P(Ec4041, AMissingDataFileStops41AndTheRerunReachesIt) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    at39();
+    QFile::remove(dir.path() + "/Datas/EC_MENT_PARAMETRES.sql");
+    EXPECT_EQ(run("EC"), 2);
+    // 40 is kept; 41 went back whole.
+    EXPECT_EQ(versions("EC"), "04.38.00/40");
+    const TMajRow* load =
+        findRow(" Chargement du fichier " + dir.path() + "/Datas/EC_MENT_PARAMETRES.sql");
+    ASSERT_NE(load, nullptr);
+    EXPECT_TRUE(load->Details.contains("Le fichier n'existe pas ."));
+    EXPECT_FALSE(hasTable("EC_TYPE_MENTION"));
+    EXPECT_EQ(count("VQ_PK_TABLE", "TABLENAME = 'ID_UNIQUE_COMEDEC'"), 0);
+    EXPECT_EQ(count("EC_INFOGENE", "TYPE_PARA = 'ECD'"), 0);
+    datas();
+    detect();
+    const int before = log.Count();
+    EXPECT_EQ(run("EC"), 1) << failedRows(before).join("\n").toStdString();
+    EXPECT_EQ(headings(before), QStringList({"Jorvane", "Mise à jour vers la version 41"}));
+    EXPECT_EQ(versions("EC"), "04.39.00/41");
+    EXPECT_EQ(count("VQ_PK_TABLE", "TABLENAME = 'ID_UNIQUE_COMEDEC'"), 1);
+}
+
+TEST_P(Ec4041, ASecondRunFrom39AddsNothing) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    at39();
+    ASSERT_NE(run("EC"), 2);
+    const std::vector<const char*> tables = {
+        "EC_TYPE_ACTE", "EC_SSTYPE",   "EC_EDITIONS",  "EC_COM_EDT",  "EC_EDT_TACTE_SSTYPE",
+        "EC_EDT_CONDITION", "EC_LIB",  "EC_INFOGENE",  "VQ_PK_TABLE", "VQ_ELEMENTS",
+        "VQ_DRT_GROUPES", "MENU_ITEMS", "INS_COMMUNE", "V_AVIS_NAIS"};
+    const auto before = counts(tables);
+    atVersion(39);
+    const int second = log.Count();
+    EXPECT_EQ(run("EC"), 1) << failedRows(second).join("\n").toStdString();
+    EXPECT_EQ(failedRows(second), QStringList());
+    EXPECT_EQ(versions("EC"), "04.39.00/41");
+    EXPECT_EQ(counts(tables), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Ec4041, KALMORA_ENGINES);
