@@ -205,34 +205,41 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
         {"M_AVIS_POST_EPSE", "Avis de mariage posthume - Epouse (ou Epoux)", "m_avmarpost_epse",
          34},
         {"M_AVIS_POST_EPX", "Avis de mariage posthume - Epoux (ou Epouse)", "m_avmarpost_epx", 33}};
+    // Keys are computed by the statements and the links find their edition by its code, so a
+    // script replayed after the earlier steps' scripts meets the keys those gave.
+    const QString byCode = QStringLiteral("(SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = :pParam0)");
     std::vector<int> keys;
+    std::vector<QString> codes;
     for (const Edition& e : editions) {
         const QString code = QString::fromLatin1(e.Code);
+        codes.push_back(code);
         int key =
             valueOf(QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") + code + u'\'');
         if (key > 0) {
             TMaj::AddRowDetail(row, QStringLiteral("Edition déjà existante : ") + code);
         } else if (result != 2) {
-            key = valueOf(QStringLiteral("SELECT MAX( id_edt ) AS MAX_ FROM ec_editions")) + 1;
             QString columns = QStringLiteral(
                 "ID_EDT, CODE, NOM, IMPR_DFT, BAC_DFT, NBR, ETA_NAME, USE_LOGO, MODE_DFT, STATUT, "
                 "TYPE_DOC, USE_SUIVI, NXT_NUMSUIVI, BLK_REPLACE, TADR_COURRIER, USE_COURRIER");
             QString values = QStringLiteral(
-                ":pParam0, :pParam1, :pParam2, :pParam3, :pParam4, 1, :pParam5, 1, 1, 1, 'D', 1, "
-                "0, 2, :pParam6, 1");
+                ":pParam0, :pParam1, :pParam2, :pParam3, 1, :pParam4, 1, 1, 1, 'D', 1, 0, 2, "
+                ":pParam5, 1");
             if (system) {
                 columns += QStringLiteral(", SYSTEM");
                 values += QStringLiteral(", 0");
             }
             if (!m.Execute(QStringLiteral("INSERT INTO EC_EDITIONS (") + columns +
-                               QStringLiteral(") VALUES (") + values + u')',
-                           {key, code, u(e.Name), u("Imprimante par défaut"), u("Bac par défaut"),
+                               QStringLiteral(") SELECT ") +
+                               jorvane::NextKeyExpression(QStringLiteral("ID_EDT")) +
+                               QStringLiteral(", ") + values + QStringLiteral(" FROM EC_EDITIONS"),
+                           {code, u(e.Name), u("Imprimante par défaut"), u("Bac par défaut"),
                             QStringLiteral("[default_directory]_exploit\\") +
                                 QString::fromLatin1(e.File) + QStringLiteral(".eta"),
-                            e.Address})) {
+                            e.Address}))
                 result = 2;
-                key = 0;
-            }
+            else
+                key = valueOf(QStringLiteral("SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = '") +
+                              code + u'\'');
         }
         keys.push_back(key);
     }
@@ -241,7 +248,9 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
     static const std::vector<std::pair<int, int>> pairs = {{7, 64},   {7, 65},   {7, 66},  {7, 67},
                                                            {53, 130}, {38, 140}, {38, 141}};
     if (result != 2)
-        for (int key : keys) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const int key = keys[i];
+            const QString& code = codes[i];
             const int n = countOf(m,
                                   QStringLiteral("SELECT * FROM EC_EDT_CONDITION WHERE ID_EDITION "
                                                  "= :pParam0 AND KEY_A = :pParam1"),
@@ -252,9 +261,10 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
                                            "KEY_A, KEY_B, OP_COMPARAISON, ORD, OP_RELATION, "
                                            "TYPEKEY_B, EMPTYKEY_B) SELECT ") +
                                 jorvane::NextKeyExpression(QStringLiteral("ID_COND")) +
-                                QStringLiteral(", :pParam0, :pParam1, 'O', 1, 1, 0, 1, 0 FROM "
+                                QStringLiteral(", ") + byCode +
+                                QStringLiteral(", :pParam1, 'O', 1, 1, 0, 1, 0 FROM "
                                                "EC_EDT_CONDITION"),
-                            {key, QStringLiteral("03 - Dossier:Mariage posthume (O/N)")})))
+                            {code, QStringLiteral("03 - Dossier:Mariage posthume (O/N)")})))
                 result = 2;
             for (const auto& [type, sub] : pairs) {
                 const int exists = countOf(m,
@@ -263,7 +273,7 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
                                                           "S.ID_TYPE_ACTE = :pParam1"),
                                            {sub, type});
                 if (exists == 0) {
-                    if (key == keys.front())
+                    if (i == 0)
                         TMaj::AddRowDetail(row,
                                            QStringLiteral("Type ou sous-type d'acte absent : ") +
                                                QString::number(type) + u'/' + QString::number(sub));
@@ -279,9 +289,9 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
                 if (exists < 0 || linked < 0 ||
                     (linked == 0 &&
                      !m.Execute(QStringLiteral("INSERT INTO EC_EDT_TACTE_SSTYPE (ID_EDITION, "
-                                               "ID_TYPE_ACTE, ID_SSTYPE_ACTE) VALUES (:pParam0, "
-                                               ":pParam1, :pParam2)"),
-                                {key, type, sub})))
+                                               "ID_TYPE_ACTE, ID_SSTYPE_ACTE) VALUES (") +
+                                    byCode + QStringLiteral(", :pParam1, :pParam2)"),
+                                {code, type, sub})))
                     result = 2;
             }
         }
@@ -290,15 +300,16 @@ quint8 CreatePosthumousMarriageEditions(TMaj& m) {
         if (!sites(list, "id_site"))
             result = 2;
         for (const Site& s : list) {
-            for (int key : keys) {
+            for (size_t i = 0; i < keys.size(); ++i) {
                 const int n = countOf(m,
                                       QStringLiteral("SELECT * FROM EC_COM_EDT WHERE ID_EDITION = "
                                                      ":pParam0 AND ID_COMMUNE = :pParam1"),
-                                      {key, s.Id});
+                                      {keys[i], s.Id});
                 if (n < 0 || (n == 0 && !m.Execute(QStringLiteral("INSERT INTO ec_com_edt( "
                                                                   "ID_EDITION , ID_COMMUNE ) "
-                                                                  "VALUES ( :pParam0 , :pParam1 )"),
-                                                   {key, s.Id}))) {
+                                                                  "VALUES ( ") +
+                                                       byCode + QStringLiteral(" , :pParam1 )"),
+                                                   {codes[i], s.Id}))) {
                     TMaj::AddErrorDetails(row);
                     result = 2;
                     break;

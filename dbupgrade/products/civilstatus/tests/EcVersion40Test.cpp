@@ -10,12 +10,14 @@ namespace {
 
 class Ec4041 : public EcAt39 {
 protected:
-    // A birth notice about an act update whose holder is named, a PACS notice.
+    // Two act updates: one whose holder has names.
+    // Two sites with their codes, the third without one.
+    void siteCodes() { exec("UPDATE VQ_SITE SET CODE = 'S' || CAST(ID_SITE AS VARCHAR(10)) WHERE ID_SITE < 3"); }
     void addNotices() {
         exec("UPDATE EC_PERS_ACTE SET NOM1_MAJ = 'TITULAIRE', PRENOMS_MAJ = 'Jeanne' WHERE "
              "ID_PERS = 2");
         exec("INSERT INTO EC_ACTES_MAJ (ID_ACTE_MAJ, ID_EC_ACTE, ID_PERS) VALUES (9001, 1, 2)");
-        exec("INSERT INTO EC_ACTES_MAJ (ID_ACTE_MAJ, ID_EC_ACTE, ID_PERS) VALUES (9002, 1, 99999)");
+        exec("INSERT INTO EC_ACTES_MAJ (ID_ACTE_MAJ, ID_EC_ACTE, ID_PERS) VALUES (9002, 1, 3)");
     }
     std::map<std::string, int> counts(const std::vector<const char*>& tables) {
         std::map<std::string, int> c;
@@ -31,6 +33,7 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
     at39();
+    siteCodes();
     addNotices();
     const int births = count("V_RECH_NAIS");
     const int sites = count("VQ_SITE");
@@ -45,7 +48,7 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
     EXPECT_TRUE(scriptExists("Jorvane_40.sql"));
     EXPECT_TRUE(scriptExists("Jorvane_41.sql"));
 
-    // 40: the holder's names copied onto the act updates; a person gone leaves them empty.
+    // 40: the holder's names copied onto the act updates; a holder without them leaves them empty.
     EXPECT_EQ(rows("SELECT ID_ACTE_MAJ, TIT_NOM1_MAJ, TIT_PRENOMS_MAJ FROM EC_ACTES_MAJ ORDER BY "
                    "ID_ACTE_MAJ"),
               QStringList({"9001|TITULAIRE|Jeanne", "9002||"}));
@@ -76,7 +79,10 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
     exec("INSERT INTO EC_ECD_AVIS_MENTION (ID_EC_SUIVI_ACTE, CATEGORIE_MENTION) VALUES (1, "
          "'M1')");
     EXPECT_ANY_THROW(exec("INSERT INTO EC_ECD_AVIS_MENTION (ID_EC_SUIVI_ACTE) VALUES (1)"));
-    EXPECT_EQ(count("EC_INFOGENE", "TYPE_PARA = 'ECD'"), 6 * sites);
+    // A site without a code has its options under the empty code.
+    EXPECT_EQ(rows("SELECT SITE_PARA, COUNT(*) FROM EC_INFOGENE WHERE TYPE_PARA = 'ECD' GROUP BY "
+                   "SITE_PARA ORDER BY SITE_PARA"),
+              QStringList({"|6", "S1|6", "S2|6"}));
     EXPECT_EQ(count("EC_INFOGENE", "TYPE_PARA = 'ECD' AND CLE_PARA = 'ECHANGE_MENTION_ACTIVE' AND "
                                    "NBRE_PARA = 0"),
               sites);
@@ -166,6 +172,7 @@ TEST_P(Ec4041, ASecondRunFrom39AddsNothing) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
     at39();
+    siteCodes();
     ASSERT_NE(run("EC"), 2);
     const std::vector<const char*> tables = {
         "EC_TYPE_ACTE", "EC_SSTYPE",   "EC_EDITIONS",  "EC_COM_EDT",  "EC_EDT_TACTE_SSTYPE",
@@ -178,6 +185,60 @@ TEST_P(Ec4041, ASecondRunFrom39AddsNothing) {
     EXPECT_EQ(failedRows(second), QStringList());
     EXPECT_EQ(versions("EC"), "04.39.00/41");
     EXPECT_EQ(counts(tables), before);
+}
+
+TEST_P(Ec4041, AScriptOnlyRunChangesNothingAndItsScriptsReplay) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    at39();
+    siteCodes();
+    const int editions = count("EC_EDITIONS");
+    scriptOnly = true;
+    const quint8 result = run("EC");
+    scriptOnly = false;
+    EXPECT_NE(result, 2) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("EC"), "04.37.00/39");
+    EXPECT_EQ(count("EC_EDITIONS"), editions);
+    EXPECT_FALSE(hasColumn("EC_AVIS", "ID_ACTE_MAJ"));
+    EXPECT_FALSE(hasTable("EC_TYPE_MENTION"));
+    // SQLite scripts rebuild tables from their live layout: only the server's are replayed.
+    if (!postgres())
+        return;
+    // The desk's script is the day's, earlier runs' items with it: its two items are read there.
+    const QString desk = script(TMajMainMenu::ScriptName());
+    EXPECT_TRUE(desk.contains("VALUES ('COMEDEC Demandeur Avis mention', 'SECUREEXPORT', '514')"))
+        << desk.right(600).toStdString();
+    for (const QString& name : {QString("Jorvane_40.sql"), QString("Jorvane_41.sql")}) {
+        const QString s = script(name);
+        ASSERT_FALSE(s.isEmpty()) << name.toStdString();
+        for (QString st : s.split(";\r\n\r\n")) {
+            st = st.trimmed();
+            if (st.endsWith(';'))
+                st.chop(1);
+            if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
+                continue;
+            try {
+                data->ADOCnx.execute(st);
+            } catch (const ado::Error& e) {
+                ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
+                              << st.left(400).toStdString();
+            }
+        }
+    }
+    cnx->RefreshTables();
+    EXPECT_EQ(versions("EC"), "04.39.00/41");
+    EXPECT_EQ(count("V_AVIS_NAIS"), 1);
+    EXPECT_EQ(count("VQ_PK_TABLE", "TABLENAME = 'ID_UNIQUE_COMEDEC'"), 1);
+    // The notices' keys follow the transfer document the script of 40 added.
+    EXPECT_EQ(rows("SELECT CODE FROM EC_EDITIONS WHERE ID_EDT > (SELECT ID_EDT FROM EC_EDITIONS "
+                   "WHERE CODE = 'DF_AUTTRANSFERT') ORDER BY ID_EDT"),
+              QStringList({"M_AVIS_POST_EPSE", "M_AVIS_POST_EPX"}));
+    EXPECT_EQ(count("EC_COM_EDT C, EC_EDITIONS E",
+                    "C.ID_EDITION = E.ID_EDT AND E.CODE LIKE 'M_AVIS_POST_%'"),
+              2 * count("VQ_SITE"));
+    EXPECT_EQ(count("EC_INFOGENE", "TYPE_PARA = 'ECD'"), 18);
+    EXPECT_EQ(text("SELECT CONTENT FROM MENU_PROFILS WHERE CAPTION = 'Administrateur'"),
+              jorvanev4::AdministratorProfile41().trimmed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Ec4041, KALMORA_ENGINES);
