@@ -54,17 +54,17 @@ protected:
             {"EC_PV_OUVERT_DETAIL", "DERN_NUM_EX", "VARCHAR(30)"},
         };
         std::vector<std::tuple<const char*, const char*, const char*>> all = columns;
-        for (const char* c : {"ID_DEM_SOINS", "ID_CONJOINT_DEFUNT", "ID_DEM_TRANSPORT",
-                              "ID_PERE_DEFUNT", "ID_MEDECIN", "ID_DEM_CREM_FERM",
-                              "ID_MERE_ADOP_DEFUNT", "ID_SOC_TRANSPORT", "ID_PERE_ADOP_DEFUNT",
-                              "ID_MERE_DEFUNT", "ID_SOC_SOINS", "NB_ENF"})
+        for (const char* c :
+             {"ID_DEM_SOINS", "ID_CONJOINT_DEFUNT", "ID_DEM_TRANSPORT", "ID_PERE_DEFUNT",
+              "ID_MEDECIN", "ID_DEM_CREM_FERM", "ID_MERE_ADOP_DEFUNT", "ID_SOC_TRANSPORT",
+              "ID_PERE_ADOP_DEFUNT", "ID_MERE_DEFUNT", "ID_SOC_SOINS", "NB_ENF"})
             all.emplace_back("EC_TDECES_ACTE", c, "NUMERIC(10)");
         for (const char* c : {"DT_INHUM", "DT_CREM_FERM", "DT_SOINS"})
             all.emplace_back("EC_TDECES_ACTE", c, "VARCHAR(8)");
         for (const char* c : {"HR_CREM_FERM", "HR_SOINS"})
             all.emplace_back("EC_TDECES_ACTE", c, "VARCHAR(4)");
-        for (const char* c : {"CD_INS_COMM_RES", "CD_DEP_RES", "DEST_TRANSPORT",
-                              "NUM_ESTAMPILLE", "NM_CPLT_CJT", "TYPE_INDIVIDU", "AB_PMAKER"})
+        for (const char* c : {"CD_INS_COMM_RES", "CD_DEP_RES", "DEST_TRANSPORT", "NUM_ESTAMPILLE",
+                              "NM_CPLT_CJT", "TYPE_INDIVIDU", "AB_PMAKER"})
             all.emplace_back("EC_TDECES_ACTE", c, "VARCHAR(250)");
         for (const auto& [table, column, type] : all)
             if (!hasColumn(table, column))

@@ -12,7 +12,9 @@ class Ec4041 : public EcAt39 {
 protected:
     // Two act updates: one whose holder has names.
     // Two sites with their codes, the third without one.
-    void siteCodes() { exec("UPDATE VQ_SITE SET CODE = 'S' || CAST(ID_SITE AS VARCHAR(10)) WHERE ID_SITE < 3"); }
+    void siteCodes() {
+        exec("UPDATE VQ_SITE SET CODE = 'S' || CAST(ID_SITE AS VARCHAR(10)) WHERE ID_SITE < 3");
+    }
     void addNotices() {
         exec("UPDATE EC_PERS_ACTE SET NOM1_MAJ = 'TITULAIRE', PRENOMS_MAJ = 'Jeanne' WHERE "
              "ID_PERS = 2");
@@ -91,9 +93,9 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
                    "'_TRIBPROX') GROUP BY L.CODE ORDER BY L.CODE"),
               QStringList({QString("_COURAPPEL|%1").arg(sites), QString("_TRIBJUD|%1").arg(sites),
                            QString("_TRIBPROX|%1").arg(sites)}));
-    EXPECT_EQ(count("VQ_DRT_GROUPES D, VQ_ELEMENTS E",
-                    "D.ID_ELEMENT = E.ID_ELEMENT AND E.CODE = '0549'"),
-              count("VQ_GROUPES"));
+    EXPECT_EQ(
+        count("VQ_DRT_GROUPES D, VQ_ELEMENTS E", "D.ID_ELEMENT = E.ID_ELEMENT AND E.CODE = '0549'"),
+        count("VQ_GROUPES"));
     EXPECT_EQ(rows("SELECT ID, RESOURCENAME FROM MENU_ITEMS WHERE ID IN (514, 515) ORDER BY ID"),
               QStringList({"514|SECUREEXPORT", "515|SECUREIMPORT"}));
     EXPECT_EQ(
@@ -103,12 +105,12 @@ TEST_P(Ec4041, TheRunGoesFrom39To41AndStopsThere) {
                     "C.ID_EDITION = E.ID_EDT AND E.CODE IN ('M_AVIS_POST_EPSE', "
                     "'M_AVIS_POST_EPX')"),
               2 * sites);
-    for (const auto& [table, column] :
-         std::vector<std::pair<const char*, const char*>>{{"EC_ACTE_TXT", "TEXTE_ALTERNATIF"},
-                                                          {"EC_SUIVI_ACTE", "OBS_AVIS_MENTION_REFUS"},
-                                                          {"EC_DECES_ACTE", "DATE_DECES_APPARENTE"},
-                                                          {"EC_TR_TDECES", "DEP_DEM"},
-                                                          {"EC_MARIAGE_ACTE", "MAR_POSTHUME"}})
+    for (const auto& [table, column] : std::vector<std::pair<const char*, const char*>>{
+             {"EC_ACTE_TXT", "TEXTE_ALTERNATIF"},
+             {"EC_SUIVI_ACTE", "OBS_AVIS_MENTION_REFUS"},
+             {"EC_DECES_ACTE", "DATE_DECES_APPARENTE"},
+             {"EC_TR_TDECES", "DEP_DEM"},
+             {"EC_MARIAGE_ACTE", "MAR_POSTHUME"}})
         EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
 
     // At 41 the run has nothing to do.
@@ -130,8 +132,7 @@ TEST_P(Ec4041, AFailedViewIn40RecordsNothingAndTheRerunGoesOn) {
     EXPECT_EQ(run("EC"), 2);
     failOn({});
     EXPECT_EQ(versions("EC"), "04.37.00/39");
-    EXPECT_EQ(headings(before),
-              QStringList({"Jorvane", "Mise à jour vers la version 40"}));
+    EXPECT_EQ(headings(before), QStringList({"Jorvane", "Mise à jour vers la version 40"}));
     const TMajRow* heading = findRow("Mise à jour vers la version 40");
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->Status, 3);
@@ -175,9 +176,9 @@ TEST_P(Ec4041, ASecondRunFrom39AddsNothing) {
     siteCodes();
     ASSERT_NE(run("EC"), 2);
     const std::vector<const char*> tables = {
-        "EC_TYPE_ACTE", "EC_SSTYPE",   "EC_EDITIONS",  "EC_COM_EDT",  "EC_EDT_TACTE_SSTYPE",
-        "EC_EDT_CONDITION", "EC_LIB",  "EC_INFOGENE",  "VQ_PK_TABLE", "VQ_ELEMENTS",
-        "VQ_DRT_GROUPES", "MENU_ITEMS", "INS_COMMUNE", "V_AVIS_NAIS"};
+        "EC_TYPE_ACTE",     "EC_SSTYPE",  "EC_EDITIONS", "EC_COM_EDT",  "EC_EDT_TACTE_SSTYPE",
+        "EC_EDT_CONDITION", "EC_LIB",     "EC_INFOGENE", "VQ_PK_TABLE", "VQ_ELEMENTS",
+        "VQ_DRT_GROUPES",   "MENU_ITEMS", "INS_COMMUNE", "V_AVIS_NAIS"};
     const auto before = counts(tables);
     atVersion(39);
     const int second = log.Count();
