@@ -169,6 +169,26 @@ TEST_P(Ec4041, AMissingDataFileStops41AndTheRerunReachesIt) {
     EXPECT_EQ(count("VQ_PK_TABLE", "TABLENAME = 'ID_UNIQUE_COMEDEC'"), 1);
 }
 
+TEST_P(Ec4041, FailedIndexesAndKeysOf41ShowButDoNotStopIt) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    at39();
+    failOn("UNQ_EC_TYPE_MENTION|FK_MENTIONS_PARTENAIRE3");
+    const int before = log.Count();
+    EXPECT_EQ(run("EC"), 1);
+    failOn({});
+    EXPECT_EQ(versions("EC"), "04.39.00/41");
+    EXPECT_EQ(failedRows(before), QStringList());
+    // Each shows on its own row as a warning.
+    for (const char* row : {" Création d'un index : UNQ_EC_TYPE_MENTION",
+                            " Ajout d'une clé étrangère : FK_MENTIONS_PARTENAIRE3"}) {
+        const TMajRow* r = findRow(QString::fromUtf8(row));
+        ASSERT_NE(r, nullptr) << row;
+        EXPECT_EQ(r->Status, 2) << row;
+    }
+    EXPECT_TRUE(hasTable("EC_TYPE_MENTION"));
+}
+
 TEST_P(Ec4041, ASecondRunFrom39AddsNothing) {
     OPEN_SITE();
     ASSERT_TRUE(openSite());
