@@ -1,12 +1,10 @@
 #pragma once
 // A new civil-status site brought to 39 by the engine's run, the steps this program does not
-// hold yet replaced by their bodies with the versions their frame records, and the mention data
-// files beside the program; the run from there goes through 40 to 41.
+// hold yet replaced by their bodies with the versions their frame records; the run from there
+// goes through 40 to 41.
 
 #include "EcFixture.h"
 #include "UMajJorvaneV4Steps.h"
-
-#include <QDir>
 
 class EcAt39 : public EcFixture {
 protected:
@@ -42,7 +40,6 @@ protected:
         }
         ASSERT_EQ(versions("EC"), "04.37.00/39");
         detect();
-        datas();
     }
     // What a site at 36 holds that the version-19 base here leaves out and that the bodies of
     // 37 to 39 read; nothing once the base has it.
@@ -69,13 +66,5 @@ protected:
         for (const auto& [table, column, type] : all)
             if (!hasColumn(table, column))
                 exec(QString("ALTER TABLE %1 ADD %2 %3").arg(table, column, type));
-    }
-    // The four mention data files as shipped, in the program's folder.
-    void datas() {
-        const QString to = dir.path() + "/Datas/";
-        QDir().mkpath(to);
-        for (const char* name :
-             {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql", "EC_SSTYPE.sql"})
-            QFile::copy(QString(EC_DATAS_DIR) + "/" + name, to + name);
     }
 };

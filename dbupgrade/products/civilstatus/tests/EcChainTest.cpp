@@ -171,13 +171,18 @@ TEST_P(EcChain, From19To25) {
         ++missingAt;
     const int before = log.Count();
     EXPECT_EQ(run("EC"), 1);
-    const TMajRow* missing = findRow(QString(" Mise à jour vers la version %1 non disponible")
-                                         .arg(missingAt));
-    ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(missing->Status, 2);
-    EXPECT_EQ(versions("EC"), QString("%1/%2")
-                                  .arg(TMajJorvaneV4::StepProgramVersion(missingAt - 1))
-                                  .arg(missingAt - 1));
+    const TMajRow* missing =
+        findRow(QString(" Mise à jour vers la version %1 non disponible").arg(missingAt));
+    // Every step held: the run ends at the last version, nothing missing.
+    if (missingAt > 41) {
+        EXPECT_EQ(missing, nullptr);
+    } else {
+        ASSERT_NE(missing, nullptr);
+        EXPECT_EQ(missing->Status, 2);
+    }
+    EXPECT_EQ(
+        versions("EC"),
+        QString("%1/%2").arg(TMajJorvaneV4::StepProgramVersion(missingAt - 1)).arg(missingAt - 1));
     EXPECT_EQ(log.Rows.back().Kind, 4);
     EXPECT_EQ(log.Rows[size_t(log.Count() - 2)].Text,
               "Mise à jour terminée avec succès (plus de détails dans le fichier log)");
@@ -320,7 +325,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
             exec("CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)");
     }
     cnx->RefreshTables();
-    EXPECT_EQ(versions("EC"), TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
+    EXPECT_EQ(versions("EC"),
+              TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
     EXPECT_TRUE(hasTable("EC_ECD"));
     EXPECT_EQ(count("V_AVIS_NAIS"), 1);
     EXPECT_EQ(count("EC_COM_EDT", "ID_EDITION = (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
@@ -330,8 +336,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     // A script cannot read the items an earlier script adds: each step's script inserts all of
     // its items, those written again included.
     EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0) + (last >= 33 ? 2 : 0) +
-                                     (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
-                                     (last >= 36 ? 2 : 0));
+                                       (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
+                                       (last >= 36 ? 2 : 0) + (last >= 41 ? 2 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
 }
 

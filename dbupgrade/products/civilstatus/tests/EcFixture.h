@@ -1,13 +1,15 @@
 #pragma once
 // A civil-status site at version 19 (the base script and the sample site: three sites, act and
 // mention types, scenarios, a few acts) on a fresh SQLite file or PostgreSQL database, seen by
-// the program's catalogue, with the updater of the product at hand.
+// the program's catalogue, with the updater of the product at hand and the mention data files
+// in the program's folder.
 
 #include "ProductFixture.h"
 #include "UEcBaseSchema.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMajJorvaneV4.h"
 
+#include <QDir>
 #include <QFile>
 
 class EcFixture : public ProductFixture {
@@ -23,7 +25,16 @@ protected:
             execFile(EC_SAMPLE_SITE);
         cnx->RefreshTables();
         detect();
+        datas();
         return true;
+    }
+    // The four mention data files as shipped, in the program's folder.
+    void datas() {
+        const QString to = dir.path() + "/Datas/";
+        QDir().mkpath(to);
+        for (const char* name :
+             {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql", "EC_SSTYPE.sql"})
+            QFile::copy(QString(EC_DATAS_DIR) + "/" + name, to + name);
     }
     // Statements of a file, one per ";" at a line end.
     void execFile(const QString& path) {

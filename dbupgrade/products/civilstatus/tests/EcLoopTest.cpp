@@ -10,7 +10,7 @@ namespace {
 
 struct LoopCase {
     const char* Name;
-    int Start; // -1: the last version that this program's steps reach
+    int Start;          // -1: the last version that this program's steps reach
     bool ConfigStore;   // the configuration-store product is in the application table
     bool OnlineService; // the online-services product is in the application table
     const char* Fail;   // statements that fail during the run
@@ -29,9 +29,8 @@ const LoopCase loopCases[] = {
      "Mise à jour interrompue, des erreurs sont présentes"},
     {"NineteenWithTheConfigurationStore", 19, true, false, nullptr, 1, nullptr,
      "Jorvane|Mise à jour vers la version 20|Mise à jour vers la version 21", nullptr},
-    {"AStepGivingAWarningGoesOn", 20, true, false, "CREATE INDEX IDX_ID_EC_SUIVI_ACTE", 1,
-     nullptr, "Jorvane|Mise à jour vers la version 21|Mise à jour vers la version 22",
-     nullptr},
+    {"AStepGivingAWarningGoesOn", 20, true, false, "CREATE INDEX IDX_ID_EC_SUIVI_ACTE", 1, nullptr,
+     "Jorvane|Mise à jour vers la version 21|Mise à jour vers la version 22", nullptr},
     {"AFailedStepEndsTheRun", 20, true, false, "CREATE VIEW V_ECD", 2, "04.18.00/20",
      "Jorvane|Mise à jour vers la version 21",
      "Mise à jour interrompue, des erreurs sont présentes"},
@@ -64,14 +63,17 @@ TEST_P(EcLoop, Cases) {
         int last = 20;
         while (TMajJorvaneV4::HasStep(last + 1))
             ++last;
+        // Every step held: no step is missing, 41 has its own case.
+        if (c.Start < 0 && last == 41)
+            continue;
         atVersion(c.Start < 0 ? last : c.Start);
         failOn(c.Fail ? QString::fromLatin1(c.Fail) : QString());
         const quint8 result = run("EC");
         failOn({});
         EXPECT_EQ(result, c.Result) << failedRows().join("\n").toStdString();
-        EXPECT_EQ(versions("EC"),
-                  c.Versions ? QString::fromUtf8(c.Versions)
-                             : TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
+        EXPECT_EQ(versions("EC"), c.Versions ? QString::fromUtf8(c.Versions)
+                                             : TMajJorvaneV4::StepProgramVersion(last) + "/" +
+                                                   QString::number(last));
         const QStringList expected = QString::fromUtf8(c.FirstHeadings).split(u'|');
         EXPECT_EQ(headings().mid(0, expected.size()), expected);
         if (c.EndRow) {
