@@ -100,8 +100,24 @@ quint8 Version40Body(TMajJorvaneV4& m) {
         {"INS_TR", "SITCONJ", TdbType::VarCharType(9)},
         {"INS_TR", "DTRECP", TdbType::VarCharType(8)},
         {"INS_TR", "DTRECM", TdbType::VarCharType(8)}};
-    for (const auto& [table, column, type] : columns)
-        add(m.AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));
+    for (const auto& [table, column, type] : columns) {
+        const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
+        if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre && t == QLatin1String("INS_SV") &&
+            c == QLatin1String("SITCONJ") && !TMaj::ColumnExists(t, c)) {
+            // 39 adds it too: this script, replayed after 39's, finds it there.
+            const int row =
+                TMaj::AddStatusRow(QStringLiteral(" Ajout d'une colonne : ") + t + u'.' + c);
+            const bool ok = m.ExecuteSql(QStringLiteral("ALTER TABLE ") + t +
+                                         QStringLiteral(" ADD COLUMN IF NOT EXISTS ") + c + u' ' +
+                                         TdbType::ForKind(type));
+            if (!ok)
+                TMaj::AddErrorDetails(row);
+            TMaj::SetRowResult(row, ok ? 0 : 2);
+            add(ok ? 0 : 2);
+            continue;
+        }
+        add(m.AddColumn(t, c, type));
+    }
     m.AddProgress(10);
     // 5. Commune names.
     struct Name {

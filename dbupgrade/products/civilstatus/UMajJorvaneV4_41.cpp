@@ -342,8 +342,11 @@ quint8 Version41Body(TMajJorvaneV4& m) {
     {
         // The platform's identifier counter, once.
         const int row = TMaj::AddStatusRow(u(" Ajout du compteur ID_UNIQUE_COMEDEC"));
-        const int n = m.CountRowsSql(
+        int n = m.CountRowsSql(
             QStringLiteral("SELECT * FROM VQ_PK_TABLE WHERE TABLENAME = 'ID_UNIQUE_COMEDEC'"));
+        // A script may follow the script that makes the key table: the row is written.
+        if (n < 0 && m.IsScriptOnly())
+            n = 0;
         quint8 c = 0;
         if (n < 0 || (n == 0 && !m.ExecuteSql(QStringLiteral(
                                     "Insert into VQ_PK_TABLE (TABLENAME,LAST_ID) values "
