@@ -69,10 +69,13 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
             ++end;
         const size_t from = first;
         first = end;
-        // A script-only run writes every commune: the statements find the key when replayed.
-        if (!m.IsScriptOnly()) {
+        // A script-only run writes every commune, its key looked up by the statements when the
+        // script is replayed (the live keys may not be the replayed database's).
+        const bool script = m.IsScriptOnly();
+        int key = 0;
+        if (!script) {
             bool lookupFailed = false;
-            const int key = liveKey(commune, department, lookupFailed);
+            key = liveKey(commune, department, lookupFailed);
             if (lookupFailed) {
                 failed(commune, department);
                 continue;
@@ -82,15 +85,24 @@ quint8 UpdateCorsicaPostalCodes(TMaj& m) {
         }
         // Deleted and inserted together: a commune that fails keeps its codes.
         TStepTransaction transaction(QStringLiteral("ec_cp_"));
-        bool ok = m.Execute(QStringLiteral("DELETE FROM COMMUNE_PTT WHERE COM_PTT = (") +
-                                CommuneKey.arg(0).arg(1) + u')',
-                            {commune, department});
-        for (size_t i = from; ok && i < end; ++i)
-            ok = m.Execute(QStringLiteral("INSERT INTO COMMUNE_PTT (CD_DEP, CODE_PTT, COM_PTT) "
-                                          "SELECT CD_DEP, :pParam0, CD_CO FROM INS_COMMUNE WHERE "
-                                          "CD_CO = (") +
-                               CommuneKey.arg(1).arg(2) + u')',
-                           {QString::fromLatin1(table[i].Code), commune, department});
+        bool ok = script ? m.Execute(QStringLiteral("DELETE FROM COMMUNE_PTT WHERE COM_PTT = (") +
+                                         CommuneKey.arg(0).arg(1) + u')',
+                                     {commune, department})
+                         : m.Execute(QStringLiteral("DELETE FROM COMMUNE_PTT WHERE COM_PTT = "
+                                                    ":pParam0"),
+                                     {key});
+        for (size_t i = from; ok && i < end; ++i) {
+            const QString code = QString::fromLatin1(table[i].Code);
+            ok = script ? m.Execute(QStringLiteral("INSERT INTO COMMUNE_PTT (CD_DEP, CODE_PTT, "
+                                                   "COM_PTT) SELECT CD_DEP, :pParam0, CD_CO FROM "
+                                                   "INS_COMMUNE WHERE CD_CO = (") +
+                                        CommuneKey.arg(1).arg(2) + u')',
+                                    {code, commune, department})
+                        : m.Execute(QStringLiteral("INSERT INTO COMMUNE_PTT (CD_DEP, CODE_PTT, "
+                                                   "COM_PTT) VALUES (:pParam0, :pParam1, "
+                                                   ":pParam2)"),
+                                    {department, code, key});
+        }
         if (ok) {
             transaction.Commit();
         } else {

@@ -177,6 +177,25 @@ TEST_P(EcPostalCodes, CommunesEndWithExactlyTheirCodesAndASecondRunKeepsThem) {
     EXPECT_EQ(all(), first);
 }
 
+TEST_P(EcPostalCodes, AllOfCorsicaGetsEveryCodeOfTheTable) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    auto maj = updater();
+    std::set<std::pair<int, int>> seen;
+    int key = 1000;
+    for (const TCorsicaPostalCode& e : CorsicaPostalCodes())
+        if (seen.insert({e.Department, e.Commune}).second)
+            exec(QString("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP) VALUES (%1, %2, %3)")
+                     .arg(++key)
+                     .arg(e.Commune)
+                     .arg(e.Department));
+    EXPECT_EQ(UpdateCorsicaPostalCodes(*maj), 0) << failedRows().join("\n").toStdString();
+    // A commune's codes all stay: none deleted by a later entry of the same commune.
+    EXPECT_EQ(rows("SELECT CD_DEP, COUNT(*), COUNT(DISTINCT COM_PTT) FROM COMMUNE_PTT GROUP BY "
+                   "CD_DEP ORDER BY CD_DEP"),
+              QStringList({"20|134|124", "21|242|236"}));
+}
+
 TEST_P(EcPostalCodes, ARefusedCodeLeavesItsCommuneAsItWasAndTheNextOnesRun) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));

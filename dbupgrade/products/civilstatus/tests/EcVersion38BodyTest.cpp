@@ -98,7 +98,7 @@ TEST_P(Ec38Body, CorsicanPostalCodesNeverChangeTheResult) {
     exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO) VALUES (9502, 33, 21, 'BASTIA')");
     exec("INSERT INTO COMMUNE_PTT (COM_PTT, CD_DEP, CODE_PTT) VALUES (9502, 21, '20200')");
     // Every postal-code insert of the step refused: the communes keep their codes.
-    failOn("COMMUNE_PTT \\(CD_DEP, CODE_PTT, COM_PTT ?\\) +SELECT CD_DEP");
+    failOn("INSERT INTO (\\w+\\.)?COMMUNE_PTT \\(CD_DEP, CODE_PTT, COM_PTT\\) VALUES");
     const int first = log.Count();
     EXPECT_EQ(Version38Body(*maj), 1);
     failOn("");
