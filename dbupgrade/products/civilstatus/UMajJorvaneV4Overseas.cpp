@@ -1,5 +1,7 @@
 #include "UMajJorvaneV4Overseas.h"
 
+#include "UMajJorvaneV4PostalCodes.h"
+
 #include "UConnexion.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMaj.h"
@@ -15,11 +17,10 @@ const std::vector<TOverseasDepartment>& OverseasDepartments() {
     return d;
 }
 
-// The postal codes of Saint-Pierre et Miquelon and Mayotte are those of the postal-code list the
-// program carries; that list has no code for French Polynesia and New Caledonia, whose communes
-// get only the codes given with the collectivities.
-const std::vector<TOverseasCommune>& OverseasCommunes() {
-    static const std::vector<TOverseasCommune> c = {
+namespace {
+
+std::vector<TOverseasCommune> listed() {
+    return {
         {"975", 2, "SAINT-PIERRE", "Saint-Pierre", "de", {"97500"}},
         {"975", 1, "MIQUELON-LANGLADE", "Miquelon-Langlade", "de", {"97500"}},
         {"987", 11, "ANAA", "Anaa", "d'", {}},
@@ -121,6 +122,22 @@ const std::vector<TOverseasCommune>& OverseasCommunes() {
         {"976", 17, "TSINGONI", "Tsingoni", "de", {"97680"}},
         {"976", 11, "MAMOUDZOU", "Mamoudzou", "de", {"97600", "97650", "97605", "97680"}},
     };
+}
+
+} // namespace
+
+// The postal codes of Saint-Pierre et Miquelon and Mayotte are those of the postal-code list the
+// program carries; a commune of French Polynesia or New Caledonia listed without a code takes the
+// postal service's from the generated table.
+const std::vector<TOverseasCommune>& OverseasCommunes() {
+    static const std::vector<TOverseasCommune> c = [] {
+        std::vector<TOverseasCommune> all = listed();
+        for (TOverseasCommune& commune : all)
+            if (commune.PostalCodes.empty())
+                if (const char* code = OverseasPostalCode(commune.Department, commune.Number))
+                    commune.PostalCodes.push_back(code);
+        return all;
+    }();
     return c;
 }
 
