@@ -458,3 +458,12 @@ quint8 Version37Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion37() {
+    const int heading = BeginStep(37);
+    return EndStep(heading, jorvanev4::Version37Body(*this), 37);
+}
+
+} // namespace dbupgrade
