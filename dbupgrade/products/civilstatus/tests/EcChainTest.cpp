@@ -314,10 +314,10 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
         replay(QString("Jorvane_%1.sql").arg(v));
         if (v == 23)
             replay(TMajMainMenu::ScriptName());
-        // The online-services product that the loop installs at 27 has scripts of its own: its
-        // table that the key table counts stands in for them.
+        // The online-services product that the loop installs at 27 writes scripts of its own.
         if (v == 27)
-            exec("CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)");
+            for (int q = 1; scriptExists(QString("Sondrel_%1.sql").arg(q)); ++q)
+                replay(QString("Sondrel_%1.sql").arg(q));
     }
     cnx->RefreshTables();
     EXPECT_EQ(versions("EC"), TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
@@ -331,7 +331,7 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     // its items, those written again included.
     EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0) + (last >= 33 ? 2 : 0) +
                                      (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
-                                     (last >= 36 ? 2 : 0));
+                                     (last >= 36 ? 2 : 0) + (last >= 37 ? 4 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
 }
 
