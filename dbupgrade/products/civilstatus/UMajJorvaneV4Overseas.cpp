@@ -151,8 +151,9 @@ quint8 writeOverseasCollectivities(TMaj& m) {
     for (const TOverseasDepartment& d : OverseasDepartments()) {
         const QString code = QString::fromLatin1(d.Code);
         run(QStringLiteral(" Ajout du département ") + QString::fromUtf8(d.Name),
-            QStringLiteral("insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, ACTUAL_DEP, "
-                           "CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, CHA_DEP) select (select ") +
+            QStringLiteral(
+                "insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, ACTUAL_DEP, "
+                "CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, CHA_DEP) select (select ") +
                 jorvane::NextKeyExpression(QStringLiteral("CD_DEP")) +
                 QStringLiteral(" from INS_DEPARTEMENT), CD_REG, :pParam0, 1, :pParam1, :pParam2, "
                                ":pParam3, :pParam4, :pParam5 from INS_REGION where CODE_REG = "
@@ -165,9 +166,10 @@ quint8 writeOverseasCollectivities(TMaj& m) {
                 continue;
             const QString capitals = QString::fromUtf8(c.Capitals);
             run(QStringLiteral(" Ajout de la commune ") + QString::fromUtf8(c.Name),
-                QStringLiteral("insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
-                               "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, NCCENR_CO, "
-                               "ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, ID_POLE_CO) select (select ") +
+                QStringLiteral(
+                    "insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
+                    "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, NCCENR_CO, "
+                    "ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, ID_POLE_CO) select (select ") +
                     jorvane::NextKeyExpression(QStringLiteral("CD_CO")) +
                     QStringLiteral(" from INS_COMMUNE), :pParam0, D.CD_DEP, 1, 0, 0, 0, :pParam1, "
                                    "0, :pParam2, :pParam3, :pParam4, :pParam5, '18000101', "

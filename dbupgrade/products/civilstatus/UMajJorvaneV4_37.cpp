@@ -98,18 +98,18 @@ quint8 writeRecognitionProjectConversion(TMajJorvaneV4& m) {
                            ":pParam1 WHERE CODE = :pParam2 AND NOT EXISTS (SELECT * FROM "
                            "EC_TYPE_ACTE T WHERE T.CODE = :pParam3)"),
             {QString::fromLatin1(to), order, QString::fromLatin1(from), QString::fromLatin1(to)});
-    const QString projects = QStringLiteral(
-        "SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE IN ('PR1', 'PR2')");
-    const QString pending = QStringLiteral(
-        "SELECT REG.ANNEE FROM EC_ACTE A INNER JOIN EC_REGISTRE REG ON A.ID_REGISTRE = REG.ID_REG "
-        "WHERE A.ID_TYPE_ACTE IN (") + projects +
-        QStringLiteral(") AND (REG.TREG IS NULL OR REG.TREG <> 'PR')");
+    const QString projects =
+        QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE IN ('PR1', 'PR2')");
+    const QString pending = QStringLiteral("SELECT REG.ANNEE FROM EC_ACTE A INNER JOIN EC_REGISTRE "
+                                           "REG ON A.ID_REGISTRE = REG.ID_REG "
+                                           "WHERE A.ID_TYPE_ACTE IN (") +
+                            projects +
+                            QStringLiteral(") AND (REG.TREG IS NULL OR REG.TREG <> 'PR')");
     const ado::TTypeBase kind = TMaj::Kind();
-    const QString opening =
-        kind == ado::tbSQLServer ? QStringLiteral("M.ANNEE + '0101'")
-        : kind == ado::tbAccess  ? QStringLiteral("M.ANNEE & '0101'")
-        : kind == ado::tbMySql   ? QStringLiteral("CONCAT(M.ANNEE, '0101')")
-                                 : QStringLiteral("M.ANNEE || '0101'");
+    const QString opening = kind == ado::tbSQLServer ? QStringLiteral("M.ANNEE + '0101'")
+                            : kind == ado::tbAccess  ? QStringLiteral("M.ANNEE & '0101'")
+                            : kind == ado::tbMySql   ? QStringLiteral("CONCAT(M.ANNEE, '0101')")
+                                                     : QStringLiteral("M.ANNEE || '0101'");
     // One register per commune and year, modelled on its first birth-project or common register.
     run(QStringLiteral(" Ajout des registres Projet Reco"),
         QStringLiteral("INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, "

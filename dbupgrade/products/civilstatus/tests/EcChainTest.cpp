@@ -348,14 +348,15 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     // A script cannot read the items an earlier script adds: each step's script inserts all of
     // its items, those written again included.
     EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0) + (last >= 33 ? 2 : 0) +
-                                     (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
-                                     (last >= 36 ? 2 : 0) + (last >= 37 ? 4 : 0));
+                                       (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
+                                       (last >= 36 ? 2 : 0) + (last >= 37 ? 4 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
     if (last < 37)
         return;
     EXPECT_EQ(rows("SELECT CODE, TREG, TYPE FROM EC_TYPE_ACTE WHERE CODE IN ('PN4', 'PR1', "
                    "'PR2') ORDER BY CODE"),
-              QStringList({"PN4|PN|Projet de naissance", "PR1|PR|Audition à reconnaissance avant naissance",
+              QStringList({"PN4|PN|Projet de naissance",
+                           "PR1|PR|Audition à reconnaissance avant naissance",
                            "PR2|PR|Audition à reconnaissance après naissance"}));
     EXPECT_EQ(rows("SELECT A.ID_ACTE, A.TREG, R.TREG, R.ANNEE, R.NUMERO, R.DT_OUVERT_PV FROM "
                    "EC_ACTE A JOIN EC_REGISTRE R ON R.ID_REG = A.ID_REGISTRE WHERE A.ID_ACTE "
@@ -367,7 +368,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     const QString overseas = "CD_DEP IN (SELECT D.CD_DEP FROM INS_DEPARTEMENT D JOIN INS_REGION "
                              "R ON R.CD_REG = D.CD_REG WHERE R.CODE_REG = '99')";
     EXPECT_EQ(count("INS_COMMUNE", overseas), 100);
-    EXPECT_EQ(text("SELECT COUNT(DISTINCT CD_CO) FROM INS_COMMUNE"), QString::number(count("INS_COMMUNE")));
+    EXPECT_EQ(text("SELECT COUNT(DISTINCT CD_CO) FROM INS_COMMUNE"),
+              QString::number(count("INS_COMMUNE")));
     EXPECT_EQ(count("COMMUNE_PTT", "COM_PTT = (SELECT CD_CO FROM INS_COMMUNE WHERE NCC_CO = "
                                    "'MAMOUDZOU')"),
               4);

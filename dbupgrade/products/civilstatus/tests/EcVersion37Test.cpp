@@ -35,9 +35,9 @@ protected:
                      .arg(id)
                      .arg(reg)
                      .arg(code));
-        // A commune name with a trailing blank and a non-breaking space.
-        exec(QString::fromUtf8("UPDATE INS_COMMUNE SET NCCENR_CO = 'Saint\u00a0Jean ' WHERE "
-                               "CD_CO = (SELECT MIN(CD_CO) FROM INS_COMMUNE)"));
+        // A commune whose names have a trailing blank and a non-breaking space.
+        exec(QString::fromUtf8("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO, NCCENR_CO) "
+                               "VALUES (9901, 1, 9999, ' SAINT\u00a0JEAN ', 'Saint\u00a0Jean ')"));
         return maj;
     }
     QStringList projects() {
@@ -83,9 +83,9 @@ TEST_P(Ec37, To37) {
     EXPECT_EQ(count("INS_COMMUNE", "CD_DEP IN (SELECT CD_DEP FROM INS_DEPARTEMENT WHERE CODE_DEP "
                                    "IN ('975', '976', '987', '988'))"),
               100);
-    EXPECT_EQ(text("SELECT NCCENR_CO FROM INS_COMMUNE WHERE CD_CO = (SELECT MIN(CD_CO) FROM "
-                   "INS_COMMUNE)"),
-              "SaintJean");
+    EXPECT_EQ(rows("SELECT '[' || NCC_CO || ']', '[' || NCCENR_CO || ']' FROM INS_COMMUNE WHERE "
+                   "CD_CO = 9901"),
+              QStringList({"[SAINTJEAN]|[SaintJean]"}));
     for (const char* c : {"AUTORITE_JUDICIAIRE_CREM_FERM", "ID_ADR_CABINET_MEDICAL"})
         EXPECT_TRUE(hasColumn("EC_TDECES_ACTE", c)) << c;
     EXPECT_TRUE(hasColumn("QNT_STATUT", "ACK_PROVIDER"));
@@ -116,11 +116,11 @@ TEST_P(Ec37, FailedStepRollsBackTheConversionAndTheRerunsReach37) {
     step(*again, 37, &TMajJorvaneV4::UpdateToVersion37, 1);
     EXPECT_EQ(versions("EC"), "04.35.00/37");
     EXPECT_EQ(projects(), moved);
-    const QStringList tables = {"EC_TYPE_ACTE", "EC_SSTYPE",      "EC_EDITIONS",   "EC_COM_EDT",
-                                "EC_EDT_TACTE_SSTYPE", "EC_EDT_CONDITION", "EC_LIB",
-                                "VQ_ELEMENTS",  "VQ_DRT_GROUPES", "MENU_ITEMS",    "EC_OEC_TACTE",
-                                "EC_REGISTRE",  "INS_REGION",     "INS_DEPARTEMENT", "INS_COMMUNE",
-                                "COMMUNE_PTT"};
+    const QStringList tables = {
+        "EC_TYPE_ACTE",        "EC_SSTYPE",        "EC_EDITIONS",  "EC_COM_EDT",
+        "EC_EDT_TACTE_SSTYPE", "EC_EDT_CONDITION", "EC_LIB",       "VQ_ELEMENTS",
+        "VQ_DRT_GROUPES",      "MENU_ITEMS",       "EC_OEC_TACTE", "EC_REGISTRE",
+        "INS_REGION",          "INS_DEPARTEMENT",  "INS_COMMUNE",  "COMMUNE_PTT"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));
