@@ -249,8 +249,8 @@ const std::map<int, TMajJorvaneV4::Step>& TMajJorvaneV4::Steps() {
         {30, &TMajJorvaneV4::UpdateToVersion30}, {31, &TMajJorvaneV4::UpdateToVersion31},
         {32, &TMajJorvaneV4::UpdateToVersion32}, {33, &TMajJorvaneV4::UpdateToVersion33},
         {34, &TMajJorvaneV4::UpdateToVersion34}, {35, &TMajJorvaneV4::UpdateToVersion35},
-        {36, &TMajJorvaneV4::UpdateToVersion36}, {40, &TMajJorvaneV4::UpdateToVersion40},
-        {41, &TMajJorvaneV4::UpdateToVersion41}};
+        {36, &TMajJorvaneV4::UpdateToVersion36}, {37, &TMajJorvaneV4::UpdateToVersion37},
+        {40, &TMajJorvaneV4::UpdateToVersion40}, {41, &TMajJorvaneV4::UpdateToVersion41}};
     return steps;
 }
 
