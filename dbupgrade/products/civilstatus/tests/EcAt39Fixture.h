@@ -1,7 +1,7 @@
 #pragma once
-// A new civil-status site brought to 39 by the engine's run, the steps this program does not
-// hold yet replaced by their bodies with the versions their frame records; the run from there
-// goes through 40 to 41.
+// A new civil-status site brought to 39 by the engine's run asked to stop there, the steps this
+// program does not hold yet replaced by their bodies with the versions their frame records; the
+// run from there goes through 40 to 41.
 
 #include "EcFixture.h"
 #include "UMajJorvaneV4Steps.h"
@@ -13,9 +13,12 @@ protected:
         // The configuration store is there: the run's rows are the product's own.
         exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
              "'VQCFG', 'Configuration', '01.00.00', '01')");
+        // The run asked to stop at 39, as "EC=39" on the command line does.
+        catalogue->CommandLineVersions << "EC=39";
         detect();
         const quint8 first = run("EC");
         ASSERT_NE(first, 2) << failedRows().join("\n").toStdString();
+        catalogue->CommandLineVersions.clear();
         detect();
         beforeBodies();
         auto maj = updater();
