@@ -14,6 +14,7 @@
 #include "UMajJorvaneV4.h"
 #include "UMajMainMenu.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -174,6 +175,12 @@ void chain(benchmark::State& state, bool postgres) {
         };
         const QString folder = dir.path() + "/";
         MajServices().ProgramFolder = [folder] { return folder; };
+        // The mention data files beside the program, as shipped (read by the step to 41).
+        QDir().mkpath(folder + "Datas");
+        for (const char* name :
+             {"EC_TYPE_MENTION.sql", "EC_MENT_PARAMETRES.sql", "EC_TYPE_ACTE.sql", "EC_SSTYPE.sql"})
+            QFile::copy(QStringLiteral(EC_DATAS_DIR "/") + QString::fromLatin1(name),
+                        folder + "Datas/" + QString::fromLatin1(name));
         TMajMainMenu::NewRun();
         TData data;
         Data = &data;
