@@ -103,6 +103,8 @@ public:
     quint8 UpdateToVersion34();
     quint8 UpdateToVersion35();
     quint8 UpdateToVersion36();
+    quint8 UpdateToVersion38();
+    quint8 UpdateToVersion39();
 
     // ---- version 21 ----
     quint8 SetActTypeEcdCode(const QString& actTypeCode, const QString& ecdCode);

@@ -304,3 +304,13 @@ quint8 Version38Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion38() {
+    const int heading = BeginStep(38);
+    const quint8 result = jorvanev4::Version38Body(*this);
+    return EndStep(heading, result, 38);
+}
+
+} // namespace dbupgrade

@@ -311,3 +311,13 @@ quint8 Version39Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion39() {
+    const int heading = BeginStep(39);
+    const quint8 result = jorvanev4::Version39Body(*this);
+    return EndStep(heading, result, 39);
+}
+
+} // namespace dbupgrade

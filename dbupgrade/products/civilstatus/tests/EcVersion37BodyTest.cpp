@@ -63,7 +63,8 @@ protected:
             if (!TMaj::TableExists(t))
                 exec(QString("CREATE TABLE %1 (ID NUMERIC(10) NOT NULL)").arg(t));
         exec("INSERT INTO QNT_ADRESSE (ID) VALUES (42)");
-        exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD FEUIL_MANQU_EX VARCHAR(1000)");
+        if (!hasColumn("EC_PV_OUVERT_DETAIL", "FEUIL_MANQU_EX"))
+            exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD FEUIL_MANQU_EX VARCHAR(1000)");
         // The death record's relatives, which the death search view reads.
         for (const char* c : {"ID_PERE_DEFUNT", "ID_MERE_DEFUNT", "ID_PERE_ADOP_DEFUNT",
                               "ID_MERE_ADOP_DEFUNT", "ID_CONJOINT_DEFUNT"})

@@ -28,7 +28,7 @@ TEST_P(Ec39Body, WorkOfTheStepAndASecondRun) {
     chainFrom25(*maj, 32);
     EXPECT_NE(maj->RunStep([&] { return maj->UpdateToVersion33(); }), 2);
     cnx->RefreshTables();
-    exec("CREATE TABLE EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
     exec("CREATE TABLE EC_OPP_RECO (ID_EC_ACTE NUMERIC(10) NOT NULL)");
     if (!hasTable("INS_RE"))
         exec("CREATE TABLE INS_RE (CLE VARCHAR(20), ID_ACTE NUMERIC(10))");

@@ -20,8 +20,8 @@ protected:
         cnx->RefreshTables();
         exec("CREATE TABLE EC_PACS (ID_EC_ACTE NUMERIC(10) NOT NULL, ID_PARTENAIRE1 NUMERIC(10), "
              "ID_PARTENAIRE2 NUMERIC(10))");
-        exec("CREATE TABLE EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
-        exec("CREATE TABLE EC_ACTE_TXT (ID_ACTE NUMERIC(10) NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS EC_ACTE_TXT (ID_ACTE NUMERIC(10) NOT NULL)");
         exec("CREATE TABLE IF NOT EXISTS EC_MARIAGE_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
         // Settings columns of a real site that the base here leaves out; the sites' codes.
         exec("ALTER TABLE EC_INFOGENE ADD USER_PARA VARCHAR(30)");
