@@ -6,6 +6,7 @@
 #include "UHomepanel.h"
 
 #include "WinMsg.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,11 +21,7 @@ using namespace homepanel;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 struct Board {

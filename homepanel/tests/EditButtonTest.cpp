@@ -1,6 +1,7 @@
 // The edit control with buttons: the decimal filter and the reformatting as tables of cases,
 // then the widget typed into with QTest (French settings: "," is the separator).
 #include "QVEditButton.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,12 +15,9 @@ using namespace homepanel;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
+    QApplication& a = kalmora::test::GuiApplication("homepanel_gui_tests");
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    return *a;
+    return a;
 }
 
 struct DecimalCase {

@@ -5,6 +5,7 @@
 
 #include "Cp1252.h"
 #include "WinMsg.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,11 +18,7 @@
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 struct Host {

@@ -3,6 +3,7 @@
 #include "UMenuCache.h"
 #include "UMenuModel.h"
 #include "USysResources.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,11 +26,7 @@ using namespace homepanel;
 namespace {
 
 void app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+    kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 QByteArray encode(const QImage& img, const char* format) {

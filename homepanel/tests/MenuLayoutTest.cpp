@@ -7,6 +7,7 @@
 #include "Cp1252.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,11 +23,7 @@ using namespace homepanel;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 struct Host {

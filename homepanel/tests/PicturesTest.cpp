@@ -1,6 +1,7 @@
 // The pixel functions, the glyph set and the item picture search through the bundle.
 #include "UGraphicFuncs.h"
 #include "USysResources.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -21,11 +22,7 @@ using namespace homepanel;
 namespace {
 
 void app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+    kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 // The resource names the products' updaters give their desk items, read from their sources:

@@ -9,6 +9,7 @@
 #include "UProfileForm.h"
 
 #include "Cp1252.h"
+#include "KalmoraGuiApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,11 +26,7 @@ using namespace homepanel;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 struct Store {

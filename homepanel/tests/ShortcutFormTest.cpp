@@ -9,6 +9,7 @@
 #include "UMenuSupport.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,11 +27,7 @@ using namespace homepanel;
 namespace {
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 class ShortcutForm : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "UMenuModel.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,11 +20,7 @@ using namespace homepanel;
 namespace {
 
 void app() {
-    static int argc = 1;
-    static char name[] = "homepanel_gui_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+    kalmora::test::GuiApplication("homepanel_gui_tests");
 }
 
 struct Host {

@@ -4,6 +4,7 @@
 #include "UMapsyncLog.h"
 #include "UMapsyncRun.h"
 #include "mapsync1.h"
+#include "KalmoraGuiApp.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ using namespace mapsync::test;
 namespace {
 // Lives to the end of the process: destroying it among the other statics at exit crashes.
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "mapsync_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
+    return kalmora::test::GuiApplication("mapsync_window_tests");
 }
 } // namespace
 

@@ -103,6 +103,7 @@ public:
     quint8 UpdateToVersion34();
     quint8 UpdateToVersion35();
     quint8 UpdateToVersion36();
+    quint8 UpdateToVersion37();
     quint8 UpdateToVersion38();
     quint8 UpdateToVersion39();
 

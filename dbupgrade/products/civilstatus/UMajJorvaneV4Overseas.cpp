@@ -1,5 +1,7 @@
 #include "UMajJorvaneV4Overseas.h"
 
+#include "UMajJorvaneV4PostalCodes.h"
+
 #include "UConnexion.h"
 #include "UJorvaneV4Fonctions.h"
 #include "UMaj.h"
@@ -15,11 +17,10 @@ const std::vector<TOverseasDepartment>& OverseasDepartments() {
     return d;
 }
 
-// The postal codes of Saint-Pierre et Miquelon and Mayotte are those of the postal-code list the
-// program carries; that list has no code for French Polynesia and New Caledonia, whose communes
-// get only the codes given with the collectivities.
-const std::vector<TOverseasCommune>& OverseasCommunes() {
-    static const std::vector<TOverseasCommune> c = {
+namespace {
+
+std::vector<TOverseasCommune> listed() {
+    return {
         {"975", 2, "SAINT-PIERRE", "Saint-Pierre", "de", {"97500"}},
         {"975", 1, "MIQUELON-LANGLADE", "Miquelon-Langlade", "de", {"97500"}},
         {"987", 11, "ANAA", "Anaa", "d'", {}},
@@ -121,10 +122,105 @@ const std::vector<TOverseasCommune>& OverseasCommunes() {
         {"976", 17, "TSINGONI", "Tsingoni", "de", {"97680"}},
         {"976", 11, "MAMOUDZOU", "Mamoudzou", "de", {"97600", "97650", "97605", "97680"}},
     };
+}
+
+} // namespace
+
+// The postal codes of Saint-Pierre et Miquelon and Mayotte are those of the postal-code list the
+// program carries; a commune of French Polynesia or New Caledonia listed without a code takes the
+// postal service's from the generated table.
+const std::vector<TOverseasCommune>& OverseasCommunes() {
+    static const std::vector<TOverseasCommune> c = [] {
+        std::vector<TOverseasCommune> all = listed();
+        for (TOverseasCommune& commune : all)
+            if (commune.PostalCodes.empty())
+                if (const char* code = OverseasPostalCode(commune.Department, commune.Number))
+                    commune.PostalCodes.push_back(code);
+        return all;
+    }();
     return c;
 }
 
+namespace {
+
+// A script holds the regions, departments and communes that its earlier statements add and the
+// live base lacks: each row gets its key from the table when the script runs, finds its parent by
+// code and is written only when absent.
+quint8 writeOverseasCollectivities(TMaj& m) {
+    quint8 result = 0;
+    const auto run = [&](const QString& text, const QString& sql, const QVariantList& values) {
+        const int row = TMaj::AddStatusRow(text);
+        const bool done = m.Execute(sql, values);
+        TMaj::SetRowResult(row, done ? 0 : 2);
+        if (!done)
+            result = 2;
+    };
+    const QString region = QStringLiteral("99");
+    run(QStringLiteral(" Ajout de la région Collectivités d'Outre-Mer"),
+        QStringLiteral("insert into INS_REGION (CD_REG, CODE_REG, CHEFLIEU_REG, TNCC_REG, NCC_REG, "
+                       "NCCENR_REG, CHA_REG) select (select ") +
+            jorvane::NextKeyExpression(QStringLiteral("CD_REG")) +
+            QStringLiteral(" from INS_REGION), :pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                           ":pParam5 from (select count(*) as N from INS_REGION) ONE_ROW where not "
+                           "exists (select * from INS_REGION where CODE_REG = :pParam6)"),
+        {region, QString(), 4, QStringLiteral("COLLECTIVITES D'OUTRE-MER"),
+         QStringLiteral("Collectivités d'Outre-Mer"), QStringLiteral("des"), region});
+    for (const TOverseasDepartment& d : OverseasDepartments()) {
+        const QString code = QString::fromLatin1(d.Code);
+        run(QStringLiteral(" Ajout du département ") + QString::fromUtf8(d.Name),
+            QStringLiteral(
+                "insert into INS_DEPARTEMENT (CD_DEP, CD_REG, CODE_DEP, ACTUAL_DEP, "
+                "CHEFLIEU_DEP, TNCC_DEP, NCC_DEP, NCCENR_DEP, CHA_DEP) select (select ") +
+                jorvane::NextKeyExpression(QStringLiteral("CD_DEP")) +
+                QStringLiteral(" from INS_DEPARTEMENT), CD_REG, :pParam0, 1, :pParam1, :pParam2, "
+                               ":pParam3, :pParam4, :pParam5 from INS_REGION where CODE_REG = "
+                               ":pParam6 and not exists (select * from INS_DEPARTEMENT where "
+                               "CODE_DEP = :pParam7)"),
+            {code, QString::fromLatin1(d.ChiefTown), d.Tncc, QString::fromLatin1(d.Capitals),
+             QString::fromUtf8(d.Name), QString::fromLatin1(d.Joining), region, code});
+        for (const TOverseasCommune& c : OverseasCommunes()) {
+            if (qstrcmp(c.Department, d.Code) != 0)
+                continue;
+            const QString capitals = QString::fromUtf8(c.Capitals);
+            run(QStringLiteral(" Ajout de la commune ") + QString::fromUtf8(c.Name),
+                QStringLiteral(
+                    "insert into INS_COMMUNE (CD_CO, COM_CO, CD_DEP, ACTUAL_CO, "
+                    "CHEFLIEU_CO, CDC_CO, RANG_CO, POLE_CO, TNCC_CO, NCC_CO, NCCENR_CO, "
+                    "ART_CO, CHA_CO, DT_DEBUT_CO, DT_FIN_CO, ID_POLE_CO) select (select ") +
+                    jorvane::NextKeyExpression(QStringLiteral("CD_CO")) +
+                    QStringLiteral(" from INS_COMMUNE), :pParam0, D.CD_DEP, 1, 0, 0, 0, :pParam1, "
+                                   "0, :pParam2, :pParam3, :pParam4, :pParam5, '18000101', "
+                                   "'99991231', NULL from INS_DEPARTEMENT D where D.CODE_DEP = "
+                                   ":pParam6 and not exists (select * from INS_COMMUNE C where "
+                                   "C.CD_DEP = D.CD_DEP and C.NCC_CO = :pParam7)"),
+                {c.Number, QString(), capitals, QString::fromUtf8(c.Name), QString(),
+                 QString::fromUtf8(c.Joining), code, capitals});
+            for (const char* p : c.PostalCodes) {
+                const QString postal = QString::fromLatin1(p);
+                run(QStringLiteral(" Ajout du code postal ") + postal + QStringLiteral(" de ") +
+                        QString::fromUtf8(c.Name),
+                    QStringLiteral("insert into COMMUNE_PTT (COM_PTT, CD_DEP, CODE_PTT) select "
+                                   "C.CD_CO, C.CD_DEP, :pParam0 from INS_COMMUNE C, "
+                                   "INS_DEPARTEMENT D where C.CD_DEP = D.CD_DEP and D.CODE_DEP = "
+                                   ":pParam1 and C.NCC_CO = :pParam2 and not exists (select * "
+                                   "from COMMUNE_PTT P where P.COM_PTT = C.CD_CO and P.CODE_PTT = "
+                                   ":pParam3)"),
+                    {postal, code, capitals, postal});
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 quint8 AddOverseasCollectivities(TMaj& updater) {
+    if (updater.IsScriptOnly()) {
+        updater.AddProgress(2);
+        const quint8 written = writeOverseasCollectivities(updater);
+        updater.AddProgress(10);
+        return written;
+    }
     quint8 result = 0;
     auto combine = [&](quint8 r) { result = TMaj::CombineResults(result, r); };
     updater.AddProgress(2);

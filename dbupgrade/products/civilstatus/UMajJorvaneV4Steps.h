@@ -58,9 +58,9 @@ quint8 CreatePosthumousMarriageEditions(TMaj& updater);
 // The seven lines of the administrator's desk profile.
 QString AdministratorProfile41();
 
-// 37 to 38 without the postal codes of Corsica: assisted-procreation mentions, the single
-// parents' birth sub-type and its documents, the 2020-2021 mergers, columns, templates, the
-// family-booklet order, the sheet table with the transfer of the existing details.
+// 37 to 38: assisted-procreation mentions, the single parents' birth sub-type and its documents,
+// the postal codes of Corsica, the 2020-2021 mergers, columns, templates, the family-booklet
+// order, the sheet table with the transfer of the existing details.
 quint8 Version38Body(TMajJorvaneV4& updater);
 // The templates T1 to T8 of the step, by number.
 QString Version38Template(int n);

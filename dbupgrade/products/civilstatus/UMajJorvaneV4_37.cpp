@@ -78,6 +78,87 @@ void joinResult(quint8& r, quint8 v) {
     r = TMaj::CombineResults(r, v);
 }
 
+// The conversion as a script writes it: the script's base holds the projects that earlier
+// scripts add and the live base lacks, so every statement finds its rows when it runs, with the
+// same guards as the live conversion (a type whose new code is taken stays, a register of the
+// commune and year is reused, a code whose new one is taken stays).
+quint8 writeRecognitionProjectConversion(TMajJorvaneV4& m) {
+    quint8 result = 0;
+    const auto run = [&](const QString& text, const QString& sql, const QVariantList& values) {
+        const int row = TMaj::AddStatusRow(text);
+        const bool done = m.Execute(sql, values);
+        TMaj::SetRowResult(row, done ? 0 : 2);
+        if (!done)
+            result = 2;
+    };
+    for (const auto& [from, to, order] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"PN4", "PR1", 1}, {"PN5", "PR2", 2}})
+        run(QStringLiteral(" Conversion du type d'acte ") + QString::fromLatin1(from),
+            QStringLiteral("UPDATE EC_TYPE_ACTE SET CODE = :pParam0, TREG = 'PR', NUM_ORD = "
+                           ":pParam1 WHERE CODE = :pParam2 AND NOT EXISTS (SELECT * FROM "
+                           "EC_TYPE_ACTE T WHERE T.CODE = :pParam3)"),
+            {QString::fromLatin1(to), order, QString::fromLatin1(from), QString::fromLatin1(to)});
+    const QString projects =
+        QStringLiteral("SELECT ID_TACTE FROM EC_TYPE_ACTE WHERE CODE IN ('PR1', 'PR2')");
+    const QString pending = QStringLiteral("SELECT REG.ANNEE FROM EC_ACTE A INNER JOIN EC_REGISTRE "
+                                           "REG ON A.ID_REGISTRE = REG.ID_REG "
+                                           "WHERE A.ID_TYPE_ACTE IN (") +
+                            projects +
+                            QStringLiteral(") AND (REG.TREG IS NULL OR REG.TREG <> 'PR')");
+    const ado::TTypeBase kind = TMaj::Kind();
+    const QString opening = kind == ado::tbSQLServer ? QStringLiteral("M.ANNEE + '0101'")
+                            : kind == ado::tbAccess  ? QStringLiteral("M.ANNEE & '0101'")
+                            : kind == ado::tbMySql   ? QStringLiteral("CONCAT(M.ANNEE, '0101')")
+                                                     : QStringLiteral("M.ANNEE || '0101'");
+    // One register per commune and year, modelled on its first birth-project or common register.
+    run(QStringLiteral(" Ajout des registres Projet Reco"),
+        QStringLiteral("INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, "
+                       "NUMERO, TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN, DT_OUVERT_PV) "
+                       "SELECT (SELECT COALESCE(MAX(ID_REG), 0) FROM EC_REGISTRE) + ROW_NUMBER() "
+                       "OVER (ORDER BY M.ANNEE, M.ID_COMMUNE), M.ID_COMMUNE, 'PR', :pParam0, "
+                       "M.ANNEE, M.ANNEE, M.TYPE_NUM, '1', 1, 0, ") +
+            opening +
+            QStringLiteral(" FROM EC_REGISTRE M WHERE M.TREG IN ('PN', 'U') AND NOT EXISTS "
+                           "(SELECT * FROM EC_REGISTRE O WHERE O.ID_COMMUNE = M.ID_COMMUNE AND "
+                           "O.ANNEE = M.ANNEE AND O.TREG IN ('PN', 'U') AND (O.TREG < M.TREG OR "
+                           "(O.TREG = M.TREG AND O.ID_REG < M.ID_REG))) AND M.ANNEE IN (") +
+            pending +
+            QStringLiteral(") AND NOT EXISTS (SELECT * FROM EC_REGISTRE P WHERE P.ID_COMMUNE = "
+                           "M.ID_COMMUNE AND P.TREG = 'PR' AND P.ANNEE = M.ANNEE AND P.NUMERO = "
+                           "M.ANNEE)"),
+        {today(m)});
+    const QString target = QStringLiteral(
+        "SELECT MIN(P.ID_REG) FROM EC_REGISTRE P, EC_REGISTRE O WHERE O.ID_REG = "
+        "EC_ACTE.ID_REGISTRE AND P.ID_COMMUNE = O.ID_COMMUNE AND P.TREG = 'PR' AND P.ANNEE = "
+        "O.ANNEE AND P.NUMERO = O.ANNEE");
+    run(QStringLiteral(" Déplacement des projets de reconnaissance"),
+        QStringLiteral("UPDATE EC_ACTE SET ID_REGISTRE = (") + target +
+            QStringLiteral("), TREG = 'PR' WHERE ID_TYPE_ACTE IN (") + projects +
+            QStringLiteral(") AND ID_REGISTRE IN (SELECT ID_REG FROM EC_REGISTRE WHERE TREG IS "
+                           "NULL OR TREG <> 'PR') AND EXISTS (") +
+            target + u')',
+        {});
+    for (const auto& [table, from, to] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"EC_EDITIONS", "PN4_CREATE", "PR1_CREATE"},
+             {"EC_EDITIONS", "PN5_CREATE", "PR2_CREATE"},
+             {"EC_SSTYPE", "PN4_CNJ", "PR1_CNJ"},
+             {"EC_SSTYPE", "PN4_MS", "PR1_MS"},
+             {"EC_SSTYPE", "PN4_PS", "PR1_PS"},
+             {"EC_SSTYPE", "PN5_CNJ", "PR2_CNJ"},
+             {"EC_SSTYPE", "PN5_MS", "PR2_MS"},
+             {"EC_SSTYPE", "PN5_PS", "PR2_PS"}}) {
+        const QString t = QString::fromLatin1(table);
+        run(QStringLiteral(" Mise à jour du code ") + QString::fromLatin1(from),
+            QStringLiteral("UPDATE ") + t +
+                QStringLiteral(" SET CODE = :pParam0 WHERE CODE = :pParam1 AND NOT EXISTS "
+                               "(SELECT * FROM ") +
+                t + QStringLiteral(" X WHERE X.CODE = :pParam2)"),
+            {QString::fromLatin1(to), QString::fromLatin1(from), QString::fromLatin1(to)});
+    }
+    return result;
+}
+
 } // namespace
 
 QString DeskProfile37(int id, bool recognitionBlock) {
@@ -237,6 +318,8 @@ quint8 AddRecognitionProjectRegisters(TMajJorvaneV4& m, const QString& year, int
 }
 
 quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
+    if (m.IsScriptOnly())
+        return writeRecognitionProjectConversion(m);
     quint8 result = 0;
     // 1. The two act types: one whose new code is taken was converted by an earlier run (the
     // code PN4 then names the birth project, which stays as it is); it still counts for the acts.
@@ -458,3 +541,12 @@ quint8 Version37Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion37() {
+    const int heading = BeginStep(37);
+    return EndStep(heading, jorvanev4::Version37Body(*this), 37);
+}
+
+} // namespace dbupgrade

@@ -4,6 +4,7 @@
 #include "UMajCommunes.h"
 #include "UMajJorvaneV4.h"
 #include "UMajJorvaneV4CourtTemplates.h"
+#include "UMajJorvaneV4PostalCodes.h"
 #include "UMajJorvaneV4Steps.h"
 #include "URequete.h"
 #include "UTable.h"
@@ -256,7 +257,8 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     if (!renamed)
         r.Add(2);
     m.AddProgress(50);
-    // 5. The postal codes of Corsica are not written: see the closing notes of the step.
+    // 5. The postal codes of Corsica; ignored.
+    UpdateCorsicaPostalCodes(m);
     m.AddProgress(10);
     // 7. The mergers to date (the one list the program carries); 31's script holds it already.
     if (!m.IsScriptOnly())

@@ -4,6 +4,7 @@
 #include "USchemaHint.h"
 #include "WinMsg.h"
 #include "plotsketch.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,11 +28,8 @@ static void initResources() {
 namespace {
 
 QApplication& testApp() {
-    static int argc = 1;
-    static char name[] = "plotsketch_tests";
-    static char* argv[] = {name, nullptr};
     static QApplication* a = [] {
-        auto* created = new QApplication(argc, argv);
+        auto* created = &kalmora::test::GuiApplication("plotsketch_tests");
         initResources();
         LoadPictures();
         return created;

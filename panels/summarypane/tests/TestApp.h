@@ -2,15 +2,13 @@
 #pragma once
 
 #include "UDatas.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 
 inline QApplication& testApp() {
-    static int argc = 1;
-    static char name[] = "summarypane_tests";
-    static char* argv[] = {name, nullptr};
     static QApplication* a = [] {
-        auto* created = new QApplication(argc, argv);
+        auto* created = &kalmora::test::GuiApplication("summarypane_tests");
         Q_INIT_RESOURCE(summarypane);
         summarypane::LoadPictures();
         return created;

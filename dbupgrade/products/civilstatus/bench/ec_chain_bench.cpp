@@ -1,4 +1,4 @@
-// Steps 20 to 36 of the civil-status updater on a synthetic town at version 19: three sites,
+// Steps 20 to 37 of the civil-status updater on a synthetic town at version 19: three sites,
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
@@ -146,11 +146,13 @@ const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateT
                       &TMajJorvaneV4::UpdateToVersion30, &TMajJorvaneV4::UpdateToVersion31,
                       &TMajJorvaneV4::UpdateToVersion32, &TMajJorvaneV4::UpdateToVersion33,
                       &TMajJorvaneV4::UpdateToVersion34, &TMajJorvaneV4::UpdateToVersion35,
-                      &TMajJorvaneV4::UpdateToVersion36};
-constexpr int lastStep = 36;
-// The online-services product that the version loop installs at 27: its table that the key
-// table of 30 counts.
-const char* const onlineServicesTable = "CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)";
+                      &TMajJorvaneV4::UpdateToVersion36, &TMajJorvaneV4::UpdateToVersion37};
+constexpr int lastStep = 37;
+// The online-services product that the version loop installs at 27: its tables that the key
+// table counts (from 30 and from 37).
+const char* const onlineServicesTables[] = {
+    "CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)",
+    "CREATE TABLE QNT_ADRESSE (ID NUMERIC(10) NOT NULL)"};
 
 void chain(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
@@ -216,7 +218,8 @@ void chain(benchmark::State& state, bool postgres) {
         int rowsAt25 = 0;
         for (int v = 20; v <= lastStep; ++v) {
             if (v == 28)
-                data.ADOCnx.execute(QString::fromLatin1(onlineServicesTable));
+                for (const char* table : onlineServicesTables)
+                    data.ADOCnx.execute(QString::fromLatin1(table));
             QElapsedTimer s;
             s.start();
             const int first = log.Count();
@@ -292,7 +295,8 @@ void chain(benchmark::State& state, bool postgres) {
                 if (v == 23)
                     args << "-f" << scripts + TMajMainMenu::ScriptName();
                 if (v == 27)
-                    args << "-c" << QString::fromLatin1(onlineServicesTable);
+                    for (const char* table : onlineServicesTables)
+                        args << "-c" << QString::fromLatin1(table);
             }
             const bench::TPsqlReplay replay = bench::RunPsqlReplay(
                 replayDb->host, replayDb->port, replayDb->user, replayDb->password,

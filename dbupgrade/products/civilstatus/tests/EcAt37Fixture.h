@@ -1,10 +1,8 @@
 #pragma once
 // A new site brought to 37 by the version loop (a run whose target is lowered to 37), with two
-// opening details, for the steps from 37 on. Until the step to 37 is in the loop, the loop stops
-// at 36 and its body runs here, the versions recorded as the frame records them.
+// opening details, for the steps from 37 on.
 
 #include "EcLaterFixture.h"
-#include "UMajJorvaneV4Steps.h"
 
 class EcAt37 : public EcLater {
 protected:
@@ -25,24 +23,6 @@ protected:
         detect();
         // Query packages are not shipped and no secure address is set: warnings.
         EXPECT_EQ(runTo(37), 1) << failedRows().join("\n").toStdString();
-        if (!TMajJorvaneV4::HasStep(37)) {
-            EXPECT_EQ(versions("EC"), "04.34.00/36");
-            for (const char* c : {"ID_PERE_DEFUNT", "ID_MERE_DEFUNT", "ID_PERE_ADOP_DEFUNT",
-                                  "ID_MERE_ADOP_DEFUNT", "ID_CONJOINT_DEFUNT"})
-                if (!hasColumn("EC_TDECES_ACTE", c))
-                    exec(QString("ALTER TABLE EC_TDECES_ACTE ADD %1 NUMERIC(10)").arg(c));
-            auto maj = updater();
-            EXPECT_NE(maj->RunStep([&] {
-                const quint8 r = jorvanev4::Version37Body(*maj);
-                if (r != 2)
-                    maj->SetApplicationVersions(TMajJorvaneV4::StepProgramVersion(37), "37");
-                return r;
-            }),
-                      2)
-                << failedRows().join("\n").toStdString();
-            cnx->RefreshTables();
-            detect();
-        }
         EXPECT_EQ(versions("EC"), "04.35.00/37");
         if (details) {
             exec("INSERT INTO EC_PV_OUVERT_DETAIL (ID_PV_OUVERT, NB_FEUILLETS, PREM_NUM_EX, "

@@ -265,6 +265,9 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
          "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
     exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
          "'VQCFG', 'Configuration', '01.00.00', '01')");
+    // An opening detail, which the script of 38 copies as the first sheet range.
+    exec("INSERT INTO EC_PV_OUVERT_DETAIL (ID_PV_OUVERT, NB_FEUILLETS, PREM_NUM_EX) VALUES (9001, "
+         "50, 'A1')");
     detect();
     scriptOnly = true;
     const quint8 result = run("EC");
@@ -314,10 +317,28 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
         replay(QString("Jorvane_%1.sql").arg(v));
         if (v == 23)
             replay(TMajMainMenu::ScriptName());
-        // The online-services product that the loop installs at 27 has scripts of its own: its
-        // table that the key table counts stands in for them.
+        // Recognition projects of two years in the registers of the birth projects, which the
+        // script of 37 moves to registers of their own.
+        if (v == 36 && last >= 37) {
+            exec("INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
+                 "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (9701, 1, 'PN', "
+                 "'20190101', '2019', '1', 2, '3', 1, 0);"
+                 "INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
+                 "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (9702, 1, 'PN', "
+                 "'20200101', '2020', '1', 2, '2', 1, 0)");
+            for (const auto& [id, reg, code] : std::vector<std::tuple<int, int, const char*>>{
+                     {9801, 9701, "PN4"}, {9802, 9701, "PN5"}, {9803, 9702, "PN4"}})
+                exec(QString("INSERT INTO EC_ACTE (ID_ACTE, ID_REGISTRE, ID_TYPE_ACTE, TREG, "
+                             "NUM_ACTE) SELECT %1, %2, ID_TACTE, 'PN', '%1' FROM EC_TYPE_ACTE "
+                             "WHERE CODE = '%3'")
+                         .arg(id)
+                         .arg(reg)
+                         .arg(code));
+        }
+        // The online-services product that the loop installs at 27 writes scripts of its own.
         if (v == 27)
-            exec("CREATE TABLE QNT_STATUT (ID_QNTST NUMERIC(10) NOT NULL)");
+            for (int q = 1; scriptExists(QString("Sondrel_%1.sql").arg(q)); ++q)
+                replay(QString("Sondrel_%1.sql").arg(q));
     }
     cnx->RefreshTables();
     EXPECT_EQ(versions("EC"), TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
@@ -330,9 +351,46 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     // A script cannot read the items an earlier script adds: each step's script inserts all of
     // its items, those written again included.
     EXPECT_EQ(count("MENU_ITEMS"), 32 + (last >= 28 ? 4 : 0) + (last >= 33 ? 2 : 0) +
-                                     (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
-                                     (last >= 36 ? 2 : 0));
+                                       (last >= 34 ? 4 : 0) + (last >= 35 ? 6 : 0) +
+                                       (last >= 36 ? 2 : 0) + (last >= 37 ? 4 : 0));
     EXPECT_EQ(count("EC_LIB", "CODE = 'VOL'"), 1);
+    if (last < 37)
+        return;
+    EXPECT_EQ(rows("SELECT CODE, TREG, TYPE FROM EC_TYPE_ACTE WHERE CODE IN ('PN4', 'PR1', "
+                   "'PR2') ORDER BY CODE"),
+              QStringList({"PN4|PN|Projet de naissance",
+                           "PR1|PR|Audition à reconnaissance avant naissance",
+                           "PR2|PR|Audition à reconnaissance après naissance"}));
+    EXPECT_EQ(rows("SELECT A.ID_ACTE, A.TREG, R.TREG, R.ANNEE, R.NUMERO, R.DT_OUVERT_PV FROM "
+                   "EC_ACTE A JOIN EC_REGISTRE R ON R.ID_REG = A.ID_REGISTRE WHERE A.ID_ACTE "
+                   "BETWEEN 9801 AND 9803 ORDER BY A.ID_ACTE"),
+              QStringList({"9801|PR|PR|2019|2019|20190101", "9802|PR|PR|2019|2019|20190101",
+                           "9803|PR|PR|2020|2020|20200101"}));
+    EXPECT_EQ(count("EC_SSTYPE", "CODE LIKE 'PR_\\_%' ESCAPE '\\'"), 6);
+    // The overseas communes, each with a key of its own.
+    const QString overseas = "CD_DEP IN (SELECT D.CD_DEP FROM INS_DEPARTEMENT D JOIN INS_REGION "
+                             "R ON R.CD_REG = D.CD_REG WHERE R.CODE_REG = '99')";
+    EXPECT_EQ(count("INS_COMMUNE", overseas), 100);
+    EXPECT_EQ(text("SELECT COUNT(DISTINCT CD_CO) FROM INS_COMMUNE"),
+              QString::number(count("INS_COMMUNE")));
+    EXPECT_EQ(count("COMMUNE_PTT", "COM_PTT = (SELECT CD_CO FROM INS_COMMUNE WHERE NCC_CO = "
+                                   "'MAMOUDZOU')"),
+              4);
+    if (last < 38)
+        return;
+    EXPECT_EQ(rows("SELECT ID_EC_PV_OUVERT_DETAIL, NUM_ORD, NB_FEUILLETS, PREM_NUM_EX FROM "
+                   "EC_PV_OUVERT_DETAIL_FEUILLET"),
+              QStringList({"9001|1|50|A1"}));
+    // Written by the scripts of 38 and 39, stored once.
+    EXPECT_EQ(count("EC_INFOGENE", "CLE_PARA = 'V043601'"), 1);
+    if (last < 39)
+        return;
+    EXPECT_EQ(count("EC_SSTYPE S JOIN EC_TYPE_ACTE T ON T.ID_TACTE = S.ID_TYPE_ACTE",
+                    "T.CODE IN ('PN5', 'N13')"),
+              6);
+    EXPECT_TRUE(TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET",
+                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(hasTable("INS_ME_MA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcChain, KALMORA_ENGINES);

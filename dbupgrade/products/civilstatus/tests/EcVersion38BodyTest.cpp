@@ -86,4 +86,28 @@ TEST_P(Ec38Body, AFailedTransferCountsAndItsRerunCopiesTheRest) {
     EXPECT_EQ(count("EC_PV_OUVERT_DETAIL_FEUILLET"), 2);
 }
 
+TEST_P(Ec38Body, CorsicanPostalCodesNeverChangeTheResult) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite());
+    auto maj = at37();
+    exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO) VALUES (9501, 4, 20, 'AJACCIO')");
+    exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO) VALUES (9502, 33, 21, 'BASTIA')");
+    exec("INSERT INTO COMMUNE_PTT (COM_PTT, CD_DEP, CODE_PTT) VALUES (9502, 21, '20200')");
+    // Every postal-code insert of the step refused: the communes keep their codes.
+    failOn("INSERT INTO (\\w+\\.)?COMMUNE_PTT \\(CD_DEP, CODE_PTT, COM_PTT\\) VALUES");
+    const int first = log.Count();
+    EXPECT_EQ(Version38Body(*maj), 1);
+    failOn("");
+    EXPECT_EQ(count("COMMUNE_PTT", "COM_PTT = 9501"), 0);
+    EXPECT_EQ(rows("SELECT CODE_PTT FROM COMMUNE_PTT WHERE COM_PTT = 9502"),
+              QStringList({"20200"}));
+    EXPECT_EQ(failedRows(first).size(), 1);
+    // Then written, the result the same.
+    EXPECT_EQ(Version38Body(*maj), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(rows("SELECT CODE_PTT FROM COMMUNE_PTT WHERE COM_PTT = 9501 ORDER BY CODE_PTT"),
+              QStringList({"20000", "20090", "20167"}));
+    EXPECT_EQ(rows("SELECT CODE_PTT FROM COMMUNE_PTT WHERE COM_PTT = 9502 ORDER BY CODE_PTT"),
+              QStringList({"20200", "20600"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Ec38Body, KALMORA_ENGINES);

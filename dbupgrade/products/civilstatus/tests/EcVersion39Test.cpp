@@ -3,8 +3,8 @@
 // officers' domains, the sheet table's keys, INS_ME_MA, the requests switched on, the desk
 // profile; a failure in the act types, then the rerun; a second run that adds nothing.
 #include "EcAt37Fixture.h"
+#include "UMajJorvaneV4Steps.h"
 
-#include "UTableList.h"
 
 namespace {
 class Ec39 : public EcAt37 {
