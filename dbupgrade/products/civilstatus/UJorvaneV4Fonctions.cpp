@@ -825,13 +825,13 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
         // A script cannot see the act type that an earlier statement adds: it looks it up.
         const bool byCode = actType == 0 && self.IsScriptOnly();
         const QString parent =
-            byCode ? QStringLiteral("(SELECT MAX(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = :pParam0)")
-                   : QStringLiteral(":pParam0");
+            byCode
+                ? QStringLiteral("(SELECT MAX(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = :pParam0)")
+                : QStringLiteral(":pParam0");
         const QVariant parentValue = byCode ? QVariant(actTypeCode) : QVariant(actType);
         if (!self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
                                          "ID_TYPE_ACTE = ") +
-                              parent +
-                              QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99"),
+                              parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99"),
                           {parentValue, s.Order})) {
             result = ReportError(row, failed);
         } else {

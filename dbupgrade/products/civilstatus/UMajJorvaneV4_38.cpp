@@ -140,8 +140,9 @@ quint8 TransferRegisterSheetDetails(TMaj& m) {
 }
 
 quint8 InsertVersionFlag(TMaj& m) {
-    const QString where = QStringLiteral("CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND FAM_PARA = "
-                                         "'FLAG'");
+    const QString where =
+        QStringLiteral("CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND FAM_PARA = "
+                       "'FLAG'");
     if (m.IsScriptOnly() && (TMaj::Kind() == ado::tbPostGre || TMaj::Kind() == ado::tbSQLite))
         // The script cannot see the row an earlier script wrote: it tests for it itself.
         return m.ExecuteSql(QStringLiteral("INSERT INTO EC_INFOGENE (CLE_PARA, TYPE_PARA, "

@@ -174,9 +174,9 @@ quint8 Version39Body(TMajJorvaneV4& m) {
     // 2. The sheet table's keys under their short names; never counted.
     if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre) {
         // The script cannot see the keys 38's script made: it drops whichever names are there.
-        for (const char* name : {"FK_EC_PV_OUVERT_DETAIL_FEUIL", "PK_EC_PV_OUVERT_DETAIL_FEUIL",
-                                 "PK_EC_PV_OUVERT_DETAIL_FEUILLET",
-                                 "FK_EC_PV_OUVERT_DETAIL_FEUILLET"})
+        for (const char* name :
+             {"FK_EC_PV_OUVERT_DETAIL_FEUIL", "PK_EC_PV_OUVERT_DETAIL_FEUIL",
+              "PK_EC_PV_OUVERT_DETAIL_FEUILLET", "FK_EC_PV_OUVERT_DETAIL_FEUILLET"})
             m.ExecuteSql(QStringLiteral("ALTER TABLE EC_PV_OUVERT_DETAIL_FEUILLET DROP CONSTRAINT "
                                         "IF EXISTS ") +
                          QString::fromLatin1(name));

@@ -45,19 +45,20 @@ TEST_P(Ec38, To38ThroughTheLoop) {
               QStringList({"LF_9|1", "LF_1|2", "LF_8|9"}));
     EXPECT_EQ(text("SELECT SSTYPE FROM EC_SSTYPE WHERE CODE = 'MM_LMAT_CHGMT_NOT'"),
               "Changement ou modification de régime matrimonial devant notaire");
-    for (const auto& [table, column] : std::vector<std::pair<const char*, const char*>>{
-             {"EC_TNAISS_ACTE", "NUM_OFFICE_REC_MERE"},
-             {"EC_ESV_ACTE", "AFF_NOM"},
-             {"EC_DECLARANT", "EXERCANT_A"},
-             {"EC_CHGT_PNM_ACTE", "REF_DECISION"},
-             {"EC_PV_OUVERT_DETAIL", "NOM_EX"}})
+    for (const auto& [table, column] :
+         std::vector<std::pair<const char*, const char*>>{{"EC_TNAISS_ACTE", "NUM_OFFICE_REC_MERE"},
+                                                          {"EC_ESV_ACTE", "AFF_NOM"},
+                                                          {"EC_DECLARANT", "EXERCANT_A"},
+                                                          {"EC_CHGT_PNM_ACTE", "REF_DECISION"},
+                                                          {"EC_PV_OUVERT_DETAIL", "NOM_EX"}})
         EXPECT_TRUE(hasColumn(table, column)) << column;
     EXPECT_EQ(count("EC_INFOGENE", "CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND FAM_PARA = "
                                    "'FLAG'"),
               1);
     // Each opening detail is its own first sheet range; the key refuses a second one.
     EXPECT_EQ(sheets(), copied);
-    const TMajRow* transfer = findRow(" Transfert des détails des feuillets dans la nouvelle table ");
+    const TMajRow* transfer =
+        findRow(" Transfert des détails des feuillets dans la nouvelle table ");
     ASSERT_NE(transfer, nullptr);
     EXPECT_EQ(transfer->Status, 1);
     EXPECT_ANY_THROW(exec("INSERT INTO EC_PV_OUVERT_DETAIL_FEUILLET (ID_EC_PV_OUVERT_DETAIL, "
@@ -74,7 +75,8 @@ TEST_P(Ec38, WithoutOpeningDetailsTheSheetTableStaysEmpty) {
     step(*maj, 38, &TMajJorvaneV4::UpdateToVersion38, 1);
     EXPECT_TRUE(hasTable("EC_PV_OUVERT_DETAIL_FEUILLET"));
     EXPECT_EQ(count("EC_PV_OUVERT_DETAIL_FEUILLET"), 0);
-    const TMajRow* transfer = findRow(" Transfert des détails des feuillets dans la nouvelle table ");
+    const TMajRow* transfer =
+        findRow(" Transfert des détails des feuillets dans la nouvelle table ");
     ASSERT_NE(transfer, nullptr);
     EXPECT_EQ(transfer->Status, 1);
 }
@@ -116,10 +118,16 @@ TEST_P(Ec38, SecondRunAddsNothing) {
     ASSERT_TRUE(openSite());
     auto maj = siteAt37();
     step(*maj, 38, &TMajJorvaneV4::UpdateToVersion38, 1);
-    const QStringList tables = {"EC_TYPE_ACTE",        "EC_SSTYPE",   "EC_EDITIONS",
-                                "EC_COM_EDT",          "EC_EDT_TACTE_SSTYPE",
-                                "EC_INFOGENE",         "EC_PV_OUVERT_DETAIL_FEUILLET",
-                                "EC_MENT_CDEF",        "INS_COMMUNE", "COMMUNE_PTT"};
+    const QStringList tables = {"EC_TYPE_ACTE",
+                                "EC_SSTYPE",
+                                "EC_EDITIONS",
+                                "EC_COM_EDT",
+                                "EC_EDT_TACTE_SSTYPE",
+                                "EC_INFOGENE",
+                                "EC_PV_OUVERT_DETAIL_FEUILLET",
+                                "EC_MENT_CDEF",
+                                "INS_COMMUNE",
+                                "COMMUNE_PTT"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));

@@ -5,7 +5,6 @@
 #include "EcAt37Fixture.h"
 #include "UMajJorvaneV4Steps.h"
 
-
 namespace {
 class Ec39 : public EcAt37 {
 protected:
@@ -63,8 +62,8 @@ TEST_P(Ec39, From37To39ThroughTheLoop) {
                    "O.ID_TACTE WHERE O.ID_OEC = 1 AND T.CODE IN ('N13', 'PN5') ORDER BY T.CODE"),
               QStringList({"N13", "PN5"}));
     // The sheet table keeps its key under the short name; the flag row is there once.
-    EXPECT_TRUE(TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET",
-                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(
+        TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET", "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     EXPECT_ANY_THROW(exec("INSERT INTO EC_PV_OUVERT_DETAIL_FEUILLET (ID_EC_PV_OUVERT_DETAIL, "
                           "NUM_ORD) VALUES (9002, 1)"));
     EXPECT_EQ(sheets(), copied);
@@ -72,13 +71,13 @@ TEST_P(Ec39, From37To39ThroughTheLoop) {
     EXPECT_EQ(text("SELECT NBRE_PARA FROM EC_INFOGENE WHERE CLE_PARA = 'DMDR_ACTIVATED'"), "1");
     EXPECT_EQ(text("SELECT CONTENT FROM MENU_PROFILS WHERE ID = 1"),
               jorvanev4::AdministratorProfile39());
-    for (const auto& [table, column] : std::vector<std::pair<const char*, const char*>>{
-             {"EC_ACTES_MAJ", "NOM_DBL_COMPOSE"},
-             {"EC_MENTIONS", "NOM_DBL_COMPOSE"},
-             {"EC_PERS_ACTE", "CODE_PROF"},
-             {"INS_RE", "RECOAVANT"},
-             {"EC_OPP_RECO", "CIRCONSTANCE"},
-             {"INS_TR", "SITUATP"}})
+    for (const auto& [table, column] :
+         std::vector<std::pair<const char*, const char*>>{{"EC_ACTES_MAJ", "NOM_DBL_COMPOSE"},
+                                                          {"EC_MENTIONS", "NOM_DBL_COMPOSE"},
+                                                          {"EC_PERS_ACTE", "CODE_PROF"},
+                                                          {"INS_RE", "RECOAVANT"},
+                                                          {"EC_OPP_RECO", "CIRCONSTANCE"},
+                                                          {"INS_TR", "SITUATP"}})
         EXPECT_TRUE(hasColumn(table, column)) << column;
     // INS_ME_MA has no key: two rows of one key are taken.
     exec("INSERT INTO INS_ME_MA (CLE, NOMEPX, ETRGDVC) VALUES ('M1', 'DUPONT', 1)");
@@ -123,12 +122,10 @@ TEST_P(Ec39, SecondRunAddsNothing) {
     ASSERT_TRUE(openSite());
     auto maj = at38();
     step(*maj, 39, &TMajJorvaneV4::UpdateToVersion39, 1);
-    const QStringList tables = {"EC_TYPE_ACTE",     "EC_SSTYPE",   "EC_EDITIONS",
-                                "EC_COM_EDT",       "EC_EDT_TACTE_SSTYPE",
-                                "EC_EDT_SCN",       "EC_EDT_CONDITION",
-                                "EC_SCENARIO",      "EC_COM_SCN",  "EC_SCN_TACTE_SSTYPE",
-                                "EC_LIB",           "EC_FAM_LIB",  "EC_OEC_TACTE",
-                                "EC_INFOGENE",      "MENU_PROFILS"};
+    const QStringList tables = {
+        "EC_TYPE_ACTE", "EC_SSTYPE",        "EC_EDITIONS",  "EC_COM_EDT",  "EC_EDT_TACTE_SSTYPE",
+        "EC_EDT_SCN",   "EC_EDT_CONDITION", "EC_SCENARIO",  "EC_COM_SCN",  "EC_SCN_TACTE_SSTYPE",
+        "EC_LIB",       "EC_FAM_LIB",       "EC_OEC_TACTE", "EC_INFOGENE", "MENU_PROFILS"};
     std::vector<int> before;
     for (const QString& t : tables)
         before.push_back(count(t));
