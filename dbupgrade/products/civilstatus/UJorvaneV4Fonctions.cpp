@@ -822,10 +822,17 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
                                       QStringLiteral("CODE"), actTypeCode);
         const QString failed = QStringLiteral("Erreur lors de la création du sous-type "
                                               "d'acte/document/mention.");
+        // A script cannot see the act type that an earlier statement adds: it looks it up.
+        const bool byCode = actType == 0 && self.IsScriptOnly();
+        const QString parent =
+            byCode
+                ? QStringLiteral("(SELECT MAX(ID_TACTE) FROM EC_TYPE_ACTE WHERE CODE = :pParam0)")
+                : QStringLiteral(":pParam0");
+        const QVariant parentValue = byCode ? QVariant(actTypeCode) : QVariant(actType);
         if (!self.Execute(QStringLiteral("UPDATE EC_SSTYPE SET NUM_ORD = NUM_ORD+1 WHERE "
-                                         "ID_TYPE_ACTE = :pParam0 AND NUM_ORD >= :pParam1 AND "
-                                         "NUM_ORD <> 99"),
-                          {actType, s.Order})) {
+                                         "ID_TYPE_ACTE = ") +
+                              parent + QStringLiteral(" AND NUM_ORD >= :pParam1 AND NUM_ORD <> 99"),
+                          {parentValue, s.Order})) {
             result = ReportError(row, failed);
         } else {
             TMaj::TStreams streams;
@@ -834,11 +841,12 @@ quint8 AddActSubType(TMaj& self, const QString& actTypeCode, const QString& code
                     QStringLiteral("INSERT INTO EC_SSTYPE (ID_STYPE, ID_TYPE_ACTE, CODE, SSTYPE, "
                                    "TRAME_TXT, NUM_ORD, AUTO, CD_IGEC, CD_INSEE, CD_PFECD) "
                                    "SELECT ") +
-                        NextKeyExpression(QStringLiteral("ID_STYPE")) +
-                        QStringLiteral(", :pParam0, :pParam1, :pParam2, :pStreamParam0, "
+                        NextKeyExpression(QStringLiteral("ID_STYPE")) + QStringLiteral(", ") +
+                        parent +
+                        QStringLiteral(", :pParam1, :pParam2, :pStreamParam0, "
                                        ":pParam3, :pParam4, :pParam5, :pParam6, :pParam7 FROM "
                                        "EC_SSTYPE "),
-                    {actType, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd},
+                    {parentValue, code, s.Label, s.Order, s.Auto, s.Igec, s.Insee, s.Pfecd},
                     std::move(streams)))
                 result = ReportError(row, failed);
         }

@@ -250,6 +250,7 @@ const std::map<int, TMajJorvaneV4::Step>& TMajJorvaneV4::Steps() {
         {32, &TMajJorvaneV4::UpdateToVersion32}, {33, &TMajJorvaneV4::UpdateToVersion33},
         {34, &TMajJorvaneV4::UpdateToVersion34}, {35, &TMajJorvaneV4::UpdateToVersion35},
         {36, &TMajJorvaneV4::UpdateToVersion36}, {37, &TMajJorvaneV4::UpdateToVersion37},
+        {38, &TMajJorvaneV4::UpdateToVersion38}, {39, &TMajJorvaneV4::UpdateToVersion39},
         {40, &TMajJorvaneV4::UpdateToVersion40}, {41, &TMajJorvaneV4::UpdateToVersion41}};
     return steps;
 }

@@ -104,6 +104,8 @@ public:
     quint8 UpdateToVersion35();
     quint8 UpdateToVersion36();
     quint8 UpdateToVersion37();
+    quint8 UpdateToVersion38();
+    quint8 UpdateToVersion39();
     quint8 UpdateToVersion40();
     quint8 UpdateToVersion41();
 

@@ -67,6 +67,8 @@ QString Version38Template(int n);
 // Copies each opening detail as its first sheet range; a detail copied before is passed over.
 // 0 or 2.
 quint8 TransferRegisterSheetDetails(TMaj& updater);
+// The flag row 'V043601' of the settings, written when absent. 0 or 2.
+quint8 InsertVersionFlag(TMaj& updater);
 
 // 38 to 39: the choice of a name from filiation (act types, mentions, justification labels,
 // printing data, officers' domains), the sheet table's keys, columns, INS_ME_MA, the desk profile.

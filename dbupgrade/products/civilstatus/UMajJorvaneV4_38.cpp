@@ -84,6 +84,23 @@ quint8 TransferRegisterSheetDetails(TMaj& m) {
         TMaj::AddStatusRow(u(" Transfert des détails des feuillets dans la nouvelle table "));
     m.SetRowProgress(row, 0);
     quint8 result = 0;
+    if (m.IsScriptOnly()) {
+        // The script cannot see the table an earlier script makes, nor the details the site will
+        // hold when it runs: one statement copies what is missing then.
+        if (!m.ExecuteSql(QStringLiteral(
+                "INSERT INTO EC_PV_OUVERT_DETAIL_FEUILLET (ID_EC_PV_OUVERT_DETAIL, NUM_ORD, "
+                "NB_FEUILLETS, PREM_NUM_EX, DERN_NUM_EX, FEUIL_MANQU_EX) SELECT D.ID_PV_OUVERT, 1, "
+                "D.NB_FEUILLETS, D.PREM_NUM_EX, D.DERN_NUM_EX, D.FEUIL_MANQU_EX FROM "
+                "EC_PV_OUVERT_DETAIL D WHERE NOT EXISTS (SELECT 1 FROM "
+                "EC_PV_OUVERT_DETAIL_FEUILLET F WHERE F.ID_EC_PV_OUVERT_DETAIL = D.ID_PV_OUVERT "
+                "AND F.NUM_ORD = 1)"))) {
+            TMaj::AddErrorDetails(row);
+            result = 2;
+        }
+        m.SetRowProgress(row, 100);
+        TMaj::SetRowResult(row, result);
+        return result;
+    }
     struct Detail {
         QVariant Id, Sheets, First, Last, Missing;
     };
@@ -120,6 +137,26 @@ quint8 TransferRegisterSheetDetails(TMaj& m) {
     m.SetRowProgress(row, 100);
     TMaj::SetRowResult(row, result);
     return result;
+}
+
+quint8 InsertVersionFlag(TMaj& m) {
+    const QString where =
+        QStringLiteral("CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND FAM_PARA = "
+                       "'FLAG'");
+    if (m.IsScriptOnly() && (TMaj::Kind() == ado::tbPostGre || TMaj::Kind() == ado::tbSQLite))
+        // The script cannot see the row an earlier script wrote: it tests for it itself.
+        return m.ExecuteSql(QStringLiteral("INSERT INTO EC_INFOGENE (CLE_PARA, TYPE_PARA, "
+                                           "FAM_PARA) SELECT 'V043601', 'FIX', 'FLAG' WHERE NOT "
+                                           "EXISTS (SELECT 1 FROM EC_INFOGENE WHERE ") +
+                            where + u')')
+                   ? 0
+                   : 2;
+    const int n = m.CountRowsSql(QStringLiteral("SELECT * FROM EC_INFOGENE WHERE ") + where);
+    if (n < 0 || (n == 0 && !m.ExecuteSql(QStringLiteral("INSERT INTO EC_INFOGENE (CLE_PARA, "
+                                                         "TYPE_PARA, FAM_PARA) VALUES "
+                                                         "('V043601', 'FIX', 'FLAG')"))))
+        return 2;
+    return 0;
 }
 
 quint8 Version38Body(TMajJorvaneV4& m) {
@@ -224,8 +261,9 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     // 5. The postal codes of Corsica; ignored.
     UpdateCorsicaPostalCodes(m);
     m.AddProgress(10);
-    // 7. The mergers to date (the one list the program carries).
-    r.Guarded([&] { return UpdateNewCommunes(m, QStringLiteral("ResCommNouvActuelles")); });
+    // 7. The mergers to date (the one list the program carries); 31's script holds it already.
+    if (!m.IsScriptOnly())
+        r.Guarded([&] { return UpdateNewCommunes(m, QStringLiteral("ResCommNouvActuelles")); });
     m.AddProgress(10);
     // 9 to 15.
     r.Add(m.AddColumn(QStringLiteral("EC_TNAISS_ACTE"), QStringLiteral("NUM_OFFICE_REC_MERE"),
@@ -290,15 +328,7 @@ quint8 Version38Body(TMajJorvaneV4& m) {
     }
     m.AddProgress(10);
     // 20. The flag row, once.
-    {
-        const int n = m.CountRowsSql(QStringLiteral(
-            "SELECT * FROM EC_INFOGENE WHERE CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND "
-            "FAM_PARA = 'FLAG'"));
-        if (n < 0 || (n == 0 && !m.ExecuteSql(QStringLiteral(
-                                    "INSERT INTO EC_INFOGENE (CLE_PARA, TYPE_PARA, FAM_PARA) "
-                                    "VALUES ('V043601', 'FIX', 'FLAG')"))))
-            r.Add(2);
-    }
+    r.Add(InsertVersionFlag(m));
     // 21. A failed transfer counts: its rerun copies only what is missing.
     r.Add(TransferRegisterSheetDetails(m));
     m.AddProgress(10);
@@ -306,3 +336,13 @@ quint8 Version38Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion38() {
+    const int heading = BeginStep(38);
+    const quint8 result = jorvanev4::Version38Body(*this);
+    return EndStep(heading, result, 38);
+}
+
+} // namespace dbupgrade

@@ -172,8 +172,18 @@ quint8 Version39Body(TMajJorvaneV4& m) {
     TStepResult r;
     const QString sheets = QStringLiteral("EC_PV_OUVERT_DETAIL_FEUILLET");
     // 2. The sheet table's keys under their short names; never counted.
-    m.DropConstraintIfExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUILLET"));
-    m.DropConstraintIfExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUILLET"));
+    if (m.IsScriptOnly() && TMaj::Kind() == ado::tbPostGre) {
+        // The script cannot see the keys 38's script made: it drops whichever names are there.
+        for (const char* name :
+             {"FK_EC_PV_OUVERT_DETAIL_FEUIL", "PK_EC_PV_OUVERT_DETAIL_FEUIL",
+              "PK_EC_PV_OUVERT_DETAIL_FEUILLET", "FK_EC_PV_OUVERT_DETAIL_FEUILLET"})
+            m.ExecuteSql(QStringLiteral("ALTER TABLE EC_PV_OUVERT_DETAIL_FEUILLET DROP CONSTRAINT "
+                                        "IF EXISTS ") +
+                         QString::fromLatin1(name));
+    } else {
+        m.DropConstraintIfExists(sheets, QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUILLET"));
+        m.DropConstraintIfExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUILLET"));
+    }
     if (!TMaj::ConstraintExists(sheets, QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL")))
         m.AddForeignKey(sheets, QStringLiteral("ID_EC_PV_OUVERT_DETAIL"),
                         QStringLiteral("FK_EC_PV_OUVERT_DETAIL_FEUIL"),
@@ -182,15 +192,7 @@ quint8 Version39Body(TMajJorvaneV4& m) {
         m.AddPrimaryKey(sheets, QStringLiteral("ID_EC_PV_OUVERT_DETAIL, NUM_ORD"),
                         QStringLiteral("PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     // 3. The flag row, once (the step to 38 wrote it already).
-    {
-        const int n = m.CountRowsSql(QStringLiteral(
-            "SELECT * FROM EC_INFOGENE WHERE CLE_PARA = 'V043601' AND TYPE_PARA = 'FIX' AND "
-            "FAM_PARA = 'FLAG'"));
-        if (n < 0 || (n == 0 && !m.ExecuteSql(QStringLiteral(
-                                    "INSERT INTO EC_INFOGENE (CLE_PARA, TYPE_PARA, FAM_PARA) "
-                                    "VALUES ('V043601', 'FIX', 'FLAG')"))))
-            r.Add(2);
-    }
+    r.Add(InsertVersionFlag(m));
     // 4 to 9.
     r.Add(AddNameChoiceActTypes(m));
     m.AddProgress(30);
@@ -311,3 +313,13 @@ quint8 Version39Body(TMajJorvaneV4& m) {
 }
 
 } // namespace dbupgrade::jorvanev4
+
+namespace dbupgrade {
+
+quint8 TMajJorvaneV4::UpdateToVersion39() {
+    const int heading = BeginStep(39);
+    const quint8 result = jorvanev4::Version39Body(*this);
+    return EndStep(heading, result, 39);
+}
+
+} // namespace dbupgrade

@@ -1,4 +1,4 @@
-// Steps 20 to 37 of the civil-status updater on a synthetic town at version 19: three sites,
+// Steps 20 to 41 of the civil-status updater on a synthetic town at version 19: three sites,
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
@@ -147,8 +147,10 @@ const Step steps[] = {&TMajJorvaneV4::UpdateToVersion20, &TMajJorvaneV4::UpdateT
                       &TMajJorvaneV4::UpdateToVersion30, &TMajJorvaneV4::UpdateToVersion31,
                       &TMajJorvaneV4::UpdateToVersion32, &TMajJorvaneV4::UpdateToVersion33,
                       &TMajJorvaneV4::UpdateToVersion34, &TMajJorvaneV4::UpdateToVersion35,
-                      &TMajJorvaneV4::UpdateToVersion36, &TMajJorvaneV4::UpdateToVersion37};
-constexpr int lastStep = 37;
+                      &TMajJorvaneV4::UpdateToVersion36, &TMajJorvaneV4::UpdateToVersion37,
+                      &TMajJorvaneV4::UpdateToVersion38, &TMajJorvaneV4::UpdateToVersion39,
+                      &TMajJorvaneV4::UpdateToVersion40, &TMajJorvaneV4::UpdateToVersion41};
+constexpr int lastStep = 41;
 // The online-services product that the version loop installs at 27: its tables that the key
 // table counts (from 30 and from 37).
 const char* const onlineServicesTables[] = {

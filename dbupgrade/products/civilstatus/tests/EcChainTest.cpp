@@ -270,6 +270,9 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
          "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
     exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
          "'VQCFG', 'Configuration', '01.00.00', '01')");
+    // An opening detail, which the script of 38 copies as the first sheet range.
+    exec("INSERT INTO EC_PV_OUVERT_DETAIL (ID_PV_OUVERT, NB_FEUILLETS, PREM_NUM_EX) VALUES (9001, "
+         "50, 'A1')");
     detect();
     scriptOnly = true;
     const quint8 result = run("EC");
@@ -380,6 +383,21 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_EQ(count("COMMUNE_PTT", "COM_PTT = (SELECT CD_CO FROM INS_COMMUNE WHERE NCC_CO = "
                                    "'MAMOUDZOU')"),
               4);
+    if (last < 38)
+        return;
+    EXPECT_EQ(rows("SELECT ID_EC_PV_OUVERT_DETAIL, NUM_ORD, NB_FEUILLETS, PREM_NUM_EX FROM "
+                   "EC_PV_OUVERT_DETAIL_FEUILLET"),
+              QStringList({"9001|1|50|A1"}));
+    // Written by the scripts of 38 and 39, stored once.
+    EXPECT_EQ(count("EC_INFOGENE", "CLE_PARA = 'V043601'"), 1);
+    if (last < 39)
+        return;
+    EXPECT_EQ(count("EC_SSTYPE S JOIN EC_TYPE_ACTE T ON T.ID_TACTE = S.ID_TYPE_ACTE",
+                    "T.CODE IN ('PN5', 'N13')"),
+              6);
+    EXPECT_TRUE(TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET",
+                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(hasTable("INS_ME_MA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcChain, KALMORA_ENGINES);

@@ -29,12 +29,7 @@ protected:
         exec("CREATE TABLE IF NOT EXISTS EC_ESV_ACTE (ID_EC_ACTE NUMERIC(10) NOT NULL)");
         exec("INSERT INTO EC_TYPE_ACTE (ID_TACTE, TYPE, TREG, CODE, NUM_ORD, AUTO) VALUES (9501, "
              "'Autres', 'MM', 'MM_5', 5, 1)");
-        // The opening details as a real site has them, two of them.
-        exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD NB_FEUILLETS NUMERIC(10)");
-        exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD PREM_NUM_EX VARCHAR(30)");
-        exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD DERN_NUM_EX VARCHAR(30)");
-        if (!hasColumn("EC_PV_OUVERT_DETAIL", "FEUIL_MANQU_EX"))
-            exec("ALTER TABLE EC_PV_OUVERT_DETAIL ADD FEUIL_MANQU_EX VARCHAR(2000)");
+        // Two opening details.
         exec("INSERT INTO EC_PV_OUVERT_DETAIL (ID_PV_OUVERT, NB_FEUILLETS, PREM_NUM_EX, "
              "DERN_NUM_EX, FEUIL_MANQU_EX) VALUES (9001, 50, 'A1', 'A50', '12')");
         exec("INSERT INTO EC_PV_OUVERT_DETAIL (ID_PV_OUVERT, NB_FEUILLETS) VALUES (9002, 20)");
