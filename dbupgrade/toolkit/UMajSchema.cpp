@@ -45,6 +45,66 @@ bool openRowset(Query& q, SchemaKind kind, const QStringList& restrictions) {
     }
 }
 
+// PostgreSQL: the columns of a table under each form of its name, read in one catalogue query
+// (one per form costs a round trip and a read of the columns view each). False, with nothing
+// read, when a form is empty or the query fails: the caller then reads form by form.
+bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& forms,
+                    std::vector<QStringList>& found) {
+    QStringList trimmed;
+    for (const QString& f : forms) {
+        if (f.trimmed().isEmpty())
+            return false;
+        trimmed << f.trimmed();
+    }
+    SchemaStatement st =
+        schemaStatement(tbPostGre, SchemaKind::Columns, {QString(), schemaForm, trimmed.first()});
+    const QString one = QStringLiteral("table_name = :pTable");
+    const qsizetype at = st.paramNames.indexOf(QStringLiteral("pTable"));
+    if (!st.sql.contains(one) || at < 0)
+        return false;
+    QStringList places, names;
+    QVariantList values;
+    for (qsizetype i = 0; i < st.paramNames.size(); ++i) {
+        if (i != at) {
+            names << st.paramNames.at(i);
+            values << st.values.at(i);
+            continue;
+        }
+        for (qsizetype k = 0; k < trimmed.size(); ++k) {
+            names << QStringLiteral("pTable") + QString::number(k);
+            values << trimmed.at(k);
+            places << u':' + names.last();
+        }
+    }
+    st.sql.replace(one, QStringLiteral("table_name IN (") + places.join(QStringLiteral(", ")) +
+                            u')');
+    try {
+        q.setParamCheck(true);
+        q.setSql(st.sql);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            Parameter& p = q.parameters().paramByName(names.at(i));
+            p.dataType = DataType::String;
+            p.setValue(values.at(i));
+        }
+        q.open();
+        found.assign(size_t(trimmed.size()), {});
+        for (q.first(); !q.eof(); q.next()) {
+            const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
+            const QString name = q.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
+            for (qsizetype k = 0; k < trimmed.size(); ++k)
+                if (trimmed.at(k) == t)
+                    found[size_t(k)] << name;
+        }
+        q.close();
+        return true;
+    } catch (const ado::Error& e) {
+        trace(QStringLiteral("OpenSchema : ") + e.message());
+        q.close();
+        found.clear();
+        return false;
+    }
+}
+
 // The table name in the forms an engine may have stored it (PostgreSQL folds to small letters).
 QStringList nameForms(const QString& name) {
     QStringList forms{name};
@@ -278,7 +338,28 @@ bool TMaj::ColumnExists(const QString& table, const QString& column) {
                 openRowset(q, SchemaKind::Tables, {QString(), form});
             }
         }
-        for (const QString& t : nameForms(table)) {
+        const QStringList forms = nameForms(table);
+        std::vector<QStringList> found;
+        if (c->engine() == tbPostGre && columnsOfForms(q, form, forms, found)) {
+            // The same answer and trace as one read per form, in the same order.
+            for (size_t i = 0; i < found.size() && !result; ++i) {
+                trace(QStringLiteral("3-OpenSchema(siColumns) : oleSchema = ") + form +
+                      QStringLiteral(" / pTableName = ") + forms.at(qsizetype(i)));
+                trace(QStringLiteral("3-Data.ADOListFields.RecordCount = ") +
+                      QString::number(found[i].size()));
+                for (const QString& name : found[i]) {
+                    trace(QStringLiteral("FieldByName('COLUMN_NAME') = ") + name);
+                    result = name.compare(column, Qt::CaseInsensitive) == 0;
+                    if (result)
+                        break;
+                }
+            }
+            trace(result ? QStringLiteral("Result = true") : QStringLiteral("Result = false"));
+            if (Services().Unindent)
+                Services().Unindent();
+            return result;
+        }
+        for (const QString& t : forms) {
             trace(QStringLiteral("3-OpenSchema(siColumns) : oleSchema = ") + form +
                   QStringLiteral(" / pTableName = ") + t);
             try {

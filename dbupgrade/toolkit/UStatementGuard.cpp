@@ -35,7 +35,8 @@ void StatementGuard::Done(bool ok) {
     try {
         if (!ok)
             c->execute(QStringLiteral("ROLLBACK TO SAVEPOINT maj_statement"));
-        c->execute(QStringLiteral("RELEASE SAVEPOINT maj_statement"));
+        // Sent with the next statement's savepoint when one follows.
+        c->releaseSavepointLater(QStringLiteral("maj_statement"));
     } catch (const ado::Error&) {
     }
 }

@@ -202,6 +202,7 @@ void Connection::open(const QString& user, const QString& password) {
 }
 
 void Connection::close() {
+    pendingRelease_.clear();
     cache_->clear();
     if (!QSqlDatabase::contains(name_))
         return;
@@ -228,9 +229,39 @@ QString Connection::driverName() const {
 }
 
 QSqlDatabase Connection::database() const {
+    flushRelease();
+    return openDatabase();
+}
+
+QSqlDatabase Connection::openDatabase() const {
     if (!isOpen())
         throw Error(QStringLiteral("La connexion n'est pas ouverte."));
     return QSqlDatabase::database(name_, false);
+}
+
+void Connection::releaseSavepointLater(const QString& name) {
+    if (engine_ != tbPostGre || !inTransaction_) {
+        execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        return;
+    }
+    flushRelease();
+    pendingRelease_ = name;
+}
+
+// Whatever reaches the server goes through database(): the release waiting is sent first. A
+// failure is left to the next statement, as the aborted transaction refuses it.
+void Connection::flushRelease() const {
+    if (pendingRelease_.isEmpty())
+        return;
+    const QString sql = QStringLiteral("RELEASE SAVEPOINT ") + pendingRelease_;
+    pendingRelease_.clear();
+    if (!isOpen())
+        return;
+    if (traceEnabled())
+        trace(sql);
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (!q.exec(sql))
+        lastError_ = driverText(q.lastError());
 }
 
 void Connection::beginTrans(bool reserveWrites) {
@@ -270,6 +301,7 @@ void Connection::commitTrans() {
 void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
+    pendingRelease_.clear(); // the rollback ends the savepoint too
     QSqlDatabase db = database();
     keepStatementsOverTransaction();
     inTransaction_ = false;
@@ -288,6 +320,31 @@ void Connection::keepStatementsOverTransaction() {
 }
 
 int Connection::execute(const QString& sql) {
+    if (!pendingRelease_.isEmpty() && sql.startsWith(QLatin1String("SAVEPOINT ")) && isOpen()) {
+        // The release waiting and the new savepoint in one round trip.
+        const QString release = QStringLiteral("RELEASE SAVEPOINT ") + pendingRelease_;
+        const QSqlDatabase db = openDatabase();
+        bool sent = false;
+        try {
+            sent = detail::runPgCommands(db, release + QStringLiteral("; ") + sql);
+        } catch (const Error& e) {
+            pendingRelease_.clear();
+            if (traceEnabled()) {
+                trace(release);
+                trace(sql);
+            }
+            lastError_ = e.message();
+            throw;
+        }
+        if (sent) {
+            pendingRelease_.clear();
+            if (traceEnabled()) {
+                trace(release);
+                trace(sql);
+            }
+            return 0;
+        }
+    }
     QSqlQuery q(database());
     if (traceEnabled())
         trace(sql);
@@ -477,6 +534,7 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
 }
 
 void Connection::dropPreparedStatements() {
+    flushRelease();
     cache_->clear();
 }
 

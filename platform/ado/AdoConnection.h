@@ -92,7 +92,13 @@ public:
     // After a schema change; elsewhere than on PostgreSQL, at the end of every transaction too.
     void dropPreparedStatements();
 
+    // Releases a savepoint. On PostgreSQL inside a transaction the release waits for what is
+    // sent next: a new savepoint goes with it in one round trip, anything else after it.
+    void releaseSavepointLater(const QString& name);
+
 private:
+    QSqlDatabase openDatabase() const;
+    void flushRelease() const;
     void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row);
@@ -103,7 +109,8 @@ private:
     TTypeBase engine_ = tbNone;
     bool inTransaction_ = false;
     bool jetRegistered_ = false;
-    QString lastError_;
+    mutable QString lastError_;
+    mutable QString pendingRelease_; // a savepoint released but not yet told to the server
 };
 
 } // namespace ado

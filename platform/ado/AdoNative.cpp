@@ -495,6 +495,27 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
     return nullptr;
 }
 
+bool runPgCommands(const QSqlDatabase& db, const QString& sql) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return false;
+    // What a finished forward-only read left unread (its end) is discarded first, as the
+    // driver does before each text it sends.
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        return true;
+    }
+    QString code;
+    const QString message = pgErrorText(c, r, &code);
+    PQclear(r);
+    throw Error(message, code);
+}
+
 bool looksLikeDdl(const QString& sql) {
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),

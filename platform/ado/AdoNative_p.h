@@ -49,6 +49,12 @@ struct Session {
 };
 Session sessionOf(const QSqlDatabase& db);
 
+// PostgreSQL only: runs a text of several commands without rows in one round trip on the
+// engine's session, results left unread before it discarded as the driver discards them.
+// Returns false, running nothing, when the connection is not PostgreSQL; throws ado::Error with the engine's text when a command fails (those after
+// it are not run).
+bool runPgCommands(const QSqlDatabase& db, const QString& sql);
+
 // Whether a text changes the schema (CREATE, ALTER, DROP...): statements kept prepared before it
 // may no longer fit.
 bool looksLikeDdl(const QString& sql);

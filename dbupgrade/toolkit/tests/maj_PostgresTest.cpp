@@ -69,6 +69,16 @@ TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
     EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 1); // exists: a warning
 }
 
+// A name stored as given and folded to small letters: each form of the name counts.
+TEST_F(MajPostgres, ColumnsOfEveryFormOfATableName) {
+    OPEN_PG("CREATE TABLE \"T2\" (\"A\" INTEGER);CREATE TABLE t2 (b INTEGER)");
+    EXPECT_TRUE(TMaj::ColumnExists("T2", "A"));
+    EXPECT_TRUE(TMaj::ColumnExists("T2", "B"));
+    EXPECT_TRUE(TMaj::ColumnExists("t2", "a"));
+    EXPECT_FALSE(TMaj::ColumnExists("T2", "C"));
+    EXPECT_FALSE(TMaj::ColumnExists("T3", "A"));
+}
+
 TEST_F(MajPostgres, ConstraintsIndexesViews) {
     OPEN_PG("CREATE TABLE r (id INTEGER PRIMARY KEY);CREATE TABLE c (id INTEGER, rid INTEGER)");
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);

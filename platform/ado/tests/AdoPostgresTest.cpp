@@ -306,3 +306,39 @@ TEST_F(AdoPostgres, StatementsStayPreparedOverCommitsRollbacksAndFollowTheSessio
     ins.parameters().at(0).setValue(9);
     EXPECT_EQ(ins.execSql(), 1);
 }
+
+// A release told later goes out before whatever follows it, or with the next savepoint.
+TEST_F(AdoPostgres, ASavepointReleasedLaterIsGoneBeforeTheNextStatement) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    const QString count = "SELECT COUNT(*) FROM defunt";
+    const QString insert = "INSERT INTO defunt (id, nom) VALUES (?, 'A')";
+    cnx.beginTrans();
+    cnx.execute("SAVEPOINT s");
+    cnx.executePrepared(insert, {1});
+    cnx.releaseSavepointLater("s");
+    cnx.execute("SAVEPOINT s"); // with the release
+    EXPECT_THROW(cnx.executePrepared(insert, {1}), Error);
+    cnx.execute("ROLLBACK TO SAVEPOINT s");
+    cnx.releaseSavepointLater("s");
+    EXPECT_EQ(cell(cnx, count).toInt(), 1); // the failure undid only its own statement
+    cnx.execute("SAVEPOINT t");
+    cnx.executePrepared(insert, {2});
+    cnx.releaseSavepointLater("t");
+    EXPECT_THROW(cnx.execute("ROLLBACK TO SAVEPOINT t"), Error); // released already
+    cnx.rollbackTrans();
+    EXPECT_EQ(cell(cnx, count).toInt(), 0);
+    cnx.beginTrans();
+    cnx.execute("SAVEPOINT u");
+    cnx.executePrepared(insert, {3});
+    cnx.releaseSavepointLater("u");
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, count).toInt(), 1);
+    // A release that cannot be made fails the savepoint sent with it.
+    cnx.beginTrans();
+    cnx.releaseSavepointLater("missing");
+    EXPECT_THROW(cnx.execute("SAVEPOINT v"), Error);
+    cnx.rollbackTrans();
+    // Outside a transaction the release is made at once.
+    EXPECT_THROW(cnx.releaseSavepointLater("w"), Error);
+}
