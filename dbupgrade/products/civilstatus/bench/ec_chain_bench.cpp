@@ -224,6 +224,7 @@ void chain(benchmark::State& state, bool postgres) {
         t.start();
         quint8 worst = 0;
         double from25 = 0;
+        double from34 = 0;
         int rowsAt25 = 0;
         for (int v = 20; v <= lastStep; ++v) {
             if (v == 28)
@@ -241,6 +242,8 @@ void chain(benchmark::State& state, bool postgres) {
             worst = TMaj::CombineResults(worst, r);
             if (v > 25)
                 from25 += s.elapsed() / 1000.0;
+            if (v > 34)
+                from34 += s.elapsed() / 1000.0;
             if (v == 25)
                 rowsAt25 = log.Count();
             std::fprintf(stderr,
@@ -251,6 +254,8 @@ void chain(benchmark::State& state, bool postgres) {
         std::fprintf(stderr, "chain 25-%d: %.2f s, %d log rows\n", lastStep, from25,
                      log.Count() - rowsAt25);
         state.counters["chain25_s"] = from25;
+        std::fprintf(stderr, "chain 34-%d: %.2f s\n", lastStep, from34);
+        state.counters["chain34_s"] = from34;
         const double seconds = t.elapsed() / 1000.0;
         if (!trace.empty()) {
             std::vector<std::pair<qint64, QString>> gaps;
