@@ -458,6 +458,13 @@ TEST_P(EcChain, ScriptOnlyRunWritesTheLinksOfANormalRun) {
     int last = 20;
     while (TMajJorvaneV4::HasStep(last + 1))
         ++last;
+    // Each guarded link statement runs twice: the second time adds nothing, which the
+    // comparison with a normal run shows.
+    const QRegularExpression guarded(
+        "^insert into (\\w+\\.)?(EC_EDT_TACTE_SSTYPE|EC_SCN_TACTE_SSTYPE|EC_COM_EDT|EC_COM_SCN|"
+        "EC_EDT_SCN|EC_EDT_CONDITION|EC_OEC_TACTE) \\(.* NOT EXISTS ",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    int again = 0;
     auto replay = [&](const QString& name) {
         for (QString st : script(name).split(";\r\n\r\n")) {
             st = st.trimmed();
@@ -467,6 +474,10 @@ TEST_P(EcChain, ScriptOnlyRunWritesTheLinksOfANormalRun) {
                 continue;
             try {
                 data->ADOCnx.execute(st);
+                if (guarded.match(st).hasMatch()) {
+                    data->ADOCnx.execute(st);
+                    ++again;
+                }
             } catch (const ado::Error& e) {
                 ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
                               << st.left(400).toStdString();
@@ -484,10 +495,10 @@ TEST_P(EcChain, ScriptOnlyRunWritesTheLinksOfANormalRun) {
     }
     ASSERT_EQ(versions("EC"),
               TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
+    EXPECT_GT(again, 100);
     std::map<QString, QStringList> replayed;
     for (const auto& [table, sql] : LinkTables)
         replayed[table] = rows(sql);
-
     // A normal run of a fresh site to the same version.
     prepare();
     EXPECT_NE(run("EC"), 2) << failedRows().join("\n").toStdString();
