@@ -319,9 +319,50 @@ struct TLinkTable {
     QString CheckError, InsertError;
 };
 
+// A script cannot see the act types, sub-types and owners that earlier scripts add: one
+// statement finds them by their codes when it runs, and leaves the links already there.
+quint8 scriptDomain(TMaj& self, int row, const QString& ownerName, const TLinkTable& t,
+                    const QString& registerType, const QString& actTypeCode,
+                    const QString& subTypeCode, quint8 result) {
+    const bool bySubType = !subTypeCode.isEmpty();
+    QString sql = QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") +
+                  t.Owner + (bySubType ? QStringLiteral(", ID_SSTYPE_ACTE") : QString()) +
+                  QStringLiteral(") SELECT EC_TYPE_ACTE.ID_TACTE, ") + t.Source +
+                  QStringLiteral(".") + t.SourceKey +
+                  (bySubType ? QStringLiteral(", EC_SSTYPE.ID_STYPE") : QString()) +
+                  QStringLiteral(" FROM EC_TYPE_ACTE, ") +
+                  (bySubType ? QStringLiteral("EC_SSTYPE, ") : QString()) + t.Source +
+                  QStringLiteral(" WHERE ") + t.Source + QStringLiteral(".") + t.SourceName +
+                  QStringLiteral(" = :pParam0 AND EC_TYPE_ACTE.TREG = :pParam1");
+    QVariantList values{ownerName, registerType};
+    if (bySubType)
+        sql += QStringLiteral(" AND EC_SSTYPE.ID_TYPE_ACTE = EC_TYPE_ACTE.ID_TACTE");
+    if (!actTypeCode.isEmpty()) {
+        sql += QStringLiteral(" AND EC_TYPE_ACTE.CODE = :pParam") + QString::number(values.size());
+        values << actTypeCode;
+    }
+    if (bySubType && subTypeCode != QStringLiteral("*")) {
+        sql += QStringLiteral(" AND EC_SSTYPE.CODE = :pParam") + QString::number(values.size());
+        values << subTypeCode;
+    }
+    // A sub-type of 0 stands for none, as in a live run.
+    sql += QStringLiteral(" AND NOT EXISTS (SELECT * FROM ") + t.Table +
+           QStringLiteral(" L WHERE L.") + t.Owner + QStringLiteral(" = ") + t.Source +
+           QStringLiteral(".") + t.SourceKey +
+           QStringLiteral(" AND L.ID_TYPE_ACTE = EC_TYPE_ACTE.ID_TACTE AND ") +
+           (bySubType ? QStringLiteral("L.ID_SSTYPE_ACTE = EC_SSTYPE.ID_STYPE)")
+                      : QStringLiteral("(L.ID_SSTYPE_ACTE IS NULL OR L.ID_SSTYPE_ACTE = 0))"));
+    if (!self.Execute(sql, values))
+        result = ReportError(row, t.InsertError);
+    return result;
+}
+
 quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, const TLinkTable& t,
                   const QString& registerType, const QString& actTypeCode,
                   const QString& subTypeCode, quint8 result) {
+    if (self.IsScriptOnly())
+        return scriptDomain(self, row, ownerName, t, registerType, actTypeCode, subTypeCode,
+                            result);
     Rows targets;
     if (!domainTargets(row, registerType, actTypeCode, subTypeCode, targets, result))
         return result;
@@ -342,18 +383,11 @@ quint8 linkDomain(TMaj& self, int row, int owner, const QString& ownerName, cons
         if (linked.count({actType, std::max(0, subType)}))
             continue;
         const QVariant sub = subType > 0 ? QVariant(subType) : QVariant();
-        if (self.IsScriptOnly()) {
-            self.Execute(
-                QStringLiteral("INSERT INTO ") + t.Table + QStringLiteral(" (ID_TYPE_ACTE, ") +
-                    t.Owner + QStringLiteral(", ID_SSTYPE_ACTE) SELECT :pParam0, ") + t.SourceKey +
-                    QStringLiteral(", :pParam1 FROM ") + t.Source + QStringLiteral(" WHERE ") +
-                    t.SourceName + QStringLiteral(" = :pParam2"),
-                {actType, sub, ownerName});
-        } else if (!self.Execute(QStringLiteral("INSERT INTO ") + t.Table +
-                                     QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
-                                     QStringLiteral(", ID_SSTYPE_ACTE) VALUES (:pParam0, :pParam1, "
-                                                    ":pParam2)"),
-                                 {actType, owner, sub})) {
+        if (!self.Execute(QStringLiteral("INSERT INTO ") + t.Table +
+                              QStringLiteral(" (ID_TYPE_ACTE, ") + t.Owner +
+                              QStringLiteral(", ID_SSTYPE_ACTE) VALUES (:pParam0, :pParam1, "
+                                             ":pParam2)"),
+                          {actType, owner, sub})) {
             result = ReportError(row, t.InsertError);
         }
     }
@@ -365,6 +399,22 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
                  const QString& ownerColumn, const QString& source, const QString& sourceKey,
                  const QString& sourceName, const QString& noSiteLine, const QString& insertError,
                  quint8 result) {
+    if (self.IsScriptOnly()) {
+        // The owner may come from an earlier script: found by its name with every site.
+        if (!self.Execute(
+                QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + ownerColumn +
+                    QStringLiteral(", ID_COMMUNE) SELECT ") + source + QStringLiteral(".") +
+                    sourceKey + QStringLiteral(", VQ_SITE.ID_SITE FROM ") + source +
+                    QStringLiteral(", VQ_SITE WHERE ") + source + QStringLiteral(".") + sourceName +
+                    QStringLiteral(" = :pParam0 AND NOT EXISTS (SELECT * "
+                                   "FROM ") +
+                    table + QStringLiteral(" L WHERE L.") + ownerColumn + QStringLiteral(" = ") +
+                    source + QStringLiteral(".") + sourceKey +
+                    QStringLiteral(" AND L.ID_COMMUNE = VQ_SITE.ID_SITE)"),
+                {ownerName}))
+            result = ReportError(row, insertError);
+        return result;
+    }
     Rows sites;
     if (!readRows(QStringLiteral("SELECT ID_SITE FROM VQ_SITE"), {}, sites))
         return ReportError(row, QStringLiteral("Erreur lors de la récupération des sites."));
@@ -383,16 +433,10 @@ quint8 linkSites(TMaj& self, int row, int owner, const QString& ownerName, const
         const int site = toInt(s.value(0));
         if (linked.count(site))
             continue;
-        if (self.IsScriptOnly()) {
-            self.Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                             ownerColumn + QStringLiteral(", ID_COMMUNE) SELECT ") + sourceKey +
-                             QStringLiteral(", :pParam0 FROM ") + source +
-                             QStringLiteral(" WHERE ") + sourceName + QStringLiteral(" = :pParam1"),
-                         {site, ownerName});
-        } else if (!self.Execute(QStringLiteral("INSERT INTO ") + table +
-                                     QStringLiteral(" (ID_COMMUNE, ") + ownerColumn +
-                                     QStringLiteral(") VALUES ( :pParam0, :pParam1)"),
-                                 {site, owner})) {
+        if (!self.Execute(QStringLiteral("INSERT INTO ") + table +
+                              QStringLiteral(" (ID_COMMUNE, ") + ownerColumn +
+                              QStringLiteral(") VALUES ( :pParam0, :pParam1)"),
+                          {site, owner})) {
             result = ReportError(row, insertError);
         }
     }
@@ -530,6 +574,34 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
                            const QVariant& typeKeyB, const QVariant& emptyKeyB) {
     const int row =
         TMaj::AddStatusRow(QStringLiteral(" Ajout d'une condition sur l'édition : ") + name);
+    if (self.IsScriptOnly()) {
+        // The edition may come from an earlier script: found by its code, the condition
+        // written only when absent.
+        const QString sameKeyB = keyB.isNull() ? QStringLiteral("C.KEY_B IS NULL")
+                                               : QStringLiteral("C.KEY_B = :pParam10");
+        QVariantList values{keyA,     keyB,      comparison, order, relation,
+                            typeKeyB, emptyKeyB, code,       keyA,  comparison};
+        if (!keyB.isNull())
+            values << keyB;
+        quint8 result = 0;
+        if (!self.Execute(
+                QStringLiteral("INSERT INTO EC_EDT_CONDITION (ID_COND, ID_EDITION, KEY_A, "
+                               "KEY_B, OP_COMPARAISON, ORD, OP_RELATION, TYPEKEY_B, "
+                               "EMPTYKEY_B) SELECT (SELECT ") +
+                    NextKeyExpression(QStringLiteral("ID_COND")) +
+                    QStringLiteral(" FROM EC_EDT_CONDITION), EC_EDITIONS.ID_EDT, "
+                                   ":pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
+                                   ":pParam5, :pParam6 FROM EC_EDITIONS WHERE "
+                                   "EC_EDITIONS.CODE = :pParam7 AND NOT EXISTS (SELECT "
+                                   "* FROM EC_EDT_CONDITION C WHERE C.ID_EDITION = "
+                                   "EC_EDITIONS.ID_EDT AND C.KEY_A = :pParam8 AND "
+                                   "C.OP_COMPARAISON = :pParam9 AND ") +
+                    sameKeyB + QStringLiteral(")"),
+                values))
+            result = ReportError(row, QStringLiteral("Erreur lors de l'ajout de la condition à "
+                                                     "l'édition."));
+        return finish(row, result);
+    }
     const int key = editionKey(code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
@@ -619,6 +691,22 @@ quint8 AttachEditionToScenario(TMaj& self, const QString& code, const QString& n
                                const QVariant& tray, const QVariant& mode, const QVariant& count) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Rattachement de l'édition ") + name +
                                        QStringLiteral(" au scénario : ") + scenario);
+    if (self.IsScriptOnly()) {
+        // Both may come from earlier scripts: found by code and name, linked only once.
+        quint8 result = 0;
+        if (!self.Execute(QStringLiteral("INSERT INTO EC_EDT_SCN (ID_SCENARIO, ID_EDITION, IMPR, "
+                                         "BAC, MODE_DFT, NBR) SELECT EC_SCENARIO.ID_SCN, "
+                                         "EC_EDITIONS.ID_EDT, :pParam0, :pParam1, :pParam2, "
+                                         ":pParam3 FROM EC_SCENARIO, EC_EDITIONS WHERE "
+                                         "EC_SCENARIO.NOM = :pParam4 AND EC_EDITIONS.CODE = "
+                                         ":pParam5 AND NOT EXISTS (SELECT * FROM EC_EDT_SCN L "
+                                         "WHERE L.ID_SCENARIO = EC_SCENARIO.ID_SCN AND "
+                                         "L.ID_EDITION = EC_EDITIONS.ID_EDT)"),
+                          {printer, tray, mode, count, scenario, code}))
+            result = ReportError(row, QStringLiteral("Erreur lors du rattachement de l'édition au "
+                                                     "scénario."));
+        return finish(row, result);
+    }
     const int edition = editionKey(code);
     if (edition < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
@@ -716,6 +804,36 @@ quint8 AttachActTypesToOfficers(TMaj& self, const QString& existingRegisterType,
                                        QStringLiteral(" aux OEC étant dans le domaine : ") +
                                        existingRegisterType +
                                        optional(QStringLiteral("-"), existingActTypeCode));
+    if (self.IsScriptOnly()) {
+        // The act types may come from earlier scripts: each officer of the status holding the
+        // existing domain gets the first act type of the new one, once.
+        QString sql = QStringLiteral("INSERT INTO EC_OEC_TACTE (ID_OEC, ID_TACTE) SELECT "
+                                     "EC_OEC.ID_OEC, EC_TYPE_ACTE.ID_TACTE FROM EC_OEC, "
+                                     "EC_TYPE_ACTE WHERE EC_OEC.STATUT = ") +
+                      QString::number(status) +
+                      QStringLiteral(" AND EC_TYPE_ACTE.ID_TACTE = (SELECT MIN(N.ID_TACTE) FROM "
+                                     "EC_TYPE_ACTE N WHERE N.TREG = :pParam0");
+        QVariantList values{newRegisterType};
+        if (!newActTypeCode.isEmpty()) {
+            sql += QStringLiteral(" AND N.CODE = :pParam1");
+            values << newActTypeCode;
+        }
+        sql += QStringLiteral(") AND EXISTS (SELECT * FROM EC_OEC_TACTE H, EC_TYPE_ACTE HT WHERE "
+                              "H.ID_OEC = EC_OEC.ID_OEC AND HT.ID_TACTE = H.ID_TACTE AND HT.TREG "
+                              "= :pParam") +
+               QString::number(values.size());
+        values << existingRegisterType;
+        if (!existingActTypeCode.isEmpty()) {
+            sql += QStringLiteral(" AND HT.CODE = :pParam") + QString::number(values.size());
+            values << existingActTypeCode;
+        }
+        sql += QStringLiteral(") AND NOT EXISTS (SELECT * FROM EC_OEC_TACTE L WHERE L.ID_OEC = "
+                              "EC_OEC.ID_OEC AND L.ID_TACTE = EC_TYPE_ACTE.ID_TACTE)");
+        quint8 result = 0;
+        if (!self.Execute(sql, values))
+            result = ReportError(row, QString());
+        return finish(row, result);
+    }
     Rows officers;
     if (!readRows(QStringLiteral("SELECT ID_OEC FROM EC_OEC WHERE STATUT = ") +
                       QString::number(status) + QStringLiteral(" ORDER BY ID_OEC"),

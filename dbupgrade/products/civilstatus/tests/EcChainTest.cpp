@@ -4,6 +4,7 @@
 #include "EcFixture.h"
 
 #include <QDir>
+#include <map>
 
 using namespace dbupgrade;
 
@@ -398,6 +399,132 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_TRUE(TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET",
                                        "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     EXPECT_TRUE(hasTable("INS_ME_MA"));
+}
+
+// The link tables of a base, each as sorted (owner, target) rows named by codes: keys differ
+// between a replayed base and a base brought up by a normal run.
+static const std::vector<std::pair<const char*, const char*>> LinkTables = {
+    {"EC_EDT_TACTE_SSTYPE",
+     "SELECT E.CODE, T.CODE, S.CODE FROM EC_EDT_TACTE_SSTYPE L JOIN EC_EDITIONS E ON E.ID_EDT = "
+     "L.ID_EDITION JOIN EC_TYPE_ACTE T ON T.ID_TACTE = L.ID_TYPE_ACTE LEFT JOIN EC_SSTYPE S ON "
+     "S.ID_STYPE = L.ID_SSTYPE_ACTE ORDER BY 1, 2, 3"},
+    {"EC_SCN_TACTE_SSTYPE",
+     "SELECT C.NOM, T.CODE, S.CODE FROM EC_SCN_TACTE_SSTYPE L JOIN EC_SCENARIO C ON C.ID_SCN = "
+     "L.ID_SCENARIO JOIN EC_TYPE_ACTE T ON T.ID_TACTE = L.ID_TYPE_ACTE LEFT JOIN EC_SSTYPE S ON "
+     "S.ID_STYPE = L.ID_SSTYPE_ACTE ORDER BY 1, 2, 3"},
+    {"EC_COM_EDT", "SELECT E.CODE, L.ID_COMMUNE FROM EC_COM_EDT L JOIN EC_EDITIONS E ON E.ID_EDT "
+                   "= L.ID_EDITION ORDER BY 1, 2"},
+    {"EC_COM_SCN", "SELECT C.NOM, L.ID_COMMUNE FROM EC_COM_SCN L JOIN EC_SCENARIO C ON C.ID_SCN "
+                   "= L.ID_SCENARIO ORDER BY 1, 2"},
+    {"EC_EDT_SCN",
+     "SELECT C.NOM, E.CODE, L.IMPR, L.BAC, L.MODE_DFT, L.NBR FROM EC_EDT_SCN L JOIN EC_SCENARIO C "
+     "ON C.ID_SCN = L.ID_SCENARIO JOIN EC_EDITIONS E ON E.ID_EDT = L.ID_EDITION ORDER BY 1, 2"},
+    {"EC_EDT_CONDITION",
+     "SELECT E.CODE, L.KEY_A, L.KEY_B, L.OP_COMPARAISON, L.ORD, L.OP_RELATION, L.TYPEKEY_B, "
+     "L.EMPTYKEY_B FROM EC_EDT_CONDITION L JOIN EC_EDITIONS E ON E.ID_EDT = L.ID_EDITION ORDER "
+     "BY 1, 2, 3, 4, 5"},
+    {"EC_OEC_TACTE", "SELECT L.ID_OEC, T.CODE FROM EC_OEC_TACTE L JOIN EC_TYPE_ACTE T ON "
+                     "T.ID_TACTE = L.ID_TACTE ORDER BY 1, 2"},
+};
+
+// The link routines of a script-only run cannot see the act types, editions and scenarios that
+// earlier steps' scripts add: their statements find them when the script runs, so the run warns
+// of no missing link and its replayed scripts give the links of a normal run, none doubled.
+TEST_P(EcChain, ScriptOnlyRunWritesTheLinksOfANormalRun) {
+    OPEN_SITE();
+    // The desk tables and a configuration store, as in the replay above.
+    auto prepare = [&] {
+        ASSERT_TRUE(openSite());
+        exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
+             "VARCHAR(50));"
+             "CREATE TABLE MENU_PROFILS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), OWNER "
+             "VARCHAR(50), SHARED NUMERIC(1), CONTENT TEXT);"
+             "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
+        exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
+             "'VQCFG', 'Configuration', '01.00.00', '01')");
+        detect();
+    };
+    prepare();
+    scriptOnly = true;
+    const int from = log.Count();
+    EXPECT_NE(run("EC"), 2) << failedRows(from).join("\n").toStdString();
+    scriptOnly = false;
+    QStringList warned;
+    for (int i = from; i < log.Count(); ++i) {
+        const auto& r = log.Rows[size_t(i)];
+        const bool link = r.Text.startsWith(" Ajout du domaine") ||
+                          r.Text.startsWith(" Rattachement") ||
+                          r.Text.startsWith(" Ajout d'une condition");
+        if (link && r.Status == 2)
+            warned << r.Text + " / " + r.Details.join(" / ");
+    }
+    EXPECT_EQ(warned, QStringList()) << warned.join("\n").toStdString();
+    // The SQLite scripts rebuild tables from their live layout: only the server's replay whole.
+    if (!postgres())
+        return;
+    int last = 20;
+    while (TMajJorvaneV4::HasStep(last + 1))
+        ++last;
+    // Each guarded link statement runs twice: the second time adds nothing, which the
+    // comparison with a normal run shows.
+    const QRegularExpression guarded(
+        "^insert into (\\w+\\.)?(EC_EDT_TACTE_SSTYPE|EC_SCN_TACTE_SSTYPE|EC_COM_EDT|EC_COM_SCN|"
+        "EC_EDT_SCN|EC_EDT_CONDITION|EC_OEC_TACTE) \\(.* NOT EXISTS ",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    int again = 0;
+    auto replay = [&](const QString& name) {
+        for (QString st : script(name).split(";\r\n\r\n")) {
+            st = st.trimmed();
+            if (st.endsWith(';'))
+                st.chop(1);
+            if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
+                continue;
+            try {
+                data->ADOCnx.execute(st);
+                if (guarded.match(st).hasMatch()) {
+                    data->ADOCnx.execute(st);
+                    ++again;
+                }
+            } catch (const ado::Error& e) {
+                ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
+                              << st.left(400).toStdString();
+            }
+        }
+    };
+    for (int v = 20; v <= last; ++v) {
+        ASSERT_TRUE(scriptExists(QString("Jorvane_%1.sql").arg(v))) << v;
+        replay(QString("Jorvane_%1.sql").arg(v));
+        if (v == 23 && scriptExists(TMajMainMenu::ScriptName()))
+            replay(TMajMainMenu::ScriptName());
+        if (v == 27)
+            for (int q = 1; scriptExists(QString("Sondrel_%1.sql").arg(q)); ++q)
+                replay(QString("Sondrel_%1.sql").arg(q));
+    }
+    ASSERT_EQ(versions("EC"),
+              TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
+    EXPECT_GT(again, 100);
+    std::map<QString, QStringList> replayed;
+    for (const auto& [table, sql] : LinkTables)
+        replayed[table] = rows(sql);
+    // A normal run of a fresh site to the same version.
+    prepare();
+    EXPECT_NE(run("EC"), 2) << failedRows().join("\n").toStdString();
+    ASSERT_EQ(versions("EC"),
+              TMajJorvaneV4::StepProgramVersion(last) + "/" + QString::number(last));
+    for (const auto& [table, sql] : LinkTables) {
+        const QStringList normal = rows(sql);
+        const QStringList& got = replayed[table];
+        QStringList missing, extra;
+        for (const QString& r : normal)
+            if (!got.contains(r))
+                missing << r;
+        for (const QString& r : got)
+            if (!normal.contains(r))
+                extra << r;
+        EXPECT_EQ(got, normal) << table
+                               << "\nmissing: " << missing.mid(0, 20).join(", ").toStdString()
+                               << "\nextra: " << extra.mid(0, 20).join(", ").toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EcChain, KALMORA_ENGINES);
