@@ -765,6 +765,25 @@ quint8 AttachScenarioToAllSites(TMaj& self, const QString& scenario) {
 
 quint8 DeleteEdition(TMaj& self, const QString& code, const QString& name) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Suppression d'une édition : ") + name);
+    if (self.IsScriptOnly()) {
+        // The edition may come from an earlier script: its links and itself found by its code
+        // when the script runs.
+        const QString edition =
+            QStringLiteral(" WHERE ID_EDITION IN (SELECT ID_EDT FROM EC_EDITIONS WHERE CODE = "
+                           ":pParam0)");
+        quint8 result = 0;
+        for (const char* table :
+             {"EC_EDT_SCN", "EC_EDT_CONDITION", "EC_COM_EDT", "EC_EDT_TACTE_SSTYPE"})
+            if (result == 0 &&
+                !self.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table) + edition,
+                              {code}))
+                result = ReportWarning(row, QStringLiteral("Erreur lors de la suppression des "
+                                                           "rattachements de l'édition."));
+        if (result == 0 &&
+            !self.Execute(QStringLiteral("DELETE FROM EC_EDITIONS WHERE CODE = :pParam0"), {code}))
+            result = ReportInfo(row, QStringLiteral("Erreur lors de la suppression de l'édition."));
+        return finish(row, result);
+    }
     const int key = editionKey(code);
     if (key < 0)
         return finish(row, ReportError(row, QStringLiteral("Erreur lors de la vérification de "
