@@ -78,6 +78,16 @@ void joinResult(quint8& r, quint8 v) {
     r = TMaj::CombineResults(r, v);
 }
 
+// The documents and sub-types the recognition projects rename: table, old code, new code.
+const std::vector<std::tuple<const char*, const char*, const char*>>& recognitionCodeRenames() {
+    static const std::vector<std::tuple<const char*, const char*, const char*>> renames{
+        {"EC_EDITIONS", "PN4_CREATE", "PR1_CREATE"}, {"EC_EDITIONS", "PN5_CREATE", "PR2_CREATE"},
+        {"EC_SSTYPE", "PN4_CNJ", "PR1_CNJ"},         {"EC_SSTYPE", "PN4_MS", "PR1_MS"},
+        {"EC_SSTYPE", "PN4_PS", "PR1_PS"},           {"EC_SSTYPE", "PN5_CNJ", "PR2_CNJ"},
+        {"EC_SSTYPE", "PN5_MS", "PR2_MS"},           {"EC_SSTYPE", "PN5_PS", "PR2_PS"}};
+    return renames;
+}
+
 // The conversion as a script writes it: the script's base holds the projects that earlier
 // scripts add and the live base lacks, so every statement finds its rows when it runs, with the
 // same guards as the live conversion (a type whose new code is taken stays, a register of the
@@ -138,16 +148,7 @@ quint8 writeRecognitionProjectConversion(TMajJorvaneV4& m) {
                            "NULL OR TREG <> 'PR') AND EXISTS (") +
             target + u')',
         {});
-    for (const auto& [table, from, to] :
-         std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"EC_EDITIONS", "PN4_CREATE", "PR1_CREATE"},
-             {"EC_EDITIONS", "PN5_CREATE", "PR2_CREATE"},
-             {"EC_SSTYPE", "PN4_CNJ", "PR1_CNJ"},
-             {"EC_SSTYPE", "PN4_MS", "PR1_MS"},
-             {"EC_SSTYPE", "PN4_PS", "PR1_PS"},
-             {"EC_SSTYPE", "PN5_CNJ", "PR2_CNJ"},
-             {"EC_SSTYPE", "PN5_MS", "PR2_MS"},
-             {"EC_SSTYPE", "PN5_PS", "PR2_PS"}}) {
+    for (const auto& [table, from, to] : recognitionCodeRenames()) {
         const QString t = QString::fromLatin1(table);
         run(QStringLiteral(" Mise à jour du code ") + QString::fromLatin1(from),
             QStringLiteral("UPDATE ") + t +
@@ -386,16 +387,7 @@ quint8 ConvertRecognitionProjects(TMajJorvaneV4& m) {
         }
     }
     // 3. The documents and sub-types, each whatever the others give.
-    for (const auto& [table, from, to] :
-         std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"EC_EDITIONS", "PN4_CREATE", "PR1_CREATE"},
-             {"EC_EDITIONS", "PN5_CREATE", "PR2_CREATE"},
-             {"EC_SSTYPE", "PN4_CNJ", "PR1_CNJ"},
-             {"EC_SSTYPE", "PN4_MS", "PR1_MS"},
-             {"EC_SSTYPE", "PN4_PS", "PR1_PS"},
-             {"EC_SSTYPE", "PN5_CNJ", "PR2_CNJ"},
-             {"EC_SSTYPE", "PN5_MS", "PR2_MS"},
-             {"EC_SSTYPE", "PN5_PS", "PR2_PS"}})
+    for (const auto& [table, from, to] : recognitionCodeRenames())
         joinResult(result, renameCode(m, QString::fromLatin1(table), QString::fromLatin1(from),
                                       QString::fromLatin1(to)));
     return result;

@@ -6,6 +6,7 @@
 // each on the output of the one before; failOn makes chosen statements fail as a server would.
 
 #include "AdoConnection.h"
+#include "AdoError.h"
 #include "AdoQuery.h"
 #include "KalmoraTestSupport.h"
 #include "UApplications.h"
@@ -292,6 +293,30 @@ protected:
     }
     bool scriptExists(const QString& name) const {
         return QFile::exists(dbupgrade::TMaj::ScriptFolder() + name);
+    }
+    // The statements of a written script in order, the commits between steps left out.
+    static QStringList scriptStatements(const QString& text) {
+        QStringList out;
+        for (QString st : text.split(QStringLiteral(";\r\n\r\n"))) {
+            st = st.trimmed();
+            if (st.endsWith(u';'))
+                st.chop(1);
+            if (!st.isEmpty() && st.compare(QLatin1String("commit"), Qt::CaseInsensitive) != 0)
+                out << st;
+        }
+        return out;
+    }
+    // Runs one statement of a replayed script; a refused one fails the test with its text.
+    bool replayStatement(const QString& st, const std::string& where = {}) {
+        try {
+            data->ADOCnx.execute(st);
+            return true;
+        } catch (const ado::Error& e) {
+            ADD_FAILURE() << where << (where.empty() ? "" : ": ") << e.message().toStdString()
+                          << "\n"
+                          << st.left(400).toStdString();
+            return false;
+        }
     }
 
     QTemporaryDir dir;

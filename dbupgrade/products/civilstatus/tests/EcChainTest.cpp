@@ -300,20 +300,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     auto replay = [&](const QString& name) {
         const QString s = script(name);
         ASSERT_FALSE(s.isEmpty()) << name.toStdString();
-        const QStringList statements = s.split(";\r\n\r\n");
-        for (QString st : statements) {
-            st = st.trimmed();
-            if (st.endsWith(';'))
-                st.chop(1);
-            if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
-                continue;
-            try {
-                data->ADOCnx.execute(st);
-            } catch (const ado::Error& e) {
-                ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
-                              << st.left(400).toStdString();
-            }
-        }
+        for (const QString& st : scriptStatements(s))
+            replayStatement(st, name.toStdString());
     };
     // The scripts of every step held, the desk's after 23's (it holds the desk of 23 and 28).
     int last = 20;
@@ -473,23 +461,10 @@ TEST_P(EcChain, ScriptOnlyRunWritesTheLinksOfANormalRun) {
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     int again = 0;
     auto replay = [&](const QString& name) {
-        for (QString st : script(name).split(";\r\n\r\n")) {
-            st = st.trimmed();
-            if (st.endsWith(';'))
-                st.chop(1);
-            if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
-                continue;
-            try {
-                data->ADOCnx.execute(st);
-                if (guarded.match(st).hasMatch()) {
-                    data->ADOCnx.execute(st);
-                    ++again;
-                }
-            } catch (const ado::Error& e) {
-                ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
-                              << st.left(400).toStdString();
-            }
-        }
+        for (const QString& st : scriptStatements(script(name)))
+            if (replayStatement(st, name.toStdString()) && guarded.match(st).hasMatch() &&
+                replayStatement(st, name.toStdString()))
+                ++again;
     };
     for (int v = 20; v <= last; ++v) {
         ASSERT_TRUE(scriptExists(QString("Jorvane_%1.sql").arg(v))) << v;

@@ -235,18 +235,8 @@ TEST_P(EcPostalCodes, AScriptOnlyRunWritesAScriptThatFindsTheKeysWhenReplayed) {
     exec("UPDATE COMMUNE_PTT SET COM_PTT = 601 WHERE COM_PTT = 501");
     exec("DELETE FROM INS_COMMUNE WHERE CD_CO = 502");
     exec("INSERT INTO INS_COMMUNE (CD_CO, COM_CO, CD_DEP, NCC_CO) VALUES (602, 33, 21, 'BASTIA')");
-    for (QString st : s.split(";\r\n\r\n")) {
-        st = st.trimmed();
-        if (st.endsWith(';'))
-            st.chop(1);
-        if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
-            continue;
-        try {
-            data->ADOCnx.execute(st);
-        } catch (const ado::Error& e) {
-            ADD_FAILURE() << e.message().toStdString() << "\n" << st.left(400).toStdString();
-        }
-    }
+    for (const QString& st : scriptStatements(s))
+        replayStatement(st);
     EXPECT_EQ(codesOf(601), QStringList({"20|20000", "20|20090", "20|20167"}));
     EXPECT_EQ(codesOf(602), QStringList({"21|20200", "21|20600"}));
     EXPECT_EQ(codesOf(504), QStringList({"21|20270"}));

@@ -232,19 +232,8 @@ TEST_P(Ec4041, AScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     for (const QString& name : {QString("Jorvane_40.sql"), QString("Jorvane_41.sql")}) {
         const QString s = script(name);
         ASSERT_FALSE(s.isEmpty()) << name.toStdString();
-        for (QString st : s.split(";\r\n\r\n")) {
-            st = st.trimmed();
-            if (st.endsWith(';'))
-                st.chop(1);
-            if (st.isEmpty() || st.compare("commit", Qt::CaseInsensitive) == 0)
-                continue;
-            try {
-                data->ADOCnx.execute(st);
-            } catch (const ado::Error& e) {
-                ADD_FAILURE() << name.toStdString() << ": " << e.message().toStdString() << "\n"
-                              << st.left(400).toStdString();
-            }
-        }
+        for (const QString& st : scriptStatements(s))
+            replayStatement(st, name.toStdString());
     }
     cnx->RefreshTables();
     EXPECT_EQ(versions("EC"), "04.39.00/41");
