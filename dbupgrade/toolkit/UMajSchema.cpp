@@ -354,30 +354,28 @@ bool TMaj::ColumnExists(const QString& table, const QString& column) {
                         break;
                 }
             }
-            trace(result ? QStringLiteral("Result = true") : QStringLiteral("Result = false"));
-            if (Services().Unindent)
-                Services().Unindent();
-            return result;
-        }
-        for (const QString& t : forms) {
-            trace(QStringLiteral("3-OpenSchema(siColumns) : oleSchema = ") + form +
-                  QStringLiteral(" / pTableName = ") + t);
-            try {
-                openSchema(q, SchemaKind::Columns, {QString(), form, t});
-                trace(QStringLiteral("3-Data.ADOListFields.RecordCount = ") +
-                      QString::number(q.recordCount()));
-                for (q.first(); !q.eof() && !result; q.next()) {
-                    const QString name = q.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
-                    trace(QStringLiteral("FieldByName('COLUMN_NAME') = ") + name);
-                    result = name.compare(column, Qt::CaseInsensitive) == 0;
+        } else {
+            for (const QString& t : forms) {
+                trace(QStringLiteral("3-OpenSchema(siColumns) : oleSchema = ") + form +
+                      QStringLiteral(" / pTableName = ") + t);
+                try {
+                    openSchema(q, SchemaKind::Columns, {QString(), form, t});
+                    trace(QStringLiteral("3-Data.ADOListFields.RecordCount = ") +
+                          QString::number(q.recordCount()));
+                    for (q.first(); !q.eof() && !result; q.next()) {
+                        const QString name =
+                            q.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
+                        trace(QStringLiteral("FieldByName('COLUMN_NAME') = ") + name);
+                        result = name.compare(column, Qt::CaseInsensitive) == 0;
+                    }
+                    q.close();
+                } catch (const ado::Error& e) {
+                    trace(QStringLiteral("ado::Error error raised, with message : ") + e.message());
+                    result = false;
                 }
-                q.close();
-            } catch (const ado::Error& e) {
-                trace(QStringLiteral("ado::Error error raised, with message : ") + e.message());
-                result = false;
+                if (result)
+                    break;
             }
-            if (result)
-                break;
         }
     }
     trace(result ? QStringLiteral("Result = true") : QStringLiteral("Result = false"));
