@@ -639,6 +639,14 @@ quint8 AddEditionCondition(TMaj& self, const QString& code, const QString& name,
     return finish(row, result);
 }
 
+quint8 ExecuteUnderStatusRow(TMaj& self, const QString& text, const QString& sql,
+                             const QVariantList& values) {
+    const int row = TMaj::AddStatusRow(text);
+    const quint8 result = self.Execute(sql, values) ? 0 : 2;
+    TMaj::SetRowResult(row, result);
+    return result;
+}
+
 quint8 AddScenario(TMaj& self, const QString& name, const QVariant& description) {
     const int row = TMaj::AddStatusRow(QStringLiteral(" Création du scénario : ") + name);
     // Looked up first, so that a step run again adds no second scenario of that name.

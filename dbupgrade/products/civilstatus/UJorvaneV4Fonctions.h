@@ -66,6 +66,9 @@ quint8 AddEditionCondition(TMaj& self, const QString& editionCode, const QString
                            const QVariant& order, const QVariant& relation,
                            const QVariant& typeKeyB, const QVariant& emptyKeyB);
 quint8 AddScenario(TMaj& self, const QString& name, const QVariant& description);
+// Runs one statement under a status row of its own, which takes its result (0, or 2 on failure).
+quint8 ExecuteUnderStatusRow(TMaj& self, const QString& text, const QString& sql,
+                             const QVariantList& values);
 quint8 AttachScenarioToActTypes(TMaj& self, const QString& scenarioName,
                                 const QString& registerType, const QString& actTypeCode,
                                 const QString& subTypeCode);

@@ -149,10 +149,7 @@ namespace {
 quint8 writeOverseasCollectivities(TMaj& m) {
     quint8 result = 0;
     const auto run = [&](const QString& text, const QString& sql, const QVariantList& values) {
-        const int row = TMaj::AddStatusRow(text);
-        const bool done = m.Execute(sql, values);
-        TMaj::SetRowResult(row, done ? 0 : 2);
-        if (!done)
+        if (jorvane::ExecuteUnderStatusRow(m, text, sql, values) == 2)
             result = 2;
     };
     const QString region = QStringLiteral("99");

@@ -95,10 +95,7 @@ const std::vector<std::tuple<const char*, const char*, const char*>>& recognitio
 quint8 writeRecognitionProjectConversion(TMajJorvaneV4& m) {
     quint8 result = 0;
     const auto run = [&](const QString& text, const QString& sql, const QVariantList& values) {
-        const int row = TMaj::AddStatusRow(text);
-        const bool done = m.Execute(sql, values);
-        TMaj::SetRowResult(row, done ? 0 : 2);
-        if (!done)
+        if (jorvane::ExecuteUnderStatusRow(m, text, sql, values) == 2)
             result = 2;
     };
     for (const auto& [from, to, order] : std::vector<std::tuple<const char*, const char*, int>>{

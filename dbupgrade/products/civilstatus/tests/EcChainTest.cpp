@@ -8,7 +8,19 @@
 
 using namespace dbupgrade;
 
-class EcChain : public EcFixture {};
+class EcChain : public EcFixture {
+protected:
+    // The desk tables of another product and a configuration store.
+    void addDeskTablesAndConfigurationStore() {
+        exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
+             "VARCHAR(50));"
+             "CREATE TABLE MENU_PROFILS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), OWNER "
+             "VARCHAR(50), SHARED NUMERIC(1), CONTENT TEXT);"
+             "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
+        exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
+             "'VQCFG', 'Configuration', '01.00.00', '01')");
+    }
+};
 
 TEST_P(EcChain, From19To25) {
     OPEN_SITE();
@@ -264,13 +276,7 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
                     QString::number(count("VQ_ELEMENTS"))};
     // A configuration store is there, and the desk tables of another product: the run holds
     // the product's own scripts only (the desk updater reads its tables live).
-    exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
-         "VARCHAR(50));"
-         "CREATE TABLE MENU_PROFILS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), OWNER "
-         "VARCHAR(50), SHARED NUMERIC(1), CONTENT TEXT);"
-         "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
-    exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
-         "'VQCFG', 'Configuration', '01.00.00', '01')");
+    addDeskTablesAndConfigurationStore();
     // An opening detail, which the script of 38 copies as the first sheet range.
     exec("INSERT INTO EC_PV_OUVERT_DETAIL (ID_PV_OUVERT, NB_FEUILLETS, PREM_NUM_EX) VALUES (9001, "
          "50, 'A1')");
@@ -423,13 +429,7 @@ TEST_P(EcChain, ScriptOnlyRunWritesTheLinksOfANormalRun) {
     // The desk tables and a configuration store, as in the replay above.
     auto prepare = [&] {
         ASSERT_TRUE(openSite());
-        exec("CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
-             "VARCHAR(50));"
-             "CREATE TABLE MENU_PROFILS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), OWNER "
-             "VARCHAR(50), SHARED NUMERIC(1), CONTENT TEXT);"
-             "ALTER TABLE VQ_UTILIS ADD ID_PROFIL NUMERIC(10)");
-        exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
-             "'VQCFG', 'Configuration', '01.00.00', '01')");
+        addDeskTablesAndConfigurationStore();
         detect();
     };
     prepare();
