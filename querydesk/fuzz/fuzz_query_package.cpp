@@ -31,7 +31,7 @@ void check(bool ok) {
 }
 
 struct Site {
-    QTemporaryDir dir;
+    QTemporaryDir& dir;
     std::unique_ptr<ado::Connection> cnx;
     std::unique_ptr<TEntryStore> store;
     TProgramState state;
@@ -84,7 +84,10 @@ qint64 entriesOf(const QString& path) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
-    g_site = new Site;
+    // The folder goes at the fuzzer's exit; the site stays alive to the end (its connection
+    // would outlive the database layer's own registry).
+    static QTemporaryDir dir;
+    g_site = new Site{dir};
     Site& s = *g_site;
     qputenv("KALMORA_REGISTRY_USER", s.dir.filePath("user.reg").toLocal8Bit());
     qputenv("KALMORA_REGISTRY_MACHINE", s.dir.filePath("machine.reg").toLocal8Bit());

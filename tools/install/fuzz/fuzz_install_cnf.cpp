@@ -65,7 +65,8 @@ QStringList g_before;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication app(*argc, *argv);
-    g_root = new QTemporaryDir;
+    static QTemporaryDir root; // removed at the fuzzer's exit
+    g_root = &root;
     const QString r = g_root->path();
     qputenv("KALMORA_REGISTRY_USER", (r + "/reg-user.ini").toUtf8());
     qputenv("KALMORA_REGISTRY_MACHINE", (r + "/reg-machine.ini").toUtf8());
