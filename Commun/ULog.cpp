@@ -117,8 +117,13 @@ bool AppendLines(const QString& fileName, const QStringList& lines) {
         if (!QDir().mkpath(info.absolutePath()))
             return false;
         QFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        // Logs and traces name databases, users and paths of the site: their owner's alone
+        // from creation; one left wider by an earlier version is narrowed when it is ours.
+        constexpr QFileDevice::Permissions ownerOnly =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
             return false;
+        f.setPermissions(ownerOnly);
         QByteArray bytes;
         for (const QString& l : lines)
             bytes += l.toUtf8() + '\n';

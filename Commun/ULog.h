@@ -1,5 +1,6 @@
 // Log and trace files of the libraries and programs: one line per call, appended to a file that
-// is created with its folder when missing and closed again after each line. A line is the time
+// is created with its folder when missing (readable and writable by its owner only) and closed
+// again after each line. A line is the time
 // stamp "dd/mm/yyyy - hh:nn:ss", a blank, the indentation of the current depth and the text.
 //
 // Depth: a text starting with ">" opens a level before its line is written, one starting with
@@ -61,7 +62,7 @@ private:
 };
 
 QString LogTimeStamp(const QDateTime& when, bool milliseconds = false);
-// Appends lines (each followed by a line end) to the file; creates it and its folder.
+// Appends lines (each followed by a line end) to the file; creates it (owner-only) and its folder.
 bool AppendLines(const QString& fileName, const QStringList& lines);
 // The trace switch of a log: true when a file named like it with the extension ".trc" exists
 // ("summarypane.log" -> "summarypane.trc"; relative names against the current folder).

@@ -54,7 +54,11 @@ void writeLog(const QString& text) {
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss - zzz")) +
         u' ' + maskSecrets(text);
     QFile f(logFileName());
-    if (!f.open(QIODevice::Append) || f.write(rtl::toCp1252(line) + "\r\n") < 0)
+    // Owner-only from its creation (it names the site's database and its users); a log left
+    // with wider rights by an earlier run is brought to the same.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!f.open(QIODevice::Append, ownerOnly) || !f.setPermissions(ownerOnly) ||
+        f.write(rtl::toCp1252(line) + "\r\n") < 0)
         throw MapsyncError(QStringLiteral("Impossible d'écrire dans le fichier %1 : %2")
                                .arg(logFileName(), f.errorString()));
 }

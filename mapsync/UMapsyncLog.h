@@ -1,10 +1,11 @@
 #pragma once
 // The program's log "ZAZLogMapsync.log" in the current folder: one line per call, the file opened
-// for appending (created when missing) and closed again. A line is the local time
-// "dd/mm/yyyy - hh:nn:ss - zzz", one blank and the text, Windows-1252, CR LF. Passwords of
-// connection strings ("Password=", "PWD=" ...) and every secret registered with addSecret are
-// masked as "***" before the line is written. A line that cannot be written raises
-// MapsyncError, which stops the run.
+// for appending (created when missing, readable and writable by its owner only) and closed again. A
+// line is the local time "dd/mm/yyyy - hh:nn:ss - zzz", one blank and the text, Windows-1252, CR
+// LF. Passwords of connection strings ("Password=", "PWD=" ..., also inside a template written with
+// the "%PV%" and "%EGAL%" escapes) and every secret registered with addSecret are masked as "***"
+// before the line is written. A line that cannot be written raises MapsyncError, which stops the
+// run.
 
 #include <QString>
 #include <QStringList>

@@ -8,6 +8,7 @@
 #include "UMapsyncLog.h"
 #include "UQVUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace mapsync {
@@ -92,6 +93,41 @@ TConnectionSettings connectionSettings(const TParamDictionary& dict, const QStri
     return s;
 }
 
+std::optional<QString> readPasswordFile(const QString& path, QString* error) {
+    QFile f(path);
+    QByteArray line;
+    if (f.open(QIODevice::ReadOnly))
+        line = f.readLine();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Le fichier du mot de passe \"") + path +
+                     QStringLiteral("\" ne peut pas être lu : ") + f.errorString();
+        return std::nullopt;
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+TCommandLine readCommandLine(const QStringList& arguments) {
+    TCommandLine c;
+    bool parameterSeen = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        bool option = false;
+        for (const char* prefix : {"-MOTDEPASSE_FICHIER=", "/MOTDEPASSE_FICHIER="})
+            if (a.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+                c.passwordFile = a.mid(int(qstrlen(prefix)));
+                option = true;
+            }
+        if (!option && !parameterSeen) {
+            c.parameter = a;
+            parameterSeen = true;
+        }
+    }
+    return c;
+}
+
 void TMapsyncRun::setProgress(int p) {
     m_progress = p;
     if (onProgress)
@@ -133,10 +169,19 @@ int TMapsyncRun::run() {
     try {
         // every password is known to the log before the first line
         const TParamDictionary dict = parseParameterString(parameter);
-        const QString envPwd = qEnvironmentVariable("KALMORA_DSN_PWD");
+        QString envPwd = qEnvironmentVariable("KALMORA_DSN_PWD");
+        QString fileError;
+        if (!passwordFile.isEmpty()) {
+            const auto fromFile = readPasswordFile(passwordFile, &fileError);
+            envPwd = fromFile.value_or(QString()); // the file was asked for: nothing stands in
+        }
         addSecret(pwd);
         addSecret(dict.value(QStringLiteral("ZAZ_DSN_PWD")));
         addSecret(envPwd);
+        if (!fileError.isEmpty()) {
+            writeLog(QStringLiteral("<Mapsync> ") + fileError);
+            return fail(exConnection, fileError);
+        }
         writeLog(QStringLiteral("<Mapsync> Lancement par Kalmora avec le paramètre :") + parameter);
         if (!parameter.isEmpty()) {
             writeLog(QStringLiteral("<Mapsync>Dictionary=") + dict.commaText());

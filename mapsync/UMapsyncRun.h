@@ -7,8 +7,10 @@
 // to their closing quote); an item with exactly two parts sets the name, an empty value removes
 // it. Read: ZAZ_DSN_DataSource (with the escapes %PV% ";", %EGAL% "=", %NAME% user, %PWD%
 // password, exact case), ZAZ_DSN_USER, ZAZ_DSN_PWD and ZAZ_BDD_SCHEMA. The password may come
-// from the environment variable KALMORA_DSN_PWD instead of the command line (which other users
-// of the machine can read); the command line wins when it gives one.
+// from a file (the first line of the file that "-MOTDEPASSE_FICHIER=<fichier>" names on the
+// command line), else from the environment variable KALMORA_DSN_PWD, instead of the parameter
+// string (which other users of the machine can read); ZAZ_DSN_PWD wins when it gives one. A
+// password file that cannot be read stops the run before the connection.
 //
 // Exit codes: 0 success, then one per failing step (TExitCode).
 
@@ -18,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace mapsync {
 
@@ -56,10 +59,22 @@ struct TConnectionSettings {
 // whose whole value is %NAME% or %PWD% is taken out of the string and its value passed beside it.
 TConnectionSettings connectionSettings(const TParamDictionary& dict, const QString& envPassword);
 
+// The first line of a password file, without its line end; nullopt, with a French message in
+// error, when it cannot be read.
+std::optional<QString> readPasswordFile(const QString& path, QString* error);
+
+// The command line's parts: the parameter string (the first argument that is no option) and
+// the password file option ("-MOTDEPASSE_FICHIER=" or "/MOTDEPASSE_FICHIER=", any case).
+struct TCommandLine {
+    QString parameter, passwordFile;
+};
+TCommandLine readCommandLine(const QStringList& arguments); // argument 0 is the program
+
 class TMapsyncRun {
 public:
     // Interactive fields (the window's): used when parameter is empty.
-    QString parameter; // first command-line argument
+    QString parameter;    // first command-line argument
+    QString passwordFile; // "-MOTDEPASSE_FICHIER=" of the command line
     QString pwd, user, schem, dsn;
     QString appFolder; // folder of the program (ParamCarto)
     std::function<void(int)> onProgress;

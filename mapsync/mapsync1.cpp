@@ -95,6 +95,7 @@ void TfrmMapsync::btnMAJClick() {
     m_running = true;
     TMapsyncRun run;
     run.parameter = m_parameter;
+    run.passwordFile = passwordFile;
     run.pwd = edtPWD->text();
     run.user = EdtUserName->text();
     run.schem = EdtSchema->text();

@@ -28,6 +28,7 @@ public:
     // Folder of the program, whose "ParamCarto" holds the drawing-tool configuration.
     QString appFolder;
     int exitCode() const { return m_exitCode; }
+    QString passwordFile; // the run's password file (command line)
     bool parameterMode() const { return !m_parameter.isEmpty(); }
 
     void FormShow();

@@ -41,6 +41,24 @@ TEST(ULog, LinesCarryTheStampAndCreateTheFolder) {
     EXPECT_EQ(readLines(dir.filePath("ms.log")), QStringList{"05/03/2024 - 07:08:09 - 045 x"});
 }
 
+// A log is its owner's alone, new or left readable by others by an earlier run.
+TEST(ULog, LogsAreOwnerOnly) {
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("nouveau.log"), old = dir.filePath("ancien.log");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther));
+    ASSERT_TRUE(TLog(fresh).Write("x"));
+    ASSERT_TRUE(AppendLines(old, {"y"}));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& f : {fresh, old})
+        EXPECT_EQ(QFile::permissions(f) & others, QFile::Permissions()) << f.toStdString();
+}
+
 TEST(ULog, MarkersNestThreeBlanksPerLevel) {
     QTemporaryDir dir;
     TLog log(dir.filePath("a.log"));

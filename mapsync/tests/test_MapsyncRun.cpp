@@ -213,6 +213,60 @@ TEST_F(RunTest, WholeRunRebuildsThePlanLayersAndTheProductSection) {
     EXPECT_FALSE(log.contains("S3cret-pw"));
 }
 
+// The password written inside the connection template never reaches the log; one given in a
+// file reaches the connection and not the log; a file that cannot be read stops the run.
+TEST_F(RunTest, PasswordsOfTheTemplateAndOfAFileStayOutOfTheLog) {
+    const Site site = makeSite(tmp.path());
+    QString inTemplate = site.parameter();
+    inTemplate.replace("Password%EGAL%%PWD%", "Password%EGAL%Tmpl-s3cret");
+    ASSERT_EQ(runWith(site, inTemplate), exOk) << boxes.texts().join('\n').toStdString();
+    QByteArray log = readAll(site.root + "/ZAZLogMapsync.log");
+    EXPECT_TRUE(log.contains("Password%EGAL%***"));
+    EXPECT_FALSE(log.contains("Tmpl-s3cret"));
+    EXPECT_EQ(QFile::permissions(site.root + "/ZAZLogMapsync.log") &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+
+    const QString file = tmp.path() + "/motdepasse";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Fichier-pw\r\nsuite\n");
+    }
+    QString withoutPassword = site.parameter();
+    withoutPassword.remove(";ZAZ_DSN_PWD=S3cret-pw");
+    qputenv("KALMORA_DSN_PWD", "Env-pw");
+    QString given;
+    afterStep = [&](const QString& step, Mapsync& w) {
+        if (step == "carto")
+            given = w.connectionPassword;
+    };
+    const auto runWithFile = [&](const QString& path) {
+        ScopedCurrentDir cd(site.root);
+        TMapsyncRun run;
+        run.parameter = withoutPassword;
+        run.passwordFile = path;
+        run.appFolder = site.appFolder;
+        run.afterStep = afterStep;
+        dialogs::ScopedResponder r(&boxes);
+        return run.run();
+    };
+    EXPECT_EQ(runWithFile(file), exOk) << boxes.texts().join('\n').toStdString();
+    EXPECT_EQ(given, "Fichier-pw");
+    EXPECT_EQ(runWithFile({}), exOk);
+    EXPECT_EQ(given, "Env-pw");
+    given.clear();
+    EXPECT_EQ(runWithFile(tmp.path() + "/absent"), exConnection);
+    EXPECT_TRUE(given.isEmpty());
+    EXPECT_TRUE(boxes.texts().last().startsWith("Le fichier du mot de passe \"" + tmp.path() +
+                                                "/absent\" ne peut pas être lu : "))
+        << boxes.texts().last().toStdString();
+    qunsetenv("KALMORA_DSN_PWD");
+    log = readAll(site.root + "/ZAZLogMapsync.log");
+    EXPECT_FALSE(log.contains("Fichier-pw"));
+    EXPECT_FALSE(log.contains("Env-pw"));
+}
+
 TEST_F(RunTest, SecondRunKeepsHandEditsAndLayersOfAnotherFolderKeepTheirEarlierBackup) {
     SiteOptions o;
     o.layersInSubfolder = true;

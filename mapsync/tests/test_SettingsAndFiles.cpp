@@ -171,3 +171,46 @@ TEST(Log, LinesAreStampedInCodePage1252WithoutPasswords) {
     EXPECT_FALSE(line.contains("abc"));
     clearSecrets();
 }
+
+// A password inside the connection template is masked where it stands, in its escaped form;
+// the log is its owner's alone, even when an earlier run left it readable by others.
+TEST(Log, TemplatePasswordsAreMaskedAndTheFileIsOwnerOnly) {
+    QTemporaryDir tmp;
+    ScopedCurrentDir cd(tmp.path());
+    clearSecrets();
+    const QString path = tmp.path() + "/ZAZLogMapsync.log";
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+    writeLog("<Mapsync>DSN Data Source=Provider%EGAL%SQLite%PV%Password%EGAL%tmpl-s3cret%PV%"
+             "Data Source%EGAL%base.db");
+    const QByteArray line = readAll(path);
+    EXPECT_FALSE(line.contains("tmpl-s3cret")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("Password%EGAL%***%PV%Data Source%EGAL%base.db\r\n"));
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path);
+    writeLog("nouveau");
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(CommandLine, ParameterAndPasswordFile) {
+    const struct {
+        QStringList args;
+        const char *parameter, *file;
+    } cases[] = {
+        {{"mapsync"}, "", ""},
+        {{"mapsync", "ZAZ_DSN_USER=u"}, "ZAZ_DSN_USER=u", ""},
+        {{"mapsync", "-MOTDEPASSE_FICHIER=/run/pw", "ZAZ_DSN_USER=u"}, "ZAZ_DSN_USER=u", "/run/pw"},
+        {{"mapsync", "ZAZ_DSN_USER=u", "/motdepasse_fichier=p w"}, "ZAZ_DSN_USER=u", "p w"},
+    };
+    for (const auto& c : cases) {
+        const TCommandLine l = readCommandLine(c.args);
+        EXPECT_EQ(l.parameter, c.parameter) << c.args.join(' ').toStdString();
+        EXPECT_EQ(l.passwordFile, c.file) << c.args.join(' ').toStdString();
+    }
+}

@@ -205,7 +205,10 @@ QString quoteValue(const QString& value) {
     return u'\'' + QString(value).replace(u'\'', QLatin1String("''")) + u'\'';
 }
 
-QString maskPasswords(const QString& text, const QStringList& fieldEnds) {
+namespace {
+
+// The spans to mask in a text, its connection strings ended by fieldEnds.
+QList<Span> maskedSpans(const QString& text, const QStringList& fieldEnds) {
     QList<Span> masked;
     // Next place of each marker at or after the current position (-1: none left, -2: not
     // looked for yet), so that a long text is read once.
@@ -229,6 +232,48 @@ QString maskPasswords(const QString& text, const QStringList& fieldEnds) {
             break;
         pos = end + markerSize;
     }
+    return masked;
+}
+
+// A connection template as the suite's hosts pass it, ";" written "%PV%" and "=" written
+// "%EGAL%", decoded; from[i] is where the decoded character i starts in the text (from[size()]
+// is the text's end), so that what is masked in the decoded text is masked where it stands.
+struct Decoded {
+    QString s;
+    QList<qsizetype> from;
+};
+
+Decoded decodeEscapes(const QString& text) {
+    static const QString pv = QStringLiteral("%PV%"), egal = QStringLiteral("%EGAL%");
+    Decoded d;
+    d.s.reserve(text.size());
+    d.from.reserve(text.size() + 1);
+    for (qsizetype i = 0; i < text.size();) {
+        d.from.append(i);
+        if (QStringView(text).mid(i).startsWith(pv)) {
+            d.s += u';';
+            i += pv.size();
+        } else if (QStringView(text).mid(i).startsWith(egal)) {
+            d.s += u'=';
+            i += egal.size();
+        } else {
+            d.s += text.at(i++);
+        }
+    }
+    d.from.append(text.size());
+    return d;
+}
+
+} // namespace
+
+QString maskPasswords(const QString& text, const QStringList& fieldEnds) {
+    QList<Span> masked = maskedSpans(text, fieldEnds);
+    // A password written in a template's escapes is found once the template is decoded.
+    if (text.contains(QLatin1String("%EGAL%"))) {
+        const Decoded d = decodeEscapes(text);
+        for (const Span& sp : maskedSpans(d.s, fieldEnds))
+            masked.append({d.from[sp.first], d.from[sp.second]});
+    }
     if (masked.isEmpty())
         return text;
     std::sort(masked.begin(), masked.end());
@@ -236,8 +281,10 @@ QString maskPasswords(const QString& text, const QStringList& fieldEnds) {
     out.reserve(text.size());
     qsizetype last = 0;
     for (const Span& sp : masked) {
-        if (sp.first < last)
-            continue; // within a value already masked
+        if (sp.first < last) { // within (or across the end of) a value already masked
+            last = std::max(last, sp.second);
+            continue;
+        }
         out += QStringView(text).mid(last, sp.first - last);
         out += QStringLiteral("***");
         last = sp.second;

@@ -56,7 +56,9 @@ QString quoteValue(const QString& value);
 // The text with the value of every password item replaced by "***". The text may be a
 // connection string or a longer text holding some (a log line, a data file): fieldEnds are the
 // markers that end a connection string in that text (for example a line end or a field
-// separator); none means the whole text is one connection string.
+// separator); none means the whole text is one connection string. A connection template written
+// with the hosts' escapes ("%PV%" for ";", "%EGAL%" for "=") is read decoded, and its passwords
+// are masked in the text as written.
 QString maskPasswords(const QString& text, const QStringList& fieldEnds = {});
 
 } // namespace ado

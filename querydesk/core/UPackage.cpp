@@ -14,6 +14,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace querydesk {
@@ -27,7 +29,8 @@ QString makeUniqueFolder(const QString& temp, const QString& prefix) {
     const QString base = temp.isEmpty() ? QDir::tempPath() : temp;
     quint32 tick = quint32(QDateTime::currentMSecsSinceEpoch());
     for (int attempt = 0; attempt < 50; ++attempt, ++tick) {
-        const QString path = base + "/" + prefix + QString("%1").arg(tick, 8, 16, QChar('0')).toUpper();
+        const QString path =
+            base + "/" + prefix + QString("%1").arg(tick, 8, 16, QChar('0')).toUpper();
         if (QDir().mkdir(path))
             return path;
     }
@@ -41,7 +44,9 @@ const TBaseInfo* paramOf(const TEntryList& params, const QString& code) {
     return nullptr;
 }
 
-QString plain(double v) { return QString::number(qint64(v)); }
+QString plain(double v) {
+    return QString::number(qint64(v));
+}
 
 struct ZipCloser {
     void operator()(zip_t* z) const {
@@ -50,13 +55,48 @@ struct ZipCloser {
     }
 };
 
+QString megabytes(qint64 bytes) {
+    return QString::number(bytes >> 20) + QStringLiteral(" Mo");
+}
+
+// The sizes the archive declares against the limits; empty when within them, else why not.
+QString checkDeclaredSizes(zip_t* z, const TPackageLimits& limits) {
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    if (count > limits.MaxEntries)
+        return QStringLiteral("L'archive contient trop de fichiers (%1, au plus %2).")
+            .arg(count)
+            .arg(limits.MaxEntries);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) < 0)
+            return QString::fromUtf8(zip_strerror(z));
+        const QString name = QString::fromUtf8(st.name ? st.name : "");
+        if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+            return QStringLiteral("Taille inconnue dans l'archive : ") + name;
+        const qint64 size = st.size > zip_uint64_t(INT64_MAX) ? INT64_MAX : qint64(st.size);
+        if (size > limits.MaxEntrySize)
+            return QStringLiteral("Fichier trop gros dans l'archive : %1 (au plus %2).")
+                .arg(name, megabytes(limits.MaxEntrySize));
+        if (size > limits.RatioFloor &&
+            size / std::max<qint64>(1, qint64(st.comp_size)) > limits.MaxRatio)
+            return QStringLiteral("Taux de compression anormal dans l'archive : %1.").arg(name);
+        total += size;
+        if (total > limits.MaxTotalSize)
+            return QStringLiteral("L'archive est trop grosse une fois décompressée (au plus %1).")
+                .arg(megabytes(limits.MaxTotalSize));
+    }
+    return {};
+}
+
 // One entry by exact name, bounded in size; nullopt when absent or too large.
 std::optional<QByteArray> readEntry(zip_t* z, const QString& name, bool* tooLarge) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(z, name.toUtf8().constData(), ZIP_FL_ENC_GUESS, &st) != 0)
         return std::nullopt;
-    if (!(st.valid & ZIP_STAT_SIZE) || qint64(st.size) > kPackageEntryLimit) {
+    if (!(st.valid & ZIP_STAT_SIZE) || qint64(st.size) > PackageLimits().MaxEntrySize) {
         *tooLarge = true;
         return std::nullopt;
     }
@@ -77,6 +117,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 } // namespace
+
+TPackageLimits& PackageLimits() {
+    static TPackageLimits limits;
+    return limits;
+}
 
 bool ExportQuery(TEntryStore& store, TFonctEtat& runs, const TBaseInfo& query,
                  const TEntryList& params, std::vector<TEtat>& documents, const QString& archive,
@@ -129,7 +174,8 @@ bool ExportQuery(TEntryStore& store, TFonctEtat& runs, const TBaseInfo& query,
         ++count;
     }
     exi.WriteString("Etat", "Nombre", QString::number(count));
-    entries.insert(entries.begin() + 1, {QStringLiteral("Export.exi"), rtl::toCp1252(exi.ToText())});
+    entries.insert(entries.begin() + 1,
+                   {QStringLiteral("Export.exi"), rtl::toCp1252(exi.ToText())});
 
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -140,7 +186,8 @@ bool ExportQuery(TEntryStore& store, TFonctEtat& runs, const TBaseInfo& query,
     }
     for (const auto& [name, bytes] : entries) {
         zip_source_t* src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!src || zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (!src || zip_file_add(z, name.toUtf8().constData(), src,
+                                 ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (src)
                 zip_source_free(src);
             zip_discard(z);
@@ -180,7 +227,15 @@ TImportResult ImportPackage(TEntryStore& store, TFonctEtat& runs, const TEntryLi
     // Only the names a package holds are read, each bounded in size; nothing else of the
     // archive reaches the disk.
     int err = 0;
-    std::unique_ptr<zip_t, ZipCloser> z(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err));
+    std::unique_ptr<zip_t, ZipCloser> z(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err));
+    if (z) {
+        const QString over = checkDeclaredSizes(z.get(), PackageLimits());
+        if (!over.isEmpty()) {
+            ShowInfo("Import", "Le fichier d'import est trop volumineux.\r\n" + over);
+            return TImportResult::Refused;
+        }
+    }
     bool tooLarge = false;
     const auto req = z ? readEntry(z.get(), "Export.req", &tooLarge) : std::nullopt;
     const auto exiBytes = z ? readEntry(z.get(), "Export.exi", &tooLarge) : std::nullopt;
@@ -206,7 +261,9 @@ TImportResult ImportPackage(TEntryStore& store, TFonctEtat& runs, const TEntryLi
         return TImportResult::Refused;
     }
     if (plain(param->Checksum) != crc)
-        ShowInfo("Import", "Le fichier de paramètre ne correspond pas.\r\nLa requête peut ne pas fonctionner.");
+        ShowInfo(
+            "Import",
+            "Le fichier de paramètre ne correspond pas.\r\nLa requête peut ne pas fonctionner.");
 
     TBaseInfo q;
     q.Type = "R";
@@ -216,9 +273,15 @@ TImportResult ImportPackage(TEntryStore& store, TFonctEtat& runs, const TEntryLi
     q.Author = "Import";
     q.Title = "Import : " + exi.ReadString("Export", "Export-Titre", "");
     bool ok = false;
-    q.Level = exi.ReadString("Export", "Req-Niveau", "").toInt(&ok);
+    const QString level = exi.ReadString("Export", "Req-Niveau", "");
+    q.Level = level.toInt(&ok);
     if (!ok)
         q.Level = currentLevel;
+    if (q.Level < kMinQueryLevel || q.Level > kMaxQueryLevel) {
+        ShowInfo("Import", "Le niveau de la requête (" + level.trimmed() +
+                               ") n'est pas valable : il doit être 1, 2 ou 3.");
+        return TImportResult::Refused;
+    }
     q.Checksum = exi.ReadString("Export", "Req-Crc", "0").toDouble();
     QString desc = exi.ReadString("Export", "Req-Desc", "");
     desc.replace("/n", "\r\n");
@@ -231,8 +294,10 @@ TImportResult ImportPackage(TEntryStore& store, TFonctEtat& runs, const TEntryLi
         ShowInfo("Import", "Erreur lors de l'enregistrement de la requête\r" + store.LastError);
         return TImportResult::Refused;
     }
-    const int count = exi.ReadInteger("Etat", "Nombre", 0);
-    for (int i = 0; i < count; ++i) {
+    // The announced count is bounded by the entries the archive really holds.
+    const qint64 entries = zip_get_num_entries(z.get(), 0);
+    const qint64 count = std::min<qint64>(exi.ReadInteger("Etat", "Nombre", 0), entries);
+    for (qint64 i = 0; i < count; ++i) {
         const QString name = "Etat" + QString::number(i) + ".eta";
         const auto report = readEntry(z.get(), name, &tooLarge);
         const QString path = folder + "/" + name;

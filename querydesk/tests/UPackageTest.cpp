@@ -1,11 +1,14 @@
 // Query packages between two SQLite sites: exported with a document, imported twice into a
 // second base, refused on another product's signature, read only by their own names.
-#include "DesignerSite.h"
 #include "UPackage.h"
+#include "DesignerSite.h"
 #include "URuntime.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -54,6 +57,76 @@ void addEntry(const QString& archive, const QString& name, const QByteArray& byt
     zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
     zip_close(z);
 }
+
+QByteArray entryBytes(const QString& archive, const QString& name) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name.toUtf8().constData(), 0, &st) == 0) {
+        out.resize(qsizetype(st.size));
+        zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
+        zip_fread(f, out.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return out;
+}
+
+// The package's description with one key of a section set to a value.
+void setExiValue(const QString& archive, const QByteArray& section, const QByteArray& key,
+                 const QByteArray& value) {
+    QList<QByteArray> lines = entryBytes(archive, "Export.exi").split('\n');
+    QByteArray current;
+    bool done = false;
+    for (QByteArray& line : lines) {
+        const QByteArray t = line.trimmed();
+        if (t.startsWith('['))
+            current = t;
+        else if (current == "[" + section + "]" && t.startsWith(key + "=")) {
+            line = key + "=" + value + "\r";
+            done = true;
+        }
+    }
+    ASSERT_TRUE(done) << key.toStdString();
+    addEntry(archive, "Export.exi", lines.join('\n'));
+}
+
+// An exported package of the first query of a fresh site, with one document.
+struct Exported {
+    Base from, to;
+    QString archive;
+    Exported() {
+        TBaseInfo& query = *from.queries.front();
+        const QString eta = from.site.dir.filePath("liste.eta");
+        QFile f(eta);
+        f.open(QIODevice::WriteOnly);
+        f.write("ETA-RAPPORT");
+        f.close();
+        TEtat doc;
+        doc.Name = "Liste";
+        from.runs->SaveDocument(doc, query.Id, eta);
+        std::vector<TEtat> documents = from.runs->ListDocuments(query.Id);
+        archive = from.site.dir.filePath("Export.exc");
+        ExportQuery(from.store, *from.runs, query, from.params, documents, archive);
+    }
+    TImportResult import(TBaseInfo* imported = nullptr) {
+        LastMessages().clear();
+        return ImportPackage(to.store, *to.runs, to.params, to.state, 2, archive, {}, imported);
+    }
+    size_t queries() {
+        to.reload();
+        return to.queries.size();
+    }
+};
+
+struct LimitsScope {
+    TPackageLimits saved = PackageLimits();
+    ~LimitsScope() { PackageLimits() = saved; }
+};
 
 } // namespace
 
@@ -127,7 +200,8 @@ TEST(Package, ExportImportTwiceAndRefusals) {
                             [&](TBaseInfo&) { return asked = true; }),
               TImportResult::Refused);
     EXPECT_FALSE(asked);
-    EXPECT_TRUE(LastMessages().join("|").contains("La signature de l'application ne correspond pas."));
+    EXPECT_TRUE(
+        LastMessages().join("|").contains("La signature de l'application ne correspond pas."));
     to.params.front()->Signature = "CIM";
 
     // Other names in the archive never reach the disk; a missing file is said.
@@ -166,4 +240,84 @@ TEST(Package, ParameterFileOfAnotherCrcWarnsAndImports) {
     EXPECT_EQ(ImportPackage(to.store, *to.runs, to.params, to.state, 3, archive, {}),
               TImportResult::Imported);
     EXPECT_TRUE(LastMessages().join("|").contains("Le fichier de paramètre ne correspond pas."));
+}
+
+// The number of documents a package announces is bounded by the entries it holds.
+TEST(Package, AnnouncedDocumentCountIsBoundedByTheArchive) {
+    Exported p;
+    for (const char* count : {"2147483647", "-5", "3"}) {
+        setExiValue(p.archive, "Etat", "Nombre", count);
+        QElapsedTimer t;
+        t.start();
+        TBaseInfo imported;
+        ASSERT_EQ(p.import(&imported), TImportResult::Imported) << count;
+        EXPECT_LT(t.elapsed(), 5000) << count;
+        EXPECT_EQ(p.to.runs->ListDocuments(imported.Id).size(),
+                  std::string(count) == "-5" ? 0u : 1u)
+            << count;
+    }
+}
+
+// A query level outside 1 to 3 is refused before anything is stored; none means the designer's.
+TEST(Package, QueryLevelIsOneOfTheLevels) {
+    Exported p;
+    const size_t before = p.queries();
+    for (const char* level : {"-2147483648", "0", "4", "2147483647"}) {
+        setExiValue(p.archive, "Export", "Req-Niveau", level);
+        EXPECT_EQ(p.import(), TImportResult::Refused) << level;
+        EXPECT_TRUE(LastMessages().join("|").contains(
+            QStringLiteral("Le niveau de la requête (%1) n'est pas valable").arg(level)))
+            << LastMessages().join("|").toStdString();
+        EXPECT_EQ(p.queries(), before);
+    }
+    const struct {
+        const char* text;
+        int level;
+    } kept[] = {{"1", 1}, {"3", 3}, {"", 2}, {"deux", 2}};
+    for (const auto& c : kept) {
+        setExiValue(p.archive, "Export", "Req-Niveau", c.text);
+        TBaseInfo imported;
+        ASSERT_EQ(p.import(&imported), TImportResult::Imported) << c.text;
+        EXPECT_EQ(imported.Level, c.level) << c.text;
+    }
+}
+
+// Over any of the limits (entries, one entry, all of them, compression ratio), the package is
+// refused before the query is stored.
+TEST(Package, ImportIsBoundedInSize) {
+    Exported p;
+    LimitsScope scope;
+    const size_t before = p.queries();
+    const qint64 whole = entryBytes(p.archive, "Export.req").size() +
+                         entryBytes(p.archive, "Export.exi").size() +
+                         entryBytes(p.archive, "Etat0.eta").size();
+    const struct {
+        const char* what;
+        std::function<void(TPackageLimits&)> set;
+        const char* message;
+    } cases[] = {
+        {"entries", [](TPackageLimits& l) { l.MaxEntries = 2; }, "trop de fichiers (3, au plus 2)"},
+        {"entry", [](TPackageLimits& l) { l.MaxEntrySize = 8; }, "Fichier trop gros"},
+        {"total", [&](TPackageLimits& l) { l.MaxTotalSize = whole - 1; }, "trop grosse"},
+    };
+    for (const auto& c : cases) {
+        PackageLimits() = scope.saved;
+        c.set(PackageLimits());
+        EXPECT_EQ(p.import(), TImportResult::Refused) << c.what;
+        EXPECT_TRUE(LastMessages().join("|").contains("Le fichier d'import est trop volumineux."));
+        EXPECT_TRUE(LastMessages().join("|").contains(c.message))
+            << LastMessages().join("|").toStdString();
+        EXPECT_EQ(p.queries(), before) << c.what;
+    }
+    PackageLimits() = scope.saved;
+    PackageLimits().MaxTotalSize = whole;
+    EXPECT_EQ(p.import(), TImportResult::Imported);
+
+    // A document that inflates more than 100 times once past the floor.
+    PackageLimits() = scope.saved;
+    PackageLimits().RatioFloor = 1000;
+    addEntry(p.archive, "Etat0.eta", QByteArray(200000, '0'));
+    EXPECT_EQ(p.import(), TImportResult::Refused);
+    EXPECT_TRUE(LastMessages().join("|").contains(
+        "Taux de compression anormal dans l'archive : Etat0.eta"));
 }

@@ -53,15 +53,15 @@ void ThhFindFile::searchFolder(const QString& folder, QStringList* subFolders) {
         const char* raw = e->d_name;
         if (!std::strcmp(raw, ".") || !std::strcmp(raw, ".."))
             continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(d), raw, &st, 0) != 0)
-            continue;
         struct stat lst {};
-        const bool link = ::fstatat(::dirfd(d), raw, &lst, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISLNK(lst.st_mode);
-        const bool isDir = S_ISDIR(st.st_mode);
-        if (isDir && link)
-            continue; // a link to a folder is never followed out of the tree
+        if (::fstatat(::dirfd(d), raw, &lst, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool link = S_ISLNK(lst.st_mode);
+        struct stat st = lst;
+        if (link && ::fstatat(::dirfd(d), raw, &st, 0) != 0)
+            st = lst; // a dangling link is still listed, so that it is seen
+        // A link is never a folder of the tree: the installer decides what becomes of it.
+        const bool isDir = !link && S_ISDIR(st.st_mode);
         const QString name = QFile::decodeName(raw);
         if (isDir && subFolders)
             subFolders->append(dir + name + u'/');
@@ -69,7 +69,7 @@ void ThhFindFile::searchFolder(const QString& folder, QStringList* subFolders) {
             continue;
         if (isDir && !(Attributes & ffDirectory))
             continue;
-        if (!isDir && !S_ISREG(st.st_mode))
+        if (!isDir && !link && !S_ISREG(st.st_mode))
             continue;
         if (!every && !pattern.match(name).hasMatch())
             continue;
@@ -80,10 +80,10 @@ void ThhFindFile::searchFolder(const QString& folder, QStringList* subFolders) {
         rec.Name = name;
         rec.Directory = isDir;
         rec.ReadOnly = readOnly;
-        rec.Size = isDir ? 0 : static_cast<qint64>(st.st_size);
+        rec.Link = link;
+        rec.Size = isDir || !S_ISREG(st.st_mode) ? 0 : static_cast<qint64>(st.st_size);
         rec.Time = QDateTime::fromMSecsSinceEpoch(
-            static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
-            Qt::UTC);
+            static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
         found.push_back({std::move(rec)});
     }
     ::closedir(d);

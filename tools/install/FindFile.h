@@ -1,6 +1,7 @@
 #pragma once
 // The file search of the installer: the entries of a folder matching a mask, optionally with its
-// sub-folders (breadth first), with the folder and file counts and the total size.
+// sub-folders (breadth first), with the folder and file counts and the total size. A symbolic
+// link is listed as a link (never as a folder, never followed into), whatever it points to.
 
 #include <QDateTime>
 #include <QObject>
@@ -16,6 +17,7 @@ struct TSearchRec {
     QString Name;
     bool Directory = false;
     bool ReadOnly = false;
+    bool Link = false; // a symbolic link; size and time are those of what it points to, if any
     qint64 Size = 0;
     QDateTime Time;
 };

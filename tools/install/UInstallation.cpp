@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace install {
 
 namespace {
@@ -51,6 +54,59 @@ QStringList readManifest(const QString& dest, bool folders) {
         out << rel;
     }
     return out;
+}
+
+// An entry of a distribution names a path relative to one of its folders: one that starts at a
+// root ("/etc", "C:\\Windows") is none.
+bool absoluteEntry(const QString& entry) {
+    const QString e = NativePath(entry.trimmed());
+    return e.startsWith(u'/') || (e.size() >= 2 && e.at(1) == u':' && e.at(0).isLetter());
+}
+
+// A file or a link itself (a link's target is never touched).
+void removeEntry(const QString& path) {
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+bool under(const QString& root, const QString& path) {
+    return path == root || path.startsWith(WithSlash(root));
+}
+
+// True when path stays inside root once "." and ".." are resolved and the links of what
+// already exists are followed: what a copy, a search or a change of rights would reach.
+bool staysInside(const QString& root, const QString& path) {
+    const QString r = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!under(r, p))
+        return false;
+    QString existing = p;
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
+        const QString up = QFileInfo(existing).path();
+        if (up == existing)
+            break;
+        existing = up;
+    }
+    if (!under(r, existing))
+        return true; // the root is not made yet: nothing below it to follow
+    const QString canonicalRoot = QFileInfo(r).canonicalFilePath();
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && !canonical.isEmpty() && under(canonicalRoot, canonical);
+}
+
+// The folder that a [Fichiers] line searches, relative to the source (and written to, relative
+// to the destination): the part before its mask, the line itself when it names a sub-folder.
+QString lineFolder(const QString& source, const QString& line) {
+    const QString l = NativePath(line.trimmed());
+    const qsizetype slash = l.lastIndexOf(u'/');
+    if (slash >= 0)
+        return l.left(slash);
+    return QFileInfo(WithSlash(source) + l).isDir() ? l : QString();
+}
+
+QString refusal(const QString& entry, const QString& section, const QString& folder) {
+    return QStringLiteral("L'entrée « %1 » de la section [%2] sort du dossier %3 : "
+                          "l'installation est refusée.")
+        .arg(entry, section, folder);
 }
 
 // A folder that holds other applications or the user's data is never removed.
@@ -103,18 +159,81 @@ bool TInstallation::checkFolders() {
         message(QStringLiteral("Le nom de l'application n'est pas utilisable : ") + info_.Nom);
         return false;
     }
+    if (!checkEntries())
+        return false;
     if (!QFileInfo(info_.RepDest).isDir()) {
         if (update_) {
             const QString q = QStringLiteral("Le dossier destination\n") + info_.RepDest +
                               QStringLiteral("\nn'a pas été trouvé !\n\nVoulez-vous le créer ?");
-            if (dialogs::MessageDlg(q, dialogs::mtConfirmation, dialogs::mbYesNo) !=
-                dialogs::mrYes)
+            if (dialogs::MessageDlg(q, dialogs::mtConfirmation, dialogs::mbYesNo) != dialogs::mrYes)
                 return false;
         }
         if (!QDir().mkpath(info_.RepDest)) {
             message(QStringLiteral("Impossible de crée le dossier destination !"));
             return false;
         }
+    }
+    return true;
+}
+
+bool TInstallation::refuse(const QString& text) {
+    message(text);
+    if (ui_)
+        call(ui_->AddReportLine, text);
+    return false;
+}
+
+bool TInstallation::checkEntries() {
+    const QString src = info_.RepSrc, dest = info_.RepDest;
+    for (const QString& line : info_.Fichiers) {
+        const QString folder = lineFolder(src, line);
+        const QString l = NativePath(line.trimmed());
+        if (absoluteEntry(line) ||
+            !under(QDir::cleanPath(src), QDir::cleanPath(WithSlash(src) + l)) ||
+            !staysInside(src, WithSlash(src) + folder))
+            return refuse(refusal(line, QStringLiteral("Fichiers"), QStringLiteral("source")));
+        if (!staysInside(dest, WithSlash(dest) + folder))
+            return refuse(refusal(line, QStringLiteral("Fichiers"), QStringLiteral("destination")));
+    }
+    for (const QString& line : info_.Register)
+        if (absoluteEntry(line) || !staysInside(dest, WithSlash(dest) + NativePath(line)))
+            return refuse(refusal(line, QStringLiteral("Register"), QStringLiteral("destination")));
+    for (int n = 0; n < info_.Raccourcis.size(); ++n) {
+        const QString target = Field("/*/", info_.Raccourcis.at(n), 2);
+        if (absoluteEntry(target) || !staysInside(dest, WithSlash(dest) + NativePath(target)))
+            return refuse(refusal(QStringLiteral("Cible=") + target,
+                                  QStringLiteral("Raccourci %1").arg(n + 1),
+                                  QStringLiteral("destination")));
+    }
+    return true;
+}
+
+bool TInstallation::checkLinks() {
+    const QString root = QFileInfo(info_.RepSrc).canonicalFilePath();
+    for (const auto& e : Source.Entries) {
+        if (!e->IsLink)
+            continue;
+        const QString points = QFileInfo(e->Folder + e->Name).canonicalFilePath();
+        if (points.isEmpty() || root.isEmpty() || !under(root, points))
+            return refuse(QStringLiteral("Le lien symbolique « %1 » du dossier source pointe hors "
+                                         "de ce dossier : l'installation est refusée.")
+                              .arg(relativeTo(WithSlash(info_.RepSrc), e->Folder + e->Name)));
+    }
+    return true;
+}
+
+bool TInstallation::checkTargets() {
+    const QString srcRoot = WithSlash(info_.RepSrc);
+    const QString destRoot = WithSlash(info_.RepDest);
+    for (const QString& item : CopyList) {
+        const QString rel = relativeTo(srcRoot, item.mid(1));
+        const QString target = destRoot + rel;
+        // A file's own name may be a link: it is replaced, never written through.
+        const QString written = item.startsWith(u'+') ? target : QFileInfo(target).path();
+        if (!staysInside(info_.RepDest, written))
+            return refuse(QStringLiteral("La copie de « %1 » sortirait du dossier destination : "
+                                         "l'installation est refusée.")
+                              .arg(rel));
     }
     return true;
 }
@@ -154,21 +273,24 @@ void TInstallation::copyFiles(const TInstallUi& ui) {
             call(ui.SetCopyText, QStringLiteral("Copie de ") + source);
             // Copied beside the target, then put in its place: a failed copy keeps the old file.
             const QString part = target + QStringLiteral(".part");
-            QFile::remove(part);
-            bool ok = QFile::copy(source, part);
-            if (ok) {
+            removeEntry(part);
+            bool ok;
+            if (QFileInfo(source).isSymLink()) {
+                ok = copyLink(source, part, target);
+            } else if ((ok = QFile::copy(source, part))) {
                 QFile copied(part);
                 ok = copied.open(QIODevice::ReadWrite) &&
                      copied.setFileTime(QFileInfo(source).lastModified(),
                                         QFileDevice::FileModificationTime);
                 copied.close();
-                ok = ok && (!QFileInfo::exists(target) || QFile::remove(target)) &&
-                     QFile::rename(part, target);
             }
+            // Renamed over the target as it is (a link there is replaced, not followed).
+            ok = ok && ::rename(QFile::encodeName(part).constData(),
+                                QFile::encodeName(target).constData()) == 0;
             if (ok) {
                 ++Copied;
             } else {
-                QFile::remove(part);
+                removeEntry(part);
                 message(QStringLiteral("Erreur de copie du fichier : ") + source);
                 call(ui.AddReportLine, QStringLiteral("Erreur de copie du fichier : ") + source);
             }
@@ -179,6 +301,18 @@ void TInstallation::copyFiles(const TInstallUi& ui) {
     }
     call(ui.AddReportLine, QStringLiteral("Fichiers copiés : ") + QString::number(Copied) +
                                QStringLiteral(" / ") + QString::number(files));
+}
+
+bool TInstallation::copyLink(const QString& source, const QString& part,
+                             const QString& target) const {
+    // Checked again at the copy: the link points to the same place of the destination.
+    const QString root = QFileInfo(info_.RepSrc).canonicalFilePath();
+    const QString points = QFileInfo(source).canonicalFilePath();
+    if (root.isEmpty() || points.isEmpty() || !under(root, points))
+        return false;
+    const QString inDest = WithSlash(info_.RepDest) + relativeTo(WithSlash(root), points);
+    const QString text = QDir(QFileInfo(target).absolutePath()).relativeFilePath(inDest);
+    return ::symlink(QFile::encodeName(text).constData(), QFile::encodeName(part).constData()) == 0;
 }
 
 bool TInstallation::createShortcuts() {
@@ -198,7 +332,7 @@ bool TInstallation::createShortcuts() {
     };
     for (const QString& r : info_.Raccourcis) {
         const QString target = WithSlash(info_.RepDest) + NativePath(Field("/*/", r, 2));
-        if (QFileInfo(target).isFile())
+        if (QFileInfo(target).isFile() && staysInside(info_.RepDest, target))
             make(target, {}, Field("/*/", r, 1), Field("/*/", r, 3));
     }
     make(installer_, QStringLiteral("/maj"), QStringLiteral("Mise à jour de la station"),
@@ -236,6 +370,16 @@ bool TInstallation::Run(const TInstallUi& ui) {
         call(set, QStringLiteral("En attente"));
     Copied = 0;
     call(ui.SetCopiedCount, QStringLiteral("0"));
+    ui_ = &ui;
+    struct Forget {
+        const TInstallUi*& ui;
+        ~Forget() { ui = nullptr; }
+    } forget{ui_};
+    const auto stop = [&ui] {
+        call(ui.SetPage, 0);
+        call(ui.SetStep, 0);
+        return false;
+    };
     if (!checkFolders())
         return false;
 
@@ -246,6 +390,8 @@ bool TInstallation::Run(const TInstallUi& ui) {
     Source.Clear();
     for (const QString& line : info_.Fichiers)
         Source.Add(info_.RepSrc, line);
+    if (!checkLinks())
+        return stop();
     call(ui.SetSourceCount, QString::number(Source.FileCount()));
     call(ui.AddReportLine, QStringLiteral("Nombre de fichiers dans le dossier source : ") +
                                QString::number(Source.FileCount()));
@@ -263,11 +409,11 @@ bool TInstallation::Run(const TInstallUi& ui) {
 
     call(ui.SetStep, 3);
     compare();
-    const int toCopy = static_cast<int>(
-        std::count_if(CopyList.begin(), CopyList.end(), [](const QString& s) {
-            return s.startsWith(u'-');
-        }));
+    const int toCopy = static_cast<int>(std::count_if(
+        CopyList.begin(), CopyList.end(), [](const QString& s) { return s.startsWith(u'-'); }));
     call(ui.SetCopyCount, QString::number(toCopy));
+    if (!checkTargets())
+        return stop();
 
     const qint64 free = FreeSpace ? FreeSpace(info_.RepDest) : -1;
     if (free < 0 || free <= Needed) {
@@ -295,7 +441,8 @@ bool TInstallation::Run(const TInstallUi& ui) {
 bool RegisterComponents(const TInfoApp& info, bool unregister) {
     for (const QString& line : info.Register) {
         const QString file = WithSlash(info.RepDest) + NativePath(line);
-        if (!QFileInfo(file).isFile())
+        // Rights are changed only on the destination's own files, never through a link out.
+        if (!QFileInfo(file).isFile() || absoluteEntry(line) || !staysInside(info.RepDest, file))
             continue;
         TOleRegister r;
         r.FileName = file;

@@ -17,7 +17,7 @@ namespace install {
 struct TInstallUi {
     std::function<void(int step)> SetStep; // 0 to 7
     std::function<void(int page)> SetPage; // 0 folders, 1 progress, 2 report
-    std::function<void(const QString& text)> SetSourceCount, SetDestinationCount, SetCopyCount,
+    std::function<void(const QString&text)> SetSourceCount, SetDestinationCount, SetCopyCount,
         SetCopiedCount, SetCopyText;
     std::function<void(const QString& line)> AddReportLine;
     std::function<void(int maximum)> SetProgressMaximum;
@@ -45,6 +45,16 @@ public:
 
 private:
     bool checkFolders();
+    // Every path the distribution names stays inside its folder: the [Fichiers] lines inside the
+    // source (read) and the destination (written), the [Register] files and the shortcuts'
+    // targets inside the destination. A refusal names the entry; nothing is copied.
+    bool checkEntries();
+    // A link of the source is copied as a link only when it points inside the source.
+    bool checkLinks();
+    // Every place the copy writes, links of the destination followed, stays inside it.
+    bool checkTargets();
+    bool refuse(const QString& text);
+    bool copyLink(const QString& source, const QString& part, const QString& target) const;
     void compare();
     void copyFiles(const TInstallUi& ui);
     bool createShortcuts();
@@ -53,6 +63,7 @@ private:
     TInfoApp& info_;
     bool update_;
     QString installer_;
+    const TInstallUi* ui_ = nullptr; // during Run
 };
 
 QString ShortcutFolderOf(const TInfoApp& info);

@@ -45,6 +45,7 @@ void TListeFichier::Add(const QString& root, const QString& line) {
         e->Name = rec.Name;
         e->Date = rec.Time;
         e->Size = rec.Size;
+        e->IsLink = rec.Link;
         const QString key = folder.mid(root_.size()) + u'\n' + rec.Name;
         if (index_.contains(key))
             return;

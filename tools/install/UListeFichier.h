@@ -17,6 +17,7 @@ struct TFichier {
     QDateTime Date;
     qint64 Size = 0;
     bool IsFolder = false;
+    bool IsLink = false; // a symbolic link, copied as a link
 };
 
 class TListeFichier {

@@ -93,9 +93,9 @@ QLabel* addText(QWidget* page, const QString& text, int x, int y, int w = 228) {
 } // namespace
 
 const QStringList& TF_Main::StepTexts() {
-    static const QStringList steps{"Sélection des dossiers",   "Liste fichiers source",
-                                   "Liste fichiers destination", "Comparaison des listes",
-                                   "Copie des fichiers",         "Création des raccourcis",
+    static const QStringList steps{"Sélection des dossiers",       "Liste fichiers source",
+                                   "Liste fichiers destination",   "Comparaison des listes",
+                                   "Copie des fichiers",           "Création des raccourcis",
                                    "Enregistrement des composants"};
     return steps;
 }
@@ -206,8 +206,7 @@ TF_Main::TF_Main(bool update, const QString& programFolder, const QString& insta
         Bt_Install->setEnabled(false);
         Label_App->setText(QStringLiteral("Le fichier de paramètres n'a pas été trouvé"));
         dialogs::MessageBox(this, QStringLiteral("Le fichier de paramètres n'a pas été trouvé"),
-                            QStringLiteral("Installation"),
-                            dialogs::MB_OK | dialogs::MB_ICONERROR);
+                            QStringLiteral("Installation"), dialogs::MB_OK | dialogs::MB_ICONERROR);
         return;
     }
     loaded_ = true;
@@ -289,6 +288,7 @@ void TF_Main::Bt_InstallClick() {
         PageControl->setCurrentIndex(p);
     };
     const bool done = installation_->Run(ui);
+    failed_ = !done;
     if (!done) {
         Bt_Install->setEnabled(true);
         Bt_Quitter->setVisible(true);

@@ -44,6 +44,8 @@ public:
     TInstallation& Installation() { return *installation_; }
     int CurrentStep() const { return step_; }
     bool Loaded() const { return loaded_; }
+    // The last installation asked for stopped on a check (the program's exit code says so).
+    bool Failed() const { return failed_; }
     // Step 5 and 6 drawn greyed.
     bool StepGreyed(int index) const;
 
@@ -63,6 +65,7 @@ private:
     bool update_;
     bool loaded_ = false;
     bool activated_ = false;
+    bool failed_ = false;
     int step_ = 0;
     QString installer_;
 };

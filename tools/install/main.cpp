@@ -1,5 +1,5 @@
 // install: installs, updates ("/maj") or removes ("/u") one application on this workstation,
-// as its Install.cnf beside the program says.
+// as its Install.cnf beside the program says. Exit code 1 when the installation was stopped.
 
 #include "UMain.h"
 #include "UUnInst.h"
@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
     install::TF_Main w(first == QLatin1String("/MAJ"), folder, self);
     w.show();
     w.exec();
-    return 0;
+    return w.Failed() ? 1 : 0;
 }

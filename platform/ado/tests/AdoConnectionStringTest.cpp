@@ -69,6 +69,34 @@ TEST(AdoConnectionString, MasksWhatTheParserReadsAsThePassword) {
     }
 }
 
+// A connection template passed by a host, ";" written "%PV%" and "=" written "%EGAL%": its
+// passwords are masked as they stand, the rest of the text kept as written.
+TEST(AdoConnectionString, MasksPasswordsOfAnEscapedTemplate) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"param :ZAZ_DSN_DataSource=Provider%EGAL%X%PV%Password%EGAL%secret%PV%Data "
+         "Source%EGAL%h;ZAZ_DSN_USER=u",
+         "param :ZAZ_DSN_DataSource=Provider%EGAL%X%PV%Password%EGAL%***%PV%Data "
+         "Source%EGAL%h;ZAZ_DSN_USER=u"},
+        {"Dictionary=ZAZ_DSN_DataSource=Provider%EGAL%X%PV%PWD%EGAL%secret,ZAZ_DSN_USER=u",
+         "Dictionary=ZAZ_DSN_DataSource=Provider%EGAL%X%PV%PWD%EGAL%***"},
+        {"DSN Data Source=Provider%EGAL%X%PV%Password%EGAL%\"se%PV%cret\"%PV%Mode%EGAL%1",
+         "DSN Data Source=Provider%EGAL%X%PV%Password%EGAL%***%PV%Mode%EGAL%1"},
+        {"Provider%EGAL%X%PV%Password%EGAL%%PWD%%PV%User ID%EGAL%%NAME%",
+         "Provider%EGAL%X%PV%Password%EGAL%***%PV%User ID%EGAL%%NAME%"},
+        {"Password=plain;T=Provider%EGAL%X%PV%Pwd%EGAL%two",
+         "Password=***;T=Provider%EGAL%X%PV%Pwd%EGAL%***"},
+        {"Data Source%EGAL%c:\\pwd\\base.mdb%PV%Mode%EGAL%1",
+         "Data Source%EGAL%c:\\pwd\\base.mdb%PV%Mode%EGAL%1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(maskPasswords(c.in), c.out) << c.in;
+    EXPECT_EQ(maskPasswords("a%EGAL%b\nPassword%EGAL%x y\nz", {"\n"}),
+              "a%EGAL%b\nPassword%EGAL%***\nz");
+}
+
 TEST(AdoConnectionString, MasksInsideLongerTextsUpToTheirFieldEnds) {
     const QStringList ends = {"\r", "\n", "@#@", "]])"};
     EXPECT_EQ(maskPasswords("([[C@#@C@#@pwd=\"1]])([[D@#@C@#@k]])\r\nPassword=x y\nz", ends),

@@ -63,7 +63,10 @@ protected:
         writeFile(share + "/modeles/etats/liste.eta", "eta");
         writeFile(share + "/modeles/autre.txt", "x");
         cnf("[Application]\r\nNom=Kalmora\r\nVersion=4.2\r\nCl\xe9 registre=Kalmora\r\n"
-            "D\xe9" "faut Rep. destination=" + dest.toLatin1() + "\r\nSilencieux=1\r\n"
+            "D\xe9"
+            "faut Rep. destination=" +
+            dest.toLatin1() +
+            "\r\nSilencieux=1\r\n"
             "[Raccourci 1]\r\nTitre=Kalmora\r\nCible=kalmora\r\nCommentaire=Cimeti\xe8res\r\n"
             "[Fichiers]\r\nkalmora\r\n*.txt\r\ndocs\r\nmodeles\\etats\\*.eta\r\n\r\n"
             "[Register]\r\nkalmora.so\r\n");
@@ -90,9 +93,9 @@ protected:
     QStringList destFiles() {
         QStringList out;
         QDir d(dest);
-        for (const char* f : {"kalmora", "lisezmoi.txt", "docs/guide.pdf", "docs/notes.txt",
-                                 "docs/old/archive.pdf", "modeles/etats/acte.eta",
-                                 "modeles/etats/liste.eta", "modeles/autre.txt"})
+        for (const char* f :
+             {"kalmora", "lisezmoi.txt", "docs/guide.pdf", "docs/notes.txt", "docs/old/archive.pdf",
+              "modeles/etats/acte.eta", "modeles/etats/liste.eta", "modeles/autre.txt"})
             if (QFileInfo::exists(d.filePath(f)))
                 out << f;
         return out;
@@ -140,8 +143,11 @@ TEST_F(Workstation, RememberedFoldersWinUnlessForced) {
     registry::writeValue(registry::HKEY_CURRENT_USER, "\\Software\\Quorvel\\Kalmora", "DefRepDest",
                          {registry::ValueKind::String, "/srv/ailleurs", 0, {}});
     EXPECT_EQ(read().RepDest, "/srv/ailleurs/");
-    cnf("[Application]\nNom=Kalmora\nCl\xe9 registre=Kalmora\nForcer Rep. d\xe9" "faut=1\n"
-        "D\xe9" "faut Rep. destination=" + dest.toLatin1() + "\n");
+    cnf("[Application]\nNom=Kalmora\nCl\xe9 registre=Kalmora\nForcer Rep. d\xe9"
+        "faut=1\n"
+        "D\xe9"
+        "faut Rep. destination=" +
+        dest.toLatin1() + "\n");
     EXPECT_EQ(read().RepDest, dest + "/");
 }
 
@@ -155,9 +161,9 @@ TEST_F(Workstation, FileListsFollowTheLines) {
     for (const auto& e : list.Entries)
         names << (e->Folder.mid(share.size() + 1) + e->Name);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"docs/guide.pdf", "docs/notes.txt", "docs/old/",
-                                  "docs/old/archive.pdf", "lisezmoi.txt", "modeles/etats/acte.eta",
-                                  "modeles/etats/liste.eta"}));
+    EXPECT_EQ(names,
+              (QStringList{"docs/guide.pdf", "docs/notes.txt", "docs/old/", "docs/old/archive.pdf",
+                           "lisezmoi.txt", "modeles/etats/acte.eta", "modeles/etats/liste.eta"}));
     EXPECT_EQ(list.FolderCount, 1);
     EXPECT_EQ(list.FileCount(), 6);
 
@@ -184,11 +190,12 @@ TEST_F(Workstation, InstallUpdateAndRemoval) {
                                   "InstVersion")
                   ->text,
               "4.2");
-    EXPECT_EQ(registry::readValue(registry::HKEY_LOCAL_MACHINE,
-                                  "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalmora",
-                                  "UninstallString")
-                  ->text,
-              installer + "/install /u");
+    EXPECT_EQ(
+        registry::readValue(registry::HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kalmora",
+                            "UninstallString")
+            ->text,
+        installer + "/install /u");
 
     // A second run copies nothing; a changed file is copied again; the replace flag copies all.
     EXPECT_EQ(install(info, true), 0);
@@ -254,6 +261,113 @@ TEST_F(Workstation, ChecksStopTheInstallation) {
     ASSERT_EQ(answers.texts().size(), 1);
     EXPECT_TRUE(answers.texts().at(0).endsWith("n'a pas été trouvé !\n\nVoulez-vous le créer ?"));
     EXPECT_FALSE(QFileInfo::exists(dest));
+}
+
+// Every path a distribution names is refused, before anything is copied, when it leaves the
+// source (for what is read) or the destination (for what is written or changed).
+TEST_F(Workstation, DistributionPathsStayInsideTheirFolders) {
+    dest = dir.filePath("opt/a/b/Cimetiere");
+    const QString outside = dir.filePath("share/o"); // beside the source
+    writeFile(outside + "/leak.txt", "dehors");
+    const QString victim = QDir::cleanPath(dest + "/../../../victim/tool.so");
+    writeFile(victim, "lib");
+    ASSERT_TRUE(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::ReadOther));
+    const QFile::Permissions victimRights = QFile::permissions(victim);
+    const QByteArray head = "[Application]\nNom=Kalmora\nVersion=4.2\nD\xe9"
+                            "faut Rep. destination=" +
+                            dest.toLatin1() + "\n";
+    const struct {
+        QByteArray sections;
+        const char* entry;
+    } cases[] = {
+        {"[Fichiers]\nkalmora\n../o/*.*\n",
+         "« ../o/*.* » de la section [Fichiers] sort du dossier source"},
+        {"[Fichiers]\nkalmora\n..\n", "« .. » de la section [Fichiers]"},
+        {"[Fichiers]\nkalmora\n..\\o\\*.*\n", "« ..\\o\\*.* » de la section [Fichiers]"},
+        {"[Fichiers]\nkalmora\ndocs\\..\\..\\o\\leak.txt\n", "[Fichiers]"},
+        {"[Fichiers]\nkalmora\n" + outside.toUtf8() + "/*.*\n", "[Fichiers]"},
+        {"[Fichiers]\nkalmora\n[Register]\n../../../victim/tool.so\n",
+         "« ../../../victim/tool.so » de la section [Register] sort du dossier destination"},
+        {"[Fichiers]\nkalmora\n[Register]\n" + victim.toUtf8() + "\n", "[Register]"},
+        {"[Raccourci 1]\nTitre=Outil\nCible=..\\..\\..\\victim\\tool.so\n[Fichiers]\nkalmora\n",
+         "« Cible=..\\..\\..\\victim\\tool.so » de la section [Raccourci 1]"},
+    };
+    for (const auto& c : cases) {
+        answers.clear();
+        cnf(head + c.sections);
+        TInfoApp info = read();
+        EXPECT_EQ(install(info), -1) << c.sections.toStdString();
+        ASSERT_EQ(answers.texts().size(), 1) << c.sections.toStdString();
+        EXPECT_TRUE(answers.texts().at(0).contains(QString::fromUtf8(c.entry)))
+            << answers.texts().at(0).toStdString();
+        EXPECT_TRUE(answers.texts().at(0).endsWith("l'installation est refusée."));
+        EXPECT_FALSE(QFileInfo::exists(dest + "/kalmora")) << c.sections.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dest + "/" + TInstallation::ManifestName()));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("opt/a/b/o")));
+        EXPECT_EQ(QFile::permissions(victim), victimRights);
+        EXPECT_TRUE(QFileInfo::exists(outside + "/leak.txt"));
+    }
+    // The silent window stops there too, and the program's exit code tells it.
+    answers.clear();
+    cnf(head + "Silencieux=1\n[Fichiers]\nkalmora\n../o/*.*\n");
+    TF_Main w(false, installer, installer + "/install");
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.Failed(), 5000);
+    EXPECT_EQ(answers.texts().size(), 1);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(dest + "/kalmora"));
+}
+
+// A link of the source is copied as a link to the same place of the destination when it points
+// inside the source; a link out of it (file or folder, or dangling), or a destination folder
+// that is a link out, stops the installation before anything is copied.
+TEST_F(Workstation, LinksOfTheSourceAndTheDestination) {
+    writeFile(dir.filePath("secret.txt"), "secret");
+    QDir().mkpath(dir.filePath("ailleurs"));
+    cnf("[Application]\nNom=Kalmora\nD\xe9"
+        "faut Rep. destination=" +
+        dest.toLatin1() + "\n[Fichiers]\nkalmora\n*.txt\ndocs\n");
+    const struct {
+        QString link, pointsTo;
+    } outward[] = {{"/lien.txt", dir.filePath("secret.txt")},
+                   {"/docs/dehors", dir.filePath("ailleurs")},
+                   {"/docs/casse.txt", dir.filePath("nulle-part.txt")},
+                   {"/docs/remonte.txt", "../../../secret.txt"}};
+    for (const auto& c : outward) {
+        answers.clear();
+        ASSERT_TRUE(QFile::link(c.pointsTo, share + c.link));
+        TInfoApp info = read();
+        EXPECT_EQ(install(info), -1) << c.link.toStdString();
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_EQ(answers.texts().at(0), "Le lien symbolique « " + c.link.mid(1) +
+                                             " » du dossier source pointe hors de ce dossier : "
+                                             "l'installation est refusée.");
+        EXPECT_TRUE(destFiles().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dest + "/lien.txt"));
+        ASSERT_TRUE(QFile::remove(share + c.link));
+    }
+
+    // Inside the source: relative and absolute links become links of the destination.
+    answers.clear();
+    ASSERT_TRUE(QFile::link("lisezmoi.txt", share + "/lien.txt"));
+    ASSERT_TRUE(QFile::link(share + "/kalmora", share + "/docs/programme"));
+    TInfoApp info = read();
+    EXPECT_EQ(install(info), 7);
+    EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(dest + "/lien.txt").symLinkTarget(), dest + "/lisezmoi.txt");
+    EXPECT_EQ(QFile::symLinkTarget(dest + "/docs/programme"), dest + "/kalmora");
+    EXPECT_EQ(install(info, true), 0); // unchanged on the second run
+
+    // A folder of the destination turned into a link out is not written through.
+    answers.clear();
+    ASSERT_TRUE(QDir(dest + "/docs").removeRecursively());
+    ASSERT_TRUE(QFile::link(dir.filePath("ailleurs"), dest + "/docs"));
+    EXPECT_EQ(install(info, true), -1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_EQ(answers.texts().at(0), "L'entrée « docs » de la section [Fichiers] sort du dossier "
+                                     "destination : l'installation est refusée.");
+    EXPECT_TRUE(QDir(dir.filePath("ailleurs")).isEmpty());
 }
 
 TEST_F(Workstation, SilentWindowInstallsOnceShown) {
