@@ -28,10 +28,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -641,9 +642,50 @@ std::shared_ptr<gis::TGIS_LayerVector> TQrvMainControl::memoryCopyOf(gis::TGIS_L
     return mem;
 }
 
+void TQrvMainControl::bindEditingPaint(gis::TGIS_LayerVector& layer) {
+    const QString& name = layer.Name;
+    auto is = [&name](const char* n) {
+        return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    };
+    if (is("QVEditingLayerLabel"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeLabel(l, s);
+        };
+    else if (is("QVEditingLayerPoint"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapePoint(l, s);
+        };
+    else if (is("QVEditingLayerZone") || is("QVEditingLayerZone2"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeZone(l, s);
+        };
+    else if (is("QVEditingLayerLine") || is("QVEditingLayerLine2"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeLine(l, s);
+        };
+}
+
+void TQrvMainControl::rebindLayerPaint() {
+    for (int code : {100, 110, 130, 120})
+        if (QVLayerCarto* w = getLayerByType(code)) {
+            for (const auto& layer : {w->getOriginalLayer(), w->getLayer()})
+                if (layer)
+                    bindEditingPaint(*layer);
+            if (w->getOriginalLayer())
+                if (auto item = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+                        GIS->GetExact(w->getOriginalLayer()->Name)))
+                    bindEditingPaint(*item);
+        }
+    if (QVLayerCarto* graves = getLayerByType(0))
+        if (const auto shown = graves->getLayer())
+            shown->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+                LayerPaintShapeEmpl(l, s);
+            };
+}
+
 void TQrvMainControl::styleEditingLayer(gis::TGIS_LayerVector& layer) {
-    // The base style of the editing layers; the painting of each shape from its own attributes
-    // comes with the layer painting.
+    // The base style of the editing layers; each shape is then painted from its own attributes.
+    bindEditingPaint(layer);
     layer.SetExtent(GIS->VisibleExtent());
     layer.SetVisible(true);
     gis::TGIS_ParamsSection& p = layer.Params();
@@ -2177,6 +2219,29 @@ void TQrvMainControl::LayerPaintShapeZone(gis::TGIS_LayerVector*, gis::TGIS_Shap
     p.Area.OutlineStyle = shape->GetField(QStringLiteral("OUT_PATTER")).toString() == QLatin1String("TRANSPARENT")
                               ? gis::gisPsClear : gis::gisPsSolid;
     p.Area.OutlineWidth = -shape->GetField(QStringLiteral("OUT_WIDTH")).toInt();
+    shape->Draw();
+}
+
+void TQrvMainControl::LayerPaintShapeLabel(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    const double ppi = GIS ? GIS->PixelsPerInch() : 96;
+    const double scale = GIS ? GIS->ScaleAsFloat() : 1;
+    const int height = std::max(
+        1, int(std::nearbyint(shape->GetField(QStringLiteral("SIZE")).toDouble() * ppi * scale)));
+    p.Label.FontSize = std::clamp(int(std::nearbyint(height * 72.0 / ppi)), 1, gis::GisMaxFontSize);
+    p.Label.Rotate = shape->GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    uint32_t bgr = qvcarto::strToColor(shape->GetField(QStringLiteral("COLOR")).toString());
+    if (bgr == 0)
+        bgr = 0x010101;
+    p.Label.Color = p.Label.FontColor = colorOfBgr(bgr);
+    QFont font = p.Label.font();
+    font.setPixelSize(height);
+    const QFontMetricsF metrics(font);
+    const QString text = shape->GetField(QStringLiteral("TEXT")).toString();
+    p.Label.Height = -int(std::nearbyint(metrics.height() * 1.4));
+    p.Label.Width = -int(std::nearbyint(metrics.horizontalAdvance(text) * 1.4));
+    // only the text shows: the point itself stays undrawn
+    p.Marker.Size = 0;
     shape->Draw();
 }
 

@@ -178,6 +178,10 @@ public:
     void LayerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void LayerPaintShapePoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void LayerPaintShapeWorkZone(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapeLabel(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    // The editing layers' paint hooks (by layer name), and all of them again after edit mode.
+    void bindEditingPaint(gis::TGIS_LayerVector& layer);
+    void rebindLayerPaint();
     // The picture file a point names: a base name inside "ParamCarto/icones" of the module's
     // folder; empty for a name with separators or "..".
     static QString pointPicturePath(const QString& folder, const QString& name);
