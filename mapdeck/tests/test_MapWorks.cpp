@@ -696,3 +696,46 @@ TEST(MapWebLayers, TheServiceImageFollowsTheFramingPansAndZooms) {
     QApplication::processEvents();
     EXPECT_EQ(askedBoxes(server).size(), 4);
 }
+
+TEST(MapWorkZones, TheWorksThemeShowsTheExcludedPlotsOfTheView) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    const fixture::Plot plot = fixture::plots()[0];
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("works"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(
+            q.prepare(QStringLiteral("INSERT INTO KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, "
+                                     "IMPACTE_TRAV) VALUES (7, ?, ?, '0')")));
+        q.addBindValue(plot.key);
+        q.addBindValue(plot.idCarto);
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("works"));
+    // the plots of the excluded-plots layer, known by their outline
+    const auto excluded = [&m] {
+        QStringList ids;
+        const auto layer = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+            m.viewer()->GetExact(QStringLiteral("Excl_empl")));
+        if (layer)
+            for (gis::TGIS_Shape* s : layer->Loop())
+                for (const fixture::Plot& p : fixture::plots())
+                    if (m.control.getLayerByType(0)->getdictUids().value(p.idCarto) &&
+                        s->Extent() == plotExtent(m, p.idCarto))
+                        ids << p.idCarto;
+        return ids;
+    };
+    // only the works theme shows them, and only the plots that take part in a work
+    m.control.loadAllCharts(0);
+    EXPECT_TRUE(excluded().isEmpty());
+    m.control.loadAllCharts(6);
+    EXPECT_EQ(excluded(), QStringList{plot.idCarto});
+    // while a zone is drawn, the excluded plots are not shown
+    m.control.drawWorkMode(true, -1, 0, true);
+    m.control.loadAllCharts(6);
+    EXPECT_TRUE(excluded().isEmpty());
+}
