@@ -1963,15 +1963,16 @@ void TQrvMainControl::GISExtentChange() {
                     if (s->ShapeType() == gis::gisShapeTypePolygon)
                         layerSelection->AddShape(*s, false);
         }
-        if (layerExcludedWork)
-            GIS->SetZOrder(layerExcludedWork.get(), 0);
-        if (layerTemp)
-            GIS->SetZOrder(layerTemp.get(), 0);
         if (const auto vaults = GIS->GetExact(QStringLiteral("BuildingLayer2"))) {
             GIS->SetZOrder(vaults.get(), 99);
             vaults->SetVisible(false);
         }
     }
+    // temporary drawings stay on top
+    if (layerExcludedWork)
+        GIS->SetZOrder(layerExcludedWork.get(), 0);
+    if (layerTemp)
+        GIS->SetZOrder(layerTemp.get(), 0);
     reloadWebRaster(active);
     if (locations && locations->getLayer())
         if (const auto kept = GIS->GetExact(locations->getLayer()->Name)) {
