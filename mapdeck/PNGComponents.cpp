@@ -1,5 +1,6 @@
 #include "PNGComponents.h"
 
+#include "GisEventGuard.h"
 #include "UMapResources.h"
 
 #include <QApplication>
@@ -248,7 +249,7 @@ void TPNGBtn::mouseReleaseEvent(QMouseEvent* e) {
     else if (inside)
         SetDown(!FDown);
     if (inside)
-        Click();
+        gis::GisGuardEvent("button", [this] { Click(); });
 }
 
 void TPNGBtn::Click() {
@@ -405,7 +406,7 @@ void TMapSpeedButton::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = false;
     update();
     if (rect().contains(e->position().toPoint()) && OnClick)
-        OnClick();
+        gis::GisGuardEvent("button", [this] { OnClick(); });
 }
 
 } // namespace mapdeck

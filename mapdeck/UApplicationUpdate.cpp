@@ -6,6 +6,7 @@
 
 #include "AdoConnection.h"
 #include "GisLayerVector.h"
+#include "GisPreparedShape.h"
 #include "GisShape.h"
 #include "UConnection.h"
 
@@ -141,7 +142,11 @@ bool TApplicationUpdate::updateIdSubdiv(const QString& connectString, const QStr
             if (id.isEmpty())
                 continue;
             QStringList ids;
-            for (gis::TGIS_Shape* s : locationLayer->Loop(division->Extent(), {}, division, QStringLiteral("T"))) {
+            // the division is prepared once for all the plots of its extent
+            const gis::GisPreparedShape area(*division);
+            for (gis::TGIS_Shape* s : locationLayer->Loop(division->Extent())) {
+                if (!area.interiorsMeet(*s))
+                    continue;
                 const QString mapId = s->GetField(locations->champJointureCouche()).toString();
                 if (!mapId.isEmpty())
                     ids << mapId;

@@ -1,5 +1,6 @@
 #include "UMapControl.h"
 
+#include "GisEventGuard.h"
 #include "UMapResources.h"
 
 #include <QMouseEvent>
@@ -111,26 +112,28 @@ void TMapControl::resizeEvent(QResizeEvent*) {
 
 void TMapControl::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (FMinBtRect.contains(p))
-        SetPosition(FPosition - FButtonChange);
-    else if (FPlusBtRect.contains(p))
-        SetPosition(FPosition + FButtonChange);
-    else if (FBarRect.contains(p))
-        positionFromY(p.y());
-    else if (OnDirectionClick) {
-        for (TDirection d :
-             {TDirection::West, TDirection::North, TDirection::East, TDirection::South})
-            if (dirRect(d).contains(p)) {
-                OnDirectionClick(this, d);
-                break;
-            }
-    }
+    gis::GisGuardEvent("navigation", [&] {
+        if (FMinBtRect.contains(p))
+            SetPosition(FPosition - FButtonChange);
+        else if (FPlusBtRect.contains(p))
+            SetPosition(FPosition + FButtonChange);
+        else if (FBarRect.contains(p))
+            positionFromY(p.y());
+        else if (OnDirectionClick) {
+            for (TDirection d :
+                 {TDirection::West, TDirection::North, TDirection::East, TDirection::South})
+                if (dirRect(d).contains(p)) {
+                    OnDirectionClick(this, d);
+                    break;
+                }
+        }
+    });
 }
 
 void TMapControl::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     if ((e->buttons() & Qt::LeftButton) && FBarRect.contains(p))
-        positionFromY(p.y());
+        gis::GisGuardEvent("navigation", [&] { positionFromY(p.y()); });
     bool hand = FMinBtRect.contains(p) || FPlusBtRect.contains(p) || FBarRect.contains(p);
     if (OnDirectionClick)
         for (TDirection d :

@@ -28,10 +28,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -641,9 +642,50 @@ std::shared_ptr<gis::TGIS_LayerVector> TQrvMainControl::memoryCopyOf(gis::TGIS_L
     return mem;
 }
 
+void TQrvMainControl::bindEditingPaint(gis::TGIS_LayerVector& layer) {
+    const QString& name = layer.Name;
+    auto is = [&name](const char* n) {
+        return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    };
+    if (is("QVEditingLayerLabel"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeLabel(l, s);
+        };
+    else if (is("QVEditingLayerPoint"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapePoint(l, s);
+        };
+    else if (is("QVEditingLayerZone") || is("QVEditingLayerZone2"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeZone(l, s);
+        };
+    else if (is("QVEditingLayerLine") || is("QVEditingLayerLine2"))
+        layer.OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeLine(l, s);
+        };
+}
+
+void TQrvMainControl::rebindLayerPaint() {
+    for (int code : {100, 110, 130, 120})
+        if (QVLayerCarto* w = getLayerByType(code)) {
+            for (const auto& layer : {w->getOriginalLayer(), w->getLayer()})
+                if (layer)
+                    bindEditingPaint(*layer);
+            if (w->getOriginalLayer())
+                if (auto item = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+                        GIS->GetExact(w->getOriginalLayer()->Name)))
+                    bindEditingPaint(*item);
+        }
+    if (QVLayerCarto* graves = getLayerByType(0))
+        if (const auto shown = graves->getLayer())
+            shown->OnPaintShape = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+                LayerPaintShapeEmpl(l, s);
+            };
+}
+
 void TQrvMainControl::styleEditingLayer(gis::TGIS_LayerVector& layer) {
-    // The base style of the editing layers; the painting of each shape from its own attributes
-    // comes with the layer painting.
+    // The base style of the editing layers; each shape is then painted from its own attributes.
+    bindEditingPaint(layer);
     layer.SetExtent(GIS->VisibleExtent());
     layer.SetVisible(true);
     gis::TGIS_ParamsSection& p = layer.Params();
@@ -1767,6 +1809,11 @@ void TQrvMainControl::GISExtentChange() {
     if (layerSelection)
         layerSelection->RevertAll();
     QVLayerCarto* locations = getLayerByType(0);
+    QVLayerCarto* worksWrapper = getLayerByType(80);
+    bool worksShown = false;
+    if (worksWrapper && worksWrapper->getLayer())
+        if (const auto item = GIS->GetExact(worksWrapper->getLayer()->Name))
+            worksShown = item->Visible();
     for (const auto& wp : ListLayersCarto) {
         QVLayerCarto& w = *wp;
         const int code = w.typeLayerKalmora();
@@ -1883,6 +1930,8 @@ void TQrvMainControl::GISExtentChange() {
                         layerSelection->AddShape(*s);
                 }
         }
+        if (code == 0 && layerExcludedWork && worksShown)
+            copyExcludedLocations(*copy, active);
         if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
             w.getLabeler()->setLabelLayer(copy);
             w.refreshLabels(active, _labelCodeMode, false, currentTheme);
@@ -1897,18 +1946,119 @@ void TQrvMainControl::GISExtentChange() {
             GIS->SetZOrder(l.get(), 0);
     if (layerSelection)
         GIS->SetZOrder(layerSelection.get(), 0);
-    if (QVLayerCarto* works = getLayerByType(80))
-        if (auto l = works->getLayer())
-            GIS->SetZOrder(l.get(), 0);
+    if (worksWrapper) {
+        auto zoneHook = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
+            LayerPaintShapeWorkZone(l, s);
+        };
+        if (const auto zones = worksWrapper->getLayer()) {
+            zones->OnPaintShape = zoneHook;
+            if (auto item =
+                    std::dynamic_pointer_cast<gis::TGIS_LayerVector>(GIS->GetExact(zones->Name))) {
+                item->OnPaintShape = zoneHook;
+                GIS->SetZOrder(item.get(), 0);
+            }
+            if (layerSelection)
+                for (gis::TGIS_Shape* s :
+                     zones->Loop(gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True")))
+                    if (s->ShapeType() == gis::gisShapeTypePolygon)
+                        layerSelection->AddShape(*s, false);
+        }
+        if (const auto vaults = GIS->GetExact(QStringLiteral("BuildingLayer2"))) {
+            GIS->SetZOrder(vaults.get(), 99);
+            vaults->SetVisible(false);
+        }
+    }
+    // temporary drawings stay on top
     if (layerExcludedWork)
         GIS->SetZOrder(layerExcludedWork.get(), 0);
     if (layerTemp)
         GIS->SetZOrder(layerTemp.get(), 0);
+    reloadWebRaster(active);
+    if (locations && locations->getLayer())
+        if (const auto kept = GIS->GetExact(locations->getLayer()->Name)) {
+            const int above = GIS->ZOrder(kept.get()) + 1;
+            for (const char* name : {"QVEditingLayerZone", "QVEditingLayerZone2"})
+                if (const auto l = GIS->GetExact(QLatin1String(name)))
+                    GIS->SetZOrder(l.get(), above);
+        }
+    for (const char* name : {"QVEditingLayerLine", "QVEditingLayerLabel", "QVEditingLayerPoint"})
+        if (const auto l = GIS->GetExact(QLatin1String(name)))
+            GIS->SetZOrder(l.get(), 0);
     if (_cartoEditor)
         _cartoEditor->gisExtentChange();
     GIS->InvalidateWholeMap();
     syncZoomSlider();
     WriteToLog(QStringLiteral("[GISExtentChange] End"));
+}
+
+void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,
+                                            const gis::TGIS_Extent& active) {
+    layerExcludedWork->RevertAll();
+    if (!displayExcludEmpl)
+        return;
+    WriteToLog(QStringLiteral("[GISExtentChange] start copy to layerExcludedWork"));
+    const QString themeField = currentTheme >= 0 && currentTheme < FIELDS_CARTO.size()
+                                   ? FIELDS_CARTO.at(currentTheme)
+                                   : QString();
+    for (gis::TGIS_Shape* s : copy.Loop(active, QStringLiteral("EXCLUS=0"))) {
+        gis::TGIS_Shape* kept = layerExcludedWork->AddShape(*s, false);
+        if (!kept)
+            continue;
+        gis::TGIS_ParamsSection& p = kept->Params();
+        if (currentTheme < 0) {
+            p.Area.Color = Qt::white;
+            p.Area.OutlineWidth = -1;
+            p.Area.OutlineColor = Qt::black;
+        } else {
+            const int value = themeField.isEmpty() ? 0 : s->GetField(themeField).toInt();
+            const TSymbolParameters sp = symbCarto.getChartColor(currentTheme, value, ParamDict);
+            p.Area.Color = colorOfBgr(sp.getColor());
+            p.Area.OutlineWidth = sp.getOutlineWidth();
+            p.Area.OutlineColor = colorOfBgr(sp.getOutlineColor());
+        }
+    }
+    WriteToLog(QStringLiteral("[GISExtentChange] stop copy to layerExcludedWork"));
+}
+
+void TQrvMainControl::reloadWebRaster(const gis::TGIS_Extent& active) {
+    const auto far = [](double a, double b) { return std::abs(a - b) > 0.0001; };
+    const bool moved =
+        far(active.XMin, prevExtentRaster.XMin) || far(active.YMin, prevExtentRaster.YMin) ||
+        far(active.XMax, prevExtentRaster.XMax) || far(active.YMax, prevExtentRaster.YMax);
+    for (const auto& r : ListLayersRaster) {
+        const auto ext = r->getExternalLayer();
+        if (r->typeLayerKalmora() != -200 || !ext)
+            continue;
+        const auto item = GIS->Get(ext->getLayerName());
+        if (item && !item->Visible())
+            continue;
+        if (!moved)
+            break;
+        // one record of the extent for every web raster of the map
+        prevExtentRaster = active;
+        const auto cemetery = lstCemeteryExtent.constFind(currentCimetery);
+        if (cemetery == lstCemeteryExtent.constEnd() || !cemetery->intersects(active) ||
+            active.width() * active.height() >= 1000000)
+            break;
+        try {
+            ext->getLayer(active, GIS, r->getLibelle());
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("[GISExtentChange] ") + ext->getLayerName() +
+                       QStringLiteral(" : ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void TQrvMainControl::LayerPaintShapeWorkZone(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    if (!shape)
+        return;
+    if (workZone) {
+        WriteToLog(QStringLiteral("[LayerPaintShapeWorkZone] start"));
+        const int code = shape->GetField(QStringLiteral("CD_T")).toInt();
+        shape->Params().Area.OutlineColor =
+            code != -1 && code != workZone->getIdWork() ? QColor(Qt::red) : QColor(Qt::blue);
+    }
+    shape->Draw();
 }
 
 void TQrvMainControl::GISAfterPaint() {
@@ -2070,6 +2220,29 @@ void TQrvMainControl::LayerPaintShapeZone(gis::TGIS_LayerVector*, gis::TGIS_Shap
     p.Area.OutlineStyle = shape->GetField(QStringLiteral("OUT_PATTER")).toString() == QLatin1String("TRANSPARENT")
                               ? gis::gisPsClear : gis::gisPsSolid;
     p.Area.OutlineWidth = -shape->GetField(QStringLiteral("OUT_WIDTH")).toInt();
+    shape->Draw();
+}
+
+void TQrvMainControl::LayerPaintShapeLabel(gis::TGIS_LayerVector*, gis::TGIS_Shape* shape) {
+    gis::TGIS_ParamsSection& p = shape->Params();
+    const double ppi = GIS ? GIS->PixelsPerInch() : 96;
+    const double scale = GIS ? GIS->ScaleAsFloat() : 1;
+    const int height = std::max(
+        1, int(std::nearbyint(shape->GetField(QStringLiteral("SIZE")).toDouble() * ppi * scale)));
+    p.Label.FontSize = std::clamp(int(std::nearbyint(height * 72.0 / ppi)), 1, gis::GisMaxFontSize);
+    p.Label.Rotate = shape->GetField(QStringLiteral("ROTATION")).toDouble() * M_PI / 180;
+    uint32_t bgr = qvcarto::strToColor(shape->GetField(QStringLiteral("COLOR")).toString());
+    if (bgr == 0)
+        bgr = 0x010101;
+    p.Label.Color = p.Label.FontColor = colorOfBgr(bgr);
+    QFont font = p.Label.font();
+    font.setPixelSize(height);
+    const QFontMetricsF metrics(font);
+    const QString text = shape->GetField(QStringLiteral("TEXT")).toString();
+    p.Label.Height = -int(std::nearbyint(metrics.height() * 1.4));
+    p.Label.Width = -int(std::nearbyint(metrics.horizontalAdvance(text) * 1.4));
+    // only the text shows: the point itself stays undrawn
+    p.Marker.Size = 0;
     shape->Draw();
 }
 

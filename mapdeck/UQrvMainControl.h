@@ -177,6 +177,11 @@ public:
     void LayerPaintShapeZone(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void LayerPaintShapeLine(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
     void LayerPaintShapePoint(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapeWorkZone(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    void LayerPaintShapeLabel(gis::TGIS_LayerVector* layer, gis::TGIS_Shape* shape);
+    // The editing layers' paint hooks (by layer name), and all of them again after edit mode.
+    void bindEditingPaint(gis::TGIS_LayerVector& layer);
+    void rebindLayerPaint();
     // The picture file a point names: a base name inside "ParamCarto/icones" of the module's
     // folder; empty for a name with separators or "..".
     static QString pointPicturePath(const QString& folder, const QString& name);
@@ -420,6 +425,10 @@ private:
     int IdBtnClicked = -1;
     QStringList FIELDS_CARTO, FIELDS_DECOUP;
     gis::TGIS_Extent previousVisibleExtent = gis::GisNoWorld();
+    gis::TGIS_Extent prevExtentRaster = gis::GisNoWorld(); // of the last web raster reload
+    // Parts of the visible-extent refresh: the works theme's excluded locations, web rasters.
+    void copyExcludedLocations(gis::TGIS_LayerVector& copy, const gis::TGIS_Extent& active);
+    void reloadWebRaster(const gis::TGIS_Extent& active);
     double _maxZoom = 0;
     int _maxZoomCursor = 0;
     int _labelCodeMode = -1;

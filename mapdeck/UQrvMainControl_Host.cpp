@@ -608,6 +608,7 @@ void TQrvMainControl::editingMode(bool editOK) {
             loadMapUpdates();
         else
             reloadMapFromFiles();
+        rebindLayerPaint();
         refreshEditButton();
         if (bldMgr) {
             // The columbaria may have been edited: read again, and the vault panel's closing

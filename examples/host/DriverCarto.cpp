@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace host {
 namespace {
@@ -386,6 +387,14 @@ int runCartoDemo(const QStringList& args) {
     if (args.size() == 3)
         web = addWebLayers(viewer, args[2], extent);
     extent = gis::GisExtent(extent.XMin - 2, extent.YMin - 2, extent.XMax + 18, extent.YMax + 2);
+    // The picture's own proportions, so that the background asked for covers all of it.
+    constexpr int kWidth = 1100, kHeight = 760;
+    {
+        const double wide = std::max(extent.width(), extent.height() * kWidth / kHeight);
+        const double high = wide * kHeight / kWidth;
+        const gis::TGIS_Point c = extent.center();
+        extent = gis::GisExtent(c.X - wide / 2, c.Y - high / 2, c.X + wide / 2, c.Y + high / 2);
+    }
     for (const auto& reader : web) {
         const QString cls = reader->readerClassName();
         if (cls == QLatin1String("WMSLayer") || cls == QLatin1String("WMTSLayer")) {
@@ -397,7 +406,7 @@ int runCartoDemo(const QStringList& args) {
             out(QStringLiteral("fond %1 : image reçue").arg(ext->getLayerName()));
         }
     }
-    QImage image = viewer.RenderToImage(extent, 1100, 760);
+    QImage image = viewer.RenderToImage(extent, kWidth, kHeight);
     drawLegend(image);
     if (!image.save(output, "PNG"))
         throw HostError(QStringLiteral("Image impossible à écrire : ") + output, ExitFailed);

@@ -1,6 +1,7 @@
 #include "UPanelEnfeu.h"
 
 #include "Dialogs.h"
+#include "GisEventGuard.h"
 #include "UBitmapProcessing.h"
 #include "UPNGDrawer.h"
 
@@ -584,7 +585,7 @@ void TPanelEnfeu::mouseReleaseEvent(QMouseEvent* e) {
         FSelected.clear();
         itemsInRect(QRect(pos, QSize(1, 1)), false);
         if (OnItemOpen)
-            OnItemOpen(this, GetSelectedItems());
+            gis::GisGuardEvent("vault-wall", [this] { OnItemOpen(this, GetSelectedItems()); });
         update();
         return;
     }
@@ -596,7 +597,7 @@ void TPanelEnfeu::mouseReleaseEvent(QMouseEvent* e) {
         FSelected.clear();
         itemsInRect(QRect(pos, QSize(1, 1)), false);
         if (!FSelected.isEmpty() && OnItemsSelected)
-            OnItemsSelected(this, GetSelectedItems());
+            gis::GisGuardEvent("vault-wall", [this] { OnItemsSelected(this, GetSelectedItems()); });
         update();
         return;
     }
@@ -604,7 +605,7 @@ void TPanelEnfeu::mouseReleaseEvent(QMouseEvent* e) {
         FSelected.clear();
     itemsInRect(rect, FMouseMode == mmSelectionXOR);
     if (OnItemsSelected)
-        OnItemsSelected(this, GetSelectedItems());
+        gis::GisGuardEvent("vault-wall", [this] { OnItemsSelected(this, GetSelectedItems()); });
     update();
 }
 

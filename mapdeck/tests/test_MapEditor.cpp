@@ -622,6 +622,42 @@ struct DressedMap : EditingMap {
 
 } // namespace
 
+TEST(MapEditorDressing, LeavingEditModePaintsTheDressingFromItsAttributesAgain) {
+    DressedMap e;
+    ASSERT_TRUE(e.m.loaded);
+    e.m.control.editingMode(false);
+    ASSERT_EQ(e.m.control.cartoEditor(), nullptr);
+    for (int type : {100, 110}) {
+        ASSERT_NE(e.wrapper(type), nullptr) << type;
+        const auto shown = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+            e.m.viewer()->GetExact(e.wrapper(type)->getOriginalLayer()->Name));
+        ASSERT_TRUE(shown) << type;
+        EXPECT_TRUE(shown->OnPaintShape) << type;
+    }
+    // a red text: its colour comes from the object, not from the layer's black
+    auto labels = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+        e.m.viewer()->GetExact(QStringLiteral("QVEditingLayerLabel")));
+    const QPoint at = e.freePoint();
+    ASSERT_NE(at.x(), -1);
+    gis::TGIS_Shape* text = labels->CreateShape(gis::gisShapeTypePoint);
+    text->AddPart();
+    text->AddPoint(e.m.viewer()->ScreenToMap(at));
+    text->SetField(QStringLiteral("TEXT"), QStringLiteral("Allée des tilleuls"));
+    text->SetField(QStringLiteral("COLOR"), QStringLiteral("0000FF"));
+    // about 20 pixels high at this scale
+    text->SetField(QStringLiteral("SIZE"),
+                   20 / (e.m.viewer()->PixelsPerInch() * e.m.viewer()->ScaleAsFloat()));
+    const QImage shot = e.m.viewer()->Snapshot();
+    int red = 0;
+    for (int y = at.y() - 30; y <= at.y() + 30; ++y)
+        for (int x = at.x() - 120; x <= at.x() + 120; ++x)
+            if (shot.rect().contains(x, y)) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 80 && c.blue() < 80;
+            }
+    EXPECT_GT(red, 10);
+}
+
 TEST(MapEditorDressing, EachKindIsDrawnIntoItsLayerWithTheEntrysFields) {
     DressedMap e;
     ASSERT_TRUE(e.m.loaded);

@@ -3,6 +3,7 @@
 // interaction modes and the popup menu's state; navigation and the extent history.
 #include "MapInteractionFixture.h"
 
+#include "GisProject.h"
 #include "UCartoServices.h"
 #include "ULocalizeExtent.h"
 #include "formLevelSelect.h"
@@ -695,4 +696,38 @@ TEST(MapSelection, ABayAsksForItsStoreyAndShowsItsLocations) {
                   nullptr);
     }
     cartoServices().bayManager = previous;
+}
+
+TEST(MapLayers, ADivisionFilterThatCannotBeReadLeavesThePlotsDrawnAndTheMouseWorking) {
+    const auto image = [](LoadedMap& m) {
+        QApplication::processEvents();
+        return m.viewer()->grab().toImage();
+    };
+    LoadedMap good;
+    ASSERT_TRUE(good.loaded);
+    const QImage goodShot = image(good);
+    LoadedMap m({}, [](const QString& project) {
+        gis::GisIniFile ini(project);
+        ini.writeString(gis::TGIS_Project::LayerSection(2) + QStringLiteral(" 1"),
+                        QStringLiteral("Query"),
+                        QString(100000, QLatin1Char('(')) + QStringLiteral("CODE=1") +
+                            QString(100000, QLatin1Char(')')));
+        ini.updateFile();
+    });
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    const QImage shot = image(m);
+    // the plots show as on the map without the bad filter
+    const QPoint plot = m.at(A1);
+    ASSERT_EQ(plot, good.at(A1));
+    EXPECT_EQ(shot.pixel(plot), goodShot.pixel(plot));
+    const QStringList refused = m.viewer()->OpenErrors().filter(QStringLiteral("trop imbriquée"));
+    ASSERT_FALSE(refused.isEmpty())
+        << m.viewer()->OpenErrors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Couche Divisions")))
+        << refused[0].toStdString();
+    // clicks and drags on the map go on as usual
+    m.click(plot);
+    m.drag(plot, plot + QPoint(40, 30));
+    EXPECT_EQ(m.viewer()->OpenErrors().filter(QStringLiteral("trop imbriquée")).size(),
+              refused.size());
 }

@@ -5,11 +5,13 @@
 #include "MapInteractionFixture.h"
 #include "RestrictedUserCheck.h"
 
+#include "GisParams.h"
 #include "GisTopology.h"
+#include "OgcTestServer.h"
+#include "UExternalLayer.h"
 #include "UTTKLSReader.h"
 #include "UUserContext.h"
-#include "UExternalLayer.h"
-#include "GisParams.h"
+#include "UWMSLayer.h"
 #include "formTools.h"
 
 #include <QDir>
@@ -17,6 +19,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 
 using namespace mapdeck;
@@ -619,4 +623,119 @@ TEST(MapWebLayers, OnlyHttpsLayerSetsOfTheProjectFolderAreAddedWithTheirStyle) {
     // Named by no product kind: a picture layer's wrapper, not a product layer.
     for (const auto& w : m.control.layers())
         EXPECT_NE(w->getLayer().get(), fond.get());
+}
+
+namespace {
+// The BBOX values of the GetMap requests the test server received, in order.
+QList<gis::TGIS_Extent> askedBoxes(const OgcTestServer& server) {
+    QList<gis::TGIS_Extent> boxes;
+    for (const QString& line : server.requests()) {
+        if (!line.contains(QLatin1String("GetMap"), Qt::CaseInsensitive))
+            continue;
+        const QUrlQuery query(QUrl(line.trimmed()).query());
+        QString bbox;
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+            if (key.compare(QLatin1String("BBOX"), Qt::CaseInsensitive) == 0)
+                bbox = value;
+        const QStringList v = bbox.split(QLatin1Char(','));
+        if (v.size() == 4)
+            boxes << gis::GisExtent(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(),
+                                    v[3].toDouble());
+    }
+    return boxes;
+}
+bool near(const gis::TGIS_Extent& a, const gis::TGIS_Extent& b) {
+    const double tolerance = std::max(a.width(), a.height()) / 1000;
+    return std::abs(a.XMin - b.XMin) < tolerance && std::abs(a.YMin - b.YMin) < tolerance &&
+           std::abs(a.XMax - b.XMax) < tolerance && std::abs(a.YMax - b.YMax) < tolerance;
+}
+} // namespace
+
+TEST(MapWebLayers, TheServiceImageFollowsTheFramingPansAndZooms) {
+    qvcarto::registerExternalLayerClass(QStringLiteral("WMSLayer"),
+                                        [] { return std::make_shared<qvcarto::WMSLayer>(); });
+    OgcTestServer server;
+    ASSERT_TRUE(server.ok());
+    LoadedMap m({}, [&server](const QString& project) {
+        writeWebLayer(QFileInfo(project).absolutePath(), QStringLiteral("fond"),
+                      server.base() + QStringLiteral("/wms?LAYERS=fond&SRS=EPSG:2154"),
+                      QStringLiteral("Fond"));
+    });
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    gis::TGIS_ViewerWnd* v = m.viewer();
+    // the load asks for the window's first view, then for the view framed on the cemetery
+    QList<gis::TGIS_Extent> boxes = askedBoxes(server);
+    const gis::TGIS_Extent framed = v->VisibleExtent();
+    ASSERT_EQ(boxes.size(), 2) << server.requests().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(near(boxes[1], framed));
+
+    // zoomed, then panned: each view asks for its own picture
+    v->SetZoom(v->Zoom() * 2);
+    QApplication::processEvents();
+    const gis::TGIS_Extent zoomed = v->VisibleExtent();
+    v->SetCenter(gis::GisPoint(zoomed.center().X + zoomed.width() / 4, zoomed.center().Y));
+    QApplication::processEvents();
+    const gis::TGIS_Extent panned = v->VisibleExtent();
+    ASSERT_NE(panned, zoomed);
+    boxes = askedBoxes(server);
+    ASSERT_EQ(boxes.size(), 4) << server.requests().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(near(boxes[2], zoomed));
+    EXPECT_TRUE(near(boxes[3], panned));
+    // the picture lies under the whole view
+    const auto picture = v->Get(QStringLiteral("Fond"));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(near(picture->Extent(), panned));
+    const QImage shot = v->Snapshot();
+    for (const QPoint& corner : {QPoint(2, 2), QPoint(shot.width() - 3, shot.height() - 3)})
+        EXPECT_NE(shot.pixel(corner) & 0xFFFFFF, 0xFFFFFFu) << corner.x() << "," << corner.y();
+
+    // a repaint without movement asks for nothing; a hidden picture is not reloaded
+    v->Refresh();
+    picture->SetVisible(false);
+    v->SetCenter(gis::GisPoint(panned.center().X - panned.width() / 4, panned.center().Y));
+    QApplication::processEvents();
+    EXPECT_EQ(askedBoxes(server).size(), 4);
+}
+
+TEST(MapWorkZones, TheWorksThemeShowsTheExcludedPlotsOfTheView) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    const fixture::Plot plot = fixture::plots()[0];
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("works"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(
+            q.prepare(QStringLiteral("INSERT INTO KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, "
+                                     "IMPACTE_TRAV) VALUES (7, ?, ?, '0')")));
+        q.addBindValue(plot.key);
+        q.addBindValue(plot.idCarto);
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("works"));
+    // the plots of the excluded-plots layer, known by their outline
+    const auto excluded = [&m] {
+        QStringList ids;
+        const auto layer = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+            m.viewer()->GetExact(QStringLiteral("Excl_empl")));
+        if (layer)
+            for (gis::TGIS_Shape* s : layer->Loop())
+                for (const fixture::Plot& p : fixture::plots())
+                    if (m.control.getLayerByType(0)->getdictUids().value(p.idCarto) &&
+                        s->Extent() == plotExtent(m, p.idCarto))
+                        ids << p.idCarto;
+        return ids;
+    };
+    // only the works theme shows them, and only the plots that take part in a work
+    m.control.loadAllCharts(0);
+    EXPECT_TRUE(excluded().isEmpty());
+    m.control.loadAllCharts(6);
+    EXPECT_EQ(excluded(), QStringList{plot.idCarto});
+    // while a zone is drawn, the excluded plots are not shown
+    m.control.drawWorkMode(true, -1, 0, true);
+    m.control.loadAllCharts(6);
+    EXPECT_TRUE(excluded().isEmpty());
 }

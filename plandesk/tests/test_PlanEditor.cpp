@@ -436,6 +436,37 @@ TEST(PlanEditor, VertexEditCancelledThenValidated) {
     }
 }
 
+TEST(PlanEditor, AVertexDragOverALayerWhoseFilterCannotBeRead) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    gis::TGIS_ViewerWnd* viewer = e.plan->viewer();
+    // a layer above the plan whose class filter is nested past what can be read
+    auto bad = std::make_shared<gis::TGIS_LayerVector>();
+    bad->Name = QStringLiteral("Annotations");
+    gis::TGIS_Shape* mark = bad->CreateShape(gis::gisShapeTypePolygon);
+    mark->AddPart();
+    for (const gis::TGIS_Point& p : {gis::TGIS_Point{10, 10}, {10, 12}, {12, 12}, {12, 10}})
+        mark->AddPoint(p);
+    bad->ParamsList.Add().Query = QString(100000, QLatin1Char('(')) + QStringLiteral("1=1");
+    viewer->Add(bad);
+    e.doubleClick(e.at(11, 11)); // opens plot 1 for vertex editing
+    ASSERT_EQ(e.plan->getTool(), plandesk::MODE_EDITION);
+    e.now += 1000;
+    // through the map's own mouse events, as a user drags the corner
+    QTest::mousePress(viewer, Qt::LeftButton, Qt::NoModifier, e.at(10, 10));
+    EXPECT_TRUE(viewer->LayersFrozen());
+    QTest::mouseMove(viewer, e.at(9, 9));
+    e.plan->GISMouseMove(Qt::NoModifier, e.at(9, 9).x(), e.at(9, 9).y());
+    QTest::mouseRelease(viewer, Qt::LeftButton, Qt::NoModifier, e.at(9, 9));
+    EXPECT_FALSE(viewer->LayersFrozen());
+    EXPECT_NEAR(e.plots()->Items().front()->Parts().front().front().X, 9, 0.05);
+    EXPECT_EQ(
+        viewer->OpenErrors()
+            .filter(QStringLiteral("Couche Annotations : Expression de filtre trop imbriquée"))
+            .size(),
+        1);
+}
+
 TEST(PlanEditor, PlacementPalettesAndLayerWindow) {
     Editor e;
     ASSERT_TRUE(e.loaded);

@@ -158,11 +158,36 @@ std::vector<TGIS_Shape*> TGIS_LayerVector::candidates(const TGIS_Extent& extent)
 const GisQuery& TGIS_LayerVector::cachedQuery(const QString& text) const {
     auto it = queries_.find(text);
     if (it == queries_.end()) {
+        if (const auto bad = badQueries_.constFind(text); bad != badQueries_.constEnd())
+            throw EGIS_Exception(bad.value());
+        std::shared_ptr<GisQuery> query;
+        try {
+            query = std::make_shared<GisQuery>(text);
+        } catch (const EGIS_Exception& e) {
+            if (badQueries_.size() > 256)
+                badQueries_.clear();
+            badQueries_.insert(text, e.message());
+            throw;
+        }
         if (queries_.size() > 256)
             queries_.clear();
-        it = queries_.insert(text, std::make_shared<GisQuery>(text));
+        it = queries_.insert(text, std::move(query));
     }
     return *it.value();
+}
+
+QString TGIS_LayerVector::FilterError() const {
+    for (int i = 0; i < ParamsList.Count(); ++i) {
+        const QString& text = ParamsList[i].Query;
+        if (text.trimmed().isEmpty())
+            continue;
+        try {
+            cachedQuery(text);
+        } catch (const EGIS_Exception& e) {
+            return e.message();
+        }
+    }
+    return {};
 }
 
 bool TGIS_LayerVector::MatchesQuery(const TGIS_Shape& s, const GisQuery& query) const {

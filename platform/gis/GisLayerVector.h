@@ -60,6 +60,9 @@ public:
                             const TGIS_Shape* shape = nullptr, const QString& de9im = {});
     bool MatchesQuery(const TGIS_Shape& s, const QString& query) const;
     bool MatchesQuery(const TGIS_Shape& s, const GisQuery& query) const;
+    // Message of the first filter of the layer's parameter sections that does not parse; empty
+    // when every one reads. A filter that failed is not parsed again.
+    QString FilterError() const;
     // Nearest shape within tolerance map units of pt (points and lines by distance, polygons
     // containing the point first); null when none. pt and tolerance are in the viewer's
     // coordinate system (the layer's own without a viewer); extents of FindFirst and Loop are in
@@ -105,6 +108,7 @@ private:
     mutable bool extentDirty_ = true;
     mutable TGIS_Extent cachedExtent_ = GisNoWorld();
     mutable QHash<QString, std::shared_ptr<GisQuery>> queries_;
+    mutable QHash<QString, QString> badQueries_; // filter text -> its parse error
     int lock_ = 0;
     GisPainter* painter_ = nullptr;
 

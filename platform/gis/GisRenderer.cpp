@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace gis {
 
@@ -413,9 +414,21 @@ void GisPainter::drawLayer(const GisLayerSnapshot& snap) {
                 continue;
             current_ = sec;
             if (vec->OnPaintShape) {
-                s->SetParamsFrom(*sec);
+                // the hook starts from the shape's own parameters when it has some, and
+                // whatever it changes lasts for this drawing only
+                struct Restore {
+                    TGIS_Shape* shape;
+                    std::optional<TGIS_ParamsSection> own;
+                    ~Restore() {
+                        if (own)
+                            shape->SetParamsFrom(*own);
+                        else
+                            shape->ClearParams();
+                    }
+                } restore{s, s->HasParams() ? std::optional(s->Params()) : std::nullopt};
+                if (!restore.own)
+                    s->SetParamsFrom(*sec);
                 vec->OnPaintShape(vec, s);
-                s->ClearParams();
             } else {
                 drawShape(*s);
             }
@@ -565,6 +578,10 @@ GisRenderSnapshot GisRenderer::snapshot(const std::vector<std::shared_ptr<TGIS_L
             continue;
         }
         if (auto* vec = dynamic_cast<TGIS_LayerVector*>(layer.get())) {
+            if (const QString error = vec->FilterError(); !error.isEmpty()) {
+                snap.refused.push_back({layer, error});
+                continue;
+            }
             for (TGIS_Shape* s : vec->candidates(layerArea))
                 if (!s->IsDeleted())
                     ls.shapes.push_back(s);
@@ -576,18 +593,41 @@ GisRenderSnapshot GisRenderer::snapshot(const std::vector<std::shared_ptr<TGIS_L
     return snap;
 }
 
-void GisRenderer::render(QPainter& p, const GisRenderSnapshot& snap, const GisSelectionStyle& sel,
-                         bool antialias, const QColor& background) {
+std::vector<GisLayerFailure> GisRenderer::render(QPainter& p, const GisRenderSnapshot& snap,
+                                                 const GisSelectionStyle& sel, bool antialias,
+                                                 const QColor& background) {
     const GisViewport& vp = snap.viewport;
+    std::vector<GisLayerFailure> failures = snap.refused;
+    auto failed = [&failures](const std::shared_ptr<TGIS_Layer>& layer, const std::exception& e) {
+        const auto* gisError = dynamic_cast<const EGIS_Exception*>(&e);
+        failures.push_back(
+            {layer, gisError ? gisError->message() : QString::fromLocal8Bit(e.what())});
+    };
     if (background.isValid())
         p.fillRect(QRectF(vp.origin, vp.size), background);
-    p.save();
+    // every save below is matched, whatever a layer or a paint hook throws
+    struct Saved {
+        QPainter& p;
+        explicit Saved(QPainter& painter) : p(painter) { p.save(); }
+        ~Saved() { p.restore(); }
+    };
+    const Saved whole(p);
     p.setClipRect(QRectF(vp.origin, vp.size));
     GisPainter painter(p, vp, sel, antialias);
-    for (const GisLayerSnapshot& l : snap.layers)
-        painter.drawLayer(l);
-    painter.drawLabels();
-    p.restore();
+    for (const GisLayerSnapshot& l : snap.layers) {
+        const Saved layer(p);
+        try {
+            painter.drawLayer(l);
+        } catch (const std::exception& e) {
+            failed(l.layer, e);
+        }
+    }
+    try {
+        painter.drawLabels();
+    } catch (const std::exception& e) {
+        failed(nullptr, e);
+    }
+    return failures;
 }
 
 } // namespace gis

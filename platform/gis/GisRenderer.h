@@ -56,9 +56,15 @@ struct GisLayerSnapshot {
     GisCSTransform toMap;            // layer system -> map system
 };
 
+struct GisLayerFailure {
+    std::shared_ptr<TGIS_Layer> layer;
+    QString message;
+};
+
 struct GisRenderSnapshot {
     GisViewport viewport;
     std::vector<GisLayerSnapshot> layers; // bottom first
+    std::vector<GisLayerFailure> refused; // left out: a filter of theirs does not parse
 };
 
 class GisPainter {
@@ -105,11 +111,15 @@ private:
 
 class GisRenderer {
 public:
-    // layers: bottom first. Keeps visible layers whose scale range holds the viewport's scale.
+    // layers: bottom first. Keeps visible layers whose scale range holds the viewport's scale
+    // and whose filters parse.
     static GisRenderSnapshot snapshot(const std::vector<std::shared_ptr<TGIS_Layer>>& layers,
                                       const GisViewport& vp);
-    static void render(QPainter& p, const GisRenderSnapshot& snap, const GisSelectionStyle& sel,
-                       bool antialias, const QColor& background = Qt::white);
+    // Draws every layer of the snapshot; a layer whose drawing fails stops there and the others
+    // are drawn. Returns the refused and the failed layers; the painter is left as it was given.
+    static std::vector<GisLayerFailure> render(QPainter& p, const GisRenderSnapshot& snap,
+                                               const GisSelectionStyle& sel, bool antialias,
+                                               const QColor& background = Qt::white);
 };
 
 } // namespace gis

@@ -1,6 +1,7 @@
 #include "GisViewerWnd.h"
 
 #include "GisCursors.h"
+#include "GisEventGuard.h"
 #include "GisViewerHost.h"
 
 #include <QDragMoveEvent>
@@ -147,6 +148,7 @@ void TGIS_ViewerWnd::Open(const QString& path, bool strict) {
         project_ = std::move(project);
         for (auto& l : layers)
             Add(l);
+        listFilterErrors();
         FullExtent();
     } catch (...) {
         Unlock();
@@ -386,13 +388,29 @@ void TGIS_ViewerWnd::drawXor(QPainter& p) const {
     p.restore();
 }
 
+void TGIS_ViewerWnd::listError(const TGIS_Layer* layer, const QString& message) {
+    const QString line =
+        layer ? QStringLiteral("Couche %1 : %2").arg(layer->Name, message) : message;
+    if (!openErrors_.contains(line))
+        openErrors_.append(line);
+}
+
+void TGIS_ViewerWnd::listFilterErrors() {
+    for (const auto& l : items_)
+        if (const auto* vec = dynamic_cast<const TGIS_LayerVector*>(l.get()))
+            if (const QString error = vec->FilterError(); !error.isEmpty())
+                listError(vec, error);
+}
+
 void TGIS_ViewerWnd::renderInto(QPainter& p, const GisViewport& v) {
     painting_ = true;
     QPainter* previous = canvas_;
     canvas_ = &p;
     try {
         const GisRenderSnapshot snap = GisRenderer::snapshot(items_, v);
-        GisRenderer::render(p, snap, Selection, RenderingMode == gisGDIPLUS, Color);
+        for (const GisLayerFailure& f :
+             GisRenderer::render(p, snap, Selection, RenderingMode == gisGDIPLUS, Color))
+            listError(f.layer.get(), f.message);
     } catch (...) {
         painting_ = false;
         canvas_ = previous;
@@ -406,7 +424,8 @@ void TGIS_ViewerWnd::FreezeLayers(bool on) {
     frozen_ = false;
     frozenImage_ = QImage();
     if (on) {
-        QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+        QImage img(std::max(1, width()), std::max(1, height()),
+                   QImage::Format_ARGB32_Premultiplied);
         img.fill(Color);
         QPainter p(&img);
         renderInto(p, vp());
@@ -419,17 +438,17 @@ void TGIS_ViewerWnd::FreezeLayers(bool on) {
 
 void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    try {
+    GisGuardEvent("paint", [&] {
         if (frozen_ && frozenImage_.size() == size())
             p.drawImage(0, 0, frozenImage_);
         else
             renderInto(p, vp());
-    } catch (const std::exception&) {
-        // a failing paint hook must not take the program down; the map stays as drawn
-    }
+    });
     canvas_ = &p;
-    if (OnAfterPaint)
-        OnAfterPaint(this, p);
+    GisGuardEvent("after-paint", [&] {
+        if (OnAfterPaint)
+            OnAfterPaint(this, p);
+    });
     canvas_ = nullptr;
     drawXor(p);
 }
@@ -437,7 +456,7 @@ void TGIS_ViewerWnd::paintEvent(QPaintEvent*) {
 void TGIS_ViewerWnd::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (lock_ == 0)
-        reportExtent();
+        GisGuardEvent("resize", [this] { reportExtent(); });
 }
 
 QImage TGIS_ViewerWnd::Snapshot() {
@@ -513,17 +532,20 @@ void TGIS_ViewerWnd::mousePressEvent(QMouseEvent* e) {
         dragCenter_ = center_;
     }
     if (OnMouseDown)
-        OnMouseDown(this, e->button(), e->modifiers(), pos.x(), pos.y());
+        GisGuardEvent("mouse-down",
+                      [&] { OnMouseDown(this, e->button(), e->modifiers(), pos.x(), pos.y()); });
 }
 
 void TGIS_ViewerWnd::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
-    if (dragging_) {
-        dragging_ = false;
-        reportExtent();
-    }
-    if (OnMouseUp)
-        OnMouseUp(this, e->button(), e->modifiers(), pos.x(), pos.y());
+    GisGuardEvent("mouse-up", [&] {
+        if (dragging_) {
+            dragging_ = false;
+            reportExtent();
+        }
+        if (OnMouseUp)
+            OnMouseUp(this, e->button(), e->modifiers(), pos.x(), pos.y());
+    });
 }
 
 void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* e) {
@@ -536,42 +558,47 @@ void TGIS_ViewerWnd::mouseMoveEvent(QMouseEvent* e) {
         changed();
     }
     if (OnMouseMove)
-        OnMouseMove(this, e->modifiers(), pos.x(), pos.y());
+        GisGuardEvent("mouse-move", [&] { OnMouseMove(this, e->modifiers(), pos.x(), pos.y()); });
 }
 
 void TGIS_ViewerWnd::wheelEvent(QWheelEvent* e) {
     bool handled = false;
     const QPoint pos = e->position().toPoint();
-    if (e->angleDelta().y() > 0 && OnMouseWheelUp)
-        OnMouseWheelUp(this, e->modifiers(), pos, handled);
-    else if (e->angleDelta().y() < 0 && OnMouseWheelDown)
-        OnMouseWheelDown(this, e->modifiers(), pos, handled);
-    if (!handled && e->angleDelta().y() != 0)
-        ZoomBy(e->angleDelta().y() > 0 ? 1.25 : 0.8, pos);
+    GisGuardEvent("wheel", [&] {
+        if (e->angleDelta().y() > 0 && OnMouseWheelUp)
+            OnMouseWheelUp(this, e->modifiers(), pos, handled);
+        else if (e->angleDelta().y() < 0 && OnMouseWheelDown)
+            OnMouseWheelDown(this, e->modifiers(), pos, handled);
+        if (!handled && e->angleDelta().y() != 0)
+            ZoomBy(e->angleDelta().y() > 0 ? 1.25 : 0.8, pos);
+    });
     e->accept();
 }
 
 void TGIS_ViewerWnd::keyPressEvent(QKeyEvent* e) {
     quint16 key = static_cast<quint16>(e->key() & 0xFFFF);
-    if (OnKeyDown)
-        OnKeyDown(this, key, e->modifiers());
-    if (OnKeyPress && !e->text().isEmpty()) {
-        QChar c = e->text().at(0);
-        OnKeyPress(this, c);
-    }
+    GisGuardEvent("key-down", [&] {
+        if (OnKeyDown)
+            OnKeyDown(this, key, e->modifiers());
+        if (OnKeyPress && !e->text().isEmpty()) {
+            QChar c = e->text().at(0);
+            OnKeyPress(this, c);
+        }
+    });
 }
 
 void TGIS_ViewerWnd::keyReleaseEvent(QKeyEvent* e) {
     quint16 key = static_cast<quint16>(e->key() & 0xFFFF);
     if (OnKeyUp)
-        OnKeyUp(this, key, e->modifiers());
+        GisGuardEvent("key-up", [&] { OnKeyUp(this, key, e->modifiers()); });
 }
 
 void TGIS_ViewerWnd::dragEnterEvent(QDragEnterEvent* e) {
     bool accept = false;
     const QPoint pos = e->position().toPoint();
     if (OnDragOver)
-        OnDragOver(this, e->source(), pos.x(), pos.y(), accept);
+        GisGuardEvent("drag-over",
+                      [&] { OnDragOver(this, e->source(), pos.x(), pos.y(), accept); });
     accept ? e->acceptProposedAction() : e->ignore();
 }
 
@@ -579,20 +606,21 @@ void TGIS_ViewerWnd::dragMoveEvent(QDragMoveEvent* e) {
     bool accept = false;
     const QPoint pos = e->position().toPoint();
     if (OnDragOver)
-        OnDragOver(this, e->source(), pos.x(), pos.y(), accept);
+        GisGuardEvent("drag-over",
+                      [&] { OnDragOver(this, e->source(), pos.x(), pos.y(), accept); });
     accept ? e->acceptProposedAction() : e->ignore();
 }
 
 void TGIS_ViewerWnd::dragLeaveEvent(QDragLeaveEvent* e) {
     if (OnDragLeave)
-        OnDragLeave(this);
+        GisGuardEvent("drag-leave", [this] { OnDragLeave(this); });
     e->accept();
 }
 
 void TGIS_ViewerWnd::dropEvent(QDropEvent* e) {
     const QPoint pos = e->position().toPoint();
     if (OnDragDrop)
-        OnDragDrop(this, e->source(), pos.x(), pos.y());
+        GisGuardEvent("drop", [&] { OnDragDrop(this, e->source(), pos.x(), pos.y()); });
     e->acceptProposedAction();
 }
 

@@ -44,6 +44,8 @@ public:
     void Close();
     TGIS_Project& Project() { return project_; }
     GisIniFile& ProjectFile() { return project_.ProjectFile(); }
+    // The map's error list: layers the project could not open, and layers refused or failing
+    // while drawn ("Couche NAME : message"), each once.
     QStringList OpenErrors() const { return openErrors_; }
 
     // Coordinate system of the map
@@ -170,6 +172,8 @@ private:
     void changed();
     void reportExtent();
     void renderInto(QPainter& p, const GisViewport& v);
+    void listError(const TGIS_Layer* layer, const QString& message);
+    void listFilterErrors();
     void applyRestriction();
     void drawXor(QPainter& p) const;
     struct XorFigure {

@@ -3,8 +3,10 @@
 #include "GisLayerSHP.h"
 #include "GisViewerWnd.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPicture>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -274,4 +276,93 @@ TEST(GisViewer, OpensAProjectAndKeepsItsOtherSections) {
               QStringLiteral("ON"));
     EXPECT_THROW(viewer.Open(project, true), EGIS_Exception);
     EXPECT_THROW(viewer.Open(dir.filePath(QStringLiteral("none.ttkgp"))), EGIS_Exception);
+}
+
+namespace {
+int drawnPixels(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+    return n;
+}
+QStringList* qtWarnings = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (qtWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings->append(text);
+}
+} // namespace
+
+TEST(GisViewer, ALayerWhoseFilterDoesNotReadIsRefusedAndTheOthersDraw) {
+    TGIS_ViewerWnd viewer;
+    viewer.resize(320, 240);
+    viewer.RenderingMode = gisGDI32;
+    viewer.Add(squares(QStringLiteral("Bonne")));
+    viewer.SetVisibleExtent(GisExtent(-20, -40, 220, 140));
+    const int good = drawnPixels(viewer.Snapshot());
+    ASSERT_GT(good, 0);
+
+    auto bad = squares(QStringLiteral("Mauvaise"));
+    bad->ParamsList[2].Area.Color = QColor(0, 255, 0);
+    bad->ParamsList[1].Query = QString(100000, QLatin1Char('(')) + QStringLiteral("OCCUPATION=1") +
+                               QString(100000, QLatin1Char(')'));
+    viewer.Add(bad);
+    QStringList warnings;
+    qtWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    const QImage painted = viewer.grab().toImage(); // through the widget's own paint
+    const QImage snapshot = viewer.Snapshot();
+    qInstallMessageHandler(previous);
+    qtWarnings = nullptr;
+
+    EXPECT_EQ(drawnPixels(painted), good);
+    EXPECT_EQ(drawnPixels(snapshot), good);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QStringList errors = viewer.OpenErrors().filter(QStringLiteral("Mauvaise"));
+    ASSERT_EQ(errors.size(), 1) << viewer.OpenErrors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Couche Mauvaise : Expression de filtre trop "
+                                                    "imbriquée")))
+        << errors[0].toStdString();
+
+    // once mended, the layer draws again
+    bad->ParamsList[1].Query = QStringLiteral("OCCUPATION=1");
+    const QPoint second = viewer.MapToScreen({150, 50});
+    EXPECT_EQ(at(viewer.Snapshot(), second.x(), second.y()), 0x00FF00u);
+    EXPECT_EQ(at(painted, second.x(), second.y()), 0x0000FFu);
+}
+
+TEST(GisViewer, NoExceptionLeavesTheMouseHandlers) {
+    TGIS_ViewerWnd viewer;
+    viewer.resize(200, 100);
+    auto bad = squares(QStringLiteral("Mauvaise"));
+    bad->ParamsList[2].Query = QString(100000, QLatin1Char('(')) + QStringLiteral("1=1");
+    viewer.Add(bad);
+    viewer.SetVisibleExtent(GisExtent(0, 0, 200, 100));
+    int downs = 0;
+    // an editor freezes the layers when a drag starts, then a hook of its own fails
+    viewer.OnMouseDown = [&](TGIS_ViewerWnd* v, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        ++downs;
+        v->FreezeLayers(true);
+        throw EGIS_Exception(QStringLiteral("échec du crochet"));
+    };
+    viewer.OnMouseMove = [](TGIS_ViewerWnd*, Qt::KeyboardModifiers, int, int) {
+        throw std::runtime_error("move");
+    };
+    viewer.OnMouseUp = [](TGIS_ViewerWnd* v, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        v->FreezeLayers(false);
+        throw 42;
+    };
+    const QPointF at(50, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewer.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, viewer.mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewer.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &press);
+    QApplication::sendEvent(&viewer, &move);
+    QApplication::sendEvent(&viewer, &release);
+    EXPECT_EQ(downs, 1);
+    EXPECT_FALSE(viewer.LayersFrozen());
+    EXPECT_EQ(viewer.OpenErrors().filter(QStringLiteral("Couche Mauvaise")).size(), 1);
 }
