@@ -23,7 +23,6 @@ bool queryRows(TRequete& q) {
     return ok;
 }
 
-
 QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
@@ -123,8 +122,8 @@ quint8 TMajLunaver::ReplaceModelCKey() {
     if (!IsScriptOnly() && TableExists(table)) {
         // A site that had no change file when it passed 35 left the change type empty: its
         // notices are those of the C files the table is named after.
-        const int empty = CountRows(
-            QStringLiteral("SELECT CL_MC FROM MODELE_C WHERE TYPE_CHG IS NULL"), {});
+        const int empty =
+            CountRows(QStringLiteral("SELECT CL_MC FROM MODELE_C WHERE TYPE_CHG IS NULL"), {});
         if (empty > 0) {
             const int row = AddStatusRow(QStringLiteral(" Type de changement des fiches C"));
             if (!ExecuteSql(QStringLiteral("UPDATE MODELE_C SET TYPE_CHG = 0 WHERE TYPE_CHG IS "
