@@ -347,6 +347,9 @@ private:
     // Names under the row the old invoices that match the condition, after a line with their
     // count and the caption; their number, or -1 when the selection fails.
     int ListOldInvoices(int row, const QString& where, const QString& caption);
+    // The rows of an older site that version 34's keys cannot hold, listed for the
+    // administrator (2); addresses without a number numbered after the largest.
+    quint8 CheckRowsForVersion34();
     quint8 CreateKioskTables(quint8& result);
     quint8 InsertMapRows(const QString& select, int kind);
 

@@ -8,7 +8,6 @@
 
 using namespace dbupgrade;
 
-
 class CimChain : public CimFixture {
 protected:
     quint8 runStep(int version) {
@@ -195,10 +194,14 @@ protected:
         dbupgrade::Services().FailStatement = nullptr;
         EXPECT_TRUE(failed);
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
-        for (const auto& [table, column] :
-             {std::pair{"KM_INH", "NOM_I"}, {"KM_MVT", "T_NOM_M"}, {"KM_MVT", "OBS_M"},
-              {"KM_CO", "DIVERS_C"}, {"KM_COMPL", "AFFEC_T_CPL"}, {"KM_TRAV", "CLE_EMPL"},
-              {"KM_FACT", "DEB_NOM_F"}, {"KM_EXH", "DEM_NOM_E"}})
+        for (const auto& [table, column] : {std::pair{"KM_INH", "NOM_I"},
+                                            {"KM_MVT", "T_NOM_M"},
+                                            {"KM_MVT", "OBS_M"},
+                                            {"KM_CO", "DIVERS_C"},
+                                            {"KM_COMPL", "AFFEC_T_CPL"},
+                                            {"KM_TRAV", "CLE_EMPL"},
+                                            {"KM_FACT", "DEB_NOM_F"},
+                                            {"KM_EXH", "DEM_NOM_E"}})
             EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
         EXPECT_TRUE(cnx->TableExists("KM_OBS_ADM"));
         EXPECT_EQ(count("KM_PERSSUP"), persons);
@@ -280,9 +283,9 @@ protected:
         EXPECT_EQ(count("KM_COMM_INH", "CD_I = 77"), 0);
         EXPECT_EQ(text("SELECT COMMENTAIRE FROM KM_COMM_MVT WHERE CD_M = 100"),
                   "première attribution");
-        EXPECT_EQ(text("SELECT COMMENTAIRE FROM KM_COMM_PERS WHERE CD_E = " +
-                       QString::number(dupont)),
-                  "notes du défunt");
+        EXPECT_EQ(
+            text("SELECT COMMENTAIRE FROM KM_COMM_PERS WHERE CD_E = " + QString::number(dupont)),
+            "notes du défunt");
         // The burial of a deleted concession is listed, then released.
         EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 60"), "D");
         EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 60"), 0);
@@ -296,9 +299,9 @@ protected:
         EXPECT_EQ(count("KM_CARTO_TRAV", "CD_T = 5 AND IMPACTE_TRAV = '1'"), 2);
         EXPECT_EQ(text("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 14"),
                   "1426204740");
-        EXPECT_EQ(scalar("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 13")
-                      .isNull(),
-                  true);
+        EXPECT_EQ(
+            scalar("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 13").isNull(),
+            true);
         EXPECT_EQ(number("SELECT count(*) FROM KM_CONC_PERS WHERE CD_STATUT_PERS_CONC = 12 AND "
                          "CD_C IS NULL"),
                   count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 12"));
@@ -318,10 +321,12 @@ protected:
         EXPECT_EQ(count("MENU_ITEMS", "ID in (30, 31, 32)"), 3);
         // Keys found through the engine's own catalogue: the person-key groups ran, the old
         // vault key went, the site and document keys were added.
-        for (const auto& [table, key] :
-             {std::pair{"KM_MVT", "FK_CD_E_TITUL"}, {"KM_INH", "FK_CD_E_DEFUNT"},
-              {"KM_CO", "FK_CD_E"}, {"KM_PARAM", "PK_ID_COM_PA"}, {"KM_DOC", "PK_ID_DOC"},
-              {"KM_CAVPROV", "PK_ID_CAVPROV"}})
+        for (const auto& [table, key] : {std::pair{"KM_MVT", "FK_CD_E_TITUL"},
+                                         {"KM_INH", "FK_CD_E_DEFUNT"},
+                                         {"KM_CO", "FK_CD_E"},
+                                         {"KM_PARAM", "PK_ID_COM_PA"},
+                                         {"KM_DOC", "PK_ID_DOC"},
+                                         {"KM_CAVPROV", "PK_ID_CAVPROV"}})
             EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(table, key)) << table << " " << key;
         EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
@@ -341,6 +346,49 @@ protected:
         EXPECT_EQ(text("SELECT AD_NOM_R FROM KM_REPRISE WHERE CD_R = 1"), "DURAND");
         EXPECT_EQ(text("SELECT M_NOM_R FROM KM_REPRISE WHERE CD_R = 1"), "LEROY");
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "30");
+    }
+
+    // An older site's rows that the keys of 34 cannot hold: the step stops before any change
+    // and names them; once the administrator mended them, the rerun numbers the address.
+    void dirtyRowsStopTheStepAndAreNamed() {
+        at33();
+        exec("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A) VALUES ('SUD', 'ENTR', 'Marbrerie "
+             "O''Brien');\n"
+             "INSERT INTO KM_COMPL (CD_CPL, CD_C, NOM_CPL, PREN_CPL, OBS_INT_CPL) VALUES (90, "
+             "NULL, 'O''BRIEN', 'Seán', 'Joignable le soir');\n"
+             "INSERT INTO KM_TYPECONC (TYPE_C, FAM_TYP, LIB_TC, CODIF_TYP) VALUES (5, 'CAV', "
+             "'Caveau', NULL)");
+        EXPECT_EQ(runStep(34), 2);
+        cnx->RefreshTables();
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
+        EXPECT_TRUE(hasColumn("KM_CO", "DIVERS_C"));
+        EXPECT_FALSE(cnx->TableExists("KM_PARENTE"));
+        EXPECT_TRUE(scalar("SELECT NUM_A FROM KM_ADR WHERE MNEMO_A = 'SUD'").isNull());
+        const auto details = [&](const QString& part) {
+            for (const auto& r : log.Rows)
+                if (r.Text.contains(part))
+                    return r.Details;
+            return QStringList();
+        };
+        EXPECT_EQ(details("Contrôle des données avant la version 34"),
+                  QStringList({"2 ligne(s) à corriger par l'administrateur avant de relancer la "
+                               "mise à jour :",
+                               "KM_COMPL (texte d'un contact sans concession) : CD_CPL = 90, "
+                               "NOM_CPL = O'BRIEN, PREN_CPL = Seán",
+                               "KM_TYPECONC (type de concession sans famille ou sans "
+                               "codification) : TYPE_C = 5, FAM_TYP = CAV, CODIF_TYP = (vide), "
+                               "LIB_TC = Caveau"}));
+        exec("UPDATE KM_COMPL SET CD_C = 10 WHERE CD_CPL = 90;\n"
+             "UPDATE KM_TYPECONC SET CODIF_TYP = 1 WHERE TYPE_C = 5");
+        log.Clear();
+        step(34);
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "34");
+        EXPECT_EQ(number("SELECT NUM_A FROM KM_ADR WHERE MNEMO_A = 'SUD'"), 8);
+        EXPECT_EQ(details("Contrôle des données avant la version 34"),
+                  QStringList("KM_ADR : adresse SUD sans numéro, numéro 8 donné"));
+        EXPECT_EQ(count("KM_COMM_CONC", "CD_C = 10 AND COMMENTAIRE = 'Joignable le soir'"), 1);
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_ADR", "PK_NUM_A"));
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TYPECONC", "PK_TYPECONC"));
     }
 
     // Burials stored out of key order, two of them sharing a grave and a number, one of the two
@@ -379,6 +427,18 @@ TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteDirtyRowsStopTheStepAndAreNamed) {
+    openSqlite();
+    dirtyRowsStopTheStepAndAreNamed();
+}
+
+TEST_F(CimChain, PostgresDirtyRowsStopTheStepAndAreNamed) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    dirtyRowsStopTheStepAndAreNamed();
 }
 
 TEST_F(CimChain, SqliteReadOrderAndLastBuried) {
