@@ -324,6 +324,12 @@ protected:
         EXPECT_EQ(number("SELECT DERNIER_MVT FROM KM_CARTO_EMPL WHERE CLE_EMPL = 4"), -1);
         EXPECT_EQ(number("SELECT EMPL_TC FROM KM_CARTO_EMPL WHERE CLE_EMPL = 12"), 1);
         EXPECT_EQ(count("KM_TRAV_NATURE", "CD_T = 1"), 1);
+        // The nature's label code is no key of KM_LIBELLES: no key to it is tried.
+        EXPECT_EQ(
+            std::count_if(log.Rows.begin(), log.Rows.end(),
+                          [](const TMajRow& r) { return r.Text.contains("FK_CD_LIB_TRAV_NAT"); }),
+            0);
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TRAV_NATURE", "FK_CD_T_TRAV_NAT"));
         EXPECT_EQ(number("SELECT NUM_A FROM KM_TRAV_ENTR WHERE CD_T = 1"), 7);
         EXPECT_EQ(count("KM_TYPE_COMM", "LIB_TYPE_COMM = 'Postit schéma'"), 1);
         // One additional holder re-pointed at its movement, the other's link gone with it.
