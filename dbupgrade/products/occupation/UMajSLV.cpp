@@ -195,8 +195,10 @@ quint8 TMajSLV::UpdateToVersion5() {
                                                    {"ID_BGT_TAR_DR", num(10)}}),
            keyed(QStringLiteral("OC_TARIFDROIT"), QStringLiteral("ID_TAR_DR")));
     create(
+        // The tariff is referred to with the type of its key: PostgreSQL refuses a foreign
+        // key from a NUMERIC to an INTEGER.
         table(QStringLiteral("OC_DETAIL_TARIF"), {{"IDENT_CLI", num(10), notNull},
-                                                  {"ID_TAR_DR", num(10), notNull},
+                                                  {"ID_TAR_DR", integer(), notNull},
                                                   {"ID_DROIT", num(10)},
                                                   {"QTE", num(3), " DEFAULT 1 NOT NULL"},
                                                   {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
