@@ -886,28 +886,25 @@ quint8 TMajKalmora::TransferOldInvoices() {
                  {QStringLiteral("pObs"), text(q, "OBS_F")}},
                 this))
             r = 2;
-        if (!hasLine) {
-        } else if (!cim::Exec(
-                       QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, "
-                                      "PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, "
-                                      "TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, ID_FACT, "
-                                      "UNITE_ART, LIB_ART) values (") +
-                           n(line) + QStringLiteral(", ") + price("PUHT_FR_FA") +
-                           QStringLiteral(", ") + price("PUHT_EURO_FA") + QStringLiteral(", ") +
-                           price("PUTTC_FR_FA") + QStringLiteral(", ") + price("PUTTC_EURO_FA") +
-                           QStringLiteral(", ") + n(article) + QStringLiteral(", ") +
-                           n(integer(q, "QTE_FA")) + QStringLiteral(", ") + price("TOTAL_FR_FA") +
-                           QStringLiteral(", ") + price("TOTAL_EURO_FA") + QStringLiteral(", ") +
-                           price("TOTAL_TTC_F_FA") + QStringLiteral(", ") +
-                           price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
-                           QStringLiteral(", ") + n(invoice) +
-                           QStringLiteral(", :pUnite, :pLibNCL)"),
-                       {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
-                        {QStringLiteral("pLibNCL"), text(q, "LIB_NCL")}},
-                       this))
+        if (hasLine &&
+            !cim::Exec(
+                QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, "
+                               "PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, "
+                               "TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, ID_FACT, "
+                               "UNITE_ART, LIB_ART) values (") +
+                    n(line) + QStringLiteral(", ") + price("PUHT_FR_FA") + QStringLiteral(", ") +
+                    price("PUHT_EURO_FA") + QStringLiteral(", ") + price("PUTTC_FR_FA") +
+                    QStringLiteral(", ") + price("PUTTC_EURO_FA") + QStringLiteral(", ") +
+                    n(article) + QStringLiteral(", ") + n(integer(q, "QTE_FA")) +
+                    QStringLiteral(", ") + price("TOTAL_FR_FA") + QStringLiteral(", ") +
+                    price("TOTAL_EURO_FA") + QStringLiteral(", ") + price("TOTAL_TTC_F_FA") +
+                    QStringLiteral(", ") + price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
+                    QStringLiteral(", ") + n(invoice) + QStringLiteral(", :pUnite, :pLibNCL)"),
+                {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
+                 {QStringLiteral("pLibNCL"), text(q, "LIB_NCL")}},
+                this))
             r = 2;
-        if (!hasLine) {
-        } else if (concession > 0 && burial < 1) {
+        if (hasLine && concession > 0 && burial < 1) {
             ConcessionRow& c = concessionRows_[concession];
             if (c.Attribution < 0) {
                 TRequete m;
@@ -922,7 +919,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
                 Combine(r, LinkInvoiceLine(QStringLiteral("MVT"), line, c.Attribution));
                 Combine(r, EnsureArticleType(QStringLiteral("MVT"), article));
             }
-        } else if (burial > 0) {
+        } else if (hasLine && burial > 0) {
             Combine(r, LinkInvoiceLine(QStringLiteral("INH"), line, burial));
             Combine(r, EnsureArticleType(QStringLiteral("INH"), article));
         }

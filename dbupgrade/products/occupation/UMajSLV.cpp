@@ -184,69 +184,63 @@ quint8 TMajSLV::UpdateToVersion5() {
             AddPrimaryKey(name, column, QStringLiteral("PK_") + name);
         };
     };
-    create(table(QStringLiteral("OC_TARIFDROIT"), {{"ID_TAR_DR", integer(), notNull},
-                                                   {"TYPE_TAR_DR", vc(80)},
-                                                   {"SSTYPE_TAR_DR", vc(80)},
-                                                   {"CODE_TAR_DR", vc(15)},
-                                                   {"NOM_TAR_DR", vc(80)},
-                                                   {"DESC_TAR_DR", vc(100)},
-                                                   {"PU_TAR_DR", dec(6, 2)},
-                                                   {"UNIT_TAR_DR", vc(25)},
-                                                   {"ID_BGT_TAR_DR", num(10)}}),
+    create(table(QStringLiteral("OC_TARIFDROIT"),
+                 {{"ID_TAR_DR", integer(), notNull},
+                  {"TYPE_TAR_DR", vc(80)},
+                  {"SSTYPE_TAR_DR", vc(80)},
+                  {"CODE_TAR_DR", vc(15)},
+                  {"NOM_TAR_DR", vc(80)},
+                  {"DESC_TAR_DR", vc(100)},
+                  {"PU_TAR_DR", dec(6, 2)},
+                  {"UNIT_TAR_DR", vc(25)},
+                  {"ID_BGT_TAR_DR", num(10)}}),
            keyed(QStringLiteral("OC_TARIFDROIT"), QStringLiteral("ID_TAR_DR")));
-    create(
-        // The tariff is referred to with the type of its key: PostgreSQL refuses a foreign
-        // key from a NUMERIC to an INTEGER.
-        table(QStringLiteral("OC_DETAIL_TARIF"), {{"IDENT_CLI", num(10), notNull},
-                                                  {"ID_TAR_DR", integer(), notNull},
-                                                  {"ID_DROIT", num(10)},
-                                                  {"QTE", num(3), " DEFAULT 1 NOT NULL"},
-                                                  {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
-        [this] {
-            AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("IDENT_CLI"),
-                          QStringLiteral("FK_IDENT_CLI"), QStringLiteral("OC_DEMANDEUR"),
-                          QStringLiteral("IDENT_CLI"));
-        });
-    create(table(QStringLiteral("OC_DROIT"), {{"ID_DR", num(10), notNull},
-                                              {"NUM_DR", vc(13)},
-                                              {"TYPE_DR", num(10), notNull},
-                                              {"DATE_SAI_DR", chr(8), notNull},
-                                              {"HEUR_SAI_DR", chr(4)},
-                                              {"ID_AGENT_SAISIE", num(10), notNull},
-                                              {"ID_CLIENT_DR", num(10)},
-                                              {"DUREE_VAL", num(10)},
-                                              {"TYPE_DUREE_VAL", num(10)},
-                                              {"DATE_ECHU_VAL", chr(8)},
-                                              {"DATE_LIM_PAI", chr(8)},
-                                              {"ID_LIEU", num(10)},
-                                              {"NM_LIEU", vc(50)},
-                                              {"ID_MOTIF_ANNUL", num(10)},
-                                              {"NM_MOTIF_ANNUL", vc(50)},
-                                              {"ID_FACTURE", num(10)},
-                                              {"OBS_DR", vc(2000)},
-                                              {"DATE_SOLDE", vc(8)}}),
+    // The tariff is referred to with the type of its key: PostgreSQL refuses a foreign key
+    // from a NUMERIC to an INTEGER.
+    create(table(QStringLiteral("OC_DETAIL_TARIF"),
+                 {{"IDENT_CLI", num(10), notNull},
+                  {"ID_TAR_DR", integer(), notNull},
+                  {"ID_DROIT", num(10)},
+                  {"QTE", num(3), " DEFAULT 1 NOT NULL"},
+                  {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
+           [this] {
+               AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("IDENT_CLI"),
+                             QStringLiteral("FK_IDENT_CLI"), QStringLiteral("OC_DEMANDEUR"),
+                             QStringLiteral("IDENT_CLI"));
+           });
+    create(table(QStringLiteral("OC_DROIT"),
+                 {{"ID_DR", num(10), notNull},       {"NUM_DR", vc(13)},
+                  {"TYPE_DR", num(10), notNull},     {"DATE_SAI_DR", chr(8), notNull},
+                  {"HEUR_SAI_DR", chr(4)},           {"ID_AGENT_SAISIE", num(10), notNull},
+                  {"ID_CLIENT_DR", num(10)},         {"DUREE_VAL", num(10)},
+                  {"TYPE_DUREE_VAL", num(10)},       {"DATE_ECHU_VAL", chr(8)},
+                  {"DATE_LIM_PAI", chr(8)},          {"ID_LIEU", num(10)},
+                  {"NM_LIEU", vc(50)},               {"ID_MOTIF_ANNUL", num(10)},
+                  {"NM_MOTIF_ANNUL", vc(50)},        {"ID_FACTURE", num(10)},
+                  {"OBS_DR", vc(2000)},              {"DATE_SOLDE", vc(8)}}),
            keyed(QStringLiteral("OC_DROIT"), QStringLiteral("ID_DR")));
-    create(table(QStringLiteral("RG_BORDEREAU"), {{"id_bo", num(10), notNull},
-                                                  {"id_r", num(10), notNull},
-                                                  {"num_bo", vc(20)},
-                                                  {"dt_bo", chr(8)},
-                                                  {"hr_bo", chr(8)},
-                                                  {"nb_elem_bo", num(4)},
-                                                  {"total_bo", dec(10, 2)},
-                                                  {"sgn_id_bo", num(1)},
-                                                  {"sgn_nom_bo", vc(80)},
-                                                  {"service_bo", vc(100)},
-                                                  {"detail_esp_bo", vc(250)},
-                                                  {"id_m", num(10)}}));
+    create(table(QStringLiteral("RG_BORDEREAU"),
+                 {{"id_bo", num(10), notNull},
+                  {"id_r", num(10), notNull},
+                  {"num_bo", vc(20)},
+                  {"dt_bo", chr(8)},
+                  {"hr_bo", chr(8)},
+                  {"nb_elem_bo", num(4)},
+                  {"total_bo", dec(10, 2)},
+                  {"sgn_id_bo", num(1)},
+                  {"sgn_nom_bo", vc(80)},
+                  {"service_bo", vc(100)},
+                  {"detail_esp_bo", vc(250)},
+                  {"id_m", num(10)}}));
     create(table(QStringLiteral("RG_PAIEMENT"),
-                 {{"id_p", num(10), notNull}, {"dt_saisie_p", chr(8)},  {"dt_paie_p", chr(8)},
-                  {"montant_p", dec(6, 2)},   {"ref_p", num(10)},       {"ref_type_p", vc(20)},
-                  {"ref_txt_p", vc(250)},     {"chq_tireur_p", vc(80)}, {"chq_compte_p", vc(30)},
-                  {"chq_num_p", vc(30)},      {"chq_banque_p", vc(50)}, {"chq_banq_num_p", vc(30)},
-                  {"agent_p", vc(80)},        {"statut_p", num(1)},     {"obs_p", vc(250)},
-                  {"quitt_num_p", vc(30)},    {"quitt_dt_p", chr(8)},   {"service_p", vc(100)},
-                  {"type_p", vc(250)},        {"id_bo", num(10)},       {"id_r", num(10)},
-                  {"id_ba", num(10)},         {"id_m", num(10)},        {"AGENT_MAT_P", num(10)}}));
+                 {{"id_p", num(10), notNull}, {"dt_saisie_p", chr(8)},   {"dt_paie_p", chr(8)},
+                  {"montant_p", dec(6, 2)},   {"ref_p", num(10)},        {"ref_type_p", vc(20)},
+                  {"ref_txt_p", vc(250)},     {"chq_tireur_p", vc(80)},  {"chq_compte_p", vc(30)},
+                  {"chq_num_p", vc(30)},      {"chq_banque_p", vc(50)},  {"chq_banq_num_p", vc(30)},
+                  {"agent_p", vc(80)},        {"statut_p", num(1)},      {"obs_p", vc(250)},
+                  {"quitt_num_p", vc(30)},    {"quitt_dt_p", chr(8)},    {"service_p", vc(100)},
+                  {"type_p", vc(250)},        {"id_bo", num(10)},        {"id_r", num(10)},
+                  {"id_ba", num(10)},         {"id_m", num(10)},         {"AGENT_MAT_P", num(10)}}));
     create(table(QStringLiteral("RG_ZUZOV"), {{"id_r", num(10), notNull},
                                               {"num_r", vc(30)},
                                               {"lib_r", vc(50)},
@@ -297,14 +291,12 @@ quint8 TMajSLV::UpdateToVersion5() {
                                             {"DESC_ENT", vc(200)}}));
     SetProgress(30);
 
-    const char* const primaryKeys[][3] = {{"RG_PAIEMENT", "id_p", "PK_paiement"},
-                                          {"RG_BORDEREAU", "id_bo", "PK_bordereau"},
-                                          {"RG_ZUZOV", "id_r", "PK_zuzov"},
-                                          {"RG_BALANCE", "id_ba", "PK_balance"},
-                                          {"RG_SERVICE", "id_s", "PK_service"},
-                                          {"RG_MODE_REGLT", "id_m", "PK_mode_reglt"},
-                                          {"RG_TYPE", "id_t", "PK_RG_type"},
-                                          {"RG_BALANCE_DETAIL", "id_ba,id_m", "PK_balance_detail"}};
+    const char* const primaryKeys[][3] = {
+        {"RG_PAIEMENT", "id_p", "PK_paiement"},       {"RG_BORDEREAU", "id_bo", "PK_bordereau"},
+        {"RG_ZUZOV", "id_r", "PK_zuzov"},             {"RG_BALANCE", "id_ba", "PK_balance"},
+        {"RG_SERVICE", "id_s", "PK_service"},         {"RG_MODE_REGLT", "id_m", "PK_mode_reglt"},
+        {"RG_TYPE", "id_t", "PK_RG_type"},            {"RG_BALANCE_DETAIL", "id_ba,id_m",
+                                                       "PK_balance_detail"}};
     for (const auto& k : primaryKeys)
         AddPrimaryKey(QLatin1String(k[0]), QLatin1String(k[1]), QLatin1String(k[2]));
     const char* const foreignKeys[][5] = {
@@ -347,15 +339,15 @@ quint8 TMajSLV::UpdateToVersion5() {
     const int first = TMaj::NextKey(QStringLiteral("GPM_ETATS"), QStringLiteral("NUM_ED"));
     for (int i = 0; i < 3; ++i) {
         const TReport& r = reports[i];
-        statement(
-            QStringLiteral(" Ajout de l'édition : ") + QString::fromUtf8(r.Name),
-            QStringLiteral(
-                "INSERT INTO GPM_ETATS (CODE, NUM_ED, NM_ED, NM_ETAT, NM_IMP, BAC, LOGO_ED, "
-                "NB_ED, TYPE_ED, FAMILLE, TYPE, UTILISE, MODIF, SUIVI_ED, NUM_SUIVI_ED, "
-                "APPLI, COCHE_DEFAUT) VALUES (:pParam1, :pParam0, :pParam2, :pParam3, "
-                "'Imprimante par défaut', 'Bac par défaut', '0', 1, 'D', :pParam1, "
-                "'Document', '1', '1', '0', 0, 'SLV', '0')"),
-            {first + i, QLatin1String(r.Code), QString::fromUtf8(r.Name), QLatin1String(r.File)});
+        statement(QStringLiteral(" Ajout de l'édition : ") + QString::fromUtf8(r.Name),
+                  QStringLiteral(
+                      "INSERT INTO GPM_ETATS (CODE, NUM_ED, NM_ED, NM_ETAT, NM_IMP, BAC, LOGO_ED, "
+                      "NB_ED, TYPE_ED, FAMILLE, TYPE, UTILISE, MODIF, SUIVI_ED, NUM_SUIVI_ED, "
+                      "APPLI, COCHE_DEFAUT) VALUES (:pParam1, :pParam0, :pParam2, :pParam3, "
+                      "'Imprimante par défaut', 'Bac par défaut', '0', 1, 'D', :pParam1, "
+                      "'Document', '1', '1', '0', 0, 'SLV', '0')"),
+                  {first + i, QLatin1String(r.Code), QString::fromUtf8(r.Name),
+                   QLatin1String(r.File)});
     }
     statement(QStringLiteral(" Les demandeurs de qualité 4 deviennent des entreprises"),
               QStringLiteral("update OC_DEMANDEUR set ENTREPRISE_CLI = 'Entreprise',qualite_CLI=0 "

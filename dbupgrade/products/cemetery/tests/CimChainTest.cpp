@@ -8,6 +8,7 @@
 
 using namespace dbupgrade;
 
+
 class CimChain : public CimFixture {
 protected:
     quint8 runStep(int version) {
@@ -194,14 +195,10 @@ protected:
         dbupgrade::Services().FailStatement = nullptr;
         EXPECT_TRUE(failed);
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
-        for (const auto& [table, column] : {std::pair{"KM_INH", "NOM_I"},
-                                            {"KM_MVT", "T_NOM_M"},
-                                            {"KM_MVT", "OBS_M"},
-                                            {"KM_CO", "DIVERS_C"},
-                                            {"KM_COMPL", "AFFEC_T_CPL"},
-                                            {"KM_TRAV", "CLE_EMPL"},
-                                            {"KM_FACT", "DEB_NOM_F"},
-                                            {"KM_EXH", "DEM_NOM_E"}})
+        for (const auto& [table, column] :
+             {std::pair{"KM_INH", "NOM_I"}, {"KM_MVT", "T_NOM_M"}, {"KM_MVT", "OBS_M"},
+              {"KM_CO", "DIVERS_C"}, {"KM_COMPL", "AFFEC_T_CPL"}, {"KM_TRAV", "CLE_EMPL"},
+              {"KM_FACT", "DEB_NOM_F"}, {"KM_EXH", "DEM_NOM_E"}})
             EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
         EXPECT_TRUE(cnx->TableExists("KM_OBS_ADM"));
         EXPECT_EQ(count("KM_PERSSUP"), persons);
@@ -283,9 +280,9 @@ protected:
         EXPECT_EQ(count("KM_COMM_INH", "CD_I = 77"), 0);
         EXPECT_EQ(text("SELECT COMMENTAIRE FROM KM_COMM_MVT WHERE CD_M = 100"),
                   "première attribution");
-        EXPECT_EQ(
-            text("SELECT COMMENTAIRE FROM KM_COMM_PERS WHERE CD_E = " + QString::number(dupont)),
-            "notes du défunt");
+        EXPECT_EQ(text("SELECT COMMENTAIRE FROM KM_COMM_PERS WHERE CD_E = " +
+                       QString::number(dupont)),
+                  "notes du défunt");
         // The burial of a deleted concession is listed, then released.
         EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 60"), "D");
         EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 60"), 0);
@@ -299,9 +296,9 @@ protected:
         EXPECT_EQ(count("KM_CARTO_TRAV", "CD_T = 5 AND IMPACTE_TRAV = '1'"), 2);
         EXPECT_EQ(text("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 14"),
                   "1426204740");
-        EXPECT_EQ(
-            scalar("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 13").isNull(),
-            true);
+        EXPECT_EQ(scalar("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 13")
+                      .isNull(),
+                  true);
         EXPECT_EQ(number("SELECT count(*) FROM KM_CONC_PERS WHERE CD_STATUT_PERS_CONC = 12 AND "
                          "CD_C IS NULL"),
                   count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 12"));
@@ -321,12 +318,10 @@ protected:
         EXPECT_EQ(count("MENU_ITEMS", "ID in (30, 31, 32)"), 3);
         // Keys found through the engine's own catalogue: the person-key groups ran, the old
         // vault key went, the site and document keys were added.
-        for (const auto& [table, key] : {std::pair{"KM_MVT", "FK_CD_E_TITUL"},
-                                         {"KM_INH", "FK_CD_E_DEFUNT"},
-                                         {"KM_CO", "FK_CD_E"},
-                                         {"KM_PARAM", "PK_ID_COM_PA"},
-                                         {"KM_DOC", "PK_ID_DOC"},
-                                         {"KM_CAVPROV", "PK_ID_CAVPROV"}})
+        for (const auto& [table, key] :
+             {std::pair{"KM_MVT", "FK_CD_E_TITUL"}, {"KM_INH", "FK_CD_E_DEFUNT"},
+              {"KM_CO", "FK_CD_E"}, {"KM_PARAM", "PK_ID_COM_PA"}, {"KM_DOC", "PK_ID_DOC"},
+              {"KM_CAVPROV", "PK_ID_CAVPROV"}})
             EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(table, key)) << table << " " << key;
         EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.

@@ -30,10 +30,9 @@ protected:
 
 TEST(ChwDueDate, TwelveMonthsLater) {
     const std::pair<const char*, const char*> cases[] = {
-        {"20240229", "20250228"},   {"20231015", "20241015"},
-        {"20231231", "20241231"},   {"20200131", "20210131"},
-        {"20240229xx", "20250228"}, {"2024022", ""},
-        {"20241340", ""},           {"", ""},
+        {"20240229", "20250228"}, {"20231015", "20241015"}, {"20231231", "20241231"},
+        {"20200131", "20210131"}, {"20240229xx", "20250228"}, {"2024022", ""},
+        {"20241340", ""},         {"", ""},
     };
     for (const auto& [date, due] : cases)
         EXPECT_EQ(TMajGalvory::VaccinationDueDate(date), QString(due)) << date;
@@ -164,9 +163,8 @@ TEST_P(ChwUpdater, WithoutASiteTheOlderTablesStay) {
     EXPECT_FALSE(hasColumn("GALVORY_IDENT", "VACCECHEANCEDATE"));
     bool told = false;
     for (const auto& r : log.Rows)
-        told =
-            told || r.Details.join("\n").contains(
-                        "Aucun site par défaut n'a pu être récupéré pour l'application traitée.");
+        told = told || r.Details.join("\n").contains(
+                           "Aucun site par défaut n'a pu être récupéré pour l'application traitée.");
     EXPECT_TRUE(told);
     EXPECT_EQ(count("GALVORY_DIV", "CODE = 'JRNL_SEUIL'"), 0);
 }
