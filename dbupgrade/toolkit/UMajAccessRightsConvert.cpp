@@ -366,10 +366,12 @@ quint8 BuildSiteHistory() {
               QStringLiteral(" enregistrement(s) trouvé(s)"));
     }
     for (QVariantList& s : sites) {
-        const QString lookup =
-            QStringLiteral("SELECT V.ART_V, V.CHA_V, D.CHA_P FROM VILLES V, DEPART D WHERE "
-                           "V.CL_P = D.CL_P AND V.NM_V = UPPER(:pParam0) AND V.CODE_DEP = "
-                           ":pParam1 AND D.CD_INS_P = :pParam2 AND V.CD_INS_V = :pParam3");
+        // The codes and names are fixed-width texts: SQLite keeps their padding blanks in
+        // comparisons where the other engines ignore them, so both sides are compared trimmed.
+        const QString lookup = QStringLiteral(
+            "SELECT V.ART_V, V.CHA_V, D.CHA_P FROM VILLES V, DEPART D WHERE "
+            "V.CL_P = D.CL_P AND RTRIM(V.NM_V) = UPPER(:pParam0) AND RTRIM(V.CODE_DEP) = "
+            ":pParam1 AND RTRIM(D.CD_INS_P) = :pParam2 AND V.CD_INS_V = :pParam3");
         trace(QStringLiteral("Historique des sites - Recherche des charnières et article : ") +
               lookup);
         Reader r(lookup, {s[1], s[6], s[6], s[3].toString().toInt()});

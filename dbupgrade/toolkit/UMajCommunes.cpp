@@ -1008,9 +1008,10 @@ quint8 AddTownKey(int row) {
         lg().DropIndex(QStringLiteral("idx_ART_V"), villes);
     // A town without department or number has no key: every engine but SQLite refuses the
     // primary key, and on PostgreSQL the refused statement would stop the replay of the step's
-    // script where the run itself only warned.
+    // script where the run itself only warned. SQLite goes without it too, so that both end
+    // with the same table.
     townKeyRefused() = false;
-    if (TMaj::Kind() != ado::tbSQLite) {
+    {
         const Lookup incomplete = lookup(
             QStringLiteral("SELECT COUNT(*) FROM VILLES WHERE CL_P IS NULL OR CL_V IS NULL"));
         if (incomplete.ok && incomplete.found && incomplete.values[0].toLongLong() > 0) {

@@ -297,6 +297,11 @@ quint8 TMajKalmora::EndStep(int row, quint8 result) {
         SetApplicationVersions(StepProgramVersion(n), QString::number(n));
     }
     SetRowResult(row, result);
+    // A finished step leaves no row pending: a row whose own operation set no status takes
+    // the step's outcome.
+    for (int i = row + 1; TMajRow* r = GetRow(i); ++i)
+        if (r->Kind == 5 && r->Status == 0)
+            SetRowResult(i, result == 2 ? 2 : 0);
     EndProgress();
     return result;
 }

@@ -223,7 +223,6 @@ public:
     int GetBurialDeceased(int burial);
     int FindContactReference(int rowKey, const QString& kind, int concession);
 
-
     // ---- version 35: the invoicing model ----
     // One article of the conversion: type, chapter, mnemonic, reference date, prices excluding
     // and including tax in euros, the same in francs, then the key; empty texts for nulls.
@@ -345,6 +344,12 @@ private:
             AddProgress(amount);
     }
     quint8 StatementResult(bool ok) { return ok ? 0 : 2; }
+    // Names under the row the old invoices that match the condition, after a line with their
+    // count and the caption; their number, or -1 when the selection fails.
+    int ListOldInvoices(int row, const QString& where, const QString& caption);
+    // The rows of an older site that version 34's keys cannot hold, listed for the
+    // administrator (2); addresses without a number numbered after the largest.
+    quint8 CheckRowsForVersion34();
     quint8 CreateKioskTables(quint8& result);
     quint8 InsertMapRows(const QString& select, int kind);
 

@@ -1281,8 +1281,120 @@ quint8 TMajKalmora::CreateKioskItineraries() {
 
 // ---- the step ----
 
+quint8 TMajKalmora::CheckRowsForVersion34() {
+    const int row = AddStatusRow(QStringLiteral(" Contrôle des données avant la version 34"));
+    quint8 r = 0;
+    // Rows the new keys cannot hold, each named by its columns. A column that is absent (an
+    // earlier run moved it) has nothing left to check.
+    struct Check {
+        const char* Table;
+        const char* Columns; // shown, the first ones naming the row
+        const char* Where;
+        const char* Why;
+    };
+    const Check checks[] = {
+        {"KM_COMPL", "CD_CPL, NOM_CPL, PREN_CPL",
+         "CD_C IS NULL AND ((AFFEC_T_CPL IS NOT NULL AND AFFEC_T_CPL <> '') OR (OBS_TIT_CPL IS "
+         "NOT NULL AND OBS_TIT_CPL <> '') OR (OBS_INT_CPL IS NOT NULL AND OBS_INT_CPL <> '') OR "
+         "(ABANDON_CPL IS NOT NULL AND ABANDON_CPL <> '') OR (LISTE_INH_CPL IS NOT NULL AND "
+         "LISTE_INH_CPL <> ''))",
+         "texte d'un contact sans concession"},
+        {"KM_OBS_ADM", "CD_I, NUM_EXH_E", "CD_I IS NULL AND (NUM_EXH_E IS NULL OR NUM_EXH_E <= 0)",
+         "observation administrative sans inhumation"},
+        {"KM_OBS_TECH", "CD_I", "CD_I IS NULL", "observation technique sans inhumation"},
+        {"KM_ADR", "MNEMO_A, NUM_A",
+         "NUM_A IN (SELECT NUM_A FROM KM_ADR GROUP BY NUM_A HAVING COUNT(*) > 1)",
+         "numéro d'adresse en double"},
+        {"KM_TYPECONC", "TYPE_C, FAM_TYP, CODIF_TYP, LIB_TC",
+         "FAM_TYP IS NULL OR CODIF_TYP IS NULL",
+         "type de concession sans famille ou sans codification"},
+    };
+    QStringList rows;
+    for (const Check& c : checks) {
+        const QString table = QString::fromLatin1(c.Table);
+        const QStringList columns =
+            QString::fromLatin1(c.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        if (!TableExists(table))
+            continue;
+        bool present = true;
+        for (const QString& column : columns)
+            present = present && ColumnExists(table, column);
+        const QString where = QString::fromLatin1(c.Where);
+        for (const char* used : {"AFFEC_T_CPL", "CODIF_TYP"})
+            present = present && (!where.contains(QLatin1String(used)) ||
+                                  ColumnExists(table, QString::fromLatin1(used)));
+        if (!present)
+            continue;
+        TRequete q;
+        if (!select(q, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + where +
+                           QStringLiteral(" order by ") + columns.first())) {
+            AddErrorDetails(row);
+            r = 2;
+            continue;
+        }
+        for (; !q.Eof(); q.Next()) {
+            QStringList values;
+            for (const QString& column : columns) {
+                const QVariant v = q.FieldValue(column);
+                values << column + QStringLiteral(" = ") +
+                              (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
+            }
+            rows << table + QStringLiteral(" (") + QString::fromUtf8(c.Why) +
+                        QStringLiteral(") : ") + values.join(QStringLiteral(", "));
+        }
+    }
+    if (!rows.isEmpty()) {
+        AddRowDetail(row, QString::number(rows.size()) +
+                              QStringLiteral(" ligne(s) à corriger par l'administrateur avant de "
+                                             "relancer la mise à jour :"));
+        for (const QString& l : rows)
+            AddRowDetail(row, l);
+        r = 2;
+    }
+    // An address without a number gets the next one after the largest: nothing is lost and
+    // the documents of its mnemonic follow it.
+    if (r != 2 && TableExists(QStringLiteral("KM_ADR")) &&
+        ColumnExists(QStringLiteral("KM_ADR"), QStringLiteral("NUM_A"))) {
+        TRequete q;
+        if (!select(q, QStringLiteral("select MNEMO_A from KM_ADR where NUM_A is null order by "
+                                      "MNEMO_A"))) {
+            AddErrorDetails(row);
+            r = 2;
+        } else {
+            QStringList mnemonics;
+            for (; !q.Eof(); q.Next())
+                mnemonics << text(q, "MNEMO_A");
+            q.Close();
+            TRequete m;
+            int next = 0;
+            if (!mnemonics.isEmpty() &&
+                select(m, QStringLiteral("select max(NUM_A) as MAXI from KM_ADR")))
+                next = m.Eof() ? 0 : integer(m, "MAXI");
+            for (const QString& mnemonic : mnemonics) {
+                ++next;
+                if (!cim::Exec(QStringLiteral("update KM_ADR set NUM_A = ") + n(next) +
+                                   QStringLiteral(" where NUM_A is null and MNEMO_A = :pMnemo"),
+                               {{QStringLiteral("pMnemo"), mnemonic}}, this)) {
+                    r = 2;
+                    break;
+                }
+                AddRowDetail(row, QStringLiteral("KM_ADR : adresse ") + mnemonic.trimmed() +
+                                      QStringLiteral(" sans numéro, numéro ") + n(next) +
+                                      QStringLiteral(" donné"));
+            }
+        }
+    }
+    SetRowResult(row, r);
+    return r;
+}
+
 quint8 TMajKalmora::UpdateToVersion34() {
     const int row = BeginStep();
+    // An older site's rows that the new keys and links cannot hold stop the step before it
+    // changes anything, on every engine alike.
+    if (CheckRowsForVersion34() == 2)
+        return EndStep(row, 2);
     quint8 r = 0;
     auto add = [&](const char* table, const char* column, const QString& type) {
         Combine(r, AddColumn(QString::fromLatin1(table), QString::fromLatin1(column), type));

@@ -558,10 +558,17 @@ quint8 TMajKalmora::CreateInvoiceLinkTables() {
 // ---- preparation ----
 
 quint8 TMajKalmora::UpdateEuroPrices() {
-    AddStatusRow(QStringLiteral("Mise à jour des prix en Euros"));
-    quint8 r = StatementResult(cim::Exec(
-        QStringLiteral("delete from KM_FACT where CD_F not in (select CD_F from KM_FACT_ART)"), {},
-        this));
+    const int row = AddStatusRow(QStringLiteral("Mise à jour des prix en Euros"));
+    // An old invoice without lines is still the record of a debt: it goes into the new model
+    // as a header alone, and the report names it.
+    quint8 r = 0;
+    const int alone = ListOldInvoices(
+        row,
+        QStringLiteral("not exists (select 1 from KM_FACT_ART where KM_FACT_ART.CD_F = "
+                       "KM_FACT.CD_F)"),
+        QStringLiteral(" facture(s) sans ligne, reprise(s) sans ligne :"));
+    if (alone < 0)
+        r = 2;
     {
         TRequete q;
         if (select(q, QStringLiteral("select CD_F, DT_REGLT_F from KM_FACT"))) {
@@ -616,6 +623,36 @@ quint8 TMajKalmora::UpdateEuroPrices() {
         }
     }
     return r;
+}
+
+int TMajKalmora::ListOldInvoices(int row, const QString& where, const QString& caption) {
+    TRequete q;
+    if (!select(q, QStringLiteral("select CD_F, NUM_FACT_F, DT_ENREG_F, DT_FACT_F, CD_C, CD_I "
+                                  "from KM_FACT where ") +
+                       where + QStringLiteral(" order by CD_F"))) {
+        AddErrorDetails(row);
+        return -1;
+    }
+    QStringList lines;
+    for (; !q.Eof(); q.Next()) {
+        const QString number = text(q, "NUM_FACT_F").trimmed();
+        const QString date = text(q, "DT_FACT_F").trimmed();
+        QString line = QStringLiteral("facture ") + n(integer(q, "CD_F"));
+        if (!number.isEmpty())
+            line += QStringLiteral(" (n° ") + n(qint64(AmountValue(number))) + u')';
+        line += date.isEmpty()
+                    ? QStringLiteral(", enregistrée le ") + text(q, "DT_ENREG_F").trimmed()
+                    : QStringLiteral(", du ") + date;
+        line += QStringLiteral(", concession ") + n(integer(q, "CD_C")) +
+                QStringLiteral(", inhumation ") + n(integer(q, "CD_I"));
+        lines << line;
+    }
+    if (!lines.isEmpty()) {
+        AddRowDetail(row, QString::number(lines.size()) + caption);
+        for (const QString& l : lines)
+            AddRowDetail(row, l);
+    }
+    return int(lines.size());
 }
 
 // ---- the conversion ----
@@ -796,7 +833,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
     const QString from =
         cim::IsOracle()
             ? QStringLiteral("from KM_FACT, KM_FACT_ART, KM_NOMENCLATURE where KM_FACT.CD_F = "
-                             "KM_FACT_ART.CD_F and KM_FACT_ART.NUM_ART_FA = "
+                             "KM_FACT_ART.CD_F(+) and KM_FACT_ART.NUM_ART_FA = "
                              "KM_NOMENCLATURE.CD_NCL(+)")
             : QStringLiteral("from (KM_FACT left join KM_FACT_ART on KM_FACT.CD_F = "
                              "KM_FACT_ART.CD_F) left join KM_NOMENCLATURE on "
@@ -821,9 +858,12 @@ quint8 TMajKalmora::TransferOldInvoices() {
         const bool starts = first || oldKey != previous;
         first = false;
         previous = oldKey;
+        // A header without lines comes with empty line columns.
+        const bool hasLine = !text(q, "CD_F_FA").trimmed().isEmpty();
         if (starts)
             ++invoices;
-        ++rows;
+        if (hasLine)
+            ++rows;
         const int invoice = firstInvoice + invoices;
         const int line = firstLine + rows;
         auto price = [&](const char* c) { return priceText(amount(q, c), true); };
@@ -846,7 +886,8 @@ quint8 TMajKalmora::TransferOldInvoices() {
                  {QStringLiteral("pObs"), text(q, "OBS_F")}},
                 this))
             r = 2;
-        if (!cim::Exec(
+        if (hasLine &&
+            !cim::Exec(
                 QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, "
                                "PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, "
                                "TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, ID_FACT, "
@@ -863,7 +904,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
                  {QStringLiteral("pLibNCL"), text(q, "LIB_NCL")}},
                 this))
             r = 2;
-        if (concession > 0 && burial < 1) {
+        if (hasLine && concession > 0 && burial < 1) {
             ConcessionRow& c = concessionRows_[concession];
             if (c.Attribution < 0) {
                 TRequete m;
@@ -878,7 +919,7 @@ quint8 TMajKalmora::TransferOldInvoices() {
                 Combine(r, LinkInvoiceLine(QStringLiteral("MVT"), line, c.Attribution));
                 Combine(r, EnsureArticleType(QStringLiteral("MVT"), article));
             }
-        } else if (burial > 0) {
+        } else if (hasLine && burial > 0) {
             Combine(r, LinkInvoiceLine(QStringLiteral("INH"), line, burial));
             Combine(r, EnsureArticleType(QStringLiteral("INH"), article));
         }
@@ -1466,16 +1507,33 @@ quint8 TMajKalmora::UpdateToVersion35() {
     Progress(r, 1);
     Combine(r, ModifyColumnType(QStringLiteral("KM_CO"), QStringLiteral("MARBRIER_C"),
                                 TdbType::VarCharType(20)));
-    for (const char* s :
-         {"delete FROM KM_FACT WHERE (CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM KM_CO)) AND "
-          "CD_I <= 0",
-          "delete FROM KM_FACT WHERE (CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND "
-          "CD_C <= 0",
-          "delete FROM KM_FACT WHERE (CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND "
-          "(CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM KM_CO))",
-          "update KM_FACT set CD_I = 0 where (CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM KM_INH))",
-          "update KM_FACT set CD_C = 0 where (CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM KM_CO))"})
-        Combine(r, StatementResult(ExecuteSql(QString::fromLatin1(s))));
+    {
+        // The old invoices of a concession or burial that no longer exists do not go into the
+        // new model: the report names every one before it goes.
+        const int row = AddStatusRow(
+            QStringLiteral(" Anciennes factures d'une concession ou d'une inhumation disparue"));
+        const int gone = ListOldInvoices(
+            row,
+            QStringLiteral("((CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM KM_CO)) AND CD_I <= 0) "
+                           "OR ((CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND (CD_C "
+                           "<= 0 OR CD_C NOT IN (SELECT CD_C FROM KM_CO)))"),
+            QStringLiteral(" facture(s) supprimée(s) :"));
+        quint8 cleaned = gone < 0 ? 2 : 0;
+        for (const char* s :
+             {"delete FROM KM_FACT WHERE (CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM KM_CO)) AND "
+              "CD_I <= 0",
+              "delete FROM KM_FACT WHERE (CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND "
+              "CD_C <= 0",
+              "delete FROM KM_FACT WHERE (CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND "
+              "(CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM KM_CO))",
+              "update KM_FACT set CD_I = 0 where (CD_I > 0 AND CD_I NOT IN (SELECT CD_I FROM "
+              "KM_INH))",
+              "update KM_FACT set CD_C = 0 where (CD_C > 0 AND CD_C NOT IN (SELECT CD_C FROM "
+              "KM_CO))"})
+            Combine(cleaned, StatementResult(ExecuteSql(QString::fromLatin1(s))));
+        SetRowResult(row, cleaned);
+        Combine(r, cleaned);
+    }
 
     // The old columns and tables go only when every amount they held has arrived; where the
     // engine commits at each definition statement they go after the commit.

@@ -281,13 +281,15 @@ quint8 TMajKalmora::UpdateToVersion36() {
     add("KM_CARTO_EMPL", "DERNIER_MVT", TdbType::NumberType(2));
     sql(QStringLiteral("update KM_CARTO_EMPL set DERNIER_MVT = -1"));
     Combine(r, UpdateMapLabels());
-    Combine(r, cim::CreateBlock(
-                   *this, {QStringLiteral("KM_TRAV_NATURE"),
-                           {{"CD_T", k, {}}, {"CODE_LIB_NAT", TdbType::VarCharType(20), {}}},
-                           QStringLiteral("PK_CD_TRAV_NATURE"),
-                           QStringLiteral("CD_T, CODE_LIB_NAT"),
-                           {{"FK_CD_T_TRAV_NAT", "CD_T", "KM_TRAV", "CD_T"},
-                            {"FK_CD_LIB_TRAV_NAT", "CODE_LIB_NAT", "KM_LIBELLES", "CODE_LIB"}}}));
+    // A nature is a works-type label of KM_LIBELLES, but a label code is no key there (the
+    // labels of all kinds share the table, codes unchecked): no engine can make a foreign key
+    // to it. The natures are written from the labels themselves below.
+    Combine(r, cim::CreateBlock(*this,
+                                {QStringLiteral("KM_TRAV_NATURE"),
+                                 {{"CD_T", k, {}}, {"CODE_LIB_NAT", TdbType::VarCharType(20), {}}},
+                                 QStringLiteral("PK_CD_TRAV_NATURE"),
+                                 QStringLiteral("CD_T, CODE_LIB_NAT"),
+                                 {{"FK_CD_T_TRAV_NAT", "CD_T", "KM_TRAV", "CD_T"}}}));
     Progress(r, 2);
     Combine(r, cim::CreateBlock(*this, {QStringLiteral("KM_TRAV_ENTR"),
                                         {{"CD_T", k, {}}, {"NUM_A", k, {}}},

@@ -41,6 +41,9 @@ public:
     // The young electors of an automatic registration moved to motif 107 (37). An elector whose
     // dates do not read as dd/mm/yyyy is skipped with a warning.
     quint8 ReclassifyAutomaticRegistrations(int headingRow);
+    // The key of MODELE_C on the commune and the change type (37): an empty change type gets
+    // that of the C files; rows the new key cannot hold keep the old key and stop the step.
+    quint8 ReplaceModelCKey();
     // Whether an elector born and registered at these dates (dd/mm/yyyy) is reclassified; false
     // with ok false when a month or year is not digits.
     static bool Reclassified(const QString& birth, const QString& registration, bool& ok);

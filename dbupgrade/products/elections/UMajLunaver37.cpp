@@ -23,9 +23,12 @@ bool queryRows(TRequete& q) {
     return ok;
 }
 
-
 QString u8(const char* s) {
     return QString::fromUtf8(s);
+}
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed();
 }
 
 quint8 createIfAbsent(TMaj& u, const QString& table,
@@ -114,6 +117,56 @@ quint8 TMajLunaver::ReclassifyAutomaticRegistrations(int headingRow) {
     return result;
 }
 
+quint8 TMajLunaver::ReplaceModelCKey() {
+    const QString table = QStringLiteral("MODELE_C");
+    if (!IsScriptOnly() && TableExists(table)) {
+        // A site that had no change file when it passed 35 left the change type empty: its
+        // notices are those of the C files the table is named after.
+        const int empty =
+            CountRows(QStringLiteral("SELECT CL_MC FROM MODELE_C WHERE TYPE_CHG IS NULL"), {});
+        if (empty > 0) {
+            const int row = AddStatusRow(QStringLiteral(" Type de changement des fiches C"));
+            if (!ExecuteSql(QStringLiteral("UPDATE MODELE_C SET TYPE_CHG = 0 WHERE TYPE_CHG IS "
+                                           "NULL"))) {
+                SetRowResult(row, 2);
+                return 2;
+            }
+            AddRowDetail(row, QString::number(empty) +
+                                  QStringLiteral(" fiche(s) sans type de changement : type 0 "
+                                                 "(fichier C) donné"));
+            SetRowResult(row, 0);
+        }
+        // The old key goes only when the new one can hold every row.
+        TRequete q;
+        q.SetSql(QStringLiteral(
+            "SELECT CL_MC, NUMCOM, TYPE_CHG FROM MODELE_C M WHERE NUMCOM IS NULL OR (SELECT "
+            "COUNT(*) FROM MODELE_C D WHERE D.NUMCOM = M.NUMCOM AND D.TYPE_CHG = M.TYPE_CHG) > 1 "
+            "ORDER BY NUMCOM, TYPE_CHG, CL_MC"));
+        if (!queryRows(q)) {
+            TMaj::AddErrorDetails(AddStatusRow(QStringLiteral(" Clé primaire de MODELE_C")));
+            return 2;
+        }
+        if (!q.Eof()) {
+            const int row = AddStatusRow(
+                QStringLiteral(" Clé primaire PK_MODELE_C (NUMCOM, TYPE_CHG) impossible : la "
+                               "clé actuelle est gardée"));
+            AddRowDetail(row, QStringLiteral("Fiches sans numéro de commune ou en double, à "
+                                             "corriger avant de relancer la mise à jour :"));
+            for (; !q.Eof(); q.Next())
+                AddRowDetail(row, QStringLiteral("CL_MC = %1, NUMCOM = %2, TYPE_CHG = %3")
+                                      .arg(textOf(q.FieldValueAt(0)), textOf(q.FieldValueAt(1)),
+                                           textOf(q.FieldValueAt(2))));
+            q.Close();
+            SetRowResult(row, 2);
+            return 2;
+        }
+        q.Close();
+    }
+    quint8 result = DropConstraint(table, QStringLiteral("PK_MODELE_C"));
+    return CombineResults(result, AddPrimaryKey(table, QStringLiteral("NUMCOM, TYPE_CHG"),
+                                                QStringLiteral("PK_MODELE_C")));
+}
+
 quint8 TMajLunaver::UpdateToVersion37() {
     const int head = BeginStep(QStringLiteral("Mise à jour vers la version 37"), 37);
     quint8 result = 0;
@@ -152,9 +205,7 @@ quint8 TMajLunaver::UpdateToVersion37() {
                            QStringLiteral("Permet de débloquer un dossier WEB"));
     Combine(result, AddRightToOwnGroups(QStringLiteral("EP_ADMIN"), QStringLiteral("EP_4092")));
     AddProgress(13);
-    Combine(result, DropConstraint(QStringLiteral("MODELE_C"), QStringLiteral("PK_MODELE_C")));
-    Combine(result, AddPrimaryKey(QStringLiteral("MODELE_C"), QStringLiteral("NUMCOM, TYPE_CHG"),
-                                  QStringLiteral("PK_MODELE_C")));
+    Combine(result, ReplaceModelCKey());
     AddProgress(13);
     static const char* const statements[] = {
         "UPDATE ELECTEUR SET RC_CODE=2 WHERE ST_L IN (4,6,7) AND RC_CODE=0",

@@ -177,7 +177,10 @@ quint8 TMajSLV::UpdateToVersion5() {
            });
     auto keyed = [this](const QString& name, const QString& column) {
         return [this, name, column] {
-            CreateUniqueIndex(QStringLiteral("PK_") + name, name, column);
+            // PostgreSQL names the key's own index after the key: an index of that name made
+            // first would make it refuse the key.
+            if (Kind() != ado::tbPostGre)
+                CreateUniqueIndex(QStringLiteral("PK_") + name, name, column);
             AddPrimaryKey(name, column, QStringLiteral("PK_") + name);
         };
     };
@@ -192,11 +195,14 @@ quint8 TMajSLV::UpdateToVersion5() {
                   {"UNIT_TAR_DR", vc(25)},
                   {"ID_BGT_TAR_DR", num(10)}}),
            keyed(QStringLiteral("OC_TARIFDROIT"), QStringLiteral("ID_TAR_DR")));
-    create(table(QStringLiteral("OC_DETAIL_TARIF"), {{"IDENT_CLI", num(10), notNull},
-                                                     {"ID_TAR_DR", num(10), notNull},
-                                                     {"ID_DROIT", num(10)},
-                                                     {"QTE", num(3), " DEFAULT 1 NOT NULL"},
-                                                     {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
+    // The tariff is referred to with the type of its key: PostgreSQL refuses a foreign key
+    // from a NUMERIC to an INTEGER.
+    create(table(QStringLiteral("OC_DETAIL_TARIF"),
+                 {{"IDENT_CLI", num(10), notNull},
+                  {"ID_TAR_DR", integer(), notNull},
+                  {"ID_DROIT", num(10)},
+                  {"QTE", num(3), " DEFAULT 1 NOT NULL"},
+                  {"TAR_DEFAUT", num(1), " DEFAULT 0 NOT NULL"}}),
            [this] {
                AddForeignKey(QStringLiteral("OC_DETAIL_TARIF"), QStringLiteral("IDENT_CLI"),
                              QStringLiteral("FK_IDENT_CLI"), QStringLiteral("OC_DEMANDEUR"),

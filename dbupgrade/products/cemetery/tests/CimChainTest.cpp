@@ -343,6 +343,49 @@ protected:
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "30");
     }
 
+    // An older site's rows that the keys of 34 cannot hold: the step stops before any change
+    // and names them; once the administrator mended them, the rerun numbers the address.
+    void dirtyRowsStopTheStepAndAreNamed() {
+        at33();
+        exec("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A) VALUES ('SUD', 'ENTR', 'Marbrerie "
+             "O''Brien');\n"
+             "INSERT INTO KM_COMPL (CD_CPL, CD_C, NOM_CPL, PREN_CPL, OBS_INT_CPL) VALUES (90, "
+             "NULL, 'O''BRIEN', 'Seán', 'Joignable le soir');\n"
+             "INSERT INTO KM_TYPECONC (TYPE_C, FAM_TYP, LIB_TC, CODIF_TYP) VALUES (5, 'CAV', "
+             "'Caveau', NULL)");
+        EXPECT_EQ(runStep(34), 2);
+        cnx->RefreshTables();
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
+        EXPECT_TRUE(hasColumn("KM_CO", "DIVERS_C"));
+        EXPECT_FALSE(cnx->TableExists("KM_PARENTE"));
+        EXPECT_TRUE(scalar("SELECT NUM_A FROM KM_ADR WHERE MNEMO_A = 'SUD'").isNull());
+        const auto details = [&](const QString& part) {
+            for (const auto& r : log.Rows)
+                if (r.Text.contains(part))
+                    return r.Details;
+            return QStringList();
+        };
+        EXPECT_EQ(details("Contrôle des données avant la version 34"),
+                  QStringList({"2 ligne(s) à corriger par l'administrateur avant de relancer la "
+                               "mise à jour :",
+                               "KM_COMPL (texte d'un contact sans concession) : CD_CPL = 90, "
+                               "NOM_CPL = O'BRIEN, PREN_CPL = Seán",
+                               "KM_TYPECONC (type de concession sans famille ou sans "
+                               "codification) : TYPE_C = 5, FAM_TYP = CAV, CODIF_TYP = (vide), "
+                               "LIB_TC = Caveau"}));
+        exec("UPDATE KM_COMPL SET CD_C = 10 WHERE CD_CPL = 90;\n"
+             "UPDATE KM_TYPECONC SET CODIF_TYP = 1 WHERE TYPE_C = 5");
+        log.Clear();
+        step(34);
+        EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "34");
+        EXPECT_EQ(number("SELECT NUM_A FROM KM_ADR WHERE MNEMO_A = 'SUD'"), 8);
+        EXPECT_EQ(details("Contrôle des données avant la version 34"),
+                  QStringList("KM_ADR : adresse SUD sans numéro, numéro 8 donné"));
+        EXPECT_EQ(count("KM_COMM_CONC", "CD_C = 10 AND COMMENTAIRE = 'Joignable le soir'"), 1);
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_ADR", "PK_NUM_A"));
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TYPECONC", "PK_TYPECONC"));
+    }
+
     // Burials stored out of key order, two of them sharing a grave and a number, one of the two
     // exhumed: keys follow the burial keys and the grave is named after the body still there.
     void readOrderAndLastBuried() {
@@ -379,6 +422,18 @@ TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteDirtyRowsStopTheStepAndAreNamed) {
+    openSqlite();
+    dirtyRowsStopTheStepAndAreNamed();
+}
+
+TEST_F(CimChain, PostgresDirtyRowsStopTheStepAndAreNamed) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    dirtyRowsStopTheStepAndAreNamed();
 }
 
 TEST_F(CimChain, SqliteReadOrderAndLastBuried) {

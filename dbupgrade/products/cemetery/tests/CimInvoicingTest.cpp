@@ -237,7 +237,12 @@ protected:
                  QString::number(before2002),
              "0"},
             // The old invoices: the paid one with three lines, its VAT ids, payment and debtor.
-            {"SELECT count(*) FROM FA_FACTURE WHERE STATUT_FA IN (1, 3)", "2"},
+            // With the three headers without lines (1, 2 and 52), kept as invoices alone.
+            {"SELECT count(*) FROM FA_FACTURE WHERE STATUT_FA IN (1, 3)", "5"},
+            {"SELECT count(*) FROM FA_FACTURE f WHERE NOT EXISTS (SELECT 1 FROM "
+             "FA_LIGNE_FACTURE l WHERE l.ID_FACT = f.ID_FACT)",
+             "3"},
+            {"SELECT DT_ENREG FROM FA_FACTURE WHERE ID_FACT = " + oldInvoice + " + 2", "20100301"},
             {"SELECT STATUT_FA FROM FA_FACTURE WHERE ID_FACT = " + oldInvoice, "3"},
             {"SELECT count(*) FROM FA_LIGNE_FACTURE WHERE ID_FACT = " + oldInvoice, "3"},
             {"SELECT ID_TVA FROM FA_LIGNE_FACTURE WHERE ID_ART = 101 AND ID_FACT = " + oldInvoice,
@@ -268,7 +273,7 @@ protected:
              "0"},
             // The old links to old invoice keys went; each payer and debtor has one now.
             {"SELECT count(*) FROM KM_CONC_PERS WHERE CD_CONC_PERS = 9004", "0"},
-            {"SELECT count(*) FROM FA_FACTURE", "12"},
+            {"SELECT count(*) FROM FA_FACTURE", "15"},
         };
         for (const auto& [sql, expected] : cases) {
             const QString got = text(sql);
@@ -280,7 +285,27 @@ protected:
             else
                 EXPECT_EQ(got, expected) << sql.toStdString();
         }
-        EXPECT_EQ(count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 14"), count("KM_REGLT_PERS") + 1);
+        // The unpaid invoice's debtor and the debtor of header 2 (GOLF Gilles).
+        EXPECT_EQ(count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 14"), count("KM_REGLT_PERS") + 2);
+        // The report names the headers carried alone and the invoice of a missing concession.
+        const auto details = [&](const QString& part) {
+            for (const auto& r : log.Rows)
+                if (r.Text.contains(part))
+                    return r.Details;
+            return QStringList();
+        };
+        EXPECT_EQ(details("Mise à jour des prix en Euros"),
+                  QStringList({"3 facture(s) sans ligne, reprise(s) sans ligne :",
+                               "facture 1, enregistrée le 20150601, concession 0, inhumation 31",
+                               "facture 2, enregistrée le 20200101, concession 10, inhumation 0",
+                               "facture 52, enregistrée le 20100301, concession 1, inhumation 0"}));
+        EXPECT_EQ(
+            details("concession ou d'une inhumation disparue"),
+            QStringList({"1 facture(s) supprimée(s) :",
+                         "facture 53, enregistrée le 20100301, concession 999, inhumation 0"}));
+        // A finished run leaves no row pending.
+        EXPECT_TRUE(std::none_of(log.Rows.begin(), log.Rows.end(),
+                                 [](const TMajRow& r) { return r.Kind == 5 && r.Status == 0; }));
         // The code that is no number was reported, and did not fail the step.
         EXPECT_TRUE(std::any_of(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
             return r.Details.join(" ").contains("TVA_X");
@@ -299,6 +324,12 @@ protected:
         EXPECT_EQ(number("SELECT DERNIER_MVT FROM KM_CARTO_EMPL WHERE CLE_EMPL = 4"), -1);
         EXPECT_EQ(number("SELECT EMPL_TC FROM KM_CARTO_EMPL WHERE CLE_EMPL = 12"), 1);
         EXPECT_EQ(count("KM_TRAV_NATURE", "CD_T = 1"), 1);
+        // The nature's label code is no key of KM_LIBELLES: no key to it is tried.
+        EXPECT_EQ(
+            std::count_if(log.Rows.begin(), log.Rows.end(),
+                          [](const TMajRow& r) { return r.Text.contains("FK_CD_LIB_TRAV_NAT"); }),
+            0);
+        EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TRAV_NATURE", "FK_CD_T_TRAV_NAT"));
         EXPECT_EQ(number("SELECT NUM_A FROM KM_TRAV_ENTR WHERE CD_T = 1"), 7);
         EXPECT_EQ(count("KM_TYPE_COMM", "LIB_TYPE_COMM = 'Postit schéma'"), 1);
         // One additional holder re-pointed at its movement, the other's link gone with it.
@@ -318,7 +349,7 @@ protected:
         EXPECT_EQ(count("KM_COMM_MVT", "CD_M = 105"), 0);
         EXPECT_EQ(count("KM_LIGNE_FACT_MVT", "CD_M = 105"), 0);
         EXPECT_EQ(count("KM_CONC_PERS", "CD_CONC_PERS = 9003"), 0);
-        EXPECT_EQ(count("FA_FACTURE"), 11);
+        EXPECT_EQ(count("FA_FACTURE"), 14);
         EXPECT_EQ(count("FA_PAIEMENT"), count("FA_REGLEMENT"));
         // The attribution article of the other movements, dated like the concession articles.
         EXPECT_EQ(text("SELECT DT_REF_ART FROM FA_ARTICLES WHERE CHAP_ART = 'REGLT_MVT_AUTRE' "
@@ -446,7 +477,7 @@ protected:
         maj = std::make_unique<TMajKalmora>(app);
         EXPECT_NE(maj->RunUpdate(), 2) << failedRows().join("\n").toStdString();
         EXPECT_EQ(version(), "38");
-        EXPECT_EQ(count("FA_FACTURE"), 11);
+        EXPECT_EQ(count("FA_FACTURE"), 14);
         EXPECT_FALSE(cnx->TableExists("KM_FACT"));
     }
 };

@@ -114,6 +114,9 @@ TEST_P(ChwUpdater, BaseAtFourReachesNineOnTheSharedTables) {
     EXPECT_EQ(text("SELECT VACCECHEANCEDATE FROM GALVORY_IDENT WHERE NUMORDRE = 3"), "");
     // Text columns trimmed by the type change.
     EXPECT_EQ(scalar("SELECT CD_INS_P FROM DEPART").toString(), "01");
+    // The site history finds the town and its department whatever blanks pad their codes.
+    EXPECT_EQ(text("SELECT CHA_COM FROM VQ_HISTO_SITE"), "de");
+    EXPECT_EQ(text("SELECT CHA_DEPART FROM VQ_HISTO_SITE"), "de l'");
     // The site right for every group of the product, the rights' descriptions kept.
     EXPECT_EQ(count("VQ_ELEMENTS E, VQ_APPLI A WHERE E.ID_APPLI = A.ID_APPLI AND A.CODE = "
                     "'CHW' AND E.CODE = '0409'"),

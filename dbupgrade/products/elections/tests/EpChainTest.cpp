@@ -334,6 +334,43 @@ TEST_P(EpChain, Steps37To39ReclassifyPlaceTheExportFieldsAndFinishAt39) {
     EXPECT_EQ(headings(), QStringList({"Lunaver"}));
 }
 
+TEST_P(EpChain, WithoutAChangeFileTheModelCKeyHoldsAndRefusesADuplicate) {
+    OPEN_TOWN();
+    exec("DELETE FROM EP_CHGINS WHERE ETAT_CI = 1;"
+         "INSERT INTO MODELE_C (CL_MC, LI_NAI, NUMCOM) VALUES (2, 'Lyon', 102)");
+    auto u = updater("30");
+    chain(*u, 31, 37);
+    EXPECT_EQ(count("MODELE_C", "TYPE_CHG = 0"), 2);
+    EXPECT_TRUE(TMaj::ConstraintExists("MODELE_C", "PK_MODELE_C"));
+    const TMajRow* filled = findRow("Type de changement des fiches C");
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->Details, QStringList("2 fiche(s) sans type de changement : type 0 (fichier "
+                                           "C) donné"));
+    EXPECT_THROW(exec("INSERT INTO MODELE_C (CL_MC, LI_NAI, NUMCOM, TYPE_CHG) VALUES (3, 'Nice', "
+                      "101, 0)"),
+                 ado::Error);
+    EXPECT_EQ(count("MODELE_C"), 2);
+}
+
+TEST_P(EpChain, AModelCDuplicateKeepsTheOldKeyAndNamesTheRows) {
+    OPEN_TOWN();
+    exec("INSERT INTO MODELE_C (CL_MC, LI_NAI, NUMCOM) VALUES (2, 'Paris 2', 101)");
+    auto u = updater("30");
+    chain(*u, 31, 36);
+    EXPECT_EQ(u->RunStep([&] { return u->UpdateToVersion37(); }), 2);
+    cnx->RefreshTables();
+    EXPECT_EQ(versions("EP"), "08.06.00/36");
+    EXPECT_TRUE(TMaj::ConstraintExists("MODELE_C", "PK_MODELE_C"));
+    const TMajRow* r = findRow("PK_MODELE_C (NUMCOM, TYPE_CHG) impossible");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Status, 3);
+    EXPECT_TRUE(r->Details.contains("CL_MC = 1, NUMCOM = 101, TYPE_CHG = 0"));
+    EXPECT_TRUE(r->Details.contains("CL_MC = 2, NUMCOM = 101, TYPE_CHG = 0"));
+    // The old key still refuses a second notice 1.
+    EXPECT_THROW(exec("INSERT INTO MODELE_C (CL_MC, LI_NAI, NUMCOM) VALUES (1, 'Nice', 103)"),
+                 ado::Error);
+}
+
 TEST_P(EpChain, TheExportFieldsRollBackWhenField138Exists) {
     OPEN_TOWN();
     auto u = updater("30");
