@@ -1,13 +1,17 @@
 #include "AdoConnection.h"
+#include "AdoQuery.h"
 #include "Dialogs.h"
 #include "KalmoraTestSupport.h"
 #include "UBddRequest.h"
 
 #include <QDir>
-#include <QTimeZone>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <atomic>
+#include <barrier>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace plandesk;
 
@@ -80,6 +84,46 @@ QString sqliteString(const QString& file) {
     return QStringLiteral("Provider=SQLite;Data Source=") + file;
 }
 
+// Two stations released at the same instant, each on its own connection and thread, round after
+// round on a site with no LOCK row yet: exactly one takes the lock and one LOCK row is made.
+void raceFromNoRow(const QString& cs, int rounds) {
+    ado::Connection setup(cs);
+    setup.open();
+    std::barrier sync(3);
+    std::vector<std::atomic<int>> winners(rounds);
+    auto station = [&](const QString& machine) {
+        ado::Connection c(cs);
+        TBddRequest r;
+        r.initWithConnection(&c, cs, QString());
+        r.setHolderIdentity(machine, QStringLiteral("agent"));
+        for (int i = 0; i < rounds; ++i) {
+            sync.arrive_and_wait();
+            if (r.SetLock())
+                ++winners[i];
+            sync.arrive_and_wait();
+        }
+    };
+    std::thread one(station, QStringLiteral("poste1"));
+    std::thread two(station, QStringLiteral("poste2"));
+    int both = 0, none = 0, doubled = 0;
+    for (int i = 0; i < rounds; ++i) {
+        setup.execute(QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+        both += winners[i] == 2;
+        none += winners[i] == 0;
+        ado::Query q(setup);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM KM_DIV WHERE CODE = 'LOCK'"));
+        q.open();
+        doubled += q.field(0).asInteger() != 1;
+    }
+    one.join();
+    two.join();
+    EXPECT_EQ(both, 0) << "rounds where both stations took the lock, of " << rounds;
+    EXPECT_EQ(none, 0) << "rounds where neither did";
+    EXPECT_EQ(doubled, 0) << "rounds that did not end with one LOCK row";
+}
+
 } // namespace
 
 TEST(PlanLock, SqliteSessionsTakeAgeAndRelease) {
@@ -112,6 +156,17 @@ TEST(PlanLock, SqliteRaceHasOneWinner) {
     const bool firstGot = sites.first.SetLock();
     EXPECT_NE(firstGot, secondGot) << "exactly one station holds the lock";
     EXPECT_EQ(sites.first.IsLocked(), secondGot);
+}
+
+TEST(PlanLock, SqliteStationsReleasedTogetherOnANewSite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    raceFromNoRow(sqliteString(file), 40);
 }
 
 TEST(PlanLock, OldLocalFormIsReadAndAnUnreadableTimeHoldsNothing) {
@@ -160,6 +215,8 @@ TEST(PlanLock, PostgresSessionsAndARace) {
     EXPECT_TRUE(secondGot);
     EXPECT_FALSE(firstGot) << "the conditional write saw the value change";
     EXPECT_TRUE(sites.first.IsLocked());
+
+    raceFromNoRow(cs, 100);
 }
 
 TEST(PlanRequests, IdsAreBoundInSlicesOf500AndPasswordsMasked) {
