@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
@@ -292,4 +293,32 @@ TEST(RtfPictureReferences, IncludePictureFieldsAreReportedByNameInOrder) {
               (QStringList{QStringLiteral("#@CLIENT [Photo]"), QStringLiteral("logo.bmp"),
                            QStringLiteral("C:\\Images\\plan.jpg")}));
     EXPECT_TRUE(richtext::PictureReferences("pas du RTF").isEmpty());
+}
+
+// A pasted text of tens of thousands of paragraphs is read and laid out in a time that follows
+// its length; past what can be laid out it is cut, and the caller is told.
+TEST(Rtf, ManyParagraphsAreReadAndLaidOutInLinearTime) {
+    auto paragraphs = [](int count) {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+        for (int i = 0; i < count; ++i)
+            rtf += "Ligne " + QByteArray::number(i) + "\\par\n";
+        return rtf + "}";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    TRichText kept;
+    ASSERT_TRUE(kept.SetRtf(paragraphs(20000)));
+    EXPECT_TRUE(kept.Warnings().isEmpty());
+    EXPECT_EQ(kept.Document().blockCount(), 20001);
+    EXPECT_GT(kept.TextHeight(), 20000 * 240);
+
+    TRichText cut;
+    ASSERT_TRUE(cut.SetRtf(paragraphs(40000)));
+    ASSERT_EQ(cut.Warnings().size(), 1);
+    EXPECT_TRUE(cut.Warnings()[0].startsWith("Le texte est trop long pour être mis en page"));
+    EXPECT_GT(cut.Document().blockCount(), 25000);
+    EXPECT_LT(cut.Document().blockCount(), 40000);
+    EXPECT_LE(cut.TextHeight(), kMaxLayoutHeight);
+    EXPECT_GT(cut.CutPosition(16000), 0);
+    EXPECT_LT(clock.elapsed(), 20000) << "both texts read and laid out";
 }
