@@ -219,6 +219,20 @@ TEST(PlanLock, PostgresSessionsAndARace) {
     raceFromNoRow(cs, 100);
 }
 
+TEST(PlanLock, MariadbStationsReleasedTogetherOnANewSite) {
+    KALMORA_REQUIRE_MARIADB(my);
+    const auto db = kalmora::test::createMariadbDatabase(my, "planlock");
+    const QString cs = QStringLiteral("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3;User ID=%4;Password=%5")
+                           .arg(db.database, db.host)
+                           .arg(db.port)
+                           .arg(db.user, db.password);
+    {
+        ado::Connection setup(cs);
+        createSchema(setup);
+    }
+    raceFromNoRow(cs, 50);
+}
+
 TEST(PlanRequests, IdsAreBoundInSlicesOf500AndPasswordsMasked) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("site.db"));
