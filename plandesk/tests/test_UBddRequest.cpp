@@ -169,6 +169,42 @@ TEST(PlanLock, SqliteStationsReleasedTogetherOnANewSite) {
     raceFromNoRow(sqliteString(file), 40);
 }
 
+// A site left with two LOCK rows by the old insert: a fresh one in either row holds the plan, and
+// the next lock taken leaves one row.
+void twoOldRows(const QString& cs) {
+    ado::Connection c(cs);
+    c.open();
+    c.execute(QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', 'poste9/x/y;2026-12-27T09:00:00Z')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', 'poste8/x/y;2026-12-27T08:00:00Z')"));
+    TBddRequest r;
+    r.initWithConnection(&c, cs, QString());
+    Clock clock;
+    clock.now = clock.now.addSecs(60);
+    r.setClock(clock.fn());
+    EXPECT_TRUE(r.IsLocked()) << "the fresh row holds, whichever row comes last";
+    EXPECT_FALSE(r.SetLock());
+    clock.now = clock.now.addSecs(10 * 60);
+    EXPECT_FALSE(r.IsLocked());
+    ASSERT_TRUE(r.SetLock());
+    ado::Query q(c);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM KM_DIV WHERE CODE = 'LOCK'"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_TRUE(r.lockValue().startsWith(r.lockHolder()));
+}
+
+TEST(PlanLock, TwoOldLockRowsOnSqlite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    twoOldRows(sqliteString(file));
+}
+
 TEST(PlanLock, OldLocalFormIsReadAndAnUnreadableTimeHoldsNothing) {
     const QDateTime old = TBddRequest::parseLockTime(QStringLiteral("27/12/2026 10:00:00"));
     ASSERT_TRUE(old.isValid());
@@ -217,6 +253,7 @@ TEST(PlanLock, PostgresSessionsAndARace) {
     EXPECT_TRUE(sites.first.IsLocked());
 
     raceFromNoRow(cs, 100);
+    twoOldRows(cs);
 }
 
 TEST(PlanLock, MariadbStationsReleasedTogetherOnANewSite) {
