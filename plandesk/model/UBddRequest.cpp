@@ -341,10 +341,10 @@ bool TBddRequest::lockIsFresh(const QString& value) const {
 bool TBddRequest::IsLocked() {
     // a site may hold more than one LOCK row (two stations once both inserted one): any fresh
     // one of another station holds the plan
-    const auto rows = select(QStringLiteral("SELECT VALEUR FROM ") + schema +
-                                 QStringLiteral("KM_DIV WHERE TYPE = :I0 AND CODE = :I1"),
-                             {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")},
-                             QStringLiteral("IsLocked"));
+    const auto rows =
+        select(QStringLiteral("SELECT VALEUR FROM ") + schema +
+                   QStringLiteral("KM_DIV WHERE TYPE = :I0 AND CODE = :I1"),
+               {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")}, QStringLiteral("IsLocked"));
     for (const QStringList& row : rows)
         if (lockIsFresh(row.value(0)))
             return true;
@@ -371,11 +371,12 @@ bool TBddRequest::writeLock(const QString& newValue, bool takeOnly) {
             const ado::TTypeBase engine = connectionADO->engine();
             QString again = QStringLiteral("SELECT VALEUR FROM ") + table + where;
             if (engine == ado::tbPostGre || engine == ado::tbOracle)
-                exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"),
+                exec(QStringLiteral("LOCK TABLE ") + table +
+                         QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"),
                      {}, QStringLiteral("SetLock"));
             else if (engine == ado::tbDB2_400)
-                exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE"), {},
-                     QStringLiteral("SetLock"));
+                exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE"),
+                     {}, QStringLiteral("SetLock"));
             else if (engine == ado::tbMySql)
                 again += QStringLiteral(" FOR UPDATE");
             else if (engine == ado::tbSQLServer)

@@ -175,8 +175,10 @@ void twoOldRows(const QString& cs) {
     ado::Connection c(cs);
     c.open();
     c.execute(QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
-    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', 'poste9/x/y;2026-12-27T09:00:00Z')"));
-    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', 'poste8/x/y;2026-12-27T08:00:00Z')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', "
+                             "'LOCK', 'poste9/x/y;2026-12-27T09:00:00Z')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', "
+                             "'LOCK', 'poste8/x/y;2026-12-27T08:00:00Z')"));
     TBddRequest r;
     r.initWithConnection(&c, cs, QString());
     Clock clock;
@@ -259,10 +261,12 @@ TEST(PlanLock, PostgresSessionsAndARace) {
 TEST(PlanLock, MariadbStationsReleasedTogetherOnANewSite) {
     KALMORA_REQUIRE_MARIADB(my);
     const auto db = kalmora::test::createMariadbDatabase(my, "planlock");
-    const QString cs = QStringLiteral("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3;User ID=%4;Password=%5")
-                           .arg(db.database, db.host)
-                           .arg(db.port)
-                           .arg(db.user, db.password);
+    const QString cs =
+        QStringLiteral(
+            "Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3;User ID=%4;Password=%5")
+            .arg(db.database, db.host)
+            .arg(db.port)
+            .arg(db.user, db.password);
     {
         ado::Connection setup(cs);
         createSchema(setup);

@@ -29,7 +29,12 @@ void BM_ReadParagraphs(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadParagraphs)->Arg(10000)->Arg(40000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadParagraphs)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // The report engine's path: the text read, measured, cut at an A4 page and its first page painted.
 void BM_LayoutCutAndPaint(benchmark::State& state) {
