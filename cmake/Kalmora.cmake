@@ -111,6 +111,14 @@ function(kalmora_benchmark name)
     target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
                                                KALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     kalmora_target_defaults(${name})
+    # Where the tests are built too: the program runs once, at its smallest sizes, and exits 0.
+    if(KALMORA_BUILD_TESTS)
+        add_test(NAME ${name}_runs_once
+                 COMMAND ${CMAKE_COMMAND} -DBENCH=$<TARGET_FILE:${name}>
+                         -P ${CMAKE_SOURCE_DIR}/cmake/RunBenchmarkOnce.cmake
+                 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+        set_tests_properties(${name}_runs_once PROPERTIES LABELS "bench")
+    endif()
 endfunction()
 
 # A libFuzzer target, built only with KALMORA_BUILD_FUZZERS (clang); scripts/test runs each

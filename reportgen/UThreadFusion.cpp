@@ -908,6 +908,8 @@ struct TThreadFusion::Impl {
             return *it;
         auto rt = std::make_shared<TRichText>();
         rt->SetRtf(objet.Content);
+        for (const QString& warning : rt->Warnings())
+            Trace(QStringLiteral("Objet \"") + objet.Name + QStringLiteral("\" : ") + warning);
         templates.insert(&objet, rt);
         return rt;
     }

@@ -272,9 +272,9 @@ void cConnexion::LoadTables() {
     }
 }
 
-void cConnexion::BeginTransaction() {
+void cConnexion::BeginTransaction(bool reserveWrites) {
     if (Data && Data->ADOCnx.isOpen())
-        Data->ADOCnx.beginTrans();
+        Data->ADOCnx.beginTrans(reserveWrites);
 }
 
 void cConnexion::CommitTransaction() {

@@ -54,7 +54,9 @@ public:
     void RefreshTables() { LoadTables(); }
     void LoadTables();
     QString SchemaPrefix() const;
-    void BeginTransaction();
+    // reserveWrites: on SQLite the write lock is taken at once, so that what is read inside
+    // cannot change before the transaction writes.
+    void BeginTransaction(bool reserveWrites = false);
     void CommitTransaction();
     void RollbackTransaction();
     bool InTransaction() const;

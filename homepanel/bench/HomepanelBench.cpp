@@ -63,7 +63,8 @@ void BM_LayoutAndRepaint(benchmark::State& state) {
     static int argc = 1;
     static char name[] = "homepanel_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: a static one goes after Qt's own globals at exit, and crashes there.
+    static QApplication& app = *new QApplication(argc, argv);
     static Menu menu;
     QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -339,7 +339,16 @@ bool TBddRequest::lockIsFresh(const QString& value) const {
 }
 
 bool TBddRequest::IsLocked() {
-    return lockIsFresh(lockValue());
+    // a site may hold more than one LOCK row (two stations once both inserted one): any fresh
+    // one of another station holds the plan
+    const auto rows =
+        select(QStringLiteral("SELECT VALEUR FROM ") + schema +
+                   QStringLiteral("KM_DIV WHERE TYPE = :I0 AND CODE = :I1"),
+               {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")}, QStringLiteral("IsLocked"));
+    for (const QStringList& row : rows)
+        if (lockIsFresh(row.value(0)))
+            return true;
+    return false;
 }
 
 bool TBddRequest::writeLock(const QString& newValue, bool takeOnly) {
@@ -348,22 +357,50 @@ bool TBddRequest::writeLock(const QString& newValue, bool takeOnly) {
     const QString table = schema + QStringLiteral("KM_DIV");
     try {
         qvcarto::Connection::openOnDemand(*connectionADO);
-        connectionADO->beginTrans();
+        // SQLite: the write lock is taken first, so the two stations run one after the other
+        connectionADO->beginTrans(true);
+        const QVariantList key{QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")};
+        const QString where = QStringLiteral(" WHERE TYPE = :I0 AND CODE = :I1");
         bool failed = false;
-        const auto rows = select(QStringLiteral("SELECT VALEUR FROM ") + table +
-                                     QStringLiteral(" WHERE TYPE = :I0 AND CODE = :I1"),
-                                 {QStringLiteral("CONF_CARTO"), QStringLiteral("LOCK")},
-                                 QStringLiteral("SetLock"), &failed);
+        auto rows = select(QStringLiteral("SELECT VALEUR FROM ") + table + where, key,
+                           QStringLiteral("SetLock"), &failed);
+        if (!failed && rows.size() != 1) {
+            // No row to lock yet: neither station would see the other's uncommitted insert, so
+            // the insert is serialised by a lock on the table (or on its key range) and the row
+            // is read again under that lock. Several rows are replaced by one the same way.
+            const ado::TTypeBase engine = connectionADO->engine();
+            QString again = QStringLiteral("SELECT VALEUR FROM ") + table + where;
+            if (engine == ado::tbPostGre || engine == ado::tbOracle)
+                exec(QStringLiteral("LOCK TABLE ") + table +
+                         QStringLiteral(" IN SHARE ROW EXCLUSIVE MODE"),
+                     {}, QStringLiteral("SetLock"));
+            else if (engine == ado::tbDB2_400)
+                exec(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN EXCLUSIVE MODE"),
+                     {}, QStringLiteral("SetLock"));
+            else if (engine == ado::tbMySql)
+                again += QStringLiteral(" FOR UPDATE");
+            else if (engine == ado::tbSQLServer)
+                again = QStringLiteral("SELECT VALEUR FROM ") + table +
+                        QStringLiteral(" WITH (UPDLOCK, HOLDLOCK)") + where;
+            if (engine != ado::tbSQLite && engine != ado::tbAccess)
+                rows = select(again, key, QStringLiteral("SetLock"), &failed);
+        }
         if (failed) {
             connectionADO->rollbackTrans();
             return false;
         }
+        for (const QStringList& row : rows) {
+            if (takeOnly && lockIsFresh(row.value(0))) {
+                connectionADO->rollbackTrans();
+                return false;
+            }
+        }
+        if (rows.size() > 1) {
+            exec(QStringLiteral("DELETE FROM ") + table + where, key, QStringLiteral("SetLock"));
+            rows.clear();
+        }
         const bool missing = rows.isEmpty();
         const QString read = missing ? QString() : rows.last().value(0);
-        if (takeOnly && lockIsFresh(read)) {
-            connectionADO->rollbackTrans();
-            return false;
-        }
         if (beforeLockWrite)
             beforeLockWrite();
         int n = 0;

@@ -1,13 +1,17 @@
 #include "AdoConnection.h"
+#include "AdoQuery.h"
 #include "Dialogs.h"
 #include "KalmoraTestSupport.h"
 #include "UBddRequest.h"
 
 #include <QDir>
-#include <QTimeZone>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <atomic>
+#include <barrier>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace plandesk;
 
@@ -80,6 +84,46 @@ QString sqliteString(const QString& file) {
     return QStringLiteral("Provider=SQLite;Data Source=") + file;
 }
 
+// Two stations released at the same instant, each on its own connection and thread, round after
+// round on a site with no LOCK row yet: exactly one takes the lock and one LOCK row is made.
+void raceFromNoRow(const QString& cs, int rounds) {
+    ado::Connection setup(cs);
+    setup.open();
+    std::barrier sync(3);
+    std::vector<std::atomic<int>> winners(rounds);
+    auto station = [&](const QString& machine) {
+        ado::Connection c(cs);
+        TBddRequest r;
+        r.initWithConnection(&c, cs, QString());
+        r.setHolderIdentity(machine, QStringLiteral("agent"));
+        for (int i = 0; i < rounds; ++i) {
+            sync.arrive_and_wait();
+            if (r.SetLock())
+                ++winners[i];
+            sync.arrive_and_wait();
+        }
+    };
+    std::thread one(station, QStringLiteral("poste1"));
+    std::thread two(station, QStringLiteral("poste2"));
+    int both = 0, none = 0, doubled = 0;
+    for (int i = 0; i < rounds; ++i) {
+        setup.execute(QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+        both += winners[i] == 2;
+        none += winners[i] == 0;
+        ado::Query q(setup);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM KM_DIV WHERE CODE = 'LOCK'"));
+        q.open();
+        doubled += q.field(0).asInteger() != 1;
+    }
+    one.join();
+    two.join();
+    EXPECT_EQ(both, 0) << "rounds where both stations took the lock, of " << rounds;
+    EXPECT_EQ(none, 0) << "rounds where neither did";
+    EXPECT_EQ(doubled, 0) << "rounds that did not end with one LOCK row";
+}
+
 } // namespace
 
 TEST(PlanLock, SqliteSessionsTakeAgeAndRelease) {
@@ -112,6 +156,55 @@ TEST(PlanLock, SqliteRaceHasOneWinner) {
     const bool firstGot = sites.first.SetLock();
     EXPECT_NE(firstGot, secondGot) << "exactly one station holds the lock";
     EXPECT_EQ(sites.first.IsLocked(), secondGot);
+}
+
+TEST(PlanLock, SqliteStationsReleasedTogetherOnANewSite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    raceFromNoRow(sqliteString(file), 40);
+}
+
+// A site left with two LOCK rows by the old insert: a fresh one in either row holds the plan, and
+// the next lock taken leaves one row.
+void twoOldRows(const QString& cs) {
+    ado::Connection c(cs);
+    c.open();
+    c.execute(QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', "
+                             "'LOCK', 'poste9/x/y;2026-12-27T09:00:00Z')"));
+    c.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', "
+                             "'LOCK', 'poste8/x/y;2026-12-27T08:00:00Z')"));
+    TBddRequest r;
+    r.initWithConnection(&c, cs, QString());
+    Clock clock;
+    clock.now = clock.now.addSecs(60);
+    r.setClock(clock.fn());
+    EXPECT_TRUE(r.IsLocked()) << "the fresh row holds, whichever row comes last";
+    EXPECT_FALSE(r.SetLock());
+    clock.now = clock.now.addSecs(10 * 60);
+    EXPECT_FALSE(r.IsLocked());
+    ASSERT_TRUE(r.SetLock());
+    ado::Query q(c);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM KM_DIV WHERE CODE = 'LOCK'"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_TRUE(r.lockValue().startsWith(r.lockHolder()));
+}
+
+TEST(PlanLock, TwoOldLockRowsOnSqlite) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.db"));
+    ado::Connection::createSqliteDatabase(file);
+    {
+        ado::Connection setup(sqliteString(file));
+        createSchema(setup);
+    }
+    twoOldRows(sqliteString(file));
 }
 
 TEST(PlanLock, OldLocalFormIsReadAndAnUnreadableTimeHoldsNothing) {
@@ -160,6 +253,25 @@ TEST(PlanLock, PostgresSessionsAndARace) {
     EXPECT_TRUE(secondGot);
     EXPECT_FALSE(firstGot) << "the conditional write saw the value change";
     EXPECT_TRUE(sites.first.IsLocked());
+
+    raceFromNoRow(cs, 100);
+    twoOldRows(cs);
+}
+
+TEST(PlanLock, MariadbStationsReleasedTogetherOnANewSite) {
+    KALMORA_REQUIRE_MARIADB(my);
+    const auto db = kalmora::test::createMariadbDatabase(my, "planlock");
+    const QString cs =
+        QStringLiteral(
+            "Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3;User ID=%4;Password=%5")
+            .arg(db.database, db.host)
+            .arg(db.port)
+            .arg(db.user, db.password);
+    {
+        ado::Connection setup(cs);
+        createSchema(setup);
+    }
+    raceFromNoRow(cs, 50);
 }
 
 TEST(PlanRequests, IdsAreBoundInSlicesOf500AndPasswordsMasked) {

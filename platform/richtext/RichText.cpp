@@ -63,6 +63,58 @@ void UseTwipsLayout(QTextDocument& document) {
     document.setPageSize(page);
 }
 
+namespace {
+
+// A generous estimate of a paragraph's laid-out height in twips, made without laying it out:
+// its runs' widths wrapped on the width with a quarter more for the words that do not fill a
+// line, in the tallest line of its fonts.
+double EstimatedHeight(const QTextBlock& block, double width) {
+    double advance = 0, line = 0;
+    int breaks = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QFontMetricsF metrics(fragment.charFormat().font(), TwipsDevice());
+        advance += metrics.horizontalAdvance(fragment.text());
+        line = qMax(line, metrics.lineSpacing());
+        breaks += int(fragment.text().count(QChar::LineSeparator));
+    }
+    if (line == 0)
+        line = QFontMetricsF(block.charFormat().font(), TwipsDevice()).lineSpacing();
+    const double lines = breaks + (width > 0 ? qMax(1.0, std::ceil(advance * 1.25 / width)) : 1);
+    const QTextBlockFormat format = block.blockFormat();
+    const double spacing = format.lineHeightType() == QTextBlockFormat::ProportionalHeight
+                               ? qMax(1.0, format.lineHeight() / 100.0)
+                               : 1.0;
+    const double fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight ||
+                                 format.lineHeightType() == QTextBlockFormat::MinimumHeight
+                             ? format.lineHeight()
+                             : 0;
+    // Qt's lines come out a little taller than the font's spacing
+    return format.topMargin() + format.bottomMargin() + lines * qMax(line * spacing, fixed) * 1.03;
+}
+
+} // namespace
+
+int KeepWithinLayoutLimit(QTextDocument& document, double width) {
+    double height = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor in(block);
+        // a cell is a part of its row's width; its rows are counted once per column
+        const QTextTable* table = in.currentTable();
+        const double cellWidth = table ? width / qMax(1, table->columns()) : width;
+        height += EstimatedHeight(block, cellWidth) / (table ? table->columns() : 1);
+        if (height <= kMaxLayoutHeight)
+            continue;
+        const int cut = table ? table->firstPosition() - 1 : block.position();
+        QTextCursor rest(&document);
+        rest.setPosition(qMax(0, cut));
+        rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        rest.removeSelectedText();
+        return qMax(0, cut);
+    }
+    return -1;
+}
+
 TRichText::TRichText() : m_document(std::make_unique<QTextDocument>()) {
     static const QFont arial(QStringLiteral("Arial"), 12);
     m_document->setDefaultFont(arial);
@@ -125,7 +177,8 @@ void TRichText::Clear() {
 }
 
 bool TRichText::SetRtf(const QByteArray& rtf) {
-    const bool ok = ReadRtf(*m_document, rtf);
+    m_warnings.clear();
+    const bool ok = ReadRtf(*m_document, rtf, &m_warnings);
     m_laidOut = !m_deferred; // the reader lays it out in twips
     if (m_document->textWidth() != m_pageWidth)
         m_document->setTextWidth(m_pageWidth);

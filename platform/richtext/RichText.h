@@ -74,12 +74,21 @@ struct InsertPoint {
 
 // Reading and writing on any QTextDocument. ReadRtf replaces the document's content; it returns
 // false when the bytes did not start as RTF (they are then read as plain Windows-1252 text).
-bool ReadRtf(QTextDocument& document, const QByteArray& rtf);
+// What was read but could not be kept (a picture that does not decode, text beyond the length
+// that can be laid out) is told in French in warnings, one sentence each.
+bool ReadRtf(QTextDocument& document, const QByteArray& rtf, QStringList* warnings = nullptr);
 QByteArray WriteRtf(const QTextDocument& document);
 // The pictures an RTF text refers to by name instead of holding them, in order: the fields
 // {\field{\*\fldinst INCLUDEPICTURE "name" ...}...}, the name in double quotes or up to the first
 // blank. Pictures held in the text (\pict groups) are not references.
 QStringList PictureReferences(const QByteArray& rtf);
+
+// Qt lays a text out in one endless page only up to 8,388,607 units (past that its layout does
+// not end): in twips about 148 metres of text. A text is kept within kMaxLayoutHeight twips
+// (about 141 metres, some 38,000 lines of 12 points) by a generous estimate made before any
+// layout: what lies beyond is removed. Returns the position it was cut at, -1 when whole.
+inline constexpr int kMaxLayoutHeight = 8000000;
+int KeepWithinLayoutLimit(QTextDocument& document, double width);
 
 // The 1440-dots-per-inch device the documents are laid out on.
 void UseTwipsLayout(QTextDocument& document);
@@ -108,6 +117,8 @@ public:
 
     void Clear();
     bool SetRtf(const QByteArray& rtf);
+    // What the last SetRtf could not keep (see ReadRtf), for the caller to show.
+    const QStringList& Warnings() const { return m_warnings; }
     // From now on the text is read and edited without being laid out (a converter that only
     // edits the text and writes it again); the first measure, or writing a table, lays it out.
     void DeferLayout();
@@ -195,6 +206,7 @@ private:
     std::unique_ptr<QTextDocument> m_document;
     mutable bool m_laidOut = false;
     mutable bool m_deferred = false;
+    QStringList m_warnings;
     int m_pageWidth = 11906;
 };
 

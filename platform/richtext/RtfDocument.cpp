@@ -727,23 +727,36 @@ QStringList PictureReferences(const QByteArray& rtf) {
     return ParseRtfContent(rtf).pictureReferences;
 }
 
-bool ReadRtf(QTextDocument& document, const QByteArray& rtf) {
+bool ReadRtf(QTextDocument& document, const QByteArray& rtf, QStringList* warnings) {
     document.clear();
     UseTwipsLayout(document);
-    if (!LooksLikeRtf(rtf)) {
+    const bool isRtf = LooksLikeRtf(rtf);
+    const RtfContent content = isRtf ? ParseRtfContent(rtf) : RtfContent();
+    // Built with the layout held back (a null page size), then laid out once, on demand.
+    const QSizeF page = document.pageSize();
+    document.setPageSize(QSizeF());
+    QTextCursor batch(&document);
+    batch.beginEditBlock();
+    if (isRtf) {
+        Builder builder(document);
+        builder.Build(content);
+    } else {
         QString text = rtl::fromCp1252(rtf);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        QTextCursor cursor(&document);
-        cursor.insertText(text);
-        return false;
+        batch.insertText(text);
     }
-    const RtfContent content = ParseRtfContent(rtf);
-    QTextCursor batch(&document); // one edit: laid out once at the end
-    batch.beginEditBlock();
-    Builder builder(document);
-    builder.Build(content);
+    const int cut =
+        KeepWithinLayoutLimit(document, page.width() > 0 ? page.width() : document.textWidth());
     batch.endEditBlock();
-    return true;
+    document.setPageSize(page);
+    if (warnings) {
+        *warnings += content.warnings;
+        if (cut >= 0)
+            warnings->append(QStringLiteral("Le texte est trop long pour être mis en page (plus "
+                                            "de 140 mètres) : il a été coupé au caractère %1.")
+                                 .arg(cut));
+    }
+    return isRtf;
 }
 
 QByteArray WriteRtf(const QTextDocument& document) {

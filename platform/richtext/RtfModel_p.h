@@ -86,6 +86,7 @@ struct RtfContent {
     QMap<int, RtfList> lists; // by \ls number
     QList<RtfBlock> blocks;
     QStringList pictureReferences; // names of INCLUDEPICTURE fields, in order
+    QStringList warnings;          // what was read but could not be kept, in French
 };
 
 struct ParsedInstruction {

@@ -24,7 +24,13 @@ enum class Dest {
     ListTable,    // \listtable
     LevelText,    // \leveltext of a list level
     ListOverride, // \listoverridetable
-    ListText      // \listtext, \pntext: the item's bullet or number as written
+    ListText,     // \listtext, \pntext: the item's bullet or number as written
+    StyleSheet    // \stylesheet: the fonts of the paragraph styles
+};
+
+// A paragraph style's font and size (-1 where it sets none) and the style it is based on.
+struct StyleFont {
+    int font = -1, size = -1, basedOn = -1;
 };
 
 struct Border {
@@ -190,21 +196,35 @@ private:
     }
 
     static bool IsDestination(const QByteArray& w) {
-        static const char* const skipped[] = {"stylesheet",   "info",
-                                              "header",       "footer",
-                                              "headerl",      "headerr",
-                                              "headerf",      "footerl",
-                                              "footerr",      "footerf",
-                                              "footnote",     "nonshppict",
-                                              "revtbl",       "rsidtbl",
-                                              "generator",    "xmlnstbl",
-                                              "themedata",    "colorschememapping",
-                                              "latentstyles", "datastore",
-                                              "pgdsctbl",     "filetbl",
-                                              "object",       "bkmkstart",
-                                              "bkmkend",      "pn",
-                                              "fldtype",      "listname",
-                                              "levelnumbers", "listpicture"};
+        static const char* const skipped[] = {"info",
+                                              "header",
+                                              "footer",
+                                              "headerl",
+                                              "headerr",
+                                              "headerf",
+                                              "footerl",
+                                              "footerr",
+                                              "footerf",
+                                              "footnote",
+                                              "nonshppict",
+                                              "revtbl",
+                                              "rsidtbl",
+                                              "generator",
+                                              "xmlnstbl",
+                                              "themedata",
+                                              "colorschememapping",
+                                              "latentstyles",
+                                              "datastore",
+                                              "pgdsctbl",
+                                              "filetbl",
+                                              "object",
+                                              "bkmkstart",
+                                              "bkmkend",
+                                              "pn",
+                                              "fldtype",
+                                              "listname",
+                                              "levelnumbers",
+                                              "listpicture"};
         for (const char* s : skipped)
             if (w == s)
                 return true;
@@ -300,6 +320,16 @@ private:
             s.dest = Dest::Skip;
             return;
         }
+        if (w == "stylesheet") {
+            s.dest = Dest::StyleSheet;
+            m_style = {};
+            m_styleIndex = -1;
+            return;
+        }
+        if (s.dest == Dest::StyleSheet) {
+            StyleSheetWord(w, hasParam, p);
+            return;
+        }
         if (s.dest == Dest::FontTable) {
             if (w == "f" && hasParam)
                 m_fontIndex = p;
@@ -350,6 +380,42 @@ private:
         }
     }
 
+    // Only paragraph styles (\s) are kept; character, section and table styles are not.
+    void StyleSheetWord(const QByteArray& w, bool hasParam, int p) {
+        if (w == "s" && hasParam)
+            m_styleIndex = p;
+        else if (w == "cs" || w == "ds" || w == "ts" || w == "tsrowd")
+            m_styleIndex = -2;
+        else if (w == "f" && hasParam)
+            m_style.font = p;
+        else if (w == "fs" && hasParam && p > 0)
+            m_style.size = p;
+        else if (w == "sbasedon" && hasParam)
+            m_style.basedOn = p;
+    }
+
+    // The font and size a paragraph style gives, through the styles it is based on.
+    void ApplyStyle(int index, QTextCharFormat& f) {
+        int font = -1, size = -1;
+        for (int depth = 0; depth < 16 && m_styles.contains(index); ++depth) {
+            const StyleFont& style = m_styles[index];
+            if (font < 0)
+                font = style.font;
+            if (size < 0)
+                size = style.size;
+            if (style.basedOn == index)
+                break;
+            index = style.basedOn;
+        }
+        const QString family = font >= 0 ? m_content.fonts.value(font) : QString();
+        if (!family.isEmpty()) {
+            f.setFontFamilies({family});
+            St().fontIndex = font;
+        }
+        if (size > 0)
+            f.setFontPointSize(size / 2.0);
+    }
+
     QColor Colour(int index) const {
         if (index <= 0 || index >= m_content.colours.size())
             return QColor();
@@ -377,6 +443,8 @@ private:
             f.setFontStrikeOut(on);
         else if (w == "fs" && hasParam && p > 0)
             f.setFontPointSize(p / 2.0);
+        else if (w == "s" && hasParam)
+            ApplyStyle(p, f);
         else if (w == "f" && hasParam) {
             s.fontIndex = p;
             const QString family = m_content.fonts.value(p);
@@ -569,6 +637,14 @@ private:
         switch (s.dest) {
         case Dest::Skip:
             return;
+        case Dest::StyleSheet:
+            if (ch == u';') {
+                if (m_styleIndex != -2) // a style without \s is style 0
+                    m_styles.insert(qMax(0, m_styleIndex), m_style);
+                m_style = {};
+                m_styleIndex = -1;
+            }
+            return;
         case Dest::FontTable:
             if (ch == u';') {
                 if (m_fontIndex >= 0)
@@ -596,7 +672,9 @@ private:
             AppendText(m_listText, ch, s.chr);
             return;
         case Dest::Pict:
-            if (std::isxdigit(byte))
+            // the picture's own group only: the text of nested groups (\*\picprop's property
+            // names and values, \*\blipuid) is not picture data
+            if (int(m_states.size()) == m_pict->depth && std::isxdigit(byte))
                 m_pict->hex += char(byte);
             return;
         case Dest::FieldInst:
@@ -666,8 +744,13 @@ private:
         std::unique_ptr<PictBuild> pb = std::move(m_pict);
         QByteArray bytes = pb->bin.isEmpty() ? QByteArray::fromHex(pb->hex) : pb->bin;
         QImage image;
-        if (bytes.isEmpty() || !image.loadFromData(bytes))
+        if (bytes.isEmpty() || !image.loadFromData(bytes)) {
+            m_content.warnings << QStringLiteral("Une image du texte n'a pas pu être lue (%1) : "
+                                                 "elle n'est pas affichée.")
+                                      .arg(bytes.isEmpty() ? QStringLiteral("aucune donnée")
+                                                           : QStringLiteral("format non reconnu"));
             return;
+        }
         RtfRun run;
         run.kind = RtfRun::Image;
         run.imageBytes = bytes;
@@ -771,6 +854,9 @@ private:
     RtfContent m_content;
     RtfParagraph m_current;
     int m_fontIndex = -1;
+    QMap<int, StyleFont> m_styles;
+    StyleFont m_style;
+    int m_styleIndex = -1; // -1 none given, -2 not a paragraph style
     QString m_fontName;
     QColor m_colour{0, 0, 0};
     bool m_colourDefault = true;

@@ -27,7 +27,9 @@ using namespace querydesk;
 
 namespace {
 
-constexpr int kRows = 100000, kColumns = 8;
+// A smoke run (KALMORA_BENCH_SMOKE) only checks that the program runs and exits cleanly.
+const int kRows = qEnvironmentVariableIsSet("KALMORA_BENCH_SMOKE") ? 100 : 100000;
+constexpr int kColumns = 8;
 using CreePDFFn = int (*)(uintptr_t, const char*, const char*, int, int, const char*, const char*);
 
 struct Site {

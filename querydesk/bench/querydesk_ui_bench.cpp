@@ -28,7 +28,8 @@ QApplication& app() {
     static char name[] = "querydesk_ui_bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
+    // Never destroyed: a static one goes after Qt's own globals at exit, and crashes there.
+    static QApplication& a = *new QApplication(argc, argv);
     return a;
 }
 

@@ -25,6 +25,17 @@ const char* denominationLabels[] = {"1 c",  "2 c",  "5 c",   "10 c",  "20 c",  "
 
 QString LocalCents(Cents c) { return CentsText(c, QLocale().decimalPoint().at(0)); }
 
+// The payments another workstation put in its slip meanwhile.
+QString TakenText(const TPaiements& taken) {
+    QString text = "\r\n\r\nUn autre poste a mis entre-temps dans un autre bordereau :\r\n";
+    for (int i = 0; i < taken.Count(); ++i) {
+        const TPaiement* p = taken.Items(i);
+        text += "- le paiement du " + p->PaymentDateText() + " de " + LocalCents(p->Amount) +
+                " € (" + p->Service + ")\r\n";
+    }
+    return text + "\r\n";
+}
+
 } // namespace
 
 TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
@@ -245,7 +256,17 @@ void TFBO_New::PrintClick() {
             return;
         switch (slip.Save()) {
         case TBordereau::SaveResult::Saved:
+            if (slip.Taken.Count() > 0) {
+                ShowInfo(TakenText(slip.Taken) + "Le bordereau " + slip.NumberText() +
+                         " a été enregistré avec " + QString::number(slip.Payments.Count()) +
+                         " paiement(s), pour un total de " + LocalCents(slip.Total()) + " €.");
+                if (Reference && Reference->Report)
+                    slip.Print(*Reference->Report, Reference->Param.Design);
+            }
             emit SlipSaved(slip.Key);
+            return;
+        case TBordereau::SaveResult::PaymentsTaken:
+            ShowError(TakenText(slip.Taken) + "Le bordereau n'a pas été enregistré.");
             return;
         case TBordereau::SaveResult::NumberChanged:
             // Another workstation took the number shown: show the new one before validating.

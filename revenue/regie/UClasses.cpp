@@ -295,12 +295,25 @@ QString TParam::ReadDatabaseVersion() {
 
 // ---- payments ----
 
-bool TPaiement::AssignToSlip(int slipKey) const {
+bool TPaiement::AssignToSlip(int slipKey, bool* taken) const {
+    // Only while it waits: two slips loaded from the same payments never both get one.
     TRequete q;
-    q.SetSql("Update RG_PAIEMENT set ID_BO = :ID_BO where ID_P = :ID_P");
+    q.SetSql("Update RG_PAIEMENT set ID_BO = :ID_BO where ID_P = :ID_P and ID_BO is null");
     q.SetParam("ID_BO", slipKey);
     q.SetParam("ID_P", Key);
-    return q.Execute();
+    if (!q.Execute())
+        return false;
+    if (!taken)
+        return true;
+    // Ours only if the update above made it so (a payment already ours is no longer waiting).
+    TRequete c;
+    c.SetSql("select ID_BO from RG_PAIEMENT where ID_P = :ID_P");
+    c.SetParam("ID_P", Key);
+    const auto holder = Scalar(c);
+    if (!holder)
+        return false;
+    *taken = int(*holder) != slipKey;
+    return true;
 }
 
 QString PaymentOrderClause(int order) {
@@ -531,7 +544,8 @@ TBordereau::SaveResult TBordereau::Save() {
     Prepare();
     // A lost key (another workstation inserted the same one first) is tried once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        cnx->BeginTransaction();
+        // On SQLite the number, the key and the payments are read under the write lock.
+        cnx->BeginTransaction(true);
         const int number = NextNumber(false);
         if (number < 0) {
             cnx->RollbackTransaction();
@@ -550,6 +564,28 @@ TBordereau::SaveResult TBordereau::Save() {
             return SaveResult::Failed;
         }
         const int key = int(*maxKey) + 1;
+        // The payments first: the slip's count and total are those of the payments it got.
+        bool ok = true;
+        for (int i = 0; ok && i < Payments.Count();) {
+            bool taken = false;
+            ok = Payments.Items(i)->AssignToSlip(key, &taken);
+            if (ok && taken) {
+                Taken.Add(*Payments.Items(i));
+                Payments.RemoveAt(i);
+                total_ = 0;
+                elementCount_ = 0;
+            } else {
+                ++i;
+            }
+        }
+        if (!ok) {
+            cnx->RollbackTransaction();
+            return SaveResult::Failed;
+        }
+        if (Payments.Count() == 0 && Taken.Count() > 0) {
+            cnx->RollbackTransaction();
+            return SaveResult::PaymentsTaken;
+        }
         QString cols, params;
         for (const QString& c : DenominationColumns()) {
             cols += ", DETAIL_ESP_" + c + "_BO";
@@ -576,13 +612,6 @@ TBordereau::SaveResult TBordereau::Save() {
         if (!q.Execute()) {
             cnx->RollbackTransaction();
             continue;
-        }
-        bool ok = true;
-        for (int i = 0; ok && i < Payments.Count(); ++i)
-            ok = Payments.Items(i)->AssignToSlip(key);
-        if (!ok) {
-            cnx->RollbackTransaction();
-            return SaveResult::Failed;
         }
         cnx->CommitTransaction();
         Key = key;

@@ -104,7 +104,9 @@ public:
     QString BankName, BankNumber, EntryDate, ChequeNumber, PaymentDate, Drawer, RefText, Agent,
         Observations, ReceiptDate, Service, ReceiptNumber, Account, Type;
 
-    bool AssignToSlip(int slipKey) const;
+    // Puts a waiting payment in the slip; false when the statement failed. taken: set when
+    // the payment was no longer waiting (another slip holds it), nothing then changed.
+    bool AssignToSlip(int slipKey, bool* taken = nullptr) const;
     QString PaymentDateText() const { return FormatYyyymmdd(PaymentDate); }
     QString EntryDateText() const { return FormatYyyymmdd(EntryDate); }
     QString AmountText() const { return CentsText(Amount); }
@@ -121,6 +123,7 @@ public:
               const QDate& from, const QDate& to);
     void Clear() { items_.clear(); }
     void Add(const TPaiement& p) { items_.push_back(std::make_unique<TPaiement>(p)); }
+    void RemoveAt(int index) { items_.erase(items_.begin() + index); }
     int Count() const { return int(items_.size()); }
     TPaiement* Items(int index) const;
     Cents Sum() const;
@@ -163,11 +166,14 @@ public:
     // Dates the slip and draws its number when it has none (the preview's part of printing).
     void Prepare();
 
-    enum class SaveResult { Saved, Failed, NumberChanged };
+    enum class SaveResult { Saved, Failed, NumberChanged, PaymentsTaken };
     // Stores the slip and flags its payments in one transaction. The number is drawn again
     // inside it: when it differs from the one shown, nothing is stored and the slip carries the
-    // new number, to be shown again.
+    // new number, to be shown again. Only payments still waiting are taken: those another slip
+    // took meanwhile leave Payments for Taken, and the slip's count and total are those of the
+    // payments it got; when none is left, nothing is stored (PaymentsTaken).
     SaveResult Save();
+    TPaiements Taken;
     // Writes the slip's report data and list of payments, then runs its report ("RG_Brd_E.eta"
     // for cash, "RG_Brd_C.eta" otherwise), in the designer when design is on; 0 without the
     // report library.

@@ -31,7 +31,8 @@ QApplication& app() {
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
+    // Never destroyed: a static one goes after Qt's own globals at exit, and crashes there.
+    static QApplication& instance = *new QApplication(argc, argv);
     return instance;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
@@ -292,4 +293,108 @@ TEST(RtfPictureReferences, IncludePictureFieldsAreReportedByNameInOrder) {
               (QStringList{QStringLiteral("#@CLIENT [Photo]"), QStringLiteral("logo.bmp"),
                            QStringLiteral("C:\\Images\\plan.jpg")}));
     EXPECT_TRUE(richtext::PictureReferences("pas du RTF").isEmpty());
+}
+
+// A pasted text of tens of thousands of paragraphs is read and laid out in a time that follows
+// its length; past what can be laid out it is cut, and the caller is told.
+TEST(Rtf, ManyParagraphsAreReadAndLaidOutInLinearTime) {
+    auto paragraphs = [](int count) {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 ";
+        for (int i = 0; i < count; ++i)
+            rtf += "Ligne " + QByteArray::number(i) + "\\par\n";
+        return rtf + "}";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    TRichText kept;
+    ASSERT_TRUE(kept.SetRtf(paragraphs(20000)));
+    EXPECT_TRUE(kept.Warnings().isEmpty());
+    EXPECT_EQ(kept.Document().blockCount(), 20001);
+    EXPECT_GT(kept.TextHeight(), 20000 * 240);
+
+    TRichText cut;
+    ASSERT_TRUE(cut.SetRtf(paragraphs(40000)));
+    ASSERT_EQ(cut.Warnings().size(), 1);
+    EXPECT_TRUE(cut.Warnings()[0].startsWith("Le texte est trop long pour être mis en page"));
+    EXPECT_GT(cut.Document().blockCount(), 25000);
+    EXPECT_LT(cut.Document().blockCount(), 40000);
+    EXPECT_LE(cut.TextHeight(), kMaxLayoutHeight);
+    EXPECT_GT(cut.CutPosition(16000), 0);
+    EXPECT_LT(clock.elapsed(), 20000) << "both texts read and laid out";
+}
+
+// A picture as LibreOffice Writer 7.4 saves it: its properties' names and values in
+// {\*\picprop ...} before the data are not taken as picture data.
+TEST(Rtf, LibreOfficePictureIsKeptAndAnUnreadableOneIsTold) {
+    QFile file(QStringLiteral(KALMORA_SOURCE_DIR
+                              "/platform/richtext/tests/fixtures/libreoffice-image.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TRichText rt;
+    ASSERT_TRUE(rt.SetRtf(file.readAll()));
+    EXPECT_TRUE(rt.Warnings().isEmpty()) << rt.Warnings().join(u'|').toStdString();
+    EXPECT_TRUE(rt.PlainText().startsWith("Plan du cimetière\nAvant "))
+        << rt.PlainText().toStdString();
+    int images = 0;
+    for (QTextBlock b = rt.Document().begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                ++images;
+                const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                const QImage image = rt.Document()
+                                         .resource(QTextDocument::ImageResource, QUrl(f.name()))
+                                         .value<QImage>();
+                const QByteArray bytes = rt.Document()
+                                             .resource(QTextDocument::ImageResource, QUrl(f.name()))
+                                             .toByteArray();
+                QImage decoded = image.isNull() ? QImage::fromData(bytes) : image;
+                EXPECT_EQ(decoded.size(), QSize(6, 4));
+                EXPECT_EQ(QColor(decoded.pixel(2, 2)), QColor(200, 30, 30));
+            }
+    EXPECT_EQ(images, 1) << "the picture is read once, its placeholder for other readers skipped";
+    EXPECT_TRUE(rt.Rtf().contains("\\pngblip"));
+
+    const struct {
+        const char* rtf;
+        const char* told;
+    } broken[] = {
+        {"{\\rtf1 a{\\pict\\pngblip 0011aabbccdd}b}", "format non reconnu"},
+        {"{\\rtf1 a{\\pict\\pngblip }b}", "aucune donnée"},
+    };
+    for (const auto& c : broken) {
+        TRichText bad;
+        ASSERT_TRUE(bad.SetRtf(c.rtf));
+        EXPECT_EQ(bad.PlainText(), "ab");
+        ASSERT_EQ(bad.Warnings().size(), 1) << c.rtf;
+        EXPECT_EQ(bad.Warnings()[0],
+                  QString("Une image du texte n'a pas pu être lue (%1) : elle n'est pas affichée.")
+                      .arg(QString::fromUtf8(c.told)));
+    }
+}
+
+// A paragraph's font and size from its style, through the styles it is based on; the text's own
+// words still win.
+TEST(Rtf, ParagraphStylesGiveTheirFonts) {
+    TRichText rt;
+    ASSERT_TRUE(
+        rt.SetRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                  "{\\stylesheet{\\f0\\fs20 Normal;}{\\s1\\sbasedon0\\f1 Titre;}"
+                  "{\\s2\\sbasedon1\\fs32 Grand titre;}{\\*\\cs10\\f1\\fs8 Car;}"
+                  "{\\cs11\\f1\\fs8 Autre;}}"
+                  "\\pard\\plain\\s1 Un\\par\\pard\\plain\\s2 Deux\\par\\pard\\plain\\s0 Trois\\par"
+                  "\\pard\\plain\\s2\\f0 Quatre\\par\\pard\\plain\\s11 Cinq\\par}"));
+    const struct {
+        const char* text;
+        const char* family;
+        double size;
+    } cases[] = {{"Un", "Courier New", 10},
+                 {"Deux", "Courier New", 16},
+                 {"Trois", "Arial", 10},
+                 {"Quatre", "Arial", 16}};
+    for (const auto& c : cases) {
+        const QTextCharFormat f = FormatAtText(rt, c.text);
+        EXPECT_EQ(f.fontFamilies().toStringList().value(0), c.family) << c.text;
+        EXPECT_EQ(f.fontPointSize(), c.size) << c.text;
+    }
+    EXPECT_NE(FormatAtText(rt, "Cinq").fontPointSize(), 4)
+        << "a character style is no paragraph style";
 }

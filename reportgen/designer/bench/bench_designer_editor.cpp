@@ -29,7 +29,8 @@ QApplication& App() {
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Never destroyed: a static one goes after Qt's own globals at exit, and crashes there.
+    static QApplication& app = *new QApplication(argc, argv);
     static bool ready = [] {
         InitReportgenUnit();
         if (!Globals().Param)

@@ -20,8 +20,10 @@ using namespace dbupgrade;
 
 namespace {
 
-constexpr int Payments = 50000;
-constexpr int Slips = 1000;
+// A smoke run (KALMORA_BENCH_SMOKE) only checks that the program runs and exits cleanly.
+const bool Smoke = qEnvironmentVariableIsSet("KALMORA_BENCH_SMOKE");
+const int Payments = Smoke ? 500 : 50000;
+const int Slips = Smoke ? 10 : 1000;
 
 const char* rights =
     "CREATE TABLE APPLI (APPLI_AP VARCHAR(50) NOT NULL, DESAPPLI_AP VARCHAR(255), VERSION_PRG "

@@ -3,6 +3,8 @@
 #include "UReportgen.h"
 
 #include <QFile>
+#include <atomic>
+#include <thread>
 
 using namespace regie;
 
@@ -193,6 +195,97 @@ TEST_P(RegieDomain, ChequeElementsCountDistinctCheques) {
     cash.SetMode(mode(2));
     cash.SetPayments(waiting);
     EXPECT_EQ(cash.ElementCount(), 3);
+}
+
+// Two windows loaded the same waiting payments before either saved: each payment lands in one
+// slip, and each slip records what it really holds.
+TEST_P(RegieDomain, TwoSlipsLoadedBeforeEitherSavesShareNoPayment) {
+    pay(1, 2, "20.10", "20100301");
+    pay(2, 2, "40.40", "20100302");
+    auto make = [&](const TPaiements& payments) {
+        auto s = std::make_unique<TBordereau>();
+        s->SetZuzov(&office());
+        s->SetMode(mode(2));
+        s->SetPayments(payments);
+        s->When = QDateTime(QDate(2010, 3, 31), QTime(17, 5));
+        s->Number = 5;
+        return s;
+    };
+    TPaiements both, first;
+    ASSERT_TRUE(both.Load(0, &office(), nullptr, &mode(2), {}, {}));
+    first.Add(*both.Items(0));
+    auto a = make(first); // loaded before the second payment came
+    auto b = make(both);
+    ASSERT_EQ(a->Save(), TBordereau::SaveResult::Saved);
+    EXPECT_EQ(a->Taken.Count(), 0);
+
+    // b drew the same number: shown again, then saved with what is still waiting
+    ASSERT_EQ(b->Save(), TBordereau::SaveResult::NumberChanged);
+    ASSERT_EQ(b->Save(), TBordereau::SaveResult::Saved);
+    ASSERT_EQ(b->Taken.Count(), 1);
+    EXPECT_EQ(b->Taken.Items(0)->Key, 1);
+    EXPECT_EQ(b->Payments.Count(), 1);
+    EXPECT_EQ(b->Total(), 4040);
+    EXPECT_EQ(number("SELECT ID_BO FROM RG_PAIEMENT WHERE ID_P = 1"), a->Key);
+    EXPECT_EQ(number("SELECT ID_BO FROM RG_PAIEMENT WHERE ID_P = 2"), b->Key);
+    EXPECT_EQ(text("SELECT TOTAL_BO FROM RG_BORDEREAU WHERE ID_BO = " + QString::number(a->Key))
+                  .toDouble(),
+              20.10);
+    EXPECT_EQ(text("SELECT TOTAL_BO FROM RG_BORDEREAU WHERE ID_BO = " + QString::number(b->Key))
+                  .toDouble(),
+              40.40);
+    EXPECT_EQ(
+        number("SELECT NB_ELEM_BO FROM RG_BORDEREAU WHERE ID_BO = " + QString::number(b->Key)), 1);
+
+    // a third window holding only payments gone: nothing stored
+    auto c = make(both);
+    c->Number = 7;
+    EXPECT_EQ(c->Save(), TBordereau::SaveResult::PaymentsTaken);
+    EXPECT_EQ(c->Taken.Count(), 2);
+    EXPECT_EQ(count("RG_BORDEREAU"), 2);
+    EXPECT_EQ(text("SELECT SUM(TOTAL_BO) FROM RG_BORDEREAU").toDouble(), 60.50);
+}
+
+// Another station, on its own connection, puts a payment in its slip while this one saves.
+TEST_P(RegieDomain, ASlipSavedWhileAnotherStationTakesAPayment) {
+    pay(1, 2, "20.10", "20100301");
+    pay(2, 2, "40.40", "20100302");
+    TBordereau slip;
+    slip.SetZuzov(&office());
+    slip.SetMode(mode(2));
+    ASSERT_TRUE(slip.Payments.Load(0, &office(), nullptr, &mode(2), {}, {}));
+    slip.When = QDateTime(QDate(2010, 3, 31), QTime(17, 5));
+    slip.Number = 1;
+
+    const QString cs = data->ADOCnx.connectionString();
+    const auto server = kalmora::test::postgresSettings();
+    std::atomic<bool> holding = false;
+    std::thread other([&] {
+        ado::Connection station(cs);
+        if (postgres())
+            station.open(server->user, server->password);
+        else
+            station.open();
+        station.beginTrans(true);
+        station.execute("INSERT INTO RG_BORDEREAU (ID_BO, ID_R, ID_M, NUM_BO, DT_BO, TOTAL_BO) "
+                        "VALUES (90, 1, 1, 1, '20100331', 20.10)");
+        station.execute("UPDATE RG_PAIEMENT SET ID_BO = 90 WHERE ID_P = 1 AND ID_BO IS NULL");
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        station.commitTrans();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto result = slip.Save();
+    other.join();
+    ASSERT_EQ(result, TBordereau::SaveResult::Saved);
+    ASSERT_EQ(slip.Taken.Count(), 1);
+    EXPECT_EQ(slip.Taken.Items(0)->Key, 1);
+    EXPECT_EQ(number("SELECT ID_BO FROM RG_PAIEMENT WHERE ID_P = 1"), 90);
+    EXPECT_EQ(number("SELECT ID_BO FROM RG_PAIEMENT WHERE ID_P = 2"), slip.Key);
+    EXPECT_EQ(text("SELECT TOTAL_BO FROM RG_BORDEREAU WHERE ID_BO = " + QString::number(slip.Key))
+                  .toDouble(),
+              40.40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieDomain, KALMORA_ENGINES);

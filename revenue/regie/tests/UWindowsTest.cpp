@@ -131,6 +131,38 @@ TEST_P(RegieWindows, MismatchedCountAsksAndDecliningStoresNothing) {
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 1);
 }
 
+// Two cash windows started on the same payments: the second one's validation finds its number
+// and its payments taken by the first, says so, and stores nothing.
+TEST_P(RegieWindows, SecondWindowOnTheSamePaymentsIsToldAndStoresNothing) {
+    pay(1, 1, "10", "20100301", "Cimetière", "N1");
+    pay(2, 1, "15", "20100302", "Cimetière", "N2");
+    TFBO_New first, second;
+    for (TFBO_New* w : {&first, &second}) {
+        w->CurrentZuzov = [this] { return &office(); };
+        w->SetMode(mode(1));
+        w->StartClick();
+        ASSERT_EQ(w->sg_Result->rowCount(), 2);
+    }
+    answers.push(dialogs::Answer::ok("0")); // first slip ever: the last number used
+    answers.push(dialogs::mrYes);           // validated
+    first.PrintClick();
+    ASSERT_EQ(count("RG_PAIEMENT", "ID_BO = 1"), 2) << answers.texts().join("|").toStdString();
+    answers.clear();
+    answers.push(dialogs::mrYes); // validated on the number shown
+    answers.push(dialogs::mrOk);  // the new number
+    answers.push(dialogs::mrYes); // validated again
+    answers.push(dialogs::mrOk);  // the payments gone
+    second.PrintClick();
+    const QStringList shown = answers.texts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains("Un autre poste a mis entre-temps dans un autre bordereau"))
+        << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.last().contains("le paiement du 02/03/2010 de 15,00 € (Cimetière)"));
+    EXPECT_TRUE(shown.last().contains("Le bordereau n'a pas été enregistré."));
+    EXPECT_EQ(count("RG_BORDEREAU"), 1);
+    EXPECT_EQ(text("SELECT TOTAL_BO FROM RG_BORDEREAU").toDouble(), 25.0);
+}
+
 TEST_P(RegieWindows, ChequeModeAndRights) {
     TDroits rights;
     rights.Rights = {"0100", "0200", "0201"}; // no printing

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int Saves = 10000;
+// A smoke run (KALMORA_BENCH_SMOKE) only checks that the program runs and exits cleanly.
+const int Saves = qEnvironmentVariableIsSet("KALMORA_BENCH_SMOKE") ? 100 : 10000;
 
 const char* const Tables[] = {
     "CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL PRIMARY KEY, NUM_R VARCHAR(30), "
