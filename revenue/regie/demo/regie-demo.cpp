@@ -90,9 +90,13 @@ int main(int argc, char** argv) {
         main.LoadRegies();
         main.resize(1100, 760);
         main.show();
-        main.FillSlipTree();
-        QTreeWidgetItem* fresh = main.TreeView1->topLevelItem(0);
-        for (int i = 0; fresh && i < fresh->childCount(); ++i) {
+        int saved = 0;
+        for (int i = 0;; ++i) {
+            // The tree is built again after each slip: its "Nouveau" node is looked up each time.
+            main.FillSlipTree();
+            QTreeWidgetItem* fresh = main.TreeView1->topLevelItem(0);
+            if (!fresh || i >= fresh->childCount())
+                break;
             const QString mode = fresh->child(i)->text(0);
             main.TreeView1->itemClicked(fresh->child(i), 0);
             regie::TFBO_New* slip = main.NewSlipWindows().value(0);
@@ -120,11 +124,15 @@ int main(int argc, char** argv) {
             const QString picture = given[1] + QStringLiteral("/regie-remise-%1.png").arg(i + 1);
             main.grab().save(picture);
             std::printf("image : %s\n", qPrintable(picture));
+            QObject::connect(slip, &regie::TFBO_New::SlipSaved, [&saved] { ++saved; });
             slip->PrintClick();
             QTest::qWait(1);
             closeWindow();
             QTest::qWait(1);
         }
+        std::printf("bordereaux enregistrés : %d\n", saved);
+        if (saved == 0)
+            rc = 1; // nothing remitted: the office had no payment waiting
         regie::Reference = nullptr;
     }
     dbupgrade::Connexion = nullptr;
