@@ -34,9 +34,10 @@ const char* const Usage =
 
 int main(int argc, char** argv) {
     {
-        const QStringList given = commun::ProgramArguments(argc, argv);
-        // Its own options start with "/"; a "-" option is none of them.
-        if (const int rc = commun::CheckProgramArguments(given, QString::fromUtf8(Usage)); rc >= 0)
+        // Its own options start with "/"; a "-" word in front of the connection is none of them
+        // (later words may be a password: they are not looked at).
+        const QStringList first = commun::ProgramArguments(argc, argv).mid(0, 1);
+        if (const int rc = commun::CheckProgramArguments(first, QString::fromUtf8(Usage)); rc >= 0)
             return rc;
     }
     QApplication app(argc, argv);

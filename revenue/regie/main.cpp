@@ -28,7 +28,8 @@ const char* const Usage =
 } // namespace
 
 int main(int argc, char** argv) {
-    if (commun::AsksForHelp(commun::ProgramArguments(argc, argv))) {
+    // Only in front: the later words may be a password.
+    if (commun::AsksForHelp(commun::ProgramArguments(argc, argv).mid(0, 1))) {
         commun::PrintUsage(QString::fromUtf8(Usage));
         return 0;
     }

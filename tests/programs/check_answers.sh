@@ -5,7 +5,7 @@
 # non-zero status. Every run must end within 5 seconds: a program left waiting (a window or a
 # dialog nobody can answer) fails.
 set -u
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home" "$tmp/run"

@@ -3,7 +3,7 @@
 # its box, says the same on standard error, and ends once the box is closed: no window is left
 # waiting.
 set -u
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 tmp=$(mktemp -d)
 xvfb=
 cleanup() {

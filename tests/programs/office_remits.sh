@@ -3,8 +3,8 @@
 # version, kalmora-host records payments in it through tillcore.so (a named connection), then
 # regie-demo remits them at the cash desk, one slip per mode: none is left waiting.
 set -u
-src=${1:?source folder}
-build=${2:?build folder}
+src=$(cd "${1:?source folder}" && pwd)
+build=$(cd "${2:?build folder}" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 office=$tmp/regie

@@ -4,8 +4,8 @@
 # their own, from a folder that holds the source's dbupgrade folder and the build as "build".
 # The site must then be at the cemetery product's last version.
 set -u
-src=${1:?source folder}
-build=${2:?build folder}
+src=$(cd "${1:?source folder}" && pwd)
+build=$(cd "${2:?build folder}" && pwd)
 engine=${3:?sqlite or postgres}
 tmp=$(mktemp -d)
 cleanup() {

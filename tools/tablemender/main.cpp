@@ -20,7 +20,7 @@ const char* const Usage =
 
 int main(int argc, char** argv) {
     const QStringList arguments = commun::ProgramArguments(argc, argv);
-    if (commun::AsksForHelp(arguments)) {
+    if (commun::AsksForHelp(arguments.mid(0, 1))) {
         commun::PrintUsage(QString::fromUtf8(Usage));
         return 0;
     }
