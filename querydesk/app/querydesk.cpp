@@ -68,12 +68,15 @@ int main(int argc, char** argv) {
     if (printRun)
         dialogs::setResponder(TQrvMsg::ConsoleResponder());
     if (!ConnectProgram(component, connectionText, state)) {
-        commun::PrintError(
-            QStringLiteral(
-                "querydesk : la connexion à la base de données n'a pas pu être ouverte") +
+        const QString text =
+            QStringLiteral("La connexion à la base de données n'a pas pu être ouverte") +
             (connectionText.isEmpty()
                  ? QStringLiteral(" (aucune connexion donnée : querydesk --help)")
-                 : QStringLiteral(" (connexion « ") + component.Source + QStringLiteral(" »)")));
+                 : QStringLiteral(" (connexion « ") + component.Source + QStringLiteral(" »)"));
+        commun::PrintError(QStringLiteral("querydesk : ") + text);
+        // Started from a menu, the window is how it speaks.
+        if (!printRun && !commun::NoOneAtScreen())
+            ShowMessageText(TMessageKind::Error, "Erreur", text);
         return 1;
     }
     dialogs::setResponder(commun::NoOneAtScreen() ? TQrvMsg::ConsoleResponder()

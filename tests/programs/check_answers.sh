@@ -62,6 +62,7 @@ check bin/querydesk 1 err "connexion"
 check bin/querydesk 2 err "Option inconnue" --bogus
 # A print run whose connection fails: its message on standard error, no window, status 1.
 check bin/querydesk 1 err "connexion « nullepart »" nullepart agent secret /req=1
+check bin/querydesk 1 err "La connexion à la base de données" nullepart
 
 help bin/mapsync "ZAZ_DSN_DataSource"
 check bin/mapsync 1 err "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"

@@ -71,4 +71,5 @@ box() {
 box "$tmp/install/install" 1 "Le fichier de paramètres n'a pas été trouvé"
 box "$build/bin/tablemender" 1 "paramètre attendu"
 box "$build/bin/mapsync" 1 "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
+box "$build/bin/querydesk" 1 "La connexion à la base de données" nullepart
 exit $fail
