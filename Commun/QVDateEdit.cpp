@@ -51,6 +51,39 @@ QIcon calendarIcon() {
     return QIcon(pm);
 }
 
+// The month grid: today within a red circle, the days of the neighbouring months in silver.
+class TMonthGrid : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        if (date.month() == monthShown() && date.year() == yearShown()) {
+            QCalendarWidget::paintCell(painter, rect, date);
+        } else {
+            painter->save();
+            const bool selected = date == selectedDate();
+            painter->fillRect(rect,
+                              palette().color(selected ? QPalette::Highlight : QPalette::Base));
+            painter->setPen(selected ? palette().color(QPalette::HighlightedText)
+                                     : QColor(192, 192, 192)); // silver
+            painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+            painter->restore();
+        }
+        if (date == QDate::currentDate()) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(QColor(255, 0, 0), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            const qreal side = qMin(rect.width(), rect.height()) - 3;
+            QRectF ring(0, 0, side + (rect.width() - rect.height() > 4 ? 4 : 0), side);
+            ring.moveCenter(QRectF(rect).center());
+            painter->drawEllipse(ring);
+            painter->restore();
+        }
+    }
+};
+
 } // namespace
 
 // ---- TFenCalendar ----
@@ -60,7 +93,7 @@ TFenCalendar::TFenCalendar(QWidget* parent) : QWidget(parent, Qt::Popup) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(1, 1, 1, 1);
     box->setSpacing(0);
-    calendar_ = new QCalendarWidget(this);
+    calendar_ = new TMonthGrid(this);
     calendar_->setFixedSize(234, 226);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     calendar_->setGridVisible(false);
@@ -71,13 +104,14 @@ TFenCalendar::TFenCalendar(QWidget* parent) : QWidget(parent, Qt::Popup) {
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase)); // the info background
     pal.setColor(QPalette::Highlight, QColor(0, 128, 0));
     calendar_->setPalette(pal);
+    // Every day in the window-text colour: red marks today's circle only.
+    QTextCharFormat day;
+    day.setForeground(pal.color(QPalette::WindowText));
+    for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday})
+        calendar_->setWeekdayTextFormat(d, day);
     calendar_->setStyleSheet(QStringLiteral(
         "QWidget#qt_calendar_navigationbar { background-color: #000080; }"
         "QWidget#qt_calendar_navigationbar QToolButton { color: white; font-weight: bold; }"));
-    QTextCharFormat today;
-    today.setForeground(QColor(255, 0, 0));
-    today.setFontWeight(QFont::Bold);
-    calendar_->setDateTextFormat(QDate::currentDate(), today);
     box->addWidget(calendar_);
     today_ = new QPushButton(QStringLiteral("Aujourd'hui: ") +
                                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),

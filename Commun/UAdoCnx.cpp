@@ -9,12 +9,31 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+
+#include <cstdio>
 
 namespace commun {
 
 TAdoCnxForm* ShownCnxForm = nullptr;
 
+namespace {
+bool noOneAtScreen() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+} // namespace
+
 std::function<int(TAdoCnxBase&)> TAdoCnxBase::DialogRunner = [](TAdoCnxBase& component) {
+    // No one could answer the dialog: the run gives up, saying why, rather than wait.
+    if (noOneAtScreen()) {
+        std::fputs("Connexion impossible : aucune connexion n'a pu être ouverte avec les "
+                   "arguments donnés, et personne ne peut répondre à la fenêtre de connexion.\n",
+                   stderr);
+        return int(dialogs::mrCancel);
+    }
     TAdoCnxForm form;
     form.SetConnection(&component);
     form.setWindowTitle(component.Caption);

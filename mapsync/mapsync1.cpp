@@ -117,6 +117,8 @@ void TfrmMapsync::btnMAJClick() {
         ProgressBar1->hide();
         close();
     }
+    if (onRunEnd)
+        onRunEnd(m_exitCode);
 }
 
 void TfrmMapsync::btnAnnulerClick() {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,8 @@ public:
 
     // Folder of the program, whose "ParamCarto" holds the drawing-tool configuration.
     QString appFolder;
+    // Called with the exit code when a run has ended (the program ends a failed parameter run).
+    std::function<void(int)> onRunEnd;
     int exitCode() const { return m_exitCode; }
     QString passwordFile; // the run's password file (command line)
     bool parameterMode() const { return !m_parameter.isEmpty(); }

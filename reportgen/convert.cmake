@@ -27,7 +27,7 @@ if(TARGET reportgen)
         LIBS reportgen kalmora_dialogs kalmora_rtl Qt6::Widgets)
     target_include_directories(reportrefresh_core PUBLIC ${REPORTGEN_CONVERT_DIR})
     add_executable(reportrefresh ${REPORTGEN_CONVERT_DIR}/reportrefresh.cpp)
-    target_link_libraries(reportrefresh PRIVATE reportrefresh_core)
+    target_link_libraries(reportrefresh PRIVATE reportrefresh_core kalmora_progargs)
     kalmora_target_defaults(reportrefresh)
     add_dependencies(reportrefresh reportmigrate)
 

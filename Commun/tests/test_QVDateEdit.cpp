@@ -6,6 +6,7 @@
 #include <QCalendarWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -213,6 +214,63 @@ TEST_F(DateEditTest, TheCalendarOpensOnTheDateAndGivesTheDateChosen) {
     edit->setReadOnly(true);
     edit->OpenCalendar();
     EXPECT_FALSE(popup->isVisible());
+}
+
+// The month shown, as painted: today ringed in red, the days of the months around it in silver.
+TEST_F(DateEditTest, TheCalendarRingsTodayAndGreysTheOtherMonths) {
+    edit->SetDateAsString("");
+    edit->OpenCalendar();
+    commun::TFenCalendar* popup = edit->Popup();
+    ASSERT_TRUE(popup->isVisible());
+    QCalendarWidget* calendar = popup->Calendar();
+    auto* view = calendar->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    const QImage shot = calendar->grab().toImage();
+    // The date of each cell from the first one: the 1st of the month, or a day of the month
+    // before.
+    const QDate month(calendar->yearShown(), calendar->monthShown(), 1);
+    const int firstDay = view->model()->index(1, 1).data().toInt();
+    const QDate first = firstDay == 1 ? month : month.addMonths(-1).addDays(firstDay - 1);
+    auto cellOf = [&](int row, int column) {
+        return QRect(
+            view->mapTo(calendar, view->visualRect(view->model()->index(row, column)).topLeft()),
+            view->visualRect(view->model()->index(row, column)).size());
+    };
+    auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; };
+    bool todaySeen = false, otherSeen = false;
+    for (int row = 1; row <= 6; ++row)
+        for (int column = 1; column <= 7; ++column) {
+            const QDate date = first.addDays((row - 1) * 7 + column - 1);
+            ASSERT_EQ(view->model()->index(row, column).data().toInt(), date.day());
+            const QRect cell = cellOf(row, column);
+            int red = 0, edgeRed = 0, dark = 0, silver = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb c = shot.pixel(x, y);
+                    const bool edge = x < cell.left() + 5 || x > cell.right() - 5;
+                    red += isRed(c);
+                    edgeRed += edge && isRed(c);
+                    dark += qGray(c) < 120;
+                    // Silver text over the pale yellow background: neutral greys only.
+                    silver += qAbs(qRed(c) - qBlue(c)) < 12 && qAbs(qGreen(c) - qBlue(c)) < 12 &&
+                              qGray(c) >= 170 && qGray(c) <= 215;
+                }
+            if (date == QDate::currentDate()) {
+                todaySeen = true;
+                EXPECT_GT(edgeRed, 4) << "the ring reaches the sides of the cell";
+            } else {
+                EXPECT_EQ(red, 0) << qPrintable(date.toString(Qt::ISODate));
+            }
+            if (date.month() != month.month()) {
+                otherSeen = true;
+                EXPECT_EQ(dark, 0) << qPrintable(date.toString(Qt::ISODate));
+                EXPECT_GT(silver, 0) << qPrintable(date.toString(Qt::ISODate));
+            } else if (date != calendar->selectedDate()) {
+                EXPECT_GT(dark, 0) << qPrintable(date.toString(Qt::ISODate));
+            }
+        }
+    EXPECT_TRUE(todaySeen);
+    EXPECT_TRUE(otherSeen);
 }
 
 } // namespace

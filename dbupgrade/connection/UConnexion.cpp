@@ -46,8 +46,24 @@ commun::TAdoCnx& beginConnect(cConnexion& x) {
     S().Trace(QStringLiteral("cConnexion.Execute"));
     S().Indent();
     x.Tables = std::make_unique<TTableList>();
-    x.LoadLastConnection();
     commun::TAdoCnx& c = *Data->AdoCnxV41;
+    if (x.ReadArguments) {
+        x.User.clear();
+        x.Pwd.clear();
+        x.Schema.clear();
+        x.ConnectionString.clear();
+        x.DataSource.clear();
+        x.TypeBase = ado::tbNone;
+        // Disconnecting forgets the source and the passwords: only an open connection is
+        // closed, before the arguments are read.
+        if (c.GetConnected())
+            c.Disconnect();
+        x.ReadArguments(c);
+        c.SetShowOdbc(true);
+        c.SetColor(15726583);
+        return c;
+    }
+    x.LoadLastConnection();
     c.SetShowOdbc(true);
     c.SetColor(15726583);
     c.Disconnect();

@@ -9,7 +9,12 @@
 #include "UTableList.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+
+namespace commun {
+class TAdoCnx;
+}
 
 namespace dbupgrade {
 
@@ -32,6 +37,12 @@ public:
     QString TableTablespace;
 
     bool Execute();
+
+    // The cash desk's connect step: when set, Execute starts from empty fields, closes the
+    // component only when it is connected (closing forgets its source and passwords), then has
+    // it read the connection arguments through this, and connects without reading the last
+    // connection of the update program.
+    std::function<void(commun::TAdoCnx&)> ReadArguments;
 
     // What a run without anyone at the screen connects with: a complete connection string (with
     // its schema; it wins when both are given), or the name of a named connection of the

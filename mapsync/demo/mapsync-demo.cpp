@@ -6,6 +6,7 @@
 // Exit code: the window's.
 #include "Dialogs.h"
 #include "GisLayerSHP.h"
+#include "UProgramArgs.h"
 #include "mapsync1.h"
 
 #include <QApplication>
@@ -59,6 +60,17 @@ int summary(const QString& path) {
 }
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : mapsync-demo <image.png> <dossier du programme> [paramètre]\n"
+            "       mapsync-demo --summary <dossier>\n"
+            "Ouvre la fenêtre de mapsync hors écran, en répond les boîtes et en fait une image.\n"
+            "Exemple : mapsync-demo /tmp/mapsync.png build/bin");
+        if (const int rc = commun::CheckProgramArguments(commun::ProgramArguments(argc, argv),
+                                                         usage, {QStringLiteral("--summary")});
+            rc >= 0)
+            return rc;
+    }
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--summary")
         return summary(QString::fromLocal8Bit(argv[2]));

@@ -12,6 +12,7 @@
 #include "UError.h"
 #include "UPlace.h"
 #include "UPlaces.h"
+#include "UProgramArgs.h"
 #include "UProjectSymbology.h"
 #include "UUndoRedo.h"
 #include "UUserContext.h"
@@ -51,6 +52,17 @@ int fail(const QString& why) {
 } // namespace
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : plandesk-demo <projet.ttkgp> <chaîne de connexion> <plan.png>\n"
+            "Ouvre le modèle de l'éditeur de plan sur une copie du projet et en dessine le plan.\n"
+            "Exemple : plandesk-demo /tmp/site/plan.ttkgp \"Provider=SQLite;Data "
+            "Source=/tmp/site/cimetiere.db\" /tmp/plan.png");
+        if (const int rc =
+                commun::CheckProgramArguments(commun::ProgramArguments(argc, argv), usage, {});
+            rc >= 0)
+            return rc;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,8 @@
 // plandesk-manual <file.pdf>: writes the plan editor's French help, "ManuelKalmoraPlan.pdf",
 // which the help command opens beside the library.
+#include "UProgramArgs.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QMarginsF>
 #include <QPageSize>
@@ -51,14 +54,31 @@ Alt et un glissé déplacent la carte (ou tracent un rectangle selon le réglage
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString usage = QStringLiteral(
+        "Usage : plandesk-manual <fichier.pdf>\n"
+        "Écrit l'aide de l'éditeur de plan (plandesk.so) en PDF ; la commande d'aide ouvre\n"
+        "ManuelKalmoraPlan.pdf à côté de la bibliothèque.\n"
+        "Exemple : plandesk-manual build/bin/ManuelKalmoraPlan.pdf");
+    const QStringList given = commun::ProgramArguments(argc, argv);
+    if (const int rc = commun::CheckProgramArguments(given, usage); rc >= 0)
+        return rc;
+    if (given.size() != 1) {
+        commun::PrintError(QStringLiteral("plandesk-manual : il faut le fichier PDF à écrire\n") +
+                           usage);
+        return commun::UsageExitCode;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage : plandesk-manual <fichier.pdf>\n");
-        return 2;
+    {
+        // A file that cannot be written is a failure, not a silent empty run.
+        QFile target(given[0]);
+        if (!target.open(QIODevice::WriteOnly)) {
+            commun::PrintError(QStringLiteral("plandesk-manual : impossible d'écrire ") + given[0]);
+            return 1;
+        }
     }
-    QPdfWriter pdf(QString::fromLocal8Bit(argv[1]));
+    QPdfWriter pdf(given[0]);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setTitle(QStringLiteral("Kalmora Plan - aide"));
     pdf.setResolution(72); // one device unit a point, as the text is laid out

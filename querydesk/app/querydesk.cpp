@@ -2,21 +2,44 @@
 // window opens only when they succeed, and the views this run created are dropped at exit.
 
 #include "QrvMsg.h"
+#include "UCommandLine.h"
 #include "UCommandRun.h"
 #include "UGraphView.h"
 #include "UMain.h"
 #include "URuntime.h"
 #include "USqlExec.h"
+#include "UStartup.h"
 #include "UVersionText.h"
 
 #include "AdoConnection.h"
 #include "Dialogs.h"
+#include "UProgramArgs.h"
 
 #include <QApplication>
 
 using namespace querydesk;
 
+namespace {
+const char* const Usage =
+    "Usage : querydesk [<connexion> [<utilisateur> [<mot de passe>]]] [/req=<n°>] "
+    "[/collec=<n°>] [/imp=<mode>] [/file=<fichier>]\n"
+    "       querydesk [ODBC]<source> <utilisateur> <mot de passe> <schéma> ...\n"
+    "Le générateur de requêtes. La connexion est une connexion nommée (entrée\n"
+    "[Software\\Quorvel\\ADOConfig\\<nom>] de ~/.config/kalmora/registry-user.ini, valeurs\n"
+    "Cnx_Str et, sur PostgreSQL, Schema) ou une source ODBC. Avec /req=, /collec= ou /file=,\n"
+    "la requête, la collection ou le fichier d'impression est imprimé sans fenêtre ; une\n"
+    "connexion impossible est alors dite sur la sortie d'erreur (code de sortie 1).\n"
+    "Exemple : querydesk \"Site démo\" ADMIN";
+} // namespace
+
 int main(int argc, char** argv) {
+    {
+        // Its own options start with "/"; a "-" word in front of the connection is none of them
+        // (later words may be a password: they are not looked at).
+        const QStringList first = commun::ProgramArguments(argc, argv).mid(0, 1);
+        if (const int rc = commun::CheckProgramArguments(first, QString::fromUtf8(Usage)); rc >= 0)
+            return rc;
+    }
     QApplication app(argc, argv);
     app.setApplicationName("QuerydeskV2");
     const QString folder = QCoreApplication::applicationDirPath();
@@ -26,16 +49,38 @@ int main(int argc, char** argv) {
                                                           : dialogs::mtInformation;
         dialogs::MessageDlgCaption(caption, text, type, {dialogs::mbOK});
     });
-    // Every box of the program in querydesk's own look.
-    dialogs::setResponder(TQrvMsg::BoxResponder());
+    // Every box of the program in querydesk's own look; off screen, no one would see it: its
+    // text goes to standard error.
+    dialogs::setResponder(commun::NoOneAtScreen() ? TQrvMsg::ConsoleResponder()
+                                                  : TQrvMsg::BoxResponder());
     TProgramState state;
     InitProgramState(state, folder);
     ado::Connection cnx;
     TAdoCnxV4 component(&cnx);
     QStringList args = app.arguments();
     args.removeFirst();
-    if (!StartProgram(folder, args, component, state))
+    if (!CheckStartLibraries(folder))
         return 1;
+    const QString connectionText = ReadCommandLine(args, state, CommandLinePassPhrase());
+    const bool printRun =
+        state.RequestedQuery != -1 || state.RequestedCollection != -1 || !state.PrintFile.isEmpty();
+    // No one answers a command-line run: the connection's messages go to standard error.
+    if (printRun)
+        dialogs::setResponder(TQrvMsg::ConsoleResponder());
+    if (!ConnectProgram(component, connectionText, state)) {
+        const QString text =
+            QStringLiteral("La connexion à la base de données n'a pas pu être ouverte") +
+            (connectionText.isEmpty()
+                 ? QStringLiteral(" (aucune connexion donnée : querydesk --help)")
+                 : QStringLiteral(" (connexion « ") + component.Source + QStringLiteral(" »)"));
+        commun::PrintError(QStringLiteral("querydesk : ") + text);
+        // Started from a menu, the window is how it speaks.
+        if (!printRun && !commun::NoOneAtScreen())
+            ShowMessageText(TMessageKind::Error, "Erreur", text);
+        return 1;
+    }
+    dialogs::setResponder(commun::NoOneAtScreen() ? TQrvMsg::ConsoleResponder()
+                                                  : TQrvMsg::BoxResponder());
     TTableList tables(state.Kind, &cnx);
     QString schema = state.SchemaPrefix;
     if (schema.endsWith('.'))

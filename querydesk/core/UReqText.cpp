@@ -223,7 +223,10 @@ bool ReadQueryText(TReqStruct& query, const QByteArray& original, TQueryText& te
             continue;
         }
         const TCommObj obj = query.Resolve(f);
-        if (const TChampInfo* c = catalogue.FindColumn(obj.TableExpr(), obj.ColumnExpr()))
+        // A dictionary view's fields are typed by the dictionary: the view the base may already
+        // hold (left by an earlier run) reports its columns in the engine's own terms.
+        if (const TChampInfo* c =
+                obj.Kind == "C" ? catalogue.FindColumn(obj.TableExpr(), obj.ColumnExpr()) : nullptr)
             if (!at(1).isEmpty() && c->TypeLetter != at(1)) {
                 f.Unusable = f.Changed = true;
                 text.FormatChanged = true;

@@ -1,21 +1,21 @@
+#include "UMain.h"
 #include "DesignerSite.h"
+#include "UApercu.h"
 #include "UApropos.h"
 #include "UExec.h"
-#include "UApercu.h"
-#include "USelParam.h"
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QTest>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QFile>
-#include <QLibrary>
-#include "UMain.h"
+#include "UImport.h"
 #include "URuntime.h"
 #include "USelParam.h"
 #include "UTreeFunc.h"
+#include <QClipboard>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibrary>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include "Dialogs.h"
 
@@ -475,4 +475,64 @@ TEST(MainWindow, PreviewTitlesSizesAndDeveloperSwitch) {
     };
     d.main->Bt_AprecuClick();
     EXPECT_TRUE(checked);
+}
+
+// After an import the parameter file is read again: the open query is reopened on the new
+// dictionary (its fields kept, the information added by the new file in the tree).
+TEST(MainWindow, AnImportReadsTheParameterFileAgainUnderTheOpenQuery) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    ASSERT_FALSE(d.node("Défunt:Matricule"));
+    // What an imported package brings: a new version of the site's parameter file.
+    TBaseInfo* param = nullptr;
+    for (auto& p : d.main->Params)
+        if (p->Type == "P")
+            param = p.get();
+    ASSERT_NE(param, nullptr);
+    QByteArray text = designerDictionary();
+    text.replace("[Informations]\n",
+                 "[Informations]\n" +
+                     rtl::toCp1252(QString("MATRICULE=Défunt:Matricule") + QChar(0xA7) +
+                                   "DEFUNT.ID_DEF" + QChar(0xA7) + "Matricule" + QChar(0xA7) + "N" +
+                                   QChar(0xA7) + "0\n"));
+    TBaseInfo stored = *param;
+    ASSERT_TRUE(d.store->Store(stored, text));
+    int imports = 0;
+    d.main->OnDialog = [&](QDialog* w) {
+        if (auto* import = qobject_cast<TF_Import*>(w)) {
+            ++imports;
+            import->OnImported();
+        }
+    };
+    d.main->Bt_ImportClick();
+    ASSERT_EQ(imports, 1);
+    EXPECT_TRUE(d.node("Défunt:Matricule"));
+    ASSERT_NE(d.main->Current, nullptr);
+    EXPECT_EQ(d.main->Current, d.query("Décès depuis 2000")); // an entry of the list read again
+    EXPECT_EQ(d.main->Lib_Req->text(), "Décès depuis 2000");
+    EXPECT_EQ(d.labels(), QStringList({"Défunt:Nom", "Défunt:Prénom", "Défunt:Date de décès"}));
+}
+
+// A dictionary view that an earlier run left in the base: the query still shows its field (the
+// base reports the view's column in its own terms, not the dictionary's).
+TEST(MainWindow, AViewAlreadyInTheBaseKeepsItsFieldsInTheLoadedQuery) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.site.cnx->execute("CREATE VIEW V_DUREE AS SELECT ID_CON, DUREE * 12 AS MOIS FROM CONCESSION");
+    const QString s(QChar(0xA7));
+    TBaseInfo entry;
+    entry.Type = "R", entry.Code = "CIM", entry.Signature = "CIM", entry.Title = "Durées";
+    ASSERT_TRUE(d.store->Store(entry, rtl::toCp1252("[Général]\r\nFormatVer=1\r\n[Champs]\r\n"
+                                                    "0000=NOM=-1" +
+                                                    s + "T" + s + "0" + s + s + s +
+                                                    "0\r\n"
+                                                    "0001=MOIS=-1" +
+                                                    s + "N" + s + "0" + s + s + s + "0\r\n")));
+    d.reopenWindow();
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Durées")));
+    EXPECT_EQ(d.labels(), QStringList({"Défunt:Nom", "Concession:Mois"}))
+        << answers.texts().join("|").toStdString();
 }

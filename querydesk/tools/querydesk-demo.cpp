@@ -10,6 +10,7 @@
 // environment (PGPASSWORD), never from the command line.
 
 #include "UEntries.h"
+#include "UProgramArgs.h"
 #include "UReqText.h"
 #include "USqlBuilder.h"
 #include "UVersionText.h"
@@ -166,6 +167,16 @@ QString connectionOf(const QString& arg) {
 } // namespace
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : querydesk-demo <cimetiere.db | chaîne de connexion>\n"
+            "Remplit le dictionnaire et les requêtes de démonstration du générateur de requêtes.\n"
+            "Exemple : querydesk-demo /tmp/site/cimetiere.db");
+        if (const int rc =
+                commun::CheckProgramArguments(commun::ProgramArguments(argc, argv), usage, {});
+            rc >= 0)
+            return rc;
+    }
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: querydesk-demo <cemetery.db | chaîne de connexion>\n");

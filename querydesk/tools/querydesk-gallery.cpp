@@ -5,18 +5,19 @@
 // Usage: querydesk-gallery <cemetery.db> <output folder>
 
 #include "FrdDate.h"
-#include "UCondNiv3.h"
-#include "UGenDate.h"
-#include "UInfo.h"
 #include "UApropos.h"
-#include "UExec.h"
 #include "UCollection.h"
+#include "UCondNiv3.h"
 #include "UEtats.h"
-#include "UImport.h"
-#include "URacc.h"
+#include "UExec.h"
 #include "UGame.h"
+#include "UGenDate.h"
 #include "UGraph.h"
 #include "UGraphView.h"
+#include "UImport.h"
+#include "UInfo.h"
+#include "UProgramArgs.h"
+#include "URacc.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -55,6 +56,16 @@ bool save(QWidget& w, const QString& folder, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : querydesk-gallery <cimetiere.db> <dossier>\n"
+            "Écrit une image de chaque fenêtre du générateur de requêtes, ouverte hors écran.\n"
+            "Exemple : querydesk-gallery /tmp/site/cimetiere.db /tmp/images");
+        if (const int rc =
+                commun::CheckProgramArguments(commun::ProgramArguments(argc, argv), usage, {});
+            rc >= 0)
+            return rc;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 // (PGPASSWORD), never from the command line; the schema is the string's "Initial Catalog".
 #include "UFonctEtat.h"
 #include "UGraphView.h"
+#include "UProgramArgs.h"
 #include "USqlBuilder.h"
 
 #include "UAdoConfig.h"
@@ -27,6 +28,17 @@
 using namespace querydesk;
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : querydesk-report <base | chaîne de connexion> <requête> <imprimante> "
+            "<dossier>\n"
+            "Donne à une requête enregistrée son document liste (modèle de l'assistant).\n"
+            "Exemple : querydesk-report /tmp/site/cimetiere.db 1 PDF /tmp/site");
+        if (const int rc =
+                commun::CheckProgramArguments(commun::ProgramArguments(argc, argv), usage, {});
+            rc >= 0)
+            return rc;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 5) {

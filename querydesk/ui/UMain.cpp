@@ -795,19 +795,36 @@ void TF_Main::Bt_ImportClick() {
         return;
     TF_Import window(Store, *Runs, Queries, Params, State, Query.Level, this);
     window.OnImported = [this] {
-        // The open query stays open over the list read again.
+        // The parameter files and the queries are read again. The open query's fields point
+        // into the dictionary being replaced: it is closed first, then a stored one is reopened
+        // on the new dictionary; a new one, never stored, stays closed.
         const bool blank = Current == &Blank;
         const int id = Current && !blank ? Current->Id : -1;
+        const QString paramCode = CurrentParam ? CurrentParam->Code : QString();
+        Query.Clear();
+        QueryText = TQueryText{};
+        CurrentParam = nullptr;
+        Current = nullptr;
+        Params.clear();
         Queries.clear();
+        Store.LoadEntries("PG", Params);
         Store.LoadEntries("R", Queries);
-        if (!blank) {
-            Current = nullptr;
-            for (const auto& q : Queries)
-                if (q->Id == id)
-                    Current = q.get();
-            if (!Current)
-                Query.Clear();
-        }
+        for (const auto& q : Queries)
+            if (id != -1 && q->Id == id) {
+                OpenQuery(q.get());
+                return;
+            }
+        resetBlank();
+        Current = &Blank;
+        Param.Clear();
+        for (const auto& p : Params)
+            if (!paramCode.isEmpty() && p->Type == "P" &&
+                p->Code.compare(paramCode, Qt::CaseInsensitive) == 0) {
+                loadParam(p.get(), true);
+                Query.Param = &Param;
+                break;
+            }
+        FillInformationTree();
         ShowQuery();
         RefreshCommands();
     };

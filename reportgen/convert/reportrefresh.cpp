@@ -3,10 +3,30 @@
 // at once, the window is never shown, and the exit status is 1 when a file failed or the first
 // argument names neither a file nor a folder.
 #include "UForm1.h"
+#include "UProgramArgs.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+const char* const Usage =
+    "Usage : reportrefresh [<fichier .eta ou dossier> [<code propriétaire>]]\n"
+    "Met les états au format de la bibliothèque d'états (reportgen.so) ; avec un code\n"
+    "propriétaire (8 caractères au plus), les états en changent. Sans argument, la fenêtre\n"
+    "rassemble les fichiers. Code de sortie : 1 quand un fichier a échoué.\n"
+    "Exemple : reportrefresh /srv/site/Etats CIM";
+} // namespace
 
 int main(int argc, char** argv) {
+    const QStringList given = commun::ProgramArguments(argc, argv);
+    if (const int rc = commun::CheckProgramArguments(given, QString::fromUtf8(Usage)); rc >= 0)
+        return rc;
+    if (!given.isEmpty() && !QFileInfo(given[0]).isFile() && !QFileInfo(given[0]).isDir()) {
+        commun::PrintError(QStringLiteral("reportrefresh : « ") + given[0] +
+                           QStringLiteral(" » n'est ni un fichier ni un dossier\n") +
+                           QString::fromUtf8(Usage));
+        return 1;
+    }
     // Unattended, no window is shown: a machine without a display runs it all the same.
     if (argc > 1 && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -14,8 +34,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     reportrefresh::TForm1 form(arguments);
-    if (!arguments.isEmpty())
+    if (!arguments.isEmpty()) {
+        if (form.ExitCode() != 0)
+            commun::PrintError(QStringLiteral("reportrefresh : au moins un état n'a pas pu être "
+                                              "mis à jour"));
         return form.ExitCode();
+    }
     form.show();
     return app.exec();
 }

@@ -52,7 +52,7 @@ if(TARGET reportgen_output)
                    ${REPORTGEN_DESIGNER_DIR}/gallery/GalleryShots.h
                    ${REPORTGEN_DESIGNER_DIR}/gallery/GalleryFixtures.h)
     target_include_directories(designer-gallery PRIVATE ${REPORTGEN_DESIGNER_DIR}/gallery)
-    target_link_libraries(designer-gallery PRIVATE reportgen_designer reportgen_scripts_ui ${CMAKE_DL_LIBS})
+    target_link_libraries(designer-gallery PRIVATE reportgen_designer reportgen_scripts_ui kalmora_progargs ${CMAKE_DL_LIBS})
     kalmora_target_defaults(designer-gallery)
 
     foreach(name IN ITEMS poignee biblio conception editor)

@@ -21,9 +21,10 @@ void TakePasswordsFromEnvironment() {
 TStartSteps DefaultStartSteps() {
     TStartSteps s;
     s.Connect = [] {
-        auto& c = *dbupgrade::Data->AdoCnxV41;
-        commun::ParseConnectionArgs(c, QString());
-        TakePasswordsFromEnvironment();
+        dbupgrade::Connexion->ReadArguments = [](commun::TAdoCnx& c) {
+            commun::ParseConnectionArgs(c, QString());
+            TakePasswordsFromEnvironment();
+        };
         return dbupgrade::Connexion->Execute();
     };
     s.CheckUser = [] { return dbupgrade::Connexion->CheckUserPassword(); };

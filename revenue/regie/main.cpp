@@ -9,13 +9,32 @@
 #include "UStartup.h"
 #include "UTrace.h"
 
+#include "UProgramArgs.h"
 #include "UReportgen.h"
 
 #include <QApplication>
 #include <QDir>
 
+namespace {
+const char* const Usage =
+    "Usage : regie [source [utilisateur [mot de passe [schéma [utilisateur base [mot de passe "
+    "base]]]]]]\n"
+    "La caisse de la régie de recettes. La source est une connexion nommée (entrée\n"
+    "[Software\\Quorvel\\ADOConfig\\<nom>] de ~/.config/kalmora/registry-user.ini, valeur\n"
+    "Cnx_Str) ou « [ODBC]<source de données> » ; le schéma n'est lu que pour une source ODBC.\n"
+    "Un mot de passe absent peut venir de REGIE_PASSWORD (utilisateur) et REGIE_DB_PASSWORD\n"
+    "(base). Sans argument, la fenêtre de connexion s'ouvre.\n"
+    "Exemple : regie \"Régie démo\" DEMO";
+} // namespace
+
 int main(int argc, char** argv) {
+    // Only in front: the later words may be a password.
+    if (commun::AsksForHelp(commun::ProgramArguments(argc, argv).mid(0, 1))) {
+        commun::PrintUsage(QString::fromUtf8(Usage));
+        return 0;
+    }
     QApplication app(argc, argv);
+    commun::EchoBoxesOnStderr();
     QApplication::setApplicationName(QStringLiteral("Zavid de recettes"));
     regie::TTraceFile trace, sqlTrace;
     regie::StartTraces(QCoreApplication::applicationDirPath(), QStringLiteral("regie"), trace,
@@ -47,6 +66,8 @@ int main(int argc, char** argv) {
         rc = app.exec();
         trace.Write(QStringLiteral("**** Arrêt de la régie ****"));
         trace.Write(QString(80, u'*'));
+    } else {
+        rc = 1; // not connected, or the start refused
     }
     regie::Droits = nullptr;
     regie::Reference = nullptr;

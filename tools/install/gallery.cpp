@@ -3,6 +3,7 @@
 // "OUI", each saved as a picture: install-gallery <folder holding Install.cnf> <output folder>.
 
 #include "UMain.h"
+#include "UProgramArgs.h"
 #include "UUnInst.h"
 
 #include <QApplication>
@@ -13,6 +14,16 @@
 #include <QTextStream>
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : install-gallery <dossier d'Install.cnf> <dossier des images>\n"
+            "Écrit une image de chaque fenêtre de l'installateur.\n"
+            "Exemple : install-gallery /partage/appli /tmp/images");
+        if (const int rc =
+                commun::CheckProgramArguments(commun::ProgramArguments(argc, argv), usage, {});
+            rc >= 0)
+            return rc;
+    }
     QApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc < 3) {

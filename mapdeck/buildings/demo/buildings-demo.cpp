@@ -16,6 +16,7 @@
 #include "UFacePictures.h"
 #include "UFrmColumbarium.h"
 #include "UPanelEnfeu.h"
+#include "UProgramArgs.h"
 #include "URectangularEmpl.h"
 #include "URequestColumb.h"
 #include "UUserContext.h"
@@ -71,6 +72,16 @@ void writeOccupationTheme(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    {
+        const QString usage = QString::fromUtf8(
+            "Usage : buildings-demo <base SQLite> <dossier>\n"
+            "Dessine les bâtiments, travées et murs d'enfeus d'une base dans le dossier.\n"
+            "Exemple : buildings-demo /tmp/site/cimetiere.db /tmp/images");
+        if (const int rc =
+                commun::CheckProgramArguments(commun::ProgramArguments(argc, argv), usage, {});
+            rc >= 0)
+            return rc;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // --pdf it also saves the list report that the wizard builds from presets, its list file, and
 // merges it to PDF through the report library beside the program.
 #include "GalleryShots.h"
+#include "UProgramArgs.h"
 
 #include "GalleryFixtures.h"
 #include "UEtaFile.h"
@@ -92,16 +93,29 @@ void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 } // namespace
 
 int main(int argc, char** argv) {
+    const QString usage = QStringLiteral(
+        "Usage : designer-gallery <dossier> [--pdf]\n"
+        "Écrit dans le dossier une image de chaque fenêtre du concepteur d'états ; avec --pdf,\n"
+        "la liste que crée l'assistant, fusionnée en PDF.\n"
+        "Exemple : designer-gallery /tmp/galerie");
+    {
+        const QStringList given = commun::ProgramArguments(argc, argv);
+        if (const int rc = commun::CheckProgramArguments(given, usage, {QStringLiteral("--pdf")});
+            rc >= 0)
+            return rc;
+        if (given.isEmpty() || given.size() > 2 || given[0] == QLatin1String("--pdf") ||
+            (given.size() == 2 && given[1] != QLatin1String("--pdf"))) {
+            commun::PrintError(
+                QStringLiteral("designer-gallery : il faut le dossier des images\n") + usage);
+            return commun::UsageExitCode;
+        }
+    }
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.size() > 2) {
-        std::fprintf(stderr, "usage : designer-gallery <dossier> [--pdf]\n");
-        return 2;
-    }
     const QString folder = QFileInfo(args[0]).absoluteFilePath();
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "Dossier impossible à créer : %s\n", qPrintable(folder));

@@ -1,6 +1,9 @@
 // The start: login retried or abandoned, rights, database version compared as an integer.
-#include "RegieFixture.h"
 #include "UStartup.h"
+#include "RegieFixture.h"
+#include "UAdoConfig.h"
+
+#include <QProcess>
 
 using namespace regie;
 
@@ -101,6 +104,56 @@ TEST_P(RegieStartup, OracleStillChecksTheUser) {
     EXPECT_FALSE(RunStartup(s, rights, version));
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(connects, 2);
+}
+
+// The program started with a named connection, user and password on its command line: it
+// connects with them (no connection dialog), then compares the versions and reads the opening
+// right; a refusal is said on standard error (no one sees the box off screen) and ends it.
+TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
+    commun::TAdoInfo entry(QString(), data->ADOCnx.connectionString(), false);
+    if (postgres()) {
+        const auto server = kalmora::test::postgresSettings();
+        entry.User = server->user;
+        entry.Pwd = server->password;
+        entry.Schema = "public";
+    }
+    entry.Save("Caisse regie");
+    struct Case {
+        const char* version;
+        bool withRight;
+        const char* refusal; // nullptr: the cash desk opens and waits for its user
+    } cases[] = {
+        {"06", true, nullptr},
+        {"05", true, "plus récente que la base de données"},
+        {"07", true, "plus récente que l'application"},
+        {"06", false, "Le droit d'ouverture n'a pas été trouvé."},
+    };
+    for (const Case& c : cases) {
+        exec(QString("UPDATE APPLI SET VERSION_BD = '%1' WHERE APPLI_AP = 'REG'").arg(c.version));
+        if (!c.withRight)
+            exec("DELETE FROM GROUPES WHERE EL_GR = 'REG_0100'");
+        QProcess regie;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        regie.setProcessEnvironment(env);
+        regie.start(KALMORA_BIN_DIR "/regie", {"Caisse regie", "AGENT", "secret"});
+        ASSERT_TRUE(regie.waitForStarted(10000));
+        const bool ended = regie.waitForFinished(c.refusal ? 20000 : 4000);
+        if (!ended) {
+            regie.kill();
+            regie.waitForFinished(5000);
+        }
+        const QString err = QString::fromUtf8(regie.readAllStandardError());
+        EXPECT_FALSE(err.contains("Connexion impossible")) << c.version << err.toStdString();
+        if (c.refusal) {
+            ASSERT_TRUE(ended) << c.version;
+            EXPECT_EQ(regie.exitCode(), 1) << c.version;
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.refusal)))
+                << c.version << err.toStdString();
+        } else {
+            EXPECT_FALSE(ended) << "the cash desk should be open, waiting: " << err.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieStartup, KALMORA_ENGINES);

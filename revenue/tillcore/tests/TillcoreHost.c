@@ -52,9 +52,29 @@ static void byId(__typeof__(&Zuzov_Paiements_ByID) fn, int32_t id, const char* p
            total);
 }
 
+static const char usage[] =
+    "Usage : tillcore_host <tillcore.so> <arguments de connexion> save|closed|rights\n"
+    "H\xc3\xb4te C d'essai de tillcore.so : se connecte avec la cha\xc3\xaene d'arguments de "
+    "connexion (connexion nomm\xc3\xa9"
+    "e, utilisateur, mot de passe...) et enregistre, "
+    "supprime ou\nliste des paiements ; une ligne cl\xc3\xa9=valeur par r\xc3\xa9sultat.\n"
+    "Exemple : build/tests/tillcore_host build/bin/tillcore.so '\"R\xc3\xa9gie d\xc3\xa9mo\"' "
+    "save\n";
+
 int main(int argc, char** argv) {
-    if (argc < 4)
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            fputs(usage, stdout);
+            return 0;
+        }
+    if (argc < 4 || (strcmp(argv[3], "save") != 0 && strcmp(argv[3], "closed") != 0 &&
+                     strcmp(argv[3], "rights") != 0)) {
+        fputs("tillcore_host : il faut la biblioth\xc3\xa8que, les arguments de connexion et "
+              "l'\xc3\xa9tape (save, closed ou rights)\n",
+              stderr);
+        fputs(usage, stderr);
         return 2;
+    }
     void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         printf("dlopen=%s\n", dlerror());

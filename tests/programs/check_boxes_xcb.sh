@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# On a real X display (Xvfb), a program that cannot run without its arguments or its file shows
+# its box, says the same on standard error, and ends once the box is closed: no window is left
+# waiting.
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+tmp=$(mktemp -d)
+xvfb=
+cleanup() {
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+for tool in Xvfb xdotool; do
+    command -v $tool >/dev/null || { echo "ÉCHEC : $tool absent (scripts/setup l'installe)"; exit 1; }
+done
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [[ -s $tmp/display ]] && break; sleep 0.1; done
+[[ -s $tmp/display ]] || { echo "ÉCHEC : Xvfb ne démarre pas"; exit 1; }
+export DISPLAY=:$(head -n1 "$tmp/display") QT_QPA_PLATFORM=xcb HOME=$tmp
+export KALMORA_REGISTRY_USER=$tmp/registry-user.ini KALMORA_REGISTRY_MACHINE=$tmp/registry-machine.ini
+mkdir -p "$tmp/run" "$tmp/install"
+cp "$build/bin/install" "$tmp/install/"
+fail=0
+
+# box <program> <status> <text> [arguments...]
+box() {
+    local program=$1 status=$2 text=$3
+    shift 3
+    (cd "$tmp/run" && exec "$program" "$@") 2>"$tmp/err" >/dev/null &
+    local pid=$! window=
+    for _ in $(seq 50); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+        [[ -n $window ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    local shown="$(basename "$program") $*"
+    if [[ -z $window ]]; then
+        echo "ÉCHEC $shown : aucune boîte affichée"
+        kill "$pid" 2>/dev/null
+        fail=1
+        return
+    fi
+    # The box takes the key; the window it belonged to may be gone by then.
+    xdotool windowactivate --sync "$window" key --clearmodifiers Return >/dev/null 2>&1 ||
+        xdotool key --window "$window" Return >/dev/null 2>&1
+    local ended=
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || { ended=1; break; }
+        sleep 0.1
+    done
+    if [[ -z $ended ]]; then
+        echo "ÉCHEC $shown : encore en cours 5 s après la boîte"
+        kill "$pid" 2>/dev/null
+        fail=1
+        return
+    fi
+    wait "$pid"
+    local rc=$?
+    if [[ $rc -ne $status ]] || ! grep -qF -- "$text" "$tmp/err"; then
+        echo "ÉCHEC $shown : statut $rc (attendu $status), sortie d'erreur :"
+        sed 's/^/    /' "$tmp/err"
+        fail=1
+        return
+    fi
+    echo "ok   $shown -> boîte, puis $rc"
+}
+
+box "$tmp/install/install" 1 "Le fichier de paramètres n'a pas été trouvé"
+box "$build/bin/tablemender" 1 "paramètre attendu"
+box "$build/bin/mapsync" 1 "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
+box "$build/bin/querydesk" 1 "La connexion à la base de données" nullepart
+exit $fail
