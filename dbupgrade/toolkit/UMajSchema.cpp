@@ -76,8 +76,8 @@ bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& form
             places << u':' + names.last();
         }
     }
-    st.sql.replace(one, QStringLiteral("table_name IN (") + places.join(QStringLiteral(", ")) +
-                            u')');
+    st.sql.replace(one,
+                   QStringLiteral("table_name IN (") + places.join(QStringLiteral(", ")) + u')');
     try {
         q.setParamCheck(true);
         q.setSql(st.sql);
@@ -695,9 +695,8 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
                               columnMissingReport(row, table, column);
                               return false;
                           }
-                          plan.Columns[size_t(i)].Definition =
-                              plan.Columns[size_t(i)].Definition.section(u' ', 0, 0) + u' ' + type +
-                              u' ' + constraint;
+                          plan.Columns[size_t(i)].Definition = ChangedColumnDefinition(
+                              plan.Columns[size_t(i)].Definition, type, constraint);
                           return true;
                       }));
     default:
@@ -731,9 +730,8 @@ quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
                     results[size_t(i)] = 2;
                     continue;
                 }
-                plan.Columns[size_t(c)].Definition =
-                    plan.Columns[size_t(c)].Definition.section(u' ', 0, 0) + u' ' +
-                    TdbType::ForKind(types.value(i)) + u' ';
+                plan.Columns[size_t(c)].Definition = ChangedColumnDefinition(
+                    plan.Columns[size_t(c)].Definition, TdbType::ForKind(types.value(i)), {});
                 if (trimValues)
                     plan.Columns[size_t(c)].Source = QStringLiteral("trim(\"") +
                                                      plan.Columns[size_t(c)].Name +

@@ -149,3 +149,15 @@ TEST_F(MajPostgres, RightsAndKeyCounters) {
     EXPECT_EQ(RefreshKeyTables(*maj), 0);
     EXPECT_EQ(scalar("SELECT last_id FROM vq_pk_table").toInt(), 1);
 }
+
+TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
+    OPEN_PG("CREATE TABLE g (gr_gr VARCHAR(5) NOT NULL, nb INTEGER DEFAULT 7 CHECK (nb >= 0), "
+            "CONSTRAINT pk_g PRIMARY KEY (gr_gr));INSERT INTO g VALUES ('A', 1)");
+    EXPECT_EQ(maj->ModifyColumnType("G", "GR_GR", "VARCHAR(20)"), 0);
+    EXPECT_EQ(maj->ModifyColumnType("G", "NB", "NUMERIC(5)"), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO g (gr_gr) VALUES (NULL)"));
+    EXPECT_ANY_THROW(exec("INSERT INTO g (gr_gr) VALUES ('A')"));
+    EXPECT_ANY_THROW(exec("INSERT INTO g (gr_gr, nb) VALUES ('C', -1)"));
+    exec("INSERT INTO g (gr_gr) VALUES ('C')");
+    EXPECT_EQ(scalar("SELECT nb FROM g WHERE gr_gr = 'C'").toInt(), 7);
+}

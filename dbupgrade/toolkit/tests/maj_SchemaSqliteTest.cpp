@@ -187,3 +187,48 @@ TEST_F(MajFixture, SplitDefinitionsRespectsParenthesesAndQuotes) {
     EXPECT_EQ(WithNullAttribute("A INTEGER DEFAULT NULL NOT NULL", false),
               "A INTEGER DEFAULT NULL");
 }
+
+TEST_F(MajFixture, ChangedColumnDefinitionKeepsWhatTheOldOneSaid) {
+    const struct {
+        const char* definition;
+        const char* type;
+        const char* constraint;
+        const char* expected;
+    } cases[] = {
+        {"GR_GR VARCHAR(5) NOT NULL", "VARCHAR(10)", "", "GR_GR VARCHAR(10) NOT NULL"},
+        {"CODE CHAR(3) NOT NULL DEFAULT '01' CHECK (CODE <> 'x y')", "VARCHAR(3)", "",
+         "CODE VARCHAR(3) NOT NULL DEFAULT '01' CHECK (CODE <> 'x y')"},
+        {"\"ID\" INTEGER PRIMARY KEY", "NUMERIC(10)", "", "\"ID\" NUMERIC(10) PRIMARY KEY"},
+        {"A DOUBLE PRECISION UNIQUE", "NUMERIC(10, 2)", "", "A NUMERIC(10, 2) UNIQUE"},
+        // The added text sets the null attribute and the default in place of the old ones.
+        {"A VARCHAR(5) NULL DEFAULT 'a'", "VARCHAR(9)", " NOT NULL DEFAULT 'b'",
+         "A VARCHAR(9) NOT NULL DEFAULT 'b'"},
+        {"A VARCHAR(5) CONSTRAINT NN_A NOT NULL", "VARCHAR(9)", "NULL", "A VARCHAR(9) NULL"},
+        {"A VARCHAR(5) DEFAULT NULL NOT NULL", "VARCHAR(9) NULL", "",
+         "A VARCHAR(9) DEFAULT NULL NULL"},
+        {"A INTEGER CHECK (A IS NOT NULL)", "NUMERIC(3)", "NULL",
+         "A NUMERIC(3) CHECK (A IS NOT NULL) NULL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangedColumnDefinition(c.definition, c.type, c.constraint), c.expected)
+            << c.definition;
+}
+
+TEST_F(MajFixture, TypeChangeKeepsTheColumnsConstraints) {
+    openSqlite("CREATE TABLE G (GR_GR VARCHAR(5) NOT NULL, EL_GR VARCHAR(5) NOT NULL, "
+               "NB INTEGER DEFAULT 7 CHECK (NB >= 0), LIB VARCHAR(5), "
+               "CONSTRAINT PK_G PRIMARY KEY (GR_GR, EL_GR));"
+               "INSERT INTO G VALUES ('A', 'B', 1, 'x')");
+    EXPECT_EQ(maj->ModifyColumnType("G", "GR_GR", "VARCHAR(20)"), 0);
+    EXPECT_EQ(maj->ModifyColumnTypes("G", {"EL_GR", "NB"}, {"VARCHAR(20)", "NUMERIC(5)"}), 0);
+    EXPECT_EQ(maj->ModifyColumn("G", "LIB", "VARCHAR(40)", ""), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR) VALUES (NULL, 'C')"));
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR) VALUES ('C', NULL)"));
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR) VALUES ('A', 'B')"));
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR, NB) VALUES ('C', 'D', -1)"));
+    exec("INSERT INTO G (GR_GR, EL_GR, LIB) VALUES ('C', 'D', NULL)");
+    EXPECT_EQ(scalar("SELECT NB FROM G WHERE GR_GR = 'C'").toInt(), 7);
+    EXPECT_EQ(scalar("SELECT type FROM pragma_table_info('G') WHERE name = 'GR_GR'").toString(),
+              "VARCHAR(20)");
+    EXPECT_TRUE(TMaj::ConstraintExists("G", "PK_G"));
+}
