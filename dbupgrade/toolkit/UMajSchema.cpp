@@ -146,6 +146,38 @@ bool constraintNamed(const QString& text, const QString& name) {
     return re.match(text).hasMatch();
 }
 
+// The columns of the table's primary key, in key order (upper case, empty when it has none or
+// the catalogue cannot tell).
+QStringList primaryKeyColumns(const QString& table) {
+    Connection* c = live();
+    if (!c)
+        return {};
+    Query q(*c);
+    for (const QString& t : nameForms(table)) {
+        if (!openRowset(q, SchemaKind::PrimaryKeys, {QString(), schema().toLower(), t}) &&
+            !openRowset(q, SchemaKind::PrimaryKeys, {QString(), QString(), t}))
+            continue;
+        QStringList columns;
+        for (q.first(); !q.eof(); q.next())
+            columns << q.fieldByName(QStringLiteral("COLUMN_NAME")).asString().toUpper();
+        if (!columns.isEmpty())
+            return columns;
+    }
+    return {};
+}
+
+QStringList columnList(const QString& columns) {
+    QStringList list;
+    for (const QString& c : columns.split(u',', Qt::SkipEmptyParts))
+        list << c.trimmed().toUpper();
+    return list;
+}
+
+// The kinds whose constraints the catalogue reads here (the others answer "present").
+bool hasCatalogue(TTypeBase kind) {
+    return kind == tbOracle || kind == tbSQLite || kind == tbPostGre || kind == tbMySql;
+}
+
 // The rebuild of a SQLite table under one savepoint. The change edits the plan and may refuse
 // (it then adds its own detail and gives false).
 quint8 rebuild(TMaj& m, int row, const QString& table,
@@ -893,6 +925,10 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
         TMaj::AddRowDetail(row, QStringLiteral("Table inexistante"));
         return finish(row, 1);
     }
+    if (!m.IsScriptOnly() && TMaj::IndexExists(table, name)) {
+        TMaj::AddRowDetail(row, QStringLiteral("Index déjà existant"));
+        return finish(row, 0);
+    }
     QString sql = create + name;
     switch (TMaj::Kind()) {
     case tbOracle: {
@@ -975,6 +1011,20 @@ quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const Q
         AddRowDetail(row, QStringLiteral("Table inexistante : ") + table);
         return finish(row, 1);
     }
+    if (!IsScriptOnly()) {
+        // A table holds one primary key: the statement would fail where it has one already.
+        const QStringList present = primaryKeyColumns(table);
+        if (!present.isEmpty() && present == columnList(columns)) {
+            AddRowDetail(row, QStringLiteral("Clé primaire déjà existante"));
+            return finish(row, 0);
+        }
+        if (!present.isEmpty()) {
+            AddRowDetail(row, QStringLiteral("La table a déjà une clé primaire sur d'autres "
+                                             "colonnes : ") +
+                                  present.join(QStringLiteral(", ")));
+            return finish(row, 1);
+        }
+    }
     switch (Kind()) {
     case tbSQLServer: {
         QString cols = columns;
@@ -1028,6 +1078,10 @@ quint8 TMaj::AddForeignKey(const QString& table, const QString& columns, const Q
         if (!TableExists(refTable)) {
             AddRowDetail(row, QStringLiteral("Table inexistante : ") + refTable);
             return finish(row, 1);
+        }
+        if (hasCatalogue(Kind()) && ConstraintExists(table, name)) {
+            AddRowDetail(row, QStringLiteral("Clé étrangère déjà existante"));
+            return finish(row, 0);
         }
     }
     switch (Kind()) {

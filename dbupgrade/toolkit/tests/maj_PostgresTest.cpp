@@ -66,7 +66,13 @@ TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
     EXPECT_TRUE(TMaj::ConstraintExists("U", "PK_U"));
     EXPECT_EQ(maj->AddPrimaryKey("T", "ID", "PK_T"), 0);
     EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
-    EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 1); // exists: a warning
+    EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé étrangère déjà existante"});
+    EXPECT_EQ(maj->AddPrimaryKey("U", "ID", "PK_U2"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
+    EXPECT_EQ(maj->CreateIndex("IDX_T_NOM", "T", "NOM"), 0);
+    EXPECT_EQ(maj->CreateIndex("IDX_T_NOM", "T", "NOM"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Index déjà existant"});
 }
 
 // A name stored as given and folded to small letters: each form of the name counts.

@@ -116,8 +116,16 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
     EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R"));
     EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R"), 0);
     EXPECT_TRUE(TMaj::ConstraintExists("R", "PK_R"));
-    // A second key is refused by the engine: a warning, the table unchanged.
-    EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R2"), 1);
+    // The key is there already: nothing is sent, whatever its name.
+    EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R2"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
+    EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R2"));
+    // A key over other columns cannot be added next to it: a warning naming the one there.
+    exec("ALTER TABLE R ADD CODE INTEGER");
+    EXPECT_EQ(maj->AddPrimaryKey("R", "CODE", "PK_R3"), 1);
+    EXPECT_EQ(lastRow().Details,
+              QStringList{"La table a déjà une clé primaire sur d'autres colonnes : ID"});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     // Row 11 refers to a missing parent: the key is refused, nothing changes.
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 1);
     EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
@@ -125,6 +133,8 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
     exec("DELETE FROM C WHERE ID = 11");
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
     EXPECT_TRUE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé étrangère déjà existante"});
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_X", "ABSENT", "ID"), 1);
     EXPECT_EQ(lastRow().Details, QStringList{"Table inexistante : ABSENT"});
     EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 0);
@@ -137,7 +147,8 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
 TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     openSqlite("CREATE TABLE T (A INTEGER, B INTEGER)");
     EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 0);
-    EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 1); // exists: warning only
+    EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Index déjà existant"});
     EXPECT_EQ(maj->CreateUniqueIndex("IDX_B", "T", "B"), 0);
     EXPECT_EQ(maj->CreateIndex("IDX_Z", "ABSENT", "A"), 1);
     EXPECT_EQ(maj->DropIndex("IDX_A", "T"), 0);
@@ -160,8 +171,8 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);
     EXPECT_TRUE(TMaj::ConstraintExists("T_BS_EXT", "PK_T_BS_EXT"));
     EXPECT_TRUE(TMaj::IndexExists("T_BS_EXT", "IDX_NAME_T_BS_EXT"));
-    // Again: the table is reported, the key and indexes fail as warnings.
-    EXPECT_EQ(maj->CreateTableExtension(ext), 1);
+    // Again: the table, its key and its indexes are found and left as they are.
+    EXPECT_EQ(maj->CreateTableExtension(ext), 0);
     TTableExtension noOwner("T", "TX", "NO");
     noOwner.OwnerKeys.clear();
     EXPECT_EQ(maj->CreateTableExtension(noOwner), 2);

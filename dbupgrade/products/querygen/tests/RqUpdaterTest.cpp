@@ -109,3 +109,18 @@ TEST_P(RqGolden, CreateStatementsOfEachKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, RqGolden, ::testing::Values(Engine::SQLite), EngineName);
+
+TEST_P(RqUpdater, StepFourFindsTheKeysASiteHasAlready) {
+    // The tables as a site holds them: their keys and index are there.
+    OPEN_SITE(QString(OlderRightsLayout) +
+              ";CREATE TABLE RQ_FIC (TYP_ENT VARCHAR(1), ID_ENT NUMERIC(10) NOT NULL, "
+              "CONSTRAINT PK_RQ_FIC PRIMARY KEY (ID_ENT));"
+              "CREATE TABLE RQ_ETA (ID_ETAT NUMERIC(10) NOT NULL, ID_REQ NUMERIC(10), "
+              "CONSTRAINT PK_RQ_ETA PRIMARY KEY (ID_ETAT));"
+              "CREATE INDEX IDX_ETA_ID_REQ ON RQ_ETA (ID_REQ)");
+    auto rq = atVersion0();
+    rq->DbVersion = "03";
+    step(*rq, 4, &TMajQuerydesk::UpdateToVersion4, 0);
+    for (const auto& r : log.Rows)
+        EXPECT_LE(r.Status, 1) << r.Text.toStdString() << " " << r.Details.join(" / ").toStdString();
+}
