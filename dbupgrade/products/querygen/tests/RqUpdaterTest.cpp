@@ -122,5 +122,6 @@ TEST_P(RqUpdater, StepFourFindsTheKeysASiteHasAlready) {
     rq->DbVersion = "03";
     step(*rq, 4, &TMajQuerydesk::UpdateToVersion4, 0);
     for (const auto& r : log.Rows)
-        EXPECT_LE(r.Status, 1) << r.Text.toStdString() << " " << r.Details.join(" / ").toStdString();
+        EXPECT_LE(r.Status, 1) << r.Text.toStdString() << " "
+                               << r.Details.join(" / ").toStdString();
 }
