@@ -254,9 +254,9 @@ TEST_P(EcChain, StepsRunTwiceAddNothingTheSecondTime) {
     // The database is back at 20 with everything the steps made: each step meets its work.
     atVersion(20);
     auto again = updater();
-    // The indexes exist: a warning each, the rest is met as present.
+    // The indexes and the rest are met as present.
     for (int v = 21; v <= 25; ++v)
-        step(*again, v, stepOf(v), v == 21 || v == 25 ? 1 : 0);
+        step(*again, v, stepOf(v));
     QStringList after;
     for (const QString& t : tables)
         after << t + "=" + QString::number(count(t));
@@ -390,8 +390,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_EQ(count("EC_SSTYPE S JOIN EC_TYPE_ACTE T ON T.ID_TACTE = S.ID_TYPE_ACTE",
                     "T.CODE IN ('PN5', 'N13')"),
               6);
-    EXPECT_TRUE(TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET",
-                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(
+        TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET", "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     EXPECT_TRUE(hasTable("INS_ME_MA"));
 }
 
