@@ -254,9 +254,10 @@ TEST_P(EcChain, StepsRunTwiceAddNothingTheSecondTime) {
     // The database is back at 20 with everything the steps made: each step meets its work.
     atVersion(20);
     auto again = updater();
-    // The indexes and the rest are met as present.
+    // The indexes and the rest are met as present; step 25 no longer finds the editions it
+    // removed, a warning.
     for (int v = 21; v <= 25; ++v)
-        step(*again, v, stepOf(v));
+        step(*again, v, stepOf(v), v == 25 ? 1 : 0);
     QStringList after;
     for (const QString& t : tables)
         after << t + "=" + QString::number(count(t));
