@@ -908,6 +908,14 @@ int TFMain::Bt_UpdateClick() {
     WaitingThread->Text = QStringLiteral("Merci de patienter durant la mise à jour...");
     WaitingThread->Start();
     quint8 result = 0;
+    // Products held at the version asked for say so in the report.
+    for (TDbupgradeApplication* record : ListedApplications())
+        if (record->TargetHeld) {
+            const int title = TMaj::AddLogRow(1, record->Name);
+            TMaj::SetRowStatus(TMaj::AddStatusRow(u' ' + record->HeldTargetText()), 1);
+            TMaj::SetRowStatus(title, 1);
+            TMaj::AddLogRow(4, QString());
+        }
     try {
         for (TDbupgradeApplication* record : ListedApplications()) {
             QCoreApplication::processEvents();

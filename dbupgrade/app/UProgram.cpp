@@ -9,6 +9,7 @@
 #include "UConstAppli.h"
 #include "UData.h"
 #include "UDbServices.h"
+#include "UDbType.h"
 #include "UDialog.h"
 #include "UFonctions.h"
 #include "UMain.h"
@@ -205,6 +206,13 @@ int runUnattended(TUnattendedResponder& responder) {
         return ecConnection;
     }
     const ado::TTypeBase kind = Connexion->TypeBase;
+    if (!TdbType::HasUpdaterDialect(kind)) {
+        Connexion->Disconnect();
+        out(stderr, TdbType::UnsupportedKindText(kind));
+        safeLog(QStringLiteral("Type de base de données non pris en charge"),
+                TdbType::UnsupportedKindText(kind));
+        return ecDatabaseKind;
+    }
     if (kind != ado::tbOracle && kind != ado::tbPostGre && !Connexion->CheckUserPassword()) {
         Connexion->Disconnect();
         out(stderr, QStringLiteral("La vérification de l'utilisateur a échoué. Aucune "
@@ -220,6 +228,11 @@ int runUnattended(TUnattendedResponder& responder) {
             ++found;
             out(stdout, QStringLiteral("Application détectée : ") + describe(*r));
             safeLog(QStringLiteral("Application détectée"), describe(*r));
+        }
+    for (const auto& r : Applications->Items)
+        if (r->Found && r->TargetHeld) {
+            out(stdout, r->HeldTargetText());
+            safeLog(QStringLiteral("Version demandée"), r->HeldTargetText());
         }
     if (found == 0) {
         out(stdout, QStringLiteral("Aucune application n'a été détectée."));
@@ -403,6 +416,11 @@ int RunDbupgrade(const QStringList& arguments) {
             if (!Connexion->Execute())
                 return ecConnection;
             const ado::TTypeBase kind = Connexion->TypeBase;
+            if (!TdbType::HasUpdaterDialect(kind)) {
+                Connexion->Disconnect();
+                ShowDialog(2, QStringLiteral("Erreur"), TdbType::UnsupportedKindText(kind));
+                return ecDatabaseKind;
+            }
             if (kind == ado::tbOracle || kind == ado::tbPostGre)
                 break;
             if (Connexion->CheckUserPassword())

@@ -14,12 +14,13 @@
 namespace dbupgrade {
 
 enum TExitCode : int {
-    ecSuccess = 0,     // done (warnings included), or nothing to update
-    ecUpdateError = 2, // an updater ended in error; the run stopped there
-    ecConnection = 3,  // no connection, or the login check failed
-    ecCommandLine = 4, // a request of the command line cannot be met: nothing was changed
-    ecFiles = 5,       // the log file cannot be written: nothing was changed
-    ecNotRun = 6,      // the update did not start (backup refused or failed)
+    ecSuccess = 0,      // done (warnings included), or nothing to update
+    ecUpdateError = 2,  // an updater ended in error; the run stopped there
+    ecConnection = 3,   // no connection, or the login check failed
+    ecCommandLine = 4,  // a request of the command line cannot be met: nothing was changed
+    ecFiles = 5,        // the log file cannot be written: nothing was changed
+    ecNotRun = 6,       // the update did not start (backup refused or failed)
+    ecDatabaseKind = 7, // the updaters have no dialect for the database's kind: nothing was sent
 };
 
 // The program-wide objects, made in the order of module initialisation and freed in the

@@ -44,6 +44,7 @@ void TDbupgradeApplication::Reset() {
     TargetDbVersion.clear();
     State = StateUnknown;
     Found = false;
+    TargetHeld = false;
     Descriptions.clear();
 }
 
@@ -79,7 +80,17 @@ std::vector<TDescription*> TDbupgradeApplication::GetAllDescription(int minVersi
     return list;
 }
 
+QString TDbupgradeApplication::HeldTargetText() const {
+    return QStringLiteral("La version demandée pour ") + Name + QStringLiteral(" (") + Code + u'=' +
+           TargetDbVersion + QStringLiteral(") n'est pas au-dessus de celle de la base (") +
+           DbVersion + QStringLiteral(") : l'application n'est pas mise à jour.");
+}
+
 void TDbupgradeApplication::ComputeState() {
+    if (TargetHeld) {
+        State = DbVersion == TargetDbVersion ? StateAppOk : StateAppMoreRecent;
+        return;
+    }
     // Versions compare as texts, byte by byte.
     if (DbVersion == TargetDbVersion)
         State = StateAppOk;
@@ -142,6 +153,16 @@ bool TApplications::SetApplication(const QString& code, const QString& dbProgram
         if (!asked.isEmpty() && !dbVersion.isEmpty() && asked >= record->MinDbVersion &&
             asked > dbVersion && asked <= record->TargetDbVersion)
             record->TargetDbVersion = asked;
+        // An administrator who names a version never gets a later one: a version the
+        // database has reached already leaves the product as it is.
+        bool askedNumber = false;
+        bool dbNumber = false;
+        const int askedValue = asked.toInt(&askedNumber);
+        const int dbValue = dbVersion.trimmed().toInt(&dbNumber);
+        if (askedNumber && dbNumber && askedValue >= 0 && askedValue <= dbValue) {
+            record->TargetDbVersion = asked;
+            record->TargetHeld = true;
+        }
         record->ComputeState();
         trace(QStringLiteral("Statut = ") + QLatin1String(stateName(record->State)));
     }
@@ -161,7 +182,15 @@ void TApplications::ModifyDependentApps(
         if (!record)
             continue;
         record->ProgramVersion = dep->ProgramVersion;
-        record->TargetDbVersion = dep->TargetDbVersion;
+        // A version asked for the product on the command line stays its target when the
+        // declared one reaches it.
+        const QString asked = CommandLineVersion(dep->Code);
+        if (!record->TargetHeld) {
+            record->TargetDbVersion = dep->TargetDbVersion;
+            if (!asked.isEmpty() && !record->DbVersion.isEmpty() && asked > record->DbVersion &&
+                asked >= record->MinDbVersion && asked <= dep->TargetDbVersion)
+                record->TargetDbVersion = asked;
+        }
         trace(QStringLiteral("VersiondbupgradePrg = ") + dep->ProgramVersion);
         trace(QStringLiteral("VersiondbupgradeBd = ") + dep->TargetDbVersion);
         record->ComputeState();

@@ -41,6 +41,9 @@ public:
     QString TargetDbVersion;
     quint8 State = StateUnknown;
     bool Found = false;
+    // The version asked on the command line was at or below the database's: the product is
+    // left as it is (its target is the asked version).
+    bool TargetHeld = false;
     std::vector<std::unique_ptr<TDescription>> Descriptions;
     QString MinDbVersion;
     std::vector<std::unique_ptr<TDbupgradeApplication>> DependentApps;
@@ -53,6 +56,8 @@ public:
     std::vector<TDescription*> GetAllDescription(int minVersion) const;
     // State rule of the catalogue (versions compared as texts).
     void ComputeState();
+    // The line that says a held product is left as it is.
+    QString HeldTargetText() const;
 };
 
 class TApplications {

@@ -16,6 +16,32 @@ TTypeBase TdbType::Kind() {
     return Connexion ? Connexion->TypeBase : tbNone;
 }
 
+bool TdbType::HasUpdaterDialect(TTypeBase kind) {
+    switch (kind) {
+    case tbAccess:
+    case tbOracle:
+    case tbSQLServer:
+    case tbDB2_400:
+    case tbPostGre:
+    case tbSQLite:
+        return true;
+    case tbNone:
+    case tbMySql:
+        break;
+    }
+    return false;
+}
+
+QString TdbType::UnsupportedKindText(TTypeBase kind) {
+    const QString name =
+        kind == tbMySql ? QStringLiteral("MariaDB / MySQL") : QStringLiteral("de ce type");
+    return QStringLiteral("Les programmes de mise à jour ne prennent pas en charge une base ") +
+           name +
+           QStringLiteral(". Types de base de données pris en charge : SQLite, PostgreSQL, "
+                          "Oracle, SQL Server, DB2/400 et Access. Aucune modification n'a été "
+                          "faite.");
+}
+
 QString TdbType::ForKind(const QString& type) {
     if (TMaj::Kind() != tbPostGre)
         return type;

@@ -31,6 +31,13 @@ public:
 
     // The connection's kind (tbNone without a connection object).
     static ado::TTypeBase Kind();
+
+    // Whether the product updaters write the statements of the kind. MariaDB has column types
+    // here but no dialect of the steps (their updates, joins and types): a run on it would stop
+    // half way with the schema changed.
+    static bool HasUpdaterDialect(ado::TTypeBase kind);
+    // The refusal of a kind without a dialect, naming the kinds that have one.
+    static QString UnsupportedKindText(ado::TTypeBase kind);
 };
 
 class TdbFunction {

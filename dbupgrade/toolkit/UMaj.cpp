@@ -6,6 +6,7 @@
 #include "UData.h"
 #include "UDataBaseExport.h"
 #include "UDbServices.h"
+#include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "UMajInternal_p.h"
 #include "UParamQuerydesk.h"
@@ -149,6 +150,14 @@ bool TMaj::SetApplicationVersions(const QString& programVersion, const QString& 
 }
 
 quint8 TMaj::RunStep(const std::function<quint8()>& step) {
+    if (!Services().ScriptOnly() && Data && Data->ADOCnx.isOpen() &&
+        !TdbType::HasUpdaterDialect(Kind())) {
+        // Refused before its first statement: the steps have no statements for this kind.
+        const int row = AddStatusRow(QStringLiteral(" Type de base de données non pris en charge"));
+        AddRowDetail(row, TdbType::UnsupportedKindText(Kind()));
+        SetRowResult(row, 2);
+        return 2;
+    }
     const QString savedDb = DbVersion;
     const QString savedPrg = ProgramVersion;
     const bool own = TransactionalDdl() && !Services().ScriptOnly() && Data &&
@@ -213,6 +222,12 @@ bool TMaj::TestTargetAllows(const QString& normalTarget, const QString& testTarg
     if (!(testTarget > normalTarget))
         return true;
     return CurrentVersion() + 1 != testTarget.toInt();
+}
+
+bool TMaj::TargetReached() const {
+    bool ok = false;
+    const int target = TargetDbVersion.trimmed().toInt(&ok);
+    return ok && CurrentVersion() >= target;
 }
 
 // ---- rows ----

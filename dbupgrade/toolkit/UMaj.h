@@ -101,6 +101,9 @@ public:
     // The test-target stop of the loops: outside test mode, with a test target above the
     // normal target, false for the step whose version would be the test target.
     bool TestTargetAllows(const QString& normalTarget, const QString& testTarget) const;
+    // The loops' stop at the target announced for the run (TargetDbVersion): true once the
+    // database is there.
+    bool TargetReached() const;
 
     // ---- rows ----
     // The updater whose step runs a package installer (set around the installer's call).

@@ -70,6 +70,16 @@ struct Reader {
 
 const QString kCheck = QStringLiteral("Vérifier la base de données de l'application.");
 
+// Converted rows get their keys in the order of their codes, compared as the same characters
+// on every engine (the servers' collations order them differently, and a plain read in none).
+bool codeBefore(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseSensitive) < 0;
+}
+template <class T, class Code> void sortByCode(QList<T>& rows, Code code) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const T& a, const T& b) { return codeBefore(code(a), code(b)); });
+}
+
 // The application list of the conversion: code -> key, in the order read.
 struct ApplicationList {
     bool loaded = false;
@@ -150,6 +160,7 @@ QStringList GetApplicationList(QString& error) {
         for (; !r.eof(); r.next())
             if (r.integer("ID_APPLI") > 0)
                 applications.entries << qMakePair(r.text("CODE"), r.integer("ID_APPLI"));
+        sortByCode(applications.entries, [](const QPair<QString, int>& e) { return e.first; });
         applications.loaded = true;
     }
     QStringList list;
@@ -226,11 +237,21 @@ quint8 TransferApplications(const QString&) {
                                                           "description des applications."));
         else if (r.eof())
             result = LogWarning(row, QStringLiteral("Aucune application à convertir."), kCheck);
-        for (; r.ok && !r.eof() && result == 0; r.next()) {
-            const QString code = r.text("APPLI_AP");
-            QString program = r.text("NOM_EXE");
-            QString programVersion = r.text("VERSION_PRG");
-            QString dbVersion = r.text("VERSION_BD");
+        struct Old {
+            QString code, name, program, programVersion, dbVersion;
+        };
+        QList<Old> olds;
+        for (; r.ok && !r.eof(); r.next())
+            olds << Old{r.text("APPLI_AP"), r.text("DESAPPLI_AP"), r.text("NOM_EXE"),
+                        r.text("VERSION_PRG"), r.text("VERSION_BD")};
+        sortByCode(olds, [](const Old& o) { return o.code; });
+        for (const Old& o : olds) {
+            if (result != 0)
+                break;
+            const QString& code = o.code;
+            QString program = o.program;
+            QString programVersion = o.programVersion;
+            QString dbVersion = o.dbVersion;
             if (code == QLatin1String("GDA")) {
                 program = QStringLiteral("Veriva.exe");
                 programVersion = QStringLiteral("02.00.00");
@@ -238,11 +259,10 @@ quint8 TransferApplications(const QString&) {
             }
             const int key =
                 fonctions().NextId(QStringLiteral("VQ_APPLI"), QStringLiteral("ID_APPLI"));
-            if (!maj().Execute(
-                    QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, PROG, "
-                                   "VERSION_PRG, VERSION_BD) VALUES ( :pParam0, "
-                                   ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5 )"),
-                    {key, code, r.text("DESAPPLI_AP"), program, programVersion, dbVersion}))
+            if (!maj().Execute(QStringLiteral("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, PROG, "
+                                              "VERSION_PRG, VERSION_BD) VALUES ( :pParam0, "
+                                              ":pParam1, :pParam2, :pParam3, :pParam4, :pParam5 )"),
+                               {key, code, o.name, program, programVersion, dbVersion}))
                 result = LogErrorWithHint(row, QStringLiteral("Erreur lors de la création de "
                                                               "l'application '") +
                                                    code + QStringLiteral("'."));
@@ -419,9 +439,15 @@ quint8 ConvertApplicationRights() {
             row, QStringLiteral("Erreur lors de la récupération de la liste des applications."));
     else if (apps.eof())
         result = LogWarning(row, QStringLiteral("Aucune application n'a été récupérée."), kCheck);
-    for (; apps.ok && !apps.eof() && result == 0; apps.next()) {
-        const int key = apps.integer("ID_APPLI");
-        const QString code = apps.text("CODE");
+    QList<QPair<QString, int>> products;
+    for (; apps.ok && !apps.eof(); apps.next())
+        products << qMakePair(apps.text("CODE"), apps.integer("ID_APPLI"));
+    sortByCode(products, [](const QPair<QString, int>& p) { return p.first; });
+    for (const auto& product : products) {
+        if (result != 0)
+            break;
+        const int key = product.second;
+        const QString& code = product.first;
         if (key <= 0)
             continue;
         if (code == QLatin1String("GDA")) {
@@ -441,9 +467,26 @@ quint8 ConvertApplicationRights() {
                 row, QStringLiteral("Erreur lors de la récupération de la liste des droits."));
             break;
         }
+        struct OldRight {
+            QString code, name, description;
+        };
+        QList<OldRight> olds;
+        for (; !rights.eof(); rights.next())
+            olds << OldRight{rights.text("APPLI_NI"), rights.text("DES_NI"),
+                             rights.text("DESC_NI")};
+        // Of the rows of one code, the same one is kept on every engine.
+        std::stable_sort(olds.begin(), olds.end(), [](const OldRight& a, const OldRight& b) {
+            if (a.code != b.code)
+                return codeBefore(a.code, b.code);
+            if (a.name != b.name)
+                return codeBefore(a.name, b.name);
+            return codeBefore(a.description, b.description);
+        });
         QString previous;
-        for (; !rights.eof() && result == 0; rights.next()) {
-            const QString old = rights.text("APPLI_NI");
+        for (const OldRight& o : olds) {
+            if (result != 0)
+                break;
+            const QString& old = o.code;
             if (old == previous)
                 continue;
             previous = old;
@@ -455,7 +498,7 @@ quint8 ConvertApplicationRights() {
                                               ":pParam2, :pParam3, :pParam4 )"),
                                {fonctions().NextId(QStringLiteral("VQ_ELEMENTS"),
                                                    QStringLiteral("ID_ELEMENT")),
-                                key, rights.text("DES_NI"), right, rights.text("DESC_NI")}))
+                                key, o.name, right, o.description}))
                 result = LogErrorWithHint(
                     row, QStringLiteral("Erreur lors de la création du droit d'accès '") + right +
                              QStringLiteral("' pour l'application : '") + code +
@@ -549,6 +592,7 @@ quint8 TransferUsers(const QString& productCode) {
         QStringList codes;
         for (; r.ok && !r.eof(); r.next())
             codes << r.text("GR_GR");
+        std::stable_sort(codes.begin(), codes.end(), codeBefore);
         for (const QString& code : codes) {
             if (result != 0)
                 break;
@@ -569,20 +613,31 @@ quint8 TransferUsers(const QString& productCode) {
     if (result == 0 && site > 0 && !listError.isEmpty())
         result = LogErrorWithHint(row, listError);
     if (result == 0 && site > 0) {
-        Reader r(QStringLiteral("SELECT * FROM UTILIS ORDER BY NM_UT"));
+        Reader r(QStringLiteral("SELECT * FROM UTILIS ORDER BY N_UT"));
         if (!r.ok)
             result = LogErrorWithHint(row, QStringLiteral("Erreur lors de la récupération des "
                                                           "informations des utilisateurs."));
         else if (r.eof())
             result = LogWarning(row, QStringLiteral("Aucun utilisateur n'a été trouvé."), kCheck);
         const QString product = productCode.toUpper();
-        for (; r.ok && !r.eof() && result == 0; r.next()) {
-            const QString code = r.text("N_UT");
-            const QString name = r.text("NM_UT");
-            const int profile = product == QLatin1String("CHW") ? 0 : r.integer("PROFIL_UT");
+        struct OldUser {
+            QString code, name, rights, password;
+            int profile;
+        };
+        QList<OldUser> users;
+        for (; r.ok && !r.eof(); r.next())
+            users << OldUser{r.text("N_UT"), r.text("NM_UT"), r.text("DR_UT"), r.text("PASSW_UT"),
+                             r.integer("PROFIL_UT")};
+        sortByCode(users, [](const OldUser& u) { return u.code; });
+        for (const OldUser& user : users) {
+            if (result != 0)
+                break;
+            const QString& code = user.code;
+            const QString& name = user.name;
+            const int profile = product == QLatin1String("CHW") ? 0 : user.profile;
             // "GPM=ADMIN,CHW=USERS": product code -> group name.
             QList<QPair<QString, QString>> groups;
-            for (const QString& item : r.text("DR_UT").split(u',', Qt::SkipEmptyParts))
+            for (const QString& item : user.rights.split(u',', Qt::SkipEmptyParts))
                 if (item.contains(u'='))
                     groups << qMakePair(item.section(u'=', 0, 0).trimmed(),
                                         item.section(u'=', 1).trimmed());
@@ -607,7 +662,7 @@ quint8 TransferUsers(const QString& productCode) {
                                    QStringLiteral(", ID_PROFIL, ID_GROUP ) VALUES ( :pParam0, "
                                                   ":pParam1, :pParam2, :pParam3, :pParam4, "
                                                   ":pParam5, :pParam6 )"),
-                               {key, site, code, name, r.text("PASSW_UT"),
+                               {key, site, code, name, user.password,
                                 profile > 0 ? QVariant(profile) : QVariant(),
                                 groupKey > 0 ? QVariant(groupKey) : QVariant()})) {
                 result = LogErrorWithHint(row, QStringLiteral("Erreur lors de la création de "

@@ -67,7 +67,7 @@ quint8 TMajProduct::RunLoop(const TLoop& loop) {
             goOn = result != 2;
         }
         if (goOn)
-            goOn = StopAllows(loop.Stop);
+            goOn = StopAllows(loop.Stop) && !TargetReached();
     }
     SetRowResult(title, result);
     AddEndRow(result);

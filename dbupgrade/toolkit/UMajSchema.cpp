@@ -76,8 +76,8 @@ bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& form
             places << u':' + names.last();
         }
     }
-    st.sql.replace(one, QStringLiteral("table_name IN (") + places.join(QStringLiteral(", ")) +
-                            u')');
+    st.sql.replace(one,
+                   QStringLiteral("table_name IN (") + places.join(QStringLiteral(", ")) + u')');
     try {
         q.setParamCheck(true);
         q.setSql(st.sql);
@@ -144,6 +144,38 @@ bool constraintNamed(const QString& text, const QString& name) {
                                     QStringLiteral("[\"`\\]]?(\\s|\\(|$)"),
                                 QRegularExpression::CaseInsensitiveOption);
     return re.match(text).hasMatch();
+}
+
+// The columns of the table's primary key, in key order (upper case, empty when it has none or
+// the catalogue cannot tell).
+QStringList primaryKeyColumns(const QString& table) {
+    Connection* c = live();
+    if (!c)
+        return {};
+    Query q(*c);
+    for (const QString& t : nameForms(table)) {
+        if (!openRowset(q, SchemaKind::PrimaryKeys, {QString(), schema().toLower(), t}) &&
+            !openRowset(q, SchemaKind::PrimaryKeys, {QString(), QString(), t}))
+            continue;
+        QStringList columns;
+        for (q.first(); !q.eof(); q.next())
+            columns << q.fieldByName(QStringLiteral("COLUMN_NAME")).asString().toUpper();
+        if (!columns.isEmpty())
+            return columns;
+    }
+    return {};
+}
+
+QStringList columnList(const QString& columns) {
+    QStringList list;
+    for (const QString& c : columns.split(u',', Qt::SkipEmptyParts))
+        list << c.trimmed().toUpper();
+    return list;
+}
+
+// The kinds whose constraints the catalogue reads here (the others answer "present").
+bool hasCatalogue(TTypeBase kind) {
+    return kind == tbOracle || kind == tbSQLite || kind == tbPostGre || kind == tbMySql;
 }
 
 // The rebuild of a SQLite table under one savepoint. The change edits the plan and may refuse
@@ -695,9 +727,8 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
                               columnMissingReport(row, table, column);
                               return false;
                           }
-                          plan.Columns[size_t(i)].Definition =
-                              plan.Columns[size_t(i)].Definition.section(u' ', 0, 0) + u' ' + type +
-                              u' ' + constraint;
+                          plan.Columns[size_t(i)].Definition = ChangedColumnDefinition(
+                              plan.Columns[size_t(i)].Definition, type, constraint);
                           return true;
                       }));
     default:
@@ -731,9 +762,8 @@ quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
                     results[size_t(i)] = 2;
                     continue;
                 }
-                plan.Columns[size_t(c)].Definition =
-                    plan.Columns[size_t(c)].Definition.section(u' ', 0, 0) + u' ' +
-                    TdbType::ForKind(types.value(i)) + u' ';
+                plan.Columns[size_t(c)].Definition = ChangedColumnDefinition(
+                    plan.Columns[size_t(c)].Definition, TdbType::ForKind(types.value(i)), {});
                 if (trimValues)
                     plan.Columns[size_t(c)].Source = QStringLiteral("trim(\"") +
                                                      plan.Columns[size_t(c)].Name +
@@ -895,6 +925,10 @@ quint8 createIndex(TMaj& m, const QString& caption, const QString& create, const
         TMaj::AddRowDetail(row, QStringLiteral("Table inexistante"));
         return finish(row, 1);
     }
+    if (!m.IsScriptOnly() && TMaj::IndexExists(table, name)) {
+        TMaj::AddRowDetail(row, QStringLiteral("Index déjà existant"));
+        return finish(row, 0);
+    }
     QString sql = create + name;
     switch (TMaj::Kind()) {
     case tbOracle: {
@@ -977,6 +1011,20 @@ quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const Q
         AddRowDetail(row, QStringLiteral("Table inexistante : ") + table);
         return finish(row, 1);
     }
+    if (!IsScriptOnly()) {
+        // A table holds one primary key: the statement would fail where it has one already.
+        const QStringList present = primaryKeyColumns(table);
+        if (!present.isEmpty() && present == columnList(columns)) {
+            AddRowDetail(row, QStringLiteral("Clé primaire déjà existante"));
+            return finish(row, 0);
+        }
+        if (!present.isEmpty()) {
+            AddRowDetail(row, QStringLiteral("La table a déjà une clé primaire sur d'autres "
+                                             "colonnes : ") +
+                                  present.join(QStringLiteral(", ")));
+            return finish(row, 1);
+        }
+    }
     switch (Kind()) {
     case tbSQLServer: {
         QString cols = columns;
@@ -1030,6 +1078,10 @@ quint8 TMaj::AddForeignKey(const QString& table, const QString& columns, const Q
         if (!TableExists(refTable)) {
             AddRowDetail(row, QStringLiteral("Table inexistante : ") + refTable);
             return finish(row, 1);
+        }
+        if (hasCatalogue(Kind()) && ConstraintExists(table, name)) {
+            AddRowDetail(row, QStringLiteral("Clé étrangère déjà existante"));
+            return finish(row, 0);
         }
     }
     switch (Kind()) {

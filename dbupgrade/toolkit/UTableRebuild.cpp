@@ -45,7 +45,114 @@ qsizetype closingParen(const QString& s, qsizetype open) {
     return -1;
 }
 
+// Top-level words of a column definition: a quoted name or a parenthesised group is one word,
+// and a group written without a space after a word ("VARCHAR(10)") stays with it.
+QStringList definitionWords(const QString& text) {
+    QStringList words;
+    QString current;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            current += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (depth == 0 && c.isSpace()) {
+            if (!current.isEmpty())
+                words << current;
+            current.clear();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'[')
+            quote = u']';
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        current += c;
+    }
+    if (!current.isEmpty())
+        words << current;
+    return words;
+}
+
+bool isWord(const QString& word, const char* keyword) {
+    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+bool startsConstraint(const QString& word) {
+    for (const char* k : {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT",
+                          "COLLATE", "REFERENCES", "GENERATED", "AS"})
+        if (isWord(word, k))
+            return true;
+    return false;
+}
+
+// The constraint words without the null attribute (dropNull) and the default (dropDefault); a
+// "CONSTRAINT <name>" that named a removed clause goes with it.
+QStringList withoutClauses(const QStringList& words, bool dropNull, bool dropDefault) {
+    QStringList kept;
+    for (int i = 0; i < words.size(); ++i) {
+        int end = i; // the last word of the clause at i, when it is removed
+        if (dropNull && isWord(words.at(i), "NOT") && i + 1 < words.size() &&
+            isWord(words.at(i + 1), "NULL"))
+            end = i + 1;
+        else if (dropNull && isWord(words.at(i), "NULL"))
+            end = i;
+        else if (isWord(words.at(i), "DEFAULT") && i + 1 < words.size()) {
+            if (!dropDefault) {
+                kept << words.at(i) << words.at(i + 1); // "DEFAULT NULL" is a default
+                ++i;
+                continue;
+            }
+            end = i + 1;
+        } else {
+            kept << words.at(i);
+            continue;
+        }
+        if (kept.size() >= 2 && isWord(kept.at(kept.size() - 2), "CONSTRAINT"))
+            kept.resize(kept.size() - 2);
+        i = end;
+    }
+    return kept;
+}
+
 } // namespace
+
+QString ChangedColumnDefinition(const QString& definition, const QString& type,
+                                const QString& constraint) {
+    const QStringList words = definitionWords(definition);
+    if (words.isEmpty())
+        return definition;
+    auto firstConstraint = [](const QStringList& w, int from) {
+        while (from < w.size() && !startsConstraint(w.at(from)))
+            ++from;
+        return from;
+    };
+    // A type text may carry constraints of its own ("VARCHAR(10) NOT NULL").
+    const QStringList given = definitionWords(type + u' ' + constraint);
+    const int typeEnd = firstConstraint(given, 0);
+    const QStringList added = given.mid(typeEnd);
+    bool givesNull = false;
+    bool givesDefault = false;
+    for (int i = 0; i < added.size(); ++i) {
+        if (isWord(added.at(i), "DEFAULT")) {
+            givesDefault = true;
+            ++i;
+        } else if (isWord(added.at(i), "NULL")) {
+            givesNull = true;
+        }
+    }
+    QStringList parts{words.first()};
+    parts << given.mid(0, typeEnd);
+    parts << withoutClauses(words.mid(firstConstraint(words, 1)), givesNull, givesDefault);
+    parts << added;
+    return parts.join(u' ');
+}
 
 QStringList SplitDefinitions(const QString& body) {
     QStringList parts;

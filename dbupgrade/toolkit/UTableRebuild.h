@@ -47,6 +47,13 @@ QStringList RebuildStatements(const TRebuildPlan& original, const TRebuildPlan& 
 // "NOT NULL" and "NULL" removed from a column definition, then " NOT NULL" added when asked.
 QString WithNullAttribute(const QString& definition, bool notNull);
 
+// A column definition with a new type. What the old definition said of the column (NOT NULL,
+// DEFAULT, CHECK, PRIMARY KEY, UNIQUE, REFERENCES, COLLATE) stays, as the other engines keep it
+// when they change a type; the null attribute and the default that the added constraint text
+// gives take the place of the old ones.
+QString ChangedColumnDefinition(const QString& definition, const QString& type,
+                                const QString& constraint);
+
 // Top-level comma split of a column list (parentheses and quotes respected).
 QStringList SplitDefinitions(const QString& body);
 

@@ -201,5 +201,18 @@ TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     apps.ModifyDependentApps(apps.FindByCode("EC")->DependentApps);
     apps.ModifyDependentApps(apps.FindByCode("RC")->DependentApps);
     EXPECT_EQ(apps.FindByCode("QNT")->ProgramVersion, "06.01.00");
+    // The declared target reaches the version asked: the asked one is kept.
+    EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "06");
+    // Without a request the declared target is taken; a version the site has reached holds it.
+    apps.CommandLineVersions = {"EC=40"};
+    apps.SetApplication("QNT", "", "04");
+    apps.ModifyDependentApps(apps.FindByCode("RC")->DependentApps);
     EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "09");
+    apps.SetApplication("EC", "", "40");
+    EXPECT_TRUE(apps.FindByCode("EC")->TargetHeld);
+    EXPECT_EQ(apps.FindByCode("EC")->TargetDbVersion, "40");
+    EXPECT_EQ(apps.FindByCode("EC")->State, dbupgrade::StateAppOk);
+    apps.CommandLineVersions = {"EC=09"};
+    apps.SetApplication("EC", "", "40");
+    EXPECT_EQ(apps.FindByCode("EC")->State, dbupgrade::StateAppMoreRecent);
 }

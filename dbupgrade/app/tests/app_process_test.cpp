@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ protected:
     }
 
     // `prefix` runs the program through another program (a change of user).
-    ProcessRun runAs(const QString& prefix, const QStringList& args,
-                     const QString& password = {}) {
+    ProcessRun runAs(const QString& prefix, const QStringList& args, const QString& password = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KALMORA_REGISTRY_USER", dir.path() + "/user.reg");
@@ -144,8 +144,8 @@ TEST_F(DbupgradeProcess, BadRequestsChangeNothing) {
         const char* message;
     } cases[] = {
         {"XYZ=05", "Code d'application inconnu sur la ligne de commande : XYZ."},
-        {"CIM=35", "La version demandée pour Kalmora (CIM=35) n'est pas acceptée"},
         {"CIM=39", "La version demandée pour Kalmora (CIM=39) n'est pas acceptée"},
+        {"CIM=3x", "La version demandée pour Kalmora (CIM=3X) n'est pas acceptée"},
         {"RES=05", "L'application Belvoran (RES) n'a pas été détectée dans la base de données."},
     };
     for (const Case& c : cases) {
@@ -234,8 +234,7 @@ TEST_F(DbupgradeProcess, SqliteCopyHoldsWhatIsStillInTheWriteAheadLog) {
         ASSERT_TRUE(q.exec("INSERT INTO KM_RECENT VALUES (1, 'DUPONT'), (2, 'MARTIN')"));
         ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
 
-        const ProcessRun r =
-            run({"-CNX=Provider=SQLite;Data Source=" + path, "-TEST=1"});
+        const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + path, "-TEST=1"});
         const QStringList copies =
             QDir(dir.path() + "/DatabaseBackup").entryList({"SvgData_*"}, QDir::Files);
         ASSERT_EQ(copies.size(), 1) << r.out.toStdString() << r.err.toStdString();
@@ -248,7 +247,8 @@ TEST_F(DbupgradeProcess, SqliteCopyHoldsWhatIsStillInTheWriteAheadLog) {
             c.setDatabaseName(copy);
             ASSERT_TRUE(c.open());
             QSqlQuery cq(c);
-            ASSERT_TRUE(cq.exec("SELECT COUNT(*) FROM KM_RECENT")) << cq.lastError().text().toStdString();
+            ASSERT_TRUE(cq.exec("SELECT COUNT(*) FROM KM_RECENT"))
+                << cq.lastError().text().toStdString();
             ASSERT_TRUE(cq.next());
             EXPECT_EQ(cq.value(0).toInt(), 2);
             c.close();
@@ -272,12 +272,133 @@ TEST_F(DbupgradeProcess, ReadOnlySqliteFileIsRefusedBeforeAnyCopy) {
             ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
     }
     const QByteArray before = digest(path);
-    const ProcessRun r =
-        runAs(prefix, {"-CNX=Provider=SQLite;Data Source=" + path, "-TEST=1"});
+    const ProcessRun r = runAs(prefix, {"-CNX=Provider=SQLite;Data Source=" + path, "-TEST=1"});
     EXPECT_EQ(r.exitCode, 6) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("ne peut pas être modifiée : le fichier est en lecture seule"))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("readonly"));
     EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
     EXPECT_EQ(digest(path), before);
+}
+
+namespace {
+QString versionIn(const QString& path, const QString& code) {
+    QString version;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "version");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare("SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = ?");
+        q.addBindValue(code);
+        if (q.exec() && q.next())
+            version = q.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("version");
+    return version;
+}
+} // namespace
+
+TEST_F(DbupgradeProcess, AnAskedVersionIsNeverPassed) {
+    const QStringList querydesk = {
+        kAppliTable[0],
+        "INSERT INTO VQ_APPLI VALUES (3, 'RQ', 'querydeskV2', '', '01.00.00', '01')",
+        "CREATE TABLE RQ_FIC (TYP_ENT VARCHAR(1), ID_ENT NUMERIC(10) NOT NULL, CONT_ENT BLOB)",
+        "CREATE TABLE RQ_ETA (ID_ETAT NUMERIC(10) NOT NULL, ID_REQ NUMERIC(10), ETA_ETA BLOB)"};
+    struct Case {
+        QStringList site;
+        QStringList args;
+        const char* code;
+        const char* reached;
+        bool held; // at or below the site's version: nothing is done and the output says so
+    };
+    const Case cases[] = {
+        {querydesk, {"RQ=02"}, "RQ", "02", false},
+        {querydesk, {"RQ=03"}, "RQ", "03", false},
+        {querydesk, {"RQ=01"}, "RQ", "01", true},
+        {kAppliTable, {"CIM=37"}, "CIM", "37", true},
+        {kAppliTable, {"CIM=35"}, "CIM", "37", true},
+        {kAppliTable, {"CIM=10", "FRT=02"}, "CIM", "37", true},
+    };
+    for (const Case& c : cases) {
+        const QString trace = c.args.join(' ');
+        SCOPED_TRACE(trace.toStdString());
+        for (const char* f : {"/site.db", "/site.db-wal", "/site.db-shm"})
+            QFile::remove(dir.path() + f);
+        QDir(dir.path() + "/DatabaseBackup").removeRecursively();
+        const QString db = newSqlite(c.site);
+        const QByteArray before = digest(db);
+        const ProcessRun r = run(QStringList{"-CNX=Provider=SQLite;Data Source=" + db} + c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_EQ(versionIn(db, c.code), c.reached) << r.out.toStdString();
+        const bool said =
+            r.out.contains(QString(c.args.first()) + ") n'est pas au-dessus de celle de la base");
+        EXPECT_EQ(said, c.held) << r.out.toStdString();
+        if (c.held) {
+            EXPECT_EQ(digest(db), before);
+        }
+    }
+}
+
+TEST_F(DbupgradeProcess, MariadbIsRefusedBeforeAnyStatement) {
+    KALMORA_REQUIRE_MARIADB(server);
+    const auto site = kalmora::test::createMariadbDatabase(server, "dbup");
+    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "mysite");
+    db.setHostName(site.host);
+    db.setPort(site.port);
+    db.setUserName(site.user);
+    db.setPassword(site.password);
+    db.setDatabaseName(site.database);
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    for (const char* s :
+         {"CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE VARCHAR(10), NOM VARCHAR(50), PROG "
+          "VARCHAR(20), VERSION_PRG VARCHAR(8), VERSION_BD VARCHAR(2))",
+          "INSERT INTO VQ_APPLI VALUES (1, 'FO', 'Nerolan', '', '02.05.00', '25')",
+          "INSERT INTO VQ_APPLI VALUES (2, 'RQ', 'querydeskV2', '', '02.02.00', '02')",
+          "CREATE TABLE FO_DEBIT_PERM (NUM_DEBIT INTEGER NOT NULL, NOM VARCHAR(10), PRIMARY KEY "
+          "(NUM_DEBIT))",
+          "INSERT INTO FO_DEBIT_PERM VALUES (1, 'O''Brien')",
+          "CREATE TABLE RQ_FIC (TYP_ENT VARCHAR(1), ID_ENT NUMERIC(10) NOT NULL, CONT_ENT BLOB)"}) {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(s)) << q.lastError().text().toStdString();
+    }
+    auto snapshot = [&] {
+        QStringList lines;
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, "
+                           "COLUMN_KEY FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
+                           "DATABASE() ORDER BY 1, ORDINAL_POSITION"));
+        while (q.next())
+            lines << QStringList{q.value(0).toString(), q.value(1).toString(),
+                                 q.value(2).toString(), q.value(3).toString(),
+                                 q.value(4).toString()}
+                         .join('|');
+        for (const char* t : {"VQ_APPLI", "FO_DEBIT_PERM", "RQ_FIC"}) {
+            QSqlQuery rows(db);
+            EXPECT_TRUE(rows.exec(QString("SELECT * FROM %1 ORDER BY 1, 2").arg(t)));
+            while (rows.next()) {
+                QStringList values;
+                for (int i = 0; i < rows.record().count(); ++i)
+                    values << rows.value(i).toString();
+                lines << QString(t) + ':' + values.join('|');
+            }
+        }
+        return lines;
+    };
+    const QStringList before = snapshot();
+    const QString cnx = QString("-CNX=Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
+                            .arg(site.database, site.host)
+                            .arg(site.port);
+    const ProcessRun r = run({cnx, "-UTILISATEUR=" + site.user}, site.password);
+    EXPECT_EQ(r.exitCode, 7) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("ne prennent pas en charge une base MariaDB / MySQL"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Types de base de données pris en charge : SQLite, PostgreSQL"));
+    EXPECT_TRUE(r.err.contains("Aucune modification n'a été faite."));
+    EXPECT_FALSE(r.out.contains("Application détectée"));
+    EXPECT_EQ(snapshot(), before);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("mysite");
 }

@@ -245,6 +245,33 @@ TEST_F(TestProductRun, SqliteSiteReachesTheLastVersionOnceAndScriptsChangeNothin
     QSqlDatabase::removeDatabase("script");
 }
 
+TEST_F(TestProductRun, AnAskedVersionIsWhereTheRunEnds) {
+    const QString path = dir.path() + "/site.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "asked");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+        writePackage();
+        const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + path, "TEST=02",
+                                  "-UTILISATEUR=ADMIN", "-TEST=1"});
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("APPLICATION TEST (TEST) : version 01, cible 02"))
+            << r.out.toStdString();
+        EXPECT_EQ(version(db), "02.00.00/02");
+        // Asked again at the version reached: left as it is, and said.
+        const QStringList before = snapshot(db);
+        const ProcessRun again = run({"-CNX=Provider=SQLite;Data Source=" + path, "TEST=02",
+                                      "-UTILISATEUR=ADMIN", "-TEST=1"});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_TRUE(again.out.contains("(TEST=02) n'est pas au-dessus de celle de la base (02)"))
+            << again.out.toStdString();
+        EXPECT_EQ(snapshot(db), before);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("asked");
+}
+
 TEST_F(TestProductRun, MissingQueryPackageIsReportedAndTheVersionStays) {
     const QString path = dir.path() + "/site.db";
     {
@@ -324,13 +351,12 @@ TEST_F(TestProductRun, PostgresqlRunStaysInTheChosenSchema) {
         runStatements(db, {"CREATE SCHEMA app", "SET search_path TO app"});
         runStatements(db, scriptStatements("TEST_base_postgres.sql"));
         writePackage();
-        const ProcessRun r =
-            run({QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
-                         "Location=%2;Port=%3")
-                     .arg(site.host, site.database)
-                     .arg(site.port),
-                 "-UTILISATEUR=" + site.user, "-SCHEMA=app", "-TEST=1"},
-                site.password);
+        const ProcessRun r = run({QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                                          "Location=%2;Port=%3")
+                                      .arg(site.host, site.database)
+                                      .arg(site.port),
+                                  "-UTILISATEUR=" + site.user, "-SCHEMA=app", "-TEST=1"},
+                                 site.password);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_EQ(version(db), "02.00.00/03");
         QSqlQuery q(db);

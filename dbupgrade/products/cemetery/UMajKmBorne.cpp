@@ -32,7 +32,8 @@ quint8 TMajKiosk::RunUpdate() {
         if (result != 2)
             result = CombineResults(result, RunStep([this] { return UpdateToVersion2(); }));
         if (result == 2 ||
-            !TestTargetAllows(constants_.TargetDbVersion, constants_.TestTargetDbVersion))
+            !TestTargetAllows(constants_.TargetDbVersion, constants_.TestTargetDbVersion) ||
+            TargetReached())
             break;
     }
     SetRowResult(title, result);

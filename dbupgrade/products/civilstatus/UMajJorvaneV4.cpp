@@ -307,7 +307,8 @@ quint8 TMajJorvaneV4::RunUpdate() {
             matched = false;
         }
         goOn = matched && result != 2 && !missingStep_ &&
-               TestTargetAllows(jorvanev4::TargetDbVersion, jorvanev4::TestTargetDbVersion);
+               TestTargetAllows(jorvanev4::TargetDbVersion, jorvanev4::TestTargetDbVersion) &&
+               !TargetReached();
         // A target lowered on the command line ("EC=25") is where the run stops.
         bool asked = false;
         const int target = TargetDbVersion.toInt(&asked);

@@ -23,9 +23,9 @@ void TMajQuerydesk::RegisterApplication(TApplications& catalogue) {
 
 void TMajQuerydesk::AddVersionDescriptions(TDbupgradeApplication& record) {
     const char* structure = "Mise à jour de la structure des données du querydesk";
-    AddVersionLines(record, {{2, {"Mise à jour des données du querydesk"}},
-                             {3, {structure}},
-                             {4, {structure}}});
+    AddVersionLines(
+        record,
+        {{2, {"Mise à jour des données du querydesk"}}, {3, {structure}}, {4, {structure}}});
 }
 
 void TMajQuerydesk::RegisterClass() {
@@ -119,8 +119,8 @@ quint8 TMajQuerydesk::UpdateToVersion3() {
         lob =
             CombineResults(lob, ConvertColumnToLob(rqEta, QStringLiteral("ETA_ETA"), true, false));
         AddProgress(33);
-        // A conversion that fails leaves the column as it was: the product still works.
-        result = CombineResults(result, lob == 2 ? 1 : lob);
+        // A conversion that fails is an error: the product stays below this version.
+        result = CombineResults(result, lob);
     }
     return EndStep(heading, result, QStringLiteral("02.03.00"), 3, false, true);
 }

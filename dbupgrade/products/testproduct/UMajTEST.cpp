@@ -69,7 +69,7 @@ quint8 TMajTEST::RunUpdate() {
         if (goOn)
             goOn = result != 2;
         if (goOn)
-            goOn = TestTargetAllows(Target, TestTarget);
+            goOn = TestTargetAllows(Target, TestTarget) && !TargetReached();
     }
     SetRowResult(title, result);
     AddEndRow(result);

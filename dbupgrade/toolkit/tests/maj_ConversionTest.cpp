@@ -73,6 +73,12 @@ TEST_F(MajFixture, OlderRightsLayoutIsConvertedIntoTheSharedTables) {
     EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = 'GDA'").toString(), "08");
 }
 
+TEST_F(MajFixture, ConvertedRowsAreNumberedInTheOrderOfTheirCodes) {
+    openSqlite(QString(kOldPoliceLayout) + ';' + kUserOutOfOrder);
+    ASSERT_EQ(UpdateAccessRightsTables(*maj, "GPM", 0), 0) << log.Rows.back().Text.toStdString();
+    ExpectKeysInCodeOrder(*this);
+}
+
 TEST_F(MajFixture, AFailingConversionLeavesTheOlderTablesAndRecordsNoVersion) {
     // A site table there before the conversion is emptied, not dropped.
     openSqlite(QString(kOldPoliceLayout) + ";CREATE TABLE VQ_SITE (ID_SITE INTEGER, CODE "

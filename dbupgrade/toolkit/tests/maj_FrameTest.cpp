@@ -49,11 +49,18 @@ TEST_F(MajFixture, FrameStopRules) {
         const char* End;
     };
     const Case cases[] = {
-        {"test-target stop outside test mode", TVersionStop::TestTarget, false, "03", "05", "03",
+        // Every loop ends at the target announced for the record, whatever its stop rule.
+        {"test-target stop outside test mode", TVersionStop::TestTarget, false, "03", "05", "04",
          "01", "04"},
+        {"announced target outside test mode", TVersionStop::TestTarget, false, "03", "05", "03",
+         "01", "03"},
         {"test-target stop in test mode", TVersionStop::TestTarget, true, "03", "05", "05", "01",
+         "05"},
+        {"test-target stop, no record target", TVersionStop::TestTarget, true, "03", "05", "", "01",
          "09"},
-        {"equal targets never stop", TVersionStop::TestTarget, false, "04", "04", "04", "01", "09"},
+        {"equal targets", TVersionStop::TestTarget, false, "04", "04", "04", "01", "04"},
+        {"target asked below the product's", TVersionStop::TestTarget, false, "09", "09", "02",
+         "01", "02"},
         {"target stop at the record's target", TVersionStop::Target, true, "09", "09", "03", "01",
          "03"},
         {"record target below the test target", TVersionStop::RecordTarget, false, "05", "09", "05",

@@ -53,7 +53,7 @@ TEST_F(MajFixture, LocksAndEditionTables) {
     EXPECT_TRUE(TMaj::ConstraintExists("EDT_DOMAINS", "FK_EDT_DOMAIN_PARENT"));
     EXPECT_TRUE(TMaj::ConstraintExists("EDT_EDITIONS", "PK_EDITIONS")); // its own key name
     EXPECT_FALSE(TMaj::ConstraintExists("EDT_EDITION_DOM", "PK_EDT_EDITION_DOM")); // no key
-    // Again: the later tables exist, their keys and indexes warn.
-    EXPECT_EQ(CreateEditionTables(), 1);
+    // Again: the tables, their keys and their indexes are found; nothing is sent.
+    EXPECT_EQ(CreateEditionTables(), 0);
     SetSharedLogUpdater(nullptr);
 }

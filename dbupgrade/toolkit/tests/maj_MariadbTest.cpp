@@ -32,4 +32,15 @@ TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
                                  TMaj::LikeEscapeClause(),
                              {TMaj::LikePrefix("T_1_") + "%"}),
               1);
+    // The steps have no MariaDB dialect: a step is refused before its first statement.
+    bool ran = false;
+    maj->DbVersion = "01";
+    EXPECT_EQ(maj->RunStep([&] {
+        ran = true;
+        return quint8(0);
+    }),
+              2);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(maj->DbVersion, "01");
+    EXPECT_TRUE(lastRow().Details.join(" ").contains("Types de base de données pris en charge"));
 }

@@ -50,3 +50,34 @@ inline const char* kOldPoliceLayout =
 // Row counts of the older tables, to show a failed conversion left them as they were.
 inline const char* kOldTables[] = {"APPLI",  "ELEMENTS",  "GROUPES",
                                    "UTILIS", "GPM_PARAM", "JOURNAL"};
+
+// A user whose code and name sort differently from the others', and whose row comes last.
+inline const char* kUserOutOfOrder =
+    "INSERT INTO UTILIS VALUES ('aubert', 'Zola', '', 0, 'CHW=USERS')";
+
+// The converted tables number their rows in the order of their codes, on every engine; the
+// codes of the older layout were written in another order.
+template <class Fixture> void ExpectKeysInCodeOrder(Fixture& f) {
+    auto codesByKey = [&](const QString& select) {
+        ado::Query q(f.data->ADOCnx);
+        q.setSql(select);
+        q.open();
+        QStringList codes;
+        for (; !q.eof(); q.next())
+            codes << q.field(0).asString() + '=' + q.field(1).asString();
+        return codes;
+    };
+    EXPECT_EQ(codesByKey("SELECT CODE, ID_APPLI FROM VQ_APPLI ORDER BY ID_APPLI"),
+              QStringList({"CFG=1", "CHW=2", "GDA=3", "GPM=4"}));
+    EXPECT_EQ(codesByKey("SELECT CODE, ID_GROUP FROM VQ_GROUPES ORDER BY ID_GROUP"),
+              QStringList({"CFG_ADMIN=1", "CHW_USERS=2", "GDA_ADMIN=3", "GPM_ADMIN=4"}));
+    EXPECT_EQ(codesByKey("SELECT CODE, ID_UTILIS FROM VQ_UTILIS ORDER BY ID_UTILIS"),
+              QStringList({"aubert=1", "dupont=2", "martin=3"}));
+    const QStringList elements =
+        codesByKey("SELECT A.CODE || '_' || E.CODE, E.ID_ELEMENT FROM VQ_ELEMENTS E, VQ_APPLI A "
+                   "WHERE E.ID_APPLI = A.ID_APPLI ORDER BY E.ID_ELEMENT");
+    ASSERT_EQ(elements.size(), 19);
+    EXPECT_EQ(elements.first(), "CHW_0100=1");
+    EXPECT_EQ(elements.at(1), "GDA_0100=2");
+    EXPECT_EQ(elements.mid(17), QStringList({"GPM_0100=18", "GPM_0200=19"}));
+}

@@ -66,7 +66,13 @@ TEST_F(MajPostgres, TablesColumnsAndCatalogue) {
     EXPECT_TRUE(TMaj::ConstraintExists("U", "PK_U"));
     EXPECT_EQ(maj->AddPrimaryKey("T", "ID", "PK_T"), 0);
     EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
-    EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 1); // exists: a warning
+    EXPECT_EQ(maj->AddForeignKey("U", "ID", "FK_U_T", "T", "ID"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé étrangère déjà existante"});
+    EXPECT_EQ(maj->AddPrimaryKey("U", "ID", "PK_U2"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
+    EXPECT_EQ(maj->CreateIndex("IDX_T_NOM", "T", "NOM"), 0);
+    EXPECT_EQ(maj->CreateIndex("IDX_T_NOM", "T", "NOM"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Index déjà existant"});
 }
 
 // A name stored as given and folded to small letters: each form of the name counts.
@@ -148,4 +154,16 @@ TEST_F(MajPostgres, RightsAndKeyCounters) {
     RegisterKeyTable("VQ_ELEMENTS", "ID_ELEMENT");
     EXPECT_EQ(RefreshKeyTables(*maj), 0);
     EXPECT_EQ(scalar("SELECT last_id FROM vq_pk_table").toInt(), 1);
+}
+
+TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
+    OPEN_PG("CREATE TABLE g (gr_gr VARCHAR(5) NOT NULL, nb INTEGER DEFAULT 7 CHECK (nb >= 0), "
+            "CONSTRAINT pk_g PRIMARY KEY (gr_gr));INSERT INTO g VALUES ('A', 1)");
+    EXPECT_EQ(maj->ModifyColumnType("G", "GR_GR", "VARCHAR(20)"), 0);
+    EXPECT_EQ(maj->ModifyColumnType("G", "NB", "NUMERIC(5)"), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO g (gr_gr) VALUES (NULL)"));
+    EXPECT_ANY_THROW(exec("INSERT INTO g (gr_gr) VALUES ('A')"));
+    EXPECT_ANY_THROW(exec("INSERT INTO g (gr_gr, nb) VALUES ('C', -1)"));
+    exec("INSERT INTO g (gr_gr) VALUES ('C')");
+    EXPECT_EQ(scalar("SELECT nb FROM g WHERE gr_gr = 'C'").toInt(), 7);
 }

@@ -47,6 +47,15 @@ TEST_F(ReferencePostgres, OlderRightsLayoutIsConverted) {
     EXPECT_EQ(count("vq_journal"), 1);
 }
 
+TEST_F(ReferencePostgres, ConvertedRowsAreNumberedInTheOrderOfTheirCodes) {
+    // Rows rewritten before the conversion: a plain read gives them in another order here.
+    OPEN_PG(QString(kOldPoliceLayout) + ';' + kUserOutOfOrder +
+            ";UPDATE APPLI SET NOM_EXE = NOM_EXE WHERE APPLI_AP IN ('CFG', 'GDA');"
+            "UPDATE UTILIS SET NM_UT = NM_UT WHERE N_UT = 'dupont'");
+    ASSERT_EQ(UpdateAccessRightsTables(*maj, "GPM", 0), 0);
+    ExpectKeysInCodeOrder(*this);
+}
+
 TEST_F(ReferencePostgres, AFailingConversionRecordsNothing) {
     OPEN_PG(kOldPoliceLayout);
     EXPECT_EQ(UpdateAccessRightsTables(*maj, "CHW", 0), 2);

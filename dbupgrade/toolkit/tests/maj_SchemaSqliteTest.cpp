@@ -116,8 +116,16 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
     EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R"));
     EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R"), 0);
     EXPECT_TRUE(TMaj::ConstraintExists("R", "PK_R"));
-    // A second key is refused by the engine: a warning, the table unchanged.
-    EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R2"), 1);
+    // The key is there already: nothing is sent, whatever its name.
+    EXPECT_EQ(maj->AddPrimaryKey("R", "ID", "PK_R2"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
+    EXPECT_FALSE(TMaj::ConstraintExists("R", "PK_R2"));
+    // A key over other columns cannot be added next to it: a warning naming the one there.
+    exec("ALTER TABLE R ADD CODE INTEGER");
+    EXPECT_EQ(maj->AddPrimaryKey("R", "CODE", "PK_R3"), 1);
+    EXPECT_EQ(lastRow().Details,
+              QStringList{"La table a déjà une clé primaire sur d'autres colonnes : ID"});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     // Row 11 refers to a missing parent: the key is refused, nothing changes.
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 1);
     EXPECT_FALSE(TMaj::ConstraintExists("C", "FK_C_R"));
@@ -125,6 +133,8 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
     exec("DELETE FROM C WHERE ID = 11");
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
     EXPECT_TRUE(TMaj::ConstraintExists("C", "FK_C_R"));
+    EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé étrangère déjà existante"});
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_X", "ABSENT", "ID"), 1);
     EXPECT_EQ(lastRow().Details, QStringList{"Table inexistante : ABSENT"});
     EXPECT_EQ(maj->DropConstraint("C", "FK_C_R"), 0);
@@ -137,7 +147,8 @@ TEST_F(MajFixture, KeysAndConstraintsOnSqlite) {
 TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     openSqlite("CREATE TABLE T (A INTEGER, B INTEGER)");
     EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 0);
-    EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 1); // exists: warning only
+    EXPECT_EQ(maj->CreateIndex("IDX_A", "T", "A"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Index déjà existant"});
     EXPECT_EQ(maj->CreateUniqueIndex("IDX_B", "T", "B"), 0);
     EXPECT_EQ(maj->CreateIndex("IDX_Z", "ABSENT", "A"), 1);
     EXPECT_EQ(maj->DropIndex("IDX_A", "T"), 0);
@@ -160,8 +171,8 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);
     EXPECT_TRUE(TMaj::ConstraintExists("T_BS_EXT", "PK_T_BS_EXT"));
     EXPECT_TRUE(TMaj::IndexExists("T_BS_EXT", "IDX_NAME_T_BS_EXT"));
-    // Again: the table is reported, the key and indexes fail as warnings.
-    EXPECT_EQ(maj->CreateTableExtension(ext), 1);
+    // Again: the table, its key and its indexes are found and left as they are.
+    EXPECT_EQ(maj->CreateTableExtension(ext), 0);
     TTableExtension noOwner("T", "TX", "NO");
     noOwner.OwnerKeys.clear();
     EXPECT_EQ(maj->CreateTableExtension(noOwner), 2);
@@ -186,4 +197,49 @@ TEST_F(MajFixture, SplitDefinitionsRespectsParenthesesAndQuotes) {
               QStringList({"A NUMERIC(10,2)", "B TEXT DEFAULT 'x,y'", "CHECK (A IN (1,2))"}));
     EXPECT_EQ(WithNullAttribute("A INTEGER DEFAULT NULL NOT NULL", false),
               "A INTEGER DEFAULT NULL");
+}
+
+TEST_F(MajFixture, ChangedColumnDefinitionKeepsWhatTheOldOneSaid) {
+    const struct {
+        const char* definition;
+        const char* type;
+        const char* constraint;
+        const char* expected;
+    } cases[] = {
+        {"GR_GR VARCHAR(5) NOT NULL", "VARCHAR(10)", "", "GR_GR VARCHAR(10) NOT NULL"},
+        {"CODE CHAR(3) NOT NULL DEFAULT '01' CHECK (CODE <> 'x y')", "VARCHAR(3)", "",
+         "CODE VARCHAR(3) NOT NULL DEFAULT '01' CHECK (CODE <> 'x y')"},
+        {"\"ID\" INTEGER PRIMARY KEY", "NUMERIC(10)", "", "\"ID\" NUMERIC(10) PRIMARY KEY"},
+        {"A DOUBLE PRECISION UNIQUE", "NUMERIC(10, 2)", "", "A NUMERIC(10, 2) UNIQUE"},
+        // The added text sets the null attribute and the default in place of the old ones.
+        {"A VARCHAR(5) NULL DEFAULT 'a'", "VARCHAR(9)", " NOT NULL DEFAULT 'b'",
+         "A VARCHAR(9) NOT NULL DEFAULT 'b'"},
+        {"A VARCHAR(5) CONSTRAINT NN_A NOT NULL", "VARCHAR(9)", "NULL", "A VARCHAR(9) NULL"},
+        {"A VARCHAR(5) DEFAULT NULL NOT NULL", "VARCHAR(9) NULL", "",
+         "A VARCHAR(9) DEFAULT NULL NULL"},
+        {"A INTEGER CHECK (A IS NOT NULL)", "NUMERIC(3)", "NULL",
+         "A NUMERIC(3) CHECK (A IS NOT NULL) NULL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangedColumnDefinition(c.definition, c.type, c.constraint), c.expected)
+            << c.definition;
+}
+
+TEST_F(MajFixture, TypeChangeKeepsTheColumnsConstraints) {
+    openSqlite("CREATE TABLE G (GR_GR VARCHAR(5) NOT NULL, EL_GR VARCHAR(5) NOT NULL, "
+               "NB INTEGER DEFAULT 7 CHECK (NB >= 0), LIB VARCHAR(5), "
+               "CONSTRAINT PK_G PRIMARY KEY (GR_GR, EL_GR));"
+               "INSERT INTO G VALUES ('A', 'B', 1, 'x')");
+    EXPECT_EQ(maj->ModifyColumnType("G", "GR_GR", "VARCHAR(20)"), 0);
+    EXPECT_EQ(maj->ModifyColumnTypes("G", {"EL_GR", "NB"}, {"VARCHAR(20)", "NUMERIC(5)"}), 0);
+    EXPECT_EQ(maj->ModifyColumn("G", "LIB", "VARCHAR(40)", ""), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR) VALUES (NULL, 'C')"));
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR) VALUES ('C', NULL)"));
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR) VALUES ('A', 'B')"));
+    EXPECT_ANY_THROW(exec("INSERT INTO G (GR_GR, EL_GR, NB) VALUES ('C', 'D', -1)"));
+    exec("INSERT INTO G (GR_GR, EL_GR, LIB) VALUES ('C', 'D', NULL)");
+    EXPECT_EQ(scalar("SELECT NB FROM G WHERE GR_GR = 'C'").toInt(), 7);
+    EXPECT_EQ(scalar("SELECT type FROM pragma_table_info('G') WHERE name = 'GR_GR'").toString(),
+              "VARCHAR(20)");
+    EXPECT_TRUE(TMaj::ConstraintExists("G", "PK_G"));
 }

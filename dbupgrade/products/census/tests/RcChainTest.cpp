@@ -392,9 +392,9 @@ TEST_P(RcChain, Step20GivesEveryRecordItsOwnKeyAndEveryRequestACaseFile) {
     exec("INSERT INTO RM_PARAM (ID_COM) VALUES (4)");
     EXPECT_THROW(exec("INSERT INTO RECENSE (CL_R, ID_COM) VALUES (7, 4)"), std::exception);
     // A second pass of the conversions finds their flags and changes nothing (its keys exist
-    // already, a warning).
+    // already: nothing is sent).
     u->DbVersion = "19";
-    step(*u, 20, &TMajMarvost::UpdateToVersion20, 1);
+    step(*u, 20, &TMajMarvost::UpdateToVersion20);
     expectCaseFiles();
 }
 
@@ -441,7 +441,8 @@ TEST_P(RcChain, AMessageThatNeverReached14MovesOutOfTheWayOfTheRenumbering) {
     OPEN_CENSUS();
     auto u = updater();
     siteAt19(*u);
-    // 70 and 90 (records of the town) become case files 1 and 2; 1 stopped at status 10 and holds a new key.
+    // 70 and 90 (records of the town) become case files 1 and 2; 1 stopped at status 10 and holds a
+    // new key.
     exec("INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (70, 1, 'S');"
          "INSERT INTO RECENSE (CL_R, ID_COM, NM_R) VALUES (90, 1, 'N');"
          "INSERT INTO QNT_MESSAGE (QNT_ID, DTENREG, FLOWTYPE, NUMEROTELEDEMARCHE, MESSAGEID) "

@@ -254,9 +254,10 @@ TEST_P(EcChain, StepsRunTwiceAddNothingTheSecondTime) {
     // The database is back at 20 with everything the steps made: each step meets its work.
     atVersion(20);
     auto again = updater();
-    // The indexes exist: a warning each, the rest is met as present.
+    // The indexes and the rest are met as present; step 25 no longer finds the editions it
+    // removed, a warning.
     for (int v = 21; v <= 25; ++v)
-        step(*again, v, stepOf(v), v == 21 || v == 25 ? 1 : 0);
+        step(*again, v, stepOf(v), v == 25 ? 1 : 0);
     QStringList after;
     for (const QString& t : tables)
         after << t + "=" + QString::number(count(t));
@@ -390,8 +391,8 @@ TEST_P(EcChain, ScriptOnlyRunChangesNothingAndItsScriptsReplay) {
     EXPECT_EQ(count("EC_SSTYPE S JOIN EC_TYPE_ACTE T ON T.ID_TACTE = S.ID_TYPE_ACTE",
                     "T.CODE IN ('PN5', 'N13')"),
               6);
-    EXPECT_TRUE(TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET",
-                                       "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
+    EXPECT_TRUE(
+        TMaj::ConstraintExists("EC_PV_OUVERT_DETAIL_FEUILLET", "PK_EC_PV_OUVERT_DETAIL_FEUIL"));
     EXPECT_TRUE(hasTable("INS_ME_MA"));
 }
 

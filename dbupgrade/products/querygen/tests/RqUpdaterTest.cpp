@@ -1,5 +1,5 @@
 // The query generator's updater: its install from 00, the clean-up of the entries of kind 'G',
-// the LOB conversions that only warn, and the keys of version 4.
+// a LOB conversion that fails keeping the product below version 3, and the keys of version 4.
 #include "ProductFixture.h"
 #include "UMajQuerydesk.h"
 
@@ -54,7 +54,7 @@ TEST_P(RqUpdater, StepTwoKeepsTheFirstEntryOfKindG) {
     EXPECT_EQ(versions("RQ"), "02.04.00/04");
 }
 
-TEST_P(RqUpdater, FailuresOfCleanUpConversionsAndKeysOnlyWarn) {
+TEST_P(RqUpdater, AFailedConversionIsNotRecordedAndFailedCleanUpAndKeysWarn) {
     // A site whose report table lacks its report column and holds a duplicate entry number.
     OPEN_SITE(QString(OlderRightsLayout) +
               ";CREATE TABLE RQ_ETA (ID_ETAT NUMERIC(10) NOT NULL, ID_REQ NUMERIC(10), "
@@ -66,7 +66,15 @@ TEST_P(RqUpdater, FailuresOfCleanUpConversionsAndKeysOnlyWarn) {
     failOn("DELETE FROM .*RQ_FIC");
     step(*rq, 2, &TMajQuerydesk::UpdateToVersion2, 1);
     failOn({});
-    step(*rq, 3, &TMajQuerydesk::UpdateToVersion3, 1);
+    // The report column is missing: an error, and the product stays at version 2.
+    step(*rq, 3, &TMajQuerydesk::UpdateToVersion3, 2);
+    EXPECT_EQ(rq->DbVersion, "02");
+    EXPECT_EQ(versions("RQ"), "02.02.00/02");
+    exec(postgres() ? "ALTER TABLE RQ_ETA ADD ETA_ETA BYTEA"
+                    : "ALTER TABLE RQ_ETA ADD ETA_ETA BLOB");
+    cnx->RefreshTables();
+    step(*rq, 3, &TMajQuerydesk::UpdateToVersion3);
+    // The duplicate entry number keeps its key out: a warning.
     step(*rq, 4, &TMajQuerydesk::UpdateToVersion4, 1);
     EXPECT_EQ(versions("RQ"), "02.04.00/04");
     EXPECT_EQ(count("RQ_FIC"), 2);
@@ -109,3 +117,19 @@ TEST_P(RqGolden, CreateStatementsOfEachKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, RqGolden, ::testing::Values(Engine::SQLite), EngineName);
+
+TEST_P(RqUpdater, StepFourFindsTheKeysASiteHasAlready) {
+    // The tables as a site holds them: their keys and index are there.
+    OPEN_SITE(QString(OlderRightsLayout) +
+              ";CREATE TABLE RQ_FIC (TYP_ENT VARCHAR(1), ID_ENT NUMERIC(10) NOT NULL, "
+              "CONSTRAINT PK_RQ_FIC PRIMARY KEY (ID_ENT));"
+              "CREATE TABLE RQ_ETA (ID_ETAT NUMERIC(10) NOT NULL, ID_REQ NUMERIC(10), "
+              "CONSTRAINT PK_RQ_ETA PRIMARY KEY (ID_ETAT));"
+              "CREATE INDEX IDX_ETA_ID_REQ ON RQ_ETA (ID_REQ)");
+    auto rq = atVersion0();
+    rq->DbVersion = "03";
+    step(*rq, 4, &TMajQuerydesk::UpdateToVersion4, 0);
+    for (const auto& r : log.Rows)
+        EXPECT_LE(r.Status, 1) << r.Text.toStdString() << " "
+                               << r.Details.join(" / ").toStdString();
+}
