@@ -155,44 +155,31 @@ INSERT INTO RES_DETAIL_CANDIDAT (ID_DC, ID_SC, ID_DL) VALUES (1, 1, 1);
 INSERT INTO RES_DETAIL_CANDIDAT (ID_DC, ID_SC, ID_DL) VALUES (2, 1, 2);
 )";
 
-// Differences mended on other branches, emptied when they are merged.
-// - The converted rights tables are numbered in reading order, which differs between engines.
-const QStringList RightsNumbering = {
-    R"(^rows VQ_(APPLI|GROUPES|ELEMENTS|UTILIS|DRT_GROUPES|UTILIS_GROUPES|JOURNAL|SITE_UTILIS)\b)"};
-// - The SQLite table rebuild of a type change drops the column's NOT NULL.
-QString lostNotNull(const QString& column) {
-    return "^not null " + QRegularExpression::escape(column) + " : sqlite NULL, postgres NOT NULL$";
-}
-QStringList withRights(QStringList more) {
-    return RightsNumbering + more;
-}
-
 std::vector<Chain> Chains() {
     return {
         {"cemetery",
          "cemetery/sql/cim_base_sqlite.sql",
          "cemetery/sql/cim_base_postgres.sql",
          {{CemeteryRows, {"CIM=34"}}, {CemeteryRows34, {}}},
-         withRights({})},
+         {}},
         {"revenue",
          "revenue/sql/reg_office_sqlite.sql",
          "revenue/sql/reg_office_sqlite.sql",
          {{DemoUser, {}}},
-         withRights({})},
+         {}},
         {"civilstatus",
          "civilstatus/sql/ec_base_sqlite.sql",
          "civilstatus/sql/ec_base_postgres.sql",
          {{CivilStatusRows, {"EC=36"}}, {"", {"EC=39"}}, {"", {"EC=41"}}},
-         withRights({}),
+         {},
          "civilstatus/sql/ec_sample_site.sql"},
         {"police",
          "police/sql/gpm_base_sqlite.sql",
          "police/sql/gpm_base_postgres.sql",
          {{PoliceRows, {}}},
          // The keys between a NUMERIC and an INTEGER column, refused by PostgreSQL.
-         withRights(
-             {lostNotNull("GPM_TRANQUIL_PASS.ID_TRANQUIL"),
-              R"(^foreign key GPM_OTV_XY ID_OBJ -> GPM_TRANQUIL\(ID_TRANQUIL\) : only on sqlite$)",
+         (
+             {R"(^foreign key GPM_OTV_XY ID_OBJ -> GPM_TRANQUIL\(ID_TRANQUIL\) : only on sqlite$)",
               R"(^foreign key GPM_TA (ARR_ID|ID_EQT_INF|ID_EQT_OP) -> \S+ : only on sqlite$)",
               R"(^foreign key GPM_TROUVE ID_ORG_DEST_DFT_TR -> GPM_ADR\(NUM_A\) : only on sqlite$)",
               R"(^foreign key GPM_TROUVE_KEYWORDS ID_OJECT_TR -> GPM_TROUVE\(ID_TR\) : only on sqlite$)",
@@ -201,83 +188,81 @@ std::vector<Chain> Chains() {
          "elections/sql/ep_base_sqlite.sql",
          "elections/sql/ep_base_postgres.sql",
          {{ElectionsRows, {}}},
-         withRights({})},
+         {}},
         {"forms",
          "forms/sql/fo_base_sqlite.sql",
          "forms/sql/fo_base_postgres.sql",
          {{FormsRows, {}}},
-         withRights({lostNotNull("GROUPES.GR_GR"), lostNotNull("GROUPES.EL_GR")})},
+         {}},
         {"occupation",
          "occupation/sql/slv_base_sqlite.sql",
          "occupation/sql/slv_base_postgres.sql",
          {{DemoUser, {"SLV=05"}}},
-         withRights({lostNotNull("OC_DETAIL_TARIF.QTE")})},
+         {}},
         {"occupationv2",
          "occupationv2/sql/trm_base_sqlite.sql",
          "occupationv2/sql/trm_base_postgres.sql",
          {{DemoUser, {"TRM=09"}}},
-         withRights({})},
+         {}},
         {"safety",
          "safety/sql/xg_base_sqlite.sql",
          "safety/sql/xg_base_postgres.sql",
          {{DemoUser, {"XG=06"}}},
-         withRights({})},
+         {}},
         {"parking",
          "parking/sql/zu_base_sqlite.sql",
          "parking/sql/zu_base_postgres.sql",
          {{DemoUser, {"ZU=07"}}},
-         withRights({})},
+         {}},
         {"dogs",
          "dogs/sql/chw_base_sqlite.sql",
          "dogs/sql/chw_base_postgres.sql",
          {{DemoUser, {"CHW=09"}}},
-         withRights({lostNotNull("GALVORY_DIV.CODE")})},
+         {}},
         {"portal",
          "portal/sql/dr_base_sqlite.sql",
          "portal/sql/dr_base_postgres.sql",
          {{"", {}}},
-         withRights({})},
+         {}},
         {"onlineforms",
          "onlineforms/sql/fw_base_sqlite.sql",
          "onlineforms/sql/fw_base_postgres.sql",
          {{OnlineFormsRows, {}}},
-         withRights({})},
+         {}},
         {"electionresults",
          "electionresults/sql/res_base_sqlite.sql",
          "electionresults/sql/res_base_postgres.sql",
          {{ResultsRows, {}}},
-         withRights({})},
+         {}},
         {"ferratil",
          "webpartners/sql/frt_base_sqlite.sql",
          "webpartners/sql/frt_base_postgres.sql",
          {{"", {}}},
-         withRights({})},
+         {}},
         {"rasmira",
          "webpartners/sql/rsm_base_sqlite.sql",
          "webpartners/sql/rsm_base_postgres.sql",
          {{"", {}}},
-         withRights({})},
+         {}},
         {"requests",
          "requests/sql/plm_base_sqlite.sql",
          "requests/sql/plm_base_postgres.sql",
          {{"", {}}},
-         withRights({})},
+         {}},
         {"population",
          "population/sql/csl_base_sqlite.sql",
          "population/sql/csl_base_postgres.sql",
          {{"INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('DEMO', 'Démonstration', "
            "'CSL=ADMIN');",
            {}}},
-         withRights({})},
+         {}},
         {"census",
          "census/sql/rc_base_sqlite.sql",
          "census/sql/rc_base_postgres.sql",
          {{"INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('DEMO', 'Démonstration', "
            "'RC=ADMIN');",
            {}}},
-         // The rebuild that drops RECENSE's key leaves its columns nullable, where PostgreSQL
-         // keeps the NOT NULL the key gave them (the rebuild's key membership).
-         withRights({lostNotNull("RECENSE.ID_COM")})},
+         {}},
     };
 }
 
