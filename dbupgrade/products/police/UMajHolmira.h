@@ -147,6 +147,8 @@ public:
     struct TKeyMap {
         std::vector<std::pair<QString, QString>> Entries;
         void Add(const QString& key, const QString& value) { Entries.emplace_back(key, value); }
+        // Every entry of the key given the value (a new entry when there is none).
+        void Set(const QString& key, const QString& value);
         QString Value(const QString& key) const;
         int Count() const { return int(Entries.size()); }
     };
@@ -157,8 +159,13 @@ public:
     // found in the maps replaced by its new key; items not found kept as they were.
     static QString RewriteTypeItems(const QString& list, const TKeyMap& groups,
                                     const TKeyMap& types);
+    // With a list for them, the agent items not found are left out and listed there: an old
+    // agent key kept as it was would read as another person's staff key.
     static QString RewritePersonItems(const QString& list, const TKeyMap& services,
-                                      const TKeyMap& agents);
+                                      const TKeyMap& agents, QStringList* dropped = nullptr);
+    // A staff record for an agent of the old program that has none (name cut into family
+    // name and first name, start date); its key, or 0 when it could not be written.
+    qlonglong AddStaffForAgent(const QString& name, const QString& start);
     // The tasks, types, groups and filters of the old scheduling program pointed at the staff
     // and the labels, every match and doubt written to the log file; its old tables renamed.
     quint8 ConvertScheduling53(int heading, quint8& result);
