@@ -97,8 +97,10 @@ public:
     QString ContinuationMergeStatement(const QString& column, const QString& continuation) const;
     // ---- steps 50 to 52 ----
     // The link table between a module's records and the geocoded objects, with its keys and
-    // indexes; 0 without touching anything when a name is empty or the table exists.
-    quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key);
+    // indexes; 0 without touching anything when a name is empty or the table exists. The link
+    // column takes the key's type (a number of 15 digits unless given).
+    quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key,
+                               const QString& keyType = {});
     // The land sections' table name as the connected kind writes it.
     static QString SectionTableName();
     struct TVehicleCopy {

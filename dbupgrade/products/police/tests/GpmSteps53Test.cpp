@@ -70,7 +70,7 @@ protected:
         step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
         step(*gpm, 48, &TMajHolmira::UpdateToVersion48, 1);
         step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
-        step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+        step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
         step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
         step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
         execLines(Scheduling);
