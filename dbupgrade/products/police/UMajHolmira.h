@@ -158,11 +158,11 @@ public:
     // alone for one agent (its key as the parameter pParam0).
     static QString AgentMatchQuery(bool oneAgent);
     // A filter's list of types and type groups, or of agents and agent groups, with every item
-    // found in the maps replaced by its new key; items not found kept as they were.
+    // found in the maps replaced by its new key; items not found kept as they were, or, with a
+    // list for them, left out and listed there: an old key kept as it was would read as another
+    // record's key.
     static QString RewriteTypeItems(const QString& list, const TKeyMap& groups,
-                                    const TKeyMap& types);
-    // With a list for them, the agent items not found are left out and listed there: an old
-    // agent key kept as it was would read as another person's staff key.
+                                    const TKeyMap& types, QStringList* dropped = nullptr);
     static QString RewritePersonItems(const QString& list, const TKeyMap& services,
                                       const TKeyMap& agents, QStringList* dropped = nullptr);
     // A staff record for an agent of the old program that has none (name cut into family

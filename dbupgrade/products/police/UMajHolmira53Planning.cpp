@@ -100,20 +100,29 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
                           "GPM_PERS.DT_DEB_P)))");
 }
 
+namespace {
+
+// An item found in its map becomes the letter and the new key; one not found is kept, or, with a
+// list for them, left out and listed there: its old key would read as another record's key.
+void rewriteItem(QStringList& items, const QString& item, QChar letter, const QString& value,
+                 QStringList* dropped) {
+    if (!value.isEmpty())
+        items << letter + value;
+    else if (item.isEmpty() || !dropped)
+        items << item;
+    else
+        *dropped << item;
+}
+
+} // namespace
+
 QString TMajHolmira::RewriteTypeItems(const QString& list, const TKeyMap& groups,
-                                      const TKeyMap& types) {
-    QStringList items = list.split(u';');
-    for (QString& item : items) {
-        const QString rest = item.mid(1);
-        if (item.startsWith(u'G')) {
-            const QString v = groups.Value(rest);
-            if (!v.isEmpty())
-                item = u'G' + v;
-        } else {
-            const QString v = types.Value(rest);
-            if (!v.isEmpty())
-                item = u'T' + v;
-        }
+                                      const TKeyMap& types, QStringList* dropped) {
+    QStringList items;
+    for (const QString& item : list.split(u';')) {
+        const bool group = item.startsWith(u'G');
+        rewriteItem(items, item, group ? u'G' : u'T', (group ? groups : types).Value(item.mid(1)),
+                    dropped);
     }
     return items.join(u';');
 }
@@ -122,23 +131,9 @@ QString TMajHolmira::RewritePersonItems(const QString& list, const TKeyMap& serv
                                         const TKeyMap& agents, QStringList* dropped) {
     QStringList items;
     for (const QString& item : list.split(u';')) {
-        const QString rest = item.mid(1);
-        if (item.startsWith(u'G')) {
-            const QString v = services.Value(rest);
-            items << (v.isEmpty() ? item : u'G' + v);
-            continue;
-        }
-        const QString v = agents.Value(rest);
-        if (!v.isEmpty()) {
-            items << u'N' + v;
-        } else if (item.isEmpty()) {
-            items << item;
-        } else if (dropped) {
-            // An old agent key left as it was would read as another person's staff key.
-            *dropped << item;
-        } else {
-            items << item;
-        }
+        const bool group = item.startsWith(u'G');
+        rewriteItem(items, item, group ? u'G' : u'N',
+                    (group ? services : agents).Value(item.mid(1)), dropped);
     }
     return items.join(u';');
 }
@@ -482,15 +477,36 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         readTasks(true);
         std::map<qlonglong, std::vector<qlonglong>> byType;
         for (const TTask& t : tasks) {
-            const qlonglong label = positiveKey(types.Value(t.Type));
+            qlonglong label = positiveKey(types.Value(t.Type));
             if (label > 0) {
                 byType[label].push_back(t.Key);
-            } else {
-                Combine(result, 1);
-                writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
-                                        "libellés de ID_T=") +
-                         t.Type + QStringLiteral("  pour la tâche ID_D=") + QString::number(t.Key));
+                continue;
             }
+            Combine(result, 1);
+            writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
+                                    "libellés de ID_T=") +
+                     t.Type + QStringLiteral("  pour la tâche ID_D=") + QString::number(t.Key));
+            if (t.Type.isEmpty())
+                continue;
+            // The old type key kept as it was would read as another label's key: the type
+            // the old program no longer lists gets an "Absence" label of its own.
+            int id = -1;
+            AddLabelWithUniqueCode(absence, QStringLiteral("INC") + t.Type,
+                                   QStringLiteral("Type du planning n° ") + t.Type, 0, 1, 0,
+                                   QVariant(), QVariant(), id);
+            if (id <= 0) {
+                AddRowDetail(heading, QStringLiteral("Le type de tâche n° ") + t.Type +
+                                          QStringLiteral(" n'a pas pu être créé."));
+                result = 2;
+                break;
+            }
+            AddRowDetail(heading, QStringLiteral("Type de tâche inconnu n° ") + t.Type +
+                                      QStringLiteral(" : ses tâches sont rattachées au libellé "
+                                                     "n° ") +
+                                      QString::number(id) + QStringLiteral(" créé pour lui."));
+            types.Add(t.Type, QString::number(id));
+            label = id;
+            byType[label].push_back(t.Key);
         }
         if (result != 2)
             writeTasks("ID_T", byType);
@@ -508,18 +524,20 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             q.Close();
             for (const auto& r : rows) {
                 QStringList dropped;
+                const QString kinds =
+                    RewriteTypeItems(r[1].toString(), typeGroups, types, &dropped);
                 const QString persons =
                     RewritePersonItems(r[2].toString(), services, agents, &dropped);
                 if (!Execute(QStringLiteral("UPDATE MJ_FILTRE SET TYPE_F = :pParam0,PERS_F = "
                                             ":pParam1 WHERE ID_F = :pParam2"),
-                             {RewriteTypeItems(r[1].toString(), typeGroups, types), persons,
-                              qlonglong(r[0].toDouble())})) {
+                             {kinds, persons, qlonglong(r[0].toDouble())})) {
                     AddErrorDetails(heading);
                     result = 2;
                 } else if (!dropped.isEmpty()) {
                     Combine(result, 1);
                     AddRowDetail(heading, QStringLiteral("Filtre n° ") + keyText(r[0]) +
-                                              QStringLiteral(" : agents inconnus retirés : ") +
+                                              QStringLiteral(" : éléments sans correspondance "
+                                                             "retirés : ") +
                                               dropped.join(QStringLiteral(", ")));
                 }
             }

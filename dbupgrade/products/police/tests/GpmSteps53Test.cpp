@@ -175,13 +175,21 @@ TEST_P(GpmSteps53, From52To54) {
     EXPECT_EQ(count("GPM_LIB",
                     QString("ID_LIB = %1 AND ID_PRT_LIB IS NULL AND CODE_LIB = 'XX'").arg(orphan)),
               1);
-    EXPECT_EQ(number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 103"), 99);
+    // A type the old program no longer lists gets a label of its own, never the old key 99.
+    const qlonglong unknownType = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 103");
+    EXPECT_EQ(count("GPM_LIB", QString("ID_LIB = %1 AND TYPE_LIB = 'Absence' AND CODE_LIB = "
+                                       "'INC99'")
+                                   .arg(unknownType)),
+              1);
     EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Absence' AND ID_LIB <= 0"), 0);
     // Filters: every item found replaced, the others kept.
     EXPECT_EQ(text("SELECT TYPE_F FROM MJ_FILTRE WHERE ID_F = 1"),
-              QString("G%1;T%2;T99").arg(leave).arg(annual));
+              QString("G%1;T%2;T%3").arg(leave).arg(annual).arg(unknownType));
     EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"),
-              QString("N24;G500;N%1;G2").arg(stranger));
+              QString("N24;G500;N%1").arg(stranger));
+    // The agent group without a service label is left out, and said so.
+    EXPECT_TRUE(allRows(before).contains("Filtre n° 1 : éléments sans correspondance retirés : G2"))
+        << allRows(before).toStdString();
     EXPECT_EQ(text("SELECT TYPE_F FROM MJ_FILTRE WHERE ID_F = 2"), QString("T%1").arg(arms));
     EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 2"), "N20");
     for (const char* t : {"MJ_NOM", "MJ_GRP_NOM", "MJ_TYPE", "MJ_TYPE_GRP"}) {
@@ -416,11 +424,13 @@ TEST(GpmFilterItems, TypesAndPersonsRewritten) {
         EXPECT_EQ(TMajHolmira::RewriteTypeItems(c.List, groups, types), c.Types) << c.List;
         EXPECT_EQ(TMajHolmira::RewritePersonItems(c.List, services, agents), c.Persons) << c.List;
     }
-    // With a list for them, agent items found nowhere are left out and listed.
+    // With a list for them, items found nowhere are left out and listed.
     QStringList dropped;
     EXPECT_EQ(TMajHolmira::RewritePersonItems("N7;N6;G3;;N99;G9", services, agents, &dropped),
-              "N24;G500;;G9");
-    EXPECT_EQ(dropped, QStringList({"N6", "N99"}));
+              "N24;G500;");
+    EXPECT_EQ(TMajHolmira::RewriteTypeItems("G2;T98;;G7;T15", groups, types, &dropped),
+              "G900;;T901");
+    EXPECT_EQ(dropped, QStringList({"N6", "N99", "G9", "T98", "G7"}));
 }
 
 // The text that the other servers get.
