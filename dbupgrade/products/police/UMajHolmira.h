@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     // The keys of the staff members of a list, joined by the separator; false when a lookup
     // could not be run.
     bool ConvertPersonList(const QString& list, QChar separator, QString& keys);
+    // The same with the keys of the numbers already looked up (filled as it goes).
+    bool ConvertPersonList(const QString& list, QChar separator, QString& keys,
+                           std::map<qlonglong, QStringList>& known);
 
     // ---- step 49 ----
     quint8 LinkBalanceDockets(int headingRow);
