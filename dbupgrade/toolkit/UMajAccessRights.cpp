@@ -593,8 +593,8 @@ quint8 GetAccessRightsVersion(int row, QString& version) {
 
 quint8 UpdateAccessRightsTables(TMaj& updater, const QString& productCode, int target) {
     SetSharedRightsUpdater(&updater);
-    // The rows of this operation follow the caller's last row.
-    const int row = TMaj::LogList ? TMaj::LogList->Count() - 1 : -1;
+    // A row of its own: the caller's last row keeps its own result and details.
+    const int row = TMaj::AddStatusRow(QStringLiteral(" Mise à jour des tables des droits"));
     QString version;
     quint8 result = GetAccessRightsVersion(row, version);
     if (result != 2) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     // The keys of the staff members of a list, joined by the separator; false when a lookup
     // could not be run.
     bool ConvertPersonList(const QString& list, QChar separator, QString& keys);
+    // The same with the keys of the numbers already looked up (filled as it goes).
+    bool ConvertPersonList(const QString& list, QChar separator, QString& keys,
+                           std::map<qlonglong, QStringList>& known);
 
     // ---- step 49 ----
     quint8 LinkBalanceDockets(int headingRow);
@@ -97,8 +101,10 @@ public:
     QString ContinuationMergeStatement(const QString& column, const QString& continuation) const;
     // ---- steps 50 to 52 ----
     // The link table between a module's records and the geocoded objects, with its keys and
-    // indexes; 0 without touching anything when a name is empty or the table exists.
-    quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key);
+    // indexes; 0 without touching anything when a name is empty or the table exists. The link
+    // column takes the key's type (a number of 15 digits unless given).
+    quint8 CreateObjectXYTable(const QString& word, const QString& table, const QString& key,
+                               const QString& keyType = {});
     // The land sections' table name as the connected kind writes it.
     static QString SectionTableName();
     struct TVehicleCopy {
@@ -147,6 +153,8 @@ public:
     struct TKeyMap {
         std::vector<std::pair<QString, QString>> Entries;
         void Add(const QString& key, const QString& value) { Entries.emplace_back(key, value); }
+        // Every entry of the key given the value (a new entry when there is none).
+        void Set(const QString& key, const QString& value);
         QString Value(const QString& key) const;
         int Count() const { return int(Entries.size()); }
     };
@@ -154,11 +162,16 @@ public:
     // alone for one agent (its key as the parameter pParam0).
     static QString AgentMatchQuery(bool oneAgent);
     // A filter's list of types and type groups, or of agents and agent groups, with every item
-    // found in the maps replaced by its new key; items not found kept as they were.
+    // found in the maps replaced by its new key; items not found kept as they were, or, with a
+    // list for them, left out and listed there: an old key kept as it was would read as another
+    // record's key.
     static QString RewriteTypeItems(const QString& list, const TKeyMap& groups,
-                                    const TKeyMap& types);
+                                    const TKeyMap& types, QStringList* dropped = nullptr);
     static QString RewritePersonItems(const QString& list, const TKeyMap& services,
-                                      const TKeyMap& agents);
+                                      const TKeyMap& agents, QStringList* dropped = nullptr);
+    // A staff record for an agent of the old program that has none (name cut into family
+    // name and first name, start date); its key, or 0 when it could not be written.
+    qlonglong AddStaffForAgent(const QString& name, const QString& start);
     // The tasks, types, groups and filters of the old scheduling program pointed at the staff
     // and the labels, every match and doubt written to the log file; its old tables renamed.
     quint8 ConvertScheduling53(int heading, quint8& result);

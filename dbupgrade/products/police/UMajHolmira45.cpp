@@ -7,6 +7,7 @@
 #include "UStatementGuard.h"
 
 #include <QDate>
+#include <algorithm>
 #include <map>
 
 namespace dbupgrade {
@@ -123,9 +124,21 @@ std::vector<qlonglong> TMajHolmira::ListRegistrationNumbers(const QString& list,
 }
 
 bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QString& keys) {
+    std::map<qlonglong, QStringList> none;
+    return ConvertPersonList(list, separator, keys, none);
+}
+
+bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QString& keys,
+                                    std::map<qlonglong, QStringList>& known) {
     bool ok = true;
     QStringList found;
     for (const qlonglong number : ListRegistrationNumbers(list, separator)) {
+        const auto it = known.find(number);
+        if (it != known.end()) {
+            found << it->second;
+            continue;
+        }
+        QStringList mine;
         TRequete q;
         q.SetSql(QStringLiteral("SELECT ID_PERS FROM GPM_PERS WHERE MATRICULE = :pMatricule"));
         q.SetParam(QStringLiteral("pMatricule"), number);
@@ -134,8 +147,10 @@ bool TMajHolmira::ConvertPersonList(const QString& list, QChar separator, QStrin
             continue;
         }
         for (q.First(); !q.Eof(); q.Next())
-            found << QString::number(qlonglong(q.FieldValueAt(0).toDouble()));
+            mine << QString::number(qlonglong(q.FieldValueAt(0).toDouble()));
         q.Close();
+        found << mine;
+        known.emplace(number, mine);
     }
     keys = found.join(separator);
     return ok;
@@ -151,12 +166,35 @@ quint8 TMajHolmira::UpdateToVersion45() {
     SetProgress(40);
 
     std::vector<QVariantList> staff;
-    if (!readAll(QStringLiteral("SELECT ID_PERS, MATRICULE, DT_DEB_P, DT_FIN_P FROM GPM_PERS ORDER "
-                                "BY ID_PERS"),
-                 4, staff)) {
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    if (Kind() == ado::tbSQLite || Kind() == ado::tbPostGre) {
+        // One statement per column: the highest key of the registration number (the one the
+        // staff loop below leaves last), the found objects within the declaring agent's period,
+        // an open period running to today; rows of no staff member left as they are.
+        for (const TPersonColumn& c : personColumns) {
+            if (!c.From || c.From[0] == '*')
+                continue;
+            const QString table = QLatin1String(c.Table);
+            const QString from = table + u'.' + QLatin1String(c.From);
+            QString match = QStringLiteral("FROM GPM_PERS P WHERE P.MATRICULE = ") + from;
+            QVariantList values;
+            if (QLatin1String(c.Column) == QLatin1String("ID_P_DECL_TR")) {
+                match += QStringLiteral(" AND ") + table +
+                         QStringLiteral(".DT_DECL_TR BETWEEN COALESCE(TRIM(P.DT_DEB_P), '') AND "
+                                        "COALESCE(NULLIF(TRIM(P.DT_FIN_P), ''), :pParam0)");
+                values << today;
+            }
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 = (SELECT MAX(P.ID_PERS) %3) "
+                                               "WHERE EXISTS (SELECT 1 %3)")
+                                    .arg(table, QLatin1String(c.Column), match);
+            if (!Execute(sql, values))
+                Combine(result, 2);
+        }
+    } else if (!readAll(QStringLiteral("SELECT ID_PERS, MATRICULE, DT_DEB_P, DT_FIN_P FROM "
+                                       "GPM_PERS ORDER BY ID_PERS"),
+                        4, staff)) {
         Combine(result, 1);
     } else {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         for (const QVariantList& person : staff) {
             const QVariant id = registration(text(person.at(0)));
             const QVariant matricule = registration(text(person.at(1)));
@@ -185,32 +223,66 @@ quint8 TMajHolmira::UpdateToVersion45() {
 
     // The lists: each registration number's keys, looked up once for the step.
     std::map<QString, QString> known;
+    // Each registration number is looked up once for the step.
+    std::map<qlonglong, QStringList> numbers;
     auto convert = [&](const QString& list, QChar separator, QString& keys) {
         const auto it = known.find(list);
         if (it != known.end()) {
             keys = it->second;
             return true;
         }
-        const bool ok = ConvertPersonList(list, separator, keys);
+        const bool ok = ConvertPersonList(list, separator, keys, numbers);
         if (ok)
             known.emplace(list, keys);
         return ok;
+    };
+    // The converted lists of one table, each row by its key; on SQLite and PostgreSQL written
+    // by groups of rows in one statement, elsewhere one statement a row.
+    const bool grouped = Kind() == ado::tbSQLite || Kind() == ado::tbPostGre;
+    auto writeLists = [&](const QString& table, const QString& column, const QString& key,
+                          const std::vector<std::pair<QVariant, QString>>& rows) {
+        constexpr std::size_t chunk = 200;
+        for (std::size_t from = 0; from < rows.size(); from += grouped ? chunk : 1) {
+            const std::size_t to = grouped ? std::min(rows.size(), from + chunk) : from + 1;
+            if (!grouped) {
+                if (!Execute(QStringLiteral("UPDATE %1 SET %2 = :pParam0 WHERE %3 = :pParam1")
+                                 .arg(table, column, key),
+                             {rows[from].second, rows[from].first}))
+                    Combine(result, 2);
+                continue;
+            }
+            QString cases;
+            QStringList keys;
+            QVariantList values;
+            for (std::size_t i = from; i < to; ++i) {
+                const QString k = QString::number(rows[i].first.toLongLong());
+                cases += QStringLiteral(" WHEN ") + k + QStringLiteral(" THEN :pParam") +
+                         QString::number(values.size());
+                keys << k;
+                values << rows[i].second;
+            }
+            if (!Execute(QStringLiteral("UPDATE %1 SET %2 = CASE %3%4 END WHERE %3 IN (%5)")
+                             .arg(table, column, key, cases, keys.join(u',')),
+                         values))
+                Combine(result, 2);
+        }
     };
     std::vector<QVariantList> cases;
     if (!readAll(QStringLiteral("SELECT NUM_AF, LST_MATR_AF, DT_OUV_AF FROM GPM_AFFAIRE"), 3,
                  cases)) {
         Combine(result, 1);
     } else {
+        std::vector<std::pair<QVariant, QString>> lists;
         for (const QVariantList& row : cases) {
             QString keys;
             if (!convert(text(row.at(1)), u';', keys))
                 Combine(result, 1);
-            if (!keys.isEmpty() &&
-                !Execute(QStringLiteral("UPDATE GPM_AFFAIRE SET ID_P_LST_AF = :pParam0 WHERE "
-                                        "NUM_AF = :pParam1"),
-                         {keys, registration(text(row.at(0)))}))
-                Combine(result, 2);
+            const QVariant key = registration(text(row.at(0)));
+            if (!keys.isEmpty() && !key.isNull())
+                lists.emplace_back(key, keys);
         }
+        writeLists(QStringLiteral("GPM_AFFAIRE"), QStringLiteral("ID_P_LST_AF"),
+                   QStringLiteral("NUM_AF"), lists);
     }
     SetProgress(70);
     known.clear();
@@ -218,16 +290,17 @@ quint8 TMajHolmira::UpdateToVersion45() {
     if (!readAll(QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"), 3, entries)) {
         Combine(result, 1);
     } else {
+        std::vector<std::pair<QVariant, QString>> lists;
         for (const QVariantList& row : entries) {
             QString keys;
             if (!convert(text(row.at(1)), u',', keys))
                 Combine(result, 1);
-            if (!keys.isEmpty() &&
-                !Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = :pParam0 WHERE "
-                                        "ID_PK_MC = :pParam1"),
-                         {keys, registration(text(row.at(0)))}))
-                Combine(result, 2);
+            const QVariant key = registration(text(row.at(0)));
+            if (!keys.isEmpty() && !key.isNull())
+                lists.emplace_back(key, keys);
         }
+        writeLists(QStringLiteral("GPM_MAINC"), QStringLiteral("ID_P_IMPLIQUE"),
+                   QStringLiteral("ID_PK_MC"), lists);
     }
     SetProgress(80);
 

@@ -82,7 +82,7 @@ quint8 TMajHolmira::AddRightsGranted(const std::vector<std::array<const char*, 3
 // ---- 50 ----
 
 quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& table,
-                                        const QString& key) {
+                                        const QString& key, const QString& keyType) {
     if (word.isEmpty() || table.isEmpty() || key.isEmpty())
         return 0;
     const QString name = QStringLiteral("GPM_") + word + QStringLiteral("_XY");
@@ -91,7 +91,7 @@ quint8 TMajHolmira::CreateObjectXYTable(const QString& word, const QString& tabl
     quint8 result = 0;
     {
         TTable t(name);
-        fill(t, {{"ID_OBJ", num(15), true},
+        fill(t, {{"ID_OBJ", keyType.isEmpty() ? num(15) : keyType, true},
                  {"ID_CARTO", vc(50), true},
                  {"LOC_TYPE", num(2)},
                  {"LOC_DT", vc(8)},
@@ -149,8 +149,11 @@ quint8 TMajHolmira::UpdateToVersion50() {
         {"PV", "GPM_PV", "ID_PK_PV"},           {"OTV", "GPM_TRANQUIL", "ID_TRANQUIL"}};
     static const int progress[] = {25, 30, 35, 40, -1, 45};
     for (int i = 0; i < 6; ++i) {
-        Combine(result, CreateObjectXYTable(QLatin1String(links[i][0]), QLatin1String(links[i][1]),
-                                            QLatin1String(links[i][2])));
+        // The holiday-watch operations have a text key (made 30 wide by 53).
+        const bool textKey = i == 5;
+        Combine(result,
+                CreateObjectXYTable(QLatin1String(links[i][0]), QLatin1String(links[i][1]),
+                                    QLatin1String(links[i][2]), textKey ? vc(30) : QString()));
         if (progress[i] > 0)
             SetProgress(progress[i]);
     }

@@ -248,12 +248,18 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
     }
     const QString passes = QStringLiteral("GPM_TRANQUIL_PASS");
     const QString passKey = QStringLiteral("FK_PASS_OTV");
+    const QString xyLinks = QStringLiteral("GPM_OTV_XY");
+    const QString xyKey = QStringLiteral("FK_OTV_XY_OBJ");
     for (const holmira::TTextColumns& t : holmira::TextColumns53()) {
         const QString table = QLatin1String(t.Table);
         // The passes refer to the holiday-watch key, whose type changes here.
         const bool tranquil = table == QLatin1String("GPM_TRANQUIL");
+        // The location links refer to it as well (a text key of their own).
+        const bool located = tranquil && ConstraintExists(xyLinks, xyKey);
         if (tranquil)
             DropConstraintIfExists(passes, passKey);
+        if (located)
+            DropConstraintIfExists(xyLinks, xyKey);
         QStringList columns;
         QStringList types;
         QStringList assignments;
@@ -274,6 +280,9 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
         if (tranquil)
             AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), passKey,
                           QStringLiteral("GPM_TRANQUIL"), QStringLiteral("ID_TRANQUIL"));
+        if (located)
+            AddForeignKey(xyLinks, QStringLiteral("ID_OBJ"), xyKey, QStringLiteral("GPM_TRANQUIL"),
+                          QStringLiteral("ID_TRANQUIL"));
     }
     if (views.contains(QLatin1String("DEPART")))
         Combine(result, CreateView(departView()));

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace dbupgrade {
 
@@ -63,6 +64,17 @@ QString keyList(const std::vector<qlonglong>& keys, std::size_t from, std::size_
 
 } // namespace
 
+void TMajHolmira::TKeyMap::Set(const QString& key, const QString& value) {
+    bool found = false;
+    for (auto& [k, v] : Entries)
+        if (k == key) {
+            v = value;
+            found = true;
+        }
+    if (!found)
+        Add(key, value);
+}
+
 QString TMajHolmira::TKeyMap::Value(const QString& key) const {
     for (const auto& [k, v] : Entries)
         if (k == key)
@@ -88,40 +100,65 @@ QString TMajHolmira::AgentMatchQuery(bool oneAgent) {
                           "GPM_PERS.DT_DEB_P)))");
 }
 
+namespace {
+
+// An item found in its map becomes the letter and the new key; one not found is kept, or, with a
+// list for them, left out and listed there: its old key would read as another record's key.
+void rewriteItem(QStringList& items, const QString& item, QChar letter, const QString& value,
+                 QStringList* dropped) {
+    if (!value.isEmpty())
+        items << letter + value;
+    else if (item.isEmpty() || !dropped)
+        items << item;
+    else
+        *dropped << item;
+}
+
+} // namespace
+
 QString TMajHolmira::RewriteTypeItems(const QString& list, const TKeyMap& groups,
-                                      const TKeyMap& types) {
-    QStringList items = list.split(u';');
-    for (QString& item : items) {
-        const QString rest = item.mid(1);
-        if (item.startsWith(u'G')) {
-            const QString v = groups.Value(rest);
-            if (!v.isEmpty())
-                item = u'G' + v;
-        } else {
-            const QString v = types.Value(rest);
-            if (!v.isEmpty())
-                item = u'T' + v;
-        }
+                                      const TKeyMap& types, QStringList* dropped) {
+    QStringList items;
+    for (const QString& item : list.split(u';')) {
+        const bool group = item.startsWith(u'G');
+        rewriteItem(items, item, group ? u'G' : u'T', (group ? groups : types).Value(item.mid(1)),
+                    dropped);
     }
     return items.join(u';');
 }
 
 QString TMajHolmira::RewritePersonItems(const QString& list, const TKeyMap& services,
-                                        const TKeyMap& agents) {
-    QStringList items = list.split(u';');
-    for (QString& item : items) {
-        const QString rest = item.mid(1);
-        if (item.startsWith(u'G')) {
-            const QString v = services.Value(rest);
-            if (!v.isEmpty())
-                item = u'G' + v;
-        } else {
-            const QString v = agents.Value(rest);
-            if (!v.isEmpty())
-                item = u'N' + v;
-        }
+                                        const TKeyMap& agents, QStringList* dropped) {
+    QStringList items;
+    for (const QString& item : list.split(u';')) {
+        const bool group = item.startsWith(u'G');
+        rewriteItem(items, item, group ? u'G' : u'N',
+                    (group ? services : agents).Value(item.mid(1)), dropped);
     }
     return items.join(u';');
+}
+
+qlonglong TMajHolmira::AddStaffForAgent(const QString& name, const QString& start) {
+    qlonglong key = 0;
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT MAX(ID_PERS) FROM GPM_PERS"));
+        if (!readQuiet(q))
+            return 0;
+        key = q.Eof() ? 1 : qlonglong(q.FieldValueAt(0).toDouble()) + 1;
+    }
+    // The old name is the family name, a blank and the first name: cut at the first blank,
+    // so that the record's name and first name give the old name back.
+    const int blank = name.indexOf(u' ');
+    const QString family = (blank < 0 ? name : name.left(blank)).left(50);
+    const QString first = blank < 0 ? QString() : name.mid(blank + 1).trimmed().left(50);
+    const auto orNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    if (!Execute(QStringLiteral("INSERT INTO GPM_PERS (ID_PERS, NOM, PRENOM, DT_DEB_P) VALUES "
+                                "(:pParam0, :pParam1, :pParam2, :pParam3)"),
+                 {key, family.isEmpty() ? QStringLiteral("Agent %1").arg(key) : family,
+                  orNull(first), orNull(start)}))
+        return 0;
+    return key;
 }
 
 quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
@@ -140,6 +177,14 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     for (const auto& k : keys)
         Combine(result, DropConstraintIfExists(QLatin1String(k[0]), QLatin1String(k[1])));
     TKeyMap agents;
+    // Agents of the old program without a single staff record (several records of the name
+    // or none), and those whose tasks were given a record of their own.
+    struct TUnmatched {
+        QString Agent;
+        bool Several;
+    };
+    std::vector<TUnmatched> unmatched;
+    std::set<QString> lost;
     TKeyMap services;
     TKeyMap typeGroups;
     TKeyMap types;
@@ -172,6 +217,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                 rows.emplace_back(keyText(q.FieldValueAt(0)), keyText(q.FieldValueAt(1)));
             q.Close();
             for (auto [agent, person] : rows) {
+                bool several = false;
                 writeLog(QStringLiteral("Correspondance à traiter : MJ_NOM.ID_N:") + agent +
                          QStringLiteral("  = GPM_PERS.ID_PERS:") + person);
                 if (person.isEmpty()) {
@@ -190,6 +236,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                         for (; !byName.Eof(); byName.Next())
                             found << keyText(byName.FieldValueAt(0));
                         if (found.size() > 1) {
+                            several = true;
                             Combine(result, 1);
                             writeLog(QStringLiteral("Erreur : plus de 1 correspondance dans la "
                                                     "table du personnel GPM_PERS pour l'agent "
@@ -209,14 +256,59 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                     writeLog(QStringLiteral("!!! Erreur : Aucune correspondance retrouvée dans la "
                                             "table du personnel pour l'ID_N=") +
                              agent);
+                    unmatched.push_back({agent, several});
                 }
                 agents.Add(agent, person);
             }
         }
     }
-    if (agents.Count() != staff) {
+    if (agents.Count() != staff || !unmatched.empty()) {
         AddRowDetail(heading, QStringLiteral("Certains noms n'ont pas été trouvés"));
         Combine(result, 1);
+    }
+    // Every agent without a single staff record gets one of its own, so that its tasks and
+    // filters never take over a key that names another person.
+    std::map<QString, std::pair<QString, QString>> names; // agent -> name, start date
+    if (result != 2 && !unmatched.empty()) {
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ID_N, LIB_N, DTDEB_N FROM MJ_NOM"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        }
+        for (; result != 2 && !q.Eof(); q.Next())
+            names[keyText(q.FieldValueAt(0))] = {q.FieldValueAt(1).toString().trimmed(),
+                                                 q.FieldValueAt(2).toString().trimmed()};
+    }
+    for (const TUnmatched& u : unmatched) {
+        if (result == 2)
+            break;
+        const auto found = names.find(u.Agent);
+        const QString name = found == names.end() ? QString() : found->second.first;
+        const QString start = found == names.end() ? QString() : found->second.second;
+        const qlonglong key = AddStaffForAgent(name, start);
+        const int row =
+            AddStatusRow(QStringLiteral(" Agent du planning sans fiche du personnel : ") +
+                         (name.isEmpty() ? QStringLiteral("(sans nom)") : name) +
+                         QStringLiteral(" (n° ") + u.Agent + u')');
+        if (key <= 0) {
+            AddErrorDetails(row);
+            SetRowResult(row, 2);
+            result = 2;
+            break;
+        }
+        AddRowDetail(row, (u.Several ? QStringLiteral("Plusieurs fiches du personnel portent ce "
+                                                      "nom.")
+                                     : QStringLiteral("Aucune fiche du personnel ne porte ce "
+                                                      "nom.")));
+        AddRowDetail(row,
+                     QStringLiteral("Ses tâches et ses filtres sont rattachés à la fiche n° ") +
+                         QString::number(key) + QStringLiteral(" créée à son nom : à vérifier."));
+        SetRowResult(row, 1);
+        writeLog(QStringLiteral("Fiche du personnel créée pour MJ_NOM.ID_N=") + u.Agent +
+                 QStringLiteral("  : GPM_PERS.ID_PERS=") + QString::number(key));
+        lost.insert(u.Agent);
+        agents.Set(u.Agent, QString::number(key));
     }
 
     // The tasks' keys are read once, then changed by groups of one new value.
@@ -260,17 +352,43 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         return true;
     };
     readTasks(result != 2);
+    // Tasks of an agent that the old program no longer lists: a record of its own as well.
+    for (const TTask& t : tasks) {
+        if (result == 2)
+            break;
+        if (t.Agent.isEmpty() || !agents.Value(t.Agent).isEmpty())
+            continue;
+        const qlonglong key = AddStaffForAgent(QString(), QString());
+        const int row =
+            AddStatusRow(QStringLiteral(" Agent du planning inconnu (n° ") + t.Agent + u')');
+        if (key <= 0) {
+            AddErrorDetails(row);
+            SetRowResult(row, 2);
+            result = 2;
+            break;
+        }
+        AddRowDetail(row, QStringLiteral("Ses tâches sont rattachées à la fiche du personnel "
+                                         "n° ") +
+                              QString::number(key) +
+                              QStringLiteral(" créée pour lui : à vérifier."));
+        SetRowResult(row, 1);
+        Combine(result, 1);
+        writeLog(QStringLiteral("Fiche du personnel créée pour MJ_NOM.ID_N=") + t.Agent +
+                 QStringLiteral("  : GPM_PERS.ID_PERS=") + QString::number(key));
+        lost.insert(t.Agent);
+        agents.Set(t.Agent, QString::number(key));
+    }
     if (result != 2) {
         std::map<qlonglong, std::vector<qlonglong>> byAgent;
         for (const TTask& t : tasks) {
-            const qlonglong person = positiveKey(agents.Value(t.Agent));
-            if (person > 0)
-                byAgent[person].push_back(t.Key);
-            else
+            if (lost.count(t.Agent))
                 writeLog(QStringLiteral("Erreur : pas de correspondance dans la table du "
                                         "personnel de MJ_NOM.ID_N=") +
                          t.Agent + QStringLiteral("  pour la tâche ID_D=") +
                          QString::number(t.Key));
+            const qlonglong person = positiveKey(agents.Value(t.Agent));
+            if (person > 0)
+                byAgent[person].push_back(t.Key);
         }
         writeTasks("ID_N", byAgent);
     }
@@ -359,15 +477,36 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         readTasks(true);
         std::map<qlonglong, std::vector<qlonglong>> byType;
         for (const TTask& t : tasks) {
-            const qlonglong label = positiveKey(types.Value(t.Type));
+            qlonglong label = positiveKey(types.Value(t.Type));
             if (label > 0) {
                 byType[label].push_back(t.Key);
-            } else {
-                Combine(result, 1);
-                writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
-                                        "libellés de ID_T=") +
-                         t.Type + QStringLiteral("  pour la tâche ID_D=") + QString::number(t.Key));
+                continue;
             }
+            Combine(result, 1);
+            writeLog(QStringLiteral("Erreur : pas de correspondance dans la table des "
+                                    "libellés de ID_T=") +
+                     t.Type + QStringLiteral("  pour la tâche ID_D=") + QString::number(t.Key));
+            if (t.Type.isEmpty())
+                continue;
+            // The old type key kept as it was would read as another label's key: the type
+            // the old program no longer lists gets an "Absence" label of its own.
+            int id = -1;
+            AddLabelWithUniqueCode(absence, QStringLiteral("INC") + t.Type,
+                                   QStringLiteral("Type du planning n° ") + t.Type, 0, 1, 0,
+                                   QVariant(), QVariant(), id);
+            if (id <= 0) {
+                AddRowDetail(heading, QStringLiteral("Le type de tâche n° ") + t.Type +
+                                          QStringLiteral(" n'a pas pu être créé."));
+                result = 2;
+                break;
+            }
+            AddRowDetail(heading, QStringLiteral("Type de tâche inconnu n° ") + t.Type +
+                                      QStringLiteral(" : ses tâches sont rattachées au libellé "
+                                                     "n° ") +
+                                      QString::number(id) + QStringLiteral(" créé pour lui."));
+            types.Add(t.Type, QString::number(id));
+            label = id;
+            byType[label].push_back(t.Key);
         }
         if (result != 2)
             writeTasks("ID_T", byType);
@@ -383,15 +522,25 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             for (; !q.Eof(); q.Next())
                 rows.push_back({q.FieldValueAt(0), q.FieldValueAt(1), q.FieldValueAt(2)});
             q.Close();
-            for (const auto& r : rows)
+            for (const auto& r : rows) {
+                QStringList dropped;
+                const QString kinds =
+                    RewriteTypeItems(r[1].toString(), typeGroups, types, &dropped);
+                const QString persons =
+                    RewritePersonItems(r[2].toString(), services, agents, &dropped);
                 if (!Execute(QStringLiteral("UPDATE MJ_FILTRE SET TYPE_F = :pParam0,PERS_F = "
                                             ":pParam1 WHERE ID_F = :pParam2"),
-                             {RewriteTypeItems(r[1].toString(), typeGroups, types),
-                              RewritePersonItems(r[2].toString(), services, agents),
-                              qlonglong(r[0].toDouble())})) {
+                             {kinds, persons, qlonglong(r[0].toDouble())})) {
                     AddErrorDetails(heading);
                     result = 2;
+                } else if (!dropped.isEmpty()) {
+                    Combine(result, 1);
+                    AddRowDetail(heading, QStringLiteral("Filtre n° ") + keyText(r[0]) +
+                                              QStringLiteral(" : éléments sans correspondance "
+                                                             "retirés : ") +
+                                              dropped.join(QStringLiteral(", ")));
                 }
+            }
         }
     }
     transaction.End(result);

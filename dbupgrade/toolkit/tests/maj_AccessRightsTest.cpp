@@ -94,8 +94,37 @@ TEST_F(MajFixture, AccessRightsUpgradeWalksTheStepsUpToTheTarget) {
     // At the last version nothing runs.
     const int rows = log.Count();
     EXPECT_EQ(UpdateAccessRightsTablesAll(*maj, "TST"), 0);
-    EXPECT_EQ(log.Count(), rows + 2); // end row and separator only
+    EXPECT_EQ(log.Count(), rows + 3); // its own row, the end row and the separator only
     EXPECT_EQ(gda(), "02.04.00/08");
+}
+
+TEST_F(MajFixture, AccessRightsResultIsOnARowOfItsOwn) {
+    openSqlite("CREATE TABLE VILLES (CL_P INTEGER)");
+    SetSharedRightsUpdater(maj.get());
+    ASSERT_EQ(CreateAccessRightsTables(), 0);
+    exec("DELETE FROM VQ_APPLI");
+    // The caller's last operation ended with a warning.
+    const int previous = TMaj::AddStatusRow(" Opération précédente");
+    TMaj::AddRowDetail(previous, "Avertissement de l'opération");
+    TMaj::SetRowResult(previous, 1);
+    // No version row: the error goes on the operation's own row.
+    EXPECT_EQ(UpdateAccessRightsTablesAll(*maj, "TST"), 2);
+    const TMajRow* before = TMaj::GetRow(previous);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->Status, 2);
+    EXPECT_EQ(before->Details, QStringList({"Avertissement de l'opération"}));
+    const TMajRow* own = TMaj::GetRow(previous + 1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Status, 3);
+    EXPECT_TRUE(own->Details.join(" ").contains("Veriva.exe"))
+        << own->Details.join(" ").toStdString();
+
+    exec("INSERT INTO VQ_APPLI VALUES (1, 'GDA', 'Droits', 'Veriva.exe', '02.04.00', '08')");
+    const int next = TMaj::AddStatusRow(" Autre opération");
+    TMaj::SetRowResult(next, 1);
+    EXPECT_EQ(UpdateAccessRightsTablesAll(*maj, "TST"), 0);
+    EXPECT_EQ(TMaj::GetRow(next)->Status, 2);
+    EXPECT_EQ(TMaj::GetRow(next + 1)->Status, 1);
 }
 
 TEST_F(MajFixture, AFailedAccessRightsStepRecordsNoVersion) {

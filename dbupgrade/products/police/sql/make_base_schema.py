@@ -4,7 +4,9 @@
 Run from this folder: python3 make_base_schema.py (rewrites gpm_base_sqlite.sql and
 gpm_base_postgres.sql). Column codes: I integer, N<n> numeric(n), D numeric(10,2), C<n> char(n),
 V<n> varchar(n), T long text, B binary; "!" not null; a "*" column is the primary key. Texts that
-a later version makes variable-length are fixed-length here, as the sites hold them.
+a later version makes variable-length are fixed-length here, as the sites hold them. A key that a
+step's foreign key refers to is N10, the type the steps give the columns referring to it (PostgreSQL
+refuses a numeric column referring to an integer one).
 """
 
 TABLES = [
@@ -24,7 +26,7 @@ TABLES = [
     ("GPM_CONVOC", "summons: person key (45), columns (46), texts (53)",
      "ID_CONVOC C10*! AGENT N10 SEXE C30 CP C10 DATE_ENV C8 DATE_PRES C8 CLOTURE C1 CLE_DOC C30"),
     ("GPM_DOTATION", "equipment allocations: person key (45)",
-     "ID_DOT I*! MATRICULE_DOT N10 ID_EQT I"),
+     "ID_DOT I*! MATRICULE_DOT N10 ID_EQT N10"),
     ("GPM_FOURANIMAL", "animal pound: person keys (45), null changes (46), receipt (49), texts (53)",
      "ID_FA I*! MATR_ENREG N10 MATR_DEPOT N10 MATR_CAPT N10 MATR_SORTIE N10 DT_CAPTURE C8! "
      "LIEU_CAPTURE V254! DT_ENTREE C8 HR_ENTREE C4 HR_CAPTURE C4 DT_SORTIE C8 HR_SORTIE C4 "
@@ -48,7 +50,7 @@ TABLES = [
      "ID_TAP I*! ID_TA I MATRICULE N10 MOYEN_PAIEMENT I NUM_BORDEREAU_B I SERV_VERB V100 "
      "NUM_BORDEREAU N10 MONTANT D DT_SAISIE C8 DT_PAIEMENT C8 DT_ENVOICHQ C8"),
     ("GPM_TROUVE", "found objects: person keys (45), texts (53)",
-     "ID_TR I*! MATR_DECL_TR N10 MATR_REST_TR N10 LIB_TR V255 DT_DECL_TR C8 HR_DECL_TR C4 "
+     "ID_TR N10*! MATR_DECL_TR N10 MATR_REST_TR N10 LIB_TR V255 DT_DECL_TR C8 HR_DECL_TR C4 "
      "CP_P_TR C10 HR_REST_TR C4 MODE_REST_TR C30 DT_COURRIER_TR C8 DT_DEC_TR C8 HR_DEC_TR C4 "
      "DT_PER_TR C8 HR_PER_TR C4 DEP_DELIVR_TR C10"),
     ("GPM_TROUVE_BORD", "found-object transfer slips: person key (45)",
@@ -62,7 +64,7 @@ TABLES = [
     ("GPM_HORO_SAISIE", "parking-meter readings: person key (45), texts (53)",
      "ID_HRS I*! AGENT_HRS N10 DT_COL_HRS C8 HR_COL_HRS C4 MONTANT_HRS D"),
     ("GPM_EQUIPEMENT", "equipment: cost and renewal (45)",
-     "ID_EQT I*! LIB_EQT V100 ID_FAMILLE_EQT I"),
+     "ID_EQT N10*! LIB_EQT V100 ID_FAMILLE_EQT I"),
     ("GPM_EQT_GROUPE", "equipment groups: shared routines (51, 53)",
      "ID_GROUPE_GEQT I*! LIB_GROUPE_GEQT V100"),
     ("GPM_EQT_FAMILLE", "equipment types: shared routines (51, 53)",
@@ -109,11 +111,11 @@ TABLES = [
     ("GPM_ANIMAL", "animals: passport number (49), texts (53)",
      "ID_ANIMAL I*! ID_FA I NOM_ANIMAL V50 DT_NAISS C8"),
     ("GPM_ADR", "address book: found-object additions (52), texts (53)",
-     "NUM_A I*! NOM_A V100 FAM_A C6 ADR_CP_A C10"),
+     "NUM_A N10*! NOM_A V100 FAM_A C6 ADR_CP_A C10"),
     ("GPM_ARRETE", "municipal orders: texts (53)",
-     "ID_ARR I*! NUM_ARR V30 DATEENREG_ARR C8 DATE_ARR C8 ANNEE_ARR C4 DATEDBT_ARR C8 DATEFIN_ARR C8"),
+     "ID_ARR N10*! NUM_ARR V30 DATEENREG_ARR C8 DATE_ARR C8 ANNEE_ARR C4 DATEDBT_ARR C8 DATEFIN_ARR C8"),
     ("GPM_ZONEARRETE", "order zones: texts (53)",
-     "ID_ZARR I*! ID_ARR I TYPE_ZONE C1 PARITE_RUE C1"),
+     "ID_ZARR I*! ID_ARR N10 TYPE_ZONE C1 PARITE_RUE C1"),
     ("GPM_RUE", "streets: kinds of way (53), name sizes (54)",
      "CD_U I*! NM_U V100 NMAGIA_U V50 CP_U C10 TAILLE_U C1"),
     ("GPM_DEPART", "departments of the product: view DEPART (53), texts (53)",
@@ -139,25 +141,28 @@ TABLES = [
      "DT_DECISION C8"),
     ("GPM_VEHICULE", "vehicles: texts (53)", "ID_VEH I*! MARQUE C30 MODELE C30"),
     ("GPM_MODELEMIS", "mission models: section type (53)", "ID_MM I*! LIB_MM V255 SEC_MOD N5"),
-    ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53)",
-     "ID_COM_PA I*! NM_COM_PA V100 CD_DEP_PA C2 VERSIONBD C2"),
+    ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53), "
+     "moved to the shared sites (53)",
+     "ID_COM_PA I*! NM_COM_PA V100 NM_V_PA V45 CP_COM_PA V10 CD_COM_PA V5 CD_DEP_PA C2 NM_D_PA V30 "
+     "NM1_MAI_PA V45 NM2_MAI_PA V45 SEXE_MAI I TEL_PA V20 FAX_PA V20 MAIL_PA V100 TXT_BAS_PA V250 "
+     "TXT_HOR_PA V250 LOGO_PA V150 LOGO_LIG1 I LOGO_COL1 I LOGO_LIG2 I LOGO_COL2 I VERSIONBD C2"),
     ("JOURNAL", "activity journal: type and owner columns, section LOB (52), moved to the shared journal (53)",
      "ID_JRN I*! DT_JRN C8 HR_JRN C4 N_UT V20 RUBRIQUE V255 APPLI V10 UTILISATEUR V30 POSTE V30 "
      "DATES V8 HEURES V6 ACTION V30 LIBAVANT V255 LIBAPRES V255 DOSSIER V30"),
-    ("MJ_NOM", "scheduling agents: agent matching (53)", "ID_N I*! ID_GN I LIB_N V100 DTDEB_N C8"),
+    ("MJ_NOM", "scheduling agents: agent matching (53)", "ID_N N10*! ID_GN I LIB_N V100 DTDEB_N C8"),
     ("MJ_GRP_NOM", "scheduling agent groups: service labels (53)", "ID_GN I*! LIB_GN V100"),
     ("MJ_TYPE_GRP", "scheduling type groups: absence labels (53)",
      "ID_GT I*! LIB_GT V100 COUL_GT I"),
     ("MJ_TYPE", "scheduling task types: absence labels (53)",
      "ID_T I*! ID_GT I MNEMO_T V10 LIB_T V100 COUL_T I ABS_T I"),
     ("MJ_DETAIL", "scheduling tasks: agent and type keys, texts (53)",
-     "ID_D I*! ID_N I ID_T I DTDEB_D C8 HRDEB_D C4 DTFIN_D C8 HRFIN_D C4"),
+     "ID_D I*! ID_N N10 ID_T N10 DTDEB_D C8 HRDEB_D C4 DTFIN_D C8 HRFIN_D C4"),
     ("MJ_FILTRE", "scheduling filters: lists rewritten (53)", "ID_F I*! TYPE_F V255 PERS_F V255"),
     ("MJ_CONGE_SCOL", "school holidays: texts (53)",
      "ID_CS I*! ANNEE_CS C15 DTDEB_CS C8 DTFIN_CS C8"),
     ("PAYS", "countries: texts (53)", "CD_PAYS C5*! NM_PAYS V100 ACTUAL C1"),
     ("VILLES", "towns: texts (53), department key (53), new communes (54)",
-     "ID_V I*! CODE_INSEE C5 NM_V C100 NM_V_MIN C100 CODE_DEP C10 CODE_PTT C10 ART_V C10 CHA_V C10 "
+     "ID_V N10*! CODE_INSEE C5 NM_V C100 NM_V_MIN C100 CODE_DEP C10 CODE_PTT C10 ART_V C10 CHA_V C10 "
      "ACTUAL C1 CL_P I CL_V I CD_INS_V I"),
     ("DEPART", "departments as the suite reads them: replaced by a view (53)",
      "CD_INS_P C3*! NM_P V250 CL_P I NM_P_MIN V250"),

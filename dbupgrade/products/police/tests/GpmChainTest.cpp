@@ -128,7 +128,8 @@ TEST_P(GpmChain, StepsFrom44To49OnTheOutputOfEachOther) {
     // Tariff types: only untyped stamps of a known class and price change, once.
     const std::vector<std::pair<int, int>> types = {{1, 2}, {2, 0}, {3, 0}, {4, 3}, {5, 3}};
     for (const auto& [stamp, type] : types)
-        EXPECT_EQ(number(QString("SELECT CTARIF_TA FROM GPM_TA WHERE ID_PK_TA = %1").arg(stamp)), type)
+        EXPECT_EQ(number(QString("SELECT CTARIF_TA FROM GPM_TA WHERE ID_PK_TA = %1").arg(stamp)),
+                  type)
             << stamp;
     EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'EXCEPT_UDATE'"), "2");
     EXPECT_EQ(text("SELECT DER_ENREG FROM GPM_INFOGENE WHERE RUBRIQUE = 'NATINF_STAT'"),
@@ -181,6 +182,73 @@ TEST_P(GpmChain, TheProgramsRunGoesToTheLastStepAndStopsAtALowerTarget) {
     EXPECT_EQ(run("GPM"), 0);
     EXPECT_EQ(headings(), QStringList({"Holmira"}));
     EXPECT_EQ(log.Rows[1].Text, "Mise à jour terminée avec succès");
+}
+
+// The kind of a column's declared type: keys of one kind refer to each other on every engine.
+static QString typeKind(QString type) {
+    type = type.toLower();
+    if (type.startsWith("int"))
+        return "integer";
+    if (type.startsWith("numeric") || type.startsWith("decimal"))
+        return "numeric";
+    if (type.contains("char") || type.startsWith("text"))
+        return "text";
+    return type;
+}
+
+TEST_P(GpmChain, EveryForeignKeyTheStepsAskForExistsBetweenColumnsOfOneType) {
+    OPEN_POLICE();
+    execLines("INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA, NM_V_PA, CP_COM_PA, CD_COM_PA, "
+              "CD_DEP_PA, SEXE_MAI, LOGO_LIG1) VALUES (2, 'Ville de Champdor', 'CHAMPDOR', "
+              "'01110', '01079', '01', 1, 3)");
+    EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
+    ASSERT_EQ(versions("GPM"), "05.08.00/54");
+    cnx->RefreshTables();
+
+    // Each request leaves its row: " Ajout d'une clé étrangère : name : table (columns) >> ...".
+    const QRegularExpression request(
+        "^ Ajout d'une clé étrangère : (\\w+) : (\\w+) \\((\\w+)\\) >> (\\w+) \\((\\w+)\\)");
+    std::map<QString, std::array<QString, 4>> asked;
+    for (const TMajRow& r : log.Rows) {
+        const auto m = request.match(r.Text);
+        if (m.hasMatch())
+            asked[m.captured(1).toUpper()] = {m.captured(2), m.captured(3), m.captured(4),
+                                              m.captured(5)};
+    }
+    ASSERT_GT(asked.size(), 90u);
+    auto columnType = [&](const QString& table, const QString& column) {
+        if (postgres())
+            return text(QString("SELECT data_type FROM information_schema.columns WHERE "
+                                "table_schema = 'public' AND lower(table_name) = lower('%1') AND "
+                                "lower(column_name) = lower('%2')")
+                            .arg(table, column));
+        return text(QString("SELECT type FROM pragma_table_info('%1') WHERE lower(name) = "
+                            "lower('%2')")
+                        .arg(table, column));
+    };
+    QStringList missing;
+    QStringList mixed;
+    for (const auto& [name, k] : asked) {
+        // The tables of the old scheduling program are renamed out of the way.
+        const QString table = hasTable(k[0]) ? k[0] : QString("DROPED_") + k[0];
+        if (!TMaj::ConstraintExists(table, name))
+            missing << name;
+        const QString from = typeKind(columnType(table, k[1]));
+        const QString to = typeKind(columnType(k[2], k[3]));
+        if (from != to)
+            mixed << name + " " + from + " >> " + to;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+    EXPECT_TRUE(mixed.isEmpty()) << mixed.join("\n").toStdString();
+
+    // The site's settings reach the shared sites; no column read is missing from the base.
+    EXPECT_EQ(text("SELECT NOM_COM FROM VQ_SITE WHERE ID_SITE = 2"), "CHAMPDOR");
+    EXPECT_EQ(text("SELECT TXT_COM FROM VQ_SITE WHERE ID_SITE = 2"), "Ville de Champdor");
+    EXPECT_EQ(text("SELECT CP_COM FROM VQ_SITE WHERE ID_SITE = 2"), "01110");
+    EXPECT_EQ(text("SELECT CD_INSEE_COM FROM VQ_SITE WHERE ID_SITE = 2"), "01079");
+    EXPECT_EQ(number("SELECT SEXE_MAIRE FROM VQ_SITE WHERE ID_SITE = 2"), 1);
+    EXPECT_EQ(number("SELECT LOGO_L1 FROM VQ_SITE WHERE ID_SITE = 2"), 3);
+    EXPECT_TRUE(messages.filter("n'existe pas").isEmpty()) << messages.join("\n").toStdString();
 }
 
 TEST_P(GpmChain, AFailedStepRollsBackAndItsRerunMatchesAnUninterruptedOne) {

@@ -49,12 +49,13 @@ protected:
 TEST_P(GpmSteps50, From49To52WithVehicleCopiesDefaultsAndReruns) {
     OPEN_POLICE();
     auto gpm = at49();
-    // 50: the holiday-watch key is a text, which PostgreSQL refuses to link to a number.
-    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    // 50: the holiday-watch links take its text key, so every engine makes every key.
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
     EXPECT_EQ(versions("GPM"), "05.03.00/50");
     for (const char* t : {"GPM_OBJECT_XY", "GPM_MC_XY", "GPM_VVT_XY", "GPM_FV_XY", "GPM_TA_XY",
                           "GPM_PV_XY", "GPM_OTV_XY", "GPM_REF_XY", "GPM_MC_VEH", "GPM_PV_VEH"})
         EXPECT_TRUE(hasTable(t)) << t;
+    EXPECT_TRUE(TMaj::ConstraintExists("GPM_OTV_XY", "FK_OTV_XY_OBJ"));
     EXPECT_TRUE(hasColumn("SECTION", "ID_CARTO"));
     EXPECT_TRUE(hasColumn("QUARTIER", "ID_CARTO"));
     // One record linked to two objects and one object to two records.
@@ -128,7 +129,7 @@ TEST_P(GpmSteps50, From49To52WithVehicleCopiesDefaultsAndReruns) {
 TEST_P(GpmSteps50, AnErrorBeforeTheJournalGroupStaysAnError) {
     OPEN_POLICE();
     auto gpm = at49();
-    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
     step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
     failOn("EMAIL_C_TR");
     EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion52(); }), 2);
@@ -138,7 +139,7 @@ TEST_P(GpmSteps50, AnErrorBeforeTheJournalGroupStaysAnError) {
 TEST_P(GpmSteps50, AFailedCopyEndsTheStepAndItsRerunCopiesTheRest) {
     OPEN_POLICE();
     auto gpm = at49();
-    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
     failOn("insert into (public\\.)?GPM_PV_VEH");
     EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion51(); }), 2);
     EXPECT_EQ(versions("GPM"), "05.03.00/50");
@@ -151,7 +152,7 @@ TEST_P(GpmSteps50, AFailedCopyEndsTheStepAndItsRerunCopiesTheRest) {
 TEST_P(GpmSteps50, ScriptOnlyRunScriptsTheCopiesAndTheEquipmentGroup) {
     OPEN_POLICE();
     auto gpm = at49();
-    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
     scriptOnly = true;
     gpm->UpdateToVersion51();
     scriptOnly = false;
@@ -182,7 +183,7 @@ TEST_P(GpmSteps50, TheSectionTableIsBracketedOnAccessOnly) {
 TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
     OPEN_POLICE();
     auto gpm = at49();
-    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
     step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
     step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
     // The shared tables that 53 creates before its text columns.
@@ -218,7 +219,7 @@ TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
 TEST_P(GpmSteps50, NewTablesAndColumnsOf53) {
     OPEN_POLICE();
     auto gpm = at49();
-    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
     step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
     step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
     execLines("CREATE TABLE VQ_SITE (ID_SITE NUMERIC(10) NOT NULL PRIMARY KEY)\n"

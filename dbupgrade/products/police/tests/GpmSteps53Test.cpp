@@ -70,7 +70,7 @@ protected:
         step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
         step(*gpm, 48, &TMajHolmira::UpdateToVersion48, 1);
         step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
-        step(*gpm, 50, &TMajHolmira::UpdateToVersion50, postgres() ? 1 : 0);
+        step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
         step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
         step(*gpm, 52, &TMajHolmira::UpdateToVersion52, 1);
         execLines(Scheduling);
@@ -127,8 +127,12 @@ TEST_P(GpmSteps53, From52To54) {
     // Agents: by name and empty dates, by name alone, the first of two, nobody, accents.
     const QString rows = QString::number(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 102"));
     EXPECT_TRUE(rows == "22" || rows == "23") << rows.toStdString();
-    const std::vector<std::pair<int, int>> agents = {
-        {100, 20}, {101, 21}, {103, 6}, {104, 24}, {105, 21}};
+    // The agent found nowhere gets a staff record of its own, never the old key 6.
+    const qlonglong stranger =
+        number("SELECT ID_PERS FROM GPM_PERS WHERE NOM = 'INCONNU' AND PRENOM = 'PIERRE'");
+    EXPECT_GT(stranger, 24);
+    const std::vector<std::pair<int, qlonglong>> agents = {
+        {100, 20}, {101, 21}, {103, stranger}, {104, 24}, {105, 21}};
     for (const auto& [task, person] : agents)
         EXPECT_EQ(number(QString("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = %1").arg(task)), person)
             << task;
@@ -171,12 +175,21 @@ TEST_P(GpmSteps53, From52To54) {
     EXPECT_EQ(count("GPM_LIB",
                     QString("ID_LIB = %1 AND ID_PRT_LIB IS NULL AND CODE_LIB = 'XX'").arg(orphan)),
               1);
-    EXPECT_EQ(number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 103"), 99);
+    // A type the old program no longer lists gets a label of its own, never the old key 99.
+    const qlonglong unknownType = number("SELECT ID_T FROM MJ_DETAIL WHERE ID_D = 103");
+    EXPECT_EQ(count("GPM_LIB", QString("ID_LIB = %1 AND TYPE_LIB = 'Absence' AND CODE_LIB = "
+                                       "'INC99'")
+                                   .arg(unknownType)),
+              1);
     EXPECT_EQ(count("GPM_LIB", "TYPE_LIB = 'Absence' AND ID_LIB <= 0"), 0);
     // Filters: every item found replaced, the others kept.
     EXPECT_EQ(text("SELECT TYPE_F FROM MJ_FILTRE WHERE ID_F = 1"),
-              QString("G%1;T%2;T99").arg(leave).arg(annual));
-    EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"), "N24;G500;N6;G2");
+              QString("G%1;T%2;T%3").arg(leave).arg(annual).arg(unknownType));
+    EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"),
+              QString("N24;G500;N%1").arg(stranger));
+    // The agent group without a service label is left out, and said so.
+    EXPECT_TRUE(allRows(before).contains("Filtre n° 1 : éléments sans correspondance retirés : G2"))
+        << allRows(before).toStdString();
     EXPECT_EQ(text("SELECT TYPE_F FROM MJ_FILTRE WHERE ID_F = 2"), QString("T%1").arg(arms));
     EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 2"), "N20");
     for (const char* t : {"MJ_NOM", "MJ_GRP_NOM", "MJ_TYPE", "MJ_TYPE_GRP"}) {
@@ -332,6 +345,56 @@ TEST_P(GpmSteps53, AnAccessDatabaseStopsBothStepsBeforeAnyChange) {
     EXPECT_FALSE(hasTable("VQ_APPLI"));
 }
 
+// Two agents of the old program, one of whom has no staff record while the other's old key
+// is a staff key of someone else: the whole run from 44 to 54.
+TEST_P(GpmSteps53, AnUnmatchedAgentsTasksNeverTakeAnotherPersonsKey) {
+    OPEN_POLICE(false);
+    execLines(
+        R"(INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (1, 101, 'MOREAU', 'Claire')
+INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (13, 113, 'ROUX', 'Marc')
+INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (11, 'MOREAU CLAIRE')
+INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (13, 'LAMBERT JULES')
+INSERT INTO MJ_TYPE_GRP (ID_GT, LIB_GT, COUL_GT) VALUES (1, 'Congés', 255)
+INSERT INTO MJ_TYPE (ID_T, ID_GT, MNEMO_T, LIB_T, COUL_T, ABS_T) VALUES (5, 1, 'CA', 'Congé annuel', 255, 1)
+INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (1, 11, 5, '20240401')
+INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (2, 13, 5, '20240402')
+INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (3, 40, 5, '20240403')
+INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F) VALUES (1, 'G1;T5', 'N11;N13;N77'))");
+    EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
+    ASSERT_EQ(versions("GPM"), "05.08.00/54");
+
+    EXPECT_EQ(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 1"), 1);
+    const qlonglong lambert =
+        number("SELECT ID_PERS FROM GPM_PERS WHERE NOM = 'LAMBERT' AND PRENOM = 'JULES'");
+    EXPECT_GT(lambert, 13);
+    EXPECT_EQ(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 2"), lambert);
+    // A task of an agent the old program no longer lists keeps a record of its own too.
+    const qlonglong unknown = number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 3");
+    EXPECT_GT(unknown, 13);
+    EXPECT_NE(unknown, lambert);
+    EXPECT_EQ(count("MJ_DETAIL", "ID_N = 13"), 0);
+    EXPECT_EQ(count("GPM_PERS", "ID_PERS = 13 AND NOM = 'ROUX'"), 1);
+    // The filter names the new record; the agent nobody knows is left out.
+    EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"), QString("N1;N%1").arg(lambert));
+    EXPECT_TRUE(TMaj::ConstraintExists("MJ_DETAIL", "FK_DETAIL_NOM"));
+
+    // The report names every agent without a record, each on a warning row.
+    const TMajRow* heading = findRow("Mise à jour vers la version 53");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_TRUE(heading->Details.contains("Certains noms n'ont pas été trouvés"))
+        << heading->Details.join("\n").toStdString();
+    EXPECT_TRUE(heading->Details.join(" ").contains("N77"))
+        << heading->Details.join("\n").toStdString();
+    const TMajRow* agent = findRow("LAMBERT JULES");
+    ASSERT_NE(agent, nullptr) << allRows().toStdString();
+    EXPECT_EQ(agent->Status, 2);
+    EXPECT_TRUE(agent->Details.join(" ").contains(QString::number(lambert)));
+    const TMajRow* gone = findRow("inconnu (n° 40)");
+    ASSERT_NE(gone, nullptr) << allRows().toStdString();
+    EXPECT_EQ(gone->Status, 2);
+    EXPECT_EQ(findRow("MOREAU CLAIRE"), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps53, KALMORA_ENGINES);
 
 // The filters' lists: items found in the maps replaced, the others (unknown keys, empty items)
@@ -361,6 +424,13 @@ TEST(GpmFilterItems, TypesAndPersonsRewritten) {
         EXPECT_EQ(TMajHolmira::RewriteTypeItems(c.List, groups, types), c.Types) << c.List;
         EXPECT_EQ(TMajHolmira::RewritePersonItems(c.List, services, agents), c.Persons) << c.List;
     }
+    // With a list for them, items found nowhere are left out and listed.
+    QStringList dropped;
+    EXPECT_EQ(TMajHolmira::RewritePersonItems("N7;N6;G3;;N99;G9", services, agents, &dropped),
+              "N24;G500;");
+    EXPECT_EQ(TMajHolmira::RewriteTypeItems("G2;T98;;G7;T15", groups, types, &dropped),
+              "G900;;T901");
+    EXPECT_EQ(dropped, QStringList({"N6", "N99", "G9", "T98", "G7"}));
 }
 
 // The text that the other servers get.
