@@ -35,9 +35,6 @@ struct Chain {
     const char* SqliteBase; // under dbupgrade/products
     const char* PostgresBase;
     std::vector<Stage> Stages;
-    // Differences that belong to fixes made on other branches, each a pattern of the
-    // difference's text. Temporary: emptied when those branches are merged.
-    QStringList PendingOnOtherBranches;
     const char* SampleScript = nullptr; // a site's rows, after the base
 };
 
@@ -160,109 +157,84 @@ std::vector<Chain> Chains() {
         {"cemetery",
          "cemetery/sql/cim_base_sqlite.sql",
          "cemetery/sql/cim_base_postgres.sql",
-         {{CemeteryRows, {"CIM=34"}}, {CemeteryRows34, {}}},
-         {}},
+         {{CemeteryRows, {"CIM=34"}}, {CemeteryRows34, {}}}},
         {"revenue",
          "revenue/sql/reg_office_sqlite.sql",
          "revenue/sql/reg_office_sqlite.sql",
-         {{DemoUser, {}}},
-         {}},
+         {{DemoUser, {}}}},
         {"civilstatus",
          "civilstatus/sql/ec_base_sqlite.sql",
          "civilstatus/sql/ec_base_postgres.sql",
          {{CivilStatusRows, {"EC=36"}}, {"", {"EC=39"}}, {"", {"EC=41"}}},
-         {},
          "civilstatus/sql/ec_sample_site.sql"},
         {"police",
          "police/sql/gpm_base_sqlite.sql",
          "police/sql/gpm_base_postgres.sql",
-         {{PoliceRows, {}}},
-         // The keys between a NUMERIC and an INTEGER column, refused by PostgreSQL.
-         (
-             {R"(^foreign key GPM_OTV_XY ID_OBJ -> GPM_TRANQUIL\(ID_TRANQUIL\) : only on sqlite$)",
-              R"(^foreign key GPM_TA (ARR_ID|ID_EQT_INF|ID_EQT_OP) -> \S+ : only on sqlite$)",
-              R"(^foreign key GPM_TROUVE ID_ORG_DEST_DFT_TR -> GPM_ADR\(NUM_A\) : only on sqlite$)",
-              R"(^foreign key GPM_TROUVE_KEYWORDS ID_OJECT_TR -> GPM_TROUVE\(ID_TR\) : only on sqlite$)",
-              R"(^foreign key VILLES ID_POLE_V -> VILLES\(ID_V\) : only on sqlite$)"})},
+         {{PoliceRows, {}}}},
         {"elections",
          "elections/sql/ep_base_sqlite.sql",
          "elections/sql/ep_base_postgres.sql",
-         {{ElectionsRows, {}}},
-         {}},
+         {{ElectionsRows, {}}}},
         {"forms",
          "forms/sql/fo_base_sqlite.sql",
          "forms/sql/fo_base_postgres.sql",
-         {{FormsRows, {}}},
-         {}},
+         {{FormsRows, {}}}},
         {"occupation",
          "occupation/sql/slv_base_sqlite.sql",
          "occupation/sql/slv_base_postgres.sql",
-         {{DemoUser, {"SLV=05"}}},
-         {}},
+         {{DemoUser, {"SLV=05"}}}},
         {"occupationv2",
          "occupationv2/sql/trm_base_sqlite.sql",
          "occupationv2/sql/trm_base_postgres.sql",
-         {{DemoUser, {"TRM=09"}}},
-         {}},
+         {{DemoUser, {"TRM=09"}}}},
         {"safety",
          "safety/sql/xg_base_sqlite.sql",
          "safety/sql/xg_base_postgres.sql",
-         {{DemoUser, {"XG=06"}}},
-         {}},
+         {{DemoUser, {"XG=06"}}}},
         {"parking",
          "parking/sql/zu_base_sqlite.sql",
          "parking/sql/zu_base_postgres.sql",
-         {{DemoUser, {"ZU=07"}}},
-         {}},
+         {{DemoUser, {"ZU=07"}}}},
         {"dogs",
          "dogs/sql/chw_base_sqlite.sql",
          "dogs/sql/chw_base_postgres.sql",
-         {{DemoUser, {"CHW=09"}}},
-         {}},
+         {{DemoUser, {"CHW=09"}}}},
         {"portal",
          "portal/sql/dr_base_sqlite.sql",
          "portal/sql/dr_base_postgres.sql",
-         {{"", {}}},
-         {}},
+         {{"", {}}}},
         {"onlineforms",
          "onlineforms/sql/fw_base_sqlite.sql",
          "onlineforms/sql/fw_base_postgres.sql",
-         {{OnlineFormsRows, {}}},
-         {}},
+         {{OnlineFormsRows, {}}}},
         {"electionresults",
          "electionresults/sql/res_base_sqlite.sql",
          "electionresults/sql/res_base_postgres.sql",
-         {{ResultsRows, {}}},
-         {}},
+         {{ResultsRows, {}}}},
         {"ferratil",
          "webpartners/sql/frt_base_sqlite.sql",
          "webpartners/sql/frt_base_postgres.sql",
-         {{"", {}}},
-         {}},
+         {{"", {}}}},
         {"rasmira",
          "webpartners/sql/rsm_base_sqlite.sql",
          "webpartners/sql/rsm_base_postgres.sql",
-         {{"", {}}},
-         {}},
+         {{"", {}}}},
         {"requests",
          "requests/sql/plm_base_sqlite.sql",
          "requests/sql/plm_base_postgres.sql",
-         {{"", {}}},
-         {}},
+         {{"", {}}}},
         {"population",
          "population/sql/csl_base_sqlite.sql",
          "population/sql/csl_base_postgres.sql",
          {{"INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('DEMO', 'Démonstration', "
            "'CSL=ADMIN');",
-           {}}},
-         {}},
+           {}}}},
         {"census",
          "census/sql/rc_base_sqlite.sql",
          "census/sql/rc_base_postgres.sql",
          {{"INSERT INTO UTILIS (N_UT, NOM_UT, DR_UT) VALUES ('DEMO', 'Démonstration', "
            "'RC=ADMIN');",
-           {}}},
-         {}},
+           {}}}},
     };
 }
 
@@ -741,17 +713,7 @@ TEST_P(ChainEngines, BothEnginesEndAlike) {
             site.password, what + " PostgreSQL"));
     }
     const QStringList found = differences(readSqlite(liteDb), readPostgres(site));
-    QStringList unexpected, allowed;
-    for (const QString& d : found) {
-        bool pending = false;
-        for (const QString& p : chain.PendingOnOtherBranches)
-            pending = pending || QRegularExpression(p).match(d).hasMatch();
-        (pending ? allowed : unexpected) << d;
-    }
-    if (!allowed.isEmpty())
-        std::cout << "[ pending on other branches ] " << chain.Name << "\n  "
-                  << allowed.join("\n  ").toStdString() << "\n";
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join("\n").toStdString();
+    EXPECT_TRUE(found.isEmpty()) << found.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, ChainEngines, ::testing::ValuesIn(Chains()),
