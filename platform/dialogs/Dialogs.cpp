@@ -1,14 +1,23 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
 #include <QThread>
+#include <QWindow>
+
+#include <memory>
 
 namespace dialogs {
 
@@ -21,12 +30,9 @@ QMutex& stateLock() {
 Responder* g_responder = nullptr;
 QList<Request> g_headless;
 
+// No one can click on an off-screen dialog: answer as the headless default does.
 bool guiAvailable() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    // No one can click on an off-screen dialog: answer as the headless default does.
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    return onScreen();
 }
 
 Icon iconOf(MsgDlgType t) {
@@ -44,59 +50,92 @@ Icon iconOf(MsgDlgType t) {
     }
 }
 
+// The button Escape answers: cancel, else no, else the only button.
+int escapeResult(const Request& r) {
+    if (r.results.contains(mrCancel))
+        return mrCancel;
+    if (r.results.contains(mrNo))
+        return mrNo;
+    return r.results.size() == 1 ? r.results.first() : mrNone;
+}
+
+// The standard box of a message request; buttons in display order.
+std::unique_ptr<QMessageBox> messageBox(const Request& r, QWidget* parent,
+                                        QList<QPushButton*>& buttons) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(r.title);
+    box->setText(r.text);
+    switch (r.icon) {
+    case Icon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    default:
+        break;
+    }
+    const int escape = escapeResult(r);
+    for (int i = 0; i < r.buttons.size(); ++i) {
+        auto* b = box->addButton(r.buttons[i], QMessageBox::ActionRole);
+        buttons << b;
+        if (r.results.value(i) == r.defaultResult)
+            box->setDefaultButton(b);
+        if (escape != mrNone && r.results.value(i) == escape)
+            box->setEscapeButton(b);
+    }
+    return box;
+}
+
+std::unique_ptr<QInputDialog> inputBox(const Request& r, QWidget* parent) {
+    auto d = std::make_unique<QInputDialog>(parent);
+    d->setWindowTitle(r.title);
+    d->setLabelText(r.text);
+    d->setTextValue(r.value);
+    d->setOkButtonText(QStringLiteral("OK"));
+    d->setCancelButtonText(QStringLiteral("Annuler"));
+    if (r.masked)
+        d->setTextEchoMode(QLineEdit::Password);
+    return d;
+}
+
+// The user's documents when the caller names no folder: never the program's own folder.
+QString startFolder(const QString& dir) {
+    if (!dir.isEmpty() && QFileInfo(dir).isDir())
+        return dir;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
 Answer guiAnswer(const Request& r, QWidget* parent) {
     Answer a;
     switch (r.kind) {
     case RequestKind::Message: {
-        QMessageBox box(parent);
-        box.setWindowTitle(r.title);
-        box.setText(r.text);
-        switch (r.icon) {
-        case Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case Icon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case Icon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case Icon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        default:
-            break;
-        }
         QList<QPushButton*> buttons;
-        for (int i = 0; i < r.buttons.size(); ++i) {
-            auto* b = box.addButton(r.buttons[i], QMessageBox::ActionRole);
-            buttons << b;
-            if (r.results.value(i) == r.defaultResult)
-                box.setDefaultButton(b);
-            if (r.results.value(i) == mrCancel || (r.buttons.size() == 1))
-                box.setEscapeButton(b);
-        }
-        box.exec();
-        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+        auto box = messageBox(r, parent, buttons);
+        box->exec();
+        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton())));
         a.result = i >= 0 ? r.results.value(i) : mrCancel;
         return a;
     }
     case RequestKind::Input: {
-        QInputDialog d(parent);
-        d.setWindowTitle(r.title);
-        d.setLabelText(r.text);
-        d.setTextValue(r.value);
-        d.setOkButtonText(QStringLiteral("OK"));
-        d.setCancelButtonText(QStringLiteral("Annuler"));
-        if (r.masked)
-            d.setTextEchoMode(QLineEdit::Password);
-        a.result = d.exec() == QDialog::Accepted ? mrOk : mrCancel;
-        a.value = d.textValue();
+        auto d = inputBox(r, parent);
+        a.result = d->exec() == QDialog::Accepted ? mrOk : mrCancel;
+        a.value = d->textValue();
         return a;
     }
     case RequestKind::OpenFile:
     case RequestKind::SaveFile: {
-        QFileDialog d(parent, r.title, r.initialDir);
+        QString dir = r.initialDir;
+        if (dir.isEmpty() && QFileInfo(r.value).isAbsolute())
+            dir = QFileInfo(r.value).absolutePath();
+        QFileDialog d(parent, r.title, startFolder(dir));
         d.setAcceptMode(r.kind == RequestKind::SaveFile ? QFileDialog::AcceptSave
                                                         : QFileDialog::AcceptOpen);
         if (r.kind == RequestKind::OpenFile)
@@ -120,7 +159,8 @@ Answer guiAnswer(const Request& r, QWidget* parent) {
         return a;
     }
     case RequestKind::Folder: {
-        const QString dir = QFileDialog::getExistingDirectory(parent, r.title, r.value);
+        const QString dir = QFileDialog::getExistingDirectory(
+            parent, r.title, startFolder(r.value.isEmpty() ? r.initialDir : r.value));
         if (dir.isEmpty())
             return Answer::cancel();
         return Answer::ok(dir);
@@ -273,8 +313,11 @@ Answer defaultAnswer(const Request& r) {
     return a;
 }
 
-Answer ScriptedResponder::answer(const Request& request, QWidget*) {
+Answer ScriptedResponder::answer(const Request& request, QWidget* parent) {
     m_shown.append(request);
+    if (onScreen() && QThread::currentThread() == qApp->thread() &&
+        (request.kind == RequestKind::Message || request.kind == RequestKind::Input))
+        m_seen.append(showAndGrab(request, parent));
     if (m_answers.isEmpty())
         return defaultAnswer(request);
     Answer a = m_answers.takeFirst();
@@ -292,6 +335,75 @@ QStringList ScriptedResponder::texts() const {
     for (const Request& r : m_shown)
         out << r.text;
     return out;
+}
+
+bool onScreen() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QImage showAndGrab(QWidget* w) {
+    w->show();
+    w->raise();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && !(w->windowHandle() && w->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The first paint reaches the server after the exposure.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    QImage picture;
+    if (QScreen* screen = w->screen()) {
+        const QRect g = w->geometry();
+        picture = screen->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    }
+    w->hide();
+    QCoreApplication::processEvents();
+    return picture;
+}
+
+bool readable(const QImage& picture, const QRect& area) {
+    const QRect r = area.intersected(picture.rect());
+    if (r.isEmpty())
+        return false;
+    QSet<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+            if (colours.size() > 2)
+                return true;
+        }
+    return false;
+}
+
+Seen showAndGrab(const Request& request, QWidget* parent) {
+    Seen seen;
+    seen.text = request.text;
+    if (!onScreen())
+        return seen;
+    auto areaIn = [](QWidget* window, QWidget* area) {
+        return area ? QRect(area->mapTo(window, QPoint(0, 0)), area->size()) : QRect();
+    };
+    if (request.window) {
+        seen.picture = showAndGrab(request.window);
+        seen.textArea = areaIn(request.window, request.textArea);
+        return seen;
+    }
+    if (request.kind == RequestKind::Input) {
+        auto d = inputBox(request, parent);
+        seen.picture = showAndGrab(d.get());
+        seen.textArea = areaIn(d.get(), d->findChild<QLabel*>());
+        return seen;
+    }
+    QList<QPushButton*> buttons;
+    auto box = messageBox(request, parent, buttons);
+    seen.picture = showAndGrab(box.get());
+    seen.textArea = areaIn(box.get(), box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+    return seen;
 }
 
 ScopedResponder::ScopedResponder(Responder* r) : m_previous(responder()) {
