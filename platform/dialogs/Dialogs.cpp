@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
@@ -15,6 +18,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTranslator>
 #include <QWindow>
 
 #include <memory>
@@ -337,6 +341,34 @@ QStringList ScriptedResponder::texts() const {
     return out;
 }
 
+bool LoadQtTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Another copy of this layer (a library's) or the host may have loaded them already.
+    const char* marker = "kalmoraQtTranslations";
+    if (app->property(marker).toBool() ||
+        QCoreApplication::translate("QFileDialog", "Save As") != QLatin1String("Save As"))
+        return true;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    app->setProperty(marker, true);
+    return true;
+}
+
+namespace {
+void loadQtTranslationsAtStart() {
+    LoadQtTranslations();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(loadQtTranslationsAtStart)
+
 bool onScreen() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
@@ -345,6 +377,9 @@ bool onScreen() {
 }
 
 QImage showAndGrab(QWidget* w) {
+    // Shown for the picture only: it takes no part in the test's modal windows.
+    const Qt::WindowModality modality = w->windowModality();
+    w->setWindowModality(Qt::NonModal);
     w->show();
     w->raise();
     QElapsedTimer clock;
@@ -362,6 +397,7 @@ QImage showAndGrab(QWidget* w) {
         picture = screen->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
     }
     w->hide();
+    w->setWindowModality(modality);
     QCoreApplication::processEvents();
     return picture;
 }
@@ -433,6 +469,59 @@ void clearHeadlessHistory() {
     g_headless.clear();
 }
 
+void FitToScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame: borders and title bar around the client area.
+    const QSize frame(16, 48);
+    const QSize room(qMax(200, area.width() - frame.width()),
+                     qMax(150, area.height() - frame.height()));
+    // The layout's own minimum counts: a window may not shrink below it unless told to.
+    QSize minimum = window->minimumSize();
+    if (window->layout())
+        minimum = minimum.expandedTo(window->minimumSizeHint());
+    if (minimum.width() > room.width() || minimum.height() > room.height())
+        window->setMinimumSize(minimum.boundedTo(room));
+    const QSize wanted = window->size();
+    if (wanted.width() > room.width() || wanted.height() > room.height())
+        window->resize(wanted.boundedTo(room));
+    QRect g(window->pos(), window->size() + frame);
+    if (!area.contains(g)) {
+        g.moveLeft(qBound(area.left(), g.left(), qMax(area.left(), area.right() - g.width() + 1)));
+        g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
+        window->move(g.topLeft());
+    }
+}
+
+bool IsErrorBox(const Request& r) {
+    return r.kind == RequestKind::Message &&
+           (r.icon == Icon::Error ||
+            r.title.trimmed().startsWith(QLatin1String("Erreur"), Qt::CaseInsensitive));
+}
+
+namespace {
+// An unattended run (the demo) names a file in KALMORA_UNSEEN_BOXES: every message box that no
+// one saw is added to it, errors first marked, so that the run can fail on them.
+void logUnseen(const Request& r) {
+    const QString path = qEnvironmentVariable("KALMORA_UNSEEN_BOXES");
+    if (path.isEmpty() || r.kind != RequestKind::Message)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QString text = r.text.trimmed();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QString line = (IsErrorBox(r) ? QStringLiteral("ERREUR") : QStringLiteral("boîte")) +
+                         QLatin1Char('\t') + QCoreApplication::applicationName() +
+                         QLatin1Char('\t') + r.title + QLatin1Char('\t') + text + QLatin1Char('\n');
+    file.write(line.toUtf8());
+}
+} // namespace
+
 Answer ask(const Request& request, QWidget* parent) {
     Responder* r = responder();
     if (r) {
@@ -447,6 +536,7 @@ Answer ask(const Request& request, QWidget* parent) {
     }
     QMutexLocker guard(&stateLock());
     g_headless.append(request);
+    logUnseen(request);
     return defaultAnswer(request);
 }
 
@@ -581,6 +671,13 @@ bool TOpenDialog::Execute(QWidget* parent) {
     if (a.filterIndex > 0)
         FilterIndex = a.filterIndex;
     return true;
+}
+
+QString ReportFolder(const QString& reportPath) {
+    if (reportPath.isEmpty())
+        return {};
+    const QFileInfo report(reportPath);
+    return report.isAbsolute() && report.dir().exists() ? report.absolutePath() : QString();
 }
 
 QString qtFilter(const QString& filter) {

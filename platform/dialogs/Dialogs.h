@@ -187,7 +187,24 @@ bool readable(const QImage& picture, const QRect& area);
 // an empty picture.
 Seen showAndGrab(const Request& request, QWidget* parent);
 
-// Every call ends in ask(): callable from any thread (the GUI answers on its own thread).
+// Loads Qt's own French texts (qtbase: file dialogs, standard buttons) from Qt's translations
+// folder, unless the application already has them. The dialogs layer runs it when the
+// application starts, or when a library carrying it is loaded into a running one; calling it
+// again does nothing. Returns whether Qt's texts are French.
+bool LoadQtTranslations();
+
+// A main window never opens larger than the screen it opens on (a scaled screen is small in
+// logical pixels): its size and its minimum size are cut to the screen's free area, less room
+// for the window's frame, and it is moved inside that area. Call after the window's own resize.
+void FitToScreen(QWidget* window);
+
+// An error box: the error icon, or a caption that says "Erreur".
+bool IsErrorBox(const Request& request);
+
+// Every call ends in ask(): answered by the installed responder, else on screen, else by the
+// default answer (recorded in headlessHistory(), and added to the file that
+// KALMORA_UNSEEN_BOXES names when it is set: unattended runs fail on the errors listed there).
+// Callable from any thread (the GUI answers on its own thread).
 Answer ask(const Request& request, QWidget* parent = nullptr);
 
 // ---- the callers' routines ----
@@ -234,6 +251,10 @@ public:
     TSaveDialog() { m_kind = RequestKind::SaveFile; }
     bool OverwritePrompt = false;
 };
+
+// The folder a file dialog about a report opens in: the report's own, or (empty) the user's
+// documents, never the program's folder.
+QString ReportFolder(const QString& reportPath);
 
 // "Fichiers PDF|*.pdf|Tous (*.*)|*.*" -> "Fichiers PDF (*.pdf);;Tous (*.*) (*.*)"
 QString qtFilter(const QString& filter);

@@ -85,11 +85,19 @@ struct Designer {
 };
 
 // Answers the next modal dialog once it is up.
+// Acts on the next modal dialog, whenever it opens (on a real display a box shown before it
+// runs the event loop first).
 void onModal(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
             act(d);
+        }
     });
+    poll->start();
 }
 
 } // namespace

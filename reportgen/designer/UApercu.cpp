@@ -897,6 +897,7 @@ void TFApercu::ExportImage() {
     dialog.Filter = QStringLiteral("Jpeg (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmaps (*.bmp)|*.bmp");
     dialog.DefaultExt = QStringLiteral("jpg");
     dialog.OverwritePrompt = true;
+    dialog.InitialDir = dialogs::ReportFolder(Param().ReportPath);
     if (!dialog.Execute(this))
         return;
     QString file = dialog.FileName;
@@ -953,6 +954,7 @@ void TFApercu::ExportPdf() {
     dialog.Filter = QStringLiteral("Documents Acrobat® (*.pdf)|*.pdf");
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.OverwritePrompt = true;
+    dialog.InitialDir = dialogs::ReportFolder(p.ReportPath);
     if (!dialog.Execute(this))
         return;
     QString file = dialog.FileName;

@@ -480,6 +480,8 @@ TFConception::TFConception(QWidget* parent, TDocument& document, TReportData& da
         m_timerWiz->stop();
         btAssist->Click();
     });
+    // After the layout: its minimum size counts too.
+    dialogs::FitToScreen(this);
 }
 
 TFConception::~TFConception() {
@@ -642,7 +644,8 @@ void TFConception::BuildToolBar() {
     bar->addWidget(bt_Condi);
     bar->addWidget(bt_Envel);
     bar->addWidget(bt_Fusion);
-    bar->addWidget(PnInVisible);
+    // A widget on a tool bar shows and hides through the action the bar gives back.
+    PnInVisibleAction = bar->addWidget(PnInVisible);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -1354,7 +1357,8 @@ void TFConception::DrawPage(QPainter& painter) {
                         Px(page->PaperHeight - page->TopMargin - page->BottomMargin));
     if (Pnl_ZUtil->geometry() != surface)
         Pnl_ZUtil->setGeometry(surface);
-    PnInVisible->setVisible(!page->Visible);
+    if (PnInVisibleAction)
+        PnInVisibleAction->setVisible(!page->Visible);
     RulerH->setGeometry(frame, frame - 16, Pnl_Feuille->width(), 16);
     RulerV->setGeometry(frame - 16, frame, 16, Pnl_Feuille->height());
     RulerH->PixelExtent = Px(2.54);
@@ -2345,7 +2349,7 @@ bool TFConception::SaveReport() {
         save.Filter = QStringLiteral("Document reportgen (*.eta)|*.eta");
         save.DefaultExt = QStringLiteral("eta");
         save.OverwritePrompt = true;
-        save.InitialDir = Globals().LibraryFolder;
+        save.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
         if (!save.Execute(this))
             return false;
         m_param.ReportPath = save.FileName;
@@ -2360,7 +2364,7 @@ void TFConception::SaveAs() {
     save.Filter = QStringLiteral("Document reportgen (*.eta)|*.eta");
     save.DefaultExt = QStringLiteral("eta");
     save.OverwritePrompt = true;
-    save.InitialDir = Globals().LibraryFolder;
+    save.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
     if (!save.Execute(this))
         return;
     m_param.ReportPath = save.FileName;
@@ -2385,7 +2389,7 @@ void TFConception::OpenReport() {
     open.Filter = QStringLiteral("Etats reportgen (*.eta)|*.eta|Etats fusionnés (*.fus)|*.fus");
     open.DefaultExt = QStringLiteral("eta");
     open.FileMustExist = true;
-    open.InitialDir = Globals().LibraryFolder;
+    open.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
     if (!open.Execute(this))
         return;
     Poignee1->DecrocheTout();

@@ -184,6 +184,7 @@ public:
               *bt_Envel = nullptr, *bt_Fusion = nullptr, *bt_Expl = nullptr, *bt_Ferme = nullptr;
     TNumEdit* nmPage = nullptr;
     QLabel* PnInVisible = nullptr;
+    QAction* PnInVisibleAction = nullptr;
     QScrollArea* ScrollBox = nullptr;
     QWidget* Pnl_Fond = nullptr;
     QWidget* Pnl_Feuille = nullptr;

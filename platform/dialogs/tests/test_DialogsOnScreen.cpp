@@ -3,6 +3,11 @@
 #include "KalmoraGuiApp.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -60,10 +65,80 @@ TEST(DialogsOnScreen, EscapeAnswersNoOrCancel) {
                 QTest::keyClick(box, Qt::Key_Escape);
         });
         // A box that ignores Escape is closed with no button (answered as mrCancel).
-        QTimer::singleShot(1500, [] {
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [] {
             if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 box->done(0);
         });
+        fallback.start(1500);
         EXPECT_EQ(MessageDlg("Sûr ?", mtConfirmation, c.buttons, 0), c.result) << c.result;
     }
+}
+
+// Qt's own texts are French from the start (its translations folder), the suite's stay its own.
+TEST(DialogsOnScreen, QtTextsAreFrench) {
+    // Loaded when the application started, before anyone asked.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Enregistrer sous");
+    EXPECT_TRUE(LoadQtTranslations()); // again: nothing more
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+    EXPECT_EQ(buttonCaption(mbCancel), "Annuler");
+    EXPECT_EQ(buttonCaption(mbOK), "OK");
+}
+
+// A file dialog opens in the caller's folder, else in the user's documents, else home: never in
+// the program's folder.
+TEST(DialogsOnScreen, FileDialogsStartInTheCallersFolderOrTheDocuments) {
+    KALMORA_REQUIRE_DISPLAY();
+    const QString home = qEnvironmentVariable("HOME");
+    struct Case {
+        QString initialDir, fileName, expected;
+    };
+    const QString reports = QDir::tempPath();
+    const Case cases[] = {
+        {reports, "", reports},
+        {"", reports + "/Etat.pdf", reports},
+        {"", "Document.pdf",
+         QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()
+             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+             : QDir::homePath()},
+    };
+    for (const Case& c : cases) {
+        QString seen;
+        QTimer::singleShot(300, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                seen = d->directory().absolutePath();
+                d->reject();
+            }
+        });
+        TSaveDialog save;
+        save.InitialDir = c.initialDir;
+        save.FileName = c.fileName;
+        save.Filter = "Fichiers PDF|*.pdf";
+        EXPECT_FALSE(save.Execute());
+        EXPECT_EQ(seen, QDir(c.expected).absolutePath()) << c.fileName.toStdString();
+        EXPECT_NE(seen, QCoreApplication::applicationDirPath());
+    }
+}
+
+// A window made for a large screen opens inside a small one (a scaled screen, or the test's).
+TEST(DialogsOnScreen, MainWindowsFitTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    QWidget window;
+    window.setMinimumSize(area.width() + 100, 100);
+    window.resize(area.width() + 400, area.height() + 300);
+    FitToScreen(&window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.frameGeometry().width(), area.width());
+    EXPECT_LE(window.frameGeometry().height(), area.height());
+    EXPECT_TRUE(area.contains(window.geometry()))
+        << window.geometry().x() << "," << window.geometry().y();
+    // A window that fits keeps its size.
+    QWidget small;
+    small.resize(300, 200);
+    FitToScreen(&small);
+    EXPECT_EQ(small.size(), QSize(300, 200));
 }

@@ -22,6 +22,7 @@
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "URoutines.h"
+#include "UWPEdit.h"
 
 #include "Dialogs.h"
 #include "RichText.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QPainter>
 #include <QScrollBar>
 #include <QMimeData>
 #include <QRadioButton>
@@ -399,6 +401,54 @@ TEST_F(Designer, TextObjectCreatedWithTheToolAndSavedWithABackup) {
     p.Silent = true;
     ASSERT_TRUE(OuvreETA(reread, Globals().Param->ReportPath, p));
     EXPECT_TRUE(reread.FindObjetByName(QStringLiteral("Adresse")));
+}
+
+// Edited and validated, a text object shows its new text on the page at once.
+TEST_F(Designer, EditedTextObjectShowsItsNewTextAtOnce) {
+    TObjet* nom = Document().FindObjetByName(QStringLiteral("Nom"));
+    auto* control = qobject_cast<QTextEdit*>(ControlOf(QStringLiteral("Nom")));
+    ASSERT_TRUE(control);
+    auto inked = [](const QImage& shot) {
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 128;
+        return dark;
+    };
+    window->ActiveObjet = nom;
+    QTimer typeAndValidate;
+    typeAndValidate.setInterval(20);
+    QObject::connect(&typeAndValidate, &QTimer::timeout, [&typeAndValidate] {
+        if (auto* e = qobject_cast<TFEdit*>(QApplication::activeModalWidget())) {
+            typeAndValidate.stop();
+            e->WPEdit->selectAll();
+            e->WPEdit->textCursor().insertText(QStringLiteral("Concession : MMMM"));
+            e->bt_Valide->click();
+        }
+    });
+    typeAndValidate.start();
+    window->EditActiveObjet();
+    QApplication::processEvents();
+    EXPECT_EQ(control->toPlainText(), QStringLiteral("Concession : MMMM"));
+    EXPECT_GT(inked(control->grab().toImage()), 20) << "the object is blank on the page";
+}
+
+// "Page Invisible" on the tool bar only while the page is not visible.
+TEST_F(Designer, PageInvisibleShowsOnlyOnAnInvisiblePage) {
+    auto redraw = [this] {
+        QImage sheet(1, 1, QImage::Format_RGB32);
+        QPainter p(&sheet);
+        window->DrawPage(p);
+    };
+    redraw();
+    EXPECT_TRUE(window->ActivePage()->Visible);
+    EXPECT_FALSE(window->PnInVisible->isVisible());
+    window->ActivePage()->Visible = false;
+    redraw();
+    EXPECT_TRUE(window->PnInVisible->isVisible());
+    window->ActivePage()->Visible = true;
+    redraw();
+    EXPECT_FALSE(window->PnInVisible->isVisible());
 }
 
 TEST_F(Designer, SectionDeletionWindowKeepsItsEntriesInStep) {
