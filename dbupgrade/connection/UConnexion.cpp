@@ -50,7 +50,10 @@ commun::TAdoCnx& beginConnect(cConnexion& x) {
     commun::TAdoCnx& c = *Data->AdoCnxV41;
     c.SetShowOdbc(true);
     c.SetColor(15726583);
+    // The connection named on the command line stays the one the dialog offers first.
+    const QString source = c.Source;
     c.Disconnect();
+    c.Source = source;
     return c;
 }
 

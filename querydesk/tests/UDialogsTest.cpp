@@ -4,8 +4,8 @@
 #include "UCondNiv3.h"
 #include "UGenDate.h"
 #include "USelChamp.h"
-#include "UTri.h"
 #include "UTreeFunc.h"
+#include "UTri.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -45,9 +45,9 @@ TEST(MessageBox, EnterAndEscapePerKind) {
         int key;
         int result; // -1: still open
     } cases[] = {
-        {"OUINON", Qt::Key_Escape, 7}, {"OUINON", Qt::Key_Return, 6},
+        {"OUINON", Qt::Key_Escape, 7},    {"OUINON", Qt::Key_Return, 6},
         {"CONFIRMER", Qt::Key_Escape, 2}, {"CONFIRMER", Qt::Key_Return, 6},
-        {"OK", Qt::Key_Escape, 1}, {"OK", Qt::Key_Return, 1},
+        {"OK", Qt::Key_Escape, 1},        {"OK", Qt::Key_Return, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.key));

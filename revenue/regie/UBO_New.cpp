@@ -23,7 +23,9 @@ const char* denominationLabels[] = {"1 c",  "2 c",  "5 c",   "10 c",  "20 c",  "
                                     "1 €",  "2 €",  "5 €",   "10 €",  "20 €",  "50 €",
                                     "100 €", "200 €", "500 €"};
 
-QString LocalCents(Cents c) { return ScreenCents(c); }
+QString LocalCents(Cents c) {
+    return ScreenCents(c);
+}
 
 } // namespace
 

@@ -27,6 +27,7 @@
 #include "Dialogs.h"
 #include "RichText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,17 +35,17 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QScrollArea>
-#include <QPainter>
-#include <QScrollBar>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
-#include <cmath>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -52,9 +53,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextTable>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -441,13 +443,18 @@ TEST_F(Designer, PageInvisibleShowsOnlyOnAnInvisiblePage) {
         window->DrawPage(p);
     };
     redraw();
+    // Through the tool bar's action: a narrow window puts the label behind the bar's extension.
+    QAction* shown = window->PnInVisibleAction;
+    ASSERT_TRUE(shown);
     EXPECT_TRUE(window->ActivePage()->Visible);
+    EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(window->PnInVisible->isVisible());
     window->ActivePage()->Visible = false;
     redraw();
-    EXPECT_TRUE(window->PnInVisible->isVisible());
+    EXPECT_TRUE(shown->isVisible());
     window->ActivePage()->Visible = true;
     redraw();
+    EXPECT_FALSE(shown->isVisible());
     EXPECT_FALSE(window->PnInVisible->isVisible());
 }
 
