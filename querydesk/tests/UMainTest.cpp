@@ -23,12 +23,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QTableWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -208,6 +209,16 @@ TEST(MainWindow, EditSaveAndReopenToTheSameGrid) {
         for (int x = 0; x < first.width(); ++x)
             differing += first.pixel(x, y) != second.pixel(x, y);
     EXPECT_LT(differing, first.width() * first.height() / 50);
+}
+
+// Made for a large screen, the main window still opens inside a small one (or a scaled one).
+TEST(MainWindow, OpensInsideItsScreen) {
+    Designer d;
+    TF_Main main(d.state, *d.tables, *d.store); // as the program makes it, not resized
+    main.show();
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_LE(main.frameGeometry().width(), area.width());
+    EXPECT_LE(main.frameGeometry().height(), area.height());
 }
 
 TEST(MainWindow, SaveRefusals) {

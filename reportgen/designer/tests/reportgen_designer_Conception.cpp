@@ -43,6 +43,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -433,6 +434,13 @@ TEST_F(Designer, EditedTextObjectShowsItsNewTextAtOnce) {
     QApplication::processEvents();
     EXPECT_EQ(control->toPlainText(), QStringLiteral("Concession : MMMM"));
     EXPECT_GT(inked(control->grab().toImage()), 20) << "the object is blank on the page";
+}
+
+// Made for a large screen, the designer still opens inside a small one (or a scaled one).
+TEST_F(Designer, OpensInsideItsScreen) {
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_LE(window->frameGeometry().width(), area.width());
+    EXPECT_LE(window->frameGeometry().height(), area.height());
 }
 
 // "Page Invisible" on the tool bar only while the page is not visible.
