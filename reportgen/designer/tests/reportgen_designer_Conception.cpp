@@ -436,6 +436,27 @@ TEST_F(Designer, EditedTextObjectShowsItsNewTextAtOnce) {
     EXPECT_GT(inked(control->grab().toImage()), 20) << "the object is blank on the page";
 }
 
+// A section's caption stays readable over an object placed on it.
+TEST_F(Designer, SectionCaptionsShowOverTheirObjects) {
+    QWidget* titre = ControlOf(QStringLiteral("Titre"));
+    ASSERT_TRUE(titre);
+    titre->setGeometry(0, 0, window->Pnl_ZUtil->width(), 30);
+    QApplication::processEvents();
+    const QImage shot = window->Pnl_ZUtil->grab().toImage();
+    auto red = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+            }
+        return n;
+    };
+    const int w = window->Pnl_ZUtil->width();
+    EXPECT_GT(red(QRect(2, 2, 60, 14)), 5) << "the section's name is hidden";
+    EXPECT_GT(red(QRect(w - 90, 2, 88, 14)), 5) << "the section's height is hidden";
+}
+
 // Made for a large screen, the designer still opens inside a small one (or a scaled one).
 TEST_F(Designer, OpensInsideItsScreen) {
     const QRect area = window->screen()->availableGeometry();
