@@ -101,6 +101,8 @@ namespace {
 // on a real display shows the box the user would see.
 int askWithBox(const QString& kind, const QString& title, const QString& text, QList<int> results) {
     dialogs::Request r = messageRequest(title, text, results);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return dialogs::ask(r).result; // no widgets without an application
     TF_Message box;
     box.Layout(kind);
     box.SetTexts(r.title, text);
