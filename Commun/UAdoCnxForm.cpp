@@ -252,7 +252,12 @@ void TAdoCnxForm::FillConnectionLists(const QString& name) {
         if (!e->IsOdbc)
             Cb_ConfCnx->addItem(e->Name);
     }
-    int line = name.isEmpty() ? 0 : Cb_Cnx->findText(name, Qt::MatchFixedString);
+    // The name as given, or without quotes of its own ('"Régie démo"').
+    QString wanted = name;
+    if (wanted.size() >= 2 && wanted.startsWith(u'"') && wanted.endsWith(u'"') &&
+        Cb_Cnx->findText(wanted, Qt::MatchFixedString) < 0)
+        wanted = wanted.mid(1, wanted.size() - 2);
+    int line = wanted.isEmpty() ? 0 : Cb_Cnx->findText(wanted, Qt::MatchFixedString);
     Cb_Cnx->setCurrentIndex(line);
     const int confLine = line - lineOffset_ + 1;
     Cb_ConfCnx->setCurrentIndex(confLine >= 0 && confLine < Cb_ConfCnx->count() ? confLine : -1);

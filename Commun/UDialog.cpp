@@ -131,6 +131,13 @@ TFDialog::TFDialog(QWidget* parent) : QDialog(parent) {
         return b;
     };
     Bt_Oui = makeButton("&Oui", false);
+    // The opaque button shows its picture's corners: the band's colour, not the key colour.
+    QImage opaque = strip.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x)
+            if (opaque.pixel(x, y) == qRgb(255, 0, 255))
+                opaque.setPixel(x, y, qRgb(0xF7, 0xF7, 0xEF));
+    Bt_Oui->SetBitmaps(opaque);
     Bt_Non = makeButton("&Non", true);
     Bt_Annuler = makeButton("&Annuler", true);
     Bt_Oui->setObjectName(QStringLiteral("Bt_Oui"));
@@ -145,12 +152,16 @@ TFDialog::TFDialog(QWidget* parent) : QDialog(parent) {
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->viewport()->setAutoFillBackground(false);
-    ScrollBox1->setStyleSheet(QStringLiteral("QScrollArea { background: #F7F7EF; }"));
+    // The viewport paints the message's background and the label draws on it: a window
+    // system keeps no pixels under a widget that paints nothing (a black band on screen).
+    QPalette messagePalette = ScrollBox1->viewport()->palette();
+    messagePalette.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xEF));
+    ScrollBox1->viewport()->setPalette(messagePalette);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
     Lb_Text = new QLabel;
     Lb_Text->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     Lb_Text->setWordWrap(true);
-    Lb_Text->setAttribute(Qt::WA_TranslucentBackground);
+    Lb_Text->setAutoFillBackground(false);
     QFont mf(QStringLiteral("MS Sans Serif"));
     mf.setPointSize(9);
     Lb_Text->setFont(mf);
@@ -195,7 +206,11 @@ void TFDialog::Prepare(int kind, const QString& title, const QString& message) {
     }
     LIB_Titre->setText(title);
     Lb_Text->setText(message);
-    const int w = ScrollBox1->viewport()->width();
+    // The box's width, less the scroll bar when the message is taller than the box (the
+    // viewport has its final size only once the window has been shown).
+    int w = ScrollBox1->width() - 2 * ScrollBox1->frameWidth();
+    if (Lb_Text->heightForWidth(w) > ScrollBox1->height() - 2 * ScrollBox1->frameWidth())
+        w -= ScrollBox1->verticalScrollBar()->sizeHint().width();
     Lb_Text->setFixedWidth(w);
     Lb_Text->setFixedHeight(qMax(1, Lb_Text->heightForWidth(w)));
     ScrollBox1->verticalScrollBar()->setValue(0);
@@ -220,6 +235,8 @@ int TFDialog::Execute(int kind, const QString& title, const QString& message) {
         r.kind = dialogs::RequestKind::Message;
         r.title = title;
         r.text = message;
+        r.window = this;
+        r.textArea = ScrollBox1->viewport();
         if (kind == 0) {
             r.icon = dialogs::Icon::Question;
             r.buttons = {QStringLiteral("&Oui"), QStringLiteral("&Non")};

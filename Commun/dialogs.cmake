@@ -20,13 +20,13 @@ if(KALMORA_BUILD_TESTS)
     set_target_properties(fake_reportgen PROPERTIES OUTPUT_NAME reportgen
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fake_reportgen
         DISABLE_PRECOMPILE_HEADERS ON)
-    kalmora_test(CommunWidgets_tests LABELS gui
+    kalmora_test(CommunWidgets_tests LABELS gui display
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WidgetsTestMain.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_UListBoxItem.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_ImgBtn.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_UDialog.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_UWaitingThread.cpp
-        LIBS CommunWidgets Qt6::Test)
+        LIBS CommunWidgets kalmora_guiapp Qt6::Test)
     kalmora_test(CommunReportgen_tests LABELS unit
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_UReportgen.cpp
         LIBS CommunReportgen)

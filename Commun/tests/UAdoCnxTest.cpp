@@ -220,6 +220,21 @@ TEST_F(UAdoCnxTest, FormChoosesFillsAndTogglesAdvancedMode) {
     EXPECT_EQ(form.ChosenEntry()->Name, "Unique");
 }
 
+// The connection given on the command line is preselected, in quotes of its own too.
+TEST_F(UAdoCnxTest, FormPreselectsTheGivenConnection) {
+    saveNamed("Régie démo", "Provider=SQLite;Data Source=/nulle/part/regie.db", "", "");
+    saveNamed("Autre", "Provider=SQLite;Data Source=/nulle/part/autre.db", "", "");
+    for (const char* given : {"Régie démo", "\"Régie démo\"", "régie DÉMO"}) {
+        SCOPED_TRACE(given);
+        TAdoCnx cnx;
+        cnx.Source = QString::fromUtf8(given);
+        TAdoCnxForm form;
+        form.SetConnection(&cnx);
+        form.show();
+        EXPECT_EQ(form.Cb_Cnx->currentText(), QString::fromUtf8("Régie démo"));
+    }
+}
+
 TEST_F(UAdoCnxTest, FormCreatesMovesAndDeletesConnections) {
     TAdoCnx cnx;
     TAdoCnxForm form;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ImgBtn.h"
+#include "KalmoraGuiApp.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -83,4 +84,25 @@ TEST(TFDialog, LongMessageScrollsFromTheTop) {
     d.ScrollBox1->verticalScrollBar()->setValue(50);
     d.Prepare(2, "Long", text);
     EXPECT_EQ(d.ScrollBox1->verticalScrollBar()->value(), 0);
+}
+
+// On a real display the box is shown before the scripted answer: its message must be there to
+// read, not a flat band (the scroll area's viewport paints the message's background).
+TEST(TFDialog, EveryKindShowsItsTextOnScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TFDialog d;
+    d.Execute(0, "Question", "Voulez-vous valider le bordereau ?");
+    d.Execute(1, "Question", "Enregistrer les modifications ?");
+    d.Execute(2, "Erreur", "Vous n'avez pas les droits suffisants.");
+    ASSERT_EQ(answers.seen().size(), 3);
+    for (const dialogs::Seen& s : answers.seen()) {
+        ASSERT_FALSE(s.picture.isNull()) << s.text.toStdString();
+        EXPECT_EQ(s.textArea.size(), d.ScrollBox1->viewport()->size());
+        EXPECT_TRUE(dialogs::readable(s.picture, s.textArea)) << s.text.toStdString();
+        // The message's background, not black, around the text.
+        EXPECT_EQ(s.picture.pixelColor(s.textArea.bottomLeft() + QPoint(4, -4)), QColor("#F7F7EF"))
+            << s.text.toStdString();
+    }
 }

@@ -66,7 +66,10 @@ commun::TAdoCnx& beginConnect(cConnexion& x) {
     x.LoadLastConnection();
     c.SetShowOdbc(true);
     c.SetColor(15726583);
+    // The connection named on the command line stays the one the dialog offers first.
+    const QString source = c.Source;
     c.Disconnect();
+    c.Source = source;
     return c;
 }
 

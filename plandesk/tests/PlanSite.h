@@ -92,13 +92,18 @@ struct PlanSite {
         }
         connection = cs.isEmpty() ? QStringLiteral("Provider=SQLite;Data Source=") + dir.filePath(QStringLiteral("site.db"))
                                   : cs;
-        sql(connection, QStringLiteral("CREATE TABLE KM_DIV (TYPE VARCHAR(20), CODE VARCHAR(40), VALEUR VARCHAR(255))"));
+        sql(connection,
+            QStringLiteral(
+                "CREATE TABLE KM_DIV (TYPE VARCHAR(20), CODE VARCHAR(40), VALEUR VARCHAR(255), "
+                "ANNEE NUMERIC(4), NUMERO NUMERIC(10), PARAM VARCHAR(255))"));
         sql(connection, QStringLiteral("CREATE TABLE KM_ADR (MNEMO_A VARCHAR(20), FAM_A VARCHAR(5), NOM_A VARCHAR(60), "
                                        "PLAN_A VARCHAR(20))"));
         sql(connection, QStringLiteral("CREATE TABLE KM_CARTO_EMPL (ID_CARTO_EMPL VARCHAR(20), NUM_EMPL_COURT "
                                        "VARCHAR(20), ID_DECOUP1 VARCHAR(20), ID_BATI VARCHAR(20))"));
         sql(connection, QStringLiteral("CREATE TABLE APPLI (APPLI_AP VARCHAR(5), VERSION_BD VARCHAR(5))"));
-        sql(connection, QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'CARTO_PROJET', '%1')").arg(project));
+        sql(connection, QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES "
+                                       "('CONF_CARTO', 'CARTO_PROJET', '%1')")
+                            .arg(project));
     }
 
     // The map parameter string of loadMap for this site.

@@ -1,58 +1,61 @@
 // The plan editor in a host's window, driven as the viewer drives it: presses, moves and releases
 // at screen points, the palettes' tools, the dialogs answered by the test.
 #include "Dialogs.h"
+#include "GisControlLegend.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "PlanSite.h"
+#include "UApplicationLayer.h"
+#include "UBuilding.h"
+#include "UDecoup.h"
 #include "UError.h"
-#include "UPlace.h"
+#include "UExternalLayer.h"
 #include "UMainApplication.h"
 #include "UMenuManager.h"
-#include "UApplicationLayer.h"
-#include "WinMsg.h"
-#include "formControlCoherence.h"
-#include "formCreateEmpl.h"
-#include "formInspector.h"
-#include "formCreateBati.h"
-#include "formCreateDecoup.h"
-#include "formWaitMessage.h"
+#include "UPlace.h"
 #include "UPlanEditor.h"
-#include <QLabel>
-#include "UBuilding.h"
-#include "formTOC.h"
+#include "UUserContext.h"
+#include "WinMsg.h"
 #include "formAPropos.h"
 #include "formAttributeDecoupChoice.h"
-#include "UDecoup.h"
-#include "UUserContext.h"
-#include "UExternalLayer.h"
-#include "GisControlLegend.h"
+#include "formControlCoherence.h"
+#include "formCreateBati.h"
+#include "formCreateDecoup.h"
+#include "formCreateEmpl.h"
+#include "formInspector.h"
+#include "formTOC.h"
+#include "formTools.h"
+#include "formWaitMessage.h"
+#include <QLabel>
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QMenu>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QLineEdit>
-#include <QTableWidget>
-#include <QSet>
-#include <QTimer>
-#include <QTest>
-#include <QTreeWidget>
-#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
-#include <numbers>
 #include <gdal.h>
-#include <ogr_api.h>
 #include <gtest/gtest.h>
+#include <numbers>
+#include <ogr_api.h>
 
 using namespace plantest;
 using plandesk::TKalmoraPlan;
@@ -1197,4 +1200,23 @@ TEST(PlanEditor, AboutBoxIsModalOverTheHostWindow) {
     EXPECT_TRUE(box->lblVersion->text().startsWith(QStringLiteral("Version ")));
     const QImage picture = plandesk::TfrmAPropos::picture().toImage();
     EXPECT_NE(picture.pixel(30, 30), picture.pixel(5, 5)) << "the plots are drawn";
+}
+
+// Both palettes show every tool: none is left behind the tool bar's extension button.
+TEST(Palettes, EveryToolShows) {
+    for (const bool expert : {false, true}) {
+        SCOPED_TRACE(expert ? "expert" : "simple");
+        plandesk::TfrmToolsBase palette(nullptr, expert);
+        palette.show();
+        QApplication::processEvents();
+        QToolBar* bar = palette.toolBar();
+        for (QAction* a : bar->actions()) {
+            QWidget* w = bar->widgetForAction(a);
+            if (auto* b = qobject_cast<QToolButton*>(w))
+                EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        }
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << "tools behind the extension button";
+        EXPECT_GE(palette.width(), expert ? 467 : 318);
+    }
 }

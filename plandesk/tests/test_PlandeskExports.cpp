@@ -177,7 +177,10 @@ TEST(PlandeskExports, RefusedLoadsChangeNothing) {
     for (const Case& c : cases) {
         sql(site.connection, QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
         if (QLatin1String(c.name) == QLatin1String("locked elsewhere"))
-            sql(site.connection, QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'LOCK', '%1')").arg(other));
+            sql(site.connection,
+                QStringLiteral(
+                    "INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', '%1')")
+                    .arg(other));
         if (QLatin1String(c.name) == QLatin1String("missing project"))
             sql(site.connection, QStringLiteral("UPDATE KM_DIV SET VALEUR = '/nulle/part.ttkgp' WHERE CODE = "
                                                 "'CARTO_PROJET'"));
@@ -224,7 +227,8 @@ TEST(PlandeskExports, ClosingNoticeOnlyToARegisteredHandleAndNoPasswordLogged) {
     for (bool registered : {false, true}) {
         Host host;
         sql(site.connection, QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'ID_HANDLE_MSG'"));
-        sql(site.connection, QStringLiteral("INSERT INTO KM_DIV VALUES ('CONF_CARTO', 'ID_HANDLE_MSG', '%1')")
+        sql(site.connection, QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES "
+                                            "('CONF_CARTO', 'ID_HANDLE_MSG', '%1')")
                                  .arg(registered ? qulonglong(host.sink) : qulonglong(987654)));
         ASSERT_TRUE(host.init());
         ASSERT_TRUE(host.load(config)) << host.answers.texts().join(u'|').toStdString();

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -170,10 +171,13 @@ TfrmToolsBase::TfrmToolsBase(QWidget* owner, bool isExpert) : QWidget(owner, Qt:
     b3d->setCheckable(false);
     b3d->setEnabled(false);
     connect(b3d, &QToolButton::clicked, this, [this] { toggle3D(); });
-    if (expert)
-        setFixedSize(467, 31);
-    else
-        setFixedSize(318, 30);
+    // Every tool on show: no move handle, and the palette never narrower than its buttons (a
+    // tool bar hides what does not fit behind its extension button).
+    bar->setMovable(false);
+    bar->layout()->setSpacing(0);
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+    const QSize size = expert ? QSize(467, 31) : QSize(318, 30);
+    setFixedSize(qMax(size.width(), bar->sizeHint().width()), size.height());
 }
 
 QToolButton* TfrmToolsBase::add(const char* name, const QString& hint, int image, bool, int tool) {

@@ -1,14 +1,27 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
 #include <QThread>
+#include <QTranslator>
+#include <QWindow>
+
+#include <memory>
 
 namespace dialogs {
 
@@ -21,12 +34,9 @@ QMutex& stateLock() {
 Responder* g_responder = nullptr;
 QList<Request> g_headless;
 
+// No one can click on an off-screen dialog: answer as the headless default does.
 bool guiAvailable() {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    // No one can click on an off-screen dialog: answer as the headless default does.
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    return onScreen();
 }
 
 Icon iconOf(MsgDlgType t) {
@@ -44,59 +54,92 @@ Icon iconOf(MsgDlgType t) {
     }
 }
 
+// The button Escape answers: cancel, else no, else the only button.
+int escapeResult(const Request& r) {
+    if (r.results.contains(mrCancel))
+        return mrCancel;
+    if (r.results.contains(mrNo))
+        return mrNo;
+    return r.results.size() == 1 ? r.results.first() : mrNone;
+}
+
+// The standard box of a message request; buttons in display order.
+std::unique_ptr<QMessageBox> messageBox(const Request& r, QWidget* parent,
+                                        QList<QPushButton*>& buttons) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(r.title);
+    box->setText(r.text);
+    switch (r.icon) {
+    case Icon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    default:
+        break;
+    }
+    const int escape = escapeResult(r);
+    for (int i = 0; i < r.buttons.size(); ++i) {
+        auto* b = box->addButton(r.buttons[i], QMessageBox::ActionRole);
+        buttons << b;
+        if (r.results.value(i) == r.defaultResult)
+            box->setDefaultButton(b);
+        if (escape != mrNone && r.results.value(i) == escape)
+            box->setEscapeButton(b);
+    }
+    return box;
+}
+
+std::unique_ptr<QInputDialog> inputBox(const Request& r, QWidget* parent) {
+    auto d = std::make_unique<QInputDialog>(parent);
+    d->setWindowTitle(r.title);
+    d->setLabelText(r.text);
+    d->setTextValue(r.value);
+    d->setOkButtonText(QStringLiteral("OK"));
+    d->setCancelButtonText(QStringLiteral("Annuler"));
+    if (r.masked)
+        d->setTextEchoMode(QLineEdit::Password);
+    return d;
+}
+
+// The user's documents when the caller names no folder: never the program's own folder.
+QString startFolder(const QString& dir) {
+    if (!dir.isEmpty() && QFileInfo(dir).isDir())
+        return dir;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
 Answer guiAnswer(const Request& r, QWidget* parent) {
     Answer a;
     switch (r.kind) {
     case RequestKind::Message: {
-        QMessageBox box(parent);
-        box.setWindowTitle(r.title);
-        box.setText(r.text);
-        switch (r.icon) {
-        case Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case Icon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case Icon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case Icon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        default:
-            break;
-        }
         QList<QPushButton*> buttons;
-        for (int i = 0; i < r.buttons.size(); ++i) {
-            auto* b = box.addButton(r.buttons[i], QMessageBox::ActionRole);
-            buttons << b;
-            if (r.results.value(i) == r.defaultResult)
-                box.setDefaultButton(b);
-            if (r.results.value(i) == mrCancel || (r.buttons.size() == 1))
-                box.setEscapeButton(b);
-        }
-        box.exec();
-        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+        auto box = messageBox(r, parent, buttons);
+        box->exec();
+        const int i = int(buttons.indexOf(qobject_cast<QPushButton*>(box->clickedButton())));
         a.result = i >= 0 ? r.results.value(i) : mrCancel;
         return a;
     }
     case RequestKind::Input: {
-        QInputDialog d(parent);
-        d.setWindowTitle(r.title);
-        d.setLabelText(r.text);
-        d.setTextValue(r.value);
-        d.setOkButtonText(QStringLiteral("OK"));
-        d.setCancelButtonText(QStringLiteral("Annuler"));
-        if (r.masked)
-            d.setTextEchoMode(QLineEdit::Password);
-        a.result = d.exec() == QDialog::Accepted ? mrOk : mrCancel;
-        a.value = d.textValue();
+        auto d = inputBox(r, parent);
+        a.result = d->exec() == QDialog::Accepted ? mrOk : mrCancel;
+        a.value = d->textValue();
         return a;
     }
     case RequestKind::OpenFile:
     case RequestKind::SaveFile: {
-        QFileDialog d(parent, r.title, r.initialDir);
+        QString dir = r.initialDir;
+        if (dir.isEmpty() && QFileInfo(r.value).isAbsolute())
+            dir = QFileInfo(r.value).absolutePath();
+        QFileDialog d(parent, r.title, startFolder(dir));
         d.setAcceptMode(r.kind == RequestKind::SaveFile ? QFileDialog::AcceptSave
                                                         : QFileDialog::AcceptOpen);
         if (r.kind == RequestKind::OpenFile)
@@ -120,7 +163,8 @@ Answer guiAnswer(const Request& r, QWidget* parent) {
         return a;
     }
     case RequestKind::Folder: {
-        const QString dir = QFileDialog::getExistingDirectory(parent, r.title, r.value);
+        const QString dir = QFileDialog::getExistingDirectory(
+            parent, r.title, startFolder(r.value.isEmpty() ? r.initialDir : r.value));
         if (dir.isEmpty())
             return Answer::cancel();
         return Answer::ok(dir);
@@ -273,8 +317,11 @@ Answer defaultAnswer(const Request& r) {
     return a;
 }
 
-Answer ScriptedResponder::answer(const Request& request, QWidget*) {
+Answer ScriptedResponder::answer(const Request& request, QWidget* parent) {
     m_shown.append(request);
+    if (onScreen() && QThread::currentThread() == qApp->thread() &&
+        (request.kind == RequestKind::Message || request.kind == RequestKind::Input))
+        m_seen.append(showAndGrab(request, parent));
     if (m_answers.isEmpty())
         return defaultAnswer(request);
     Answer a = m_answers.takeFirst();
@@ -292,6 +339,107 @@ QStringList ScriptedResponder::texts() const {
     for (const Request& r : m_shown)
         out << r.text;
     return out;
+}
+
+bool LoadQtTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    // Another copy of this layer (a library's) or the host may have loaded them already.
+    const char* marker = "kalmoraQtTranslations";
+    if (app->property(marker).toBool() ||
+        QCoreApplication::translate("QFileDialog", "Save As") != QLatin1String("Save As"))
+        return true;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    app->setProperty(marker, true);
+    return true;
+}
+
+namespace {
+void loadQtTranslationsAtStart() {
+    LoadQtTranslations();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(loadQtTranslationsAtStart)
+
+bool onScreen() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QImage showAndGrab(QWidget* w) {
+    // Shown for the picture only: it takes no part in the test's modal windows.
+    const Qt::WindowModality modality = w->windowModality();
+    w->setWindowModality(Qt::NonModal);
+    w->show();
+    w->raise();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && !(w->windowHandle() && w->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The first paint reaches the server after the exposure.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    QImage picture;
+    if (QScreen* screen = w->screen()) {
+        const QRect g = w->geometry();
+        picture = screen->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    }
+    w->hide();
+    w->setWindowModality(modality);
+    QCoreApplication::processEvents();
+    return picture;
+}
+
+bool readable(const QImage& picture, const QRect& area) {
+    const QRect r = area.intersected(picture.rect());
+    if (r.isEmpty())
+        return false;
+    QSet<QRgb> colours;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+            if (colours.size() > 2)
+                return true;
+        }
+    return false;
+}
+
+Seen showAndGrab(const Request& request, QWidget* parent) {
+    Seen seen;
+    seen.text = request.text;
+    if (!onScreen())
+        return seen;
+    auto areaIn = [](QWidget* window, QWidget* area) {
+        return area ? QRect(area->mapTo(window, QPoint(0, 0)), area->size()) : QRect();
+    };
+    if (request.window) {
+        seen.picture = showAndGrab(request.window);
+        seen.textArea = areaIn(request.window, request.textArea);
+        return seen;
+    }
+    if (request.kind == RequestKind::Input) {
+        auto d = inputBox(request, parent);
+        seen.picture = showAndGrab(d.get());
+        seen.textArea = areaIn(d.get(), d->findChild<QLabel*>());
+        return seen;
+    }
+    QList<QPushButton*> buttons;
+    auto box = messageBox(request, parent, buttons);
+    seen.picture = showAndGrab(box.get());
+    seen.textArea = areaIn(box.get(), box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+    return seen;
 }
 
 ScopedResponder::ScopedResponder(Responder* r) : m_previous(responder()) {
@@ -321,6 +469,59 @@ void clearHeadlessHistory() {
     g_headless.clear();
 }
 
+void FitToScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The window manager's frame: borders and title bar around the client area.
+    const QSize frame(16, 48);
+    const QSize room(qMax(200, area.width() - frame.width()),
+                     qMax(150, area.height() - frame.height()));
+    // The layout's own minimum counts: a window may not shrink below it unless told to.
+    QSize minimum = window->minimumSize();
+    if (window->layout())
+        minimum = minimum.expandedTo(window->minimumSizeHint());
+    if (minimum.width() > room.width() || minimum.height() > room.height())
+        window->setMinimumSize(minimum.boundedTo(room));
+    const QSize wanted = window->size();
+    if (wanted.width() > room.width() || wanted.height() > room.height())
+        window->resize(wanted.boundedTo(room));
+    QRect g(window->pos(), window->size() + frame);
+    if (!area.contains(g)) {
+        g.moveLeft(qBound(area.left(), g.left(), qMax(area.left(), area.right() - g.width() + 1)));
+        g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
+        window->move(g.topLeft());
+    }
+}
+
+bool IsErrorBox(const Request& r) {
+    return r.kind == RequestKind::Message &&
+           (r.icon == Icon::Error ||
+            r.title.trimmed().startsWith(QLatin1String("Erreur"), Qt::CaseInsensitive));
+}
+
+namespace {
+// An unattended run (the demo) names a file in KALMORA_UNSEEN_BOXES: every message box that no
+// one saw is added to it, errors first marked, so that the run can fail on them.
+void logUnseen(const Request& r) {
+    const QString path = qEnvironmentVariable("KALMORA_UNSEEN_BOXES");
+    if (path.isEmpty() || r.kind != RequestKind::Message)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QString text = r.text.trimmed();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QString line = (IsErrorBox(r) ? QStringLiteral("ERREUR") : QStringLiteral("boîte")) +
+                         QLatin1Char('\t') + QCoreApplication::applicationName() +
+                         QLatin1Char('\t') + r.title + QLatin1Char('\t') + text + QLatin1Char('\n');
+    file.write(line.toUtf8());
+}
+} // namespace
+
 Answer ask(const Request& request, QWidget* parent) {
     Responder* r = responder();
     if (r) {
@@ -335,6 +536,7 @@ Answer ask(const Request& request, QWidget* parent) {
     }
     QMutexLocker guard(&stateLock());
     g_headless.append(request);
+    logUnseen(request);
     return defaultAnswer(request);
 }
 
@@ -469,6 +671,13 @@ bool TOpenDialog::Execute(QWidget* parent) {
     if (a.filterIndex > 0)
         FilterIndex = a.filterIndex;
     return true;
+}
+
+QString ReportFolder(const QString& reportPath) {
+    if (reportPath.isEmpty())
+        return {};
+    const QFileInfo report(reportPath);
+    return report.isAbsolute() && report.dir().exists() ? report.absolutePath() : QString();
 }
 
 QString qtFilter(const QString& filter) {

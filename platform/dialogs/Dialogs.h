@@ -5,7 +5,9 @@
 // Captions and button texts are the French ones of the system's users.
 #pragma once
 
+#include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +102,17 @@ struct Request {
     QString initialDir;
     QString defaultExt;
     bool multiSelect = false;
+    // Message: the caller's own box, filled and ready to show, and the widget that shows the
+    // text in it (nullptr: the standard box).
+    QWidget* window = nullptr;
+    QWidget* textArea = nullptr;
+};
+
+// What a user saw of a box: its picture as grabbed from the screen, and where its text is.
+struct Seen {
+    QString text;
+    QImage picture;
+    QRect textArea; // in the picture
 };
 
 struct Answer {
@@ -121,23 +134,28 @@ public:
 // The default answer of a request: default button (first button when none), initial value.
 Answer defaultAnswer(const Request& request);
 
-// Answers from a queue (front first); when the queue is empty, the default answer.
+// Answers from a queue (front first); when the queue is empty, the default answer. On a real
+// display each message and input box is first shown, grabbed from the screen and hidden, so
+// that a test sees what a user would have seen before it answers (seen()).
 class ScriptedResponder : public Responder {
 public:
     void push(int result) { m_answers.append(Answer::button(result)); }
     void push(const Answer& a) { m_answers.append(a); }
     Answer answer(const Request& request, QWidget* parent) override;
     const QList<Request>& shown() const { return m_shown; }
+    const QList<Seen>& seen() const { return m_seen; }
     QStringList texts() const; // text of every request, in order
     void clear() {
         m_shown.clear();
         m_answers.clear();
+        m_seen.clear();
     }
     int pending() const { return int(m_answers.size()); }
 
 private:
     QList<Answer> m_answers;
     QList<Request> m_shown;
+    QList<Seen> m_seen;
 };
 
 // Installs a responder for its lifetime (then restores the previous one).
@@ -159,7 +177,34 @@ Responder* responder();
 QList<Request> headlessHistory();
 void clearHeadlessHistory();
 
-// Every call ends in ask(): callable from any thread (the GUI answers on its own thread).
+// True when windows reach a screen someone looks at (not the offscreen or minimal platform).
+bool onScreen();
+// Shows a window, waits until the screen shows it, grabs it from the screen and hides it again.
+QImage showAndGrab(QWidget* window);
+// A grabbed text area is readable when it is more than one flat colour (blank, or a solid band).
+bool readable(const QImage& picture, const QRect& area);
+// Shows the request's box (the caller's own, or the standard one) and grabs it; on no screen,
+// an empty picture.
+Seen showAndGrab(const Request& request, QWidget* parent);
+
+// Loads Qt's own French texts (qtbase: file dialogs, standard buttons) from Qt's translations
+// folder, unless the application already has them. The dialogs layer runs it when the
+// application starts, or when a library carrying it is loaded into a running one; calling it
+// again does nothing. Returns whether Qt's texts are French.
+bool LoadQtTranslations();
+
+// A main window never opens larger than the screen it opens on (a scaled screen is small in
+// logical pixels): its size and its minimum size are cut to the screen's free area, less room
+// for the window's frame, and it is moved inside that area. Call after the window's own resize.
+void FitToScreen(QWidget* window);
+
+// An error box: the error icon, or a caption that says "Erreur".
+bool IsErrorBox(const Request& request);
+
+// Every call ends in ask(): answered by the installed responder, else on screen, else by the
+// default answer (recorded in headlessHistory(), and added to the file that
+// KALMORA_UNSEEN_BOXES names when it is set: unattended runs fail on the errors listed there).
+// Callable from any thread (the GUI answers on its own thread).
 Answer ask(const Request& request, QWidget* parent = nullptr);
 
 // ---- the callers' routines ----
@@ -206,6 +251,10 @@ public:
     TSaveDialog() { m_kind = RequestKind::SaveFile; }
     bool OverwritePrompt = false;
 };
+
+// The folder a file dialog about a report opens in: the report's own, or (empty) the user's
+// documents, never the program's folder.
+QString ReportFolder(const QString& reportPath);
 
 // "Fichiers PDF|*.pdf|Tous (*.*)|*.*" -> "Fichiers PDF (*.pdf);;Tous (*.*) (*.*)"
 QString qtFilter(const QString& filter);

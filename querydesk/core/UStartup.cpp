@@ -2,6 +2,7 @@
 
 #include "AdoConnection.h"
 #include "IniFiles.h"
+#include "UAdoConfig.h"
 #include "UCommandLine.h"
 #include "URuntime.h"
 #include "UVersionText.h"
@@ -52,8 +53,18 @@ QString ReadCommandLine(const QStringList& arguments, TProgramState& state, cons
 bool ConnectProgram(TAdoCnxV4& component, const QString& connectionText, TProgramState& state) {
     if (!connectionText.isEmpty() && !component.ParseConnectionArgs(connectionText))
         component.Messages << QString::fromUtf8("Le schéma donné n'est pas un nom valide");
-    if (!component.Connect())
+    // A connection's name given in quotes of its own ('"Requêtes démo"') is that name.
+    const QString& source = component.Source;
+    if (source.size() >= 2 && source.startsWith('"') && source.endsWith('"'))
+        component.Source = source.mid(1, source.size() - 2);
+    if (!component.Connect()) {
+        if (!component.Source.isEmpty() && component.ConnectionString.isEmpty() &&
+            !component.Config().FindByName(component.Source))
+            ShowMessageText(TMessageKind::Error, "Erreur",
+                            QString::fromUtf8("La connexion « %1 » n'a pas été trouvée.")
+                                .arg(component.Source));
         return false;
+    }
     state.SchemaPrefix = component.Schema.isEmpty() ? QString() : component.Schema + '.';
     state.CnxUser = component.CnxUser;
     state.CnxPwd = component.CnxPwd;

@@ -1,10 +1,11 @@
+#include "Dialogs.h"
 #include "FrdDate.h"
 #include "QuerydeskFixture.h"
 #include "UCondNiv3.h"
 #include "UGenDate.h"
 #include "USelChamp.h"
-#include "UTri.h"
 #include "UTreeFunc.h"
+#include "UTri.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,35 @@ TEST(ConditionEditor, StoredLines) {
     ed.Link = 0;
     ed.Quit();
     EXPECT_EQ(block.Connector, 0);
+}
+
+// A group started with the upper Ajouter and not added with the lower one: Quitter and Escape
+// ask first; Oui adds it, Non drops it, Annuler stays in the editor.
+TEST(ConditionEditor, QuittingAsksBeforeDroppingAStartedGroup) {
+    for (int answer : {dialogs::mrYes, dialogs::mrNo, dialogs::mrCancel}) {
+        SCOPED_TRACE(answer);
+        Model m;
+        TReqChampInfo& nom = m.add("NOM");
+        TCondBlock& block = m.query.AddCondition(&nom);
+        TF_CondNiv3 ed(m.query, block, nullptr);
+        ed.InitChamp(&nom, 1, true);
+        ed.Ed_Txt[0]->setText("DUPONT");
+        ed.AddCondition();
+        dialogs::ScriptedResponder answers;
+        dialogs::ScopedResponder scope(&answers);
+        answers.push(answer);
+        ed.show();
+        QTest::keyClick(&ed, Qt::Key_Escape);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.shown()[0].text.contains("n'a pas été ajouté"));
+        EXPECT_EQ(block.Lists.size(), answer == dialogs::mrYes ? 1u : 0u);
+        EXPECT_EQ(ed.isVisible(), answer == dialogs::mrCancel);
+        // Nothing pending any more (or nothing started): no question.
+        if (answer == dialogs::mrYes) {
+            ed.Quit();
+            EXPECT_EQ(answers.shown().size(), 1);
+        }
+    }
 }
 
 TEST(ConditionEditor, RelativeDateWithAPeriodChoosesTheInterval) {

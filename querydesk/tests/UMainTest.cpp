@@ -23,12 +23,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QTableWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -85,11 +86,19 @@ struct Designer {
 };
 
 // Answers the next modal dialog once it is up.
+// Acts on the next modal dialog, whenever it opens (on a real display a box shown before it
+// runs the event loop first).
 void onModal(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
             act(d);
+        }
     });
+    poll->start();
 }
 
 } // namespace
@@ -200,6 +209,16 @@ TEST(MainWindow, EditSaveAndReopenToTheSameGrid) {
         for (int x = 0; x < first.width(); ++x)
             differing += first.pixel(x, y) != second.pixel(x, y);
     EXPECT_LT(differing, first.width() * first.height() / 50);
+}
+
+// Made for a large screen, the main window still opens inside a small one (or a scaled one).
+TEST(MainWindow, OpensInsideItsScreen) {
+    Designer d;
+    TF_Main main(d.state, *d.tables, *d.store); // as the program makes it, not resized
+    main.show();
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_LE(main.frameGeometry().width(), area.width());
+    EXPECT_LE(main.frameGeometry().height(), area.height());
 }
 
 TEST(MainWindow, SaveRefusals) {

@@ -3,6 +3,7 @@
 #include "UMessage.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,9 +45,9 @@ TEST(MessageBox, EnterAndEscapePerKind) {
         int key;
         int result; // -1: still open
     } cases[] = {
-        {"OUINON", Qt::Key_Escape, 7}, {"OUINON", Qt::Key_Return, 6},
+        {"OUINON", Qt::Key_Escape, 7},    {"OUINON", Qt::Key_Return, 6},
         {"CONFIRMER", Qt::Key_Escape, 2}, {"CONFIRMER", Qt::Key_Return, 6},
-        {"OK", Qt::Key_Escape, -1}, {"OK", Qt::Key_Return, 1},
+        {"OK", Qt::Key_Escape, 1},        {"OK", Qt::Key_Return, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.key));
@@ -84,6 +85,23 @@ TEST(MessageBox, ComponentAnsweredThroughTheDialogsLayer) {
     EXPECT_EQ(answers.shown()[1].title, "QuerydeskV2"); // an empty title: the application's
     EXPECT_EQ(answers.shown()[1].results, QList<int>({6, 7, 2}));
     EXPECT_EQ(answers.shown()[2].results, QList<int>({1}));
+}
+
+// On a real display the program's own box is shown before the scripted answer, its text readable.
+TEST(MessageBox, EveryKindShowsItsTextOnScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TQrvMsg msg;
+    msg.Info("Document", "Aucun document");
+    msg.OuiNon("Suppression", "Voulez-vous supprimer la requête ?");
+    msg.Confirmer("Requête", "Enregistrer les modifications ?");
+    ASSERT_EQ(answers.seen().size(), 3);
+    for (const dialogs::Seen& s : answers.seen()) {
+        ASSERT_FALSE(s.picture.isNull()) << s.text.toStdString();
+        EXPECT_EQ(s.picture.size(), QSize(450, 200)) << "the program's own box";
+        EXPECT_TRUE(dialogs::readable(s.picture, s.textArea)) << s.text.toStdString();
+    }
 }
 
 TEST(MessageBox, WaitAndProgressRefuseOtherInput) {

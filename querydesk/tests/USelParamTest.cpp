@@ -5,11 +5,14 @@
 
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -115,6 +118,18 @@ TEST(EntrySelection, ModesSortingAndDetails) {
     EXPECT_EQ(empty.Lib_Version->text(), "Version : -");
     empty.Pick();
     EXPECT_EQ(empty.PickedQuery, nullptr);
+}
+
+// Tab leaves the description for the next field (Valider can be reached by keyboard).
+TEST(InformationDialog, TabLeavesTheDescription) {
+    TF_Info info;
+    info.show();
+    QApplication::setActiveWindow(&info);
+    info.Memo_Desc->setFocus();
+    info.Memo_Desc->setPlainText("Liste des défunts");
+    QTest::keyClick(info.Memo_Desc, Qt::Key_Tab);
+    EXPECT_EQ(info.Memo_Desc->toPlainText(), "Liste des défunts");
+    EXPECT_FALSE(info.Memo_Desc->hasFocus());
 }
 
 TEST(InformationDialog, TitleRulesRevealWordAndOption) {

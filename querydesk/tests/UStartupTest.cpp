@@ -1,6 +1,7 @@
 // Start-up without the windows: versions, the command line into the program state, ODBC
 // sources, the lists, the planned runs and the exit.
 #include "UStartup.h"
+#include "UAdoConfig.h"
 #include "UEntryLoad.h"
 
 #include "QuerydeskFixture.h"
@@ -218,6 +219,36 @@ TEST(Startup, ConnectionFactsAndLists) {
     EXPECT_EQ(LoadStartupLists(siteTables, siteStore, params, queries, state, &noQuery), TListLoad::Loaded);
     EXPECT_TRUE(state.EntriesReadable);
     EXPECT_TRUE(noQuery);
+}
+
+// The connection's name in quotes of its own is that name; a name that no connection has is
+// said, not a silent exit.
+TEST(Startup, QuotedAndUnknownConnectionNames) {
+    QTemporaryDir dir;
+    qputenv("KALMORA_REGISTRY_USER", dir.filePath("user.reg").toLocal8Bit());
+    qputenv("KALMORA_REGISTRY_MACHINE", dir.filePath("machine.reg").toLocal8Bit());
+    Messages m;
+    const QString file = dir.filePath("demo.db");
+    ado::Connection::createSqliteDatabase(file);
+    commun::TAdoInfo saved("", "Provider=SQLite;Data Source=" + file, false);
+    saved.Save(QString::fromUtf8("Requêtes démo"));
+    {
+        ado::Connection cnx;
+        TAdoCnxV4 component(&cnx);
+        TProgramState state;
+        const QString text =
+            ReadCommandLine({QString::fromUtf8("\"Requêtes démo\"")}, state, "phrase");
+        EXPECT_TRUE(ConnectProgram(component, text, state)) << m.shown.join(';').toStdString();
+        EXPECT_EQ(component.Source, QString::fromUtf8("Requêtes démo"));
+        EXPECT_EQ(state.Kind, ado::tbSQLite);
+    }
+    ado::Connection cnx;
+    TAdoCnxV4 component(&cnx);
+    TProgramState state;
+    m.shown.clear();
+    EXPECT_FALSE(ConnectProgram(component, ReadCommandLine({"Inconnue"}, state, "phrase"), state));
+    EXPECT_EQ(m.shown, QStringList{QString::fromUtf8(
+                           "Erreur|La connexion « Inconnue » n'a pas été trouvée.")});
 }
 
 TEST(Startup, CommandLineRunsFound) {

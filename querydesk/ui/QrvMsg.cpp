@@ -96,19 +96,35 @@ dialogs::Request messageRequest(const QString& title, const QString& text, QList
 }
 } // namespace
 
+namespace {
+// Asked through the dialogs layer with the program's own box ready, so that a scripted answer
+// on a real display shows the box the user would see.
+int askWithBox(const QString& kind, const QString& title, const QString& text, QList<int> results) {
+    dialogs::Request r = messageRequest(title, text, results);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return dialogs::ask(r).result; // no widgets without an application
+    TF_Message box;
+    box.Layout(kind);
+    box.SetTexts(r.title, text);
+    r.window = &box;
+    r.textArea = box.Lib_Texte;
+    return dialogs::ask(r).result;
+}
+} // namespace
+
 int TQrvMsg::OuiNon(const QString& title, const QString& text) {
     closeBox();
-    return dialogs::ask(messageRequest(title, text, {dialogs::mrYes, dialogs::mrNo})).result;
+    return askWithBox("OUINON", title, text, {dialogs::mrYes, dialogs::mrNo});
 }
 
 void TQrvMsg::Info(const QString& title, const QString& text) {
     closeBox();
-    dialogs::ask(messageRequest(title, text, {dialogs::mrOk}));
+    askWithBox("OK", title, text, {dialogs::mrOk});
 }
 
 int TQrvMsg::Confirmer(const QString& title, const QString& text) {
     closeBox();
-    return dialogs::ask(messageRequest(title, text, {dialogs::mrYes, dialogs::mrNo, dialogs::mrCancel})).result;
+    return askWithBox("CONFIRMER", title, text, {dialogs::mrYes, dialogs::mrNo, dialogs::mrCancel});
 }
 
 void TQrvMsg::openModeless(const QString& title, const QString& text) {

@@ -1,6 +1,7 @@
 #include "UCondNiv3.h"
 
 #include "FrdDate.h"
+#include "QrvMsg.h"
 
 #include "UGenDate.h"
 #include "USelChamp.h"
@@ -215,6 +216,17 @@ void TF_CondNiv3::keyPressEvent(QKeyEvent* e) {
 }
 
 void TF_CondNiv3::Quit() {
+    // A group started with the upper Ajouter but not yet added with the lower one would be
+    // lost without a word.
+    if (m_pending && !m_pending->Conditions.empty()) {
+        const int answer = TQrvMsg::Instance().Confirmer(
+            "Conditions", "Le groupe de conditions en cours n'a pas été ajouté.\r\n"
+                          "Voulez-vous l'ajouter avant de quitter ?");
+        if (answer == 6)
+            ValidateGroup();
+        else if (answer != 7)
+            return; // the editor stays open
+    }
     Conditions.Connector = Link;
     accept();
 }

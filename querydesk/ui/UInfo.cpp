@@ -37,6 +37,7 @@ TF_Info::TF_Info(QWidget* parent) : QDialog(parent) {
     Lib_DateCree = new QLabel(this);
     Lib_DateModif = new QLabel(this);
     Memo_Desc = new QPlainTextEdit(this);
+    Memo_Desc->setTabChangesFocus(true); // Tab goes on to the next field, as in the others
     Cb_Conception = new QCheckBox("En conception", this);
     Cb_InfoOpen = new QCheckBox("Ouvrir à la création", this);
     form->addRow("Titre de la requête", Ed_Titre);

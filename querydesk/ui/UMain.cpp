@@ -460,6 +460,8 @@ void TF_Main::build() {
         ShowConditions();
         RefreshCommands();
     });
+    // After the layout: its minimum size counts too.
+    dialogs::FitToScreen(this);
 }
 
 void TF_Main::buildGrid(QWidget* host) {

@@ -108,9 +108,17 @@ void TF_Message::SetTexts(const QString& title, const QString& text) {
 }
 
 void TF_Message::keyPressEvent(QKeyEvent* e) {
-    // Escape only through a visible cancel button; the box never closes by itself.
-    if (e->key() == Qt::Key_Escape)
+    // Escape answers the visible cancel button, or OK in a notice; a wait stays open.
+    if (e->key() == Qt::Key_Escape) {
+        if (Kind == "OK") {
+            done(1);
+            return;
+        }
+        for (commun::TImgBtn* b : {Bt_Oui, Bt_Non, Bt_Annuler})
+            if (b->DialogKey(e->key(), e->modifiers()))
+                return;
         return;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         for (commun::TImgBtn* b : {Bt_Oui, Bt_Non, Bt_Annuler})
             if (b->DialogKey(e->key(), e->modifiers()))

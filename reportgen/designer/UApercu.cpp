@@ -596,8 +596,12 @@ void TFApercu::FitWidth() {
 }
 
 void TFApercu::FitPage() {
+    // The sheet's border and frame around the zoomed page keep their size at every zoom: the
+    // page itself fits in what is left, so that no scroll bar appears.
     const QSize client = ScrollBox->maximumViewportSize();
-    Zoom = PreviewFitPage(client.width(), client.height(), SheetWidth, SheetHeight);
+    const int frame = 2 * kSheetBorder + 3;
+    Zoom = PreviewFitPage(client.width() - frame, client.height() - frame,
+                          SheetWidth - 2 * kSheetBorder, SheetHeight - 2 * kSheetBorder);
     setWindowTitle(windowTitle() + QStringLiteral(" *"));
     ShowZoom();
     MontreApercu(PageCourante, false);
@@ -897,6 +901,7 @@ void TFApercu::ExportImage() {
     dialog.Filter = QStringLiteral("Jpeg (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmaps (*.bmp)|*.bmp");
     dialog.DefaultExt = QStringLiteral("jpg");
     dialog.OverwritePrompt = true;
+    dialog.InitialDir = dialogs::ReportFolder(Param().ReportPath);
     if (!dialog.Execute(this))
         return;
     QString file = dialog.FileName;
@@ -953,6 +958,7 @@ void TFApercu::ExportPdf() {
     dialog.Filter = QStringLiteral("Documents Acrobat® (*.pdf)|*.pdf");
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.OverwritePrompt = true;
+    dialog.InitialDir = dialogs::ReportFolder(p.ReportPath);
     if (!dialog.Execute(this))
         return;
     QString file = dialog.FileName;

@@ -305,6 +305,23 @@ void TDesignSurface::paintEvent(QPaintEvent*) {
     m_owner->DrawPage(painter);
 }
 
+TCaptionLayer::TCaptionLayer(TFConception* owner, QWidget* surface)
+    : QWidget(surface), m_owner(owner) {
+    setObjectName(QStringLiteral("CaptionLayer"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void TCaptionLayer::paintEvent(QPaintEvent*) {
+    TPage* page = m_owner->ActivePage();
+    if (!page)
+        return;
+    QPainter painter(this);
+    for (int i = 0; i < int(page->Sections.size()); ++i)
+        m_owner->DrawSectionCaptions(painter, i);
+}
+
 void TDesignSurface::mousePressEvent(QMouseEvent* e) {
     m_owner->SurfaceMouseDown(e);
 }
@@ -480,6 +497,8 @@ TFConception::TFConception(QWidget* parent, TDocument& document, TReportData& da
         m_timerWiz->stop();
         btAssist->Click();
     });
+    // After the layout: its minimum size counts too.
+    dialogs::FitToScreen(this);
 }
 
 TFConception::~TFConception() {
@@ -512,6 +531,7 @@ void TFConception::BuildSurface() {
     sp.setColor(QPalette::Window, QColor(228, 228, 228));
     Pnl_Feuille->setPalette(sp);
     Pnl_ZUtil = new TDesignSurface(this, Pnl_Feuille);
+    Captions = new TCaptionLayer(this, Pnl_ZUtil);
     RulerH = new TRuler(Pnl_Fond);
     RulerV = new TRuler(Pnl_Fond);
     RulerV->SetKind(rbVertical);
@@ -642,7 +662,8 @@ void TFConception::BuildToolBar() {
     bar->addWidget(bt_Condi);
     bar->addWidget(bt_Envel);
     bar->addWidget(bt_Fusion);
-    bar->addWidget(PnInVisible);
+    // A widget on a tool bar shows and hides through the action the bar gives back.
+    PnInVisibleAction = bar->addWidget(PnInVisible);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -1249,7 +1270,7 @@ void TFConception::FreeControls() {
         }
     }
     for (QWidget* w : Pnl_ZUtil->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != Poignee1)
+        if (w != Poignee1 && w != Captions)
             delete w;
     ActiveObjet = nullptr;
 }
@@ -1317,6 +1338,9 @@ void TFConception::BindControl(TObjet& o) {
         child->installEventFilter(this);
         child->setMouseTracking(true);
     }
+    // Section captions over the objects, the selection's handles over everything.
+    if (Captions)
+        Captions->raise();
     Poignee1->raise();
 }
 
@@ -1354,7 +1378,10 @@ void TFConception::DrawPage(QPainter& painter) {
                         Px(page->PaperHeight - page->TopMargin - page->BottomMargin));
     if (Pnl_ZUtil->geometry() != surface)
         Pnl_ZUtil->setGeometry(surface);
-    PnInVisible->setVisible(!page->Visible);
+    if (Captions && Captions->geometry() != Pnl_ZUtil->rect())
+        Captions->setGeometry(Pnl_ZUtil->rect());
+    if (PnInVisibleAction)
+        PnInVisibleAction->setVisible(!page->Visible);
     RulerH->setGeometry(frame, frame - 16, Pnl_Feuille->width(), 16);
     RulerV->setGeometry(frame - 16, frame, 16, Pnl_Feuille->height());
     RulerH->PixelExtent = Px(2.54);
@@ -1425,19 +1452,7 @@ void TFConception::DrawSection(QPainter& painter, int i) {
     font.setPixelSize(11);
     painter.setFont(font);
     const QFontMetrics fm(font);
-    auto label = [&](const QRect& box, const QString& text, int align) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(brush);
-        painter.drawRoundedRect(box, 3, 3);
-        painter.setPen(Qt::red);
-        painter.drawText(box.adjusted(8, 0, -8, 0), align | Qt::AlignVCenter, text);
-    };
-    label(QRect(2, y1 + 2, fm.horizontalAdvance(s.Name) + 17, fm.height() + 2), s.Name,
-          Qt::AlignLeft);
-    const QString h = QStringLiteral("H : ") + QLocale(QLocale::French).toString(s.Height, 'f', 2) +
-                      QStringLiteral(" cm");
-    const int hw = fm.horizontalAdvance(h) + 18;
-    label(QRect(w - 2 - hw, y1 + 2, hw, fm.height() + 2), h, Qt::AlignRight);
+    // The section's name and height are drawn over its objects by the caption layer.
     if (collapsed) {
         QFont bold = font;
         bold.setBold(true);
@@ -1456,6 +1471,33 @@ void TFConception::DrawSection(QPainter& painter, int i) {
             top += b->Height;
         }
     }
+}
+
+void TFConception::DrawSectionCaptions(QPainter& painter, int i) {
+    TPage& page = *ActivePage();
+    if (i >= int(page.Sections.size()))
+        return;
+    const TSection& s = *page.Sections[i];
+    const int y1 = Px(BandOffsetInPage(m_document, m_pageIndex, i, 0));
+    const int w = Pnl_ZUtil->width();
+    const QColor brush = s.Visible ? QColor(255, 218, 218) : QColor(193, 208, 247);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QFontMetrics fm(font);
+    auto label = [&](const QRect& box, const QString& text, int align) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawRoundedRect(box, 3, 3);
+        painter.setPen(Qt::red);
+        painter.drawText(box.adjusted(8, 0, -8, 0), align | Qt::AlignVCenter, text);
+    };
+    label(QRect(2, y1 + 2, fm.horizontalAdvance(s.Name) + 17, fm.height() + 2), s.Name,
+          Qt::AlignLeft);
+    const QString h = QStringLiteral("H : ") + QLocale(QLocale::French).toString(s.Height, 'f', 2) +
+                      QStringLiteral(" cm");
+    const int hw = fm.horizontalAdvance(h) + 18;
+    label(QRect(w - 2 - hw, y1 + 2, hw, fm.height() + 2), h, Qt::AlignRight);
 }
 
 QRect TFConception::BandPixels(int section, int band) const {
@@ -2345,7 +2387,7 @@ bool TFConception::SaveReport() {
         save.Filter = QStringLiteral("Document reportgen (*.eta)|*.eta");
         save.DefaultExt = QStringLiteral("eta");
         save.OverwritePrompt = true;
-        save.InitialDir = Globals().LibraryFolder;
+        save.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
         if (!save.Execute(this))
             return false;
         m_param.ReportPath = save.FileName;
@@ -2360,7 +2402,7 @@ void TFConception::SaveAs() {
     save.Filter = QStringLiteral("Document reportgen (*.eta)|*.eta");
     save.DefaultExt = QStringLiteral("eta");
     save.OverwritePrompt = true;
-    save.InitialDir = Globals().LibraryFolder;
+    save.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
     if (!save.Execute(this))
         return;
     m_param.ReportPath = save.FileName;
@@ -2385,7 +2427,7 @@ void TFConception::OpenReport() {
     open.Filter = QStringLiteral("Etats reportgen (*.eta)|*.eta|Etats fusionnés (*.fus)|*.fus");
     open.DefaultExt = QStringLiteral("eta");
     open.FileMustExist = true;
-    open.InitialDir = Globals().LibraryFolder;
+    open.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
     if (!open.Execute(this))
         return;
     Poignee1->DecrocheTout();

@@ -116,6 +116,19 @@ private:
     TFConception* m_owner;
 };
 
+// The sections' names and heights, drawn over the objects of the page (it lets the mouse through).
+class TCaptionLayer : public QWidget {
+    Q_OBJECT
+public:
+    TCaptionLayer(TFConception* owner, QWidget* surface);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TFConception* m_owner;
+};
+
 class TFConception : public QDialog, public IDesignerCommands {
     Q_OBJECT
 public:
@@ -133,6 +146,7 @@ public:
 
     void DrawPage(QPainter& painter);
     void DrawSection(QPainter& painter, int i);
+    void DrawSectionCaptions(QPainter& painter, int i);
     bool IsOnBandEdge(int y, int& section, int& band) const;
     bool BandAtY(int y, int& section, int& band, double& bandTop) const;
     void SetBandHeight(int section, int band, double height);
@@ -184,10 +198,12 @@ public:
               *bt_Envel = nullptr, *bt_Fusion = nullptr, *bt_Expl = nullptr, *bt_Ferme = nullptr;
     TNumEdit* nmPage = nullptr;
     QLabel* PnInVisible = nullptr;
+    QAction* PnInVisibleAction = nullptr;
     QScrollArea* ScrollBox = nullptr;
     QWidget* Pnl_Fond = nullptr;
     QWidget* Pnl_Feuille = nullptr;
     TDesignSurface* Pnl_ZUtil = nullptr;
+    TCaptionLayer* Captions = nullptr;
     TRuler *RulerH = nullptr, *RulerV = nullptr;
     QDockWidget* ToolBar = nullptr;
     TColorBtn *Bt_NouvTxt = nullptr, *bt_NouvImg = nullptr, *bt_NouvBC = nullptr,

@@ -863,7 +863,12 @@ void ReloadTexteControl(TObjet& objet) {
         return;
     richtext::ReadRtf(*control->document(), objet.Content);
     control->document()->documentLayout()->setPaintDevice(nullptr);
+    // The reader laid the text out in twips: lay it out again at the control's width on
+    // screen, as its first showing does.
+    control->document()->setTextWidth(control->viewport()->width());
+    control->document()->markContentsDirty(0, control->document()->characterCount());
     control->moveCursor(QTextCursor::Start);
+    control->viewport()->update();
 }
 
 bool EditTexteObjet(TObjet& objet, const TSection* section, QWidget* parent) {

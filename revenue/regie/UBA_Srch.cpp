@@ -135,7 +135,7 @@ void TFBA_Srch::ClearClick() {
 }
 
 void TFBA_Srch::showList() {
-    const QChar sep = QLocale().decimalPoint().at(0);
+    const QChar sep = kScreenDecimal;
     sg_Result->setRowCount(balances_.Count());
     for (int i = 0; i < balances_.Count(); ++i) {
         TBalance* b = balances_.Items(i);

@@ -23,7 +23,9 @@ const char* denominationLabels[] = {"1 c",  "2 c",  "5 c",   "10 c",  "20 c",  "
                                     "1 €",  "2 €",  "5 €",   "10 €",  "20 €",  "50 €",
                                     "100 €", "200 €", "500 €"};
 
-QString LocalCents(Cents c) { return CentsText(c, QLocale().decimalPoint().at(0)); }
+QString LocalCents(Cents c) {
+    return ScreenCents(c);
+}
 
 // The payments another workstation put in its slip meanwhile.
 QString TakenText(const TPaiements& taken) {
@@ -241,7 +243,8 @@ void TFBO_New::PrintClick() {
             QStringLiteral("Erreur")))
         return;
     TBordereau slip;
-    slip.Service = cb_Service->currentText();
+    // The first line, "< Tous les services >", is no service.
+    slip.Service = cb_Service->currentIndex() > 0 ? cb_Service->currentText() : QString();
     slip.SetZuzov(CurrentZuzov ? CurrentZuzov() : nullptr);
     slip.SetMode(mode_);
     slip.SetPayments(payments_);

@@ -147,7 +147,7 @@ void TFBO_Srch::ShowSlip(int key) {
 
 void TFBO_Srch::showList() {
     sg_Result->setRowCount(slips_.Count());
-    const QChar sep = QLocale().decimalPoint().at(0);
+    const QChar sep = kScreenDecimal;
     for (int i = 0; i < slips_.Count(); ++i) {
         TBordereau* s = slips_.Items(i);
         const QString cells[] = {s->DateTimeText(), s->NumberText(), s->Mode.Label,

@@ -31,6 +31,11 @@ Cents CentsFromVariant(const QVariant& value);
 QVariant CentsToVariant(Cents cents);
 // "12.50" style text with the given decimal separator ("-0.50" for negatives).
 QString CentsText(Cents cents, QChar separator = u'.');
+// An amount as the screens show it: French form ("25,50"), whatever the session's locale.
+inline QString ScreenCents(Cents cents) {
+    return CentsText(cents, u',');
+}
+inline constexpr QChar kScreenDecimal = u',';
 // A whole count typed in a cell: trimmed digits, 0 otherwise.
 int CountFromText(const QString& text);
 

@@ -108,7 +108,7 @@ void TFJO_Srch::SearchClick() {
     journal_.Load(CurrentZuzov ? CurrentZuzov() : nullptr,
                   cb_Service->currentIndex() > 0 ? &service : nullptr,
                   ed_Debut->Date(), ed_Fin->Date(), mode);
-    const QChar sep = QLocale().decimalPoint().at(0);
+    const QChar sep = kScreenDecimal;
     sg_Result->setRowCount(journal_.Count());
     Cents running = 0;
     for (int i = 0; i < journal_.Count(); ++i) {

@@ -25,6 +25,9 @@ kalmora_run_as() { # user, command...
 
 KALMORA_SERVERS_DIR=""
 
+# X server for the display pass.
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+
 # Print server for the print tests, when that part of the tree is there.
 if [[ -f "$(dirname "${BASH_SOURCE[0]}")/cups.sh" ]]; then
     source "$(dirname "${BASH_SOURCE[0]}")/cups.sh"

@@ -17,3 +17,10 @@ inline QApplication& GuiApplication(const char* name) {
 }
 
 } // namespace kalmora::test
+
+// A test of what a user sees on screen runs on a real display: scripts/test runs the display
+// tests a second time under a throw-away Xvfb with QT_QPA_PLATFORM=xcb. On the offscreen pass
+// there is no screen to look at.
+#define KALMORA_REQUIRE_DISPLAY()                                                                  \
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))                                   \
+    GTEST_SKIP() << "looks at a real display: run with QT_QPA_PLATFORM=xcb (scripts/test does)"

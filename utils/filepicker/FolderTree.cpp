@@ -1,5 +1,7 @@
 #include "FolderTree.h"
 
+#include <QHeaderView>
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -79,6 +81,11 @@ QString TrashFolder() {
 
 TFolderTree::TFolderTree(QWidget* owner) : QTreeWidget(owner) {
     setHeaderHidden(true);
+    // The column is as wide as its widest folder and the tree scrolls sideways: a deep folder's
+    // name is never cut.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setRootIsDecorated(false);
     setIndentation(19);

@@ -3,6 +3,7 @@
 #include "Registry.h"
 #include "UAdoCnx.h"
 #include "UAdoConfig.h"
+#include "UCnxArgs.h"
 #include "URequete.h"
 
 using namespace dbupgrade;
@@ -110,6 +111,25 @@ TEST_F(DbFixture, UnattendedConnectionWithoutDialog) {
     EXPECT_FALSE(cnx->Execute());
     commun::TAdoCnxBase::DialogRunner = saved;
     EXPECT_EQ(shown, 1);
+}
+
+// The dialog of an interactive connection is offered the connection the command line named.
+TEST_F(DbFixture, DialogOffersTheConnectionOfTheCommandLine) {
+    commun::TAdoInfo named("", "Provider=SQLite;Data Source=" + dir.path() + "/absente/x.db",
+                           false);
+    named.Save("Régie démo");
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    QString offered;
+    const auto saved = commun::TAdoCnxBase::DialogRunner;
+    commun::TAdoCnxBase::DialogRunner = [&](commun::TAdoCnxBase& c) {
+        offered = c.Source;
+        return int(dialogs::mrCancel);
+    };
+    commun::ParseConnectionArgs(*data->AdoCnxV41, "\"Régie démo\" DEMO");
+    EXPECT_FALSE(cnx->Execute());
+    commun::TAdoCnxBase::DialogRunner = saved;
+    EXPECT_EQ(offered, QString::fromUtf8("Régie démo"));
 }
 
 TEST(cConnexionKinds, ProviderOfTheMainConnection) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <thread>
+#include <unistd.h>
 
 using namespace dialogs;
 
@@ -131,4 +135,36 @@ TEST(Dialogs, HeadlessDefaultAnswersAndRecords) {
     EXPECT_EQ(history[1].text, "depuis un fil");
     TOpenDialog open;
     EXPECT_FALSE(open.Execute());
+}
+
+// An unattended run lists the boxes no one saw, errors marked, in the file it names.
+TEST(Dialogs, UnseenBoxesAreListedForUnattendedRuns) {
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("kalmora-unseen-%1.txt").arg(getpid()));
+    QFile::remove(path);
+    qputenv("KALMORA_UNSEEN_BOXES", path.toLocal8Bit());
+    MessageDlg("Une erreur est survenue dans la requête (SELECT VALEUR) :\r\nno such column: PARAM",
+               mtError, {mbOK}, 0);
+    MessageDlg("Terminé.", mtInformation, {mbOK}, 0);
+    MessageDlgCaption("Erreur", "Droits insuffisants", mtInformation, {mbOK});
+    InputBox("Nom", "Nom :", "x"); // not a message box
+    qunsetenv("KALMORA_UNSEEN_BOXES");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("ERREUR\t"));
+    EXPECT_TRUE(lines[0].endsWith("(SELECT VALEUR) : no such column: PARAM"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("boîte\t")));
+    EXPECT_TRUE(lines[2].startsWith("ERREUR\t"));
+    file.remove();
+}
+
+TEST(Dialogs, ReportFolderIsTheReportsOwnOrNone) {
+    const QString tmp = QDir::tempPath();
+    EXPECT_EQ(ReportFolder(""), "");
+    EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), QDir(tmp).absolutePath());
+    EXPECT_EQ(ReportFolder("etat.eta"), "") << "relative: the program's folder, never";
+    EXPECT_EQ(ReportFolder("/nulle/part/etat.eta"), "");
 }

@@ -22,10 +22,12 @@
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "URoutines.h"
+#include "UWPEdit.h"
 
 #include "Dialogs.h"
 #include "RichText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,16 +35,18 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QMimeData>
-#include <QRadioButton>
 #include <QSpinBox>
-#include <cmath>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -50,9 +54,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextTable>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +404,87 @@ TEST_F(Designer, TextObjectCreatedWithTheToolAndSavedWithABackup) {
     p.Silent = true;
     ASSERT_TRUE(OuvreETA(reread, Globals().Param->ReportPath, p));
     EXPECT_TRUE(reread.FindObjetByName(QStringLiteral("Adresse")));
+}
+
+// Edited and validated, a text object shows its new text on the page at once.
+TEST_F(Designer, EditedTextObjectShowsItsNewTextAtOnce) {
+    TObjet* nom = Document().FindObjetByName(QStringLiteral("Nom"));
+    auto* control = qobject_cast<QTextEdit*>(ControlOf(QStringLiteral("Nom")));
+    ASSERT_TRUE(control);
+    auto inked = [](const QImage& shot) {
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 128;
+        return dark;
+    };
+    window->ActiveObjet = nom;
+    QTimer typeAndValidate;
+    typeAndValidate.setInterval(20);
+    QObject::connect(&typeAndValidate, &QTimer::timeout, [&typeAndValidate] {
+        if (auto* e = qobject_cast<TFEdit*>(QApplication::activeModalWidget())) {
+            typeAndValidate.stop();
+            e->WPEdit->selectAll();
+            e->WPEdit->textCursor().insertText(QStringLiteral("Concession : MMMM"));
+            e->bt_Valide->click();
+        }
+    });
+    typeAndValidate.start();
+    window->EditActiveObjet();
+    QApplication::processEvents();
+    EXPECT_EQ(control->toPlainText(), QStringLiteral("Concession : MMMM"));
+    EXPECT_GT(inked(control->grab().toImage()), 20) << "the object is blank on the page";
+}
+
+// A section's caption stays readable over an object placed on it.
+TEST_F(Designer, SectionCaptionsShowOverTheirObjects) {
+    QWidget* titre = ControlOf(QStringLiteral("Titre"));
+    ASSERT_TRUE(titre);
+    titre->setGeometry(0, 0, window->Pnl_ZUtil->width(), 30);
+    QApplication::processEvents();
+    const QImage shot = window->Pnl_ZUtil->grab().toImage();
+    auto red = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+            }
+        return n;
+    };
+    const int w = window->Pnl_ZUtil->width();
+    EXPECT_GT(red(QRect(2, 2, 60, 14)), 5) << "the section's name is hidden";
+    EXPECT_GT(red(QRect(w - 90, 2, 88, 14)), 5) << "the section's height is hidden";
+}
+
+// Made for a large screen, the designer still opens inside a small one (or a scaled one).
+TEST_F(Designer, OpensInsideItsScreen) {
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_LE(window->frameGeometry().width(), area.width());
+    EXPECT_LE(window->frameGeometry().height(), area.height());
+}
+
+// "Page Invisible" on the tool bar only while the page is not visible.
+TEST_F(Designer, PageInvisibleShowsOnlyOnAnInvisiblePage) {
+    auto redraw = [this] {
+        QImage sheet(1, 1, QImage::Format_RGB32);
+        QPainter p(&sheet);
+        window->DrawPage(p);
+    };
+    redraw();
+    // Through the tool bar's action: a narrow window puts the label behind the bar's extension.
+    QAction* shown = window->PnInVisibleAction;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(window->ActivePage()->Visible);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(window->PnInVisible->isVisible());
+    window->ActivePage()->Visible = false;
+    redraw();
+    EXPECT_TRUE(shown->isVisible());
+    window->ActivePage()->Visible = true;
+    redraw();
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(window->PnInVisible->isVisible());
 }
 
 TEST_F(Designer, SectionDeletionWindowKeepsItsEntriesInStep) {

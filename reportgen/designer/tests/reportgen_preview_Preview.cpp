@@ -114,6 +114,10 @@ TEST(Preview, NavigationZoomAndKeys) {
     EXPECT_FALSE(w.btNext->isEnabled());
     w.bt_PageEntiere->click();
     EXPECT_LT(w.Zoom, 100);
+    // The whole page fits: no scroll bar left.
+    QApplication::processEvents();
+    EXPECT_FALSE(w.ScrollBox->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(w.ScrollBox->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" *")));
     w.bt_PageEntiere->click();
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" * *")));

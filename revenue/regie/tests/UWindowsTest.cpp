@@ -163,6 +163,33 @@ TEST_P(RegieWindows, SecondWindowOnTheSamePaymentsIsToldAndStoresNothing) {
     EXPECT_EQ(text("SELECT TOTAL_BO FROM RG_BORDEREAU").toDouble(), 25.0);
 }
 
+// Amounts on screen are in the French form whatever the session's locale; the service box's
+// first line takes every service and is stored as no service.
+TEST_P(RegieWindows, FrenchAmountsAndAllServicesAsNoService) {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    pay(1, 2, "25.50", "20100301");
+    pay(2, 2, "10", "20100302", "Salle d'accueil");
+    TFBO_New w;
+    w.CurrentZuzov = [this] { return &office(); };
+    w.SetMode(mode(2));
+    w.show();
+    EXPECT_EQ(w.sg_Detail->item(16, 1)->text(), "0,00");
+    ASSERT_EQ(w.cb_Service->currentText(), "< Tous les services >");
+    w.StartClick();
+    ASSERT_EQ(w.sg_Result->rowCount(), 2);
+    EXPECT_EQ(w.sg_Result->item(0, 3)->text(), "25,50");
+    EXPECT_EQ(w.sg_Result->item(1, 4)->text(), "35,50");
+    answers.push(dialogs::mrNo);            // the count differs: print anyway
+    answers.push(dialogs::Answer::ok("0")); // last number used
+    answers.push(dialogs::mrYes);           // validated
+    w.PrintClick();
+    QLocale::setDefault(before);
+    ASSERT_EQ(count("RG_BORDEREAU"), 1) << answers.texts().join("|").toStdString();
+    EXPECT_EQ(count("RG_BORDEREAU", "SERVICE_BO IS NULL OR SERVICE_BO = ''"), 1);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 0);
+}
+
 TEST_P(RegieWindows, ChequeModeAndRights) {
     TDroits rights;
     rights.Rights = {"0100", "0200", "0201"}; // no printing

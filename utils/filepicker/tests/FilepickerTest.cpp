@@ -13,6 +13,7 @@
 #include <QLibrary>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -156,6 +157,23 @@ TEST_F(Dialog, TreeSelectsADeepFolderAndFollowsNewOnes) {
     EXPECT_EQ(d.DirList->FindNode(dir.filePath("one"), true)->text(0), "ONE");
     d.DirList->setCurrentItem(d.DirList->ComputerNode());
     EXPECT_TRUE(d.DirList->SelectedPath().isEmpty());
+}
+
+// A deep folder with a long name is shown whole: the tree scrolls sideways, it cuts nothing.
+TEST_F(Dialog, TreeShowsTheChosenFolderWhole) {
+    const QString deep =
+        dir.filePath(QString::fromUtf8("one/two/three/Modèles de documents funéraires"));
+    QDir().mkpath(deep);
+    TFFilepicker d;
+    d.show();
+    QTreeWidgetItem* item = d.DirList->SelectPath(deep);
+    ASSERT_NE(item, nullptr);
+    QApplication::processEvents();
+    const QRect shown = d.DirList->visualItemRect(item);
+    const int text = d.DirList->fontMetrics().horizontalAdvance(item->text(0));
+    EXPECT_GE(d.DirList->columnWidth(0),
+              shown.x() + d.DirList->horizontalScrollBar()->value() + text)
+        << "the folder's name is cut";
 }
 
 TEST_F(Dialog, FilterChangesTheMask) {

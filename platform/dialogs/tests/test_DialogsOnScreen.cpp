@@ -1,0 +1,144 @@
+// The boxes as a user sees them: on a real display each is shown, grabbed, then answered.
+#include "Dialogs.h"
+#include "KalmoraGuiApp.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace dialogs;
+
+TEST(DialogsOnScreen, EveryBoxKindShowsItsText) {
+    KALMORA_REQUIRE_DISPLAY();
+    ScriptedResponder script;
+    ScopedResponder use(&script);
+    MessageDlg("Attention : le fichier existe déjà.", mtWarning, {mbOK}, 0);
+    MessageDlg("Impossible d'ouvrir la base.", mtError, {mbOK}, 0);
+    MessageDlg("Traitement terminé.", mtInformation, {mbOK}, 0);
+    MessageDlg("Souhaitez-vous vraiment quitter l'application ?", mtConfirmation, mbYesNo, 0);
+    MessageDlg("Enregistrer ?", mtConfirmation, mbYesNoCancel, 0);
+    ShowMessage("Aucun document");
+    MessageBox(nullptr, "Réessayer l'impression ?", "Impression", MB_RETRYCANCEL | MB_ICONWARNING);
+    InputBox("Nom", "Nom de la requête :", "Requête 1");
+    ASSERT_EQ(script.seen().size(), 8);
+    for (const Seen& s : script.seen()) {
+        ASSERT_FALSE(s.picture.isNull()) << s.text.toStdString();
+        EXPECT_FALSE(s.textArea.isEmpty()) << s.text.toStdString();
+        EXPECT_TRUE(readable(s.picture, s.textArea)) << s.text.toStdString();
+    }
+}
+
+TEST(DialogsOnScreen, AFlatAreaIsNotReadable) {
+    QImage flat(40, 20, QImage::Format_RGB32);
+    flat.fill(Qt::black);
+    EXPECT_FALSE(readable(flat, flat.rect()));
+    EXPECT_FALSE(readable(flat, QRect())); // no text area at all
+    flat.setPixel(3, 3, qRgb(128, 128, 128));
+    flat.setPixel(4, 3, qRgb(255, 255, 255));
+    EXPECT_TRUE(readable(flat, flat.rect()));
+}
+
+// Escape answers the box's no or cancel, as a user closing the box means.
+TEST(DialogsOnScreen, EscapeAnswersNoOrCancel) {
+    KALMORA_REQUIRE_DISPLAY();
+    struct Case {
+        MsgDlgButtons buttons;
+        int result;
+    };
+    const Case cases[] = {
+        {mbYesNo, mrNo},
+        {mbYesNoCancel, mrCancel},
+        {mbOKCancel, mrCancel},
+        {MsgDlgButtons{mbOK}, mrOk},
+        {MsgDlgButtons{mbRetry, mbCancel}, mrCancel},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(200, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        // A box that ignores Escape is closed with no button (answered as mrCancel).
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        QObject::connect(&fallback, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                box->done(0);
+        });
+        fallback.start(1500);
+        EXPECT_EQ(MessageDlg("Sûr ?", mtConfirmation, c.buttons, 0), c.result) << c.result;
+    }
+}
+
+// Qt's own texts are French from the start (its translations folder), the suite's stay its own.
+TEST(DialogsOnScreen, QtTextsAreFrench) {
+    // Loaded when the application started, before anyone asked.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Enregistrer sous");
+    EXPECT_TRUE(LoadQtTranslations()); // again: nothing more
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+    EXPECT_EQ(buttonCaption(mbCancel), "Annuler");
+    EXPECT_EQ(buttonCaption(mbOK), "OK");
+}
+
+// A file dialog opens in the caller's folder, else in the user's documents, else home: never in
+// the program's folder.
+TEST(DialogsOnScreen, FileDialogsStartInTheCallersFolderOrTheDocuments) {
+    KALMORA_REQUIRE_DISPLAY();
+    const QString home = qEnvironmentVariable("HOME");
+    struct Case {
+        QString initialDir, fileName, expected;
+    };
+    const QString reports = QDir::tempPath();
+    const Case cases[] = {
+        {reports, "", reports},
+        {"", reports + "/Etat.pdf", reports},
+        {"", "Document.pdf",
+         QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).isDir()
+             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+             : QDir::homePath()},
+    };
+    for (const Case& c : cases) {
+        QString seen;
+        QTimer::singleShot(300, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                seen = d->directory().absolutePath();
+                d->reject();
+            }
+        });
+        TSaveDialog save;
+        save.InitialDir = c.initialDir;
+        save.FileName = c.fileName;
+        save.Filter = "Fichiers PDF|*.pdf";
+        EXPECT_FALSE(save.Execute());
+        EXPECT_EQ(seen, QDir(c.expected).absolutePath()) << c.fileName.toStdString();
+        EXPECT_NE(seen, QCoreApplication::applicationDirPath());
+    }
+}
+
+// A window made for a large screen opens inside a small one (a scaled screen, or the test's).
+TEST(DialogsOnScreen, MainWindowsFitTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    QWidget window;
+    window.setMinimumSize(area.width() + 100, 100);
+    window.resize(area.width() + 400, area.height() + 300);
+    FitToScreen(&window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.frameGeometry().width(), area.width());
+    EXPECT_LE(window.frameGeometry().height(), area.height());
+    EXPECT_TRUE(area.contains(window.geometry()))
+        << window.geometry().x() << "," << window.geometry().y();
+    // A window that fits keeps its size.
+    QWidget small;
+    small.resize(300, 200);
+    FitToScreen(&small);
+    EXPECT_EQ(small.size(), QSize(300, 200));
+}
