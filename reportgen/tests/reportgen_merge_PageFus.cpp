@@ -25,7 +25,7 @@ struct Cell {
     QString family = QStringLiteral("Arial");
     double points = 10;
     bool bold = false, italic = false, underline = false;
-    QColor colour = Qt::black;
+    QColor colour; // none: the text colour of the drawing
     Qt::Alignment align = Qt::AlignLeft;
     bool plain = true; // drawn from its lines
 };
@@ -41,7 +41,8 @@ QByteArray CellRtf(const Cell& c) {
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
-    f.setForeground(c.colour);
+    if (c.colour.isValid())
+        f.setForeground(c.colour);
     cursor.mergeCharFormat(f);
     QTextBlockFormat b;
     b.setAlignment(c.align);
