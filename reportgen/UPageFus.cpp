@@ -540,8 +540,7 @@ bool TTextLayouts::Paint(const QByteArray& rtf, int widthTwips, QPainter& painte
         return false;
     }
     // The document layout draws each block's lines in the text colour of a default palette.
-    static const QColor ink =
-        QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
+    const QColor ink = QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
     const QTransform saved = painter.worldTransform();
     const QPen pen = painter.pen();
     const QBrush brush = painter.brush();
