@@ -6,13 +6,20 @@
 #include "Cp1252.h"
 #include "RichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
 #include <QThread>
 #include <QtEndian>
 #include <cmath>
@@ -434,10 +441,63 @@ void SetBarCodeDrawer(std::function<void(QPainter&, const QRect&, int, const QSt
     BarCodeDrawer() = std::move(drawer);
 }
 
+struct TTextLayouts::TText {
+    richtext::TRichText rich;
+    bool plain = false; // drawn from its lines when it stays inside its page
+    int height = 0;     // twips, the whole text
+    QRectF lines, ink;  // of the lines (where decorations go) and of the glyphs, twips
+};
+
 TTextLayouts::TTextLayouts() = default;
 TTextLayouts::~TTextLayouts() = default;
 
-const richtext::TRichText& TTextLayouts::Get(const QByteArray& rtf, int widthTwips) {
+namespace {
+
+// What the document layout would draw besides the glyphs of the blocks' lines.
+bool PlainParagraphs(const QTextDocument& doc) {
+    const QTextFrame* root = doc.rootFrame();
+    if (!root->childFrames().isEmpty())
+        return false;
+    const QTextFrameFormat frame = root->frameFormat();
+    if (frame.border() != 0 || frame.background().style() != Qt::NoBrush)
+        return false;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat f = block.blockFormat();
+        if (!block.isVisible() || !block.layout() || block.textList() ||
+            f.background().style() != Qt::NoBrush ||
+            f.marker() != QTextBlockFormat::MarkerType::NoMarker ||
+            f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            return false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat c = fragment.charFormat();
+            // the lines under, over and through a text are drawn a pixel apart without a clip
+            if (c.isImageFormat() || c.underlineStyle() != QTextCharFormat::NoUnderline ||
+                c.fontUnderline() || c.fontOverline() || c.fontStrikeOut() ||
+                fragment.text().contains(QChar::ObjectReplacementCharacter))
+                return false;
+        }
+    }
+    return true;
+}
+
+void LinesAndGlyphs(const QTextDocument& doc, QRectF& lines, QRectF& ink) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QPointF at = layout->position();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines |=
+                QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height()).translated(at);
+        }
+        for (const QGlyphRun& run : layout->glyphRuns())
+            ink |= run.boundingRect().translated(at);
+    }
+}
+
+} // namespace
+
+TTextLayouts::TText& TTextLayouts::Find(const QByteArray& rtf, int widthTwips) {
     QByteArray key = QByteArray::number(widthTwips);
     key += ':';
     key += rtf;
@@ -446,11 +506,56 @@ const richtext::TRichText& TTextLayouts::Get(const QByteArray& rtf, int widthTwi
         return **it;
     if (m_texts.size() >= 4096)
         m_texts.clear();
-    auto rt = std::make_shared<richtext::TRichText>();
-    rt->SetPageWidth(widthTwips); // before the text: laid out once
-    rt->SetRtf(rtf);
-    m_texts.insert(key, rt);
-    return *rt;
+    auto text = std::make_shared<TText>();
+    text->rich.SetPageWidth(widthTwips); // before the text: laid out once
+    text->rich.SetRtf(rtf);
+    text->height = text->rich.TextHeight();
+    const QTextDocument& doc = text->rich.Document();
+    text->plain = PlainParagraphs(doc);
+    if (text->plain)
+        LinesAndGlyphs(doc, text->lines, text->ink);
+    m_texts.insert(key, text);
+    return *text;
+}
+
+const richtext::TRichText& TTextLayouts::Get(const QByteArray& rtf, int widthTwips) {
+    return Find(rtf, widthTwips).rich;
+}
+
+bool TTextLayouts::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
+                         const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
+    const TText& text = Find(rtf, widthTwips);
+    const double scale = dpi / richtext::kTwipsPerInch * zoomPercent / 100.0;
+    const int height = pageHeight > 0 ? pageHeight : text.height;
+    // The lines inside the page, the glyphs two device pixels inside it: the clip would not
+    // touch a pixel of them.
+    const QRectF page(0, 0, text.rich.PageWidth(), height);
+    const double margin = scale > 0 ? 2.0 / scale : 0.0;
+    const QRectF inside = page.adjusted(margin, margin, -margin, -margin);
+    const QRectF& lines = text.lines; // an empty text has a line of no width
+    if (!text.plain || text.height > height || lines.left() < 0 || lines.top() < 0 ||
+        lines.right() > page.right() || lines.bottom() > page.bottom() ||
+        (!text.ink.isEmpty() && !inside.contains(text.ink))) {
+        text.rich.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
+        return false;
+    }
+    // The document layout draws each block's lines in the text colour of a default palette.
+    const QColor ink = QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
+    const QTransform saved = painter.worldTransform();
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    QTransform t = saved;
+    t.translate(topLeft.x(), topLeft.y());
+    t.scale(scale, scale);
+    painter.setWorldTransform(t);
+    painter.setPen(ink);
+    const QTextDocument& doc = text.rich.Document();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        block.layout()->draw(&painter, QPointF(0, 0));
+    painter.setWorldTransform(saved);
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    return true;
 }
 
 void DrawObjetFus(const TObjetFus& o, QPainter& painter, double dpiX, double dpiY, double offX,
@@ -462,8 +567,8 @@ void DrawObjetFus(const TObjetFus& o, QPainter& painter, double dpiX, double dpi
     switch (o.Kind) {
     case fkText: {
         TTextLayouts own;
-        const richtext::TRichText& rt =
-            (layouts ? *layouts : own).Get(o.Text, richtext::CmToTwips(o.Width));
+        TTextLayouts& texts = layouts ? *layouts : own;
+        const int width = richtext::CmToTwips(o.Width);
         const int height = richtext::CmToTwips(o.Height + 0.3);
         if (o.TextOptions & toUpsideDown) {
             const int f = rect.width() <= 1000 ? 1 : rect.width() <= 2000 ? 2 : 5;
@@ -472,11 +577,11 @@ void DrawObjetFus(const TObjetFus& o, QPainter& painter, double dpiX, double dpi
             image.fill(Qt::transparent);
             {
                 QPainter ip(&image);
-                rt.PaintFirstPage(ip, QPointF(0, 0), dpiX, 100.0 * zoom / f, height);
+                texts.Paint(o.Text, width, ip, QPointF(0, 0), dpiX, 100.0 * zoom / f, height);
             }
             painter.drawImage(rect, image.mirrored(true, true));
         } else {
-            rt.PaintFirstPage(painter, rect.topLeft(), dpiX, 100.0 * zoom, height);
+            texts.Paint(o.Text, width, painter, rect.topLeft(), dpiX, 100.0 * zoom, height);
         }
         break;
     }

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QPointF>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -130,9 +131,17 @@ public:
     TTextLayouts();
     ~TTextLayouts();
     const richtext::TRichText& Get(const QByteArray& rtf, int widthTwips);
+    // Paints the first page of the text as TRichText::PaintFirstPage does. A text made of plain
+    // paragraphs (no table, picture, list or shading) whose glyphs stay inside the page is drawn
+    // from its laid-out lines, without the clipping a longer or wider text needs: the cells of a
+    // list are drawn tens of thousands of times. True when drawn from its lines.
+    bool Paint(const QByteArray& rtf, int widthTwips, QPainter& painter, const QPointF& topLeft,
+               double dpi, double zoomPercent, int pageHeight);
 
 private:
-    QHash<QByteArray, std::shared_ptr<richtext::TRichText>> m_texts; // width + text
+    struct TText;
+    TText& Find(const QByteArray& rtf, int widthTwips);
+    QHash<QByteArray, std::shared_ptr<TText>> m_texts; // width + text
 };
 
 // Draws a merged object at the resolutions (dots per inch), offsets (pixels) and zoom (1.0 =

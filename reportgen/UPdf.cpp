@@ -141,7 +141,7 @@ void VersPdf(TPdfPrinter& pdf, int first, int last) {
     printing::PdfOutline* packet = nullptr;
     TPageFus page;
     TDrawPageOptions options = RunDrawOptions();
-    options.Layouts = std::make_shared<TTextLayouts>(); // rows repeat texts from page to page
+    options.Layouts = pdf.Layouts;
     for (int i = first; i <= last; ++i) {
         if (!IsPageSelected(i))
             continue;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PdfOutlines.h"
+#include "UPageFus.h"
 
 #include <QString>
 
@@ -30,6 +31,9 @@ public:
     int JpegQuality = 100;
     int DpiX = 600, DpiY = 600;
     printing::PdfFinish Finish; // information, outlines and destinations gathered so far
+    // The texts of the pages drawn so far, read and laid out once for the whole document: a
+    // run hands its pages over packet by packet, and the rows of every packet repeat them.
+    std::shared_ptr<TTextLayouts> Layouts = std::make_shared<TTextLayouts>();
 
     // The pages go to a temporary file beside Path, created at the first page; EndDoc closes
     // it, adds the outlines, puts it in Path's place and opens it when asked. Path is never

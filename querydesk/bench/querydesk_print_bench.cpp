@@ -165,7 +165,7 @@ void BM_QueryRunToPdf(benchmark::State& state) {
     }
     Report(state, pages);
 }
-BENCHMARK(BM_QueryRunToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QueryRunToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The engine alone on the same document and result file.
 void BM_EngineListToPdf(benchmark::State& state) {
@@ -185,6 +185,6 @@ void BM_EngineListToPdf(benchmark::State& state) {
     }
     Report(state, pages);
 }
-BENCHMARK(BM_EngineListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,7 @@
-// Merging list reports of 10,000 rows and writing them to PDF through reportgen.so's CreePDF:
-// pages per second and the process's peak memory. Runs off screen unless QT_QPA_PLATFORM says
+// Merging list reports of 10,000 rows (the six-column list also 100,000: pages a second stay the
+// same when the time grows with the rows) and writing them to PDF through reportgen.so's
+// CreePDF: pages per second of wall time (the merge and the drawing run on two threads) and the
+// process's peak memory. Runs off screen unless QT_QPA_PLATFORM says
 // otherwise.
 #include "UEtaFile.h"
 #include "UParam.h"
@@ -35,8 +37,8 @@ CreePDFFn Library() {
     return lib ? reinterpret_cast<CreePDFFn>(dlsym(lib, "CreePDF")) : nullptr;
 }
 
-void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
-         const QByteArray& data, QTemporaryDir& dir);
+void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, const QByteArray& data,
+         QTemporaryDir& dir);
 
 void BM_ListReportToPdf(benchmark::State& state) {
     CreePDFFn creePdf = Library();
@@ -76,8 +78,8 @@ void BM_SixColumnListToPdf(benchmark::State& state) {
         rtl::toCp1252(QStringLiteral("([[Defunts@#@L@#@") + list + QStringLiteral("]])")), dir);
 }
 
-void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
-         const QByteArray& data, QTemporaryDir& dir) {
+void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, const QByteArray& data,
+         QTemporaryDir& dir) {
     const QByteArray reportBytes = rtl::toCp1252(report);
     const QByteArray pdf = rtl::toCp1252(dir.filePath(QStringLiteral("liste.pdf")));
     int pages = 0;
@@ -97,7 +99,16 @@ void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_memory_MiB"] = benchmark::Counter(usage.ru_maxrss / 1024.0);
 }
-BENCHMARK(BM_ListReportToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SixColumnListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListReportToPdf)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_SixColumnListToPdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

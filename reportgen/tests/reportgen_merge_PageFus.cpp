@@ -1,0 +1,180 @@
+#include "UPageFus.h"
+
+#include "RichText.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <cmath>
+
+using namespace reportgen;
+
+namespace {
+
+struct Cell {
+    const char* name;
+    double left, top, width, height; // cm
+    QString text;
+    QString family = QStringLiteral("Arial");
+    double points = 10;
+    bool bold = false, italic = false, underline = false;
+    QColor colour; // none: the text colour of the drawing
+    Qt::Alignment align = Qt::AlignLeft;
+    bool plain = true; // drawn from its lines
+};
+
+QByteArray CellRtf(const Cell& c) {
+    richtext::TRichText rt;
+    rt.SetPlainText(c.text);
+    QTextCursor cursor(&rt.Document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat f;
+    f.setFontFamilies({c.family});
+    f.setFontPointSize(c.points);
+    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(c.italic);
+    f.setFontUnderline(c.underline);
+    if (c.colour.isValid())
+        f.setForeground(c.colour);
+    cursor.mergeCharFormat(f);
+    QTextBlockFormat b;
+    b.setAlignment(c.align);
+    cursor.mergeBlockFormat(b);
+    return rt.Rtf();
+}
+
+// The cells of a list: plain texts in several fonts, weights, alignments and colours, accents,
+// a text taller than its box and a word wider than its box; a table and a shaded paragraph are
+// not plain.
+std::vector<Cell> Cells() {
+    std::vector<Cell> cells;
+    const QString accents = QStringLiteral("Élise Hélène Françoise à l'Œuvre ÀÉÎÕÜ çà");
+    cells.push_back({"Nom", 0, 0, 4, 0.6, QStringLiteral("MARTIN Jeanne")});
+    cells.push_back(
+        {"Gras", 4, 0, 3.5, 0.6, QStringLiteral("Dubois"), QStringLiteral("Arial"), 11, true});
+    cells.push_back({"Italique", 7.5, 0, 3, 0.6, QStringLiteral("fjord ƒ Jour"),
+                     QStringLiteral("Times New Roman"), 12, false, true});
+    // a line under the text is drawn a pixel apart inside and outside a clip
+    cells.push_back({"Souligne", 7.5, 2, 3, 0.6, QStringLiteral("Jour férié"),
+                     QStringLiteral("Times New Roman"), 12, false, true, true, Qt::black,
+                     Qt::AlignLeft, false});
+    cells.push_back({"Droite", 10.5, 0, 3, 0.6, QStringLiteral("1 234,50"),
+                     QStringLiteral("Courier New"), 10, false, false, false, QColor(200, 0, 0),
+                     Qt::AlignRight});
+    cells.push_back({"Centre", 13.5, 0, 4, 0.6, accents, QStringLiteral("Arial"), 8, false, false,
+                     false, QColor(0, 0, 160), Qt::AlignHCenter});
+    cells.push_back({"Haut", 0, 1, 3, 0.3,
+                     QStringLiteral("Un texte de plusieurs lignes dans une case trop basse"),
+                     QStringLiteral("Arial"), 10, false, false, false, Qt::black, Qt::AlignLeft,
+                     false});
+    cells.push_back({"Large", 3.5, 1, 1, 0.6, QStringLiteral("Anticonstitutionnellement"),
+                     QStringLiteral("Arial"), 10, false, false, false, Qt::black, Qt::AlignLeft,
+                     false});
+    cells.push_back({"Lignes", 5, 1, 5, 1.6,
+                     QStringLiteral("Deux paragraphes\nle second justifié sur toute la largeur de "
+                                    "la case"),
+                     QStringLiteral("Carlito"), 9, false, false, false, QColor(0, 120, 0),
+                     Qt::AlignJustify});
+    cells.push_back({"Vide", 10.5, 1, 2, 0.6, QString()});
+    return cells;
+}
+
+QByteArray TableRtf() {
+    richtext::TRichText rt;
+    QTextCursor cursor(&rt.Document());
+    QTextTable* table = cursor.insertTable(1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Carré"));
+    table->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("12"));
+    return rt.Rtf();
+}
+
+QByteArray ShadedRtf() {
+    richtext::TRichText rt;
+    rt.SetPlainText(QStringLiteral("Ombré"));
+    QTextCursor cursor(&rt.Document());
+    QTextBlockFormat b;
+    b.setBackground(QColor(220, 220, 220));
+    cursor.mergeBlockFormat(b);
+    return rt.Rtf();
+}
+
+QRect Box(const TObjetFus& o, double dpi, double zoom) {
+    auto px = [&](double cm) { return int(std::lround(dpi * cm / 2.54)); };
+    return QRect(int(std::lround(px(o.Left) * zoom)), int(std::lround(px(o.Top) * zoom)),
+                 int(std::lround(px(o.Width) * zoom)), int(std::lround(px(o.Height) * zoom)));
+}
+
+} // namespace
+
+// The cells drawn from their lines give the pixels of the rich-text drawing, at several
+// resolutions and zooms; only the plain ones that fit take that road.
+TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
+    std::vector<TObjetFus> objets;
+    std::vector<bool> plain;
+    for (const Cell& c : Cells()) {
+        TObjetFus o;
+        o.Name = QString::fromLatin1(c.name);
+        o.Left = c.left;
+        o.Top = c.top;
+        o.Width = c.width;
+        o.Height = c.height;
+        o.Text = CellRtf(c);
+        objets.push_back(o);
+        plain.push_back(c.plain);
+    }
+    for (const QByteArray& rtf : {TableRtf(), ShadedRtf()}) {
+        TObjetFus o;
+        o.Left = 13;
+        o.Top = 1 + 0.8 * double(objets.size() - 10);
+        o.Width = 5;
+        o.Height = 0.8;
+        o.Text = rtf;
+        objets.push_back(o);
+        plain.push_back(false);
+    }
+    const struct { double dpi, zoom; } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}};
+    for (const auto& v : views) {
+        const QSize size(int(20 / 2.54 * v.dpi * v.zoom), int(4 / 2.54 * v.dpi * v.zoom));
+        QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
+        fast.fill(Qt::white);
+        rich.fill(Qt::white);
+        TTextLayouts layouts;
+        {
+            QPainter painter(&fast);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (size_t i = 0; i < objets.size(); ++i) {
+                const TObjetFus& o = objets[i];
+                const bool drawn = layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
+                                                 Box(o, v.dpi, v.zoom).topLeft(), v.dpi,
+                                                 100 * v.zoom, richtext::CmToTwips(o.Height + 0.3));
+                EXPECT_EQ(drawn, bool(plain[i])) << o.Name.toStdString() << " at " << v.dpi;
+            }
+        }
+        {
+            QPainter painter(&rich);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const TObjetFus& o : objets) {
+                richtext::TRichText rt;
+                rt.SetPageWidth(richtext::CmToTwips(o.Width));
+                rt.SetRtf(o.Text);
+                rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
+                                  richtext::CmToTwips(o.Height + 0.3));
+            }
+        }
+        int different = 0, inked = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                different += fast.pixel(x, y) != rich.pixel(x, y);
+                inked += fast.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
+        EXPECT_GT(inked, 100);
+    }
+}
