@@ -412,6 +412,8 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
             WriteToLog(QStringLiteral("<ChargeCarto> ") + answer);
         }
     }
+    if (jointure)
+        jointure->setWorkZoneMgr(workZone.get());
     if (!jointure || !connectJoin())
         return loadFail(QStringLiteral("Connexion à la base de données impossible"));
     prepareOverlay(QStringLiteral("BoundingBoxBuilding"));
