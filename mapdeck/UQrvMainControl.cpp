@@ -1672,6 +1672,27 @@ bool sameExtent(const gis::TGIS_Extent& a, const gis::TGIS_Extent& b) {
     return a.XMin == b.XMin && a.YMin == b.YMin && a.XMax == b.XMax && a.YMax == b.YMax;
 }
 
+// The joined theme classes of the plots in view, by map id: what colours their labels.
+TDataByIdCarto joinedDataOfView(gis::TGIS_LayerVector& copy, const gis::TGIS_Extent& extent,
+                                const QString& joinField, const QStringList& fields) {
+    TDataByIdCarto data;
+    const int joinAt = copy.FindField(joinField);
+    QList<int> at;
+    for (const QString& f : fields)
+        at << copy.FindField(f);
+    for (gis::TGIS_Shape* s : copy.Loop(extent)) {
+        const QString id =
+            (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
+        if (id.isEmpty())
+            continue;
+        QHash<QString, QString>& row = data[id];
+        for (int i = 0; i < fields.size(); ++i)
+            if (at[i] >= 0)
+                row.insert(fields[i], QString::number(s->GetFieldAt(at[i]).toInt()));
+    }
+    return data;
+}
+
 } // namespace
 
 bool TQrvMainControl::loadChartInternal(int pnType, int pnLevel, int pnChartMode) {
@@ -1935,6 +1956,7 @@ void TQrvMainControl::GISExtentChange() {
         if (code == 0 && layerExcludedWork && worksShown)
             copyExcludedLocations(*copy, active);
         if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
+            w.setDictDataCol(joinedDataOfView(*copy, active, w.champJointureCouche(), FIELDS_CARTO));
             w.getLabeler()->setLabelLayer(copy);
             w.refreshLabels(active, _labelCodeMode, false, currentTheme);
         }

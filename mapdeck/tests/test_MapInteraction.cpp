@@ -731,3 +731,25 @@ TEST(MapLayers, ADivisionFilterThatCannotBeReadLeavesThePlotsDrawnAndTheMouseWor
     EXPECT_EQ(m.viewer()->OpenErrors().filter(QStringLiteral("trop imbriquée")).size(),
               refused.size());
 }
+
+TEST(MapLabels, APlotsLabelTakesTheColourOfItsThemeClass) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    // A1 is of occupation 1, which the theme labels in red; A2 of 2, which it leaves black.
+    m.control.changeTheme(0);
+    ASSERT_NE(item(m.control, "numemplcourt"), nullptr);
+    item(m.control, "numemplcourt")->trigger();
+    const QVLayerCarto* plots = m.control.getLayerByType(0);
+    auto label = [plots](const QString& id) { return plots->getDicoLabels().value(id); };
+    EXPECT_EQ(label(A1).getLabelString(), QStringLiteral("A-1"));
+    EXPECT_EQ(label(A1).getLabelColor(), 0x0000FFu);
+    EXPECT_EQ(label(A1).getFontName(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(label(A2).getLabelString(), QStringLiteral("A-2"));
+    EXPECT_EQ(label(A2).getLabelColor(), 0u);
+    // without a theme every label is black; the theme back, A1 red again
+    m.control.changeTheme(-1);
+    EXPECT_EQ(label(A1).getLabelColor(), 0u);
+    EXPECT_EQ(label(A1).getLabelString(), QStringLiteral("A-1"));
+    m.control.changeTheme(0);
+    EXPECT_EQ(label(A1).getLabelColor(), 0x0000FFu);
+}
