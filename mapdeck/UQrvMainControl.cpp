@@ -1804,9 +1804,14 @@ void TQrvMainControl::reloadThmDuration() {
 }
 
 void TQrvMainControl::setLabelMode(int mode) {
+    const bool wereOff = _labelCodeMode < 0;
     _labelCodeMode = mode;
     if (userContext)
         userContext->setSelectedLabel(mode);
+    // Labels off before and after: a rebuild would give the same copies (a map load without
+    // labels joined the whole view a second time for nothing).
+    if (wereOff && mode < 0)
+        return;
     forceRebuild();
     GISExtentChange();
 }

@@ -753,3 +753,16 @@ TEST(MapLabels, APlotsLabelTakesTheColourOfItsThemeClass) {
     m.control.changeTheme(0);
     EXPECT_EQ(label(A1).getLabelColor(), 0x0000FFu);
 }
+
+TEST(MapLabels, ALoadWithoutLabelsJoinsTheViewOnceAndLabelsOnAndOffRebuild) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    EXPECT_EQ(m.control.rebuildCount(), 1);
+    item(m.control, "aucuneetiquette")->trigger();
+    EXPECT_EQ(m.control.rebuildCount(), 1);
+    item(m.control, "numemplcourt")->trigger();
+    EXPECT_EQ(m.control.rebuildCount(), 2);
+    EXPECT_FALSE(m.control.getLayerByType(0)->getDicoLabels().isEmpty());
+    item(m.control, "aucuneetiquette")->trigger();
+    EXPECT_EQ(m.control.rebuildCount(), 3);
+}
