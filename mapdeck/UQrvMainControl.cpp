@@ -1672,7 +1672,7 @@ bool sameExtent(const gis::TGIS_Extent& a, const gis::TGIS_Extent& b) {
     return a.XMin == b.XMin && a.YMin == b.YMin && a.XMax == b.XMax && a.YMax == b.YMax;
 }
 
-// The joined theme classes of the plots in view, by map id: what colours their labels.
+// The joined classes of the plots in view, by map id: what colours their labels.
 TDataByIdCarto joinedDataOfView(gis::TGIS_LayerVector& copy, const gis::TGIS_Extent& extent,
                                 const QString& joinField, const QStringList& fields) {
     TDataByIdCarto data;
@@ -1961,7 +1961,11 @@ void TQrvMainControl::GISExtentChange() {
         if (code == 0 && layerExcludedWork && worksShown)
             copyExcludedLocations(*copy, active);
         if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
-            w.setDictDataCol(joinedDataOfView(*copy, active, w.champJointureCouche(), FIELDS_CARTO));
+            // Only the current theme's class colours a label.
+            const QString themeField = LabelCarto::themeField(currentTheme);
+            w.setDictDataCol(joinedDataOfView(*copy, active, w.champJointureCouche(),
+                                              themeField.isEmpty() ? QStringList()
+                                                                   : QStringList{themeField}));
             w.getLabeler()->setLabelLayer(copy);
             w.refreshLabels(active, _labelCodeMode, false, currentTheme);
         }
