@@ -752,6 +752,29 @@ TEST(MapLabels, APlotsLabelTakesTheColourOfItsThemeClass) {
     EXPECT_EQ(label(A1).getLabelString(), QStringLiteral("A-1"));
     m.control.changeTheme(0);
     EXPECT_EQ(label(A1).getLabelColor(), 0x0000FFu);
+    // drawn so, near A1, once the view is close enough for labels: red text, none without labels
+    const auto s = plots->getdictUids().value(A1);
+    const gis::TGIS_Extent e = s->Extent();
+    const double w = e.XMax - e.XMin, h = e.YMax - e.YMin;
+    m.viewer()->SetVisibleExtent({e.XMin - w, e.YMin - h, e.XMax + w, e.YMax + h});
+    m.control.GISExtentChange();
+    const auto redPixels = [&m] {
+        const QImage frame = m.viewer()->Snapshot();
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor p = frame.pixelColor(x, y);
+                n += p.red() >= 250 && p.green() <= 20 && p.blue() <= 20;
+            }
+        return n;
+    };
+    EXPECT_GT(redPixels(), 0);
+    m.control.changeTheme(-1);
+    EXPECT_EQ(redPixels(), 0);
+    m.control.changeTheme(0);
+    EXPECT_GT(redPixels(), 0);
+    item(m.control, "aucuneetiquette")->trigger();
+    EXPECT_EQ(redPixels(), 0);
 }
 
 TEST(MapLabels, ALoadWithoutLabelsJoinsTheViewOnceAndLabelsOnAndOffRebuild) {
