@@ -2,6 +2,7 @@
 
 #include "UBddRequest.h"
 #include "ULayerCarto.h"
+#include "UWorkManager.h"
 
 #include "UConnection.h"
 #include "UExternalLayer.h"
@@ -17,13 +18,15 @@
 
 namespace mapdeck {
 
-QString JoinLayer::initConnexion(const QString& conStr, const QString& schema, bool, bool workManagement) {
+QString JoinLayer::initConnexion(const QString& conStr, const QString& schema, bool,
+                                 bool workManagement) {
     connectString = conStr;
     WorkMnanagementEnable = workManagement;
     try {
         connectionADO = qvcarto::Connection::getConnection(conStr);
-        bddSchema = schema.isEmpty() || schema.endsWith(QLatin1Char('.')) ? schema
-                                                                          : schema + QLatin1Char('.');
+        bddSchema = schema.isEmpty() || schema.endsWith(QLatin1Char('.'))
+                        ? schema
+                        : schema + QLatin1Char('.');
         if (!connectionADO)
             return qvcarto::Connection::getErrorMessage();
         return QStringLiteral("OK");
@@ -38,17 +41,17 @@ void JoinLayer::closeConnexion() {
     connectionADO = nullptr;
 }
 
-std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations,
-                                                            const gis::TGIS_Extent& extent,
-                                                            gis::TGIS_ViewerWnd* GIS,
-                                                            qvcarto::TUserContext* ctx) {
+std::shared_ptr<gis::TGIS_LayerVector>
+JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_Extent& extent,
+                     gis::TGIS_ViewerWnd* GIS, qvcarto::TUserContext* ctx) {
     userContext = ctx;
     currentLayerKalmora = w;
     const int code = w->typeLayerKalmora();
     durationProc.reset();
     if (((code >= 20 && code <= 29) || code == 50) && w->isWithStatProcessing()) {
         durationProc = std::make_unique<ProcessingStat>();
-        durationProc->initProcessingStat(w, locations, connectionADO, bddSchema, ctx, WorkMnanagementEnable);
+        durationProc->initProcessingStat(w, locations, connectionADO, bddSchema, ctx,
+                                         WorkMnanagementEnable);
     }
     fldNameIDShape = w->champJointureCouche();
     if (!w->getSorting() && w->getExternalLayer()) {
@@ -93,12 +96,14 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initLayer(QVLayerCarto* w, QVL
             c->SetField(fldNameIDShape, s->GetField(fldNameIDShape));
             c->SetField(QStringLiteral("QV_SELECT"), false);
             if (hasType)
-                c->SetField(QStringLiteral("OBJECT_TYP"), s->GetField(QStringLiteral("OBJECT_TYP")));
+                c->SetField(QStringLiteral("OBJECT_TYP"),
+                            s->GetField(QStringLiteral("OBJECT_TYP")));
         }
         copy->Unlock();
     } else if (source) {
         copy->ImportLayer(*source, extent,
-                          code == 120 ? gis::gisShapeTypeArc : gis::gisShapeTypePolygon, QString(), false);
+                          code == 120 ? gis::gisShapeTypeArc : gis::gisShapeTypePolygon, QString(),
+                          false);
         copy->Name = source->Name + QLatin1Char('2');
         copy->SetCS(source->CS());
     }
@@ -107,8 +112,8 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initLayer(QVLayerCarto* w, QVL
     return copy;
 }
 
-void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, const QDateTime& dtRef,
-                          const QString&, const QStringList& fields) {
+void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict,
+                          const QDateTime& dtRef, const QString&, const QStringList& fields) {
     if (durationProc) {
         const auto counters = durationProc->calculateStat(ids, dtRef);
         statements << QStringLiteral("STAT:%1").arg(ids.size());
@@ -139,7 +144,8 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
             if (!z.isEmpty())
                 zones << z;
     TBoundSelect select;
-    select.sql = select.shown = QStringLiteral("SELECT DISTINCT * FROM ") + bddSchema + QStringLiteral("KM_CARTO_EMPL");
+    select.sql = select.shown =
+        QStringLiteral("SELECT DISTINCT * FROM ") + bddSchema + QStringLiteral("KM_CARTO_EMPL");
     appendInList(select, QStringLiteral(" WHERE ID_CARTO_EMPL IN ("), ids);
     if (!zones.isEmpty())
         appendInList(select, QStringLiteral(" and ID_DECOUP1 NOT IN ("), zones);
@@ -182,8 +188,9 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
         return;
     TBoundSelect works;
     works.sql = works.shown =
-        QStringLiteral("SELECT DISTINCT t.CD_T,t.CLE_EMPL,t.ID_CARTO_EMPL,t.DT_DEBUT_PREV,t.DT_DEBUT,"
-                       "t.DT_FIN_PREV,t.DT_FIN,t.IMPACTE_TRAV,t.ACCESSIBLE FROM ") +
+        QStringLiteral(
+            "SELECT DISTINCT t.CD_T,t.CLE_EMPL,t.ID_CARTO_EMPL,t.DT_DEBUT_PREV,t.DT_DEBUT,"
+            "t.DT_FIN_PREV,t.DT_FIN,t.IMPACTE_TRAV,t.ACCESSIBLE FROM ") +
         bddSchema + QStringLiteral("KM_CARTO_TRAV t LEFT JOIN ") + bddSchema +
         QStringLiteral("KM_CARTO_EMPL e ON e.ID_CARTO_EMPL=t.ID_CARTO_EMPL");
     appendInList(works, QStringLiteral(" WHERE t.ID_CARTO_EMPL IN ("), ids);
@@ -196,8 +203,12 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
               [&](const QStringList& v) {
                   int state = worksState(unixColumn(v[2]), unixColumn(v[3]), unixColumn(v[4]),
                                          unixColumn(v[5]), dtRef);
-                  if (excludedWork && excludedWork(v[1], v[0].toInt()))
-                      state = -1;
+                  if (wMgr) {
+                      const auto& removed = wMgr->getDictZoneEmplDelete();
+                      const auto it = removed.constFind(v[1]);
+                      if (it != removed.cend() && it->getCD_T() == int(v[0].toDouble()))
+                          state = -1;
+                  }
                   states[v[1]] << state;
               });
     const int worksAt = fields.indexOf(QStringLiteral("TRAVAUX"));
@@ -213,11 +224,10 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict, co
     }
 }
 
-std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initJoin(const QStringList& fields,
-                                                           const QString& joinField,
-                                                           std::shared_ptr<gis::TGIS_LayerVector> copy,
-                                                           gis::TGIS_LayerVector*, bool,
-                                                           const QDateTime& dtRef) {
+std::shared_ptr<gis::TGIS_LayerVector>
+JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
+                    std::shared_ptr<gis::TGIS_LayerVector> copy, gis::TGIS_LayerVector*, bool,
+                    const QDateTime& dtRef) {
     statements.clear();
     if (!copy)
         return copy;
@@ -259,7 +269,8 @@ std::shared_ptr<gis::TGIS_LayerVector> JoinLayer::initJoin(const QStringList& fi
                 }
             s->MakeEditable()->CopyGeometry(flat);
         }
-        const QString id = (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
+        const QString id =
+            (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
         if (id.isEmpty())
             continue;
         const auto row = dict.constFind(id);

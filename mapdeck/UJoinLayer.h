@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace ado {
@@ -29,6 +28,7 @@ class TUserContext;
 namespace mapdeck {
 
 class QVLayerCarto;
+class WorkManager;
 
 class JoinLayer {
 public:
@@ -36,10 +36,9 @@ public:
     QString initConnexion(const QString& connectString, const QString& schema, bool withLog,
                           bool workManagement);
     void closeConnexion();
-    // Locations whose work zone is being deleted: their works show no state.
-    void setExcludedWork(std::function<bool(const QString& mapId, int cdT)> excluded) {
-        excludedWork = std::move(excluded);
-    }
+    // The current work's manager (not owned, none allowed): the locations leaving its deleted
+    // zones show no state for that work.
+    void setWorkZoneMgr(const WorkManager* mgr) { wMgr = mgr; }
     std::shared_ptr<gis::TGIS_LayerVector> initLayer(QVLayerCarto* layerKalmora,
                                                      QVLayerCarto* layerKalmoraEmpl,
                                                      const gis::TGIS_Extent& activeViewExtent,
@@ -66,7 +65,7 @@ private:
     bool WorkMnanagementEnable = false;
     QVLayerCarto* currentLayerKalmora = nullptr;
     QString connectString;
-    std::function<bool(const QString&, int)> excludedWork;
+    const WorkManager* wMgr = nullptr;
     QStringList statements;
 };
 

@@ -11,18 +11,19 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSet>
 #include <stdexcept>
 
 namespace mapdeck {
 namespace {
 
-const char* const kThemeFiles[] = {"TOMBE_DEFAULT.ini", "TOMBE_OCCUPATION.ini", "TOMBE_ECHEANCE.ini",
-                                   "TOMBE_ETAT.ini",    "TOMBE_DANGER.ini",     "TOMBE_DUREE.ini",
-                                   "TOMBE_REMARQUE.ini", "TOMBE_TRAVAUX.ini",   "TOMBE_TC.ini",
-                                   "TOMBE_MVT.ini"};
-const char* const kThemeFields[] = {"",      "OCCUPATION",  "DATE_ECHEANCE", "ETAT",
-                                    "DANGEROSITE", "DUREE", "REMARQUABLE",   "TRAVAUX",
-                                    "EMPL_TC", "DERNIER_MVT"};
+const char* const kThemeFiles[] = {
+    "TOMBE_DEFAULT.ini", "TOMBE_OCCUPATION.ini", "TOMBE_ECHEANCE.ini", "TOMBE_ETAT.ini",
+    "TOMBE_DANGER.ini",  "TOMBE_DUREE.ini",      "TOMBE_REMARQUE.ini", "TOMBE_TRAVAUX.ini",
+    "TOMBE_TC.ini",      "TOMBE_MVT.ini"};
+const char* const kThemeFields[] = {
+    "",      "OCCUPATION",  "DATE_ECHEANCE", "ETAT",    "DANGEROSITE",
+    "DUREE", "REMARQUABLE", "TRAVAUX",       "EMPL_TC", "DERNIER_MVT"};
 
 QString dateLabel(const QString& value) {
     bool ok = false;
@@ -63,8 +64,7 @@ QString LabelCarto::initLabelCarto(const QStringList& lstFields, const QString& 
     cWriteToLog = ctx && ctx->getEnableLog();
     cLogFileName = ctx ? ctx->logFileNameFor(QStringLiteral("LabelCarto")) : QString();
     if (layerType == 0 || layerType == 1) {
-        const QString folder =
-            QFileInfo(params.value(QStringLiteral("ZAZ_PROJET"))).absolutePath();
+        const QString folder = QFileInfo(params.value(QStringLiteral("ZAZ_PROJET"))).absolutePath();
         readThemes(folder, ctx && ctx->isAppliVersionNewerThan(4, 2));
     }
     connectionADO = qvcarto::Connection::getConnection(connexionString);
@@ -92,8 +92,8 @@ void LabelCarto::readThemes(const QString& folder, bool newer) {
             const QString value = query[1].trimmed();
             if (value.isEmpty() || !qvcarto::isDecimalNumber(value))
                 continue;
-            const QString color =
-                ini.readString(section, QStringLiteral("Label.Font.Color"), QStringLiteral("Black"));
+            const QString color = ini.readString(section, QStringLiteral("Label.Font.Color"),
+                                                 QStringLiteral("Black"));
             WriteToLog(QStringLiteral("[initLabelCarto] Thematique = %1 Valeur = %2 couleur = %3")
                            .arg(key, value, color));
             if (colors.contains(value))
@@ -117,9 +117,12 @@ TLabelDict LabelCarto::getLabels(const gis::TGIS_Extent& extent,
     TLabelDict result;
     indexLabel = indLabel;
     QStringList ids;
+    QSet<QString> listed;
     if (labelLayer)
-        for (gis::TGIS_Shape* s : labelLayer->Loop(extent))
+        for (gis::TGIS_Shape* s : labelLayer->Loop(extent)) {
             ids << s->GetField(fieldIDCarto).toString();
+            listed.insert(ids.last());
+        }
     if (layerType != 0 && layerType != 1)
         return result;
     const QString key = QString::number(pnChartMode);
@@ -129,7 +132,9 @@ TLabelDict LabelCarto::getLabels(const gis::TGIS_Extent& extent,
     if (dictIdCartoSelect) {
         WriteToLog(QStringLiteral("[getLabels] dictIdCartoSelect not null"));
         for (auto it = dictIdCartoSelect->cbegin(); it != dictIdCartoSelect->cend(); ++it) {
-            ids << it.key();
+            // The joined data is mostly the plots in view: each id is asked for once.
+            if (!listed.contains(it.key()))
+                ids << it.key();
             const uint32_t color =
                 valueField.isEmpty() ? 0 : colors.value(it.value().value(valueField), 0);
             TLabelContent label;
@@ -140,11 +145,12 @@ TLabelDict LabelCarto::getLabels(const gis::TGIS_Extent& extent,
     if (indexLabel < 0 || indexLabel >= labellstFields.size())
         return result;
     const QString field = labellstFields[indexLabel];
-    const QString head = QStringLiteral("SELECT DISTINCT ID_CARTO_EMPL,") + field +
-                         QStringLiteral(" FROM ") + bddSchema +
-                         (forBuilding ? QStringLiteral("KM_CARTO_EMPL WHERE ID_BATI IS NOT NULL AND "
-                                                       "ID_CARTO_EMPL IN (")
-                                      : QStringLiteral("KM_CARTO_EMPL WHERE ID_CARTO_EMPL IN ("));
+    const QString head =
+        QStringLiteral("SELECT DISTINCT ID_CARTO_EMPL,") + field + QStringLiteral(" FROM ") +
+        bddSchema +
+        (forBuilding ? QStringLiteral("KM_CARTO_EMPL WHERE ID_BATI IS NOT NULL AND "
+                                      "ID_CARTO_EMPL IN (")
+                     : QStringLiteral("KM_CARTO_EMPL WHERE ID_CARTO_EMPL IN ("));
     const RestrictedZones zones(context ? context->getUserRights() : 0,
                                 context ? context->getLstZones() : QStringList());
     for (const QStringList& slice : sliceIds(ids, true)) {
@@ -161,33 +167,34 @@ void LabelCarto::copyAttribute(const TBoundSelect& select, const QString& field,
     try {
         if (!connectionADO)
             throw std::runtime_error(qvcarto::Connection::getErrorMessage().toStdString());
-        runSelect(*connectionADO, select, {QStringLiteral("ID_CARTO_EMPL"), field},
-                  [&](const QStringList& row) {
-                      QString text;
-                      if (field.compare(QLatin1String("DATE_ECHEANCE"), Qt::CaseInsensitive) == 0) {
-                          text = dateLabel(row[1]);
-                      } else if (field.compare(QLatin1String("CLE_EMPL"), Qt::CaseInsensitive) == 0) {
-                          WriteToLog(QStringLiteral("<copyAttribute> cle_empl =") + row[1]);
-                          TBoundSelect deceased;
-                          deceased.sql = QStringLiteral("SELECT DISTINCT DEFUNT FROM ") + bddSchema +
-                                         QStringLiteral("KM_CARTO_DEFUNT WHERE CLE_EMPL=:V0");
-                          deceased.shown = deceased.sql;
-                          deceased.values << row[1].toLongLong();
-                          runSelect(*connectionADO, deceased, {QStringLiteral("DEFUNT")},
-                                    [&](const QStringList& d) { text += d[0] + QChar(13); });
-                      } else {
-                          text = row[1];
-                          WriteToLog(QStringLiteral("<copyAttribute> Label =") + text);
-                      }
-                      auto it = result.find(row[0]);
-                      if (it != result.end()) {
-                          it->setLabelString(text);
-                      } else {
-                          TLabelContent label;
-                          label.initLabel(text, 0, QString(), QString());
-                          result.insert(row[0], label);
-                      }
-                  });
+        runSelect(
+            *connectionADO, select, {QStringLiteral("ID_CARTO_EMPL"), field},
+            [&](const QStringList& row) {
+                QString text;
+                if (field.compare(QLatin1String("DATE_ECHEANCE"), Qt::CaseInsensitive) == 0) {
+                    text = dateLabel(row[1]);
+                } else if (field.compare(QLatin1String("CLE_EMPL"), Qt::CaseInsensitive) == 0) {
+                    WriteToLog(QStringLiteral("<copyAttribute> cle_empl =") + row[1]);
+                    TBoundSelect deceased;
+                    deceased.sql = QStringLiteral("SELECT DISTINCT DEFUNT FROM ") + bddSchema +
+                                   QStringLiteral("KM_CARTO_DEFUNT WHERE CLE_EMPL=:V0");
+                    deceased.shown = deceased.sql;
+                    deceased.values << row[1].toLongLong();
+                    runSelect(*connectionADO, deceased, {QStringLiteral("DEFUNT")},
+                              [&](const QStringList& d) { text += d[0] + QChar(13); });
+                } else {
+                    text = row[1];
+                    WriteToLog(QStringLiteral("<copyAttribute> Label =") + text);
+                }
+                auto it = result.find(row[0]);
+                if (it != result.end()) {
+                    it->setLabelString(text);
+                } else {
+                    TLabelContent label;
+                    label.initLabel(text, 0, QString(), QString());
+                    result.insert(row[0], label);
+                }
+            });
     } catch (const std::exception& e) {
         WriteToLog(QStringLiteral("<copyAttribute> Erreur : ") + QString::fromUtf8(e.what()) +
                    QStringLiteral(" est survenue dans la requête ") + select.shown);

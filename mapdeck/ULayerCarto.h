@@ -74,6 +74,7 @@ public:
     const QStringList& getSelectedIds() const { return idsSelected; }
     void setSelectedIds(const QStringList& ids) { idsSelected = ids; }
     void setDictDataCol(const TDataByIdCarto& data) { _dictDataCol = data; }
+    const TDataByIdCarto& getDictDataCol() const { return _dictDataCol; }
     void setRequestColumb(TRequestColumb* r) { _requestColumb = r; }
     bool getSorting() const { return sorting; }
     LabelCarto* getLabeler() const { return theLabelCarto.get(); }

@@ -412,6 +412,8 @@ bool TQrvMainControl::ChargeCarto(const QString& lstParams) {
             WriteToLog(QStringLiteral("<ChargeCarto> ") + answer);
         }
     }
+    if (jointure)
+        jointure->setWorkZoneMgr(workZone.get());
     if (!jointure || !connectJoin())
         return loadFail(QStringLiteral("Connexion à la base de données impossible"));
     prepareOverlay(QStringLiteral("BoundingBoxBuilding"));
@@ -1670,6 +1672,27 @@ bool sameExtent(const gis::TGIS_Extent& a, const gis::TGIS_Extent& b) {
     return a.XMin == b.XMin && a.YMin == b.YMin && a.XMax == b.XMax && a.YMax == b.YMax;
 }
 
+// The joined classes of the plots in view, by map id: what colours their labels.
+TDataByIdCarto joinedDataOfView(gis::TGIS_LayerVector& copy, const gis::TGIS_Extent& extent,
+                                const QString& joinField, const QStringList& fields) {
+    TDataByIdCarto data;
+    const int joinAt = copy.FindField(joinField);
+    QList<int> at;
+    for (const QString& f : fields)
+        at << copy.FindField(f);
+    for (gis::TGIS_Shape* s : copy.Loop(extent)) {
+        const QString id =
+            (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
+        if (id.isEmpty())
+            continue;
+        QHash<QString, QString>& row = data[id];
+        for (int i = 0; i < fields.size(); ++i)
+            if (at[i] >= 0)
+                row.insert(fields[i], QString::number(s->GetFieldAt(at[i]).toInt()));
+    }
+    return data;
+}
+
 } // namespace
 
 bool TQrvMainControl::loadChartInternal(int pnType, int pnLevel, int pnChartMode) {
@@ -1781,9 +1804,14 @@ void TQrvMainControl::reloadThmDuration() {
 }
 
 void TQrvMainControl::setLabelMode(int mode) {
+    const bool wereOff = _labelCodeMode < 0;
     _labelCodeMode = mode;
     if (userContext)
         userContext->setSelectedLabel(mode);
+    // Labels off before and after: a rebuild would give the same copies (a map load without
+    // labels joined the whole view a second time for nothing).
+    if (wereOff && mode < 0)
+        return;
     forceRebuild();
     GISExtentChange();
 }
@@ -1933,6 +1961,11 @@ void TQrvMainControl::GISExtentChange() {
         if (code == 0 && layerExcludedWork && worksShown)
             copyExcludedLocations(*copy, active);
         if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
+            // Only the current theme's class colours a label.
+            const QString themeField = LabelCarto::themeField(currentTheme);
+            w.setDictDataCol(joinedDataOfView(*copy, active, w.champJointureCouche(),
+                                              themeField.isEmpty() ? QStringList()
+                                                                   : QStringList{themeField}));
             w.getLabeler()->setLabelLayer(copy);
             w.refreshLabels(active, _labelCodeMode, false, currentTheme);
         }

@@ -8,6 +8,8 @@
 #include "GisShape.h"
 #include "GisViewerWnd.h"
 #include "PNGComponents.h"
+#include "UCartoServices.h"
+#include "UJoinLayer.h"
 #include "UQVUtils.h"
 #include "formHelp.h"
 
@@ -254,7 +256,16 @@ void TQrvMainControl::setIndexLayer(int type) {
 }
 
 void TQrvMainControl::setWorkManager(std::unique_ptr<WorkManager> manager) {
+    // Neither is left pointing at the manager replaced here.
+    if (jointure)
+        jointure->setWorkZoneMgr(nullptr);
+    if (_requestColumb)
+        _requestColumb->setWorkZoneMgr(nullptr);
     workZone = std::move(manager);
+    if (jointure)
+        jointure->setWorkZoneMgr(workZone.get());
+    if (_requestColumb)
+        _requestColumb->setWorkZoneMgr(workZone.get());
 }
 
 void TQrvMainControl::setCartoEditor(std::unique_ptr<TCartoEditor> editor) {

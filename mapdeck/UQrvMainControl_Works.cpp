@@ -107,11 +107,7 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
     if (!GIS)
         return;
     affEmpl(QString::number(id_T) + QStringLiteral(",-1"), QStringLiteral("80"), false, 0);
-    if (_requestColumb)
-        _requestColumb->setWorkZoneMgr(nullptr); // never left pointing at the manager replaced here
-    workZone = std::make_unique<WorkManager>();
-    if (_requestColumb)
-        _requestColumb->setWorkZoneMgr(workZone.get());
+    setWorkManager(std::make_unique<WorkManager>());
     QVLayerCarto* locations = getLayerByType(0);
     QStringList keptSelection;
     if (locations && locations->getLayer()) {

@@ -344,6 +344,14 @@ void TFrmColumbarium::initWithColumbariumId(const QString& id, const QString& li
         if (requestColumb)
             _dictDataCol = requestColumb->attributesFromId(id);
     }
+    // The locations' labels take their colours from the cases' classes (none without a file).
+    if (_layerCarto) {
+        TDataByIdCarto data;
+        for (auto it = _dictDataCol.cbegin(); it != _dictDataCol.cend(); ++it)
+            for (auto f = it.value().cbegin(); f != it.value().cend(); ++f)
+                data[it.key()][f.key()] = QString::number(f.value());
+        _layerCarto->setDictDataCol(data);
+    }
     _currentIdFace.clear();
     loadTOC();
     _editMode = editMode;

@@ -731,3 +731,61 @@ TEST(MapLayers, ADivisionFilterThatCannotBeReadLeavesThePlotsDrawnAndTheMouseWor
     EXPECT_EQ(m.viewer()->OpenErrors().filter(QStringLiteral("trop imbriquée")).size(),
               refused.size());
 }
+
+TEST(MapLabels, APlotsLabelTakesTheColourOfItsThemeClass) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    // A1 is of occupation 1, which the theme labels in red; A2 of 2, which it leaves black.
+    m.control.changeTheme(0);
+    ASSERT_NE(item(m.control, "numemplcourt"), nullptr);
+    item(m.control, "numemplcourt")->trigger();
+    const QVLayerCarto* plots = m.control.getLayerByType(0);
+    auto label = [plots](const QString& id) { return plots->getDicoLabels().value(id); };
+    EXPECT_EQ(label(A1).getLabelString(), QStringLiteral("A-1"));
+    EXPECT_EQ(label(A1).getLabelColor(), 0x0000FFu);
+    EXPECT_EQ(label(A1).getFontName(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(label(A2).getLabelString(), QStringLiteral("A-2"));
+    EXPECT_EQ(label(A2).getLabelColor(), 0u);
+    // without a theme every label is black; the theme back, A1 red again
+    m.control.changeTheme(-1);
+    EXPECT_EQ(label(A1).getLabelColor(), 0u);
+    EXPECT_EQ(label(A1).getLabelString(), QStringLiteral("A-1"));
+    m.control.changeTheme(0);
+    EXPECT_EQ(label(A1).getLabelColor(), 0x0000FFu);
+    // drawn so, near A1, once the view is close enough for labels: red text, none without labels
+    const auto s = plots->getdictUids().value(A1);
+    const gis::TGIS_Extent e = s->Extent();
+    const double w = e.XMax - e.XMin, h = e.YMax - e.YMin;
+    m.viewer()->SetVisibleExtent({e.XMin - w, e.YMin - h, e.XMax + w, e.YMax + h});
+    m.control.GISExtentChange();
+    const auto redPixels = [&m] {
+        const QImage frame = m.viewer()->Snapshot();
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor p = frame.pixelColor(x, y);
+                n += p.red() >= 250 && p.green() <= 20 && p.blue() <= 20;
+            }
+        return n;
+    };
+    EXPECT_GT(redPixels(), 0);
+    m.control.changeTheme(-1);
+    EXPECT_EQ(redPixels(), 0);
+    m.control.changeTheme(0);
+    EXPECT_GT(redPixels(), 0);
+    item(m.control, "aucuneetiquette")->trigger();
+    EXPECT_EQ(redPixels(), 0);
+}
+
+TEST(MapLabels, ALoadWithoutLabelsJoinsTheViewOnceAndLabelsOnAndOffRebuild) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    EXPECT_EQ(m.control.rebuildCount(), 1);
+    item(m.control, "aucuneetiquette")->trigger();
+    EXPECT_EQ(m.control.rebuildCount(), 1);
+    item(m.control, "numemplcourt")->trigger();
+    EXPECT_EQ(m.control.rebuildCount(), 2);
+    EXPECT_FALSE(m.control.getLayerByType(0)->getDicoLabels().isEmpty());
+    item(m.control, "aucuneetiquette")->trigger();
+    EXPECT_EQ(m.control.rebuildCount(), 3);
+}

@@ -17,11 +17,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+#include <tuple>
 
 using namespace mapdeck;
 using namespace mapdeck::test;
@@ -738,4 +740,62 @@ TEST(MapWorkZones, TheWorksThemeShowsTheExcludedPlotsOfTheView) {
     m.control.drawWorkMode(true, -1, 0, true);
     m.control.loadAllCharts(6);
     EXPECT_TRUE(excluded().isEmpty());
+}
+
+TEST(MapWorkZones, APlotLeavingADeletedZoneShowsNoWorksStateForThatWork) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("works"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // A1 and A2 in work 12, started in 2020; A2 also in work 7, planned.
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, DT_DEBUT, IMPACTE_TRAV) "
+            "VALUES (?, ?, ?, ?, '0')")));
+        for (const auto& [cd, id, start] :
+             {std::tuple{12, A1, 1577836800LL}, std::tuple{12, A2, 1577836800LL},
+              std::tuple{7, A2, 4102444800LL}}) {
+            int key = 0;
+            for (const fixture::Plot& p : fixture::plots())
+                if (p.idCarto == id)
+                    key = p.key;
+            q.addBindValue(cd);
+            q.addBindValue(key);
+            q.addBindValue(id);
+            q.addBindValue(start);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("works"));
+    const auto worksState = [&m](const QString& id) {
+        const auto copy = m.control.getLayerByType(0)->getMemLayer();
+        if (copy)
+            for (gis::TGIS_Shape* s : copy->Loop())
+                if (s->GetField(QStringLiteral("ID_CARTO")).toString() == id)
+                    return s->GetField(QStringLiteral("TRAVAUX")).toInt();
+        return -99;
+    };
+    // work 12's zone over A1 only
+    const gis::TGIS_Extent a1 = plotExtent(m, A1);
+    gis::TGIS_Shape* zone = works(m).CreateShape(gis::gisShapeTypePolygon);
+    zone->CopyGeometry(*box(a1.XMin - 0.2, a1.YMin - 0.2, a1.XMax + 0.2, a1.YMax + 0.2));
+    zone->SetField(QStringLiteral("CD_T"), 12);
+    zone->SetField(QStringLiteral("ID"), 5);
+    m.control.drawWorkMode(true, 12, 0, true);
+    m.control.loadAllCharts(6);
+    EXPECT_EQ(worksState(A1), 0);
+    EXPECT_EQ(worksState(A2), 0);
+    // the zone deleted: A1 leaves work 12 on the map at once; A2, outside it, keeps its state
+    m.control.deleteWorkZone(12);
+    m.control.loadAllCharts(6);
+    EXPECT_EQ(worksState(A1), -1);
+    EXPECT_EQ(worksState(A2), 0);
+    // a new work forgets the deleted zones of the last one
+    m.control.drawWorkMode(true, 8, 0, true);
+    m.control.loadAllCharts(6);
+    EXPECT_EQ(worksState(A1), 0);
 }

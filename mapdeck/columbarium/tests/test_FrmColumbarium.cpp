@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "GisLayerVector.h"
 #include "UFrmColumbarium.h"
+#include "ULayerCarto.h"
+#include "URequestColumb.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +33,15 @@ void picture(const QString& path, const QColor& colour) {
 
 const QByteArray kFile =
     "{\"id\":\"7\",\"name\":\"\",\"faces_order\":\"2\\r\\n1\\r\\n\",\"faces\":["
-    "{\"id\":\"1\",\"name\":\"Nord\",\"path_image\":\"PhotoCol_7/FaceColumbarium1.png\",\"boxes\":[]},"
+    "{\"id\":\"1\",\"name\":\"Nord\",\"path_image\":\"PhotoCol_7/"
+    "FaceColumbarium1.png\",\"boxes\":[]},"
     "{\"id\":\"2\",\"name\":\"Sud\",\"path_image\":\"PhotoCol_7/sud.png\",\"boxes\":["
-    "{\"id_carto\":\"C1\",\"num_empl\":\"1\",\"object_typ\":\"case_rectangulaire_col\",\"geometry\":"
-    "\"{\\\"type\\\":\\\"Polygon\\\",\\\"coordinates\\\":[[[100,100],[200,100],[200,200],[100,200],[100,100]]]}\"},"
-    "{\"id_carto\":\"C2\",\"num_empl\":\"2\",\"object_typ\":\"case_rectangulaire_col\",\"geometry\":\"pas du json\"}]}]}";
+    "{\"id_carto\":\"C1\",\"num_empl\":\"1\",\"object_typ\":\"case_rectangulaire_col\","
+    "\"geometry\":"
+    "\"{\\\"type\\\":\\\"Polygon\\\",\\\"coordinates\\\":[[[100,100],[200,100],[200,200],[100,200],"
+    "[100,100]]]}\"},"
+    "{\"id_carto\":\"C2\",\"num_empl\":\"2\",\"object_typ\":\"case_rectangulaire_col\","
+    "\"geometry\":\"pas du json\"}]}]}";
 
 } // namespace
 
@@ -61,7 +67,8 @@ TEST(FrmColumbarium, ShowsFacesInFileOrderOverTheirPictures) {
     ASSERT_EQ(image.size(), QSize(400, 300));
     // The view keeps the viewer's proportions: the picture fills its middle.
     EXPECT_EQ(image.pixelColor(300, 100), QColor(0, 0, 200));
-    EXPECT_EQ(image.pixelColor(155, 150), QColor(192, 192, 192)); // the case, 100 to 200 on the picture
+    EXPECT_EQ(image.pixelColor(155, 150),
+              QColor(192, 192, 192)); // the case, 100 to 200 on the picture
     EXPECT_FALSE(form.ExportToFile(dir.filePath("face.gif"), 400, 300));
     EXPECT_FALSE(QFile::exists(dir.filePath("face.gif")));
 
@@ -82,9 +89,42 @@ TEST(FrmColumbarium, ABadFileIsReportedAndLeftAsItIs) {
     TFrmColumbarium form;
     form.initWithColumbariumId("8", "Huit", data, "ID_CARTO", nullptr, {});
     ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts()[0].startsWith("Le fichier de description du columbarium est invalide"));
+    EXPECT_TRUE(
+        answers.texts()[0].startsWith("Le fichier de description du columbarium est invalide"));
     EXPECT_TRUE(form.faceNamesInOrder().isEmpty());
     QFile f(data + "Columbarium/colomb_8.json");
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), bad);
+}
+
+namespace {
+
+// The classes of a columbarium's cases, as the database would give them.
+class FixedRequests : public mapdeck::RequestColumb {
+public:
+    QHash<QString, QHash<QString, int>> attributesFromId(const QString& colId) override {
+        asked << colId;
+        return {{"C1", {{"OCCUPATION", 1}, {"ETAT", 3}}}};
+    }
+    QStringList asked;
+};
+
+} // namespace
+
+TEST(FrmColumbarium, TheLocationsLayerGetsTheClassesOfTheCasesForItsLabels) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/";
+    write(data + "Columbarium/colomb_7.json", kFile);
+    TFrmColumbarium::setDefaultPictureFolder(dir.filePath("ParamCarto"));
+    QVLayerCarto locations;
+    FixedRequests requests;
+    TFrmColumbarium form;
+    form.setLayersCarto(&locations, nullptr);
+    form.initWithColumbariumId("7", "Sept", data, "ID_CARTO", &requests, {"OCCUPATION", "ETAT"});
+    EXPECT_EQ(requests.asked, QStringList{"7"});
+    EXPECT_EQ(locations.getDictDataCol().value("C1").value("OCCUPATION"), QStringLiteral("1"));
+    EXPECT_EQ(locations.getDictDataCol().value("C1").value("ETAT"), QStringLiteral("3"));
+    // a columbarium without a description file hands none
+    form.initWithColumbariumId("8", "Huit", data, "ID_CARTO", &requests, {"OCCUPATION"});
+    EXPECT_TRUE(locations.getDictDataCol().isEmpty());
 }
