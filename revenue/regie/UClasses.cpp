@@ -1079,11 +1079,19 @@ bool TBalance::save() {
         if (!d.Execute())
             return fail();
     }
-    for (const QString& id : CountedPayments) {
+    // The payments counted, a few hundred a statement: a statement each costs a round trip
+    // per payment on a server.
+    constexpr qsizetype perStatement = 500;
+    for (qsizetype at = 0; at < CountedPayments.size(); at += perStatement) {
+        const QStringList slice = CountedPayments.mid(at, perStatement);
+        QStringList places;
+        for (qsizetype i = 0; i < slice.size(); ++i)
+            places << ":ID_P" + QString::number(i);
         TRequete u;
-        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P = :ID_P");
+        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P in (" + places.join(", ") + ")");
         u.SetParam("ID_BA", Key);
-        u.SetParam("ID_P", id.toInt());
+        for (qsizetype i = 0; i < slice.size(); ++i)
+            u.SetParam("ID_P" + QString::number(i), slice[i].toInt());
         if (!u.Execute())
             return fail();
     }
