@@ -476,11 +476,23 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
     // caller's), then the rows run one by one: the failing row raises its own error, after the
     // rows before it, as it would have alone.
     static const QString savepoint = QStringLiteral("kalmora_batch");
-    const bool own = !inTransaction_;
-    if (own)
-        beginTrans();
-    else
-        execute(QStringLiteral("SAVEPOINT ") + savepoint);
+    int open = detail::sessionInTransaction(database());
+    if (open < 0 && engine_ == tbMySql) {
+        QSqlQuery q(database());
+        if (q.exec(QStringLiteral("SELECT @@in_transaction")) && q.next())
+            open = q.value(0).toInt() ? 1 : 0;
+    }
+    if (open < 0)
+        return oneByOne();
+    const bool own = !inTransaction_ && open <= 0;
+    try {
+        if (own)
+            beginTrans();
+        else
+            execute(QStringLiteral("SAVEPOINT ") + savepoint);
+    } catch (const Error&) {
+        return oneByOne(); // the first row meets whatever refused, as it would have alone
+    }
     int total = 0;
     bool failed = false;
     // On PostgreSQL a plain table (and column list) takes the rows by COPY.

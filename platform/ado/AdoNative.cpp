@@ -625,6 +625,24 @@ bool copyPgRows(const QSqlDatabase& db, const QString& target,
     return true;
 }
 
+int sessionInTransaction(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return -1;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        return h ? (sqlite3_get_autocommit(h) ? 0 : 1) : -1;
+    }
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+        if (!c)
+            return -1;
+        const PGTransactionStatusType s = PQtransactionStatus(c);
+        return s == PQTRANS_IDLE ? 0 : s == PQTRANS_INTRANS || s == PQTRANS_INERROR ? 1 : -1;
+    }
+    return -1;
+}
+
 bool looksLikeDdl(const QString& sql) {
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),

@@ -64,6 +64,11 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql);
 bool copyPgRows(const QSqlDatabase& db, const QString& target,
                 const std::vector<QVariantList>& rows, int* rowsAffected);
 
+// Whether the engine's session is inside a transaction, whoever opened it (a "BEGIN" sent as
+// text too): 1 yes, 0 no, -1 when this layer cannot tell (engines other than SQLite and
+// PostgreSQL).
+int sessionInTransaction(const QSqlDatabase& db);
+
 // Whether a text changes the schema (CREATE, ALTER, DROP...): statements kept prepared before it
 // may no longer fit.
 bool looksLikeDdl(const QString& sql);

@@ -198,6 +198,12 @@ TEST_P(AdoBatch, GivesTheRowsOfRunsOneByOne) {
             }
         }
     }
+    // A transaction opened by text is the caller's: the batch neither commits nor ends it.
+    cnx.execute("DELETE FROM en_lot");
+    cnx.execute(GetParam() == Engine::MariaDB ? "START TRANSACTION" : "BEGIN");
+    EXPECT_EQ(inOneBatch(insert("en_lot"), sampleRows(700)), QString());
+    cnx.execute("ROLLBACK");
+    EXPECT_EQ(count("en_lot"), 0);
     // A text whose row is not places alone keeps its meaning run by run.
     const QString literal = "INSERT INTO en_lot (id, nom, note) VALUES (:pId, 'O''Brien', :pNote)";
     cnx.execute("DELETE FROM en_lot");
