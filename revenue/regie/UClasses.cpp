@@ -1079,8 +1079,19 @@ bool TBalance::save() {
         if (!d.Execute())
             return fail();
     }
-    // The payments counted, a few hundred a statement: a statement each costs a round trip
-    // per payment on a server.
+    // The payments counted, in one statement on PostgreSQL (their keys as one array value: a
+    // list of places there is searched once per statement), a few hundred a statement elsewhere,
+    // not one statement each.
+    if (cnx->TypeBase == ado::tbPostGre && !CountedPayments.isEmpty()) {
+        TRequete u;
+        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P = ANY (CAST(:ID_P AS NUMERIC[]))");
+        u.SetParam("ID_BA", Key);
+        u.SetParam("ID_P", u'{' + CountedPayments.join(u',') + u'}');
+        if (!u.Execute())
+            return fail();
+        cnx->CommitTransaction();
+        return true;
+    }
     constexpr qsizetype perStatement = 500;
     for (qsizetype at = 0; at < CountedPayments.size(); at += perStatement) {
         const QStringList slice = CountedPayments.mid(at, perStatement);
