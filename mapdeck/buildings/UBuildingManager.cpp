@@ -1032,8 +1032,8 @@ void TBuildingManager::calculateBuildingEmpl(const gis::TGIS_Shape& building, st
 // ---------------------------------------------------------------------------------------------
 // Database link
 
-void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& ids,
-                                  int fullNo, int lastNo) {
+void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo,
+                                  std::vector<std::pair<QString, QString>>* links) {
     const QString head = QStringLiteral("UPDATE ") + bddSchema + QStringLiteral("KM_CARTO_EMPL SET ID_BATI = ");
     for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
         const QStringList slice = ids.mid(at, kIdsPerStatement);
@@ -1047,8 +1047,43 @@ void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& 
         const int no = slice.size() == kIdsPerStatement ? fullNo : lastNo;
         WriteToLog(QStringLiteral("<updateDataBase> theRequest %1=").arg(no) + head + quoted(buildingId) +
                    QStringLiteral(" WHERE ID_CARTO_EMPL IN (") + shown.join(QLatin1Char(',')) + QLatin1Char(')'));
+        if (links) {
+            for (const QString& id : slice)
+                links->emplace_back(id, buildingId);
+            continue;
+        }
         connectionADO->executePrepared(head + QStringLiteral("? WHERE ID_CARTO_EMPL IN (") +
                                            places.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                       values);
+    }
+}
+
+// Each id's last building, written by joining the table to the pairs, a few hundred a statement: one pass
+// over the table each, where a statement per building would search it once per building.
+void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>& links) {
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < qsizetype(links.size()); ++i)
+        last.insert(links[size_t(i)].first, i);
+    std::vector<qsizetype> kept;
+    kept.reserve(size_t(last.size()));
+    for (qsizetype i = 0; i < qsizetype(links.size()); ++i)
+        if (last.value(links[size_t(i)].first) == i)
+            kept.push_back(i);
+    constexpr size_t kPairsPerStatement = 500;
+    for (size_t at = 0; at < kept.size(); at += kPairsPerStatement) {
+        const size_t n = std::min(kPairsPerStatement, kept.size() - at);
+        QStringList rows;
+        QVariantList values;
+        values.reserve(qsizetype(n) * 2);
+        for (size_t k = 0; k < n; ++k) {
+            rows << (k ? QStringLiteral("(?, ?)") : QStringLiteral("(CAST(? AS VARCHAR(150)), CAST(? AS VARCHAR(150)))"));
+            const auto& [id, building] = links[size_t(kept[at + k])];
+            values << id << building;
+        }
+        connectionADO->executePrepared(QStringLiteral("UPDATE ") + bddSchema +
+                                           QStringLiteral("KM_CARTO_EMPL SET ID_BATI = v.b FROM (VALUES ") +
+                                           rows.join(QStringLiteral(", ")) +
+                                           QStringLiteral(") AS v(id, b) WHERE ID_CARTO_EMPL = v.id"),
                                        values);
     }
 }
@@ -1086,14 +1121,20 @@ bool TBuildingManager::updateDataBase() {
                     reset + QStringLiteral(" WHERE ID_BATI IN (") + places.join(QLatin1Char(',')) + QLatin1Char(')'), values);
             }
         }
+        // PostgreSQL searches the table once per statement (a freshly loaded one by a full scan): there the
+        // links go in a few joined statements.
+        std::vector<std::pair<QString, QString>> links;
+        auto* deferred = connectionADO->engine() == ado::tbPostGre ? &links : nullptr;
         for (const QString& building : std::as_const(lstIDCartoBati)) {
             QStringList ids;
             for (const EmplBati& e : dictBuilding[building])
                 ids << e.getIdCarto();
-            runUpdates(building, ids, 1, 2);
+            runUpdates(building, ids, 1, 2, deferred);
         }
         for (auto it = _dictColIdlstCaseId.cbegin(); it != _dictColIdlstCaseId.cend(); ++it)
-            runUpdates(it.key(), it.value(), 3, 4);
+            runUpdates(it.key(), it.value(), 3, 4, deferred);
+        if (deferred)
+            writeLinks(links);
         connectionADO->dropPreparedStatements();
         connectionADO->commitTrans();
         return true;

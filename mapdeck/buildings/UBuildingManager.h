@@ -168,7 +168,11 @@ private:
     void rememberPanel();
     void calculateBuildingEmpl(const gis::TGIS_Shape& building, std::vector<EmplBati>& locations);
     void deleteOrphan(const QString& id);
-    void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo);
+    // Logs the statements that link ids to the building and runs them; with links, keeps each
+    // id's building there (a later statement's building replacing an earlier one's) instead.
+    void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo,
+                    std::vector<std::pair<QString, QString>>* links = nullptr);
+    void writeLinks(const std::vector<std::pair<QString, QString>>& links);
     void WriteToLog(const QString& text) const;
 
     // The control reloads its layers from their files (leaving edit mode): the layers are taken

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -433,6 +434,118 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
     rows = q.numRowsAffected();
     q.finish();
     return rows;
+}
+
+int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>& rows) {
+    auto oneByOne = [&] {
+        int total = 0;
+        if (rows.empty())
+            return total;
+        total += qMax(0, executePrepared(sql, rows.front()));
+        // The statement the first run prepared, looked up once for the others.
+        Cache::Entry& e = cache_->entry(sql);
+        for (size_t i = 1; i < rows.size(); ++i) {
+            int n = 0;
+            bool done = false;
+            if (e.native) {
+                try {
+                    done = e.native->run(rows[i], &n);
+                } catch (const Error& err) {
+                    lastError_ = err.message();
+                    throw;
+                }
+            }
+            if (!done)
+                n = executePrepared(sql, rows[i]);
+            total += qMax(0, n);
+        }
+        return total;
+    };
+    if (rows.size() < 2 || (engine_ != tbPostGre && engine_ != tbMySql && engine_ != tbSQLite))
+        return oneByOne();
+    const detail::MultiRowInsert m = detail::multiRowInsert(sql);
+    if (m.head.isEmpty() || m.places == 0)
+        return oneByOne();
+    for (const QVariantList& r : rows)
+        if (r.size() != m.places)
+            return oneByOne(); // the engine reports the mismatch as it always did
+    // Rows per statement: well under the engines' 65,535 places, few enough to keep the
+    // statement's text small.
+    const int perChunk = qBound(1, 4000 / m.places, 500);
+    // A failing statement is undone (with its own transaction, or back to a savepoint in the
+    // caller's), then the rows run one by one: the failing row raises its own error, after the
+    // rows before it, as it would have alone.
+    static const QString savepoint = QStringLiteral("kalmora_batch");
+    int open = detail::sessionInTransaction(database());
+    if (open < 0 && engine_ == tbMySql) {
+        QSqlQuery q(database());
+        if (q.exec(QStringLiteral("SELECT @@in_transaction")) && q.next())
+            open = q.value(0).toInt() ? 1 : 0;
+    }
+    if (open < 0)
+        return oneByOne();
+    const bool own = !inTransaction_ && open <= 0;
+    try {
+        if (own)
+            beginTrans();
+        else
+            execute(QStringLiteral("SAVEPOINT ") + savepoint);
+    } catch (const Error&) {
+        return oneByOne(); // the first row meets whatever refused, as it would have alone
+    }
+    int total = 0;
+    bool failed = false;
+    // On PostgreSQL a plain table (and column list) takes the rows by COPY.
+    static const QRegularExpression copyTarget(
+        QStringLiteral(
+            "^\\s*INSERT\\s+INTO\\s+((?:\\w+|\"[^\"]+\")(?:\\.(?:\\w+|\"[^\"]+\"))?"
+            "\\s*(?:\\((?:\\s*(?:\\w+|\"[^\"]+\")\\s*,)*\\s*(?:\\w+|\"[^\"]+\")\\s*\\))?)"
+            "\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch target =
+        engine_ == tbPostGre ? copyTarget.match(m.head) : QRegularExpressionMatch();
+    bool copied = false;
+    if (target.hasMatch()) {
+        try {
+            copied = detail::copyPgRows(database(), target.captured(1), rows, &total);
+        } catch (const Error&) {
+            failed = true;
+        }
+    }
+    if (!copied && !failed)
+        try {
+            QString fullText;
+            QVariantList values;
+            for (size_t at = 0; at < rows.size(); at += size_t(perChunk)) {
+                const int n = int(qMin(rows.size() - at, size_t(perChunk)));
+                if (n == perChunk && fullText.isEmpty())
+                    fullText = m.text(perChunk);
+                values.clear();
+                values.reserve(qsizetype(n) * m.places);
+                for (int k = 0; k < n; ++k)
+                    values += rows[at + size_t(k)];
+                total += qMax(0, executePrepared(n == perChunk ? fullText : m.text(n), values));
+            }
+        } catch (const Error&) {
+            failed = true;
+        }
+    if (own) {
+        if (failed) {
+            rollbackTrans();
+        } else {
+            try {
+                commitTrans();
+            } catch (const Error&) {
+                failed = true; // a check deferred to the commit: row by row finds its row
+            }
+        }
+    } else if (failed) {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+    } else {
+        releaseSavepointLater(savepoint);
+    }
+    return failed ? oneByOne() : total;
 }
 
 void Connection::selectPrepared(const QString& sql, const QVariantList& values,

@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 
@@ -76,6 +77,13 @@ public:
     // the same text comes back (on the engine's own interface for SQLite and PostgreSQL);
     // returns the rows affected. Throws ado::Error with the engine's text.
     int executePrepared(const QString& sql, const QVariantList& values);
+    // Runs a text with "?" places once per row of values, with the meaning of executePrepared
+    // called row after row but without a round trip per row: on PostgreSQL and MariaDB an
+    // INSERT whose row is made of places sends many rows per statement (SQLite too, for its
+    // fewer steps), and on PostgreSQL a plain table takes them by COPY; every value is bound.
+    // When a row fails, the caller sees that row's error with the rows before it written and
+    // none after, in or out of a transaction, as row by row. Returns the rows affected.
+    int executeBatch(const QString& sql, const std::vector<QVariantList>& rows);
     // Runs a select with "?" places once with these values, on a statement kept prepared in
     // the same way, handing row the values of the columns named (ignoring case; all of them, in
     // the statement's order, when none is named) as the driver reads them, without keeping the

@@ -516,6 +516,133 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql) {
     throw Error(message, code);
 }
 
+namespace {
+
+// The value as COPY's text format reads it: NULL as \N, backslash and the line and field
+// separators escaped.
+void putCopyValue(QByteArray& out, const QByteArray& text) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+bool copyPgRows(const QSqlDatabase& db, const QString& target,
+                const std::vector<QVariantList>& rows, int* rowsAffected) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        return false;
+    // Only the kinds whose text pgText gives: the others keep the driver's own forms.
+    for (const QVariantList& r : rows)
+        for (const QVariant& v : r)
+            if (!isNullValue(v)) {
+                switch (v.metaType().id()) {
+                case QMetaType::Int:
+                case QMetaType::Short:
+                case QMetaType::UInt:
+                case QMetaType::UShort:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Bool:
+                case QMetaType::QString:
+                case QMetaType::QDate:
+                case QMetaType::QByteArray:
+                    break;
+                default:
+                    return false;
+                }
+            }
+    auto fail = [c](PGresult* r) {
+        QString code;
+        const QString message = pgErrorText(c, r, &code);
+        PQclear(r);
+        while ((r = PQgetResult(c)))
+            PQclear(r);
+        throw Error(message, code);
+    };
+    PGresult* r = PQexec(c, ("COPY " + target + " FROM STDIN").toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        fail(r);
+    PQclear(r);
+    QByteArray buffer;
+    buffer.reserve(1 << 20);
+    QByteArray text;
+    QByteArray refused; // a text the format cannot carry: the whole COPY is abandoned
+    auto send = [&] {
+        if (PQputCopyData(c, buffer.constData(), int(buffer.size())) != 1)
+            refused = PQerrorMessage(c);
+        buffer.clear();
+    };
+    for (size_t y = 0; y < rows.size() && refused.isEmpty(); ++y) {
+        const QVariantList& row = rows[y];
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i)
+                buffer += '\t';
+            const QVariant& v = row.at(i);
+            if (isNullValue(v)) {
+                buffer += "\\N";
+            } else if (!pgText(v, &text)) {
+                refused = "Valeur impossible à charger par COPY";
+                break;
+            } else {
+                putCopyValue(buffer, text);
+            }
+        }
+        buffer += '\n';
+        if (buffer.size() >= (1 << 20))
+            send();
+    }
+    if (refused.isEmpty() && !buffer.isEmpty())
+        send();
+    PQputCopyEnd(c, refused.isEmpty() ? nullptr : refused.constData());
+    r = PQgetResult(c);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r);
+    *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+    PQclear(r);
+    while ((r = PQgetResult(c)))
+        PQclear(r);
+    return true;
+}
+
+int sessionInTransaction(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return -1;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        return h ? (sqlite3_get_autocommit(h) ? 0 : 1) : -1;
+    }
+    if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+        if (!c)
+            return -1;
+        const PGTransactionStatusType s = PQtransactionStatus(c);
+        return s == PQTRANS_IDLE ? 0 : s == PQTRANS_INTRANS || s == PQTRANS_INERROR ? 1 : -1;
+    }
+    return -1;
+}
+
 bool looksLikeDdl(const QString& sql) {
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),
@@ -575,6 +702,79 @@ QString numberedPlaces(const QString& sql) {
                 closing = c;
             out += c;
         }
+    }
+    return out;
+}
+
+MultiRowInsert multiRowInsert(const QString& sql) {
+    static const QRegularExpression start(QStringLiteral("^\\s*INSERT\\s+INTO\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (!start.match(sql).hasMatch())
+        return {};
+    // The one VALUES keyword outside quotes and brackets, and no place before it.
+    QChar closing;
+    int depth = 0;
+    qsizetype values = -1;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            closing = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u'?') {
+            if (values < 0)
+                return {};
+        } else if (depth == 0 && (c == u'V' || c == u'v') &&
+                   sql.mid(i, 6).compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0 &&
+                   (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_')) &&
+                   (i + 6 >= sql.size() ||
+                    !(sql.at(i + 6).isLetterOrNumber() || sql.at(i + 6) == u'_'))) {
+            if (values >= 0)
+                return {};
+            values = i;
+            i += 5;
+        }
+    }
+    if (values < 0 || !closing.isNull())
+        return {};
+    qsizetype open = values + 6;
+    while (open < sql.size() && sql.at(open).isSpace())
+        ++open;
+    if (open >= sql.size() || sql.at(open) != u'(')
+        return {};
+    const qsizetype close = sql.indexOf(u')', open);
+    if (close < 0)
+        return {};
+    QString rest = sql.mid(close + 1).trimmed();
+    if (rest.endsWith(u';'))
+        rest.chop(1);
+    if (!rest.trimmed().isEmpty())
+        return {};
+    const QStringList items = sql.mid(open + 1, close - open - 1).split(u',');
+    for (const QString& item : items)
+        if (item.trimmed() != QLatin1String("?"))
+            return {};
+    MultiRowInsert m;
+    m.head = sql.left(values).trimmed();
+    m.tuple = u'(' + QStringList(items.size(), QStringLiteral("?")).join(u',') + u')';
+    m.places = int(items.size());
+    return m;
+}
+
+QString MultiRowInsert::text(int rows) const {
+    QString out;
+    out.reserve(head.size() + 8 + rows * (tuple.size() + 1));
+    out += head;
+    out += QLatin1String(" VALUES ");
+    for (int i = 0; i < rows; ++i) {
+        if (i)
+            out += u',';
+        out += tuple;
     }
     return out;
 }

@@ -51,9 +51,23 @@ Session sessionOf(const QSqlDatabase& db);
 
 // PostgreSQL only: runs a text of several commands without rows in one round trip on the
 // engine's session, results left unread before it discarded as the driver discards them.
-// Returns false, running nothing, when the connection is not PostgreSQL; throws ado::Error with the engine's text when a command fails (those after
-// it are not run).
+// Returns false, running nothing, when the connection is not PostgreSQL; throws ado::Error with the
+// engine's text when a command fails (those after it are not run).
 bool runPgCommands(const QSqlDatabase& db, const QString& sql);
+
+// PostgreSQL only: loads rows into target (a table name, with its column list when it has one,
+// as an INSERT names them) by COPY on the engine's session, each value sent as the text the
+// server reads for it, never as SQL. Returns false, sending nothing, when the connection is
+// not PostgreSQL or its state or a value needs the statement path. Throws ado::Error with the
+// engine's text when the server refuses the rows: the transaction is then failed, as after a
+// failed INSERT.
+bool copyPgRows(const QSqlDatabase& db, const QString& target,
+                const std::vector<QVariantList>& rows, int* rowsAffected);
+
+// Whether the engine's session is inside a transaction, whoever opened it (a "BEGIN" sent as
+// text too): 1 yes, 0 no, -1 when this layer cannot tell (engines other than SQLite and
+// PostgreSQL).
+int sessionInTransaction(const QSqlDatabase& db);
 
 // Whether a text changes the schema (CREATE, ALTER, DROP...): statements kept prepared before it
 // may no longer fit.
@@ -65,6 +79,18 @@ std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted
 
 // "?" places outside quoted texts and names numbered "$1", "$2"... as PostgreSQL wants them.
 QString numberedPlaces(const QString& sql);
+
+// An "INSERT INTO ... VALUES (?, ?, ...)" text whose row is made of places alone, split so
+// that several rows can go in one statement: head + " VALUES " + tuple + "," + tuple...
+// Empty head for any other text (a row with literals, subqueries, RETURNING, ON CONFLICT...),
+// whose meaning could change when its rows share one statement.
+struct MultiRowInsert {
+    QString head;
+    QString tuple;
+    int places = 0;
+    QString text(int rows) const;
+};
+MultiRowInsert multiRowInsert(const QString& sql);
 
 // Text forms the engines store dates in, built without the locale machinery.
 QString isoDate(const QDate& date);             // yyyy-MM-dd

@@ -133,12 +133,14 @@ Query::~Query() = default;
 
 void Query::setConnection(Connection& connection) {
     close();
+    batch_.clear();
     connection_ = &connection;
 }
 
 void Query::setSql(const QString& sql) {
     close();
     if (sql != sql_ || positionalSql_.isNull()) {
+        batch_.clear();
         sql_ = sql;
         placeNames_.clear();
         positionalSql_ = namedToPositional(sql, &placeNames_);
@@ -283,6 +285,26 @@ int Query::execSql() {
         return n;
     }
     return connection_->executePrepared(pr.sql, pr.values);
+}
+
+void Query::addBatch() {
+    if (sql_.trimmed().isEmpty())
+        throw Error(QStringLiteral("La commande SQL est vide."));
+    Prepared pr = prepare();
+    if (traceEnabled())
+        trace(traceText());
+    if (batch_.empty())
+        batchSql_ = pr.sql;
+    batch_.push_back(std::move(pr.values));
+}
+
+int Query::execBatch() {
+    close();
+    if (batch_.empty())
+        return 0;
+    std::vector<QVariantList> rows;
+    rows.swap(batch_);
+    return connection_->executeBatch(batchSql_, rows);
 }
 
 void Query::close() {

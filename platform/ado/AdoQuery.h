@@ -46,6 +46,15 @@ public:
 
     void open();   // runs a statement with rows, goes to the first row
     int execSql(); // runs a statement without rows; rows affected, -1 when unknown
+    // Batches: addBatch() keeps the parameters' current values as one run of the statement,
+    // execBatch() runs every run kept, as execSql() would one after the other but without a
+    // round trip each (see Connection::executeBatch), and empties the batch. The text is the
+    // query's own: setting another one empties the batch.
+    void addBatch();
+    int execBatch(); // rows affected in all
+    int batchSize() const { return int(batch_.size()); }
+    void clearBatch() { batch_.clear(); }
+
     void close();
     bool active() const { return state_ != QueryState::Inactive; }
     QueryState state() const { return state_; }
@@ -86,6 +95,8 @@ private:
     QueryState state_ = QueryState::Inactive;
     std::vector<FieldDef> defs_;
     std::vector<QVariantList> rows_;
+    std::vector<QVariantList> batch_;
+    QString batchSql_;
     int row_ = 0;
     QVariantList editRow_;
     QVariantList editOriginal_;

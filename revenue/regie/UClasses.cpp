@@ -1108,11 +1108,30 @@ bool TBalance::save() {
         if (!d.Execute())
             return fail();
     }
-    for (const QString& id : CountedPayments) {
+    // The payments counted, in one statement on PostgreSQL (their keys as one array value: a
+    // list of places there is searched once per statement), a few hundred a statement elsewhere,
+    // not one statement each.
+    if (cnx->TypeBase == ado::tbPostGre && !CountedPayments.isEmpty()) {
         TRequete u;
-        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P = :ID_P");
+        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P = ANY (CAST(:ID_P AS NUMERIC[]))");
         u.SetParam("ID_BA", Key);
-        u.SetParam("ID_P", id.toInt());
+        u.SetParam("ID_P", u'{' + CountedPayments.join(u',') + u'}');
+        if (!u.Execute())
+            return fail();
+        cnx->CommitTransaction();
+        return true;
+    }
+    constexpr qsizetype perStatement = 500;
+    for (qsizetype at = 0; at < CountedPayments.size(); at += perStatement) {
+        const QStringList slice = CountedPayments.mid(at, perStatement);
+        QStringList places;
+        for (qsizetype i = 0; i < slice.size(); ++i)
+            places << ":ID_P" + QString::number(i);
+        TRequete u;
+        u.SetSql("Update RG_PAIEMENT set ID_BA = :ID_BA where ID_P in (" + places.join(", ") + ")");
+        u.SetParam("ID_BA", Key);
+        for (qsizetype i = 0; i < slice.size(); ++i)
+            u.SetParam("ID_P" + QString::number(i), slice[i].toInt());
         if (!u.Execute())
             return fail();
     }

@@ -1,18 +1,25 @@
 // 100,000 rows of a cemetery-like table through the statement path (one prepared INSERT with
-// bound values, one transaction) against the engine's own bulk path (sqlite3 .import, psql \copy),
-// on SQLite and, when KALMORA_PG_* are set, on PostgreSQL. Counters: rows per second.
+// bound values, one transaction; run by run, then as one batch) against the engine's own bulk
+// path (sqlite3 .import, psql \copy, and COPY on the same connection in this process), on SQLite
+// and, when KALMORA_PG_* are set, on PostgreSQL. Counters: rows per second; the batch against
+// COPY gives ours, COPY and their ratio in seconds.
 
 #include "AdoConnection.h"
 #include "AdoQuery.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -67,7 +74,7 @@ QString csvPath(const QTemporaryDir& dir, bool isoDates) {
     return path;
 }
 
-void insertRows(ado::Connection& cnx, const QString& table) {
+void insertRows(ado::Connection& cnx, const QString& table, bool batch = false) {
     ado::Query q(cnx);
     q.setSql("INSERT INTO " + table +
              " VALUES (:pId, :pEmpl, :pNom, :pPrenom, :pJf, :pNaiss, "
@@ -89,8 +96,13 @@ void insertRows(ado::Connection& cnx, const QString& table) {
         p.at(7).setValue(r.duree);
         p.at(8).setValue(r.commune);
         p.at(9).setValue(r.annee);
-        q.execSql();
+        if (batch)
+            q.addBatch();
+        else
+            q.execSql();
     }
+    if (batch)
+        q.execBatch();
     cnx.commitTrans();
 }
 
@@ -110,6 +122,18 @@ void BM_SqliteStatement(benchmark::State& state) {
         cnx.open();
         cnx.execute(QStringLiteral("CREATE TABLE DEFUNT (%1)").arg(kColumns));
         insertRows(cnx, "DEFUNT");
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(kRows, benchmark::Counter::kIsRate);
+}
+
+void BM_SqliteBatch(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ado::Connection::createSqliteDatabase(dir.path() + "/b.db");
+        ado::Connection cnx("Provider=SQLite;Data Source=" + dir.path() + "/b.db");
+        cnx.open();
+        cnx.execute(QStringLiteral("CREATE TABLE DEFUNT (%1)").arg(kColumns));
+        insertRows(cnx, "DEFUNT", true);
     }
     state.counters["rows_per_s"] = benchmark::Counter(kRows, benchmark::Counter::kIsRate);
 }
@@ -150,6 +174,63 @@ void BM_PostgresStatement(benchmark::State& state) {
     state.counters["rows_per_s"] = benchmark::Counter(kRows, benchmark::Counter::kIsRate);
 }
 
+// COPY through the connection's own session: the rows as CSV, sent in large pieces.
+double copyRows(ado::Connection& cnx, const QString& table, const QByteArray& csv) {
+    const QVariant handle = cnx.database().driver()->handle();
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    QElapsedTimer t;
+    t.start();
+    PGresult* r = PQexec(conn, ("COPY " + table + " FROM STDIN WITH (FORMAT csv)").toUtf8());
+    const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (!started)
+        return -1;
+    for (qsizetype at = 0; at < csv.size(); at += 1 << 20)
+        PQputCopyData(conn, csv.constData() + at, int(qMin<qsizetype>(1 << 20, csv.size() - at)));
+    PQputCopyEnd(conn, nullptr);
+    bool ok = true;
+    while ((r = PQgetResult(conn))) {
+        ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+    }
+    return ok ? t.nsecsElapsed() / 1e9 : -1;
+}
+
+void BM_PostgresBatchAgainstCopy(benchmark::State& state) {
+    if (qEnvironmentVariable("KALMORA_PG_HOST").isEmpty()) {
+        state.SkipWithError("KALMORA_PG_* not set");
+        return;
+    }
+    QTemporaryDir dir;
+    QFile f(csvPath(dir, false));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray csv = f.readAll();
+    double ours = 0, copy = 0;
+    for (auto _ : state) {
+        ado::Connection cnx(pgConnection());
+        cnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
+                 qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+        cnx.execute("DROP TABLE IF EXISTS bench_defunt_batch");
+        cnx.execute(QStringLiteral("CREATE TABLE bench_defunt_batch (%1)").arg(kColumns));
+        cnx.execute("DROP TABLE IF EXISTS bench_defunt_copy2");
+        cnx.execute(QStringLiteral("CREATE TABLE bench_defunt_copy2 (%1)").arg(kColumns));
+        QElapsedTimer t;
+        t.start();
+        insertRows(cnx, "bench_defunt_batch", true);
+        ours = t.nsecsElapsed() / 1e9;
+        copy = copyRows(cnx, "bench_defunt_copy2", csv);
+        if (copy < 0)
+            state.SkipWithError("COPY failed");
+        cnx.execute("DROP TABLE bench_defunt_batch");
+        cnx.execute("DROP TABLE bench_defunt_copy2");
+    }
+    state.counters["ours_s"] = ours;
+    state.counters["copy_s"] = copy;
+    state.counters["ratio"] = copy > 0 ? ours / copy : 0;
+    std::printf("statement batch %.3f s, COPY %.3f s, ratio %.2f\n", ours, copy,
+                copy > 0 ? ours / copy : 0.0);
+}
+
 void BM_PostgresCopy(benchmark::State& state) {
     if (qEnvironmentVariable("KALMORA_PG_HOST").isEmpty()) {
         state.SkipWithError("KALMORA_PG_* not set");
@@ -182,6 +263,8 @@ void BM_PostgresCopy(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SqliteStatement)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteBatch)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteImport)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostgresStatement)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostgresBatchAgainstCopy)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostgresCopy)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

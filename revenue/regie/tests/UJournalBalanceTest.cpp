@@ -241,6 +241,18 @@ TEST_P(RegieBooks, ServiceBalanceAndSearches) {
     EXPECT_EQ(list.Items(0)->Service, hall);
 }
 
+TEST_P(RegieBooks, ClosingLinksEveryCountedPaymentBeyondOneStatementsWorth) {
+    exec("BEGIN");
+    for (int id = 1; id <= 1003; ++id)
+        pay(id, id % 2 + 1, "1", id == 700 ? "20100401" : "20100310");
+    exec("COMMIT");
+    TBalance b;
+    ASSERT_TRUE(b.Close(&office(), nullptr, 3, 2010));
+    EXPECT_EQ(b.CountedPayments.size(), 1002);
+    EXPECT_EQ(count("Select count(*) from RG_PAIEMENT where ID_BA = 1"), 1002);
+    EXPECT_EQ(count("Select count(*) from RG_PAIEMENT where ID_BA is null and ID_P = 700"), 1);
+}
+
 TEST_P(RegieBooks, FailedClosingStoresNothing) {
     pay(1, 2, "10", "20100310");
     // The detail rows cannot be written: the balance and the payments' links are rolled back.
