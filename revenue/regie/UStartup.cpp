@@ -7,6 +7,7 @@
 #include "UData.h"
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "UProgramArgs.h"
 
 namespace regie {
 
@@ -32,6 +33,12 @@ TStartSteps DefaultStartSteps() {
     s.Kind = [] { return dbupgrade::Connexion->TypeBase; };
     s.UserCode = [] { return dbupgrade::Connexion->User; };
     s.DatabaseVersion = [] { return TParam::ReadDatabaseVersion(); };
+    // Off screen no one can answer: trying again would read the same command line for ever.
+    s.AskReconnect = [] {
+        return !commun::NoOneAtScreen() &&
+               Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"),
+                   QStringLiteral("Question"));
+    };
     return s;
 }
 
@@ -44,7 +51,11 @@ bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version) {
         if (steps.CheckUser())
             break;
         steps.Disconnect();
-        if (!Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"), QStringLiteral("Question")))
+        const bool again = steps.AskReconnect
+                               ? steps.AskReconnect()
+                               : Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"),
+                                     QStringLiteral("Question"));
+        if (!again)
             return false;
     }
     version = steps.DatabaseVersion();

@@ -14,6 +14,7 @@ protected:
         connects = 0;
         s.Connect = [this] { return ++connects < 4; }; // a retry loop cannot run away
         s.Disconnect = [] {};
+        s.AskReconnect = nullptr; // the answers below play the user at the screen
         return s;
     }
     int connects = 0;
@@ -122,10 +123,13 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
         const char* version;
         bool withRight;
         const char* refusal; // nullptr: the cash desk opens and waits for its user
+        const char* user = "AGENT";
     } cases[] = {
         {"06", true, nullptr},
         {"05", true, "plus récente que la base de données"},
         {"07", true, "plus récente que l'application"},
+        // No one at the screen to answer "try again": the refused login ends the run.
+        {"06", true, "Utilisateur inconnu", "PERSONNE"},
         {"06", false, "Le droit d'ouverture n'a pas été trouvé."},
     };
     for (const Case& c : cases) {
@@ -136,7 +140,7 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         regie.setProcessEnvironment(env);
-        regie.start(KALMORA_BIN_DIR "/regie", {"Caisse regie", "AGENT", "secret"});
+        regie.start(KALMORA_BIN_DIR "/regie", {"Caisse regie", c.user, "secret"});
         ASSERT_TRUE(regie.waitForStarted(10000));
         const bool ended = regie.waitForFinished(c.refusal ? 20000 : 4000);
         if (!ended) {
