@@ -63,6 +63,12 @@ check bin/querydesk 2 err "Option inconnue" --bogus
 # A print run whose connection fails: its message on standard error, no window, status 1.
 check bin/querydesk 1 err "connexion « nullepart »" nullepart agent secret /req=1
 check bin/querydesk 1 err "La connexion à la base de données" nullepart
+# A print run on a base without the query tables says so and ends with 2, without a window.
+sqlite3 "$tmp/sans-requetes.db" "CREATE TABLE T (A INTEGER)"
+printf '[Software\\Quorvel\\ADOConfig\\Sans requetes]\n"Cnx_Str"="Provider=SQLite;Data Source=%s"\n"Schema"=""\n' \
+    "$tmp/sans-requetes.db" >"$tmp/home/registry-user.ini"
+check bin/querydesk 2 err "Au moins une des deux tables" "Sans requetes" ADMIN x /req=1
+rm -f "$tmp/home/registry-user.ini"
 
 help bin/mapsync "ZAZ_DSN_DataSource"
 check bin/mapsync 1 err "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
