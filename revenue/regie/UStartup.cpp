@@ -21,8 +21,14 @@ void TakePasswordsFromEnvironment() {
 
 TStartSteps DefaultStartSteps() {
     TStartSteps s;
-    s.Connect = [] {
-        dbupgrade::Connexion->ReadArguments = [](commun::TAdoCnx& c) {
+    // Only the first connection takes the command line: after a refused login the component
+    // has forgotten the source, and the connection dialog asks again.
+    s.Connect = [first = true]() mutable {
+        const bool fromCommandLine = first;
+        first = false;
+        dbupgrade::Connexion->ReadArguments = [fromCommandLine](commun::TAdoCnx& c) {
+            if (!fromCommandLine)
+                return;
             commun::ParseConnectionArgs(c, QString());
             TakePasswordsFromEnvironment();
         };

@@ -1,7 +1,9 @@
 // The start: login retried or abandoned, rights, database version compared as an integer.
 #include "UStartup.h"
 #include "RegieFixture.h"
+#include "UAdoCnx.h"
 #include "UAdoConfig.h"
+#include "UConnexion.h"
 
 #include <QProcess>
 
@@ -158,6 +160,24 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
             EXPECT_FALSE(ended) << "the cash desk should be open, waiting: " << err.toStdString();
         }
     }
+}
+
+// After a refused login the component has forgotten the source: the next connection goes
+// through the dialog, not through the same command line again.
+TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
+    qputenv("REGIE_PASSWORD", "depuis-l-environnement");
+    TStartSteps s = DefaultStartSteps();
+    auto& component = *dbupgrade::Data->AdoCnxV41;
+    QStringList read;
+    for (int round = 0; round < 2; ++round) {
+        s.Connect(); // off screen the dialog gives up at once
+        ASSERT_TRUE(dbupgrade::Connexion->ReadArguments);
+        component.Pwd.clear();
+        dbupgrade::Connexion->ReadArguments(component);
+        read << component.Pwd;
+    }
+    qunsetenv("REGIE_PASSWORD");
+    EXPECT_EQ(read, (QStringList{"depuis-l-environnement", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieStartup, KALMORA_ENGINES);
