@@ -109,9 +109,14 @@ TFenCalendar::TFenCalendar(QWidget* parent) : QWidget(parent, Qt::Popup) {
     day.setForeground(pal.color(QPalette::WindowText));
     for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday})
         calendar_->setWeekdayTextFormat(d, day);
-    calendar_->setStyleSheet(QStringLiteral(
-        "QWidget#qt_calendar_navigationbar { background-color: #000080; }"
-        "QWidget#qt_calendar_navigationbar QToolButton { color: white; font-weight: bold; }"));
+    // The day grid is a view of its own: it takes the colours only when given them itself.
+    calendar_->setStyleSheet(
+        QStringLiteral(
+            "QWidget#qt_calendar_navigationbar { background-color: #000080; }"
+            "QWidget#qt_calendar_navigationbar QToolButton { color: white; font-weight: bold; }"
+            "QTableView#qt_calendar_calendarview { background-color: %1;"
+            " selection-background-color: #008000; selection-color: white; }")
+            .arg(pal.color(QPalette::Base).name()));
     box->addWidget(calendar_);
     today_ = new QPushButton(QStringLiteral("Aujourd'hui: ") +
                                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),

@@ -271,6 +271,17 @@ TEST_F(DateEditTest, TheCalendarRingsTodayAndGreysTheOtherMonths) {
         }
     EXPECT_TRUE(todaySeen);
     EXPECT_TRUE(otherSeen);
+    // Every cell on the info background, the chosen day in green, whichever month it is in.
+    const QColor info = calendar->palette().color(QPalette::ToolTipBase);
+    auto background = [&](const QDate& date) {
+        const qint64 n = first.daysTo(date);
+        return QColor(shot.pixel(cellOf(int(n / 7) + 1, int(n % 7) + 1).topLeft() + QPoint(1, 1)));
+    };
+    const QDate selected = calendar->selectedDate();
+    EXPECT_EQ(background(selected), QColor(0, 128, 0));
+    for (const QDate& d : {month, month.addDays(month.daysInMonth() - 1), first})
+        if (d != selected)
+            EXPECT_EQ(background(d), info) << qPrintable(d.toString(Qt::ISODate));
 }
 
 } // namespace

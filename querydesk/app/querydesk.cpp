@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
     tables.Schema = schema;
     TEntryStore store(cnx, schema);
     int rc = 0;
-    const bool unattended = state.RequestedQuery != -1 || state.RequestedCollection != -1 ||
-                            !state.PrintFile.isEmpty();
+    bool listsRead = true;
+    const bool unattended =
+        state.RequestedQuery != -1 || state.RequestedCollection != -1 || !state.PrintFile.isEmpty();
     if (unattended) {
         // A command-line run prints and ends without a window; nothing printed is a failure
         // for the caller's script. Its notices go to standard error: no one is there to close a
@@ -108,16 +109,19 @@ int main(int argc, char** argv) {
                                                           : RunPrintFile(runs, lists);
             rc = printed > 0 ? 0 : 2;
         } else {
+            listsRead = false;
             rc = 2;
         }
     }
-    // A requested query that is not stored leaves the window to the user.
-    if (!unattended || !state.RunDone) {
+    // A requested query that is not stored leaves the window to the user; a base whose lists
+    // cannot be read has nothing to offer there, and no one may be at the screen.
+    if (!unattended || (!state.RunDone && listsRead)) {
         rc = 0;
         dialogs::setResponder(TQrvMsg::BoxResponder());
         TF_Main window(state, tables, store);
         window.FormCreate();
-        window.setWindowTitle("querydesk " + GetFileVersionText(QCoreApplication::applicationFilePath(), true));
+        window.setWindowTitle("querydesk " +
+                              GetFileVersionText(QCoreApplication::applicationFilePath(), true));
         window.show();
         rc = app.exec();
     }

@@ -7,6 +7,7 @@
 #include "UData.h"
 #include "UDroits.h"
 #include "UFonctions.h"
+#include "UProgramArgs.h"
 
 namespace regie {
 
@@ -20,8 +21,14 @@ void TakePasswordsFromEnvironment() {
 
 TStartSteps DefaultStartSteps() {
     TStartSteps s;
-    s.Connect = [] {
-        dbupgrade::Connexion->ReadArguments = [](commun::TAdoCnx& c) {
+    // Only the first connection takes the command line: after a refused login the component
+    // has forgotten the source, and the connection dialog asks again.
+    s.Connect = [first = true]() mutable {
+        const bool fromCommandLine = first;
+        first = false;
+        dbupgrade::Connexion->ReadArguments = [fromCommandLine](commun::TAdoCnx& c) {
+            if (!fromCommandLine)
+                return;
             commun::ParseConnectionArgs(c, QString());
             TakePasswordsFromEnvironment();
         };
@@ -32,6 +39,12 @@ TStartSteps DefaultStartSteps() {
     s.Kind = [] { return dbupgrade::Connexion->TypeBase; };
     s.UserCode = [] { return dbupgrade::Connexion->User; };
     s.DatabaseVersion = [] { return TParam::ReadDatabaseVersion(); };
+    // Off screen no one can answer: trying again would read the same command line for ever.
+    s.AskReconnect = [] {
+        return !commun::NoOneAtScreen() &&
+               Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"),
+                   QStringLiteral("Question"));
+    };
     return s;
 }
 
@@ -44,7 +57,11 @@ bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version) {
         if (steps.CheckUser())
             break;
         steps.Disconnect();
-        if (!Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"), QStringLiteral("Question")))
+        const bool again = steps.AskReconnect
+                               ? steps.AskReconnect()
+                               : Ask(QStringLiteral("\r\n\r\nVoulez-vous vous reconnecter ?"),
+                                     QStringLiteral("Question"));
+        if (!again)
             return false;
     }
     version = steps.DatabaseVersion();

@@ -21,6 +21,8 @@ struct TStartSteps {
     std::function<ado::TTypeBase()> Kind;
     std::function<QString()> UserCode;
     std::function<QString()> DatabaseVersion;
+    // Whether to try again after a refused login; asks the user when empty.
+    std::function<bool()> AskReconnect;
 };
 
 // The steps on the program's connection object and data module.

@@ -63,6 +63,12 @@ check bin/querydesk 2 err "Option inconnue" --bogus
 # A print run whose connection fails: its message on standard error, no window, status 1.
 check bin/querydesk 1 err "connexion « nullepart »" nullepart agent secret /req=1
 check bin/querydesk 1 err "La connexion à la base de données" nullepart
+# A print run on a base without the query tables says so and ends with 2, without a window.
+sqlite3 "$tmp/sans-requetes.db" "CREATE TABLE T (A INTEGER)"
+printf '[Software\\Quorvel\\ADOConfig\\Sans requetes]\n"Cnx_Str"="Provider=SQLite;Data Source=%s"\n"Schema"=""\n' \
+    "$tmp/sans-requetes.db" >"$tmp/home/registry-user.ini"
+check bin/querydesk 2 err "Au moins une des deux tables" "Sans requetes" ADMIN x /req=1
+rm -f "$tmp/home/registry-user.ini"
 
 help bin/mapsync "ZAZ_DSN_DataSource"
 check bin/mapsync 1 err "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
@@ -76,6 +82,29 @@ mkdir -p "$tmp/install"
 cp "$build/bin/install" "$tmp/install/"
 check "$tmp/install/install" 1 err "Le fichier de paramètres n'a pas été trouvé"
 check "$tmp/install/install" 1 err "Le fichier de paramètres n'a pas été trouvé" /maj
+# A silent installation whose distribution names a path out of its folders is refused by name,
+# creates nothing and ends with 1.
+mkdir -p "$tmp/dist/install" "$tmp/o" "$tmp/victim"
+cp "$build/bin/install" "$tmp/dist/install/"
+echo programme >"$tmp/dist/kalmora"
+echo dehors >"$tmp/o/leak.txt"
+echo lib >"$tmp/victim/tool.so"
+chmod 0644 "$tmp/victim/tool.so"
+distribution() {
+    printf '[Application]\r\nNom=Kalmora\r\nSilencieux=1\r\nD\xe9faut Rep. destination=%s\r\n%s' \
+        "$tmp/dest/a/app/" "$1" >"$tmp/dist/install/Install.cnf"
+}
+distribution $'[Fichiers]\r\nkalmora\r\n../o/*.*\r\n'
+check "$tmp/dist/install/install" 1 err "« ../o/*.* » de la section [Fichiers] sort du dossier source"
+distribution $'[Fichiers]\r\nkalmora\r\n[Register]\r\n../../../victim/tool.so\r\n'
+check "$tmp/dist/install/install" 1 err "« ../../../victim/tool.so » de la section [Register]"
+if [[ -e $tmp/dest/a/app/kalmora || -e $tmp/dest/a/o || $(stat -c %a "$tmp/victim/tool.so") != 644 ]]; then
+    echo "ÉCHEC install : une distribution refusée a écrit ou changé un fichier"
+    fail=1
+fi
+distribution $'[Fichiers]\r\nkalmora\r\n'
+check "$tmp/dist/install/install" 0 err ""
+[[ -f $tmp/dest/a/app/kalmora ]] || { echo "ÉCHEC install : kalmora non copié"; fail=1; }
 help bin/install-gallery "Install.cnf"
 
 help bin/tablemender "ATTRIBUT"

@@ -69,6 +69,14 @@ box() {
 }
 
 box "$tmp/install/install" 1 "Le fichier de paramètres n'a pas été trouvé"
+# A silent installation refused by name: its box, then the program ends with 1.
+mkdir -p "$tmp/dist/install"
+cp "$build/bin/install" "$tmp/dist/install/"
+echo programme >"$tmp/dist/kalmora"
+printf '[Application]\r\nNom=Kalmora\r\nSilencieux=1\r\nD\xe9faut Rep. destination=%s\r\n[Fichiers]\r\nkalmora\r\n../o/*.*\r\n' \
+    "$tmp/dest/app/" >"$tmp/dist/install/Install.cnf"
+box "$tmp/dist/install/install" 1 "« ../o/*.* » de la section [Fichiers] sort du dossier source"
+[[ -e $tmp/dest/app/kalmora ]] && { echo "ÉCHEC install : une distribution refusée a copié"; fail=1; }
 box "$build/bin/tablemender" 1 "paramètre attendu"
 box "$build/bin/mapsync" 1 "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
 box "$build/bin/querydesk" 1 "La connexion à la base de données" nullepart

@@ -290,6 +290,11 @@ void TF_Main::Bt_InstallClick() {
     const bool done = installation_->Run(ui);
     failed_ = !done;
     if (!done) {
+        // A silent installation has no one to try again: it ends, and the exit code tells it.
+        if (info_->Silencieux) {
+            reject();
+            return;
+        }
         Bt_Install->setEnabled(true);
         Bt_Quitter->setVisible(true);
         return;

@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("install"));
+    // A refusal is also said on standard error; off screen, where no one can close a box, it
+    // does not wait.
+    commun::EchoBoxesOnStderr();
     const QString first = argc > 1 ? app.arguments().at(1).trimmed().toUpper() : QString();
     const QString folder = QCoreApplication::applicationDirPath();
     const QString self = QCoreApplication::applicationFilePath();

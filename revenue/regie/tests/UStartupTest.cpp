@@ -1,7 +1,9 @@
 // The start: login retried or abandoned, rights, database version compared as an integer.
 #include "UStartup.h"
 #include "RegieFixture.h"
+#include "UAdoCnx.h"
 #include "UAdoConfig.h"
+#include "UConnexion.h"
 
 #include <QProcess>
 
@@ -14,6 +16,7 @@ protected:
         connects = 0;
         s.Connect = [this] { return ++connects < 4; }; // a retry loop cannot run away
         s.Disconnect = [] {};
+        s.AskReconnect = nullptr; // the answers below play the user at the screen
         return s;
     }
     int connects = 0;
@@ -122,10 +125,13 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
         const char* version;
         bool withRight;
         const char* refusal; // nullptr: the cash desk opens and waits for its user
+        const char* user = "AGENT";
     } cases[] = {
         {"06", true, nullptr},
         {"05", true, "plus récente que la base de données"},
         {"07", true, "plus récente que l'application"},
+        // No one at the screen to answer "try again": the refused login ends the run.
+        {"06", true, "Utilisateur inconnu", "PERSONNE"},
         {"06", false, "Le droit d'ouverture n'a pas été trouvé."},
     };
     for (const Case& c : cases) {
@@ -136,7 +142,7 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         regie.setProcessEnvironment(env);
-        regie.start(KALMORA_BIN_DIR "/regie", {"Caisse regie", "AGENT", "secret"});
+        regie.start(KALMORA_BIN_DIR "/regie", {"Caisse regie", c.user, "secret"});
         ASSERT_TRUE(regie.waitForStarted(10000));
         const bool ended = regie.waitForFinished(c.refusal ? 20000 : 4000);
         if (!ended) {
@@ -154,6 +160,24 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
             EXPECT_FALSE(ended) << "the cash desk should be open, waiting: " << err.toStdString();
         }
     }
+}
+
+// After a refused login the component has forgotten the source: the next connection goes
+// through the dialog, not through the same command line again.
+TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
+    qputenv("REGIE_PASSWORD", "depuis-l-environnement");
+    TStartSteps s = DefaultStartSteps();
+    auto& component = *dbupgrade::Data->AdoCnxV41;
+    QStringList read;
+    for (int round = 0; round < 2; ++round) {
+        s.Connect(); // off screen the dialog gives up at once
+        ASSERT_TRUE(dbupgrade::Connexion->ReadArguments);
+        component.Pwd.clear();
+        dbupgrade::Connexion->ReadArguments(component);
+        read << component.Pwd;
+    }
+    qunsetenv("REGIE_PASSWORD");
+    EXPECT_EQ(read, (QStringList{"depuis-l-environnement", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieStartup, KALMORA_ENGINES);

@@ -316,6 +316,7 @@ TEST_F(Workstation, DistributionPathsStayInsideTheirFolders) {
     QTRY_VERIFY_WITH_TIMEOUT(w.Failed(), 5000);
     EXPECT_EQ(answers.texts().size(), 1);
     EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.isVisible()); // nobody is there to try again: the program ends
     EXPECT_FALSE(QFileInfo::exists(dest + "/kalmora"));
 }
 
