@@ -1751,8 +1751,15 @@ void TQrvMainControl::loadAllCharts(int idTheme) {
         }
     }
     WriteToLog(QStringLiteral("<loadAllCharts> 3"));
-    forceRebuild();
-    GISExtentChange();
+    // The join holds every theme's field: the data changes through refreshMap, affEmpl, the
+    // works and the map updates, which all rebuild the view themselves. The works theme reads
+    // the works again: the works window and other stations change them without a notice.
+    if (idTheme != 6 && viewJoinIsCurrent()) {
+        dressThemeOfView();
+    } else {
+        forceRebuild();
+        GISExtentChange();
+    }
     WriteToLog(QStringLiteral("<loadAllCharts> 4"));
     WriteToLog(QStringLiteral("<loadAllCharts> 5"));
 }
@@ -1801,6 +1808,7 @@ void TQrvMainControl::reloadThmDuration() {
         FIELDS_DECOUP << QStringList{"NBEMPL5ANS",  "NBEMPL10ANS",  "NBEMPL15ANS",      "NBEMPL30ANS",
                                      "NBEMPL50ANS", "NBEMPL100ANS", "NBEMPLPERPETUELLE"};
     }
+    forceRebuild(); // the divisions' joined fields changed
 }
 
 void TQrvMainControl::setLabelMode(int mode) {
@@ -1833,6 +1841,7 @@ void TQrvMainControl::GISExtentChange() {
     if (!GIS)
         return;
     ++rebuilds;
+    joinFailed = false;
     const double scale = GIS->ScaleAsFloat();
     if (layerSelection)
         layerSelection->RevertAll();
@@ -1878,6 +1887,7 @@ void TQrvMainControl::GISExtentChange() {
         } catch (const std::exception& e) {
             WriteToLog(QStringLiteral("[GISExtentChange] ") + displayedName + QStringLiteral(" : ") +
                        QString::fromUtf8(e.what()));
+            joinFailed = true;
             continue;
         }
         if (!copy)
@@ -1907,6 +1917,7 @@ void TQrvMainControl::GISExtentChange() {
                                           w.getSorting(), dateReference);
             } catch (const std::exception& e) {
                 WriteToLog(QStringLiteral("[GISExtentChange] ") + QString::fromUtf8(e.what()));
+                joinFailed = true;
             }
         }
         GIS->Delete(copy->Name);
@@ -2022,6 +2033,62 @@ void TQrvMainControl::GISExtentChange() {
     GIS->InvalidateWholeMap();
     syncZoomSlider();
     WriteToLog(QStringLiteral("[GISExtentChange] End"));
+}
+
+bool TQrvMainControl::viewJoinIsCurrent() const {
+    if (!GIS || GIS->IsEmpty() || modePan || ListLayersCarto.empty() || !jointure || joinFailed ||
+        _cartoEditor)
+        return false;
+    const gis::TGIS_Extent active =
+        GIS->RotationAngle() > 0 ? GIS->UnrotatedVisibleExtent() : GIS->VisibleExtent();
+    return sameExtent(active, previousVisibleExtent);
+}
+
+void TQrvMainControl::dressThemeOfView() {
+    const gis::TGIS_Extent active =
+        GIS->RotationAngle() > 0 ? GIS->UnrotatedVisibleExtent() : GIS->VisibleExtent();
+    const double scale = GIS->ScaleAsFloat();
+    QVLayerCarto* worksWrapper = getLayerByType(80);
+    bool worksShown = false;
+    if (worksWrapper && worksWrapper->getLayer())
+        if (const auto item = GIS->GetExact(worksWrapper->getLayer()->Name))
+            worksShown = item->Visible();
+    for (const auto& wp : ListLayersCarto) {
+        QVLayerCarto& w = *wp;
+        const int code = w.typeLayerKalmora();
+        if (code == 30 || code == 80 || code == 100 || code == 110 || code == 200)
+            continue;
+        double mn = w.getMinScaleKalm();
+        const double mx = w.getMaxScaleKalm();
+        const auto shown = w.getLayer();
+        if (!shown)
+            continue;
+        // The theme's symbology replaced the sections: scales and division labels again.
+        const bool division = code >= 20 && code <= 24;
+        SymbolCarto::setMinScale(*shown, division ? 0.000001 : std::min(mn, mx));
+        SymbolCarto::setMaxScale(*shown, division ? 1 : std::max(mn, mx));
+        if (qvcarto::sameDouble(mn, 1.7e308))
+            mn = 0;
+        const auto copy = w.getMemLayer();
+        if (!copy)
+            continue;
+        if (code >= 20 && code <= 29) {
+            const bool inRange = !(scale > mx || scale < mn);
+            for (int i = 0; i < copy->ParamsList.Count(); ++i)
+                copy->ParamsList[i].Label.Visible = inRange;
+        }
+        if (code == 0 && layerExcludedWork && worksShown)
+            copyExcludedLocations(*copy, active);
+        if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
+            const QString themeField = LabelCarto::themeField(currentTheme);
+            w.setDictDataCol(
+                joinedDataOfView(*copy, active, w.champJointureCouche(),
+                                 themeField.isEmpty() ? QStringList() : QStringList{themeField}));
+            w.getLabeler()->setLabelLayer(copy);
+            w.refreshLabels(active, _labelCodeMode, false, currentTheme);
+        }
+    }
+    GIS->InvalidateWholeMap();
 }
 
 void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,

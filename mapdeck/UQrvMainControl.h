@@ -428,6 +428,10 @@ private:
     gis::TGIS_Extent prevExtentRaster = gis::GisNoWorld(); // of the last web raster reload
     // Parts of the visible-extent refresh: the works theme's excluded locations, web rasters.
     void copyExcludedLocations(gis::TGIS_LayerVector& copy, const gis::TGIS_Extent& active);
+    // A theme change over a view joined and unchanged since: the kept copies get the theme's
+    // scales, division labels, excluded plots and label classes, without a new join.
+    bool viewJoinIsCurrent() const;
+    void dressThemeOfView();
     void reloadWebRaster(const gis::TGIS_Extent& active);
     double _maxZoom = 0;
     int _maxZoomCursor = 0;
@@ -468,6 +472,7 @@ private:
     gis::TGIS_Extent prevExtent = gis::GisNoWorld();
     std::vector<gis::TGIS_Extent> listPrevExtent;
     int rebuilds = 0;
+    bool joinFailed = false; // the last rebuild left a layer without its joined data
     QHash<QString, std::shared_ptr<gis::TGIS_SymbolAbstract>> _dictSymb;
     bool loading = false; // a load that the host re-enters (from a notice) is refused
 

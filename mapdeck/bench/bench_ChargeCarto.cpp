@@ -211,9 +211,10 @@ struct LoadedSite {
 
 } // namespace
 
-// A theme change with the whole cemetery in view: the join of every plot, the division
-// counters and the repaint.
-static void themeChange(benchmark::State& state, const QString& connection) {
+// A theme change with the whole cemetery in view: the theme's symbology over the kept join and
+// the repaint; after a data notice, also the join of every plot and the division counters.
+static void themeChange(benchmark::State& state, const QString& connection,
+                        bool afterNotice = false) {
     LoadedSite site(connection);
     mapdeck::TQrvMainControl* control = &site.control;
     if (!site.loaded) {
@@ -223,6 +224,8 @@ static void themeChange(benchmark::State& state, const QString& connection) {
     control->viewer()->FullExtent();
     int theme = 0;
     for (auto _ : state) {
+        if (afterNotice)
+            control->refreshMap();
         control->changeTheme(theme);
         theme = theme == 0 ? 2 : 0;
         const QImage frame = control->viewer()->Snapshot();
@@ -236,6 +239,13 @@ static void BM_ThemeChangeWholeCemetery(benchmark::State& state) {
     themeChange(state, site().connection);
 }
 BENCHMARK(BM_ThemeChangeWholeCemetery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ThemeChangeAfterADataNotice(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    themeChange(state, site().connection, true);
+}
+BENCHMARK(BM_ThemeChangeAfterADataNotice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same on PostgreSQL, when the throw-away server runs (scripts/lib/servers.sh).
 static void BM_ThemeChangeWholeCemeteryPostgres(benchmark::State& state) {

@@ -789,3 +789,80 @@ TEST(MapLabels, ALoadWithoutLabelsJoinsTheViewOnceAndLabelsOnAndOffRebuild) {
     item(m.control, "aucuneetiquette")->trigger();
     EXPECT_EQ(m.control.rebuildCount(), 3);
 }
+
+namespace {
+
+// A plot's occupation written in the database as the host would.
+void setOccupation(const LoadedMap& m, const QString& id, int value) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("occupation"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare(
+            QStringLiteral("UPDATE KM_CARTO_EMPL SET OCCUPATION = ? WHERE ID_CARTO_EMPL = ?"));
+        q.addBindValue(value);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("occupation"));
+}
+
+} // namespace
+
+TEST(MapThemes, AThemeChangeOverAnUnchangedViewJoinsNothingAndDrawsTheClasses) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    const int joined = m.control.rebuildCount();
+    // A1 of occupation 1, A2 of 2: two class colours under the theme, one without
+    m.control.changeTheme(0);
+    EXPECT_EQ(m.control.rebuildCount(), joined);
+    QImage shot = m.viewer()->Snapshot();
+    const QRgb a1 = shot.pixel(m.at(A1)), a2 = shot.pixel(m.at(A2));
+    EXPECT_NE(a1, a2);
+    m.control.changeTheme(-1);
+    shot = m.viewer()->Snapshot();
+    EXPECT_EQ(shot.pixel(m.at(A1)), shot.pixel(m.at(A2)));
+    m.control.changeTheme(0);
+    EXPECT_EQ(m.control.rebuildCount(), joined);
+    shot = m.viewer()->Snapshot();
+    EXPECT_EQ(shot.pixel(m.at(A1)), a1);
+    EXPECT_EQ(shot.pixel(m.at(A2)), a2);
+    // the same colours as a view joined again
+    m.control.forceRebuild();
+    m.control.GISExtentChange();
+    EXPECT_EQ(m.control.rebuildCount(), joined + 1);
+    shot = m.viewer()->Snapshot();
+    EXPECT_EQ(shot.pixel(m.at(A1)), a1);
+    EXPECT_EQ(shot.pixel(m.at(A2)), a2);
+}
+
+TEST(MapThemes, AThemeChangeAfterADataNoticeShowsTheNewData) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    m.control.changeTheme(0);
+    const QRgb a2 = m.viewer()->Snapshot().pixel(m.at(A2));
+    // the host writes A1 as occupied like A2, then tells the map
+    setOccupation(m, A1, 2);
+    m.control.refreshMap();
+    m.control.changeTheme(-1);
+    m.control.changeTheme(0);
+    EXPECT_EQ(m.viewer()->Snapshot().pixel(m.at(A1)), a2);
+    // and again through affEmpl, the host's other notice (its selection colours the plot, so
+    // the kept copy's class is read)
+    setOccupation(m, A2, 1);
+    const int joined = m.control.rebuildCount();
+    ASSERT_TRUE(m.control.affEmpl(A2, QStringLiteral("0"), false, 0));
+    EXPECT_GT(m.control.rebuildCount(), joined);
+    m.control.changeTheme(-1);
+    m.control.changeTheme(0);
+    const QVLayerCarto* plots = m.control.getLayerByType(0);
+    ASSERT_TRUE(plots->getMemLayer());
+    int occupation = -2;
+    for (const auto& s : plots->getMemLayer()->Items())
+        if (!s->IsDeleted() && s->GetField(plots->champJointureCouche()).toString() == A2)
+            occupation = s->GetField(QStringLiteral("OCCUPATION")).toInt();
+    EXPECT_EQ(occupation, 1);
+}

@@ -751,13 +751,19 @@ TEST_F(MapdeckLoad, TheVisibleCopiesAreRebuiltOncePerNewExtent) {
     };
     const int loaded = rebuilds();
     EXPECT_GE(loaded, 1);
-    // The same extent again: nothing rebuilt; a theme forces one.
+    // The same extent again: nothing rebuilt, nor by a theme over the same data; after a data
+    // notice the next theme joins the view again.
     call<void>("ZoomToCemeteryLayer");
     call<void>("ZoomToCemeteryLayer");
     const int zoomed = rebuilds();
     EXPECT_LE(zoomed, loaded + 1);
     call<void>("ZoomToCemeteryLayer");
     EXPECT_EQ(rebuilds(), zoomed);
+    call<void>("changeTheme", 2);
+    EXPECT_EQ(rebuilds(), zoomed);
+    call<void>("refreshMap");
+    call<void>("changeTheme", 0);
+    EXPECT_EQ(rebuilds(), zoomed + 1);
     call<void>("changeTheme", 2);
     EXPECT_EQ(rebuilds(), zoomed + 1);
 }
