@@ -71,7 +71,9 @@ function(kalmora_test name)
     if(NOT KALMORA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(K "" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+    # DISPLAY_TESTS: a regular expression of the tests that also carry the `display` label (the
+    # boxes, dialogs and layouts of a long suite), so that the display pass stays short.
+    cmake_parse_arguments(K "" "DISPLAY_TESTS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     add_executable(${name} ${K_SOURCES} $<TARGET_OBJECTS:kalmora_testenv>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -94,8 +96,14 @@ function(kalmora_test name)
     if(K_LOCKS)
         set(lock_property " RESOURCE_LOCK \"${K_LOCKS}\"")
     endif()
+    set(display_part "")
+    if(K_DISPLAY_TESTS)
+        string(REPLACE "\\" "\\\\" display_regex "${K_DISPLAY_TESTS}")
+        set(display_part
+            "  foreach(t IN LISTS ${name}_TESTS)\n    if(t MATCHES \"${display_regex}\")\n      set_tests_properties(\${t} PROPERTIES LABELS \"${K_LABELS};display\")\n    endif()\n  endforeach()\n")
+    endif()
     file(WRITE ${label_file}
-         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${K_LABELS}\"${lock_property})\nendif()\n")
+         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${K_LABELS}\"${lock_property})\n${display_part}endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 

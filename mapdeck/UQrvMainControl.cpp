@@ -171,7 +171,8 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
         GIS_Scale = new gis::TGIS_ControlScale(panelcarto);
         GIS_Scale->setObjectName(QStringLiteral("ScaleComponent"));
         GIS_Scale->SetGIS(GIS);
-        GIS_Scale->setGeometry(400, 330, 150, 25);
+        // Wide enough for the longest bar (160) after its margin, and half its end label.
+        GIS_Scale->setGeometry(400, 330, 200, 25);
         GIS_Scale->UnitsEPSG = 9001;
         GIS_Scale->Transparent = true;
         GIS_Scale->DividerColor1 = Qt::black;

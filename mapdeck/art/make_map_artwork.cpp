@@ -68,7 +68,8 @@ QImage directions() {
     QImage img = blank(59, 58);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    roundButton(p, QRectF(1.5, 1.5, 56, 55), kFace, kEdge);
+    // The widget is held at 56 wide: the pad's edge stays inside it.
+    roundButton(p, QRectF(2.5, 1.5, 52.5, 55), kFace, kEdge);
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     // Arrow heads centred in the four 16 x 16 cells that the widget tests for clicks.

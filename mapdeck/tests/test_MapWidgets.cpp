@@ -288,6 +288,34 @@ TEST(MapControls, SetSizePlacesTheWidgets) {
     }
 }
 
+// The scale bar's end label and the navigation pad show whole, inside the control, whatever
+// the window's width.
+TEST(MapControls, ScaleLabelAndNavigationPadShowWhole) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    const QImage pad = sysPng(spMCDirections).convertToFormat(QImage::Format_ARGB32);
+    auto* scale =
+        m.control.panel()->findChild<gis::TGIS_ControlScale*>(QStringLiteral("ScaleComponent"));
+    ASSERT_TRUE(scale);
+    for (int w : {420, 900, 1100, 1600}) {
+        m.control.SetSize(w, 700, 0, 0);
+        const QRect inside = m.control.panel()->rect();
+        const auto* nav = m.control.navigationWidget();
+        EXPECT_TRUE(inside.contains(nav->geometry())) << w << ": " << nav->geometry().right();
+        EXPECT_TRUE(inside.contains(scale->geometry())) << w << ": " << scale->geometry().right();
+        // The pad drawn at its own size: nothing of it beyond the widget's width.
+        for (int x = nav->width(); x < pad.width(); ++x)
+            for (int y = 0; y < pad.height(); ++y)
+                ASSERT_EQ(qAlpha(pad.pixel(x, y)), 0) << "pad cut at " << x << "," << y;
+    }
+    // Every bar length, its end label included, fits the scale widget.
+    for (double n = 50; n < 2e6; n *= 1.37) {
+        const QRect drawn = scale->PrintWmf(1.0 / n, scale->GIS()->PixelsPerInch()).boundingRect();
+        EXPECT_TRUE(QRect(QPoint(0, 0), scale->size()).contains(drawn))
+            << "1/" << n << ": " << drawn.left() << ".." << drawn.right();
+    }
+}
+
 TEST(MapControls, ButtonsNoticesAndRemoval) {
     LoadedMap m;
     ASSERT_TRUE(m.loaded);

@@ -45,11 +45,20 @@
 using namespace querydesk;
 
 namespace {
+// On a real display the picture is taken from the screen, as a user sees the window; offscreen
+// the window paints itself.
 bool save(QWidget& w, const QString& folder, const QString& name) {
     w.show();
     QApplication::processEvents();
+    QImage picture;
+    if (dialogs::onScreen() && w.isWindow()) {
+        picture = dialogs::showAndGrab(&w);
+        w.show();
+    }
+    if (picture.isNull())
+        picture = w.grab().toImage();
     const QString path = folder + "/" + name;
-    const bool ok = w.grab().save(path);
+    const bool ok = picture.save(path);
     std::printf("%s %s\n", ok ? "image :" : "échec :", qPrintable(path));
     return ok;
 }
@@ -75,7 +84,7 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
-    // Nobody answers offscreen: every box takes its default answer.
+    // Nobody answers: every box takes its default answer (on a real display, once shown).
     dialogs::ScriptedResponder answers;
     dialogs::setResponder(&answers);
     ado::Connection cnx("Provider=SQLite;Data Source=" + QString::fromLocal8Bit(argv[1]));
@@ -288,6 +297,12 @@ int main(int argc, char** argv) {
     }
     for (const auto& q : answers.shown())
         std::printf("message : %s | %s\n", qPrintable(q.title), qPrintable(q.text));
+    // On a real display every box was shown before it was answered: its picture as seen.
+    for (int i = 0; i < answers.seen().size(); ++i) {
+        const QString path = folder + QStringLiteral("/querydesk-boite-%1.png").arg(i + 1);
+        if (!answers.seen()[i].picture.isNull() && answers.seen()[i].picture.save(path))
+            std::printf("image : %s\n", qPrintable(path));
+    }
     dialogs::setResponder(nullptr);
     return ok ? 0 : 1;
 }

@@ -39,10 +39,10 @@ if(TARGET reportgen_output)
     endforeach()
     if(REPORTGEN_DESIGNER_TESTS)
         find_package(Qt6 REQUIRED COMPONENTS Test)
-        kalmora_test(reportgen_designer_tests LABELS gui
+        kalmora_test(reportgen_designer_tests LABELS gui display
             SOURCES ${REPORTGEN_DESIGNER_DIR}/tests/reportgen_designer_main.cpp
                     ${REPORTGEN_DESIGNER_TESTS}
-            LIBS reportgen_designer kalmora_testsupport Qt6::Test)
+            LIBS reportgen_designer kalmora_testsupport kalmora_guiapp Qt6::Test)
     endif()
 
     # The gallery: every dialog and wizard page offscreen, one picture each; and the list report

@@ -1,51 +1,52 @@
 #include "GalleryShots.h"
 
-#include "GalleryFixtures.h"
-#include "UDesignerForms.h"
 #include "ColorBtn.h"
+#include "Dialogs.h"
+#include "ExtPanel.h"
+#include "GalleryFixtures.h"
+#include "ImgPanel.h"
 #include "NumEdit.h"
 #include "Poignee.h"
+#include "RichText.h"
 #include "Ruler.h"
-#include "ImgPanel.h"
-#include "UConception.h"
-#include "UFApropos.h"
-#include "UFSupSec.h"
-#include "UFListe.h"
-#include "UFCondi.h"
-#include "UFGesCondi.h"
+#include "UAssistBuilder.h"
 #include "UChamps.h"
+#include "UConception.h"
 #include "UCondiChamp.h"
+#include "UDesignerForms.h"
 #include "UEdit.h"
-#include "UObjetXml.h"
-#include "UWPEdit.h"
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QFile>
-#include <QRadioButton>
-#include <QTreeView>
-#include "UObjetProps.h"
-#include <QDockWidget>
+#include "UFApropos.h"
 #include "UFAssist.h"
 #include "UFBiblio.h"
+#include "UFCondi.h"
 #include "UFEtiquette.h"
+#include "UFGesCondi.h"
+#include "UFListe.h"
 #include "UFOptions.h"
 #include "UFPlume.h"
 #include "UFPropBande.h"
 #include "UFPropPage.h"
-#include "UFSection.h"
 #include "UFScriptEdit.h"
-#include <QListWidget>
-#include <QToolButton>
-#include <QTreeWidget>
+#include "UFSection.h"
 #include "UFSelChamp.h"
+#include "UFSupSec.h"
 #include "UFinfos.h"
-#include "UObjetLibrary.h"
-#include "UObjControls.h"
-#include "UAssistBuilder.h"
-#include "ExtPanel.h"
-#include "RichText.h"
 #include "UGlobals.h"
+#include "UObjControls.h"
+#include "UObjetLibrary.h"
+#include "UObjetProps.h"
+#include "UObjetXml.h"
 #include "UOptions.h"
+#include "UWPEdit.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDockWidget>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +77,18 @@ namespace reportgen::gallery {
 
 namespace {
 
+// On a real display the picture is taken from the screen, as a user sees the window; offscreen
+// the window paints itself.
+QImage Picture(QWidget* w) {
+    if (dialogs::onScreen() && w->isWindow()) {
+        const QImage seen = dialogs::showAndGrab(w);
+        w->show();
+        if (!seen.isNull())
+            return seen;
+    }
+    return w->grab().toImage();
+}
+
 QString Shot(QWidget* w, const QString& folder, const QString& name, int waitMs = 0) {
     w->show();
     QApplication::processEvents();
@@ -86,7 +99,7 @@ QString Shot(QWidget* w, const QString& folder, const QString& name, int waitMs 
             QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!w->grab().save(path))
+    if (!Picture(w).save(path))
         return QString();
     return path;
 }

@@ -25,7 +25,9 @@
 #include "UWPEdit.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "RichText.h"
+#include "UFPlume.h"
 
 #include <QAction>
 #include <QApplication>
@@ -364,11 +366,9 @@ TEST_F(Designer, TextObjectCreatedWithTheToolAndSavedWithABackup) {
     old.close();
     window->Bt_NouvTxt->SetSelected(true);
     // The properties dialog opens first: it is accepted as typed.
-    QTimer::singleShot(50, [] {
-        if (auto* d = qobject_cast<TFPropObj*>(QApplication::activeModalWidget())) {
-            d->sa_Nom->setText(QStringLiteral("  Adresse "));
-            d->Validate();
-        }
+    kalmora::test::OnNextModal<TFPropObj>([](TFPropObj* d) {
+        d->sa_Nom->setText(QStringLiteral("  Adresse "));
+        d->Validate();
     });
     // Then the object editor opens on the new text: it is closed unchanged.
     QTimer closeEditor;
@@ -572,12 +572,9 @@ TEST(DesignerRun, MergeZeroOpensTheWindowAndClosesOnEscape) {
     Options().ConfirmExitUnsaved = false;
     FillFixture(Document());
     bool seen = false;
-    QTimer::singleShot(100, [&] {
-        auto* w = qobject_cast<TFConception*>(QApplication::activeModalWidget());
-        seen = w && w->windowTitle() == QStringLiteral("Editeur d'états") &&
-               w->Li_Objets->count() == 3;
-        if (w)
-            QTest::keyClick(w, Qt::Key_Escape);
+    kalmora::test::OnNextModal<TFConception>([&](TFConception* w) {
+        seen = w->windowTitle() == QStringLiteral("Editeur d'états") && w->Li_Objets->count() == 3;
+        QTest::keyClick(w, Qt::Key_Escape);
     });
     RunDesigner(false, {});
     EXPECT_TRUE(seen);
@@ -697,11 +694,9 @@ TEST(Conditions, ValidationAsksForWhatIsMissingAndPlumeNeverCloses) {
     // "Plume" with its case opens the game and keeps the editor open.
     editor.sa_NomCond->setText(QStringLiteral("Plume"));
     bool game = false;
-    QTimer::singleShot(50, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            game = w != &editor;
-            w->close();
-        }
+    kalmora::test::OnNextModal<TFPlume>([&](TFPlume* w) {
+        game = true;
+        w->close();
     });
     editor.Validate();
     EXPECT_TRUE(game);
@@ -718,10 +713,7 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
     EXPECT_EQ(NewConditionName(d), QStringLiteral("Condition 1"));
 
     // New: a test on the commune hiding the object "Titre".
-    QTimer::singleShot(50, [] {
-        auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
+    kalmora::test::OnNextModal<TFCondi>([](TFCondi* editor) {
         EXPECT_EQ(editor->sa_NomCond->text(), QStringLiteral("Condition 1"));
         DropField(*editor->Champs, QStringLiteral("Commune"), editor->Ed_Champ);
         editor->sa_ValeurC->setText(QStringLiteral("Sénas"));
@@ -744,10 +736,7 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
 
     // Duplicating opens the editor on the copy; cancelled, the copy stays.
     window.li_Cond->setCurrentRow(0);
-    QTimer::singleShot(50, [] {
-        if (auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget()))
-            editor->reject();
-    });
+    kalmora::test::OnNextModal<TFCondi>([](TFCondi* editor) { editor->reject(); });
     window.DuplicateCondition();
     ASSERT_EQ(d.GlobalConds.size(), 2u);
     EXPECT_EQ(d.GlobalConds[1]->Name, QStringLiteral("Condition 2"));
@@ -755,10 +744,7 @@ TEST(Conditions, ManagementWindowNewDuplicateAndModifyRoundTrips) {
 
     // Modify: the stored target is selected again; showing instead of hiding is kept.
     window.li_Cond->setCurrentRow(1);
-    QTimer::singleShot(50, [] {
-        auto* editor = qobject_cast<TFCondi*>(QApplication::activeModalWidget());
-        if (!editor)
-            return;
+    kalmora::test::OnNextModal<TFCondi>([](TFCondi* editor) {
         EXPECT_TRUE(editor->tv_Action->currentItem());
         EXPECT_EQ(editor->li_Tests->count(), 1);
         editor->rb_Afficher->setChecked(true);
@@ -849,12 +835,10 @@ TEST(ListWindow, ObjectMenuAlignsTheSelectionOnItsFirstObject) {
     answers.push(dialogs::mrYes);
     window.ToLibrary();
     EXPECT_EQ(TFBiblio(nullptr, Options().LibraryFolder, p.OwnerCode).Count(), 1);
-    QTimer::singleShot(50, [] {
-        if (auto* b = qobject_cast<TFBiblio*>(QApplication::activeModalWidget())) {
-            b->li_Objets->setCurrentRow(0);
-            b->cbPosOrig->setChecked(true);
-            b->accept();
-        }
+    kalmora::test::OnNextModal<TFBiblio>([](TFBiblio* b) {
+        b->li_Objets->setCurrentRow(0);
+        b->cbPosOrig->setChecked(true);
+        b->accept();
     });
     const size_t before = d.Objets.size();
     window.FromLibrary();
@@ -977,11 +961,9 @@ TEST(ListWindow, TwoBreakSectionShowsItsFiveBandsAndKeepsItsObjectsApart) {
     EXPECT_EQ(window.PopBande_Titre->text(), QStringLiteral("Bande \"Début Allée\""));
     EXPECT_FALSE(window.PopBande_Coller->isVisible());
     window.PopBande->hide();
-    QTimer::singleShot(50, [] {
-        if (auto* dialog = qobject_cast<TFPropBande*>(QApplication::activeModalWidget())) {
-            dialog->sa_Nom->setText(QStringLiteral(" Début Rang "));
-            dialog->accept();
-        }
+    kalmora::test::OnNextModal<TFPropBande>([](TFPropBande* dialog) {
+        dialog->sa_Nom->setText(QStringLiteral(" Début Rang "));
+        dialog->accept();
     });
     window.PopBande_Prop->trigger();
     EXPECT_EQ(list->Bands[1]->Name, QStringLiteral("Début Rang"));
@@ -1041,10 +1023,7 @@ TEST_F(Designer, PageModeSwitchesOnlyAnEmptyPageAndRebuildsItsSection) {
 
     FillConditionData(ReportData());
     answers.push(dialogs::mrYes);
-    QTimer::singleShot(50, [] {
-        if (auto* d = qobject_cast<TFEtiquette*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
+    kalmora::test::OnNextModal<TFEtiquette>([](TFEtiquette* d) { d->accept(); });
     window->SwitchPageMode();
     TPage& page = *Document().Pages[1];
     EXPECT_EQ(page.Mode, 1);
@@ -1058,10 +1037,7 @@ TEST_F(Designer, PageModeSwitchesOnlyAnEmptyPageAndRebuildsItsSection) {
     EXPECT_FALSE(window->MenuSection->isEnabled());
 
     answers.push(dialogs::mrYes);
-    QTimer::singleShot(50, [] {
-        if (auto* d = qobject_cast<TFPropPage*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
+    kalmora::test::OnNextModal<TFPropPage>([](TFPropPage* d) { d->accept(); });
     window->SwitchPageMode();
     EXPECT_EQ(page.Mode, 0);
     ASSERT_EQ(page.Sections.size(), 1u);
@@ -1105,13 +1081,11 @@ TEST_F(Designer, ObjectBordersAreToggledOnTheSampleAndTheColourIsKept) {
     }
     // The next dialog starts with the chosen colour; OK writes the borders back.
     EXPECT_EQ(TFPropObj::LineColour, 0x0000FFu);
-    QTimer::singleShot(50, [] {
-        if (auto* d = qobject_cast<TFPropObj*>(QApplication::activeModalWidget())) {
-            d->lbTypeLigne->setCurrentRow(bsDouble);
-            QTest::mouseClick(d->PnlBande, Qt::LeftButton, {},
-                              QPoint(d->PnlBande->width() - 5, d->PnlBande->height() / 2));
-            d->Validate();
-        }
+    kalmora::test::OnNextModal<TFPropObj>([](TFPropObj* d) {
+        d->lbTypeLigne->setCurrentRow(bsDouble);
+        QTest::mouseClick(d->PnlBande, Qt::LeftButton, {},
+                          QPoint(d->PnlBande->width() - 5, d->PnlBande->height() / 2));
+        d->Validate();
     });
     ASSERT_TRUE(EditObjetProperties(nom, window));
     EXPECT_EQ(nom.Borders[bdRight], (TBorder{bsDouble, 0x0000FF}));

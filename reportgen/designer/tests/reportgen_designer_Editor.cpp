@@ -19,6 +19,7 @@
 
 #include "Cp1252.h"
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "RichText.h"
 
 #include <QApplication>
@@ -88,16 +89,7 @@ QByteArray PlainRtf(const QString& text) {
 
 // Runs body on the modal window that opens next (of type W), then lets the caller go on.
 template <class W> void OnModal(std::function<void(W*)> body) {
-    QTimer::singleShot(0, [body] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w) {
-            ADD_FAILURE() << "no modal window";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        body(w);
-    });
+    kalmora::test::OnNextModal<W>(body);
 }
 
 struct EditorFixture {

@@ -4,14 +4,17 @@
 // group, and helpers that add payments. Questions are answered from a script.
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "ProductFixture.h"
-#include "UMajFrame.h"
 #include "UClasses.h"
 #include "UDroits.h"
+#include "UMajFrame.h"
 #include "UReportgen.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 class RegieFixture : public ProductFixture {
 protected:
@@ -73,9 +76,22 @@ protected:
         const QString pdf = (shots.isEmpty() ? dir.path() : shots) + "/" + name;
         QFile::remove(pdf);
         answers.push(dialogs::Answer::ok(pdf));
+        // The library asks through its own copy of the dialogs layer, which this responder
+        // does not reach: on a real display its end message is a real box, read and answered
+        // here once it is up (offscreen the library answers it unseen).
+        bool seen = false;
+        if (dialogs::onScreen())
+            kalmora::test::OnNextModal<QMessageBox>([&seen](QMessageBox* box) {
+                seen = !box->text().isEmpty();
+                if (QPushButton* ok = box->defaultButton())
+                    ok->click();
+                else
+                    box->accept();
+            });
         EXPECT_EQ(report.Run(4, regie::ReportPath(layout), 1, QString(), QString()), 0)
             << name.toStdString();
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        EXPECT_EQ(seen, dialogs::onScreen()) << "the end message of " << name.toStdString();
         QProcess text;
         text.start("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(text.waitForFinished(60000));
