@@ -35,6 +35,14 @@ int main(int argc, char** argv) {
     commun::EchoBoxesOnStderr();
     const QStringList args = app.arguments();
     const mapsync::TCommandLine line = mapsync::readCommandLine(args);
+    // Without a parameter string the window waits for someone to pick a data source.
+    if (line.parameter.isEmpty() && commun::NoOneAtScreen()) {
+        commun::PrintError(QStringLiteral("mapsync : sans paramètres, la fenêtre demande la "
+                                          "source de données ODBC, et personne n'est à l'écran "
+                                          "pour y répondre.\n") +
+                           QString::fromUtf8(Usage));
+        return commun::UsageExitCode;
+    }
     mapsync::TfrmMapsync form(line.parameter);
     form.passwordFile = line.passwordFile;
     form.appFolder = QCoreApplication::applicationDirPath();

@@ -1041,6 +1041,15 @@ quint8 TMaj::AddPrimaryKey(const QString& table, const QString& columns, const Q
     case tbSQLite:
         return finish(row, rebuild(*this, row, table,
                                    [&](TRebuildPlan& plan) {
+                                       // The other engines make a key's columns NOT NULL, and
+                                       // they stay so when the key goes.
+                                       for (const QString& c : columnList(columns)) {
+                                           const int i = plan.FindColumn(c);
+                                           if (i >= 0)
+                                               plan.Columns[size_t(i)].Definition =
+                                                   WithNullAttribute(
+                                                       plan.Columns[size_t(i)].Definition, true);
+                                       }
                                        plan.Constraints << QStringLiteral("CONSTRAINT ") + name +
                                                                QStringLiteral(" PRIMARY KEY(") +
                                                                columns + u')';

@@ -40,6 +40,14 @@ int main(int argc, char** argv) {
                                               "mis à jour"));
         return form.ExitCode();
     }
+    // The window waits for someone to bring it the files.
+    if (commun::NoOneAtScreen()) {
+        commun::PrintError(QStringLiteral("reportrefresh : sans argument, la fenêtre rassemble "
+                                          "les fichiers, et personne n'est à l'écran pour les "
+                                          "lui donner.\n") +
+                           QString::fromUtf8(Usage));
+        return commun::UsageExitCode;
+    }
     form.show();
     return app.exec();
 }

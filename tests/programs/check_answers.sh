@@ -73,6 +73,8 @@ rm -f "$tmp/home/registry-user.ini"
 help bin/mapsync "ZAZ_DSN_DataSource"
 check bin/mapsync 1 err "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
 check bin/mapsync 2 err "Option inconnue" --bogus
+# Without its parameter string its window asks for a data source: no one can answer off screen.
+check bin/mapsync 2 err "personne"
 help bin/mapsync-demo "mapsync"
 check bin/mapsync-demo 64 err "usage"
 
@@ -114,6 +116,7 @@ check bin/tablemender 1 err "paramètre attendu" --bogus
 help bin/reportrefresh "propriétaire"
 check bin/reportrefresh 1 err "ni un fichier ni un dossier" "$tmp/absent"
 check bin/reportrefresh 2 err "Option inconnue" --bogus
+check bin/reportrefresh 2 err "personne"
 
 help bin/kalmora-host "usage"
 help tests/tillcore_host "connexion"

@@ -156,6 +156,17 @@ TEST_F(MajPostgres, RightsAndKeyCounters) {
     EXPECT_EQ(scalar("SELECT last_id FROM vq_pk_table").toInt(), 1);
 }
 
+TEST_F(MajPostgres, APrimaryKeyMakesItsColumnsNotNull) {
+    OPEN_PG("CREATE TABLE r (cl_r NUMERIC(10) NOT NULL, id_com NUMERIC(4));"
+            "INSERT INTO r VALUES (1, 1);"
+            "CREATE TABLE n (a NUMERIC(4), b NUMERIC(4));INSERT INTO n VALUES (1, NULL)");
+    EXPECT_EQ(maj->AddPrimaryKey("R", "CL_R, ID_COM", "PK_R2"), 0);
+    EXPECT_EQ(maj->DropConstraint("R", "PK_R2"), 0);
+    EXPECT_EQ(maj->AddPrimaryKey("R", "CL_R", "PK_R"), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO r (cl_r, id_com) VALUES (2, NULL)"));
+    EXPECT_NE(maj->AddPrimaryKey("N", "A, B", "PK_N"), 0);
+}
+
 TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
     OPEN_PG("CREATE TABLE g (gr_gr VARCHAR(5) NOT NULL, nb INTEGER DEFAULT 7 CHECK (nb >= 0), "
             "CONSTRAINT pk_g PRIMARY KEY (gr_gr));INSERT INTO g VALUES ('A', 1)");

@@ -225,6 +225,23 @@ TEST_F(MajFixture, ChangedColumnDefinitionKeepsWhatTheOldOneSaid) {
             << c.definition;
 }
 
+// A key's columns refuse NULL as on the other engines, and keep refusing it once the key is
+// dropped or replaced; a key over a NULL value is not made.
+TEST_F(MajFixture, APrimaryKeyMakesItsColumnsNotNull) {
+    openSqlite("CREATE TABLE R (CL_R NUMERIC(10) NOT NULL, ID_COM NUMERIC(4), LIB VARCHAR(5));"
+               "INSERT INTO R VALUES (1, 1, 'a');"
+               "CREATE TABLE N (A NUMERIC(4), B NUMERIC(4));INSERT INTO N VALUES (1, NULL)");
+    EXPECT_EQ(maj->AddPrimaryKey("R", "CL_R, ID_COM", "PK_R2"), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO R (CL_R, ID_COM) VALUES (2, NULL)"));
+    EXPECT_EQ(maj->DropConstraint("R", "PK_R2"), 0);
+    EXPECT_EQ(maj->AddPrimaryKey("R", "CL_R", "PK_R"), 0);
+    EXPECT_ANY_THROW(exec("INSERT INTO R (CL_R, ID_COM) VALUES (2, NULL)"));
+    exec("INSERT INTO R (CL_R, ID_COM, LIB) VALUES (2, 1, NULL)");
+    EXPECT_NE(maj->AddPrimaryKey("N", "A, B", "PK_N"), 0);
+    EXPECT_FALSE(TMaj::ConstraintExists("N", "PK_N"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM N").toInt(), 1);
+}
+
 TEST_F(MajFixture, TypeChangeKeepsTheColumnsConstraints) {
     openSqlite("CREATE TABLE G (GR_GR VARCHAR(5) NOT NULL, EL_GR VARCHAR(5) NOT NULL, "
                "NB INTEGER DEFAULT 7 CHECK (NB >= 0), LIB VARCHAR(5), "

@@ -644,7 +644,7 @@ CREATE TABLE GPM_MODELEMIS (
 );
 -- GPM_PARAM: sites of the product: map columns (50), site defaults (52), texts (53), moved to the shared sites (53)
 CREATE TABLE GPM_PARAM (
-    ID_COM_PA INTEGER NOT NULL,
+    ID_COM_PA NUMERIC(10) NOT NULL,
     NM_COM_PA VARCHAR(100),
     NM_V_PA VARCHAR(45),
     CP_COM_PA VARCHAR(10),

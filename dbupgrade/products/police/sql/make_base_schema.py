@@ -143,7 +143,7 @@ TABLES = [
     ("GPM_MODELEMIS", "mission models: section type (53)", "ID_MM I*! LIB_MM V255 SEC_MOD N5"),
     ("GPM_PARAM", "sites of the product: map columns (50), site defaults (52), texts (53), "
      "moved to the shared sites (53)",
-     "ID_COM_PA I*! NM_COM_PA V100 NM_V_PA V45 CP_COM_PA V10 CD_COM_PA V5 CD_DEP_PA C2 NM_D_PA V30 "
+     "ID_COM_PA N10*! NM_COM_PA V100 NM_V_PA V45 CP_COM_PA V10 CD_COM_PA V5 CD_DEP_PA C2 NM_D_PA V30 "
      "NM1_MAI_PA V45 NM2_MAI_PA V45 SEXE_MAI I TEL_PA V20 FAX_PA V20 MAIL_PA V100 TXT_BAS_PA V250 "
      "TXT_HOR_PA V250 LOGO_PA V150 LOGO_LIG1 I LOGO_COL1 I LOGO_LIG2 I LOGO_COL2 I VERSIONBD C2"),
     ("JOURNAL", "activity journal: type and owner columns, section LOB (52), moved to the shared journal (53)",

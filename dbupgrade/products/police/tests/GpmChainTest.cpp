@@ -209,12 +209,16 @@ TEST_P(GpmChain, EveryForeignKeyTheStepsAskForExistsBetweenColumnsOfOneType) {
     const QRegularExpression request(
         "^ Ajout d'une clé étrangère : (\\w+) : (\\w+) \\((\\w+)\\) >> (\\w+) \\((\\w+)\\)");
     std::map<QString, std::array<QString, 4>> asked;
+    QStringList refused; // at any step, a key asked for and not made, even one replaced later
     for (const TMajRow& r : log.Rows) {
         const auto m = request.match(r.Text);
         if (m.hasMatch())
             asked[m.captured(1).toUpper()] = {m.captured(2), m.captured(3), m.captured(4),
                                               m.captured(5)};
+        if (m.hasMatch() && r.Status != 1)
+            refused << r.Text;
     }
+    EXPECT_TRUE(refused.isEmpty()) << refused.join("\n").toStdString();
     ASSERT_GT(asked.size(), 90u);
     auto columnType = [&](const QString& table, const QString& column) {
         if (postgres())
