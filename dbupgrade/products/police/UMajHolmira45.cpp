@@ -411,6 +411,10 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
     if (!readAll(QStringLiteral("SELECT ID_PK_MC, IMPLIQUE, M_DATE FROM GPM_MAINC"), 3, entries))
         return 1;
     std::map<QString, QString> known;
+    // One round trip a row is what PostgreSQL pays for; SQLite does the rows one by one faster
+    // than grouped.
+    const bool grouped = Kind() == ado::tbPostGre;
+    std::map<qlonglong, QString> lists;
     for (const QVariantList& row : entries) {
         const QString key = text(row.at(0));
         if (key.isEmpty())
@@ -425,10 +429,37 @@ quint8 TMajHolmira::UpdateInvolvedStaff46() {
         } else {
             Combine(result, 1);
         }
-        if (!keys.isEmpty() &&
-            !Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = :pParam0 WHERE ID_PK_MC "
-                                    "= :pParam1"),
-                     {keys, registration(key)}))
+        if (keys.isEmpty())
+            continue;
+        if (!grouped) {
+            if (!Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = :pParam0 WHERE "
+                                        "ID_PK_MC = :pParam1"),
+                         {keys, registration(key)}))
+                Combine(result, 2);
+            continue;
+        }
+        // A key no number reads as matches no row; a key seen twice keeps its last list.
+        const QVariant number = registration(key);
+        if (!number.isNull())
+            lists[number.toLongLong()] = keys;
+    }
+    // On PostgreSQL the lists go by groups of 200 rows in one statement.
+    constexpr std::size_t chunk = 200;
+    for (auto it = lists.begin(); it != lists.end();) {
+        QString cases;
+        QStringList numbers;
+        QVariantList values;
+        for (std::size_t n = 0; n < chunk && it != lists.end(); ++n, ++it) {
+            const QString k = QString::number(it->first);
+            cases += QStringLiteral(" WHEN ") + k + QStringLiteral(" THEN :pParam") +
+                     QString::number(values.size());
+            numbers << k;
+            values << it->second;
+        }
+        if (!Execute(QStringLiteral("UPDATE GPM_MAINC SET ID_P_IMPLIQUE = CASE ID_PK_MC%1 END "
+                                    "WHERE ID_PK_MC IN (%2)")
+                         .arg(cases, numbers.join(u',')),
+                     values))
             Combine(result, 2);
     }
     return result;

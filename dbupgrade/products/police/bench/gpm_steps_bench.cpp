@@ -21,10 +21,15 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 using namespace dbupgrade;
 
 namespace {
+
+// The SQLite run comes first: its figures are the anchor of the PostgreSQL run's ratios.
+std::map<int, double> sqliteSeconds;
+double sqliteTotal = 0;
 
 // Rows in statements of 500, inside one transaction.
 void insertRows(ado::Connection& c, const QString& head, int count,
@@ -332,6 +337,11 @@ void runSteps(benchmark::State& state, bool postgres) {
             state.counters["MB" + std::to_string(v)] = double(bench::PeakMegabytes());
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), s, bench::PeakMegabytes());
+            if (!postgres)
+                sqliteSeconds[v] = s;
+            else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0)
+                std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
+                             s, sqliteSeconds[v], s / sqliteSeconds[v]);
             if (v == 45 && yardstick > 0)
                 std::fprintf(stderr,
                              "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
@@ -350,6 +360,13 @@ void runSteps(benchmark::State& state, bool postgres) {
         }
         state.counters["total_s"] = total;
         std::fprintf(stderr, "%s total: %.2f s\n", postgres ? "PostgreSQL" : "SQLite", total);
+        if (!postgres) {
+            sqliteTotal = total;
+        } else if (sqliteTotal > 0) {
+            state.counters["ratio_to_sqlite"] = total / sqliteTotal;
+            std::fprintf(stderr, "chain 44 -> 54: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         total, sqliteTotal, total / sqliteTotal);
+        }
     }
 }
 

@@ -126,6 +126,47 @@ TEST_P(GpmSteps50, From49To52WithVehicleCopiesDefaultsAndReruns) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
+// More rows than one statement carries: every entry's list and vehicle comes out whole, in the
+// order of the entries, past each group's end.
+TEST_P(GpmSteps50, ManyEntriesKeepTheirListsAndVehiclesInOrder) {
+    OPEN_POLICE();
+    QStringList lines;
+    for (int id = 101; id <= 350; ++id)
+        lines << QString("INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE, MARQUE, "
+                         "MODELE, NUM_IMMAT) VALUES (%1, 15, '%2', '20240101', 'M%1', %3, "
+                         "'I%1')")
+                     .arg(id)
+                     .arg(id % 2 ? "4" : "12,15")
+                     .arg(id % 3 ? QString("'Mod%1'").arg(id) : QString("NULL"));
+    for (int id = 11; id <= 50; ++id)
+        lines << QString("INSERT INTO GPM_PV (ID_PK_PV, C_MARQUE, C_IMMAT, ORG_ASSUR) VALUES "
+                         "(%1, 'P%1', 'X%1', 'A%1')")
+                     .arg(id);
+    execLines(lines.join('\n'));
+    auto gpm = updater();
+    step(*gpm, 45, &TMajHolmira::UpdateToVersion45);
+    step(*gpm, 46, &TMajHolmira::UpdateToVersion46, 1);
+    EXPECT_EQ(count("GPM_MAINC", "ID_PK_MC > 100 AND ID_P_IMPLIQUE = '3,7'"), 125);
+    EXPECT_EQ(count("GPM_MAINC", "ID_PK_MC > 100 AND ID_P_IMPLIQUE = '8,9'"), 125);
+    step(*gpm, 47, &TMajHolmira::UpdateToVersion47, 1);
+    step(*gpm, 48, &TMajHolmira::UpdateToVersion48, 1);
+    step(*gpm, 49, &TMajHolmira::UpdateToVersion49, 1);
+    step(*gpm, 50, &TMajHolmira::UpdateToVersion50, 0);
+    step(*gpm, 51, &TMajHolmira::UpdateToVersion51, 1);
+    QStringList entries;
+    for (int id = 101; id <= 350; ++id)
+        entries << QString("%1|%2|1|M%2|%3|I%2")
+                       .arg(id - 100)
+                       .arg(id)
+                       .arg(id % 3 ? QString("Mod%1").arg(id) : QString());
+    EXPECT_EQ(vehicles("GPM_MC_VEH"), entries.join(' '));
+    QStringList reports;
+    for (int id = 11; id <= 50; ++id)
+        reports << QString("%1|%2|1|P%2||X%2").arg(id - 10).arg(id);
+    EXPECT_EQ(vehicles("GPM_PV_VEH"), reports.join(' '));
+    EXPECT_EQ(count("GPM_PV_VEH", "ASSU_ORGANISME = 'A50' AND ID_OBJ = 50"), 1);
+}
+
 TEST_P(GpmSteps50, AnErrorBeforeTheJournalGroupStaysAnError) {
     OPEN_POLICE();
     auto gpm = at49();
