@@ -4,6 +4,7 @@
 #  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): they defeat the precompiled headers;
 #  - a dbupgrade product updater includes only the public headers of the toolkit and the
 #    connection layer (and the platform and shared units below them), never the program's;
+#  - a part of mapdeck includes only the parts it uses (the editor never includes the routing);
 #  - code speaks of itself only: no references to outside documents by section number.
 set -u
 root=${1:-.}
@@ -33,6 +34,33 @@ if [[ -n $forbidden ]]; then
         fail=1
     fi
 fi
+
+# mapdeck's parts, each with the parts it must not include from (includes are by name). The
+# control wires the parts together; the others sit on it and on the few parts they use.
+mapdeck_rules='
+control:columbarium buildings
+host:columbarium editor routing themes widgets works
+editor:host routing themes widgets works columbarium buildings
+works:host editor routing themes widgets columbarium buildings
+routing:host themes widgets works columbarium buildings
+themes:editor routing widgets columbarium buildings
+widgets:host editor routing themes works columbarium buildings
+columbarium:host routing widgets buildings
+buildings:editor routing works
+'
+units_of() { sources "$@" | grep -vE '/(tests|bench|demo|art)/'; }
+while IFS=: read -r part others; do
+    [[ -n $part ]] || continue
+    headers=$(for o in $others; do units_of "mapdeck/$o"; done | grep -E '\.h$' | xargs -r -n1 basename | sort -u)
+    forbidden=$(printf '%s\n' $headers | sed 's/\./\\./g' | paste -sd'|')
+    [[ -n $forbidden ]] || continue
+    hits=$(units_of "mapdeck/$part" | xargs -r grep -nE "#include *\"([^\"]*/)?($forbidden)\"" 2>/dev/null)
+    if [[ -n $hits ]]; then
+        echo "mapdeck/$part includes a header of a part it must not use ($others):"
+        echo "$hits"
+        fail=1
+    fi
+done <<< "$mapdeck_rules"
 
 hits=$(sources . | xargs -r grep -nE '#include *<Qt(Core|Gui|Widgets|Sql|Network|PrintSupport|Svg|Charts)>' 2>/dev/null)
 if [[ -n $hits ]]; then
