@@ -11,12 +11,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
-#include <QMap>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -228,6 +229,11 @@ int run(const QStringList& args) {
     // hover the third window: blue frame and its caption in the band
     const int cellW = (menu->width() - 20 - 3 * 20 - 20) / 3;
     QTest::mouseMove(menu, QPoint(menu->width() / 2 + cellW / 2 + 30, menu->height() / 3));
+    // On a real display the pointer's move comes back from the server a moment later.
+    QElapsedTimer moved;
+    moved.start();
+    while (moved.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     shot(QStringLiteral("homepanel-fenetres.png"));
     QTest::keyClick(menu, Qt::Key_Escape);
     CALL(void (*)(), "FreeMainMenu")();

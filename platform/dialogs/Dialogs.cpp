@@ -34,9 +34,15 @@ QMutex& stateLock() {
 Responder* g_responder = nullptr;
 QList<Request> g_headless;
 
-// No one can click on an off-screen dialog: answer as the headless default does.
+// An unattended run (the demo) names a file in KALMORA_UNSEEN_BOXES.
+bool unattended() {
+    return !qEnvironmentVariableIsEmpty("KALMORA_UNSEEN_BOXES");
+}
+
+// No one can click on an off-screen dialog, nor on one of an unattended run: answer as the
+// headless default does.
 bool guiAvailable() {
-    return onScreen();
+    return onScreen() && !unattended();
 }
 
 Icon iconOf(MsgDlgType t) {
@@ -402,6 +408,22 @@ QImage showAndGrab(QWidget* w) {
     return picture;
 }
 
+QImage windowPicture(QWidget* w) {
+    QWindow* handle = w->windowHandle();
+    if (!onScreen() || !w->isWindow() || !w->isVisible() || !handle || !handle->isExposed())
+        return w->grab().toImage();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    QImage picture;
+    if (QScreen* screen = w->screen()) {
+        const QRect g = w->geometry();
+        picture = screen->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+    }
+    return picture.isNull() ? w->grab().toImage() : picture;
+}
+
 bool readable(const QImage& picture, const QRect& area) {
     const QRect r = area.intersected(picture.rect());
     if (r.isEmpty())
@@ -520,6 +542,21 @@ void logUnseen(const Request& r) {
                          QLatin1Char('\t') + r.title + QLatin1Char('\t') + text + QLatin1Char('\n');
     file.write(line.toUtf8());
 }
+
+// On a real display an unattended run still shows each box a moment, and keeps its picture
+// beside the list ("<list>-N.png"), so that the run's pictures show the boxes too.
+void pictureUnseen(const Request& r, QWidget* parent) {
+    if (!onScreen() || QThread::currentThread() != qApp->thread())
+        return;
+    const Seen seen = showAndGrab(r, parent);
+    if (seen.picture.isNull())
+        return;
+    static int count = 0;
+    const QFileInfo list(qEnvironmentVariable("KALMORA_UNSEEN_BOXES"));
+    seen.picture.save(
+        list.path() + QLatin1Char('/') + list.completeBaseName() +
+        QStringLiteral("-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(++count));
+}
 } // namespace
 
 Answer ask(const Request& request, QWidget* parent) {
@@ -534,6 +571,8 @@ Answer ask(const Request& request, QWidget* parent) {
         static GuiResponder gui;
         return gui.answer(request, parent);
     }
+    if (unattended())
+        pictureUnseen(request, parent);
     QMutexLocker guard(&stateLock());
     g_headless.append(request);
     logUnseen(request);

@@ -181,6 +181,9 @@ void clearHeadlessHistory();
 bool onScreen();
 // Shows a window, waits until the screen shows it, grabs it from the screen and hides it again.
 QImage showAndGrab(QWidget* window);
+// The picture of a shown window as a user sees it: taken from the screen on a real display
+// (after its last paint reached the server), painted by the window itself offscreen.
+QImage windowPicture(QWidget* window);
 // A grabbed text area is readable when it is more than one flat colour (blank, or a solid band).
 bool readable(const QImage& picture, const QRect& area);
 // Shows the request's box (the caller's own, or the standard one) and grabs it; on no screen,

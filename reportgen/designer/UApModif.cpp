@@ -674,7 +674,7 @@ void TFApModif::showEvent(QShowEvent* event) {
     const QString shot = PreviewScreenshotPath(0);
     if (!shot.isEmpty())
         QTimer::singleShot(200, this, [this] {
-            grab().save(PreviewScreenshotPath(0));
+            dialogs::windowPicture(this).save(PreviewScreenshotPath(0));
             bt_Ferme->click();
         });
 }

@@ -520,10 +520,10 @@ void TFApercu::showEvent(QShowEvent* event) {
     if (!shot.isEmpty()) {
         // Screenshot mode: the first two pages, then the quit button.
         QTimer::singleShot(200, this, [this] {
-            grab().save(PreviewScreenshotPath(0));
+            dialogs::windowPicture(this).save(PreviewScreenshotPath(0));
             if (nmPage->MaxValue() > 1) {
                 MontreApercu(1, false);
-                grab().save(PreviewScreenshotPath(1));
+                dialogs::windowPicture(this).save(PreviewScreenshotPath(1));
             }
             bt_Ferme->click();
         });

@@ -1461,11 +1461,13 @@ void TFConception::DrawSection(QPainter& painter, int i) {
         painter.drawText(r, Qt::AlignCenter,
                          QStringLiteral("Liste avec ruptures - Clic droit pour éditer"));
     } else {
-        // Band captions, small, under the section's.
+        // Band captions, small, under the section's. A first band named as its section (the
+        // usual single band) would only repeat the section's caption just above it.
         painter.setPen(QColor(150, 60, 60));
         double top = 0;
         for (auto& b : s.Bands) {
-            if (Px(b->Height) > fm.height() * 2 + 6)
+            const bool repeatsSection = &b == &s.Bands.front() && b->Name == s.Name;
+            if (!repeatsSection && Px(b->Height) > fm.height() * 2 + 6)
                 painter.drawText(QRect(12, y1 + Px(top) + fm.height() + 6, w / 2, fm.height()),
                                  Qt::AlignLeft, b->Name);
             top += b->Height;
@@ -2974,10 +2976,10 @@ int RunDesigner(bool withWizard, const std::function<void()>& merge) {
             // With the wizard on top, the picture is the wizard's; it is cancelled first.
             auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (top && top != window) {
-                top->grab().save(shot);
+                dialogs::windowPicture(top).save(shot);
                 top->reject();
             } else {
-                window->grab().save(shot);
+                dialogs::windowPicture(window).save(shot);
             }
             window->bt_Ferme->Click();
         });

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -141,4 +142,24 @@ TEST(DialogsOnScreen, MainWindowsFitTheScreen) {
     small.resize(300, 200);
     FitToScreen(&small);
     EXPECT_EQ(small.size(), QSize(300, 200));
+}
+
+// An unattended run on a real display never waits for a click: the box is shown, its picture
+// kept beside the list, and it is answered as offscreen.
+TEST(DialogsOnScreen, UnattendedBoxesAreAnsweredAndPictured) {
+    KALMORA_REQUIRE_DISPLAY();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("boites.txt"));
+    qputenv("KALMORA_UNSEEN_BOXES", list.toLocal8Bit());
+    const int result =
+        MessageDlg("Enregistrer les modifications ?", mtConfirmation, mbYesNoCancel, 0);
+    qunsetenv("KALMORA_UNSEEN_BOXES");
+    EXPECT_EQ(result, mrYes);
+    const QStringList pictures =
+        QDir(dir.path()).entryList({QStringLiteral("boites-*.png")}, QDir::Files);
+    ASSERT_EQ(pictures.size(), 1);
+    const QImage picture(dir.filePath(pictures[0]));
+    EXPECT_TRUE(readable(picture, picture.rect()));
+    EXPECT_TRUE(QFileInfo::exists(list));
 }

@@ -457,6 +457,31 @@ TEST_F(Designer, SectionCaptionsShowOverTheirObjects) {
     EXPECT_GT(red(QRect(w - 90, 2, 88, 14)), 5) << "the section's height is hidden";
 }
 
+// A band named as its section shows the name once, in the section's caption; another name shows.
+TEST_F(Designer, ABandNamedAsItsSectionIsNotCaptionedTwice) {
+    TSection& corps = *window->ActivePage()->Sections[1];
+    ASSERT_EQ(corps.Bands.size(), 1u);
+    ASSERT_EQ(corps.Bands[0]->Name, corps.Name);
+    const int top = CmToPixels(DesignerDpi(), BandOffsetInPage(Document(), 0, 1, 0));
+    // Under the section's caption, left of the first object: where a band caption is drawn.
+    const QRect under(12, top + 19, 50, 14);
+    auto captionInk = [&] {
+        window->Pnl_ZUtil->update();
+        QApplication::processEvents();
+        const QImage shot = window->Pnl_ZUtil->grab().toImage();
+        int n = 0;
+        for (int y = under.top(); y <= under.bottom(); ++y)
+            for (int x = under.left(); x <= under.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.red() < 215 && c.red() - c.green() > 40;
+            }
+        return n;
+    };
+    EXPECT_EQ(captionInk(), 0) << "the section's name is repeated under it";
+    corps.Bands[0]->Name = QStringLiteral("Détail");
+    EXPECT_GT(captionInk(), 5) << "a band of another name is not captioned";
+}
+
 // Made for a large screen, the designer still opens inside a small one (or a scaled one).
 TEST_F(Designer, OpensInsideItsScreen) {
     const QRect area = window->screen()->availableGeometry();
