@@ -18,26 +18,8 @@ void copyValue(QByteArray& out, const QVariant& v) {
         out += "\\N";
         return;
     }
-    const QByteArray text =
-        v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0") : v.toString().toUtf8();
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
+    ado::appendCopyText(out, v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "1" : "0")
+                                                           : v.toString().toUtf8());
 }
 
 // PostgreSQL: the rows through COPY on the connection's own handle, one round trip for all.

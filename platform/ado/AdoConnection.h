@@ -121,4 +121,8 @@ private:
     mutable QString pendingRelease_; // a savepoint released but not yet told to the server
 };
 
+// Appends a value's text as PostgreSQL's COPY text format reads it: the backslash and the line
+// and field separators escaped (a NULL, written \N, is the caller's).
+void appendCopyText(QByteArray& out, const QByteArray& text);
+
 } // namespace ado

@@ -1,5 +1,6 @@
 #include "AdoNative_p.h"
 
+#include "AdoConnection.h"
 #include "AdoError.h"
 
 #include <QDate>
@@ -516,33 +517,6 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql) {
     throw Error(message, code);
 }
 
-namespace {
-
-// The value as COPY's text format reads it: NULL as \N, backslash and the line and field
-// separators escaped.
-void putCopyValue(QByteArray& out, const QByteArray& text) {
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
-} // namespace
-
 bool copyPgRows(const QSqlDatabase& db, const QString& target,
                 const std::vector<QVariantList>& rows, int* rowsAffected) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -605,7 +579,7 @@ bool copyPgRows(const QSqlDatabase& db, const QString& target,
                 refused = "Valeur impossible à charger par COPY";
                 break;
             } else {
-                putCopyValue(buffer, text);
+                ado::appendCopyText(buffer, text);
             }
         }
         buffer += '\n';
@@ -812,3 +786,24 @@ QString isoDateTime(const QDateTime& dateTime) {
 }
 
 } // namespace ado::detail
+
+void ado::appendCopyText(QByteArray& out, const QByteArray& text) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
