@@ -45,10 +45,11 @@ qsizetype closingParen(const QString& s, qsizetype open) {
     return -1;
 }
 
-// Top-level words of a column definition: a quoted name or a parenthesised group is one word,
-// and a group written without a space after a word ("VARCHAR(10)") stays with it.
-QStringList definitionWords(const QString& text) {
-    QStringList words;
+// The pieces of a text between the separators that stand outside quotes and brackets, trimmed;
+// empty pieces are kept only where asked (a definition list keeps its places).
+template <typename Separator>
+QStringList splitOutsideQuotes(const QString& text, Separator isSeparator, bool keepEmpty) {
+    QStringList parts;
     QString current;
     int depth = 0;
     QChar quote;
@@ -59,9 +60,9 @@ QStringList definitionWords(const QString& text) {
                 quote = QChar();
             continue;
         }
-        if (depth == 0 && c.isSpace()) {
-            if (!current.isEmpty())
-                words << current;
+        if (depth == 0 && isSeparator(c)) {
+            if (keepEmpty || !current.trimmed().isEmpty())
+                parts << current.trimmed();
             current.clear();
             continue;
         }
@@ -75,9 +76,16 @@ QStringList definitionWords(const QString& text) {
             --depth;
         current += c;
     }
-    if (!current.isEmpty())
-        words << current;
-    return words;
+    if (!current.trimmed().isEmpty())
+        parts << current.trimmed();
+    return parts;
+}
+
+// Top-level words of a column definition: a quoted name or a parenthesised group is one word,
+// and a group written without a space after a word ("VARCHAR(10)") stays with it.
+QStringList definitionWords(const QString& text) {
+    return splitOutsideQuotes(
+        text, [](QChar c) { return c.isSpace(); }, false);
 }
 
 bool isWord(const QString& word, const char* keyword) {
@@ -155,35 +163,8 @@ QString ChangedColumnDefinition(const QString& definition, const QString& type,
 }
 
 QStringList SplitDefinitions(const QString& body) {
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    QChar quote;
-    for (const QChar c : body) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            current += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'`')
-            quote = c;
-        else if (c == u'[')
-            quote = u']';
-        else if (c == u'(')
-            ++depth;
-        else if (c == u')')
-            --depth;
-        if (c == u',' && depth == 0) {
-            parts << current.trimmed();
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.trimmed().isEmpty())
-        parts << current.trimmed();
-    return parts;
+    return splitOutsideQuotes(
+        body, [](QChar c) { return c == u','; }, true);
 }
 
 int TRebuildPlan::FindColumn(const QString& name) const {
