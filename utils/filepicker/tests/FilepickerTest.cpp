@@ -166,9 +166,11 @@ TEST_F(Dialog, TreeShowsTheChosenFolderWhole) {
     QDir().mkpath(deep);
     TFFilepicker d;
     d.show();
-    QTreeWidgetItem* item = d.DirList->SelectPath(deep);
-    ASSERT_NE(item, nullptr);
+    ASSERT_NE(d.DirList->SelectPath(deep), nullptr);
     QApplication::processEvents();
+    // The folders just made may have refreshed the tree meanwhile: its node is taken anew.
+    QTreeWidgetItem* item = d.DirList->FindNode(deep, true);
+    ASSERT_NE(item, nullptr);
     const QRect shown = d.DirList->visualItemRect(item);
     const int text = d.DirList->fontMetrics().horizontalAdvance(item->text(0));
     EXPECT_GE(d.DirList->columnWidth(0),
