@@ -85,13 +85,13 @@ int main(int argc, char** argv) {
     PrintingResponder boxes;
     boxes.before = [&] {
         QApplication::processEvents();
-        form.grab().save(png);
+        dialogs::windowPicture(&form).save(png);
     };
     dialogs::ScopedResponder scoped(&boxes);
     form.show();
     if (!form.parameterMode()) {
         QTimer::singleShot(100, [&] {
-            form.grab().save(png);
+            dialogs::windowPicture(&form).save(png);
             form.close();
         });
     }
