@@ -255,8 +255,10 @@ void writeRows(const QString& path) {
     QStringList sql;
     sql << QStringLiteral("DELETE FROM KM_CARTO_EMPL;")
         << QStringLiteral("DELETE FROM KM_ADR WHERE MNEMO_A = 'COM';")
-        << QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A) VALUES "
-                          "('COM', 'CIM', 'Cimetière communal', 'CIM1');");
+        // An address has its number: the site's key is on it.
+        << QStringLiteral("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, PLAN_A, NUM_A) SELECT 'COM', "
+                          "'CIM', 'Cimetière communal', 'CIM1', COALESCE(MAX(NUM_A), 0) + 1 "
+                          "FROM KM_ADR;");
     const int perDivision = kRows * kCols;
     for (int id = 1; id <= kDivisionsX * kDivisionsY * perDivision; ++id) {
         const QString code = QString(QChar(u'A' + (id - 1) / perDivision));
