@@ -93,4 +93,15 @@ ServerSettings createMariadbDatabase(const ServerSettings& server, const QString
     return createDatabase("QMYSQL", server, prefix, "CREATE DATABASE %1 CHARACTER SET utf8mb4");
 }
 
+QSqlDatabase siteDatabase(const QString& driver, const ServerSettings& site,
+                          const QString& connectionName) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
+    db.setHostName(site.host);
+    db.setPort(site.port);
+    db.setUserName(site.user);
+    db.setPassword(site.password);
+    db.setDatabaseName(site.database);
+    return db;
+}
+
 } // namespace kalmora::test

@@ -5,6 +5,7 @@
 // A test that needs a server calls KALMORA_REQUIRE_POSTGRES(settings) (or MARIADB): it skips
 // when the server is absent on a developer's machine, and fails under CI (CI=true).
 
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -36,6 +37,11 @@ QString uniqueName(const QString& prefix);
 // Throws std::runtime_error with the driver's text on failure.
 ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix = "kt");
 ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix = "kt");
+
+// A connection of the driver ("QPSQL", "QMYSQL") named connectionName to the database of site,
+// not yet opened.
+QSqlDatabase siteDatabase(const QString& driver, const ServerSettings& site,
+                          const QString& connectionName);
 
 } // namespace kalmora::test
 

@@ -188,12 +188,7 @@ TEST_F(DbupgradeProcess, PostgresqlRunKeepsThePasswordOutOfTheLog) {
     KALMORA_REQUIRE_POSTGRES(pg);
     const auto site = kalmora::test::createPostgresDatabase(pg, "dbup");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pgsetup");
-        db.setHostName(site.host);
-        db.setPort(site.port);
-        db.setUserName(site.user);
-        db.setPassword(site.password);
-        db.setDatabaseName(site.database);
+        QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "pgsetup");
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         for (const QString& s : {kAppliTable[0], kAppliTable[2]}) {
             QSqlQuery q(db);
@@ -344,12 +339,7 @@ TEST_F(DbupgradeProcess, AnAskedVersionIsNeverPassed) {
 TEST_F(DbupgradeProcess, MariadbIsRefusedBeforeAnyStatement) {
     KALMORA_REQUIRE_MARIADB(server);
     const auto site = kalmora::test::createMariadbDatabase(server, "dbup");
-    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "mysite");
-    db.setHostName(site.host);
-    db.setPort(site.port);
-    db.setUserName(site.user);
-    db.setPassword(site.password);
-    db.setDatabaseName(site.database);
+    QSqlDatabase db = kalmora::test::siteDatabase("QMYSQL", site, "mysite");
     ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
     for (const char* s :
          {"CREATE TABLE VQ_APPLI (ID_APPLI INTEGER, CODE VARCHAR(10), NOM VARCHAR(50), PROG "

@@ -341,12 +341,7 @@ TEST_F(TestProductRun, PostgresqlRunStaysInTheChosenSchema) {
     KALMORA_REQUIRE_POSTGRES(pg);
     const auto site = kalmora::test::createPostgresDatabase(pg, "dbsch");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pgschema");
-        db.setHostName(site.host);
-        db.setPort(site.port);
-        db.setUserName(site.user);
-        db.setPassword(site.password);
-        db.setDatabaseName(site.database);
+        QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "pgschema");
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         runStatements(db, {"CREATE SCHEMA app", "SET search_path TO app"});
         runStatements(db, scriptStatements("TEST_base_postgres.sql"));

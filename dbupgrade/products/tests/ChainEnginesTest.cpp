@@ -427,13 +427,8 @@ Snapshot readSqlite(const QString& path) {
 
 Snapshot readPostgres(const kalmora::test::ServerSettings& site) {
     Snapshot s;
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "compare-postgres");
+    QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "compare-postgres");
     {
-        db.setHostName(site.host);
-        db.setPort(site.port);
-        db.setUserName(site.user);
-        db.setPassword(site.password);
-        db.setDatabaseName(site.database);
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
         QSqlQuery q(db);
         q.exec("SELECT table_name, column_name, data_type, character_maximum_length, "
