@@ -12,12 +12,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace {
@@ -211,6 +215,50 @@ struct LoadedSite {
 
 } // namespace
 
+// The anchor: the same 50,000 plots read from the shapefile and filled in three class colours
+// (by their OCCUPATION) on a 1920 x 1080 picture, with no database and no map control. Mean
+// of three draws, measured once per run.
+double bareDrawMs() {
+    static const double ms = [] {
+        const QString path = QDir(site().dir.path()).filePath(QStringLiteral("plots.shp"));
+        const QColor colours[3] = {QColor(0x7E, 0xD1, 0x8F), QColor(0xE0, 0x40, 0x40),
+                                   QColor(0x40, 0x60, 0xE0)};
+        const int runs = 3;
+        QElapsedTimer t;
+        t.start();
+        for (int r = 0; r < runs; ++r) {
+            gis::TGIS_LayerSHP plots;
+            plots.Path = path;
+            plots.Open();
+            const gis::TGIS_Extent e = plots.Extent();
+            QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+            frame.fill(Qt::white);
+            QPainter p(&frame);
+            p.setRenderHint(QPainter::Antialiasing);
+            const double k = std::min(1920 / (e.XMax - e.XMin), 1080 / (e.YMax - e.YMin));
+            const int occupationAt = plots.FindField(QStringLiteral("OCCUPATION"));
+            QPolygonF ring;
+            for (gis::TGIS_Shape* s : plots.Loop()) {
+                const int c = std::clamp(s->GetFieldAt(occupationAt).toInt(), 0, 2);
+                p.setBrush(colours[c]);
+                p.setPen(QPen(Qt::black, 0));
+                for (int part = 0; part < s->GetNumParts(); ++part) {
+                    ring.clear();
+                    for (int i = 0; i < s->GetPartSize(part); ++i) {
+                        const gis::TGIS_Point pt = s->GetPoint(part, i);
+                        ring << QPointF((pt.X - e.XMin) * k, 1080 - (pt.Y - e.YMin) * k);
+                    }
+                    p.drawPolygon(ring);
+                }
+            }
+            p.end();
+            benchmark::DoNotOptimize(frame.constBits());
+        }
+        return t.nsecsElapsed() / 1e6 / runs;
+    }();
+    return ms;
+}
+
 // A theme change with the whole cemetery in view: the theme's symbology over the kept join and
 // the repaint; after a data notice, also the join of every plot and the division counters.
 static void themeChange(benchmark::State& state, const QString& connection,
@@ -223,6 +271,10 @@ static void themeChange(benchmark::State& state, const QString& connection,
     }
     control->viewer()->FullExtent();
     int theme = 0;
+    const double anchor = bareDrawMs();
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
     for (auto _ : state) {
         if (afterNotice)
             control->refreshMap();
@@ -230,6 +282,13 @@ static void themeChange(benchmark::State& state, const QString& connection,
         theme = theme == 0 ? 2 : 0;
         const QImage frame = control->viewer()->Snapshot();
         benchmark::DoNotOptimize(frame.constBits());
+        ++n;
+    }
+    if (n > 0) {
+        const double ours = t.nsecsElapsed() / 1e6 / n;
+        state.counters["ours_ms"] = ours;
+        state.counters["bare_draw_ms"] = anchor;
+        state.counters["ratio"] = ours / anchor;
     }
 }
 
