@@ -3,10 +3,12 @@
 // The data folder is $KALMORA_BENCH_DATA, else ../shared/data/bench beside the sources.
 #include "GisIniFile.h"
 #include "GisLayerSHP.h"
+#include "GisLayerVector.h"
 #include "GisProject.h"
 #include "GisViewerWnd.h"
 #include "KalmoraTestSupport.h"
 #include "MapdeckFixture.h"
+#include "ULayerCarto.h"
 #include "UQrvMainControl.h"
 #include "WinMsg.h"
 
@@ -260,9 +262,26 @@ double bareDrawMs() {
 }
 
 // A theme change with the whole cemetery in view: the theme's symbology over the kept join and
-// the repaint; after a data notice, also the join of every plot and the division counters.
+// the repaint; after a notice naming no rows, also the join of every plot and the division
+// counters; after a notice naming the plot it changed, that plot's row and its division's.
+enum class Notice { none, unnamed, onePlot, removedAndAdded };
+
+// The host's own write on the bench database (SQLite) before its notice.
+void hostWrites(const QString& connection, const QString& sql) {
+    const QString file = connection.section(QStringLiteral("Data Source%EGAL%"), 1);
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open())
+            QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 static void themeChange(benchmark::State& state, const QString& connection,
-                        bool afterNotice = false) {
+                        Notice notice = Notice::none) {
     LoadedSite site(connection);
     mapdeck::TQrvMainControl* control = &site.control;
     if (!site.loaded) {
@@ -270,22 +289,48 @@ static void themeChange(benchmark::State& state, const QString& connection,
         return;
     }
     control->viewer()->FullExtent();
+    QString firstPlot; // the plot of CLE_EMPL 1
+    if (const mapdeck::QVLayerCarto* plots = control->getLayerByType(0))
+        if (plots->getOriginalLayer())
+            for (gis::TGIS_Shape* p : plots->getOriginalLayer()->Loop()) {
+                firstPlot = p->GetField(QStringLiteral("NUM_EMPL")).toString();
+                break;
+            }
     int theme = 0;
     const double anchor = bareDrawMs();
-    QElapsedTimer t;
-    t.start();
+    qint64 spent = 0; // the host's writes left out
     int n = 0;
+    int round = 0;
     for (auto _ : state) {
-        if (afterNotice)
+        ++round;
+        QElapsedTimer t;
+        if (notice == Notice::onePlot || notice == Notice::removedAndAdded) {
+            state.PauseTiming();
+            hostWrites(connection,
+                       notice == Notice::onePlot
+                           ? QStringLiteral("UPDATE KM_CARTO_EMPL SET OCCUPATION = %1 WHERE "
+                                            "CLE_EMPL = 1").arg(round % 3)
+                       : round % 2 ? QStringLiteral("DELETE FROM KM_CARTO_EMPL WHERE CLE_EMPL = 1")
+                                   : QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, "
+                                                    "ID_CARTO_EMPL, OCCUPATION) VALUES (1, '%1', 1)")
+                                         .arg(firstPlot));
+            state.ResumeTiming();
+        }
+        t.start();
+        if (notice == Notice::unnamed) {
             control->refreshMap();
+        } else if (notice != Notice::none) {
+            control->refreshLocations({firstPlot});
+        }
         control->changeTheme(theme);
         theme = theme == 0 ? 2 : 0;
         const QImage frame = control->viewer()->Snapshot();
         benchmark::DoNotOptimize(frame.constBits());
+        spent += t.nsecsElapsed();
         ++n;
     }
     if (n > 0) {
-        const double ours = t.nsecsElapsed() / 1e6 / n;
+        const double ours = spent / 1e6 / n;
         state.counters["ours_ms"] = ours;
         state.counters["bare_draw_ms"] = anchor;
         state.counters["ratio"] = ours / anchor;
@@ -302,9 +347,24 @@ BENCHMARK(BM_ThemeChangeWholeCemetery)->Unit(benchmark::kMillisecond)->Iteration
 static void BM_ThemeChangeAfterADataNotice(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application();
-    themeChange(state, site().connection, true);
+    themeChange(state, site().connection, Notice::unnamed);
+    state.SetLabel("refreshMap: no rows named, the view read again");
 }
 BENCHMARK(BM_ThemeChangeAfterADataNotice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ThemeChangeAfterANoticeOfOnePlot(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    themeChange(state, site().connection, Notice::onePlot);
+}
+BENCHMARK(BM_ThemeChangeAfterANoticeOfOnePlot)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+static void BM_ThemeChangeAfterAPlotRemovedOrAdded(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    themeChange(state, site().connection, Notice::removedAndAdded);
+}
+BENCHMARK(BM_ThemeChangeAfterAPlotRemovedOrAdded)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The same on PostgreSQL, when the throw-away server runs (scripts/lib/servers.sh).
 static void BM_ThemeChangeWholeCemeteryPostgres(benchmark::State& state) {

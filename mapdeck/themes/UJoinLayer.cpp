@@ -41,9 +41,7 @@ void JoinLayer::closeConnexion() {
     connectionADO = nullptr;
 }
 
-std::shared_ptr<gis::TGIS_LayerVector>
-JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_Extent& extent,
-                     gis::TGIS_ViewerWnd* GIS, qvcarto::TUserContext* ctx) {
+void JoinLayer::beginLayer(QVLayerCarto* w, QVLayerCarto* locations, qvcarto::TUserContext* ctx) {
     userContext = ctx;
     currentLayerKalmora = w;
     const int code = w->typeLayerKalmora();
@@ -54,6 +52,13 @@ JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_E
                                          WorkMnanagementEnable);
     }
     fldNameIDShape = w->champJointureCouche();
+}
+
+std::shared_ptr<gis::TGIS_LayerVector>
+JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_Extent& extent,
+                     gis::TGIS_ViewerWnd* GIS, qvcarto::TUserContext* ctx) {
+    beginLayer(w, locations, ctx);
+    const int code = w->typeLayerKalmora();
     if (!w->getSorting() && w->getExternalLayer()) {
         auto ext = w->getExternalLayer();
         auto layer = ext->getLayer(extent, GIS, ext->getLayerName() + QLatin1Char('2'));
@@ -227,15 +232,22 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict,
 std::shared_ptr<gis::TGIS_LayerVector>
 JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
                     std::shared_ptr<gis::TGIS_LayerVector> copy, gis::TGIS_LayerVector*, bool,
-                    const QDateTime& dtRef) {
+                    const QDateTime& dtRef, const QSet<QString>* only) {
     statements.clear();
     if (!copy)
         return copy;
     QHash<QString, TRow> dict;
     QStringList shapeIds;
+    const int joinAt = copy->FindField(joinField);
+    auto idOf = [&](const gis::TGIS_Shape& s) {
+        return (joinAt >= 0 ? s.GetFieldAt(joinAt) : s.GetField(joinField)).toString().trimmed();
+    };
     for (const auto& s : copy->Items())
-        if (!s->IsDeleted())
-            shapeIds << s->GetField(joinField).toString().trimmed();
+        if (!s->IsDeleted()) {
+            QString id = idOf(*s);
+            if (!only || only->contains(id))
+                shapeIds << std::move(id);
+        }
     try {
         for (const QStringList& slice : sliceIds(shapeIds, true))
             joinBatch(slice, dict, dtRef, joinField, fields);
@@ -247,7 +259,6 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
     const TDictOjbString* names = code == 20 ? currentLayerKalmora->getDictLibelleID() : nullptr;
     const int nameAt = copy->FindField(QStringLiteral("NAME"));
     const int enableAt = copy->FindField(QStringLiteral("ENABLE"));
-    const int joinAt = copy->FindField(joinField);
     // Fields found once for the whole layer, not once per shape.
     std::vector<int> fieldAt;
     fieldAt.reserve(size_t(fields.size()));
@@ -256,6 +267,9 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
     copy->Lock();
     for (const auto& s : copy->Items()) {
         if (s->IsDeleted())
+            continue;
+        QString id = idOf(*s);
+        if (only && !only->contains(id))
             continue;
         if (s->GetNumParts() > 0 && s->GetPartSize(0) > 0 && s->GetPoint3D(0, 0).Z > 0) {
             // Altitudes kept to the centimetre, the whole outline as one part.
@@ -269,8 +283,6 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
                 }
             s->MakeEditable()->CopyGeometry(flat);
         }
-        const QString id =
-            (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
         if (id.isEmpty())
             continue;
         const auto row = dict.constFind(id);
