@@ -155,39 +155,64 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict,
     if (!zones.isEmpty())
         appendInList(select, QStringLiteral(" and ID_DECOUP1 NOT IN ("), zones);
     statements << select.shown;
+    // Each field's meaning found once; the rows are classed from typed values.
+    enum class Kind { works, excluded, due, building, occupation, kind, plain };
     QStringList columns = {QStringLiteral("ID_CARTO_EMPL"), QStringLiteral("TYPE_SURFACE_EMPL")};
-    for (const QString& f : fields)
-        if (f != QLatin1String("TRAVAUX") && f != QLatin1String("EXCLUS"))
-            columns << f;
+    std::vector<Kind> kinds;
+    kinds.reserve(size_t(fields.size()));
+    for (const QString& f : fields) {
+        if (f == QLatin1String("TRAVAUX")) {
+            kinds.push_back(Kind::works);
+            continue;
+        }
+        if (f == QLatin1String("EXCLUS")) {
+            kinds.push_back(Kind::excluded);
+            continue;
+        }
+        columns << f;
+        kinds.push_back(f == QLatin1String("DATE_ECHEANCE") ? Kind::due
+                        : f == QLatin1String("ID_BATI")     ? Kind::building
+                        : f == QLatin1String("OCCUPATION")  ? Kind::occupation
+                        : f == QLatin1String("EMPL_TC")     ? Kind::kind
+                                                            : Kind::plain);
+    }
     const QDate r = dtRef.date();
-    runSelect(*connectionADO, select, columns, [&](const QStringList& v) {
-        const QString id = v[0];
-        const int surface = v[1].toInt();
+    runSelectValues(*connectionADO, select, columns, [&](const QVariantList& v) {
+        const int surface = valueInt(v[1]);
         TRow row;
         row.reserve(fields.size());
         int c = 2;
-        for (const QString& f : fields) {
+        for (const Kind k : kinds) {
             int value;
-            if (f == QLatin1String("TRAVAUX"))
+            switch (k) {
+            case Kind::works:
                 value = -1;
-            else if (f == QLatin1String("EXCLUS"))
+                break;
+            case Kind::excluded:
                 value = 1;
-            else {
-                const QString text = v[c++];
-                if (f == QLatin1String("DATE_ECHEANCE"))
-                    value = dueDateClass(text.toInt(), r);
-                else if (f == QLatin1String("ID_BATI"))
-                    value = text.isEmpty() ? 0 : 1;
-                else if (f == QLatin1String("OCCUPATION"))
-                    value = surface >= 1 && surface <= 3 ? 4 : text.toInt();
-                else if (f == QLatin1String("EMPL_TC"))
-                    value = surface != 0 ? surface + 1 : text.toInt();
-                else
-                    value = text.toInt();
+                break;
+            case Kind::due:
+                value = dueDateClass(valueInt(v[c++]), r);
+                break;
+            case Kind::building: {
+                const QVariant& b = v[c++];
+                value = b.isNull() || valueText(b).isEmpty() ? 0 : 1;
+                break;
+            }
+            case Kind::occupation:
+                value = surface >= 1 && surface <= 3 ? 4 : valueInt(v[c]);
+                ++c;
+                break;
+            case Kind::kind:
+                value = surface != 0 ? surface + 1 : valueInt(v[c]);
+                ++c;
+                break;
+            default:
+                value = valueInt(v[c++]);
             }
             row << value;
         }
-        dict.insert(id, row);
+        dict.insert(valueText(v[0]), row);
     });
     if (!WorkMnanagementEnable)
         return;
