@@ -3,21 +3,27 @@
 // The data folder is $KALMORA_BENCH_DATA, else ../shared/data/bench beside the sources.
 #include "GisIniFile.h"
 #include "GisLayerSHP.h"
+#include "GisLayerVector.h"
 #include "GisProject.h"
 #include "GisViewerWnd.h"
 #include "KalmoraTestSupport.h"
 #include "MapdeckFixture.h"
+#include "ULayerCarto.h"
 #include "UQrvMainControl.h"
 #include "WinMsg.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <sys/resource.h>
 
 namespace {
@@ -211,10 +217,71 @@ struct LoadedSite {
 
 } // namespace
 
+// The anchor: the same 50,000 plots read from the shapefile and filled in three class colours
+// (by their OCCUPATION) on a 1920 x 1080 picture, with no database and no map control. Mean
+// of three draws, measured once per run.
+double bareDrawMs() {
+    static const double ms = [] {
+        const QString path = QDir(site().dir.path()).filePath(QStringLiteral("plots.shp"));
+        const QColor colours[3] = {QColor(0x7E, 0xD1, 0x8F), QColor(0xE0, 0x40, 0x40),
+                                   QColor(0x40, 0x60, 0xE0)};
+        const int runs = 3;
+        QElapsedTimer t;
+        t.start();
+        for (int r = 0; r < runs; ++r) {
+            gis::TGIS_LayerSHP plots;
+            plots.Path = path;
+            plots.Open();
+            const gis::TGIS_Extent e = plots.Extent();
+            QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+            frame.fill(Qt::white);
+            QPainter p(&frame);
+            p.setRenderHint(QPainter::Antialiasing);
+            const double k = std::min(1920 / (e.XMax - e.XMin), 1080 / (e.YMax - e.YMin));
+            const int occupationAt = plots.FindField(QStringLiteral("OCCUPATION"));
+            QPolygonF ring;
+            for (gis::TGIS_Shape* s : plots.Loop()) {
+                const int c = std::clamp(s->GetFieldAt(occupationAt).toInt(), 0, 2);
+                p.setBrush(colours[c]);
+                p.setPen(QPen(Qt::black, 0));
+                for (int part = 0; part < s->GetNumParts(); ++part) {
+                    ring.clear();
+                    for (int i = 0; i < s->GetPartSize(part); ++i) {
+                        const gis::TGIS_Point pt = s->GetPoint(part, i);
+                        ring << QPointF((pt.X - e.XMin) * k, 1080 - (pt.Y - e.YMin) * k);
+                    }
+                    p.drawPolygon(ring);
+                }
+            }
+            p.end();
+            benchmark::DoNotOptimize(frame.constBits());
+        }
+        return t.nsecsElapsed() / 1e6 / runs;
+    }();
+    return ms;
+}
+
 // A theme change with the whole cemetery in view: the theme's symbology over the kept join and
-// the repaint; after a data notice, also the join of every plot and the division counters.
+// the repaint; after a notice naming no rows, also the join of every plot and the division
+// counters; after a notice naming the plot it changed, that plot's row and its division's.
+enum class Notice { none, unnamed, onePlot, removedAndAdded };
+
+// The host's own write on the bench database (SQLite) before its notice.
+void hostWrites(const QString& connection, const QString& sql) {
+    const QString file = connection.section(QStringLiteral("Data Source%EGAL%"), 1);
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open())
+            QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 static void themeChange(benchmark::State& state, const QString& connection,
-                        bool afterNotice = false) {
+                        Notice notice = Notice::none) {
     LoadedSite site(connection);
     mapdeck::TQrvMainControl* control = &site.control;
     if (!site.loaded) {
@@ -222,14 +289,51 @@ static void themeChange(benchmark::State& state, const QString& connection,
         return;
     }
     control->viewer()->FullExtent();
+    QString firstPlot; // the plot of CLE_EMPL 1
+    if (const mapdeck::QVLayerCarto* plots = control->getLayerByType(0))
+        if (plots->getOriginalLayer())
+            for (gis::TGIS_Shape* p : plots->getOriginalLayer()->Loop()) {
+                firstPlot = p->GetField(QStringLiteral("NUM_EMPL")).toString();
+                break;
+            }
     int theme = 0;
+    const double anchor = bareDrawMs();
+    qint64 spent = 0; // the host's writes left out
+    int n = 0;
+    int round = 0;
     for (auto _ : state) {
-        if (afterNotice)
+        ++round;
+        QElapsedTimer t;
+        if (notice == Notice::onePlot || notice == Notice::removedAndAdded) {
+            state.PauseTiming();
+            hostWrites(connection,
+                       notice == Notice::onePlot
+                           ? QStringLiteral("UPDATE KM_CARTO_EMPL SET OCCUPATION = %1 WHERE "
+                                            "CLE_EMPL = 1").arg(round % 3)
+                       : round % 2 ? QStringLiteral("DELETE FROM KM_CARTO_EMPL WHERE CLE_EMPL = 1")
+                                   : QStringLiteral("INSERT INTO KM_CARTO_EMPL (CLE_EMPL, "
+                                                    "ID_CARTO_EMPL, OCCUPATION) VALUES (1, '%1', 1)")
+                                         .arg(firstPlot));
+            state.ResumeTiming();
+        }
+        t.start();
+        if (notice == Notice::unnamed) {
             control->refreshMap();
+        } else if (notice != Notice::none) {
+            control->refreshLocations({firstPlot});
+        }
         control->changeTheme(theme);
         theme = theme == 0 ? 2 : 0;
         const QImage frame = control->viewer()->Snapshot();
         benchmark::DoNotOptimize(frame.constBits());
+        spent += t.nsecsElapsed();
+        ++n;
+    }
+    if (n > 0) {
+        const double ours = spent / 1e6 / n;
+        state.counters["ours_ms"] = ours;
+        state.counters["bare_draw_ms"] = anchor;
+        state.counters["ratio"] = ours / anchor;
     }
 }
 
@@ -243,9 +347,24 @@ BENCHMARK(BM_ThemeChangeWholeCemetery)->Unit(benchmark::kMillisecond)->Iteration
 static void BM_ThemeChangeAfterADataNotice(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application();
-    themeChange(state, site().connection, true);
+    themeChange(state, site().connection, Notice::unnamed);
+    state.SetLabel("refreshMap: no rows named, the view read again");
 }
 BENCHMARK(BM_ThemeChangeAfterADataNotice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ThemeChangeAfterANoticeOfOnePlot(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    themeChange(state, site().connection, Notice::onePlot);
+}
+BENCHMARK(BM_ThemeChangeAfterANoticeOfOnePlot)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+static void BM_ThemeChangeAfterAPlotRemovedOrAdded(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    application();
+    themeChange(state, site().connection, Notice::removedAndAdded);
+}
+BENCHMARK(BM_ThemeChangeAfterAPlotRemovedOrAdded)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The same on PostgreSQL, when the throw-away server runs (scripts/lib/servers.sh).
 static void BM_ThemeChangeWholeCemeteryPostgres(benchmark::State& state) {

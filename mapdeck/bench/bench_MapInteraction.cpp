@@ -4,6 +4,7 @@
 // The data folder is $KALMORA_BENCH_DATA, else ../shared/data/bench beside the sources.
 #include "MapBenchSite.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 using namespace mapdeck::bench;
@@ -75,17 +76,45 @@ static void BM_ExportWholeCemetery1920(benchmark::State& state) {
         return;
     }
     const bool labels = state.range(0) != 0;
-    m.control.deselectAll();
-    m.control.setLabelMode(labels ? 3 : -1);
-    m.control.ZoomToCemeteryLayer();
-    m.control.GISExtentChange();
     const QString path = QDir::current().filePath(QStringLiteral("Carte.bmp"));
-    for (auto _ : state) {
+    bool failed = false;
+    const auto exportOnce = [&] {
         QString where, withMini;
-        if (!m.control.exportToImage(path, 1920, 1080, 0, where, withMini, 0, 0)) {
+        if (!failed && !m.control.exportToImage(path, 1920, 1080, 0, where, withMini, 0, 0)) {
             state.SkipWithError(m.control.errorMessageBuffer().toStdString().c_str());
-            break;
+            failed = true;
         }
+    };
+    const auto frame = [&](int labelMode) {
+        m.control.deselectAll();
+        m.control.setLabelMode(labelMode);
+        m.control.ZoomToCemeteryLayer();
+        m.control.GISExtentChange();
+    };
+    // The anchor: the same export without labels, timed in the same process.
+    double anchor = 0;
+    if (labels) {
+        frame(-1);
+        const int runs = 3;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < runs; ++i)
+            exportOnce();
+        anchor = t.nsecsElapsed() / 1e6 / runs;
+    }
+    frame(labels ? 3 : -1);
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    for (auto _ : state) {
+        exportOnce();
+        ++n;
+    }
+    if (labels && n > 0 && anchor > 0) {
+        const double ours = t.nsecsElapsed() / 1e6 / n;
+        state.counters["ours_ms"] = ours;
+        state.counters["no_labels_ms"] = anchor;
+        state.counters["ratio"] = ours / anchor; // target under 4
     }
     state.SetLabel(labels ? "labels forced" : "no labels");
 }

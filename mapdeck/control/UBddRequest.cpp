@@ -15,6 +15,7 @@
 #include <QDateTime>
 
 #include <arpa/inet.h>
+#include <climits>
 #include <netdb.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -149,8 +150,41 @@ QString textOf(const QVariant& v) {
 
 } // namespace
 
+QString valueText(const QVariant& v) {
+    return textOf(v);
+}
+
+int valueInt(const QVariant& v) {
+    if (v.isNull())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong: {
+        const qlonglong n = *static_cast<const qlonglong*>(v.constData());
+        return n >= INT_MIN && n <= INT_MAX ? int(n) : 0; // as the text's toInt
+    }
+    case QMetaType::Int:
+        return *static_cast<const int*>(v.constData());
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->toInt();
+    default:
+        return textOf(v).toInt();
+    }
+}
+
 void runSelect(ado::Connection& connection, const TBoundSelect& select, const QStringList& columns,
                const std::function<void(const QStringList&)>& row) {
+    QStringList current;
+    runSelectValues(connection, select, columns, [&](const QVariantList& v) {
+        current.clear();
+        for (const QVariant& x : v)
+            current << textOf(x);
+        row(current);
+    });
+}
+
+void runSelectValues(ado::Connection& connection, const TBoundSelect& select,
+                     const QStringList& columns,
+                     const std::function<void(const QVariantList&)>& row) {
     qvcarto::Connection::openOnDemand(connection);
     // Places in the order of the text, each one the value its number names (":I3", ":V0").
     QStringList order;
@@ -167,13 +201,7 @@ void runSelect(ado::Connection& connection, const TBoundSelect& select, const QS
     }
     // Batches of hundreds of ids come back with the same text: the connection keeps it
     // prepared, and the rows are read as they come.
-    QStringList current;
-    connection.selectPrepared(positional, values, columns, [&](const QVariantList& v) {
-        current.clear();
-        for (const QVariant& x : v)
-            current << textOf(x);
-        row(current);
-    });
+    connection.selectPrepared(positional, values, columns, row);
 }
 
 void showRequestError(const QString& statement, const QString& message) {

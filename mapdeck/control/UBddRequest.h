@@ -66,6 +66,14 @@ private:
 // Raises ado::Error (or another std::exception) on failure.
 void runSelect(ado::Connection& connection, const TBoundSelect& select, const QStringList& columns,
                const std::function<void(const QStringList&)>& row);
+// The same with the row's values as the driver gives them, for callers that convert each
+// column once to its type.
+void runSelectValues(ado::Connection& connection, const TBoundSelect& select,
+                     const QStringList& columns, const std::function<void(const QVariantList&)>& row);
+// A value's text, and that text's whole number (0 when it is none), without making the text
+// for numbers and plain texts.
+QString valueText(const QVariant& v);
+int valueInt(const QVariant& v);
 // The error box of a failed request.
 void showRequestError(const QString& statement, const QString& message);
 

@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
@@ -2090,6 +2091,86 @@ void TQrvMainControl::dressThemeOfView() {
         }
     }
     GIS->InvalidateWholeMap();
+}
+
+void TQrvMainControl::refreshLocations(const QStringList& ids) {
+    QSet<QString> changed;
+    for (const QString& id : ids)
+        if (!id.trimmed().isEmpty())
+            changed.insert(id.trimmed());
+    if (changed.isEmpty() || !viewJoinIsCurrent()) {
+        refreshMap();
+        return;
+    }
+    WriteToLog(QStringLiteral("[refreshLocations] %1").arg(changed.size()));
+    const gis::TGIS_Extent active =
+        GIS->RotationAngle() > 0 ? GIS->UnrotatedVisibleExtent() : GIS->VisibleExtent();
+    QVLayerCarto* locations = getLayerByType(0);
+    // Where the changed locations lie: the divisions and buildings counting them.
+    std::vector<gis::TGIS_Extent> places;
+    for (const auto& wp : ListLayersCarto) {
+        const auto copy = wp->typeLayerKalmora() < 20 ? wp->getMemLayer() : nullptr;
+        if (!copy)
+            continue;
+        const int joinAt = copy->FindField(wp->champJointureCouche());
+        if (joinAt < 0)
+            continue;
+        for (const auto& s : copy->Items())
+            if (!s->IsDeleted() && changed.contains(s->GetFieldAt(joinAt).toString().trimmed()))
+                places.push_back(s->Extent());
+    }
+    QVLayerCarto* worksWrapper = getLayerByType(80);
+    bool worksShown = false;
+    if (worksWrapper && worksWrapper->getLayer())
+        if (const auto item = GIS->GetExact(worksWrapper->getLayer()->Name))
+            worksShown = item->Visible();
+    for (const auto& wp : ListLayersCarto) {
+        QVLayerCarto& w = *wp;
+        const int code = w.typeLayerKalmora();
+        if (code == 30 || code == 80 || code == 100 || code == 110 || code == 200 ||
+            code == 120 || code == 130)
+            continue;
+        const auto copy = w.getMemLayer();
+        if (!copy)
+            continue;
+        QSet<QString> only;
+        if (code < 20) {
+            only = changed;
+        } else {
+            const int joinAt = copy->FindField(w.champJointureCouche());
+            for (const gis::TGIS_Extent& e : places)
+                for (gis::TGIS_Shape* s : copy->Loop(e))
+                    only.insert((joinAt >= 0 ? s->GetFieldAt(joinAt)
+                                             : s->GetField(w.champJointureCouche()))
+                                    .toString()
+                                    .trimmed());
+            if (only.isEmpty())
+                continue;
+        }
+        try {
+            jointure->beginLayer(&w, locations ? locations : &w, userContext.get());
+            jointure->initJoin(code < 20 ? FIELDS_CARTO : FIELDS_DECOUP, w.champJointureCouche(),
+                               copy, w.getOriginalLayer().get(), w.getSorting(), dateReference,
+                               &only);
+        } catch (const std::exception& e) {
+            WriteToLog(QStringLiteral("[refreshLocations] ") + QString::fromUtf8(e.what()));
+            joinFailed = true;
+        }
+        if (code == 0 && layerExcludedWork && worksShown)
+            copyExcludedLocations(*copy, active);
+        if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
+            const QString themeField = LabelCarto::themeField(currentTheme);
+            w.setDictDataCol(
+                joinedDataOfView(*copy, active, w.champJointureCouche(),
+                                 themeField.isEmpty() ? QStringList() : QStringList{themeField}));
+            w.getLabeler()->setLabelLayer(copy);
+            w.refreshLabels(active, _labelCodeMode, false, currentTheme);
+        }
+    }
+    GIS->InvalidateWholeMap();
+    if (ColumbariumFaceView* face = columbariumFaceView())
+        if (face->isVisible())
+            face->refreshColumbFace();
 }
 
 void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,

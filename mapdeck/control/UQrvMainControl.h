@@ -115,6 +115,10 @@ public:
     HWND GetMsgHandle(const QString& conStr, const QString& schema);
     void SetMsgHandle(HWND handle);
     void refreshMap();
+    // A data notice that names the locations whose rows changed (written, added or removed):
+    // the kept join of the view reads those rows again, and the counters of the divisions and
+    // buildings around them; without a kept join, or without ids, as refreshMap.
+    void refreshLocations(const QStringList& ids);
     void maskWindow();
     void WriteToLog(const QString& text) const;
     void SetSize(int width, int height, int left, int top);

@@ -620,8 +620,13 @@ void TQrvMainControl::visibilityLabel(bool isVisible) {
                (isVisible ? QStringLiteral("-1") : QStringLiteral("0")));
     if (bldMgr && !_cartoEditor)
         bldMgr->reactualiseFormEnfeu(currentTheme);
-    forceRebuild();
-    GISExtentChange();
+    // Every rebuild and theme change of the view makes its labels, shown or not, and the
+    // painter reads isVisibleLabel: a view joined since needs no new join (an export with
+    // labels joined the whole cemetery twice).
+    if (!viewJoinIsCurrent()) {
+        forceRebuild();
+        GISExtentChange();
+    }
     if (GIS)
         GIS->InvalidateWholeMap();
 }

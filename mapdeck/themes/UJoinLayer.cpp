@@ -41,9 +41,7 @@ void JoinLayer::closeConnexion() {
     connectionADO = nullptr;
 }
 
-std::shared_ptr<gis::TGIS_LayerVector>
-JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_Extent& extent,
-                     gis::TGIS_ViewerWnd* GIS, qvcarto::TUserContext* ctx) {
+void JoinLayer::beginLayer(QVLayerCarto* w, QVLayerCarto* locations, qvcarto::TUserContext* ctx) {
     userContext = ctx;
     currentLayerKalmora = w;
     const int code = w->typeLayerKalmora();
@@ -54,6 +52,13 @@ JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_E
                                          WorkMnanagementEnable);
     }
     fldNameIDShape = w->champJointureCouche();
+}
+
+std::shared_ptr<gis::TGIS_LayerVector>
+JoinLayer::initLayer(QVLayerCarto* w, QVLayerCarto* locations, const gis::TGIS_Extent& extent,
+                     gis::TGIS_ViewerWnd* GIS, qvcarto::TUserContext* ctx) {
+    beginLayer(w, locations, ctx);
+    const int code = w->typeLayerKalmora();
     if (!w->getSorting() && w->getExternalLayer()) {
         auto ext = w->getExternalLayer();
         auto layer = ext->getLayer(extent, GIS, ext->getLayerName() + QLatin1Char('2'));
@@ -150,39 +155,64 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict,
     if (!zones.isEmpty())
         appendInList(select, QStringLiteral(" and ID_DECOUP1 NOT IN ("), zones);
     statements << select.shown;
+    // Each field's meaning found once; the rows are classed from typed values.
+    enum class Kind { works, excluded, due, building, occupation, kind, plain };
     QStringList columns = {QStringLiteral("ID_CARTO_EMPL"), QStringLiteral("TYPE_SURFACE_EMPL")};
-    for (const QString& f : fields)
-        if (f != QLatin1String("TRAVAUX") && f != QLatin1String("EXCLUS"))
-            columns << f;
+    std::vector<Kind> kinds;
+    kinds.reserve(size_t(fields.size()));
+    for (const QString& f : fields) {
+        if (f == QLatin1String("TRAVAUX")) {
+            kinds.push_back(Kind::works);
+            continue;
+        }
+        if (f == QLatin1String("EXCLUS")) {
+            kinds.push_back(Kind::excluded);
+            continue;
+        }
+        columns << f;
+        kinds.push_back(f == QLatin1String("DATE_ECHEANCE") ? Kind::due
+                        : f == QLatin1String("ID_BATI")     ? Kind::building
+                        : f == QLatin1String("OCCUPATION")  ? Kind::occupation
+                        : f == QLatin1String("EMPL_TC")     ? Kind::kind
+                                                            : Kind::plain);
+    }
     const QDate r = dtRef.date();
-    runSelect(*connectionADO, select, columns, [&](const QStringList& v) {
-        const QString id = v[0];
-        const int surface = v[1].toInt();
+    runSelectValues(*connectionADO, select, columns, [&](const QVariantList& v) {
+        const int surface = valueInt(v[1]);
         TRow row;
         row.reserve(fields.size());
         int c = 2;
-        for (const QString& f : fields) {
+        for (const Kind k : kinds) {
             int value;
-            if (f == QLatin1String("TRAVAUX"))
+            switch (k) {
+            case Kind::works:
                 value = -1;
-            else if (f == QLatin1String("EXCLUS"))
+                break;
+            case Kind::excluded:
                 value = 1;
-            else {
-                const QString text = v[c++];
-                if (f == QLatin1String("DATE_ECHEANCE"))
-                    value = dueDateClass(text.toInt(), r);
-                else if (f == QLatin1String("ID_BATI"))
-                    value = text.isEmpty() ? 0 : 1;
-                else if (f == QLatin1String("OCCUPATION"))
-                    value = surface >= 1 && surface <= 3 ? 4 : text.toInt();
-                else if (f == QLatin1String("EMPL_TC"))
-                    value = surface != 0 ? surface + 1 : text.toInt();
-                else
-                    value = text.toInt();
+                break;
+            case Kind::due:
+                value = dueDateClass(valueInt(v[c++]), r);
+                break;
+            case Kind::building: {
+                const QVariant& b = v[c++];
+                value = b.isNull() || valueText(b).isEmpty() ? 0 : 1;
+                break;
+            }
+            case Kind::occupation:
+                value = surface >= 1 && surface <= 3 ? 4 : valueInt(v[c]);
+                ++c;
+                break;
+            case Kind::kind:
+                value = surface != 0 ? surface + 1 : valueInt(v[c]);
+                ++c;
+                break;
+            default:
+                value = valueInt(v[c++]);
             }
             row << value;
         }
-        dict.insert(id, row);
+        dict.insert(valueText(v[0]), row);
     });
     if (!WorkMnanagementEnable)
         return;
@@ -227,15 +257,22 @@ void JoinLayer::joinBatch(const QStringList& ids, QHash<QString, TRow>& dict,
 std::shared_ptr<gis::TGIS_LayerVector>
 JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
                     std::shared_ptr<gis::TGIS_LayerVector> copy, gis::TGIS_LayerVector*, bool,
-                    const QDateTime& dtRef) {
+                    const QDateTime& dtRef, const QSet<QString>* only) {
     statements.clear();
     if (!copy)
         return copy;
     QHash<QString, TRow> dict;
     QStringList shapeIds;
+    const int joinAt = copy->FindField(joinField);
+    auto idOf = [&](const gis::TGIS_Shape& s) {
+        return (joinAt >= 0 ? s.GetFieldAt(joinAt) : s.GetField(joinField)).toString().trimmed();
+    };
     for (const auto& s : copy->Items())
-        if (!s->IsDeleted())
-            shapeIds << s->GetField(joinField).toString().trimmed();
+        if (!s->IsDeleted()) {
+            QString id = idOf(*s);
+            if (!only || only->contains(id))
+                shapeIds << std::move(id);
+        }
     try {
         for (const QStringList& slice : sliceIds(shapeIds, true))
             joinBatch(slice, dict, dtRef, joinField, fields);
@@ -247,7 +284,6 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
     const TDictOjbString* names = code == 20 ? currentLayerKalmora->getDictLibelleID() : nullptr;
     const int nameAt = copy->FindField(QStringLiteral("NAME"));
     const int enableAt = copy->FindField(QStringLiteral("ENABLE"));
-    const int joinAt = copy->FindField(joinField);
     // Fields found once for the whole layer, not once per shape.
     std::vector<int> fieldAt;
     fieldAt.reserve(size_t(fields.size()));
@@ -256,6 +292,9 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
     copy->Lock();
     for (const auto& s : copy->Items()) {
         if (s->IsDeleted())
+            continue;
+        QString id = idOf(*s);
+        if (only && !only->contains(id))
             continue;
         if (s->GetNumParts() > 0 && s->GetPartSize(0) > 0 && s->GetPoint3D(0, 0).Z > 0) {
             // Altitudes kept to the centimetre, the whole outline as one part.
@@ -269,8 +308,6 @@ JoinLayer::initJoin(const QStringList& fields, const QString& joinField,
                 }
             s->MakeEditable()->CopyGeometry(flat);
         }
-        const QString id =
-            (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(joinField)).toString().trimmed();
         if (id.isEmpty())
             continue;
         const auto row = dict.constFind(id);

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -44,11 +45,17 @@ public:
                                                      const gis::TGIS_Extent& activeViewExtent,
                                                      gis::TGIS_ViewerWnd* GIS,
                                                      qvcarto::TUserContext* userCtx);
+    // With only, the shapes of those map ids alone are joined again, the others keep their
+    // values: a kept copy refreshed for the rows that changed (after beginLayer).
     std::shared_ptr<gis::TGIS_LayerVector> initJoin(const QStringList& lstFieldsStat,
                                                     const QString& fldJoinShape,
                                                     std::shared_ptr<gis::TGIS_LayerVector> memLayer,
                                                     gis::TGIS_LayerVector* theLayer, bool sorting,
-                                                    const QDateTime& dtRef);
+                                                    const QDateTime& dtRef,
+                                                    const QSet<QString>* only = nullptr);
+    // What initLayer sets up for the join of one wrapper, without making a copy.
+    void beginLayer(QVLayerCarto* layerKalmora, QVLayerCarto* layerKalmoraEmpl,
+                    qvcarto::TUserContext* userCtx);
     // Statements run by the last initJoin (their shown text), for the checks of batch sizes.
     const QStringList& lastStatements() const { return statements; }
 

@@ -20,6 +20,13 @@ bool isBitmap(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.read(2) == "BM";
 }
 
+QAction* popupItem(TQrvMainControl& c, const char* name) {
+    for (QAction* a : c.popupMenu()->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+
 } // namespace
 
 TEST(MapExport, BitmapWithFrameScaleBarAndNotice) {
@@ -135,4 +142,40 @@ TEST(MapExport, PrintViewWritesTheVisibleMap) {
     ASSERT_TRUE(m.control.printView(path, 400, 300, 96));
     EXPECT_EQ(QImage(path).size(), QSize(400, 300));
     EXPECT_EQ(m.of(7032).size(), 1);
+}
+
+TEST(MapExport, AnExportWithLabelsOverAJoinedViewJoinsNothingAndDrawsTheSameLabels) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded);
+    // A1's label is red under the occupation theme
+    m.control.changeTheme(0);
+    popupItem(m.control, "numemplcourt")->trigger();
+    const bool shown = m.control.labelsVisible();
+    const int joined = m.control.rebuildCount();
+    const QString path = m.work.file(QStringLiteral("labels.bmp"));
+    QString where, withMini;
+    const auto exported = [&] {
+        EXPECT_TRUE(m.control.exportToImage(path, 800, 500, 0, where, withMini, 0, 0));
+        return QImage(path, "BMP");
+    };
+    const QImage kept = exported();
+    EXPECT_EQ(m.control.rebuildCount(), joined);
+    EXPECT_EQ(m.control.labelsVisible(), shown);
+    int red = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QColor p = kept.pixelColor(x, y);
+            red += p.red() >= 250 && p.green() <= 20 && p.blue() <= 20;
+        }
+    EXPECT_GT(red, 0);
+    // after a data notice the export joins the view again, and draws the same picture
+    m.control.refreshMap();
+    const QImage rejoined = exported();
+    EXPECT_GT(m.control.rebuildCount(), joined);
+    ASSERT_EQ(kept.size(), rejoined.size());
+    int differing = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            differing += kept.pixel(x, y) != rejoined.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QMenu>
 #include <cmath>
+#include <map>
+#include <string>
 
 using namespace mapdeck;
 using namespace mapdeck::test;
@@ -865,4 +867,89 @@ TEST(MapThemes, AThemeChangeAfterADataNoticeShowsTheNewData) {
         if (!s->IsDeleted() && s->GetField(plots->champJointureCouche()).toString() == A2)
             occupation = s->GetField(QStringLiteral("OCCUPATION")).toInt();
     EXPECT_EQ(occupation, 1);
+}
+
+namespace {
+
+// A statement on the fixture's database, as the host would run it.
+void hostWrites(const LoadedMap& m, const QString& sql) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("host"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("host"));
+}
+
+// Every joined value of every kept copy: layer, map id, field -> value.
+std::map<std::string, std::string> keptJoin(const TQrvMainControl& c) {
+    std::map<std::string, std::string> values;
+    for (const auto& w : c.layers()) {
+        const auto copy = w->getMemLayer();
+        if (!copy)
+            continue;
+        for (const auto& s : copy->Items()) {
+            if (s->IsDeleted())
+                continue;
+            const QString key = copy->Name + QLatin1Char('|') +
+                                s->GetField(w->champJointureCouche()).toString() +
+                                QLatin1Char('|');
+            for (int i = 0; i < copy->Fields().size(); ++i)
+                values[(key + copy->Fields()[i].Name).toStdString()] =
+                    s->GetFieldAt(i).toString().toStdString();
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+// A notice naming the plots that changed reads their rows alone: the kept join then equals a
+// join of the whole view, for a plot written, removed and added again.
+TEST(MapThemes, ANoticeNamingItsPlotsRefreshesTheirRowsOfTheKeptJoin) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    m.control.changeTheme(0);
+    const QImage before = m.viewer()->Snapshot();
+    const QRgb a1 = before.pixel(m.at(A1)), a2 = before.pixel(m.at(A2));
+    ASSERT_NE(a1, a2);
+    struct Case {
+        const char* what;
+        QString sql;
+        QStringList named;
+    } cases[] = {
+        {"one plot written", "UPDATE KM_CARTO_EMPL SET OCCUPATION = 2 WHERE ID_CARTO_EMPL = 'CIM1/A/1'", {A1}},
+        {"a plot removed", "DELETE FROM KM_CARTO_EMPL WHERE ID_CARTO_EMPL = 'CIM1/A/2'", {A2}},
+        {"a plot added", "INSERT INTO KM_CARTO_EMPL (CLE_EMPL, ID_CARTO_EMPL, ID_DECOUP1, OCCUPATION) "
+                         "VALUES (2, 'CIM1/A/2', 'D1', 1)", {A2, QStringLiteral(" ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostWrites(m, c.sql);
+        const int joined = m.control.rebuildCount();
+        m.control.refreshLocations(c.named);
+        m.control.changeTheme(-1);
+        m.control.changeTheme(0);
+        EXPECT_EQ(m.control.rebuildCount(), joined);
+        const auto refreshed = keptJoin(m.control);
+        const QImage shot = m.viewer()->Snapshot();
+        m.control.forceRebuild();
+        m.control.GISExtentChange();
+        EXPECT_EQ(m.control.rebuildCount(), joined + 1);
+        EXPECT_EQ(keptJoin(m.control), refreshed);
+        const QImage rejoined = m.viewer()->Snapshot();
+        EXPECT_EQ(shot.pixel(m.at(A1)), rejoined.pixel(m.at(A1)));
+        EXPECT_EQ(shot.pixel(m.at(A2)), rejoined.pixel(m.at(A2)));
+    }
+    // A1 now occupied like A2 was, A2 free like A1 was
+    const QImage after = m.viewer()->Snapshot();
+    EXPECT_EQ(after.pixel(m.at(A1)), a2);
+    EXPECT_EQ(after.pixel(m.at(A2)), a1);
+    // a notice that names nothing joins the view again
+    const int joined = m.control.rebuildCount();
+    m.control.refreshLocations({});
+    m.control.changeTheme(2);
+    EXPECT_EQ(m.control.rebuildCount(), joined + 1);
 }
