@@ -2,6 +2,8 @@
 
 #include "HostCommands.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPlainTextEdit>
@@ -57,6 +59,16 @@ HostWindow::HostWindow(const QString& libraryName, QWidget* parent) : QMainWindo
 
 HostWindow::~HostWindow() {
     winmsg::UnregisterWindow(m_sink);
+}
+
+void HostWindow::showEvent(QShowEvent* event) {
+    // The drivers size the window for their library's panels before showing it: on a small or
+    // scaled screen it is fitted then, the panels scrolled to rather than cut.
+    if (!m_fitted) {
+        m_fitted = true;
+        dialogs::FitToScreen(this);
+    }
+    QMainWindow::showEvent(event);
 }
 
 void HostWindow::log(const QString& line) {

@@ -10,15 +10,18 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
@@ -491,6 +494,59 @@ void clearHeadlessHistory() {
     g_headless.clear();
 }
 
+namespace {
+// The window's content goes into a scroll area: on a screen too small for it, what does not fit
+// is scrolled to instead of being cut. A main window scrolls its central widget; another window
+// all it holds, its layout included. Content placed at fixed positions keeps its designed size.
+void scrollContent(QWidget* window) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fitToScreenScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        QWidget* central = main->takeCentralWidget();
+        if (!central) {
+            delete scroll;
+            return;
+        }
+        scroll->setWidget(central);
+        main->setCentralWidget(scroll);
+        return;
+    }
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("fitToScreenContent"));
+    const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QMargins margins;
+    if (QLayout* layout = window->layout()) {
+        // The margins stay the window's: a border it draws there stays in sight.
+        margins = layout->contentsMargins();
+        layout->setContentsMargins(0, 0, 0, 0);
+        content->setLayout(layout); // taken from the window
+    } else
+        content->setMinimumSize(window->size());
+    for (QWidget* child : children) {
+        if (child->isWindow())
+            continue;
+        const QRect at = child->geometry();
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        child->setParent(content);
+        child->setGeometry(at);
+        if (!hidden && window->isVisible())
+            child->show();
+    }
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    const QSize design = window->size();
+    auto* frame = new QVBoxLayout(window);
+    frame->setContentsMargins(margins);
+    frame->addWidget(scroll);
+    scroll->setWidget(content);
+    window->setMinimumSize(0, 0);
+    // A window of a fixed size grows no larger than it was drawn.
+    window->setMaximumSize(fixed ? design : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window->resize(design);
+}
+} // namespace
+
 void FitToScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -500,6 +556,14 @@ void FitToScreen(QWidget* window) {
     const QSize frame(16, 48);
     const QSize room(qMax(200, area.width() - frame.width()),
                      qMax(150, area.height() - frame.height()));
+    // What the content needs: its layout's minimum, or, without a layout (children placed at
+    // fixed positions), the window's own minimum.
+    const bool laidOut = window->layout() || qobject_cast<QMainWindow*>(window);
+    const QSize content = laidOut ? window->minimumSizeHint() : window->minimumSize();
+    if ((content.width() > room.width() || content.height() > room.height()) &&
+        !window->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll"),
+                                         Qt::FindDirectChildrenOnly))
+        scrollContent(window);
     // The layout's own minimum counts: a window may not shrink below it unless told to.
     QSize minimum = window->minimumSize();
     if (window->layout())
