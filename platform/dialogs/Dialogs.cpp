@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QThread>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -541,9 +542,11 @@ void scrollContent(QWidget* window) {
     frame->addWidget(scroll);
     scroll->setWidget(content);
     window->setMinimumSize(0, 0);
-    // A window of a fixed size grows no larger than it was drawn.
-    window->setMaximumSize(fixed ? design : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    window->resize(design);
+    // A window of a fixed size grows no larger than it was drawn, and its scroll bars.
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    const QSize withBars = design + QSize(bar, bar);
+    window->setMaximumSize(fixed ? withBars : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window->resize(withBars);
 }
 } // namespace
 
@@ -556,10 +559,19 @@ void FitToScreen(QWidget* window) {
     const QSize frame(16, 48);
     const QSize room(qMax(200, area.width() - frame.width()),
                      qMax(150, area.height() - frame.height()));
-    // What the content needs: its layout's minimum, or, without a layout (children placed at
-    // fixed positions), the window's own minimum.
-    const bool laidOut = window->layout() || qobject_cast<QMainWindow*>(window);
-    const QSize content = laidOut ? window->minimumSizeHint() : window->minimumSize();
+    // What the content needs: a main window its layout's minimum (its panels shrink); another
+    // window with a layout (a form, whose texts are squeezed and cut below it) its layout's
+    // preferred size; without a layout (children placed at fixed positions) its own minimum.
+    QSize content = window->minimumSize();
+    if (qobject_cast<QMainWindow*>(window)) {
+        content = window->minimumSizeHint();
+    } else if (QLayout* layout = window->layout()) {
+        content = layout->totalSizeHint().boundedTo(window->maximumSize());
+        // Wrapped texts need their height at the width they get.
+        if (layout->hasHeightForWidth())
+            content.setHeight(qMax(content.height(), layout->totalHeightForWidth(qMin(
+                                                         window->width(), room.width()))));
+    }
     if ((content.width() > room.width() || content.height() > room.height()) &&
         !window->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll"),
                                          Qt::FindDirectChildrenOnly))
