@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -164,7 +165,9 @@ TEST(DialogsOnScreen, ContentTooLargeForTheScreenScrolls) {
     drawn.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawn));
     EXPECT_TRUE(kalmora::test::InsideScreen(&drawn));
-    EXPECT_EQ(drawn.maximumSize(), big); // its drawn size stays its largest
+    // Its drawn size, and room for the scroll bars, stays its largest.
+    const int bar = drawn.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(drawn.maximumSize(), big + QSize(bar, bar));
     EXPECT_EQ(last->parentWidget()->size(), big);
     EXPECT_EQ(last->geometry(), QRect(big.width() - 90, big.height() - 30, 80, 24));
     EXPECT_TRUE(kalmora::test::ReachableOnScreen(last));
