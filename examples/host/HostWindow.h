@@ -23,6 +23,7 @@ public:
     winmsg::HWND parentHandle() const { return m_parent; }
     winmsg::HWND sinkHandle() const { return m_sink; }
     void log(const QString& line); // window and stdout
+    QStringList geometryReport();
 
     // What the sink answers (0 by default); drivers may change it.
     std::function<winmsg::LRESULT(winmsg::UINT, winmsg::WPARAM, winmsg::LPARAM)> answer;

@@ -582,8 +582,19 @@ void FitToScreen(QWidget* window) {
         minimum = minimum.expandedTo(window->minimumSizeHint());
     if (minimum.width() > room.width() || minimum.height() > room.height())
         window->setMinimumSize(minimum.boundedTo(room));
-    const QSize wanted = window->size();
-    if (wanted.width() > room.width() || wanted.height() > room.height())
+    QSize wanted = window->size();
+    // Content that scrolls one way gets room for that scroll bar beside it, up to the screen's
+    // room, so as not to scroll the other way too.
+    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll"),
+                                                       Qt::FindDirectChildrenOnly)) {
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        if (content.height() > room.height())
+            wanted.setWidth(qMax(wanted.width(), qMin(room.width(), content.width() + bar)));
+        if (content.width() > room.width())
+            wanted.setHeight(qMax(wanted.height(), qMin(room.height(), content.height() + bar)));
+        wanted = wanted.boundedTo(window->maximumSize());
+    }
+    if (wanted != window->size() || wanted.width() > room.width() || wanted.height() > room.height())
         window->resize(wanted.boundedTo(room));
     QRect g(window->pos(), window->size() + frame);
     if (!area.contains(g)) {

@@ -113,7 +113,8 @@ inline QAbstractButton* LastButton(QWidget* root) {
     QAbstractButton* last = nullptr;
     QPoint far(-1, -1);
     for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(root) || b->width() < 4)
+        // A tool window owned by `root` has its own buttons.
+        if (!b->isVisibleTo(root) || b->width() < 4 || b->window() != root->window())
             continue;
         const QPoint corner = b->mapTo(root, QPoint(b->width(), b->height()));
         if (corner.y() > far.y() || (corner.y() == far.y() && corner.x() > far.x())) {
