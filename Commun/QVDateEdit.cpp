@@ -96,6 +96,8 @@ TFenCalendar::TFenCalendar(QWidget* parent) : QWidget(parent, Qt::Popup) {
     calendar_ = new TMonthGrid(this);
     calendar_->setFixedSize(234, 226);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    // Eight columns in 234 pixels: the French short names ("mer.", "dim.") would be cut.
+    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calendar_->setGridVisible(false);
     QFont text(QStringLiteral("MS Sans Serif"));
     text.setPixelSize(11);

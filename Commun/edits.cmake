@@ -11,5 +11,6 @@ if(KALMORA_BUILD_TESTS)
     kalmora_test(CommunEdits_tests LABELS gui
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WidgetsTestMain.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_QVDateEdit.cpp
-        LIBS CommunEdits Qt6::Test)
+        LIBS CommunEdits kalmora_guiapp Qt6::Test
+        DISPLAY_TESTS "FrenchWeekdayNamesShowWhole")
 endif()

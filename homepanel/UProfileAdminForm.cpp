@@ -173,6 +173,7 @@ TFProfileAdminForm::TFProfileAdminForm(THomepanel* controller, QWidget* over)
     splitter->setStretchFactor(0, 1);
 
     CentreOver(this, over);
+    dialogs::FitToScreen(this);
 }
 
 TFProfileAdminForm::~TFProfileAdminForm() = default;

@@ -1,4 +1,5 @@
 #include "mapsync1.h"
+#include "Dialogs.h"
 
 #include "UMapsync.h"
 #include "UMapsyncRun.h"
@@ -56,6 +57,7 @@ TfrmMapsync::TfrmMapsync(const QString& parameter, QWidget* parent)
     btnAnnuler = place(new QPushButton(QStringLiteral("Annuler"), this), 598, 103, 75, 25);
     connect(btnMAJ, &QPushButton::clicked, this, &TfrmMapsync::btnMAJClick);
     connect(btnAnnuler, &QPushButton::clicked, this, &TfrmMapsync::btnAnnulerClick);
+    dialogs::FitToScreen(this);
 }
 
 void TfrmMapsync::showEvent(QShowEvent* event) {

@@ -195,6 +195,7 @@ TFScriptEdit::TFScriptEdit(QWidget* parent) : QDialog(parent), m_script(std::mak
     connect(tvChamps, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { TreeDoubleClicked(item); });
     ShowCaret();
+    dialogs::FitToScreen(this);
 }
 
 TFScriptEdit::~TFScriptEdit() = default;

@@ -2,10 +2,13 @@
 // deleting, leaving the field, the calendar popup.
 #include "QVDateEdit.h"
 
+#include "KalmoraGuiApp.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -285,3 +288,32 @@ TEST_F(DateEditTest, TheCalendarRingsTodayAndGreysTheOtherMonths) {
 }
 
 } // namespace
+
+// In French the weekday names ("lun.", "mer."...) show whole above their columns, on a real
+// display at scale 1, then at scale 2.
+TEST(DateEditCalendar, FrenchWeekdayNamesShowWhole) {
+    KALMORA_REQUIRE_DISPLAY();
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    {
+        commun::TFenCalendar popup(nullptr);
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        EXPECT_TRUE(kalmora::test::InsideScreen(&popup));
+        auto* view = popup.Calendar()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        for (int c = 1; c < model->columnCount(); ++c) { // column 0: the week numbers
+            const QModelIndex header = model->index(0, c);
+            const QString name = header.data().toString();
+            const QVariant font = header.data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view->font());
+            // The item delegate keeps a margin on each side of a cell's text, and elides beyond.
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            EXPECT_LE(metrics.horizontalAdvance(name) + 2 * margin, view->columnWidth(c))
+                << name.toStdString() << " is cut";
+        }
+    }
+    QLocale::setDefault(before);
+    KALMORA_ON_SCALED_SCREEN("2");
+}

@@ -357,6 +357,7 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent) {
         cb_ScriptOnly->show();
         cb_ScriptOnly->setChecked(isScriptOnly());
     }
+    dialogs::FitToScreen(this);
 }
 
 TFMain::~TFMain() {

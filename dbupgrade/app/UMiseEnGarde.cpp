@@ -120,6 +120,7 @@ TFMiseEnGarde::TFMiseEnGarde(QWidget* parent) : QDialog(parent) {
     connect(RbAccept, &QRadioButton::toggled, this,
             [this](bool on) { BtPoursuivre->SetEnabled(on); });
     layout->addWidget(bottom_);
+    dialogs::FitToScreen(this);
 }
 
 void TFMiseEnGarde::SetApplications(const QStringList& lines) {
@@ -127,6 +128,7 @@ void TFMiseEnGarde::SetApplications(const QStringList& lines) {
     LbApplis->setText(lines.join(u'\n'));
     const int growth = LbApplis->sizeHint().height() - before;
     resize(width(), height() + growth - 20);
+    dialogs::FitToScreen(this);
     if (lines.size() > 1)
         LbIntro->setText(QStringLiteral("Vous allez mettre à jour les applications suivantes :"));
 }

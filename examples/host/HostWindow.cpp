@@ -2,9 +2,13 @@
 
 #include "HostCommands.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
 
@@ -59,16 +63,57 @@ HostWindow::~HostWindow() {
     winmsg::UnregisterWindow(m_sink);
 }
 
+void HostWindow::showEvent(QShowEvent* event) {
+    // The drivers size the window for their library's panels before showing it: on a small or
+    // scaled screen it is fitted then, the panels scrolled to rather than cut.
+    if (!m_fitted) {
+        m_fitted = true;
+        dialogs::FitToScreen(this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+QStringList HostWindow::geometryReport() {
+    auto rect = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList lines{QStringLiteral("écran %1").arg(rect(screen()->availableGeometry())),
+                      QStringLiteral("cadre %1").arg(rect(frameGeometry()))};
+    // Each part's far corner, scrolled to as a user would, then where it shows on the screen.
+    QApplication::processEvents(); // the layouts settled first: the scroll ranges follow them
+    for (QWidget* part : std::initializer_list<QWidget*>{m_area, m_log}) {
+        const QPoint corner(part->width() - 1, part->height() - 1);
+        for (QWidget* p = part->parentWidget(); p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                const QPoint at = part->mapTo(scroll->widget(), corner);
+                scroll->ensureVisible(at.x(), at.y(), 1, 1); // with no margin it stops a pixel short
+            }
+        QApplication::processEvents();
+        // Clipped by each enclosing widget (the library's own controls over it do not count).
+        QRect shown = QWidget::rect();
+        for (QWidget* w = part; w != this; w = w->parentWidget())
+            shown &= QRect(w->mapTo(this, QPoint(0, 0)), w->size());
+        lines << QStringLiteral("%1 coin %2 %3")
+                     .arg(part->objectName(),
+                          rect(QRect(part->mapToGlobal(corner), QSize(1, 1))),
+                          shown.contains(part->mapTo(this, corner)) ? QStringLiteral("visible")
+                                                                    : QStringLiteral("caché"));
+    }
+    return lines;
+}
+
 void HostWindow::log(const QString& line) {
     m_log->appendPlainText(line);
     out(line);
 }
 
-// kalmora-host gui <library> [--send code,wParam,lParam]... [--quit-after ms]
+// kalmora-host gui <library> [--send code,wParam,lParam]... [--quit-after ms] [--geometrie]
+// --geometrie prints the screen's free area, the window's frame and where the far corners of
+// the panel area and of the log show once scrolled to.
 int runGui(const QStringList& args) {
     if (args.isEmpty())
         throw HostError(QStringLiteral("usage : kalmora-host gui <bibliothèque> [--send code,w,l] "
-                                       "[--quit-after ms]"),
+                                       "[--quit-after ms] [--geometrie]"),
                         ExitUsage);
     HostLibrary lib(args[0]);
     struct Message {
@@ -78,8 +123,13 @@ int runGui(const QStringList& args) {
     };
     QList<Message> toSend;
     int quitAfter = -1;
+    bool geometry = false;
     for (int i = 1; i < args.size(); ++i) {
         const QString opt = args[i];
+        if (opt == QLatin1String("--geometrie")) {
+            geometry = true;
+            continue;
+        }
         const QString value = args.value(++i);
         bool ok = false;
         if (opt == QLatin1String("--quit-after")) {
@@ -104,6 +154,11 @@ int runGui(const QStringList& args) {
     if (PanelDriver driver = findPanelDriver(args[0]))
         driver(window, lib);
     window.show();
+    if (geometry)
+        QTimer::singleShot(0, &window, [&window] {
+            for (const QString& line : window.geometryReport())
+                out(line);
+        });
     for (const Message& m : toSend) {
         const winmsg::HWND sink = window.sinkHandle();
         QTimer::singleShot(0, &window, [m, sink] { winmsg::SendMessage(sink, m.msg, m.w, m.l); });
@@ -115,7 +170,8 @@ int runGui(const QStringList& args) {
 
 namespace {
 const HostCommandRegistrar gui(HostCommand{
-    QStringLiteral("gui"), QStringLiteral("<bibliothèque> [--send code,w,l]... [--quit-after ms]"),
+    QStringLiteral("gui"),
+    QStringLiteral("<bibliothèque> [--send code,w,l]... [--quit-after ms] [--geometrie]"),
     QStringLiteral("fenêtre de l'hôte et journal des messages reçus"), true, runGui});
 } // namespace
 

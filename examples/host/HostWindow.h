@@ -23,15 +23,20 @@ public:
     winmsg::HWND parentHandle() const { return m_parent; }
     winmsg::HWND sinkHandle() const { return m_sink; }
     void log(const QString& line); // window and stdout
+    QStringList geometryReport();
 
     // What the sink answers (0 by default); drivers may change it.
     std::function<winmsg::LRESULT(winmsg::UINT, winmsg::WPARAM, winmsg::LPARAM)> answer;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* m_area = nullptr;
     QPlainTextEdit* m_log = nullptr;
     winmsg::HWND m_parent = 0;
     winmsg::HWND m_sink = 0;
+    bool m_fitted = false;
 };
 
 // Per-library code that creates the library's controls in the window (one driver unit each).

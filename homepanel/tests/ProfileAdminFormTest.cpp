@@ -8,6 +8,7 @@
 #include "UProfileForm.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "ProductFixture.h"
 #include "UAdoConfig.h"
 #include "UMajMainMenu.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace homepanel;
@@ -165,6 +167,33 @@ TEST_P(ProfileAdmin, RenameKeepsTheOwnerAndDeleteAsksFirstNeitherReloadsTheMenu)
 
     WhenShown<TFProfileAdminForm>([](TFProfileAdminForm& f) { f.BtClose->Click(); });
     EXPECT_EQ(form.exec(), QDialog::Rejected);
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) the administration form, drawn at 761x500, opens
+// inside the screen with its buttons in reach, and so does the profile form it opens.
+TEST_P(ProfileAdmin, FitsAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    TFProfileAdminForm form(hp.get(), nullptr);
+    form.Reload();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&form));
+    // A profile chosen, its panels show their buttons.
+    form.vtProfils->setCurrentItem(form.ProfileNode(row(form, "Privé de Bob")));
+    for (QWidget* w : std::initializer_list<QWidget*>{form.BtClose, form.BtSave, form.BtCancel,
+                                                      form.BtRename, form.BtDelete})
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(w)) << w->objectName().toStdString();
+    bool seen = false;
+    WhenShown<TFProfileForm>([&seen](TFProfileForm& f) {
+        seen = true;
+        EXPECT_TRUE(kalmora::test::InsideScreen(&f));
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(f.BtValide));
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(f.BtCancel));
+        f.BtCancel->Click();
+    });
+    form.BtRename->Click();
+    EXPECT_TRUE(seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProfileAdmin, KALMORA_ENGINES);

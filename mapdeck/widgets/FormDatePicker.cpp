@@ -21,6 +21,8 @@ TfrmDatePicker::TfrmDatePicker(QWidget* owner)
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setMinimumSize(210, 153);
+    // In a window 207 pixels wide the French short names ("mer.", "dim.") would be cut.
+    MonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     column->addWidget(MonthCalendar1);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Heure : "), this);

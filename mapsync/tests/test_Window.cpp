@@ -97,3 +97,29 @@ TEST(Window, ASuccessfulRunClosesTheWindowAtFullProgress) {
     QTRY_VERIFY(!w.isVisible());
     EXPECT_EQ(w.exitCode(), exOk);
 }
+
+// On a screen of 800x500 (1600x1000 at scale 2) the window opens inside the screen, its buttons
+// in reach, in both of its modes.
+TEST(Window, FitsAScaledScreen) {
+    app();
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    QTemporaryDir tmp;
+    ScopedCurrentDir cd(tmp.path());
+    dialogs::ScriptedResponder boxes;
+    dialogs::ScopedResponder r(&boxes);
+    for (const QString& parameter : {QString(), QStringLiteral("ZAZ_DSN_USER=u;ZAZ_DSN_PWD=p")}) {
+        TfrmMapsync w(parameter);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(kalmora::test::InsideScreen(&w)) << parameter.toStdString();
+        if (parameter.isEmpty()) {
+            EXPECT_TRUE(kalmora::test::ReachableOnScreen(w.btnMAJ));
+            EXPECT_TRUE(kalmora::test::ReachableOnScreen(w.btnAnnuler));
+        } else {
+            // Centred on the screen once its run has failed.
+            QTRY_COMPARE(boxes.texts().size(), 1);
+            EXPECT_TRUE(kalmora::test::InsideScreen(&w));
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // The plan editor in a host's window, driven as the viewer drives it: presses, moves and releases
 // at screen points, the palettes' tools, the dialogs answered by the test.
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "GisControlLegend.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -473,11 +474,11 @@ TEST(PlanEditor, AVertexDragOverALayerWhoseFilterCannotBeRead) {
 TEST(PlanEditor, PlacementPalettesAndLayerWindow) {
     Editor e;
     ASSERT_TRUE(e.loaded);
-    e.plan->SetSize(800, 600, 10, 20);
-    EXPECT_EQ(e.plan->viewer()->parentWidget()->geometry(), QRect(10, 20, 800, 600));
+    e.plan->SetSize(600, 400, 10, 20);
+    EXPECT_EQ(e.plan->viewer()->parentWidget()->geometry(), QRect(10, 20, 600, 400));
     const QPoint o = e.plan->viewer()->mapToGlobal(QPoint(0, 0));
     plandesk::TfrmInspector* inspector = e.plan->inspector();
-    EXPECT_EQ(inspector->pos(), QPoint(o.x() + 800 - inspector->width(), o.y()));
+    EXPECT_EQ(inspector->pos(), QPoint(o.x() + 600 - inspector->width(), o.y()));
 
     // Basic palette after the load; the expert one checks command 3, then unchecks 2 (one 7034).
     EXPECT_TRUE(e.plan->getMenuManager()->isMenuChecked(2));
@@ -1203,6 +1204,37 @@ TEST(PlanEditor, AboutBoxIsModalOverTheHostWindow) {
 }
 
 // Both palettes show every tool: none is left behind the tool bar's extension button.
+// On a screen of 800x500 (1600x1000 at scale 2), in a host window fitted to it as the host fits
+// its own, each window of the editor opens inside the screen with its lowest button in reach.
+TEST(PlanEditor, WindowsFitAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    dialogs::FitToScreen(&e.window);
+    e.click(e.at(11, 11));
+    e.plan->toggleExpertPalette();
+    e.plan->toggleLayerWindow();
+    QList<QWidget*> windows{&e.window, e.plan->inspector(), e.plan->toolsExpert(), e.plan->toc()};
+    // The dialogs, each on its own as the editor opens it.
+    for (QDialog* d : std::initializer_list<QDialog*>{e.plan->createEmplDialog(), e.plan->createBatiDialog(),
+                                                     e.plan->generateBatiDialog()}) {
+        d->setModal(false);
+        d->show();
+        windows << d;
+    }
+    for (QWidget* w : windows) {
+        const char* name = w->metaObject()->className();
+        ASSERT_TRUE(w->isVisible()) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        w->raise();
+        EXPECT_TRUE(kalmora::test::InsideScreen(w)) << name;
+        if (QAbstractButton* last = kalmora::test::LastButton(w))
+            EXPECT_TRUE(kalmora::test::ReachableOnScreen(last))
+                << name << " " << last->objectName().toStdString();
+    }
+}
+
 TEST(Palettes, EveryToolShows) {
     for (const bool expert : {false, true}) {
         SCOPED_TRACE(expert ? "expert" : "simple");

@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -190,15 +191,28 @@ void TKalmoraPlan::SetSize(int width, int height, int left, int top) {
     GIS->setGeometry(0, 0, width, height);
     const QPoint o = GIS->mapToGlobal(QPoint(0, 0));
     const int w = GIS->width(), h = GIS->height();
+    // On a small or scaled screen the windows stacked along the map would run off it: each one
+    // is moved back inside, over the map if need be.
+    auto place = [](QWidget* window, int x, int y) {
+        QRect r(QPoint(x, y), window->frameGeometry().size());
+        if (QScreen* screen = window->screen()) {
+            const QRect area = screen->availableGeometry();
+            r.moveRight(qMin(r.right(), area.right()));
+            r.moveBottom(qMin(r.bottom(), area.bottom()));
+            r.moveLeft(qMax(r.left(), area.left()));
+            r.moveTop(qMax(r.top(), area.top()));
+        }
+        window->move(r.topLeft());
+    };
     for (QWidget* p : std::initializer_list<QWidget*>{frmTools, frmToolsExpert})
         if (p)
-            p->move(o.x(), o.y());
+            place(p, o.x(), o.y());
     if (frmInspector)
-        frmInspector->move(o.x() + w - frmInspector->width(), o.y());
+        place(frmInspector, o.x() + w - frmInspector->width(), o.y());
     if (frmMeasure)
-        frmMeasure->move(o.x() + w - frmMeasure->width(), o.y() + h - frmMeasure->height());
+        place(frmMeasure, o.x() + w - frmMeasure->width(), o.y() + h - frmMeasure->height());
     if (frmTOC && frmInspector)
-        frmTOC->move(o.x() + w - frmTOC->width(), o.y() + frmInspector->height());
+        place(frmTOC, o.x() + w - frmTOC->width(), o.y() + frmInspector->height());
 }
 
 // ------------------------------------------------------------------ loading

@@ -107,6 +107,7 @@ TfrmCreateBati::TfrmCreateBati(QWidget* owner) : QDialog(owner) {
     connect(edtNbEmpl, &QLineEdit::textChanged, this, [this] { bound(edtNbEmpl); });
     connect(BtnClose, &QPushButton::clicked, this, [this] { done(2); });
     connect(btnSuiv, &QPushButton::clicked, this, [this] { btnSuivClick(); });
+    dialogs::FitToScreen(this);
 }
 
 void TfrmCreateBati::SetObjBuilding(TBuilding* b) {
@@ -223,6 +224,7 @@ TfrmGenerateBati::TfrmGenerateBati(QWidget* owner) : QDialog(owner) {
         else
             rdbFront->setChecked(true);
     });
+    dialogs::FitToScreen(this);
 }
 
 int TfrmGenerateBati::currentFace() const {

@@ -140,6 +140,7 @@ TfrmCreateEmpl::TfrmCreateEmpl(QWidget* owner) : QDialog(owner) {
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnAnnuler, &QPushButton::clicked, this, [this] { done(2); });
+    dialogs::FitToScreen(this);
 }
 
 void TfrmCreateEmpl::setDictionaries(TLayerDict* layers, TDictionary<QString>* cemeteryNames) {

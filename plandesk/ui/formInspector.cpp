@@ -1,4 +1,5 @@
 #include "formInspector.h"
+#include "Dialogs.h"
 
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -270,6 +271,7 @@ TfrmInspector::TfrmInspector(QWidget* owner) : QWidget(owner, Qt::Tool) {
     });
     pages->addTab(errorPage, QStringLiteral("Erreurs"));
     showOnly(PageObject);
+    dialogs::FitToScreen(this);
 }
 
 TfrmInspector::~TfrmInspector() = default;

@@ -102,6 +102,8 @@ void TfrmTOC::showUserLayers(bool expert) {
     for (QWidget* w : std::initializer_list<QWidget*>{GIS_ControlLegend1, Label2, BtnAdd, BtnRemove})
         w->setVisible(expert);
     resize(width(), expert ? 365 : 170);
+    // Placed below the inspector, it would grow off a small screen.
+    dialogs::FitToScreen(this);
 }
 
 void TfrmTOC::showEvent(QShowEvent* e) {

@@ -10,15 +10,19 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QThread>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <memory>
@@ -491,6 +495,61 @@ void clearHeadlessHistory() {
     g_headless.clear();
 }
 
+namespace {
+// The window's content goes into a scroll area: on a screen too small for it, what does not fit
+// is scrolled to instead of being cut. A main window scrolls its central widget; another window
+// all it holds, its layout included. Content placed at fixed positions keeps its designed size.
+void scrollContent(QWidget* window) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fitToScreenScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    if (auto* main = qobject_cast<QMainWindow*>(window)) {
+        QWidget* central = main->takeCentralWidget();
+        if (!central) {
+            delete scroll;
+            return;
+        }
+        scroll->setWidget(central);
+        main->setCentralWidget(scroll);
+        return;
+    }
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("fitToScreenContent"));
+    const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QMargins margins;
+    if (QLayout* layout = window->layout()) {
+        // The margins stay the window's: a border it draws there stays in sight.
+        margins = layout->contentsMargins();
+        layout->setContentsMargins(0, 0, 0, 0);
+        content->setLayout(layout); // taken from the window
+    } else
+        content->setMinimumSize(window->size());
+    for (QWidget* child : children) {
+        if (child->isWindow())
+            continue;
+        const QRect at = child->geometry();
+        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        child->setParent(content);
+        child->setGeometry(at);
+        if (!hidden && window->isVisible())
+            child->show();
+    }
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    const QSize design = window->size();
+    auto* frame = new QVBoxLayout(window);
+    frame->setContentsMargins(margins);
+    frame->addWidget(scroll);
+    scroll->setWidget(content);
+    window->setMinimumSize(0, 0);
+    // A window of a fixed size grows no larger than it was drawn, and its scroll bars.
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    const QSize withBars = design + QSize(bar, bar);
+    window->setMaximumSize(fixed ? withBars : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window->resize(withBars);
+}
+} // namespace
+
 void FitToScreen(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -500,14 +559,42 @@ void FitToScreen(QWidget* window) {
     const QSize frame(16, 48);
     const QSize room(qMax(200, area.width() - frame.width()),
                      qMax(150, area.height() - frame.height()));
+    // What the content needs: a main window its layout's minimum (its panels shrink); another
+    // window with a layout (a form, whose texts are squeezed and cut below it) its layout's
+    // preferred size; without a layout (children placed at fixed positions) its own minimum.
+    QSize content = window->minimumSize();
+    if (qobject_cast<QMainWindow*>(window)) {
+        content = window->minimumSizeHint();
+    } else if (QLayout* layout = window->layout()) {
+        content = layout->totalSizeHint().boundedTo(window->maximumSize());
+        // Wrapped texts need their height at the width they get.
+        if (layout->hasHeightForWidth())
+            content.setHeight(qMax(content.height(), layout->totalHeightForWidth(qMin(
+                                                         window->width(), room.width()))));
+    }
+    if ((content.width() > room.width() || content.height() > room.height()) &&
+        !window->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll"),
+                                         Qt::FindDirectChildrenOnly))
+        scrollContent(window);
     // The layout's own minimum counts: a window may not shrink below it unless told to.
     QSize minimum = window->minimumSize();
     if (window->layout())
         minimum = minimum.expandedTo(window->minimumSizeHint());
     if (minimum.width() > room.width() || minimum.height() > room.height())
         window->setMinimumSize(minimum.boundedTo(room));
-    const QSize wanted = window->size();
-    if (wanted.width() > room.width() || wanted.height() > room.height())
+    QSize wanted = window->size();
+    // Content that scrolls one way gets room for that scroll bar beside it, up to the screen's
+    // room, so as not to scroll the other way too.
+    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll"),
+                                                       Qt::FindDirectChildrenOnly)) {
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        if (content.height() > room.height())
+            wanted.setWidth(qMax(wanted.width(), qMin(room.width(), content.width() + bar)));
+        if (content.width() > room.width())
+            wanted.setHeight(qMax(wanted.height(), qMin(room.height(), content.height() + bar)));
+        wanted = wanted.boundedTo(window->maximumSize());
+    }
+    if (wanted != window->size() || wanted.width() > room.width() || wanted.height() > room.height())
         window->resize(wanted.boundedTo(room));
     QRect g(window->pos(), window->size() + frame);
     if (!area.contains(g)) {

@@ -198,7 +198,11 @@ bool LoadQtTranslations();
 
 // A main window never opens larger than the screen it opens on (a scaled screen is small in
 // logical pixels): its size and its minimum size are cut to the screen's free area, less room
-// for the window's frame, and it is moved inside that area. Call after the window's own resize.
+// for the window's frame, and it is moved inside that area. When its content cannot shrink that
+// far (a layout's minimum, or children placed at fixed positions), the content goes into a
+// scroll area (a main window's central widget; another window's children and layout), so that
+// nothing is cut off; a fixed-size window keeps its size as its largest. On a screen big enough
+// nothing changes. Call after the window's own resize.
 void FitToScreen(QWidget* window);
 
 // An error box: the error icon, or a caption that says "Erreur".

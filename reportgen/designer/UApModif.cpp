@@ -367,6 +367,7 @@ TFApModif::TFApModif(QWidget* parent) : QDialog(parent) {
         StatusPanels[1]->setText(
             QStringLiteral("Pages fusionnées : %1").arg(RunState().PagesMerged.load()));
     }
+    dialogs::FitToScreen(this);
 }
 
 TFApModif::~TFApModif() {

@@ -437,6 +437,7 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     RestoreExportChoice();
     cb_Smooth->setChecked(p.SmoothPreview);
     qApp->installEventFilter(this);
+    dialogs::FitToScreen(this);
 }
 
 TFApercu::~TFApercu() {

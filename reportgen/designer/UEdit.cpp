@@ -132,6 +132,7 @@ TFEdit::TFEdit(QWidget* parent, const TParam& param, TObjet* objet, const TSecti
     connect(WPEdit->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TFEdit::UpdateRulers);
     UpdateStates();
     UpdateRulers();
+    dialogs::FitToScreen(this);
 }
 
 TFEdit::~TFEdit() = default;

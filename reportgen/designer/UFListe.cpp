@@ -385,6 +385,7 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
             if (Li_Objets->item(i)->text() == name)
                 delete Li_Objets->takeItem(i);
     });
+    dialogs::FitToScreen(this);
 }
 
 TFListe::~TFListe() {

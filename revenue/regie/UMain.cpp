@@ -8,6 +8,8 @@
 #include "UParam.h"
 #include "UDroits.h"
 
+#include "Dialogs.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QDesktopServices>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -95,9 +98,16 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
     TStyle::StyleTree(TreeView1);
     left->addWidget(TreeView1);
     body->addLayout(left);
-    Mdi = new QMdiArea(central);
+    // The tasks fill the area; on a screen smaller than a task, the area scrolls instead of
+    // cutting the task's bottom off (the header and the quit button stay in sight).
+    auto* tasks = new QScrollArea(central);
+    tasks->setObjectName(QStringLiteral("tasksScroll"));
+    tasks->setFrameShape(QFrame::NoFrame);
+    tasks->setWidgetResizable(true);
+    Mdi = new QMdiArea;
     Mdi->setBackground(QColor(0xF7, 0xF7, 0xEF));
-    body->addWidget(Mdi, 1);
+    tasks->setWidget(Mdi);
+    body->addWidget(tasks, 1);
     root->addLayout(body, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -153,6 +163,7 @@ TFMain::TFMain(QWidget* parent) : QMainWindow(parent) {
         if (const TMode_Reglt* m = Reference->Modes.Items(index))
             OpenNewSlip(*m);
     });
+    dialogs::FitToScreen(this);
 }
 
 void TFMain::showEvent(QShowEvent* e) {
@@ -295,6 +306,14 @@ void TFMain::addTask(QWidget* w, const QString& title) {
     refreshTasks();
 }
 
+void TFMain::fitTasks() {
+    // A maximized task is never made smaller than its own minimum: the area is at least that.
+    QSize needed;
+    for (QMdiSubWindow* sub : Mdi->subWindowList())
+        needed = needed.expandedTo(sub->minimumSizeHint());
+    Mdi->setMinimumSize(needed);
+}
+
 void TFMain::activated(QMdiSubWindow* sub) {
     if (!sub)
         return;
@@ -405,6 +424,7 @@ void TFMain::FillBalanceTree() {
 }
 
 void TFMain::refreshTasks() {
+    fitTasks();
     const QList<QMdiSubWindow*> tasks = Mdi->subWindowList(QMdiArea::CreationOrder);
     lb_Tache->setText(QString::number(tasks.size()));
     pm_Tasks->clear();

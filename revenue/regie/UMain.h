@@ -86,6 +86,7 @@ protected:
 private:
     void refreshTasks();
     void addTask(QWidget* w, const QString& title);
+    void fitTasks();
     void activated(QMdiSubWindow* sub);
     const TZuzov* current_ = nullptr;
     int currentKey_ = 0;

@@ -1,4 +1,5 @@
 #include "UFenBanque.h"
+#include "Dialogs.h"
 
 #include "QVNumericEdit.h"
 #include "UColor.h"
@@ -94,6 +95,7 @@ TFenBanque::TFenBanque(QWidget* parent) : QDialog(parent) {
                 StringGridSelectCell(row);
             });
     FillGrid(1);
+    dialogs::FitToScreen(this);
 }
 
 void TFenBanque::FillGrid(int row) {

@@ -256,6 +256,7 @@ TFSaisie::TFSaisie(QWidget* parent) : QDialog(parent) {
     Popup->hide();
     if (Zuzov)
         SetColor(Zuzov->Color);
+    dialogs::FitToScreen(this);
 }
 
 TFSaisie::~TFSaisie() = default;

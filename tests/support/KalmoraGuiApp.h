@@ -3,8 +3,13 @@
 // libraries' own statics still use it while the program exits. A test calls it before any
 // widget; the name becomes the application's name (settings and temporary files follow it).
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -48,6 +53,100 @@ void OnNextModal(std::function<void(W*)> act, std::function<bool(W*)> wanted = {
     poll->start();
 }
 
+// Runs the current test again in a child process whose screen is scaled by `factor`
+// (QT_SCALE_FACTOR: Qt reads it only when the application starts). Returns true in the child,
+// where the test goes on; in the parent the child's outcome becomes the test's, and it returns
+// false.
+inline bool OnScaledScreen(const QByteArray& factor) {
+    if (qgetenv("QT_SCALE_FACTOR") == factor)
+        return true;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromUtf8(info->test_suite_name()),
+                          QString::fromUtf8(info->name()))});
+    if (!child.waitForFinished(240000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "the scaled run did not end";
+        return false;
+    }
+    const QString out = QString::fromUtf8(child.readAll());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        !out.contains(QLatin1String("[  PASSED  ] 1 test")))
+        ADD_FAILURE() << "with QT_SCALE_FACTOR=" << factor.constData() << ":\n"
+                      << out.toStdString();
+    return false;
+}
+
+// The window, frame included, lies inside its screen's free area.
+// With KALMORA_WINDOW_SHOTS naming a folder, the screen is pictured there first
+// ("<class>-<n>.png"), to look at what the test saw.
+inline ::testing::AssertionResult InsideScreen(QWidget* window) {
+    const QString shots = qEnvironmentVariable("KALMORA_WINDOW_SHOTS");
+    if (!shots.isEmpty()) {
+        static int count = 0;
+        QApplication::processEvents();
+        window->screen()->grabWindow(0).save(
+            QStringLiteral("%1/%2-%3.png")
+                .arg(shots, QString::fromLatin1(window->metaObject()->className()))
+                .arg(++count));
+    }
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << window->metaObject()->className() << " at " << frame.x() << "," << frame.y() << " "
+           << frame.width() << "x" << frame.height() << " outside the screen's " << area.width()
+           << "x" << area.height();
+}
+
+// The shown button lowest and then rightmost in `root` (a window's "Valider", "Fermer"...): the
+// one cut first when a window is too tall or too wide for its screen.
+inline QAbstractButton* LastButton(QWidget* root) {
+    QAbstractButton* last = nullptr;
+    QPoint far(-1, -1);
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        // A tool window owned by `root` has its own buttons.
+        if (!b->isVisibleTo(root) || b->width() < 4 || b->window() != root->window())
+            continue;
+        const QPoint corner = b->mapTo(root, QPoint(b->width(), b->height()));
+        if (corner.y() > far.y() || (corner.y() == far.y() && corner.x() > far.x())) {
+            far = corner;
+            last = b;
+        }
+    }
+    return last;
+}
+
+// A widget a user must reach (a status bar, the last button) is shown whole inside its window,
+// and so on the screen: scrolled to first when it lies in a scroll area.
+inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
+    for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(p))
+            scroll->ensureWidgetVisible(widget, 0, 0);
+    QApplication::processEvents();
+    const QString name = widget->objectName().isEmpty()
+                             ? QString::fromLatin1(widget->metaObject()->className())
+                             : widget->objectName();
+    if (!widget->isVisible())
+        return ::testing::AssertionFailure() << name.toStdString() << " is hidden";
+    const QRect shown = widget->visibleRegion().boundingRect();
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (shown != widget->rect() || !widget->screen()->availableGeometry().contains(global))
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " shows " << shown.width() << "x" << shown.height()
+               << " of " << widget->width() << "x" << widget->height() << " at " << global.x()
+               << "," << global.y();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace kalmora::test
 
 // A test of what a user sees on screen runs on a real display: scripts/test runs the display
@@ -56,3 +155,8 @@ void OnNextModal(std::function<void(W*)> act, std::function<bool(W*)> wanted = {
 #define KALMORA_REQUIRE_DISPLAY()                                                                  \
     if (QGuiApplication::platformName() != QLatin1String("xcb"))                                   \
     GTEST_SKIP() << "looks at a real display: run with QT_QPA_PLATFORM=xcb (scripts/test does)"
+
+// The rest of the test runs in a child process on a screen scaled by `factor` (a string, "2").
+#define KALMORA_ON_SCALED_SCREEN(factor)                                                           \
+    if (!kalmora::test::OnScaledScreen(factor))                                                    \
+    return

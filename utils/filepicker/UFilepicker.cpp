@@ -1,4 +1,5 @@
 #include "UFilepicker.h"
+#include "Dialogs.h"
 
 #include "FolderTree.h"
 #include "UFallingBlocks.h"
@@ -198,6 +199,7 @@ TFFilepicker::TFFilepicker(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Win
     setObjectName(QStringLiteral("FFilepicker"));
     // The form sees every key before its controls.
     qApp->installEventFilter(this);
+    dialogs::FitToScreen(this);
 }
 
 TFFilepicker::~TFFilepicker() {

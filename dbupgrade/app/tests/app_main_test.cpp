@@ -2,12 +2,15 @@
 
 #include "Cp1252.h"
 #include "ImgBtn.h"
+#include "KalmoraGuiApp.h"
+#include "UMiseEnGarde.h"
 #include "UListBoxItem.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -106,6 +109,31 @@ TEST_F(AppFixture, MainWindowScreenshotShowsTitleAndProducts) {
             blue += c.blue() > c.red() + 80;
         }
     EXPECT_GT(blue, 40);
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) the window drawn at 720x524 opens inside the
+// screen and scrolls: its buttons are reached, on both of its pages.
+TEST_F(AppFixture, MainWindowFitsAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    EXPECT_TRUE(kalmora::test::InsideScreen(main.get()));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(main->Bt_Quit));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(main->Bt_Update));
+    EXPECT_EQ(main->PanelSelection->size(), QSize(720, 524 - 41)); // as drawn, not squeezed
+    main->PanelSelection->hide();
+    main->PanelUpdate->show();
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(main->Bt_Close));
+    // The warning shown before a run fits too.
+    TFMiseEnGarde warning(main.get());
+    warning.SetApplications({"Kalmora 04.04.xx / 38", "Ferratil 01.00.xx / 02", "Autre", "Encore"});
+    warning.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&warning));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&warning));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(warning.BtArreter));
 }
 
 TEST_F(AppFixture, MainWindowWithoutProducts) {

@@ -1,5 +1,9 @@
 #include "HostProcess.h"
 
+#include <QHash>
+#include <QRect>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 TEST(HostWindow, SinkLogsEveryMessage) {
@@ -16,4 +20,39 @@ TEST(HostWindow, SinkLogsEveryMessage) {
         << all.toStdString();
     EXPECT_TRUE(all.contains("message 1025 (WM_USER + 1) wParam=0 lParam=0 -> 0"))
         << all.toStdString();
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) the host's window, sized by each library's
+// driver, opens inside the screen; the far corners of the library's panel and of the log are
+// reached by scrolling. Looked at on a real display only (QT_QPA_PLATFORM=xcb).
+TEST(HostWindow, FitsAScaledScreen) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    if (env.value("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "looks at a real display: run with QT_QPA_PLATFORM=xcb (scripts/test does)";
+    env.insert("QT_SCALE_FACTOR", "2");
+    auto rect = [](const QString& text) {
+        const QStringList p = text.split(QRegularExpression("[, x]"));
+        return p.size() == 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
+    };
+    for (const char* library : {"mapdeck", "plandesk", "homepanel"}) {
+        SCOPED_TRACE(library);
+        const HostRun r = runHost({"gui", library, "--geometrie", "--quit-after", "1500"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QHash<QString, QString> seen;
+        for (const QString& line : r.out) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("^(écran|cadre|panelArea coin|messageLog coin) (.*)$").match(line);
+            if (m.hasMatch())
+                seen.insert(m.captured(1), m.captured(2));
+        }
+        const QRect screen = rect(seen.value("écran"));
+        ASSERT_EQ(screen.size(), QSize(800, 500)) << r.out.join('\n').toStdString();
+        EXPECT_TRUE(screen.contains(rect(seen.value("cadre")))) << seen.value("cadre").toStdString();
+        for (const char* part : {"panelArea coin", "messageLog coin"}) {
+            const QStringList corner = seen.value(part).split(' ');
+            ASSERT_EQ(corner.size(), 3) << part;
+            EXPECT_EQ(corner[2], "visible") << part;
+            EXPECT_TRUE(screen.contains(rect(corner[0] + ' ' + corner[1]).topLeft())) << part;
+        }
+    }
 }

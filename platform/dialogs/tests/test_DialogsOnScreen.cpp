@@ -6,10 +6,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -142,6 +148,63 @@ TEST(DialogsOnScreen, MainWindowsFitTheScreen) {
     small.resize(300, 200);
     FitToScreen(&small);
     EXPECT_EQ(small.size(), QSize(300, 200));
+}
+
+// Content that cannot shrink to the screen is scrolled to, never cut: a window drawn at a fixed
+// size with children at fixed places, a dialog whose layout is wider than the screen, a main
+// window whose central widget is. On a screen big enough, nothing changes.
+TEST(DialogsOnScreen, ContentTooLargeForTheScreenScrolls) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize big = area.size() + QSize(200, 150);
+
+    QWidget drawn;
+    drawn.setFixedSize(big);
+    auto* last = new QPushButton("Quitter", &drawn);
+    last->setGeometry(big.width() - 90, big.height() - 30, 80, 24);
+    FitToScreen(&drawn);
+    drawn.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&drawn));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&drawn));
+    // Its drawn size, and room for the scroll bars, stays its largest.
+    const int bar = drawn.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_EQ(drawn.maximumSize(), big + QSize(bar, bar));
+    EXPECT_EQ(last->parentWidget()->size(), big);
+    EXPECT_EQ(last->geometry(), QRect(big.width() - 90, big.height() - 30, 80, 24));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(last));
+
+    QDialog laidOut;
+    auto* column = new QVBoxLayout(&laidOut);
+    auto* wide = new QWidget(&laidOut);
+    wide->setMinimumSize(big.width(), 100);
+    column->addWidget(wide);
+    auto* ok = new QPushButton("Valider", &laidOut);
+    column->addWidget(ok, 0, Qt::AlignRight);
+    FitToScreen(&laidOut);
+    laidOut.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&laidOut));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&laidOut));
+    EXPECT_EQ(ok->window(), &laidOut);
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(ok));
+
+    QMainWindow main;
+    auto* central = new QWidget;
+    central->setMinimumSize(big);
+    main.setCentralWidget(central);
+    main.statusBar()->showMessage("Prêt");
+    FitToScreen(&main);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&main));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(main.statusBar()));
+    EXPECT_EQ(central->size(), big);
+
+    QWidget fits;
+    fits.setFixedSize(300, 200);
+    auto* child = new QPushButton("OK", &fits);
+    FitToScreen(&fits);
+    EXPECT_EQ(child->parentWidget(), &fits);
+    EXPECT_EQ(fits.size(), QSize(300, 200));
+    EXPECT_EQ(fits.findChild<QScrollArea*>(), nullptr);
 }
 
 // An unattended run on a real display never waits for a click: the box is shown, its picture

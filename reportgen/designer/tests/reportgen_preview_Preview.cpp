@@ -5,6 +5,7 @@
 #include "reportgen_output_Support.h"
 
 #include "NumEdit.h"
+#include "UApModif.h"
 #include "UApercu.h"
 #include "UDonnees.h"
 #include "UExtra.h"
@@ -20,6 +21,7 @@
 #include "../../../platform/mail/tests/SmtpSink.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -381,4 +383,37 @@ TEST(Preview, PictureExportAndTheRememberedKindFallsBack) {
     EXPECT_FALSE(again.window->PopExport->actions().at(3)->isVisible());
     EXPECT_EQ(again.window->btExport->property("tag").toInt(), 0);
     EXPECT_TRUE(again.window->PopExport->actions().at(1)->isVisible()); // PDF always there
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) both previews open inside the screen as they are
+// opened for a run, with their lowest buttons and the close button in reach.
+TEST(Preview, FitsAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    QTemporaryDir dir;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    P() = TParam();
+    P().Thumbnails = true;
+    preview::UseFolder(dir.path(), {2});
+    TFApercu plain(nullptr);
+    plain.show();
+    plain.MontreApercu(0, false);
+    TFApModif editable(nullptr);
+    editable.show();
+    editable.ShowPage(0);
+    const struct {
+        QDialog* window;
+        QWidget* close; // at the status bar's right end
+    } cases[] = {{&plain, plain.bt_Ferme}, {&editable, editable.bt_Ferme}};
+    for (const auto& c : cases) {
+        const char* name = c.window->metaObject()->className();
+        c.window->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window)) << name;
+        EXPECT_TRUE(kalmora::test::InsideScreen(c.window)) << name;
+        QAbstractButton* last = kalmora::test::LastButton(c.window);
+        ASSERT_TRUE(last) << name;
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(last)) << name;
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(c.close)) << name;
+    }
 }

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -225,6 +227,34 @@ TEST_P(RegieWindows, NoOfficeDefined) {
     main.LoadRegies();
     EXPECT_EQ(main.lb_Zuzov->text(), "Aucune régie définie");
     EXPECT_EQ(main.CurrentZuzov(), nullptr);
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) the main window and each of its tasks open
+// inside the screen, their last buttons in reach.
+TEST_P(RegieWindows, MainWindowAndTasksFitAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    pay(1, 2, "20.10", "20100301");
+    TFMain main;
+    main.LoadRegies();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&main));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(main.bt_Exit));
+    QList<QWidget*> tasks;
+    tasks << main.OpenNewSlip(*reference.Modes.Items(0)) << main.OpenNewSlip(*reference.Modes.Items(1))
+          << main.OpenSearch() << main.OpenJournal() << main.OpenBalance() << main.OpenOptions();
+    for (QWidget* task : tasks) {
+        main.Mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(task->parentWidget()));
+        QApplication::processEvents();
+        EXPECT_TRUE(kalmora::test::InsideScreen(&main)) << task->metaObject()->className();
+        QAbstractButton* last = kalmora::test::LastButton(task);
+        ASSERT_TRUE(last) << task->metaObject()->className();
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(last)) << task->metaObject()->className();
+        // The task is never squeezed under its own minimum, which would cut its bottom.
+        EXPECT_GE(task->height(), task->minimumSizeHint().height()) << task->metaObject()->className();
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(main.bt_Exit));
+    }
 }
 
 // A month of cash and cheque payments for two services: one slip of each mode for March, the

@@ -9,6 +9,8 @@
 #include "UReportgen.h"
 #include "USaisie.h"
 
+#include "KalmoraGuiApp.h"
+
 #include <QDir>
 #include <QLibrary>
 
@@ -301,6 +303,30 @@ TEST_P(TillcoreForms, BankFormKeepsTheList) {
     b.Bt_DelClick();
     EXPECT_EQ(count("RG_BANQUE", "ID_BQ = 902"), 0);
     EXPECT_EQ(Zuzov->Banques.Count(), 2);
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) the entry form, its pick list and the bank
+// form open inside the screen, their lowest buttons in reach.
+TEST_P(TillcoreForms, FitsAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    TFSaisie& f = form();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&f));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.Bt_Close, f.Bt_Save, f.Bt_Del})
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(w)) << w->objectName().toStdString();
+    f.Bt_SelAgentClick();
+    ASSERT_TRUE(f.Popup->isVisible());
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(f.Popup->Bt_Sel));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(f.Popup->Bt_Cancel));
+    f.Popup->Bt_CancelClick();
+    TFenBanque b;
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&b));
+    QAbstractButton* last = kalmora::test::LastButton(&b);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(last)) << last->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TillcoreForms, KALMORA_ENGINES);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "KalmoraGuiApp.h"
+
 #include <cstring>
 
 using namespace filepicker;
@@ -229,6 +231,20 @@ TEST_F(Dialog, TwoLinesAndThePieceScore201) {
     EXPECT_EQ(d.Scor->text(), "Score : 201");
     type(d, "4");
     EXPECT_EQ(d.FallingBlocks1->PieceColumn(), 1);
+}
+
+// On a screen of 800x500 (1600x1000 at scale 2) the dialog opens inside the screen, its
+// buttons, filter and lowest corner in reach.
+TEST_F(Dialog, FitsAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    TFFilepicker d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&d));
+    for (QWidget* w : std::initializer_list<QWidget*>{d.Bt_select, d.Bt_Annule, d.Co_Filtre,
+                                                      d.FileList, d.DirList})
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(w));
 }
 
 } // namespace
