@@ -2,6 +2,7 @@
 // clearing and selection, work zones drawn by clicks and stored in the site database, the tool
 // bar's validation, stamping and dropping, refused zones, zones of other works, the work-zone
 // object's growth and merge rules, rights kept across reloads, index mode and the editing switch.
+#include "DivisionCountersCheck.h"
 #include "MapInteractionFixture.h"
 #include "RestrictedUserCheck.h"
 
@@ -888,4 +889,10 @@ TEST(MapWorkZones, PlotsLeftByAZoneMovedOrDeletedShowItAtOnceFromTheKeptJoin) {
         EXPECT_EQ(worksState(A2), -1);
         sameAsAWholeJoin();
     }
+}
+
+TEST(MapRights, EveryCounterOfADivisionCountsItsClassesOnly) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    expectEveryCounterOfD1(m);
 }
