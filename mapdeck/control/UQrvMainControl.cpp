@@ -1943,34 +1943,7 @@ void TQrvMainControl::GISExtentChange() {
                 copy->ParamsList[i].Label.Visible = inRange;
         }
         w.setMemLayer(copy);
-        if (!_cartoEditor && !w.getSelectedIds().isEmpty()) {
-            // One pass over the view finds the first shape of every selected id; a loop over
-            // the view per id made framing 1,000 plots cost a spatial query each.
-            const QStringList& selected = w.getSelectedIds();
-            QHash<QString, gis::TGIS_Shape*> first;
-            first.reserve(selected.size());
-            for (const QString& id : selected)
-                first.insert(id, nullptr);
-            const int joinAt = copy->FindField(w.champJointureCouche());
-            qsizetype left = first.size();
-            for (gis::TGIS_Shape* s : copy->Loop(GIS->VisibleExtent())) {
-                const QString id = (joinAt >= 0 ? s->GetFieldAt(joinAt)
-                                                : s->GetField(w.champJointureCouche()))
-                                       .toString();
-                const auto it = first.find(id);
-                if (it == first.end() || *it)
-                    continue;
-                *it = s;
-                if (--left == 0)
-                    break;
-            }
-            for (const QString& id : selected)
-                if (gis::TGIS_Shape* s = first.value(id)) {
-                    s->SetIsSelected(true);
-                    if (layerSelection)
-                        layerSelection->AddShape(*s);
-                }
-        }
+        selectKeptIds(w, *copy);
         if (code == 0 && layerExcludedWork && worksShown)
             copyExcludedLocations(*copy, active);
         if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
@@ -2003,11 +1976,7 @@ void TQrvMainControl::GISExtentChange() {
                 item->OnPaintShape = zoneHook;
                 GIS->SetZOrder(item.get(), 0);
             }
-            if (layerSelection)
-                for (gis::TGIS_Shape* s :
-                     zones->Loop(gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True")))
-                    if (s->ShapeType() == gis::gisShapeTypePolygon)
-                        layerSelection->AddShape(*s, false);
+            overlaySelectedZones(*zones);
         }
         if (const auto vaults = GIS->GetExact(QStringLiteral("BuildingLayer2"))) {
             GIS->SetZOrder(vaults.get(), 99);
@@ -2035,6 +2004,58 @@ void TQrvMainControl::GISExtentChange() {
     GIS->InvalidateWholeMap();
     syncZoomSlider();
     WriteToLog(QStringLiteral("[GISExtentChange] End"));
+}
+
+void TQrvMainControl::selectKeptIds(QVLayerCarto& w, gis::TGIS_LayerVector& copy) {
+    if (_cartoEditor || w.getSelectedIds().isEmpty())
+        return;
+    // One pass over the view finds the first shape of every selected id; a loop over the view
+    // per id made framing 1,000 plots cost a spatial query each.
+    const QStringList& selected = w.getSelectedIds();
+    QHash<QString, gis::TGIS_Shape*> first;
+    first.reserve(selected.size());
+    for (const QString& id : selected)
+        first.insert(id, nullptr);
+    const int joinAt = copy.FindField(w.champJointureCouche());
+    qsizetype left = first.size();
+    for (gis::TGIS_Shape* s : copy.Loop(GIS->VisibleExtent())) {
+        const QString id =
+            (joinAt >= 0 ? s->GetFieldAt(joinAt) : s->GetField(w.champJointureCouche())).toString();
+        const auto it = first.find(id);
+        if (it == first.end() || *it)
+            continue;
+        *it = s;
+        if (--left == 0)
+            break;
+    }
+    for (const QString& id : selected)
+        if (gis::TGIS_Shape* s = first.value(id)) {
+            s->SetIsSelected(true);
+            if (layerSelection)
+                layerSelection->AddShape(*s);
+        }
+}
+
+void TQrvMainControl::overlaySelectedZones(gis::TGIS_LayerVector& zones) {
+    if (!layerSelection)
+        return;
+    for (gis::TGIS_Shape* s : zones.Loop(gis::GisWholeWorld(), QStringLiteral("GIS_SELECTED=True")))
+        if (s->ShapeType() == gis::gisShapeTypePolygon)
+            layerSelection->AddShape(*s, false);
+}
+
+void TQrvMainControl::redoSelectionOverlay() {
+    if (!layerSelection)
+        return;
+    layerSelection->RevertAll();
+    for (const auto& wp : ListLayersCarto)
+        if (const auto copy = wp->getMemLayer())
+            selectKeptIds(*wp, *copy);
+    if (QVLayerCarto* works = getLayerByType(80))
+        if (const auto zones = works->getLayer())
+            overlaySelectedZones(*zones);
+    if (GIS)
+        GIS->InvalidateWholeMap();
 }
 
 bool TQrvMainControl::viewJoinIsCurrent() const {

@@ -436,6 +436,11 @@ private:
     // scales, division labels, excluded plots and label classes, without a new join.
     bool viewJoinIsCurrent() const;
     void dressThemeOfView();
+    // The selection overlay as a rebuild of the view makes it: the kept copies' selected ids,
+    // then the selected works zones.
+    void selectKeptIds(QVLayerCarto& w, gis::TGIS_LayerVector& copy);
+    void overlaySelectedZones(gis::TGIS_LayerVector& zones);
+    void redoSelectionOverlay();
     void reloadWebRaster(const gis::TGIS_Extent& active);
     double _maxZoom = 0;
     int _maxZoomCursor = 0;
@@ -553,6 +558,9 @@ private:
     bool zoneGrab(const gis::TGIS_Point& pt);
     bool moveWorkZone(const gis::TGIS_Point& pt);
     void zoneDrop();
+    // The locations of the work's deleted zones leave the work on the map at once: their rows
+    // of the kept join are read again (the join marks them through the work's manager).
+    void refreshLocationsOfDeletedZones();
     void zoneStart(const gis::TGIS_Point& pt);
     void zoneFinish();
     void reshapeStart(const gis::TGIS_Point& pt);

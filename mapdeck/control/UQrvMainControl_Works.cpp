@@ -311,7 +311,7 @@ void TQrvMainControl::removeWorkZones(bool askFirst,
         workZone->addZoneToDelete(std::move(zones));
         workZone->setEditingZone(nullptr);
         winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
-        refreshMap();
+        refreshLocationsOfDeletedZones();
     }
     if (frmTools) {
         frmTools->tBtnSelect->setChecked(true);
@@ -422,9 +422,16 @@ void TQrvMainControl::zoneDrop() {
         const auto copy = zone->CreateCopy();
         workZone->setEditingZone(copy.get());
         winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
-        refreshMap();
+        refreshLocationsOfDeletedZones();
+        // the moved zone's outline in the overlay, where it now lies
+        if (viewJoinIsCurrent())
+            redoSelectionOverlay();
     }
     shapeTranslate = -1;
+}
+
+void TQrvMainControl::refreshLocationsOfDeletedZones() {
+    refreshLocations(workZone ? workZone->getDictZoneEmplDelete().keys() : QStringList());
 }
 
 void TQrvMainControl::zoneStart(const gis::TGIS_Point& pt) {

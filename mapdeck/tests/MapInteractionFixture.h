@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace mapdeck::test {
@@ -136,6 +138,27 @@ private:
         QApplication::sendEvent(viewer(), &e);
     }
 };
+
+// Every joined value of every kept copy: layer, map id, field -> value.
+inline std::map<std::string, std::string> keptJoin(const TQrvMainControl& c) {
+    std::map<std::string, std::string> values;
+    for (const auto& w : c.layers()) {
+        const auto copy = w->getMemLayer();
+        if (!copy)
+            continue;
+        for (const auto& s : copy->Items()) {
+            if (s->IsDeleted())
+                continue;
+            const QString key = copy->Name + QLatin1Char('|') +
+                                s->GetField(w->champJointureCouche()).toString() +
+                                QLatin1Char('|');
+            for (int i = 0; i < copy->Fields().size(); ++i)
+                values[(key + copy->Fields()[i].Name).toStdString()] =
+                    s->GetFieldAt(i).toString().toStdString();
+        }
+    }
+    return values;
+}
 
 // A mini-map division layer for the project: a copy of the divisions.
 inline void addMiniMapLayer(const QString& project) {

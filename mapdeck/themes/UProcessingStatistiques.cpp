@@ -5,7 +5,9 @@
 
 #include "UUserContext.h"
 
+#include <QHash>
 #include <QSet>
+#include <vector>
 
 namespace mapdeck {
 
@@ -19,11 +21,6 @@ QDate decodeDueDate(int v) {
     if (month == 2 && day > 28 && QDate(year, 2, 28).isValid())
         return QDate(year, 2, 28);
     return QDate(1899, 12, 29);
-}
-
-void increment(TStatDict& dict, const QString& counter, const QString& id) {
-    Attribute& a = dict[counter][id];
-    a.setIntValue(a.getIntValue() + 1);
 }
 
 const char* const kMovements[] = {"NBATTRIB",       "NBRENOUV",       "NBCONVDUREE",
@@ -136,83 +133,115 @@ std::optional<TStatDict> ProcessingStat::calculateStat(const QStringList& idsIn,
     auto onMap = [this](const QString& mapId) {
         return layerKalmoraEmpl && layerKalmoraEmpl->getdictUids().contains(mapId);
     };
-    TStatDict due, occupation, state, danger, duration, notable, works, surface, kinds, moves;
-    for (const char* n : {"NBEMPLNONECHUAVANT5ANS", "NBEMPLECHUDANSMOINS5ANS",
-                          "NBEMPLECHUDEPUISMOINS2ANS", "NBEMPLECHUDEPUISPLUS2ANS"})
-        due[QLatin1String(n)];
-    for (const char* n : {"NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE", "NBEMPLRESERVE"})
-        occupation[QLatin1String(n)];
-    for (const char* n : {"NBEMPLETATNORMAL", "NBEMPLETATECHU", "NBEMPLETATABANDON",
-                          "NBEMPLETATDANGER", "NBEMPLETATDANGERABANDON"})
-        state[QLatin1String(n)];
-    for (const char* n : {"NBEMPLNONDANGEREUX", "NBEMPLDANGEREUX"})
-        danger[QLatin1String(n)];
-    for (const char* n : {"NBEMPLNONREMARQ", "NBEMPLREMARQ"})
-        notable[QLatin1String(n)];
-    for (const char* n : {"NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN"})
-        works[QLatin1String(n)];
-    for (const char* n : {"NBJS", "NBOSSUAIRE", "NBCP", "NBJSOSSUAIRE"})
-        surface[QLatin1String(n)];
-    if (newer) {
-        kinds[QStringLiteral("NBEMPLCONCESSION")];
-        kinds[QStringLiteral("NBEMPLTC")];
-        for (const char* n : kMovements)
-            moves[QLatin1String(n)];
-    }
-    auto pick = [](TStatDict& d, int index, const QString& id) {
-        if (index >= 0 && index < d.size())
-            increment(d, std::next(d.begin(), index).key(), id);
+    // Every counter has a slot; each grouping id counts in an array of slots, found once per
+    // run of its rows (they come ordered by it). The named maps are made at the end.
+    enum : int {
+        kDueAt = 0,
+        kOccupationAt = kDueAt + 4,
+        kStateAt = kOccupationAt + 4,
+        kDangerAt = kStateAt + 5,
+        kNotableAt = kDangerAt + 2,
+        kWorksAt = kNotableAt + 2,
+        kSurfaceAt = kWorksAt + 3, // NBJS, NBOSSUAIRE, NBCP, then any of them
+        kKindsAt = kSurfaceAt + 4,
+        kMovesAt = kKindsAt + 2,
+        kFixed = kMovesAt + 11
     };
-    auto pickNamed = [](TStatDict& d, const QStringList& names, int v, const QString& id) {
-        if (v >= 0 && v < names.size())
-            increment(d, names[v], id);
+    static const QStringList kFixedNames = [] {
+        QStringList n = {"NBEMPLNONECHUAVANT5ANS", "NBEMPLECHUDANSMOINS5ANS",
+                         "NBEMPLECHUDEPUISMOINS2ANS", "NBEMPLECHUDEPUISPLUS2ANS",
+                         "NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE", "NBEMPLRESERVE",
+                         "NBEMPLETATNORMAL", "NBEMPLETATECHU", "NBEMPLETATABANDON",
+                         "NBEMPLETATDANGER", "NBEMPLETATDANGERABANDON",
+                         "NBEMPLNONDANGEREUX", "NBEMPLDANGEREUX",
+                         "NBEMPLNONREMARQ", "NBEMPLREMARQ",
+                         "NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN",
+                         "NBJS", "NBOSSUAIRE", "NBCP", "NBJSOSSUAIRE",
+                         "NBEMPLCONCESSION", "NBEMPLTC"};
+        for (const char* m : kMovements)
+            n << QLatin1String(m);
+        return n;
+    }();
+    QStringList names = kFixedNames;        // slot -> counter, durations appended as met
+    QHash<int, int> durationSlot;           // years (0 perpetual) -> slot
+    QHash<QString, qsizetype> groupAt;      // grouping id -> its place in groups
+    QList<QPair<QString, std::vector<int>>> groups;
+    std::vector<int>* current = nullptr;
+    QString currentGroup;
+    // The array held is found again after any new group (the list may move its elements).
+    auto countsOf = [&](const QString& id) -> std::vector<int>& {
+        if (current && id == currentGroup)
+            return *current;
+        auto it = groupAt.constFind(id);
+        if (it == groupAt.cend()) {
+            it = groupAt.insert(id, groups.size());
+            groups.append({id, std::vector<int>(size_t(kFixed), 0)});
+        }
+        currentGroup = id;
+        current = &groups[*it].second;
+        return *current;
     };
-    // Counter names built once, not for every row.
-    static const QStringList kDue = {"NBEMPLNONECHUAVANT5ANS", "NBEMPLECHUDANSMOINS5ANS",
-                                     "NBEMPLECHUDEPUISMOINS2ANS", "NBEMPLECHUDEPUISPLUS2ANS"};
-    static const QStringList kSurface = {"", "NBJS", "NBOSSUAIRE", "NBCP"};
-    static const QStringList kOccupation = {"NBEMPLNONOCCUPE", "NBEMPLOCCUPE", "NBEMPLVEROUILLE",
-                                            "NBEMPLRESERVE"};
-    static const QStringList kState = {"NBEMPLETATNORMAL", "NBEMPLETATECHU", "NBEMPLETATABANDON",
-                                       "NBEMPLETATDANGER", "NBEMPLETATDANGERABANDON"};
-    static const QStringList kDanger = {"NBEMPLNONDANGEREUX", "NBEMPLDANGEREUX"};
-    static const QStringList kNotable = {"NBEMPLNONREMARQ", "NBEMPLREMARQ"};
-    static const QStringList kKinds = {"NBEMPLCONCESSION", "NBEMPLTC"};
-    static const QString kAnyOssuary = QStringLiteral("NBJSOSSUAIRE");
-    runSelect(*connection, select, columns, [&](const QStringList& v) {
-        if (!onMap(v[8]))
+    auto add = [](std::vector<int>& counts, int slot) {
+        if (size_t(slot) >= counts.size())
+            counts.resize(size_t(slot) + 1, 0);
+        ++counts[size_t(slot)];
+    };
+    // A column that gave no text (null or empty) counts in no class, as before the types.
+    auto given = [](const QVariant& v) {
+        if (v.isNull())
+            return false;
+        switch (v.metaType().id()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+            return true;
+        case QMetaType::QString:
+            return !static_cast<const QString*>(v.constData())->isEmpty();
+        default:
+            return !valueText(v).isEmpty();
+        }
+    };
+    auto ranged = [&](std::vector<int>& counts, int at, int size, int v) {
+        if (v >= 0 && v < size)
+            add(counts, at + v);
+    };
+    runSelectValues(*connection, select, columns, [&](const QVariantList& v) {
+        if (!onMap(valueText(v[8])))
             return;
-        const QString id = v[0];
-        pickNamed(due, kDue, dueDateClass(v[1].toInt(), r), id);
-        const int surf = v[7].isEmpty() ? -1 : v[7].toInt();
+        std::vector<int>& counts = countsOf(valueText(v[0]));
+        ranged(counts, kDueAt, 4, dueDateClass(valueInt(v[1]), r));
+        const int surf = given(v[7]) ? valueInt(v[7]) : -1;
         if (surf >= 1 && surf <= 3) {
-            pickNamed(surface, kSurface, surf, id);
-            increment(surface, kAnyOssuary, id);
+            add(counts, kSurfaceAt + surf - 1);
+            add(counts, kSurfaceAt + 3);
         }
-        if (!v[2].isEmpty())
-            pickNamed(occupation, kOccupation, v[2].toInt(), id);
-        if (!v[3].isEmpty())
-            pickNamed(state, kState, v[3].toInt(), id);
-        if (!v[4].isEmpty())
-            pickNamed(danger, kDanger, v[4].toInt(), id);
-        if (!v[5].isEmpty() && v[5].toInt() != -1) {
-            const int d = v[5].toInt();
-            increment(duration, d == 0 ? QStringLiteral("NBEMPLPERPETUELLE")
-                                       : QStringLiteral("NBEMPL%1ANS").arg(d), id);
-        }
-        if (!v[6].isEmpty())
-            pickNamed(notable, kNotable, v[6].toInt(), id);
-        if (newer) {
-            if (!v[9].isEmpty())
-                pickNamed(kinds, kKinds, v[9].toInt(), id);
-            if (!v[10].isEmpty()) {
-                const int m = v[10].toInt();
-                if (m >= 0 && m <= 10)
-                    increment(moves, QLatin1String(kMovements[m]), id);
+        if (given(v[2]))
+            ranged(counts, kOccupationAt, 4, valueInt(v[2]));
+        if (given(v[3]))
+            ranged(counts, kStateAt, 5, valueInt(v[3]));
+        if (given(v[4]))
+            ranged(counts, kDangerAt, 2, valueInt(v[4]));
+        if (given(v[5])) {
+            const int d = valueInt(v[5]);
+            if (d != -1) {
+                auto slot = durationSlot.constFind(d);
+                if (slot == durationSlot.cend()) {
+                    slot = durationSlot.insert(d, int(names.size()));
+                    names << (d == 0 ? QStringLiteral("NBEMPLPERPETUELLE")
+                                     : QStringLiteral("NBEMPL%1ANS").arg(d));
+                }
+                add(counts, *slot);
             }
         }
+        if (given(v[6]))
+            ranged(counts, kNotableAt, 2, valueInt(v[6]));
+        if (newer) {
+            if (given(v[9]))
+                ranged(counts, kKindsAt, 2, valueInt(v[9]));
+            if (given(v[10]))
+                ranged(counts, kMovesAt, 11, valueInt(v[10]));
+        }
     });
-    (void)pick;
 
     if (WorkMnanagementEnable) {
         TBoundSelect w;
@@ -229,25 +258,43 @@ std::optional<TStatDict> ProcessingStat::calculateStat(const QStringList& idsIn,
         w.shown += QStringLiteral(" ORDER BY e.") + c;
         // One count per location, in the state its several works rows give it together.
         QMap<QString, QPair<QString, QList<int>>> byLocation;
-        static const QStringList kWorks = {"NBEMPLACT", "NBEMPLNOUV", "NBEMPLFIN"};
-        runSelect(*connection, w, {c, "DT_DEBUT_PREV", "DT_DEBUT", "DT_FIN_PREV", "DT_FIN", "ID_CARTO_EMPL"},
-                  [&](const QStringList& v) {
-                      if (!onMap(v[5]))
-                          return;
-                      auto& entry = byLocation[v[5]];
-                      entry.first = v[0];
-                      entry.second << worksState(unixColumn(v[1]), unixColumn(v[2]),
-                                                 unixColumn(v[3]), unixColumn(v[4]), dtRef);
-                  });
+        auto unixValue = [](const QVariant& v) -> std::optional<qint64> {
+            if (v.isNull())
+                return std::nullopt;
+            switch (v.metaType().id()) {
+            case QMetaType::LongLong:
+                return *static_cast<const qlonglong*>(v.constData());
+            case QMetaType::Int:
+                return *static_cast<const int*>(v.constData());
+            default:
+                return unixColumn(valueText(v));
+            }
+        };
+        runSelectValues(*connection, w,
+                        {c, "DT_DEBUT_PREV", "DT_DEBUT", "DT_FIN_PREV", "DT_FIN", "ID_CARTO_EMPL"},
+                        [&](const QVariantList& v) {
+                            const QString mapId = valueText(v[5]);
+                            if (!onMap(mapId))
+                                return;
+                            auto& entry = byLocation[mapId];
+                            entry.first = valueText(v[0]);
+                            entry.second << worksState(unixValue(v[1]), unixValue(v[2]),
+                                                       unixValue(v[3]), unixValue(v[4]), dtRef);
+                        });
         for (auto it = byLocation.cbegin(); it != byLocation.cend(); ++it)
-            pickNamed(works, kWorks, joinedWorksState(it->second), it->first);
+            ranged(countsOf(it->first), kWorksAt, 3, joinedWorksState(it->second));
     }
 
+    // Every counter of the kinds asked, the classes met or not; durations only as met.
     TStatDict out;
-    for (const TStatDict* d : {&due, &occupation, &state, &danger, &duration, &notable, &works,
-                               &surface, &kinds, &moves})
-        for (auto it = d->cbegin(); it != d->cend(); ++it)
-            out.insert(it.key(), it.value());
+    for (int slot = 0; slot < int(names.size()); ++slot) {
+        if (!newer && slot >= kKindsAt && slot < kFixed)
+            continue;
+        QMap<QString, Attribute>& counter = out[names[slot]];
+        for (const auto& [id, counts] : std::as_const(groups))
+            if (size_t(slot) < counts.size() && counts[size_t(slot)] > 0)
+                counter[id].setIntValue(counts[size_t(slot)]);
+    }
     return out;
 }
 

@@ -883,27 +883,6 @@ void hostWrites(const LoadedMap& m, const QString& sql) {
     QSqlDatabase::removeDatabase(QStringLiteral("host"));
 }
 
-// Every joined value of every kept copy: layer, map id, field -> value.
-std::map<std::string, std::string> keptJoin(const TQrvMainControl& c) {
-    std::map<std::string, std::string> values;
-    for (const auto& w : c.layers()) {
-        const auto copy = w->getMemLayer();
-        if (!copy)
-            continue;
-        for (const auto& s : copy->Items()) {
-            if (s->IsDeleted())
-                continue;
-            const QString key = copy->Name + QLatin1Char('|') +
-                                s->GetField(w->champJointureCouche()).toString() +
-                                QLatin1Char('|');
-            for (int i = 0; i < copy->Fields().size(); ++i)
-                values[(key + copy->Fields()[i].Name).toStdString()] =
-                    s->GetFieldAt(i).toString().toStdString();
-        }
-    }
-    return values;
-}
-
 } // namespace
 
 // A notice naming the plots that changed reads their rows alone: the kept join then equals a

@@ -2,6 +2,7 @@
 // clearing and selection, work zones drawn by clicks and stored in the site database, the tool
 // bar's validation, stamping and dropping, refused zones, zones of other works, the work-zone
 // object's growth and merge rules, rights kept across reloads, index mode and the editing switch.
+#include "DivisionCountersCheck.h"
 #include "MapInteractionFixture.h"
 #include "RestrictedUserCheck.h"
 
@@ -798,4 +799,100 @@ TEST(MapWorkZones, APlotLeavingADeletedZoneShowsNoWorksStateForThatWork) {
     m.control.drawWorkMode(true, 8, 0, true);
     m.control.loadAllCharts(6);
     EXPECT_EQ(worksState(A1), 0);
+}
+
+// The plots a zone of the work leaves, moved or deleted on the map, show no state for that work
+// at once: their rows of the kept join are read again, with no join of the view, and the view
+// then equals a join of the whole view.
+TEST(MapWorkZones, PlotsLeftByAZoneMovedOrDeletedShowItAtOnceFromTheKeptJoin) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("works"));
+        db.setDatabaseName(m.work.file(QStringLiteral("cim.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "INSERT INTO KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, DT_DEBUT, IMPACTE_TRAV) "
+            "VALUES (12, ?, ?, 1577836800, '0')")));
+        for (const fixture::Plot& p : fixture::plots())
+            if (p.idCarto == A1 || p.idCarto == A2) {
+                q.addBindValue(p.key);
+                q.addBindValue(p.idCarto);
+                ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("works"));
+    const auto worksState = [&m](const QString& id) {
+        if (const auto copy = m.control.getLayerByType(0)->getMemLayer())
+            for (gis::TGIS_Shape* s : copy->Loop())
+                if (s->GetField(QStringLiteral("ID_CARTO")).toString() == id)
+                    return s->GetField(QStringLiteral("TRAVAUX")).toInt();
+        return -99;
+    };
+    const auto overlaid = [&m] {
+        QList<gis::TGIS_Extent> out;
+        if (const auto layer = std::dynamic_pointer_cast<gis::TGIS_LayerVector>(
+                m.viewer()->GetExact(QStringLiteral("Selection"))))
+            for (gis::TGIS_Shape* s : layer->Loop())
+                out << s->Extent();
+        return out;
+    };
+    // The view after the step against a join of the whole view: values and pixels.
+    const auto sameAsAWholeJoin = [&m] {
+        const auto kept = keptJoin(m.control);
+        const QImage shot = m.viewer()->Snapshot();
+        m.control.forceRebuild();
+        m.control.GISExtentChange();
+        EXPECT_EQ(keptJoin(m.control), kept);
+        const QImage rejoined = m.viewer()->Snapshot();
+        for (const QString& id : {A1, A2})
+            EXPECT_EQ(shot.pixel(m.at(id)), rejoined.pixel(m.at(id))) << id.toStdString();
+    };
+    // work 12's zone over A1 only, shown under the works theme
+    const gis::TGIS_Extent a1 = plotExtent(m, A1);
+    gis::TGIS_Shape* zone = works(m).CreateShape(gis::gisShapeTypePolygon);
+    zone->CopyGeometry(*box(a1.XMin - 0.2, a1.YMin - 0.2, a1.XMax + 0.2, a1.YMax + 0.2));
+    zone->SetField(QStringLiteral("CD_T"), 12);
+    zone->SetField(QStringLiteral("ID"), 5);
+    m.control.drawWorkMode(true, 12, 0, true);
+    m.control.loadAllCharts(6);
+    ASSERT_EQ(worksState(A1), 0);
+    ASSERT_EQ(worksState(A2), 0);
+    {
+        SCOPED_TRACE("moved off A1");
+        m.click(m.at(A1));
+        ASSERT_TRUE(zone->IsSelected());
+        const gis::TGIS_Extent before = zone->Extent();
+        const int joined = m.control.rebuildCount();
+        m.drag(m.at(A1), m.at(A1) + QPoint(0, 40));
+        ASSERT_NE(zone->Extent(), before);
+        EXPECT_EQ(m.control.rebuildCount(), joined);
+        EXPECT_EQ(worksState(A1), -1);
+        // the overlay shows the zone where it now lies
+        EXPECT_TRUE(overlaid().contains(zone->Extent()));
+        EXPECT_FALSE(overlaid().contains(before));
+        sameAsAWholeJoin();
+    }
+    {
+        SCOPED_TRACE("deleted");
+        // the zone back over A2 as the store would give it, the join of the view current
+        zone->CopyGeometry(*box(plotExtent(m, A2).XMin - 0.2, plotExtent(m, A2).YMin - 0.2,
+                                plotExtent(m, A2).XMax + 0.2, plotExtent(m, A2).YMax + 0.2));
+        m.control.loadAllCharts(6);
+        ASSERT_EQ(worksState(A2), 0);
+        const int joined = m.control.rebuildCount();
+        m.control.deleteWorkZone(12);
+        EXPECT_EQ(m.control.rebuildCount(), joined);
+        EXPECT_EQ(worksState(A2), -1);
+        sameAsAWholeJoin();
+    }
+}
+
+TEST(MapRights, EveryCounterOfADivisionCountsItsClassesOnly) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    expectEveryCounterOfD1(m);
 }

@@ -1,5 +1,6 @@
 // The host's locations and a restricted user's map on a PostgreSQL site database of the
 // throw-away server.
+#include "DivisionCountersCheck.h"
 #include "KalmoraTestSupport.h"
 #include "RestrictedUserCheck.h"
 #include "URoutingWorkManager.h"
@@ -48,6 +49,14 @@ TEST(MapWorksPostgres, RestrictedUserSeesNothingOfHisZonesAfterAReload) {
     restrictToD1AndReload(m);
     expectNothingOfD1(m);
     EXPECT_EQ(m.control.getNbBadEmplInZone(QStringLiteral("D2"), QStringLiteral("D2")), 1);
+}
+
+TEST(MapWorksPostgres, EveryCounterOfADivisionCountsItsClassesOnly) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto db = kalmora::test::createPostgresDatabase(server, QStringLiteral("mapworks"));
+    LoadedMap m({}, {}, filledDatabase(db));
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    expectEveryCounterOfD1(m);
 }
 
 TEST(MapWorksPostgres, AffEmplAndAZoneStoredInTheSiteDatabase) {
