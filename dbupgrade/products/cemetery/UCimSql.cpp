@@ -245,6 +245,14 @@ bool GroupedWrites::Record(const QString& sql, const Params& params) {
     return true;
 }
 
+bool GroupedWrites::keptFew() {
+    // Every statement kept can run once the one before it did: a long pass is sent in parts
+    // rather than held whole.
+    if (++kept_ < 20000)
+        return true;
+    return Flush();
+}
+
 void GroupedWrites::QueueInsert(const QString& shape, const QVariantList& values) {
     for (auto& [s, rows] : inserts_)
         if (s == shape) {
@@ -272,7 +280,7 @@ bool GroupedWrites::Insert(const QString& sql, const Params& params, const QStri
     if (!Record(sql, params))
         return false;
     QueueInsert(shape, values);
-    return true;
+    return keptFew();
 }
 
 bool GroupedWrites::Update(const QString& sql, const Params& params, const QString& table,
@@ -283,7 +291,7 @@ bool GroupedWrites::Update(const QString& sql, const Params& params, const QStri
     if (!Record(sql, params))
         return false;
     QueueUpdate(table, column, keyColumn, key, value);
-    return true;
+    return keptFew();
 }
 
 bool GroupedWrites::Flush() {
@@ -293,6 +301,7 @@ bool GroupedWrites::Flush() {
     auto updates = std::move(updates_);
     inserts_.clear();
     updates_.clear();
+    kept_ = 0;
     for (const auto& [shape, rows] : inserts)
         ok = flushInserts(shape, rows) && ok;
     for (const UpdateGroup& g : updates)
@@ -356,29 +365,46 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
             kept.push_back(i);
     // Integers are written in; texts are bound, typed on the first row.
     auto place = [](const QVariant& v, bool first, QVariantList& values) {
-        if (!v.isValid() || v.isNull())
-            return first ? QStringLiteral("CAST(NULL AS TEXT)") : QStringLiteral("NULL");
         if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
             return QString::number(v.toLongLong());
         values << v.toString();
         return first ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
     };
+    // A null has no type the column would take from a list of values: those keys go apart.
+    std::vector<size_t> nulls, given;
+    for (const size_t i : kept)
+        (g.Rows[i].second.isValid() && !g.Rows[i].second.isNull() ? given : nulls).push_back(i);
     const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
+    const QString head = QStringLiteral("update ") + prefix + g.Table + QStringLiteral(" set ") +
+                         g.Column;
     constexpr size_t perStatement = 500;
-    bool ok = true;
-    for (size_t at = 0; at < kept.size(); at += perStatement) {
+    std::vector<std::pair<QString, QVariantList>> statements;
+    for (size_t at = 0; at < nulls.size(); at += perStatement) {
+        QStringList keys;
+        QVariantList values;
+        for (size_t k = at; k < nulls.size() && k < at + perStatement; ++k)
+            keys << place(g.Rows[nulls[k]].first, false, values);
+        statements.emplace_back(head + QStringLiteral(" = NULL where ") + g.KeyColumn +
+                                    QStringLiteral(" in (") + keys.join(QStringLiteral(", ")) +
+                                    u')',
+                                values);
+    }
+    for (size_t at = 0; at < given.size(); at += perStatement) {
         QStringList rows;
         QVariantList values;
-        for (size_t k = at; k < kept.size() && k < at + perStatement; ++k) {
-            const auto& [key, value] = g.Rows[kept[k]];
+        for (size_t k = at; k < given.size() && k < at + perStatement; ++k) {
+            const auto& [key, value] = g.Rows[given[k]];
             const QString a = place(key, k == at, values);
             rows << u'(' + a + QStringLiteral(", ") + place(value, k == at, values) + u')';
         }
-        const QString sql = QStringLiteral("update ") + prefix + g.Table + QStringLiteral(" set ") +
-                            g.Column + QStringLiteral(" = v.c from (values ") +
-                            rows.join(QStringLiteral(", ")) +
-                            QStringLiteral(") as v(k, c) where ") + g.KeyColumn +
-                            QStringLiteral(" = v.k");
+        statements.emplace_back(head + QStringLiteral(" = v.c from (values ") +
+                                    rows.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") as v(k, c) where ") + g.KeyColumn +
+                                    QStringLiteral(" = v.k"),
+                                values);
+    }
+    bool ok = true;
+    for (const auto& [sql, values] : statements) {
         StatementGuard guard;
         try {
             if (values.isEmpty())

@@ -147,12 +147,14 @@ private:
         QString Table, Column, KeyColumn;
         std::vector<std::pair<QVariant, QVariant>> Rows;
     };
+    bool keptFew();
     bool flushInserts(const QString& shape, const std::vector<QVariantList>& rows);
     bool flushUpdates(const UpdateGroup& g);
     TMaj& updater_;
     bool live_;
     std::vector<std::pair<QString, std::vector<QVariantList>>> inserts_;
     std::vector<UpdateGroup> updates_;
+    int kept_ = 0;
 };
 
 } // namespace cim
