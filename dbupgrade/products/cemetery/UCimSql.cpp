@@ -12,6 +12,8 @@
 #include "UStatementGuard.h"
 #include "UTable.h"
 
+#include <algorithm>
+
 namespace dbupgrade::cim {
 
 ado::TTypeBase Kind() {
@@ -253,13 +255,13 @@ bool GroupedWrites::keptFew() {
     return Flush();
 }
 
-void GroupedWrites::QueueInsert(const QString& shape, const QVariantList& values) {
-    for (auto& [s, rows] : inserts_)
-        if (s == shape) {
-            rows.push_back(values);
+void GroupedWrites::QueueInsert(const QString& shape, const QVariantList& values, int rank) {
+    for (InsertGroup& g : inserts_)
+        if (g.Shape == shape && g.Rank == rank) {
+            g.Rows.push_back(values);
             return;
         }
-    inserts_.emplace_back(shape, std::vector<QVariantList>{values});
+    inserts_.push_back({shape, rank, {values}});
 }
 
 void GroupedWrites::QueueUpdate(const QString& table, const QString& column,
@@ -274,12 +276,12 @@ void GroupedWrites::QueueUpdate(const QString& table, const QString& column,
 }
 
 bool GroupedWrites::Insert(const QString& sql, const Params& params, const QString& shape,
-                           const QVariantList& values) {
+                           const QVariantList& values, int rank) {
     if (!live_)
         return Exec(sql, params, &updater_);
     if (!Record(sql, params))
         return false;
-    QueueInsert(shape, values);
+    QueueInsert(shape, values, rank);
     return keptFew();
 }
 
@@ -302,8 +304,11 @@ bool GroupedWrites::Flush() {
     inserts_.clear();
     updates_.clear();
     kept_ = 0;
-    for (const auto& [shape, rows] : inserts)
-        ok = flushInserts(shape, rows) && ok;
+    // A group can start after another that refers to its rows (a flush in the middle of a row).
+    std::stable_sort(inserts.begin(), inserts.end(),
+                     [](const InsertGroup& a, const InsertGroup& b) { return a.Rank < b.Rank; });
+    for (const InsertGroup& g : inserts)
+        ok = flushInserts(g.Shape, g.Rows) && ok;
     for (const UpdateGroup& g : updates)
         ok = flushUpdates(g) && ok;
     return ok;

@@ -113,8 +113,8 @@ QString KeyType();
 // Writes of a conversion that none of its reads waits for, sent by groups rather than a
 // statement and a round trip each. Each statement is written to the script file and the SQL
 // trace when it comes, in its order, as Exec writes it; what it does runs at the next Flush():
-// the inserts first, each table's rows in their order (as multi-row statements, or COPY on
-// PostgreSQL), then the updates of one column by key, the last value of a key winning (on
+// the inserts first, by rank (the rows others refer to have the lower one), each table's rows
+// in their order (as multi-row statements, or COPY on PostgreSQL), then the updates of one column by key, the last value of a key winning (on
 // PostgreSQL a statement joins a few hundred keys). The caller flushes before a read or a
 // statement that must see them. In script-only mode nothing is kept: Exec writes each one.
 class GroupedWrites {
@@ -129,13 +129,13 @@ public:
     // The statement as Exec would write it; false when it is refused (a simulated failure).
     bool Record(const QString& sql, const Params& params = {});
     // A row of an insert: `shape` names a place for each value, in the order of `values`.
-    void QueueInsert(const QString& shape, const QVariantList& values);
+    void QueueInsert(const QString& shape, const QVariantList& values, int rank = 0);
     // "update table set column = value where keyColumn = key".
     void QueueUpdate(const QString& table, const QString& column, const QString& keyColumn,
                      const QVariant& key, const QVariant& value);
     // Record then queue, or Exec in script-only mode.
     bool Insert(const QString& sql, const Params& params, const QString& shape,
-                const QVariantList& values);
+                const QVariantList& values, int rank = 0);
     bool Update(const QString& sql, const Params& params, const QString& table,
                 const QString& column, const QString& keyColumn, const QVariant& key,
                 const QVariant& value);
@@ -152,7 +152,12 @@ private:
     bool flushUpdates(const UpdateGroup& g);
     TMaj& updater_;
     bool live_;
-    std::vector<std::pair<QString, std::vector<QVariantList>>> inserts_;
+    struct InsertGroup {
+        QString Shape;
+        int Rank;
+        std::vector<QVariantList> Rows;
+    };
+    std::vector<InsertGroup> inserts_;
     std::vector<UpdateGroup> updates_;
     int kept_ = 0;
 };

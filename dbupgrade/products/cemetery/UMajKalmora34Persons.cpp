@@ -156,7 +156,8 @@ bool writeLink(TMaj& m, int link, int person, int concession, int status, int so
     return d.Writes.Insert(sql, {},
                            QStringLiteral("insert into KM_CONC_PERS values (") + bindPlaces(5) + u')',
                            {link, person, concession >= 1 ? QVariant(concession) : QVariant(),
-                            status, source});
+                            status, source},
+                           1);
 }
 
 // A statement run at once: what is kept goes first.
@@ -321,7 +322,7 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
             ++(*d.Kinships)[{from, to, kind.toInt()}];
         return d.Writes.Insert(
             sql, {}, QStringLiteral("insert into KM_PARENTE_PERS values (") + bindPlaces(4) + u')',
-            {counter, from, to, known ? QVariant(kind.toInt()) : QVariant()});
+            {counter, from, to, known ? QVariant(kind.toInt()) : QVariant()}, 1);
     };
     if (forward <= 0) {
         if (!link(person, reference, codeText))

@@ -3,7 +3,7 @@
 // step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
 // holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
-// peak memory. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
+// peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
 // invoices of 15,000 lines, charges on 12,000 movements, 20,000 burials and 5,700 exhumations),
 // on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, where the steps' own script
 // files are also replayed by psql in one transaction on a copy of the same data.
