@@ -12,6 +12,8 @@
 #include "UStatementGuard.h"
 #include "UTable.h"
 
+#include <algorithm>
+
 namespace dbupgrade::cim {
 
 ado::TTypeBase Kind() {
@@ -216,6 +218,212 @@ WorkIndexes::~WorkIndexes() {
 
 QString KeyType() {
     return TdbType::NumberType(IsAccess() ? 9 : 10);
+}
+
+} // namespace dbupgrade::cim
+
+namespace dbupgrade::cim {
+
+GroupedWrites::GroupedWrites(TMaj& updater) : updater_(updater), live_(!ScriptOnly()) {}
+
+GroupedWrites::~GroupedWrites() {
+    Flush();
+}
+
+bool GroupedWrites::Record(const QString& sql, const Params& params) {
+    TRequete q;
+    q.SetSql(sql);
+    for (const auto& [name, value] : params)
+        q.SetParam(name, value);
+    if (Services().SqlTraceOn && Services().SqlTraceOn())
+        Services().WriteSqlTrace(q.Sql, q.GetParamText());
+    updater_.NextStatement();
+    if (!updater_.ScriptFile.isEmpty())
+        Services().AppendScriptLine(updater_.ScriptFile, q.GetTraceText());
+    if (Services().FailStatement && Services().FailStatement(q.Sql)) {
+        LogError(QStringLiteral("Échec simulé de la requête."), q.GetTraceText());
+        return false;
+    }
+    return true;
+}
+
+bool GroupedWrites::keptFew() {
+    // Every statement kept can run once the one before it did: a long pass is sent in parts
+    // rather than held whole.
+    if (++kept_ < 20000)
+        return true;
+    return Flush();
+}
+
+void GroupedWrites::QueueInsert(const QString& shape, const QVariantList& values, int rank) {
+    for (InsertGroup& g : inserts_)
+        if (g.Shape == shape && g.Rank == rank) {
+            g.Rows.push_back(values);
+            return;
+        }
+    inserts_.push_back({shape, rank, {values}});
+}
+
+void GroupedWrites::QueueUpdate(const QString& table, const QString& column,
+                                const QString& keyColumn, const QVariant& key,
+                                const QVariant& value) {
+    for (UpdateGroup& g : updates_)
+        if (g.Table == table && g.Column == column && g.KeyColumn == keyColumn) {
+            g.Rows.emplace_back(key, value);
+            return;
+        }
+    updates_.push_back({table, column, keyColumn, {{key, value}}});
+}
+
+bool GroupedWrites::Insert(const QString& sql, const Params& params, const QString& shape,
+                           const QVariantList& values, int rank) {
+    if (!live_)
+        return Exec(sql, params, &updater_);
+    if (!Record(sql, params))
+        return false;
+    QueueInsert(shape, values, rank);
+    return keptFew();
+}
+
+bool GroupedWrites::Update(const QString& sql, const Params& params, const QString& table,
+                           const QString& column, const QString& keyColumn, const QVariant& key,
+                           const QVariant& value) {
+    if (!live_)
+        return Exec(sql, params, &updater_);
+    if (!Record(sql, params))
+        return false;
+    QueueUpdate(table, column, keyColumn, key, value);
+    return keptFew();
+}
+
+bool GroupedWrites::Flush() {
+    bool ok = true;
+    // Taken first: a failure leaves nothing kept for a second flush to run again.
+    auto inserts = std::move(inserts_);
+    auto updates = std::move(updates_);
+    inserts_.clear();
+    updates_.clear();
+    kept_ = 0;
+    // A group can start after another that refers to its rows (a flush in the middle of a row).
+    std::stable_sort(inserts.begin(), inserts.end(),
+                     [](const InsertGroup& a, const InsertGroup& b) { return a.Rank < b.Rank; });
+    for (const InsertGroup& g : inserts)
+        ok = flushInserts(g.Shape, g.Rows) && ok;
+    for (const UpdateGroup& g : updates)
+        ok = flushUpdates(g) && ok;
+    return ok;
+}
+
+namespace {
+
+// Runs the batch of the query under the statement savepoint; the error is logged.
+bool runBatch(TRequete& q, const QString& shown) {
+    StatementGuard guard;
+    try {
+        q.Query->execBatch();
+        guard.Done(true);
+        return true;
+    } catch (const ado::Error& e) {
+        LogError(e.message(), shown);
+        guard.Done(false);
+        return false;
+    }
+}
+
+} // namespace
+
+bool GroupedWrites::flushInserts(const QString& shape, const std::vector<QVariantList>& rows) {
+    TRequete q;
+    q.SetSql(shape);
+    const bool positional = IsPostgres();
+    for (const QVariantList& row : rows) {
+        // Positional places (PostgreSQL) take their values in the order they are set.
+        if (positional)
+            q.Query->parameters().clear();
+        for (qsizetype i = 0; i < row.size(); ++i)
+            q.SetParam(QStringLiteral("b") + QString::number(i), row.at(i));
+        q.Query->addBatch();
+    }
+    return runBatch(q, shape);
+}
+
+bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
+    if (!IsPostgres() || !Data) {
+        TRequete q;
+        q.SetSql(QStringLiteral("update ") + g.Table + QStringLiteral(" set ") + g.Column +
+                 QStringLiteral(" = :b0 where ") + g.KeyColumn + QStringLiteral(" = :b1"));
+        for (const auto& [key, value] : g.Rows) {
+            q.SetParam(QStringLiteral("b0"), value);
+            q.SetParam(QStringLiteral("b1"), key);
+            q.Query->addBatch();
+        }
+        return runBatch(q, q.Sql);
+    }
+    // Each key once, with its last value: a join takes any one of a key's rows.
+    std::map<QString, size_t> last;
+    for (size_t i = 0; i < g.Rows.size(); ++i)
+        last[g.Rows[i].first.toString()] = i;
+    std::vector<size_t> kept;
+    kept.reserve(last.size());
+    for (size_t i = 0; i < g.Rows.size(); ++i)
+        if (last[g.Rows[i].first.toString()] == i)
+            kept.push_back(i);
+    // Integers are written in; texts are bound, typed on the first row.
+    auto place = [](const QVariant& v, bool first, QVariantList& values) {
+        if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong)
+            return QString::number(v.toLongLong());
+        values << v.toString();
+        return first ? QStringLiteral("CAST(? AS TEXT)") : QStringLiteral("?");
+    };
+    // A null has no type the column would take from a list of values: those keys go apart.
+    std::vector<size_t> nulls, given;
+    for (const size_t i : kept)
+        (g.Rows[i].second.isValid() && !g.Rows[i].second.isNull() ? given : nulls).push_back(i);
+    const QString prefix = Connexion ? Connexion->SchemaPrefix() : QString();
+    const QString head = QStringLiteral("update ") + prefix + g.Table + QStringLiteral(" set ") +
+                         g.Column;
+    constexpr size_t perStatement = 500;
+    std::vector<std::pair<QString, QVariantList>> statements;
+    for (size_t at = 0; at < nulls.size(); at += perStatement) {
+        QStringList keys;
+        QVariantList values;
+        for (size_t k = at; k < nulls.size() && k < at + perStatement; ++k)
+            keys << place(g.Rows[nulls[k]].first, false, values);
+        statements.emplace_back(head + QStringLiteral(" = NULL where ") + g.KeyColumn +
+                                    QStringLiteral(" in (") + keys.join(QStringLiteral(", ")) +
+                                    u')',
+                                values);
+    }
+    for (size_t at = 0; at < given.size(); at += perStatement) {
+        QStringList rows;
+        QVariantList values;
+        for (size_t k = at; k < given.size() && k < at + perStatement; ++k) {
+            const auto& [key, value] = g.Rows[given[k]];
+            const QString a = place(key, k == at, values);
+            rows << u'(' + a + QStringLiteral(", ") + place(value, k == at, values) + u')';
+        }
+        statements.emplace_back(head + QStringLiteral(" = v.c from (values ") +
+                                    rows.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") as v(k, c) where ") + g.KeyColumn +
+                                    QStringLiteral(" = v.k"),
+                                values);
+    }
+    bool ok = true;
+    for (const auto& [sql, values] : statements) {
+        StatementGuard guard;
+        try {
+            if (values.isEmpty())
+                Data->ADOCnx.execute(sql);
+            else
+                Data->ADOCnx.executePrepared(sql, values);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            LogError(e.message(), sql.left(2000));
+            guard.Done(false);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 } // namespace dbupgrade::cim

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,58 @@ private:
 
 // The key type of the new tables: an integer column on Access, Number(10) elsewhere.
 QString KeyType();
+
+// Writes of a conversion that none of its reads waits for, sent by groups rather than a
+// statement and a round trip each. Each statement is written to the script file and the SQL
+// trace when it comes, in its order, as Exec writes it; what it does runs at the next Flush():
+// the inserts first, by rank (the rows others refer to have the lower one), each table's rows
+// in their order (as multi-row statements, or COPY on PostgreSQL), then the updates of one column by key, the last value of a key winning (on
+// PostgreSQL a statement joins a few hundred keys). The caller flushes before a read or a
+// statement that must see them. In script-only mode nothing is kept: Exec writes each one.
+class GroupedWrites {
+public:
+    using Params = std::vector<std::pair<QString, QVariant>>;
+    explicit GroupedWrites(TMaj& updater);
+    ~GroupedWrites(); // flushes what is left
+    GroupedWrites(const GroupedWrites&) = delete;
+    GroupedWrites& operator=(const GroupedWrites&) = delete;
+
+    bool Live() const { return live_; }
+    // The statement as Exec would write it; false when it is refused (a simulated failure).
+    bool Record(const QString& sql, const Params& params = {});
+    // A row of an insert: `shape` names a place for each value, in the order of `values`.
+    void QueueInsert(const QString& shape, const QVariantList& values, int rank = 0);
+    // "update table set column = value where keyColumn = key".
+    void QueueUpdate(const QString& table, const QString& column, const QString& keyColumn,
+                     const QVariant& key, const QVariant& value);
+    // Record then queue, or Exec in script-only mode.
+    bool Insert(const QString& sql, const Params& params, const QString& shape,
+                const QVariantList& values, int rank = 0);
+    bool Update(const QString& sql, const Params& params, const QString& table,
+                const QString& column, const QString& keyColumn, const QVariant& key,
+                const QVariant& value);
+    // Runs what is kept; false when a group failed (its error logged).
+    bool Flush();
+
+private:
+    struct UpdateGroup {
+        QString Table, Column, KeyColumn;
+        std::vector<std::pair<QVariant, QVariant>> Rows;
+    };
+    bool keptFew();
+    bool flushInserts(const QString& shape, const std::vector<QVariantList>& rows);
+    bool flushUpdates(const UpdateGroup& g);
+    TMaj& updater_;
+    bool live_;
+    struct InsertGroup {
+        QString Shape;
+        int Rank;
+        std::vector<QVariantList> Rows;
+    };
+    std::vector<InsertGroup> inserts_;
+    std::vector<UpdateGroup> updates_;
+    int kept_ = 0;
+};
 
 } // namespace cim
 } // namespace dbupgrade

@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <map>
+#include <optional>
 
 namespace dbupgrade {
 
@@ -570,12 +572,16 @@ quint8 TMajKalmora::FillCommentTypes() {
 
 namespace {
 
-bool insertComment(TMaj& m, const QString& table, int key, int owner, int type,
+// The comment rows of a move go by groups, run before its transaction ends.
+bool insertComment(cim::GroupedWrites& w, const QString& table, int key, int owner, int type,
                    const QString& comment, const char* param = "pCommentaire") {
-    return cim::Exec(QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
-                         n(key) + QStringLiteral(", ") + n(owner) + QStringLiteral(", ") +
-                         n(type) + QStringLiteral(", :") + QString::fromLatin1(param) + u')',
-                     {{QString::fromLatin1(param), comment}}, &m);
+    return w.Insert(QStringLiteral("insert into ") + table + QStringLiteral(" values (") + n(key) +
+                        QStringLiteral(", ") + n(owner) + QStringLiteral(", ") + n(type) +
+                        QStringLiteral(", :") + QString::fromLatin1(param) + u')',
+                    {{QString::fromLatin1(param), comment}},
+                    QStringLiteral("insert into ") + table +
+                        QStringLiteral(" values (:b0, :b1, :b2, :b3)"),
+                    {key, owner, type, comment});
 }
 
 // The comments an interrupted earlier run wrote, while their sources are still there.
@@ -590,6 +596,7 @@ quint8 TMajKalmora::MoveConcessionComments() {
         return 0; // moved by an earlier run
     cim::Transaction tx;
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_CONC")) ? 0 : 2;
+    cim::GroupedWrites writes(*this);
     int counter = 1;
     auto move = [&](const QString& sql, const std::vector<const char*>& columns, int firstType) {
         TRequete q;
@@ -603,7 +610,7 @@ quint8 TMajKalmora::MoveConcessionComments() {
                 const QString comment = text(q, columns[i]);
                 if (comment.trimmed().isEmpty())
                     continue;
-                if (!insertComment(*this, QStringLiteral("KM_COMM_CONC"), counter,
+                if (!insertComment(writes, QStringLiteral("KM_COMM_CONC"), counter,
                                    integer(q, "CD_C"), firstType + int(i), comment))
                     r = 2;
                 ++counter;
@@ -615,6 +622,8 @@ quint8 TMajKalmora::MoveConcessionComments() {
     move(QStringLiteral(
              "select CD_C, DIVERS_C, DECISION_C, DECISION_DANGER_C, INSCR_C from KM_CO order by CD_C"),
          {"DIVERS_C", "DECISION_C", "DECISION_DANGER_C", "INSCR_C"}, 6);
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -634,6 +643,7 @@ quint8 TMajKalmora::MoveBurialObservations() {
     if (!clearComments(*this, QStringLiteral("KM_COMM_INH")) ||
         !clearComments(*this, QStringLiteral("KM_COMM_EXH")))
         r = 2;
+    cim::GroupedWrites writes(*this);
     int counter = 1;
     {
         TRequete q;
@@ -646,9 +656,9 @@ quint8 TMajKalmora::MoveBurialObservations() {
                 const int exhumation = integer(q, "NUM_EXH_E");
                 const bool ok =
                     exhumation > 0
-                        ? insertComment(*this, QStringLiteral("KM_COMM_EXH"), counter, exhumation,
+                        ? insertComment(writes, QStringLiteral("KM_COMM_EXH"), counter, exhumation,
                                         13, text(q, "OBS_ADM"))
-                        : insertComment(*this, QStringLiteral("KM_COMM_INH"), counter,
+                        : insertComment(writes, QStringLiteral("KM_COMM_INH"), counter,
                                         integer(q, "CD_I"), 11, text(q, "OBS_ADM"));
                 if (!ok)
                     r = 2;
@@ -661,11 +671,13 @@ quint8 TMajKalmora::MoveBurialObservations() {
             r = 2;
         } else {
             for (; !q.Eof(); q.Next(), ++counter)
-                if (!insertComment(*this, QStringLiteral("KM_COMM_INH"), counter,
+                if (!insertComment(writes, QStringLiteral("KM_COMM_INH"), counter,
                                    integer(q, "CD_I"), 12, text(q, "OBS_TECH")))
                     r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -675,6 +687,7 @@ quint8 TMajKalmora::MoveMovementObservations() {
         return 0; // moved by an earlier run
     cim::Transaction tx;
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_MVT")) ? 0 : 2;
+    cim::GroupedWrites writes(*this);
     TRequete q;
     if (!select(q, QStringLiteral("select CD_M, OBS_M from KM_MVT order by CD_M"))) {
         r = 2;
@@ -684,11 +697,13 @@ quint8 TMajKalmora::MoveMovementObservations() {
             const QString comment = text(q, "OBS_M");
             if (comment.trimmed().isEmpty())
                 continue;
-            if (!insertComment(*this, QStringLiteral("KM_COMM_MVT"), counter++, integer(q, "CD_M"),
+            if (!insertComment(writes, QStringLiteral("KM_COMM_MVT"), counter++, integer(q, "CD_M"),
                                14, comment))
                 r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -696,6 +711,7 @@ quint8 TMajKalmora::MoveMovementObservations() {
 quint8 TMajKalmora::MoveDeceasedNotes() {
     cim::Transaction tx;
     quint8 r = clearComments(*this, QStringLiteral("KM_COMM_PERS")) ? 0 : 2;
+    cim::GroupedWrites writes(*this);
     TRequete q;
     if (!select(q, QStringLiteral("select CD_DEF, NOTES_DEF from KM_DEFUNT where NOTES_DEF IS NOT "
                                   "null order by CD_DEF"))) {
@@ -716,11 +732,13 @@ quint8 TMajKalmora::MoveDeceasedNotes() {
             const int person = p.Eof() ? 0 : integer(p, "CD_E_DEFUNT");
             if (person <= 0)
                 continue;
-            if (!insertComment(*this, QStringLiteral("KM_COMM_PERS"), counter++, person, 6, notes,
+            if (!insertComment(writes, QStringLiteral("KM_COMM_PERS"), counter++, person, 6, notes,
                                "pNotes"))
                 r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     tx.End(r);
     return r;
 }
@@ -728,6 +746,7 @@ quint8 TMajKalmora::MoveDeceasedNotes() {
 quint8 TMajKalmora::ComputePersonPhoneticKeys() {
     const int row = AddStatusRow(QStringLiteral("Mise à jour de la phonétique pour les personnes"));
     quint8 r = 0;
+    cim::GroupedWrites writes(*this);
     for (const auto& [column, key, param] :
          {std::tuple{"NOM_E", "NOM_PHON_E", "pNomPhonE"},
           std::tuple{"NOM_JF_E", "NOM_JF_PHON_E", "pNomJFPhonE"},
@@ -744,13 +763,16 @@ quint8 TMajKalmora::ComputePersonPhoneticKeys() {
         for (; !q.Eof(); q.Next()) {
             const QString name = q.FieldValueAt(0).toString();
             // The name is bound: one update serves every person of that name, quotes included.
-            if (!cim::Exec(QStringLiteral("update KM_PERSSUP set ") + k + QStringLiteral(" = :") +
-                               QString::fromLatin1(param) + QStringLiteral(" where ") + c +
-                               QStringLiteral(" = :pName"),
-                           {{QString::fromLatin1(param), PersonPhoneticKey(name)}, {"pName", name}},
-                           this))
+            const QString phonetic = PersonPhoneticKey(name);
+            if (!writes.Update(QStringLiteral("update KM_PERSSUP set ") + k + QStringLiteral(" = :") +
+                                   QString::fromLatin1(param) + QStringLiteral(" where ") + c +
+                                   QStringLiteral(" = :pName"),
+                               {{QString::fromLatin1(param), phonetic}, {"pName", name}},
+                               QStringLiteral("KM_PERSSUP"), k, c, name, phonetic))
                 r = 2;
         }
+        if (!writes.Flush())
+            r = 2;
     }
     SetRowResult(row, r);
     return r;
@@ -910,6 +932,9 @@ quint8 TMajKalmora::ReorganiseWorks() {
         r = 2;
     } else {
         bool stop = false;
+        cim::GroupedWrites writes(*this);
+        // The locations of every concession, read once (the works do not change them).
+        std::optional<std::map<int, std::vector<std::pair<int, QString>>>> locations;
         for (; !stop && !q.Eof(); q.Next()) {
             const int work = integer(q, "CD_T");
             const int concession = integer(q, "CD_C");
@@ -923,26 +948,35 @@ quint8 TMajKalmora::ReorganiseWorks() {
             const qint64 plannedEnd =
                 DateTimeSeconds(text(q, "DT_FIN_PREV_T"), text(q, "HR_FIN_PREV_T"));
             const qint64 end = DateTimeSeconds(text(q, "DT_FIN_T"), text(q, "HR_FIN_T"));
-            TRequete l;
-            if (!select(l, QStringLiteral("select CLE_EMPL, ID_CARTO_EMPL from KM_EMPL where CD_C "
-                                          "= ") +
-                               n(concession) + QStringLiteral(" order by CLE_EMPL "))) {
-                r = 2;
-                stop = true;
-                break;
+            if (!locations) {
+                TRequete l;
+                if (!select(l, QStringLiteral("select CD_C, CLE_EMPL, ID_CARTO_EMPL from KM_EMPL "
+                                              "where CD_C > 0 order by CD_C, CLE_EMPL"))) {
+                    r = 2;
+                    stop = true;
+                    break;
+                }
+                locations.emplace();
+                for (; !l.Eof(); l.Next())
+                    (*locations)[integer(l, "CD_C")].emplace_back(integer(l, "CLE_EMPL"),
+                                                                 text(l, "ID_CARTO_EMPL"));
             }
-            for (; !l.Eof(); l.Next()) {
-                const int location = integer(l, "CLE_EMPL");
+            static const std::vector<std::pair<int, QString>> none;
+            const auto found = locations->find(concession);
+            for (const auto& [location, id] : found == locations->end() ? none : found->second) {
                 bool affected = false;
                 for (const QString& item : items) {
                     bool number = false;
                     if (item.toInt(&number) != location || !number)
                         continue;
                     affected = true;
-                    if (!cim::Exec(QStringLiteral("insert into KM_TRAV_EMPL (CD_T, CLE_EMPL) "
-                                                  "values (") +
-                                       n(work) + u',' + n(location) + u')',
-                                   {}, this)) {
+                    if (!writes.Insert(QStringLiteral("insert into KM_TRAV_EMPL (CD_T, CLE_EMPL) "
+                                                      "values (") +
+                                           n(work) + u',' + n(location) + u')',
+                                       {},
+                                       QStringLiteral("insert into KM_TRAV_EMPL (CD_T, CLE_EMPL) "
+                                                      "values (:b0, :b1)"),
+                                       {work, location})) {
                         r = 2;
                         break;
                     }
@@ -951,6 +985,10 @@ quint8 TMajKalmora::ReorganiseWorks() {
                     "insert into KM_CARTO_TRAV (CD_T, CLE_EMPL, ID_CARTO_EMPL, IMPACTE_TRAV, "
                     "ACCESSIBLE");
                 QString values;
+                const QVariant mapId = id.isEmpty() ? QVariant() : QVariant(id);
+                QVariantList row{work, location, mapId,
+                                 affected ? QStringLiteral("1") : QStringLiteral("0"),
+                                 QStringLiteral("1")};
                 // Only the locations the work concerns carry its dates.
                 const std::pair<const char*, qint64> dates[] = {{"DT_DEBUT", start},
                                                                 {"DT_FIN_PREV", plannedEnd},
@@ -959,18 +997,26 @@ quint8 TMajKalmora::ReorganiseWorks() {
                     if (affected && value > 0) {
                         columns += QStringLiteral(", ") + QString::fromLatin1(column);
                         values += QStringLiteral(", ") + n64(value);
+                        row << value;
                     }
-                const QString id = text(l, "ID_CARTO_EMPL");
-                if (!cim::Exec(columns + QStringLiteral(")  values (") + n(work) + u',' +
-                                   n(location) + QStringLiteral(",:pID,") +
-                                   (affected ? QStringLiteral("'1'") : QStringLiteral("'0'")) +
-                                   QStringLiteral(",'1'") + values + u')',
-                               {{"pID", id.isEmpty() ? QVariant() : QVariant(id)}}, this)) {
+                QStringList places;
+                for (int i = 0; i < row.size(); ++i)
+                    places << QStringLiteral(":b") + n(i);
+                if (!writes.Insert(columns + QStringLiteral(")  values (") + n(work) + u',' +
+                                       n(location) + QStringLiteral(",:pID,") +
+                                       (affected ? QStringLiteral("'1'") : QStringLiteral("'0'")) +
+                                       QStringLiteral(",'1'") + values + u')',
+                                   {{"pID", mapId}},
+                                   columns + QStringLiteral(") values (") +
+                                       places.join(QStringLiteral(", ")) + u')',
+                                   row)) {
                     r = 2;
                     break;
                 }
             }
         }
+        if (!writes.Flush())
+            r = 2;
     }
     if (!ExecuteSql(QStringLiteral(
             "update KM_CONC_PERS set CD_C = null where CD_STATUT_PERS_CONC = 12")))
@@ -1217,18 +1263,32 @@ quint8 TMajKalmora::CopySubdivisionsToMapLocations() {
                                   "CLE_EMPL")))
         return 2;
     quint8 r = 0;
+    cim::GroupedWrites writes(*this);
     for (; !q.Eof(); q.Next()) {
         // A location without subdivision keeps none on the map either.
         const QVariant subdivision = q.FieldValue(QStringLiteral("ID_SUBDIV"));
-        const QString id = subdivision.isNull() || subdivision.toString().isEmpty()
-                               ? QStringLiteral("null")
-                               : n(cim::ToInt(subdivision));
-        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set ID_SUBDIV = ") + id +
-                           QStringLiteral(", ID_DECOUP1 = :pDecoup where CLE_EMPL = ") +
-                           n(integer(q, "CLE_EMPL")),
-                       {{"pDecoup", text(q, "ID_DECOUP1")}}, this))
+        const bool none = subdivision.isNull() || subdivision.toString().isEmpty();
+        const QString id = none ? QStringLiteral("null") : n(cim::ToInt(subdivision));
+        const int location = integer(q, "CLE_EMPL");
+        const QString cut = text(q, "ID_DECOUP1");
+        const QString sql = QStringLiteral("update KM_CARTO_EMPL set ID_SUBDIV = ") + id +
+                            QStringLiteral(", ID_DECOUP1 = :pDecoup where CLE_EMPL = ") +
+                            n(location);
+        if (!writes.Live()) {
+            if (!cim::Exec(sql, {{"pDecoup", cut}}, this))
+                r = 2;
+        } else if (writes.Record(sql, {{"pDecoup", cut}})) {
+            writes.QueueUpdate(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("ID_SUBDIV"),
+                               QStringLiteral("CLE_EMPL"), location,
+                               none ? QVariant() : QVariant(cim::ToInt(subdivision)));
+            writes.QueueUpdate(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("ID_DECOUP1"),
+                               QStringLiteral("CLE_EMPL"), location, cut);
+        } else {
             r = 2;
+        }
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 

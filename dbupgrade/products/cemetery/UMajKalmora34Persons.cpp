@@ -11,7 +11,11 @@
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
 
 namespace dbupgrade {
 
@@ -79,23 +83,59 @@ void setValue(std::vector<Value>& values, const char* column, bool number, const
     values.push_back({QString::fromLatin1(column), number, data});
 }
 
+// What the import's lookups read, read once when it starts and kept as its writes change it
+// (the writes go by groups, after the lookups of the rows that follow them). In script-only
+// mode nothing is written, so what was read stays as the database holds it.
+struct ImportData {
+    explicit ImportData(TMaj& m) : Writes(m) {}
+    cim::GroupedWrites Writes;
+    // Concession: its concessionaire links (link key: person), none when the read failed.
+    std::optional<std::map<int, std::map<int, int>>> Concessionaires;
+    // (from, to, kind): kinship links, none when the read failed.
+    std::optional<std::map<std::tuple<int, int, int>, int>> Kinships;
+    // Burial: its deceased's person key, read once the deceased are imported.
+    bool BurialsRead = false;
+    std::optional<std::unordered_map<int, int>> BurialDeceased;
+    std::map<QString, int> AddressPersons;
+};
+
+ImportData* importData = nullptr;
+
+quint8 flushImport() {
+    return !importData || importData->Writes.Flush() ? 0 : 2;
+}
+
+QString bindPlaces(int count) {
+    QStringList p;
+    for (int i = 0; i < count; ++i)
+        p << QStringLiteral(":b") + n(i);
+    return p.join(QStringLiteral(", "));
+}
+
 bool writePerson(TMaj& m, int key, const std::vector<Value>& values) {
     QStringList columns{QStringLiteral("CD_E")}, places{n(key)};
     std::vector<std::pair<QString, QVariant>> params;
+    QVariantList row{key};
     for (const Value& v : values) {
         columns << v.Column;
         if (v.Number) {
             places << n(v.Data.toInt());
+            row << v.Data.toInt();
         } else {
             const QString name = QStringLiteral("pV") + n(int(params.size()));
             places << u':' + name;
             // An empty source text stays an empty text.
             params.emplace_back(name, v.Data.toString());
+            row << v.Data.toString();
         }
     }
-    return cim::Exec(QStringLiteral("insert into KM_PERSSUP (") + columns.join(QStringLiteral(", ")) +
-                         QStringLiteral(") values (") + places.join(QStringLiteral(", ")) + u')',
-                     params, &m);
+    const QString head = QStringLiteral("insert into KM_PERSSUP (") +
+                         columns.join(QStringLiteral(", ")) + QStringLiteral(") values (");
+    const QString sql = head + places.join(QStringLiteral(", ")) + u')';
+    if (!importData)
+        return cim::Exec(sql, params, &m);
+    return importData->Writes.Insert(sql, params, head + bindPlaces(int(row.size())) + u')',
+                                     row);
 }
 
 // The concession of a status link: none below 1 (a link to concession 0 would name no row).
@@ -104,15 +144,35 @@ QString concessionOf(int concession) {
 }
 
 bool writeLink(TMaj& m, int link, int person, int concession, int status, int source) {
-    return cim::Exec(QStringLiteral("insert into KM_CONC_PERS values (") + n(link) +
-                         QStringLiteral(", ") + n(person) + QStringLiteral(", ") +
-                         concessionOf(concession) + QStringLiteral(", ") + n(status) +
-                         QStringLiteral(", ") + n(source) + u')',
-                     {}, &m);
+    const QString sql = QStringLiteral("insert into KM_CONC_PERS values (") + n(link) +
+                        QStringLiteral(", ") + n(person) + QStringLiteral(", ") +
+                        concessionOf(concession) + QStringLiteral(", ") + n(status) +
+                        QStringLiteral(", ") + n(source) + u')';
+    if (!importData)
+        return cim::Exec(sql, {}, &m);
+    ImportData& d = *importData;
+    if (d.Writes.Live() && status == 1 && concession >= 1 && d.Concessionaires)
+        (*d.Concessionaires)[concession][link] = person;
+    return d.Writes.Insert(sql, {},
+                           QStringLiteral("insert into KM_CONC_PERS values (") + bindPlaces(5) + u')',
+                           {link, person, concession >= 1 ? QVariant(concession) : QVariant(),
+                            status, source},
+                           1);
 }
 
+// A statement run at once: what is kept goes first.
 bool write(TMaj& m, const QString& sql) {
+    if (flushImport() == 2)
+        return false;
     return cim::Exec(sql, {}, &m);
+}
+
+// "update table set column = value where keyColumn = key", by group during the import.
+bool writeKey(TMaj& m, const QString& sql, const QString& table, const QString& column,
+              const QString& keyColumn, int key, const QVariant& value) {
+    if (!importData)
+        return cim::Exec(sql, {}, &m);
+    return importData->Writes.Update(sql, {}, table, column, keyColumn, key, value);
 }
 
 // The row of the group's status row whose progress bar follows the passes.
@@ -230,6 +290,15 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
     const QString codeText = code > 0 ? n(code) : QStringLiteral("null");
     const QString oppositeText = code > 0 ? n(opposite) : QStringLiteral("null");
     auto count = [&](int from, int to, const QString& kind, bool& ok) {
+        if (importData) {
+            // "CD_PARENTE = null" matches no row.
+            const auto& kept = importData->Kinships;
+            ok = kept.has_value();
+            if (!ok || kind == QLatin1String("null"))
+                return 0;
+            const auto it = kept->find({from, to, kind.toInt()});
+            return it == kept->end() ? 0 : it->second;
+        }
         TRequete q;
         ok = select(q, QStringLiteral("select count(CD_PARENTE_PERS) as nbLien from "
                                       "KM_PARENTE_PERS where CD_PERS_ORIG = ") +
@@ -241,10 +310,22 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
     const int forward = count(person, reference, codeText, forwardOk);
     if (!forwardOk)
         r = 2;
+    auto link = [&](int from, int to, const QString& kind) {
+        const QString sql = QStringLiteral("insert into KM_PARENTE_PERS values (") + n(counter) +
+                            QStringLiteral(", ") + n(from) + QStringLiteral(", ") + n(to) +
+                            QStringLiteral(", ") + kind + u')';
+        if (!importData)
+            return cim::Exec(sql, {}, this);
+        ImportData& d = *importData;
+        const bool known = kind != QLatin1String("null");
+        if (d.Writes.Live() && known && d.Kinships)
+            ++(*d.Kinships)[{from, to, kind.toInt()}];
+        return d.Writes.Insert(
+            sql, {}, QStringLiteral("insert into KM_PARENTE_PERS values (") + bindPlaces(4) + u')',
+            {counter, from, to, known ? QVariant(kind.toInt()) : QVariant()}, 1);
+    };
     if (forward <= 0) {
-        if (!write(*this, QStringLiteral("insert into KM_PARENTE_PERS values (") + n(counter) +
-                              QStringLiteral(", ") + n(person) + QStringLiteral(", ") +
-                              n(reference) + QStringLiteral(", ") + codeText + u')'))
+        if (!link(person, reference, codeText))
             r = 2;
         ++counter;
     }
@@ -252,20 +333,36 @@ quint8 TMajKalmora::AddKinshipLinks(const QString& kinship, int person, int& cou
     if (!reverseOk)
         r = 2;
     if (reverse <= 0 && (reverseOk || forward <= 0)) {
-        if (!write(*this, QStringLiteral("insert into KM_PARENTE_PERS values (") + n(counter) +
-                              QStringLiteral(", ") + n(reference) + QStringLiteral(", ") +
-                              n(person) + QStringLiteral(", ") + oppositeText + u')'))
+        if (!link(reference, person, oppositeText))
             r = 2;
         ++counter;
-        if (code > 0 && !write(*this, QStringLiteral("update KM_PERSSUP set LIEN_E =  '' where "
-                                                     "CD_E in (") +
-                                          n(person) + QStringLiteral(", ") + n(reference) + u')'))
-            r = 2;
+        const QString clear = QStringLiteral("update KM_PERSSUP set LIEN_E =  '' where CD_E in (") +
+                              n(person) + QStringLiteral(", ") + n(reference) + u')';
+        if (code > 0) {
+            if (!importData || !importData->Writes.Live()) {
+                if (!cim::Exec(clear, {}, this))
+                    r = 2;
+            } else if (importData->Writes.Record(clear)) {
+                for (const int p : {person, reference})
+                    importData->Writes.QueueUpdate(QStringLiteral("KM_PERSSUP"),
+                                                   QStringLiteral("LIEN_E"), QStringLiteral("CD_E"),
+                                                   p, QString(QLatin1String("")));
+            } else {
+                r = 2;
+            }
+        }
     }
     return r;
 }
 
 int TMajKalmora::GetConcessionaire(int concession) {
+    if (importData) {
+        const auto& kept = importData->Concessionaires;
+        if (!kept)
+            return 0;
+        const auto it = kept->find(concession);
+        return it == kept->end() || it->second.empty() ? 0 : qMax(0, it->second.begin()->second);
+    }
     const int person =
         scalar(QStringLiteral("select CD_E from KM_CONC_PERS where CD_STATUT_PERS_CONC = 1 and "
                               "CD_C = ") +
@@ -275,17 +372,42 @@ int TMajKalmora::GetConcessionaire(int concession) {
 }
 
 int TMajKalmora::FindPersonByAddressCode(const QString& code) {
+    // The import writes no address into a person: one read a code serves all its rows.
+    if (importData)
+        if (const auto it = importData->AddressPersons.find(code);
+            it != importData->AddressPersons.end())
+            return it->second;
     TRequete q;
     q.SetSql(QStringLiteral("select CD_E from KM_PERSSUP where ID_ADR_E = (select NUM_A from "
                             "KM_ADR where MNEMO_A = :pMNEMO_A) order by CD_E"));
     q.SetParam(QStringLiteral("pMNEMO_A"), code);
     q.ShowErrors = false;
-    if (!cim::Run(q))
-        return -1;
-    return q.Eof() ? 0 : integer(q, QStringLiteral("CD_E"));
+    const int person = !cim::Run(q) ? -1 : q.Eof() ? 0 : integer(q, QStringLiteral("CD_E"));
+    if (importData)
+        importData->AddressPersons[code] = person;
+    return person;
 }
 
 int TMajKalmora::GetBurialDeceased(int burial) {
+    if (importData) {
+        ImportData& d = *importData;
+        if (!d.BurialsRead) {
+            // Read once the deceased were imported: nothing of the import changes them after.
+            flushImport();
+            d.BurialsRead = true;
+            TRequete q;
+            if (select(q, QStringLiteral("select CD_I, CD_E_DEFUNT from KM_INH"))) {
+                d.BurialDeceased.emplace();
+                for (; !q.Eof(); q.Next())
+                    d.BurialDeceased->emplace(cim::ToInt(q.FieldValueAt(0)),
+                                              cim::ToInt(q.FieldValueAt(1)));
+            }
+        }
+        if (!d.BurialDeceased)
+            return -1;
+        const auto it = d.BurialDeceased->find(burial);
+        return it == d.BurialDeceased->end() ? 0 : it->second;
+    }
     return scalar(QStringLiteral("select CD_E_DEFUNT from KM_INH where CD_I = ") + n(burial), -1);
 }
 
@@ -300,6 +422,8 @@ int TMajKalmora::FindContactReference(int rowKey, const QString& kind, int conce
                                            {"DEF_INH", "KM_INH", "CD_I", "CD_E_DEFUNT"}};
     if (rowKey == 0)
         return -1;
+    // The rows it reads may wait among the import's writes.
+    flushImport();
     for (const auto& k : kinds)
         if (kind == QLatin1String(k[0]))
             return scalar(QStringLiteral("select ") + QString::fromLatin1(k[3]) +
@@ -349,10 +473,46 @@ void TMajKalmora::DropImportIndexes() {
                             QStringLiteral(" on ") + QString::fromLatin1(i[1]));
 }
 
+namespace {
+
+// The import's data while it runs, read when it starts.
+class ImportScope {
+public:
+    explicit ImportScope(TMaj& m) : data_(m) {
+        TRequete q;
+        if (select(q, QStringLiteral("select CD_CONC_PERS, CD_E, CD_C from KM_CONC_PERS where "
+                                     "CD_STATUT_PERS_CONC = 1 and CD_C >= 1"))) {
+            data_.Concessionaires.emplace();
+            for (; !q.Eof(); q.Next())
+                (*data_.Concessionaires)[cim::ToInt(q.FieldValueAt(2))]
+                                        [cim::ToInt(q.FieldValueAt(0))] =
+                    cim::ToInt(q.FieldValueAt(1));
+        }
+        TRequete k;
+        if (select(k, QStringLiteral("select CD_PERS_ORIG, CD_PERS_DEST, CD_PARENTE from "
+                                     "KM_PARENTE_PERS where CD_PARENTE is not null"))) {
+            data_.Kinships.emplace();
+            for (; !k.Eof(); k.Next())
+                ++(*data_.Kinships)[{cim::ToInt(k.FieldValueAt(0)), cim::ToInt(k.FieldValueAt(1)),
+                                     cim::ToInt(k.FieldValueAt(2))}];
+        }
+        importData = &data_;
+    }
+    ~ImportScope() { importData = nullptr; }
+    ImportScope(const ImportScope&) = delete;
+    ImportScope& operator=(const ImportScope&) = delete;
+
+private:
+    ImportData data_;
+};
+
+} // namespace
+
 quint8 TMajKalmora::ImportPersons(int budget) {
     cim::Transaction tx;
     kinshipRows_.reset();
     qualifierCodes_.clear();
+    ImportScope scope(*this);
     // Keys continue above what a table holds, so that a rerun never meets a key twice.
     int person = qMax(0, scalar(QStringLiteral("select max(CD_E) as MAXPERSSUP from KM_PERSSUP"),
                                 0)) +
@@ -367,6 +527,7 @@ quint8 TMajKalmora::ImportPersons(int budget) {
     Combine(r, ImportDeceasedRelatedPersons(person, link, kinship));
     Progress(r, budget / 4);
     Combine(r, ImportContacts(person, link, kinship));
+    Combine(r, flushImport());
     Progress(r, budget / 4);
     tx.End(r);
     return r;
@@ -390,7 +551,7 @@ quint8 TMajKalmora::ImportUnlinkedPersons(int& person, int& link) {
 }
 
 quint8 TMajKalmora::ImportSimplePass(int& person, int& link, const SimplePass& pass) {
-    quint8 r = 0;
+    quint8 r = flushImport();
     if (!pass.Cleanup.isEmpty() && !ExecuteSql(pass.Cleanup))
         r = 2;
     TRequete q;
@@ -421,15 +582,17 @@ quint8 TMajKalmora::ImportSimplePass(int& person, int& link, const SimplePass& p
         }
         if (!writeLink(*this, link, key, pass.LinkConcession ? concession : 0, pass.Status, source))
             r = 2;
-        if (!write(*this, QStringLiteral("update ") + pass.Table + QStringLiteral(" set ") +
-                              pass.PersonKey + QStringLiteral(" =") + n(key) +
-                              QStringLiteral(" where ") + pass.Key + QStringLiteral(" = ") +
-                              n(source)))
+        if (!writeKey(*this,
+                      QStringLiteral("update ") + pass.Table + QStringLiteral(" set ") +
+                          pass.PersonKey + QStringLiteral(" =") + n(key) +
+                          QStringLiteral(" where ") + pass.Key + QStringLiteral(" = ") + n(source),
+                      pass.Table, pass.PersonKey, pass.Key, source, key))
             r = 2;
         ++link;
         if (!reused)
             ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -579,7 +742,7 @@ QString holderSelect(const QString& key, const QString& from) {
 
 quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool typeA,
                                   int& kinship) {
-    quint8 r = 0;
+    quint8 r = flushImport();
     if (!ExecuteSql(QStringLiteral("delete from KM_MVT where CD_C = 0")))
         r = 2;
     const QString key = additional ? QStringLiteral("CD_MULT") : QStringLiteral("CD_M");
@@ -602,16 +765,21 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
             r = 2;
         if (!writeLink(*this, link, person, concession, status, source))
             r = 2;
-        if (!write(*this, QStringLiteral("update ") + table + QStringLiteral(" set ") + personKey +
-                              QStringLiteral(" = ") + n(person) + QStringLiteral(" where ") + key +
-                              QStringLiteral(" = ") + n(source)))
+        if (!writeKey(*this,
+                      QStringLiteral("update ") + table + QStringLiteral(" set ") + personKey +
+                          QStringLiteral(" = ") + n(person) + QStringLiteral(" where ") + key +
+                          QStringLiteral(" = ") + n(source),
+                      table, personKey, key, source, person))
             r = 2;
         const QString kin = text(q, QStringLiteral("T_LIEN_M"));
         if (!kin.trimmed().isEmpty()) {
             if (typeA) {
                 // The concessionaire has no one to be related to.
-                if (!write(*this, QStringLiteral("update KM_PERSSUP set LIEN_E = '' where CD_E = ") +
-                                      n(person)))
+                if (!writeKey(*this,
+                              QStringLiteral("update KM_PERSSUP set LIEN_E = '' where CD_E = ") +
+                                  n(person),
+                              QStringLiteral("KM_PERSSUP"), QStringLiteral("LIEN_E"),
+                              QStringLiteral("CD_E"), person, QString(QLatin1String(""))))
                     r = 2;
             } else if (const int reference = GetConcessionaire(concession); reference > 0) {
                 Combine(r, AddKinshipLinks(kin, person, kinship, reference));
@@ -620,10 +788,12 @@ quint8 TMajKalmora::ImportHolders(int& person, int& link, bool additional, bool 
         ++link;
         ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
 quint8 TMajKalmora::ImportTransfers(int& person, int& link, int& kinship) {
+    quint8 r = flushImport();
     TRequete q;
     if (!select(q, holderSelect(QStringLiteral("CD_M"),
                                 QStringLiteral("KM_MVT where TYPE_M = 'L' and ") +
@@ -631,7 +801,6 @@ quint8 TMajKalmora::ImportTransfers(int& person, int& link, int& kinship) {
                                                      QStringLiteral("CD_E_TITUL")) +
                                     QStringLiteral(" order by CD_M"))))
         return 2;
-    quint8 r = 0;
     for (; !q.Eof(); q.Next()) {
         const int source = integer(q, QStringLiteral("CD_M"));
         const int concession = integer(q, QStringLiteral("CD_C"));
@@ -641,18 +810,37 @@ quint8 TMajKalmora::ImportTransfers(int& person, int& link, int& kinship) {
         if (!kin.trimmed().isEmpty())
             if (const int previous = GetConcessionaire(concession); previous > 0)
                 Combine(r, AddKinshipLinks(kin, person, kinship, previous));
-        if (!write(*this, QStringLiteral("update KM_CONC_PERS set CD_STATUT_PERS_CONC = 21 where "
-                                         "CD_C = ") +
-                              n(concession) + QStringLiteral(" and CD_STATUT_PERS_CONC = 1 ")))
+        const QString former = QStringLiteral("update KM_CONC_PERS set CD_STATUT_PERS_CONC = 21 "
+                                              "where CD_C = ") +
+                               n(concession) + QStringLiteral(" and CD_STATUT_PERS_CONC = 1 ");
+        if (!importData || !importData->Writes.Live() || !importData->Concessionaires) {
+            if (!write(*this, former))
+                r = 2;
+        } else if (importData->Writes.Record(former)) {
+            // The concession's links that hold the status now, by their keys.
+            auto& kept = importData->Concessionaires;
+            if (const auto it = kept->find(concession); it != kept->end()) {
+                for (const auto& [key, holder] : it->second)
+                    importData->Writes.QueueUpdate(QStringLiteral("KM_CONC_PERS"),
+                                                   QStringLiteral("CD_STATUT_PERS_CONC"),
+                                                   QStringLiteral("CD_CONC_PERS"), key, 21);
+                kept->erase(it);
+            }
+        } else {
             r = 2;
+        }
         if (!writeLink(*this, link, person, concession, 1, source))
             r = 2;
-        if (!write(*this, QStringLiteral("update KM_MVT set CD_E_TITUL = ") + n(person) +
-                              QStringLiteral(" where CD_M = ") + n(source)))
+        if (!writeKey(*this,
+                      QStringLiteral("update KM_MVT set CD_E_TITUL = ") + n(person) +
+                          QStringLiteral(" where CD_M = ") + n(source),
+                      QStringLiteral("KM_MVT"), QStringLiteral("CD_E_TITUL"),
+                      QStringLiteral("CD_M"), source, person))
             r = 2;
         ++link;
         ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -672,7 +860,7 @@ quint8 TMajKalmora::ImportMovementDebtors(int& person, int& link, int& kinship) 
                        withoutPersonKey(QStringLiteral("KM_MVT"), QStringLiteral("CD_E_DEBITEUR")) +
                        QStringLiteral(" order by CD_M")))
         return 2;
-    quint8 r = 0;
+    quint8 r = flushImport();
     for (; !q.Eof(); q.Next()) {
         if (text(q, QStringLiteral("D_NOM_M")).trimmed().isEmpty())
             continue;
@@ -682,8 +870,11 @@ quint8 TMajKalmora::ImportMovementDebtors(int& person, int& link, int& kinship) 
             r = 2;
         if (!writeLink(*this, link, person, concession, 18, source))
             r = 2;
-        if (!write(*this, QStringLiteral("update KM_MVT set CD_E_DEBITEUR =") + n(person) +
-                              QStringLiteral(" where CD_M = ") + n(source)))
+        if (!writeKey(*this,
+                      QStringLiteral("update KM_MVT set CD_E_DEBITEUR =") + n(person) +
+                          QStringLiteral(" where CD_M = ") + n(source),
+                      QStringLiteral("KM_MVT"), QStringLiteral("CD_E_DEBITEUR"),
+                      QStringLiteral("CD_M"), source, person))
             r = 2;
         const QString kin = text(q, QStringLiteral("D_LIEN_M"));
         if (!kin.trimmed().isEmpty())
@@ -692,6 +883,7 @@ quint8 TMajKalmora::ImportMovementDebtors(int& person, int& link, int& kinship) 
         ++link;
         ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -732,6 +924,9 @@ int TMajKalmora::MapBurialQualifier(int code) {
 }
 
 quint8 TMajKalmora::AssignDeceasedKey(int burial, int& deceased) {
+    // It reads the keys the rows before it gave.
+    if (flushImport() == 2)
+        return 2;
     TRequete q;
     if (!select(q, QStringLiteral("select CD_I_ORIG, CD_I_DEST from KM_INH where CD_I = ") +
                        n(burial)))
@@ -797,7 +992,7 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
                        withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEFUNT")) +
                        QStringLiteral(" order by coalesce(CD_DEF, 0), CD_I")))
         return 2;
-    quint8 r = 0;
+    quint8 r = flushImport();
     int previous = 0;
     for (; !q.Eof(); q.Next()) {
         const int burial = integer(q, QStringLiteral("CD_I"));
@@ -820,8 +1015,11 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
         }
         if (!writeLink(*this, link, key, concession, 13, burial))
             r = 2;
-        if (!write(*this, QStringLiteral("update KM_INH set CD_E_DEFUNT =") + n(key) +
-                              QStringLiteral(" where CD_DEF = ") + n(deceased)))
+        if (!writeKey(*this,
+                      QStringLiteral("update KM_INH set CD_E_DEFUNT =") + n(key) +
+                          QStringLiteral(" where CD_DEF = ") + n(deceased),
+                      QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEFUNT"),
+                      QStringLiteral("CD_DEF"), deceased, key))
             r = 2;
         const QString kin = text(q, QStringLiteral("LIEN_I"));
         if (!kin.trimmed().isEmpty() && concession != 0)
@@ -831,6 +1029,7 @@ quint8 TMajKalmora::ImportBurialDeceased(int& person, int& link, int& kinship) {
         if (!same)
             ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -841,7 +1040,7 @@ quint8 TMajKalmora::LinkFlaggedPersons(int& link, int& kinship) {
                                   "MANDATAIRE_E = 1 or REPRESENTANT_E = 1 or OPTION1_E = 1 order "
                                   "by CD_E")))
         return 2;
-    quint8 r = 0;
+    quint8 r = flushImport();
     for (; !q.Eof(); q.Next()) {
         const int person = integer(q, QStringLiteral("CD_E"));
         const int concession = integer(q, QStringLiteral("CD_C"));
@@ -865,6 +1064,7 @@ quint8 TMajKalmora::LinkFlaggedPersons(int& link, int& kinship) {
             if (const int reference = GetConcessionaire(concession); reference > 0)
                 Combine(r, AddKinshipLinks(kin, person, kinship, reference));
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -896,7 +1096,7 @@ quint8 TMajKalmora::ImportBurialDebtors(int& person, int& link, int& kinship) {
                        withoutPersonKey(QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEB")) +
                        QStringLiteral(" order by CD_I")))
         return 2;
-    quint8 r = 0;
+    quint8 r = flushImport();
     for (; !q.Eof(); q.Next()) {
         if (text(q, QStringLiteral("DEB_NOM_I")).trimmed().isEmpty())
             continue;
@@ -905,8 +1105,11 @@ quint8 TMajKalmora::ImportBurialDebtors(int& person, int& link, int& kinship) {
             r = 2;
         if (!writeLink(*this, link, person, integer(q, QStringLiteral("CD_C")), 4, burial))
             r = 2;
-        if (!write(*this, QStringLiteral("update KM_INH set CD_E_DEB =") + n(person) +
-                              QStringLiteral(" where CD_I = ") + n(burial)))
+        if (!writeKey(*this,
+                      QStringLiteral("update KM_INH set CD_E_DEB =") + n(person) +
+                          QStringLiteral(" where CD_I = ") + n(burial),
+                      QStringLiteral("KM_INH"), QStringLiteral("CD_E_DEB"), QStringLiteral("CD_I"),
+                      burial, person))
             r = 2;
         const QString kin = text(q, QStringLiteral("DEB_LIEN_I"));
         if (!kin.trimmed().isEmpty())
@@ -915,6 +1118,7 @@ quint8 TMajKalmora::ImportBurialDebtors(int& person, int& link, int& kinship) {
         ++link;
         ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -935,7 +1139,7 @@ quint8 TMajKalmora::ImportExhumationPersons(int& person, int& link, const QStrin
                        withoutPersonKey(QStringLiteral("KM_EXH"), personKey) +
                        QStringLiteral(" order by NUM_EXH_E")))
         return 2;
-    quint8 r = 0;
+    quint8 r = flushImport();
     const int status = prefix == QLatin1String("DEM") ? 5 : 6;
     for (; !q.Eof(); q.Next()) {
         if (text(q, prefix + QStringLiteral("_NOM_E")).trimmed().isEmpty())
@@ -948,8 +1152,11 @@ quint8 TMajKalmora::ImportExhumationPersons(int& person, int& link, const QStrin
             r = 2;
         if (!writeLink(*this, link, person, integer(q, QStringLiteral("CD_C")), status, exhumation))
             r = 2;
-        if (!write(*this, QStringLiteral("update KM_EXH set ") + personKey + u'=' + n(person) +
-                              QStringLiteral(" where NUM_EXH_E = ") + n(exhumation)))
+        if (!writeKey(*this,
+                      QStringLiteral("update KM_EXH set ") + personKey + u'=' + n(person) +
+                          QStringLiteral(" where NUM_EXH_E = ") + n(exhumation),
+                      QStringLiteral("KM_EXH"), personKey, QStringLiteral("NUM_EXH_E"), exhumation,
+                      person))
             r = 2;
         const QString kin = text(q, prefix + QStringLiteral("_LIEN_E"));
         if (!kin.trimmed().isEmpty())
@@ -959,6 +1166,7 @@ quint8 TMajKalmora::ImportExhumationPersons(int& person, int& link, const QStrin
         ++link;
         ++person;
     }
+    Combine(r, flushImport());
     return r;
 }
 
@@ -972,7 +1180,7 @@ quint8 TMajKalmora::ImportContacts(int& person, int& link, int& kinship) {
         {"NUMTEL_E", "NUMTEL_CPL"},      {"NUM_MOBILE_E", "NUM_MOBILE_CPL"},
         {"MAIL_E", "MAIL_CPL"},          {"DECEDE_E", "DECEDE_CPL", true},
         {"LIEN_E", "LIEN_CPL"}};
-    quint8 r = 0;
+    quint8 r = flushImport();
     if (!ExecuteSql(QStringLiteral("delete from KM_COMPL where CD_C not in (select CD_C from "
                                    "KM_CO)")))
         r = 2;
@@ -993,8 +1201,11 @@ quint8 TMajKalmora::ImportContacts(int& person, int& link, int& kinship) {
             r = 2;
         if (!writeLink(*this, link, person, concession, 3, concession))
             r = 2;
-        if (!write(*this, QStringLiteral("update KM_CO set CD_E =") + n(person) +
-                              QStringLiteral(" where CD_C = ") + n(concession)))
+        if (!writeKey(*this,
+                      QStringLiteral("update KM_CO set CD_E =") + n(person) +
+                          QStringLiteral(" where CD_C = ") + n(concession),
+                      QStringLiteral("KM_CO"), QStringLiteral("CD_E"), QStringLiteral("CD_C"),
+                      concession, person))
             r = 2;
         const QString kin = text(q, QStringLiteral("LIEN_CPL"));
         if (!kin.trimmed().isEmpty())

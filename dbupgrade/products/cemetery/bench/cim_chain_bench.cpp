@@ -3,7 +3,7 @@
 // step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
 // holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
-// peak memory. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
+// peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
 // invoices of 15,000 lines, charges on 12,000 movements, 20,000 burials and 5,700 exhumations),
 // on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, where the steps' own script
 // files are also replayed by psql in one transaction on a copy of the same data.
@@ -273,6 +273,45 @@ void growForPersons(ado::Connection& c) {
     c.commitTrans();
 }
 
+// With KALMORA_BENCH_PROFILE set, the time until the next statement is charged to each
+// statement's shape (digits folded), and the costliest shapes of a step are printed.
+struct StatementProfile {
+    std::map<QString, std::pair<double, int>> shapes;
+    QString last;
+    QElapsedTimer clock;
+    void hook() {
+        if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_PROFILE"))
+            return;
+        clock.start();
+        Services().FailStatement = [this](const QString& sql) {
+            if (!last.isEmpty()) {
+                auto& e = shapes[last];
+                e.first += clock.nsecsElapsed() / 1e9;
+                ++e.second;
+            }
+            clock.restart();
+            last = sql.left(90);
+            last.replace(QRegularExpression("[0-9]+"), "#");
+            return false;
+        };
+    }
+    void print() {
+        if (shapes.empty())
+            return;
+        std::vector<std::pair<double, QString>> top;
+        for (const auto& [k, v] : shapes)
+            top.emplace_back(v.first, k + QString(" (x%1)").arg(v.second));
+        std::sort(top.rbegin(), top.rend());
+        for (size_t i = 0; i < top.size() && i < 12; ++i)
+            std::fprintf(stderr, "    %6.2f s  %s\n", top[i].first, qPrintable(top[i].second));
+        shapes.clear();
+        last.clear();
+    }
+};
+
+// The SQLite run comes first: its time is the anchor of the PostgreSQL run's ratio.
+double sqliteStep34 = 0;
+
 void step34(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -329,8 +368,12 @@ void step34(benchmark::State& state, bool postgres) {
         const long before = peakMegabytes();
         QElapsedTimer t;
         t.start();
+        StatementProfile profile;
+        profile.hook();
         const quint8 r = runStep(maj, 34);
         const double s = t.elapsed() / 1000.0;
+        Services().FailStatement = nullptr;
+        profile.print();
         QFile script(folder + "dbupgrade_SQL_Script/Kalmora_34.sql");
         script.open(QIODevice::ReadOnly);
         const double statements = double(script.readAll().count(";\r\n"));
@@ -342,6 +385,13 @@ void step34(benchmark::State& state, bool postgres) {
                      "MB (%ld MB before)\n",
                      postgres ? "PostgreSQL" : "SQLite", int(r), s, statements,
                      s > 0 ? statements / s : 0.0, peakMegabytes(), before);
+        if (!postgres) {
+            sqliteStep34 = s;
+        } else if (sqliteStep34 > 0) {
+            state.counters["ratio_to_sqlite"] = s / sqliteStep34;
+            std::fprintf(stderr, "step 34: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", s,
+                         sqliteStep34, s / sqliteStep34);
+        }
         TMaj::SetLogList(nullptr);
         Connexion = nullptr;
         Data = nullptr;
@@ -501,42 +551,6 @@ int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
         std::fprintf(stderr, "%s\n", out.left(600).constData());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
-
-// With KALMORA_BENCH_PROFILE set, the time until the next statement is charged to each
-// statement's shape (digits folded), and the costliest shapes of a step are printed.
-struct StatementProfile {
-    std::map<QString, std::pair<double, int>> shapes;
-    QString last;
-    QElapsedTimer clock;
-    void hook() {
-        if (qEnvironmentVariableIsEmpty("KALMORA_BENCH_PROFILE"))
-            return;
-        clock.start();
-        Services().FailStatement = [this](const QString& sql) {
-            if (!last.isEmpty()) {
-                auto& e = shapes[last];
-                e.first += clock.nsecsElapsed() / 1e9;
-                ++e.second;
-            }
-            clock.restart();
-            last = sql.left(90);
-            last.replace(QRegularExpression("[0-9]+"), "#");
-            return false;
-        };
-    }
-    void print() {
-        if (shapes.empty())
-            return;
-        std::vector<std::pair<double, QString>> top;
-        for (const auto& [k, v] : shapes)
-            top.emplace_back(v.first, k + QString(" (x%1)").arg(v.second));
-        std::sort(top.rbegin(), top.rend());
-        for (size_t i = 0; i < top.size() && i < 12; ++i)
-            std::fprintf(stderr, "    %6.2f s  %s\n", top[i].first, qPrintable(top[i].second));
-        shapes.clear();
-        last.clear();
-    }
-};
 
 void steps35To38(benchmark::State& state, bool postgres) {
     for (auto _ : state) {

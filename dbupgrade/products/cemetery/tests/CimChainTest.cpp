@@ -410,6 +410,119 @@ protected:
         for (const auto& r : log.Rows)
             EXPECT_FALSE(r.Status == 2 && r.Text.contains("VIEW_CARTO")) << r.Text.toStdString();
     }
+
+    // Rows of a select joined into one text, a row a line, its values separated by "|".
+    QStringList rows(const QString& sql) {
+        ado::Query q(data->ADOCnx);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values << q.field(i).value().toString().trimmed();
+            out << values.join('|');
+        }
+        return out;
+    }
+
+    // Many concessions, each handed on twice, renewed, with a joint holder, a debtor and a
+    // burial whose deceased has no key yet: more rows than one group of writes holds, and the
+    // lookups of each row see the writes of the rows before it.
+    void manyConcessionsKeepTheirPersonsInOrder() {
+        at33();
+        QStringList lines;
+        const int first = 1001, last = 1400;
+        for (int c = first; c <= last; ++c) {
+            const int m = c * 10;
+            lines << QString("INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, DT_EXP_C, DUREE_C) VALUES "
+                             "(%1, 'C', 't%1', '20400101', 30)")
+                         .arg(c)
+                  << QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_LIEN_M) VALUES "
+                             "(%1, %2, 'A', 'A%2', 'Fils')")
+                         .arg(m)
+                         .arg(c)
+                  << QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_LIEN_M) VALUES "
+                             "(%1, %2, 'L', 'B%2', 'Fils')")
+                         .arg(m + 1)
+                         .arg(c)
+                  << QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_LIEN_M) VALUES "
+                             "(%1, %2, 'L', 'C%2', 'mere')")
+                         .arg(m + 2)
+                         .arg(c)
+                  << QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_LIEN_M, D_NOM_M) "
+                             "VALUES (%1, %2, 'R', 'R%2', 'Epouse', 'D%2')")
+                         .arg(m + 3)
+                         .arg(c)
+                  << QString("INSERT INTO KM_TIT_MULT (CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, "
+                             "T_LIEN_M) VALUES (%1, %1, %2, %1, 'J%1', 'Frère')")
+                         .arg(c)
+                         .arg(m + 3)
+                  << QString("INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, "
+                             "CLE_EMPL_I, LIEU_INH_I, PRESENT_I, EXHUM_I, TYPE_CONT_I, NOM_I, "
+                             "DEB_NOM_I, DEB_LIEN_I) VALUES (%1, %1, 1, 0, 0, 0, 'C', '1', 0, '1', "
+                             "'N%1', 'E%1', 'Fils')")
+                         .arg(c);
+        }
+        exec(lines.join(";\n"));
+        step(34);
+        checkPersons34();
+        const QString mine = QString(" between %1 and %2").arg(first).arg(last);
+        // Each concession's links in their order, with their statuses: the holders before the
+        // last transfer are former concessionaires.
+        QStringList expected, kinships, holders, burials;
+        for (int c = first; c <= last; ++c) {
+            const QString k = QString::number(c);
+            for (const auto& [name, status] :
+                 {std::pair{"A", 21}, {"B", 21}, {"C", 1}, {"R", 2}, {"J", 19}, {"D", 18},
+                  {"N", 13}, {"E", 4}})
+                expected << k + '|' + name + k + '|' + QString::number(status);
+            for (const auto& [from, to, kind] :
+                 {std::tuple{"B", "A", 3}, {"A", "B", 2}, {"C", "B", 2}, {"B", "C", 3},
+                  {"R", "C", 4}, {"C", "R", 4}, {"J", "C", 1}, {"C", "J", 1}, {"E", "N", 3},
+                  {"N", "E", 2}})
+                kinships << QString("%1%3|%2%3|%4").arg(from, to, k).arg(kind);
+            for (int i = 0; i < 4; ++i)
+                holders << QString::number(c * 10 + i) + '|' + QString("ABCR").at(i) + k;
+            burials << k + "|N" + k + "|E" + k;
+        }
+        QStringList links = rows("SELECT l.CD_C, p.NOM_E, l.CD_STATUT_PERS_CONC FROM KM_CONC_PERS l, "
+                                 "KM_PERSSUP p WHERE p.CD_E = l.CD_E AND l.CD_C" +
+                                 mine + " ORDER BY l.CD_CONC_PERS");
+        QStringList ordered;
+        for (int c = first; c <= last; ++c)
+            for (const char* name : {"A", "B", "C", "R", "J", "D", "N", "E"})
+                for (const QString& l : links)
+                    if (l.section('|', 0, 0) == QString::number(c) &&
+                        l.section('|', 1, 1) == name + QString::number(c))
+                        ordered << l;
+        EXPECT_EQ(ordered.join(' '), expected.join(' '));
+        EXPECT_EQ(links.size(), expected.size());
+        QStringList kin = rows("SELECT o.NOM_E, d.NOM_E, k.CD_PARENTE FROM KM_PARENTE_PERS k, "
+                               "KM_PERSSUP o, KM_PERSSUP d WHERE o.CD_E = k.CD_PERS_ORIG AND "
+                               "d.CD_E = k.CD_PERS_DEST AND o.NOM_E LIKE '_1%'");
+        kin.sort();
+        kinships.sort();
+        EXPECT_EQ(kin.join(' '), kinships.join(' '));
+        EXPECT_EQ(rows("SELECT m.CD_M, p.NOM_E FROM KM_MVT m, KM_PERSSUP p WHERE p.CD_E = "
+                       "m.CD_E_TITUL AND m.CD_C" +
+                       mine + " ORDER BY m.CD_M")
+                      .join(' '),
+                  holders.join(' '));
+        EXPECT_EQ(rows("SELECT i.CD_I, d.NOM_E, b.NOM_E FROM KM_INH i, KM_PERSSUP d, KM_PERSSUP b "
+                       "WHERE d.CD_E = i.CD_E_DEFUNT AND b.CD_E = i.CD_E_DEB AND i.CD_I" +
+                       mine + " ORDER BY i.CD_I")
+                      .join(' '),
+                  burials.join(' '));
+        // The persons of one pass keep the order of its rows.
+        QStringList byKey = rows("SELECT NOM_E FROM KM_PERSSUP WHERE NOM_E LIKE 'A1%' AND "
+                                 "length(NOM_E) = 5 ORDER BY CD_E");
+        QStringList byConcession;
+        for (int c = first; c <= last; ++c)
+            byConcession << "A" + QString::number(c);
+        EXPECT_EQ(byKey, byConcession);
+        EXPECT_EQ(count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 1 AND CD_C" + mine), last - first + 1);
+    }
 };
 
 TEST_F(CimChain, SqlitePersonColumnsStayWhenTheirReadFails) {
@@ -498,4 +611,16 @@ TEST_F(CimChain, PostgresFrom20To34) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     chain();
+}
+
+TEST_F(CimChain, SqliteManyConcessionsKeepTheirPersonsInOrder) {
+    openSqlite();
+    manyConcessionsKeepTheirPersonsInOrder();
+}
+
+TEST_F(CimChain, PostgresManyConcessionsKeepTheirPersonsInOrder) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    manyConcessionsKeepTheirPersonsInOrder();
 }
