@@ -137,8 +137,9 @@ TEST_P(AdoNamedValues, EveryPlaceOfANameGetsItsValueAndNoOther) {
 TEST_P(AdoNamedValues, ThousandsOfNamesInOneStatement) {
     OPEN_OR_SKIP();
     cnx.execute("CREATE TABLE M (k INTEGER, v VARCHAR(20), w VARCHAR(20))");
-    // :v1 starts :v10, :v100 and :v1000; every row uses its name twice.
-    constexpr int n = 3000;
+    // :v1 starts :v10, :v100 and :v1000; every row uses its name twice. More places than
+    // PostgreSQL's client takes in one description.
+    constexpr int n = 4100;
     QStringList rows;
     for (int k = 0; k < n; ++k)
         rows << "(" + QString::number(k) + ", :v" + QString::number(k) + ", :V" +
@@ -155,6 +156,16 @@ TEST_P(AdoNamedValues, ThousandsOfNamesInOneStatement) {
              QString(GetParam() == Engine::MariaDB ? "CONCAT('x', k)" : "'x' || CAST(k AS VARCHAR(20))"));
     r.open();
     EXPECT_EQ(r.field(0).asInteger(), n);
+    // A select of as many places (more than PostgreSQL's client describes whole).
+    QStringList places;
+    for (int k = 0; k < 2 * n; ++k)
+        places << ":s" + QString::number(k);
+    Query s(cnx);
+    s.setSql("SELECT COUNT(*) FROM M WHERE v IN (" + places.join(", ") + ")");
+    for (int k = 0; k < 2 * n; ++k)
+        s.parameters().at(k).setValue("x" + QString::number(k / 2));
+    s.open();
+    EXPECT_EQ(s.field(0).asInteger(), n);
     // The same text again keeps the values; another text keeps those of the names it shares.
     q.setSql("INSERT INTO M (k, v, w) VALUES (-1, :v7, :v1000)");
     ASSERT_EQ(q.parameters().count(), 2);
