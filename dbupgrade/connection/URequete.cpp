@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
 
 namespace dbupgrade {
 
@@ -104,6 +105,42 @@ QString writeIn(const QString& text, const QString& name, const QString& value) 
             out += value;
             i += 1 + name.size();
             continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// writeIn for every parameter in one pass: each ":name" (outside quoted literals) gets the value
+// of the first parameter of that name, as writing them in one after the other would.
+QString writeInAll(const QString& text, const QHash<QString, QString>& values) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && text.at(j) != u'\'')
+                ++j;
+            out += QStringView(text).mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == u':') {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(text.at(j)))
+                ++j;
+            if (j > i + 1) {
+                const auto it = values.constFind(text.mid(i + 1, j - i - 1).toCaseFolded());
+                if (it != values.cend()) {
+                    out += *it;
+                    i = j;
+                    continue;
+                }
+            }
         }
         out += c;
         ++i;
@@ -236,6 +273,8 @@ void TRequete::SetSql(const QString& text) {
     }
     Query->setSql(Sql);
     ParamTexts.clear();
+    paramLines_.clear();
+    paramLinesCount_ = 0;
 }
 
 void TRequete::SetSqlRaw(const QString& text) {
@@ -252,6 +291,8 @@ void TRequete::SetSqlRaw(const QString& text) {
     }
     Query->setSql(Sql);
     ParamTexts.clear();
+    paramLines_.clear();
+    paramLinesCount_ = 0;
 }
 
 // ---- parameters ----
@@ -300,20 +341,54 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
     }
     const QString line = name + u'=' + (isNull ? QStringLiteral("Null") : value.toString());
     // The line of that name: the name (which holds no "=") then "=".
-    for (QString& l : ParamTexts)
-        if (l.size() > name.size() && l.at(name.size()) == u'=' &&
-            QStringView(l).left(name.size()).compare(name, Qt::CaseInsensitive) == 0) {
-            l = line;
-            return;
-        }
+    auto isLineOf = [&name](const QString& l) {
+        return l.size() > name.size() && l.at(name.size()) == u'=' &&
+               QStringView(l).left(name.size()).compare(name, Qt::CaseInsensitive) == 0;
+    };
+    IndexParamLines();
+    const auto it = paramLines_.constFind(name.toCaseFolded());
+    if (it != paramLines_.cend() && isLineOf(ParamTexts[*it])) {
+        ParamTexts[*it] = line;
+        return;
+    }
+    if (it != paramLines_.cend() || name.contains(u'=')) {
+        // Not the name the table knows: the lines themselves decide.
+        for (QString& l : ParamTexts)
+            if (isLineOf(l)) {
+                l = line;
+                return;
+            }
+    }
+    AddParamLine(line);
+}
+
+void TRequete::IndexParamLines() {
+    if (paramLinesCount_ == ParamTexts.size())
+        return;
+    paramLines_.clear();
+    for (int i = 0; i < ParamTexts.size(); ++i) {
+        const QString& l = ParamTexts.at(i);
+        const QString key = l.left(l.indexOf(u'=')).toCaseFolded();
+        if (!paramLines_.contains(key))
+            paramLines_.insert(key, i);
+    }
+    paramLinesCount_ = ParamTexts.size();
+}
+
+void TRequete::AddParamLine(const QString& line) {
+    IndexParamLines();
+    const QString key = line.left(line.indexOf(u'=')).toCaseFolded();
+    if (!paramLines_.contains(key))
+        paramLines_.insert(key, int(ParamTexts.size()));
     ParamTexts << line;
+    paramLinesCount_ = ParamTexts.size();
 }
 
 bool TRequete::SetParamFromFile(const QString& name, const QString& path, bool showMissing) {
     ado::Parameter* p = ParamFor(name, ado::DataType::Blob, 0, showMissing);
     if (!p)
         return false;
-    ParamTexts << name + u'=';
+    AddParamLine(name + u'=');
     try {
         p->loadFromFile(path, ado::DataType::Blob);
     } catch (const ado::Error& e) {
@@ -331,7 +406,7 @@ void TRequete::SetParamFromStream(const QString& name, QIODevice& stream, bool s
     ado::Parameter* p = ParamFor(name, ado::DataType::Memo, 0, showMissing);
     if (!p)
         return;
-    ParamTexts << name + u'=';
+    AddParamLine(name + u'=');
     p->loadFromStream(stream, ado::DataType::Memo);
 }
 
@@ -352,10 +427,26 @@ QString TRequete::GetTraceText() const {
             values << scriptValue(params.at(i), kind);
         return writeInPlaces(Sql, values);
     }
-    QString text = Sql;
-    for (int i = 0; i < params.count(); ++i)
-        text = writeIn(text, params.at(i).name, scriptValue(params.at(i), kind));
-    return text;
+    // A name of other characters than a place's (a positional parameter's own) is written in
+    // by its own pass.
+    bool plainNames = true;
+    for (int i = 0; plainNames && i < params.count(); ++i) {
+        const QString& name = params.at(i).name;
+        plainNames = !name.isEmpty() && std::all_of(name.begin(), name.end(), isNameChar);
+    }
+    if (!plainNames) {
+        QString text = Sql;
+        for (int i = 0; i < params.count(); ++i)
+            text = writeIn(text, params.at(i).name, scriptValue(params.at(i), kind));
+        return text;
+    }
+    QHash<QString, QString> values;
+    for (int i = 0; i < params.count(); ++i) {
+        const QString key = params.at(i).name.toCaseFolded();
+        if (!values.contains(key))
+            values.insert(key, scriptValue(params.at(i), kind));
+    }
+    return writeInAll(Sql, values);
 }
 
 // ---- execution ----

@@ -10,6 +10,7 @@
 #include "AdoKinds.h"
 #include "AdoQuery.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -121,6 +122,11 @@ private:
     ado::Parameter* ParamFor(const QString& name, ado::DataType positionalType, int size,
                              bool showMissing);
 
+    // The line of ParamTexts of each name, kept with the lines' count it was made for.
+    void IndexParamLines();
+    void AddParamLine(const QString& line);
+    QHash<QString, int> paramLines_;
+    qsizetype paramLinesCount_ = 0;
     bool paramsPositional_ = false;
     bool placesTranslated_ = false; // Sql holds "?" places in place of the names
     qint64 lastMessageTime_ = 0;

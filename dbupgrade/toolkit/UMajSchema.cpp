@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 namespace dbupgrade {
 
@@ -272,6 +274,32 @@ quint8 rebuild(TMaj& m, int row, const QString& table,
 
 // ---- parameters and statement guard ----
 
+namespace {
+
+// For each k below count, whether the text holds mark followed by k's digits (as a search for
+// that text would find it: ":pParam12" holds 1 and 12), in one pass over the text.
+std::vector<bool> placesIn(const QString& text, QLatin1String mark, int count) {
+    std::vector<bool> found(size_t(std::max(count, 0)), false);
+    const qsizetype n = text.size();
+    for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at)) {
+        at += mark.size();
+        qint64 k = 0;
+        for (qsizetype j = at; j < n && k < count; ++j) {
+            const char16_t d = text.at(j).unicode();
+            if (d < u'0' || d > u'9')
+                break;
+            k = k * 10 + (d - u'0');
+            if (k < count)
+                found[size_t(k)] = true;
+            if (k == 0)
+                break; // no number is written with a leading 0
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 void BindParameters(TRequete& q, const QString& statement, const QVariantList& values,
                     TMaj::TStreams& streams) {
     auto bindValue = [&](const QString& name, int index) {
@@ -288,11 +316,14 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
         s.seek(0);
     };
     if (TMaj::Kind() != tbPostGre) {
+        const std::vector<bool> valuePlaces = placesIn(statement, QLatin1String(":pParam"), int(values.size()));
         for (int i = 0; i < values.size(); ++i)
-            if (statement.contains(QStringLiteral(":pParam") + QString::number(i)))
+            if (valuePlaces[size_t(i)])
                 bindValue(QStringLiteral("pParam") + QString::number(i), i);
+        const std::vector<bool> streamPlaces =
+            placesIn(statement, QLatin1String(":pStreamParam"), int(streams.size()));
         for (int i = 0; i < int(streams.size()); ++i)
-            if (statement.contains(QStringLiteral(":pStreamParam") + QString::number(i)))
+            if (streamPlaces[size_t(i)])
                 bindStream(QStringLiteral("pStreamParam") + QString::number(i), i);
         return;
     }

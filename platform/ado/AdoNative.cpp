@@ -449,14 +449,17 @@ private:
     QStringList names_;
 };
 
+constexpr int kDescribedPlaces = 7000;
+
 std::unique_ptr<NativeStatement> preparePg(const QSqlDatabase& db, PGconn* conn,
                                            const QString& sql) {
     if (PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     static std::atomic<quint64> counter{0};
     QByteArray name = "kalmora_ado_ps_" + QByteArray::number(++counter);
-    PGresult* r =
-        PQprepare(conn, name.constData(), numberedPlaces(sql).toUtf8().constData(), 0, nullptr);
+    int places = 0;
+    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    PGresult* r = PQprepare(conn, name.constData(), text.constData(), 0, nullptr);
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
         QString code;
         const QString message = pgErrorText(conn, r, &code);
@@ -464,6 +467,12 @@ std::unique_ptr<NativeStatement> preparePg(const QSqlDatabase& db, PGconn* conn,
         throw Error(message, code);
     }
     PQclear(r);
+    // The description lists the places' types too, and libpq 15 takes one of more than 30,000
+    // bytes (about 7,500 places) for a broken message and drops the session. Such a statement
+    // runs here without its columns' kinds (a select then reads through the driver).
+    if (places > kDescribedPlaces)
+        return std::make_unique<PgStatement>(db, conn, std::move(name), std::vector<PgKind>{},
+                                             QStringList{});
     // The kinds of the result's columns, for selects read here.
     std::vector<PgKind> columns;
     QStringList names;
@@ -659,7 +668,7 @@ std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted
     return picked;
 }
 
-QString numberedPlaces(const QString& sql) {
+QString numberedPlaces(const QString& sql, int* places) {
     QString out;
     out.reserve(sql.size() + sql.size() / 4);
     QChar closing;
@@ -677,6 +686,8 @@ QString numberedPlaces(const QString& sql) {
             out += c;
         }
     }
+    if (places)
+        *places = count;
     return out;
 }
 

@@ -77,8 +77,9 @@ bool looksLikeDdl(const QString& sql);
 // wanted. Throws ado::Error for a name the result does not have.
 std::vector<int> pickColumns(const QStringList& names, const QStringList& wanted);
 
-// "?" places outside quoted texts and names numbered "$1", "$2"... as PostgreSQL wants them.
-QString numberedPlaces(const QString& sql);
+// "?" places outside quoted texts and names numbered "$1", "$2"... as PostgreSQL wants them;
+// places receives their number.
+QString numberedPlaces(const QString& sql, int* places = nullptr);
 
 // An "INSERT INTO ... VALUES (?, ?, ...)" text whose row is made of places alone, split so
 // that several rows can go in one statement: head + " VALUES " + tuple + "," + tuple...

@@ -92,6 +92,11 @@ void Parameter::loadFromStream(QIODevice& stream, DataType type) {
 }
 
 Parameter* Parameters::findParam(const QString& name) {
+    const auto it = byName_.constFind(name.toCaseFolded());
+    if (it != byName_.cend() && *it < items_.size() &&
+        items_[*it].name.compare(name, Qt::CaseInsensitive) == 0)
+        return &items_[*it];
+    // Not in the table (or a name changed since): the list itself decides.
     for (auto& p : items_)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return &p;
@@ -111,12 +116,16 @@ Parameter& Parameters::paramByName(const QString& name) {
 Parameter& Parameters::createParameter(const QString& name, DataType type, ParamDirection dir,
                                        int size, const QVariant& value) {
     items_.append(Parameter(name, type, dir, size, value));
+    const QString key = name.toCaseFolded();
+    if (!byName_.contains(key))
+        byName_.insert(key, int(items_.size()) - 1);
     generation_ = nextGeneration();
     return items_.last();
 }
 
 void Parameters::clear() {
     items_.clear();
+    byName_.clear();
     generation_ = nextGeneration();
 }
 

@@ -4,6 +4,7 @@
 // bound values, never into the text.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -66,7 +67,9 @@ public:
     int count() const { return int(items_.size()); }
     Parameter& at(int index) { return items_[index]; }
     const Parameter& at(int index) const { return items_[index]; }
-    Parameter* findParam(const QString& name); // ignoring case; nullptr when missing
+    // Ignoring case, the first of that name; nullptr when missing. Looked up by a table of the
+    // names, so that a statement of thousands of values binds them in linear time.
+    Parameter* findParam(const QString& name);
     const Parameter* findParam(const QString& name) const;
     Parameter& paramByName(const QString& name); // throws ado::Error when missing
     Parameter& createParameter(const QString& name, DataType type, ParamDirection direction,
@@ -83,6 +86,7 @@ public:
 private:
     QList<Parameter> items_;
     quint64 generation_ = 0;
+    QHash<QString, int> byName_; // case-folded name -> first parameter of that name
 };
 
 // Names of the ":name" parameters of a statement, in order of first appearance, outside quoted

@@ -164,9 +164,14 @@ void Query::setSql(const QString& sql) {
         if (same)
             return;
     }
+    // The parameters kept, by name: a new text of other names misses every one of them.
+    QHash<QString, int> kept;
+    for (int i = parameters_.count() - 1; i >= 0; --i)
+        kept.insert(parameters_.at(i).name.toCaseFolded(), i);
     Parameters rebuilt;
     for (const QString& name : std::as_const(textNames_)) {
-        if (const Parameter* old = parameters_.findParam(name)) {
+        const int at = kept.value(name.toCaseFolded(), -1);
+        if (const Parameter* old = at >= 0 ? &parameters_.at(at) : nullptr) {
             rebuilt.createParameter(name, old->dataType, old->direction, old->size, old->value());
         } else {
             rebuilt.createParameter(name, DataType::Unknown, ParamDirection::Input, 0);

@@ -97,6 +97,24 @@ TEST_F(DbFixture, TraceTextWritesValuesAtEveryPlace) {
                                 "'2024-01-05 10:00:00')");
 }
 
+TEST_F(DbFixture, ParamTextHasALineANameWhereItWasFirstSet) {
+    openSqlite();
+    TRequete q;
+    q.SetSql("UPDATE T SET B = :pB, C = :pBC WHERE A = :pA OR A = :pB");
+    q.SetParam("pBC", QString("1"));
+    q.SetParam("pB", QString("x"));
+    q.SetParam("pA", 2);
+    q.SetParam("PB", QString("y=z")); // the same name: its line, in the new spelling
+    EXPECT_EQ(q.GetParamText(), "pBC=1\r\nPB=y=z\r\npA=2");
+    EXPECT_EQ(q.GetTraceText(), "UPDATE T SET B = 'y=z', C = '1' WHERE A = 2 OR A = 'y=z'");
+    q.SetParam("pBC", QVariant());
+    EXPECT_EQ(q.GetParamText(), "pBC=Null\r\nPB=y=z\r\npA=2");
+    // A new text starts the lines again.
+    q.SetSql("UPDATE T SET B = :pB");
+    q.SetParam("pB", QString("w"));
+    EXPECT_EQ(q.GetParamText(), "pB=w");
+}
+
 TEST_F(DbFixture, ScriptOnlyWritesScriptsAndChangesNothing) {
     openSqlite("CREATE TABLE T (A INTEGER, B TEXT);INSERT INTO T VALUES (1, 'x')");
     const QString before = snapshot();

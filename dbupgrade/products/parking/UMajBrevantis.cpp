@@ -5,6 +5,8 @@
 #include "UFonctionsSql.h"
 #include "URequete.h"
 
+#include <algorithm>
+
 static void initParkingResources() {
     Q_INIT_RESOURCE(parking);
 }
@@ -145,11 +147,45 @@ quint8 TMajBrevantis::WriteCardNotes() {
     if (any)
         notes.emplace_back(payment, CardNote(cards));
     q.Close();
+    const QString single =
+        QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = :pParam0 WHERE ID_P = :pParam1");
     int failed = 0;
-    for (const auto& [p, note] : notes)
-        if (!Execute(QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = :pParam0 WHERE ID_P = :pParam1"),
-                     {note, p}))
-            ++failed;
+    auto oneByOne = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!Execute(single, {notes[i].second, notes[i].first}))
+                ++failed;
+    };
+    // On SQLite and PostgreSQL the notes go by groups, each one statement joining the payments
+    // to their notes; a group that fails goes again one payment at a time, so that the failed
+    // payments are the ones counted. Elsewhere one statement a payment.
+    const bool grouped = Kind() == tbSQLite || Kind() == tbPostGre;
+    if (!grouped)
+        oneByOne(0, notes.size());
+    // PostgreSQL reads the whole table for each statement: fewer, larger groups there.
+    const size_t perStatement = Kind() == tbPostGre ? 2500 : 500;
+    for (size_t from = 0; grouped && from < notes.size(); from += perStatement) {
+        const size_t to = std::min(notes.size(), from + perStatement);
+        QStringList rows;
+        QVariantList values;
+        // Keys bound too: every full group has the same text, prepared once.
+        for (size_t i = from; i < to; ++i) {
+            const QString key = QStringLiteral(":pParam") + QString::number(values.size());
+            const QString note = QStringLiteral(":pParam") + QString::number(values.size() + 1);
+            rows << (i == from && Kind() == tbPostGre
+                         ? QStringLiteral("(CAST(") + key + QStringLiteral(" AS NUMERIC(10)), CAST(") +
+                               note + QStringLiteral(" AS VARCHAR(250)))")
+                         : u'(' + key + QStringLiteral(", ") + note + u')');
+            values << notes[i].first << notes[i].second;
+        }
+        const QString joined =
+            Kind() == tbPostGre
+                ? QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = v.note FROM (VALUES ") +
+                      rows.join(u',') + QStringLiteral(") AS v(id, note) WHERE ID_P = v.id")
+                : QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = v.column2 FROM (VALUES ") +
+                      rows.join(u',') + QStringLiteral(") AS v WHERE ID_P = v.column1");
+        if (!Execute(joined, values))
+            oneByOne(from, to);
+    }
     if (failed > 0) {
         AddRowDetail(row, QString::number(failed) + QStringLiteral(" paiement(s) non modifié(s)."));
         AddErrorDetails(row);

@@ -6,8 +6,6 @@
 #include "URequete.h"
 #include "UTable.h"
 
-#include <QSet>
-
 static void initSafetyResources() {
     Q_INIT_RESOURCE(safety);
 }
@@ -258,35 +256,30 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     row = AddStatusRow(
         QStringLiteral(" Report des valeurs des axes d'une action dans la table XG_ACT_AXE"));
     TRequete actions;
-    actions.SetSql(QStringLiteral("SELECT CD_AC, AXE_AC FROM XG_ACTION"));
+    actions.SetSql(QStringLiteral("SELECT CD_AC, AXE_AC FROM XG_ACTION WHERE 1 = 0"));
     if (!actions.ExecuteShowErrors(false)) {
         // A site without readable actions keeps its axes: warn, the rest of the step stands.
         AddErrorDetails(row);
         if (result != 2)
             result = 1;
     } else {
-        // The pairs a first run left, read once: a rerun adds only the missing ones.
-        QSet<QPair<int, int>> present;
-        {
-            TRequete q;
-            q.SetSql(QStringLiteral("SELECT CD_AC, ID_AXE FROM XG_ACT_AXE"));
-            q.ShowErrors = false;
-            if (q.ExecuteShowErrors(false))
-                for (q.First(); !q.Eof(); q.Next())
-                    present.insert({q.FieldValueAt(0).toInt(), q.FieldValueAt(1).toInt()});
-        }
-        for (actions.First(); !actions.Eof(); actions.Next()) {
-            const int action = actions.FieldValueAt(0).toInt();
-            for (int p : AxesOf(actions.FieldValueAt(1).toString())) {
-                const int axis = axisKeys[size_t(p - 1)];
-                if (axis <= 0 || present.contains({action, axis}))
-                    continue;
-                present.insert({action, axis});
-                if (!Execute(QStringLiteral("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) VALUES "
-                                            "(:pParam0, :pParam1)"),
-                             {QString::number(action), QString::number(axis)}))
-                    result = 2;
-            }
+        // One statement per axis, for every action whose flag at that position is 1; the pairs
+        // a first run left are kept, so that a rerun adds only the missing ones.
+        for (int p = 1; p <= int(axisKeys.size()) && p <= 5; ++p) {
+            const int axis = axisKeys[size_t(p - 1)];
+            if (axis <= 0)
+                continue;
+            QString digit = cFonctionsSql::SqlSubstringFor(Kind(), QStringLiteral("a.AXE_AC"), p, 1);
+            if (digit.isEmpty()) // the kinds the helper leaves out spell it as the standard does
+                digit = QStringLiteral("SUBSTR(a.AXE_AC, ") + QString::number(p) +
+                        QStringLiteral(", 1)");
+            const QString key = QString::number(axis);
+            if (!ExecuteSql(QStringLiteral("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) SELECT a.CD_AC, ") +
+                            key + QStringLiteral(" FROM XG_ACTION a WHERE ") + digit +
+                            QStringLiteral(" = '1' AND NOT EXISTS (SELECT 1 FROM XG_ACT_AXE x "
+                                           "WHERE x.CD_AC = a.CD_AC AND x.ID_AXE = ") +
+                            key + u')'))
+                result = 2;
         }
     }
     actions.Close();

@@ -20,6 +20,55 @@ TEST_F(MajFixture, ScriptOnlyWritesValuesEverywhereAndChangesNothing) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(MajFixture, NamedValuesGoToTheirPlacesInTheBaseAndTheScript) {
+    openSqlite("CREATE TABLE T (K INTEGER, A VARCHAR(20), B VARCHAR(20))");
+    maj->CreateScriptFile("P_2.sql");
+    QVariantList values;
+    for (int i = 0; i < 11; ++i)
+        values << "v" + QString::number(i);
+    struct Case {
+        QString sql;
+        QString a, b;   // of the row written
+        QString script; // the statement as the step's script has it
+    };
+    const Case cases[] = {
+        // :pParam1 is no part of :pParam10, nor the other way round.
+        {"INSERT INTO T VALUES (1, :pParam1, :pParam10)", "v1", "v10",
+         "INSERT INTO T VALUES (1, 'v1', 'v10')"},
+        {"INSERT INTO T VALUES (1, :pParam10, :pParam1)", "v10", "v1",
+         "INSERT INTO T VALUES (1, 'v10', 'v1')"},
+        // A name in a literal or a comment is text.
+        {"INSERT INTO T VALUES (1, ':pParam1', :pParam2) -- :pParam3", ":pParam1", "v2",
+         "INSERT INTO T VALUES (1, ':pParam1', 'v2') -- :pParam3"},
+        // A name twice.
+        {"INSERT INTO T VALUES (1, :pParam0, :pParam0)", "v0", "v0",
+         "INSERT INTO T VALUES (1, 'v0', 'v0')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        exec("DELETE FROM T");
+        const qsizetype lines = stepScript().size();
+        ASSERT_TRUE(maj->Execute(c.sql, values));
+        EXPECT_EQ(scalar("SELECT A FROM T WHERE K = 1").toString(), c.a);
+        EXPECT_EQ(scalar("SELECT B FROM T WHERE K = 1").toString(), c.b);
+        ASSERT_EQ(stepScript().size(), lines + 1);
+        EXPECT_EQ(stepScript().last(), c.script);
+    }
+    // Thousands of values in one statement, each at its place in the base and in the script.
+    constexpr int n = 4000;
+    QStringList rows, written;
+    values.clear();
+    for (int k = 0; k < n; ++k) {
+        rows << QString("(%1, :pParam%1, 'x')").arg(k);
+        written << QString("(%1, 'n%1', 'x')").arg(k);
+        values << "n" + QString::number(k);
+    }
+    exec("DELETE FROM T");
+    ASSERT_TRUE(maj->Execute("INSERT INTO T VALUES " + rows.join(", "), values));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T WHERE A = 'n' || K").toInt(), n);
+    EXPECT_EQ(stepScript().last(), "INSERT INTO T VALUES " + written.join(", "));
+}
+
 TEST_F(MajFixture, StatementsStreamsAndScriptParts) {
     openSqlite("CREATE TABLE T (A VARCHAR(10), M TEXT)");
     maj->CreateScriptFile("P_2.sql");

@@ -1,6 +1,7 @@
 // Steps 6 and 7 of the parking-cards updater on a synthetic site of 50,000 payments and 60,000
 // cards sold with them, on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name a server,
-// on PostgreSQL: seconds, payments noted per second and peak memory.
+// on PostgreSQL: seconds, payments noted per second and peak memory, and step 6's
+// PostgreSQL/SQLite ratio.
 #include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UBaseSchema.h"
@@ -40,6 +41,9 @@ void fill(ado::Connection& c) {
     c.commitTrans();
 }
 
+// The SQLite run comes first: its step 6 is the anchor of the PostgreSQL run's ratio.
+double sqliteStep6 = 0;
+
 void runSteps(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
         bench::TBenchRun run;
@@ -77,6 +81,13 @@ void runSteps(benchmark::State& state, bool postgres) {
                              "%d, %.2f s; peak %ld MB\n",
                      postgres ? "PostgreSQL" : "SQLite", int(r6), s6, s6 > 0 ? payments / s6 : 0.0,
                      int(r7), s7, bench::PeakMegabytes());
+        if (!postgres) {
+            sqliteStep6 = s6;
+        } else if (sqliteStep6 > 0) {
+            state.counters["ratio_to_sqlite"] = s6 / sqliteStep6;
+            std::fprintf(stderr, "step 6: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", s6,
+                         sqliteStep6, s6 / sqliteStep6);
+        }
     }
 }
 

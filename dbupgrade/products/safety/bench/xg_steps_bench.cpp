@@ -1,7 +1,8 @@
 // The safety-and-prevention updater from 02 to 06 on a synthetic site of 20,000 incidents and
 // 20,000 actions with long texts, on SQLite and, when KALMORA_PG_HOST and KALMORA_PG_PORT name
-// a server, on PostgreSQL: seconds and peak memory of each step. Before the chain, the same
-// thirteen text columns are copied once each by a plain UPDATE into a new large-text column
+// a server, on PostgreSQL: seconds and peak memory of each step, and each step's
+// PostgreSQL/SQLite ratio. Before the chain, the same thirteen text columns are copied once
+// each by a plain UPDATE into a new large-text column
 // (rolled back): the floor the text-to-LOB conversions of step 6 are measured against.
 #include "ProductBenchSite.h"
 #include "UApplications.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <map>
 
 using namespace dbupgrade;
 
@@ -64,6 +66,9 @@ double copyFloor(ado::Connection& c) {
     return s;
 }
 
+// The SQLite run comes first: its steps are the anchors of the PostgreSQL run's ratios.
+std::map<int, double> sqliteSeconds;
+
 void runSteps(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
         bench::TBenchRun run;
@@ -104,6 +109,13 @@ void runSteps(benchmark::State& state, bool postgres) {
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), last,
                          bench::PeakMegabytes());
+            if (!postgres) {
+                sqliteSeconds[v] = last;
+            } else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0) {
+                state.counters["ratio" + std::to_string(v)] = last / sqliteSeconds[v];
+                std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
+                             last, sqliteSeconds[v], last / sqliteSeconds[v]);
+            }
             run.Cnx.RefreshTables();
         }
         state.counters["total_s"] = total;
