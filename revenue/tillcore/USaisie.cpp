@@ -97,21 +97,22 @@ TFSaisie::TFSaisie(QWidget* parent) : QDialog(parent) {
     const QString receivedText = QStringLiteral("Montant perçu :");
     const QString dueText = QStringLiteral("Montant dû :");
     constexpr int gap = 6, amount = 72;
-    const int x1 = std::max(130, 8 + gap + widest({
-        QStringLiteral("Type de vente :"), QStringLiteral("Montant total :"),
-        QStringLiteral("Descriptif :"), QStringLiteral("Agent :"),
-        QStringLiteral("Date du paiement :"), QStringLiteral("Mode du paiement :"),
+    const QStringList firstColumn = {
+        QStringLiteral("Type de vente :"),       QStringLiteral("Montant total :"),
+        QStringLiteral("Descriptif :"),          QStringLiteral("Agent :"),
+        QStringLiteral("Date du paiement :"),    QStringLiteral("Mode du paiement :"),
         QStringLiteral("Montant du paiement :"), QStringLiteral("N° de chèque :"),
-        QStringLiteral("Nom de la banque :"), QStringLiteral("Nom du tireur :"),
-        QStringLiteral("Observations :"), totalText}));
-    const int x2 = std::max(200, 8 + gap + widest({QStringLiteral("Montant perçu pour ce chèque :"),
-                                                   QStringLiteral("Date de transmission :"),
-                                                   QStringLiteral("Numéro de quittance :")}));
+        QStringLiteral("Nom de la banque :"),    QStringLiteral("Nom du tireur :"),
+        QStringLiteral("Observations :"),        totalText};
+    const QStringList chequeTexts = {QStringLiteral("Montant perçu pour ce chèque :"),
+                                     QStringLiteral("Date de transmission :"),
+                                     QStringLiteral("Numéro de quittance :")};
+    const int x1 = std::max(130, 8 + gap + widest(firstColumn));
+    const int x2 = std::max(200, 8 + gap + widest(chequeTexts));
     // The totals' row: three amounts, the last two after their own labels.
     const int received = fm.horizontalAdvance(receivedText), due = fm.horizontalAdvance(dueText);
-    const int right = std::max({506, x1 + 376, x1 + amount + gap + received + gap + amount + gap +
-                                                   due + gap + amount,
-                                x2 + 120 + 16 + 170});
+    const int totalsRow = x1 + amount + gap + received + gap + amount + gap + due + gap + amount;
+    const int right = std::max({506, x1 + 376, totalsRow, x2 + 120 + 16 + 170});
     setFixedSize(right + 8, 567);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
