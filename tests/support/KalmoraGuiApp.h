@@ -11,8 +11,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -194,19 +194,19 @@ inline ::testing::AssertionResult LabelsReadable(QWidget* root) {
                           .arg(need.height())
                           .arg(room.width())
                           .arg(room.height());
-        const QRect drawn = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
-                                                QSize(std::min(wide, room.width()), fm.height()),
-                                                room)
-                                .translated(l->pos());
+        const QRect drawn =
+            QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                QSize(std::min(wide, room.width()), fm.height()), room)
+                .translated(l->pos());
         for (QObject* o : l->parentWidget()->children()) {
             auto* s = qobject_cast<QWidget*>(o);
             if (!s || s == l || !s->isVisibleTo(root) || s->isWindow())
                 continue;
             if ((isField(s) && s->geometry().intersects(l->geometry())) ||
                 (qobject_cast<QAbstractButton*>(s) && s->geometry().intersects(drawn)))
-                faults << QStringLiteral("%1 lies under %2").arg(name, s->objectName().isEmpty()
-                                                                          ? s->metaObject()->className()
-                                                                          : s->objectName());
+                faults << QStringLiteral("%1 lies under %2")
+                              .arg(name, s->objectName().isEmpty() ? s->metaObject()->className()
+                                                                   : s->objectName());
         }
     }
     if (checked == 0)

@@ -339,19 +339,23 @@ TEST_P(TillcoreLabels, EveryLabelReadsWhole) {
     std::unique_ptr<TFenBanque> banks;
     const std::pair<const char*, std::function<QWidget*()>> forms[] = {
         {"entry", [&]() -> QWidget* { return &form(); }},
-        {"entry while editing", [&]() -> QWidget* {
+        {"entry while editing",
+         [&]() -> QWidget* {
              form().Bt_NewClick();
              return &form();
          }},
-        {"agent list", [&]() -> QWidget* {
+        {"agent list",
+         [&]() -> QWidget* {
              form().Bt_SelAgentClick();
              return form().Popup;
          }},
-        {"bank list", [&]() -> QWidget* {
+        {"bank list",
+         [&]() -> QWidget* {
              form().Bt_SelBanqueClick();
              return form().Popup;
          }},
-        {"banks", [&]() -> QWidget* {
+        {"banks",
+         [&]() -> QWidget* {
              banks = std::make_unique<TFenBanque>();
              banks->show();
              return banks.get();
