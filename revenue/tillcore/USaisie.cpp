@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tillcore {
 
@@ -80,18 +83,49 @@ TFSaisie::TFSaisie(QWidget* parent) : QDialog(parent) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSize(8);
     setFont(f);
-    setFixedSize(514, 567);
+    // The fields start after the widest label of their column at the form's font, and the
+    // form grows by what they moved: a column of fixed width cuts the end of its longer labels
+    // wherever the font runs wider than the one the form was drawn with.
+    const QFontMetrics fm(font());
+    auto widest = [&fm](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, fm.horizontalAdvance(t));
+        return w;
+    };
+    const QString totalText = QStringLiteral("Montant à percevoir :");
+    const QString receivedText = QStringLiteral("Montant perçu :");
+    const QString dueText = QStringLiteral("Montant dû :");
+    constexpr int gap = 6, amount = 72;
+    const QStringList firstColumn = {
+        QStringLiteral("Type de vente :"),       QStringLiteral("Montant total :"),
+        QStringLiteral("Descriptif :"),          QStringLiteral("Agent :"),
+        QStringLiteral("Date du paiement :"),    QStringLiteral("Mode du paiement :"),
+        QStringLiteral("Montant du paiement :"), QStringLiteral("N° de chèque :"),
+        QStringLiteral("Nom de la banque :"),    QStringLiteral("Nom du tireur :"),
+        QStringLiteral("Observations :"),        totalText};
+    const QStringList chequeTexts = {QStringLiteral("Montant perçu pour ce chèque :"),
+                                     QStringLiteral("Date de transmission :"),
+                                     QStringLiteral("Numéro de quittance :")};
+    const int x1 = std::max(130, 8 + gap + widest(firstColumn));
+    const int x2 = std::max(200, 8 + gap + widest(chequeTexts));
+    // The totals' row: three amounts, the last two after their own labels.
+    const int received = fm.horizontalAdvance(receivedText), due = fm.horizontalAdvance(dueText);
+    const int totalsRow = x1 + amount + gap + received + gap + amount + gap + due + gap + amount;
+    const int right = std::max({506, x1 + 376, totalsRow, x2 + 120 + 16 + 170});
+    setFixedSize(right + 8, 567);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 514, 567);
+    Panel1->setGeometry(0, 0, right + 8, 567);
     Panel1->setAutoFillBackground(true);
     Panel1->installEventFilter(this);
 
-    auto label = [this](const QString& text, int x, int y, int w = 120) {
+    auto label = [this](const QString& text, int x, int y, int w) {
         auto* l = new QLabel(text, Panel1);
         l->setGeometry(x, y, w, 20);
         return l;
     };
+    const int column = x1 - 8 - gap, chequeColumn = x2 - 8 - gap;
     auto picture = [this](const char* name, int x, int y) {
         auto* b = named(new QToolButton(Panel1), name);
         b->setText(QStringLiteral("…"));
@@ -100,104 +134,106 @@ TFSaisie::TFSaisie(QWidget* parent) : QDialog(parent) {
         return b;
     };
 
-    label(QStringLiteral("Type de vente :"), 8, 8);
+    label(QStringLiteral("Type de vente :"), 8, 8, column);
     ch_TypeVente = readOnly(Panel1, "ch_TypeVente");
-    ch_TypeVente->setGeometry(130, 8, 376, 20);
-    label(QStringLiteral("Montant total :"), 8, 32);
+    ch_TypeVente->setGeometry(x1, 8, right - x1, 20);
+    label(QStringLiteral("Montant total :"), 8, 32, column);
     ch_MontantTotal = readOnly(Panel1, "ch_MontantTotal");
-    ch_MontantTotal->setGeometry(130, 32, 100, 20);
+    ch_MontantTotal->setGeometry(x1, 32, 100, 20);
     ch_MontantTotal->setAlignment(Qt::AlignRight);
-    label(QStringLiteral("Descriptif :"), 8, 56);
+    label(QStringLiteral("Descriptif :"), 8, 56, column);
     ch_Descriptif = readOnly(Panel1, "ch_Descriptif");
-    ch_Descriptif->setGeometry(130, 56, 376, 20);
+    ch_Descriptif->setGeometry(x1, 56, right - x1, 20);
 
     Bt_New = named(new QPushButton(QStringLiteral("Ajouter un paiement"), Panel1), "Bt_New");
     Bt_New->setGeometry(8, 84, 160, 22);
     Bt_Mod = named(new QPushButton(QStringLiteral("Modifier ce paiement"), Panel1), "Bt_Mod");
     Bt_Mod->setGeometry(176, 84, 160, 22);
     Bt_Del = named(new QPushButton(QStringLiteral("Supprimer ce paiement"), Panel1), "Bt_Del");
-    Bt_Del->setGeometry(344, 84, 162, 22);
+    Bt_Del->setGeometry(right - 162, 84, 162, 22);
 
-    label(QStringLiteral("Agent :"), 8, 114);
+    label(QStringLiteral("Agent :"), 8, 114, column);
     ch_AgentMat = named(new commun::TQVNumericEdit(Panel1), "ch_AgentMat");
-    ch_AgentMat->setGeometry(130, 114, 60, 20);
-    Bt_SelAgent = picture("Bt_SelAgent", 192, 114);
+    ch_AgentMat->setGeometry(x1, 114, 60, 20);
+    Bt_SelAgent = picture("Bt_SelAgent", x1 + 62, 114);
     ch_AgentNom = named(new QLineEdit(Panel1), "ch_AgentNom");
     ch_AgentNom->setFrame(false);
-    ch_AgentNom->setGeometry(218, 114, 150, 20);
+    ch_AgentNom->setGeometry(x1 + 88, 114, 150, 20);
     ch_AgentService = named(new QLineEdit(Panel1), "ch_AgentService");
     ch_AgentService->setFrame(false);
-    ch_AgentService->setGeometry(372, 114, 110, 20);
-    Bt_SelService = picture("Bt_SelService", 484, 114);
+    ch_AgentService->setGeometry(x1 + 242, 114, right - 24 - (x1 + 242), 20);
+    Bt_SelService = picture("Bt_SelService", right - 22, 114);
 
-    label(QStringLiteral("Date du paiement :"), 8, 140);
+    label(QStringLiteral("Date du paiement :"), 8, 140, column);
     ch_DatePaiement = named(new commun::TQVDateEdit(Panel1), "ch_DatePaiement");
     ch_DatePaiement->BlankIfEmpty = true;
-    ch_DatePaiement->setGeometry(130, 140, 90, 20);
-    label(QStringLiteral("Mode du paiement :"), 8, 164);
+    ch_DatePaiement->setGeometry(x1, 140, 90, 20);
+    label(QStringLiteral("Mode du paiement :"), 8, 164, column);
     cb_ModeRglt = named(new QComboBox(Panel1), "cb_ModeRglt");
-    cb_ModeRglt->setGeometry(130, 164, 200, 20);
-    label(QStringLiteral("Montant du paiement :"), 8, 188);
+    cb_ModeRglt->setGeometry(x1, 164, 200, 20);
+    label(QStringLiteral("Montant du paiement :"), 8, 188, column);
     ch_MontantPaiement = named(new commun::TQVNumericEdit(Panel1), "ch_MontantPaiement");
     ch_MontantPaiement->SetAllowDecimal(true, 2);
-    ch_MontantPaiement->setGeometry(130, 188, 100, 20);
-    label(QStringLiteral("N° de chèque :"), 8, 212);
+    ch_MontantPaiement->setGeometry(x1, 188, 100, 20);
+    label(QStringLiteral("N° de chèque :"), 8, 212, column);
     ch_ChqNum = named(new QLineEdit(Panel1), "ch_ChqNum");
-    ch_ChqNum->setGeometry(130, 212, 110, 20);
+    ch_ChqNum->setGeometry(x1, 212, 110, 20);
     ch_ChqBanque = named(new QLineEdit(Panel1), "ch_ChqBanque");
-    ch_ChqBanque->setGeometry(244, 212, 110, 20);
+    ch_ChqBanque->setGeometry(x1 + 114, 212, 110, 20);
     ch_ChqCompte = named(new QLineEdit(Panel1), "ch_ChqCompte");
-    ch_ChqCompte->setGeometry(358, 212, 148, 20);
-    label(QStringLiteral("Nom de la banque :"), 8, 236);
+    ch_ChqCompte->setGeometry(x1 + 228, 212, right - (x1 + 228), 20);
+    label(QStringLiteral("Nom de la banque :"), 8, 236, column);
     ch_ChqLibBanque = named(new QLineEdit(Panel1), "ch_ChqLibBanque");
-    ch_ChqLibBanque->setGeometry(130, 236, 350, 20);
-    Bt_SelBanque = picture("Bt_SelBanque", 484, 236);
-    label(QStringLiteral("Nom du tireur :"), 8, 260);
+    ch_ChqLibBanque->setGeometry(x1, 236, right - 26 - x1, 20);
+    Bt_SelBanque = picture("Bt_SelBanque", right - 22, 236);
+    label(QStringLiteral("Nom du tireur :"), 8, 260, column);
     ch_ChqTireur = named(new QLineEdit(Panel1), "ch_ChqTireur");
-    ch_ChqTireur->setGeometry(130, 260, 376, 20);
-    label(QStringLiteral("Montant perçu pour ce chèque :"), 8, 284, 190);
+    ch_ChqTireur->setGeometry(x1, 260, right - x1, 20);
+    label(QStringLiteral("Montant perçu pour ce chèque :"), 8, 284, chequeColumn);
     ch_ChqMontantTOT = named(new commun::TQVNumericEdit(Panel1), "ch_ChqMontantTOT");
     ch_ChqMontantTOT->SetAllowDecimal(true, 2);
     ch_ChqMontantTOT->setEnabled(false);
-    ch_ChqMontantTOT->setGeometry(200, 284, 100, 20);
-    label(QStringLiteral("Date de transmission :"), 8, 308, 190);
+    ch_ChqMontantTOT->setGeometry(x2, 284, 100, 20);
+    label(QStringLiteral("Date de transmission :"), 8, 308, chequeColumn);
     ch_DateTransmission = named(new commun::TQVDateEdit(Panel1), "ch_DateTransmission");
     ch_DateTransmission->setEnabled(false);
-    ch_DateTransmission->setGeometry(200, 308, 90, 20);
-    label(QStringLiteral("Numéro de quittance :"), 8, 332, 190);
+    ch_DateTransmission->setGeometry(x2, 308, 90, 20);
+    label(QStringLiteral("Numéro de quittance :"), 8, 332, chequeColumn);
     ch_NumQuittance = named(new QLineEdit(Panel1), "ch_NumQuittance");
-    ch_NumQuittance->setGeometry(200, 332, 120, 20);
+    ch_NumQuittance->setGeometry(x2, 332, 120, 20);
     Bt_PrintQuit =
         named(new QPushButton(QStringLiteral("Imprimer la quittance"), Panel1), "Bt_PrintQuit");
-    Bt_PrintQuit->setGeometry(336, 332, 170, 22);
+    Bt_PrintQuit->setGeometry(right - 170, 332, 170, 22);
     ch_DateQuittance = named(new commun::TQVDateEdit(Panel1), "ch_DateQuittance");
     ch_DateQuittance->hide();
-    label(QStringLiteral("Observations :"), 8, 358);
+    label(QStringLiteral("Observations :"), 8, 358, column);
     ch_Obs = named(new QPlainTextEdit(Panel1), "ch_Obs");
-    ch_Obs->setGeometry(130, 358, 376, 42);
+    ch_Obs->setGeometry(x1, 358, right - x1, 42);
 
-    label(QStringLiteral("Montant à percevoir :"), 8, 406);
+    // The row's amounts keep to the right edge, each label just before its amount.
+    label(totalText, 8, 406, column);
     ch_MontantTotal2 = readOnly(Panel1, "ch_MontantTotal2");
-    ch_MontantTotal2->setGeometry(130, 406, 72, 20);
-    label(QStringLiteral("Montant perçu :"), 206, 406, 90);
+    ch_MontantTotal2->setGeometry(x1, 406, amount, 20);
+    const int dueAt = right - amount, receivedAt = dueAt - gap - due - gap - amount;
+    label(receivedText, receivedAt - gap - received, 406, received);
     ch_MontantPercu = readOnly(Panel1, "ch_MontantPercu");
-    ch_MontantPercu->setGeometry(292, 406, 72, 20);
-    label(QStringLiteral("Montant dû :"), 368, 406, 70);
+    ch_MontantPercu->setGeometry(receivedAt, 406, amount, 20);
+    label(dueText, dueAt - gap - due, 406, due);
     ch_MontantDu = readOnly(Panel1, "ch_MontantDu");
-    ch_MontantDu->setGeometry(434, 406, 72, 20);
+    ch_MontantDu->setGeometry(dueAt, 406, amount, 20);
     for (QLineEdit* e : {ch_MontantTotal2, ch_MontantPercu, ch_MontantDu})
         e->setAlignment(Qt::AlignRight);
 
     StringGrid = named(new QTableWidget(Panel1), "StringGrid");
-    StringGrid->setGeometry(8, 432, 498, 100);
+    StringGrid->setGeometry(8, 432, right - 8, 100);
     TStyle::Prepare(StringGrid, {2, 2, 1, 1});
 
     Bt_Close = named(new QPushButton(QStringLiteral("Fermer"), Panel1), "Bt_Close");
     Bt_Close->setGeometry(8, 540, 90, 22);
     Bt_Cancel = named(new QPushButton(QStringLiteral("Annuler"), Panel1), "Bt_Cancel");
-    Bt_Cancel->setGeometry(318, 540, 90, 22);
+    Bt_Cancel->setGeometry(right - 188, 540, 90, 22);
     Bt_Save = named(new QPushButton(QStringLiteral("Enregistrer"), Panel1), "Bt_Save");
-    Bt_Save->setGeometry(416, 540, 90, 22);
+    Bt_Save->setGeometry(right - 90, 540, 90, 22);
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              ch_AgentMat, Bt_SelAgent, ch_AgentNom, ch_AgentService, Bt_SelService, ch_DatePaiement,

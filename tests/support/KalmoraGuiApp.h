@@ -4,15 +4,24 @@
 // widget; the name becomes the application's name (settings and temporary files follow it).
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -145,6 +154,67 @@ inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
                << " of " << widget->width() << "x" << widget->height() << " at " << global.x()
                << "," << global.y();
     return ::testing::AssertionSuccess();
+}
+
+// Every shown plain-text label of `root`'s window holds its whole text at its own font (a form
+// of fixed geometries cuts the end of a label wider than its box) and lies beside the fields of
+// its parent, never under one; nor does its text run under a button.
+inline ::testing::AssertionResult LabelsReadable(QWidget* root) {
+    QApplication::processEvents();
+    QStringList faults;
+    int checked = 0;
+    auto isField = [](const QWidget* w) {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+               qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w);
+    };
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        const QString text = l->text();
+        if (!l->isVisibleTo(root) || l->window() != root->window() || text.isEmpty() ||
+            l->textFormat() == Qt::RichText ||
+            (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            continue;
+        l->ensurePolished();
+        ++checked;
+        const QFontMetrics fm = l->fontMetrics();
+        const int m = l->margin();
+        QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+        if (l->indent() > 0)
+            room.adjust(l->indent(), 0, 0, 0);
+        const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        const QSize need = fm.boundingRect(room, flags, text).size();
+        int wide = 0;
+        for (const QString& line : text.split(u'\n'))
+            wide = std::max(wide, fm.horizontalAdvance(line));
+        const QString name = QStringLiteral("\"%1\"").arg(text);
+        if ((!l->wordWrap() && wide > room.width()) || need.height() > room.height())
+            faults << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                          .arg(name)
+                          .arg(l->wordWrap() ? need.width() : wide)
+                          .arg(need.height())
+                          .arg(room.width())
+                          .arg(room.height());
+        const QRect drawn =
+            QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                QSize(std::min(wide, room.width()), fm.height()), room)
+                .translated(l->pos());
+        for (QObject* o : l->parentWidget()->children()) {
+            auto* s = qobject_cast<QWidget*>(o);
+            if (!s || s == l || !s->isVisibleTo(root) || s->isWindow())
+                continue;
+            if ((isField(s) && s->geometry().intersects(l->geometry())) ||
+                (qobject_cast<QAbstractButton*>(s) && s->geometry().intersects(drawn)))
+                faults << QStringLiteral("%1 lies under %2")
+                              .arg(name, s->objectName().isEmpty() ? s->metaObject()->className()
+                                                                   : s->objectName());
+        }
+    }
+    if (checked == 0)
+        faults << QStringLiteral("no shown label");
+    if (faults.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << root->metaObject()->className() << ": "
+                                         << faults.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace kalmora::test

@@ -421,3 +421,36 @@ TEST_P(RegieWindows, LibraryPaymentsRemittedInSlips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieWindows, KALMORA_ENGINES);
+
+class RegieLabels : public RegieWindows {};
+
+// The main window and each of its tasks show their labels whole, beside their fields; on the
+// display pass at scale 1 and then 2, where the font's rounding differs.
+TEST_P(RegieLabels, EveryLabelReadsWhole) {
+    pay(1, 2, "20.10", "20100301");
+    TFMain main;
+    main.LoadRegies();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const std::pair<const char*, std::function<QWidget*()>> forms[] = {
+        {"main", [&]() -> QWidget* { return &main; }},
+        {"cash slip", [&]() -> QWidget* { return main.OpenNewSlip(*reference.Modes.Items(0)); }},
+        {"cheque slip", [&]() -> QWidget* { return main.OpenNewSlip(*reference.Modes.Items(1)); }},
+        {"slips", [&]() -> QWidget* { return main.OpenSearch(); }},
+        {"journal", [&]() -> QWidget* { return main.OpenJournal(); }},
+        {"balance", [&]() -> QWidget* { return main.OpenBalance(); }},
+        {"options", [&]() -> QWidget* { return main.OpenOptions(); }},
+    };
+    for (const auto& [name, open] : forms) {
+        QWidget* w = open();
+        ASSERT_TRUE(w) << name;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            main.Mdi->setActiveSubWindow(sub);
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegieLabels, ::testing::Values(Engine::SQLite), EngineName);

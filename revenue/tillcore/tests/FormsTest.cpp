@@ -331,6 +331,48 @@ TEST_P(TillcoreForms, FitsAScaledScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, TillcoreForms, KALMORA_ENGINES);
 
+class TillcoreLabels : public TillcoreForms {};
+
+// Each form shows its labels whole at its own font, beside their fields: off screen, and on the
+// display pass at scale 1 and then 2, where the font's rounding differs.
+TEST_P(TillcoreLabels, EveryLabelReadsWhole) {
+    std::unique_ptr<TFenBanque> banks;
+    const std::pair<const char*, std::function<QWidget*()>> forms[] = {
+        {"entry", [&]() -> QWidget* { return &form(); }},
+        {"entry while editing",
+         [&]() -> QWidget* {
+             form().Bt_NewClick();
+             return &form();
+         }},
+        {"agent list",
+         [&]() -> QWidget* {
+             form().Bt_SelAgentClick();
+             return form().Popup;
+         }},
+        {"bank list",
+         [&]() -> QWidget* {
+             form().Bt_SelBanqueClick();
+             return form().Popup;
+         }},
+        {"banks",
+         [&]() -> QWidget* {
+             banks = std::make_unique<TFenBanque>();
+             banks->show();
+             return banks.get();
+         }},
+    };
+    for (const auto& [name, open] : forms) {
+        QWidget* w = open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TillcoreLabels, ::testing::Values(Engine::SQLite), EngineName);
+
 class TillcoreReceipt : public TillcoreForms {};
 
 TEST_P(TillcoreReceipt, DataStringMergedToPdfAndTheDesignerGate) {
