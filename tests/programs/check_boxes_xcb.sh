@@ -43,11 +43,15 @@ box() {
         fail=1
         return
     fi
-    # The box takes the key; the window it belonged to may be gone by then.
-    xdotool windowactivate --sync "$window" key --clearmodifiers Return >/dev/null 2>&1 ||
-        xdotool key --window "$window" Return >/dev/null 2>&1
-    local ended=
-    for _ in $(seq 50); do
+    # The key goes to the box (to its window itself when no window manager can activate it); a
+    # key sent before the program has set up its box is lost, so it goes again every half
+    # second until the program ends. The window it belonged to may be gone by then.
+    local ended= i
+    for i in $(seq 0 49); do
+        if ((i % 5 == 0)); then
+            xdotool windowactivate --sync "$window" key --clearmodifiers Return >/dev/null 2>&1 ||
+                xdotool key --window "$window" Return >/dev/null 2>&1
+        fi
         kill -0 "$pid" 2>/dev/null || { ended=1; break; }
         sleep 0.1
     done
