@@ -72,7 +72,7 @@ function(kalmora_test name)
         return()
     endif()
     # DISPLAY_TESTS: a regular expression of the tests that also carry the `display` label (the
-    # boxes, dialogs and layouts of a long suite), so that the display pass stays short.
+    # boxes, dialogs and layouts of a long suite).
     cmake_parse_arguments(K "" "DISPLAY_TESTS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     add_executable(${name} ${K_SOURCES} $<TARGET_OBJECTS:kalmora_testenv>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -95,6 +95,11 @@ function(kalmora_test name)
     set(lock_property "")
     if(K_LOCKS)
         set(lock_property " RESOURCE_LOCK \"${K_LOCKS}\"")
+    endif()
+    # Widget tests hold one X server each on the display pass (scripts/test gives ctest one
+    # `display` slot a server); without a resource file ctest ignores this.
+    if("gui" IN_LIST K_LABELS)
+        string(APPEND lock_property " RESOURCE_GROUPS \"display:1\"")
     endif()
     set(display_part "")
     if(K_DISPLAY_TESTS)

@@ -45,7 +45,7 @@ if(TARGET reportgen)
                 ${REPORTGEN_CONVERT_DIR}/tests/reportgen_convert_Refresh.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/reportgen_model_EtaFixtures.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/reportgen_model_EtaFixtures.h
-        LIBS reportrefresh_core kalmora_dialogs kalmora_rtl ZLIB::ZLIB Qt6::Test)
+        LIBS reportrefresh_core kalmora_dialogs kalmora_rtl kalmora_guiapp ZLIB::ZLIB Qt6::Test)
     if(TARGET reportrefresh_tests)
         target_include_directories(reportrefresh_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
         add_dependencies(reportrefresh_tests reportmigrate reportgen)

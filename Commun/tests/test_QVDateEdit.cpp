@@ -28,7 +28,8 @@ protected:
         box->addWidget(edit);
         box->addWidget(other);
         window.show();
-        QApplication::setActiveWindow(&window);
+        // Asked of the platform: on a real display only the X server's focus makes it active.
+        window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     // Into the field holding that date text, from the other field.

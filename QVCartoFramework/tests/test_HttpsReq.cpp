@@ -30,7 +30,6 @@ protected:
         previous_ = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         resetSharedHTTPSReq();
-        dialogs::clearHeadlessHistory();
     }
     void TearDown() override {
         resetSharedHTTPSReq();
@@ -44,6 +43,9 @@ protected:
     }
     QTemporaryDir dir_;
     QString previous_;
+    // The test answers the error boxes (on a real display, after they were shown).
+    dialogs::ScriptedResponder boxes_;
+    dialogs::ScopedResponder answering_{&boxes_};
 };
 
 } // namespace
@@ -136,7 +138,7 @@ TEST_F(HttpsReq, RequestTriesTenTimesThenReportsFailure) {
     for (int i = 1; i <= 10; ++i)
         EXPECT_TRUE(log.contains(QStringLiteral("[Request] try number %1 Error: EHttpConnection").arg(i)));
     EXPECT_FALSE(log.contains(QStringLiteral("SECRET")));
-    const auto boxes = dialogs::headlessHistory();
+    const auto& boxes = boxes_.shown();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.front().text, QStringLiteral("Erreur de connexion au serveur cartographique"));
 }

@@ -162,7 +162,7 @@ TEST_F(Panel, CurlLeadsToTheStripAndAnEntryFadesBackToTheHost) {
     // until the host says its part is done.
     host.events.clear();
     const QPoint at = menu()->MROList().FindEntry(42)->FCell.center();
-    QTest::mouseMove(menu(), at);
+    kalmora::test::MovePointer(menu(), at);
     ASSERT_EQ(menu()->MROList().Hover(), menu()->MROList().FindEntry(42));
     QTest::mouseClick(menu(), Qt::LeftButton, {}, at);
     EXPECT_EQ(menu()->Switching(), 2);
@@ -195,7 +195,7 @@ TEST_F(Panel, CloseGlyphReportsTheEntry) {
     ASSERT_TRUE(menu()->MROShown());
     menu()->Render();
     const QPoint close = menu()->MROList().FindEntry(41)->FCloseRect.center();
-    QTest::mouseMove(menu(), close);
+    kalmora::test::MovePointer(menu(), close);
     QTest::mouseClick(menu(), Qt::LeftButton, {}, close);
     EXPECT_EQ(host.events, QStringList{"WM_MROREMOVEITEMCLICK 41 0"});
 }
@@ -209,7 +209,7 @@ TEST_F(Panel, CategoryDragExchangesPlacesAndGlyphsAct) {
     ASSERT_FALSE(first->AddRect.isEmpty()); // right 64
     // Drag the first category's handle below the second one's bottom.
     const QPoint grip = first->DragRect.center();
-    QTest::mouseMove(menu(), grip);
+    kalmora::test::MovePointer(menu(), grip);
     QTest::mousePress(menu(), Qt::LeftButton, {}, grip);
     EXPECT_EQ(menu()->DragCategory(), first);
     const int down = second->Bounds.bottom() - first->Bounds.bottom() + 2;
@@ -253,7 +253,7 @@ TEST_F(Panel, DraggingNearTheBottomScrollsFrameByFrame) {
     menu()->Render();
     TCategoryItem* item = hp->CurrentProfile()->Categories.At(0)->At(0);
     const QPoint from = item->Bounds.center();
-    QTest::mouseMove(menu(), from);
+    kalmora::test::MovePointer(menu(), from);
     QTest::mousePress(menu(), Qt::LeftButton, {}, from);
     const QPoint low(from.x(), menu()->PoolRect().top() - 30);
     QTest::mouseMove(menu(), low);
@@ -271,7 +271,7 @@ TEST_F(Panel, CurlGrowsUnderThePointerAndShrinksWhenItLeaves) {
     menu()->AddMROEntry(0, 0, 41, "Une");
     menu()->Render();
     const QRect small = menu()->CurlRect();
-    QTest::mouseMove(menu(), small.center());
+    kalmora::test::MovePointer(menu(), small.center());
     EXPECT_EQ(menu()->CurlState(), 3);
     int frames = 0;
     while (menu()->CurlState() == 3 && frames++ < 100)
@@ -279,7 +279,7 @@ TEST_F(Panel, CurlGrowsUnderThePointerAndShrinksWhenItLeaves) {
     EXPECT_EQ(menu()->CurlState(), 2);
     menu()->Render();
     EXPECT_GT(menu()->CurlRect().width(), small.width());
-    QTest::mouseMove(menu(), QPoint(20, 300));
+    kalmora::test::MovePointer(menu(), QPoint(20, 300));
     EXPECT_EQ(menu()->CurlState(), 4);
     frames = 0;
     while (menu()->CurlState() == 4 && frames++ < 100)
@@ -305,7 +305,7 @@ TEST_F(Panel, PoolArrowsScrollStepByStepAndGesturesToggleTheFrameRate) {
     const QRect pool = menu()->PoolRect();
     ASSERT_GT(pool.width(), menu()->width());
     const QPoint right(menu()->width() - 16, pool.top() + pool.height() / 2 - 4);
-    QTest::mouseMove(menu(), right);
+    kalmora::test::MovePointer(menu(), right);
     QTest::mouseClick(menu(), Qt::LeftButton, {}, right);
     EXPECT_EQ(menu()->ScrollDir(), 4);
     int frames = 0;

@@ -100,7 +100,7 @@ struct PlanSite {
                                        "PLAN_A VARCHAR(20))"));
         sql(connection, QStringLiteral("CREATE TABLE KM_CARTO_EMPL (ID_CARTO_EMPL VARCHAR(20), NUM_EMPL_COURT "
                                        "VARCHAR(20), ID_DECOUP1 VARCHAR(20), ID_BATI VARCHAR(20))"));
-        sql(connection, QStringLiteral("CREATE TABLE APPLI (APPLI_AP VARCHAR(5), VERSION_BD VARCHAR(5))"));
+        sql(connection, QStringLiteral("CREATE TABLE APPLI (APPLI_AP VARCHAR(5), VERSION_PRG VARCHAR(10), VERSION_BD VARCHAR(5))"));
         sql(connection, QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES "
                                        "('CONF_CARTO', 'CARTO_PROJET', '%1')")
                             .arg(project));

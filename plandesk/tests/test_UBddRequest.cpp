@@ -330,11 +330,17 @@ TEST(PlanRequests, SchemaMustBeAPlainIdentifier) {
     ado::Connection::createSqliteDatabase(file);
     ado::Connection c(sqliteString(file));
     createSchema(c);
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
     TBddRequest r;
     r.initWithConnection(&c, sqliteString(file), QStringLiteral("x; DROP TABLE KM_DIV; --"));
     EXPECT_FALSE(r.connected());
+    EXPECT_TRUE(answers.shown().isEmpty()) << "a refused schema reaches no statement";
     r.initWithConnection(&c, sqliteString(file), QStringLiteral("cimetiere"));
     EXPECT_EQ(r.schemaPrefix(), QStringLiteral("cimetiere."));
+    // SQLite has no such schema: the version query names the prefixed table in its error.
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("cimetiere.APPLI")));
 }
 
 TEST(PlanRequests, OracleViewStatementOnVersion31) {

@@ -42,7 +42,11 @@ TEST(FenFrdCnxADOV4, ListsSelectsAndConnects) {
     EXPECT_EQ(window.Cb_Cnx->currentText(), "Cimetière");
     EXPECT_EQ(window.Ed_User->text(), "agent");
     EXPECT_EQ(window.Ed_Pwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(QApplication::focusWidget(), window.Ed_Pwd); // the user is known
+    // The user is known: the password takes the focus once the window is active (a real
+    // display without a window manager activates nothing by itself).
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), window.Ed_Pwd);
 
     // The picture: the frame colour at the edge, the cut corner left out of the window.
     const QImage shot = window.grab().toImage();

@@ -174,7 +174,12 @@ TEST(ReportgenTrace, SplashAndProgressNeverBlockOffScreen) {
         0, rtl::toCp1252(report).constData(), rtl::toCp1252(pdf).constData(), 1, 0,
         rtl::toCp1252(sample::BurialData(list)).constData(), "HidePdfCreated=1");
     EXPECT_EQ(result, 0);
-    EXPECT_LT(timer.elapsed(), 2500);
+    // On a real display the splash stays up its two seconds while messages go on; offscreen
+    // nobody would see it, so there is no wait at all.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        EXPECT_LT(timer.elapsed(), 2500);
+    else
+        EXPECT_GE(timer.elapsed(), 2000);
     QWidget* progress = TopLevel(QStringLiteral("FProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_FALSE(progress->isVisible()); // closed at the end of the merge

@@ -14,9 +14,11 @@ trap cleanup EXIT
 for tool in Xvfb xdotool; do
     command -v $tool >/dev/null || { echo "ÉCHEC : $tool absent (scripts/setup l'installe)"; exit 1; }
 done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+# -noreset: a server that resets once its last client has gone refuses the next program's
+# connection while it does.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>/dev/null &
 xvfb=$!
-for _ in $(seq 50); do [[ -s $tmp/display ]] && break; sleep 0.1; done
+for _ in $(seq 150); do [[ -s $tmp/display ]] && break; sleep 0.1; done
 [[ -s $tmp/display ]] || { echo "ÉCHEC : Xvfb ne démarre pas"; exit 1; }
 export DISPLAY=:$(head -n1 "$tmp/display") QT_QPA_PLATFORM=xcb HOME=$tmp
 export KALMORA_REGISTRY_USER=$tmp/registry-user.ini KALMORA_REGISTRY_MACHINE=$tmp/registry-machine.ini
@@ -30,7 +32,7 @@ box() {
     shift 3
     (cd "$tmp/run" && exec "$program" "$@") 2>"$tmp/err" >/dev/null &
     local pid=$! window=
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
         [[ -n $window ]] && break
         kill -0 "$pid" 2>/dev/null || break
@@ -38,21 +40,26 @@ box() {
     done
     local shown="$(basename "$program") $*"
     if [[ -z $window ]]; then
-        echo "ÉCHEC $shown : aucune boîte affichée"
+        echo "ÉCHEC $shown : aucune boîte affichée, sortie d'erreur :"
+        sed 's/^/    /' "$tmp/err"
         kill "$pid" 2>/dev/null
         fail=1
         return
     fi
-    # The box takes the key; the window it belonged to may be gone by then.
-    xdotool windowactivate --sync "$window" key --clearmodifiers Return >/dev/null 2>&1 ||
-        xdotool key --window "$window" Return >/dev/null 2>&1
-    local ended=
-    for _ in $(seq 50); do
+    # The key goes to the box (to its window itself when no window manager can activate it); a
+    # key sent before the program has set up its box is lost, so it goes again every half
+    # second until the program ends. The window it belonged to may be gone by then.
+    local ended= i
+    for i in $(seq 0 149); do
+        if ((i % 5 == 0)); then
+            xdotool windowactivate --sync "$window" key --clearmodifiers Return >/dev/null 2>&1 ||
+                xdotool key --window "$window" Return >/dev/null 2>&1
+        fi
         kill -0 "$pid" 2>/dev/null || { ended=1; break; }
         sleep 0.1
     done
     if [[ -z $ended ]]; then
-        echo "ÉCHEC $shown : encore en cours 5 s après la boîte"
+        echo "ÉCHEC $shown : encore en cours 15 s après la boîte"
         kill "$pid" 2>/dev/null
         fail=1
         return

@@ -8,12 +8,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -215,6 +219,58 @@ inline ::testing::AssertionResult LabelsReadable(QWidget* root) {
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << root->metaObject()->className() << ": "
                                          << faults.join(QStringLiteral("; ")).toStdString();
+
+// A message box that a loaded library (reportgen.so and the like) raises through its own copy
+// of the dialogs layer, out of reach of the test's responder: on a real display it is read and
+// answered with its default button once it is up; offscreen the library answers it unseen. The
+// text it showed (empty until then, and offscreen).
+inline std::shared_ptr<QString> AnswerLibraryBox(int patienceMs = 20000) {
+    auto text = std::make_shared<QString>();
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return text;
+    OnNextModal<QMessageBox>(
+        [text](QMessageBox* box) {
+            *text = box->text();
+            if (QPushButton* ok = box->defaultButton())
+                ok->click();
+            else
+                box->accept();
+        },
+        {}, patienceMs);
+    return text;
+}
+
+// Moves the pointer over `widget` to `pos` (its coordinates), no button held, and returns once
+// the move has reached the application. QTest's mouseMove moves the real pointer then, and on a
+// real display the X server's answer comes some time later (and merged with the next moves).
+inline void MovePointer(QWidget* widget, QPoint pos) {
+    const QPoint global = widget->mapToGlobal(pos);
+    if (QCursor::pos() == global) {
+        // The pointer is there already: no server sends a move for that.
+        QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(global), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        return;
+    }
+    struct Watch : QObject {
+        QPoint at;
+        bool arrived = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseMove &&
+                static_cast<QMouseEvent*>(e)->globalPosition().toPoint() == at)
+                arrived = true;
+            return false;
+        }
+    } watch;
+    watch.at = global;
+    qApp->installEventFilter(&watch);
+    QCursor::setPos(global);
+    QElapsedTimer clock;
+    clock.start();
+    while (!watch.arrived && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    qApp->removeEventFilter(&watch);
 }
 
 } // namespace kalmora::test

@@ -8,6 +8,7 @@
 #include "UParam.h"
 #include "URapportEta.h"
 
+#include "KalmoraGuiApp.h"
 #include "Registry.h"
 
 #include <QDir>
@@ -88,7 +89,11 @@ protected:
     QString print(const QString& pdf) {
         main->BuildUpdateReport();
         answers.push(dialogs::Answer::ok(pdf));
+        // The library's end message, a box of its own.
+        const auto ended = kalmora::test::AnswerLibraryBox();
         EXPECT_EQ(Reportgen->Run(4, kTemplate, 1, QString(), QString()), 0);
+        if (dialogs::onScreen())
+            EXPECT_TRUE(ended->startsWith("Le document a été fusionné dans le fichier"));
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
         return pdfText(pdf);
     }

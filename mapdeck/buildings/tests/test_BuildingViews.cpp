@@ -6,6 +6,7 @@
 #include "UPanelEnfeu.h"
 #include "ULabelContent.h"
 #include "ULayerCarto.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,8 +89,9 @@ TEST(BuildingViews, TheFaceWindowTalksWithTheMapBothWays) {
     s.manager.displayBuilding(s.buildings.Items()[0].get(), -1, false, {}, false);
     TFrmColumbarium* form = s.manager.columbariumForm();
     ASSERT_TRUE(form && form->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form)); // its size is the server's on a display
     const QPoint c = form->viewer()->MapToScreen({5, 5});
-    QTest::mouseMove(form->viewer(), c);
+    kalmora::test::MovePointer(form->viewer(), c);
     QTest::mouseClick(form->viewer(), Qt::LeftButton, {}, c);
     EXPECT_EQ(hints, QStringList{"B1/1"});
     EXPECT_EQ(selected, QStringList{"B1/1"});

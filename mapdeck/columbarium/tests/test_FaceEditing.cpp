@@ -10,6 +10,8 @@
 #include "UFrmColumbarium.h"
 #include "UMapCursors.h"
 
+#include "KalmoraGuiApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,6 +55,8 @@ struct FaceEditing : ::testing::Test {
         form.newCaseId = [this] { return QStringLiteral("N%1").arg(++ids); };
         form.initWithColumbariumId("4", "Quatre", data, "ID_CARTO", nullptr, {"OCCUPATION"}, true);
         form.show();
+        // On a real display the window takes its size from the server: map points after it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     QPoint at(double x, double y) { return form.viewer()->MapToScreen({x, y}); }
     void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -287,7 +291,7 @@ TEST_F(FaceEditing, TheCursorShowsWhatAPressWouldTake) {
                  {100, 100, crHandEdit}, {400, 400, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        QTest::mouseMove(form.viewer(), at(c.x, c.y));
+        kalmora::test::MovePointer(form.viewer(), at(c.x, c.y));
         if (c.cursor)
             EXPECT_TRUE(cursorIs(c.cursor));
         else

@@ -7,6 +7,8 @@
 #include "ULayerCarto.h"
 #include "UFrmColumbarium.h"
 
+#include "KalmoraGuiApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -60,6 +62,8 @@ struct FaceView : ::testing::Test {
         form.OnLog = [this](const QString& line) { logs << line; };
         form.initWithColumbariumId("3", "Trois", data, "ID_CARTO", nullptr, {});
         form.show();
+        // On a real display the window takes its size from the server: map points after it.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     QPoint at(double x, double y) { return form.viewer()->MapToScreen({x, y}); }
     void click(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, qint64 gap = 1000) {
@@ -157,10 +161,10 @@ TEST_F(FaceView, RightClickSelectsTheCaseAloneAndItsMenuOpensIt) {
 }
 
 TEST_F(FaceView, HintsFromThePointerAndFromTheMap) {
-    QTest::mouseMove(form.viewer(), at(150, 150));
-    QTest::mouseMove(form.viewer(), at(160, 150));
-    QTest::mouseMove(form.viewer(), at(20, 20));
-    QTest::mouseMove(form.viewer(), at(21, 20));
+    kalmora::test::MovePointer(form.viewer(), at(150, 150));
+    kalmora::test::MovePointer(form.viewer(), at(160, 150));
+    kalmora::test::MovePointer(form.viewer(), at(20, 20));
+    kalmora::test::MovePointer(form.viewer(), at(21, 20));
     EXPECT_EQ(hints, (QStringList{"A", "", ""}));
 
     form.setHint("c"); // another face's case, any case of letters
@@ -169,7 +173,7 @@ TEST_F(FaceView, HintsFromThePointerAndFromTheMap) {
     ASSERT_EQ(form.layerSymbology()->GetShapeCount(), 0); // "c" matches no case exactly
     form.setHint("C");
     EXPECT_EQ(form.layerSymbology()->GetShapeCount(), 0) << "the same id, whatever its case, does nothing";
-    QTest::mouseMove(form.viewer(), at(20, 20)); // empty space clears the remembered hint
+    kalmora::test::MovePointer(form.viewer(), at(20, 20)); // empty space clears the remembered hint
     form.setHint("C");
     ASSERT_EQ(form.layerSymbology()->GetShapeCount(), 1);
     EXPECT_EQ(form.layerSymbology()->Items()[0]->Extent(), gis::GisExtent(100, 100, 200, 200));

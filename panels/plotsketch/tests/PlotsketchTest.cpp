@@ -311,13 +311,13 @@ TEST_F(Library, ThirdPlaceButtonClickAndSideListDrop) {
     // Column 3 starts the third place (0-1 share the first): its header band, right end.
     const int cw = 157, x0 = std::max(1, (d->parentWidget()->width() - (4 * cw + 2)) / 2);
     const QPoint header(x0 + 3 * cw + cw - 30, 50);
-    QTest::mouseMove(d, header);
+    kalmora::test::MovePointer(d, header);
     d->grab();
     const QPoint plus(x0 + 4 * cw - 2 - 24 + 12, 100 / 2 - 10); // a = GY = LH
-    QTest::mouseMove(d, plus);
+    kalmora::test::MovePointer(d, plus);
     QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, plus);
     // A click on the coffin in column 3, level 1.
-    QTest::mouseMove(d, QPoint(x0 + 3 * cw + cw / 2, 100 + 40 + 50));
+    kalmora::test::MovePointer(d, QPoint(x0 + 3 * cw + cw / 2, 100 + 40 + 50));
     QTest::mouseClick(d, Qt::LeftButton, Qt::NoModifier, QPoint(x0 + 3 * cw + cw / 2, 100 + 40 + 50));
     // The side list's object released without a drag, then the coffin dropped on the list.
     auto* side = parent->findChild<QListWidget*>("SideList");

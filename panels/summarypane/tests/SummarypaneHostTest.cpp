@@ -4,6 +4,7 @@
 #include "UResume.h"
 #include "WinMsg.h"
 #include "summarypane.h"
+#include "KalmoraGuiApp.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,7 +58,7 @@ protected:
     QWidget* panel() const { return parent->findChild<QWidget*>("SummaryPanel"); }
     QWidget* control() const { return parent->findChild<QWidget*>("Resume"); }
     void click(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseMove(control(), p);
+        kalmora::test::MovePointer(control(), p);
         QTest::mousePress(control(), b, Qt::NoModifier, p);
         QTest::mouseRelease(control(), b, Qt::NoModifier, p);
     }
@@ -159,17 +160,17 @@ TEST_F(Library, MessagesForCardsButtonsAndPopup) {
         menu->hide();
     };
     got.clear();
-    QTest::mouseMove(control(), gap);
+    kalmora::test::MovePointer(control(), gap);
     choose("3=Modifier;4=-Supprimer", 0);
     EXPECT_EQ(fn<Getter_function>("GetExtraTabIndex")(), -1);
     click(centre(beside.Holders().AddRect));
-    QTest::mouseMove(control(), gap);
+    kalmora::test::MovePointer(control(), gap);
     choose("3=Modifier", 0);
     click(centre(beside.GravesBox().Graves[0]->OpenRect));
     click(centre(beside.GravesBox().Graves[0]->AddRect));
     click(centre(beside.GravesBox().AddRect));
     click(centre(beside.Informations().AddRect));
-    QTest::mouseMove(control(), gap);
+    kalmora::test::MovePointer(control(), gap);
     choose("2=Ouvrir", 0);
     EXPECT_EQ(got, (std::vector<Msg>{{7028, 3 * 65536 - 1, -1},
                                      {7026, 65536, 0},
@@ -223,7 +224,7 @@ TEST_F(Library, DragOfSixAndSevenPixels) {
     control()->grab();
     const QPoint p = centre(beside.Holders().Items[0]->R);
     auto drag = [&](int dy) {
-        QTest::mouseMove(control(), p);
+        kalmora::test::MovePointer(control(), p);
         QTest::mousePress(control(), Qt::LeftButton, Qt::NoModifier, p);
         QTest::mouseMove(control(), p + QPoint(0, dy));
         QTest::mouseRelease(control(), Qt::LeftButton, Qt::NoModifier, p + QPoint(0, dy));

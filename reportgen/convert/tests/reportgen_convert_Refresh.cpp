@@ -8,6 +8,7 @@
 #include "URefresh.h"
 
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -83,8 +84,12 @@ struct Folder {
 
 TEST(Refresh, UnattendedFolderRunStampsTheOwnerAndKeepsTheTimes) {
     Folder f;
+    // The library says why it cannot read the damaged file.
+    const auto unreadable = kalmora::test::AnswerLibraryBox();
     TForm1 form({f.dir.path(), QStringLiteral("mai")}); // no trailing separator
     EXPECT_EQ(form.ExitCode(), 0);
+    if (dialogs::onScreen())
+        EXPECT_EQ(*unreadable, QStringLiteral("Mauvais format de fichier"));
     const QMap<QString, QString> results = f.Results(form);
     EXPECT_EQ(results.value(QStringLiteral("a.eta")), QStringLiteral("240 -> 260 : OK"));
     EXPECT_EQ(results.value(QStringLiteral("b.eta")), QStringLiteral("Déjà en v. 260"));
@@ -106,6 +111,7 @@ TEST(Refresh, UnattendedFolderRunStampsTheOwnerAndKeepsTheTimes) {
 
 TEST(Refresh, WithoutAnOwnerArgumentTheOwnersStay) {
     Folder f;
+    kalmora::test::AnswerLibraryBox(); // the damaged file's
     TForm1 form({f.dir.path() + QLatin1Char('/')});
     EXPECT_EQ(form.ExitCode(), 0);
     EXPECT_EQ(Owner(f.a), Field("CIM"));

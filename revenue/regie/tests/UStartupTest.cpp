@@ -2,6 +2,7 @@
 #include "UStartup.h"
 #include "RegieFixture.h"
 #include "UAdoCnx.h"
+#include "UAdoCnxForm.h"
 #include "UAdoConfig.h"
 #include "UConnexion.h"
 
@@ -170,7 +171,15 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
     auto& component = *dbupgrade::Data->AdoCnxV41;
     QStringList read;
     for (int round = 0; round < 2; ++round) {
-        s.Connect(); // off screen the dialog gives up at once
+        // Off screen the dialog gives up at once; on a real display the user cancels it.
+        bool asked = false;
+        if (dialogs::onScreen())
+            kalmora::test::OnNextModal<commun::TAdoCnxForm>([&asked](commun::TAdoCnxForm* form) {
+                asked = true;
+                form->Bt_Close->click();
+            });
+        s.Connect();
+        EXPECT_EQ(asked, dialogs::onScreen());
         ASSERT_TRUE(dbupgrade::Connexion->ReadArguments);
         component.Pwd.clear();
         dbupgrade::Connexion->ReadArguments(component);

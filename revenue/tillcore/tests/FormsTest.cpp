@@ -418,7 +418,10 @@ TEST_P(TillcoreReceipt, DataStringMergedToPdfAndTheDesignerGate) {
                             "/tillcore-quittance.pdf";
         QFile::remove(pdf);
         answers.push(dialogs::Answer::ok(pdf));
+        const auto ended = kalmora::test::AnswerLibraryBox();
         EXPECT_EQ(rg.Run(4, layout, 1, "", ""), 0);
+        if (dialogs::onScreen())
+            EXPECT_TRUE(ended->startsWith("Le document a été fusionné dans le fichier"));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         ASSERT_TRUE(text.waitForFinished(30000));
