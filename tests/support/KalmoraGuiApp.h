@@ -219,6 +219,7 @@ inline ::testing::AssertionResult LabelsReadable(QWidget* root) {
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << root->metaObject()->className() << ": "
                                          << faults.join(QStringLiteral("; ")).toStdString();
+}
 
 // A message box that a loaded library (reportgen.so and the like) raises through its own copy
 // of the dialogs layer, out of reach of the test's responder: on a real display it is read and
