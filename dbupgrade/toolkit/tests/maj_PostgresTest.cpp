@@ -167,6 +167,11 @@ TEST_F(MajPostgres, APrimaryKeyMakesItsColumnsNotNull) {
     EXPECT_NE(maj->AddPrimaryKey("N", "A, B", "PK_N"), 0);
 }
 
+TEST_F(MajPostgres, SeveralColumnsOfOneTableChangeTogether) {
+    OPEN_PG("");
+    changeSeveralColumnsOfOneTable(true);
+}
+
 TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
     OPEN_PG("CREATE TABLE g (gr_gr VARCHAR(5) NOT NULL, nb INTEGER DEFAULT 7 CHECK (nb >= 0), "
             "CONSTRAINT pk_g PRIMARY KEY (gr_gr));INSERT INTO g VALUES ('A', 1)");
