@@ -757,7 +757,7 @@ QString keptAttributes(const TLiveColumn* column, const QString& given) {
 // What follows "ALTER TABLE <table> " to change one column on PostgreSQL and MariaDB; the
 // clauses of several columns join with commas into one statement.
 QString changeClause(TTypeBase kind, const QString& column, const QString& type,
-                     const QString& constraint, const TLiveColumn* live) {
+                     const QString& constraint, const TLiveColumn* live, bool trim) {
     if (kind == tbMySql)
         // MariaDB changes a column's type with MODIFY.
         return QStringLiteral("MODIFY ") + column + u' ' + type + u' ' + constraint +
@@ -769,8 +769,13 @@ QString changeClause(TTypeBase kind, const QString& column, const QString& type,
     static const QRegularExpression numeric(
         QStringLiteral("^\\s*(NUMERIC|DECIMAL|INTEGER|SMALLINT|BIGINT)\\b"),
         QRegularExpression::CaseInsensitiveOption);
+    // The trim rides on the rewrite of the table that the type change makes anyway.
+    const QString source =
+        trim ? QStringLiteral("trim(") + column + QStringLiteral("::text)") : column;
     if (numeric.match(type).hasMatch())
-        sql += QStringLiteral(" USING ") + column + QStringLiteral("::") + type;
+        sql += QStringLiteral(" USING ") + source + QStringLiteral("::") + type;
+    else if (trim)
+        sql += QStringLiteral(" USING ") + source;
     static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression null(QStringLiteral("^\\s*NULL\\s*$"),
@@ -810,7 +815,8 @@ bool runQuietly(TMaj& m, const QString& sql) {
 
 // The type changes of columns of one table on SQLite, PostgreSQL and MariaDB, one status row
 // each: SQLite rebuilds the table once, the others change every column in one ALTER TABLE
-// (the table and its indexes are rewritten once, not once per column). When that statement
+// (the table and its indexes are rewritten once, not once per column); SQLite and PostgreSQL
+// trim the values on the way when asked, MariaDB leaves it to the caller. When that statement
 // fails, the columns are changed one by one, so that each gets its own result and the failing
 // one its error as alone.
 quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
@@ -889,7 +895,8 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
             continue;
         }
         pending.push_back(i);
-        clauses << changeClause(k, columns.at(i), types.at(i), constraints.value(i), live);
+        clauses << changeClause(k, columns.at(i), types.at(i), constraints.value(i), live,
+                                trimValues && k == tbPostGre);
     }
     if (pending.size() > 1) {
         const QString all = alter + clauses.join(u", ");

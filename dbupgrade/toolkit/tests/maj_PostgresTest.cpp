@@ -170,6 +170,10 @@ TEST_F(MajPostgres, APrimaryKeyMakesItsColumnsNotNull) {
 TEST_F(MajPostgres, SeveralColumnsOfOneTableChangeTogether) {
     OPEN_PG("");
     changeSeveralColumnsOfOneTable(true);
+    // Trimmed while the table is rewritten, a number column included.
+    exec("UPDATE g SET k = '  k ' WHERE a = 'x'");
+    EXPECT_EQ(maj->ModifyColumnTypes("G", {"K", "N"}, {"VARCHAR(50)", "NUMERIC(7)"}, true), 0);
+    EXPECT_EQ(scalar("SELECT k || '|' || n FROM g WHERE a = 'x'").toString(), "k|1");
 }
 
 TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
