@@ -10,9 +10,9 @@
 #include "UDbType.h"
 #include "UMajInternal_p.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"
-#include "UStatementGuard.h"
 #include "UTableRebuild.h"
 
 #include <QDir>
@@ -748,8 +748,7 @@ QString keptAttributes(const TLiveColumn* column, const QString& given) {
         // The catalogue gives a literal as written ('a', 7) and an expression bare.
         static const QRegularExpression literal(
             QStringLiteral("^('([^']|'')*'|[-+]?[0-9]+(\\.[0-9]+)?)$"));
-        kept += QStringLiteral(" DEFAULT ") +
-                (literal.match(d).hasMatch() ? d : u'(' + d + u')');
+        kept += QStringLiteral(" DEFAULT ") + (literal.match(d).hasMatch() ? d : u'(' + d + u')');
     }
     return kept;
 }
@@ -868,8 +867,8 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
                         continue;
                     }
                     TRebuildColumn& col = plan.Columns[size_t(c)];
-                    col.Definition = ChangedColumnDefinition(col.Definition, types.at(i),
-                                                             constraints.value(i));
+                    col.Definition =
+                        ChangedColumnDefinition(col.Definition, types.at(i), constraints.value(i));
                     if (trimValues)
                         col.Source = QStringLiteral("trim(\"") + col.Name + QStringLiteral("\")");
                     changes = true;
@@ -961,8 +960,7 @@ quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
                                const QStringList& types, bool trimValues) {
     const TTypeBase k = Kind();
     if (k == tbSQLite || k == tbPostGre || k == tbMySql)
-        return modifyColumns(*this, table, columns, types, QStringList(columns.size()),
-                             trimValues);
+        return modifyColumns(*this, table, columns, types, QStringList(columns.size()), trimValues);
     // The text-only kinds keep one statement per column, which each of their dialects takes.
     quint8 result = 0;
     for (int i = 0; i < columns.size(); ++i)

@@ -127,9 +127,10 @@ protected:
              "INSERT INTO G (A, B, N, T, K) VALUES ('x', 'y', 1, 'abc', 'k')");
         maj->CreateScriptFile("colonnes.sql");
         const int first = log.Count();
-        EXPECT_EQ(maj->ModifyColumnTypes("G", {"A", "B", "ABSENT", "N"},
-                                         {"VARCHAR(20)", "VARCHAR(30)", "VARCHAR(5)", "NUMERIC(6)"}),
-                  2);
+        EXPECT_EQ(
+            maj->ModifyColumnTypes("G", {"A", "B", "ABSENT", "N"},
+                                   {"VARCHAR(20)", "VARCHAR(30)", "VARCHAR(5)", "NUMERIC(6)"}),
+            2);
         ASSERT_EQ(log.Count(), first + 4);
         const QStringList names{"A", "B", "ABSENT", "N"};
         for (int i = 0; i < 4; ++i) {

@@ -84,8 +84,10 @@ TEST_F(MajFixture, GoldenColumnTypesOfOneTable) {
          {"VARCHAR(5)", "NUMERIC(5)"},
          {"ALTER TABLE T ALTER COLUMN NOM TYPE VARCHAR(5), ALTER COLUMN NUM TYPE NUMERIC(5) USING "
           "NUM::NUMERIC(5)"}},
-        {ado::tbMySql, {"VARCHAR(5)", "NUMERIC(5)"}, {"ALTER TABLE T MODIFY NOM VARCHAR(5) , "
-                                                      "MODIFY NUM NUMERIC(5)"}},
+        {ado::tbMySql,
+         {"VARCHAR(5)", "NUMERIC(5)"},
+         {"ALTER TABLE T MODIFY NOM VARCHAR(5) , "
+          "MODIFY NUM NUMERIC(5)"}},
         {ado::tbOracle,
          {"VARCHAR2(5)", "NUMBER(5)"},
          {"ALTER TABLE T MODIFY NOM VARCHAR2(5)", "ALTER TABLE T MODIFY NUM NUMBER(5)"}},
