@@ -787,12 +787,11 @@ quint8 TMajDbColumns::ApplyToTable(const QString& name) {
 quint8 TMajDbColumns::Apply() {
     if (TableName.isEmpty())
         return 0;
-    quint8 result = 0;
+    // The columns of the table change together (one statement or one rebuild).
+    quint8 result = Updater->ModifyColumnTypes(TableName, ColumnNames, ColumnTypes);
     QString assignments;
     for (int i = 0; i < ColumnNames.size(); ++i) {
         const QString& type = ColumnTypes.at(i);
-        result = TMaj::CombineResults(
-            result, Updater->ModifyColumnType(TableName, ColumnNames.at(i), type));
         if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR")) ||
             type.contains(QLatin1String("MEMO")))
             assignments += u',' + ColumnNames.at(i) + u'=' + Updater->SqlTrim(ColumnNames.at(i));

@@ -151,8 +151,10 @@ public:
     quint8 ModifyColumn(const QString& table, const QString& column, const QString& type,
                         const QString& constraint);
     // The type changes of several columns of one table, one status row each and the results
-    // combined; on SQLite one rebuild of the table for all of them, which also trims the
-    // columns' values when asked (the other kinds leave the trimming to the caller).
+    // combined; on SQLite one rebuild of the table for all of them, on PostgreSQL and MariaDB
+    // one ALTER TABLE, the columns changed one by one only when it fails. SQLite and
+    // PostgreSQL also trim the columns' values when asked (the other kinds leave the trimming
+    // to the caller). A column keeps its null attribute and its default.
     quint8 ModifyColumnTypes(const QString& table, const QStringList& columns,
                              const QStringList& types, bool trimValues = false);
     quint8 ModifyColumnNullAttribute(const QString& table, const QString& column,

@@ -10,6 +10,7 @@
 #include "UDbType.h"
 #include "UMajInternal_p.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 #include "UTable.h"
 #include "UTableList.h"
 #include "UTableRebuild.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace dbupgrade {
@@ -692,16 +694,272 @@ quint8 TMaj::DropColumn(const QString& table, const QString& column) {
     return finish(row, run(*this, row, plain) ? 0 : 2);
 }
 
+namespace {
+
+// A column of a live table as its type change needs it.
+struct TLiveColumn {
+    QString Name;
+    bool NotNull = false;
+    QVariant Default; // the catalogue's text, null when none
+};
+
+// The columns of a table read once for the existence tests of several columns (the schema and
+// the table under each form the catalogue may have stored them, as ColumnExists tries them);
+// nothing when the live engine is not the connected kind or the catalogue cannot be read.
+std::optional<std::vector<TLiveColumn>> liveColumns(const QString& table) {
+    Connection* c = live();
+    if (!c || c->engine() != TMaj::Kind())
+        return std::nullopt;
+    const QString s = schema();
+    QStringList schemaForms{s};
+    for (const QString& f : {s.toUpper(), s.toLower()})
+        if (!schemaForms.contains(f))
+            schemaForms << f;
+    const QStringList forms = nameForms(table);
+    Query q(*c);
+    bool read = false;
+    for (const QString& form : schemaForms) {
+        std::vector<TLiveColumn> columns;
+        std::vector<QStringList> found;
+        if (c->engine() == tbPostGre && columnsOfForms(q, form, forms, found)) {
+            read = true;
+            for (const QStringList& names : found)
+                for (const QString& name : names)
+                    columns.push_back({name, false, {}});
+        } else {
+            for (const QString& t : forms) {
+                if (!openRowset(q, SchemaKind::Columns, {QString(), form, t}))
+                    continue;
+                read = true;
+                for (q.first(); !q.eof(); q.next())
+                    columns.push_back(
+                        {q.fieldByName(QStringLiteral("COLUMN_NAME")).asString(),
+                         q.fieldByName(QStringLiteral("IS_NULLABLE"))
+                                 .asString()
+                                 .compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0,
+                         q.fieldByName(QStringLiteral("COLUMN_DEFAULT")).value()});
+                q.close();
+                if (!columns.empty())
+                    break; // the first form that names the table is the one its ALTER reaches
+            }
+        }
+        if (!columns.empty())
+            return columns;
+    }
+    if (!read)
+        return std::nullopt;
+    return std::vector<TLiveColumn>{};
+}
+
+const TLiveColumn* findLive(const std::optional<std::vector<TLiveColumn>>& columns,
+                            const QString& name) {
+    if (!columns)
+        return nullptr;
+    for (const TLiveColumn& c : *columns)
+        if (c.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+// MariaDB's MODIFY states the whole column: the null attribute and the default the column has
+// are stated again unless the new text gives its own.
+QString keptAttributes(const TLiveColumn* column, const QString& given) {
+    if (!column)
+        return {};
+    static const QRegularExpression nullWord(QStringLiteral("\\bNULL\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression defaultWord(QStringLiteral("\\bDEFAULT\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString kept;
+    if (column->NotNull && !nullWord.match(given).hasMatch())
+        kept += QStringLiteral(" NOT NULL");
+    const QString d = column->Default.isNull() ? QString() : column->Default.toString().trimmed();
+    if (!d.isEmpty() && d.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0 &&
+        !defaultWord.match(given).hasMatch()) {
+        // The catalogue gives a literal as written ('a', 7) and an expression bare.
+        static const QRegularExpression literal(
+            QStringLiteral("^('([^']|'')*'|[-+]?[0-9]+(\\.[0-9]+)?)$"));
+        kept += QStringLiteral(" DEFAULT ") + (literal.match(d).hasMatch() ? d : u'(' + d + u')');
+    }
+    return kept;
+}
+
+// What follows "ALTER TABLE <table> " to change one column on PostgreSQL and MariaDB; the
+// clauses of several columns join with commas into one statement.
+QString changeClause(TTypeBase kind, const QString& column, const QString& type,
+                     const QString& constraint, const TLiveColumn* live, bool trim) {
+    if (kind == tbMySql)
+        // MariaDB changes a column's type with MODIFY.
+        return QStringLiteral("MODIFY ") + column + u' ' + type + u' ' + constraint +
+               keptAttributes(live, type + u' ' + constraint);
+    // PostgreSQL takes the type and the null attribute as two clauses.
+    QString sql = QStringLiteral("ALTER COLUMN ") + column + QStringLiteral(" TYPE ") + type;
+    // A text column has no automatic cast to a number: the explicit one still refuses a
+    // value that is not a number.
+    static const QRegularExpression numeric(
+        QStringLiteral("^\\s*(NUMERIC|DECIMAL|INTEGER|SMALLINT|BIGINT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    // The trim rides on the rewrite of the table that the type change makes anyway.
+    const QString source =
+        trim ? QStringLiteral("trim(") + column + QStringLiteral("::text)") : column;
+    if (numeric.match(type).hasMatch())
+        sql += QStringLiteral(" USING ") + source + QStringLiteral("::") + type;
+    else if (trim)
+        sql += QStringLiteral(" USING ") + source;
+    static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression null(QStringLiteral("^\\s*NULL\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (notNull.match(constraint).hasMatch())
+        sql += QStringLiteral(", ALTER COLUMN ") + column + QStringLiteral(" SET NOT NULL");
+    else if (null.match(constraint).hasMatch())
+        sql += QStringLiteral(", ALTER COLUMN ") + column + QStringLiteral(" DROP NOT NULL");
+    return sql;
+}
+
+// A statement that stands for several whose failure the caller reports by running them one
+// by one: no error file line and, where it fails, no script line for it.
+bool runQuietly(TMaj& m, const QString& sql) {
+    Connection* c = live();
+    if (!c)
+        return false;
+    if (Services().SqlTraceOn && Services().SqlTraceOn() && Services().WriteSqlTrace)
+        Services().WriteSqlTrace(sql, QString());
+    bool ok = !(Services().FailStatement && Services().FailStatement(sql));
+    if (ok) {
+        StatementGuard guard;
+        try {
+            c->execute(sql);
+        } catch (const ado::Error& e) {
+            trace(e.message());
+            ok = false;
+        }
+        guard.Done(ok);
+    }
+    if (ok && !m.ScriptFile.isEmpty())
+        Services().AppendScriptLine(m.ScriptFile, sql);
+    if (Services().ProcessMessages)
+        Services().ProcessMessages();
+    return ok;
+}
+
+// The type changes of columns of one table on SQLite, PostgreSQL and MariaDB, one status row
+// each: SQLite rebuilds the table once, the others change every column in one ALTER TABLE
+// (the table and its indexes are rewritten once, not once per column); SQLite and PostgreSQL
+// trim the values on the way when asked, MariaDB leaves it to the caller. When that statement
+// fails, the columns are changed one by one, so that each gets its own result and the failing
+// one its error as alone.
+quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
+                     const QStringList& typeTexts, const QStringList& constraints,
+                     bool trimValues) {
+    const TTypeBase k = TMaj::Kind();
+    const qsizetype n = columns.size();
+    QStringList types;
+    for (qsizetype i = 0; i < n; ++i)
+        types << TdbType::ForKind(typeTexts.value(i));
+    std::vector<int> rows;
+    for (const QString& column : columns)
+        rows.push_back(TMaj::AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table +
+                                          u'.' + column));
+    std::vector<quint8> results(size_t(n), 0);
+    auto done = [&] {
+        quint8 result = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            result = TMaj::CombineResults(result, finish(rows[size_t(i)], results[size_t(i)]));
+        return result;
+    };
+    const bool scriptOnly = m.IsScriptOnly();
+    if (k == tbSQLite) {
+        // The rebuild reads the live table: one that only the script creates cannot be
+        // rebuilt in it.
+        if (scriptOnly && !TMaj::TableExists(table)) {
+            for (qsizetype i = 0; i < n; ++i) {
+                TMaj::AddRowDetail(rows[size_t(i)], QStringLiteral("Table inexistante"));
+                results[size_t(i)] = 1;
+            }
+            return done();
+        }
+        if (!scriptOnly && !TMaj::TableExists(table)) {
+            for (qsizetype i = 0; i < n; ++i) {
+                columnMissingReport(rows[size_t(i)], table, columns.at(i));
+                results[size_t(i)] = 2;
+            }
+            return done();
+        }
+        // A missing column fails its own row; the others are still changed.
+        bool changes = false;
+        const quint8 rebuilt =
+            rebuild(m, rows.empty() ? -1 : rows.front(), table, [&](TRebuildPlan& plan) {
+                for (qsizetype i = 0; i < n; ++i) {
+                    const int c = plan.FindColumn(columns.at(i));
+                    if (c < 0) {
+                        columnMissingReport(rows[size_t(i)], table, columns.at(i));
+                        results[size_t(i)] = 2;
+                        continue;
+                    }
+                    TRebuildColumn& col = plan.Columns[size_t(c)];
+                    col.Definition =
+                        ChangedColumnDefinition(col.Definition, types.at(i), constraints.value(i));
+                    if (trimValues)
+                        col.Source = QStringLiteral("trim(\"") + col.Name + QStringLiteral("\")");
+                    changes = true;
+                }
+                return changes;
+            });
+        if (rebuilt == 2)
+            for (quint8& r : results)
+                r = 2;
+        return done();
+    }
+    // The catalogue is read once for all the columns (not twice per column).
+    const auto found = k == tbMySql || !scriptOnly ? liveColumns(table)
+                                                   : std::optional<std::vector<TLiveColumn>>();
+    const QString alter = QStringLiteral("ALTER TABLE ") + table + u' ';
+    std::vector<qsizetype> pending;
+    QStringList clauses;
+    for (qsizetype i = 0; i < n; ++i) {
+        const TLiveColumn* live = findLive(found, columns.at(i));
+        if (!scriptOnly && !(found ? live != nullptr : TMaj::ColumnExists(table, columns.at(i)))) {
+            columnMissingReport(rows[size_t(i)], table, columns.at(i));
+            results[size_t(i)] = 2;
+            continue;
+        }
+        pending.push_back(i);
+        clauses << changeClause(k, columns.at(i), types.at(i), constraints.value(i), live,
+                                trimValues && k == tbPostGre);
+    }
+    if (pending.size() > 1) {
+        const QString all = alter + clauses.join(u", ");
+        if (scriptOnly) {
+            // Nothing runs: the script gets the one statement.
+            m.ExecuteSql(all);
+            return done();
+        }
+        if (runQuietly(m, all))
+            return done();
+    }
+    for (size_t p = 0; p < pending.size(); ++p) {
+        const qsizetype i = pending[p];
+        if (!run(m, rows[size_t(i)], alter + clauses.at(qsizetype(p))))
+            results[size_t(i)] = 2;
+    }
+    return done();
+}
+
+} // namespace
+
 quint8 TMaj::ModifyColumnType(const QString& table, const QString& column, const QString& type) {
     return ModifyColumn(table, column, type, QString());
 }
 
 quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QString& typeText,
                           const QString& constraint) {
+    const TTypeBase k = Kind();
+    if (k == tbSQLite || k == tbPostGre || k == tbMySql)
+        return modifyColumns(*this, table, {column}, {typeText}, {constraint}, false);
     const QString type = TdbType::ForKind(typeText);
     const int row =
         AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table + u'.' + column);
-    const TTypeBase k = Kind();
     if (k != tbDB2_400 && !IsScriptOnly() && !ColumnExists(table, column)) {
         columnMissingReport(row, table, column);
         return finish(row, 2);
@@ -712,26 +970,6 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
     case tbOracle:
         sql = alter + QStringLiteral(" MODIFY ") + column + u' ' + type + u' ' + constraint;
         break;
-    case tbPostGre: {
-        // PostgreSQL takes the type and the null attribute as two clauses.
-        sql = alter + QStringLiteral(" ALTER COLUMN ") + column + QStringLiteral(" TYPE ") + type;
-        // A text column has no automatic cast to a number: the explicit one still refuses a
-        // value that is not a number.
-        static const QRegularExpression numeric(
-            QStringLiteral("^\\s*(NUMERIC|DECIMAL|INTEGER|SMALLINT|BIGINT)\\b"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (numeric.match(type).hasMatch())
-            sql += QStringLiteral(" USING ") + column + QStringLiteral("::") + type;
-        static const QRegularExpression notNull(QStringLiteral("\\bNOT\\s+NULL\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression null(QStringLiteral("^\\s*NULL\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        if (notNull.match(constraint).hasMatch())
-            sql += QStringLiteral(", ALTER COLUMN ") + column + QStringLiteral(" SET NOT NULL");
-        else if (null.match(constraint).hasMatch())
-            sql += QStringLiteral(", ALTER COLUMN ") + column + QStringLiteral(" DROP NOT NULL");
-        break;
-    }
     case tbSQLServer:
         sql = QStringLiteral("ALTER TABLE ") + bracketed(table) +
               QStringLiteral(" ALTER COLUMN [") + column + QStringLiteral("]") + u' ' + type +
@@ -741,27 +979,6 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
         sql = alter + QStringLiteral(" ALTER COLUMN ") + column +
               QStringLiteral(" SET DATA TYPE ") + u' ' + type + u' ' + constraint;
         break;
-    case tbMySql:
-        // MariaDB changes a column's type with MODIFY.
-        sql = alter + QStringLiteral(" MODIFY ") + column + u' ' + type + u' ' + constraint;
-        break;
-    case tbSQLite:
-        // The rebuild reads the live table: one that only the script creates cannot be
-        // rebuilt in it.
-        if (IsScriptOnly() && !TableExists(table)) {
-            AddRowDetail(row, QStringLiteral("Table inexistante"));
-            return finish(row, 1);
-        }
-        return finish(row, rebuild(*this, row, table, [&](TRebuildPlan& plan) {
-                          const int i = plan.FindColumn(column);
-                          if (i < 0) {
-                              columnMissingReport(row, table, column);
-                              return false;
-                          }
-                          plan.Columns[size_t(i)].Definition = ChangedColumnDefinition(
-                              plan.Columns[size_t(i)].Definition, type, constraint);
-                          return true;
-                      }));
     default:
         sql = alter + QStringLiteral(" ALTER COLUMN [") + column + QStringLiteral("]") + u' ' +
               type + u' ' + constraint;
@@ -772,42 +989,13 @@ quint8 TMaj::ModifyColumn(const QString& table, const QString& column, const QSt
 
 quint8 TMaj::ModifyColumnTypes(const QString& table, const QStringList& columns,
                                const QStringList& types, bool trimValues) {
-    if (Kind() != tbSQLite || (IsScriptOnly() && !TableExists(table))) {
-        quint8 result = 0;
-        for (int i = 0; i < columns.size(); ++i)
-            result = CombineResults(result, ModifyColumnType(table, columns.at(i), types.value(i)));
-        return result;
-    }
-    std::vector<int> rows;
-    for (const QString& column : columns)
-        rows.push_back(
-            AddStatusRow(QStringLiteral(" Modification d'une colonne : ") + table + u'.' + column));
-    // A missing column fails its own row; the others are still changed.
-    std::vector<quint8> results(columns.size(), 0);
-    const quint8 rebuilt =
-        rebuild(*this, rows.empty() ? -1 : rows.front(), table, [&](TRebuildPlan& plan) {
-            for (int i = 0; i < columns.size(); ++i) {
-                const int c = plan.FindColumn(columns.at(i));
-                if (c < 0) {
-                    columnMissingReport(rows[size_t(i)], table, columns.at(i));
-                    results[size_t(i)] = 2;
-                    continue;
-                }
-                plan.Columns[size_t(c)].Definition = ChangedColumnDefinition(
-                    plan.Columns[size_t(c)].Definition, TdbType::ForKind(types.value(i)), {});
-                if (trimValues)
-                    plan.Columns[size_t(c)].Source = QStringLiteral("trim(\"") +
-                                                     plan.Columns[size_t(c)].Name +
-                                                     QStringLiteral("\")");
-            }
-            return true;
-        });
+    const TTypeBase k = Kind();
+    if (k == tbSQLite || k == tbPostGre || k == tbMySql)
+        return modifyColumns(*this, table, columns, types, QStringList(columns.size()), trimValues);
+    // The text-only kinds keep one statement per column, which each of their dialects takes.
     quint8 result = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-        const quint8 r = rebuilt == 2 ? quint8(2) : results[size_t(i)];
-        finish(rows[size_t(i)], r);
-        result = CombineResults(result, r);
-    }
+    for (int i = 0; i < columns.size(); ++i)
+        result = CombineResults(result, ModifyColumnType(table, columns.at(i), types.value(i)));
     return result;
 }
 

@@ -186,9 +186,24 @@ quint8 TMajMarvost::UpdateToVersion13() {
             columns << QString::fromLatin1(column);
             types << TdbType::VarCharType(width);
         }
-        Combine(result, ModifyColumnTypes(QString::fromLatin1(t.Table), columns, types));
-        for (const char* trim : t.Trims)
-            ExecuteSql(QString::fromLatin1(trim));
+        const QString table = QString::fromLatin1(t.Table);
+        Combine(result, ModifyColumnTypes(table, columns, types));
+        if (!t.Trims.empty()) {
+            // One pass over the table for all its trims. Where the comparison sees trailing
+            // blanks (SQLite, PostgreSQL) only the rows that change are written: rewriting a
+            // wide table's every row costs more than its type change.
+            QStringList sets, changed;
+            for (const char* trim : t.Trims) {
+                const QString c = QString::fromLatin1(trim);
+                sets << c + QStringLiteral(" = RTRIM(") + c + u')';
+                changed << c + QStringLiteral(" <> RTRIM(") + c + u')';
+            }
+            QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                          sets.join(QStringLiteral(", "));
+            if (Kind() == tbSQLite || Kind() == tbPostGre)
+                sql += QStringLiteral(" WHERE ") + changed.join(QStringLiteral(" OR "));
+            ExecuteSql(sql);
+        }
         SetProgress(int(++done * 100 / widths.size()));
     }
     SetOwnVersion(13);

@@ -39,7 +39,7 @@ public:
     quint8 UpdateToVersion22();
 
     // The text columns that the step to 13 redefines: per table, in order, each column with its
-    // width, and the trims that follow the table's changes.
+    // width, and the columns whose trailing blanks are trimmed after the table's changes.
     struct TWidths {
         const char* Table;
         std::vector<std::pair<const char*, int>> Columns;

@@ -269,8 +269,10 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
             assignments << QLatin1String(name) + QStringLiteral(" = ") +
                                SqlTrim(QLatin1String(name));
         }
-        // SQLite trims the values while it copies the table into its new form.
-        const bool copied = Kind() == ado::tbSQLite && (!IsScriptOnly() || TableExists(table));
+        // SQLite trims the values while it copies the table into its new form, PostgreSQL
+        // while it rewrites the table for the new types.
+        const bool copied = Kind() == ado::tbPostGre ||
+                            (Kind() == ado::tbSQLite && (!IsScriptOnly() || TableExists(table)));
         const quint8 changed = ModifyColumnTypes(table, columns, types, copied);
         Combine(result, changed);
         if ((!copied || changed == 2) &&

@@ -117,6 +117,63 @@ protected:
     }
     dbupgrade::TMajRow lastRow() { return log.Rows.back(); }
 
+    // The same table on every engine, its columns changed together: each keeps its null
+    // attribute and default, a missing one fails its own row only. Where the engine refuses a
+    // value the new type cannot hold (not on SQLite), only that column fails, reported as if
+    // it had been changed alone. One ALTER TABLE reaches a server when all succeed.
+    void changeSeveralColumnsOfOneTable(bool serverChecksValues) {
+        exec("CREATE TABLE G (A VARCHAR(5) NOT NULL, B VARCHAR(5) DEFAULT 'b', "
+             "N INTEGER DEFAULT 7 NOT NULL, T VARCHAR(10), K VARCHAR(5), PRIMARY KEY (A));"
+             "INSERT INTO G (A, B, N, T, K) VALUES ('x', 'y', 1, 'abc', 'k')");
+        maj->CreateScriptFile("colonnes.sql");
+        const int first = log.Count();
+        EXPECT_EQ(
+            maj->ModifyColumnTypes("G", {"A", "B", "ABSENT", "N"},
+                                   {"VARCHAR(20)", "VARCHAR(30)", "VARCHAR(5)", "NUMERIC(6)"}),
+            2);
+        ASSERT_EQ(log.Count(), first + 4);
+        const QStringList names{"A", "B", "ABSENT", "N"};
+        for (int i = 0; i < 4; ++i) {
+            const dbupgrade::TMajRow& r = log.Rows[size_t(first + i)];
+            SCOPED_TRACE(names.at(i).toStdString());
+            EXPECT_EQ(r.Text, " Modification d'une colonne : G." + names.at(i));
+            EXPECT_EQ(r.Status, i == 2 ? 3 : 1);
+            EXPECT_EQ(r.Details, i == 2 ? QStringList{"Colonne inexistante"} : QStringList{});
+        }
+        if (serverChecksValues) {
+            int alters = 0;
+            for (const QString& line : stepScript())
+                alters += line.startsWith("ALTER TABLE G", Qt::CaseInsensitive) ? 1 : 0;
+            EXPECT_EQ(alters, 1);
+        }
+        exec("INSERT INTO G (A, B, T, K) VALUES ('12345678901234567890', "
+             "'123456789012345678901234567890', 'x', 'k')");
+        EXPECT_EQ(scalar("SELECT B FROM G WHERE T = 'x'").toString().size(), 30);
+        exec("INSERT INTO G (A) VALUES ('q')");
+        EXPECT_EQ(scalar("SELECT B FROM G WHERE A = 'q'").toString(), "b");
+        EXPECT_EQ(scalar("SELECT N FROM G WHERE A = 'q'").toInt(), 7);
+        EXPECT_ANY_THROW(exec("INSERT INTO G (A, N) VALUES ('r', NULL)"));
+        EXPECT_ANY_THROW(exec("INSERT INTO G (B) VALUES ('s')"));
+        EXPECT_ANY_THROW(exec("INSERT INTO G (A) VALUES ('q')"));
+        if (!serverChecksValues)
+            return;
+        const qsizetype errorsBefore = errors.size();
+        const int next = log.Count();
+        EXPECT_EQ(maj->ModifyColumnTypes("G", {"K", "T"}, {"VARCHAR(40)", "NUMERIC(5)"}), 2);
+        ASSERT_EQ(log.Count(), next + 2);
+        EXPECT_EQ(log.Rows[size_t(next)].Status, 1);
+        EXPECT_TRUE(log.Rows[size_t(next)].Details.isEmpty());
+        EXPECT_EQ(log.Rows[size_t(next + 1)].Status, 3);
+        EXPECT_EQ(log.Rows[size_t(next + 1)].Details.value(0),
+                  "Erreur lors de l'exécution de la requête.");
+        // The error file has the failing column's statement, not the statement of both.
+        ASSERT_EQ(errors.size(), errorsBefore + 1);
+        EXPECT_TRUE(errors.last().contains("NUMERIC(5)"));
+        EXPECT_FALSE(errors.last().contains("VARCHAR(40)"));
+        exec("INSERT INTO G (A, K) VALUES ('w', '1234567890123456789012345678901234567890')");
+        EXPECT_EQ(scalar("SELECT T FROM G WHERE A = 'x'").toString(), "abc");
+    }
+
 public:
     QTemporaryDir dir;
     std::unique_ptr<dbupgrade::TData> data;

@@ -4,14 +4,20 @@
 
 using namespace dbupgrade;
 
-TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
-    KALMORA_REQUIRE_MARIADB(server);
+namespace {
+void openMariadb(MajFixture& f, const kalmora::test::ServerSettings& server) {
     const auto db = kalmora::test::createMariadbDatabase(server);
-    data->ADOCnx.setConnectionString(
+    f.data->ADOCnx.setConnectionString(
         QString("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
             .arg(db.database, db.host)
             .arg(db.port));
-    data->ADOCnx.open(db.user, db.password);
+    f.data->ADOCnx.open(db.user, db.password);
+}
+} // namespace
+
+TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
+    KALMORA_REQUIRE_MARIADB(server);
+    openMariadb(*this, server);
     exec("CREATE TABLE T (ID INTEGER NOT NULL, NOM VARCHAR(10));INSERT INTO T VALUES (1, 'a');"
          "CREATE TABLE VQ_GROUPES (ID_GROUP INTEGER, CODE VARCHAR(20))");
     cnx->AdoptConnection("agent", "", "", ado::tbMySql);
@@ -43,4 +49,12 @@ TEST_F(MajFixture, MariadbColumnsIndexesAndRights) {
     EXPECT_FALSE(ran);
     EXPECT_EQ(maj->DbVersion, "01");
     EXPECT_TRUE(lastRow().Details.join(" ").contains("Types de base de données pris en charge"));
+}
+
+TEST_F(MajFixture, MariadbSeveralColumnsOfOneTableChangeTogether) {
+    KALMORA_REQUIRE_MARIADB(server);
+    openMariadb(*this, server);
+    cnx->AdoptConnection("agent", "", "", ado::tbMySql);
+    maj = std::make_unique<TMajProbe>(app);
+    changeSeveralColumnsOfOneTable(true);
 }

@@ -167,6 +167,15 @@ TEST_F(MajPostgres, APrimaryKeyMakesItsColumnsNotNull) {
     EXPECT_NE(maj->AddPrimaryKey("N", "A, B", "PK_N"), 0);
 }
 
+TEST_F(MajPostgres, SeveralColumnsOfOneTableChangeTogether) {
+    OPEN_PG("");
+    changeSeveralColumnsOfOneTable(true);
+    // Trimmed while the table is rewritten, a number column included.
+    exec("UPDATE g SET k = '  k ' WHERE a = 'x'");
+    EXPECT_EQ(maj->ModifyColumnTypes("G", {"K", "N"}, {"VARCHAR(50)", "NUMERIC(7)"}, true), 0);
+    EXPECT_EQ(scalar("SELECT k || '|' || n FROM g WHERE a = 'x'").toString(), "k|1");
+}
+
 TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
     OPEN_PG("CREATE TABLE g (gr_gr VARCHAR(5) NOT NULL, nb INTEGER DEFAULT 7 CHECK (nb >= 0), "
             "CONSTRAINT pk_g PRIMARY KEY (gr_gr));INSERT INTO g VALUES ('A', 1)");

@@ -71,6 +71,55 @@ TEST_F(MajFixture, GoldenTableAndColumnStatements) {
     }
 }
 
+// Several columns of one table: one statement where the dialect takes them together, one per
+// column where it does not.
+TEST_F(MajFixture, GoldenColumnTypesOfOneTable) {
+    struct Case {
+        ado::TTypeBase kind;
+        QStringList types;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {ado::tbPostGre,
+         {"VARCHAR(5)", "NUMERIC(5)"},
+         {"ALTER TABLE T ALTER COLUMN NOM TYPE VARCHAR(5), ALTER COLUMN NUM TYPE NUMERIC(5) USING "
+          "NUM::NUMERIC(5)"}},
+        {ado::tbMySql,
+         {"VARCHAR(5)", "NUMERIC(5)"},
+         {"ALTER TABLE T MODIFY NOM VARCHAR(5) , "
+          "MODIFY NUM NUMERIC(5)"}},
+        {ado::tbOracle,
+         {"VARCHAR2(5)", "NUMBER(5)"},
+         {"ALTER TABLE T MODIFY NOM VARCHAR2(5)", "ALTER TABLE T MODIFY NUM NUMBER(5)"}},
+        {ado::tbSQLServer,
+         {"VARCHAR(5)", "NUMERIC(5)"},
+         {"ALTER TABLE [dbo].[T] ALTER COLUMN [NOM] VARCHAR(5)",
+          "ALTER TABLE [dbo].[T] ALTER COLUMN [NUM] NUMERIC(5)"}},
+        {ado::tbDB2_400,
+         {"VARCHAR(5)", "NUMERIC(5)"},
+         {"ALTER TABLE T ALTER COLUMN NOM SET DATA TYPE  VARCHAR(5)",
+          "ALTER TABLE T ALTER COLUMN NUM SET DATA TYPE  NUMERIC(5)"}},
+        {ado::tbAccess,
+         {"TEXT(5)", "DOUBLE"},
+         {"ALTER TABLE T ALTER COLUMN [NOM] TEXT(5)", "ALTER TABLE T ALTER COLUMN [NUM] DOUBLE"}},
+    };
+    for (const Case& c : cases) {
+        golden(c.kind, base);
+        SCOPED_TRACE(c.expected.first().toStdString());
+        EXPECT_EQ(maj->ModifyColumnTypes("T", {"NOM", "NUM"}, c.types), 0);
+        QStringList written;
+        for (const QString& line : stepScript())
+            written << line.trimmed();
+        EXPECT_EQ(written, c.expected);
+        ASSERT_GE(log.Count(), 2);
+        EXPECT_EQ(log.Rows[size_t(log.Count() - 2)].Text, " Modification d'une colonne : T.NOM");
+        EXPECT_EQ(lastRow().Text, " Modification d'une colonne : T.NUM");
+        EXPECT_EQ(lastRow().Status, 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MajFixture, GoldenOracleIndexTablespaceAndCreateTableGrants) {
     golden(ado::tbOracle, base);
     cnx->TableTablespace = "DATA";

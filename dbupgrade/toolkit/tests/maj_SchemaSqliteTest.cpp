@@ -242,6 +242,11 @@ TEST_F(MajFixture, APrimaryKeyMakesItsColumnsNotNull) {
     EXPECT_EQ(scalar("SELECT count(*) FROM N").toInt(), 1);
 }
 
+TEST_F(MajFixture, SeveralColumnsOfOneTableChangeTogether) {
+    openSqlite();
+    changeSeveralColumnsOfOneTable(false);
+}
+
 TEST_F(MajFixture, TypeChangeKeepsTheColumnsConstraints) {
     openSqlite("CREATE TABLE G (GR_GR VARCHAR(5) NOT NULL, EL_GR VARCHAR(5) NOT NULL, "
                "NB INTEGER DEFAULT 7 CHECK (NB >= 0), LIB VARCHAR(5), "

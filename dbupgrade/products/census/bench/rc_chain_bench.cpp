@@ -3,7 +3,8 @@
 // reached status 14, 1,000 of them closed, and 500 exports), on SQLite and, when the KALMORA_PG_*
 // settings name a server, on PostgreSQL: seconds and peak memory per step of the chain 11 to 22. On
 // SQLite the step to 13 is compared with one rebuild of each of its tables by hand on a copy; on
-// PostgreSQL with "psql -1" replaying the steps' own scripts on a second copy of the town.
+// PostgreSQL with "psql -1" replaying the steps' own scripts on a second copy of the town, and
+// its step to 13 with the SQLite run's.
 #include "ProductBenchSite.h"
 #include "KalmoraTestSupport.h"
 #include "UApplications.h"
@@ -91,6 +92,9 @@ QStringList requestStatements(bool postgres) {
     gen("RECENSE", "CL_R, ID_COM, NM_R, DTN_R", "100 + i, 2, 'AUTRE' || i, '20080101'", 50);
     return out;
 }
+
+// The SQLite run comes first: its step to 13 is the anchor of the PostgreSQL run's ratio.
+double sqliteStep13 = 0;
 
 using Step = quint8 (TMajMarvost::*)();
 const std::pair<int, Step> steps[] = {
@@ -190,6 +194,13 @@ void chain(benchmark::State& state, bool postgres) {
         state.counters["peak_MB"] = double(bench::PeakMegabytes());
         std::fprintf(stderr, "chain 11-22 (%s): result %d, %.2f s, peak %ld MB\n",
                      postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, bench::PeakMegabytes());
+        if (!postgres) {
+            sqliteStep13 = step13;
+        } else if (sqliteStep13 > 0) {
+            state.counters["step13_ratio_to_sqlite"] = step13 / sqliteStep13;
+            std::fprintf(stderr, "step 13: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         step13, sqliteStep13, step13 / sqliteStep13);
+        }
         if (!postgres) {
             const double rebuild = rebuildOnce(folder + "copy12.db");
             state.counters["rebuild13_s"] = rebuild;

@@ -324,7 +324,7 @@ TEST_P(GpmSteps53, ScriptOnlyChangesNothing) {
     EXPECT_EQ(versions("GPM"), "05.06.00/52");
     const QString sql = script("Holmira_53.sql");
     for (const char* statement : {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI",
-                                  "CREATE VIEW (public\\.)?DEPART", "trim\\(\"?DTDEB_D\"?\\)"})
+                                  "CREATE VIEW (public\\.)?DEPART", "trim\\(\"?DTDEB_D\"?(::text)?\\)"})
         EXPECT_TRUE(
             sql.contains(QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption)))
             << statement;
