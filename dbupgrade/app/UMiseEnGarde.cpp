@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dbupgrade {
 
 namespace {
@@ -24,6 +26,16 @@ QLabel* label(QWidget* parent, const QString& text, const QString& style, int pi
     l->setFont(f);
     l->setStyleSheet(style);
     return l;
+}
+// The height the dialog's layout needs at its width: a wrapped text drawn for a narrower font
+// takes another line, and squeezed below it, it would lose its end.
+int neededHeight(QWidget* dialog) {
+    QLayout* layout = dialog->layout();
+    if (!layout || !layout->hasHeightForWidth())
+        return 0;
+    layout->invalidate();
+    layout->activate();
+    return layout->totalHeightForWidth(dialog->width());
 }
 QFrame* rule(QWidget* parent) {
     auto* r = new QFrame(parent);
@@ -120,6 +132,7 @@ TFMiseEnGarde::TFMiseEnGarde(QWidget* parent) : QDialog(parent) {
     connect(RbAccept, &QRadioButton::toggled, this,
             [this](bool on) { BtPoursuivre->SetEnabled(on); });
     layout->addWidget(bottom_);
+    resize(width(), std::max(height(), neededHeight(this)));
     dialogs::FitToScreen(this);
 }
 
@@ -127,10 +140,19 @@ void TFMiseEnGarde::SetApplications(const QStringList& lines) {
     const int before = LbApplis->sizeHint().height();
     LbApplis->setText(lines.join(u'\n'));
     const int growth = LbApplis->sizeHint().height() - before;
-    resize(width(), height() + growth - 20);
-    dialogs::FitToScreen(this);
     if (lines.size() > 1)
         LbIntro->setText(QStringLiteral("Vous allez mettre à jour les applications suivantes :"));
+    resize(width(), std::max(height() + growth - 20, neededHeight(this)));
+    dialogs::FitToScreen(this);
+}
+
+// Measured again once shown: only then do the texts have the sizes they are drawn at.
+void TFMiseEnGarde::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (neededHeight(this) > height()) {
+        resize(width(), neededHeight(this));
+        dialogs::FitToScreen(this);
+    }
 }
 
 void TFMiseEnGarde::paintEvent(QPaintEvent* e) {

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace homepanel;
@@ -191,4 +192,28 @@ TEST_F(ProfileForms, AddShortcutGlyphAddsTheConfirmedShortcut) {
     EXPECT_EQ(added->Caption, "Note");
     EXPECT_EQ(added->FilePath, document);
     EXPECT_TRUE(added->IconHash.isEmpty() || added->IconHash.size() == 32);
+}
+
+// The profile form, for an administrator and an agent, and the shortcut form, of each kind, show
+// their labels whole at their own font, beside their fields: off screen, and on the display pass
+// at scale 1 and then 2.
+TEST_F(ProfileForms, EveryLabelReadsWhole) {
+    for (const qint32 rights : {256, 2}) {
+        hp->Rights = rights;
+        TFProfileForm form(hp.get(), nullptr);
+        form.ShowProfile(nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&form)) << "profile, rights " << rights;
+    }
+    TFExternalExecForm shortcut(hp.get(), nullptr);
+    shortcut.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shortcut));
+    for (const int type : {0, 1, 2}) {
+        shortcut.SetType(type);
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&shortcut)) << "shortcut of type " << type;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }

@@ -1203,6 +1203,32 @@ TEST(PlanEditor, AboutBoxIsModalOverTheHostWindow) {
     EXPECT_NE(picture.pixel(30, 30), picture.pixel(5, 5)) << "the plots are drawn";
 }
 
+// Each window and dialog of the editor shows its labels whole at its own font, beside its
+// fields: off screen, and on the display pass at scale 1 and then 2.
+TEST(PlanEditor, EveryLabelReadsWhole) {
+    Editor e;
+    ASSERT_TRUE(e.loaded);
+    e.plan->waitMessage()->setMessage(QStringLiteral("Vérification des emplacements en cours..."));
+    QList<QWidget*> windows{e.plan->waitMessage()};
+    for (QDialog* d : std::initializer_list<QDialog*>{
+             e.plan->createEmplDialog(), e.plan->createBatiDialog(), e.plan->createDecoupDialog(), e.plan->decoupChoiceDialog(), e.plan->aboutBox()})
+        windows << d;
+    windows << e.plan->inspector() << e.plan->toc() << e.plan->measure();
+    for (QWidget* w : windows) {
+        ASSERT_NE(w, nullptr);
+        const char* name = w->metaObject()->className();
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->setModal(false);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+        w->hide();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
 // Both palettes show every tool: none is left behind the tool bar's extension button.
 // On a screen of 800x500 (1600x1000 at scale 2), in a host window fitted to it as the host fits
 // its own, each window of the editor opens inside the screen with its lowest button in reach.

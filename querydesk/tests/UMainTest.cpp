@@ -3,6 +3,9 @@
 #include "UApercu.h"
 #include "UApropos.h"
 #include "UExec.h"
+#include "UGraph.h"
+#include "UInfo.h"
+#include "KalmoraGuiApp.h"
 #include "UImport.h"
 #include "URuntime.h"
 #include "USelParam.h"
@@ -554,4 +557,57 @@ TEST(MainWindow, AViewAlreadyInTheBaseKeepsItsFieldsInTheLoadedQuery) {
     ASSERT_TRUE(d.main->OpenQuery(d.query("Durées")));
     EXPECT_EQ(d.labels(), QStringList({"Défunt:Nom", "Concession:Mois"}))
         << answers.texts().join("|").toStdString();
+}
+
+// The main window and each dialog it opens show their labels whole at their own font, beside
+// their fields: off screen, and on the display pass at scale 1 and then 2.
+TEST(MainWindow, EveryLabelReadsWhole) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->Reportgen.reset();
+    d.main->Runs.reset();
+    d.main->ReportLibrary = QStringLiteral(QD_FAKE_REPORTGEN);
+    d.main->FormCreate();
+    d.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(d.main.get())) << "main window";
+    QString opened;
+    d.main->OnDialog = [&](QDialog* dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className()).section(':', -1);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << opened.toStdString();
+        EXPECT_TRUE(kalmora::test::LabelsReadable(dialog)) << opened.toStdString();
+        dialog->hide();
+    };
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"TF_SelParam", [&] { d.main->Bt_OuvrirClick(); }},
+        {"TF_Exec", [&] { d.main->Bt_ExecSQLClick(); }},
+        {"TF_Etats", [&] { d.main->Bt_ExecPlusClick(); }},
+        {"TF_Racc", [&] { d.main->Bt_RaccClick(); }},
+        {"TF_Import", [&] { d.main->Bt_ImportClick(); }},
+        {"TF_Collection", [&] { d.main->Bt_CollectionClick(); }},
+        {"TFApropos", [&] { d.main->Bt_AproposClick(); }},
+    };
+    for (const auto& [name, open] : opens) {
+        opened.clear();
+        open();
+        EXPECT_EQ(opened, QString::fromLatin1(name));
+    }
+    TF_Info info(d.main.get());
+    info.ChargeInfo(*d.main->Current);
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&info)) << "TF_Info";
+    info.hide();
+    TGraphInfo chart;
+    TF_Graph graph(d.main->Query, chart, d.state, d.main.get());
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&graph)) << "TF_Graph";
+    graph.close();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }

@@ -1,5 +1,7 @@
 #include "UParam.h"
 
+#include <algorithm>
+
 #include "UFonctions.h"
 #include "UStyle.h"
 #include "QVNumericEdit.h"
@@ -127,9 +129,7 @@ TFParam::TFParam(QWidget* parent) : QWidget(parent) {
                                           QStringLiteral("Régisseur principal"),
                                           QStringLiteral("Régisseur suppléant"),
                                           QStringLiteral("Signataire")});
-    const int widths[] = {153, 90, 135, 133, 115};
-    for (int c = 0; c < 5; ++c)
-        sg_Regies->setColumnWidth(c, widths[c]);
+    fitRegieColumns(sg_Regies);
     sg_Regies->verticalHeader()->hide();
     sg_Regies->verticalHeader()->setDefaultSectionSize(20);
     sg_Regies->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -166,6 +166,16 @@ TFParam::TFParam(QWidget* parent) : QWidget(parent) {
     connect(bt_RG_Replace, &QPushButton::clicked, this, &TFParam::ReplaceClick);
     connect(bt_RG_Delete, &QPushButton::clicked, this, &TFParam::DeleteClick);
     connect(lb_Close, &QPushButton::clicked, this, &TFParam::CloseRequested);
+}
+
+// The columns as drawn, widened to their header and their cells at the grid's own font: a
+// wider font cut "Régisseur suppléant" and the names.
+void TFParam::fitRegieColumns(QTableWidget* grid) {
+    const int widths[] = {153, 90, 135, 133, 115};
+    for (int c = 0; c < 5; ++c) {
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, std::max(widths[c], grid->columnWidth(c)));
+    }
 }
 
 void TFParam::showEvent(QShowEvent* e) {
@@ -212,6 +222,7 @@ void TFParam::ShowRegies(int row) {
         sg_Regies->setCurrentCell(row, 0);
     else
         sg_Regies->setCurrentCell(-1, -1);
+    fitRegieColumns(sg_Regies);
     filling_ = false;
 }
 

@@ -60,6 +60,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    static void fitRegieColumns(QTableWidget* grid);
     TZuzov* rowZuzov(int row) const;
     bool filling_ = false;
 };

@@ -4,6 +4,7 @@
 #include "ImgBtn.h"
 #include "KalmoraGuiApp.h"
 #include "UMiseEnGarde.h"
+#include "USplash.h"
 #include "UListBoxItem.h"
 
 #include <QCheckBox>
@@ -332,4 +333,36 @@ TEST_F(AppFixture, OracleRunOffersItsNewTablesBeforeTheFinalMessage) {
     EXPECT_EQ(offered, created);
     EXPECT_EQ(messagesBefore, answers.texts().size() - 1); // only the final message after it
     Connexion->TypeBase = ado::tbSQLite;
+}
+
+// The splash, the main window's two pages and the warning before a run show their labels whole
+// at their own font, beside their fields: off screen, and on the display pass at scale 1 and 2.
+TEST_F(AppFixture, EveryLabelReadsWhole) {
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    TFSplash splash;
+    TFMiseEnGarde warning(main.get());
+    warning.SetApplications({"Kalmora 04.04.xx / 38", "Ferratil 01.00.xx / 02"});
+    const std::pair<const char*, std::function<QWidget*()>> forms[] = {
+        {"splash, connecting", [&]() -> QWidget* { splash.ShowConnecting(); return &splash; }},
+        {"splash, loading", [&]() -> QWidget* { splash.ShowLoading(); return &splash; }},
+        {"splash, checking", [&]() -> QWidget* { splash.ShowChecking(); return &splash; }},
+        {"products", [&]() -> QWidget* { return main.get(); }},
+        {"run",
+         [&]() -> QWidget* {
+             main->PanelSelection->hide();
+             main->PanelUpdate->show();
+             return main.get();
+         }},
+        {"warning", [&]() -> QWidget* { return &warning; }},
+    };
+    for (const auto& [name, open] : forms) {
+        QWidget* w = open();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }

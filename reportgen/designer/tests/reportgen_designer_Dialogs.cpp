@@ -15,7 +15,19 @@
 #include "UOptions.h"
 #include "UPrintersInfo.h"
 
+#include "UCondiChamp.h"
+#include "UDesignerForms.h"
+#include "UFApropos.h"
+#include "UFAssist.h"
+#include "UFCondi.h"
+#include "UFGesCondi.h"
+#include "UFPlume.h"
+#include "UFSelChamp.h"
+#include "UFSupSec.h"
+#include "UObjetProps.h"
+
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "PrintSystem.h"
 #include "Registry.h"
 
@@ -31,7 +43,13 @@
 #include <QTextEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -377,4 +395,96 @@ TEST_F(Dialogs, InformationKeepsAMissingListAndCancelChangesNothing) {
     again.Validate();
     EXPECT_TRUE(f.doc.Header.GlobalList.isEmpty());
     EXPECT_EQ(f.data.GlobalList, nullptr);
+}
+
+// Every dialog of the designer shows its labels whole at its own font, beside their fields: off
+// screen, and on the display pass at scale 1 and then 2, where the font's rounding differs.
+TEST_F(Dialogs, EveryLabelReadsWhole) {
+    using namespace reportgen::gallery;
+    FillData(ReportData());
+    TParam& param = *Globals().Param;
+    Document().NewReport(param);
+    TDocument& doc = Document();
+    TPage& page = *doc.Pages[0];
+    TSection& body = *page.Sections[1];
+    doc.Objets.push_back(std::make_unique<TObjet>(okText));
+    TObjet& text = *doc.Objets.back();
+    text.Name = text.Identifier = QStringLiteral("Titre");
+    text.SectionIndex = 1;
+    doc.Objets.push_back(std::make_unique<TObjet>(okBarCode));
+    TObjet& code = *doc.Objets.back();
+    code.Name = code.Identifier = QStringLiteral("Code");
+    code.SectionIndex = 1;
+    TPage labels;
+    labels.Mode = 1;
+    labels.AddSection()->ListName = QStringLiteral("Defunts");
+    TWizList wl;
+    wl.Liste = ReportData().FindListe(QStringLiteral("Defunts"));
+    St_Options options;
+    LoadOptions(options, dir.path() + QLatin1Char('/'));
+    std::unique_ptr<QWidget> shown;
+    auto keep = [&](QWidget* w) {
+        shown.reset(w);
+        InitForm(param, w);
+        return w;
+    };
+    const std::pair<const char*, std::function<QWidget*()>> forms[] = {
+        {"wizard's list", [&] { return keep(new TFAssistLst(nullptr, ReportData(), &wl)); }},
+        {"field selection", [&] { return keep(new TFSelChamp); }},
+        {"options", [&] { return keep(new TFOptions(nullptr, options, dir.path())); }},
+        {"section",
+         [&]() -> QWidget* {
+             auto* w = new TFSection(nullptr, doc, page, ReportData());
+             keep(w);
+             w->Initialise(body);
+             return w;
+         }},
+        {"page", [&] { return keep(new TFPropPage(nullptr, page)); }},
+        {"band", [&] { return keep(new TFPropBande(nullptr, page, body, *body.Bands[0])); }},
+        {"labels",
+         [&]() -> QWidget* {
+             auto* w = new TFEtiquette(nullptr, ReportData());
+             keep(w);
+             w->Initialise(labels);
+             return w;
+         }},
+        {"information", [&] { return keep(new TFinfos(nullptr, doc, ReportData())); }},
+        {"library", [&] { return keep(new TFBiblio(nullptr, dir.path(), param.OwnerCode)); }},
+        {"about", [&] { return keep(new TFApropos); }},
+        {"game", [&] { return keep(new TFPlume); }},
+        {"object", [&] { return keep(new TFPropObj(nullptr, doc, ReportData(), text)); }},
+        {"bar code", [&] { return keep(new TFBarCode(nullptr, doc, ReportData(), code)); }},
+        {"section deletion", [&] { return keep(new TFSupSec(nullptr, page, [](int) { return false; })); }},
+        {"condition", [&] { return keep(new TFCondi(nullptr, doc, ReportData())); }},
+        {"field condition", [&] { return keep(new TFCondiChamp(nullptr, doc, ReportData())); }},
+    };
+    for (const auto& [name, open] : forms) {
+        QWidget* w = open();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+        for (auto* tabs : w->findChildren<QTabWidget*>()) {
+            for (int t = 1; t < tabs->count(); ++t) {
+                tabs->setCurrentIndex(t);
+                const QList<QLabel*> shownLabels = tabs->widget(t)->findChildren<QLabel*>();
+                if (std::any_of(shownLabels.begin(), shownLabels.end(),
+                                [&](QLabel* l) {
+                                    return l->isVisibleTo(tabs->widget(t)) && !l->text().isEmpty();
+                                }))
+                    EXPECT_TRUE(kalmora::test::LabelsReadable(tabs->widget(t))) << name << " tab " << t;
+            }
+        }
+        shown.reset();
+    }
+    TFAssist wizard(nullptr, doc, ReportData(), param, options);
+    InitForm(param, &wizard);
+    wizard.show();
+    for (int p = 0; p < TFAssist::PageCount; ++p) {
+        wizard.ShowPage(p);
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&wizard)) << "wizard page " << p;
+    }
+    wizard.hide();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }

@@ -10,6 +10,8 @@
 #include "UParam.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -447,6 +449,22 @@ TEST_P(RegieLabels, EveryLabelReadsWhole) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             main.Mdi->setActiveSubWindow(sub);
         EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+    }
+    // The options' grid of offices: each column holds its header and its cells whole.
+    auto* options = qobject_cast<TFParam*>(main.OpenOptions());
+    ASSERT_TRUE(options);
+    QTableWidget* grid = options->sg_Regies;
+    ASSERT_GT(grid->rowCount(), 0);
+    const int pad = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QString header = grid->horizontalHeaderItem(c)->text();
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+            << header.toStdString();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (QTableWidgetItem* it = grid->item(r, c))
+                EXPECT_GE(grid->columnWidth(c),
+                          grid->fontMetrics().horizontalAdvance(it->text()) + pad)
+                    << header.toStdString() << ": " << it->text().toStdString();
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         KALMORA_ON_SCALED_SCREEN("2");
