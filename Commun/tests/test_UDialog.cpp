@@ -106,3 +106,37 @@ TEST(TFDialog, EveryKindShowsItsTextOnScreen) {
             << s.text.toStdString();
     }
 }
+
+// The box's title and message read whole at their own fonts, for each kind and for a message
+// of many lines or of one long sentence: off screen, and on the display pass at scale 1 and
+// then 2.
+TEST(TFDialog, EveryLabelReadsWhole) {
+    QString lines;
+    for (int i = 0; i < 30; ++i)
+        lines += QString("Ligne %1\r\n").arg(i);
+    const struct {
+        int kind;
+        const char* title;
+        QString message;
+    } cases[] = {
+        {0, "Question", "Voulez-vous valider le bordereau ?"},
+        {1, "Question", "Enregistrer les modifications ?"},
+        {2, "Erreur", "Vous n'avez pas les droits suffisants."},
+        {2, "Information", "\r\n\r\nVoulez-vous vous reconnecter ?"},
+        {2, "Mise à jour de base",
+         "La base de données n'a pas pu être ouverte : vérifiez le chemin de la base, les droits "
+         "de l'utilisateur sur le dossier et que personne d'autre ne la met à jour en ce moment."},
+        {2, "Long", lines},
+    };
+    TFDialog d;
+    for (const auto& c : cases) {
+        d.Prepare(c.kind, QString::fromUtf8(c.title), c.message);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&d)) << c.message.toStdString();
+        d.hide();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}

@@ -123,3 +123,25 @@ TEST(Window, FitsAScaledScreen) {
         }
     }
 }
+
+// The window shows its labels whole at its own font, beside its fields, waiting for the button
+// and once a run has failed: off screen, and on the display pass at scale 1 and then 2.
+TEST(Window, EveryLabelReadsWhole) {
+    app();
+    QTemporaryDir tmp;
+    ScopedCurrentDir cd(tmp.path());
+    dialogs::ScriptedResponder boxes;
+    dialogs::ScopedResponder r(&boxes);
+    for (const QString& parameter : {QString(), QStringLiteral("ZAZ_DSN_USER=u;ZAZ_DSN_PWD=p")}) {
+        SCOPED_TRACE(parameter.toStdString());
+        TfrmMapsync w(parameter);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        if (!parameter.isEmpty())
+            QTRY_COMPARE(boxes.texts().size(), 1);
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&w));
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}

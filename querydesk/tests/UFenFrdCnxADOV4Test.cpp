@@ -7,6 +7,7 @@
 #include "ImgBtn.h"
 #include "UAdoCnxV4.h"
 #include "UAdoConfig.h"
+#include "KalmoraGuiApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,4 +192,42 @@ TEST(FenFrdCnxADOV4, CancelEmptiesTheChoice) {
     QTest::mouseClick(window.Bt_Cancel, Qt::LeftButton);
     EXPECT_EQ(window.result(), 2);
     EXPECT_TRUE(c.Source.isEmpty() && c.User.isEmpty() && c.CnxPwd.isEmpty());
+}
+
+// The window shows its labels whole at their own fonts, beside their fields: on the connection
+// panel, with "Configurer" shown, on the configuration panel, in its advanced mode and while a
+// connection is edited. Off screen, and on the display pass at scale 1 and then 2.
+TEST(FenFrdCnxADOV4, EveryLabelReadsWhole) {
+    QTemporaryDir dir;
+    qputenv("KALMORA_REGISTRY_USER", dir.filePath("user.reg").toLocal8Bit());
+    qputenv("KALMORA_REGISTRY_MACHINE", dir.filePath("machine.reg").toLocal8Bit());
+    commun::TAdoInfo info("Archives", "Provider=SQLite;Data Source=/data/archives.db", false);
+    info.Save("Archives");
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    TFenFrdCnxADOV4::DataLinkPrompt = [](QWidget*, const QString&) {
+        return QString("Provider=PostgreSQL OLE DB Provider;Data Source=mairie;Location=cim");
+    };
+    ado::Connection cnx;
+    TAdoCnxV4 c(&cnx);
+    c.User = "agent";
+    TFenFrdCnxADOV4 window(c);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&window)) << "connection";
+    QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&window)) << "Configurer shown";
+    window.ShowConfiguration(true);
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&window)) << "configuration";
+    window.ToggleAdvanced();
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&window)) << "advanced";
+    window.NewConnection();
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&window)) << "editing";
+    window.CancelEdit();
+    window.ToggleAdvanced();
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&window)) << "back to simple";
+    TFenFrdCnxADOV4::DataLinkPrompt = {};
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }

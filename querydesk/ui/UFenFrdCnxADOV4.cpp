@@ -96,9 +96,10 @@ TFenFrdCnxADOV4::TFenFrdCnxADOV4(TAdoCnxV4& component, QWidget* parent)
     // The connection panel.
     Panel_Cnx = new QWidget(this);
     Panel_Cnx->setObjectName("Panel_Cnx");
-    label(Panel_Cnx, "Connexion", 22, 20);
-    label(Panel_Cnx, "Utilisateur", 22, 54);
-    label(Panel_Cnx, "Mot de passe", 22, 88);
+    // The labels end before their fields (at 128), which would be drawn over their last pixels.
+    label(Panel_Cnx, "Connexion", 22, 20, 100);
+    label(Panel_Cnx, "Utilisateur", 22, 54, 100);
+    label(Panel_Cnx, "Mot de passe", 22, 88, 100);
     Cb_Cnx = new QComboBox(Panel_Cnx);
     Cb_Cnx->setGeometry(128, 20, 200, 24);
     Ed_User = edit(Panel_Cnx, 128, 54, 200);

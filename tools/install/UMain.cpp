@@ -83,10 +83,10 @@ private:
     TF_Main* form_;
 };
 
-QLabel* addText(QWidget* page, const QString& text, int x, int y, int w = 228) {
+QLabel* addText(QWidget* page, const QString& text, int x, int y, int w = 228, int h = 32) {
     auto* l = new QLabel(text, page);
     l->setWordWrap(true);
-    l->setGeometry(x, y, w, 32);
+    l->setGeometry(x, y, w, h);
     return l;
 }
 
@@ -167,7 +167,8 @@ TF_Main::TF_Main(bool update, const QString& programFolder, const QString& insta
     PageControl->addWidget(progress);
 
     auto* report = new QWidget;
-    addText(report, QStringLiteral("Installation terminée."), 0, 8);
+    // One line, ending where the report begins.
+    addText(report, QStringLiteral("Installation terminée."), 0, 8, 228, 24);
     Memo = new QPlainTextEdit(report);
     Memo->setGeometry(0, 32, 226, 330);
     Memo->setReadOnly(true);

@@ -16,8 +16,10 @@ int pixels(int twips) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Mise à Jour"));
     setFixedSize(pixels(3300), pixels(1500));
+    // The step's text takes the form's width, margins kept: "Sauvegarde des Données" is wider
+    // than the bar's run at the default font. The bar keeps its own rule.
     Label2 = new QLabel(this);
-    Label2->setGeometry(pixels(360), pixels(240), pixels(StepWidthTwips), pixels(300));
+    Label2->setGeometry(pixels(360), pixels(240), width() - 2 * pixels(360), pixels(300));
     Shape1 = new QFrame(this);
     Shape1->setFrameShape(QFrame::NoFrame);
     Shape1->setAutoFillBackground(true);

@@ -4,7 +4,10 @@
 #include "GisLayerVector.h"
 #include "UFrmColumbarium.h"
 #include "ULayerCarto.h"
+#include "UFrmCreateColumbarium.h"
+#include "UFrmListColumbarium.h"
 #include "URequestColumb.h"
+#include "KalmoraGuiApp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace mapdeck;
 
@@ -127,4 +131,45 @@ TEST(FrmColumbarium, TheLocationsLayerGetsTheClassesOfTheCasesForItsLabels) {
     // a columbarium without a description file hands none
     form.initWithColumbariumId("8", "Huit", data, "ID_CARTO", &requests, {"OCCUPATION"});
     EXPECT_TRUE(locations.getDictDataCol().isEmpty());
+}
+
+// The face window, viewing and editing, and the two dialogs it opens (a new face, the list of
+// faces to import) show their labels whole at their own fonts, beside their fields: off screen,
+// and on the display pass at scale 1 and then 2.
+TEST(FrmColumbarium, EveryLabelReadsWhole) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/";
+    write(data + "Columbarium/colomb_7.json", kFile);
+    picture(data + "Columbarium/PhotoCol_7/sud.png", QColor(0, 0, 200));
+    picture(dir.filePath("ParamCarto/FaceColumbarium.png"), QColor(0, 160, 0));
+    TFrmColumbarium::setDefaultPictureFolder(dir.filePath("ParamCarto"));
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scoped(&answers);
+    QList<QWidget*> windows;
+    TFrmColumbarium view;
+    view.initWithColumbariumId("7", "Le columbarium", data, "ID_CARTO", nullptr, {"OCCUPATION"});
+    TFrmColumbarium edit;
+    edit.initWithColumbariumId("7", "Le columbarium", data, "ID_CARTO", nullptr, {"OCCUPATION"}, true);
+    TFaceRecord record{{"FACE_NAME", "Nord"}, {"FILE_IMAGE", ""}, {"DEFAULT_DIR", dir.path()},
+                       {"DEFAULT_COLUMB_IMG", "FaceColumbarium.png"}};
+    TfrmCreateColumbarium face;
+    face.initWithDictionary(&record, nullptr);
+    windows << &view << &edit << &face;
+    for (QWidget* w : windows) {
+        const char* name = w->metaObject()->className();
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->setModal(false);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+    }
+    edit.BtnImportFaceClick();
+    TfrmListColumbarium* list = edit.faceListDialog();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(list)) << "list of faces";
+    list->hide();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }

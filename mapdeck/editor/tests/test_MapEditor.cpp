@@ -19,6 +19,10 @@
 #include "UObjectLabel.h"
 #include "UObjectLine.h"
 #include "UObjectPoint.h"
+#include "FormDatePicker.h"
+#include "KalmoraGuiApp.h"
+#include "formLevelSelect.h"
+#include "formRotate.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -1391,5 +1395,46 @@ TEST(MapEditor, TheInspectorAppliesItsValuesOrWarns) {
             // The box shows the side rounded: a thousandth of the area.
             EXPECT_NEAR(s->Area(), area * QString::fromUtf8(k.text).toDouble() / before, area * 1e-3) << what.toStdString();
         }
+    }
+}
+
+// The editor's windows (the palette with and without an inspected location, the map check) and
+// the map's small dialogs (storey, date, rotation) show their labels whole at their own fonts,
+// beside their fields: off screen, and on the display pass at scale 1 and then 2.
+TEST(MapEditor, EveryLabelReadsWhole) {
+    EditingMap e;
+    ASSERT_TRUE(e.m.loaded);
+    TFormObjectSelector* palette = e.editor->palette();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(palette)) << "palette";
+    const QPoint at = e.freePoint();
+    ASSERT_NE(at.x(), -1);
+    palette->chooseEntry(QStringLiteral("Emplacement rectangulaire"));
+    dragOver(e.m, at, true);
+    ASSERT_NE(e.drawn(), nullptr);
+    e.m.click(e.m.viewer()->MapToScreen(e.drawn()->Centroid()));
+    ASSERT_EQ(palette->suffix(), QStringLiteral("ERE"));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(palette)) << "inspecting a location";
+
+    TFrm_CheckMap check;
+    check.initCheckMap(e.editor);
+    TFrmLevelSelect storey;
+    TfrmDatePicker date;
+    TFrmRotateSelect rotation;
+    for (QDialog* d : std::initializer_list<QDialog*>{&check, &storey, &date, &rotation}) {
+        const char* name = d->metaObject()->className();
+        d->setModal(false);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d)) << name;
+        if (d == &check) {
+            // Its progress line at its longest, as the check writes it.
+            check.Lbl_action->setText(
+                QStringLiteral("Analyse : Emplacements avec identifiant non renseigné"));
+        }
+        EXPECT_TRUE(kalmora::test::LabelsReadable(d)) << name;
+        d->hide();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
     }
 }

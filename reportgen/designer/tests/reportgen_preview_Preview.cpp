@@ -385,6 +385,49 @@ TEST(Preview, PictureExportAndTheRememberedKindFallsBack) {
     EXPECT_TRUE(again.window->PopExport->actions().at(1)->isVisible()); // PDF always there
 }
 
+// The previews and the windows they open (the game, the PDF settings, the list export) show
+// their labels whole at their own fonts, beside their fields: off screen, and on the display
+// pass at scale 1 and then 2.
+TEST(Preview, EveryLabelReadsWhole) {
+    QTemporaryDir dir;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    P() = TParam();
+    P().Thumbnails = true;
+    preview::UseFolder(dir.path(), {2});
+    QFile f(dir.filePath(QStringLiteral("l.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rtl::toCp1252(QStringLiteral(":#Champs\r\nC Nom\r\nD Date\r\n:#Champs\r\n\r\n"
+                                         ":#Données\r\n([[Roux; Ange@#@20031225]])\r\n:#Données\r\n")));
+    f.close();
+    TReportData data;
+    ParseReportData(data, QStringLiteral("([[Defunts@#@L@#@.\\l.txt]])"),
+                    dir.filePath(QStringLiteral("e.eta")), QString());
+
+    TFApercu plain(nullptr);
+    plain.resize(900, 700);
+    plain.show();
+    plain.MontreApercu(0, false);
+    TFApModif editable(nullptr);
+    editable.show();
+    editable.ShowPage(0);
+    TFExtra game(nullptr, P());
+    game.TTris1->SetTimerEnabled(false);
+    TFConfPDF pdf(nullptr, P());
+    TFExport list(nullptr, data, P(), dir.path() + QLatin1Char('/'));
+    for (QDialog* w : std::initializer_list<QDialog*>{&plain, &editable, &game, &pdf, &list}) {
+        const char* name = w->metaObject()->className();
+        w->setModal(false);
+        w->show();
+        w->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
+        EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
 // On a screen of 800x500 (1600x1000 at scale 2) both previews open inside the screen as they are
 // opened for a run, with their lowest buttons and the close button in reach.
 TEST(Preview, FitsAScaledScreen) {

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "Registry.h"
 #include "UInfoApp.h"
 #include "UInstallation.h"
@@ -412,6 +413,40 @@ TEST_F(Workstation, RemovalWindow) {
         EXPECT_TRUE(l->text().endsWith("   ... Terminé")) << l->text().toStdString();
     EXPECT_TRUE(w.BT_Quitter->isVisibleTo(&w));
     EXPECT_FALSE(QFileInfo::exists(dest));
+}
+
+// Both windows show their labels whole at their own font, beside their fields, on each page:
+// off screen, and on the display pass at scale 1 and then 2.
+TEST_F(Workstation, EveryLabelReadsWhole) {
+    {
+        // Asked, not silent: the window waits on its folders page.
+        QFile f(installer + "/Install.cnf");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll().replace("Silencieux=1", "Silencieux=0");
+        f.close();
+        cnf(text);
+        TF_Main w(false, installer, installer + "/install");
+        ASSERT_TRUE(w.Loaded());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (int page = 0; page < w.PageControl->count(); ++page) {
+            w.PageControl->setCurrentIndex(page);
+            EXPECT_TRUE(kalmora::test::LabelsReadable(&w)) << "page " << page;
+        }
+        QTest::mouseClick(w.Bt_Install, Qt::LeftButton);
+        EXPECT_EQ(w.Bt_Install->text(), "Quitter");
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&w)) << "installed";
+    }
+    TF_UnInst w(installer);
+    ASSERT_TRUE(w.Offered());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&w)) << "question";
+    QTest::mouseClick(w.BT_Oui, Qt::LeftButton);
+    EXPECT_TRUE(kalmora::test::LabelsReadable(&w)) << "removed";
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }
 
 } // namespace

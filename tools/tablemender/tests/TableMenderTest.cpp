@@ -1,5 +1,6 @@
 #include "AdoConnection.h"
 #include "Dialogs.h"
+#include "KalmoraGuiApp.h"
 #include "UCommandText.h"
 #include "UCommands.h"
 #include "UDataSource.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTextStream>
 
@@ -395,6 +397,26 @@ TEST(TableMenderWindow, BarGrowsAndStartsAgain) {
     EXPECT_EQ(f.BarWidth(), 0);
     EXPECT_EQ(f.Label1->text(), "215 /s");
     EXPECT_EQ(f.windowTitle(), "Mise à Jour");
+}
+
+// The status window shows each step of a run whole at its own font, and the counter beside it:
+// off screen, and on the display pass at scale 1 and then 2.
+TEST(TableMenderWindow, EveryLabelReadsWhole) {
+    TForm1 f;
+    f.Timer1->stop();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (int i = 0; i < 9999; ++i)
+        f.Timer1_Timer();
+    for (const char* step : {"Analyse de la base", "Sauvegarde des Données", "Création de la table",
+                             "Restitution des données", "fin de la Modification",
+                             "fin de COmpactage"}) {
+        f.SetStep(QString::fromUtf8(step));
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&f)) << step;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }
 
 } // namespace

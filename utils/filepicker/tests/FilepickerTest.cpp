@@ -247,6 +247,24 @@ TEST_F(Dialog, FitsAScaledScreen) {
         EXPECT_TRUE(kalmora::test::ReachableOnScreen(w));
 }
 
+// The dialog's only label, the game's score, reads whole at its own font up to a score of five
+// figures: off screen, and on the display pass at scale 1 and then 2.
+TEST_F(Dialog, EveryLabelReadsWhole) {
+    TFFilepicker d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.FallingBlocks1->SetTimerEnabled(false);
+    type(d, "Tâbîre");
+    ASSERT_TRUE(d.GameBox->isVisible());
+    for (const char* score : {"Score : 0", "Score : 99999"}) {
+        d.Scor->setText(QString::fromLatin1(score));
+        EXPECT_TRUE(kalmora::test::LabelsReadable(&d)) << score;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
