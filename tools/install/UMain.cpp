@@ -194,6 +194,9 @@ TF_Main::TF_Main(bool update, const QString& programFolder, const QString& insta
         Timer1->stop();
         Bt_Install->click();
     });
+    // Drawn for a 484x504 client area: a smaller (or scaled) screen scrolls it instead of cutting
+    // off the buttons.
+    dialogs::FitToScreen(this);
 
     Label_NbSrc->setText(QStringLiteral("En attente"));
     Label_NbDest->setText(QStringLiteral("En attente"));

@@ -429,6 +429,8 @@ TEST_F(Workstation, EveryLabelReadsWhole) {
         ASSERT_TRUE(w.Loaded());
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(kalmora::test::InsideScreen(&w));
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(w.Bt_Quitter));
         for (int page = 0; page < w.PageControl->count(); ++page) {
             w.PageControl->setCurrentIndex(page);
             EXPECT_TRUE(kalmora::test::LabelsReadable(&w)) << "page " << page;
