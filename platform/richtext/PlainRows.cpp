@@ -1,0 +1,339 @@
+// One-row tables of plain cells drawn cell by cell: the first row of a shape is laid out whole
+// and its cells checked against their own small documents; the rows after it only lay out their
+// cells' paragraphs.
+#include "RichText.h"
+#include "RtfModel_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDataStream>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace richtext {
+namespace {
+
+bool PlainChar(const QTextCharFormat& c) {
+    return !c.isImageFormat() && c.underlineStyle() == QTextCharFormat::NoUnderline &&
+           !c.fontUnderline() && !c.fontOverline() && !c.fontStrikeOut() &&
+           c.background().style() == Qt::NoBrush && !c.isAnchor();
+}
+
+bool PlainBlock(const QTextBlockFormat& f) {
+    return f.background().style() == Qt::NoBrush &&
+           f.marker() == QTextBlockFormat::MarkerType::NoMarker &&
+           !f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+}
+
+// The cells of a row read from RTF; null when the text is something else.
+const RtfRow* PlainRow(const RtfContent& content) {
+    const RtfRow* found = nullptr;
+    for (const RtfBlock& block : content.blocks) {
+        if (block.table) {
+            if (found || block.table->rows.size() != 1)
+                return nullptr;
+            found = &block.table->rows.first();
+            continue;
+        }
+        if (block.paragraph.list != 0 || !PlainBlock(block.paragraph.format))
+            return nullptr;
+        for (const RtfRun& run : block.paragraph.runs)
+            if (run.kind != RtfRun::Text || !run.text.isEmpty())
+                return nullptr;
+    }
+    if (!found || found->cells.isEmpty() || found->contents.size() != found->cells.size())
+        return nullptr;
+    for (const RtfCellDef& d : found->cells)
+        if (d.shading.isValid())
+            return nullptr;
+    for (const RtfCell& cell : found->contents) {
+        if (cell.paragraphs.isEmpty())
+            return nullptr;
+        for (const RtfParagraph& p : cell.paragraphs) {
+            if (p.list != 0 || !PlainBlock(p.format))
+                return nullptr;
+            for (const RtfRun& run : p.runs)
+                if (run.kind != RtfRun::Text || run.text.isEmpty() || !PlainChar(run.format) ||
+                    run.text.contains(QChar::ObjectReplacementCharacter))
+                    return nullptr;
+        }
+    }
+    return found;
+}
+
+// What lays a row out besides its cells' characters.
+QByteArray ShapeKey(const RtfContent& content, const RtfRow& row, int width) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << width << row.gap << row.left << qint32(content.blocks.size());
+    for (const RtfBlock& block : content.blocks) {
+        out << bool(block.table);
+        if (!block.table)
+            out << block.paragraph.format << qint32(block.paragraph.runs.size());
+    }
+    for (const RtfCellDef& d : row.cells) {
+        out << d.right;
+        for (int i = 0; i < 4; ++i)
+            out << d.border[i] << d.borderColour[i];
+    }
+    for (const RtfCell& cell : row.contents) {
+        out << qint32(cell.paragraphs.size());
+        for (const RtfParagraph& p : cell.paragraphs) {
+            out << p.format << qint32(p.runs.size());
+            for (const RtfRun& run : p.runs)
+                out << run.format;
+        }
+    }
+    return key;
+}
+
+// A line's place: the same in two rows of a shape whatever their words.
+struct Line {
+    double x, y, width, height, natural;
+    bool operator==(const Line& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+bool SameWords(const std::vector<Line>& a, const std::vector<Line>& b) {
+    if (a != b)
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].natural != b[i].natural)
+            return false;
+    return true;
+}
+
+std::vector<Line> Lines(const QTextLayout& layout) {
+    std::vector<Line> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        lines.push_back({l.x(), l.y(), l.width(), l.height(), l.naturalTextWidth()});
+    }
+    return lines;
+}
+
+// A cell's paragraphs alone in a document as wide as the cell's lines.
+} // namespace
+
+struct TPlainRows::TCell {
+    QTextDocument doc;
+
+    void Fill(const RtfCell& cell, double width) {
+        UseTwipsLayout(doc);
+        doc.setPageSize(QSizeF()); // laid out once, below
+        QTextCursor c(&doc);
+        c.beginEditBlock();
+        for (int p = 0; p < cell.paragraphs.size(); ++p) {
+            if (p > 0)
+                c.insertBlock();
+            c.setBlockFormat(cell.paragraphs[p].format);
+            for (const RtfRun& run : cell.paragraphs[p].runs)
+                c.insertText(run.text, run.format);
+        }
+        c.endEditBlock();
+        doc.setPageSize(QSizeF(width, -1));
+        doc.documentLayout()->documentSize();
+    }
+
+    // Each block's place and lines.
+    struct Block {
+        QPointF at;
+        std::vector<Line> lines;
+        bool operator==(const Block&) const = default;
+    };
+    std::vector<Block> Blocks() const {
+        std::vector<Block> blocks;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            blocks.push_back({b.layout()->position(), Lines(*b.layout())});
+        return blocks;
+    }
+};
+
+struct TPlainRows::TShape {
+    bool usable = false;
+    int height = 0;        // twips, the whole text as its layout gives it
+    TRichText decorations; // the row with empty cells of the same heights: borders only
+    struct Cell {
+        double width = 0;                 // of the cell's lines
+        QPointF origin;                   // of the cell's flow in the text
+        std::vector<TCell::Block> blocks; // of the first row
+        double left = 0, right = 0;       // the cell's edges
+    };
+    std::vector<Cell> cells;
+    QRectF row;        // the table in the text
+    double border = 0; // the widest border, twips
+};
+
+TPlainRows::TPlainRows() = default;
+TPlainRows::~TPlainRows() = default;
+
+std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf, int width,
+                                                          const RtfRow& row) {
+    auto shape = std::make_shared<TShape>();
+    TRichText rich;
+    rich.SetPageWidth(width);
+    rich.SetRtf(rtf);
+    shape->height = rich.TextHeight();
+    QTextDocument& doc = rich.Document();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    auto* table = frames.size() == 1 ? qobject_cast<QTextTable*>(frames.first()) : nullptr;
+    if (!table || table->rows() != 1 || table->columns() != row.cells.size())
+        return shape;
+    // Qt draws a table at whole units of its place.
+    shape->row = layout->frameBoundingRect(table);
+    const QPointF at = shape->row.topLeft();
+    if (at != QPointF(at.toPoint()))
+        return shape;
+    for (const RtfCellDef& d : row.cells)
+        for (int b : d.border)
+            shape->border = qMax(shape->border, double(b));
+    double tallest = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(0, c);
+        TShape::Cell made;
+        std::vector<TCell::Block> inTable;
+        std::vector<QPointF> origins;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+            const QTextBlock block = it.currentBlock();
+            if (it.currentFrame() || !block.isValid() || !block.layout())
+                return shape;
+            origins.push_back(layout->blockBoundingRect(block).topLeft());
+            inTable.push_back({block.layout()->position(), Lines(*block.layout())});
+        }
+        if (inTable.empty() || inTable.front().lines.empty())
+            return shape;
+        const QTextBlock first = cell.firstCursorPosition().block();
+        const Line& line = inTable.front().lines.front();
+        made.width = line.x + line.width + first.blockFormat().rightMargin();
+        TCell alone;
+        alone.Fill(row.contents[c], made.width);
+        made.blocks = alone.Blocks();
+        if (made.blocks.size() != inTable.size())
+            return shape;
+        made.origin = origins.front() - made.blocks.front().at;
+        for (size_t i = 0; i < inTable.size(); ++i)
+            if (!SameWords(made.blocks[i].lines, inTable[i].lines) ||
+                origins[i] - made.blocks[i].at != made.origin)
+                return shape;
+        tallest = qMax(tallest, alone.doc.documentLayout()->documentSize().height());
+        made.left = made.origin.x() - row.gap;
+        shape->cells.push_back(std::move(made));
+    }
+    for (size_t c = 0; c < shape->cells.size(); ++c)
+        shape->cells[c].right =
+            c + 1 < shape->cells.size() ? shape->cells[c + 1].left : shape->row.right();
+
+    // The borders come from Qt's own drawing of the row with cells as tall but empty.
+    shape->decorations.Assign(rich);
+    QTextDocument& empty = shape->decorations.Document();
+    QTextTable* emptyTable = qobject_cast<QTextTable*>(empty.rootFrame()->childFrames().first());
+    for (int c = 0; c < emptyTable->columns(); ++c) {
+        const QTextTableCell cell = emptyTable->cellAt(0, c);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QTextBlockFormat f;
+        f.setLineHeight(tallest / FrameScale(), QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(f);
+    }
+    if (shape->decorations.TextHeight() != shape->height ||
+        empty.documentLayout()->frameBoundingRect(emptyTable) != shape->row)
+        return shape;
+    shape->usable = true;
+    return shape;
+}
+
+const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
+                                            std::vector<std::unique_ptr<TCell>>& cells,
+                                            const std::function<int()>& laidOut) {
+    if (!rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
+        return nullptr;
+    const RtfContent content = ParseRtfContent(rtf);
+    const RtfRow* row = PlainRow(content);
+    if (!row)
+        return nullptr;
+    const QByteArray key = ShapeKey(content, *row, widthTwips);
+    auto found = m_shapes.constFind(key);
+    if (found == m_shapes.constEnd()) {
+        if (m_shapes.size() >= 256)
+            m_shapes.clear();
+        std::shared_ptr<TShape> made = MakeShape(rtf, widthTwips, *row);
+        if (made->usable && laidOut && laidOut() != made->height)
+            made->usable = false;
+        found = m_shapes.insert(key, made);
+    }
+    const TShape& s = **found;
+    if (!s.usable)
+        return nullptr;
+    for (size_t c = 0; c < s.cells.size(); ++c) {
+        auto alone = std::make_unique<TCell>();
+        alone->Fill(row->contents[int(c)], s.cells[c].width);
+        if (alone->Blocks() != s.cells[c].blocks)
+            return nullptr;
+        cells.push_back(std::move(alone));
+    }
+    return &s;
+}
+
+int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut) {
+    std::vector<std::unique_ptr<TCell>> cells;
+    const TShape* s = Match(rtf, widthTwips, cells, laidOut);
+    return s ? s->height : -1;
+}
+
+bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
+                       const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
+    std::vector<std::unique_ptr<TCell>> cells;
+    const TShape* found = Match(rtf, widthTwips, cells);
+    if (!found)
+        return false;
+    const TShape& s = *found;
+    const int height = pageHeight > 0 ? pageHeight : s.height;
+    if (s.height > height)
+        return false;
+    const double scale = dpi / kTwipsPerInch * zoomPercent / 100.0;
+    const double margin = scale > 0 ? 2.0 / scale : 0.0;
+    const QRectF page = QRectF(0, 0, widthTwips, height).adjusted(margin, margin, -margin, -margin);
+    const double keepOff = s.border + margin; // glyphs stay clear of the borders' pixels
+    for (size_t c = 0; c < s.cells.size(); ++c) {
+        const TShape::Cell& cell = s.cells[c];
+        QRectF ink;
+        for (QTextBlock b = cells[c]->doc.begin(); b.isValid(); b = b.next())
+            for (const QGlyphRun& run : b.layout()->glyphRuns())
+                ink |= run.boundingRect().translated(b.layout()->position());
+        ink.translate(cell.origin);
+        const QRectF room(cell.left + keepOff, s.row.top() + keepOff,
+                          cell.right - cell.left - 2 * keepOff, s.row.height() - 2 * keepOff);
+        if (!ink.isEmpty() && !(page.contains(ink) && room.contains(ink)))
+            return false;
+    }
+    s.decorations.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
+    // The document layout draws each block's lines in the text colour of a default palette.
+    const QColor ink = QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
+    const QTransform saved = painter.worldTransform();
+    const QPen pen = painter.pen();
+    QTransform t = saved;
+    t.translate(topLeft.x(), topLeft.y());
+    t.scale(scale, scale);
+    painter.setWorldTransform(t);
+    painter.setPen(ink);
+    for (size_t c = 0; c < cells.size(); ++c)
+        for (QTextBlock b = cells[c]->doc.begin(); b.isValid(); b = b.next())
+            b.layout()->draw(&painter, s.cells[c].origin);
+    painter.setWorldTransform(saved);
+    painter.setPen(pen);
+    return true;
+}
+
+} // namespace richtext
