@@ -264,26 +264,50 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
     if (!row)
         return nullptr;
     const QByteArray key = ShapeKey(content, *row, widthTwips);
-    auto found = m_shapes.constFind(key);
-    if (found == m_shapes.constEnd()) {
-        if (m_shapes.size() >= 256)
-            m_shapes.clear();
-        std::shared_ptr<TShape> made = MakeShape(rtf, widthTwips, *row);
-        if (made->usable && laidOut && laidOut() != made->height)
-            made->usable = false;
-        found = m_shapes.insert(key, made);
-    }
-    const TShape& s = **found;
-    if (!s.usable)
+    if (!m_shapes.contains(key) && m_shapes.size() >= 256)
+        m_shapes.clear();
+    std::vector<std::shared_ptr<TShape>>& shapes = m_shapes[key];
+    auto made = [&]() -> const TShape* {
+        std::shared_ptr<TShape> shape = MakeShape(rtf, widthTwips, *row);
+        if (shape->usable && laidOut && laidOut() != shape->height)
+            shape->usable = false;
+        shapes.push_back(shape);
+        return shape.get();
+    };
+    if (shapes.empty() && !made()->usable)
         return nullptr;
-    for (size_t c = 0; c < s.cells.size(); ++c) {
+    // The cells laid out alone at the widths of the key's shapes: the shape of as many lines
+    // in the same places, or a new one made from this row.
+    const TShape* first = nullptr;
+    for (const auto& s : shapes)
+        if (s->usable) {
+            first = s.get();
+            break;
+        }
+    if (!first)
+        return nullptr;
+    std::vector<std::vector<TCell::Block>> blocks;
+    for (size_t c = 0; c < first->cells.size(); ++c) {
         auto alone = std::make_unique<TCell>();
-        alone->Fill(row->contents[int(c)], s.cells[c].width);
-        if (alone->Blocks() != s.cells[c].blocks)
-            return nullptr;
+        alone->Fill(row->contents[int(c)], first->cells[c].width);
+        blocks.push_back(alone->Blocks());
         cells.push_back(std::move(alone));
     }
-    return &s;
+    auto same = [&](const TShape& s) {
+        if (!s.usable || s.cells.size() != cells.size())
+            return false;
+        for (size_t c = 0; c < cells.size(); ++c)
+            if (s.cells[c].width != first->cells[c].width || blocks[c] != s.cells[c].blocks)
+                return false;
+        return true;
+    };
+    for (const auto& s : shapes)
+        if (same(*s))
+            return s.get();
+    if (shapes.size() >= 16)
+        return nullptr;
+    const TShape* other = made();
+    return same(*other) ? other : nullptr;
 }
 
 int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut) {

@@ -239,7 +239,8 @@ private:
     const TShape* Match(const QByteArray& rtf, int widthTwips,
                         std::vector<std::unique_ptr<TCell>>& cells,
                         const std::function<int()>& laidOut = {});
-    QHash<QByteArray, std::shared_ptr<TShape>> m_shapes;
+    // By what lays a row out; a shape for each count of lines its cells come to.
+    QHash<QByteArray, std::vector<std::shared_ptr<TShape>>> m_shapes;
 };
 
 // Frames the cells of the table at the caret: first row 2, 2, 2, 2, 1, middle rows 1, 2, 2, 2, 1,

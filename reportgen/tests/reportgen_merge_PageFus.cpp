@@ -229,6 +229,7 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         QStringList values;
         Qt::Alignment last = Qt::AlignLeft;
         int fast = 1; // 1 drawn as a row at 150 dpi and more, 0 not, -1 either
+        double height = 0.45;
     };
     std::vector<Row> rows;
     for (int i = 0; i < 6; ++i)
@@ -236,7 +237,16 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
                          QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Allée É%1").arg(i),
                          QStringLiteral("Tombe %1").arg(i * 13), QStringLiteral("Concession"),
                          QStringLiteral("Décès %1").arg(i * 61), QString::number(i * 1009)}});
-    // more lines in one cell than its shape's: the whole table is laid out
+    // a cell of two lines: a shape of its own, lent to the next row of two lines
+    for (int i = 0; i < 2; ++i)
+        rows.push_back({{QStringLiteral("Nom %1").arg(i), QStringLiteral("Prénom Jean-Baptiste"),
+                         QStringLiteral("Carré"), QStringLiteral("Allée"), QStringLiteral("Tombe"),
+                         QStringLiteral("Concession"), QStringLiteral("Décès"),
+                         QString::number(i)},
+                        Qt::AlignLeft,
+                        1,
+                        0.9});
+    // taller than its box: the whole table is laid out and clipped
     rows.push_back({{QStringLiteral("Nom"), QStringLiteral("Prénom"),
                      QStringLiteral("Carré des anciens combattants de la commune"),
                      QStringLiteral("Allée"), QStringLiteral("Tombe"), QStringLiteral("Concession"),
@@ -257,12 +267,14 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
              Qt::AlignRight,
              1});
     std::vector<TObjetFus> objets;
+    double top = 0.2;
     for (size_t i = 0; i < rows.size(); ++i) {
         TObjetFus o;
         o.Left = 0.5;
-        o.Top = 0.2 + 0.55 * double(i);
+        o.Top = top;
         o.Width = 18;
-        o.Height = 0.45;
+        o.Height = rows[i].height;
+        top += o.Height + 0.1;
         o.Text = RowRtf(rows[i].values, o.Width, rows[i].last);
         objets.push_back(o);
     }
@@ -270,7 +282,7 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         double dpi, zoom;
     } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}, {600, 1.0}};
     for (const auto& v : views) {
-        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(7 / 2.54 * v.dpi * v.zoom));
+        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(9 / 2.54 * v.dpi * v.zoom));
         QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
         fast.fill(Qt::white);
         rich.fill(Qt::white);
@@ -310,7 +322,7 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
         EXPECT_GT(inked, 100);
         if (v.dpi * v.zoom >= 150) {
-            EXPECT_GE(asRows, 8) << "at " << v.dpi;
+            EXPECT_GE(asRows, 10) << "at " << v.dpi;
         }
     }
 }
