@@ -128,7 +128,12 @@ std::vector<Line> Lines(const QTextLayout& layout) {
 struct TPlainRows::TCell {
     QTextDocument doc;
 
+    // A document is filled again for each row: making one and its layout costs more than
+    // laying out a cell's words.
     void Fill(const RtfCell& cell, double width) {
+        doc.setPageSize(QSizeF());
+        if (!doc.isEmpty())
+            doc.clear();
         UseTwipsLayout(doc);
         doc.setPageSize(QSizeF()); // laid out once, below
         QTextCursor c(&doc);
@@ -255,7 +260,6 @@ std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf,
 }
 
 const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
-                                            std::vector<std::unique_ptr<TCell>>& cells,
                                             const std::function<int()>& laidOut) {
     if (!rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
         return nullptr;
@@ -287,16 +291,16 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
     if (!first)
         return nullptr;
     std::vector<std::vector<TCell::Block>> blocks;
+    while (m_cells.size() < first->cells.size())
+        m_cells.push_back(std::make_unique<TCell>());
     for (size_t c = 0; c < first->cells.size(); ++c) {
-        auto alone = std::make_unique<TCell>();
-        alone->Fill(row->contents[int(c)], first->cells[c].width);
-        blocks.push_back(alone->Blocks());
-        cells.push_back(std::move(alone));
+        m_cells[c]->Fill(row->contents[int(c)], first->cells[c].width);
+        blocks.push_back(m_cells[c]->Blocks());
     }
     auto same = [&](const TShape& s) {
-        if (!s.usable || s.cells.size() != cells.size())
+        if (!s.usable || s.cells.size() != blocks.size())
             return false;
-        for (size_t c = 0; c < cells.size(); ++c)
+        for (size_t c = 0; c < blocks.size(); ++c)
             if (s.cells[c].width != first->cells[c].width || blocks[c] != s.cells[c].blocks)
                 return false;
         return true;
@@ -311,15 +315,13 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
 }
 
 int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut) {
-    std::vector<std::unique_ptr<TCell>> cells;
-    const TShape* s = Match(rtf, widthTwips, cells, laidOut);
+    const TShape* s = Match(rtf, widthTwips, laidOut);
     return s ? s->height : -1;
 }
 
 bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
                        const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
-    std::vector<std::unique_ptr<TCell>> cells;
-    const TShape* found = Match(rtf, widthTwips, cells);
+    const TShape* found = Match(rtf, widthTwips);
     if (!found)
         return false;
     const TShape& s = *found;
@@ -333,7 +335,7 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
     for (size_t c = 0; c < s.cells.size(); ++c) {
         const TShape::Cell& cell = s.cells[c];
         QRectF ink;
-        for (QTextBlock b = cells[c]->doc.begin(); b.isValid(); b = b.next())
+        for (QTextBlock b = m_cells[c]->doc.begin(); b.isValid(); b = b.next())
             for (const QGlyphRun& run : b.layout()->glyphRuns())
                 ink |= run.boundingRect().translated(b.layout()->position());
         ink.translate(cell.origin);
@@ -352,8 +354,8 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
     t.scale(scale, scale);
     painter.setWorldTransform(t);
     painter.setPen(ink);
-    for (size_t c = 0; c < cells.size(); ++c)
-        for (QTextBlock b = cells[c]->doc.begin(); b.isValid(); b = b.next())
+    for (size_t c = 0; c < s.cells.size(); ++c)
+        for (QTextBlock b = m_cells[c]->doc.begin(); b.isValid(); b = b.next())
             b.layout()->draw(&painter, s.cells[c].origin);
     painter.setWorldTransform(saved);
     painter.setPen(pen);

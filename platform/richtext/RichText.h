@@ -236,9 +236,10 @@ private:
     struct TShape;
     struct TCell;
     std::shared_ptr<TShape> MakeShape(const QByteArray& rtf, int width, const RtfRow& row);
+    // The shape of the text, its cells laid out in m_cells; null when none fits it.
     const TShape* Match(const QByteArray& rtf, int widthTwips,
-                        std::vector<std::unique_ptr<TCell>>& cells,
                         const std::function<int()>& laidOut = {});
+    std::vector<std::unique_ptr<TCell>> m_cells;
     // By what lays a row out; a shape for each count of lines its cells come to.
     QHash<QByteArray, std::vector<std::shared_ptr<TShape>>> m_shapes;
 };
