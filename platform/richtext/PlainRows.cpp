@@ -127,6 +127,8 @@ std::vector<Line> Lines(const QTextLayout& layout) {
 
 struct TPlainRows::TCell {
     QTextDocument doc;
+    RtfCell cell; // what it was filled with, at this width
+    double width = 0;
 
     // A document is filled again for each row: making one and its layout costs more than
     // laying out a cell's words.
@@ -259,6 +261,71 @@ std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf,
     return shape;
 }
 
+namespace {
+
+QString CellWords(const RtfCell& cell, double width) {
+    QString key = QString::number(width, 'g', 17);
+    for (const RtfParagraph& p : cell.paragraphs) {
+        key += QChar(0x1e);
+        for (const RtfRun& run : p.runs) {
+            key += QChar(0x1f);
+            key += run.text;
+        }
+    }
+    return key;
+}
+
+// Of two plain cells of the same words.
+bool SameFormats(const RtfCell& a, const RtfCell& b) {
+    if (a.paragraphs.size() != b.paragraphs.size())
+        return false;
+    for (qsizetype p = 0; p < a.paragraphs.size(); ++p) {
+        const RtfParagraph &x = a.paragraphs[p], &y = b.paragraphs[p];
+        if (x.format != y.format || x.runs.size() != y.runs.size())
+            return false;
+        for (qsizetype r = 0; r < x.runs.size(); ++r)
+            if (x.runs[r].format != y.runs[r].format)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<TPlainRows::TCell> TPlainRows::Laid(const RtfCell& cell, double width) {
+    const QString key = CellWords(cell, width);
+    for (int g = 0; g < 2; ++g) {
+        const auto found = m_laid[g].constFind(key);
+        if (found != m_laid[g].constEnd() && SameFormats((*found)->cell, cell)) {
+            std::shared_ptr<TCell> laid = *found;
+            if (g == 1)
+                m_laid[0].insert(key, laid);
+            return laid;
+        }
+    }
+    // The recent cells become the older ones; the older ones no row holds are filled again.
+    if (m_laid[0].size() >= 512) {
+        QHash<QString, std::shared_ptr<TCell>> old = std::move(m_laid[1]);
+        m_laid[1] = std::move(m_laid[0]);
+        m_laid[0] = {};
+        for (const auto& e : old)
+            if (e.use_count() == 1 && m_spare.size() < 64)
+                m_spare.push_back(e);
+    }
+    std::shared_ptr<TCell> laid;
+    if (m_spare.empty()) {
+        laid = std::make_shared<TCell>();
+    } else {
+        laid = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    laid->Fill(cell, width);
+    laid->cell = cell;
+    laid->width = width;
+    m_laid[0].insert(key, laid);
+    return laid;
+}
+
 const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
                                             const std::function<int()>& laidOut) {
     if (!rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
@@ -291,11 +358,10 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
     if (!first)
         return nullptr;
     std::vector<std::vector<TCell::Block>> blocks;
-    while (m_cells.size() < first->cells.size())
-        m_cells.push_back(std::make_unique<TCell>());
+    m_cells.clear();
     for (size_t c = 0; c < first->cells.size(); ++c) {
-        m_cells[c]->Fill(row->contents[int(c)], first->cells[c].width);
-        blocks.push_back(m_cells[c]->Blocks());
+        m_cells.push_back(Laid(row->contents[int(c)], first->cells[c].width));
+        blocks.push_back(m_cells.back()->Blocks());
     }
     auto same = [&](const TShape& s) {
         if (!s.usable || s.cells.size() != blocks.size())

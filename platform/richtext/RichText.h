@@ -217,6 +217,7 @@ private:
 // (widths, borders, formats, lines per cell) is laid out whole, checked against its cells laid
 // out alone, and lends the next rows its places and its borders.
 struct RtfRow;
+struct RtfCell;
 class TPlainRows {
 public:
     TPlainRows();
@@ -239,7 +240,11 @@ private:
     // The shape of the text, its cells laid out in m_cells; null when none fits it.
     const TShape* Match(const QByteArray& rtf, int widthTwips,
                         const std::function<int()>& laidOut = {});
-    std::vector<std::unique_ptr<TCell>> m_cells;
+    // A cell laid out alone at a width; many cells of a list have the same words.
+    std::shared_ptr<TCell> Laid(const RtfCell& cell, double width);
+    std::vector<std::shared_ptr<TCell>> m_cells;
+    QHash<QString, std::shared_ptr<TCell>> m_laid[2]; // by width and words: recent, older
+    std::vector<std::shared_ptr<TCell>> m_spare;      // documents to fill again
     // By what lays a row out; a shape for each count of lines its cells come to.
     QHash<QByteArray, std::vector<std::shared_ptr<TShape>>> m_shapes;
 };
