@@ -8,13 +8,16 @@
 #include <QDataStream>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -166,6 +169,14 @@ struct TPlainRows::TCell {
     }
 };
 
+namespace {
+struct TBorderFill {
+    QRectF rect;
+    QBrush brush;
+    bool antialiased;
+};
+} // namespace
+
 struct TPlainRows::TShape {
     bool usable = false;
     int height = 0;        // twips, the whole text as its layout gives it
@@ -179,7 +190,145 @@ struct TPlainRows::TShape {
     std::vector<Cell> cells;
     QRectF row;        // the table in the text
     double border = 0; // the widest border, twips
+
+    // The rectangles Qt's drawing of the borders fills, for a painter's hints and a page's height.
+    using Fill = TBorderFill;
+    struct Borders {
+        QPainter::RenderHints hints;
+        int height;
+        bool usable;
+        std::vector<Fill> fills;
+    };
+    mutable std::vector<Borders> borders;
+    const Borders& BordersFor(QPainter::RenderHints hints, int pageHeight) const;
 };
+
+namespace {
+
+// Takes down what Qt's table drawing does to draw a row's borders: rectangles filled without a
+// pen, in the state they are filled in. Anything else leaves the recording unusable.
+class TBorderEngine : public QPaintEngine {
+public:
+    TBorderEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QRectF clip;
+    bool usable = true;
+    std::vector<TBorderFill>* fills = nullptr;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        const DirtyFlags f = state.state();
+        if (f & DirtyBrush)
+            m_brush = state.brush();
+        if (f & DirtyPen)
+            m_pen = state.pen();
+        if (f & DirtyHints)
+            m_antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
+        if ((f & DirtyTransform) && !state.transform().isIdentity())
+            usable = false;
+        if ((f & DirtyCompositionMode) &&
+            state.compositionMode() != QPainter::CompositionMode_SourceOver)
+            usable = false;
+        if ((f & DirtyOpacity) && state.opacity() != 1.0)
+            usable = false;
+        // each rectangle is filled inside the page's clip alone, as the text's drawing sets it
+        if (f & DirtyClipPath) {
+            const QPainterPath& path = state.clipPath();
+            m_inPage = path.elementCount() == 5 && path.boundingRect() == clip &&
+                       (state.clipOperation() == Qt::IntersectClip ||
+                        state.clipOperation() == Qt::ReplaceClip);
+        }
+        if (f & DirtyClipRegion) {
+            const QRegion& region = state.clipRegion();
+            m_inPage = region.rectCount() == 1 && QRectF(region.boundingRect()) == clip &&
+                       (state.clipOperation() == Qt::IntersectClip ||
+                        state.clipOperation() == Qt::ReplaceClip);
+        }
+        if ((f & DirtyClipEnabled) && !state.isClipEnabled())
+            m_inPage = false;
+    }
+    void drawRects(const QRectF* rects, int count) override {
+        if (m_pen.style() != Qt::NoPen || m_brush.style() != Qt::SolidPattern || !m_inPage)
+            usable = false;
+        for (int i = 0; i < count; ++i)
+            fills->push_back({rects[i], m_brush, m_antialiased});
+    }
+    void drawRects(const QRect*, int) override { usable = false; }
+    void drawLines(const QLine*, int) override { usable = false; }
+    void drawLines(const QLineF*, int) override { usable = false; }
+    void drawEllipse(const QRectF&) override { usable = false; }
+    void drawEllipse(const QRect&) override { usable = false; }
+    void drawPath(const QPainterPath&) override { usable = false; }
+    void drawPoints(const QPointF*, int) override { usable = false; }
+    void drawPoints(const QPoint*, int) override { usable = false; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { usable = false; }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { usable = false; }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { usable = false; }
+    void drawTextItem(const QPointF&, const QTextItem&) override { usable = false; }
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {
+        usable = false;
+    }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+        usable = false;
+    }
+
+private:
+    QBrush m_brush;
+    QPen m_pen;
+    bool m_antialiased = false;
+    bool m_inPage = false;
+};
+
+class TBorderDevice : public QPaintDevice {
+public:
+    mutable TBorderEngine engine;
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 24;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return (1 << 24) / 96 * 254 / 10;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+};
+
+} // namespace
+
+const TPlainRows::TShape::Borders& TPlainRows::TShape::BordersFor(QPainter::RenderHints hints,
+                                                                  int pageHeight) const {
+    for (const Borders& b : borders)
+        if (b.hints == hints && b.height == pageHeight)
+            return b;
+    if (borders.size() >= 8)
+        borders.clear();
+    borders.push_back({hints, pageHeight, false, {}});
+    Borders& made = borders.back();
+    TBorderDevice device;
+    device.engine.clip = QRectF(0, 0, decorations.PageWidth(), pageHeight);
+    device.engine.fills = &made.fills;
+    QPainter painter(&device);
+    painter.setRenderHints(hints);
+    decorations.PaintFirstPage(painter, QPointF(0, 0), kTwipsPerInch, 100, pageHeight);
+    painter.end();
+    made.usable = device.engine.usable;
+    return made;
+}
 
 TPlainRows::TPlainRows() = default;
 TPlainRows::~TPlainRows() = default;
@@ -309,7 +458,7 @@ std::shared_ptr<TPlainRows::TCell> TPlainRows::Laid(const RtfCell& cell, double 
         m_laid[1] = std::move(m_laid[0]);
         m_laid[0] = {};
         for (const auto& e : old)
-            if (e.use_count() == 1 && m_spare.size() < 64)
+            if (e.use_count() == 1)
                 m_spare.push_back(e);
     }
     std::shared_ptr<TCell> laid;
@@ -410,7 +559,29 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
         if (!ink.isEmpty() && !(page.contains(ink) && room.contains(ink)))
             return false;
     }
-    s.decorations.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
+    // The borders as the row of empty cells draws them, without walking its table again.
+    const TShape::Borders& borders = s.BordersFor(painter.renderHints(), height);
+    if (borders.usable) {
+        const QRectF clip(0, 0, widthTwips, height);
+        painter.save();
+        painter.translate(topLeft);
+        painter.scale(scale, scale);
+        painter.setClipRect(clip, Qt::IntersectClip);
+        painter.save();
+        painter.setClipRect(clip, Qt::IntersectClip);
+        for (const TBorderFill& fill : borders.fills) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, fill.antialiased);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill.brush);
+            painter.drawRect(fill.rect);
+            painter.restore();
+        }
+        painter.restore();
+        painter.restore();
+    } else {
+        s.decorations.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
+    }
     // The document layout draws each block's lines in the text colour of a default palette.
     const QColor ink = QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
     const QTransform saved = painter.worldTransform();
