@@ -132,17 +132,22 @@ struct TPlainRows::TCell {
     QTextDocument doc;
     RtfCell cell; // what it was filled with, at this width
     double width = 0;
+    bool filled = false;
 
     // A document is filled again for each row: making one and its layout costs more than
     // laying out a cell's words.
     void Fill(const RtfCell& cell, double width) {
-        doc.setPageSize(QSizeF());
-        if (!doc.isEmpty())
-            doc.clear();
-        UseTwipsLayout(doc);
+        if (!filled) {
+            doc.setUndoRedoEnabled(false);
+            UseTwipsLayout(doc);
+            filled = true;
+        }
         doc.setPageSize(QSizeF()); // laid out once, below
         QTextCursor c(&doc);
         c.beginEditBlock();
+        // the words go, the document and its layout stay: clearing makes them again
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
         for (int p = 0; p < cell.paragraphs.size(); ++p) {
             if (p > 0)
                 c.insertBlock();
