@@ -572,17 +572,15 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
         painter.translate(topLeft);
         painter.scale(scale, scale);
         painter.setClipRect(clip, Qt::IntersectClip);
-        painter.save();
-        painter.setClipRect(clip, Qt::IntersectClip);
+        // in the same states, set once: each state saved and restored is written to the PDF again
+        painter.setPen(Qt::NoPen);
         for (const TBorderFill& fill : borders.fills) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing, fill.antialiased);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill.brush);
+            if (painter.testRenderHint(QPainter::Antialiasing) != fill.antialiased)
+                painter.setRenderHint(QPainter::Antialiasing, fill.antialiased);
+            if (painter.brush() != fill.brush)
+                painter.setBrush(fill.brush);
             painter.drawRect(fill.rect);
-            painter.restore();
         }
-        painter.restore();
         painter.restore();
     } else {
         s.decorations.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
