@@ -448,7 +448,7 @@ struct TTextLayouts::TText {
     QRectF lines, ink;  // of the lines (where decorations go) and of the glyphs, twips
 };
 
-TTextLayouts::TTextLayouts() = default;
+TTextLayouts::TTextLayouts() : m_rows(std::make_unique<richtext::TPlainRows>()) {}
 TTextLayouts::~TTextLayouts() = default;
 
 namespace {
@@ -497,10 +497,15 @@ void LinesAndGlyphs(const QTextDocument& doc, QRectF& lines, QRectF& ink) {
 
 } // namespace
 
-TTextLayouts::TText& TTextLayouts::Find(const QByteArray& rtf, int widthTwips) {
+QByteArray TTextLayouts::Key(const QByteArray& rtf, int widthTwips) {
     QByteArray key = QByteArray::number(widthTwips);
     key += ':';
     key += rtf;
+    return key;
+}
+
+TTextLayouts::TText& TTextLayouts::Find(const QByteArray& rtf, int widthTwips) {
+    const QByteArray key = Key(rtf, widthTwips);
     auto it = m_texts.constFind(key);
     if (it != m_texts.constEnd())
         return **it;
@@ -524,6 +529,10 @@ const richtext::TRichText& TTextLayouts::Get(const QByteArray& rtf, int widthTwi
 
 bool TTextLayouts::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
                          const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
+    // The rows of a list differ from one another: they are not kept, only their shape is.
+    if (rtf.contains("\\trowd") && !m_texts.contains(Key(rtf, widthTwips)) &&
+        m_rows->Paint(rtf, widthTwips, painter, topLeft, dpi, zoomPercent, pageHeight))
+        return true;
     const TText& text = Find(rtf, widthTwips);
     const double scale = dpi / richtext::kTwipsPerInch * zoomPercent / 100.0;
     const int height = pageHeight > 0 ? pageHeight : text.height;

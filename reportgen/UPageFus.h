@@ -27,6 +27,7 @@ class QIODevice;
 
 namespace richtext {
 class TRichText;
+class TPlainRows;
 }
 
 namespace reportgen {
@@ -140,8 +141,10 @@ public:
 
 private:
     struct TText;
+    static QByteArray Key(const QByteArray& rtf, int widthTwips);
     TText& Find(const QByteArray& rtf, int widthTwips);
     QHash<QByteArray, std::shared_ptr<TText>> m_texts; // width + text
+    std::unique_ptr<richtext::TPlainRows> m_rows;
 };
 
 // Draws a merged object at the resolutions (dots per inch), offsets (pixels) and zoom (1.0 =

@@ -8,9 +8,9 @@
 #include "UParam.h"
 #include "UReportError.h"
 #include "UReportServices.h"
+#include "URuptures.h"
 #include "UScript.h"
 #include "UStatus.h"
-#include "URuptures.h"
 
 #include "Cp1252.h"
 #include "Dialogs.h"
@@ -893,6 +893,7 @@ struct TThreadFusion::Impl {
         bool empty = true;
     };
     QHash<const TObjet*, QHash<QStringList, TMergedText>> mergedTexts;
+    richtext::TPlainRows rows; // the heights of list rows
     QHash<const TObjet*, QList<richtext::InsertPoint>> templateFields;
 
     const QList<richtext::InsertPoint>& TemplateFields(const TObjet& objet) {
@@ -1237,7 +1238,12 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
         m->Text = empty ? QByteArray() : rt.Rtf();
         if (m_settings.Param)
             m_settings.Param->WriteRtfExport(objet.Name, m->Text);
-        const double height = empty ? 0.0 : TwipsToCm(rt.TextHeight());
+        // a list's row takes its height from the rows of its shape, without laying a table out
+        const int rowHeight =
+            empty || objet.FixedSize
+                ? -1
+                : d->rows.Height(m->Text, rt.PageWidth(), [&] { return rt.TextHeight(); });
+        const double height = empty ? 0.0 : TwipsToCm(rowHeight >= 0 ? rowHeight : rt.TextHeight());
         if (reusable) {
             if (memo.size() >= 1024)
                 memo.clear();

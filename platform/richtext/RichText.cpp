@@ -186,9 +186,19 @@ bool TRichText::SetRtf(const QByteArray& rtf) {
 }
 
 QByteArray TRichText::Rtf() const {
-    // tables without fixed widths are written with the widths of the layout
-    if (!m_document->rootFrame()->childFrames().isEmpty())
-        EnsureLayout();
+    // tables without fixed widths are written with the widths of the layout; a list's rows
+    // have fixed ones and are not laid out for it
+    for (QTextFrame* frame : m_document->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        bool fixed = table && table->format().columnWidthConstraints().size() >= table->columns();
+        if (fixed)
+            for (const QTextLength& w : table->format().columnWidthConstraints())
+                fixed = fixed && w.type() == QTextLength::FixedLength;
+        if (!fixed) {
+            EnsureLayout();
+            break;
+        }
+    }
     return WriteRtf(*m_document);
 }
 

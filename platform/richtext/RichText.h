@@ -35,6 +35,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -42,6 +43,7 @@
 #include <QTextCharFormat>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTextDocument;
@@ -208,6 +210,43 @@ private:
     mutable bool m_deferred = false;
     QStringList m_warnings;
     int m_pageWidth = 11906;
+};
+
+// Texts that are one row of a table of plain cells (a list's rows: the same formats row after
+// row, other words), drawn without laying a table out for each: the first row of each shape
+// (widths, borders, formats, lines per cell) is laid out whole, checked against its cells laid
+// out alone, and lends the next rows its places and its borders.
+struct RtfRow;
+struct RtfCell;
+class TPlainRows {
+public:
+    TPlainRows();
+    ~TPlainRows();
+    // Paints the text as TRichText::PaintFirstPage does, to the pixel; false, and nothing painted,
+    // when it is not such a row or when its cells would not be drawn the same way (a cell of
+    // more or fewer lines than its shape's, glyphs near a border or the page's edge).
+    bool Paint(const QByteArray& rtf, int widthTwips, QPainter& painter, const QPointF& topLeft,
+               double dpi, double zoomPercent, int pageHeight);
+
+    // The height in twips the text's layout gives, -1 when it is not such a row. The first row
+    // of a shape is also measured by laidOut (the text it was written from, laid out): a shape
+    // whose height differs from it gives none.
+    int Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut);
+
+private:
+    struct TShape;
+    struct TCell;
+    std::shared_ptr<TShape> MakeShape(const QByteArray& rtf, int width, const RtfRow& row);
+    // The shape of the text, its cells laid out in m_cells; null when none fits it.
+    const TShape* Match(const QByteArray& rtf, int widthTwips,
+                        const std::function<int()>& laidOut = {});
+    // A cell laid out alone at a width; many cells of a list have the same words.
+    std::shared_ptr<TCell> Laid(const RtfCell& cell, double width);
+    std::vector<std::shared_ptr<TCell>> m_cells;
+    QHash<QString, std::shared_ptr<TCell>> m_laid[2]; // by width and words: recent, older
+    std::vector<std::shared_ptr<TCell>> m_spare;      // documents to fill again
+    // By what lays a row out; a shape for each count of lines its cells come to.
+    QHash<QByteArray, std::vector<std::shared_ptr<TShape>>> m_shapes;
 };
 
 // Frames the cells of the table at the caret: first row 2, 2, 2, 2, 1, middle rows 1, 2, 2, 2, 1,

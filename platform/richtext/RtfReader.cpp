@@ -5,10 +5,13 @@
 
 #include "Cp1252.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <cstring>
+#include <iterator>
 
 namespace richtext {
 namespace {
@@ -68,6 +71,16 @@ struct PictBuild {
     int depth = 0;
 };
 
+
+// A control word, tested against literals by its length first: a text is thousands of words,
+// each tested against tens of literals.
+struct ControlName {
+    QByteArray text;
+    template <size_t N>
+    bool operator==(const char (&literal)[N]) const {
+        return text.size() == qsizetype(N - 1) && std::memcmp(text.constData(), literal, N - 1) == 0;
+    }
+};
 
 class Reader {
 public:
@@ -154,7 +167,7 @@ private:
         }
         if (m_pos < m_data.size() && m_data[m_pos] == ' ')
             ++m_pos;
-        Word(word, hasParam, param);
+        Word({word}, hasParam, param);
     }
 
     void ControlSymbol(char c) {
@@ -187,7 +200,7 @@ private:
         }
         case '\r':
         case '\n':
-            Word("par", false, 0);
+            Word({QByteArrayLiteral("par")}, false, 0);
             break;
         default:
             break;
@@ -195,7 +208,7 @@ private:
         m_starPending = false;
     }
 
-    static bool IsDestination(const QByteArray& w) {
+    static bool IsDestination(const ControlName& w) {
         static const char* const skipped[] = {"info",
                                               "header",
                                               "footer",
@@ -225,13 +238,11 @@ private:
                                               "listname",
                                               "levelnumbers",
                                               "listpicture"};
-        for (const char* s : skipped)
-            if (w == s)
-                return true;
-        return false;
+        static const QSet<QByteArray> names(std::begin(skipped), std::end(skipped));
+        return names.contains(w.text);
     }
 
-    void Word(const QByteArray& w, bool hasParam, int p) {
+    void Word(const ControlName& w, bool hasParam, int p) {
         const bool star = m_starPending;
         m_starPending = false;
         State& s = St();
@@ -353,7 +364,7 @@ private:
         Formatting(w, hasParam, p);
     }
 
-    void ListTableWord(const QByteArray& w, bool hasParam, int p) {
+    void ListTableWord(const ControlName& w, bool hasParam, int p) {
         State& s = St();
         if (w == "list") {
             m_listBuild = RtfList();
@@ -381,7 +392,7 @@ private:
     }
 
     // Only paragraph styles (\s) are kept; character, section and table styles are not.
-    void StyleSheetWord(const QByteArray& w, bool hasParam, int p) {
+    void StyleSheetWord(const ControlName& w, bool hasParam, int p) {
         if (w == "s" && hasParam)
             m_styleIndex = p;
         else if (w == "cs" || w == "ds" || w == "ts" || w == "tsrowd")
@@ -422,7 +433,7 @@ private:
         return m_content.colours[index];
     }
 
-    void Formatting(const QByteArray& w, bool hasParam, int p) {
+    void Formatting(const ControlName& w, bool hasParam, int p) {
         State& s = St();
         QTextCharFormat& f = s.chr;
         QTextBlockFormat& b = m_para.block;
@@ -716,7 +727,7 @@ private:
     }
 
     // ---- pictures
-    void PictWord(const QByteArray& w, bool hasParam, int p) {
+    void PictWord(const ControlName& w, bool hasParam, int p) {
         PictBuild& pb = *m_pict;
         if (w == "picw")
             pb.picw = p;

@@ -18,7 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -73,7 +76,8 @@ struct Site {
         static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+        static QApplication* app =
+            QApplication::instance() ? nullptr : new QApplication(argc, argv);
         (void)app;
         void* lib = dlopen(KALMORA_BIN_DIR "/reportgen.so", RTLD_NOW);
         creePdf = lib ? reinterpret_cast<CreePDFFn>(dlsym(lib, "CreePDF")) : nullptr;
@@ -87,17 +91,19 @@ struct Site {
         cnx.open();
         cnx.execute("CREATE TABLE LIGNES (C0 VARCHAR(30), C1 VARCHAR(30), C2 VARCHAR(30), "
                     "C3 VARCHAR(30), C4 VARCHAR(30), C5 VARCHAR(30), C6 VARCHAR(30), C7 INTEGER)");
-        cnx.execute("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < " +
-                    QString::number(kRows - 1) +
-                    ") INSERT INTO LIGNES SELECT 'Nom ' || I, 'Prénom ' || I, 'Carré ' || (I % 40), "
-                    "'Allée ' || (I % 12), 'Tombe ' || I, 'Concession ' || (I % 7), "
-                    "'Décès ' || (I % 365), I FROM N");
+        cnx.execute(
+            "WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < " +
+            QString::number(kRows - 1) +
+            ") INSERT INTO LIGNES SELECT 'Nom ' || I, 'Prénom ' || I, 'Carré ' || (I % 40), "
+            "'Allée ' || (I % 12), 'Tombe ' || I, 'Concession ' || (I % 7), "
+            "'Décès ' || (I % 365), I FROM N");
 
         // The wizard's list document, built from a short run of the same query.
         resultFile = dir.filePath("resultat.txt");
         const QString data = writeResult(cnx, resultFile);
-        QStringList wizard = {"Titre=Registre", "Auteur=BENCH", "ChoixType=1", "ChoixOrientation=1",
-                              "TypeDoc=L", "Orientation=V", "Liste 1=Tableau"};
+        QStringList wizard = {"Titre=Registre",     "Auteur=BENCH", "ChoixType=1",
+                              "ChoixOrientation=1", "TypeDoc=L",    "Orientation=V",
+                              "Liste 1=Tableau"};
         for (int c = 0; c < kColumns; ++c)
             wizard << QString("Liste 1-Col%1=").arg(c + 1) + column(c) + "@#@" + QChar(0xA4) +
                           "Titre colonnes:" + column(c);
@@ -138,6 +144,32 @@ Site& TheSite() {
     return site;
 }
 
+// The anchor: Qt's PDF writer alone drawing the same rows, eight words and a rule a row, as many
+// rows a page, to as many pages; seconds.
+double BarePdfWriter(const QString& path, int pages) {
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter pdf(path);
+    pdf.setResolution(600);
+    QPainter painter(&pdf);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    painter.setFont(font);
+    const int perPage = qMax(1, (kRows + pages - 1) / qMax(1, pages));
+    const int width = painter.device()->width(), line = 600 * 5 / 25; // 5 mm a row
+    for (int r = 0; r < kRows; ++r) {
+        if (r > 0 && r % perPage == 0)
+            pdf.newPage();
+        const int y = (r % perPage) * line + line;
+        for (int c = 0; c < kColumns; ++c)
+            painter.drawText(QPointF(40 + c * width / kColumns, y),
+                             QStringLiteral("Colonne %1 %2").arg(c).arg(r));
+        painter.drawLine(0, y + 20, width, y + 20);
+    }
+    painter.end();
+    return clock.elapsed() / 1000.0;
+}
+
 void Report(benchmark::State& state, int pages) {
     state.counters["pages"] = benchmark::Counter(pages / double(state.iterations()));
     state.counters["pages_per_second"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
@@ -167,7 +199,8 @@ void BM_QueryRunToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryRunToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The engine alone on the same document and result file.
+// The engine alone on the same document and result file, beside Qt's PDF writer alone drawing
+// as many rows to as many pages (not counted in the benchmark's own time).
 void BM_EngineListToPdf(benchmark::State& state) {
     Site& s = TheSite();
     if (!s.error.isEmpty()) {
@@ -175,15 +208,26 @@ void BM_EngineListToPdf(benchmark::State& state) {
         return;
     }
     int pages = 0;
+    double ours = 0, anchor = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         const int n = s.toPdf(s.titleRecords() + "([[Tableau@#@L@#@" + s.resultFile + "]])\r\n");
         if (n < 0) {
             state.SkipWithError("CreePDF failed");
             return;
         }
         pages += n;
+        ours += clock.elapsed() / 1000.0;
+        state.PauseTiming();
+        anchor += BarePdfWriter(s.dir.filePath("nu.pdf"), n);
+        state.ResumeTiming();
     }
     Report(state, pages);
+    state.counters["anchor_pages_per_second"] = benchmark::Counter(anchor > 0 ? pages / anchor : 0);
+    state.counters["ours_pages_per_second"] = benchmark::Counter(ours > 0 ? pages / ours : 0);
+    state.counters["time_ratio_ours_to_anchor"] =
+        benchmark::Counter(anchor > 0 ? ours / anchor : 0);
 }
 BENCHMARK(BM_EngineListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

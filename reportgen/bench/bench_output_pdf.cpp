@@ -1,8 +1,8 @@
 // Merging list reports of 10,000 rows (the six-column list also 100,000: pages a second stay the
 // same when the time grows with the rows) and writing them to PDF through reportgen.so's
 // CreePDF: pages per second of wall time (the merge and the drawing run on two threads) and the
-// process's peak memory. Runs off screen unless QT_QPA_PLATFORM says
-// otherwise.
+// process's peak memory; the six-column list beside Qt's PDF writer alone drawing as many rows
+// to as many pages. Runs off screen unless QT_QPA_PLATFORM says otherwise.
 #include "UEtaFile.h"
 #include "UParam.h"
 #include "reportgen_merge_ListSample.h"
@@ -13,6 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -37,8 +40,39 @@ CreePDFFn Library() {
     return lib ? reinterpret_cast<CreePDFFn>(dlsym(lib, "CreePDF")) : nullptr;
 }
 
+// The anchor Run sets beside a list: Qt's PDF writer alone drawing as many rows of as many
+// words, a rule under each, on as many pages.
+struct Anchor {
+    int rows = 0, columns = 0;
+};
+
 void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, const QByteArray& data,
-         QTemporaryDir& dir);
+         QTemporaryDir& dir, Anchor anchor = {});
+
+// Seconds.
+double BarePdfWriter(const QString& path, int pages, const Anchor& a) {
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter pdf(path);
+    pdf.setResolution(600);
+    QPainter painter(&pdf);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    painter.setFont(font);
+    const int perPage = qMax(1, (a.rows + pages - 1) / qMax(1, pages));
+    const int width = painter.device()->width(), line = 600 * 5 / 25; // 5 mm a row
+    for (int r = 0; r < a.rows; ++r) {
+        if (r > 0 && r % perPage == 0)
+            pdf.newPage();
+        const int y = (r % perPage) * line + line;
+        for (int c = 0; c < a.columns; ++c)
+            painter.drawText(QPointF(40 + c * width / a.columns, y),
+                             QStringLiteral("Colonne %1 %2").arg(c).arg(r));
+        painter.drawLine(0, y + 20, width, y + 20);
+    }
+    painter.end();
+    return clock.elapsed() / 1000.0;
+}
 
 void BM_ListReportToPdf(benchmark::State& state) {
     CreePDFFn creePdf = Library();
@@ -75,15 +109,19 @@ void BM_SixColumnListToPdf(benchmark::State& state) {
     const QString list = dir.filePath(QStringLiteral("defunts.txt"));
     sample::WriteSixColumnList(list, int(state.range(0)));
     Run(state, creePdf, report,
-        rtl::toCp1252(QStringLiteral("([[Defunts@#@L@#@") + list + QStringLiteral("]])")), dir);
+        rtl::toCp1252(QStringLiteral("([[Defunts@#@L@#@") + list + QStringLiteral("]])")), dir,
+        {int(state.range(0)), 6});
 }
 
 void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, const QByteArray& data,
-         QTemporaryDir& dir) {
+         QTemporaryDir& dir, Anchor anchor) {
     const QByteArray reportBytes = rtl::toCp1252(report);
     const QByteArray pdf = rtl::toCp1252(dir.filePath(QStringLiteral("liste.pdf")));
     int pages = 0;
+    double ours = 0, bare = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         if (creePdf(0, reportBytes.constData(), pdf.constData(), 0, 0, data.constData(),
                     "Silencieux=1\r\nHidePdfCreated=1") != 0) {
             state.SkipWithError("CreePDF failed");
@@ -92,6 +130,18 @@ void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, cons
         printing::PdfSummary summary;
         printing::readPdfSummary(QString::fromLocal8Bit(pdf), summary, nullptr);
         pages += summary.pages;
+        ours += clock.elapsed() / 1000.0;
+        if (anchor.rows > 0) {
+            state.PauseTiming();
+            bare += BarePdfWriter(dir.filePath(QStringLiteral("nu.pdf")), summary.pages, anchor);
+            state.ResumeTiming();
+        }
+    }
+    if (anchor.rows > 0) {
+        state.counters["anchor_pages_per_second"] = benchmark::Counter(bare > 0 ? pages / bare : 0);
+        state.counters["ours_pages_per_second"] = benchmark::Counter(ours > 0 ? pages / ours : 0);
+        state.counters["time_ratio_ours_to_anchor"] =
+            benchmark::Counter(bare > 0 ? ours / bare : 0);
     }
     state.counters["pages"] = benchmark::Counter(pages / double(state.iterations()));
     state.counters["pages_per_second"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);

@@ -117,7 +117,7 @@ QRect Box(const TObjetFus& o, double dpi, double zoom) {
 // resolutions and zooms; only the plain ones that fit take that road.
 TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
     std::vector<TObjetFus> objets;
-    std::vector<bool> plain;
+    std::vector<int> plain; // 1 from its lines, 0 the rich-text way, -1 either
     for (const Cell& c : Cells()) {
         TObjetFus o;
         o.Name = QString::fromLatin1(c.name);
@@ -137,7 +137,7 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
         o.Height = 0.8;
         o.Text = rtf;
         objets.push_back(o);
-        plain.push_back(false);
+        plain.push_back(rtf == ShadedRtf() ? 0 : -1); // a one-row table may be drawn as a row
     }
     const struct { double dpi, zoom; } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}};
     for (const auto& v : views) {
@@ -154,7 +154,9 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
                 const bool drawn = layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
                                                  Box(o, v.dpi, v.zoom).topLeft(), v.dpi,
                                                  100 * v.zoom, richtext::CmToTwips(o.Height + 0.3));
-                EXPECT_EQ(drawn, bool(plain[i])) << o.Name.toStdString() << " at " << v.dpi;
+                if (plain[i] >= 0) {
+                    EXPECT_EQ(drawn, plain[i] == 1) << o.Name.toStdString() << " at " << v.dpi;
+                }
             }
         }
         {
@@ -176,5 +178,151 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
             }
         EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
         EXPECT_GT(inked, 100);
+    }
+}
+
+namespace {
+
+// A row of a list as the wizard makes it: one table row of fixed columns, a pixel between cells.
+QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft) {
+    richtext::TRichText rt;
+    QTextDocument& doc = rt.Document();
+    QTextCursor cursor(&doc);
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(2);
+    const double total = richtext::CmToTwips(widthCm) * 96.0 / 1440.0;
+    QList<QTextLength> widths;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        widths << QTextLength(QTextLength::FixedLength, total / values.size());
+    tf.setColumnWidthConstraints(widths);
+    QTextTable* table = cursor.insertTable(1, int(values.size()), tf);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(8);
+    for (int i = 0; i < values.size(); ++i) {
+        QTextTableCell cell = table->cellAt(0, i);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setTopBorder(0);
+        cf.setBottomBorder(0);
+        cf.setLeftBorder(i > 0 ? 1.0 : 0);
+        cf.setRightBorder(i < values.size() - 1 ? 1.0 : 0);
+        cf.setBorderBrush(QBrush(Qt::black));
+        cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cell.setFormat(cf);
+        QTextCursor c = cell.firstCursorPosition();
+        QTextBlockFormat bf;
+        bf.setAlignment(i == values.size() - 1 ? last : Qt::AlignLeft);
+        c.setBlockFormat(bf);
+        c.insertText(values[i], f);
+    }
+    return rt.Rtf();
+}
+
+} // namespace
+
+// The rows of a list drawn cell by cell give the pixels of the table's drawing; a row whose cell
+// takes more lines than its shape's, or a row of another shape, is still drawn right.
+TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
+    struct Row {
+        QStringList values;
+        Qt::Alignment last = Qt::AlignLeft;
+        int fast = 1; // 1 drawn as a row at 150 dpi and more, 0 not, -1 either
+        double height = 0.45;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({{QStringLiteral("Nom %1").arg(i * 731), QStringLiteral("Prénom %1").arg(i),
+                         QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Allée É%1").arg(i),
+                         QStringLiteral("Tombe %1").arg(i * 13), QStringLiteral("Concession"),
+                         QStringLiteral("Décès %1").arg(i * 61), QString::number(i * 1009)}});
+    // a cell of two lines: a shape of its own, lent to the next row of two lines
+    for (int i = 0; i < 2; ++i)
+        rows.push_back({{QStringLiteral("Nom %1").arg(i), QStringLiteral("Prénom Jean-Baptiste"),
+                         QStringLiteral("Carré"), QStringLiteral("Allée"), QStringLiteral("Tombe"),
+                         QStringLiteral("Concession"), QStringLiteral("Décès"),
+                         QString::number(i)},
+                        Qt::AlignLeft,
+                        1,
+                        0.9});
+    // taller than its box: the whole table is laid out and clipped
+    rows.push_back({{QStringLiteral("Nom"), QStringLiteral("Prénom"),
+                     QStringLiteral("Carré des anciens combattants de la commune"),
+                     QStringLiteral("Allée"), QStringLiteral("Tombe"), QStringLiteral("Concession"),
+                     QStringLiteral("Décès"), QStringLiteral("7")},
+                    Qt::AlignLeft,
+                    0});
+    // an empty cell and a right-aligned last column make shapes of their own
+    rows.push_back({{QStringLiteral("Nom"), QString(), QStringLiteral("Carré"),
+                     QStringLiteral("Allée"), QStringLiteral("Tombe"), QStringLiteral("Concession"),
+                     QStringLiteral("Décès"), QStringLiteral("8")},
+                    Qt::AlignLeft,
+                    -1});
+    for (int i = 0; i < 3; ++i)
+        rows.push_back(
+            {{QStringLiteral("Nom %1").arg(i), QStringLiteral("Jean"), QStringLiteral("Carré"),
+              QStringLiteral("Allée"), QStringLiteral("Tombe"), QStringLiteral("Concession"),
+              QStringLiteral("Décès"), QStringLiteral("%1,50").arg(i * 77)},
+             Qt::AlignRight,
+             1});
+    std::vector<TObjetFus> objets;
+    double top = 0.2;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TObjetFus o;
+        o.Left = 0.5;
+        o.Top = top;
+        o.Width = 18;
+        o.Height = rows[i].height;
+        top += o.Height + 0.1;
+        o.Text = RowRtf(rows[i].values, o.Width, rows[i].last);
+        objets.push_back(o);
+    }
+    const struct {
+        double dpi, zoom;
+    } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}, {600, 1.0}};
+    for (const auto& v : views) {
+        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(9 / 2.54 * v.dpi * v.zoom));
+        QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
+        fast.fill(Qt::white);
+        rich.fill(Qt::white);
+        TTextLayouts layouts;
+        int asRows = 0;
+        {
+            QPainter painter(&fast);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (size_t i = 0; i < objets.size(); ++i) {
+                const TObjetFus& o = objets[i];
+                const bool drawn = layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
+                                                 Box(o, v.dpi, v.zoom).topLeft(), v.dpi,
+                                                 100 * v.zoom, richtext::CmToTwips(o.Height + 0.3));
+                asRows += drawn;
+                if (v.dpi * v.zoom >= 150 && rows[i].fast >= 0 && i > 0) {
+                    EXPECT_EQ(drawn, rows[i].fast == 1) << "row " << i << " at " << v.dpi;
+                }
+            }
+        }
+        {
+            QPainter painter(&rich);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const TObjetFus& o : objets) {
+                richtext::TRichText rt;
+                rt.SetPageWidth(richtext::CmToTwips(o.Width));
+                rt.SetRtf(o.Text);
+                rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
+                                  richtext::CmToTwips(o.Height + 0.3));
+            }
+        }
+        int different = 0, inked = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                different += fast.pixel(x, y) != rich.pixel(x, y);
+                inked += fast.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
+        EXPECT_GT(inked, 100);
+        if (v.dpi * v.zoom >= 150) {
+            EXPECT_GE(asRows, 10) << "at " << v.dpi;
+        }
     }
 }

@@ -1,0 +1,605 @@
+// One-row tables of plain cells drawn cell by cell: the first row of a shape is laid out whole
+// and its cells checked against their own small documents; the rows after it only lay out their
+// cells' paragraphs.
+#include "RichText.h"
+#include "RtfModel_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDataStream>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace richtext {
+namespace {
+
+bool PlainChar(const QTextCharFormat& c) {
+    return !c.isImageFormat() && c.underlineStyle() == QTextCharFormat::NoUnderline &&
+           !c.fontUnderline() && !c.fontOverline() && !c.fontStrikeOut() &&
+           c.background().style() == Qt::NoBrush && !c.isAnchor();
+}
+
+bool PlainBlock(const QTextBlockFormat& f) {
+    return f.background().style() == Qt::NoBrush &&
+           f.marker() == QTextBlockFormat::MarkerType::NoMarker &&
+           !f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+}
+
+// The cells of a row read from RTF; null when the text is something else.
+const RtfRow* PlainRow(const RtfContent& content) {
+    const RtfRow* found = nullptr;
+    for (const RtfBlock& block : content.blocks) {
+        if (block.table) {
+            if (found || block.table->rows.size() != 1)
+                return nullptr;
+            found = &block.table->rows.first();
+            continue;
+        }
+        if (block.paragraph.list != 0 || !PlainBlock(block.paragraph.format))
+            return nullptr;
+        for (const RtfRun& run : block.paragraph.runs)
+            if (run.kind != RtfRun::Text || !run.text.isEmpty())
+                return nullptr;
+    }
+    if (!found || found->cells.isEmpty() || found->contents.size() != found->cells.size())
+        return nullptr;
+    for (const RtfCellDef& d : found->cells)
+        if (d.shading.isValid())
+            return nullptr;
+    for (const RtfCell& cell : found->contents) {
+        if (cell.paragraphs.isEmpty())
+            return nullptr;
+        for (const RtfParagraph& p : cell.paragraphs) {
+            if (p.list != 0 || !PlainBlock(p.format))
+                return nullptr;
+            for (const RtfRun& run : p.runs)
+                if (run.kind != RtfRun::Text || run.text.isEmpty() || !PlainChar(run.format) ||
+                    run.text.contains(QChar::ObjectReplacementCharacter))
+                    return nullptr;
+        }
+    }
+    return found;
+}
+
+// What lays a row out besides its cells' characters.
+QByteArray ShapeKey(const RtfContent& content, const RtfRow& row, int width) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << width << row.gap << row.left << qint32(content.blocks.size());
+    for (const RtfBlock& block : content.blocks) {
+        out << bool(block.table);
+        if (!block.table)
+            out << block.paragraph.format << qint32(block.paragraph.runs.size());
+    }
+    for (const RtfCellDef& d : row.cells) {
+        out << d.right;
+        for (int i = 0; i < 4; ++i)
+            out << d.border[i] << d.borderColour[i];
+    }
+    for (const RtfCell& cell : row.contents) {
+        out << qint32(cell.paragraphs.size());
+        for (const RtfParagraph& p : cell.paragraphs) {
+            out << p.format << qint32(p.runs.size());
+            for (const RtfRun& run : p.runs)
+                out << run.format;
+        }
+    }
+    return key;
+}
+
+// A line's place: the same in two rows of a shape whatever their words.
+struct Line {
+    double x, y, width, height, natural;
+    bool operator==(const Line& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+bool SameWords(const std::vector<Line>& a, const std::vector<Line>& b) {
+    if (a != b)
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].natural != b[i].natural)
+            return false;
+    return true;
+}
+
+std::vector<Line> Lines(const QTextLayout& layout) {
+    std::vector<Line> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        lines.push_back({l.x(), l.y(), l.width(), l.height(), l.naturalTextWidth()});
+    }
+    return lines;
+}
+
+// A cell's paragraphs alone in a document as wide as the cell's lines.
+} // namespace
+
+struct TPlainRows::TCell {
+    QTextDocument doc;
+    RtfCell cell; // what it was filled with, at this width
+    double width = 0;
+    bool filled = false;
+
+    // A document is filled again for each row: making one and its layout costs more than
+    // laying out a cell's words.
+    void Fill(const RtfCell& cell, double width) {
+        if (!filled) {
+            doc.setUndoRedoEnabled(false);
+            UseTwipsLayout(doc);
+            filled = true;
+        }
+        doc.setPageSize(QSizeF()); // laid out once, below
+        QTextCursor c(&doc);
+        c.beginEditBlock();
+        // the words go, the document and its layout stay: clearing makes them again
+        c.select(QTextCursor::Document);
+        c.removeSelectedText();
+        for (int p = 0; p < cell.paragraphs.size(); ++p) {
+            if (p > 0)
+                c.insertBlock();
+            c.setBlockFormat(cell.paragraphs[p].format);
+            for (const RtfRun& run : cell.paragraphs[p].runs)
+                c.insertText(run.text, run.format);
+        }
+        c.endEditBlock();
+        doc.setPageSize(QSizeF(width, -1));
+        doc.documentLayout()->documentSize();
+    }
+
+    // Each block's place and lines.
+    struct Block {
+        QPointF at;
+        std::vector<Line> lines;
+        bool operator==(const Block&) const = default;
+    };
+    std::vector<Block> Blocks() const {
+        std::vector<Block> blocks;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            blocks.push_back({b.layout()->position(), Lines(*b.layout())});
+        return blocks;
+    }
+};
+
+namespace {
+struct TBorderFill {
+    QRectF rect;
+    QBrush brush;
+    bool antialiased;
+};
+} // namespace
+
+struct TPlainRows::TShape {
+    bool usable = false;
+    int height = 0;        // twips, the whole text as its layout gives it
+    TRichText decorations; // the row with empty cells of the same heights: borders only
+    struct Cell {
+        double width = 0;                 // of the cell's lines
+        QPointF origin;                   // of the cell's flow in the text
+        std::vector<TCell::Block> blocks; // of the first row
+        double left = 0, right = 0;       // the cell's edges
+    };
+    std::vector<Cell> cells;
+    QRectF row;        // the table in the text
+    double border = 0; // the widest border, twips
+
+    // The rectangles Qt's drawing of the borders fills, for a painter's hints and a page's height.
+    using Fill = TBorderFill;
+    struct Borders {
+        QPainter::RenderHints hints;
+        int height;
+        bool usable;
+        std::vector<Fill> fills;
+    };
+    mutable std::vector<Borders> borders;
+    const Borders& BordersFor(QPainter::RenderHints hints, int pageHeight) const;
+};
+
+namespace {
+
+// Takes down what Qt's table drawing does to draw a row's borders: rectangles filled without a
+// pen, in the state they are filled in. Anything else leaves the recording unusable.
+class TBorderEngine : public QPaintEngine {
+public:
+    TBorderEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QRectF clip;
+    bool usable = true;
+    std::vector<TBorderFill>* fills = nullptr;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        const DirtyFlags f = state.state();
+        if (f & DirtyBrush)
+            m_brush = state.brush();
+        if (f & DirtyPen)
+            m_pen = state.pen();
+        if (f & DirtyHints)
+            m_antialiased = state.renderHints().testFlag(QPainter::Antialiasing);
+        if ((f & DirtyTransform) && !state.transform().isIdentity())
+            usable = false;
+        if ((f & DirtyCompositionMode) &&
+            state.compositionMode() != QPainter::CompositionMode_SourceOver)
+            usable = false;
+        if ((f & DirtyOpacity) && state.opacity() != 1.0)
+            usable = false;
+        // each rectangle is filled inside the page's clip alone, as the text's drawing sets it
+        if (f & DirtyClipPath) {
+            const QPainterPath& path = state.clipPath();
+            m_inPage = path.elementCount() == 5 && path.boundingRect() == clip &&
+                       (state.clipOperation() == Qt::IntersectClip ||
+                        state.clipOperation() == Qt::ReplaceClip);
+        }
+        if (f & DirtyClipRegion) {
+            const QRegion& region = state.clipRegion();
+            m_inPage = region.rectCount() == 1 && QRectF(region.boundingRect()) == clip &&
+                       (state.clipOperation() == Qt::IntersectClip ||
+                        state.clipOperation() == Qt::ReplaceClip);
+        }
+        if ((f & DirtyClipEnabled) && !state.isClipEnabled())
+            m_inPage = false;
+    }
+    void drawRects(const QRectF* rects, int count) override {
+        if (m_pen.style() != Qt::NoPen || m_brush.style() != Qt::SolidPattern || !m_inPage)
+            usable = false;
+        for (int i = 0; i < count; ++i)
+            fills->push_back({rects[i], m_brush, m_antialiased});
+    }
+    void drawRects(const QRect*, int) override { usable = false; }
+    void drawLines(const QLine*, int) override { usable = false; }
+    void drawLines(const QLineF*, int) override { usable = false; }
+    void drawEllipse(const QRectF&) override { usable = false; }
+    void drawEllipse(const QRect&) override { usable = false; }
+    void drawPath(const QPainterPath&) override { usable = false; }
+    void drawPoints(const QPointF*, int) override { usable = false; }
+    void drawPoints(const QPoint*, int) override { usable = false; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { usable = false; }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { usable = false; }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { usable = false; }
+    void drawTextItem(const QPointF&, const QTextItem&) override { usable = false; }
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {
+        usable = false;
+    }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+        usable = false;
+    }
+
+private:
+    QBrush m_brush;
+    QPen m_pen;
+    bool m_antialiased = false;
+    bool m_inPage = false;
+};
+
+class TBorderDevice : public QPaintDevice {
+public:
+    mutable TBorderEngine engine;
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1 << 24;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return (1 << 24) / 96 * 254 / 10;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+};
+
+} // namespace
+
+const TPlainRows::TShape::Borders& TPlainRows::TShape::BordersFor(QPainter::RenderHints hints,
+                                                                  int pageHeight) const {
+    for (const Borders& b : borders)
+        if (b.hints == hints && b.height == pageHeight)
+            return b;
+    if (borders.size() >= 8)
+        borders.clear();
+    borders.push_back({hints, pageHeight, false, {}});
+    Borders& made = borders.back();
+    TBorderDevice device;
+    device.engine.clip = QRectF(0, 0, decorations.PageWidth(), pageHeight);
+    device.engine.fills = &made.fills;
+    QPainter painter(&device);
+    painter.setRenderHints(hints);
+    decorations.PaintFirstPage(painter, QPointF(0, 0), kTwipsPerInch, 100, pageHeight);
+    painter.end();
+    made.usable = device.engine.usable;
+    return made;
+}
+
+TPlainRows::TPlainRows() = default;
+TPlainRows::~TPlainRows() = default;
+
+std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf, int width,
+                                                          const RtfRow& row) {
+    auto shape = std::make_shared<TShape>();
+    TRichText rich;
+    rich.SetPageWidth(width);
+    rich.SetRtf(rtf);
+    shape->height = rich.TextHeight();
+    QTextDocument& doc = rich.Document();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    auto* table = frames.size() == 1 ? qobject_cast<QTextTable*>(frames.first()) : nullptr;
+    if (!table || table->rows() != 1 || table->columns() != row.cells.size())
+        return shape;
+    // Qt draws a table at whole units of its place.
+    shape->row = layout->frameBoundingRect(table);
+    const QPointF at = shape->row.topLeft();
+    if (at != QPointF(at.toPoint()))
+        return shape;
+    for (const RtfCellDef& d : row.cells)
+        for (int b : d.border)
+            shape->border = qMax(shape->border, double(b));
+    double tallest = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(0, c);
+        TShape::Cell made;
+        std::vector<TCell::Block> inTable;
+        std::vector<QPointF> origins;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+            const QTextBlock block = it.currentBlock();
+            if (it.currentFrame() || !block.isValid() || !block.layout())
+                return shape;
+            origins.push_back(layout->blockBoundingRect(block).topLeft());
+            inTable.push_back({block.layout()->position(), Lines(*block.layout())});
+        }
+        if (inTable.empty() || inTable.front().lines.empty())
+            return shape;
+        const QTextBlock first = cell.firstCursorPosition().block();
+        const Line& line = inTable.front().lines.front();
+        made.width = line.x + line.width + first.blockFormat().rightMargin();
+        TCell alone;
+        alone.Fill(row.contents[c], made.width);
+        made.blocks = alone.Blocks();
+        if (made.blocks.size() != inTable.size())
+            return shape;
+        made.origin = origins.front() - made.blocks.front().at;
+        for (size_t i = 0; i < inTable.size(); ++i)
+            if (!SameWords(made.blocks[i].lines, inTable[i].lines) ||
+                origins[i] - made.blocks[i].at != made.origin)
+                return shape;
+        tallest = qMax(tallest, alone.doc.documentLayout()->documentSize().height());
+        made.left = made.origin.x() - row.gap;
+        shape->cells.push_back(std::move(made));
+    }
+    for (size_t c = 0; c < shape->cells.size(); ++c)
+        shape->cells[c].right =
+            c + 1 < shape->cells.size() ? shape->cells[c + 1].left : shape->row.right();
+
+    // The borders come from Qt's own drawing of the row with cells as tall but empty.
+    shape->decorations.Assign(rich);
+    QTextDocument& empty = shape->decorations.Document();
+    QTextTable* emptyTable = qobject_cast<QTextTable*>(empty.rootFrame()->childFrames().first());
+    for (int c = 0; c < emptyTable->columns(); ++c) {
+        const QTextTableCell cell = emptyTable->cellAt(0, c);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QTextBlockFormat f;
+        f.setLineHeight(tallest / FrameScale(), QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(f);
+    }
+    if (shape->decorations.TextHeight() != shape->height ||
+        empty.documentLayout()->frameBoundingRect(emptyTable) != shape->row)
+        return shape;
+    shape->usable = true;
+    return shape;
+}
+
+namespace {
+
+QString CellWords(const RtfCell& cell, double width) {
+    QString key = QString::number(width, 'g', 17);
+    for (const RtfParagraph& p : cell.paragraphs) {
+        key += QChar(0x1e);
+        for (const RtfRun& run : p.runs) {
+            key += QChar(0x1f);
+            key += run.text;
+        }
+    }
+    return key;
+}
+
+// Of two plain cells of the same words.
+bool SameFormats(const RtfCell& a, const RtfCell& b) {
+    if (a.paragraphs.size() != b.paragraphs.size())
+        return false;
+    for (qsizetype p = 0; p < a.paragraphs.size(); ++p) {
+        const RtfParagraph &x = a.paragraphs[p], &y = b.paragraphs[p];
+        if (x.format != y.format || x.runs.size() != y.runs.size())
+            return false;
+        for (qsizetype r = 0; r < x.runs.size(); ++r)
+            if (x.runs[r].format != y.runs[r].format)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<TPlainRows::TCell> TPlainRows::Laid(const RtfCell& cell, double width) {
+    const QString key = CellWords(cell, width);
+    for (int g = 0; g < 2; ++g) {
+        const auto found = m_laid[g].constFind(key);
+        if (found != m_laid[g].constEnd() && SameFormats((*found)->cell, cell)) {
+            std::shared_ptr<TCell> laid = *found;
+            if (g == 1)
+                m_laid[0].insert(key, laid);
+            return laid;
+        }
+    }
+    // The recent cells become the older ones; the older ones no row holds are filled again.
+    if (m_laid[0].size() >= 512) {
+        QHash<QString, std::shared_ptr<TCell>> old = std::move(m_laid[1]);
+        m_laid[1] = std::move(m_laid[0]);
+        m_laid[0] = {};
+        for (const auto& e : old)
+            if (e.use_count() == 1)
+                m_spare.push_back(e);
+    }
+    std::shared_ptr<TCell> laid;
+    if (m_spare.empty()) {
+        laid = std::make_shared<TCell>();
+    } else {
+        laid = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    laid->Fill(cell, width);
+    laid->cell = cell;
+    laid->width = width;
+    m_laid[0].insert(key, laid);
+    return laid;
+}
+
+const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
+                                            const std::function<int()>& laidOut) {
+    if (!rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
+        return nullptr;
+    const RtfContent content = ParseRtfContent(rtf);
+    const RtfRow* row = PlainRow(content);
+    if (!row)
+        return nullptr;
+    const QByteArray key = ShapeKey(content, *row, widthTwips);
+    if (!m_shapes.contains(key) && m_shapes.size() >= 256)
+        m_shapes.clear();
+    std::vector<std::shared_ptr<TShape>>& shapes = m_shapes[key];
+    auto made = [&]() -> const TShape* {
+        std::shared_ptr<TShape> shape = MakeShape(rtf, widthTwips, *row);
+        if (shape->usable && laidOut && laidOut() != shape->height)
+            shape->usable = false;
+        shapes.push_back(shape);
+        return shape.get();
+    };
+    if (shapes.empty() && !made()->usable)
+        return nullptr;
+    // The cells laid out alone at the widths of the key's shapes: the shape of as many lines
+    // in the same places, or a new one made from this row.
+    const TShape* first = nullptr;
+    for (const auto& s : shapes)
+        if (s->usable) {
+            first = s.get();
+            break;
+        }
+    if (!first)
+        return nullptr;
+    std::vector<std::vector<TCell::Block>> blocks;
+    m_cells.clear();
+    for (size_t c = 0; c < first->cells.size(); ++c) {
+        m_cells.push_back(Laid(row->contents[int(c)], first->cells[c].width));
+        blocks.push_back(m_cells.back()->Blocks());
+    }
+    auto same = [&](const TShape& s) {
+        if (!s.usable || s.cells.size() != blocks.size())
+            return false;
+        for (size_t c = 0; c < blocks.size(); ++c)
+            if (s.cells[c].width != first->cells[c].width || blocks[c] != s.cells[c].blocks)
+                return false;
+        return true;
+    };
+    for (const auto& s : shapes)
+        if (same(*s))
+            return s.get();
+    if (shapes.size() >= 16)
+        return nullptr;
+    const TShape* other = made();
+    return same(*other) ? other : nullptr;
+}
+
+int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut) {
+    const TShape* s = Match(rtf, widthTwips, laidOut);
+    return s ? s->height : -1;
+}
+
+bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
+                       const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
+    const TShape* found = Match(rtf, widthTwips);
+    if (!found)
+        return false;
+    const TShape& s = *found;
+    const int height = pageHeight > 0 ? pageHeight : s.height;
+    if (s.height > height)
+        return false;
+    const double scale = dpi / kTwipsPerInch * zoomPercent / 100.0;
+    const double margin = scale > 0 ? 2.0 / scale : 0.0;
+    const QRectF page = QRectF(0, 0, widthTwips, height).adjusted(margin, margin, -margin, -margin);
+    const double keepOff = s.border + margin; // glyphs stay clear of the borders' pixels
+    for (size_t c = 0; c < s.cells.size(); ++c) {
+        const TShape::Cell& cell = s.cells[c];
+        QRectF ink;
+        for (QTextBlock b = m_cells[c]->doc.begin(); b.isValid(); b = b.next())
+            for (const QGlyphRun& run : b.layout()->glyphRuns())
+                ink |= run.boundingRect().translated(b.layout()->position());
+        ink.translate(cell.origin);
+        const QRectF room(cell.left + keepOff, s.row.top() + keepOff,
+                          cell.right - cell.left - 2 * keepOff, s.row.height() - 2 * keepOff);
+        if (!ink.isEmpty() && !(page.contains(ink) && room.contains(ink)))
+            return false;
+    }
+    // The borders as the row of empty cells draws them, without walking its table again.
+    const TShape::Borders& borders = s.BordersFor(painter.renderHints(), height);
+    if (borders.usable) {
+        const QRectF clip(0, 0, widthTwips, height);
+        painter.save();
+        painter.translate(topLeft);
+        painter.scale(scale, scale);
+        painter.setClipRect(clip, Qt::IntersectClip);
+        // in the same states, set once: each state saved and restored is written to the PDF again
+        painter.setPen(Qt::NoPen);
+        for (const TBorderFill& fill : borders.fills) {
+            if (painter.testRenderHint(QPainter::Antialiasing) != fill.antialiased)
+                painter.setRenderHint(QPainter::Antialiasing, fill.antialiased);
+            if (painter.brush() != fill.brush)
+                painter.setBrush(fill.brush);
+            painter.drawRect(fill.rect);
+        }
+        painter.restore();
+    } else {
+        s.decorations.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
+    }
+    // The document layout draws each block's lines in the text colour of a default palette.
+    const QColor ink = QAbstractTextDocumentLayout::PaintContext().palette.color(QPalette::Text);
+    const QTransform saved = painter.worldTransform();
+    const QPen pen = painter.pen();
+    QTransform t = saved;
+    t.translate(topLeft.x(), topLeft.y());
+    t.scale(scale, scale);
+    painter.setWorldTransform(t);
+    painter.setPen(ink);
+    for (size_t c = 0; c < s.cells.size(); ++c)
+        for (QTextBlock b = m_cells[c]->doc.begin(); b.isValid(); b = b.next())
+            b.layout()->draw(&painter, s.cells[c].origin);
+    painter.setWorldTransform(saved);
+    painter.setPen(pen);
+    return true;
+}
+
+} // namespace richtext
