@@ -85,36 +85,10 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// Replaces every ":name" (whole name, letters ignoring case) outside quoted literals.
-QString writeIn(const QString& text, const QString& name, const QString& value) {
-    QString out;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c == u'\'') {
-            qsizetype j = i + 1;
-            while (j < n && text.at(j) != u'\'')
-                ++j;
-            out += QStringView(text).mid(i, j + 1 - i);
-            i = j + 1;
-            continue;
-        }
-        if (c == u':' && text.mid(i + 1, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
-            (i + 1 + name.size() >= n || !isNameChar(text.at(i + 1 + name.size())))) {
-            out += value;
-            i += 1 + name.size();
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
-// writeIn for every parameter in one pass: each ":name" (outside quoted literals) gets the value
-// of the first parameter of that name, as writing them in one after the other would.
-QString writeInAll(const QString& text, const QHash<QString, QString>& values) {
+// Copies `text`, quoted literals as they are; at each ":" outside them, `match(at, value)` gives
+// the length of the name starting at `at` that `value` replaces, or -1 to keep the text.
+template <class Match>
+QString writeNames(const QString& text, Match match) {
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
@@ -129,23 +103,48 @@ QString writeInAll(const QString& text, const QHash<QString, QString>& values) {
             i = j + 1;
             continue;
         }
+        QString value;
         if (c == u':') {
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(text.at(j)))
-                ++j;
-            if (j > i + 1) {
-                const auto it = values.constFind(text.mid(i + 1, j - i - 1).toCaseFolded());
-                if (it != values.cend()) {
-                    out += *it;
-                    i = j;
-                    continue;
-                }
+            if (const qsizetype length = match(i + 1, value); length >= 0) {
+                out += value;
+                i += 1 + length;
+                continue;
             }
         }
         out += c;
         ++i;
     }
     return out;
+}
+
+// Replaces every ":name" (whole name, letters ignoring case) outside quoted literals.
+QString writeIn(const QString& text, const QString& name, const QString& value) {
+    const qsizetype n = text.size();
+    return writeNames(text, [&](qsizetype at, QString& out) -> qsizetype {
+        if (text.mid(at, name.size()).compare(name, Qt::CaseInsensitive) != 0 ||
+            (at + name.size() < n && isNameChar(text.at(at + name.size()))))
+            return -1;
+        out = value;
+        return name.size();
+    });
+}
+
+// writeIn for every parameter in one pass: each ":name" (outside quoted literals) gets the value
+// of the first parameter of that name, as writing them in one after the other would.
+QString writeInAll(const QString& text, const QHash<QString, QString>& values) {
+    const qsizetype n = text.size();
+    return writeNames(text, [&](qsizetype at, QString& out) -> qsizetype {
+        qsizetype j = at;
+        while (j < n && isNameChar(text.at(j)))
+            ++j;
+        if (j == at)
+            return -1;
+        const auto it = values.constFind(text.mid(at, j - at).toCaseFolded());
+        if (it == values.cend())
+            return -1;
+        out = *it;
+        return j - at;
+    });
 }
 
 // Puts the k-th value at the k-th "?" place of a translated text. Quoted texts and names, casts
