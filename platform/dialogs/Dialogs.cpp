@@ -803,7 +803,15 @@ QString ReportFolder(const QString& reportPath) {
     if (reportPath.isEmpty())
         return {};
     const QFileInfo report(reportPath);
-    return report.isAbsolute() && report.dir().exists() ? report.absolutePath() : QString();
+    if (!report.isAbsolute() || !report.dir().exists())
+        return {};
+    // Layouts shipped beside the program (the cash desk's) would have exports written there.
+    const QString program = QCoreApplication::instance()
+                                ? QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath()
+                                : QString();
+    if (!program.isEmpty() && QFileInfo(report.absolutePath()).canonicalFilePath() == program)
+        return {};
+    return report.absolutePath();
 }
 
 QString qtFilter(const QString& filter) {
