@@ -176,3 +176,14 @@ TEST(Dialogs, ReportFolderIsTheReportsOwnOrNone) {
         << "a layout beside the program: the documents, not the program's folder";
     EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), QDir(tmp).absolutePath());
 }
+
+TEST(Dialogs, QtTextsAreFrenchOnceTheApplicationStarts) {
+    int argc = 1;
+    char name[] = "kalmora_dialogs_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    // The file dialog's types too, which Qt's own French file leaves out.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Enregistrer sous");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              "Dossier");
+}
