@@ -351,6 +351,26 @@ QStringList ScriptedResponder::texts() const {
     return out;
 }
 
+namespace {
+// Texts of Qt's file dialogs that Qt's French file leaves out (its Type column said "Folder").
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(source, "Folder") == 0 || qstrcmp(source, "File Folder") == 0)
+            return QStringLiteral("Dossier");
+        if (qstrcmp(source, "Drive") == 0)
+            return QStringLiteral("Lecteur");
+        if (qstrcmp(source, "Shortcut") == 0)
+            return QStringLiteral("Raccourci");
+        return {};
+    }
+};
+} // namespace
+
 bool LoadQtTranslations() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -368,6 +388,7 @@ bool LoadQtTranslations() {
         delete translator;
         return false;
     }
+    QCoreApplication::installTranslator(new MissingQtTexts(app));
     app->setProperty(marker, true);
     return true;
 }
@@ -803,7 +824,15 @@ QString ReportFolder(const QString& reportPath) {
     if (reportPath.isEmpty())
         return {};
     const QFileInfo report(reportPath);
-    return report.isAbsolute() && report.dir().exists() ? report.absolutePath() : QString();
+    if (!report.isAbsolute() || !report.dir().exists())
+        return {};
+    // Layouts shipped beside the program (the cash desk's) would have exports written there.
+    const QString program = QCoreApplication::instance()
+                                ? QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath()
+                                : QString();
+    if (!program.isEmpty() && QFileInfo(report.absolutePath()).canonicalFilePath() == program)
+        return {};
+    return report.absolutePath();
 }
 
 QString qtFilter(const QString& filter) {

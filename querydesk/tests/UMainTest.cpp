@@ -466,6 +466,18 @@ TEST(MainWindow, SqlViewAndAboutBox) {
     EXPECT_TRUE(library.startsWith("reportgen "));
 }
 
+TEST(MainWindow, ToolPicturesKeepTheirLettersInsideTheirTile) {
+    Designer d;
+    for (QToolButton* b : {d.main->Bt_ExecSQL, d.main->Bt_Exec, d.main->Bt_Quitter}) {
+        const QImage picture = b->icon().pixmap(22, 22).toImage().scaled(22, 22);
+        int outside = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x : {0, picture.width() - 1})
+                outside += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_EQ(outside, 0) << b->objectName().toStdString();
+    }
+}
+
 TEST(MainWindow, PreviewTitlesSizesAndDeveloperSwitch) {
     Designer d;
     dialogs::ScriptedResponder answers;

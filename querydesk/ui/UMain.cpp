@@ -71,6 +71,9 @@ QIcon glyph(const QString& text, const QColor& back) {
     g.drawRoundedRect(QRectF(1.5, 1.5, 19, 19), 4, 4);
     g.setPen(Qt::white);
     QFont f("DejaVu Sans", 8, QFont::Bold);
+    // "SQL" at the letters' size ran over both edges of its tile.
+    while (f.pointSize() > 5 && QFontMetrics(f).horizontalAdvance(text) > 17)
+        f.setPointSize(f.pointSize() - 1);
     g.setFont(f);
     g.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, text);
     return QIcon(p);

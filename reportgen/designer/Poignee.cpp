@@ -574,6 +574,10 @@ void TPoignee::mouseMoveEvent(QMouseEvent* event) {
 
 void TPoignee::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_dragging || event->button() != Qt::LeftButton) {
+        // A click without a move keeps no grab: a box opened by the keyboard next (F8, Ctrl+Q)
+        // would get no mouse at all.
+        if (event->buttons() == Qt::NoButton)
+            ReleaseCapture();
         ForwardMouse(event);
         return;
     }

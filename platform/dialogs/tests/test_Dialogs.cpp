@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -167,4 +168,22 @@ TEST(Dialogs, ReportFolderIsTheReportsOwnOrNone) {
     EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), QDir(tmp).absolutePath());
     EXPECT_EQ(ReportFolder("etat.eta"), "") << "relative: the program's folder, never";
     EXPECT_EQ(ReportFolder("/nulle/part/etat.eta"), "");
+    int argc = 1;
+    char name[] = "kalmora_dialogs_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_EQ(ReportFolder(QCoreApplication::applicationDirPath() + "/RG_Brd_E.eta"), "")
+        << "a layout beside the program: the documents, not the program's folder";
+    EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), QDir(tmp).absolutePath());
+}
+
+TEST(Dialogs, QtTextsAreFrenchOnceTheApplicationStarts) {
+    int argc = 1;
+    char name[] = "kalmora_dialogs_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    // The file dialog's types too, which Qt's own French file leaves out.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Enregistrer sous");
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              "Dossier");
 }

@@ -84,6 +84,17 @@ TEST(Poignee, MouseDragMovesTheControlAndLockedMovesNothing) {
     EXPECT_FALSE(page.handle.Locked());
 }
 
+TEST(Poignee, AClickWithoutAMoveLeavesNoMouseGrab) {
+    // Selecting with a click, then F8 or Ctrl+Q at once: the box opened must get the mouse.
+    Page page;
+    QTest::mousePress(&page.parent, Qt::LeftButton, {}, QPoint(45, 45));
+    page.handle.Accroche(&page.a);
+    ASSERT_EQ(QWidget::mouseGrabber(), &page.handle) << "the press drags the object at once";
+    QTest::mouseRelease(&page.handle, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(page.a.pos(), QPoint(40, 40));
+}
+
 TEST(Poignee, KeysMoveAndResize) {
     Page page;
     page.handle.Accroche(&page.a);
