@@ -423,13 +423,14 @@ public:
     }
 };
 
-// A status panel keeps its width while there is room and gives it up on a narrow screen.
+// A status panel keeps its width while there is room and gives it up on a narrow screen, down to
+// its text's.
 class ShrinkingPanel : public QLabel {
 public:
     ShrinkingPanel(int width, QWidget* parent) : QLabel(parent), m_width(width) {}
     QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override {
-        return {qMin(m_width, 40), QLabel::minimumSizeHint().height()};
+        return QLabel::minimumSizeHint().boundedTo({m_width, QWIDGETSIZE_MAX});
     }
 
 private:
