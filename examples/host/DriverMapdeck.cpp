@@ -220,20 +220,24 @@ int runMapdeckClicks(const QStringList& args) {
     const bool exported = lib.function<ExportFn>("exportToImage")(path.constData(), 1200, 800, 2, where, withMini, 365, 331);
     window.log(QStringLiteral("exportToImage : %1, localisation « %2 »").arg(exported ? "vrai" : "faux",
                                                                          rtl::fromCp1252(where)));
+    // A picture is named as written only once it is; a failed write fails the run.
+    auto keep = [&](const QImage& image, const QString& name) {
+        const QString file = folder + u'/' + name;
+        if (!image.save(file, "PNG")) {
+            err(QStringLiteral("écriture impossible : ") + file);
+            return false;
+        }
+        out(file);
+        return true;
+    };
     bool ok = exported;
     const QImage picture(bitmap, "BMP");
-    ok = ok && picture.save(folder + QStringLiteral("/export.png"), "PNG");
-    if (ok)
-        out(folder + QStringLiteral("/export.png"));
+    ok = ok && keep(picture, QStringLiteral("export.png"));
     QApplication::processEvents();
-    const QImage shot = window.panelArea()->grab().toImage();
-    ok = shot.save(folder + QStringLiteral("/fenetre.png"), "PNG") && ok;
-    out(folder + QStringLiteral("/fenetre.png"));
+    ok = keep(window.panelArea()->grab().toImage(), QStringLiteral("fenetre.png")) && ok;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("frmMiniMap") && w->isVisible()) {
-            w->grab().toImage().save(folder + QStringLiteral("/minicarte.png"), "PNG");
-            out(folder + QStringLiteral("/minicarte.png"));
-        }
+        if (w->objectName() == QLatin1String("frmMiniMap") && w->isVisible())
+            ok = keep(w->grab().toImage(), QStringLiteral("minicarte.png")) && ok;
     lib.function<VoidFn>("FreeMainControl")();
     return ok ? ExitOk : ExitFailed;
 }

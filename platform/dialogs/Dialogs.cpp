@@ -571,7 +571,7 @@ void scrollContent(QWidget* window) {
 }
 } // namespace
 
-void FitToScreen(QWidget* window) {
+void FitToScreen(QWidget* window, FitContent measure) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -584,7 +584,8 @@ void FitToScreen(QWidget* window) {
     // window with a layout (a form, whose texts are squeezed and cut below it) its layout's
     // preferred size; without a layout (children placed at fixed positions) its own minimum.
     QSize content = window->minimumSize();
-    if (qobject_cast<QMainWindow*>(window)) {
+    if (qobject_cast<QMainWindow*>(window) ||
+        (measure == FitContent::Minimum && window->layout())) {
         content = window->minimumSizeHint();
     } else if (QLayout* layout = window->layout()) {
         content = layout->totalSizeHint().boundedTo(window->maximumSize());

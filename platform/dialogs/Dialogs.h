@@ -203,7 +203,10 @@ bool LoadQtTranslations();
 // scroll area (a main window's central widget; another window's children and layout), so that
 // nothing is cut off; a fixed-size window keeps its size as its largest. On a screen big enough
 // nothing changes. Call after the window's own resize.
-void FitToScreen(QWidget* window);
+// What must show whole: all a form's layout prefers, or only its minimum, for a window whose
+// page scrolls by itself and whose bars shrink (a main window is always measured so).
+enum class FitContent { Preferred, Minimum };
+void FitToScreen(QWidget* window, FitContent measure = FitContent::Preferred);
 
 // An error box: the error icon, or a caption that says "Erreur".
 bool IsErrorBox(const Request& request);

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -42,6 +43,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +52,21 @@
 namespace reportgen {
 
 namespace {
+// A status panel keeps its width while there is room and gives it up on a narrow screen, down to
+// its text's.
+class ShrinkingPanel : public QLabel {
+public:
+    ShrinkingPanel(int width, QWidget* parent) : QLabel(parent), m_width(width) {
+        setMaximumWidth(width);
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return QLabel::minimumSizeHint().boundedTo({m_width, QWIDGETSIZE_MAX});
+    }
+
+private:
+    int m_width;
+};
 
 const QColor kBarColour(57, 125, 188);
 constexpr int kSheetBorder = 20;
@@ -216,15 +233,20 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(this);
+    // The tool bar lives in a main window of its own: on a narrow screen what does not fit goes
+    // behind its extension button instead of widening the window.
+    auto* frame = new QMainWindow(nullptr, Qt::Widget);
+    frame->setParent(this);
+    frame->setObjectName(QStringLiteral("PreviewFrame"));
+    layout->addWidget(frame, 1);
+    auto* bar = new QToolBar(frame);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setFixedHeight(37);
+    bar->setMovable(false);
+    // No fixed height: the bar grows downwards when its extension button opens it.
     bar->setAutoFillBackground(true);
     QPalette bp = bar->palette();
     bp.setColor(QPalette::Window, QColor(214, 226, 240));
     bar->setPalette(bp);
-    auto* bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(3, 3, 3, 3);
     bt_Impr = ToolButton(bar, QStringLiteral("bt_Impr"), QStringLiteral("Imprimer la page courante"),
                          QStringLiteral("Imprimer"));
     bt_Impr2 = ToolButton(bar, QStringLiteral("bt_Impr2"), QStringLiteral("Imprimer tout et quitter"),
@@ -271,16 +293,21 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
                                                       btFirst, btPrev, nmPage, btNext, btLast,
                                                       bt_ZoomOut, stZoom, bt_ZoomIn, bt_LargPage,
                                                       bt_PageEntiere})
-        bl->addWidget(w);
-    bl->addStretch();
-    bl->addWidget(cb_Smooth);
-    bl->addWidget(btDepann);
-    bl->addWidget(bt_Aide);
-    layout->addWidget(bar);
+        bar->addWidget(w);
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    bar->addWidget(cb_Smooth);
+    bar->addWidget(btDepann);
+    bar->addWidget(bt_Aide);
+    frame->addToolBar(Qt::TopToolBarArea, bar);
 
-    auto* middle = new QHBoxLayout;
+    auto* centre = new QWidget(frame);
+    centre->setObjectName(QStringLiteral("PreviewCentre"));
+    auto* middle = new QHBoxLayout(centre);
+    middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    PnlThumb = new QWidget(this);
+    PnlThumb = new QWidget(centre);
     PnlThumb->setObjectName(QStringLiteral("PnlThumb"));
     PnlThumb->setFixedWidth(121);
     auto* tl = new QVBoxLayout(PnlThumb);
@@ -294,7 +321,7 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     PnlThumb->hide();
     middle->addWidget(PnlThumb);
 
-    ScrollBox = new QScrollArea(this);
+    ScrollBox = new QScrollArea(centre);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setFrameShape(QFrame::NoFrame);
     ScrollBox->setWidgetResizable(false);
@@ -309,7 +336,7 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     ScrollBox->setWidget(pnl_Feuille);
     Im_Feuille->installEventFilter(this);
     middle->addWidget(ScrollBox, 1);
-    li_Aide = new QListWidget(this);
+    li_Aide = new QListWidget(centre);
     li_Aide->setObjectName(QStringLiteral("li_Aide"));
     li_Aide->setFixedWidth(260);
     const char* help[][2] = {{"+", "Zoom +"},
@@ -327,7 +354,7 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
         li_Aide->addItem(QString::fromUtf8(line[0]) + u'\t' + QString::fromUtf8(line[1]));
     li_Aide->hide();
     middle->addWidget(li_Aide);
-    layout->addLayout(middle, 1);
+    frame->setCentralWidget(centre);
 
     auto* status = new QWidget(this);
     status->setObjectName(QStringLiteral("StatusBar"));
@@ -340,8 +367,7 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     sl->setContentsMargins(0, 0, 0, 0);
     const int widths[3] = {120, 300, 400};
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(status);
-        StatusPanels[i]->setFixedWidth(widths[i]);
+        StatusPanels[i] = new ShrinkingPanel(widths[i], status);
         StatusPanels[i]->setFont(QFont(QStringLiteral("Tahoma"), 8, QFont::Bold));
         StatusPanels[i]->setStyleSheet(QStringLiteral("color: white; padding-left: 4px;"));
         StatusPanels[i]->setAlignment(i == 2 ? Qt::AlignRight | Qt::AlignVCenter
@@ -437,7 +463,8 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     RestoreExportChoice();
     cb_Smooth->setChecked(p.SmoothPreview);
     qApp->installEventFilter(this);
-    dialogs::FitToScreen(this);
+    // The page scrolls by itself and the bars shrink: the window needs only its minimum.
+    dialogs::FitToScreen(this, dialogs::FitContent::Minimum);
 }
 
 TFApercu::~TFApercu() {

@@ -423,6 +423,20 @@ public:
     }
 };
 
+// A status panel keeps its width while there is room and gives it up on a narrow screen, down to
+// its text's.
+class ShrinkingPanel : public QLabel {
+public:
+    ShrinkingPanel(int width, QWidget* parent) : QLabel(parent), m_width(width) {}
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return QLabel::minimumSizeHint().boundedTo({m_width, QWIDGETSIZE_MAX});
+    }
+
+private:
+    int m_width;
+};
+
 QString ScreenshotPath() {
     return qEnvironmentVariable("KALMORA_SCREENSHOT");
 }
@@ -461,8 +475,7 @@ TFConception::TFConception(QWidget* parent, TDocument& document, TReportData& da
     StatusBar->setPalette(sp);
     const int widths[3] = {250, 100, 450};
     for (int i = 0; i < 3; ++i) {
-        StatusPanels[i] = new QLabel(StatusBar);
-        StatusPanels[i]->setMinimumWidth(widths[i]);
+        StatusPanels[i] = new ShrinkingPanel(widths[i], StatusBar);
         StatusPanels[i]->setStyleSheet(
             QStringLiteral("color: white; font-weight: bold; padding-left: 4px;"));
         StatusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
@@ -497,8 +510,9 @@ TFConception::TFConception(QWidget* parent, TDocument& document, TReportData& da
         m_timerWiz->stop();
         btAssist->Click();
     });
-    // After the layout: its minimum size counts too.
-    dialogs::FitToScreen(this);
+    // After the layout: its minimum size counts too. The surface scrolls by itself and the
+    // tool bar shrinks, so the window needs only its minimum.
+    dialogs::FitToScreen(this, dialogs::FitContent::Minimum);
 }
 
 TFConception::~TFConception() {

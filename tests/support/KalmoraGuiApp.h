@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -158,6 +160,49 @@ inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
                << " of " << widget->width() << "x" << widget->height() << " at " << global.x()
                << "," << global.y();
     return ::testing::AssertionSuccess();
+}
+
+// A window that fits its screen is never scrolled sideways as a whole (the scroll area the window
+// was put in to fit), nor through two scroll areas one inside the other.
+inline ::testing::AssertionResult NoSidewaysScroll(QWidget* window) {
+    QApplication::processEvents();
+    for (QAbstractScrollArea* scroll : window->findChildren<QAbstractScrollArea*>()) {
+        if (!scroll->isVisible() || !scroll->horizontalScrollBar()->isVisible())
+            continue;
+        if (scroll->objectName() == QLatin1String("fitToScreenScroll"))
+            return ::testing::AssertionFailure()
+                   << "the window scrolls sideways in " << scroll->viewport()->width();
+        for (QWidget* p = scroll->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto* outer = qobject_cast<QAbstractScrollArea*>(p);
+                outer && outer->horizontalScrollBar()->isVisible())
+                return ::testing::AssertionFailure()
+                       << scroll->objectName().toStdString() << " scrolls sideways inside "
+                       << outer->objectName().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A tool bar's button is in reach: on the bar, or behind the bar's extension button when the bar
+// is too narrow, which is then in reach and shows it once pressed.
+inline ::testing::AssertionResult ReachableOnItsToolBar(QWidget* widget) {
+    auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
+    if (widget->isVisible() || !bar)
+        return ReachableOnScreen(widget);
+    auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (!more || !more->isVisible())
+        return ::testing::AssertionFailure()
+               << widget->objectName().toStdString() << " is hidden, and no extension button shows";
+    if (auto r = ReachableOnScreen(more); !r)
+        return r;
+    more->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!widget->isVisible() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto r = ReachableOnScreen(widget);
+    more->click();
+    QApplication::processEvents();
+    return r;
 }
 
 // Every shown plain-text label of `root`'s window holds its whole text at its own font (a form

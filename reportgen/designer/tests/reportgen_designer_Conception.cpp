@@ -489,6 +489,18 @@ TEST_F(Designer, OpensInsideItsScreen) {
     EXPECT_LE(window->frameGeometry().height(), area.height());
 }
 
+// On a screen of 800x500 (1600x1000 at scale 2) the designer is not scrolled sideways: its tool
+// bar and status bar shrink, and both close buttons stay in reach.
+TEST_F(Designer, FitsAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(kalmora::test::InsideScreen(window));
+    EXPECT_TRUE(kalmora::test::NoSidewaysScroll(window));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(window->bt_Ferme));
+    EXPECT_TRUE(kalmora::test::ReachableOnItsToolBar(window->bt_Expl));
+}
+
 // "Page Invisible" on the tool bar only while the page is not visible.
 TEST_F(Designer, PageInvisibleShowsOnlyOnAnInvisiblePage) {
     auto redraw = [this] {

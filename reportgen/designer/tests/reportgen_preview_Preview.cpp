@@ -429,7 +429,8 @@ TEST(Preview, EveryLabelReadsWhole) {
 }
 
 // On a screen of 800x500 (1600x1000 at scale 2) both previews open inside the screen as they are
-// opened for a run, with their lowest buttons and the close button in reach.
+// opened for a run, with their lowest buttons and the close button in reach, and the window is
+// not scrolled sideways: its tool bar puts what does not fit behind its extension button.
 TEST(Preview, FitsAScaledScreen) {
     KALMORA_REQUIRE_DISPLAY();
     KALMORA_ON_SCALED_SCREEN("2");
@@ -458,5 +459,8 @@ TEST(Preview, FitsAScaledScreen) {
         ASSERT_TRUE(last) << name;
         EXPECT_TRUE(kalmora::test::ReachableOnScreen(last)) << name;
         EXPECT_TRUE(kalmora::test::ReachableOnScreen(c.close)) << name;
+        EXPECT_TRUE(kalmora::test::NoSidewaysScroll(c.window)) << name;
     }
+    for (QWidget* end : std::initializer_list<QWidget*>{plain.btDepann, plain.bt_Aide})
+        EXPECT_TRUE(kalmora::test::ReachableOnItsToolBar(end)) << end->objectName().toStdString();
 }
