@@ -207,7 +207,10 @@ struct TThreadFusion::Impl {
     int pageCounter = 0;
     int statusPage = 0; // pages merged at the last "page" status line
 
-    explicit Impl(TThreadFusion& owner) : t(owner) {}
+    explicit Impl(TThreadFusion& owner) : t(owner) {
+        // the cells of a row are laid out side by side: their layout is most of a merge's time
+        rows.MeasureAside(qBound(0, int(std::thread::hardware_concurrency()) - 2, 3));
+    }
 
     TReportData& data() { return t.m_data; }
     TDocument& doc() { return t.m_document; }

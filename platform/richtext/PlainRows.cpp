@@ -19,7 +19,10 @@
 #include <QTextTable>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace richtext {
@@ -335,8 +338,167 @@ const TPlainRows::TShape::Borders& TPlainRows::TShape::BordersFor(QPainter::Rend
     return made;
 }
 
+namespace {
+
+QString CellWords(const RtfCell& cell, double width);
+bool SameFormats(const RtfCell& a, const RtfCell& b);
+
+// A format of its own, sharing nothing with the one it copies: Qt fills a format's hash and
+// font in on first use, unguarded, and a copy shares them.
+template <typename Format> Format Unshared(const Format& format) {
+    Format copy;
+    copy.merge(format);
+    return copy;
+}
+
+RtfCell UnsharedCell(const RtfCell& cell) {
+    RtfCell copy;
+    for (const RtfParagraph& p : cell.paragraphs) {
+        RtfParagraph& made = copy.paragraphs.emplace_back();
+        made.format = Unshared(p.format);
+        made.list = p.list;
+        made.level = p.level;
+        for (const RtfRun& run : p.runs) {
+            RtfRun& r = made.runs.emplace_back();
+            r.kind = run.kind;
+            r.text = QString(run.text.constData(), run.text.size());
+            r.format = Unshared(run.format);
+        }
+    }
+    return copy;
+}
+
+} // namespace
+
+// The cells of the rows measured laid out by helper threads and by the caller, each in its own
+// document (a document and its fonts belong to one thread); the places of their lines kept by
+// words and width, as the cells laid out for drawing are.
+struct TPlainRows::TAside {
+    struct Task {
+        RtfCell cell; // shares nothing with the caller's
+        double width = 0;
+        std::vector<TCell::Block>* out = nullptr;
+    };
+    struct Laid {
+        RtfCell cell;
+        std::vector<TCell::Block> blocks;
+    };
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::vector<Task> tasks;
+    size_t next = 0;
+    size_t pending = 0;
+    bool quit = false;
+    std::vector<std::thread> threads;
+    QHash<QString, std::shared_ptr<Laid>> laid[2]; // recent, older
+    std::unique_ptr<TCell> own;
+
+    explicit TAside(int helpers) {
+        for (int i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back([this] { Help(); });
+            } catch (const std::system_error&) {
+                break; // fewer helpers, or the caller alone
+            }
+        }
+    }
+    ~TAside() {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+    void Help() {
+        TCell cell; // made, filled, laid out and destroyed on this thread
+        std::unique_lock<std::mutex> l(lock);
+        for (;;) {
+            wake.wait(l, [&] { return quit || next < tasks.size(); });
+            if (quit)
+                return;
+            Task& task = tasks[next++];
+            l.unlock();
+            cell.Fill(task.cell, task.width);
+            *task.out = cell.Blocks();
+            l.lock();
+            if (--pending == 0)
+                done.notify_all();
+        }
+    }
+
+    // The blocks of each cell at its width, those not kept laid out side by side.
+    void Blocks(const QList<RtfCell>& cells, const std::vector<double>& widths,
+                std::vector<std::vector<TCell::Block>>& blocks) {
+        blocks.assign(widths.size(), {});
+        std::vector<Task> work;
+        std::vector<std::pair<size_t, QString>> made;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const RtfCell& cell = cells[qsizetype(c)];
+            const QString key = CellWords(cell, widths[c]);
+            bool found = false;
+            for (int g = 0; g < 2 && !found; ++g) {
+                const auto it = laid[g].constFind(key);
+                if (it != laid[g].constEnd() && SameFormats((*it)->cell, cell)) {
+                    blocks[c] = (*it)->blocks;
+                    if (g == 1)
+                        laid[0].insert(key, *it);
+                    found = true;
+                }
+            }
+            if (found)
+                continue;
+            work.push_back({UnsharedCell(cell), widths[c], &blocks[c]});
+            made.emplace_back(c, key);
+        }
+        if (work.size() == 1 || threads.empty()) {
+            if (!own)
+                own = std::make_unique<TCell>();
+            for (Task& t : work) {
+                own->Fill(t.cell, t.width);
+                *t.out = own->Blocks();
+            }
+        } else if (!work.empty()) {
+            {
+                std::lock_guard<std::mutex> l(lock);
+                tasks = std::move(work);
+                next = 0;
+                pending = tasks.size();
+            }
+            wake.notify_all();
+            if (!own)
+                own = std::make_unique<TCell>();
+            std::unique_lock<std::mutex> l(lock);
+            while (next < tasks.size()) {
+                Task& task = tasks[next++];
+                l.unlock();
+                own->Fill(task.cell, task.width);
+                *task.out = own->Blocks();
+                l.lock();
+                --pending;
+            }
+            done.wait(l, [&] { return pending == 0; });
+            tasks.clear();
+            next = 0;
+        }
+        for (const auto& [c, key] : made) {
+            if (laid[0].size() >= 4096) {
+                laid[1] = std::move(laid[0]);
+                laid[0] = {};
+            }
+            laid[0].insert(key, std::make_shared<Laid>(Laid{cells[qsizetype(c)], blocks[c]}));
+        }
+    }
+};
+
 TPlainRows::TPlainRows() = default;
 TPlainRows::~TPlainRows() = default;
+
+void TPlainRows::MeasureAside(int helpers) {
+    m_aside = std::make_unique<TAside>(qMax(0, helpers));
+}
 
 std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf, int width,
                                                           const RtfRow& row) {
@@ -513,9 +675,16 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
         return nullptr;
     std::vector<std::vector<TCell::Block>> blocks;
     m_cells.clear();
-    for (size_t c = 0; c < first->cells.size(); ++c) {
-        m_cells.push_back(Laid(row->contents[int(c)], first->cells[c].width));
-        blocks.push_back(m_cells.back()->Blocks());
+    if (m_aside) {
+        std::vector<double> widths;
+        for (const TShape::Cell& cell : first->cells)
+            widths.push_back(cell.width);
+        m_aside->Blocks(row->contents, widths, blocks);
+    } else {
+        for (size_t c = 0; c < first->cells.size(); ++c) {
+            m_cells.push_back(Laid(row->contents[int(c)], first->cells[c].width));
+            blocks.push_back(m_cells.back()->Blocks());
+        }
     }
     auto same = [&](const TShape& s) {
         if (!s.usable || s.cells.size() != blocks.size())
@@ -541,6 +710,8 @@ int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::functio
 
 bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
                        const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
+    if (m_aside)
+        return false; // its cells were laid out elsewhere
     const TShape* found = Match(rtf, widthTwips);
     if (!found)
         return false;

@@ -232,10 +232,16 @@ public:
     // of a shape is also measured by laidOut (the text it was written from, laid out): a shape
     // whose height differs from it gives none.
     int Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut);
+    // For Height only (Paint then draws nothing): the cells of a row are laid out side by side,
+    // on as many helper threads besides the caller's, each in its own documents; only where
+    // their lines fall comes back. A merge measures every row and waits for each height.
+    void MeasureAside(int helpers);
 
 private:
     struct TShape;
     struct TCell;
+    struct TAside;
+    std::unique_ptr<TAside> m_aside;
     std::shared_ptr<TShape> MakeShape(const QByteArray& rtf, int width, const RtfRow& row);
     // The shape of the text, its cells laid out in m_cells; null when none fits it.
     const TShape* Match(const QByteArray& rtf, int widthTwips,

@@ -326,3 +326,39 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         }
     }
 }
+
+// Heights measured with the cells laid out on helper threads are the heights of the rows laid
+// out whole, row after row, with cells kept, new and of more lines than their shape's.
+TEST(TextLayouts, PlainRowsMeasuredAsideGiveTheLaidOutHeights) {
+    richtext::TPlainRows here, aside;
+    aside.MeasureAside(3);
+    int measured = 0;
+    for (int i = 0; i < 120; ++i) {
+        const QStringList values = {
+            QStringLiteral("Nom %1").arg(i * 731), QStringLiteral("Prénom %1").arg(i),
+            QStringLiteral("Carré %1").arg(i % 7), i % 5 == 0 ? QStringLiteral("Allée des tilleuls "
+                                                                               "et des platanes")
+                                                              : QStringLiteral("Allée"),
+            QStringLiteral("Tombe %1").arg(i), QStringLiteral("Concession"),
+            QStringLiteral("Décès %1").arg(i % 3), QStringLiteral("%1,50").arg(i * 77)};
+        const QByteArray rtf = RowRtf(values, 18, i % 2 ? Qt::AlignRight : Qt::AlignLeft);
+        const int width = richtext::CmToTwips(18);
+        richtext::TRichText rt;
+        rt.SetPageWidth(width);
+        rt.SetRtf(rtf);
+        const int whole = rt.TextHeight();
+        auto laidOut = [&] { return whole; };
+        const int there = aside.Height(rtf, width, laidOut);
+        EXPECT_EQ(there, here.Height(rtf, width, laidOut)) << "row " << i;
+        if (there >= 0) {
+            EXPECT_EQ(there, whole) << "row " << i;
+            ++measured;
+        }
+    }
+    EXPECT_GE(measured, 100);
+    // measured aside, the rows are not drawn from it
+    QImage image(200, 50, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    EXPECT_FALSE(aside.Paint(RowRtf({QStringLiteral("a"), QStringLiteral("b")}, 18),
+                             richtext::CmToTwips(18), painter, QPointF(0, 0), 96, 100, 0));
+}
