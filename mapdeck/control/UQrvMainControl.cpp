@@ -1848,11 +1848,7 @@ void TQrvMainControl::GISExtentChange() {
     if (layerSelection)
         layerSelection->RevertAll();
     QVLayerCarto* locations = getLayerByType(0);
-    QVLayerCarto* worksWrapper = getLayerByType(80);
-    bool worksShown = false;
-    if (worksWrapper && worksWrapper->getLayer())
-        if (const auto item = GIS->GetExact(worksWrapper->getLayer()->Name))
-            worksShown = item->Visible();
+    const bool worksShown = worksLayerShown();
     for (const auto& wp : ListLayersCarto) {
         QVLayerCarto& w = *wp;
         const int code = w.typeLayerKalmora();
@@ -1944,17 +1940,8 @@ void TQrvMainControl::GISExtentChange() {
         }
         w.setMemLayer(copy);
         selectKeptIds(w, *copy);
-        if (code == 0 && layerExcludedWork && worksShown)
-            copyExcludedLocations(*copy, active);
-        if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
-            // Only the current theme's class colours a label.
-            const QString themeField = LabelCarto::themeField(currentTheme);
-            w.setDictDataCol(joinedDataOfView(*copy, active, w.champJointureCouche(),
-                                              themeField.isEmpty() ? QStringList()
-                                                                   : QStringList{themeField}));
-            w.getLabeler()->setLabelLayer(copy);
-            w.refreshLabels(active, _labelCodeMode, false, currentTheme);
-        }
+        if (code == 0)
+            dressLocationsOfView(w, copy, active, worksShown);
     }
     if (_labelCodeMode >= 0) {
         const double threshold = qvcarto::strToFloatAnySep(ParamDict.value(QStringLiteral("ZAZ_ZOOM_LABEL")));
@@ -1965,11 +1952,11 @@ void TQrvMainControl::GISExtentChange() {
             GIS->SetZOrder(l.get(), 0);
     if (layerSelection)
         GIS->SetZOrder(layerSelection.get(), 0);
-    if (worksWrapper) {
+    if (QVLayerCarto* works = worksWrapper()) {
         auto zoneHook = [this](gis::TGIS_LayerVector* l, gis::TGIS_Shape* s) {
             LayerPaintShapeWorkZone(l, s);
         };
-        if (const auto zones = worksWrapper->getLayer()) {
+        if (const auto zones = works->getLayer()) {
             zones->OnPaintShape = zoneHook;
             if (auto item =
                     std::dynamic_pointer_cast<gis::TGIS_LayerVector>(GIS->GetExact(zones->Name))) {
@@ -2071,11 +2058,7 @@ void TQrvMainControl::dressThemeOfView() {
     const gis::TGIS_Extent active =
         GIS->RotationAngle() > 0 ? GIS->UnrotatedVisibleExtent() : GIS->VisibleExtent();
     const double scale = GIS->ScaleAsFloat();
-    QVLayerCarto* worksWrapper = getLayerByType(80);
-    bool worksShown = false;
-    if (worksWrapper && worksWrapper->getLayer())
-        if (const auto item = GIS->GetExact(worksWrapper->getLayer()->Name))
-            worksShown = item->Visible();
+    const bool worksShown = worksLayerShown();
     for (const auto& wp : ListLayersCarto) {
         QVLayerCarto& w = *wp;
         const int code = w.typeLayerKalmora();
@@ -2100,16 +2083,8 @@ void TQrvMainControl::dressThemeOfView() {
             for (int i = 0; i < copy->ParamsList.Count(); ++i)
                 copy->ParamsList[i].Label.Visible = inRange;
         }
-        if (code == 0 && layerExcludedWork && worksShown)
-            copyExcludedLocations(*copy, active);
-        if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
-            const QString themeField = LabelCarto::themeField(currentTheme);
-            w.setDictDataCol(
-                joinedDataOfView(*copy, active, w.champJointureCouche(),
-                                 themeField.isEmpty() ? QStringList() : QStringList{themeField}));
-            w.getLabeler()->setLabelLayer(copy);
-            w.refreshLabels(active, _labelCodeMode, false, currentTheme);
-        }
+        if (code == 0)
+            dressLocationsOfView(w, copy, active, worksShown);
     }
     GIS->InvalidateWholeMap();
 }
@@ -2140,11 +2115,7 @@ void TQrvMainControl::refreshLocations(const QStringList& ids) {
             if (!s->IsDeleted() && changed.contains(s->GetFieldAt(joinAt).toString().trimmed()))
                 places.push_back(s->Extent());
     }
-    QVLayerCarto* worksWrapper = getLayerByType(80);
-    bool worksShown = false;
-    if (worksWrapper && worksWrapper->getLayer())
-        if (const auto item = GIS->GetExact(worksWrapper->getLayer()->Name))
-            worksShown = item->Visible();
+    const bool worksShown = worksLayerShown();
     for (const auto& wp : ListLayersCarto) {
         QVLayerCarto& w = *wp;
         const int code = w.typeLayerKalmora();
@@ -2177,21 +2148,37 @@ void TQrvMainControl::refreshLocations(const QStringList& ids) {
             WriteToLog(QStringLiteral("[refreshLocations] ") + QString::fromUtf8(e.what()));
             joinFailed = true;
         }
-        if (code == 0 && layerExcludedWork && worksShown)
-            copyExcludedLocations(*copy, active);
-        if (code == 0 && _labelCodeMode >= 0 && w.getLabeler()) {
-            const QString themeField = LabelCarto::themeField(currentTheme);
-            w.setDictDataCol(
-                joinedDataOfView(*copy, active, w.champJointureCouche(),
-                                 themeField.isEmpty() ? QStringList() : QStringList{themeField}));
-            w.getLabeler()->setLabelLayer(copy);
-            w.refreshLabels(active, _labelCodeMode, false, currentTheme);
-        }
+        if (code == 0)
+            dressLocationsOfView(w, copy, active, worksShown);
     }
     GIS->InvalidateWholeMap();
     if (ColumbariumFaceView* face = columbariumFaceView())
         if (face->isVisible())
             face->refreshColumbFace();
+}
+
+bool TQrvMainControl::worksLayerShown() const {
+    QVLayerCarto* works = worksWrapper();
+    if (works && works->getLayer())
+        if (const auto item = GIS->GetExact(works->getLayer()->Name))
+            return item->Visible();
+    return false;
+}
+
+void TQrvMainControl::dressLocationsOfView(QVLayerCarto& w,
+                                           const std::shared_ptr<gis::TGIS_LayerVector>& copy,
+                                           const gis::TGIS_Extent& active, bool worksShown) {
+    if (layerExcludedWork && worksShown)
+        copyExcludedLocations(*copy, active);
+    if (_labelCodeMode >= 0 && w.getLabeler()) {
+        // Only the current theme's class colours a label.
+        const QString themeField = LabelCarto::themeField(currentTheme);
+        w.setDictDataCol(joinedDataOfView(*copy, active, w.champJointureCouche(),
+                                          themeField.isEmpty() ? QStringList()
+                                                               : QStringList{themeField}));
+        w.getLabeler()->setLabelLayer(copy);
+        w.refreshLabels(active, _labelCodeMode, false, currentTheme);
+    }
 }
 
 void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,

@@ -432,6 +432,11 @@ private:
     gis::TGIS_Extent prevExtentRaster = gis::GisNoWorld(); // of the last web raster reload
     // Parts of the visible-extent refresh: the works theme's excluded locations, web rasters.
     void copyExcludedLocations(gis::TGIS_LayerVector& copy, const gis::TGIS_Extent& active);
+    bool worksLayerShown() const;
+    // A location layer's kept copy after a join or a theme change: the works theme's excluded
+    // locations, then the label classes of the current theme.
+    void dressLocationsOfView(QVLayerCarto& w, const std::shared_ptr<gis::TGIS_LayerVector>& copy,
+                              const gis::TGIS_Extent& active, bool worksShown);
     // A theme change over a view joined and unchanged since: the kept copies get the theme's
     // scales, division labels, excluded plots and label classes, without a new join.
     bool viewJoinIsCurrent() const;
