@@ -26,23 +26,19 @@ set(CMAKE_AUTORCC ON)
 
 set(KALMORA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# Qt headers every unit pulls in, compiled once per target.
-set(KALMORA_QT_PCH <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QVariant> <QDateTime> <QFile> <QDir>)
+# Debug information compressed in objects, archives and programs: uncompressed, the test
+# programs alone (each linking its libraries statically) take some ten gigabytes.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz KALMORA_HAS_COMPRESSED_DEBUG)
+if(KALMORA_HAS_COMPRESSED_DEBUG)
+    add_compile_options(-gz)
+    add_link_options(-gz)
+endif()
 
-# Libraries of four units or more get the precompiled Qt headers; smaller ones and the test and
-# benchmark programs do without (each precompiled header weighs about 150 MB with debug
-# information, more than it saves over three files).
+# No precompiled headers: each weighed 160 MB, half the build tree, and a build from nothing
+# took as long with them as without.
 function(kalmora_target_defaults target)
     target_compile_options(${target} PRIVATE ${KALMORA_WARNINGS})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-        get_target_property(sources ${target} SOURCES)
-        list(FILTER sources INCLUDE REGEX "\\.cpp$")
-        list(LENGTH sources count)
-        if(count GREATER_EQUAL 4)
-            target_precompile_headers(${target} PRIVATE ${KALMORA_QT_PCH})
-        endif()
-    endif()
 endfunction()
 
 # A static platform layer or shared unit collection: kalmora_library(name SOURCES ... LIBS ...)
@@ -157,6 +153,4 @@ function(kalmora_version_text target version)
     file(CONFIGURE OUTPUT ${source} CONTENT
          "__attribute__((used, section(\".kalmora_version\")))\nstatic const char kalmora_file_version[] = \"FileVersion=${version}\";\n")
     target_sources(${target} PRIVATE ${source})
-    # A C file: the targets' precompiled Qt headers are C++.
-    set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

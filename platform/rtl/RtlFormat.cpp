@@ -2,6 +2,9 @@
 
 #include "RtlError.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Layout conventions:
 #  - a platform layer never includes a header of the shared units or of a deliverable;
-#  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): they defeat the precompiled headers;
+#  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): each unit names the classes it uses;
 #  - a dbupgrade product updater includes only the public headers of the toolkit and the
 #    connection layer (and the platform and shared units below them), never the program's;
 #  - a part of mapdeck includes only the parts it uses (the editor never includes the routing);

@@ -46,14 +46,20 @@ box() {
         fail=1
         return
     fi
-    # The key goes to the box (to its window itself when no window manager can activate it); a
-    # key sent before the program has set up its box is lost, so it goes again every half
-    # second until the program ends. The window it belonged to may be gone by then.
-    local ended= i
+    # The key goes to the program's box of the moment: a program may show a second box once the
+    # first is closed, and a key sent before the program has set up its box is lost, so it goes
+    # again every half second until the program ends. Sent to a window that has just closed,
+    # xdotool dies of the X error between pressing the key and releasing it: a Return held down
+    # on the server repeats into every box that follows, which then closes unseen. So the key is
+    # sent to the box of the moment and released again after each try.
+    local ended= i current
     for i in $(seq 0 149); do
         if ((i % 5 == 0)); then
-            xdotool windowactivate --sync "$window" key --clearmodifiers Return >/dev/null 2>&1 ||
-                xdotool key --window "$window" Return >/dev/null 2>&1
+            current=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+            if [[ -n $current ]]; then
+                xdotool key --window "$current" Return >/dev/null 2>&1
+                xdotool keyup Return >/dev/null 2>&1
+            fi
         fi
         kill -0 "$pid" 2>/dev/null || { ended=1; break; }
         sleep 0.1

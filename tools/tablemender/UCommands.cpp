@@ -3,6 +3,7 @@
 #include "UDataSource.h"
 #include "UMenderBase.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 

@@ -5,6 +5,7 @@
 #include "UMenderBase.h"
 #include "UTableRebuild.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
