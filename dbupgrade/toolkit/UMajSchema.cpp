@@ -111,10 +111,33 @@ bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QS
     }
 }
 
+// The columns of a table under each form of its name, in one read of the system catalogue.
 bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& forms,
                     std::vector<QStringList>& found) {
-    return rowsOfForms(q, SchemaKind::Columns, QStringLiteral("table_name"),
-                       QStringLiteral("COLUMN_NAME"), schemaForm, forms, found);
+    QStringList trimmed;
+    for (const QString& f : forms) {
+        if (f.trimmed().isEmpty())
+            return false;
+        trimmed << f.trimmed();
+    }
+    try {
+        openStatement(q, postgresColumnNames(schemaForm, trimmed));
+        found.assign(size_t(trimmed.size()), {});
+        for (q.first(); !q.eof(); q.next()) {
+            const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
+            const QString name = q.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
+            for (qsizetype k = 0; k < trimmed.size(); ++k)
+                if (trimmed.at(k) == t)
+                    found[size_t(k)] << name;
+        }
+        q.close();
+        return true;
+    } catch (const ado::Error& e) {
+        trace(QStringLiteral("OpenSchema : ") + e.message());
+        q.close();
+        found.clear();
+        return false;
+    }
 }
 
 // The table name in the forms an engine may have stored it (PostgreSQL folds to small letters).
