@@ -643,10 +643,16 @@ std::shared_ptr<TPlainRows::TCell> TPlainRows::Laid(const RtfCell& cell, double 
 }
 
 const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
-                                            const std::function<int()>& laidOut) {
+                                            const std::function<int()>& laidOut,
+                                            const RtfContent* read) {
     if (!rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
         return nullptr;
-    const RtfContent content = ParseRtfContent(rtf);
+    RtfContent parsed;
+    if (!read) {
+        parsed = ParseRtfContent(rtf);
+        read = &parsed;
+    }
+    const RtfContent& content = *read;
     const RtfRow* row = PlainRow(content);
     if (!row)
         return nullptr;
@@ -705,6 +711,12 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
 
 int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut) {
     const TShape* s = Match(rtf, widthTwips, laidOut);
+    return s ? s->height : -1;
+}
+
+int TPlainRows::Height(const QByteArray& rtf, const RtfContent& read, int widthTwips,
+                       const std::function<int()>& laidOut) {
+    const TShape* s = Match(rtf, widthTwips, laidOut, &read);
     return s ? s->height : -1;
 }
 
