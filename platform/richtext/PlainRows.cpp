@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -580,7 +581,13 @@ std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf,
 namespace {
 
 QString CellWords(const RtfCell& cell, double width) {
-    QString key = QString::number(width, 'g', 17);
+    // the width's bits: writing it as a number cost more than the rest of the key
+    quint64 bits;
+    static_assert(sizeof(bits) == sizeof(width));
+    std::memcpy(&bits, &width, sizeof(bits));
+    QString key(4, Qt::Uninitialized);
+    for (int i = 0; i < 4; ++i)
+        key[i] = QChar(char16_t(bits >> (16 * i)));
     for (const RtfParagraph& p : cell.paragraphs) {
         key += QChar(0x1e);
         for (const RtfRun& run : p.runs) {
