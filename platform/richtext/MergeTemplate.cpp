@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <mutex>
 
 namespace richtext {
 
@@ -115,12 +116,34 @@ TMergeTemplate::TMergeTemplate(const TRichText& marked0, const TRichText& marked
         !WrittenAsItIs(*marked1.m_document))
         return;
     const QByteArray rtf = marked0.Rtf();
-    std::vector<QByteArray> pieces1;
-    std::vector<int> fields1;
-    if (!SplitAtMarks(rtf, 0, fields, m_pieces, m_fields) ||
-        !SplitAtMarks(marked1.Rtf(), 1, fields, pieces1, fields1) || pieces1 != m_pieces ||
-        fields1 != m_fields)
+    std::vector<QByteArray> pieces0, pieces1;
+    std::vector<int> fields0, fields1;
+    if (!SplitAtMarks(rtf, 0, fields, pieces0, fields0) ||
+        !SplitAtMarks(marked1.Rtf(), 1, fields, pieces1, fields1) || pieces1 != pieces0 ||
+        fields1 != fields0 || !ReadMarked(rtf, fields))
         return;
+    // what is visible besides the fields' words
+    std::vector<QString> around;
+    std::vector<int> found;
+    if (!SplitAtMarks(marked0.PlainText(), 0, fields, around, found) || found != m_fields) {
+        m_read.reset();
+        return;
+    }
+    for (const QString& text : around)
+        for (QChar ch : text)
+            m_visible = m_visible || VisibleCharacter(ch);
+    Publish(rtf, fields);
+}
+
+TMergeTemplate::TMergeTemplate(const QByteArray& marked, int fields) {
+    ReadMarked(marked, fields);
+}
+
+bool TMergeTemplate::ReadMarked(const QByteArray& rtf, int fields) {
+    m_read.reset();
+    m_places.clear();
+    if (!SplitAtMarks(rtf, 0, fields, m_pieces, m_fields))
+        return false;
     auto read = std::make_shared<RtfContent>(ParseRtfContent(rtf));
     // each mark written is read in a run of text, in the same order
     std::vector<int> order;
@@ -164,19 +187,10 @@ TMergeTemplate::TMergeTemplate(const TRichText& marked0, const TRichText& marked
     }
     if (misread || order != m_fields) {
         m_places.clear();
-        return;
+        return false;
     }
-    // what is visible besides the fields' words
-    std::vector<QString> around;
-    std::vector<int> found;
-    if (!SplitAtMarks(marked0.PlainText(), 0, fields, around, found) || found != m_fields) {
-        m_places.clear();
-        return;
-    }
-    for (const QString& text : around)
-        for (QChar ch : text)
-            m_visible = m_visible || VisibleCharacter(ch);
     m_read = std::move(read);
+    return true;
 }
 
 TMergeTemplate::~TMergeTemplate() = default;
@@ -214,6 +228,11 @@ bool TMergeTemplate::Merge(const QStringList& words, QByteArray& rtf,
         rtf += written[size_t(m_fields[i])];
         rtf += m_pieces[i + 1];
     }
+    read = Substituted(words);
+    return true;
+}
+
+std::shared_ptr<const RtfContent> TMergeTemplate::Substituted(const QStringList& words) const {
     auto content = std::make_shared<RtfContent>(*m_read);
     std::vector<bool> ownTable(size_t(content->blocks.size()), false);
     for (const TPlace& place : m_places) {
@@ -233,7 +252,109 @@ bool TMergeTemplate::Merge(const QStringList& words, QByteArray& rtf,
         }
         paragraph->runs[place.run].text = std::move(text);
     }
-    read = std::move(content);
+    return content;
+}
+
+namespace {
+
+// A word as written between two pieces of a template's text: printable ASCII, the specials
+// after a backslash, the rest of the code page as \'xx. Empty when it is written otherwise.
+QString WrittenWord(const char* at, qsizetype size) {
+    QString word;
+    word.reserve(size);
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(at[i]);
+        if (c != '\\') {
+            word += QChar(char16_t(c));
+            continue;
+        }
+        if (i + 1 >= size)
+            return {};
+        const char next = at[i + 1];
+        if (next == '\\' || next == '{' || next == '}') {
+            word += QChar(char16_t(next));
+            ++i;
+        } else if (next == '\'' && i + 3 < size) {
+            bool ok = false;
+            const int b = QByteArray(at + i + 2, 2).toInt(&ok, 16);
+            if (!ok)
+                return {};
+            word += rtl::cp1252ToUnicode(static_cast<unsigned char>(b));
+            i += 3;
+        } else {
+            return {};
+        }
+    }
+    return word;
+}
+
+// The marked texts of the templates made lately, for the threads that draw their rows: bytes
+// only, each thread reads them into its own formats.
+struct TPublished {
+    std::mutex lock;
+    std::vector<std::pair<QByteArray, int>> texts;
+    quint64 made = 0;
+};
+
+TPublished& Published() {
+    static TPublished published;
+    return published;
+}
+
+} // namespace
+
+void TMergeTemplate::Publish(const QByteArray& marked, int fields) {
+    TPublished& p = Published();
+    std::lock_guard<std::mutex> l(p.lock);
+    for (const auto& known : p.texts)
+        if (known.first == marked && known.second == fields)
+            return;
+    if (p.texts.size() >= 16)
+        p.texts.erase(p.texts.begin());
+    p.texts.emplace_back(marked, fields);
+    ++p.made;
+}
+
+std::vector<std::pair<QByteArray, int>> TMergeTemplate::PublishedSince(quint64& seen) {
+    TPublished& p = Published();
+    std::lock_guard<std::mutex> l(p.lock);
+    if (p.made == seen)
+        return {};
+    seen = p.made;
+    return p.texts;
+}
+
+bool TMergeTemplate::Recognize(const QByteArray& rtf, std::shared_ptr<const RtfContent>& read) const {
+    if (!m_read || !rtf.startsWith(m_pieces.front()) || !rtf.endsWith(m_pieces.back()))
+        return false;
+    const qsizetype tail = rtf.size() - m_pieces.back().size();
+    QStringList words;
+    std::vector<bool> seen;
+    qsizetype at = m_pieces.front().size();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const QByteArray& next = m_pieces[i + 1];
+        const qsizetype end = i + 1 == m_fields.size() ? tail : rtf.indexOf(next, at);
+        if (end < at || end > tail)
+            return false;
+        const QString word = WrittenWord(rtf.constData() + at, end - at);
+        // written again the same: this is the template's text with these words
+        if (!KeptAsIs(word) || RtfText(word, false) != QByteArrayView(rtf.constData() + at, end - at))
+            return false;
+        const int f = m_fields[i];
+        if (words.size() <= f) {
+            while (words.size() <= f)
+                words.append(QString());
+            seen.resize(size_t(f) + 1, false);
+        }
+        if (seen[size_t(f)] && words[f] != word)
+            return false;
+        words[f] = word;
+        seen[size_t(f)] = true;
+        at = end + next.size();
+    }
+    if (at != rtf.size())
+        return false;
+    read = Substituted(words);
     return true;
 }
 

@@ -727,11 +727,33 @@ int TPlainRows::Height(const QByteArray& rtf, const RtfContent& read, int widthT
     return s ? s->height : -1;
 }
 
+std::shared_ptr<const RtfContent> TPlainRows::Known(const QByteArray& rtf) {
+    for (auto& [marked, fields] : TMergeTemplate::PublishedSince(m_published)) {
+        bool known = false;
+        for (const auto& k : m_known)
+            known = known || k.first == marked;
+        if (known)
+            continue;
+        if (m_known.size() >= 32)
+            m_known.erase(m_known.begin());
+        m_known.emplace_back(marked, std::make_unique<TMergeTemplate>(marked, fields));
+    }
+    std::shared_ptr<const RtfContent> read;
+    for (size_t i = 0; i < m_known.size(); ++i)
+        if (m_known[i].second->Recognize(rtf, read)) {
+            if (i > 0)
+                std::swap(m_known[i], m_known[0]); // the rows of a list come one after another
+            return read;
+        }
+    return nullptr;
+}
+
 bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
                        const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
     if (m_aside)
         return false; // its cells were laid out elsewhere
-    const TShape* found = Match(rtf, widthTwips);
+    const std::shared_ptr<const RtfContent> read = Known(rtf);
+    const TShape* found = Match(rtf, widthTwips, {}, read.get());
     if (!found)
         return false;
     const TShape& s = *found;

@@ -220,6 +220,7 @@ private:
 struct RtfRow;
 struct RtfCell;
 struct RtfContent;
+class TMergeTemplate;
 class TPlainRows {
 public:
     TPlainRows();
@@ -259,6 +260,10 @@ private:
     std::vector<std::shared_ptr<TCell>> m_spare;      // documents to fill again
     // By what lays a row out; a shape for each count of lines its cells come to.
     QHash<QByteArray, std::vector<std::shared_ptr<TShape>>> m_shapes;
+    // The templates made lately, read on this thread: a row merged from one is not read again.
+    std::shared_ptr<const RtfContent> Known(const QByteArray& rtf);
+    std::vector<std::pair<QByteArray, std::unique_ptr<TMergeTemplate>>> m_known;
+    quint64 m_published = 0;
 };
 
 // A text merged again and again with other words in its fields, as the rows of a list are,
@@ -284,7 +289,19 @@ public:
     // Whether a word is written and read again as it is, character for character.
     static bool KeptAsIs(const QString& word);
 
+    // A template made elsewhere, from its text with the marks of set 0 as it was written: for
+    // a thread that reads the rows merged from it (a document's formats belong to one thread).
+    TMergeTemplate(const QByteArray& marked, int fields);
+    // What rtf reads as when it is one of this template's merges; false otherwise.
+    bool Recognize(const QByteArray& rtf, std::shared_ptr<const RtfContent>& read) const;
+    // The marked texts of the templates made lately (and their field counts), when some were
+    // made since seen, which is updated.
+    static std::vector<std::pair<QByteArray, int>> PublishedSince(quint64& seen);
+
 private:
+    bool ReadMarked(const QByteArray& rtf, int fields);
+    std::shared_ptr<const RtfContent> Substituted(const QStringList& words) const;
+    static void Publish(const QByteArray& marked, int fields);
     struct TPlace;
     std::vector<QByteArray> m_pieces; // of the written text, between the marks
     std::vector<int> m_fields;        // the field of each mark written

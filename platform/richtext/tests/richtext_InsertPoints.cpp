@@ -237,6 +237,10 @@ TEST(MergeTemplate, RowsMergedFromMarksAreTheDocumentsRows) {
         {{"Dupont", "Jean", "1", QStringLiteral("\u0085")}, false},
         {{"Dupont", "Jean", "1", QStringLiteral("a\u2028b")}, false},
     };
+    // the drawing side's template, from the marked text alone: it recognizes the rows written
+    const TMergeTemplate drawn(
+        MergedWith(source, keys, [](int i) { return TMergeTemplate::Mark(i, 0); })->Rtf(),
+        int(keys.size()));
     TPlainRows fromText, fromRead;
     for (const auto& row : rows) {
         const std::unique_ptr<TRichText> merged =
@@ -245,11 +249,16 @@ TEST(MergeTemplate, RowsMergedFromMarksAreTheDocumentsRows) {
         QByteArray rtf;
         std::shared_ptr<const RtfContent> read;
         ASSERT_EQ(merge->Merge(row.words, rtf, read), row.asIs) << row.words.join('|').toStdString();
+        std::shared_ptr<const RtfContent> recognized;
+        EXPECT_EQ(drawn.Recognize(expected, recognized), row.asIs);
         if (!row.asIs)
             continue;
         EXPECT_EQ(rtf, expected);
         ASSERT_TRUE(read);
-        EXPECT_EQ(Dump(*read), Dump(ParseRtfContent(expected)));
+        const QString parsed = Dump(ParseRtfContent(expected));
+        EXPECT_EQ(Dump(*read), parsed);
+        ASSERT_TRUE(recognized);
+        EXPECT_EQ(Dump(*recognized), parsed);
         const int width = CmToTwips(8);
         auto laidOut = [&] { return merged->TextHeight(); };
         const int height = fromRead.Height(rtf, *read, width, laidOut);
@@ -276,4 +285,11 @@ TEST(MergeTemplate, MarksInTheTextAndRowsWithNothingVisible) {
         EXPECT_FALSE(merge->Merge({blank}, rtf, read)) << blank.toStdString();
     EXPECT_TRUE(merge->Merge({"x"}, rtf, read));
     EXPECT_EQ(rtf, MergedWith(bare, {"@[Nom]@#@"}, [](int) { return QStringLiteral("x"); })->Rtf());
+    // another text, or this one cut short or lengthened, is not one of its rows
+    const TMergeTemplate drawn(
+        MergedWith(bare, {"@[Nom]@#@"}, [](int) { return TMergeTemplate::Mark(0, 0); })->Rtf(), 1);
+    EXPECT_TRUE(drawn.Recognize(rtf, read));
+    EXPECT_FALSE(drawn.Recognize(rtf.left(rtf.size() - 1), read));
+    EXPECT_FALSE(drawn.Recognize(rtf + "}", read));
+    EXPECT_FALSE(drawn.Recognize(RowTemplate().Rtf(), read));
 }
