@@ -1308,8 +1308,10 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
         const int rowHeight = empty || objet.FixedSize ? -1
                               : read ? d->rows.Height(m->Text, *read, width, laidOut)
                                      : d->rows.Height(m->Text, width, laidOut);
-        const double height =
-            empty ? 0.0 : TwipsToCm(rowHeight >= 0 ? rowHeight : whole().TextHeight());
+        // a text of fixed size keeps its height: it is not laid out for one
+        const double height = empty || objet.FixedSize
+                                  ? 0.0
+                                  : TwipsToCm(rowHeight >= 0 ? rowHeight : whole().TextHeight());
         if (reusable) {
             if (memo.size() >= 1024)
                 memo.clear();
