@@ -897,6 +897,37 @@ struct TThreadFusion::Impl {
     };
     QHash<const TObjet*, QHash<QStringList, TMergedText>> mergedTexts;
     richtext::TPlainRows rows; // the heights of list rows
+
+    // Such a text merged from its template: the keys of its fields, in the marks' order.
+    struct TFastText {
+        QStringList keys;
+        std::unique_ptr<richtext::TMergeTemplate> merge; // null when it cannot be
+    };
+    QHash<const TObjet*, std::shared_ptr<TFastText>> fastTexts;
+
+    template <typename Merged> const TFastText& FastText(const TObjet& objet, Merged& merged) {
+        auto it = fastTexts.find(&objet);
+        if (it != fastTexts.end())
+            return **it;
+        auto fast = std::make_shared<TFastText>();
+        for (const richtext::InsertPoint& p : TemplateFields(objet)) {
+            const QString key = QString(p.Kind) + p.Command;
+            if ((p.Kind == u'@' || p.Kind == u'~' || p.Kind == u'+' || p.Kind == u'*') &&
+                !fast->keys.contains(key))
+                fast->keys << key;
+        }
+        auto marked = [&](int set) {
+            return merged([&](QChar kind, const QString& command) {
+                return richtext::TMergeTemplate::Mark(
+                    int(fast->keys.indexOf(QString(kind) + command)), set);
+            });
+        };
+        auto merge = std::make_unique<richtext::TMergeTemplate>(*marked(0), *marked(1),
+                                                                int(fast->keys.size()));
+        if (merge->Usable())
+            fast->merge = std::move(merge);
+        return **fastTexts.insert(&objet, fast);
+    }
     QHash<const TObjet*, QList<richtext::InsertPoint>> templateFields;
 
     const QList<richtext::InsertPoint>& TemplateFields(const TObjet& objet) {
@@ -1210,43 +1241,77 @@ std::unique_ptr<TObjetFus> TThreadFusion::MergeObjet(TObjet& objet, TBandeFus* b
                 return Anchored(std::move(m), objet, band);
             }
         }
-        TRichText rt(objet.Kind == okRtfDocument ? TRichText() : TRichText(*d->Template(objet)));
-        if (objet.Kind == okRtfDocument) {
-            QString source;
-            if (TObjetRTF* doc = FindRtfDocument(m_data.RtfDocuments, objet.ContentText()))
-                source = doc->RtfSource;
-            QString text = source;
-            if (IsAbsoluteHostPath(source))
-                text = QFileInfo::exists(HostPath(source))
-                           ? CutAfterFirstGroup(ReadTextFile(HostPath(source)))
-                           : QString();
-            rt.SetRtf(rtl::toCp1252(text));
+        // The text merged through its document, with the words of its fields.
+        auto merged = [&](const std::function<QString(QChar, const QString&)>& words) {
+            auto rt = objet.Kind == okRtfDocument
+                          ? std::make_unique<TRichText>()
+                          : std::make_unique<TRichText>(*d->Template(objet));
+            if (objet.Kind == okRtfDocument) {
+                QString source;
+                if (TObjetRTF* doc = FindRtfDocument(m_data.RtfDocuments, objet.ContentText()))
+                    source = doc->RtfSource;
+                QString text = source;
+                if (IsAbsoluteHostPath(source))
+                    text = QFileInfo::exists(HostPath(source))
+                               ? CutAfterFirstGroup(ReadTextFile(HostPath(source)))
+                               : QString();
+                rt->SetRtf(rtl::toCp1252(text));
+            }
+            rt->SetPageWidth(richtext::CmToTwips(objet.Width));
+            d->ApplyTextConditions(objet, *rt);
+            if (objet.Kind == okText)
+                rt->MergeFields([&](QChar kind, const QString& command, QString& contents) {
+                    contents = words(kind, command);
+                    return true;
+                });
+            if (objet.RemoveEmptyLines)
+                rt->RemoveEmptyLines();
+            return rt;
+        };
+        auto fieldWords = [&](QChar kind, const QString& command) {
+            auto known = byField.constFind(QString(kind) + command);
+            return known != byField.constEnd() ? *known : d->FieldText(objet, kind, command);
+        };
+        const bool fills = !m_settings.FillChar.isNull() && (objet.TextOptions & toFillLines);
+        // A list's rows are the same text with other words: written and read once with marks,
+        // then each row only puts its words in their places.
+        std::shared_ptr<const richtext::RtfContent> read;
+        if (reusable && !objet.OneLineOnly && !fills) {
+            const Impl::TFastText& fast = d->FastText(objet, merged);
+            QStringList words;
+            for (const QString& key : fast.keys)
+                words << byField.value(key);
+            if (!fast.merge || !fast.merge->Merge(words, m->Text, read))
+                read.reset();
         }
-        rt.SetPageWidth(richtext::CmToTwips(objet.Width));
-        d->ApplyTextConditions(objet, rt);
-        if (objet.Kind == okText)
-            rt.MergeFields([&](QChar kind, const QString& command, QString& contents) {
-                auto known = byField.constFind(QString(kind) + command);
-                contents =
-                    known != byField.constEnd() ? *known : d->FieldText(objet, kind, command);
-                return true;
-            });
-        if (objet.RemoveEmptyLines)
-            rt.RemoveEmptyLines();
-        const bool empty = !rt.HasVisibleText();
-        if (objet.OneLineOnly)
-            rt.KeepFirstLine();
-        if (!m_settings.FillChar.isNull() && (objet.TextOptions & toFillLines))
-            rt.CompleteLines(m_settings.FillChar);
-        m->Text = empty ? QByteArray() : rt.Rtf();
+        std::unique_ptr<TRichText> rt; // laid out only when the row's shape asks for it
+        auto whole = [&]() -> TRichText& {
+            if (!rt)
+                rt = merged(fieldWords);
+            return *rt;
+        };
+        bool empty = false;
+        if (!read) {
+            TRichText& text = whole();
+            empty = !text.HasVisibleText();
+            if (objet.OneLineOnly)
+                text.KeepFirstLine();
+            if (fills)
+                text.CompleteLines(m_settings.FillChar);
+            m->Text = empty ? QByteArray() : text.Rtf();
+        }
         if (m_settings.Param)
             m_settings.Param->WriteRtfExport(objet.Name, m->Text);
         // a list's row takes its height from the rows of its shape, without laying a table out
-        const int rowHeight =
-            empty || objet.FixedSize
-                ? -1
-                : d->rows.Height(m->Text, rt.PageWidth(), [&] { return rt.TextHeight(); });
-        const double height = empty ? 0.0 : TwipsToCm(rowHeight >= 0 ? rowHeight : rt.TextHeight());
+        const int width = qMax(1, richtext::CmToTwips(objet.Width));
+        const auto laidOut = [&] { return whole().TextHeight(); };
+        const int rowHeight = empty || objet.FixedSize ? -1
+                              : read ? d->rows.Height(m->Text, *read, width, laidOut)
+                                     : d->rows.Height(m->Text, width, laidOut);
+        // a text of fixed size keeps its height: it is not laid out for one
+        const double height = empty || objet.FixedSize
+                                  ? 0.0
+                                  : TwipsToCm(rowHeight >= 0 ? rowHeight : whole().TextHeight());
         if (reusable) {
             if (memo.size() >= 1024)
                 memo.clear();

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -580,7 +581,13 @@ std::shared_ptr<TPlainRows::TShape> TPlainRows::MakeShape(const QByteArray& rtf,
 namespace {
 
 QString CellWords(const RtfCell& cell, double width) {
-    QString key = QString::number(width, 'g', 17);
+    // the width's bits: writing it as a number cost more than the rest of the key
+    quint64 bits;
+    static_assert(sizeof(bits) == sizeof(width));
+    std::memcpy(&bits, &width, sizeof(bits));
+    QString key(4, Qt::Uninitialized);
+    for (int i = 0; i < 4; ++i)
+        key[i] = QChar(char16_t(bits >> (16 * i)));
     for (const RtfParagraph& p : cell.paragraphs) {
         key += QChar(0x1e);
         for (const RtfRun& run : p.runs) {
@@ -643,10 +650,16 @@ std::shared_ptr<TPlainRows::TCell> TPlainRows::Laid(const RtfCell& cell, double 
 }
 
 const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
-                                            const std::function<int()>& laidOut) {
+                                            const std::function<int()>& laidOut,
+                                            const RtfContent* read) {
     if (!rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
         return nullptr;
-    const RtfContent content = ParseRtfContent(rtf);
+    RtfContent parsed;
+    if (!read) {
+        parsed = ParseRtfContent(rtf);
+        read = &parsed;
+    }
+    const RtfContent& content = *read;
     const RtfRow* row = PlainRow(content);
     if (!row)
         return nullptr;
@@ -708,11 +721,39 @@ int TPlainRows::Height(const QByteArray& rtf, int widthTwips, const std::functio
     return s ? s->height : -1;
 }
 
+int TPlainRows::Height(const QByteArray& rtf, const RtfContent& read, int widthTwips,
+                       const std::function<int()>& laidOut) {
+    const TShape* s = Match(rtf, widthTwips, laidOut, &read);
+    return s ? s->height : -1;
+}
+
+std::shared_ptr<const RtfContent> TPlainRows::Known(const QByteArray& rtf) {
+    for (auto& [marked, fields] : TMergeTemplate::PublishedSince(m_published)) {
+        bool known = false;
+        for (const auto& k : m_known)
+            known = known || k.first == marked;
+        if (known)
+            continue;
+        if (m_known.size() >= 32)
+            m_known.erase(m_known.begin());
+        m_known.emplace_back(marked, std::make_unique<TMergeTemplate>(marked, fields));
+    }
+    std::shared_ptr<const RtfContent> read;
+    for (size_t i = 0; i < m_known.size(); ++i)
+        if (m_known[i].second->Recognize(rtf, read)) {
+            if (i > 0)
+                std::swap(m_known[i], m_known[0]); // the rows of a list come one after another
+            return read;
+        }
+    return nullptr;
+}
+
 bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
                        const QPointF& topLeft, double dpi, double zoomPercent, int pageHeight) {
     if (m_aside)
         return false; // its cells were laid out elsewhere
-    const TShape* found = Match(rtf, widthTwips);
+    const std::shared_ptr<const RtfContent> read = Known(rtf);
+    const TShape* found = Match(rtf, widthTwips, {}, read.get());
     if (!found)
         return false;
     const TShape& s = *found;

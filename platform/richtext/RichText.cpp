@@ -1,4 +1,5 @@
 #include "RichText.h"
+#include "RtfModel_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -488,16 +489,18 @@ int TRichText::CharacterCount() const {
     return qMax(0, m_document->characterCount() - 1);
 }
 
+bool VisibleCharacter(QChar ch) {
+    if (ch.unicode() <= u' ' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+        return false;
+    return !(ch == u'+' || ch == u'@' || ch == u'~' || ch == QChar(kScriptKind) ||
+             ch == QChar(kBoundKind));
+}
+
 bool TRichText::HasVisibleText() const {
     const QString text = m_document->toPlainText();
-    for (QChar ch : text) {
-        if (ch.unicode() <= u' ' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            continue;
-        if (ch == u'+' || ch == u'@' || ch == u'~' || ch == QChar(kScriptKind) ||
-            ch == QChar(kBoundKind))
-            continue;
-        return true;
-    }
+    for (QChar ch : text)
+        if (VisibleCharacter(ch))
+            return true;
     return false;
 }
 

@@ -200,6 +200,7 @@ public:
                         int pageHeight = 0) const;
 
 private:
+    friend class TMergeTemplate;
     int NextTag() const;
     // The layout is made at the first measure, after the edits of a merge: a text laid out at
     // each edit costs more than the whole merge.
@@ -218,6 +219,8 @@ private:
 // out alone, and lends the next rows its places and its borders.
 struct RtfRow;
 struct RtfCell;
+struct RtfContent;
+class TMergeTemplate;
 class TPlainRows {
 public:
     TPlainRows();
@@ -232,6 +235,9 @@ public:
     // of a shape is also measured by laidOut (the text it was written from, laid out): a shape
     // whose height differs from it gives none.
     int Height(const QByteArray& rtf, int widthTwips, const std::function<int()>& laidOut);
+    // The same for a text whose writer kept what it reads as (read: as the reader makes it).
+    int Height(const QByteArray& rtf, const RtfContent& read, int widthTwips,
+               const std::function<int()>& laidOut);
     // For Height only (Paint then draws nothing): the cells of a row are laid out side by side,
     // on as many helper threads besides the caller's, each in its own documents; only where
     // their lines fall comes back. A merge measures every row and waits for each height.
@@ -245,7 +251,8 @@ private:
     std::shared_ptr<TShape> MakeShape(const QByteArray& rtf, int width, const RtfRow& row);
     // The shape of the text, its cells laid out in m_cells; null when none fits it.
     const TShape* Match(const QByteArray& rtf, int widthTwips,
-                        const std::function<int()>& laidOut = {});
+                        const std::function<int()>& laidOut = {},
+                        const RtfContent* read = nullptr);
     // A cell laid out alone at a width; many cells of a list have the same words.
     std::shared_ptr<TCell> Laid(const RtfCell& cell, double width);
     std::vector<std::shared_ptr<TCell>> m_cells;
@@ -253,6 +260,54 @@ private:
     std::vector<std::shared_ptr<TCell>> m_spare;      // documents to fill again
     // By what lays a row out; a shape for each count of lines its cells come to.
     QHash<QByteArray, std::vector<std::shared_ptr<TShape>>> m_shapes;
+    // The templates made lately, read on this thread: a row merged from one is not read again.
+    std::shared_ptr<const RtfContent> Known(const QByteArray& rtf);
+    std::vector<std::pair<QByteArray, std::unique_ptr<TMergeTemplate>>> m_known;
+    quint64 m_published = 0;
+};
+
+// A text merged again and again with other words in its fields, as the rows of a list are,
+// without a document for each: the text merged with marks for the words is written and read
+// once, and each merge puts its words where the marks were written and where they were read.
+class TMergeTemplate {
+public:
+    // The words of field i in a text merged for a template: two sets of marks, so that a text
+    // holding one of them by chance is seen.
+    static QString Mark(int field, int set);
+    // From the text merged with the marks of set 0 and of set 1 for the words of fields 0 to
+    // fields - 1. Not usable when the two differ elsewhere than in the marks' places or the
+    // layout would write the text (a table without fixed widths).
+    TMergeTemplate(const TRichText& marked0, const TRichText& marked1, int fields);
+    ~TMergeTemplate();
+    bool Usable() const { return m_read != nullptr; }
+    // The text with words[i] for field i, as its document would be written, and what that RTF
+    // reads as. False when the words would not be written or read as they are (an empty word,
+    // a character written as a control word or outside the code page) or nothing visible is
+    // left: the merge goes through a document then.
+    bool Merge(const QStringList& words, QByteArray& rtf,
+               std::shared_ptr<const RtfContent>& read) const;
+    // Whether a word is written and read again as it is, character for character.
+    static bool KeptAsIs(const QString& word);
+
+    // A template made elsewhere, from its text with the marks of set 0 as it was written: for
+    // a thread that reads the rows merged from it (a document's formats belong to one thread).
+    TMergeTemplate(const QByteArray& marked, int fields);
+    // What rtf reads as when it is one of this template's merges; false otherwise.
+    bool Recognize(const QByteArray& rtf, std::shared_ptr<const RtfContent>& read) const;
+    // The marked texts of the templates made lately (and their field counts), when some were
+    // made since seen, which is updated.
+    static std::vector<std::pair<QByteArray, int>> PublishedSince(quint64& seen);
+
+private:
+    bool ReadMarked(const QByteArray& rtf, int fields);
+    std::shared_ptr<const RtfContent> Substituted(const QStringList& words) const;
+    static void Publish(const QByteArray& marked, int fields);
+    struct TPlace;
+    std::vector<QByteArray> m_pieces; // of the written text, between the marks
+    std::vector<int> m_fields;        // the field of each mark written
+    std::shared_ptr<const RtfContent> m_read;
+    std::vector<TPlace> m_places; // the runs read with marks in them
+    bool m_visible = false;       // a visible character outside the fields
 };
 
 // Frames the cells of the table at the caret: first row 2, 2, 2, 2, 1, middle rows 1, 2, 2, 2, 1,

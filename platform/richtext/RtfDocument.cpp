@@ -16,6 +16,41 @@
 #include <QUrl>
 
 namespace richtext {
+
+// RTF text of a string: specials escaped, non-ASCII as \'xx (lower case), or raw bytes when
+// raw is set, and \uN for characters outside the code page.
+QByteArray RtfText(const QString& s, bool raw) {
+    QByteArray out;
+    for (QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == u'\t') {
+            out += "\\tab ";
+        } else if (u == QChar::LineSeparator) {
+            out += "\\line ";
+        } else if (u >= 0x20 && u < 0x80) {
+            out += char(u);
+        } else {
+            const int b = rtl::unicodeToCp1252(u);
+            if (b >= 0x20 && b != 0x7F) {
+                if (raw) {
+                    out += char(b);
+                } else {
+                    static const char hex[] = "0123456789abcdef";
+                    out += "\\'";
+                    out += hex[(b >> 4) & 15];
+                    out += hex[b & 15];
+                }
+            } else if (u >= 0x20) {
+                out += "\\u" + QByteArray::number(qint16(u)) + "?";
+            }
+        }
+    }
+    return out;
+}
+
 namespace {
 
 const QString kImageScheme = QStringLiteral("rtfimage:");
@@ -379,39 +414,7 @@ private:
         return table + "}" + overrides + "}";
     }
 
-    // RTF text of a string: specials escaped, non-ASCII as \'xx (lower case), or raw bytes when
-    // raw is set, and \uN for characters outside the code page.
-    static QByteArray Text(const QString& s, bool raw) {
-        QByteArray out;
-        for (QChar ch : s) {
-            const char16_t u = ch.unicode();
-            if (u == u'\\' || u == u'{' || u == u'}') {
-                out += '\\';
-                out += char(u);
-            } else if (u == u'\t') {
-                out += "\\tab ";
-            } else if (u == QChar::LineSeparator) {
-                out += "\\line ";
-            } else if (u >= 0x20 && u < 0x80) {
-                out += char(u);
-            } else {
-                const int b = rtl::unicodeToCp1252(u);
-                if (b >= 0x20 && b != 0x7F) {
-                    if (raw) {
-                        out += char(b);
-                    } else {
-                        static const char hex[] = "0123456789abcdef";
-                        out += "\\'";
-                        out += hex[(b >> 4) & 15];
-                        out += hex[b & 15];
-                    }
-                } else if (u >= 0x20) {
-                    out += "\\u" + QByteArray::number(qint16(u)) + "?";
-                }
-            }
-        }
-        return out;
-    }
+    static QByteArray Text(const QString& s, bool raw) { return RtfText(s, raw); }
 
     QByteArray CharFormat(const QTextCharFormat& f) {
         QByteArray out = "\\plain";

@@ -101,5 +101,9 @@ struct ParsedInstruction {
 ParsedInstruction ParseInstruction(const QString& instruction);
 QString PictureReference(const QString& instruction);
 RtfContent ParseRtfContent(const QByteArray& rtf);
+// The RTF of a string of text as the writer writes it (raw: code-page bytes unescaped).
+QByteArray RtfText(const QString& s, bool raw);
+// A character that makes a text not empty, in a text as its document's plain text gives it.
+bool VisibleCharacter(QChar ch);
 
 } // namespace richtext

@@ -231,6 +231,11 @@ bool TForm1::RunFromCommandLine(const QStringList& arguments) {
         AddFiles(FolderReports(info.absoluteFilePath()));
         found = true;
     }
+    // A file the library cannot read is passed over, as in the window, where its row says so.
+    QStringList unreadable;
+    for (const auto& e : Etats)
+        if (!e->Readable)
+            unreadable << e->FilePath;
     m_info = new TFInfo(this);
     const bool ok = Run(false);
     delete m_info;
@@ -238,6 +243,8 @@ bool TForm1::RunFromCommandLine(const QStringList& arguments) {
     for (int r = 0; r < vlEtats->rowCount(); ++r)
         std::printf("%s : %s\n", qPrintable(CellText(vlEtats, r, 0)),
                     qPrintable(CellText(vlEtats, r, 1)));
+    for (const QString& path : unreadable)
+        std::printf("%s : Erreur de lecture\n", qPrintable(path));
     return ok && found;
 }
 

@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
                            QString::fromUtf8(Usage));
         return 1;
     }
-    // Unattended, no window is shown: a machine without a display runs it all the same.
-    if (argc > 1 && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Unattended, no window is shown, not even the report library's box for a file it cannot
+    // read (a script would wait on it): the run's lines say it all, and a machine without a
+    // display runs it all the same.
+    if (!given.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);

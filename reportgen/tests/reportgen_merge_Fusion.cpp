@@ -12,7 +12,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
@@ -181,6 +183,75 @@ TEST(MergeFusion, ListWithBreaksTotalsAndFields) {
     EXPECT_EQ(page.Bandes[3]->Objets[1]->Left, 8.0f);
     EXPECT_TRUE(page.Bandes.back()->PageFooter);
     EXPECT_FLOAT_EQ(page.PaperWidth, 21.0f);
+}
+
+// A list's row as the wizard makes it: one table row of fields, fixed widths.
+QByteArray RowOfFields(const QStringList& fields) {
+    TRichText rt;
+    QTextCursor cursor(&rt.Document());
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(2);
+    tf.setColumnWidthConstraints(
+        QList<QTextLength>(fields.size(), QTextLength(QTextLength::FixedLength, 120)));
+    QTextTable* table = cursor.insertTable(1, int(fields.size()), tf);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(8);
+    for (int c = 0; c < fields.size(); ++c) {
+        QTextTableCell cell = table->cellAt(0, c);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setLeftBorder(c > 0 ? 1.0 : 0);
+        cf.setBorderBrush(QBrush(Qt::black));
+        cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cell.setFormat(cf);
+        rt.InsertInsertPoint(cell.lastPosition(), u'~', "[" + fields[c] + "]",
+                             "[Ventes::" + fields[c] + "]@#@", f);
+    }
+    return rt.Rtf();
+}
+
+// The rows of a list merged from their template (words put in place of marks) are the rows its
+// document's merge writes, with the heights of those rows laid out; rows whose words cannot be
+// put so (an empty one) are merged through the document.
+TEST(MergeFusion, ListRowsFromTheirTemplateAreTheDocumentsRows) {
+    Merge m;
+    BuildReport(m.doc);
+    std::erase_if(m.doc.Objets, [](const std::unique_ptr<TObjet>& o) {
+        return o->SectionIndex == 1 && o->BandIndex == 2;
+    });
+    const QStringList fields = {"Groupe", "Nom", "Montant"};
+    const QByteArray row = RowOfFields(fields);
+    AddText(m.doc, 1, 2, "Ligne", 0, 0, 12, row);
+    const QList<QStringList> rows = {{"A", "Dupont", "12,5"},
+                                     {"A", QString::fromUtf8("Zo\xc3\xab \xc2\xab{x}\xc2\xbb \\"), "7,5"},
+                                     {"B", "", "1"},
+                                     {"B", "Martin de la Tour des Tilleuls et des Platanes", "2"}};
+    m.Run(rows);
+    ASSERT_EQ(m.folder->PageCount(), 1);
+    TPageFus page;
+    ASSERT_TRUE(page.LoadFromFile(*m.folder, 0));
+    int next = 0;
+    for (const auto& band : page.Bandes)
+        for (const auto& o : band->Objets) {
+            if (o->Name != "Ligne")
+                continue;
+            ASSERT_LT(next, rows.size());
+            const QStringList& values = rows[next++];
+            TRichText merged;
+            merged.SetRtf(row);
+            merged.SetPageWidth(richtext::CmToTwips(12));
+            merged.MergeFields([&](QChar, const QString& command, QString& contents) {
+                for (int c = 0; c < fields.size(); ++c)
+                    if (command == "[Ventes::" + fields[c] + "]@#@")
+                        contents = values[c];
+                return true;
+            });
+            EXPECT_EQ(o->Text, merged.Rtf()) << values.join('|').toStdString();
+            EXPECT_NEAR(o->Height, merged.TextHeight() / 566.929, 1e-4);
+        }
+    EXPECT_EQ(next, rows.size());
 }
 
 TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {

@@ -81,6 +81,36 @@ box() {
     echo "ok   $shown -> boîte, puis $rc"
 }
 
+# nobox <text on standard output> <program> [arguments...]: a run from a script shows no window,
+# not even a box, and ends by itself.
+nobox() {
+    local text=$1 program=$2
+    shift 2
+    (cd "$tmp/run" && exec "$program" "$@") >"$tmp/out" 2>"$tmp/err" &
+    local pid=$! ended= window=
+    for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+        [[ -n $window ]] && break
+        kill -0 "$pid" 2>/dev/null || { ended=1; break; }
+        sleep 0.1
+    done
+    local shown="$(basename "$program") $*"
+    if [[ -z $ended ]]; then
+        echo "ÉCHEC $shown : une fenêtre ${window:+($(xdotool getwindowname "$window" 2>/dev/null)) }attend, sans script pour y répondre"
+        kill "$pid" 2>/dev/null
+        fail=1
+        return
+    fi
+    wait "$pid"
+    if ! grep -qF -- "$text" "$tmp/out"; then
+        echo "ÉCHEC $shown : « $text » n'est pas dans ce qu'il écrit :"
+        sed 's/^/    /' "$tmp/out" "$tmp/err"
+        fail=1
+        return
+    fi
+    echo "ok   $shown -> aucune fenêtre, « $text »"
+}
+
 box "$tmp/install/install" 1 "Le fichier de paramètres n'a pas été trouvé"
 # A silent installation refused by name: its box, then the program ends with 1.
 mkdir -p "$tmp/dist/install"
@@ -93,4 +123,8 @@ box "$tmp/dist/install/install" 1 "« ../o/*.* » de la section [Fichiers] sort 
 box "$build/bin/tablemender" 1 "paramètre attendu"
 box "$build/bin/mapsync" 1 "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
 box "$build/bin/querydesk" 1 "La connexion à la base de données" nullepart
+# A folder of reports with one the library cannot read.
+mkdir -p "$tmp/etats"
+printf 'pas un état\0\1\2' >"$tmp/etats/abime.eta"
+nobox "abime.eta : Erreur de lecture" "$build/bin/reportrefresh" "$tmp/etats" CIM
 exit $fail
