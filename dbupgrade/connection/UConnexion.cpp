@@ -269,8 +269,12 @@ void cConnexion::LoadTables() {
         }
         rowset.close();
         // The columns of the whole schema in one rowset (one per table made the list slow to
-        // read again on a server, after every step of an update).
-        ado::openSchema(rowset, ado::SchemaKind::Columns, {QString(), restriction});
+        // read again on a server, after every step of an update); on PostgreSQL their names
+        // straight from the system catalogue, the columns view costing more than the rest.
+        if (Data->ADOCnx.engine() == ado::tbPostGre)
+            ado::openStatement(rowset, ado::postgresColumnNames(restriction));
+        else
+            ado::openSchema(rowset, ado::SchemaKind::Columns, {QString(), restriction});
         TTableInfo* current = nullptr;
         for (; !rowset.eof(); rowset.next()) {
             const QString table = rowset.fieldByName(QStringLiteral("TABLE_NAME")).asString();

@@ -49,11 +49,13 @@ bool openRowset(Query& q, SchemaKind kind, const QStringList& restrictions) {
     }
 }
 
-// PostgreSQL: the columns of a table under each form of its name, read in one catalogue query
-// (one per form costs a round trip and a read of the columns view each). False, with nothing
-// read, when a form is empty or the query fails: the caller then reads form by form.
-bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& forms,
-                    std::vector<QStringList>& found) {
+// PostgreSQL: a field of a rowset's rows for a table under each form of its name, read in one
+// catalogue query (one per form costs a round trip and a read of the catalogue's views each).
+// False, with nothing read, when a form is empty or the query fails: the caller then reads
+// form by form.
+bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QString& field,
+                 const QString& schemaForm, const QStringList& forms,
+                 std::vector<QStringList>& found) {
     QStringList trimmed;
     for (const QString& f : forms) {
         if (f.trimmed().isEmpty())
@@ -61,8 +63,8 @@ bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& form
         trimmed << f.trimmed();
     }
     SchemaStatement st =
-        schemaStatement(tbPostGre, SchemaKind::Columns, {QString(), schemaForm, trimmed.first()});
-    const QString one = QStringLiteral("table_name = :pTable");
+        schemaStatement(tbPostGre, kind, {QString(), schemaForm, trimmed.first()});
+    const QString one = tableColumn + QStringLiteral(" = :pTable");
     const qsizetype at = st.paramNames.indexOf(QStringLiteral("pTable"));
     if (!st.sql.contains(one) || at < 0)
         return false;
@@ -80,8 +82,8 @@ bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& form
             places << u':' + names.last();
         }
     }
-    st.sql.replace(one,
-                   QStringLiteral("table_name IN (") + places.join(QStringLiteral(", ")) + u')');
+    st.sql.replace(one, tableColumn + QStringLiteral(" IN (") + places.join(QStringLiteral(", ")) +
+                            u')');
     try {
         q.setParamCheck(true);
         q.setSql(st.sql);
@@ -91,6 +93,35 @@ bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& form
             p.setValue(values.at(i));
         }
         q.open();
+        found.assign(size_t(trimmed.size()), {});
+        for (q.first(); !q.eof(); q.next()) {
+            const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
+            const QString name = q.fieldByName(field).asString();
+            for (qsizetype k = 0; k < trimmed.size(); ++k)
+                if (trimmed.at(k) == t)
+                    found[size_t(k)] << name;
+        }
+        q.close();
+        return true;
+    } catch (const ado::Error& e) {
+        trace(QStringLiteral("OpenSchema : ") + e.message());
+        q.close();
+        found.clear();
+        return false;
+    }
+}
+
+// The columns of a table under each form of its name, in one read of the system catalogue.
+bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& forms,
+                    std::vector<QStringList>& found) {
+    QStringList trimmed;
+    for (const QString& f : forms) {
+        if (f.trimmed().isEmpty())
+            return false;
+        trimmed << f.trimmed();
+    }
+    try {
+        openStatement(q, postgresColumnNames(schemaForm, trimmed));
         found.assign(size_t(trimmed.size()), {});
         for (q.first(); !q.eof(); q.next()) {
             const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
@@ -157,6 +188,19 @@ QStringList primaryKeyColumns(const QString& table) {
     if (!c)
         return {};
     Query q(*c);
+    std::vector<QStringList> found;
+    if (c->engine() == tbPostGre &&
+        rowsOfForms(q, SchemaKind::PrimaryKeys, QStringLiteral("k.table_name"),
+                    QStringLiteral("COLUMN_NAME"), schema().toLower(), nameForms(table), found)) {
+        for (const QStringList& columns : found)
+            if (!columns.isEmpty()) {
+                QStringList upper;
+                for (const QString& column : columns)
+                    upper << column.toUpper();
+                return upper;
+            }
+        return {};
+    }
     for (const QString& t : nameForms(table)) {
         if (!openRowset(q, SchemaKind::PrimaryKeys, {QString(), schema().toLower(), t}) &&
             !openRowset(q, SchemaKind::PrimaryKeys, {QString(), QString(), t}))
@@ -482,6 +526,17 @@ bool TMaj::ConstraintExists(const QString& table, const QString& constraint) {
     case tbPostGre:
     case tbMySql: {
         Query q(*c);
+        std::vector<QStringList> found;
+        if (c->engine() == tbPostGre &&
+            rowsOfForms(q, SchemaKind::Constraints, QStringLiteral("table_name"),
+                        QStringLiteral("CONSTRAINT_NAME"), schema().toLower(), nameForms(table),
+                        found)) {
+            for (const QStringList& names : found)
+                for (const QString& name : names)
+                    if (name.compare(constraint, Qt::CaseInsensitive) == 0)
+                        return true;
+            return false;
+        }
         for (const QString& t : nameForms(table)) {
             if (!openRowset(q, SchemaKind::Constraints, {QString(), schema().toLower(), t}) &&
                 !openRowset(q, SchemaKind::Constraints, {QString(), QString(), t}))

@@ -561,7 +561,39 @@ SchemaStatement schemaStatement(TTypeBase kind, SchemaKind rowset, const QString
 }
 
 void openSchema(Query& query, SchemaKind rowset, const QStringList& restrictions) {
-    const SchemaStatement st = schemaStatement(query.connection().engine(), rowset, restrictions);
+    openStatement(query, schemaStatement(query.connection().engine(), rowset, restrictions));
+}
+
+SchemaStatement postgresColumnNames(const QString& schema, const QStringList& tables) {
+    SchemaStatement st;
+    // The columns view's own conditions: relation kinds, rights, other sessions' temporary
+    // tables left out.
+    st.sql = QStringLiteral(
+        "SELECT n.nspname AS \"TABLE_SCHEMA\", c.relname AS \"TABLE_NAME\", a.attname AS "
+        "\"COLUMN_NAME\" FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = "
+        "a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN "
+        "('r', 'v', 'f', 'p') AND a.attnum > 0 AND NOT a.attisdropped AND NOT "
+        "pg_catalog.pg_is_other_temp_schema(n.oid) AND (pg_catalog.pg_has_role(c.relowner, "
+        "'USAGE') OR pg_catalog.has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, "
+        "REFERENCES'))");
+    if (!schema.trimmed().isEmpty()) {
+        st.sql += QStringLiteral(" AND n.nspname = :pSchema");
+        st.paramNames << QStringLiteral("pSchema");
+        st.values << schema.trimmed();
+    }
+    QStringList places;
+    for (qsizetype k = 0; k < tables.size(); ++k) {
+        st.paramNames << QStringLiteral("pTable") + QString::number(k);
+        st.values << tables.at(k).trimmed();
+        places << u':' + st.paramNames.last();
+    }
+    if (!places.isEmpty())
+        st.sql += QStringLiteral(" AND c.relname IN (") + places.join(QStringLiteral(", ")) + u')';
+    st.sql += QStringLiteral(" ORDER BY n.nspname, c.relname, a.attnum");
+    return st;
+}
+
+void openStatement(Query& query, const SchemaStatement& st) {
     query.setParamCheck(true);
     query.setSql(st.sql);
     for (qsizetype i = 0; i < st.paramNames.size(); ++i) {

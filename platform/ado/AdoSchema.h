@@ -48,4 +48,12 @@ SchemaStatement schemaStatement(TTypeBase kind, SchemaKind rowset,
 // Opens the rowset into the query (its text and parameters are replaced).
 void openSchema(Query& query, SchemaKind rowset, const QStringList& restrictions = {});
 
+// PostgreSQL: TABLE_SCHEMA, TABLE_NAME and COLUMN_NAME of the Columns rowset's rows, in its
+// order, read from the system catalogue rather than the columns view (which costs a few
+// milliseconds a read). An empty schema does not restrict; no tables: every table.
+SchemaStatement postgresColumnNames(const QString& schema, const QStringList& tables = {});
+
+// Opens a catalogue statement into the query, its values bound as text.
+void openStatement(Query& query, const SchemaStatement& statement);
+
 } // namespace ado

@@ -161,7 +161,7 @@ quint8 TMajBrevantis::WriteCardNotes() {
     const bool grouped = Kind() == tbSQLite || Kind() == tbPostGre;
     if (!grouped)
         oneByOne(0, notes.size());
-    // PostgreSQL reads the whole table for each statement: fewer, larger groups there.
+    // PostgreSQL: fewer, larger groups, each statement costing more than on SQLite.
     const size_t perStatement = Kind() == tbPostGre ? 2500 : 500;
     for (size_t from = 0; grouped && from < notes.size(); from += perStatement) {
         const size_t to = std::min(notes.size(), from + perStatement);
@@ -177,12 +177,27 @@ quint8 TMajBrevantis::WriteCardNotes() {
                          : u'(' + key + QStringLiteral(", ") + note + u')');
             values << notes[i].first << notes[i].second;
         }
-        const QString joined =
-            Kind() == tbPostGre
-                ? QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = v.note FROM (VALUES ") +
-                      rows.join(u',') + QStringLiteral(") AS v(id, note) WHERE ID_P = v.id")
-                : QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = v.column2 FROM (VALUES ") +
-                      rows.join(u',') + QStringLiteral(") AS v WHERE ID_P = v.column1");
+        QString joined;
+        if (Kind() == tbPostGre) {
+            // The group's keys also as a range: PostgreSQL then reads the group's payments
+            // through the key instead of hashing the whole table for each group.
+            qlonglong low = notes[from].first, high = notes[from].first;
+            for (size_t i = from; i < to; ++i) {
+                low = std::min(low, notes[i].first);
+                high = std::max(high, notes[i].first);
+            }
+            const QString lowPlace = QStringLiteral(":pParam") + QString::number(values.size());
+            const QString highPlace =
+                QStringLiteral(":pParam") + QString::number(values.size() + 1);
+            values << low << high;
+            joined = QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = v.note FROM (VALUES ") +
+                     rows.join(u',') +
+                     QStringLiteral(") AS v(id, note) WHERE ID_P = v.id AND ID_P BETWEEN ") +
+                     lowPlace + QStringLiteral(" AND ") + highPlace;
+        } else {
+            joined = QStringLiteral("UPDATE RG_PAIEMENT SET OBS_P = v.column2 FROM (VALUES ") +
+                     rows.join(u',') + QStringLiteral(") AS v WHERE ID_P = v.column1");
+        }
         if (!Execute(joined, values))
             oneByOne(from, to);
     }

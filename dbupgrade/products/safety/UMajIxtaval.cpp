@@ -6,6 +6,8 @@
 #include "URequete.h"
 #include "UTable.h"
 
+#include <algorithm>
+
 static void initSafetyResources() {
     Q_INIT_RESOURCE(safety);
 }
@@ -187,9 +189,13 @@ quint8 TMajIxtaval::UpdateToVersion3() {
     if (!hadAttachments)
         result = CombineResults(result, AddPrimaryKey(attachments.Name, QStringLiteral("CD_PJ"),
                                                       QStringLiteral("PK_XG_PJ")));
-    if (!hadAxes)
-        result = CombineResults(result, AddPrimaryKey(axes.Name, QStringLiteral("CD_AC,ID_AXE"),
-                                                      QStringLiteral("PK_XG_ACT_AXE1")));
+    bool newAxesKey = false;
+    if (!hadAxes) {
+        const quint8 key = AddPrimaryKey(axes.Name, QStringLiteral("CD_AC,ID_AXE"),
+                                         QStringLiteral("PK_XG_ACT_AXE1"));
+        newAxesKey = key == 0;
+        result = CombineResults(result, key);
+    }
     AddProgress(5);
 
     row = AddStatusRow(QStringLiteral(" Ajout de valeurs dans les tables XG_FAM_LIB et XG_LIB"));
@@ -263,8 +269,9 @@ quint8 TMajIxtaval::UpdateToVersion3() {
         if (result != 2)
             result = 1;
     } else {
-        // One statement per axis, for every action whose flag at that position is 1; the pairs
-        // a first run left are kept, so that a rerun adds only the missing ones.
+        // For every action whose flag at an axis's position is 1; the pairs a first run left
+        // are kept, so that a rerun adds only the missing ones.
+        std::vector<std::pair<QString, QString>> perAxis; // label key, flag test
         for (int p = 1; p <= int(axisKeys.size()) && p <= 5; ++p) {
             const int axis = axisKeys[size_t(p - 1)];
             if (axis <= 0)
@@ -273,13 +280,48 @@ quint8 TMajIxtaval::UpdateToVersion3() {
             if (digit.isEmpty()) // the kinds the helper leaves out spell it as the standard does
                 digit = QStringLiteral("SUBSTR(a.AXE_AC, ") + QString::number(p) +
                         QStringLiteral(", 1)");
-            const QString key = QString::number(axis);
-            if (!ExecuteSql(QStringLiteral("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) SELECT a.CD_AC, ") +
-                            key + QStringLiteral(" FROM XG_ACTION a WHERE ") + digit +
-                            QStringLiteral(" = '1' AND NOT EXISTS (SELECT 1 FROM XG_ACT_AXE x "
-                                           "WHERE x.CD_AC = a.CD_AC AND x.ID_AXE = ") +
-                            key + u')'))
+            perAxis.emplace_back(QString::number(axis), digit + QStringLiteral(" = '1'"));
+        }
+        const auto select = [](const QString& key, const QString& test) {
+            return QStringLiteral("SELECT a.CD_AC, ") + key +
+                   QStringLiteral(" FROM XG_ACTION a WHERE ") + test +
+                   QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM XG_ACT_AXE x WHERE x.CD_AC = "
+                                  "a.CD_AC AND x.ID_AXE = ") +
+                   key + u')';
+        };
+        const QString insert = QStringLiteral("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) ");
+        if (Kind() == tbPostGre && !perAxis.empty()) {
+            // PostgreSQL: one statement for every axis. Axes sharing a label (a damaged site)
+            // test their flags together, as one after the other they would.
+            std::vector<std::pair<QString, QStringList>> byKey;
+            for (const auto& [key, test] : perAxis) {
+                auto it = std::find_if(byKey.begin(), byKey.end(),
+                                       [&key = key](const auto& k) { return k.first == key; });
+                if (it == byKey.end())
+                    byKey.push_back({key, {test}});
+                else
+                    it->second << test;
+            }
+            QStringList selects;
+            for (const auto& [key, tests] : byKey)
+                selects << select(key, tests.size() == 1
+                                           ? tests.front()
+                                           : u'(' + tests.join(QStringLiteral(" OR ")) + u')');
+            // The key made above on the empty table is built once after the copy, not row by
+            // row during it; a key found in place gets the pairs in its order instead.
+            const bool deferKey =
+                newAxesKey && !IsScriptOnly() &&
+                ExecuteSql(QStringLiteral("ALTER TABLE XG_ACT_AXE DROP CONSTRAINT PK_XG_ACT_AXE1"));
+            if (!ExecuteSql(insert + selects.join(QStringLiteral(" UNION ALL ")) +
+                            (deferKey ? QString() : QStringLiteral(" ORDER BY 1, 2"))))
                 result = 2;
+            if (deferKey && !ExecuteSql(QStringLiteral("ALTER TABLE XG_ACT_AXE ADD CONSTRAINT "
+                                                       "PK_XG_ACT_AXE1 PRIMARY KEY(CD_AC,ID_AXE)")))
+                result = 2;
+        } else {
+            for (const auto& [key, test] : perAxis)
+                if (!ExecuteSql(insert + select(key, test)))
+                    result = 2;
         }
     }
     actions.Close();

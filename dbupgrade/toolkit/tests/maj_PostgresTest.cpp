@@ -85,6 +85,23 @@ TEST_F(MajPostgres, ColumnsOfEveryFormOfATableName) {
     EXPECT_FALSE(TMaj::ColumnExists("T3", "A"));
 }
 
+// The keys and constraints of both forms, the form given first answering for the key.
+TEST_F(MajPostgres, KeysAndConstraintsOfEveryFormOfATableName) {
+    OPEN_PG("CREATE TABLE \"T2\" (\"A\" INTEGER CONSTRAINT \"PK_UP\" PRIMARY KEY);"
+            "CREATE TABLE t2 (b INTEGER CONSTRAINT pk_low PRIMARY KEY)");
+    EXPECT_EQ(maj->AddPrimaryKey("T2", "A", "PK_X"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
+    EXPECT_EQ(maj->AddPrimaryKey("t2", "B", "PK_X"), 0);
+    EXPECT_EQ(lastRow().Details, QStringList{"Clé primaire déjà existante"});
+    EXPECT_EQ(maj->AddPrimaryKey("T2", "B", "PK_X"), 1);
+    EXPECT_EQ(lastRow().Details,
+              QStringList{"La table a déjà une clé primaire sur d'autres colonnes : A"});
+    EXPECT_TRUE(TMaj::ConstraintExists("T2", "pk_low"));
+    EXPECT_TRUE(TMaj::ConstraintExists("t2", "PK_UP"));
+    EXPECT_FALSE(TMaj::ConstraintExists("T2", "PK_X"));
+    EXPECT_FALSE(TMaj::ConstraintExists("T3", "PK_UP"));
+}
+
 TEST_F(MajPostgres, ConstraintsIndexesViews) {
     OPEN_PG("CREATE TABLE r (id INTEGER PRIMARY KEY);CREATE TABLE c (id INTEGER, rid INTEGER)");
     EXPECT_EQ(maj->AddForeignKey("C", "RID", "FK_C_R", "R", "ID"), 0);

@@ -3,6 +3,7 @@
 
 #include "AdoConnection.h"
 #include "AdoQuery.h"
+#include "AdoSchema.h"
 #include "KalmoraTestSupport.h"
 
 #include <QSqlDatabase>
@@ -52,6 +53,47 @@ protected:
 };
 
 } // namespace
+
+// Schema, table and column of each row, as read by the query.
+QStringList columnRows(Query& q) {
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next())
+        rows << q.fieldByName("TABLE_SCHEMA").asString() + "." +
+                    q.fieldByName("TABLE_NAME").asString() + "." +
+                    q.fieldByName("COLUMN_NAME").asString();
+    q.close();
+    return rows;
+}
+
+TEST_F(AdoPostgres, ColumnNamesFromTheCatalogueAreTheColumnsRowsets) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    for (const char* sql :
+         {"CREATE TABLE \"T2\" (\"A\" INTEGER, \"b\" TEXT)", "CREATE TABLE t2 (z INTEGER, a INTEGER)",
+          "CREATE TABLE gone (a INTEGER, b INTEGER, c INTEGER)", "ALTER TABLE gone DROP COLUMN b",
+          "CREATE VIEW v_t2 AS SELECT z FROM t2", "CREATE INDEX i_t2 ON t2 (z)",
+          "CREATE SEQUENCE s_t2", "CREATE TABLE part (k INTEGER) PARTITION BY RANGE (k)",
+          "CREATE TABLE part_1 PARTITION OF part FOR VALUES FROM (0) TO (10)",
+          "CREATE SCHEMA autre", "CREATE TABLE autre.t2 (y INTEGER)",
+          "CREATE TEMPORARY TABLE brouillon (w INTEGER)"})
+        cnx.execute(sql);
+    const std::pair<QString, QStringList> cases[] = {
+        {"public", {}}, {"public", {"T2", "t2"}}, {"", {"t2"}}, {"autre", {"t2", "T2"}},
+        {"public", {"v_t2", "gone", "part", "i_t2", "s_t2"}}, {"", {}}, {"nulle", {"t2"}}};
+    for (const auto& [schema, tables] : cases) {
+        Query rowset(cnx);
+        openSchema(rowset, SchemaKind::Columns, {QString(), schema});
+        QStringList expected;
+        for (const QString& row : columnRows(rowset))
+            if (tables.isEmpty() || tables.contains(row.section('.', 1, 1)))
+                expected << row;
+        Query names(cnx);
+        openStatement(names, postgresColumnNames(schema, tables));
+        EXPECT_EQ(columnRows(names), expected) << schema.toStdString() << " "
+                                               << tables.join(",").toStdString();
+        EXPECT_FALSE(expected.isEmpty() && schema != "nulle") << schema.toStdString();
+    }
+}
 
 TEST_F(AdoPostgres, EveryRunBindsItsOwnValues) {
     KALMORA_REQUIRE_POSTGRES(server);

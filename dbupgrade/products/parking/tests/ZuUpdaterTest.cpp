@@ -1,6 +1,6 @@
 // The parking-cards updater from its base at 05: office limits, the tariff group, the card
-// notes of the payments with card sales (others untouched), rights, and a site at 06 that
-// still gets step 7.
+// notes of the payments with card sales (others untouched, several groups of notes), rights,
+// and a site at 06 that still gets step 7.
 #include "AdoConnection.h"
 #include "ProductFixture.h"
 #include "UMajBrevantis.h"
@@ -82,6 +82,35 @@ TEST_P(ZuUpdater, FailedNotesWarnAndTheVersionStands) {
     const TMajRow* row = findRow("Report des cartes vendues");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->Details.join(" ").contains("2 paiement(s)"));
+}
+
+TEST_P(ZuUpdater, NotesOfManyGroupsReachTheirOwnPaymentsOnly) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    site();
+    // Payments 10 to 12009; the odd ones have a card sold, 6,000 notes in several groups on
+    // every engine, with the even payments between them keeping their note.
+    const QString numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 12009) ";
+    exec("INSERT INTO RG_PAIEMENT (ID_P, MONTANT_P, OBS_P) " + numbers +
+         "SELECT i, 15, 'garde' FROM n;"
+         "INSERT INTO ZU_VENTE_CARTE (CD_VE, CD_PAIEMENT) " + numbers +
+         "SELECT i, i FROM n WHERE i % 2 = 1;"
+         "INSERT INTO ZU_CARTE (CD_CA, NUM_CA, CD_LO) " + numbers +
+         "SELECT i, 'C' || CAST(i AS VARCHAR(10)), 1 FROM n WHERE i % 2 = 1;"
+         "INSERT INTO ZU_CARTE_IMMAT (CD_VE, CD_CA) " + numbers +
+         "SELECT i, i FROM n WHERE i % 2 = 1");
+    auto zu = std::make_unique<TMajBrevantis>(record("ZU"));
+    step(*zu, 6, &TMajBrevantis::UpdateToVersion6);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_P >= 10 AND OBS_P LIKE ('L2024 / C' || CAST(ID_P AS "
+                                   "VARCHAR(10)) || '_')"),
+              6000);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_P >= 10 AND OBS_P = 'garde'"), 6000);
+    EXPECT_EQ(text("SELECT OBS_P FROM RG_PAIEMENT WHERE ID_P = 12009"), "L2024 / C12009");
+    EXPECT_EQ(text("SELECT OBS_P FROM RG_PAIEMENT WHERE ID_P = 3"),
+              "Droit de place, marché du jeudi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ZuUpdater, KALMORA_ENGINES);

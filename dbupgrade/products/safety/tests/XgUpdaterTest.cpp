@@ -58,6 +58,8 @@ TEST_P(XgUpdater, BaseAtTwoReachesSix) {
     EXPECT_EQ(count("RQ_FIC"), 1);
     EXPECT_EQ(text("SELECT BDD_ENT FROM RQ_FIC"), "GPM");
     EXPECT_EQ(count("RQ_ETA"), 1);
+    // The pairs copied keep their key: one cannot go in twice.
+    EXPECT_THROW(exec("INSERT INTO XG_ACT_AXE (CD_AC, ID_AXE) VALUES (1, 4)"), ado::Error);
 }
 
 TEST_P(XgUpdater, RerunOfAFailedStepAddsNothingTwice) {
