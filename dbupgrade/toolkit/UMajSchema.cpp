@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,40 @@ bool openRowset(Query& q, SchemaKind kind, const QStringList& restrictions) {
     }
 }
 
+// The forms trimmed; false when one is empty.
+bool trimmedForms(const QStringList& forms, QStringList& trimmed) {
+    for (const QString& f : forms) {
+        if (f.trimmed().isEmpty())
+            return false;
+        trimmed << f.trimmed();
+    }
+    return true;
+}
+
+// Runs `open`, then files each row's `field` under the form its TABLE_NAME is. False, with
+// nothing filed and the query closed, when the read fails.
+bool readByForm(Query& q, const QStringList& forms, const QString& field,
+                std::vector<QStringList>& found, const std::function<void()>& open) {
+    try {
+        open();
+        found.assign(size_t(forms.size()), {});
+        for (q.first(); !q.eof(); q.next()) {
+            const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
+            const QString name = q.fieldByName(field).asString();
+            for (qsizetype k = 0; k < forms.size(); ++k)
+                if (forms.at(k) == t)
+                    found[size_t(k)] << name;
+        }
+        q.close();
+        return true;
+    } catch (const ado::Error& e) {
+        trace(QStringLiteral("OpenSchema : ") + e.message());
+        q.close();
+        found.clear();
+        return false;
+    }
+}
+
 // PostgreSQL: a field of a rowset's rows for a table under each form of its name, read in one
 // catalogue query (one per form costs a round trip and a read of the catalogue's views each).
 // False, with nothing read, when a form is empty or the query fails: the caller then reads
@@ -57,11 +92,8 @@ bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QS
                  const QString& schemaForm, const QStringList& forms,
                  std::vector<QStringList>& found) {
     QStringList trimmed;
-    for (const QString& f : forms) {
-        if (f.trimmed().isEmpty())
-            return false;
-        trimmed << f.trimmed();
-    }
+    if (!trimmedForms(forms, trimmed))
+        return false;
     SchemaStatement st =
         schemaStatement(tbPostGre, kind, {QString(), schemaForm, trimmed.first()});
     const QString one = tableColumn + QStringLiteral(" = :pTable");
@@ -84,7 +116,7 @@ bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QS
     }
     st.sql.replace(one, tableColumn + QStringLiteral(" IN (") + places.join(QStringLiteral(", ")) +
                             u')');
-    try {
+    return readByForm(q, trimmed, field, found, [&] {
         q.setParamCheck(true);
         q.setSql(st.sql);
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -93,51 +125,17 @@ bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QS
             p.setValue(values.at(i));
         }
         q.open();
-        found.assign(size_t(trimmed.size()), {});
-        for (q.first(); !q.eof(); q.next()) {
-            const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
-            const QString name = q.fieldByName(field).asString();
-            for (qsizetype k = 0; k < trimmed.size(); ++k)
-                if (trimmed.at(k) == t)
-                    found[size_t(k)] << name;
-        }
-        q.close();
-        return true;
-    } catch (const ado::Error& e) {
-        trace(QStringLiteral("OpenSchema : ") + e.message());
-        q.close();
-        found.clear();
-        return false;
-    }
+    });
 }
 
 // The columns of a table under each form of its name, in one read of the system catalogue.
 bool columnsOfForms(Query& q, const QString& schemaForm, const QStringList& forms,
                     std::vector<QStringList>& found) {
     QStringList trimmed;
-    for (const QString& f : forms) {
-        if (f.trimmed().isEmpty())
-            return false;
-        trimmed << f.trimmed();
-    }
-    try {
-        openStatement(q, postgresColumnNames(schemaForm, trimmed));
-        found.assign(size_t(trimmed.size()), {});
-        for (q.first(); !q.eof(); q.next()) {
-            const QString t = q.fieldByName(QStringLiteral("TABLE_NAME")).asString();
-            const QString name = q.fieldByName(QStringLiteral("COLUMN_NAME")).asString();
-            for (qsizetype k = 0; k < trimmed.size(); ++k)
-                if (trimmed.at(k) == t)
-                    found[size_t(k)] << name;
-        }
-        q.close();
-        return true;
-    } catch (const ado::Error& e) {
-        trace(QStringLiteral("OpenSchema : ") + e.message());
-        q.close();
-        found.clear();
+    if (!trimmedForms(forms, trimmed))
         return false;
-    }
+    return readByForm(q, trimmed, QStringLiteral("COLUMN_NAME"), found,
+                      [&] { openStatement(q, postgresColumnNames(schemaForm, trimmed)); });
 }
 
 // The table name in the forms an engine may have stored it (PostgreSQL folds to small letters).
