@@ -189,6 +189,14 @@ inline ::testing::AssertionResult ReachableOnItsToolBar(QWidget* widget) {
     if (widget->isVisible() || !bar)
         return ReachableOnScreen(widget);
     auto* more = bar->findChild<QAbstractButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    // A window just fitted to its screen may have its tool bar laid out again a little later,
+    // on a loaded X server: the button, or the extension that holds it, shows then.
+    QElapsedTimer settle;
+    settle.start();
+    while (!widget->isVisible() && !(more && more->isVisible()) && settle.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (widget->isVisible())
+        return ReachableOnScreen(widget);
     if (!more || !more->isVisible())
         return ::testing::AssertionFailure()
                << widget->objectName().toStdString() << " is hidden, and no extension button shows";
