@@ -116,16 +116,9 @@ bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QS
     }
     st.sql.replace(one, tableColumn + QStringLiteral(" IN (") + places.join(QStringLiteral(", ")) +
                             u')');
-    return readByForm(q, trimmed, field, found, [&] {
-        q.setParamCheck(true);
-        q.setSql(st.sql);
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            Parameter& p = q.parameters().paramByName(names.at(i));
-            p.dataType = DataType::String;
-            p.setValue(values.at(i));
-        }
-        q.open();
-    });
+    st.paramNames = names;
+    st.values = values;
+    return readByForm(q, trimmed, field, found, [&] { openStatement(q, st); });
 }
 
 // The columns of a table under each form of its name, in one read of the system catalogue.
