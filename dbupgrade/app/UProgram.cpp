@@ -1,6 +1,7 @@
 #include "UProgram.h"
 
 #include "AdoConnectionSyntax.h"
+#include "AdoQuery.h"
 #include "Dialogs.h"
 #include "UAdoCnx.h"
 #include "UApplications.h"
@@ -186,6 +187,40 @@ bool connectUnattended() {
     return Connexion->Execute(login);
 }
 
+// False only when the server says that the schema of -SCHEMA= is none of its own: a
+// statement it cannot answer proves nothing, and the run goes on as before.
+bool schemaExists(ado::TTypeBase kind, const QString& schema) {
+    QString sql;
+    switch (kind) {
+    case ado::tbPostGre:
+        // The table list takes the name as given, in capitals or in small letters.
+        sql = QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname IN "
+                             "(:pSchema, UPPER(:pSchema), LOWER(:pSchema))");
+        break;
+    case ado::tbSQLServer:
+        sql = QStringLiteral("SELECT COUNT(*) FROM sys.schemas WHERE name = :pSchema");
+        break;
+    case ado::tbOracle:
+        sql = QStringLiteral("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME = UPPER(:pSchema)");
+        break;
+    default:
+        return true;
+    }
+    try {
+        ado::Query q(Data->ADOCnx);
+        q.setSql(sql);
+        for (int i = 0; i < q.parameters().count(); ++i)
+            q.parameters().at(i).setValue(schema);
+        q.open();
+        const bool found = q.eof() || q.field(0).asInteger() > 0;
+        q.close();
+        return found;
+    } catch (const ado::Error& e) {
+        safeLog(QStringLiteral("Lecture des schémas impossible"), e.message());
+        return true;
+    }
+}
+
 int runUnattended(TUnattendedResponder& responder) {
     const QString what = !g_unattended.ConnectionString.isEmpty()
                              ? ado::maskPasswords(g_unattended.ConnectionString)
@@ -213,6 +248,16 @@ int runUnattended(TUnattendedResponder& responder) {
                 TdbType::UnsupportedKindText(kind));
         return ecDatabaseKind;
     }
+    if (!g_unattended.Schema.isEmpty() && !ado::isFileKind(kind) &&
+        !schemaExists(kind, g_unattended.Schema)) {
+        Connexion->Disconnect();
+        const QString text = QStringLiteral("Le schéma « ") + g_unattended.Schema +
+                             QStringLiteral(" » (-SCHEMA=) n'existe pas dans la base. Aucune "
+                                            "modification n'a été faite.");
+        out(stderr, text);
+        safeLog(QStringLiteral("Schéma inexistant"), text);
+        return ecConnection;
+    }
     if (kind != ado::tbOracle && kind != ado::tbPostGre && !Connexion->CheckUserPassword()) {
         Connexion->Disconnect();
         out(stderr, QStringLiteral("La vérification de l'utilisateur a échoué. Aucune "
@@ -235,8 +280,10 @@ int runUnattended(TUnattendedResponder& responder) {
             safeLog(QStringLiteral("Version demandée"), r->HeldTargetText());
         }
     if (found == 0) {
+        // Nothing this program knows how to update: for the caller, a request it cannot meet.
         out(stdout, QStringLiteral("Aucune application n'a été détectée."));
         safeLog(QStringLiteral("Aucune application n'a été détectée."));
+        return ecCommandLine;
     }
     const QStringList problems = commandLineProblems();
     if (!problems.isEmpty()) {

@@ -1,4 +1,5 @@
 // dbupgrade: brings a site's database to the versions the products of the range expect.
+#include "UDisplay.h"
 #include "UProgram.h"
 #include "UProgramArgs.h"
 
@@ -18,9 +19,13 @@ const char* const Usage =
     "sans fenêtre. Le mot de passe vient du fichier -MOTDEPASSE_FICHIER= (première ligne) ou\n"
     "de la variable DBUPGRADE_PASSWORD. -SCRIPT=1 écrit les scripts sans rien exécuter ;\n"
     "<CODE>=<version> arrête la mise à jour d'un produit à cette version.\n"
-    "Codes de sortie : 0 fait (ou rien à faire), 2 erreur d'une mise à jour, 3 connexion\n"
-    "ou utilisateur refusés, 4 demande de la ligne de commande impossible (rien n'est changé),\n"
-    "5 journal impossible à écrire, 6 mise à jour non lancée (sauvegarde refusée ou en échec).\n"
+    "Codes de sortie : 0 fait (avertissements compris) ou rien à mettre à jour ; 2 erreur d'une\n"
+    "mise à jour (la mise à jour s'arrête là) ; 3 connexion ou utilisateur refusés, ou schéma\n"
+    "-SCHEMA= absent de la base ; 4 demande de la ligne de commande impossible, option inconnue\n"
+    "ou aucune application détectée dans la base (rien n'est changé) ; 5 journal impossible à\n"
+    "écrire (rien n'est changé) ; 6 mise à jour non lancée (sauvegarde refusée ou en échec) ;\n"
+    "7 type de base sans dialecte de mise à jour, MariaDB / MySQL par exemple (rien n'est\n"
+    "envoyé) ; 69 fenêtre de connexion demandée sans affichage (DISPLAY).\n"
     "Exemple : dbupgrade \"-CNX=Provider=SQLite;Data Source=/srv/site/cimetiere.db\" "
     "-UTILISATEUR=ADMIN";
 } // namespace
@@ -38,18 +43,17 @@ int main(int argc, char** argv) {
                                QString::fromUtf8(Usage));
             return dbupgrade::ecCommandLine;
         }
-    // Unattended runs need no screen.
+    // Unattended runs need no screen; the connection window does.
     bool unattended = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a = QByteArray(argv[i]).toUpper();
-        if (a.startsWith("-CNX=") || a.startsWith("/CNX=") || a.startsWith("-CONNEXION=") ||
-            a.startsWith("/CONNEXION="))
-            unattended = true;
+    for (const QString& a : arguments) {
+        const QString upper = a.toUpper();
+        for (const char* option : {"-CNX=", "/CNX=", "-CONNEXION=", "/CONNEXION="})
+            unattended = unattended || upper.startsWith(QLatin1String(option));
     }
-    if (unattended && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (unattended)
+        commun::UseOffscreenWithoutDisplay();
+    else if (const int rc = commun::RequireDisplay(QStringLiteral("dbupgrade")); rc >= 0)
+        return rc;
     QApplication app(argc, argv);
 #ifdef DBUPGRADE_WITH_PRODUCTS
     dbupgrade::RegisterProductUpdaters();

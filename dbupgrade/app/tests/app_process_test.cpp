@@ -117,7 +117,8 @@ const QStringList kAppliTable = {
 TEST_F(DbupgradeProcess, NewSqliteFileConnectsDetectsAndLogs) {
     const QString db = newSqlite();
     const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + db});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Nothing it knows how to update: for the caller's script, a request it cannot meet.
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Aucune application n'a été détectée.")) << r.out.toStdString();
     const QString text = log();
     EXPECT_TRUE(text.contains("Démarrage de dbupgrade sans surveillance"));
@@ -213,6 +214,28 @@ TEST_F(DbupgradeProcess, PostgresqlRunKeepsThePasswordOutOfTheLog) {
         EXPECT_EQ(wrong.exitCode, 3);
     }
     EXPECT_FALSE(log().contains("faux-mdp"));
+}
+
+// A schema the server does not have is said as such, before the products are looked for; a
+// base with no product table in the schema ends as an empty file does.
+TEST_F(DbupgradeProcess, PostgresqlSchemaThatDoesNotExistOrHoldsNoProduct) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbupschema");
+    const QString cnx = QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                                "Location=%2;Port=%3")
+                            .arg(site.host, site.database)
+                            .arg(site.port);
+    const ProcessRun absent =
+        run({cnx, "-UTILISATEUR=" + site.user, "-SCHEMA=nullepart"}, site.password);
+    EXPECT_EQ(absent.exitCode, 3) << absent.err.toStdString() << absent.out.toStdString();
+    EXPECT_TRUE(absent.err.contains("Le schéma « nullepart » (-SCHEMA=) n'existe pas"))
+        << absent.err.toStdString();
+    EXPECT_FALSE(absent.out.contains("Aucune application")) << absent.out.toStdString();
+    // The name as the table list takes it: in capitals too.
+    const ProcessRun empty = run({cnx, "-UTILISATEUR=" + site.user, "-SCHEMA=PUBLIC"}, site.password);
+    EXPECT_EQ(empty.exitCode, 4) << empty.err.toStdString() << empty.out.toStdString();
+    EXPECT_TRUE(empty.out.contains("Aucune application n'a été détectée."))
+        << empty.out.toStdString();
 }
 
 TEST_F(DbupgradeProcess, SqliteCopyHoldsWhatIsStillInTheWriteAheadLog) {
