@@ -3,6 +3,7 @@
 // "-MOTDEPASSE_FICHIER=<fichier>" gives the database password in the first line of that file.
 // Exit code: 0 when the update succeeded, else the code of the failing step.
 #include "UMapsyncRun.h"
+#include "UDisplay.h"
 #include "UProgramArgs.h"
 #include "mapsync1.h"
 
@@ -29,6 +30,12 @@ int main(int argc, char** argv) {
             arguments, QString::fromUtf8(Usage),
             {QStringLiteral("-MOTDEPASSE_FICHIER="), QStringLiteral("/MOTDEPASSE_FICHIER=")});
         rc >= 0)
+        return rc;
+    // With its parameter string the run needs no one at the screen (cron, ssh); without it the
+    // window asks for a data source.
+    if (!mapsync::readCommandLine(QStringList{QString()} + arguments).parameter.isEmpty())
+        commun::UseOffscreenWithoutDisplay();
+    else if (const int rc = commun::RequireDisplay(QStringLiteral("mapsync")); rc >= 0)
         return rc;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mapsync"));

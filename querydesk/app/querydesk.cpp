@@ -13,6 +13,7 @@
 
 #include "AdoConnection.h"
 #include "Dialogs.h"
+#include "UDisplay.h"
 #include "UProgramArgs.h"
 
 #include <QApplication>
@@ -38,6 +39,17 @@ int main(int argc, char** argv) {
         // (later words may be a password: they are not looked at).
         const QStringList first = commun::ProgramArguments(argc, argv).mid(0, 1);
         if (const int rc = commun::CheckProgramArguments(first, QString::fromUtf8(Usage)); rc >= 0)
+            return rc;
+    }
+    {
+        // A print run shows nothing, and runs from cron or over ssh; the designer needs a window.
+        const QStringList given = commun::ProgramArguments(argc, argv);
+        const TCommandLine line =
+            given.isEmpty() ? TCommandLine()
+                            : DecodeCommandLine(JoinCommandLine(given), CommandLinePassPhrase());
+        if (line.QueryId != -1 || line.CollectionId != -1 || !FindPrintFile(given).isEmpty())
+            commun::UseOffscreenWithoutDisplay();
+        else if (const int rc = commun::RequireDisplay(QStringLiteral("querydesk")); rc >= 0)
             return rc;
     }
     QApplication app(argc, argv);
@@ -115,7 +127,19 @@ int main(int argc, char** argv) {
     }
     // A requested query that is not stored leaves the window to the user; a base whose lists
     // cannot be read has nothing to offer there, and no one may be at the screen.
-    if (!unattended || (!state.RunDone && listsRead)) {
+    // No one would ever close that window.
+    if (unattended && !state.RunDone && listsRead && commun::NoOneAtScreen()) {
+        QStringList missing;
+        if (state.RequestedQuery != -1)
+            missing << QStringLiteral("la requête n° ") + QString::number(state.RequestedQuery);
+        if (state.RequestedCollection != -1)
+            missing << QStringLiteral("la collection n° ") +
+                           QString::number(state.RequestedCollection);
+        commun::PrintError(QStringLiteral("querydesk : ") + missing.join(QStringLiteral(" ni ")) +
+                           QStringLiteral(" n'a pas été trouvée dans la base : rien n'a été "
+                                          "imprimé, et personne n'est à l'écran pour la fenêtre."));
+        rc = 2;
+    } else if (!unattended || (!state.RunDone && listsRead)) {
         rc = 0;
         dialogs::setResponder(TQrvMsg::BoxResponder());
         TF_Main window(state, tables, store);

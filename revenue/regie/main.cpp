@@ -9,6 +9,7 @@
 #include "UStartup.h"
 #include "UTrace.h"
 
+#include "UDisplay.h"
 #include "UProgramArgs.h"
 #include "UReportgen.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
         commun::PrintUsage(QString::fromUtf8(Usage));
         return 0;
     }
+    // The cash desk is a window, even when its connection comes from the command line.
+    if (const int rc = commun::RequireDisplay(QStringLiteral("regie")); rc >= 0)
+        return rc;
     QApplication app(argc, argv);
     commun::EchoBoxesOnStderr();
     QApplication::setApplicationName(QStringLiteral("Zavid de recettes"));
