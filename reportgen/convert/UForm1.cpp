@@ -245,7 +245,8 @@ bool TForm1::RunFromCommandLine(const QStringList& arguments) {
                     qPrintable(CellText(vlEtats, r, 1)));
     for (const QString& path : unreadable)
         std::printf("%s : Erreur de lecture\n", qPrintable(path));
-    return ok && found;
+    // A file it could not read is not brought up to date: the caller must hear of it.
+    return ok && found && unreadable.isEmpty();
 }
 
 } // namespace reportrefresh

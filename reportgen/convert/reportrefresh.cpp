@@ -2,6 +2,7 @@
 // library's layout. Without arguments the window gathers the files; with them the run happens
 // at once, the window is never shown, and the exit status is 1 when a file failed or the first
 // argument names neither a file nor a folder.
+#include "UDisplay.h"
 #include "UForm1.h"
 #include "UProgramArgs.h"
 
@@ -13,7 +14,9 @@ const char* const Usage =
     "Usage : reportrefresh [<fichier .eta ou dossier> [<code propriétaire>]]\n"
     "Met les états au format de la bibliothèque d'états (reportgen.so) ; avec un code\n"
     "propriétaire (8 caractères au plus), les états en changent. Sans argument, la fenêtre\n"
-    "rassemble les fichiers. Code de sortie : 1 quand un fichier a échoué.\n"
+    "rassemble les fichiers. Code de sortie : 0 fait ; 1 un fichier illisible ou en échec, ou\n"
+    "un argument qui n'est ni un fichier ni un dossier ; 2 option inconnue ; 69 fenêtre\n"
+    "demandée sans affichage (DISPLAY).\n"
     "Exemple : reportrefresh /srv/site/Etats CIM";
 } // namespace
 
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
     // display runs it all the same.
     if (!given.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    else if (const int rc = commun::RequireDisplay(QStringLiteral("reportrefresh")); rc >= 0)
+        return rc;
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     reportrefresh::TForm1 form(arguments);

@@ -21,7 +21,14 @@ bool prepare(const QString& arguments, int count, QStringList& items, QString& f
         ShowError(missingSeparator + arguments.trimmed());
         return false;
     }
-    return ResolveDataSource(items.at(0).trimmed(), items.at(1).trimmed(), file);
+    if (ResolveDataSource(items.at(0).trimmed(), items.at(1).trimmed(), file))
+        return true;
+    // Nothing is done, as before; a script must still hear that nothing was.
+    ReportFailure(QStringLiteral("aucune des sources de données « ") + items.at(0).trimmed() +
+                  QStringLiteral(" » et « ") + items.at(1).trimmed() +
+                  QStringLiteral(" » n'est déclarée (~/.odbc.ini ou /etc/odbc.ini) : rien n'a "
+                                 "été fait."));
+    return false;
 }
 
 bool viewExists(ado::Connection& c, const QString& name) {

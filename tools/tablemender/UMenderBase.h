@@ -10,8 +10,15 @@
 namespace tablemender {
 
 QString ProgramName();
+// An error box; the command then counts as failed (the program ends with 1).
 void ShowError(const QString& text);
 void ShowWarning(const QString& text);
+// A failure the window does not show (a data source that is not registered): said on standard
+// error only.
+void ReportFailure(const QString& text);
+// Whether a command failed since the last reset.
+bool CommandFailed();
+void ResetCommandFailed();
 
 // Opens the SQLite database file (never creating it); throws ado::Error.
 std::unique_ptr<ado::Connection> OpenDatabase(const QString& file);

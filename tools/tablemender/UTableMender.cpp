@@ -37,6 +37,7 @@ TCommand ChooseCommand(const QString& commandLine, QString& arguments) {
 int RunTableMender(const QString& commandLine, const TMenderOptions& options) {
     QString arguments;
     const TCommand command = ChooseCommand(commandLine, arguments);
+    ResetCommandFailed();
     if (command == TCommand::None) {
         ShowError(QStringLiteral("Paramètre attendu= ATTRIBUT ,SQL,EXECUTE,COMPRESSE"));
         return 1;
@@ -68,7 +69,7 @@ int RunTableMender(const QString& commandLine, const TMenderOptions& options) {
         break;
     }
     if (endAtOnce)
-        return 0;
+        return CommandFailed() ? 1 : 0;
     form.SetStep(command == TCommand::Compaction ? QStringLiteral("fin de COmpactage")
                                                  : QStringLiteral("fin de la Modification"));
     if (options.OnEnd)
@@ -79,7 +80,7 @@ int RunTableMender(const QString& commandLine, const TMenderOptions& options) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
     }
-    return 0;
+    return CommandFailed() ? 1 : 0;
 }
 
 } // namespace tablemender

@@ -19,7 +19,8 @@ struct TMenderOptions {
     std::function<void(TForm1&)> OnEnd; // the window as the end text shows (screenshots, tests)
 };
 
-// Runs one command; the process's exit code (0, or 1 for an unknown command).
+// Runs one command; the process's exit code: 0, or 1 for an unknown command or one whose
+// error was shown.
 int RunTableMender(const QString& commandLine, const TMenderOptions& options = {});
 
 } // namespace tablemender

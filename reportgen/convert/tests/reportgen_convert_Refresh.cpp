@@ -87,7 +87,7 @@ TEST(Refresh, UnattendedFolderRunStampsTheOwnerAndKeepsTheTimes) {
     // The library says why it cannot read the damaged file.
     const auto unreadable = kalmora::test::AnswerLibraryBox();
     TForm1 form({f.dir.path(), QStringLiteral("mai")}); // no trailing separator
-    EXPECT_EQ(form.ExitCode(), 0);
+    EXPECT_EQ(form.ExitCode(), 1); // the damaged file is not brought up to date
     if (dialogs::onScreen())
         EXPECT_EQ(*unreadable, QStringLiteral("Mauvais format de fichier"));
     const QMap<QString, QString> results = f.Results(form);
@@ -113,7 +113,7 @@ TEST(Refresh, WithoutAnOwnerArgumentTheOwnersStay) {
     Folder f;
     kalmora::test::AnswerLibraryBox(); // the damaged file's
     TForm1 form({f.dir.path() + QLatin1Char('/')});
-    EXPECT_EQ(form.ExitCode(), 0);
+    EXPECT_EQ(form.ExitCode(), 1); // the damaged file
     EXPECT_EQ(Owner(f.a), Field("CIM"));
     EXPECT_EQ(Owner(f.b), Field("CIM"));
     EXPECT_EQ(Owner(f.c), Field("12"));

@@ -387,6 +387,37 @@ TEST_F(Workstation, FrameShowsTheEndTextOfTheCommand) {
     EXPECT_EQ(answers.texts(), QStringList{"Paramètre attendu= ATTRIBUT ,SQL,EXECUTE,COMPRESSE"});
 }
 
+// A command that failed still shows its end text, and the program ends with 1 for the script
+// that started it: after an error box, and after a data source no one registered, where
+// nothing is done without a box. A warning alone is no failure.
+TEST_F(Workstation, AFailedCommandEndsWithOne) {
+    run({"CREATE TABLE T (A INTEGER)"});
+    struct Case {
+        const char* line;
+        int status;
+        int boxes;
+    } cases[] = {{"EXECUTE COMPTA@X@INSERT INTO ABSENT VALUES (1)", 1, 1},
+                 {"EXECUTE NULLE@PART@INSERT INTO T VALUES (1)", 1, 0},
+                 {"SQL NULLE@PART@V@SELECT 1", 1, 0},
+                 {"COMPRESSE NULLE@PART", 1, 0},
+                 {"ATTRIBUT;Nulle+Part+;T;A+;ALLOWNULL=0", 1, 1},
+                 {"ATTRIBUT;Compta+;ABSENT;A+;ALLOWNULL=0", 1, 1},
+                 {"ATTRIBUT;Compta+;T;A+;;LARCOL+X+20+", 0, 1},
+                 {"EXECUTE COMPTA@X@INSERT INTO T VALUES (2)", 0, 0}};
+    for (const Case& c : cases) {
+        answers.clear();
+        QString shown;
+        TMenderOptions o;
+        o.EndWaitMs = 0;
+        o.OnEnd = [&shown](TForm1& f) { shown = f.Label2->text(); };
+        EXPECT_EQ(RunTableMender(c.line, o), c.status) << c.line;
+        EXPECT_EQ(answers.texts().size(), c.boxes) << c.line;
+        if (c.status == 1 && c.boxes == 0)
+            EXPECT_TRUE(shown.startsWith("fin de")) << c.line;
+    }
+    EXPECT_EQ(column("SELECT A FROM T"), QStringList{"2"});
+}
+
 TEST(TableMenderWindow, BarGrowsAndStartsAgain) {
     TForm1 f;
     f.Timer1->stop();
