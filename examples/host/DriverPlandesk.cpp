@@ -317,7 +317,7 @@ int runPlandesk(const QStringList& args) {
 }
 
 const HostCommandRegistrar registrar{
-    {QStringLiteral("plandesk"), QStringLiteral("<projet.ttkgp> <connexion> <dossier>"),
+    {QStringLiteral("plandesk"), QStringLiteral("<connexion> <dossier>"),
      QStringLiteral("éditeur de plan de plandesk.so : guide, construction, 2 rangées de 5 emplacements, "
                     "message 7036 et lignes de createNewEmpl, captures"),
      false, runPlandesk}};

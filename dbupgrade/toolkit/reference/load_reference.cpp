@@ -1,7 +1,7 @@
 // Fills a site's town-layout tables with the territorial reference data carried by dbupgrade:
 // the departments with their chief towns, the communes nouvelles with their delegated
 // communes, then the postal codes; prints what the tables hold. Used by the demo.
-// Usage: dbupgrade_reference <SQLite file>
+// Usage: dbupgrade_reference <SQLite file> (created when missing)
 
 #include "AdoConnection.h"
 #include "UApplications.h"
@@ -10,6 +10,8 @@
 #include "UMaj.h"
 #include "UMajCommunes.h"
 #include "URequete.h"
+
+#include "UProgramArgs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,14 +34,27 @@ QVariant scalar(const QString& sql) {
     return q.ExecuteShowErrors(false) && !q.Eof() ? q.FieldValueAt(0) : QVariant();
 }
 
+const char* const Usage =
+    "Usage : dbupgrade_reference <base SQLite>\n"
+    "Remplit les tables du découpage territorial d'un site (DEPART, VILLES) avec les données de\n"
+    "référence de dbupgrade : départements et chefs-lieux, communes nouvelles et communes\n"
+    "déléguées, codes postaux ; la base est créée si elle n'existe pas. Sert à la démonstration.\n"
+    "Code de sortie : 0 fait ; 1 base impossible à ouvrir ou mise à jour en erreur ; 2 argument\n"
+    "absent ou option inconnue.\n"
+    "Exemple : dbupgrade_reference /srv/site/cimetiere.db";
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage : dbupgrade_reference <base SQLite>\n");
-        return 2;
+    const QStringList arguments = commun::ProgramArguments(argc, argv);
+    if (const int rc = commun::CheckProgramArguments(arguments, QString::fromUtf8(Usage)); rc >= 0)
+        return rc;
+    if (arguments.size() != 1) {
+        commun::PrintError(QStringLiteral("dbupgrade_reference : un argument attendu, la base "
+                                          "SQLite\n") +
+                           QString::fromUtf8(Usage));
+        return commun::UsageExitCode;
     }
+    QCoreApplication app(argc, argv);
     TData data;
     Data = &data;
     cConnexion cnx;
