@@ -121,6 +121,10 @@ printf '[Application]\r\nNom=Kalmora\r\nSilencieux=1\r\nD\xe9faut Rep. destinati
 box "$tmp/dist/install/install" 1 "« ../o/*.* » de la section [Fichiers] sort du dossier source"
 [[ -e $tmp/dest/app/kalmora ]] && { echo "ÉCHEC install : une distribution refusée a copié"; fail=1; }
 box "$build/bin/tablemender" 1 "paramètre attendu"
+# A command that fails: its error box over the status window, the same text on standard error.
+sqlite3 "$tmp/compta.db" "CREATE TABLE T (A INTEGER)"
+printf '[Compta]\nDriver=SQLite3\nDatabase=%s\n' "$tmp/compta.db" >"$tmp/.odbc.ini"
+box "$build/bin/tablemender" 1 "la Table N'existe pas" "ATTRIBUT;Compta+;ABSENTE;A+;ALLOWNULL=0"
 box "$build/bin/mapsync" 1 "Chaine de connexion à la base de données inexistante" "ZAZ_DSN_USER=u"
 box "$build/bin/querydesk" 1 "La connexion à la base de données" nullepart
 # A folder of reports with one the library cannot read.
