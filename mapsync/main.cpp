@@ -18,7 +18,8 @@ const char* const Usage =
     "(ou la première ligne du fichier de -MOTDEPASSE_FICHIER, ou la variable KALMORA_DSN_PWD),\n"
     "ZAZ_BDD_SCHEMA. Sans paramètres, la fenêtre demande la source de données ODBC,\n"
     "l'utilisateur et le mot de passe. Code de sortie : 0 réussi,\n"
-    "sinon le numéro de l'étape en échec (1 chaîne de connexion absente, 2 connexion, ...).\n"
+    "sinon le numéro de l'étape en échec (1 chaîne de connexion absente, 2 connexion, ...) ;\n"
+    "2 aussi pour une option inconnue ; 69 sans paramètres et sans affichage (DISPLAY).\n"
     "Exemple : mapsync \"ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%"
     "/srv/site/cimetiere.db;ZAZ_DSN_USER=DEMO\"";
 } // namespace

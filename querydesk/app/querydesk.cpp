@@ -28,8 +28,12 @@ const char* const Usage =
     "Le générateur de requêtes. La connexion est une connexion nommée (entrée\n"
     "[Software\\Quorvel\\ADOConfig\\<nom>] de ~/.config/kalmora/registry-user.ini, valeurs\n"
     "Cnx_Str et, sur PostgreSQL, Schema) ou une source ODBC. Avec /req=, /collec= ou /file=,\n"
-    "la requête, la collection ou le fichier d'impression est imprimé sans fenêtre ; une\n"
-    "connexion impossible est alors dite sur la sortie d'erreur (code de sortie 1).\n"
+    "la requête, la collection ou le fichier d'impression est imprimé sans fenêtre, et sans\n"
+    "affichage ; une connexion impossible est alors dite sur la sortie d'erreur.\n"
+    "Codes de sortie : 0 imprimé, ou fenêtre fermée ; 1 connexion impossible ou bibliothèque\n"
+    "d'états absente ; 2 option inconnue, ou rien d'imprimé (requête ou collection absente\n"
+    "hors écran, aucun document, tables des requêtes absentes) ; 69 fenêtre demandée sans\n"
+    "affichage (DISPLAY).\n"
     "Exemple : querydesk \"Site démo\" ADMIN";
 } // namespace
 

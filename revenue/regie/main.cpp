@@ -25,6 +25,8 @@ const char* const Usage =
     "Cnx_Str) ou « [ODBC]<source de données> » ; le schéma n'est lu que pour une source ODBC.\n"
     "Un mot de passe absent peut venir de REGIE_PASSWORD (utilisateur) et REGIE_DB_PASSWORD\n"
     "(base). Sans argument, la fenêtre de connexion s'ouvre.\n"
+    "Codes de sortie : 0 caisse fermée ; 1 pas de connexion, ou démarrage refusé ; 69 sans\n"
+    "affichage (DISPLAY) : la caisse est une fenêtre.\n"
     "Exemple : regie \"Régie démo\" DEMO";
 } // namespace
 
