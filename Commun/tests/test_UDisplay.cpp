@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
-                                  "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
+const char* const kVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                                  "XDG_RUNTIME_DIR"};
 
 // Each case starts from an environment with none of the display variables.
 class Display : public ::testing::Test {

@@ -232,7 +232,8 @@ TEST_F(DbupgradeProcess, PostgresqlSchemaThatDoesNotExistOrHoldsNoProduct) {
         << absent.err.toStdString();
     EXPECT_FALSE(absent.out.contains("Aucune application")) << absent.out.toStdString();
     // The name as the table list takes it: in capitals too.
-    const ProcessRun empty = run({cnx, "-UTILISATEUR=" + site.user, "-SCHEMA=PUBLIC"}, site.password);
+    const ProcessRun empty =
+        run({cnx, "-UTILISATEUR=" + site.user, "-SCHEMA=PUBLIC"}, site.password);
     EXPECT_EQ(empty.exitCode, 4) << empty.err.toStdString() << empty.out.toStdString();
     EXPECT_TRUE(empty.out.contains("Aucune application n'a été détectée."))
         << empty.out.toStdString();
