@@ -7,6 +7,7 @@
 #include "URebuild.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
@@ -44,7 +45,10 @@ int RunTableMender(const QString& commandLine, const TMenderOptions& options) {
     }
     TForm1 form;
     form.show();
-    form.raise();
+    // Off screen there is no stacking order, and the platform would say so on standard error
+    // at every run from a script.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        form.raise();
     QApplication::processEvents();
     bool endAtOnce = false;
     switch (command) {
