@@ -549,6 +549,8 @@ bool TInstallation::Run(const TInstallUi& ui) {
 }
 
 bool RegisterComponents(const TInfoApp& info, bool unregister) {
+    if (info.ControlLine > 0)
+        return false; // a refused file names nothing
     for (const QString& line : info.Register) {
         const QString file = WithSlash(info.RepDest) + NativePath(line);
         // Rights are changed only on the destination's own files, never through a link out.
