@@ -170,10 +170,29 @@ TEST(GisLayerSHP, DamagedFilesAreRefusedNamingWhatIsWrong) {
         {"dbf cut short",
          [](B& b) { b.dbf.chop(uchar(b.dbf[10]) | uchar(b.dbf[11]) << 8); }, // one record
          "le fichier plots.dbf est tronqué : il annonce 3 enregistrements et n'en contient que 2"},
-        {"2^31 points", [](B& b) { B::setLittle(b.shp, b.content(2) + 40, 0x80000000u); },
-         "l'enregistrement 2 du fichier plots.shp annonce 1 partie et 2147483648 points"},
-        {"2^31 parts", [](B& b) { B::setLittle(b.shp, b.content(2) + 36, 0x80000000u); },
-         "l'enregistrement 2 du fichier plots.shp annonce 2147483648 parties et 5 points"},
+        // The format's integers are signed: a damaged count is told as the value it holds.
+        {"-2^31 points", [](B& b) { B::setLittle(b.shp, b.content(2) + 40, 0x80000000u); },
+         "l'enregistrement 2 du fichier plots.shp annonce 1 partie et -2147483648 points, que "
+         "ses"},
+        {"-2^31 parts", [](B& b) { B::setLittle(b.shp, b.content(2) + 36, 0x80000000u); },
+         "l'enregistrement 2 du fichier plots.shp annonce -2147483648 parties et 5 points"},
+        {"-1 part", [](B& b) { B::setLittle(b.shp, b.content(2) + 36, 0xFFFFFFFFu); },
+         "l'enregistrement 2 du fichier plots.shp annonce -1 partie et 5 points"},
+        {"2^31 - 1 points", [](B& b) { B::setLittle(b.shp, b.content(2) + 40, 0x7FFFFFFFu); },
+         "l'enregistrement 2 du fichier plots.shp annonce 1 partie et 2147483647 points"},
+        {"negative length in the shp header", [](B& b) { B::setBig(b.shp, 24, 0xFFFFFF00u); },
+         "le fichier plots.shp annonce une longueur négative (-512 octets)"},
+        {"negative length in the shx header", [](B& b) { B::setBig(b.shx, 24, 0x80000000u); },
+         "le fichier plots.shx annonce une longueur négative (-4294967296 octets)"},
+        {"negative offset in the shx", [](B& b) { B::setBig(b.shx, 100, 0xFFFFFFFFu); },
+         "l'entrée 1 du fichier plots.shx désigne les octets -2 à"},
+        {"dbf announcing -1 records", [](B& b) { B::setLittle(b.dbf, 4, 0xFFFFFFFFu); },
+         "le fichier plots.dbf annonce -1 enregistrement, le fichier plots.shx en indexe 3"},
+        {"negative part start", [](B& b) { B::setLittle(b.shp, b.content(3) + 44, 0xFFFFFFFEu); },
+         "l'enregistrement 3 du fichier plots.shp : sa première partie commence au point -2 au "
+         "lieu de 0"},
+        {"negative shape type", [](B& b) { B::setLittle(b.shp, b.content(1), 0xFFFFFFFFu); },
+         "l'enregistrement 1 du fichier plots.shp est d'un type de forme inconnu (-1)"},
         {"part past its points", [](B& b) { B::setLittle(b.shp, b.content(3) + 44, 7); },
          "l'enregistrement 3 du fichier plots.shp : la partie 1 commence au point 7, au-delà de "
          "ses 5 points"},
