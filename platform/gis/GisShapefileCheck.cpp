@@ -226,7 +226,7 @@ ShapefileCheck checkShapefile(const QString& shpPath) {
         const int64_t entry = kHeaderSize + i * 8;
         const int64_t offset = shx.signedBig32(entry) * 2;
         const int64_t length = shx.signedBig32(entry + 4) * 2;
-        if (offset < kHeaderSize || offset + 8 + length > shp.size()) {
+        if (offset < kHeaderSize || length < 0 || offset + 8 + length > shp.size()) {
             result.damage = QStringLiteral("l'entrée %1 du fichier %2 désigne les octets %3 à %4, "
                                            "au-delà de la fin du fichier %5 (%6)")
                                 .arg(i + 1)

@@ -186,6 +186,8 @@ TEST(GisLayerSHP, DamagedFilesAreRefusedNamingWhatIsWrong) {
          "le fichier plots.shx annonce une longueur négative (-4294967296 octets)"},
         {"negative offset in the shx", [](B& b) { B::setBig(b.shx, 100, 0xFFFFFFFFu); },
          "l'entrée 1 du fichier plots.shx désigne les octets -2 à"},
+        {"negative length in the shx", [](B& b) { B::setBig(b.shx, 100 + 2 * 8 + 4, 0xFFFFFFF8u); },
+         "l'entrée 3 du fichier plots.shx désigne les octets"},
         {"dbf announcing -1 records", [](B& b) { B::setLittle(b.dbf, 4, 0xFFFFFFFFu); },
          "le fichier plots.dbf annonce -1 enregistrement, le fichier plots.shx en indexe 3"},
         {"negative part start", [](B& b) { B::setLittle(b.shp, b.content(3) + 44, 0xFFFFFFFEu); },
