@@ -39,6 +39,9 @@ public:
         const uchar* p = data_ + at;
         return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
+    // The format's integers are signed: a damaged file is told with the values it holds.
+    int64_t signedBig32(int64_t at) const { return int32_t(big32(at)); }
+    int64_t signedLittle32(int64_t at) const { return int32_t(little32(at)); }
     uint16_t little16(int64_t at) const {
         const uchar* p = data_ + at;
         return uint16_t(p[1] << 8 | p[0]);
@@ -52,10 +55,10 @@ private:
     bool opened_ = false;
 };
 
-QString counted(uint64_t n, const char* singular, const char* plural) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n < 2 ? singular : plural));
+QString counted(int64_t n, const char* singular, const char* plural) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n > -2 && n < 2 ? singular : plural));
 }
-QString bytes(uint64_t n) {
+QString bytes(int64_t n) {
     return counted(n, "octet", "octets");
 }
 
@@ -77,13 +80,16 @@ QString headerDamage(const MappedFile& f) {
     if (f.size() < kHeaderSize)
         return QStringLiteral("le fichier %1 est trop court pour un en-tête de fichier de formes "
                               "(%2)")
-            .arg(f.name(), bytes(uint64_t(f.size())));
+            .arg(f.name(), bytes(f.size()));
     if (int32_t(f.big32(0)) != kFileCode)
         return QStringLiteral("le fichier %1 n'est pas un fichier de formes").arg(f.name());
-    const int64_t announced = int64_t(f.big32(24)) * 2;
+    const int64_t announced = f.signedBig32(24) * 2;
+    if (announced < 0)
+        return QStringLiteral("le fichier %1 annonce une longueur négative (%2)")
+            .arg(f.name(), bytes(announced));
     if (announced > f.size())
         return QStringLiteral("le fichier %1 est tronqué : %2 sur les %3 annoncés")
-            .arg(f.name(), bytes(uint64_t(f.size())))
+            .arg(f.name(), bytes(f.size()))
             .arg(announced);
     return {};
 }
@@ -97,7 +103,7 @@ struct TypeInfo {
     int64_t minimum; // bytes of a record without parts or points (points: the whole record)
 };
 
-TypeInfo typeInfo(uint32_t type) {
+TypeInfo typeInfo(int64_t type) {
     switch (type) {
     case 0:
         return {Layout::Null, false, false, 4};
@@ -132,32 +138,32 @@ QString recordDamage(const MappedFile& shp, int64_t record, int64_t at, int64_t 
     const QString where =
         QStringLiteral("l'enregistrement %1 du fichier %2").arg(record).arg(shp.name());
     if (length < 4)
-        return QStringLiteral("%1 est vide (%2)").arg(where, bytes(uint64_t(length)));
-    const uint32_t type = shp.little32(at);
+        return QStringLiteral("%1 est vide (%2)").arg(where, bytes(length));
+    const int64_t type = shp.signedLittle32(at);
     const TypeInfo t = typeInfo(type);
     if (t.layout == Layout::Unknown)
         return QStringLiteral("%1 est d'un type de forme inconnu (%2)").arg(where).arg(type);
     if (length < t.minimum)
-        return QStringLiteral("%1 est trop court pour sa forme (%2)")
-            .arg(where, bytes(uint64_t(length)));
+        return QStringLiteral("%1 est trop court pour sa forme (%2)").arg(where, bytes(length));
     if (t.layout == Layout::Null || t.layout == Layout::Point)
         return {};
 
-    const uint64_t parts = t.layout == Layout::Parts ? shp.little32(at + 36) : 0;
-    const uint64_t points = shp.little32(at + (t.layout == Layout::Parts ? 40 : 36));
-    const uint64_t needed = uint64_t(t.minimum) + parts * (t.partTypes ? 8 : 4) + points * 16 +
-                            (t.z ? 16 + points * 8 : 0);
-    if (needed > uint64_t(length)) {
+    const int64_t parts = t.layout == Layout::Parts ? shp.signedLittle32(at + 36) : 0;
+    const int64_t points = shp.signedLittle32(at + (t.layout == Layout::Parts ? 40 : 36));
+    // Each within 2^31 either way: the sum cannot overflow.
+    const int64_t needed =
+        t.minimum + parts * (t.partTypes ? 8 : 4) + points * 16 + (t.z ? 16 + points * 8 : 0);
+    if (parts < 0 || points < 0 || needed > length) {
         const QString announced = t.layout == Layout::Parts ? counted(parts, "partie", "parties") +
                                                                   QStringLiteral(" et ") +
                                                                   counted(points, "point", "points")
                                                             : counted(points, "point", "points");
         return QStringLiteral("%1 annonce %2, que ses %3 ne peuvent contenir")
-            .arg(where, announced, bytes(uint64_t(length)));
+            .arg(where, announced, bytes(length));
     }
-    uint64_t previous = 0;
-    for (uint64_t k = 0; k < parts; ++k) {
-        const uint64_t first = shp.little32(at + 44 + int64_t(k) * 4);
+    int64_t previous = 0;
+    for (int64_t k = 0; k < parts; ++k) {
+        const int64_t first = shp.signedLittle32(at + 44 + k * 4);
         if (first >= points)
             return QStringLiteral("%1 : la partie %2 commence au point %3, au-delà de ses %4")
                 .arg(where)
@@ -218,25 +224,25 @@ ShapefileCheck checkShapefile(const QString& shpPath) {
 
     for (int64_t i = 0; i < result.records; ++i) {
         const int64_t entry = kHeaderSize + i * 8;
-        const int64_t offset = int64_t(shx.big32(entry)) * 2;
-        const int64_t length = int64_t(shx.big32(entry + 4)) * 2;
-        if (offset < kHeaderSize || offset + 8 + length > shp.size()) {
+        const int64_t offset = shx.signedBig32(entry) * 2;
+        const int64_t length = shx.signedBig32(entry + 4) * 2;
+        if (offset < kHeaderSize || length < 0 || offset + 8 + length > shp.size()) {
             result.damage = QStringLiteral("l'entrée %1 du fichier %2 désigne les octets %3 à %4, "
                                            "au-delà de la fin du fichier %5 (%6)")
                                 .arg(i + 1)
                                 .arg(shx.name())
                                 .arg(offset)
                                 .arg(offset + 8 + length)
-                                .arg(shp.name(), bytes(uint64_t(shp.size())));
+                                .arg(shp.name(), bytes(shp.size()));
             return result;
         }
-        const int64_t own = int64_t(shp.big32(offset + 4)) * 2;
+        const int64_t own = shp.signedBig32(offset + 4) * 2;
         if (own != length) {
             result.damage =
                 QStringLiteral("l'enregistrement %1 du fichier %2 compte %3, son entrée "
                                "du fichier %4 en annonce %5")
                     .arg(i + 1)
-                    .arg(shp.name(), bytes(uint64_t(own)), shx.name())
+                    .arg(shp.name(), bytes(own), shx.name())
                     .arg(length);
             return result;
         }
@@ -250,28 +256,26 @@ ShapefileCheck checkShapefile(const QString& shpPath) {
     const MappedFile dbf(dbfPath);
     if (!dbf.opened() || dbf.size() < 32) {
         result.damage = QStringLiteral("le fichier %1 est trop court pour un en-tête de table (%2)")
-                            .arg(QFileInfo(dbfPath).fileName(), bytes(uint64_t(dbf.size())));
+                            .arg(QFileInfo(dbfPath).fileName(), bytes(dbf.size()));
         return result;
     }
-    const int64_t count = dbf.little32(4);
+    const int64_t count = dbf.signedLittle32(4);
     const int64_t headerLength = dbf.little16(8);
     const int64_t recordLength = dbf.little16(10);
     const int64_t present = recordLength > 0 && dbf.size() > headerLength
                                 ? (dbf.size() - headerLength) / recordLength
                                 : 0;
     if (count > present) {
-        result.damage =
-            QStringLiteral("le fichier %1 est tronqué : il annonce %2 et n'en "
-                           "contient que %3")
-                .arg(dbf.name(), counted(uint64_t(count), "enregistrement", "enregistrements"))
-                .arg(present);
+        result.damage = QStringLiteral("le fichier %1 est tronqué : il annonce %2 et n'en "
+                                       "contient que %3")
+                            .arg(dbf.name(), counted(count, "enregistrement", "enregistrements"))
+                            .arg(present);
         return result;
     }
     if (count != result.records) {
         result.damage =
             QStringLiteral("le fichier %1 annonce %2, le fichier %3 en indexe %4")
-                .arg(dbf.name(), counted(uint64_t(count), "enregistrement", "enregistrements"),
-                     shx.name())
+                .arg(dbf.name(), counted(count, "enregistrement", "enregistrements"), shx.name())
                 .arg(result.records);
         return result;
     }

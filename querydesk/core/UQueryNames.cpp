@@ -106,10 +106,21 @@ QString RemoveNameQuotes(TTypeBase kind, const QString& text) {
     return out;
 }
 
-QString QuoteSqlText(const QString& text) {
+QString QuoteSqlText(TTypeBase kind, const QString& text) {
     QString inner = text;
     inner.replace('\'', "''");
-    return '\'' + inner + '\'';
+    const bool backslash = inner.contains('\\');
+    if (backslash && (kind == ado::tbMySql || kind == ado::tbPostGre))
+        inner.replace('\\', "\\\\");
+    return (backslash && kind == ado::tbPostGre ? "E'" : "'") + inner + '\'';
+}
+
+QString LikePatternText(TTypeBase kind, const QString& before, const QString& value,
+                        const QString& after) {
+    QString v = value;
+    if (kind == ado::tbMySql || kind == ado::tbPostGre)
+        v.replace('\\', "\\\\");
+    return QuoteSqlText(kind, before + v + after);
 }
 
 QString SqlDateLiteral(TTypeBase kind, const QDate& date) {
@@ -117,18 +128,18 @@ QString SqlDateLiteral(TTypeBase kind, const QDate& date) {
     case ado::tbAccess:
         return '#' + date.toString("MM/dd/yyyy") + '#';
     case ado::tbOracle:
-        return "To_Date(" + QuoteSqlText(date.toString("dd/MM/yyyy")) + ",'DD/MM/YYYY')";
+        return "To_Date(" + QuoteSqlText(kind, date.toString("dd/MM/yyyy")) + ",'DD/MM/YYYY')";
     case ado::tbSQLServer:
-        return "Convert(DateTime," + QuoteSqlText(date.toString("dd/MM/yyyy")) + ", 103)";
+        return "Convert(DateTime," + QuoteSqlText(kind, date.toString("dd/MM/yyyy")) + ", 103)";
     case ado::tbDB2_400:
-        return "DATE(" + QuoteSqlText(date.toString("yyyy-MM-dd")) + ')';
+        return "DATE(" + QuoteSqlText(kind, date.toString("yyyy-MM-dd")) + ')';
     case ado::tbPostGre:
-        return "DATE " + QuoteSqlText(date.toString("yyyy-MM-dd"));
+        return "DATE " + QuoteSqlText(kind, date.toString("yyyy-MM-dd"));
     case ado::tbMySql:
     case ado::tbSQLite:
-        return QuoteSqlText(date.toString("yyyy-MM-dd"));
+        return QuoteSqlText(kind, date.toString("yyyy-MM-dd"));
     default:
-        return "{d " + QuoteSqlText(date.toString("yyyy-MM-dd")) + '}';
+        return "{d " + QuoteSqlText(kind, date.toString("yyyy-MM-dd")) + '}';
     }
 }
 

@@ -8,7 +8,7 @@
 // Quoting: a name holding a blank or a reserved word is quoted in the kind's own way
 // ("[...]" Access and SQL Server, double quotes Oracle, DB2/400, PostgreSQL and SQLite,
 // backticks MariaDB); other names are left as written. Values reach SQL text only through
-// QuoteSqlText.
+// QuoteSqlText and LikePatternText, which quote them for the kind.
 
 #include "AdoKinds.h"
 
@@ -34,8 +34,17 @@ bool IsReservedWord(const QString& name);
 int LoadReservedWords(const QString& folder);
 QString QuoteName(TTypeBase kind, const QString& name);
 QString RemoveNameQuotes(TTypeBase kind, const QString& text);
-// The text between single quotes, inner quotes doubled.
-QString QuoteSqlText(const QString& text);
+// The text as a string literal of the kind: between single quotes, inner quotes doubled.
+// MariaDB reads a backslash in a literal as an escape: there it is doubled too. PostgreSQL
+// does so only when standard_conforming_strings is off: a text holding a backslash takes the
+// escape form E'...' (backslashes doubled), which reads alike either way.
+QString QuoteSqlText(TTypeBase kind, const QString& text);
+// The literal of a LIKE pattern: the value between the wildcards before and after it. Where
+// the kind takes a backslash as the pattern's escape (MariaDB, PostgreSQL), the value's own
+// backslashes are doubled so that they match themselves, as on the other kinds; "%" and "_"
+// typed in the value stay wildcards.
+QString LikePatternText(TTypeBase kind, const QString& before, const QString& value,
+                        const QString& after);
 // A date without time as a literal of the kind; every kind has one.
 QString SqlDateLiteral(TTypeBase kind, const QDate& date);
 // True when the text holds an odd number of single quotes.

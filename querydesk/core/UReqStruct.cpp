@@ -330,11 +330,11 @@ QString TSimpleCond::SqlText(bool having) const {
         if (op->Form >= 2) {
             if (a.isEmpty())
                 return {};
-            const QString pattern = (op->Form == 4 || op->Form == 5 || op->Form == 6 || op->Form == 7 ? "%" : "") +
-                                    a + (op->Form <= 5 ? "%" : "");
-            return left + QString::fromUtf8(op->Sql) + QuoteSqlText(pattern);
+            const QString before = op->Form == 4 || op->Form == 5 || op->Form == 6 || op->Form == 7 ? "%" : "";
+            const QString after = op->Form <= 5 ? "%" : "";
+            return left + QString::fromUtf8(op->Sql) + LikePatternText(Query->Kind, before, a, after);
         }
-        return compose(QuoteSqlText(a), QuoteSqlText(b),
+        return compose(QuoteSqlText(Query->Kind, a), QuoteSqlText(Query->Kind, b),
                        !a.isEmpty(), !b.isEmpty());
     }
     if (op->Form >= 2)
@@ -374,7 +374,7 @@ QString TSimpleCond::SqlText(bool having) const {
         auto literal = [&](const QDate& d) {
             if (!d.isValid())
                 return obj.IsDate ? QString() : QStringLiteral("''");
-            return obj.IsDate ? SqlDateLiteral(Query->Kind, d) : QuoteSqlText(d.toString("yyyyMMdd"));
+            return obj.IsDate ? SqlDateLiteral(Query->Kind, d) : QuoteSqlText(Query->Kind, d.toString("yyyyMMdd"));
         };
         // A date range with one bound missing keeps the bound it has rather than writing
         // "BETWEEN x AND" with nothing after it.
@@ -385,7 +385,9 @@ QString TSimpleCond::SqlText(bool having) const {
     if (obj.IsTimeText) {
         const QTime t1 = v1.startsWith(kVariantSep) ? QTime::fromString(v1, "hhmm") : readUserTime(v1);
         const QTime t2 = v2.startsWith(kVariantSep) ? QTime::fromString(v2, "hhmm") : readUserTime(v2);
-        auto literal = [](const QTime& t) { return QuoteSqlText(t.isValid() ? t.toString("hhmm") : QString()); };
+        auto literal = [&](const QTime& t) {
+            return QuoteSqlText(Query->Kind, t.isValid() ? t.toString("hhmm") : QString());
+        };
         return compose(literal(t1), literal(t2), t1.isValid(), t2.isValid());
     }
     return {};

@@ -2,9 +2,10 @@
 // A query: fields taken from the dictionary, their sort and operation settings, and conditions
 // per field; with the resolved name (TCommObj) that gives every name its SQL expression.
 //
-// Values of conditions reach SQL only through QuoteSqlText (texts, stored dates and times),
-// SqlDateLiteral (dates) or as numbers parsed and written back; a value that is none of these
-// leaves the condition out and records a French message in TReqStruct::Messages.
+// Values of conditions reach SQL only through QuoteSqlText and LikePatternText (texts, stored
+// dates and times, quoted for the engine's kind), SqlDateLiteral (dates) or as numbers parsed
+// and written back; a value that is none of these leaves the condition out and records a
+// French message in TReqStruct::Messages.
 
 #include "UParamStruct.h"
 

@@ -21,6 +21,14 @@ TEST(LiveMariadb, StatementsRun) {
     querydesk::test::liveScenario(cnx, ado::tbMySql);
 }
 
+TEST(LiveMariadb, HostileConditionValues) {
+    KALMORA_REQUIRE_MARIADB(server);
+    const auto db = kalmora::test::createMariadbDatabase(server);
+    ado::Connection cnx(connectionString(db));
+    cnx.open(db.user, db.password);
+    querydesk::test::hostileValuesScenario(cnx, ado::tbMySql);
+}
+
 TEST(LiveMariadb, EntriesAndDocuments) {
     KALMORA_REQUIRE_MARIADB(server);
     const auto db = kalmora::test::createMariadbDatabase(server);

@@ -15,6 +15,24 @@ TEST(LivePostgres, StatementsRun) {
     querydesk::test::liveScenario(cnx, ado::tbPostGre);
 }
 
+TEST(LivePostgres, HostileConditionValues) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto db = kalmora::test::createPostgresDatabase(server);
+    ado::Connection cnx(QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                            .arg(db.host, db.database)
+                            .arg(db.port));
+    cnx.open(db.user, db.password);
+    querydesk::test::hostileValuesScenario(cnx, ado::tbPostGre);
+    // The escape form reads alike when the server takes backslashes as escapes in plain literals.
+    cnx.execute("SET standard_conforming_strings = off");
+    cnx.execute("DROP TABLE DEFUNT");
+    cnx.execute("DROP TABLE EMPLACEMENT");
+    cnx.execute("DROP TABLE CONCESSION");
+    cnx.execute("DROP TABLE RQ_FIC");
+    cnx.execute("DROP TABLE RQ_ETA");
+    querydesk::test::hostileValuesScenario(cnx, ado::tbPostGre);
+}
+
 TEST(LivePostgres, SchemaFoundInTheCatalogueSpelling) {
     KALMORA_REQUIRE_POSTGRES(server);
     const auto db = kalmora::test::createPostgresDatabase(server);

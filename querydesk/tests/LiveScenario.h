@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace querydesk::test {
 
 inline QStringList runRows(ado::Connection& cnx, const QString& sql) {
@@ -97,6 +99,67 @@ inline void liveScenario(ado::Connection& cnx, TTypeBase kind) {
     full.Sort = "Croissant";
     EXPECT_EQ(runRows(cnx, BuildSelectSql(s, {})),
               QStringList({"DUPONT Jean|DUPONT", "DUPONT Marie|DUPONT"}));
+}
+
+// Hostile condition values on a live engine: each finds the same rows on every kind, and none
+// leaves its literal. Quotes and backslashes are data; "%" and "_" stay LIKE wildcards.
+inline void hostileValuesScenario(ado::Connection& cnx, TTypeBase kind) {
+    for (const char* sql : tablesSql)
+        cnx.execute(sql);
+    const char* names[] = {R"(x\)", "O'Brien", R"(A\B)", "50%", "A_B", "AxB", R"(x\'')"};
+    ado::Query ins(cnx);
+    ins.setSql("INSERT INTO DEFUNT (ID_DEF, NOM, PRENOM) VALUES (:i, :n, :p)");
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        ins.parameters().paramByName("i").setValue(10 + i);
+        ins.parameters().paramByName("n").setValue(QString::fromUtf8(names[i]));
+        ins.parameters().paramByName("p").setValue(QString("r%1").arg(10 + i));
+        ins.execSql();
+    }
+    TTableList catalogue(kind, &cnx);
+    ASSERT_TRUE(catalogue.LoadTables());
+    TParamStruct param(catalogue);
+    param.LoadFromText(dictionaryText());
+    const struct {
+        const char *op, *value;
+        QStringList rows;
+    } cases[] = {
+        {"commence par", R"(x\'') OR 1=1 -- )", {}},
+        {"commence par", R"(x\'')) OR 1=1 -- )", {}},
+        {"est égal à", R"(x\'') OR 1=1 -- )", {}},
+        {"contient", R"(') OR 1=1 -- )", {}},
+        {"est égal à", R"(x\)", {"r10"}},
+        {"commence par", R"(x\)", {"r10", "r16"}},
+        {"est égal à", R"(x\'')", {"r16"}},
+        {"termine par", R"(\)", {"r10"}},
+        {"contient", R"(\)", {"r10", "r12", "r16"}},
+        {"est égal à", "O'Brien", {"r11"}},
+        {"commence par", "O'", {"r11"}},
+        {"est égal à", R"(A\B)", {"r12"}},
+        {"commence par", R"(A\B)", {"r12"}},
+        {"est égal à", R"(\')", {}},
+        {"commence par", "50%", {"r13"}},
+        {"commence par", "A_B", {"r12", "r14", "r15"}},
+        {"est compris entre", R"(A\)", {"r12"}},
+    };
+    for (const auto& c : cases) {
+        TReqStruct q(param, kind);
+        auto& nom = q.AddField(param.FindInformation("NOM"));
+        nom.Shown = false;
+        q.AddField(param.FindInformation("PRENOM"));
+        // The range's second bound, A\~, sorts the same under every engine's collation.
+        addCondition(q, nom, QString::fromUtf8(c.op), QString::fromUtf8(c.value),
+                     QString::fromUtf8(c.op) == QString::fromUtf8("est compris entre") ? R"(A\~)" : "");
+        const QString sql = BuildSelectSql(q, {});
+        QStringList rows;
+        try {
+            rows = runRows(cnx, sql);
+        } catch (const std::exception& e) {
+            rows << QString("erreur: ") + e.what();
+        }
+        rows.sort();
+        EXPECT_EQ(rows, c.rows) << int(kind) << ' ' << c.op << ' ' << c.value << '\n'
+                                << sql.toStdString();
+    }
 }
 
 } // namespace querydesk::test

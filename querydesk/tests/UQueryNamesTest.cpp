@@ -56,8 +56,30 @@ TEST(QueryNames, VariantsFallBackToTheFirst) {
     EXPECT_EQ(VariantFor(SplitVariants("x"), ado::tbMySql), "x");
 }
 
-TEST(QueryNames, TextLiteralsDoubleQuotes) {
-    EXPECT_EQ(QuoteSqlText("O'Brien"), "'O''Brien'");
+// Quotes are doubled for every kind; a backslash is doubled where the engine reads it as an
+// escape (MariaDB always, PostgreSQL in its escape form), and again inside a LIKE pattern where
+// it is the pattern's escape.
+TEST(QueryNames, TextLiteralsPerKind) {
+    const struct {
+        TTypeBase kind;
+        const char *text, *literal, *like;
+    } cases[] = {
+        {ado::tbSQLite, "O'Brien", "'O''Brien'", "'O''Brien%'"},
+        {ado::tbMySql, "O'Brien", "'O''Brien'", "'O''Brien%'"},
+        {ado::tbPostGre, "O'Brien", "'O''Brien'", "'O''Brien%'"},
+        {ado::tbOracle, R"(x\')", R"('x\''')", R"('x\''%')"},
+        {ado::tbSQLite, R"(x\')", R"('x\''')", R"('x\''%')"},
+        {ado::tbMySql, R"(x\')", R"('x\\''')", R"('x\\\\''%')"},
+        {ado::tbPostGre, R"(x\')", R"(E'x\\''')", R"(E'x\\\\''%')"},
+        {ado::tbMySql, "50%_", "'50%_'", "'50%_%'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteSqlText(c.kind, c.text), c.literal) << int(c.kind) << ' ' << c.text;
+        EXPECT_EQ(LikePatternText(c.kind, {}, c.text, "%"), c.like) << int(c.kind) << ' ' << c.text;
+    }
+}
+
+TEST(QueryNames, PlainIdentifiers) {
     EXPECT_FALSE(IsPlainIdentifier("cim; DROP TABLE x"));
     EXPECT_FALSE(IsPlainIdentifier("a.b"));
     EXPECT_TRUE(IsPlainIdentifier("CIM_01"));

@@ -1,13 +1,14 @@
 #include "UInfoApp.h"
 
-#include "IniFiles.h"
 #include "Cp1252.h"
+#include "IniFiles.h"
 #include "Registry.h"
 #include "UOutils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 static void initInstallResources() {
     Q_INIT_RESOURCE(install);
@@ -43,6 +44,30 @@ QStringList rawSection(const QStringList& lines, const QString& section) {
     return out;
 }
 
+// The file's text: UTF-8 with its mark, or without it when the bytes are valid UTF-8 (what a
+// Linux editor writes), Windows-1252 otherwise.
+bool readsAsUtf8(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return !utf8.hasError() && text.size() != bytes.size();
+}
+
+// The first line (from 1) holding a control character, 0 when none does; a line's own CR and
+// tabs are allowed. The file calls would stop at a NUL that the path checks never saw.
+int controlLine(const QStringList& lines) {
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString line = lines.at(n);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        for (const QChar c : line)
+            if (c != u'\t' && c.category() == QChar::Other_Control)
+                return int(n + 1);
+    }
+    return 0;
+}
+
 } // namespace
 
 QList<TAppEntry> ApplicationTable() {
@@ -73,7 +98,20 @@ QString DefaultRoot() {
 int TInfoApp::Read(const QString& path, const QString& installerFolder) {
     if (!QFileInfo(path).isFile())
         return -1;
-    rtl::TMemIniFile ini(path);
+    QFile f(path);
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly))
+        bytes = f.readAll();
+    const bool utf8 = readsAsUtf8(bytes);
+    QStringList lines;
+    {
+        const QString text = !utf8                              ? rtl::fromCp1252(bytes)
+                             : bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3))
+                                                                : QString::fromUtf8(bytes);
+        lines = text.split(u'\n');
+    }
+    ControlLine = controlLine(lines);
+    rtl::TMemIniFile ini(path, utf8 ? rtl::TIniEncoding::Utf8 : rtl::TIniEncoding::Cp1252);
     Nom = ini.ReadString(application, QStringLiteral("Nom"), QString());
     Version = ini.ReadString(application, QStringLiteral("Version"), QString());
     CleRegistre = ini.ReadString(application, QStringLiteral("Clé registre"), QString());
@@ -120,14 +158,6 @@ int TInfoApp::Read(const QString& path, const QString& installerFolder) {
         Raccourcis << ini.ReadString(section, QStringLiteral("Titre"), {}) + "/*/" +
                           ini.ReadString(section, QStringLiteral("Cible"), {}) + "/*/" +
                           ini.ReadString(section, QStringLiteral("Commentaire"), {});
-    }
-    QFile f(path);
-    QStringList lines;
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = f.readAll();
-        const QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3))
-                                                                : rtl::fromCp1252(bytes);
-        lines = text.split(u'\n');
     }
     Fichiers = rawSection(lines, QStringLiteral("Fichiers"));
     Register = rawSection(lines, QStringLiteral("Register"));

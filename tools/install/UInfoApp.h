@@ -29,6 +29,9 @@ public:
     QStringList Fichiers;
     QStringList Register;
     QString CodeApp;
+    // The first line of Install.cnf (from 1) that holds a control character, 0 when none: such
+    // a file is refused whole.
+    int ControlLine = 0;
 
     // -1 when the file does not exist, 0 once read. installerFolder: the installer's own folder.
     int Read(const QString& path, const QString& installerFolder);

@@ -16,8 +16,12 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace install {
 
@@ -63,9 +67,109 @@ bool absoluteEntry(const QString& entry) {
     return e.startsWith(u'/') || (e.size() >= 2 && e.at(1) == u':' && e.at(0).isLetter());
 }
 
-// A file or a link itself (a link's target is never touched).
-void removeEntry(const QString& path) {
-    ::unlink(QFile::encodeName(path).constData());
+// A folder of the destination held open. Every name below the destination is reached from its
+// folder, one component at a time and never through a link, then written beside its place and
+// renamed into it: a link made in the destination while the files are copied cannot send a
+// later file elsewhere.
+struct FolderHandle {
+    explicit FolderHandle(int f) : fd(f) {}
+    ~FolderHandle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    bool valid() const { return fd >= 0; }
+    int fd;
+};
+
+// The folder rel below the open folder root, made with its parents when missing; -1 when a
+// part of it is a link, no folder, or cannot be made.
+int openFolder(int root, const QString& rel) {
+    const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
+    if (root < 0 || parts.contains(QLatin1String("..")))
+        return -1;
+    int fd = ::fcntl(root, F_DUPFD_CLOEXEC, 0);
+    for (const QString& part : parts) {
+        if (fd < 0)
+            break;
+        if (part == QLatin1String("."))
+            continue;
+        const QByteArray name = QFile::encodeName(part);
+        const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = ::openat(fd, name.constData(), flags);
+        if (next < 0 && errno == ENOENT &&
+            (::mkdirat(fd, name.constData(), 0777) == 0 || errno == EEXIST))
+            next = ::openat(fd, name.constData(), flags);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Puts "<name>.part" in its place, or removes it.
+bool putInPlace(int folder, const QByteArray& name, bool ok) {
+    const QByteArray part = name + ".part";
+    // Renamed over the target as it is (a link there is replaced, not followed).
+    ok = ok && ::renameat(folder, part.constData(), folder, name.constData()) == 0;
+    if (!ok)
+        ::unlinkat(folder, part.constData(), 0);
+    return ok;
+}
+
+// A plain file copied beside its target in the open folder, with its rights and date, then put
+// in its place: a failed copy keeps the old file.
+bool copyInto(int folder, const QByteArray& name, const QString& source) {
+    const QByteArray part = name + ".part";
+    ::unlinkat(folder, part.constData(), 0); // a link left there goes, never its target
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    const int out = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode)
+                        ? ::openat(folder, part.constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                        : -1;
+    bool ok = out >= 0;
+    std::vector<char> buffer(1 << 20);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(out, buffer.data(), n);
+    }
+    ::close(in);
+    if (out >= 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ok = ok && ::fchmod(out, st.st_mode & 0777) == 0 && ::futimens(out, times) == 0;
+        ok = ::close(out) == 0 && ok;
+    }
+    return putInPlace(folder, name, ok);
+}
+
+bool placeLink(int folder, const QByteArray& name, const QString& text) {
+    const QByteArray part = name + ".part";
+    ::unlinkat(folder, part.constData(), 0);
+    return putInPlace(folder, name,
+                      ::symlinkat(QFile::encodeName(text).constData(), folder, part.constData()) ==
+                          0);
 }
 
 bool under(const QString& root, const QString& path) {
@@ -143,6 +247,10 @@ QString TInstallation::ShortcutFolder() const {
 }
 
 bool TInstallation::checkFolders() {
+    if (info_.ControlLine > 0)
+        return refuse(QStringLiteral("La ligne %1 du fichier Install.cnf contient un caractère de "
+                                     "contrôle : l'installation est refusée.")
+                          .arg(info_.ControlLine));
     if (info_.RepSrc.isEmpty()) {
         message(QStringLiteral("Le dossier source n'est pas été renseigné !"));
         return false;
@@ -260,37 +368,38 @@ void TInstallation::copyFiles(const TInstallUi& ui) {
     const QString srcRoot = WithSlash(info_.RepSrc);
     const QString destRoot = WithSlash(info_.RepDest);
     int files = 0;
+    failed_.clear();
+    CopyErrors = 0;
     call(ui.SetProgressMaximum, static_cast<int>(CopyList.size()));
+    const FolderHandle root(
+        ::open(QFile::encodeName(info_.RepDest).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (const QString& item : CopyList) {
         const QString source = item.mid(1);
-        const QString target = destRoot + relativeTo(srcRoot, source);
+        const QString rel = relativeTo(srcRoot, source);
+        const QString target = destRoot + rel;
         if (item.startsWith(u'+')) {
             call(ui.SetCopyText, QStringLiteral("Création de ") + target);
-            QDir().mkpath(target);
+            if (!FolderHandle(openFolder(root.fd, rel)).valid())
+                failed_.insert(item); // its files say so when they fail in turn
         } else {
             ++files;
-            QDir().mkpath(QFileInfo(target).absolutePath());
+            const FolderHandle folder(openFolder(root.fd, QFileInfo(rel).path()));
             call(ui.SetCopyText, QStringLiteral("Copie de ") + source);
-            // Copied beside the target, then put in its place: a failed copy keeps the old file.
-            const QString part = target + QStringLiteral(".part");
-            removeEntry(part);
-            bool ok;
-            if (QFileInfo(source).isSymLink()) {
-                ok = copyLink(source, part, target);
-            } else if ((ok = QFile::copy(source, part))) {
-                QFile copied(part);
-                ok = copied.open(QIODevice::ReadWrite) &&
-                     copied.setFileTime(QFileInfo(source).lastModified(),
-                                        QFileDevice::FileModificationTime);
-                copied.close();
+            const QByteArray name = QFile::encodeName(QFileInfo(rel).fileName());
+            bool ok = false;
+            if (folder.valid()) {
+                if (QFileInfo(source).isSymLink()) {
+                    const QString text = linkText(source, target);
+                    ok = !text.isNull() && placeLink(folder.fd, name, text);
+                } else {
+                    ok = copyInto(folder.fd, name, source);
+                }
             }
-            // Renamed over the target as it is (a link there is replaced, not followed).
-            ok = ok && ::rename(QFile::encodeName(part).constData(),
-                                QFile::encodeName(target).constData()) == 0;
             if (ok) {
                 ++Copied;
             } else {
-                removeEntry(part);
+                failed_.insert(item);
+                ++CopyErrors;
                 message(QStringLiteral("Erreur de copie du fichier : ") + source);
                 call(ui.AddReportLine, QStringLiteral("Erreur de copie du fichier : ") + source);
             }
@@ -303,16 +412,14 @@ void TInstallation::copyFiles(const TInstallUi& ui) {
                                QStringLiteral(" / ") + QString::number(files));
 }
 
-bool TInstallation::copyLink(const QString& source, const QString& part,
-                             const QString& target) const {
+QString TInstallation::linkText(const QString& source, const QString& target) const {
     // Checked again at the copy: the link points to the same place of the destination.
     const QString root = QFileInfo(info_.RepSrc).canonicalFilePath();
     const QString points = QFileInfo(source).canonicalFilePath();
     if (root.isEmpty() || points.isEmpty() || !under(root, points))
-        return false;
+        return {};
     const QString inDest = WithSlash(info_.RepDest) + relativeTo(WithSlash(root), points);
-    const QString text = QDir(QFileInfo(target).absolutePath()).relativeFilePath(inDest);
-    return ::symlink(QFile::encodeName(text).constData(), QFile::encodeName(part).constData()) == 0;
+    return QDir(QFileInfo(target).absolutePath()).relativeFilePath(inDest);
 }
 
 bool TInstallation::createShortcuts() {
@@ -346,11 +453,14 @@ void TInstallation::writeManifest() {
     const QString srcRoot = WithSlash(info_.RepSrc);
     const QString dest = WithSlash(info_.RepDest);
     QStringList files = readManifest(dest, false), folders = readManifest(dest, true);
+    // What failed to be copied is not the installation's: only what is in place is recorded.
     for (const auto& e : Source.Entries) {
-        if (e->IsFolder)
-            folders << QDir::cleanPath(relativeTo(srcRoot, e->Folder));
-        else
+        if (e->IsFolder) {
+            if (!failed_.contains(u'+' + e->Folder))
+                folders << QDir::cleanPath(relativeTo(srcRoot, e->Folder));
+        } else if (!failed_.contains(u'-' + e->Folder + e->Name)) {
             files << relativeTo(srcRoot, e->Folder + e->Name);
+        }
     }
     files.removeDuplicates();
     folders.removeDuplicates();
@@ -439,6 +549,8 @@ bool TInstallation::Run(const TInstallUi& ui) {
 }
 
 bool RegisterComponents(const TInfoApp& info, bool unregister) {
+    if (info.ControlLine > 0)
+        return false; // a refused file names nothing
     for (const QString& line : info.Register) {
         const QString file = WithSlash(info.RepDest) + NativePath(line);
         // Rights are changed only on the destination's own files, never through a link out.
@@ -494,7 +606,9 @@ bool RemoveFiles(const TInfoApp& info) {
         return RemoveFolder(dest) || !QFileInfo::exists(dest);
     bool ok = true;
     for (const QString& f : owned)
-        if (QFileInfo::exists(f) && !QFile::moveToTrash(f))
+        // Looked at again right before: a folder of the destination may have become a link.
+        if (QFileInfo::exists(f) &&
+            (!staysInside(dest, QFileInfo(f).path()) || !QFile::moveToTrash(f)))
             ok = false;
     QStringList folders = readManifest(dest, true);
     std::sort(folders.begin(), folders.end(),

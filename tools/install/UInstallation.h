@@ -7,6 +7,7 @@
 #include "UInfoApp.h"
 #include "UListeFichier.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,6 +36,7 @@ public:
     TListeFichier Source, Destination;
     QStringList CopyList; // "+" folder to create, "-" file to copy (full source paths)
     int Copied = 0;
+    int CopyErrors = 0; // files of the copy list that could not be copied
     qint64 Needed = 0;
     // Free bytes on the destination's drive; -1 when unreadable (tests replace it).
     std::function<qint64(const QString& folder)> FreeSpace;
@@ -54,7 +56,8 @@ private:
     // Every place the copy writes, links of the destination followed, stays inside it.
     bool checkTargets();
     bool refuse(const QString& text);
-    bool copyLink(const QString& source, const QString& part, const QString& target) const;
+    // The text of the link that stands for the source's link at target; null when it points out.
+    QString linkText(const QString& source, const QString& target) const;
     void compare();
     void copyFiles(const TInstallUi& ui);
     bool createShortcuts();
@@ -64,6 +67,7 @@ private:
     bool update_;
     QString installer_;
     const TInstallUi* ui_ = nullptr; // during Run
+    QSet<QString> failed_;           // items of the copy list that did not reach their place
 };
 
 QString ShortcutFolderOf(const TInfoApp& info);

@@ -292,7 +292,8 @@ void TF_Main::Bt_InstallClick() {
         PageControl->setCurrentIndex(p);
     };
     const bool done = installation_->Run(ui);
-    failed_ = !done;
+    // A file that could not be copied does not stop the installation, but the exit code says it.
+    failed_ = !done || installation_->CopyErrors > 0;
     if (!done) {
         // A silent installation has no one to try again: it ends, and the exit code tells it.
         if (info_->Silencieux) {

@@ -81,6 +81,20 @@ TF_UnInst::TF_UnInst(const QString& programFolder, QWidget* parent)
                             dialogs::MB_OK | dialogs::MB_ICONERROR);
         return;
     }
+    if (info_->ControlLine > 0) {
+        refused_ = true;
+        Label_App->setText(QStringLiteral("Le fichier de paramètres est refusé."));
+        Label_Question->clear();
+        BT_Oui->setVisible(false);
+        BT_Non->setVisible(false);
+        dialogs::MessageBox(
+            this,
+            QStringLiteral("La ligne %1 du fichier Install.cnf contient un caractère "
+                           "de contrôle : la désinstallation est refusée.")
+                .arg(info_->ControlLine),
+            QStringLiteral("Desinstallation"), dialogs::MB_OK | dialogs::MB_ICONERROR);
+        return;
+    }
     if (info_->IsInstalled()) {
         Label_App->setText(info_->Nom + QStringLiteral(" Version ") + info_->Version);
         Label_Question->setText(info_->Nom + QStringLiteral(" Version ") + info_->Version +

@@ -27,6 +27,8 @@ public:
     TInfoApp& Info() { return *info_; }
     // False when the window has nothing to offer and closes at once.
     bool Offered() const { return offered_; }
+    // True when Install.cnf was refused (a control character in a line): nothing is removed.
+    bool Refused() const { return refused_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,6 +39,7 @@ private slots:
 private:
     std::unique_ptr<TInfoApp> info_;
     bool offered_ = false;
+    bool refused_ = false;
 };
 
 } // namespace install

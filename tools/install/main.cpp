@@ -2,6 +2,7 @@
 // as its Install.cnf beside the program says. Exit code 1 when the installation was stopped.
 
 #include "Dialogs.h"
+#include "UInfoApp.h"
 #include "UMain.h"
 #include "UProgramArgs.h"
 #include "UUnInst.h"
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 const char* const Usage =
     "Usage : install [/maj | /u]\n"
@@ -17,12 +21,46 @@ const char* const Usage =
     "/maj la met à jour, /u la désinstalle.\n"
     "Exemple : /partage/appli/install /maj";
 const char* const Missing = "Le fichier de paramètres n'a pas été trouvé";
+const char* const NoDisplay =
+    "install : aucun écran n'est disponible (ni DISPLAY ni WAYLAND_DISPLAY) ; seule une "
+    "installation silencieuse (Silencieux=1 dans Install.cnf) peut se faire sans écran.\n";
+
+// A platform that draws on a screen, with no screen to reach: Qt would abort the program.
+bool displayMissing() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The program's own folder, known before any application object exists.
+QString programFolder(const char* argv0) {
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    const QString path = self.symLinkTarget();
+    return QFileInfo(path.isEmpty() ? QString::fromLocal8Bit(argv0) : path).absolutePath();
+}
 } // namespace
 
 int main(int argc, char** argv) {
     if (commun::AsksForHelp(commun::ProgramArguments(argc, argv))) {
         commun::PrintUsage(QString::fromUtf8(Usage));
         return 0;
+    }
+    if (displayMissing()) {
+        // A silent installation needs no one at the screen: it runs off screen, its messages on
+        // standard error. A missing Install.cnf is only said. Anything else waits for a person.
+        const QString first =
+            argc > 1 ? QString::fromLocal8Bit(argv[1]).trimmed().toUpper() : QString();
+        const QString settings =
+            QDir(programFolder(argv[0])).filePath(QStringLiteral("Install.cnf"));
+        install::TInfoApp info;
+        const bool silent = first != QLatin1String("/U") &&
+                            info.Read(settings, programFolder(argv[0])) == 0 && info.Silencieux;
+        if (!silent && QFileInfo(settings).isFile()) {
+            std::fputs(NoDisplay, stderr);
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("install"));
@@ -47,7 +85,7 @@ int main(int argc, char** argv) {
     if (first == QLatin1String("/U")) {
         install::TF_UnInst w(folder);
         if (!w.Offered())
-            return 0;
+            return w.Refused() ? 1 : 0;
         w.show();
         return w.exec() == QDialog::Accepted ? 0 : 0;
     }

@@ -1,7 +1,8 @@
 // Any bytes as an installer's Install.cnf, installed from a small source folder into a fresh
 // destination: whatever the file names, nothing outside the destination, the user's menus and
 // the registry files is created, changed or removed, and the file beside the source (and its
-// rights) stays as it was.
+// rights) stays as it was. Once the first file is in place, the destination's "docs" folder is
+// made a link out of it, as another user could while the files are copied.
 #include "Dialogs.h"
 #include "UInfoApp.h"
 #include "UInstallation.h"
@@ -105,7 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.RepDest = g_dest + u'/';
     if (info.NameIsUsable()) {
         TInstallation run(info, false, g_installer + "/install");
-        run.Run({});
+        TInstallUi ui;
+        bool planted = false;
+        ui.ProcessMessages = [&planted] {
+            if (planted || !QFileInfo::exists(g_dest) || QFileInfo::exists(g_dest + "/docs") ||
+                QDir(g_dest).isEmpty(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden))
+                return;
+            planted = true;
+            QFile::link(g_root->path() + "/share/a/o", g_dest + "/docs");
+        };
+        run.Run(ui);
         RegisterComponents(info, true);
     }
     g_answers->clear();

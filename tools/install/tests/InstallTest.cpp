@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -371,6 +372,188 @@ TEST_F(Workstation, LinksOfTheSourceAndTheDestination) {
                                      "destination : l'installation est refusée.");
     EXPECT_TRUE(QDir(dir.filePath("ailleurs")).isEmpty());
 }
+
+// A control character in any line of Install.cnf (a NUL would end the name the file calls see,
+// past the checks) refuses the whole file, before anything is made, copied or removed.
+TEST_F(Workstation, ControlCharactersRefuseTheFile) {
+    dest = dir.filePath("opt/a/b/Cimetiere");
+    const QString besideSource = dir.filePath("share/o"), besideDest = dir.filePath("opt/a/b/o");
+    const QString above = dir.filePath("opt/a/victim.txt");
+    for (const QString& f : {besideSource + "/garde.txt", besideDest + "/garde.txt", above})
+        writeFile(f, "garde");
+    writeFile(share + "/s1/x.txt", "x");
+    const QByteArray head = "[Application]\nNom=Kalmora\nCl\xe9 registre=Kalmora\nD\xe9"
+                            "faut Rep. destination=" +
+                            dest.toLatin1() + "\n";
+    const QByteArray nul(1, '\0');
+    const QByteArray cases[] = {
+        "[Fichiers]\nkalmora\n../o" + nul + "/../s1/*.*\n",
+        "[Fichiers]\nkalmora\n../../victim.txt" + nul + "/../../kalmora\n",
+        "[Fichiers]\nkalmora\n[Register]\nkalmora" + nul + ".so\n",
+        "[Raccourci 1]\nTitre=A\nCible=kalmora\x1b[0m\n[Fichiers]\nkalmora\n",
+        "[Fichiers]\nkalmora\ndocs\x01\n",
+        "Version=4\x7f\n[Fichiers]\nkalmora\n",
+    };
+    for (const QByteArray& sections : cases) {
+        answers.clear();
+        const QByteArray text = head + sections;
+        cnf(text);
+        TInfoApp info = read();
+        const qsizetype bad =
+            std::find_if(text.begin(), text.end(),
+                         [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; }) -
+            text.begin();
+        const int line = int(text.left(bad).count('\n')) + 1;
+        EXPECT_EQ(info.ControlLine, line);
+        EXPECT_EQ(install(info), -1);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QString("La ligne %1 du fichier Install.cnf contient un caractère de "
+                                      "contrôle : l'installation est refusée.")
+                                  .arg(line)});
+        EXPECT_FALSE(QFileInfo::exists(dest)) << sections.toStdString();
+        for (const QString& f : {besideSource + "/garde.txt", besideDest + "/garde.txt", above})
+            EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    }
+    // A tab is no control character here; a line's own CR neither.
+    cnf(head + "[Raccourci 1]\r\nTitre=A\tB\r\nCible=kalmora\r\n[Fichiers]\r\nkalmora\r\n");
+    EXPECT_EQ(read().ControlLine, 0);
+
+    // The removal window refuses it too, and removes nothing.
+    cnf(head + "[Fichiers]\nkalmora\n");
+    TInfoApp info = read();
+    ASSERT_EQ(install(info), 1);
+    cnf(head + "[Fichiers]\nkalmora\n../o" + nul + "\n");
+    answers.clear();
+    TF_UnInst w(installer);
+    EXPECT_FALSE(w.Offered());
+    EXPECT_TRUE(w.Refused());
+    EXPECT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(dest + "/kalmora"));
+}
+
+// A folder of the destination turned into a link out between two copies: the later files are
+// not written through it, each is said to have failed, and the record holds only what is in
+// place. A link put where a file goes is replaced, never written through.
+TEST_F(Workstation, LinkMadeDuringTheCopyIsNotFollowed) {
+    const QString outside = dir.filePath("ailleurs");
+    writeFile(outside + "/victime.txt", "victime");
+    TInfoApp info = read();
+    TInstallation run(info, false, installer + "/install");
+    bool planted = false;
+    TInstallUi ui;
+    ui.ProcessMessages = [&] {
+        // Once the first file is in place, before the next one.
+        if (planted || !QFileInfo::exists(dest + "/kalmora"))
+            return;
+        planted = true;
+        EXPECT_TRUE(QFile::link(outside, dest + "/docs"));
+        EXPECT_TRUE(QFile::link(outside, dest + "/modeles"));
+        EXPECT_TRUE(QFile::link(outside + "/victime.txt", dest + "/lisezmoi.txt"));
+    };
+    EXPECT_TRUE(run.Run(ui));
+    ASSERT_TRUE(planted);
+    EXPECT_EQ(run.Copied, 2);
+    EXPECT_EQ(run.CopyErrors, 5);
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"victime.txt"});
+    QFile victim(outside + "/victime.txt");
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), "victime");
+    EXPECT_FALSE(QFileInfo(dest + "/lisezmoi.txt").isSymLink());
+    QStringList failed = answers.texts();
+    failed.sort();
+    EXPECT_EQ(failed,
+              (QStringList{"Erreur de copie du fichier : " + share + "/docs/guide.pdf",
+                           "Erreur de copie du fichier : " + share + "/docs/notes.txt",
+                           "Erreur de copie du fichier : " + share + "/docs/old/archive.pdf",
+                           "Erreur de copie du fichier : " + share + "/modeles/etats/acte.eta",
+                           "Erreur de copie du fichier : " + share + "/modeles/etats/liste.eta"}));
+    QFile manifest(dest + "/" + TInstallation::ManifestName());
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_EQ(manifest.readAll(), "F kalmora\nF lisezmoi.txt\n");
+}
+
+// A file that cannot be put in its place does not stop the installation, but the silent run
+// ends as failed and the record leaves the file out.
+TEST_F(Workstation, FailedCopyFailsTheSilentRun) {
+    QDir().mkpath(dest + "/lisezmoi.txt"); // a folder where the file goes
+    TF_Main w(false, installer, installer + "/install");
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 5000);
+    EXPECT_TRUE(w.Failed());
+    EXPECT_EQ(answers.texts(),
+              QStringList{"Erreur de copie du fichier : " + share + "/lisezmoi.txt"});
+    EXPECT_TRUE(QFileInfo(dest + "/lisezmoi.txt").isDir());
+    EXPECT_TRUE(QFileInfo::exists(dest + "/docs/guide.pdf"));
+    QFile manifest(dest + "/" + TInstallation::ManifestName());
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    const QByteArray record = manifest.readAll();
+    EXPECT_TRUE(record.contains("F kalmora\n"));
+    EXPECT_FALSE(record.contains("lisezmoi")) << record.toStdString();
+}
+
+// A Linux editor writes UTF-8 without a mark: the accented keys and values still read.
+TEST_F(Workstation, ConfigurationInUtf8WithoutMark) {
+    cnf(QString(
+            "[Application]\nNom=Kalmora\nClé registre=Kalmora\nDéfaut Rep. destination=" + dest +
+            "/Défunts\n[Raccourci 1]\nTitre=Cimetières\nCible=kalmora\n[Fichiers]\nkalmora\n"
+            "modèles\n")
+            .toUtf8());
+    TInfoApp info = read();
+    EXPECT_EQ(info.CleRegistre, "Kalmora");
+    EXPECT_EQ(info.RepDest, dest + "/Défunts/");
+    EXPECT_EQ(info.Raccourcis, QStringList{"Cimetières/*/kalmora/*/"});
+    EXPECT_EQ(info.Fichiers, (QStringList{"kalmora", "modèles"}));
+    // Bytes that are no UTF-8 are Windows-1252, as before.
+    cnf("[Application]\nNom=Kalmora\nD\xe9"
+        "faut Rep. destination=/srv/D\xe9"
+        "funts\n");
+    EXPECT_EQ(read().RepDest, "/srv/Défunts/");
+}
+
+#ifdef INSTALL_PROGRAM
+// Without a display the silent installation runs off screen; one that would wait for a person
+// says so and ends with 1, as does a silent one that stops or fails to copy a file.
+TEST_F(Workstation, ProgramWithoutDisplay) {
+    const QString program = installer + "/install";
+    ASSERT_TRUE(QFile::copy(INSTALL_PROGRAM, program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(v);
+    auto start = [&](const QStringList& args, QString* err = nullptr) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        if (err)
+            *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QString err;
+    EXPECT_EQ(start({}, &err), 0) << err.toStdString();
+    EXPECT_EQ(destFiles().size(), 7);
+
+    QFile f(installer + "/Install.cnf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray silent = f.readAll();
+    f.close();
+    cnf(QByteArray(silent).replace("Silencieux=1", "Silencieux=0"));
+    for (const QStringList& args : {QStringList{}, QStringList{"/u"}, QStringList{"/maj"}}) {
+        EXPECT_EQ(start(args, &err), 1);
+        EXPECT_TRUE(err.contains("aucun écran n'est disponible")) << err.toStdString();
+    }
+    EXPECT_EQ(destFiles().size(), 7);
+
+    cnf(silent + "../o" + QByteArray(1, '\0') + "\n");
+    EXPECT_EQ(start({"/maj"}, &err), 1);
+    EXPECT_TRUE(err.contains("caractère de contrôle")) << err.toStdString();
+    cnf(silent);
+    ASSERT_TRUE(QFile::remove(dest + "/lisezmoi.txt"));
+    QDir().mkpath(dest + "/lisezmoi.txt");
+    EXPECT_EQ(start({"/maj"}, &err), 1);
+    EXPECT_TRUE(err.contains("Erreur de copie du fichier")) << err.toStdString();
+}
+#endif
 
 TEST_F(Workstation, SilentWindowInstallsOnceShown) {
     TF_Main w(false, installer, installer + "/install");
