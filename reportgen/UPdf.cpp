@@ -91,7 +91,7 @@ void TPdfPrinter::EndDoc() {
                                   .arg(Path, QString::fromLocal8Bit(std::strerror(errno))));
     m_temporary.clear();
     if (OpenAfter)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
+        OpenFailed = !QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
 }
 
 std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path) {

@@ -27,6 +27,8 @@ public:
 
     QString Path;
     bool OpenAfter = true;
+    // Set by EndDoc when OpenAfter asked for the file to be opened and no program opened it.
+    bool OpenFailed = false;
     bool Outlines = true;
     int JpegQuality = 100;
     int DpiX = 600, DpiY = 600;

@@ -1,6 +1,7 @@
 #include "ColorBtn.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -60,6 +61,27 @@ void TColorBtn::SetStyle(TColorBtnStyle style) {
 void TColorBtn::SetDefault(bool on) {
     m_default = on;
     UpdateShortcuts();
+    // A line edit takes Return before any shortcut and lets it go up to its window: the window
+    // hands it to its default button, as a dialog does with its default push button.
+    if (QWidget* w = window(); w && w != this) {
+        if (on)
+            w->installEventFilter(this);
+        else
+            w->removeEventFilter(this);
+    }
+}
+
+bool TColorBtn::eventFilter(QObject* watched, QEvent* event) {
+    if (m_default && watched == window() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled() &&
+            isVisible()) {
+            Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TColorBtn::SetCancel(bool on) {

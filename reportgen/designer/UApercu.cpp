@@ -944,7 +944,7 @@ void TFApercu::ExportImage() {
     }
 }
 
-void TFApercu::ToPdf(const QString& file) {
+bool TFApercu::ToPdf(const QString& file) {
     TParam& p = Param();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -955,11 +955,12 @@ void TFApercu::ToPdf(const QString& file) {
         pdf->BeginDoc();
         VersPdf(*pdf, 0, LastPrintable());
         pdf->EndDoc();
+        QApplication::restoreOverrideCursor();
+        return !pdf->OpenFailed;
     } catch (const std::exception&) {
         QApplication::restoreOverrideCursor();
         throw EReportgenError(QStringLiteral("Erreur lors de la création du fichier Acrobat®"));
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TFApercu::ExportPdf() {
@@ -995,11 +996,18 @@ void TFApercu::ExportPdf() {
     p.JpegQuality = quality;
     p.PageList = pages;
     try {
-        ToPdf(file);
+        const bool opened = ToPdf(file);
         p.PageList = savedPages;
         p.JpegQuality = savedQuality;
-        dialogs::MessageDlg(QStringLiteral("Le fichier Acrobat® a été créé"),
-                            dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
+        if (opened)
+            dialogs::MessageDlg(QStringLiteral("Le fichier Acrobat® a été créé"),
+                                dialogs::mtInformation, dialogs::MsgDlgButtons{dialogs::mbOK}, 0,
+                                this);
+        else
+            dialogs::MessageDlg(QStringLiteral("Le fichier Acrobat® a été créé, mais il n'a pas "
+                                               "pu être ouvert :\r\n") +
+                                    file,
+                                dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, this);
     } catch (const EReportgenError& e) {
         p.PageList = savedPages;
         p.JpegQuality = savedQuality;

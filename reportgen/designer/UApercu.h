@@ -65,7 +65,8 @@ public:
     void ExportPdf();
     void ExportPdfMail();
     void ExportText();
-    void ToPdf(const QString& file);
+    // False when the file was written but could not be opened as asked.
+    bool ToPdf(const QString& file);
     bool ExtraRequested() const;
     void ShowExtra();
 

@@ -19,6 +19,7 @@
 #include "UFPropBande.h"
 #include "UFPropPage.h"
 #include "UFSection.h"
+#include "URuptures.h"
 #include "UFSupSec.h"
 #include "UFinfos.h"
 #include "UGlobals.h"
@@ -44,6 +45,7 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -725,8 +727,10 @@ void TFConception::BuildToolBar() {
         FreeControls();
         TFAssist wizard(this, m_document, m_data, m_param, m_options);
         (void)exists; // the wizard of this build asks nothing about an existing report
-        if (wizard.exec() == QDialog::Accepted)
+        if (wizard.exec() == QDialog::Accepted) {
+            m_untitled = m_param.HasDroit(QStringLiteral("ChangeNom"));
             ShowPage(0);
+        }
         else
             ShowPage(std::min(m_pageIndex, int(m_document.Pages.size()) - 1));
     });
@@ -808,6 +812,7 @@ void TFConception::BuildExplorer() {
     QDoubleSpinBox** fields[] = {&ed_Left, &ed_Top, &ed_Width, &ed_Height};
     for (int i = 0; i < 4; ++i) {
         auto* spin = new QDoubleSpinBox(panel);
+        spin->setLocale(QLocale(QLocale::French, QLocale::France));
         spin->setDecimals(1);
         spin->setSingleStep(0.5);
         spin->setRange(0, 10000);
@@ -2398,19 +2403,26 @@ bool TFConception::SaveReport() {
         InitForm(m_param, &dialog);
         dialog.exec();
     }
-    if (m_param.ReportPath.isEmpty()) {
+    // A new report is named by the user before it is written: its proposed name would land in
+    // the library's folder, and the next new report would silently replace it.
+    if (m_param.ReportPath.isEmpty() || m_untitled) {
         dialogs::TSaveDialog save;
         save.Filter = QStringLiteral("Document reportgen (*.eta)|*.eta");
         save.DefaultExt = QStringLiteral("eta");
         save.OverwritePrompt = true;
-        save.InitialDir = dialogs::ReportFolder(m_param.ReportPath);
+        // An unnamed report starts in the user's documents, not in the library's folder.
+        save.InitialDir = m_untitled ? QString() : dialogs::ReportFolder(m_param.ReportPath);
+        save.FileName = QFileInfo(m_param.ReportPath).fileName();
         if (!save.Execute(this))
             return false;
         m_param.ReportPath = save.FileName;
         StatusPanels[2]->setText(m_param.ReportPath);
     }
     m_param.BackupFile();
-    return SauveETA(m_document, m_param.ReportPath, m_param);
+    const bool saved = SauveETA(m_document, m_param.ReportPath, m_param);
+    if (saved)
+        m_untitled = false;
+    return saved;
 }
 
 void TFConception::SaveAs() {
@@ -2422,6 +2434,7 @@ void TFConception::SaveAs() {
     if (!save.Execute(this))
         return;
     m_param.ReportPath = save.FileName;
+    m_untitled = false;
     SaveReport();
     UpdateStatusTitle();
 }
@@ -2431,6 +2444,7 @@ void TFConception::NewDocument() {
     FreeControls();
     Li_Objets->clear();
     m_document.NewReport(m_param);
+    m_untitled = m_param.HasDroit(QStringLiteral("ChangeNom"));
     GetReportFileName(m_param, Globals().LibraryFolder);
     StatusPanels[2]->setText(m_param.ReportPath);
     ShowPage(0);
@@ -2450,6 +2464,8 @@ void TFConception::OpenReport() {
     FreeControls();
     Li_Objets->clear();
     const bool ok = OuvreETA(m_document, open.FileName, m_param);
+    if (ok)
+        m_untitled = false;
     if (ok && m_options.InfoOnOpen) {
         SetModified(m_param.KeepEtaFileName);
         TFinfos dialog(this, m_document, m_data);
@@ -2856,11 +2872,30 @@ void TFConception::MovePage(int delta) {
 
 void TFConception::NewSection() {
     TPage& page = *ActivePage();
+    double used = 0.0;
+    for (const auto& s : page.Sections)
+        used += s->Kind == skList ? 1.0 : s->BandsHeight();
+    if (used > page.PaperHeight - page.TopMargin - page.BottomMargin - 1.0) {
+        dialogs::MessageDlg(QStringLiteral("Il ne reste plus assez d'espace sur la page en cours\r"
+                                           "pour insérer une nouvelle section.\r"
+                                           "Réduisez-en une, puis réessayez."),
+                            dialogs::mtWarning, dialogs::MsgDlgButtons{dialogs::mbOK});
+        return;
+    }
     TFSection dialog(this, m_document, page, m_data);
     InitForm(m_param, &dialog);
     TSection fresh;
     fresh.Kind = skNormal;
-    fresh.Name = QStringLiteral("Section %1").arg(page.Sections.size() + 1);
+    for (int n = 1;; ++n) {
+        const QString caption = QStringLiteral("Section %1").arg(n);
+        bool taken = false;
+        for (const auto& s : page.Sections)
+            taken |= SameTextAscii(s->Name, caption);
+        if (!taken) {
+            fresh.Name = caption;
+            break;
+        }
+    }
     dialog.Initialise(fresh);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -2869,7 +2904,11 @@ void TFConception::NewSection() {
     section->Name = dialog.ed_NomSec->text().trimmed();
     section->Kind = kind;
     section->Visible = dialog.cb_Visible->isChecked();
-    section->BreakLevels = dialog.CheckedBreaks();
+    if (kind == skList) {
+        section->ListName = dialog.ChosenList();
+        section->BreakLevels = dialog.CheckedBreaks();
+    }
+    CreateSectionBands(*section, 1.0);
     // Header first, footer last, the others before the footer.
     int at = int(page.Sections.size());
     if (kind == skPageHeader)
@@ -2877,18 +2916,40 @@ void TFConception::NewSection() {
     else if (kind != skPageFooter && !page.Sections.empty() &&
              page.Sections.back()->Kind == skPageFooter)
         at = int(page.Sections.size()) - 1;
-    for (int b = 0; b <= (kind == skList ? 2 * section->BreakLevels + 1 : 0); ++b) {
-        TBande* band = section->AddBand();
-        band->Name =
-            kind == skList ? QStringLiteral("Corps") : QStringLiteral("Bande %1").arg(b + 1);
-        band->Height = std::max(0.3, std::min(2.0, FreePageHeight(page)));
-    }
     for (auto& o : m_document.Objets)
         if (o->PageIndex == m_pageIndex && o->SectionIndex >= at)
             ++o->SectionIndex;
     page.Sections.insert(page.Sections.begin() + at, std::move(section));
     SetModified(true);
     ShowPage(m_pageIndex);
+}
+
+void TFConception::CreateSectionBands(TSection& section, double height) {
+    section.Bands.clear();
+    if (section.Kind != skList) {
+        TBande* band = section.AddBand();
+        band->Name = section.Name;
+        band->Height = height;
+        band->FixedSize = section.Kind == skPageHeader || section.Kind == skPageFooter;
+        return;
+    }
+    const TListe* liste = m_data.FindListe(section.ListName);
+    if (!liste)
+        return;
+    const int levels = std::min(section.BreakLevels, int(liste->Breaks.size()));
+    section.BreakLevels = levels;
+    auto add = [&](const QString& name) {
+        TBande* band = section.AddBand();
+        band->Name = name;
+        band->Height = 0.8;
+    };
+    add(QStringLiteral("Début de Liste "));
+    for (int i = 0; i < levels; ++i)
+        add(QStringLiteral("Début ") + GetRuptureName(*liste, i));
+    add(QStringLiteral("Liste "));
+    for (int i = levels - 1; i >= 0; --i)
+        add(QStringLiteral("Fin ") + GetRuptureName(*liste, i));
+    add(QStringLiteral("Fin de Liste "));
 }
 
 void TFConception::EditSectionProperties() {
@@ -2900,12 +2961,31 @@ void TFConception::EditSectionProperties() {
     dialog.Initialise(*ActiveSection);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const int previous = ActiveSection->Kind;
     const QString old = ActiveSection->Name;
     const QString name = dialog.ed_NomSec->text().trimmed();
     ActiveSection->Name = name;
     ActiveSection->Visible = dialog.cb_Visible->isChecked();
+    const int kind = dialog.Kind();
+    ActiveSection->Kind = kind;
+    if (kind == skList) {
+        ActiveSection->ListName = dialog.ChosenList();
+        // A section that becomes a list gets its bands rebuilt below, levels included.
+        if (previous == skList)
+            SetBreakLevels(m_document, m_data, *ActiveSection, dialog.CheckedBreaks(),
+                           ConfirmBreakLevelRemoval);
+        else
+            ActiveSection->BreakLevels = dialog.CheckedBreaks();
+    } else {
+        ActiveSection->ListName.clear();
+        ActiveSection->BreakLevels = 0;
+    }
     if (old != name)
         RenameSectionTargets(m_document, m_pageIndex, old, name);
+    if (kind != previous) {
+        CreateSectionBands(*ActiveSection, 1.0);
+        RepositionObjects();
+    }
     SetModified(true);
     ShowPage(m_pageIndex);
 }

@@ -266,6 +266,9 @@ private:
     void DeletePage();
     void MovePage(int delta);
     void NewSection();
+    // The bands of a section of its kind: one for a header, normal or footer section, the list
+    // and break bands for a list section whose list the run has, none otherwise.
+    void CreateSectionBands(TSection& section, double height);
     void EditSectionProperties();
     void EditBandProperties();
     void OpenReport();
@@ -290,6 +293,8 @@ private:
     QRect m_bandLimits;
     bool m_fillingFields = false;
     bool m_closing = false;
+    // A new report that has not been written under a name of the user's choice yet.
+    bool m_untitled = false;
     QTimer* m_timerWiz = nullptr;
 
     struct Snapshot {

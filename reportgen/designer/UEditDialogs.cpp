@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QListWidget>
@@ -30,6 +31,7 @@ double FromCm(double cm, double dpi) {
 
 QDoubleSpinBox* Cm(QWidget* parent, double value) {
     auto* s = new QDoubleSpinBox(parent);
+    s->setLocale(QLocale(QLocale::French, QLocale::France));
     s->setRange(-20, 50);
     s->setDecimals(2);
     s->setSingleStep(0.1);
@@ -107,6 +109,7 @@ bool ExecuteBorderDialog(QTextEdit* editor, double dpi) {
     const QTextTableCellFormat cf = table->cellAt(c).format().toTableCellFormat();
     auto width = [&](double v) {
         auto* s = new QDoubleSpinBox(&d);
+        s->setLocale(QLocale(QLocale::French, QLocale::France));
         s->setRange(0, 10);
         s->setDecimals(1);
         s->setSuffix(QStringLiteral(" pt"));

@@ -75,11 +75,13 @@ TFSection::TFSection(QWidget* parent, const TDocument& document, const TPage& pa
     TColorBtn* ok = DialogButton(this, QStringLiteral("&Valider"), QStringLiteral("VALIDER"), QStringLiteral("Valider"));
     TColorBtn* cancel = DialogButton(this, QStringLiteral("&Annuler"), QStringLiteral("ANNULER"), QStringLiteral("Annuler"));
     cancel->SetCancel(true);
+    ok->SetDefault(true);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     connect(ok, &TColorBtn::clicked, this, &TFSection::Validate);
     connect(cancel, &TColorBtn::clicked, this, &QDialog::reject);
+    connect(ed_NomSec, &QLineEdit::textEdited, this, [this] { m_nameTyped = true; });
     connect(rg_TypeSec, &QButtonGroup::idClicked, this, &TFSection::ChooseKind);
     connect(Li_Listes, &QListWidget::currentRowChanged, this, &TFSection::ChooseList);
     connect(Li_Ruptures, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -123,6 +125,7 @@ void TFSection::Initialise(const TSection& section) {
         if (SameTextAscii(Li_Listes->item(i)->text(), section.ListName))
             Li_Listes->setCurrentRow(i);
     ed_NomSec->setText(section.Name);
+    m_nameTyped = false;
     m_updating = true;
     for (int i = 0; i < Li_Ruptures->count() && i < section.BreakLevels; ++i)
         Li_Ruptures->item(i)->setCheckState(Qt::Checked);
@@ -166,7 +169,8 @@ void TFSection::ChooseList(int row) {
             auto* item = new QListWidgetItem(b->FieldName, Li_Ruptures);
             item->setCheckState(Qt::Unchecked);
         }
-        ed_NomSec->setText(list.Name);
+        if (!m_nameTyped)
+            ed_NomSec->setText(list.Name);
     }
     m_updating = false;
 }
@@ -180,6 +184,11 @@ void TFSection::CheckBreak(int row, bool on) {
             Li_Ruptures->item(i)->setCheckState(Qt::Unchecked);
     }
     m_updating = false;
+}
+
+QString TFSection::ChosenList() const {
+    const QListWidgetItem* item = Li_Listes->currentItem();
+    return item ? item->text() : QString();
 }
 
 int TFSection::CheckedBreaks() const {

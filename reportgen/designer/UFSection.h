@@ -36,6 +36,8 @@ public:
     void ChooseList(int row);
     void CheckBreak(int row, bool on);
     int CheckedBreaks() const;
+    // The list chosen in Li_Listes; empty when none.
+    QString ChosenList() const;
     int Kind() const;
     void Validate();
 
@@ -45,6 +47,8 @@ private:
     const TReportData& m_data;
     const TSection* m_section = nullptr;
     bool m_updating = false;
+    // A name the user typed is kept when a list is chosen.
+    bool m_nameTyped = false;
 };
 
 } // namespace reportgen

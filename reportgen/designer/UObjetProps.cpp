@@ -17,6 +17,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -113,6 +114,7 @@ QHBoxLayout* OkCancel(QDialog* d, TColorBtn*& ok, TColorBtn*& cancel) {
     ok = DialogButton(d, QStringLiteral("Enregistrer"), QStringLiteral("VALIDER"), QString());
     cancel = DialogButton(d, QStringLiteral("Annuler"), QStringLiteral("ANNULER"),
                           QStringLiteral("Annuler les modifications"));
+    ok->SetDefault(true);
     ok->setObjectName(QStringLiteral("bt_Valide"));
     cancel->setObjectName(QStringLiteral("bt_Annule"));
     h->addStretch();
@@ -221,6 +223,7 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
     }
     co_Ancrage->setCurrentIndex(std::max(0, co_Ancrage->findText(objet.Anchor)));
     sp_Distance = new QDoubleSpinBox(anchor);
+    sp_Distance->setLocale(QLocale(QLocale::French, QLocale::France));
     sp_Distance->setRange(-10, 100);
     sp_Distance->setDecimals(2);
     sp_Distance->setSuffix(QStringLiteral(" cm"));

@@ -15,6 +15,7 @@
 #include "UFListe.h"
 #include "UFPropBande.h"
 #include "UFPropPage.h"
+#include "UFSection.h"
 #include "UFSupSec.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
@@ -31,12 +32,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -404,6 +409,82 @@ TEST_F(Designer, TextObjectCreatedWithTheToolAndSavedWithABackup) {
     p.Silent = true;
     ASSERT_TRUE(OuvreETA(reread, Globals().Param->ReportPath, p));
     EXPECT_TRUE(reread.FindObjetByName(QStringLiteral("Adresse")));
+}
+
+// A new report is named in the save dialog before it is written, in the user's folder rather
+// than beside the library, and a second new report does not replace the first.
+TEST_F(Designer, ANewReportIsNamedBeforeItIsSavedAndReplacesNoOther) {
+    Globals().LibraryFolder = dir.filePath(QStringLiteral("lib/"));
+    QDir().mkpath(Globals().LibraryFolder);
+    const QString first = dir.filePath(QStringLiteral("premier.eta"));
+    const QString second = dir.filePath(QStringLiteral("second.eta"));
+    for (const QString& target : {first, second}) {
+        window->NewDocument();
+        Document().Modified = true;
+        answers.clear();
+        answers.push(dialogs::Answer::ok(target));
+        ASSERT_TRUE(window->SaveReport());
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown()[0].kind, dialogs::RequestKind::SaveFile);
+        EXPECT_EQ(answers.shown()[0].value, QStringLiteral("Nouveau.eta"));
+        EXPECT_NE(QFileInfo(answers.shown()[0].initialDir).canonicalFilePath(),
+                  QFileInfo(Globals().LibraryFolder).canonicalFilePath());
+        // Saved once under its name, the report is saved there again without a question.
+        answers.clear();
+        ASSERT_TRUE(window->SaveReport());
+        EXPECT_TRUE(answers.shown().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_FALSE(QFileInfo::exists(QDir(Globals().LibraryFolder).filePath("Nouveau.eta")));
+    // Cancelled, the dialog writes nothing.
+    window->NewDocument();
+    answers.clear();
+    answers.push(dialogs::Answer::cancel());
+    EXPECT_FALSE(window->SaveReport());
+    EXPECT_FALSE(QFileInfo::exists(QDir(Globals().LibraryFolder).filePath("Nouveau.eta")));
+    Globals().LibraryFolder.clear();
+}
+
+// Section > Nouvelle of the list kind binds the section to the chosen list with its bands; a
+// name typed before the list is chosen is kept, Return validates.
+TEST_F(Designer, NewListSectionIsBoundToItsListAndKeepsItsTypedName) {
+    ReportData().Clear();
+    auto list = std::make_unique<TListe>();
+    list->Name = QStringLiteral("Defunts");
+    list->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Nom"), 'C', list.get()));
+    ReportData().Lists.push_back(std::move(list));
+    window->NewDocument();
+    const size_t before = window->ActivePage()->Sections.size();
+    kalmora::test::OnNextModal<TFSection>([](TFSection* d) {
+        d->ed_NomSec->selectAll();
+        QTest::keyClicks(d->ed_NomSec, QStringLiteral("Liste des inhumes"));
+        d->rg_TypeSec->button(skList)->click();
+        d->Li_Listes->setCurrentRow(0);
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d->ed_NomSec, Qt::Key_Return);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Return did not validate the section dialog";
+            d->Validate();
+        }
+    });
+    window->Sec_Nouvelle->trigger();
+    TPage& page = *window->ActivePage();
+    ASSERT_EQ(page.Sections.size(), before + 1);
+    const TSection* made = nullptr;
+    for (const auto& sec : page.Sections)
+        if (sec->Kind == skList)
+            made = sec.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Name, QStringLiteral("Liste des inhumes"));
+    EXPECT_EQ(made->ListName, QStringLiteral("Defunts"));
+    QStringList bands;
+    for (const auto& b : made->Bands)
+        bands << b->Name;
+    EXPECT_EQ(bands, (QStringList{QStringLiteral("Début de Liste "), QStringLiteral("Liste "),
+                                  QStringLiteral("Fin de Liste ")}));
+    ReportData().Clear();
 }
 
 // Edited and validated, a text object shows its new text on the page at once.
