@@ -108,26 +108,53 @@ function(kalmora_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
-# A benchmark program, built but not run by the test command.
+# The synthetic cemetery of the map benchmarks, generated in the build tree (tests/benchsupport).
+set(KALMORA_BENCH_DATA_DIR ${CMAKE_BINARY_DIR}/bench-data)
+
+# A benchmark program, built but not run by the test command:
+#   kalmora_benchmark(name [CEMETERY] SOURCES ... LIBS ...)
+# CEMETERY: it measures on the synthetic cemetery, generated before the program is built. Its
+# main (its own or the shared one) calls kalmora::bench::start() first.
 function(kalmora_benchmark name)
     if(NOT KALMORA_BUILD_BENCHMARKS)
         return()
     endif()
-    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(K "CEMETERY" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${K_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-    target_link_libraries(${name} PRIVATE ${K_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    # The shared main comes from a static library: a program's own main wins over it.
+    if(K_CEMETERY)
+        set(main kalmora_benchmain_cemetery)
+        add_dependencies(${name} kalmora_bench_data)
+    else()
+        set(main kalmora_benchmain)
+    endif()
+    target_link_libraries(${name} PRIVATE ${K_LIBS} ${main} kalmora_benchsupport benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
                                                KALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     kalmora_target_defaults(${name})
-    # Where the tests are built too: the program runs once, at its smallest sizes, and exits 0.
-    if(KALMORA_BUILD_TESTS)
-        add_test(NAME ${name}_runs_once
-                 COMMAND ${CMAKE_COMMAND} -DBENCH=$<TARGET_FILE:${name}>
-                         -P ${CMAKE_SOURCE_DIR}/cmake/RunBenchmarkOnce.cmake
-                 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-        set_tests_properties(${name}_runs_once PROPERTIES LABELS "bench")
+    if(NOT KALMORA_BUILD_TESTS)
+        return()
     endif()
+    # The program runs once, at its smallest sizes, and exits 0; one on the cemetery does so on
+    # the build's own, whatever KALMORA_BENCH_DATA says.
+    set(data_args "")
+    if(K_CEMETERY)
+        set(data_args -DDATA=${KALMORA_BENCH_DATA_DIR} -DBUILD_DIR=${CMAKE_BINARY_DIR})
+    endif()
+    add_test(NAME ${name}_runs_once
+             COMMAND ${CMAKE_COMMAND} -DBENCH=$<TARGET_FILE:${name}> ${data_args}
+                     -P ${CMAKE_SOURCE_DIR}/cmake/RunBenchmarkOnce.cmake
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    # -h and --help print the usage and end 0, measuring nothing; without the cemetery, a
+    # program that reads it ends 2 with its French line.
+    add_test(NAME ${name}_answers
+             COMMAND ${CMAKE_COMMAND} -DBENCH=$<TARGET_FILE:${name}> -DCEMETERY=${K_CEMETERY}
+                     -DDATA=${KALMORA_BENCH_DATA_DIR}
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}_answers
+                     -P ${CMAKE_SOURCE_DIR}/cmake/BenchmarkAnswers.cmake
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    set_tests_properties(${name}_runs_once ${name}_answers PROPERTIES LABELS "bench")
 endfunction()
 
 # A libFuzzer target, built only with KALMORA_BUILD_FUZZERS (clang); scripts/test runs each

@@ -2,9 +2,10 @@
 // GDAL's GML driver reading the same pages from files beside it), and a 1920x1080 WMTS view of
 // 256-pixel tiles fetched, decoded and assembled.
 //
-// The plots come from plots.shp of the bench folder, given by --data=FOLDER or the variable
-// KALMORA_BENCH_DATA, or else found as shared/data/bench above the source tree. The test server
+// The plots come from plots.shp of the synthetic cemetery, found by the benchmarks' shared lookup
+// (--data=FOLDER, else KALMORA_BENCH_DATA, else the one the build generated). The test server
 // (python3 and openssl) runs for the whole program.
+#include "BenchSupport.h"
 #include "GisViewerWnd.h"
 #include "GisLayerVector.h"
 #include "HttpClient.h"
@@ -15,12 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 #include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -30,29 +29,6 @@ namespace {
 QTemporaryDir* gDir = nullptr;
 QString gBase;
 int gPlots = 0;
-
-QString benchData(int& argc, char** argv) {
-    QString given;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--data=", 7) == 0) {
-            given = QString::fromLocal8Bit(argv[i] + 7);
-            for (int k = i; k + 1 <= argc; ++k)
-                argv[k] = argv[k + 1];
-            --argc;
-            break;
-        }
-    if (given.isEmpty())
-        given = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    if (!given.isEmpty())
-        return given;
-    for (QDir dir(QStringLiteral(KALMORA_SOURCE_DIR));;) {
-        const QString candidate = dir.filePath(QStringLiteral("shared/data/bench"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/plots.shp")))
-            return candidate;
-        if (!dir.cdUp())
-            return {};
-    }
-}
 
 // One GML feature element per line, as the server sends them.
 int writeFeatures(const QString& shp, const QString& out) {
@@ -195,13 +171,11 @@ void WmtsViewFullHd(benchmark::State& state) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::cemetery))
+        return *status;
+    const QString data = kalmora::bench::cemeteryFolder();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const QString data = benchData(argc, argv);
-    if (data.isEmpty()) {
-        std::fprintf(stderr, "plots.shp introuvable : --data=DOSSIER ou KALMORA_BENCH_DATA\n");
-        return 1;
-    }
     GDALAllRegister();
     QTemporaryDir dir;
     gDir = &dir;

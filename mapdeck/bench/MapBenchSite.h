@@ -1,8 +1,10 @@
 // The 50,000-plot synthetic cemetery of the benchmarks, loaded once per run into a control of
-// a 1920 x 1080 host window (offscreen). The data folder is $KALMORA_BENCH_DATA, else
-// ../shared/data/bench beside the sources.
+// a 1920 x 1080 host window (offscreen). The cemetery's folder is found by the shared main
+// (--data=FOLDER, else KALMORA_BENCH_DATA, else the one the build generated) before any
+// benchmark runs; without it the program ends with 2.
 #pragma once
 
+#include "BenchSupport.h"
 #include "GisIniFile.h"
 #include "GisLayerSHP.h"
 #include "GisLayerVector.h"
@@ -22,11 +24,6 @@
 
 namespace mapdeck::bench {
 
-inline QString dataFolder() {
-    const QString env = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    return env.isEmpty() ? QStringLiteral(KALMORA_SOURCE_DIR "/../shared/data/bench") : env;
-}
-
 struct BenchSite {
     QTemporaryDir dir;
     QString project;
@@ -37,10 +34,7 @@ inline BenchSite& site() {
     static BenchSite s = [] {
         BenchSite b;
         const QDir d(b.dir.path());
-        for (const char* stem : {"plots", "divisions"})
-            for (const char* ext : {"shp", "shx", "dbf", "prj"})
-                QFile::copy(dataFolder() + QStringLiteral("/%1.%2").arg(stem, ext),
-                            d.filePath(QStringLiteral("%1.%2").arg(stem, ext)));
+        kalmora::bench::copyCemetery(d.path());
         gis::TGIS_LayerSHP divisions;
         divisions.Path = d.filePath(QStringLiteral("divisions.shp"));
         divisions.Open();

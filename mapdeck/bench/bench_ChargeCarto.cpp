@@ -1,6 +1,8 @@
 // ChargeCarto of the 50,000-plot synthetic cemetery to the first painted frame: plots joined on
 // NUM_EMPL, divisions, an outline drawn round them, a SQLite database with 50,000 map rows.
-// The data folder is $KALMORA_BENCH_DATA, else ../shared/data/bench beside the sources.
+// The cemetery's folder is found by the shared main (--data=FOLDER, else KALMORA_BENCH_DATA,
+// else the one the build generated) before any benchmark runs; without it the program ends 2.
+#include "BenchSupport.h"
 #include "GisIniFile.h"
 #include "GisLayerSHP.h"
 #include "GisLayerVector.h"
@@ -34,11 +36,6 @@ double peakMegabytes() {
     return u.ru_maxrss / 1024.0;
 }
 
-QString dataFolder() {
-    const QString env = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    return env.isEmpty() ? QStringLiteral(KALMORA_SOURCE_DIR "/../shared/data/bench") : env;
-}
-
 struct BenchSite {
     QTemporaryDir dir;
     QString project;
@@ -69,10 +66,7 @@ BenchSite& site() {
     static BenchSite s = [] {
         BenchSite b;
         const QDir d(b.dir.path());
-        for (const char* stem : {"plots", "divisions"})
-            for (const char* ext : {"shp", "shx", "dbf", "prj"})
-                QFile::copy(dataFolder() + QStringLiteral("/%1.%2").arg(stem, ext),
-                            d.filePath(QStringLiteral("%1.%2").arg(stem, ext)));
+        kalmora::bench::copyCemetery(d.path());
         gis::TGIS_LayerSHP divisions;
         divisions.Path = d.filePath(QStringLiteral("divisions.shp"));
         divisions.Open();

@@ -2,7 +2,7 @@
 // snap search through the plots' index with a 10-pixel margin, then the repaint of the edited
 // extent) in a view of about 2,000 plots, and saveObjects writing the plots to "Edition" beside
 // ogr2ogr copying the same file in the same run.
-// The data folder is $KALMORA_BENCH_DATA, else ../shared/data/bench beside the sources.
+// The cemetery's folder: --data=FOLDER, else KALMORA_BENCH_DATA, else the one the build generated.
 #include "MapBenchSite.h"
 
 #include "GisEditor.h"

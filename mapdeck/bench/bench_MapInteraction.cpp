@@ -1,7 +1,7 @@
 // The map control's interaction on the 50,000-plot synthetic cemetery: a click on a plot to its
 // 7027 notice, a rubber band over some 5,000 plots to its 7027 notice, and exportToImage of the
 // whole cemetery at 1920 x 1080, without labels and with the labels forced.
-// The data folder is $KALMORA_BENCH_DATA, else ../shared/data/bench beside the sources.
+// The cemetery's folder: --data=FOLDER, else KALMORA_BENCH_DATA, else the one the build generated.
 #include "MapBenchSite.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,9 @@
 // The whole update run on the bench cemetery (50,000 plots; an outline of all plots as the
 // cemetery; the divisions as subdivisions), with the plot copy and the containment fill timed
 // apart, beside GDAL's own translation of the plots to XYZM and its SQLite-dialect ST_Within join.
+// The cemetery's folder: --data=FOLDER, else KALMORA_BENCH_DATA, else the one the build generated.
 #include "AdoConnection.h"
+#include "BenchSupport.h"
 #include "Dialogs.h"
 #include "GisLayerSHP.h"
 #include "UMapsync.h"
@@ -21,18 +23,14 @@ using namespace mapsync;
 
 namespace {
 
-const QString kBench = QStringLiteral("/work/shared/data/bench/");
-
+// The cemetery's folder found by the shared main before any benchmark runs, with its slash.
 QString benchFolder() {
-    const QString env = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    return env.isEmpty() ? kBench : env + u'/';
+    return kalmora::bench::cemeteryFolder() + u'/';
 }
 
 // A site whose old plan layers are the bench files; returns the parameter string.
 QString makeBenchSite(const QString& dir) {
-    for (const char* base : {"plots", "divisions"})
-        for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
-            QFile::copy(benchFolder() + base + ext, dir + u'/' + base + ext);
+    kalmora::bench::copyCemetery(dir);
     gis::TGIS_LayerSHP plots;
     plots.Path = dir + "/plots.shp";
     plots.Open();

@@ -3,8 +3,9 @@
 // pass over the same plots and divisions in the same run; and 2,000 plots generated in one
 // construction, layer saved and undo entry recorded (expected under 1 s).
 //
-// The data folder is given by --data=FOLDER, or KALMORA_BENCH_DATA, or found as
-// shared/data/bench above the source tree.
+// The cemetery's folder comes from the benchmarks' shared lookup: --data=FOLDER, else
+// KALMORA_BENCH_DATA, else the one the build generated.
+#include "BenchSupport.h"
 #include "GisLayerSHP.h"
 #include "UError.h"
 #include "UPlace.h"
@@ -14,41 +15,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
-#include <cstdio>
-#include <cstring>
 
 using namespace plandesk;
 
 namespace {
-
-QString dataFolder;
-
-QString findData(int& argc, char** argv) {
-    QString given;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--data=", 7) == 0) {
-            given = QString::fromLocal8Bit(argv[i] + 7);
-            for (int k = i; k + 1 <= argc; ++k)
-                argv[k] = argv[k + 1];
-            --argc;
-            break;
-        }
-    if (given.isEmpty())
-        given = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    if (!given.isEmpty())
-        return QFileInfo::exists(QDir(given).filePath(QStringLiteral("plots.shp"))) ? given : QString();
-    for (QDir dir(QStringLiteral(KALMORA_SOURCE_DIR));;) {
-        const QString candidate = dir.filePath(QStringLiteral("shared/data/bench"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/plots.shp")))
-            return candidate;
-        if (!dir.cdUp())
-            return {};
-    }
-}
 
 std::unique_ptr<TFieldMap> map(std::initializer_list<const char*> pairs) {
     auto m = std::make_unique<TFieldMap>(true);
@@ -68,10 +41,7 @@ struct BenchPlan {
     std::shared_ptr<gis::TGIS_LayerVector> errorLayer = std::make_shared<gis::TGIS_LayerVector>();
 
     BenchPlan() {
-        for (const char* f : {"plots", "divisions"})
-            for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
-                QFile::copy(QDir(dataFolder).filePath(QString::fromLatin1(f) + QString::fromLatin1(ext)),
-                            dir.filePath(QString::fromLatin1(f) + QString::fromLatin1(ext)));
+        kalmora::bench::copyCemetery(dir.path());
         plots->Path = dir.filePath(QStringLiteral("plots.shp"));
         plots->Open();
         divisions->Path = dir.filePath(QStringLiteral("divisions.shp"));
@@ -277,14 +247,11 @@ BENCHMARK(BM_SaveThePlotLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::cemetery))
+        return *status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    dataFolder = findData(argc, argv);
-    if (dataFolder.isEmpty()) {
-        std::fprintf(stderr, "données du banc introuvables (plots.shp) : --data=DOSSIER ou KALMORA_BENCH_DATA\n");
-        return 2;
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

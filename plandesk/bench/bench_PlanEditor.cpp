@@ -3,9 +3,10 @@
 // to the first painted frame, working copies of the plan layers made (expected under 2 s),
 // beside ogr2ogr copying the same two layers in the same run.
 //
-// The data folder is given by --data=FOLDER, or KALMORA_BENCH_DATA, or found as
-// shared/data/bench above the source tree.
+// The cemetery's folder comes from the benchmarks' shared lookup: --data=FOLDER, else
+// KALMORA_BENCH_DATA, else the one the build generated.
 #include "AdoConnection.h"
+#include "BenchSupport.h"
 #include "GisLayerSHP.h"
 #include "GisViewerWnd.h"
 #include "UMainApplication.h"
@@ -17,50 +18,20 @@
 #include <gdal_utils.h>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstring>
 
 using namespace plandesk;
 
 namespace {
-
-QString dataFolder;
-
-QString findData(int& argc, char** argv) {
-    QString given;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--data=", 7) == 0) {
-            given = QString::fromLocal8Bit(argv[i] + 7);
-            for (int k = i; k + 1 <= argc; ++k)
-                argv[k] = argv[k + 1];
-            --argc;
-            break;
-        }
-    if (given.isEmpty())
-        given = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    if (!given.isEmpty())
-        return QFileInfo::exists(QDir(given).filePath(QStringLiteral("plots.shp"))) ? given : QString();
-    for (QDir dir(QStringLiteral(KALMORA_SOURCE_DIR));;) {
-        const QString candidate = dir.filePath(QStringLiteral("shared/data/bench"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/plots.shp")))
-            return candidate;
-        if (!dir.cdUp())
-            return {};
-    }
-}
 
 // A copy of the bench layers with a project naming them and a settings base naming the project.
 struct BenchSite {
     QTemporaryDir dir;
     QString project, connection;
     BenchSite() {
-        for (const char* f : {"plots", "divisions"})
-            for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
-                QFile::copy(QDir(dataFolder).filePath(QString::fromLatin1(f) + QString::fromLatin1(ext)),
-                            dir.filePath(QString::fromLatin1(f) + QString::fromLatin1(ext)));
+        kalmora::bench::copyCemetery(dir.path());
         project = dir.filePath(QStringLiteral("plan.ttkgp"));
         QFile p(project);
         p.open(QIODevice::WriteOnly);
@@ -89,7 +60,7 @@ void BM_VertexDragFrameWithSnapping(benchmark::State& state) {
     gis::TGIS_ViewerWnd viewer;
     viewer.resize(1000, 700);
     auto plots = std::make_shared<gis::TGIS_LayerSHP>();
-    plots->Path = QDir(dataFolder).filePath(QStringLiteral("plots.shp"));
+    plots->Path = QDir(kalmora::bench::cemeteryFolder()).filePath(QStringLiteral("plots.shp"));
     plots->Open();
     viewer.Add(plots);
     const gis::TGIS_Extent all = plots->Extent();
@@ -121,7 +92,7 @@ void BM_FullRepaintOfTheSameView(benchmark::State& state) {
     gis::TGIS_ViewerWnd viewer;
     viewer.resize(1000, 700);
     auto plots = std::make_shared<gis::TGIS_LayerSHP>();
-    plots->Path = QDir(dataFolder).filePath(QStringLiteral("plots.shp"));
+    plots->Path = QDir(kalmora::bench::cemeteryFolder()).filePath(QStringLiteral("plots.shp"));
     plots->Open();
     viewer.Add(plots);
     const gis::TGIS_Extent all = plots->Extent();
@@ -175,7 +146,7 @@ void BM_Ogr2ogrCopiesThePlanLayers(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* f : {"plots", "divisions"}) {
             const QString target = out.filePath(QString::fromLatin1(f) + QStringLiteral(".shp"));
-            const QString source = QDir(dataFolder).filePath(QString::fromLatin1(f) + QStringLiteral(".shp"));
+            const QString source = QDir(kalmora::bench::cemeteryFolder()).filePath(QString::fromLatin1(f) + QStringLiteral(".shp"));
             for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
                 QFile::remove(out.filePath(QString::fromLatin1(f) + QString::fromLatin1(ext)));
             if (tool) {
@@ -199,14 +170,11 @@ BENCHMARK(BM_Ogr2ogrCopiesThePlanLayers)->Unit(benchmark::kMillisecond)->Iterati
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::cemetery))
+        return *status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    dataFolder = findData(argc, argv);
-    if (dataFolder.isEmpty()) {
-        std::fprintf(stderr, "données du banc introuvables (plots.shp) : --data=DOSSIER ou KALMORA_BENCH_DATA\n");
-        return 2;
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,7 +23,19 @@ kalmora_run_as() { # user, command...
     fi
 }
 
-KALMORA_SERVERS_DIR=""
+# The servers' folder: the caller's when set before sourcing (only what the servers put in it is
+# removed on stop), else a temporary one made on first start and removed whole on stop.
+KALMORA_SERVERS_DIR=${KALMORA_SERVERS_DIR:-}
+KALMORA_SERVERS_MADE=""
+
+kalmora_servers_dir() {
+    if [[ -z $KALMORA_SERVERS_DIR ]]; then
+        KALMORA_SERVERS_DIR=$(mktemp -d /tmp/kalmora-servers.XXXXXX) || return 1
+        chmod 755 "$KALMORA_SERVERS_DIR"
+        KALMORA_SERVERS_MADE=1
+    fi
+    mkdir -p "$KALMORA_SERVERS_DIR"
+}
 
 # X server for the display pass.
 source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
@@ -40,6 +52,7 @@ kalmora_start_postgres() {
         echo "servers: PostgreSQL is not installed" >&2
         return 1
     fi
+    kalmora_servers_dir || return 1
     local dir=$KALMORA_SERVERS_DIR/pg owner
     owner=$(id -un)
     [[ $(id -u) -eq 0 ]] && owner=postgres
@@ -75,6 +88,7 @@ kalmora_start_mariadb() {
         echo "servers: MariaDB is not installed" >&2
         return 1
     fi
+    kalmora_servers_dir || return 1
     local dir=$KALMORA_SERVERS_DIR/my owner
     owner=$(id -un)
     [[ $(id -u) -eq 0 ]] && owner=mysql
@@ -113,8 +127,7 @@ SQL
 }
 
 kalmora_start_servers() {
-    KALMORA_SERVERS_DIR=$(mktemp -d /tmp/kalmora-servers.XXXXXX)
-    chmod 755 "$KALMORA_SERVERS_DIR"
+    kalmora_servers_dir || return 1
     kalmora_start_postgres || echo "servers: PostgreSQL tests will not find a server" >&2
     kalmora_start_mariadb || echo "servers: MariaDB tests will not find a server" >&2
     if declare -F kalmora_start_cups >/dev/null; then
@@ -136,6 +149,11 @@ kalmora_stop_servers() {
         local pidfile=$KALMORA_SERVERS_DIR/my/pid
         [[ -f $pidfile ]] && kill "$(cat "$pidfile")" 2>/dev/null || true
     fi
-    rm -rf "$KALMORA_SERVERS_DIR"
-    KALMORA_SERVERS_DIR=""
+    if [[ -n $KALMORA_SERVERS_MADE ]]; then
+        rm -rf "$KALMORA_SERVERS_DIR"
+        KALMORA_SERVERS_DIR=""
+        KALMORA_SERVERS_MADE=""
+    else
+        rm -rf "$KALMORA_SERVERS_DIR/pg" "$KALMORA_SERVERS_DIR/my"
+    fi
 }

@@ -1,57 +1,23 @@
 // Map figures on the synthetic cemetery: opening plots.shp, and a full repaint at 1920x1080
 // with outlines and a fill by OCCUPATION, without and with labels.
 //
-// The cemetery's folder (plots.shp, divisions.shp) is given by --data=FOLDER, or else by the
-// variable KALMORA_BENCH_DATA, or else found as shared/data/bench beside the source tree or one
-// of the folders above it; without it the program says so and stops.
+// The synthetic cemetery's folder (plots.shp, divisions.shp) is found by the benchmarks' shared
+// lookup (--data=FOLDER, KALMORA_BENCH_DATA, or the one the build generated); without it the
+// program says so and ends with 2.
+#include "BenchSupport.h"
 #include "GisLayerSHP.h"
 #include "GisRenderer.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstring>
 #include <sys/resource.h>
 
 using namespace gis;
 
 namespace {
 QString kPlots;
-
-// The folder named on the command line (taken out of the arguments), in the variable, or found
-// above the source tree; empty when none holds plots.shp.
-QString benchDataFolder(int& argc, char** argv, QString& given) {
-    for (int i = 1; i < argc; ++i) {
-        const char* value = nullptr;
-        int used = 1;
-        if (std::strncmp(argv[i], "--data=", 7) == 0)
-            value = argv[i] + 7;
-        else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
-            value = argv[i + 1], used = 2;
-        if (!value)
-            continue;
-        given = QString::fromLocal8Bit(value);
-        for (int k = i; k + used <= argc; ++k)
-            argv[k] = argv[k + used];
-        argc -= used;
-        break;
-    }
-    if (given.isEmpty())
-        given = qEnvironmentVariable("KALMORA_BENCH_DATA");
-    if (!given.isEmpty())
-        return QFileInfo::exists(QDir(given).filePath(QStringLiteral("plots.shp"))) ? given
-                                                                                    : QString();
-    for (QDir dir(QStringLiteral(KALMORA_SOURCE_DIR));;) {
-        const QString candidate = dir.filePath(QStringLiteral("shared/data/bench"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/plots.shp")))
-            return candidate;
-        if (!dir.cdUp())
-            return {};
-    }
-}
 
 double peakMegabytes() {
     rusage u{};
@@ -130,22 +96,9 @@ BENCHMARK(BM_RepaintNoLabelsAntialias)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QString given;
-    const QString folder = benchDataFolder(argc, argv, given);
-    if (folder.isEmpty()) {
-        if (given.isEmpty())
-            std::fprintf(stderr,
-                         "Données du cimetière de mesure introuvables : donnez leur dossier "
-                         "(plots.shp, divisions.shp) par --data=DOSSIER ou par la variable "
-                         "KALMORA_BENCH_DATA.\n");
-        else
-            std::fprintf(stderr,
-                         "Le dossier %s ne contient pas plots.shp : donnez le dossier du "
-                         "cimetière de mesure (plots.shp, divisions.shp).\n",
-                         qPrintable(QDir::toNativeSeparators(given)));
-        return 2;
-    }
-    kPlots = QDir(folder).filePath(QStringLiteral("plots.shp"));
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::cemetery))
+        return *status;
+    kPlots = QDir(kalmora::bench::cemeteryFolder()).filePath(QStringLiteral("plots.shp"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

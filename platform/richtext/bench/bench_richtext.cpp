@@ -1,5 +1,6 @@
 // Reading RTF texts of many paragraphs, and laying out, cutting and painting them as the report
 // engine does: every figure grows in step with the number of paragraphs.
+#include "BenchSupport.h"
 #include "RichText.h"
 
 #include <QGuiApplication>
@@ -55,6 +56,8 @@ BENCHMARK(BM_LayoutCutAndPaint)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(bench
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::nothing))
+        return *status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // on the stack: gone before Qt's own globals

@@ -138,4 +138,4 @@ BENCHMARK(BM_DragTwentyObjects)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

@@ -164,4 +164,4 @@ BENCHMARK(BM_KeystrokeWithLiveSpelling)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

@@ -3,6 +3,7 @@
 // KALMORA_PG_PORT name a server, on a fresh PostgreSQL database: loading the journal (target
 // under 1 s), printing it to PDF against reportgen merging the same list file alone in the
 // same run (target within 1.3x) and closing the month (target under 2 s on SQLite).
+#include "BenchSupport.h"
 #include "ProductBenchSite.h"
 #include "Dialogs.h"
 #include "UApplications.h"
@@ -162,6 +163,8 @@ BENCHMARK(BM_RegieMonthPostgres)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Laying out the report's text needs a GUI application, not a screen.
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::nothing))
+        return *status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // The installer's second run over an unchanged 20,000-file tree (nothing to copy): lists,
 // comparison and the record, as `rsync -a --dry-run` would compare the same trees.
+#include "BenchSupport.h"
 #include "Dialogs.h"
 #include "UInfoApp.h"
 #include "UInstallation.h"
@@ -53,6 +54,8 @@ BENCHMARK(BM_SecondRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::nothing))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // A TYPE change on a 200,000-row table with three indexes and two foreign keys, through the
 // attribute command and as the same rebuild typed as plain statements.
 #include "AdoConnection.h"
+#include "BenchSupport.h"
 #include "Dialogs.h"
 #include "UMenderBase.h"
 #include "URebuild.h"
@@ -84,6 +85,8 @@ BENCHMARK(BM_PlainStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::nothing))
+        return *status;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -628,5 +628,4 @@ BENCHMARK(BM_Steps35To38Postgres)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

@@ -98,4 +98,4 @@ BENCHMARK(BM_DogsChainPostgres)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

@@ -233,4 +233,4 @@ BENCHMARK(BM_FormsStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

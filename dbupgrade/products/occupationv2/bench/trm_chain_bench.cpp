@@ -107,4 +107,4 @@ BENCHMARK(BM_OccupationChainPostgres)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

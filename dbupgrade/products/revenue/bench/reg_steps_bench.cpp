@@ -108,4 +108,4 @@ BENCHMARK(BM_RevenueStepsPostgres)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run by the benchmarks' shared main, which also answers -h and --help.

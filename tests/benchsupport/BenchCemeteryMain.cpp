@@ -1,0 +1,16 @@
+// The main of a benchmark program on the synthetic cemetery that has none of its own: the
+// cemetery's folder is found (or the program ends with 2) before anything is measured.
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv) {
+    if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::cemetery))
+        return *status;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
