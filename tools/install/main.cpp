@@ -2,6 +2,7 @@
 // as its Install.cnf beside the program says. Exit code 1 when the installation was stopped.
 
 #include "Dialogs.h"
+#include "UDisplay.h"
 #include "UInfoApp.h"
 #include "UMain.h"
 #include "UProgramArgs.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 const char* const Usage =
@@ -21,18 +20,6 @@ const char* const Usage =
     "/maj la met à jour, /u la désinstalle.\n"
     "Exemple : /partage/appli/install /maj";
 const char* const Missing = "Le fichier de paramètres n'a pas été trouvé";
-const char* const NoDisplay =
-    "install : aucun écran n'est disponible (ni DISPLAY ni WAYLAND_DISPLAY) ; seule une "
-    "installation silencieuse (Silencieux=1 dans Install.cnf) peut se faire sans écran.\n";
-
-// A platform that draws on a screen, with no screen to reach: Qt would abort the program.
-bool displayMissing() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
-        return false;
-    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 // The program's own folder, known before any application object exists.
 QString programFolder(const char* argv0) {
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
@@ -46,7 +33,7 @@ int main(int argc, char** argv) {
         commun::PrintUsage(QString::fromUtf8(Usage));
         return 0;
     }
-    if (displayMissing()) {
+    if (!commun::DisplayAvailable()) {
         // A silent installation needs no one at the screen: it runs off screen, its messages on
         // standard error. A missing Install.cnf is only said. Anything else waits for a person.
         const QString first =
@@ -56,11 +43,9 @@ int main(int argc, char** argv) {
         install::TInfoApp info;
         const bool silent = first != QLatin1String("/U") &&
                             info.Read(settings, programFolder(argv[0])) == 0 && info.Silencieux;
-        if (!silent && QFileInfo(settings).isFile()) {
-            std::fputs(NoDisplay, stderr);
-            return 1;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!silent && QFileInfo(settings).isFile())
+            return commun::RequireDisplay(QStringLiteral("install"));
+        commun::UseOffscreenWithoutDisplay();
     }
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("install"));

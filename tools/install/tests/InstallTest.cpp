@@ -539,8 +539,8 @@ TEST_F(Workstation, ProgramWithoutDisplay) {
     f.close();
     cnf(QByteArray(silent).replace("Silencieux=1", "Silencieux=0"));
     for (const QStringList& args : {QStringList{}, QStringList{"/u"}, QStringList{"/maj"}}) {
-        EXPECT_EQ(start(args, &err), 1);
-        EXPECT_TRUE(err.contains("aucun écran n'est disponible")) << err.toStdString();
+        EXPECT_EQ(start(args, &err), 69);
+        EXPECT_TRUE(err.contains("Aucun affichage disponible")) << err.toStdString();
     }
     EXPECT_EQ(destFiles().size(), 7);
 
