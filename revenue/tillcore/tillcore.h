@@ -106,6 +106,11 @@ TILLCORE_API int32_t Zuzov_Paiement_Save(
     const char* service, const char* paymentType, const char* agent, const int32_t* agentMatricule,
     const char* modeLabel, const int32_t* modeKind);
 
+/* Why the last Zuzov_Paiement_Save returned -1 or 0, in French ("Paiement refusé : ..."),
+ * empty after a payment stored; the same text goes to the error trace "Mouchard.txt". Into a
+ * buffer of size bytes: returns the length of the text without its zero, and writes it only
+ * when the text and its zero fit (nothing otherwise); -1 before Zuzov_Initialize. */
+TILLCORE_API int32_t Zuzov_Paiement_LastMessage(char* message, int32_t size);
 /* Deletes every payment of the reference in the current régie in one transaction: 1 done
  * (also for none), 0 refused (no delete right, a payment in a remittance slip or a balance) or
  * failed; nothing is deleted then. */
