@@ -9,6 +9,10 @@
 #include "UAdoConfig.h"
 #include "UMajMainMenu.h"
 
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace homepanel;
 
 class DatabaseStorage : public ProductFixture {
@@ -127,6 +131,79 @@ TEST_P(DatabaseStorage, SavesNumberFromElevenKeepsForeignOwnerAndReadsBack) {
     TProfile never;
     s->DeleteProfile(never); // nothing for a profile never stored
     EXPECT_EQ(count("MENU_PROFILS"), 2);
+}
+
+// Two stations released together, round after round, each saving a new profile and then
+// saving it again: each keeps a profile of its own, caption and content untouched by the other.
+TEST_P(DatabaseStorage, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
+    site(OlderRightsLayout);
+    constexpr int rounds = 10;
+    int gates[2][2], results[2][2];
+    pid_t children[2];
+    for (int st = 0; st < 2; ++st) {
+        ASSERT_EQ(pipe(gates[st]), 0);
+        ASSERT_EQ(pipe(results[st]), 0);
+        children[st] = fork();
+        ASSERT_GE(children[st], 0);
+        if (children[st] == 0) {
+            close(gates[st][1]);
+            close(results[st][0]);
+            auto s = storage();
+            if (!s->Connect())
+                _exit(3);
+            TResourceItems items;
+            s->LoadResourceItems(items);
+            for (int r = 0; r < rounds; ++r) {
+                char go = 0;
+                if (read(gates[st][0], &go, 1) != 1)
+                    _exit(4);
+                const QString name = QString("poste%1-%2").arg(st + 1).arg(r);
+                TProfile p;
+                p.Owner = "AGENT";
+                p.Caption = name;
+                p.IconSize = 2;
+                FillHidden(p, items);
+                ReadProfileContent(p, "IconSize=2\r\n" + name + "=12\r\n");
+                p.Save(*s);
+                p.Categories.Add(name + "-bis");
+                p.Save(*s);
+                const qint32 id = p.ID;
+                const qint32 boxes = qint32(answers.texts().size());
+                if (write(results[st][1], &id, sizeof id) != sizeof id ||
+                    write(results[st][1], &boxes, sizeof boxes) != sizeof boxes)
+                    _exit(5);
+            }
+            _exit(0);
+        }
+        close(gates[st][0]);
+        close(results[st][1]);
+    }
+    std::set<qint32> ids;
+    for (int r = 0; r < rounds; ++r) {
+        for (int st = 0; st < 2; ++st) // both released at once
+            ASSERT_EQ(write(gates[st][1], "g", 1), 1);
+        for (int st = 0; st < 2; ++st) {
+            qint32 id = 0, boxes = 0;
+            ASSERT_EQ(read(results[st][0], &id, sizeof id), ssize_t(sizeof id));
+            ASSERT_EQ(read(results[st][0], &boxes, sizeof boxes), ssize_t(sizeof boxes));
+            EXPECT_EQ(boxes, 0) << "round " << r << ", station " << st + 1;
+            EXPECT_TRUE(ids.insert(id).second) << "round " << r << ": id " << id << " twice";
+            const QString name = QString("poste%1-%2").arg(st + 1).arg(r);
+            EXPECT_EQ(text(QString("SELECT CAPTION FROM MENU_PROFILS WHERE ID = %1").arg(id)),
+                      name);
+            EXPECT_EQ(scalar(QString("SELECT CONTENT FROM MENU_PROFILS WHERE ID = %1").arg(id))
+                          .toString(),
+                      "IconSize=2\r\n" + name + "=12\r\n" + name + "-bis=\r\n");
+        }
+    }
+    for (int st = 0; st < 2; ++st) {
+        close(gates[st][1]);
+        close(results[st][0]);
+        int status = 0;
+        waitpid(children[st], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(count("MENU_PROFILS"), 2 * rounds);
 }
 
 TEST_P(DatabaseStorage, CurrentProfileOnEitherUserTableAndNullForNeverStored) {
