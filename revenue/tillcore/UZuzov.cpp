@@ -154,6 +154,7 @@ TTransaction::TTransaction() {
     ado::Connection* c = FDataModule ? FDataModule->Connection() : nullptr;
     if (!c || !c->isOpen()) {
         failed_ = true;
+        error_ = QStringLiteral("la connexion à la base de données n'est pas ouverte.");
         return;
     }
     if (c->inTransaction())
@@ -163,6 +164,7 @@ TTransaction::TTransaction() {
         mine_ = true;
     } catch (const ado::Error& e) {
         failed_ = true;
+        error_ = e.message();
         if (Fonctions)
             Fonctions->LogError(e.message(), QStringLiteral("BEGIN"), QString());
     }
@@ -239,8 +241,14 @@ bool TPaiement::Insert(bool drawReceipt) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool last = attempt == 1;
         TTransaction tx;
-        if (tx.Failed())
+        // A database another station holds for writing is waited for once more.
+        if (tx.Failed()) {
+            if (!last)
+                continue;
+            cFonctions::ShowError(QStringLiteral("Le paiement n'a pas été enregistré : ") +
+                                  tx.Error());
             return false;
+        }
         if (drawReceipt) {
             bool ok = false;
             const qint32 n = Zuzov ? Zuzov->NextReceiptNumber(&ok) : 0;
@@ -731,8 +739,11 @@ int TZuzov::SaveHeadless(TPaiement& p) {
         const bool last = attempt == 1;
         {
             TTransaction tx;
-            if (tx.Failed())
-                return failedHeadless();
+            if (tx.Failed()) {
+                if (last)
+                    return failedHeadless();
+                continue;
+            }
             // One round trip for the later slips and balances, the three labels and the next
             // key; a label not found yet gets its row below.
             cRequete q(QStringLiteral(
@@ -796,8 +807,11 @@ int TZuzov::SaveHeadlessSlowly(TPaiement& p) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool last = attempt == 1;
         TTransaction tx;
-        if (tx.Failed())
-            return failedHeadless();
+        if (tx.Failed()) {
+            if (last)
+                return failedHeadless();
+            continue;
+        }
         bool okMode = false, okType = false, okService = false;
         p.ID_M = ModeId(p.LIB_M, p.TYPE_M, last, &okMode);
         if (okMode)

@@ -157,11 +157,13 @@ public:
     TTransaction();
     ~TTransaction();
     bool Failed() const { return failed_; }
+    const QString& Error() const { return error_; } // why it could not begin
     bool Commit();
 
 private:
     bool mine_ = false;
     bool failed_ = false;
+    QString error_;
 };
 
 qint32 IntOf(const QVariant& value);
