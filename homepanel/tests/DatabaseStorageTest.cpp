@@ -196,12 +196,12 @@ void twoStationsSavingProfiles(const QString& connection, int rounds,
             EXPECT_EQ(boxes, 0) << "round " << r << ", station " << st + 1;
             EXPECT_TRUE(ids.insert(id).second) << "round " << r << ": id " << id << " twice";
             const QString name = QString("poste%1-%2").arg(st + 1).arg(r);
-            EXPECT_EQ(read(QString("SELECT CAPTION FROM MENU_PROFILS WHERE ID = %1").arg(id))
-                          .toString(),
-                      name);
-            EXPECT_EQ(read(QString("SELECT CONTENT FROM MENU_PROFILS WHERE ID = %1").arg(id))
-                          .toString(),
-                      "IconSize=2\r\n" + name + "=12\r\n" + name + "-bis=\r\n");
+            EXPECT_EQ(
+                read(QString("SELECT CAPTION FROM MENU_PROFILS WHERE ID = %1").arg(id)).toString(),
+                name);
+            EXPECT_EQ(
+                read(QString("SELECT CONTENT FROM MENU_PROFILS WHERE ID = %1").arg(id)).toString(),
+                "IconSize=2\r\n" + name + "=12\r\n" + name + "-bis=\r\n");
         }
     }
     for (int st = 0; st < 2; ++st) {

@@ -686,8 +686,8 @@ QString dayText(const QString& yyyymmdd) {
 } // namespace
 
 QString TZuzov::ClosedMessage(int closed, const QString& payDay, const QString& closedDay) const {
-    const QString what = closed == 1 ? QStringLiteral("un bordereau de remise")
-                                     : QStringLiteral("une balance");
+    const QString what =
+        closed == 1 ? QStringLiteral("un bordereau de remise") : QStringLiteral("une balance");
     QString text = QStringLiteral("Paiement refusé : la date de paiement (%1) précède %2 de la "
                                   "régie %3")
                        .arg(dayText(payDay), what)
@@ -719,8 +719,9 @@ int TZuzov::storedHeadless(TPaiement& p) {
 }
 
 int TZuzov::failedHeadless() {
-    const QString error =
-        FDataModule && FDataModule->Connection() ? FDataModule->Connection()->lastError() : QString();
+    const QString error = FDataModule && FDataModule->Connection()
+                              ? FDataModule->Connection()->lastError()
+                              : QString();
     return refuseHeadless(0, QStringLiteral("Paiement non enregistré : la base de données l'a "
                                             "refusé.") +
                                  (error.isEmpty() ? QString() : QStringLiteral(" ") + error));

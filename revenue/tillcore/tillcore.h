@@ -95,8 +95,8 @@ Zuzov_Paiements_ByID(int32_t id, char* entryDate, char* paymentDate, double* amo
 
 /* Adds one payment to the current régie: -1 refused (no add right, an entry date, payment
  * date, reference number, description or type missing, an amount not above 0, or a payment
- * date before a remittance slip or balance of the régie), 1 stored, 0 refused by the
- * database. The mode, type and service labels get their rows only for a payment stored. The
+ * date before a remittance slip or balance of the régie), 1 stored (the row is in the
+ * database once it returns), 0 refused by the database; Zuzov_Paiement_LastMessage says why. The mode, type and service labels get their rows only for a payment stored. The
  * dates are "yyyymmdd"; the amount is rounded to the cent; the status is stored. */
 TILLCORE_API int32_t Zuzov_Paiement_Save(
     const char* entryDate, const char* paymentDate, const double* amount, const int32_t* refNumber,

@@ -221,15 +221,16 @@ TEST(RegieBaseOffice, TheCashierRowsOpenTheCashDeskAndThePaymentLibrary) {
             }
         }
     };
-    QFile script(QStringLiteral(KALMORA_SOURCE_DIR
-                                "/dbupgrade/products/revenue/sql/reg_office_sqlite.sql"));
+    QFile script(
+        QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/revenue/sql/reg_office_sqlite.sql"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     run(QString::fromUtf8(script.readAll()));
     run("INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT) VALUES ('ADMIN', 'Administrateur', "
         "'Administrateur', '');");
     QProcess upgrade;
     upgrade.setProcessChannelMode(QProcess::MergedChannels);
-    upgrade.start(site + "dbupgrade", {"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=ADMIN"});
+    upgrade.start(site + "dbupgrade",
+                  {"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=ADMIN"});
     ASSERT_TRUE(upgrade.waitForFinished(120000));
     ASSERT_EQ(upgrade.exitCode(), 0) << upgrade.readAll().toStdString();
     // The rows as the README gives them: "1719429393-6" is the stored form of "secret".
@@ -268,9 +269,9 @@ TEST(RegieBaseOffice, TheCashierRowsOpenTheCashDeskAndThePaymentLibrary) {
     }
 
     QProcess till;
-    till.start(QStringLiteral(KALMORA_BIN_DIR "/../tests/tillcore_host"),
-               {QStringLiteral(KALMORA_BIN_DIR "/tillcore.so"), "\"Regie du Nord\" AGENT secret",
-                "save"});
+    till.start(
+        QStringLiteral(KALMORA_BIN_DIR "/../tests/tillcore_host"),
+        {QStringLiteral(KALMORA_BIN_DIR "/tillcore.so"), "\"Regie du Nord\" AGENT secret", "save"});
     ASSERT_TRUE(till.waitForFinished(60000));
     const QStringList lines = QString::fromLatin1(till.readAllStandardOutput()).split('\n');
     EXPECT_TRUE(lines.contains("connect=1")) << lines.join('\n').toStdString();

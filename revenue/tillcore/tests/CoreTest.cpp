@@ -242,10 +242,9 @@ TEST_P(TillcoreRecords, HeadlessRefusalsSayWhyAndARegieWithoutItsRowStores) {
         EXPECT_EQ(Zuzov->SaveHeadless(p), c.result) << c.regie << " " << c.day.toStdString();
         EXPECT_EQ(Zuzov->LastMessage, c.message);
         if (c.result == 1)
-            EXPECT_EQ(count("RG_PAIEMENT", QString("ID_P = %1 AND ID_R = %2")
-                                               .arg(p.ID_P)
-                                               .arg(c.regie)),
-                      1);
+            EXPECT_EQ(
+                count("RG_PAIEMENT", QString("ID_P = %1 AND ID_R = %2").arg(p.ID_P).arg(c.regie)),
+                1);
     }
     EXPECT_FALSE(FDataModule->Connection()->inTransaction());
     EXPECT_EQ(count("RG_PAIEMENT"), 2);
@@ -436,8 +435,7 @@ TEST(TillcoreMariadb, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
     entry.Save(QStringLiteral("Caisse my"));
 
     constexpr int perStation = 100;
-    expectEveryReceiptOnce(twoStationsSaving("Caisse my", dir.path(), perStation),
-                           2 * perStation);
+    expectEveryReceiptOnce(twoStationsSaving("Caisse my", dir.path(), perStation), 2 * perStation);
     ado::Query q(c);
     q.setSql("SELECT DERNB_QUIT_R, (SELECT count(DISTINCT QUITT_NUM_P) FROM RG_PAIEMENT) "
              "FROM RG_ZUZOV WHERE ID_R = 1");

@@ -165,7 +165,7 @@ TEST(TillcoreBaseOffice, PaymentsSavedOnAnOfficeFreshFromTheUpdaterAreStored) {
     for (const char* line : {"save.cash=1", "save.cheque=1", "save.other=1", "save.newmode=1",
                              "ids.7=1,2", "p1.regie=1"})
         EXPECT_TRUE(out.split('\n').contains(QLatin1String(line))) << line << "\n"
-                                                                  << out.toStdString();
+                                                                   << out.toStdString();
     ado::Connection c;
     c.setConnectionString("Provider=SQLite;Data Source=" + db);
     c.open();

@@ -4,7 +4,8 @@
  *   save    connects twice, refuses an amount of 0, stores three payments (a cheque paying two
  *           references, 0.10 + 0.20 on one cheque), lists and reads them
  *   closed  after the test gathered payment 2 into a dated slip: deletes and late saves refused
- *   rights  the delete right withheld, then the sized list into small buffers */
+ *   rights  the delete right withheld, then the sized list into small buffers
+ * A save not stored is followed by "<key>.reason=<the library's reason>". */
 #include "tillcore/tillcore.h"
 
 #include <dlfcn.h>
