@@ -223,11 +223,71 @@ qint32 TQVDBArchiver::NewProfileID() {
     return m > 10 ? m + 1 : 11;
 }
 
+// The key is drawn and its row written in one transaction, and the profile takes the key only
+// once the row is in: another station that took the same key first makes this one draw again,
+// so that each keeps a profile of its own.
+void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) {
+    constexpr int attempts = 5;
+    const bool own = !connection_->inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        qint32 id = -1;
+        try {
+            if (own)
+                connection_->beginTrans(true);
+            id = NewProfileID();
+            ado::Query q(*connection_);
+            q.setSql(QStringLiteral("INSERT INTO ") + table(QStringLiteral("MENU_PROFILS")) +
+                     QStringLiteral(" (ID, OWNER, SHARED, CAPTION, CONTENT) VALUES "
+                                    "(:pID, :pOwner, :pShared, :pCaption, :pContent)"));
+            q.parameters().paramByName(QStringLiteral("pID")).setValue(id);
+            ado::Parameter& owner = q.parameters().paramByName(QStringLiteral("pOwner"));
+            if (profile.IsOwnedByUser())
+                owner.setValue(profile.Owner);
+            else
+                owner.setNull();
+            q.parameters().paramByName(QStringLiteral("pShared")).setValue(profile.Shared ? 1 : 0);
+            q.parameters().paramByName(QStringLiteral("pCaption")).setValue(profile.Caption);
+            q.parameters().paramByName(QStringLiteral("pContent")).setValue(content);
+            q.execSql();
+            if (own)
+                connection_->commitTrans();
+            profile.ID = id;
+            return;
+        } catch (const ado::Error& e) {
+            if (own && connection_->inTransaction()) {
+                try {
+                    connection_->rollbackTrans();
+                } catch (const ado::Error&) {
+                }
+            }
+            if (!own || attempt >= attempts || id < 0 || !profileExists(id)) {
+                showError(e.message());
+                return;
+            }
+        }
+    }
+}
+
+bool TQVDBArchiver::profileExists(qint32 id) {
+    try {
+        ado::Query q(*connection_);
+        q.setSql(QStringLiteral("SELECT ID FROM ") + table(QStringLiteral("MENU_PROFILS")) +
+                 QStringLiteral(" WHERE ID = :pID"));
+        q.parameters().paramByName(QStringLiteral("pID")).setValue(id);
+        q.open();
+        return !q.eof();
+    } catch (const ado::Error&) {
+        return false;
+    }
+}
+
 void TQVDBArchiver::EndSaveProfile(TProfile& profile) {
     const QString content = ContentText();
+    if (profile.ID == -1) {
+        insertNewProfile(profile, content);
+        return;
+    }
     try {
-        if (profile.ID == -1)
-            profile.ID = NewProfileID();
         ado::Query exists(*connection_);
         exists.setSql(QStringLiteral("SELECT ID FROM ") + table(QStringLiteral("MENU_PROFILS")) +
                       QStringLiteral(" WHERE ID = :pID"));

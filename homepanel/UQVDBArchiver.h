@@ -55,6 +55,8 @@ public:
 
 private:
     QString table(const QString& name) const { return prefix_ + name; }
+    void insertNewProfile(TProfile& profile, const QString& content);
+    bool profileExists(qint32 id);
     void showError(const QString& text);
 
     QString connectionText_;

@@ -60,6 +60,7 @@ int run(const QStringList& args) {
     BIND(Zuzov_AddService);
     BIND(Zuzov_SetDroit);
     BIND(Zuzov_Paiement_Save);
+    BIND(Zuzov_Paiement_LastMessage);
     BIND(Zuzov_Paiements_ListIDs);
     BIND(Zuzov_Paiements_ByID);
     BIND(Zuzov_Paiements_Show);
@@ -115,8 +116,12 @@ int run(const QStringList& args) {
                 .arg(p.amount, 0, 'f', 2)
                 .arg(p.mode)
                 .arg(result));
-        if (result != 1)
+        if (result != 1) {
+            char reason[512] = {};
+            if (p_Zuzov_Paiement_LastMessage(reason, sizeof reason) > 0)
+                out(QStringLiteral("  motif : %1").arg(rtl::fromCp1252(reason)));
             status = ExitFailed;
+        }
     }
     for (int32_t ref : {7, 8}) {
         char ids[1024] = {};

@@ -9,6 +9,11 @@
 #include "UAdoConfig.h"
 #include "UMajMainMenu.h"
 
+#include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace homepanel;
 
 class DatabaseStorage : public ProductFixture {
@@ -127,6 +132,133 @@ TEST_P(DatabaseStorage, SavesNumberFromElevenKeepsForeignOwnerAndReadsBack) {
     TProfile never;
     s->DeleteProfile(never); // nothing for a profile never stored
     EXPECT_EQ(count("MENU_PROFILS"), 2);
+}
+
+namespace {
+
+// Two stations, each a process with its own storage on the named connection, released together
+// round after round, each saving a new profile "posteN-R" and then saving it again; read(sql)
+// answers the test's own queries. Each must keep a profile of its own, caption and content
+// untouched by the other, and see no error box.
+void twoStationsSavingProfiles(const QString& connection, int rounds,
+                               const std::function<QVariant(const QString&)>& read) {
+    int gates[2][2], results[2][2];
+    pid_t children[2];
+    for (int st = 0; st < 2; ++st) {
+        ASSERT_EQ(pipe(gates[st]), 0);
+        ASSERT_EQ(pipe(results[st]), 0);
+        children[st] = fork();
+        ASSERT_GE(children[st], 0);
+        if (children[st] == 0) {
+            close(gates[st][1]);
+            close(results[st][0]);
+            dialogs::ScriptedResponder answers;
+            dialogs::ScopedResponder scope{&answers};
+            TQVDBArchiver s("\"" + connection + "\" AGENT", 0);
+            s.Cnx().ShowPrompt = false;
+            if (!s.Connect())
+                _exit(3);
+            TResourceItems items;
+            s.LoadResourceItems(items);
+            for (int r = 0; r < rounds; ++r) {
+                char go = 0;
+                if (::read(gates[st][0], &go, 1) != 1)
+                    _exit(4);
+                const QString name = QString("poste%1-%2").arg(st + 1).arg(r);
+                TProfile p;
+                p.Owner = "AGENT";
+                p.Caption = name;
+                p.IconSize = 2;
+                FillHidden(p, items);
+                ReadProfileContent(p, "IconSize=2\r\n" + name + "=12\r\n");
+                p.Save(s);
+                p.Categories.Add(name + "-bis");
+                p.Save(s);
+                const qint32 id = p.ID;
+                const qint32 boxes = qint32(answers.texts().size());
+                if (write(results[st][1], &id, sizeof id) != sizeof id ||
+                    write(results[st][1], &boxes, sizeof boxes) != sizeof boxes)
+                    _exit(5);
+            }
+            _exit(0);
+        }
+        close(gates[st][0]);
+        close(results[st][1]);
+    }
+    std::set<qint32> ids;
+    for (int r = 0; r < rounds; ++r) {
+        for (int st = 0; st < 2; ++st) // both released at once
+            ASSERT_EQ(write(gates[st][1], "g", 1), 1);
+        for (int st = 0; st < 2; ++st) {
+            qint32 id = 0, boxes = 0;
+            ASSERT_EQ(::read(results[st][0], &id, sizeof id), ssize_t(sizeof id));
+            ASSERT_EQ(::read(results[st][0], &boxes, sizeof boxes), ssize_t(sizeof boxes));
+            EXPECT_EQ(boxes, 0) << "round " << r << ", station " << st + 1;
+            EXPECT_TRUE(ids.insert(id).second) << "round " << r << ": id " << id << " twice";
+            const QString name = QString("poste%1-%2").arg(st + 1).arg(r);
+            EXPECT_EQ(
+                read(QString("SELECT CAPTION FROM MENU_PROFILS WHERE ID = %1").arg(id)).toString(),
+                name);
+            EXPECT_EQ(
+                read(QString("SELECT CONTENT FROM MENU_PROFILS WHERE ID = %1").arg(id)).toString(),
+                "IconSize=2\r\n" + name + "=12\r\n" + name + "-bis=\r\n");
+        }
+    }
+    for (int st = 0; st < 2; ++st) {
+        close(gates[st][1]);
+        close(results[st][0]);
+        int status = 0;
+        waitpid(children[st], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(read("SELECT count(*) FROM MENU_PROFILS").toInt(), 2 * rounds);
+}
+
+} // namespace
+
+TEST_P(DatabaseStorage, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
+    site(OlderRightsLayout);
+    twoStationsSavingProfiles("Menu test", 10, [this](const QString& sql) { return scalar(sql); });
+}
+
+TEST(DatabaseStorageMariadb, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
+    KALMORA_REQUIRE_MARIADB(server);
+    const auto db = kalmora::test::createMariadbDatabase(server, "menu");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
+    qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+    TestContext ctx;
+    ctx.available = {12};
+    const QString cnxString = QString("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
+                                  .arg(db.database, db.host)
+                                  .arg(db.port);
+    ado::Connection c;
+    c.setConnectionString(cnxString);
+    c.open(db.user, db.password);
+    for (const char* sql :
+         {"CREATE TABLE UTILIS (N_UT VARCHAR(20) NOT NULL PRIMARY KEY, NOM_UT VARCHAR(80), "
+          "NM_UT VARCHAR(80), PASSW_UT VARCHAR(50), DR_UT VARCHAR(255), PROFIL_UT NUMERIC(6))",
+          "INSERT INTO UTILIS (N_UT, NOM_UT) VALUES ('AGENT', 'Agent')",
+          "CREATE TABLE MENU_ITEMS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), RESOURCENAME "
+          "VARCHAR(50), CONSTRAINT PK_MENU_ITEMS PRIMARY KEY (ID))",
+          "INSERT INTO MENU_ITEMS VALUES (12, 'Défunts', 'DECEASED')",
+          "CREATE TABLE MENU_PROFILS (ID NUMERIC(6) NOT NULL, CAPTION VARCHAR(50), OWNER "
+          "VARCHAR(50), SHARED NUMERIC(1), CONTENT LONGTEXT, CONSTRAINT PK_MENU_PROFILS PRIMARY "
+          "KEY (ID))"})
+        c.execute(QString::fromUtf8(sql));
+    commun::TAdoInfo entry(QString(), cnxString, false);
+    entry.User = db.user;
+    entry.Pwd = db.password;
+    entry.Save(QStringLiteral("Menu my"));
+    twoStationsSavingProfiles("Menu my", 10, [&c](const QString& sql) {
+        ado::Query q(c);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QVariant() : q.field(0).value();
+    });
+    qunsetenv("KALMORA_REGISTRY_USER");
+    qunsetenv("KALMORA_REGISTRY_MACHINE");
 }
 
 TEST_P(DatabaseStorage, CurrentProfileOnEitherUserTableAndNullForNeverStored) {

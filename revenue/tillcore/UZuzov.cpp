@@ -154,6 +154,7 @@ TTransaction::TTransaction() {
     ado::Connection* c = FDataModule ? FDataModule->Connection() : nullptr;
     if (!c || !c->isOpen()) {
         failed_ = true;
+        error_ = QStringLiteral("la connexion à la base de données n'est pas ouverte.");
         return;
     }
     if (c->inTransaction())
@@ -163,6 +164,7 @@ TTransaction::TTransaction() {
         mine_ = true;
     } catch (const ado::Error& e) {
         failed_ = true;
+        error_ = e.message();
         if (Fonctions)
             Fonctions->LogError(e.message(), QStringLiteral("BEGIN"), QString());
     }
@@ -197,8 +199,7 @@ bool TTransaction::Commit() {
 // ---- TPaiement ----
 
 bool TPaiement::IsValid() const {
-    return !DT_SAISIE_P.isEmpty() && !DT_PAIE_P.isEmpty() && REF_P != 0 && !REF_TXT_P.isEmpty() &&
-           !REF_TYPE_P.isEmpty() && MONTANT_P > 0;
+    return InvalidReason().isEmpty();
 }
 
 bool TPaiement::Save(bool drawReceipt) {
@@ -240,8 +241,14 @@ bool TPaiement::Insert(bool drawReceipt) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool last = attempt == 1;
         TTransaction tx;
-        if (tx.Failed())
+        // A database another station holds for writing is waited for once more.
+        if (tx.Failed()) {
+            if (!last)
+                continue;
+            cFonctions::ShowError(QStringLiteral("Le paiement n'a pas été enregistré : ") +
+                                  tx.Error());
             return false;
+        }
         if (drawReceipt) {
             bool ok = false;
             const qint32 n = Zuzov ? Zuzov->NextReceiptNumber(&ok) : 0;
@@ -590,21 +597,35 @@ qint32 TZuzov::NextReceiptNumber(bool* ok) {
     TTransaction tx;
     if (tx.Failed())
         return 0;
-    const bool postgres = FDataModule && FDataModule->AdoCnx.TypeBase == ado::tbPostGre;
+    // The increment comes first: its row lock makes every other station's draw wait for this
+    // transaction on every engine, and the value written always differs from the one there
+    // (MariaDB counts a row written with the value it holds as unchanged).
+    const bool access = FDataModule && FDataModule->AdoCnx.TypeBase == ado::tbAccess;
+    cRequete u(QStringLiteral("Update RG_ZUZOV set DERNB_QUIT_R = %1 + 1 where ID_R = :ID_R")
+                   .arg(access ? QStringLiteral("iif(DERNB_QUIT_R is null, 0, DERNB_QUIT_R)")
+                               : QStringLiteral("coalesce(DERNB_QUIT_R, 0)")));
+    u.SetParam(QStringLiteral("ID_R"), Regie);
+    if (!u.Execute())
+        return 0;
+    if (u.RowsAffected == 0) {
+        const QString message =
+            QStringLiteral("Aucun numéro de quittance ne peut être attribué : la régie %1 est "
+                           "introuvable.")
+                .arg(Regie);
+        if (Fonctions)
+            Fonctions->LogError(message, QStringLiteral("RG_ZUZOV"), QString());
+        cFonctions::ShowError(message);
+        return 0;
+    }
     qint32 next = 0;
     {
-        // The row stays held until the caller's transaction ends.
-        cRequete q(QStringLiteral("Select DERNB_QUIT_R from RG_ZUZOV where ID_R = :ID_R") +
-                   (postgres ? QStringLiteral(" for update") : QString()));
+        cRequete q(QStringLiteral("Select DERNB_QUIT_R from RG_ZUZOV where ID_R = :ID_R"));
         q.SetParam(QStringLiteral("ID_R"), Regie);
         if (!q.Execute() || q.Eof())
             return 0;
-        next = IntOf(q.FieldValue(QStringLiteral("DERNB_QUIT_R"))) + 1;
+        next = IntOf(q.FieldValue(QStringLiteral("DERNB_QUIT_R")));
     }
-    cRequete u(QStringLiteral("Update RG_ZUZOV set DERNB_QUIT_R = :N where ID_R = :ID_R"));
-    u.SetParam(QStringLiteral("N"), next);
-    u.SetParam(QStringLiteral("ID_R"), Regie);
-    if (!u.Execute() || u.RowsAffected == 0 || !tx.Commit())
+    if (next <= 0 || !tx.Commit())
         return 0;
     if (ok)
         *ok = true;
@@ -641,66 +662,157 @@ void TZuzov::AddReportFields() const {
     Reportgen->AddRecord(QStringLiteral("Zavid:Montant"), "N", ReportNumber(Montant));
 }
 
+QString TPaiement::InvalidReason() const {
+    if (DT_SAISIE_P.isEmpty())
+        return QStringLiteral("la date de saisie n'est pas renseignée.");
+    if (DT_PAIE_P.isEmpty())
+        return QStringLiteral("la date de paiement n'est pas renseignée.");
+    if (REF_P == 0)
+        return QStringLiteral("le numéro de la référence n'est pas renseigné.");
+    if (REF_TXT_P.isEmpty())
+        return QStringLiteral("le libellé de la référence n'est pas renseigné.");
+    if (REF_TYPE_P.isEmpty())
+        return QStringLiteral("le type de la référence n'est pas renseigné.");
+    if (MONTANT_P <= 0)
+        return QStringLiteral("le montant doit être supérieur à zéro.");
+    return {};
+}
+
+namespace {
+QString dayText(const QString& yyyymmdd) {
+    const QDate d = cFonctions::DateFromYyyymmdd(yyyymmdd);
+    return d == cFonctions::ZeroDate() ? yyyymmdd : d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+} // namespace
+
+QString TZuzov::ClosedMessage(int closed, const QString& payDay, const QString& closedDay) const {
+    const QString what =
+        closed == 1 ? QStringLiteral("un bordereau de remise") : QStringLiteral("une balance");
+    QString text = QStringLiteral("Paiement refusé : la date de paiement (%1) précède %2 de la "
+                                  "régie %3")
+                       .arg(dayText(payDay), what)
+                       .arg(Regie);
+    if (!closedDay.isEmpty())
+        text += QStringLiteral(" daté%1 du %2").arg(closed == 1 ? "" : "e", dayText(closedDay));
+    return text + QStringLiteral(" : la période est close.");
+}
+
+int TZuzov::refuseHeadless(int result, const QString& message) {
+    LastMessage = message;
+    if (Fonctions)
+        Fonctions->LogError(message, QStringLiteral("Zuzov_Paiement_Save"), QString());
+    return result;
+}
+
+// 1 only for a row that is there once the transaction is over.
+int TZuzov::storedHeadless(TPaiement& p) {
+    cRequete q(QStringLiteral("Select count(*) as NB from RG_PAIEMENT where ID_P = :ID_P"));
+    q.SetParam(QStringLiteral("ID_P"), p.ID_P);
+    if (q.Execute() && !q.Eof() && IntOf(q.FieldValue(QStringLiteral("NB"))) == 1)
+        return 1;
+    q.Close();
+    const qint32 id = p.ID_P;
+    p.ID_P = -1;
+    return refuseHeadless(0, QStringLiteral("Paiement non enregistré : le paiement %1 est "
+                                            "introuvable dans la base après son enregistrement.")
+                                 .arg(id));
+}
+
+int TZuzov::failedHeadless() {
+    const QString error = FDataModule && FDataModule->Connection()
+                              ? FDataModule->Connection()->lastError()
+                              : QString();
+    return refuseHeadless(0, QStringLiteral("Paiement non enregistré : la base de données l'a "
+                                            "refusé.") +
+                                 (error.isEmpty() ? QString() : QStringLiteral(" ") + error));
+}
+
 int TZuzov::SaveHeadless(TPaiement& p) {
-    if (!DroitAjout || !p.IsValid())
-        return -1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    LastMessage.clear();
+    if (!DroitAjout)
+        return refuseHeadless(-1, QStringLiteral("Paiement refusé : le droit d'ajouter un "
+                                                 "paiement n'est pas accordé."));
+    const QString invalid = p.InvalidReason();
+    if (!invalid.isEmpty())
+        return refuseHeadless(-1, QStringLiteral("Paiement refusé : ") + invalid);
+    bool noRegieRow = false;
+    for (int attempt = 0; attempt < 2 && !noRegieRow; ++attempt) {
         const bool last = attempt == 1;
-        TTransaction tx;
-        if (tx.Failed())
-            return 0;
-        // One round trip for the later slips and balances, the three labels and the next key;
-        // a label not found yet gets its row below.
-        cRequete q(QStringLiteral(
-            "Select (select count(*) from RG_BORDEREAU where ID_R = :ID_R and DT_BO > :DT) as "
-            "NB_BO, (select count(*) from RG_BALANCE where ID_R = :ID_R and DT_BA > :DT) as NB_BA, "
-            "(select min(ID_M) from RG_MODE_REGLT where LIB_M = :LIB_M) as IDM, "
-            "(select min(ID_T) from RG_TYPE where LIB_T = :LIB_T) as IDT, "
-            "(select min(ID_S) from RG_SERVICE where LIB_S = :LIB_S) as IDS, "
-            "(select max(ID_P) from RG_PAIEMENT where ID_P is not null) as MX "
-            "from RG_ZUZOV where ID_R = :ID_R"));
-        q.ReportErrors = last;
-        q.SetParam(QStringLiteral("ID_R"), Regie);
-        q.SetParam(QStringLiteral("DT"), p.DT_PAIE_P);
-        q.SetParam(QStringLiteral("LIB_M"), p.LIB_M);
-        q.SetParam(QStringLiteral("LIB_T"), p.TYPE_P);
-        q.SetParam(QStringLiteral("LIB_S"), p.SERVICE_P);
-        if (!q.Execute())
-            continue;
-        if (q.Eof()) // no row for the régie: the checks one by one
-            return SaveHeadlessSlowly(p);
-        if (IntOf(q.FieldValue(QStringLiteral("NB_BO"))) > 0 ||
-            IntOf(q.FieldValue(QStringLiteral("NB_BA"))) > 0)
-            return -1;
-        const QVariant mode = q.FieldValue(QStringLiteral("IDM"));
-        const bool hasType = q.FieldValue(QStringLiteral("IDT")).isValid();
-        const bool hasService = q.FieldValue(QStringLiteral("IDS")).isValid();
-        qint32 key = IntOf(q.FieldValue(QStringLiteral("MX"))) + 1;
-        q.Close();
-        bool ok = true;
-        if (mode.isValid())
-            p.ID_M = IntOf(mode);
-        else
-            p.ID_M = ModeId(p.LIB_M, p.TYPE_M, last, &ok);
-        if (ok && !hasType)
-            TypeId(p.TYPE_P, last, &ok);
-        if (ok && !hasService)
-            ServiceId(p.SERVICE_P, last, &ok);
-        if (ok && p.InsertRow(last, key) && tx.Commit())
-            return 1;
-        p.ID_P = -1;
+        {
+            TTransaction tx;
+            if (tx.Failed()) {
+                if (last)
+                    return failedHeadless();
+                continue;
+            }
+            // One round trip for the later slips and balances, the three labels and the next
+            // key; a label not found yet gets its row below.
+            cRequete q(QStringLiteral(
+                "Select (select max(DT_BO) from RG_BORDEREAU where ID_R = :ID_R and DT_BO > :DT) "
+                "as LAST_BO, (select max(DT_BA) from RG_BALANCE where ID_R = :ID_R and DT_BA > "
+                ":DT) as LAST_BA, (select min(ID_M) from RG_MODE_REGLT where LIB_M = :LIB_M) as "
+                "IDM, (select min(ID_T) from RG_TYPE where LIB_T = :LIB_T) as IDT, "
+                "(select min(ID_S) from RG_SERVICE where LIB_S = :LIB_S) as IDS, "
+                "(select max(ID_P) from RG_PAIEMENT where ID_P is not null) as MX "
+                "from RG_ZUZOV where ID_R = :ID_R"));
+            q.ReportErrors = last;
+            q.SetParam(QStringLiteral("ID_R"), Regie);
+            q.SetParam(QStringLiteral("DT"), p.DT_PAIE_P);
+            q.SetParam(QStringLiteral("LIB_M"), p.LIB_M);
+            q.SetParam(QStringLiteral("LIB_T"), p.TYPE_P);
+            q.SetParam(QStringLiteral("LIB_S"), p.SERVICE_P);
+            if (!q.Execute())
+                continue;
+            // No row for the régie: the checks one by one, in a transaction of their own
+            // once this one has ended.
+            if (q.Eof()) {
+                noRegieRow = true;
+                continue;
+            }
+            const QString lastSlip = q.FieldValue(QStringLiteral("LAST_BO")).toString().trimmed();
+            const QString lastBalance =
+                q.FieldValue(QStringLiteral("LAST_BA")).toString().trimmed();
+            if (!lastSlip.isEmpty())
+                return refuseHeadless(-1, ClosedMessage(1, p.DT_PAIE_P, lastSlip));
+            if (!lastBalance.isEmpty())
+                return refuseHeadless(-1, ClosedMessage(2, p.DT_PAIE_P, lastBalance));
+            const QVariant mode = q.FieldValue(QStringLiteral("IDM"));
+            const bool hasType = q.FieldValue(QStringLiteral("IDT")).isValid();
+            const bool hasService = q.FieldValue(QStringLiteral("IDS")).isValid();
+            qint32 key = IntOf(q.FieldValue(QStringLiteral("MX"))) + 1;
+            q.Close();
+            bool ok = true;
+            if (mode.isValid())
+                p.ID_M = IntOf(mode);
+            else
+                p.ID_M = ModeId(p.LIB_M, p.TYPE_M, last, &ok);
+            if (ok && !hasType)
+                TypeId(p.TYPE_P, last, &ok);
+            if (ok && !hasService)
+                ServiceId(p.SERVICE_P, last, &ok);
+            if (ok && p.InsertRow(last, key) && tx.Commit())
+                return storedHeadless(p);
+            p.ID_P = -1;
+        }
     }
-    return 0;
+    if (!noRegieRow)
+        return failedHeadless();
+    if (FDataModule && FDataModule->Connection() && FDataModule->Connection()->inTransaction())
+        return failedHeadless(); // never nested inside a transaction that is not ours
+    return SaveHeadlessSlowly(p);
 }
 
 int TZuzov::SaveHeadlessSlowly(TPaiement& p) {
-    if (ClosedAfter(p.DT_PAIE_P) != 0)
-        return -1;
+    if (const int closed = ClosedAfter(p.DT_PAIE_P))
+        return refuseHeadless(-1, ClosedMessage(closed, p.DT_PAIE_P, QString()));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool last = attempt == 1;
         TTransaction tx;
-        if (tx.Failed())
-            return 0;
+        if (tx.Failed()) {
+            if (last)
+                return failedHeadless();
+            continue;
+        }
         bool okMode = false, okType = false, okService = false;
         p.ID_M = ModeId(p.LIB_M, p.TYPE_M, last, &okMode);
         if (okMode)
@@ -708,10 +820,10 @@ int TZuzov::SaveHeadlessSlowly(TPaiement& p) {
         if (okType)
             ServiceId(p.SERVICE_P, last, &okService);
         if (okService && p.InsertRow(last) && tx.Commit())
-            return 1;
+            return storedHeadless(p);
         p.ID_P = -1;
     }
-    return 0;
+    return failedHeadless();
 }
 
 } // namespace tillcore

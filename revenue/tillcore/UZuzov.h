@@ -49,6 +49,8 @@ public:
     Cents ChequeTotal = 0;
 
     bool IsValid() const;
+    // Why the payment is not valid ("la date de saisie n'est pas renseignée."), empty when it is.
+    QString InvalidReason() const;
     // Gathered into a remittance slip or counted in a balance: neither changed nor deleted.
     bool Locked() const { return ID_BO != 0 || ID_BA != 0; }
     // drawReceipt: a new payment takes the régie's next receipt number in its insert's
@@ -125,11 +127,19 @@ public:
     int ClosedAfter(const QString& yyyymmdd) const;
     void AddReportFields() const;
 
-    // The headless save: -1 refused, 1 stored, 0 refused by the database.
+    // The headless save: -1 refused, 1 stored (the row is in the database once it returns), 0
+    // refused by the database. Every 0 and -1 leaves its reason in LastMessage and the error
+    // trace.
     int SaveHeadless(TPaiement& payment);
+    QString LastMessage;
+    // closed: 1 a remittance slip, 2 a balance (ClosedAfter); closedDay may be empty.
+    QString ClosedMessage(int closed, const QString& payDay, const QString& closedDay) const;
 
 private:
     int SaveHeadlessSlowly(TPaiement& payment);
+    int refuseHeadless(int result, const QString& message);
+    int storedHeadless(TPaiement& payment);
+    int failedHeadless();
 };
 
 // The library-wide régie and utility objects, between Zuzov_Initialize and Zuzov_Finalize.
@@ -147,11 +157,13 @@ public:
     TTransaction();
     ~TTransaction();
     bool Failed() const { return failed_; }
+    const QString& Error() const { return error_; } // why it could not begin
     bool Commit();
 
 private:
     bool mine_ = false;
     bool failed_ = false;
+    QString error_;
 };
 
 qint32 IntOf(const QVariant& value);

@@ -295,8 +295,14 @@ int32_t Zuzov_Paiement_Save(const char* entryDate, const char* paymentDate, cons
                             const char* agent, const int32_t* agentMatricule, const char* modeLabel,
                             const int32_t* modeKind) {
     return guarded<int32_t>(0, [&]() -> int32_t {
-        if (!ready())
+        if (Zuzov)
+            Zuzov->LastMessage.clear();
+        if (!ready()) {
+            if (Zuzov)
+                Zuzov->LastMessage = QStringLiteral("Paiement non enregistré : la bibliothèque "
+                                                    "n'est pas connectée à la base.");
             return 0;
+        }
         TPaiement p;
         p.ID_R = Zuzov->Regie;
         p.DT_SAISIE_P = in(entryDate);
@@ -321,6 +327,17 @@ int32_t Zuzov_Paiement_Save(const char* entryDate, const char* paymentDate, cons
         p.LIB_M = in(modeLabel);
         p.TYPE_M = modeKind ? *modeKind : 0;
         return Zuzov->SaveHeadless(p);
+    });
+}
+
+int32_t Zuzov_Paiement_LastMessage(char* message, int32_t size) {
+    return guarded<int32_t>(-1, [&]() -> int32_t {
+        if (!Zuzov)
+            return -1;
+        const QByteArray text = rtl::toCp1252(Zuzov->LastMessage);
+        if (message && size > 0)
+            rtl::copyToCp1252Buffer(Zuzov->LastMessage, message, size);
+        return int32_t(text.size());
     });
 }
 

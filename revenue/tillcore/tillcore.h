@@ -95,8 +95,8 @@ Zuzov_Paiements_ByID(int32_t id, char* entryDate, char* paymentDate, double* amo
 
 /* Adds one payment to the current régie: -1 refused (no add right, an entry date, payment
  * date, reference number, description or type missing, an amount not above 0, or a payment
- * date before a remittance slip or balance of the régie), 1 stored, 0 refused by the
- * database. The mode, type and service labels get their rows only for a payment stored. The
+ * date before a remittance slip or balance of the régie), 1 stored (the row is in the
+ * database once it returns), 0 refused by the database; Zuzov_Paiement_LastMessage says why. The mode, type and service labels get their rows only for a payment stored. The
  * dates are "yyyymmdd"; the amount is rounded to the cent; the status is stored. */
 TILLCORE_API int32_t Zuzov_Paiement_Save(
     const char* entryDate, const char* paymentDate, const double* amount, const int32_t* refNumber,
@@ -106,6 +106,11 @@ TILLCORE_API int32_t Zuzov_Paiement_Save(
     const char* service, const char* paymentType, const char* agent, const int32_t* agentMatricule,
     const char* modeLabel, const int32_t* modeKind);
 
+/* Why the last Zuzov_Paiement_Save returned -1 or 0, in French ("Paiement refusé : ..."),
+ * empty after a payment stored; the same text goes to the error trace "Mouchard.txt". Into a
+ * buffer of size bytes: returns the length of the text without its zero, and writes it only
+ * when the text and its zero fit (nothing otherwise); -1 before Zuzov_Initialize. */
+TILLCORE_API int32_t Zuzov_Paiement_LastMessage(char* message, int32_t size);
 /* Deletes every payment of the reference in the current régie in one transaction: 1 done
  * (also for none), 0 refused (no delete right, a payment in a remittance slip or a balance) or
  * failed; nothing is deleted then. */

@@ -190,3 +190,92 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieStartup, KALMORA_ENGINES);
+
+// An office as a site starts it (the revenue base script, its first user, the updater's
+// program), then the rows a technician inserts for a cashier: the cashier's user row with the
+// stored form of the password and the group, and the régie. The cash desk opens for that user
+// and password from REGIE_PASSWORD; the payment library connects as the same user.
+TEST(RegieBaseOffice, TheCashierRowsOpenTheCashDeskAndThePaymentLibrary) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
+    qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+    const QString site = dir.path() + "/site/";
+    ASSERT_TRUE(QDir().mkpath(site));
+    for (const char* file : {"dbupgrade", "reportgen.so", "soundkey32.so"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KALMORA_BIN_DIR "/") + file, site + file)) << file;
+    const QString db = site + "regie.db";
+    ado::Connection::createSqliteDatabase(db);
+    ado::Connection c;
+    c.setConnectionString("Provider=SQLite;Data Source=" + db);
+    c.open();
+    auto run = [&c](const QString& sqlText) {
+        QString statement;
+        for (const QString& line : sqlText.split('\n')) {
+            if (line.trimmed().startsWith("--"))
+                continue;
+            statement += line + '\n';
+            if (line.trimmed().endsWith(';')) {
+                c.execute(statement.trimmed().chopped(1));
+                statement.clear();
+            }
+        }
+    };
+    QFile script(
+        QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/revenue/sql/reg_office_sqlite.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    run(QString::fromUtf8(script.readAll()));
+    run("INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT) VALUES ('ADMIN', 'Administrateur', "
+        "'Administrateur', '');");
+    QProcess upgrade;
+    upgrade.setProcessChannelMode(QProcess::MergedChannels);
+    upgrade.start(site + "dbupgrade",
+                  {"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=ADMIN"});
+    ASSERT_TRUE(upgrade.waitForFinished(120000));
+    ASSERT_EQ(upgrade.exitCode(), 0) << upgrade.readAll().toStdString();
+    // The rows as the README gives them: "1719429393-6" is the stored form of "secret".
+    run("INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT, DR_UT) VALUES ('AGENT', 'Agent', "
+        "'Agent', '1719429393-6', 'REG=ADMIN');\n"
+        "INSERT INTO RG_ZUZOV (ID_R, NUM_R, LIB_R, AUTONB_QUIT_R, DERNB_QUIT_R) VALUES (1, "
+        "'R-01', 'Régie du Nord', 1, 0);");
+    EXPECT_EQ(QString::number(dbupgrade::DefaultPasswordNumber("secret")) + "-6", "1719429393-6");
+    commun::TAdoInfo(QString(), "Provider=SQLite;Data Source=" + db, false).Save("Regie du Nord");
+
+    struct Case {
+        const char* password;
+        const char* refusal; // nullptr: the cash desk opens and waits for its user
+    } cases[] = {{"secret", nullptr}, {"autre", "Mot de passe incorrect"}};
+    for (const Case& k : cases) {
+        QProcess regie;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("REGIE_PASSWORD", k.password);
+        regie.setProcessEnvironment(env);
+        regie.start(KALMORA_BIN_DIR "/regie", {"Regie du Nord", "AGENT"});
+        ASSERT_TRUE(regie.waitForStarted(10000));
+        const bool ended = regie.waitForFinished(k.refusal ? 20000 : 4000);
+        if (!ended) {
+            regie.kill();
+            regie.waitForFinished(5000);
+        }
+        const QString err = QString::fromUtf8(regie.readAllStandardError());
+        if (k.refusal) {
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(regie.exitCode(), 1);
+            EXPECT_TRUE(err.contains(QString::fromUtf8(k.refusal))) << err.toStdString();
+        } else {
+            EXPECT_FALSE(ended) << "the cash desk should be open, waiting: " << err.toStdString();
+        }
+    }
+
+    QProcess till;
+    till.start(
+        QStringLiteral(KALMORA_BIN_DIR "/../tests/tillcore_host"),
+        {QStringLiteral(KALMORA_BIN_DIR "/tillcore.so"), "\"Regie du Nord\" AGENT secret", "save"});
+    ASSERT_TRUE(till.waitForFinished(60000));
+    const QStringList lines = QString::fromLatin1(till.readAllStandardOutput()).split('\n');
+    EXPECT_TRUE(lines.contains("connect=1")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("ids.7=1,2")) << lines.join('\n').toStdString();
+    qunsetenv("KALMORA_REGISTRY_USER");
+    qunsetenv("KALMORA_REGISTRY_MACHINE");
+}

@@ -196,6 +196,65 @@ TEST_P(TillcoreRecords, WrappersBindTraceAndReport) {
     EXPECT_TRUE(again.Execute());
 }
 
+// A headless refusal says why, to the host and in the error trace; a régie without its row
+// takes its checks one by one and its payment is stored all the same.
+TEST_P(TillcoreRecords, HeadlessRefusalsSayWhyAndARegieWithoutItsRowStores) {
+    startLibrary();
+    exec("INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO, DT_BO) VALUES (1, 1, '1', '20260320');"
+         "INSERT INTO RG_BORDEREAU (ID_BO, ID_R, NUM_BO, DT_BO) VALUES (2, 1, '2', '20261215');"
+         "INSERT INTO RG_BALANCE (ID_BA, ID_R, DT_BA, PERIODE_BA) VALUES (1, 5, '20260401', "
+         "'202603')");
+    auto payment = [](const QString& day) {
+        TPaiement p;
+        p.DT_SAISIE_P = "20260310";
+        p.DT_PAIE_P = day;
+        p.MONTANT_P = 500;
+        p.REF_P = 7;
+        p.REF_TXT_P = "Concession 7";
+        p.REF_TYPE_P = "CONCESSION";
+        p.LIB_M = "Espèces";
+        p.TYPE_M = 2;
+        p.TYPE_P = "Renouvellement";
+        p.SERVICE_P = "Cimetière";
+        return p;
+    };
+    struct Case {
+        qint32 regie;
+        QString day;
+        int result;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, "20260310", -1,
+         "Paiement refusé : la date de paiement (10/03/2026) précède un bordereau de remise de "
+         "la régie 1 daté du 15/12/2026 : la période est close."},
+        {1, "", -1, "Paiement refusé : la date de paiement n'est pas renseignée."},
+        {5, "20260315", -1,
+         "Paiement refusé : la date de paiement (15/03/2026) précède une balance de la régie 5 "
+         ": la période est close."},
+        {5, "20260402", 1, ""},
+        {1, "20261216", 1, ""},
+    };
+    for (const Case& c : cases) {
+        Zuzov->Regie = c.regie;
+        TPaiement p = payment(c.day);
+        p.ID_R = c.regie;
+        EXPECT_EQ(Zuzov->SaveHeadless(p), c.result) << c.regie << " " << c.day.toStdString();
+        EXPECT_EQ(Zuzov->LastMessage, c.message);
+        if (c.result == 1)
+            EXPECT_EQ(
+                count("RG_PAIEMENT", QString("ID_P = %1 AND ID_R = %2").arg(p.ID_P).arg(c.regie)),
+                1);
+    }
+    EXPECT_FALSE(FDataModule->Connection()->inTransaction());
+    EXPECT_EQ(count("RG_PAIEMENT"), 2);
+    QFile trace(Fonctions->ErrorFile);
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(written.contains(cases[0].message)) << written.toStdString();
+    EXPECT_TRUE(written.contains(cases[2].message));
+}
+
 TEST_P(TillcoreRecords, ReceiptNumbersAndLabelRows) {
     startLibrary();
     EXPECT_TRUE(Zuzov->AutoQuittance);
@@ -236,8 +295,12 @@ TEST_P(TillcoreRecords, ReceiptNumbersAndLabelRows) {
     Zuzov->Regie = 99;
     TPaiement lost = p;
     lost.ID_P = -1;
+    answers.clear();
     EXPECT_FALSE(lost.Save(true));
     EXPECT_EQ(lost.ID_P, -1);
+    ASSERT_EQ(answers.texts().size(), 1); // said, once
+    EXPECT_TRUE(answers.texts().last().contains(
+        "Aucun numéro de quittance ne peut être attribué : la régie 99 est introuvable."));
     EXPECT_EQ(count("RG_PAIEMENT", "ID_R = 99"), 0);
     EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), stored ? 3 : 2);
 
@@ -249,47 +312,138 @@ TEST_P(TillcoreRecords, ReceiptNumbersAndLabelRows) {
     EXPECT_EQ(text("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = 1").toDouble(), 13.0);
 }
 
-TEST_P(TillcoreRecords, TwoStationsNeverDrawTheSameReceiptNumber) {
-    constexpr int perStation = 60;
+namespace {
+
+// Two stations, each a process with its own objects and connection to the named connection,
+// released together through a gate; each saves perStation new payments of régie 1 with an
+// automatic receipt number. Returns the receipt numbers stored, once each.
+std::multiset<qint32> twoStationsSaving(const QString& connection, const QString& folder,
+                                        int perStation) {
+    int gate[2];
+    EXPECT_EQ(pipe(gate), 0);
     int pipes[2][2];
     pid_t children[2];
     for (int s = 0; s < 2; ++s) {
-        ASSERT_EQ(pipe(pipes[s]), 0);
+        EXPECT_EQ(pipe(pipes[s]), 0);
         children[s] = fork();
-        ASSERT_GE(children[s], 0);
         if (children[s] == 0) {
-            // A station of its own: its own objects and connection, never the parent's.
             close(pipes[s][0]);
+            close(gate[1]);
             FDataModule = new TFDataModule;
             Zuzov = new TZuzov;
-            Fonctions = new cFonctions(dir.path() + "/station");
+            Fonctions = new cFonctions(folder + "/station");
             FDataModule->AdoCnx.ShowPrompt = false;
-            if (!Zuzov->Connect("\"Caisse test\"") || !FDataModule->FinishConnection())
+            if (!Zuzov->Connect("\"" + connection + "\"") || !FDataModule->FinishConnection())
                 _exit(3);
+            Zuzov->Regie = 1;
+            char go = 0;
+            if (read(gate[0], &go, 1) != 1)
+                _exit(5);
             for (int i = 0; i < perStation; ++i) {
-                bool ok = false;
-                const qint32 n = Zuzov->NextReceiptNumber(&ok);
-                if (!ok || write(pipes[s][1], &n, sizeof n) != sizeof n)
+                TPaiement p;
+                p.DT_SAISIE_P = p.DT_PAIE_P = "20260310";
+                p.MONTANT_P = 100 + i;
+                p.REF_P = s + 1;
+                p.REF_TXT_P = "Concession";
+                p.REF_TYPE_P = "CONCESSION";
+                p.ID_R = 1;
+                p.ID_M = 1;
+                const qint32 n = p.Save(true) ? p.QUITT_NUM_P.toInt() : 0;
+                if (n == 0) // the refusal, for the test's output
+                    fprintf(stderr, "station %d: %s\n", s + 1,
+                            qPrintable(FDataModule->Connection()->lastError()));
+                if (write(pipes[s][1], &n, sizeof n) != sizeof n)
                     _exit(4);
             }
             FDataModule->AdoCnx.Disconnect();
             _exit(0);
         }
+        EXPECT_GE(children[s], 0);
         close(pipes[s][1]);
     }
-    std::set<qint32> drawn;
+    close(gate[0]);
+    EXPECT_EQ(write(gate[1], "go", 2), 2);
+    close(gate[1]);
+    std::multiset<qint32> drawn;
     for (int s = 0; s < 2; ++s) {
         qint32 n = 0;
         while (read(pipes[s][0], &n, sizeof n) == sizeof n)
-            EXPECT_TRUE(drawn.insert(n).second) << "number " << n << " drawn twice";
+            drawn.insert(n);
         close(pipes[s][0]);
         int status = 0;
         waitpid(children[s], &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    EXPECT_EQ(drawn.size(), size_t(2 * perStation));
-    EXPECT_EQ(*drawn.rbegin(), 2 * perStation);
+    return drawn;
+}
+
+void expectEveryReceiptOnce(const std::multiset<qint32>& drawn, int total) {
+    EXPECT_EQ(drawn.count(0), 0u) << "saves refused";
+    EXPECT_EQ(std::set<qint32>(drawn.begin(), drawn.end()).size(), size_t(total));
+    EXPECT_EQ(drawn.size(), size_t(total));
+    if (!drawn.empty()) {
+        EXPECT_EQ(*drawn.begin(), 1);
+        EXPECT_EQ(*drawn.rbegin(), total);
+    }
+}
+
+} // namespace
+
+TEST_P(TillcoreRecords, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
+    constexpr int perStation = 100;
+    expectEveryReceiptOnce(twoStationsSaving("Caisse test", dir.path(), perStation),
+                           2 * perStation);
     EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), 2 * perStation);
+    EXPECT_EQ(count("RG_PAIEMENT"), 2 * perStation);
+    EXPECT_EQ(number("SELECT count(DISTINCT QUITT_NUM_P) FROM RG_PAIEMENT"), 2 * perStation);
+}
+
+// MariaDB counts a row written with the value it holds as unchanged: a counter read by two
+// stations at once was written twice with one value and the second save refused.
+TEST(TillcoreMariadb, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
+    KALMORA_REQUIRE_MARIADB(server);
+    const auto db = kalmora::test::createMariadbDatabase(server, "till");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
+    qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+    const QString cnxString = QString("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
+                                  .arg(db.database, db.host)
+                                  .arg(db.port);
+    ado::Connection c;
+    c.setConnectionString(cnxString);
+    c.open(db.user, db.password);
+    for (const char* sql :
+         {"CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL PRIMARY KEY, LIB_R VARCHAR(50), "
+          "MAXBORD_ESP_R NUMERIC(10,2), MAXBORD_CHQ_R NUMERIC(10,2), AUTONB_QUIT_R NUMERIC(1), "
+          "DERNB_QUIT_R NUMERIC(10))",
+          "CREATE TABLE RG_MODE_REGLT (ID_M NUMERIC(10) NOT NULL PRIMARY KEY, LIB_M VARCHAR(30), "
+          "TYPE_M NUMERIC(1))",
+          "CREATE TABLE RG_PAIEMENT (ID_P NUMERIC(10) NOT NULL PRIMARY KEY, DT_SAISIE_P CHAR(8), "
+          "DT_PAIE_P CHAR(8), MONTANT_P DECIMAL(8,2), REF_P NUMERIC(10), REF_TXT_P VARCHAR(250), "
+          "CHQ_TIREUR_P VARCHAR(80), CHQ_COMPTE_P VARCHAR(30), CHQ_NUM_P VARCHAR(30), "
+          "CHQ_BANQUE_P VARCHAR(50), CHQ_BANQ_NUM_P VARCHAR(30), AGENT_P VARCHAR(80), "
+          "STATUT_P NUMERIC(1), OBS_P VARCHAR(250), QUITT_NUM_P VARCHAR(30), QUITT_DT_P CHAR(8), "
+          "SERVICE_P VARCHAR(100), TYPE_P VARCHAR(250), ID_BO NUMERIC(10), ID_R NUMERIC(10), "
+          "ID_BA NUMERIC(10), ID_M NUMERIC(10), REF_TYPE_P VARCHAR(20), AGENT_MAT_P NUMERIC(10))",
+          "INSERT INTO RG_ZUZOV (ID_R, LIB_R, AUTONB_QUIT_R) VALUES (1, 'Régie des cimetières', 1)",
+          "INSERT INTO RG_MODE_REGLT VALUES (1, 'Chèque', 1)"})
+        c.execute(QString::fromUtf8(sql));
+    commun::TAdoInfo entry(QString(), cnxString, false);
+    entry.User = db.user;
+    entry.Pwd = db.password;
+    entry.Save(QStringLiteral("Caisse my"));
+
+    constexpr int perStation = 100;
+    expectEveryReceiptOnce(twoStationsSaving("Caisse my", dir.path(), perStation), 2 * perStation);
+    ado::Query q(c);
+    q.setSql("SELECT DERNB_QUIT_R, (SELECT count(DISTINCT QUITT_NUM_P) FROM RG_PAIEMENT) "
+             "FROM RG_ZUZOV WHERE ID_R = 1");
+    q.open();
+    EXPECT_EQ(q.field(0).value().toInt(), 2 * perStation);
+    EXPECT_EQ(q.field(1).value().toInt(), 2 * perStation);
+    qunsetenv("KALMORA_REGISTRY_USER");
+    qunsetenv("KALMORA_REGISTRY_MACHINE");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TillcoreRecords, KALMORA_ENGINES);

@@ -12,6 +12,8 @@ TEST_P(TillcoreHost, SavesListsAndReadsPaymentsHeadless) {
     EXPECT_EQ(r["connect"], "1");
     EXPECT_EQ(r["connect.again"], "1");
     EXPECT_EQ(r["save.zero"], "-1");
+    EXPECT_EQ(rtl::fromCp1252(r["save.zero.reason"].toLatin1()),
+              "Paiement refusé : le montant doit être supérieur à zéro.");
     EXPECT_EQ(r["save.cash"], "1");
     EXPECT_EQ(r["save.cheque"], "1");
     EXPECT_EQ(r["save.other"], "1");
@@ -78,7 +80,12 @@ TEST_P(TillcoreHost, RefusesChangesToClosedPeriodsAndGatheredPayments) {
     EXPECT_EQ(r["delete.slip"], "0");
     EXPECT_EQ(r["ids.7"], "1,2"); // nothing of the reference deleted
     EXPECT_EQ(r["save.late"], "-1");
+    // the refusal says why, in Windows-1252 as the library writes texts
+    EXPECT_EQ(rtl::fromCp1252(r["save.late.reason"].toLatin1()),
+              "Paiement refusé : la date de paiement (15/03/2026) précède un bordereau de remise "
+              "de la régie 1 daté du 20/03/2026 : la période est close.");
     EXPECT_EQ(r["save.after"], "1");
+    EXPECT_FALSE(r.contains("save.after.reason"));
     EXPECT_EQ(r["delete.free"], "1");
     EXPECT_EQ(r["delete.none"], "1");
     EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 9"), 0);
@@ -95,6 +102,8 @@ TEST_P(TillcoreHost, WithheldRightsAndTheSizedList) {
     const auto r = host("rights");
     EXPECT_EQ(r["delete.withheld"], "0");
     EXPECT_EQ(r["save.withheld"], "-1");
+    EXPECT_EQ(rtl::fromCp1252(r["save.withheld.reason"].toLatin1()),
+              "Paiement refusé : le droit d'ajouter un paiement n'est pas accordé.");
     EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 9"), 1);
     EXPECT_EQ(r["sized.small"], "3");
     EXPECT_EQ(r["sized.small.buffer"], "xyz");
@@ -104,3 +113,66 @@ TEST_P(TillcoreHost, WithheldRightsAndTheSizedList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TillcoreHost, KALMORA_ENGINES);
+
+// An office as a site starts it: the revenue base script, its first user, then the updater's
+// program, which leaves no régie row. Payments of régie 1 must still be stored when said so.
+TEST(TillcoreBaseOffice, PaymentsSavedOnAnOfficeFreshFromTheUpdaterAreStored) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
+    qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+    const QString site = dir.path() + "/site/";
+    ASSERT_TRUE(QDir().mkpath(site));
+    for (const char* file : {"dbupgrade", "reportgen.so", "soundkey32.so"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KALMORA_BIN_DIR "/") + file, site + file)) << file;
+    const QString db = site + "regie.db";
+    {
+        QFile script(QStringLiteral(KALMORA_SOURCE_DIR
+                                    "/dbupgrade/products/revenue/sql/reg_office_sqlite.sql"));
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        ado::Connection::createSqliteDatabase(db);
+        ado::Connection c;
+        c.setConnectionString("Provider=SQLite;Data Source=" + db);
+        c.open();
+        QString statement;
+        for (const QString& line : QString::fromUtf8(script.readAll()).split('\n')) {
+            if (line.trimmed().startsWith("--"))
+                continue;
+            statement += line + '\n';
+            if (line.trimmed().endsWith(';')) {
+                c.execute(statement.trimmed().chopped(1));
+                statement.clear();
+            }
+        }
+        c.execute("INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT) VALUES ('AGENT', 'Agent', "
+                  "'Agent', '')");
+    }
+    QProcess upgrade;
+    upgrade.setProcessChannelMode(QProcess::MergedChannels);
+    upgrade.start(site + "dbupgrade",
+                  {"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=AGENT"});
+    ASSERT_TRUE(upgrade.waitForFinished(120000));
+    ASSERT_EQ(upgrade.exitCode(), 0) << upgrade.readAll().toStdString();
+    commun::TAdoInfo(QString(), "Provider=SQLite;Data Source=" + db, false)
+        .Save(QStringLiteral("Bureau neuf"));
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral(KALMORA_BIN_DIR "/../tests/tillcore_host"),
+            {QStringLiteral(KALMORA_BIN_DIR "/tillcore.so"), "\"Bureau neuf\" AGENT", "save"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    for (const char* line : {"save.cash=1", "save.cheque=1", "save.other=1", "save.newmode=1",
+                             "ids.7=1,2", "p1.regie=1"})
+        EXPECT_TRUE(out.split('\n').contains(QLatin1String(line))) << line << "\n"
+                                                                   << out.toStdString();
+    ado::Connection c;
+    c.setConnectionString("Provider=SQLite;Data Source=" + db);
+    c.open();
+    ado::Query q(c);
+    q.setSql("SELECT count(*) FROM RG_PAIEMENT WHERE ID_R = 1");
+    q.open();
+    EXPECT_EQ(q.field(0).value().toInt(), 4);
+    qunsetenv("KALMORA_REGISTRY_USER");
+    qunsetenv("KALMORA_REGISTRY_MACHINE");
+}

@@ -4,7 +4,8 @@
  *   save    connects twice, refuses an amount of 0, stores three payments (a cheque paying two
  *           references, 0.10 + 0.20 on one cheque), lists and reads them
  *   closed  after the test gathered payment 2 into a dated slip: deletes and late saves refused
- *   rights  the delete right withheld, then the sized list into small buffers */
+ *   rights  the delete right withheld, then the sized list into small buffers
+ * A save not stored is followed by "<key>.reason=<the library's reason>". */
 #include "tillcore/tillcore.h"
 
 #include <dlfcn.h>
@@ -26,6 +27,15 @@ static int32_t save(__typeof__(&Zuzov_Paiement_Save) fn, const char* date, doubl
               cheque[0] ? "ACC-1" : "", cheque, cheque[0] ? "Banque du Lac" : "",
               cheque[0] ? "30002001" : "", &status, NULL, "Q-9", "20260310", "Cimeti\xe8re",
               "Renouvellement", "Paul Agent", &matricule, mode, &kind);
+}
+
+/* Prints "<key>=<result>", and "<key>.reason=<text>" when the payment was not stored. */
+static __typeof__(&Zuzov_Paiement_LastMessage) p_lastMessage;
+static void show(const char* key, int32_t result) {
+    char reason[512] = "";
+    printf("%s=%d\n", key, result);
+    if (result != 1 && p_lastMessage && p_lastMessage(reason, sizeof reason) >= 0)
+        printf("%s.reason=%s\n", key, reason);
 }
 
 static void byId(__typeof__(&Zuzov_Paiements_ByID) fn, int32_t id, const char* prefix) {
@@ -92,6 +102,8 @@ int main(int argc, char** argv) {
     NEED(Zuzov_Paiements_ByID);
     NEED(Zuzov_Paiement_Delete);
     NEED(Zuzov_Finalize);
+    NEED(Zuzov_Paiement_LastMessage);
+    p_lastMessage = p_Zuzov_Paiement_LastMessage;
 
     /* Before initialisation every export answers its failure value. */
     printf("early.connect=%d\n", p_Zuzov_Connect(argv[2]));
@@ -106,12 +118,12 @@ int main(int argc, char** argv) {
 
     char ids[256];
     if (strcmp(argv[3], "save") == 0) {
-        printf("save.zero=%d\n", save(p_Zuzov_Paiement_Save, "20260310", 0.0, 7, "", "Esp\xe8" "ces", 2));
-        printf("save.cash=%d\n", save(p_Zuzov_Paiement_Save, "20260310", 25.5, 7, "", "Esp\xe8" "ces", 2));
-        printf("save.cheque=%d\n", save(p_Zuzov_Paiement_Save, "20260311", 0.10, 7, "CHQ-77", "Ch\xe8que", 1));
-        printf("save.other=%d\n", save(p_Zuzov_Paiement_Save, "20260311", 0.20, 8, "CHQ-77", "Ch\xe8que", 1));
+        show("save.zero", save(p_Zuzov_Paiement_Save, "20260310", 0.0, 7, "", "Esp\xe8" "ces", 2));
+        show("save.cash", save(p_Zuzov_Paiement_Save, "20260310", 25.5, 7, "", "Esp\xe8" "ces", 2));
+        show("save.cheque", save(p_Zuzov_Paiement_Save, "20260311", 0.10, 7, "CHQ-77", "Ch\xe8que", 1));
+        show("save.other", save(p_Zuzov_Paiement_Save, "20260311", 0.20, 8, "CHQ-77", "Ch\xe8que", 1));
         /* A mode label new to the database gets its row with the kind given. */
-        printf("save.newmode=%d\n", save(p_Zuzov_Paiement_Save, "20260312", 3.0, 9, "", "Virement", 3));
+        show("save.newmode", save(p_Zuzov_Paiement_Save, "20260312", 3.0, 9, "", "Virement", 3));
         strcpy(ids, "untouched");
         p_Zuzov_Paiements_ListIDs("CONCESSION", 7, ids);
         printf("ids.7=%s\n", ids);
@@ -126,15 +138,15 @@ int main(int argc, char** argv) {
         printf("delete.slip=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 7));
         p_Zuzov_Paiements_ListIDs("CONCESSION", 7, ids);
         printf("ids.7=%s\n", ids);
-        printf("save.late=%d\n", save(p_Zuzov_Paiement_Save, "20260315", 4.0, 7, "", "Esp\xe8" "ces", 2));
-        printf("save.after=%d\n", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 7, "", "Esp\xe8" "ces", 2));
+        show("save.late", save(p_Zuzov_Paiement_Save, "20260315", 4.0, 7, "", "Esp\xe8" "ces", 2));
+        show("save.after", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 7, "", "Esp\xe8" "ces", 2));
         printf("delete.free=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 9));
         printf("delete.none=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 12345));
     } else if (strcmp(argv[3], "rights") == 0) {
         p_Zuzov_SetDroit(1, 1, 2);
         printf("delete.withheld=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 9));
         p_Zuzov_SetDroit(2, 1, 1);
-        printf("save.withheld=%d\n", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 9, "", "Esp\xe8" "ces", 2));
+        show("save.withheld", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 9, "", "Esp\xe8" "ces", 2));
         char small[4];
         strcpy(small, "xyz");
         printf("sized.small=%d\n", p_Zuzov_Paiements_ListIDsSized("CONCESSION", 7, small, 3));
