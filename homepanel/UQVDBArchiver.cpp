@@ -19,6 +19,22 @@ bool plainIdentifier(const QString& name) {
     return re.match(name).hasMatch();
 }
 
+// The values of a profile row, for its insert or its update (the owner only when it is set).
+void bindProfileRow(ado::Query& q, const TProfile& profile, const QString& content, qint32 id,
+                    bool setOwner) {
+    q.parameters().paramByName(QStringLiteral("pID")).setValue(id);
+    if (setOwner) {
+        ado::Parameter& owner = q.parameters().paramByName(QStringLiteral("pOwner"));
+        if (profile.IsOwnedByUser())
+            owner.setValue(profile.Owner);
+        else
+            owner.setNull();
+    }
+    q.parameters().paramByName(QStringLiteral("pShared")).setValue(profile.Shared ? 1 : 0);
+    q.parameters().paramByName(QStringLiteral("pCaption")).setValue(profile.Caption);
+    q.parameters().paramByName(QStringLiteral("pContent")).setValue(content);
+}
+
 } // namespace
 
 TQVDBArchiver::TQVDBArchiver(const QString& connection, HWND notifyWindow)
@@ -239,15 +255,7 @@ void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) 
             q.setSql(QStringLiteral("INSERT INTO ") + table(QStringLiteral("MENU_PROFILS")) +
                      QStringLiteral(" (ID, OWNER, SHARED, CAPTION, CONTENT) VALUES "
                                     "(:pID, :pOwner, :pShared, :pCaption, :pContent)"));
-            q.parameters().paramByName(QStringLiteral("pID")).setValue(id);
-            ado::Parameter& owner = q.parameters().paramByName(QStringLiteral("pOwner"));
-            if (profile.IsOwnedByUser())
-                owner.setValue(profile.Owner);
-            else
-                owner.setNull();
-            q.parameters().paramByName(QStringLiteral("pShared")).setValue(profile.Shared ? 1 : 0);
-            q.parameters().paramByName(QStringLiteral("pCaption")).setValue(profile.Caption);
-            q.parameters().paramByName(QStringLiteral("pContent")).setValue(content);
+            bindProfileRow(q, profile, content, id, true);
             q.execSql();
             if (own)
                 connection_->commitTrans();
@@ -306,17 +314,7 @@ void TQVDBArchiver::EndSaveProfile(TProfile& profile) {
                      (setOwner ? QStringLiteral("OWNER = :pOwner, ") : QString()) +
                      QStringLiteral("SHARED = :pShared, CAPTION = :pCaption, CONTENT = :pContent "
                                     "WHERE ID = :pID"));
-        q.parameters().paramByName(QStringLiteral("pID")).setValue(profile.ID);
-        if (setOwner) {
-            ado::Parameter& owner = q.parameters().paramByName(QStringLiteral("pOwner"));
-            if (profile.IsOwnedByUser())
-                owner.setValue(profile.Owner);
-            else
-                owner.setNull();
-        }
-        q.parameters().paramByName(QStringLiteral("pShared")).setValue(profile.Shared ? 1 : 0);
-        q.parameters().paramByName(QStringLiteral("pCaption")).setValue(profile.Caption);
-        q.parameters().paramByName(QStringLiteral("pContent")).setValue(content);
+        bindProfileRow(q, profile, content, profile.ID, setOwner);
         q.execSql();
     } catch (const ado::Error& e) {
         showError(e.message());

@@ -2,15 +2,8 @@
 // cemetery's folder is found (or the program ends with 2) before anything is measured.
 #include "BenchSupport.h"
 
-#include <benchmark/benchmark.h>
-
 int main(int argc, char** argv) {
     if (const auto status = kalmora::bench::start(argc, argv, kalmora::bench::Reads::cemetery))
         return *status;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kalmora::bench::runBenchmarks(argc, argv);
 }

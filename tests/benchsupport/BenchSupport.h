@@ -20,6 +20,10 @@ enum class Reads { nothing, cemetery };
 // for cemeteryFolder() and shown in the run's context ("cimetière").
 std::optional<int> start(int& argc, char** argv, Reads reads);
 
+// Google Benchmark's run of the registered benchmarks, after start(): 1 on an argument it does
+// not know, else 0.
+int runBenchmarks(int& argc, char** argv);
+
 // The cemetery's folder found by start(), absolute; empty before it.
 QString cemeteryFolder();
 
