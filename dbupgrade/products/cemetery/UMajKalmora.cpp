@@ -310,14 +310,18 @@ void TMajKalmora::CatchStepErrors() {
     };
 }
 
-void TMajKalmora::ShowStepErrors() {
+void TMajKalmora::ShowStepErrors(int heading) {
     if (!catching_)
         return;
     Services().LogError = savedLogError_;
     catching_ = false;
     std::map<int, QStringList> shown;
-    for (const auto& [index, message] : stepErrors_) {
+    const TMajRow* step = GetRow(heading);
+    for (auto [index, message] : stepErrors_) {
         const TMajRow* r = GetRow(index);
+        // A statement of an operation without a row of its own: the failed step's row says it.
+        if (r && r->Status < 2 && step && step->Status == 3)
+            index = heading, r = step;
         const QString text = message.simplified();
         if (!r || r->Status < 2 || text.isEmpty() || shown[index].contains(text))
             continue;
@@ -338,7 +342,7 @@ quint8 TMajKalmora::EndStep(int row, quint8 result) {
     for (int i = row + 1; TMajRow* r = GetRow(i); ++i)
         if (r->Kind == 5 && r->Status == 0)
             SetRowResult(i, result == 2 ? 2 : 0);
-    ShowStepErrors();
+    ShowStepErrors(row);
     EndProgress();
     return result;
 }

@@ -340,9 +340,10 @@ private:
     int BeginStep();
     quint8 EndStep(int row, quint8 result);
     // The database's messages of a step's failed statements, each with the row that was the
-    // last one when it came; shown under those rows that end with a warning or an error.
+    // last one when it came; shown under those rows that end with a warning or an error, and
+    // under the step's own row when it failed.
     void CatchStepErrors();
-    void ShowStepErrors();
+    void ShowStepErrors(int heading);
     std::function<void(const QString&, const QString&)> savedLogError_;
     std::vector<std::pair<int, QString>> stepErrors_;
     bool catching_ = false;
