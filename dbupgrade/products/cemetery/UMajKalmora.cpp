@@ -303,7 +303,7 @@ void TMajKalmora::CatchStepErrors() {
     stepErrors_.clear();
     savedLogError_ = Services().LogError;
     Services().LogError = [this](const QString& message, const QString& detail) {
-        if (LogList && LogList->Count() > 0)
+        if (LogList && LogList->Count() > 0 && !cim::LoggingOwnEntry())
             stepErrors_.emplace_back(LogList->Count() - 1, message);
         if (savedLogError_)
             savedLogError_(message, detail);

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -1050,15 +1051,30 @@ quint8 TMajKalmora::NumberRowsByKey(const QString& table, const QString& numberC
 
 namespace {
 
-QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns) {
+// The rows of a subdivision's place. With a trim function the stored texts are compared
+// without their blanks (the subdivisions themselves, whose table is small); a subdivision
+// without a type matches the rows without one.
+QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns,
+                             const std::function<QString(const QString&)>& trim = {}) {
     static const char* const source[] = {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S",
                                          "CLE5_S"};
-    QStringList parts{QStringLiteral("TYPE_C = ") + n(integer(q, "TYPE_C"))};
-    for (int i = 0; i < 6; ++i)
-        parts << u'(' + targetColumns.at(i) + u' ' +
-                     TMajKalmora::ValueCondition(targetColumns.at(i),
-                                                 text(q, source[i]).trimmed(), true) +
-                     u')';
+    const bool noType = q.FieldValue(QStringLiteral("TYPE_C")).isNull();
+    QStringList parts{noType && trim ? QStringLiteral("TYPE_C is null")
+                                     : QStringLiteral("TYPE_C = ") + n(integer(q, "TYPE_C"))};
+    for (int i = 0; i < 6; ++i) {
+        const QString& column = targetColumns.at(i);
+        const QString value = text(q, source[i]).trimmed();
+        if (trim)
+            parts << u'(' +
+                         (value.isEmpty()
+                              ? column + QStringLiteral(" is null or ") + trim(column) +
+                                    QStringLiteral(" = ''")
+                              : trim(column) + QStringLiteral(" = ") + literal(value)) +
+                         u')';
+        else
+            parts << u'(' + column + u' ' + TMajKalmora::ValueCondition(column, value, true) +
+                         u')';
+    }
     return parts.join(QStringLiteral(" and "));
 }
 
@@ -1075,7 +1091,9 @@ quint8 TMajKalmora::NumberSubdivisions() {
     const QStringList columns{"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"};
     for (; !q.Eof(); q.Next()) {
         if (cim::Exec(QStringLiteral("update KM_SUBDIV set ID_SUBDIV = ") + n(counter) +
-                          QStringLiteral(" where ") + subdivisionCondition(q, columns),
+                          QStringLiteral(" where ") +
+                          subdivisionCondition(q, columns,
+                                               [this](const QString& c) { return SqlTrim(c); }),
                       {}, this))
             ++counter;
         else
@@ -1389,6 +1407,13 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
          QStringLiteral("(SELECT COUNT(*) FROM KM_SUBDIV b WHERE ") +
              sameSubdivision.join(QStringLiteral(" AND ")) + QStringLiteral(") > 1"),
          "clé de subdivision en double"},
+        {"KM_DOC", "CLE",
+         "CLE IS NULL OR CLE IN (SELECT CLE FROM KM_DOC GROUP BY CLE HAVING COUNT(*) > 1)",
+         "clé de modèle de document absente ou en double"},
+        {"KM_CAVPROV", "MNEMO_V, CD_CIM_V, NOM_V",
+         "MNEMO_V IS NULL OR MNEMO_V IN (SELECT MNEMO_V FROM KM_CAVPROV GROUP BY MNEMO_V HAVING "
+         "COUNT(*) > 1)",
+         "mnémonique de caveau provisoire absent ou en double"},
         {"KM_TYPECONC", "TYPE_C, FAM_TYP, CODIF_TYP, LIB_TC",
          "FAM_TYP IS NULL OR CODIF_TYP IS NULL",
          "type de concession sans famille ou sans codification"},

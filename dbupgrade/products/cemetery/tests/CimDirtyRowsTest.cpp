@@ -78,6 +78,19 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M) VALUES (982, NULL, 'R', 'SANSCLE')",
      "SELECT count(*) FROM KM_MVT m JOIN KM_PERSSUP p ON p.CD_E = m.CD_E_TITUL WHERE m.CD_M = "
      "982 AND p.NOM_E = 'SANSCLE'"},
+    // Keys made of texts that were never unique or never set.
+    {"subdivision sans type",
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, TYPE_C, LIB_S) VALUES ('CIM1', 'Y', NULL, 'Carré "
+     "Y')",
+     "SELECT count(*) FROM KM_SUBDIV WHERE LIB_S = 'Carré Y' AND ID_SUBDIV IS NOT NULL"},
+    {"subdivision au code suivi d'un blanc",
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, TYPE_C, LIB_S) VALUES ('CIM1 ', 'W ', 1, 'Carré "
+     "W')",
+     "SELECT count(*) FROM KM_SUBDIV WHERE LIB_S = 'Carré W' AND ID_SUBDIV IS NOT NULL"},
+    {"deux modèles de courrier sous une clé",
+     "INSERT INTO KM_DOC (CLE, TEXTE) VALUES ('DOUBLE', 'premier');\n"
+     "INSERT INTO KM_DOC (CLE, TEXTE) VALUES ('DOUBLE', 'second')",
+     nullptr, "KM_DOC (clé de modèle de document absente ou en double) : CLE = DOUBLE", "33"},
     // The old invoice's own label goes with its line.
     {"libellé propre d'une ancienne ligne",
      "INSERT INTO KM_FACT (CD_F, CD_C, CD_I, DT_ENREG_F, DEB_NOM_F) VALUES (61, 10, 0, "
