@@ -14,7 +14,6 @@
 #include "URequete.h"
 #include "UTable.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace dbupgrade {
@@ -1511,12 +1510,18 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
     const int row = AddStatusRow(QStringLiteral(" Contrôle des données avant la version 35"));
     struct Check {
         const char* Table;
-        const char* Columns; // shown, the key first
+        const char* Columns; // shown when the table has them, the key first
         QString Where;
         const char* Why;
         bool Stops; // the new model cannot hold the row; else it goes without what is shown
+        const char* Needs; // the table's columns the condition reads
     };
-    const QString converted = QStringLiteral("CD_F IN (SELECT CD_F FROM KM_FACT) AND ");
+    // The lines of the invoices the step converts: not those its clean-up deletes.
+    const QString converted = QStringLiteral(
+        "CD_F IN (SELECT CD_F FROM KM_FACT WHERE NOT (((coalesce(CD_C, 0) > 0 AND CD_C NOT IN "
+        "(SELECT CD_C FROM KM_CO)) AND coalesce(CD_I, 0) <= 0) OR ((coalesce(CD_I, 0) > 0 AND "
+        "CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND (coalesce(CD_C, 0) <= 0 OR CD_C NOT IN "
+        "(SELECT CD_C FROM KM_CO))))) AND ");
     auto longer = [this](const char* column) {
         return cim::Length(SqlTrim(QString::fromLatin1(column))) +
                QStringLiteral(" > 15");
@@ -1530,43 +1535,44 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
         {"KM_FACT_ART", "CD_F, NUM_ART_FA, LIB_FA, QTE_FA, TOTAL_EURO_FA, TOTAL_FR_FA",
          converted + QStringLiteral("(NUM_ART_FA IS NULL OR NUM_ART_FA NOT IN (SELECT CD_NCL FROM "
                                     "KM_NOMENCLATURE))"),
-         "ligne d'un article absent des tarifs", true},
+         "ligne d'un article absent des tarifs", true, "NUM_ART_FA"},
         {"KM_FACT", "CD_F, NUM_QUIT_F", longer("NUM_QUIT_F"),
-         "numéro de quittance de plus de 15 caractères", true},
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_F"},
         {"KM_MVT", "CD_M, CD_C, NUM_QUIT_M", longer("NUM_QUIT_M"),
-         "numéro de quittance de plus de 15 caractères", true},
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_M"},
         {"KM_INH", "CD_I, CD_C, NUM_QUIT_I", longer("NUM_QUIT_I"),
-         "numéro de quittance de plus de 15 caractères", true},
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_I"},
         {"KM_EXH", "NUM_EXH_E, CD_C, NUM_QUIT_E", longer("NUM_QUIT_E"),
-         "numéro de quittance de plus de 15 caractères", true},
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_E"},
         {"KM_FACT", "CD_F, CD_C, CD_I, MONTANT_F",
          QStringLiteral("MONTANT_F <> 0 AND ") + empty("TOTAL_HT_FR_F") + QStringLiteral(" AND ") +
              empty("TOTAL_HT_EURO_F") + QStringLiteral(" AND ") + empty("TOTAL_TTC_FR_F") +
              QStringLiteral(" AND ") + empty("TOTAL_TTC_EURO_F"),
-         "montant d'une ancienne facture sans total, non repris", false},
+         "montant d'une ancienne facture sans total, non repris", false,
+         "MONTANT_F, TOTAL_HT_FR_F, TOTAL_HT_EURO_F, TOTAL_TTC_FR_F, TOTAL_TTC_EURO_F"},
         {"KM_FACT_ART", "CD_F, NUM_ART_FA, MONTANT_FA",
          converted + QStringLiteral("MONTANT_FA <> 0 AND ") + empty("TOTAL_FR_FA") +
              QStringLiteral(" AND ") + empty("TOTAL_EURO_FA") + QStringLiteral(" AND ") +
              empty("TOTAL_TTC_F_FA") + QStringLiteral(" AND ") + empty("TOTAL_TTC_E_FA"),
-         "montant d'une ancienne ligne sans total, non repris", false},
+         "montant d'une ancienne ligne sans total, non repris", false,
+         "MONTANT_FA, TOTAL_FR_FA, TOTAL_EURO_FA, TOTAL_TTC_F_FA, TOTAL_TTC_E_FA"},
     };
-    static const QRegularExpression word(QStringLiteral("[A-Z][A-Z0-9_]*_[A-Z0-9_]+"));
     quint8 r = 0;
     QStringList stops, warnings;
     for (const Check& c : checks) {
         const QString table = QString::fromLatin1(c.Table);
         if (!TableExists(table))
             continue;
-        const QStringList columns =
-            QString::fromLatin1(c.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        QStringList columns;
+        for (const QString& shown :
+             QString::fromLatin1(c.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            if (ColumnExists(table, shown))
+                columns << shown;
         // A site without a column the check reads has nothing of it to lose.
-        bool present = true;
-        for (auto it = word.globalMatch(c.Where + u' ' + columns.join(u' ')); it.hasNext();) {
-            const QString used = it.next().captured();
-            if (used.startsWith(QLatin1String("KM_")) || used == QLatin1String("CD_NCL"))
-                continue;
+        bool present = !columns.isEmpty();
+        for (const QString& used :
+             QString::fromLatin1(c.Needs).split(QStringLiteral(", "), Qt::SkipEmptyParts))
             present = present && ColumnExists(table, used);
-        }
         if (!present)
             continue;
         TRequete q;
