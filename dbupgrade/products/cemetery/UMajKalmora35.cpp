@@ -817,7 +817,8 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
 }
 
 quint8 TMajKalmora::TransferOldInvoices() {
-    AddStatusRow(QStringLiteral(" Transfert des anciennes factures dans le nouveau modèle."));
+    const int transferRow =
+        AddStatusRow(QStringLiteral(" Transfert des anciennes factures dans le nouveau modèle."));
     quint8 r = StatementResult(cim::Exec(
         QStringLiteral("delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"), {}, this));
     const int firstInvoice = MaxValue(QStringLiteral("ID_FACT"), QStringLiteral("FA_FACTURE"));
@@ -920,6 +921,16 @@ quint8 TMajKalmora::TransferOldInvoices() {
             }
             if (c.Attribution < 0) {
                 r = 2;
+            } else if (c.Attribution == 0) {
+                // No movement to bill: the line stays, unlinked, rather than the conversion
+                // failing on a link to no movement.
+                AddRowDetail(transferRow, QStringLiteral("facture ") + n(oldKey) +
+                                              QStringLiteral(", concession ") + n(concession) +
+                                              QStringLiteral(" : ligne non rattachée, la "
+                                                             "concession n'a pas de mouvement "
+                                                             "d'attribution"));
+                SetRowResult(transferRow, 1);
+                Combine(r, 1);
             } else {
                 Combine(r, LinkInvoiceLine(QStringLiteral("MVT"), line, c.Attribution));
                 Combine(r, EnsureArticleType(QStringLiteral("MVT"), article));

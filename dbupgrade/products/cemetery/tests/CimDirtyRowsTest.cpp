@@ -91,6 +91,26 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO KM_DOC (CLE, TEXTE) VALUES ('DOUBLE', 'premier');\n"
      "INSERT INTO KM_DOC (CLE, TEXTE) VALUES ('DOUBLE', 'second')",
      nullptr, "KM_DOC (clé de modèle de document absente ou en double) : CLE = DOUBLE", "33"},
+    // Records whose other end is missing or unset keep their persons.
+    {"exhumation d'une inhumation disparue",
+     "INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E, DEM_NOM_E) VALUES (700, "
+     "555, 0, 1, '20120505', 'DEMEXH')",
+     "SELECT count(*) FROM KM_EXH e JOIN KM_PERSSUP p ON p.CD_E = e.CD_E_DEM WHERE e.NUM_EXH_E = "
+     "700 AND p.NOM_E = 'DEMEXH'"},
+    {"inhumation sans concession",
+     "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, "
+     "PRESENT_I, EXHUM_I, TYPE_CONT_I, NOM_I, PREN_I, DT_INH_I) VALUES (62, NULL, 1, 0, 0, 0, "
+     "'C', '1', 0, '1', 'SANSCONC', 'Sam', '20010101')",
+     "SELECT count(*) FROM KM_INH i JOIN KM_PERSSUP p ON p.CD_E = i.CD_E_DEFUNT WHERE i.CD_I = 62 "
+     "AND p.NOM_E = 'SANSCONC'"},
+    {"ancienne facture d'une concession sans attribution",
+     "INSERT INTO KM_FACT (CD_F, CD_C, CD_I, DT_ENREG_F, DEB_NOM_F) VALUES (64, 2, 0, "
+     "'20150101', 'GOLF');\n"
+     "INSERT INTO KM_FACT_ART (CD_F, NUM_ART_FA, QTE_FA, TOTAL_EURO_FA, LIB_FA) VALUES (64, 4, 1, "
+     "7, 'Sans attribution')",
+     "SELECT CASE WHEN count(*) = 1 THEN 1 ELSE 0 END FROM FA_LIGNE_FACTURE WHERE LIB_ART = 'Sans "
+     "attribution' AND TOTAL_EURO = 7",
+     "facture 64, concession 2 : ligne non rattachée"},
     // The old invoice's own label goes with its line.
     {"libellé propre d'une ancienne ligne",
      "INSERT INTO KM_FACT (CD_F, CD_C, CD_I, DT_ENREG_F, DEB_NOM_F) VALUES (61, 10, 0, "
