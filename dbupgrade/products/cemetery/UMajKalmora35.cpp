@@ -826,13 +826,14 @@ quint8 TMajKalmora::TransferOldInvoices() {
         MaxValue(QStringLiteral("ID_LIGNE_FACT"), QStringLiteral("FA_LIGNE_FACTURE"));
     // A line's own label, where the old lines have one, goes with it rather than its tariff's.
     const bool ownLabel = ColumnExists(QStringLiteral("KM_FACT_ART"), QStringLiteral("LIB_FA"));
-    const QString columns = QStringLiteral(
-        "select KM_FACT.CD_F as CD_F, NUM_FACT_F, DT_ENREG_F, DT_FACT_F, REGLT_EURO_F, "
-        "TYPE_REGLT_F, DT_REGLT_F, MODE_REGLT_F, REF_REGLT_F, NUM_QUIT_F, DT_QUIT_F, "
-        "TOTAL_HT_FR_F, TOTAL_HT_EURO_F, TOTAL_TTC_FR_F, TOTAL_TTC_EURO_F, TOTAL_TVA_FR_F, "
-        "TOTAL_TVA_EURO_F, CD_I, CD_C, OBS_F, CD_E, PUHT_FR_FA, PUHT_EURO_FA, PUTTC_FR_FA, "
-        "PUTTC_EURO_FA, NUM_ART_FA, QTE_FA, TOTAL_FR_FA, TOTAL_EURO_FA, TOTAL_TTC_F_FA, "
-        "TOTAL_TTC_E_FA, TVA_FA, KM_FACT_ART.CD_F as CD_F_FA, UNITE_NCL, LIB_NCL") +
+    const QString columns =
+        QStringLiteral(
+            "select KM_FACT.CD_F as CD_F, NUM_FACT_F, DT_ENREG_F, DT_FACT_F, REGLT_EURO_F, "
+            "TYPE_REGLT_F, DT_REGLT_F, MODE_REGLT_F, REF_REGLT_F, NUM_QUIT_F, DT_QUIT_F, "
+            "TOTAL_HT_FR_F, TOTAL_HT_EURO_F, TOTAL_TTC_FR_F, TOTAL_TTC_EURO_F, TOTAL_TVA_FR_F, "
+            "TOTAL_TVA_EURO_F, CD_I, CD_C, OBS_F, CD_E, PUHT_FR_FA, PUHT_EURO_FA, PUTTC_FR_FA, "
+            "PUTTC_EURO_FA, NUM_ART_FA, QTE_FA, TOTAL_FR_FA, TOTAL_EURO_FA, TOTAL_TTC_F_FA, "
+            "TOTAL_TTC_E_FA, TVA_FA, KM_FACT_ART.CD_F as CD_F_FA, UNITE_NCL, LIB_NCL") +
         (ownLabel ? QStringLiteral(", LIB_FA ") : QStringLiteral(" "));
     const QString from =
         cim::IsOracle()
@@ -905,9 +906,9 @@ quint8 TMajKalmora::TransferOldInvoices() {
                     QStringLiteral(", ") + price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
                     QStringLiteral(", ") + n(invoice) + QStringLiteral(", :pUnite, :pLibNCL)"),
                 {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
-                 {QStringLiteral("pLibNCL"),
-                  ownLabel && !text(q, "LIB_FA").trimmed().isEmpty() ? text(q, "LIB_FA")
-                                                                     : text(q, "LIB_NCL")}},
+                 {QStringLiteral("pLibNCL"), ownLabel && !text(q, "LIB_FA").trimmed().isEmpty()
+                                                 ? text(q, "LIB_FA")
+                                                 : text(q, "LIB_NCL")}},
                 this))
             r = 2;
         if (hasLine && concession > 0 && burial < 1) {
@@ -1524,7 +1525,7 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
         const char* Columns; // shown when the table has them, the key first
         QString Where;
         const char* Why;
-        bool Stops; // the new model cannot hold the row; else it goes without what is shown
+        bool Stops;        // the new model cannot hold the row; else it goes without what is shown
         const char* Needs; // the table's columns the condition reads
     };
     // The lines of the invoices the step converts: not those its clean-up deletes.
@@ -1534,8 +1535,7 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
         "CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND (coalesce(CD_C, 0) <= 0 OR CD_C NOT IN "
         "(SELECT CD_C FROM KM_CO))))) AND ");
     auto longer = [this](const char* column) {
-        return cim::Length(SqlTrim(QString::fromLatin1(column))) +
-               QStringLiteral(" > 15");
+        return cim::Length(SqlTrim(QString::fromLatin1(column))) + QStringLiteral(" > 15");
     };
     auto empty = [](const char* column) {
         const QString c = QString::fromLatin1(column);
@@ -1601,9 +1601,9 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
                 values << column + QStringLiteral(" = ") +
                               (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
             }
-            (c.Stops ? stops : warnings)
-                << table + QStringLiteral(" (") + QString::fromUtf8(c.Why) +
-                       QStringLiteral(") : ") + values.join(QStringLiteral(", "));
+            (c.Stops ? stops : warnings) << table + QStringLiteral(" (") +
+                                                QString::fromUtf8(c.Why) + QStringLiteral(") : ") +
+                                                values.join(QStringLiteral(", "));
         }
     }
     if (!stops.isEmpty()) {

@@ -211,7 +211,8 @@ TEST_P(CimDirtyRows, EveryOldRowIsCarriedOrNamed) {
     EXPECT_EQ(version(), "38");
     EXPECT_EQ(failedRows(), QStringList());
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(going, outcome()), QStringList());
-    // Each refusing case on a site of its own: the site stays at 33 and the report says why.
+    // Each refusing case on a site of its own: the site stays at the version it was brought to
+    // and the report says why.
     for (const DirtyCase& c : stopping) {
         SCOPED_TRACE(c.What);
         TearDown();
