@@ -152,9 +152,20 @@ bool IsZeroText(const QString& text) {
     return true;
 }
 
+namespace {
+bool ownEntry = false;
+}
+
+bool LoggingOwnEntry() {
+    return ownEntry;
+}
+
 void LogError(const QString& message, const QString& detail) {
-    if (Services().LogError)
-        Services().LogError(message, detail);
+    if (!Services().LogError)
+        return;
+    ownEntry = true;
+    Services().LogError(message, detail);
+    ownEntry = false;
 }
 
 int ToInt(const QVariant& value, int fallback) {

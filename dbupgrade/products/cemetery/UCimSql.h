@@ -63,6 +63,8 @@ int NextId(const QString& table, const QString& key);
 bool IsZeroText(const QString& text);
 // An entry of the error trace file.
 void LogError(const QString& message, const QString& detail);
+// True while LogError writes: the entry is the updater's own, not a database's answer.
+bool LoggingOwnEntry();
 
 // Integer read from a text, or the fallback when it is not a number.
 int ToInt(const QVariant& value, int fallback = 0);

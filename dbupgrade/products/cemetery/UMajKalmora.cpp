@@ -3,6 +3,7 @@
 #include "UApplications.h"
 #include "UCimSql.h"
 #include "UConnexion.h"
+#include "UDbServices.h"
 #include "UFonctionsSql.h"
 #include "UMajFrame.h"
 #include "UMajRegistry.h"
@@ -187,7 +188,10 @@ bool rowFound(const QString& sql, const char* param, const QVariant& value, int 
 } // namespace
 
 TMajKalmora::TMajKalmora(TDbupgradeApplication& application) : TMaj(application) {}
-TMajKalmora::~TMajKalmora() = default;
+TMajKalmora::~TMajKalmora() {
+    if (catching_)
+        Services().LogError = savedLogError_;
+}
 
 void TMajKalmora::RegisterApplication(TApplications& applications) {
     const QString target = testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion;
@@ -288,7 +292,43 @@ int TMajKalmora::BeginStep() {
     const int row =
         AddLogRow(2, QStringLiteral("Mise à jour vers la version ") + QString::number(n));
     CreateScriptFile(ProductName + u'_' + QString::number(n) + QStringLiteral(".sql"));
+    CatchStepErrors();
     return row;
+}
+
+void TMajKalmora::CatchStepErrors() {
+    if (catching_)
+        return;
+    catching_ = true;
+    stepErrors_.clear();
+    savedLogError_ = Services().LogError;
+    Services().LogError = [this](const QString& message, const QString& detail) {
+        if (LogList && LogList->Count() > 0 && !cim::LoggingOwnEntry())
+            stepErrors_.emplace_back(LogList->Count() - 1, message);
+        if (savedLogError_)
+            savedLogError_(message, detail);
+    };
+}
+
+void TMajKalmora::ShowStepErrors(int heading) {
+    if (!catching_)
+        return;
+    Services().LogError = savedLogError_;
+    catching_ = false;
+    std::map<int, QStringList> shown;
+    const TMajRow* step = GetRow(heading);
+    for (auto [index, message] : stepErrors_) {
+        const TMajRow* r = GetRow(index);
+        // A statement of an operation without a row of its own: the failed step's row says it.
+        if (r && r->Status < 2 && step && step->Status == 3)
+            index = heading, r = step;
+        const QString text = message.simplified();
+        if (!r || r->Status < 2 || text.isEmpty() || shown[index].contains(text))
+            continue;
+        shown[index] << text;
+        AddRowDetail(index, QStringLiteral("Message de la base de données : ") + text);
+    }
+    stepErrors_.clear();
 }
 
 quint8 TMajKalmora::EndStep(int row, quint8 result) {
@@ -302,6 +342,7 @@ quint8 TMajKalmora::EndStep(int row, quint8 result) {
     for (int i = row + 1; TMajRow* r = GetRow(i); ++i)
         if (r->Kind == 5 && r->Status == 0)
             SetRowResult(i, result == 2 ? 2 : 0);
+    ShowStepErrors(row);
     EndProgress();
     return result;
 }

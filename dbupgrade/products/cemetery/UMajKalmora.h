@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -338,6 +339,14 @@ private:
     // Steps 1 to 3 and 5 to 8 of the version-step pattern around the operations.
     int BeginStep();
     quint8 EndStep(int row, quint8 result);
+    // The database's messages of a step's failed statements, each with the row that was the
+    // last one when it came; shown under those rows that end with a warning or an error, and
+    // under the step's own row when it failed.
+    void CatchStepErrors();
+    void ShowStepErrors(int heading);
+    std::function<void(const QString&, const QString&)> savedLogError_;
+    std::vector<std::pair<int, QString>> stepErrors_;
+    bool catching_ = false;
     void Combine(quint8& result, quint8 value) { result = CombineResults(result, value); }
     void Progress(quint8 result, int amount) {
         if (result != 2)
@@ -350,6 +359,12 @@ private:
     // The rows of an older site that version 34's keys cannot hold, listed for the
     // administrator (2); addresses without a number numbered after the largest.
     quint8 CheckRowsForVersion34();
+    // Names the rows of missing concessions, burials and duplicate reports the step deletes;
+    // 1 when there are any.
+    quint8 ListRowsDeletedAt34(int row);
+    // The old invoicing rows the new model cannot hold (2, the step stops) and the amounts it
+    // does not take (1), each named.
+    quint8 CheckRowsForVersion35();
     quint8 CreateKioskTables(quint8& result);
     quint8 InsertMapRows(const QString& select, int kind);
 

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -1050,15 +1051,30 @@ quint8 TMajKalmora::NumberRowsByKey(const QString& table, const QString& numberC
 
 namespace {
 
-QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns) {
+// The rows of a subdivision's place. With a trim function the stored texts are compared
+// without their blanks (the subdivisions themselves, whose table is small); a subdivision
+// without a type matches the rows without one.
+QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns,
+                             const std::function<QString(const QString&)>& trim = {}) {
     static const char* const source[] = {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S",
                                          "CLE5_S"};
-    QStringList parts{QStringLiteral("TYPE_C = ") + n(integer(q, "TYPE_C"))};
-    for (int i = 0; i < 6; ++i)
-        parts << u'(' + targetColumns.at(i) + u' ' +
-                     TMajKalmora::ValueCondition(targetColumns.at(i),
-                                                 text(q, source[i]).trimmed(), true) +
-                     u')';
+    const bool noType = q.FieldValue(QStringLiteral("TYPE_C")).isNull();
+    QStringList parts{noType && trim ? QStringLiteral("TYPE_C is null")
+                                     : QStringLiteral("TYPE_C = ") + n(integer(q, "TYPE_C"))};
+    for (int i = 0; i < 6; ++i) {
+        const QString& column = targetColumns.at(i);
+        const QString value = text(q, source[i]).trimmed();
+        if (trim)
+            parts << u'(' +
+                         (value.isEmpty()
+                              ? column + QStringLiteral(" is null or ") + trim(column) +
+                                    QStringLiteral(" = ''")
+                              : trim(column) + QStringLiteral(" = ") + literal(value)) +
+                         u')';
+        else
+            parts << u'(' + column + u' ' + TMajKalmora::ValueCondition(column, value, true) +
+                         u')';
+    }
     return parts.join(QStringLiteral(" and "));
 }
 
@@ -1075,7 +1091,9 @@ quint8 TMajKalmora::NumberSubdivisions() {
     const QStringList columns{"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"};
     for (; !q.Eof(); q.Next()) {
         if (cim::Exec(QStringLiteral("update KM_SUBDIV set ID_SUBDIV = ") + n(counter) +
-                          QStringLiteral(" where ") + subdivisionCondition(q, columns),
+                          QStringLiteral(" where ") +
+                          subdivisionCondition(q, columns,
+                                               [this](const QString& c) { return SqlTrim(c); }),
                       {}, this))
             ++counter;
         else
@@ -1124,7 +1142,8 @@ quint8 TMajKalmora::SetCemeteryIds() {
             if (!cim::Exec(QStringLiteral("update ") + QString::fromLatin1(ref[0]) +
                                QStringLiteral(" set ") + QString::fromLatin1(ref[2]) +
                                QStringLiteral(" = ") + n(number) + QStringLiteral(" where ") +
-                               QString::fromLatin1(ref[1]) + QStringLiteral(" = :pMnemo"),
+                               SqlTrim(QString::fromLatin1(ref[1])) +
+                               QStringLiteral(" = :pMnemo"),
                            {{"pMnemo", mnemo}}, this))
                 r = 2;
         // The cemetery's label codes "C1/..." become "3/C1/...".
@@ -1349,9 +1368,22 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
     struct Check {
         const char* Table;
         const char* Columns; // shown, the first ones naming the row
-        const char* Where;
+        QString Where;
         const char* Why;
     };
+    // Cemetery mnemonics and subdivision keys compared as the step matches them: blanks
+    // around a text and an empty text for a null one make no difference.
+    const auto same = [this](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return QStringLiteral("coalesce(") + SqlTrim(QStringLiteral("b.") + c) +
+               QStringLiteral(", '') = coalesce(") + SqlTrim(QStringLiteral("KM_SUBDIV.") + c) +
+               QStringLiteral(", '')");
+    };
+    QStringList sameSubdivision{QStringLiteral(
+        "coalesce(b.TYPE_C, -1) = coalesce(KM_SUBDIV.TYPE_C, -1)")};
+    for (const char* c : {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"})
+        sameSubdivision << same(c);
+    const QString cemetery = SqlTrim(QStringLiteral("MNEMO_A"));
     const Check checks[] = {
         {"KM_COMPL", "CD_CPL, NOM_CPL, PREN_CPL",
          "CD_C IS NULL AND ((AFFEC_T_CPL IS NOT NULL AND AFFEC_T_CPL <> '') OR (OBS_TIT_CPL IS "
@@ -1365,6 +1397,23 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
         {"KM_ADR", "MNEMO_A, NUM_A",
          "NUM_A IN (SELECT NUM_A FROM KM_ADR GROUP BY NUM_A HAVING COUNT(*) > 1)",
          "numéro d'adresse en double"},
+        {"KM_ADR", "MNEMO_A, NUM_A, NOM_A",
+         QStringLiteral("FAM_A = 'CIM' AND ") + cemetery + QStringLiteral(" IN (SELECT ") +
+             cemetery +
+             QStringLiteral(" FROM KM_ADR WHERE FAM_A = 'CIM' GROUP BY ") + cemetery +
+             QStringLiteral(" HAVING COUNT(*) > 1)"),
+         "mnémonique de cimetière en double"},
+        {"KM_SUBDIV", "CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, CLE4_S, CLE5_S, TYPE_C, LIB_S",
+         QStringLiteral("(SELECT COUNT(*) FROM KM_SUBDIV b WHERE ") +
+             sameSubdivision.join(QStringLiteral(" AND ")) + QStringLiteral(") > 1"),
+         "clé de subdivision en double"},
+        {"KM_DOC", "CLE",
+         "CLE IS NULL OR CLE IN (SELECT CLE FROM KM_DOC GROUP BY CLE HAVING COUNT(*) > 1)",
+         "clé de modèle de document absente ou en double"},
+        {"KM_CAVPROV", "MNEMO_V, CD_CIM_V, NOM_V",
+         "MNEMO_V IS NULL OR MNEMO_V IN (SELECT MNEMO_V FROM KM_CAVPROV GROUP BY MNEMO_V HAVING "
+         "COUNT(*) > 1)",
+         "mnémonique de caveau provisoire absent ou en double"},
         {"KM_TYPECONC", "TYPE_C, FAM_TYP, CODIF_TYP, LIB_TC",
          "FAM_TYP IS NULL OR CODIF_TYP IS NULL",
          "type de concession sans famille ou sans codification"},
@@ -1379,7 +1428,7 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
         bool present = true;
         for (const QString& column : columns)
             present = present && ColumnExists(table, column);
-        const QString where = QString::fromLatin1(c.Where);
+        const QString& where = c.Where;
         for (const char* used : {"AFFEC_T_CPL", "CODIF_TYP"})
             present = present && (!where.contains(QLatin1String(used)) ||
                                   ColumnExists(table, QString::fromLatin1(used)));
@@ -1445,7 +1494,92 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
             }
         }
     }
+    if (r != 2)
+        Combine(r, ListRowsDeletedAt34(row));
     SetRowResult(row, r);
+    return r;
+}
+
+quint8 TMajKalmora::ListRowsDeletedAt34(int row) {
+    // The rows the step deletes, as the step selects them (a null key is no missing one):
+    // each is named before anything goes, with its key and its name.
+    const QString gone = QStringLiteral(" NOT IN (SELECT CD_C FROM KM_CO)");
+    const QString goneInvoice =
+        QStringLiteral("CD_C IS NOT NULL AND CD_C <> 0 AND CD_C") + gone;
+    struct Deleted {
+        const char* Table;
+        const char* Columns; // the key first; those the table lacks are left out
+        QString Where;
+        const char* Why;
+    };
+    const Deleted deleted[] = {
+        {"KM_COMPL", "CD_CPL, CD_C, NOM_CPL, PREN_CPL", QStringLiteral("CD_C") + gone,
+         "contact d'une concession disparue"},
+        {"KM_MVT", "CD_M, CD_C, T_NOM_M, T_PREN_M",
+         QStringLiteral("CD_C = 0 OR CD_C") + gone, "mouvement d'une concession disparue"},
+        {"KM_TIT_MULT", "CD_TM, CD_C, T_NOM_M, T_PREN_M", QStringLiteral("CD_C") + gone,
+         "titulaire d'une concession disparue"},
+        {"KM_PERSSUP", "CD_E, CD_C, NOM_E, PREN_E", QStringLiteral("CD_C") + gone,
+         "personne d'une concession disparue"},
+        {"KM_AVEN", "CD_V, CD_C, DEM_NOM_V, DEM_PREN_V", QStringLiteral("CD_C") + gone,
+         "avenant d'une concession disparue"},
+        {"KM_TRAV", "CD_T, CD_C, DEM_NOM_T, DEM_PREN_T", QStringLiteral("CD_C") + gone,
+         "travaux d'une concession disparue"},
+        {"KM_FACT", "CD_F, CD_C, DEB_NOM_F, DEB_PREN_F, DT_ENREG_F", goneInvoice,
+         "facture d'une concession disparue"},
+        {"KM_FACT_ART", "CD_F, NUM_ART_FA, LIB_FA, TOTAL_EURO_FA, TOTAL_FR_FA",
+         QStringLiteral("CD_F IN (SELECT CD_F FROM KM_FACT WHERE ") + goneInvoice + u')',
+         "ligne d'une facture d'une concession disparue"},
+        {"KM_OBS_ADM", "CD_I, NUM_EXH_E, OBS_ADM",
+         QStringLiteral("CD_I NOT IN (SELECT CD_I FROM KM_INH) OR (NUM_EXH_E > 0 AND NUM_EXH_E "
+                        "NOT IN (SELECT NUM_EXH_E FROM KM_EXH))"),
+         "observation d'une inhumation disparue"},
+        {"KM_OBS_TECH", "CD_I, OBS_TECH", QStringLiteral("CD_I NOT IN (SELECT CD_I FROM KM_INH)"),
+         "observation d'une inhumation disparue"},
+        {"KM_ETATS", "NUM_ED, NM_ED, NM_ETAT, CODE",
+         QStringLiteral("NUM_ED NOT IN (SELECT min(NUM_ED) FROM KM_ETATS GROUP BY NM_ED, NM_ETAT, "
+                        "CODE)"),
+         "état en double"},
+    };
+    quint8 r = 0;
+    QStringList lines;
+    for (const Deleted& d : deleted) {
+        const QString table = QString::fromLatin1(d.Table);
+        if (!TableExists(table))
+            continue;
+        QStringList columns;
+        for (const QString& c :
+             QString::fromLatin1(d.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            if (ColumnExists(table, c))
+                columns << c;
+        if (columns.isEmpty())
+            continue;
+        TRequete q;
+        if (!select(q, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + d.Where +
+                           QStringLiteral(" order by ") + columns.first())) {
+            AddErrorDetails(row);
+            r = 2;
+            continue;
+        }
+        for (; !q.Eof(); q.Next()) {
+            QStringList values;
+            for (const QString& column : columns) {
+                const QVariant v = q.FieldValue(column);
+                values << column + QStringLiteral(" = ") +
+                              (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
+            }
+            lines << table + QStringLiteral(" (") + QString::fromUtf8(d.Why) +
+                         QStringLiteral(") : ") + values.join(QStringLiteral(", "));
+        }
+    }
+    if (!lines.isEmpty()) {
+        AddRowDetail(row, QString::number(lines.size()) +
+                              QStringLiteral(" ligne(s) supprimée(s) par la mise à jour :"));
+        for (const QString& l : lines)
+            AddRowDetail(row, l);
+        Combine(r, 1);
+    }
     return r;
 }
 

@@ -817,19 +817,24 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
 }
 
 quint8 TMajKalmora::TransferOldInvoices() {
-    AddStatusRow(QStringLiteral(" Transfert des anciennes factures dans le nouveau modèle."));
+    const int transferRow =
+        AddStatusRow(QStringLiteral(" Transfert des anciennes factures dans le nouveau modèle."));
     quint8 r = StatementResult(cim::Exec(
         QStringLiteral("delete from KM_CONC_PERS where CD_STATUT_PERS_CONC = 14"), {}, this));
     const int firstInvoice = MaxValue(QStringLiteral("ID_FACT"), QStringLiteral("FA_FACTURE"));
     const int firstLine =
         MaxValue(QStringLiteral("ID_LIGNE_FACT"), QStringLiteral("FA_LIGNE_FACTURE"));
-    const QString columns = QStringLiteral(
-        "select KM_FACT.CD_F as CD_F, NUM_FACT_F, DT_ENREG_F, DT_FACT_F, REGLT_EURO_F, "
-        "TYPE_REGLT_F, DT_REGLT_F, MODE_REGLT_F, REF_REGLT_F, NUM_QUIT_F, DT_QUIT_F, "
-        "TOTAL_HT_FR_F, TOTAL_HT_EURO_F, TOTAL_TTC_FR_F, TOTAL_TTC_EURO_F, TOTAL_TVA_FR_F, "
-        "TOTAL_TVA_EURO_F, CD_I, CD_C, OBS_F, CD_E, PUHT_FR_FA, PUHT_EURO_FA, PUTTC_FR_FA, "
-        "PUTTC_EURO_FA, NUM_ART_FA, QTE_FA, TOTAL_FR_FA, TOTAL_EURO_FA, TOTAL_TTC_F_FA, "
-        "TOTAL_TTC_E_FA, TVA_FA, KM_FACT_ART.CD_F as CD_F_FA, UNITE_NCL, LIB_NCL ");
+    // A line's own label, where the old lines have one, goes with it rather than its tariff's.
+    const bool ownLabel = ColumnExists(QStringLiteral("KM_FACT_ART"), QStringLiteral("LIB_FA"));
+    const QString columns =
+        QStringLiteral(
+            "select KM_FACT.CD_F as CD_F, NUM_FACT_F, DT_ENREG_F, DT_FACT_F, REGLT_EURO_F, "
+            "TYPE_REGLT_F, DT_REGLT_F, MODE_REGLT_F, REF_REGLT_F, NUM_QUIT_F, DT_QUIT_F, "
+            "TOTAL_HT_FR_F, TOTAL_HT_EURO_F, TOTAL_TTC_FR_F, TOTAL_TTC_EURO_F, TOTAL_TVA_FR_F, "
+            "TOTAL_TVA_EURO_F, CD_I, CD_C, OBS_F, CD_E, PUHT_FR_FA, PUHT_EURO_FA, PUTTC_FR_FA, "
+            "PUTTC_EURO_FA, NUM_ART_FA, QTE_FA, TOTAL_FR_FA, TOTAL_EURO_FA, TOTAL_TTC_F_FA, "
+            "TOTAL_TTC_E_FA, TVA_FA, KM_FACT_ART.CD_F as CD_F_FA, UNITE_NCL, LIB_NCL") +
+        (ownLabel ? QStringLiteral(", LIB_FA ") : QStringLiteral(" "));
     const QString from =
         cim::IsOracle()
             ? QStringLiteral("from KM_FACT, KM_FACT_ART, KM_NOMENCLATURE where KM_FACT.CD_F = "
@@ -901,7 +906,9 @@ quint8 TMajKalmora::TransferOldInvoices() {
                     QStringLiteral(", ") + price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
                     QStringLiteral(", ") + n(invoice) + QStringLiteral(", :pUnite, :pLibNCL)"),
                 {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
-                 {QStringLiteral("pLibNCL"), text(q, "LIB_NCL")}},
+                 {QStringLiteral("pLibNCL"), ownLabel && !text(q, "LIB_FA").trimmed().isEmpty()
+                                                 ? text(q, "LIB_FA")
+                                                 : text(q, "LIB_NCL")}},
                 this))
             r = 2;
         if (hasLine && concession > 0 && burial < 1) {
@@ -915,6 +922,16 @@ quint8 TMajKalmora::TransferOldInvoices() {
             }
             if (c.Attribution < 0) {
                 r = 2;
+            } else if (c.Attribution == 0) {
+                // No movement to bill: the line stays, unlinked, rather than the conversion
+                // failing on a link to no movement.
+                AddRowDetail(transferRow, QStringLiteral("facture ") + n(oldKey) +
+                                              QStringLiteral(", concession ") + n(concession) +
+                                              QStringLiteral(" : ligne non rattachée, la "
+                                                             "concession n'a pas de mouvement "
+                                                             "d'attribution"));
+                SetRowResult(transferRow, 1);
+                Combine(r, 1);
             } else {
                 Combine(r, LinkInvoiceLine(QStringLiteral("MVT"), line, c.Attribution));
                 Combine(r, EnsureArticleType(QStringLiteral("MVT"), article));
@@ -1501,8 +1518,116 @@ quint8 TMajKalmora::TransferExhumationPayments() {
 
 // ---- the step ----
 
+quint8 TMajKalmora::CheckRowsForVersion35() {
+    const int row = AddStatusRow(QStringLiteral(" Contrôle des données avant la version 35"));
+    struct Check {
+        const char* Table;
+        const char* Columns; // shown when the table has them, the key first
+        QString Where;
+        const char* Why;
+        bool Stops;        // the new model cannot hold the row; else it goes without what is shown
+        const char* Needs; // the table's columns the condition reads
+    };
+    // The lines of the invoices the step converts: not those its clean-up deletes.
+    const QString converted = QStringLiteral(
+        "CD_F IN (SELECT CD_F FROM KM_FACT WHERE NOT (((coalesce(CD_C, 0) > 0 AND CD_C NOT IN "
+        "(SELECT CD_C FROM KM_CO)) AND coalesce(CD_I, 0) <= 0) OR ((coalesce(CD_I, 0) > 0 AND "
+        "CD_I NOT IN (SELECT CD_I FROM KM_INH)) AND (coalesce(CD_C, 0) <= 0 OR CD_C NOT IN "
+        "(SELECT CD_C FROM KM_CO))))) AND ");
+    auto longer = [this](const char* column) {
+        return cim::Length(SqlTrim(QString::fromLatin1(column))) + QStringLiteral(" > 15");
+    };
+    auto empty = [](const char* column) {
+        const QString c = QString::fromLatin1(column);
+        return QStringLiteral("(") + c + QStringLiteral(" IS NULL OR ") + c +
+               QStringLiteral(" = 0)");
+    };
+    const Check checks[] = {
+        {"KM_FACT_ART", "CD_F, NUM_ART_FA, LIB_FA, QTE_FA, TOTAL_EURO_FA, TOTAL_FR_FA",
+         converted + QStringLiteral("(NUM_ART_FA IS NULL OR NUM_ART_FA NOT IN (SELECT CD_NCL FROM "
+                                    "KM_NOMENCLATURE))"),
+         "ligne d'un article absent des tarifs", true, "NUM_ART_FA"},
+        {"KM_FACT", "CD_F, NUM_QUIT_F", longer("NUM_QUIT_F"),
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_F"},
+        {"KM_MVT", "CD_M, CD_C, NUM_QUIT_M", longer("NUM_QUIT_M"),
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_M"},
+        {"KM_INH", "CD_I, CD_C, NUM_QUIT_I", longer("NUM_QUIT_I"),
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_I"},
+        {"KM_EXH", "NUM_EXH_E, CD_C, NUM_QUIT_E", longer("NUM_QUIT_E"),
+         "numéro de quittance de plus de 15 caractères", true, "NUM_QUIT_E"},
+        {"KM_FACT", "CD_F, CD_C, CD_I, MONTANT_F",
+         QStringLiteral("MONTANT_F <> 0 AND ") + empty("TOTAL_HT_FR_F") + QStringLiteral(" AND ") +
+             empty("TOTAL_HT_EURO_F") + QStringLiteral(" AND ") + empty("TOTAL_TTC_FR_F") +
+             QStringLiteral(" AND ") + empty("TOTAL_TTC_EURO_F"),
+         "montant d'une ancienne facture sans total, non repris", false,
+         "MONTANT_F, TOTAL_HT_FR_F, TOTAL_HT_EURO_F, TOTAL_TTC_FR_F, TOTAL_TTC_EURO_F"},
+        {"KM_FACT_ART", "CD_F, NUM_ART_FA, MONTANT_FA",
+         converted + QStringLiteral("MONTANT_FA <> 0 AND ") + empty("TOTAL_FR_FA") +
+             QStringLiteral(" AND ") + empty("TOTAL_EURO_FA") + QStringLiteral(" AND ") +
+             empty("TOTAL_TTC_F_FA") + QStringLiteral(" AND ") + empty("TOTAL_TTC_E_FA"),
+         "montant d'une ancienne ligne sans total, non repris", false,
+         "MONTANT_FA, TOTAL_FR_FA, TOTAL_EURO_FA, TOTAL_TTC_F_FA, TOTAL_TTC_E_FA"},
+    };
+    quint8 r = 0;
+    QStringList stops, warnings;
+    for (const Check& c : checks) {
+        const QString table = QString::fromLatin1(c.Table);
+        if (!TableExists(table))
+            continue;
+        QStringList columns;
+        for (const QString& shown :
+             QString::fromLatin1(c.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            if (ColumnExists(table, shown))
+                columns << shown;
+        // A site without a column the check reads has nothing of it to lose.
+        bool present = !columns.isEmpty();
+        for (const QString& used :
+             QString::fromLatin1(c.Needs).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            present = present && ColumnExists(table, used);
+        if (!present)
+            continue;
+        TRequete q;
+        if (!select(q, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + c.Where +
+                           QStringLiteral(" order by ") + columns.first())) {
+            AddErrorDetails(row);
+            r = 2;
+            continue;
+        }
+        for (; !q.Eof(); q.Next()) {
+            QStringList values;
+            for (const QString& column : columns) {
+                const QVariant v = q.FieldValue(column);
+                values << column + QStringLiteral(" = ") +
+                              (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
+            }
+            (c.Stops ? stops : warnings) << table + QStringLiteral(" (") +
+                                                QString::fromUtf8(c.Why) + QStringLiteral(") : ") +
+                                                values.join(QStringLiteral(", "));
+        }
+    }
+    if (!stops.isEmpty()) {
+        AddRowDetail(row, QString::number(stops.size()) +
+                              QStringLiteral(" ligne(s) à corriger par l'administrateur avant de "
+                                             "relancer la mise à jour :"));
+        for (const QString& l : stops)
+            AddRowDetail(row, l);
+        r = 2;
+    }
+    if (!warnings.isEmpty()) {
+        for (const QString& l : warnings)
+            AddRowDetail(row, l);
+        Combine(r, 1);
+    }
+    SetRowResult(row, r);
+    return r;
+}
+
 quint8 TMajKalmora::UpdateToVersion35() {
     const int row = BeginStep();
+    // Old rows that the new invoicing cannot hold stop the step before it changes anything.
+    if (CheckRowsForVersion35() == 2)
+        return EndStep(row, 2);
     quint8 r = InstallQueryPackage(QStringLiteral("Datas\\Kalmora_34_2.maj"));
     Progress(r, 1);
     Combine(r, ModifyColumnType(QStringLiteral("KM_CO"), QStringLiteral("MARBRIER_C"),

@@ -341,6 +341,12 @@ protected:
         EXPECT_EQ(text("SELECT AD_NOM_R FROM KM_REPRISE WHERE CD_R = 1"), "DURAND");
         EXPECT_EQ(text("SELECT M_NOM_R FROM KM_REPRISE WHERE CD_R = 1"), "LEROY");
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "30");
+        // The failed read's row says what the database answered.
+        EXPECT_TRUE(std::any_of(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
+            return r.Status == 3 && r.Details.filter("Message de la base de données : ")
+                                        .join(' ')
+                                        .contains("M_LIEN_R", Qt::CaseInsensitive);
+        })) << failedRows().join("\n").toStdString();
     }
 
     // An older site's rows that the keys of 34 cannot hold: the step stops before any change
@@ -379,8 +385,12 @@ protected:
         step(34);
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "34");
         EXPECT_EQ(number("SELECT NUM_A FROM KM_ADR WHERE MNEMO_A = 'SUD'"), 8);
+        // The observation of a burial that no longer exists goes, named.
         EXPECT_EQ(details("Contrôle des données avant la version 34"),
-                  QStringList("KM_ADR : adresse SUD sans numéro, numéro 8 donné"));
+                  QStringList({"KM_ADR : adresse SUD sans numéro, numéro 8 donné",
+                               "1 ligne(s) supprimée(s) par la mise à jour :",
+                               "KM_OBS_ADM (observation d'une inhumation disparue) : CD_I = 77, "
+                               "NUM_EXH_E = 0, OBS_ADM = sans inhumation"}));
         EXPECT_EQ(count("KM_COMM_CONC", "CD_C = 10 AND COMMENTAIRE = 'Joignable le soir'"), 1);
         EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_ADR", "PK_NUM_A"));
         EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists("KM_TYPECONC", "PK_TYPECONC"));
