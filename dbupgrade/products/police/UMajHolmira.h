@@ -30,6 +30,8 @@ public:
     static void RegisterClass();
 
     quint8 RunUpdate() override;
+    // The toolkit's details of a failed statement, then the database's own message.
+    static void AddErrorDetails(int row);
 
     // The program version that the step to a version records ("" for a version without step).
     static QString StepProgramVersion(int version);

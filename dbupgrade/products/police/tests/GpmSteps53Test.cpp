@@ -481,6 +481,22 @@ TEST_P(GpmSteps53, ASiteWithoutSettingsGetsADefaultSiteForItsUsers) {
     EXPECT_EQ(findRow("Aucun site n'a été trouvé"), nullptr);
 }
 
+// A statement the database refuses: its row shows the database's own message, the site stays
+// at the version before the step.
+TEST_P(GpmSteps53, AFailedStatementsRowShowsTheDatabasesMessage) {
+    OPEN_POLICE(false);
+    execLines("ALTER TABLE GPM_PARAM ADD COLUMN OBLIGATOIRE INTEGER CHECK (OBLIGATOIRE IS NOT "
+              "NULL)");
+    EXPECT_EQ(run("GPM"), 2);
+    EXPECT_EQ(versions("GPM").section('/', 1), "52");
+    const TMajRow* site = findRow("Création d'un site par défaut");
+    ASSERT_NE(site, nullptr) << allRows().toStdString();
+    EXPECT_EQ(site->Status, 3);
+    const QString details = site->Details.join("\n");
+    EXPECT_TRUE(details.contains("Message de la base de données : ")) << details.toStdString();
+    EXPECT_TRUE(details.contains("check", Qt::CaseInsensitive)) << details.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps53, KALMORA_ENGINES);
 
 // The filters' lists: items found in the maps replaced, the others (unknown keys, empty items)
