@@ -233,10 +233,6 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             for (const auto& [agent, persons] : rows) {
                 bool several = persons.size() > 1;
                 QStringList candidates = several ? persons : QStringList();
-                std::sort(candidates.begin(), candidates.end(),
-                          [](const QString& a, const QString& b) {
-                              return a.toLongLong() < b.toLongLong();
-                          });
                 QString person = several ? QString() : persons.value(0);
                 if (several) {
                     // Homonyms are not a match: the agent is handled as one found nowhere.
@@ -281,6 +277,11 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                     writeLog(QStringLiteral("!!! Erreur : Aucune correspondance retrouvée dans la "
                                             "table du personnel pour l'ID_N=") +
                              agent);
+                    // The records in the order of their keys, whatever order the engine gave.
+                    std::sort(candidates.begin(), candidates.end(),
+                              [](const QString& a, const QString& b) {
+                                  return a.toLongLong() < b.toLongLong();
+                              });
                     unmatched.push_back({agent, several, candidates});
                 }
                 agents.Add(agent, person);
