@@ -306,6 +306,11 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             names[keyText(q.FieldValueAt(0))] = {q.FieldValueAt(1).toString().trimmed(),
                                                  q.FieldValueAt(2).toString().trimmed()};
     }
+    // In the order of the agents' keys: the new records get the same keys on every engine.
+    std::stable_sort(unmatched.begin(), unmatched.end(),
+                     [](const TUnmatched& a, const TUnmatched& b) {
+                         return a.Agent.toLongLong() < b.Agent.toLongLong();
+                     });
     for (const TUnmatched& u : unmatched) {
         if (result == 2)
             break;
@@ -323,12 +328,12 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             result = 2;
             break;
         }
-        AddRowDetail(row, u.Several ? QStringLiteral("Plusieurs fiches du personnel portent ce "
-                                                     "nom (n° ") +
-                                          u.Candidates.join(QStringLiteral(", ")) +
-                                          QStringLiteral(").")
-                                    : QStringLiteral("Aucune fiche du personnel ne porte ce "
-                                                     "nom."));
+        AddRowDetail(row, u.Several
+                              ? QStringLiteral("Plusieurs fiches du personnel portent ce "
+                                               "nom (n° ") +
+                                    u.Candidates.join(QStringLiteral(", ")) + QStringLiteral(").")
+                              : QStringLiteral("Aucune fiche du personnel ne porte ce "
+                                               "nom."));
         AddRowDetail(row,
                      QStringLiteral("Ses tâches et ses filtres sont rattachés à la fiche n° ") +
                          QString::number(key) + QStringLiteral(" créée à son nom : à vérifier."));
@@ -351,7 +356,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         if (!wanted)
             return;
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_D,ID_N,ID_T FROM MJ_DETAIL"));
+        q.SetSql(QStringLiteral("SELECT ID_D,ID_N,ID_T FROM MJ_DETAIL ORDER BY ID_D"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;
@@ -441,7 +446,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     const QString absence = QStringLiteral("Absence");
     if (result != 2) {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_GT,LIB_GT,COUL_GT FROM MJ_TYPE_GRP"));
+        q.SetSql(QStringLiteral("SELECT ID_GT,LIB_GT,COUL_GT FROM MJ_TYPE_GRP ORDER BY ID_GT"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;
@@ -463,7 +468,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     }
     if (result != 2) {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_T,ID_GT,MNEMO_T,LIB_T,COUL_T,ABS_T FROM MJ_TYPE"));
+        q.SetSql(QStringLiteral(
+            "SELECT ID_T,ID_GT,MNEMO_T,LIB_T,COUL_T,ABS_T FROM MJ_TYPE ORDER BY ID_T"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;
@@ -541,7 +547,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     }
     if (result != 2) {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_F,TYPE_F,PERS_F  FROM MJ_FILTRE"));
+        q.SetSql(QStringLiteral("SELECT ID_F,TYPE_F,PERS_F  FROM MJ_FILTRE ORDER BY ID_F"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;

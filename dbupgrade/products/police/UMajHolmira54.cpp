@@ -63,8 +63,8 @@ quint8 TMajHolmira::CheckNarrowedColumns54() {
     if (IsScriptOnly())
         return 0;
     const int row = AddStatusRow(QStringLiteral(" Vérification des valeurs des colonnes réduites"));
-    const QString length =
-        Kind() == tbSQLServer || Kind() == tbAccess ? QStringLiteral("LEN") : QStringLiteral("LENGTH");
+    const QString length = Kind() == tbSQLServer || Kind() == tbAccess ? QStringLiteral("LEN")
+                                                                       : QStringLiteral("LENGTH");
     constexpr int shown = 20;
     int found = 0;
     quint8 result = 0;
@@ -75,9 +75,9 @@ quint8 TMajHolmira::CheckNarrowedColumns54() {
         if (!TableExists(table) || !ColumnExists(table, column))
             continue;
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ") + key + u',' + column + QStringLiteral(" FROM ") + table +
-                 QStringLiteral(" WHERE ") + length + u'(' + column + QStringLiteral(") > ") +
-                 QLatin1String(c[2]) + QStringLiteral(" ORDER BY ") + key);
+        q.SetSql(QStringLiteral("SELECT ") + key + u',' + column + QStringLiteral(" FROM ") +
+                 table + QStringLiteral(" WHERE ") + length + u'(' + column +
+                 QStringLiteral(") > ") + QLatin1String(c[2]) + QStringLiteral(" ORDER BY ") + key);
         if (!readQuiet(q)) {
             AddErrorDetails(row);
             result = 2;

@@ -560,8 +560,7 @@ struct ProcessResult {
 };
 
 // The program run on a site of each engine, in a folder of its own.
-template <class P>
-class ProgramRuns : public ::testing::TestWithParam<P> {
+template <class P> class ProgramRuns : public ::testing::TestWithParam<P> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     // The chain's PostgreSQL database goes with the test: twenty chains would fill the server.
@@ -823,8 +822,7 @@ TEST_P(BaseAlone, ReachesTheLastVersionOnBothEngines) {
     ASSERT_NO_FATAL_FAILURE(sqliteScript(liteDb, source(base.SqliteBase), "base SQLite"));
     created = kalmora::test::createPostgresDatabase(server, "base");
     const kalmora::test::ServerSettings site = *created;
-    ASSERT_NO_FATAL_FAILURE(
-        postgresScript(site, source(base.PostgresBase), "base PostgreSQL"));
+    ASSERT_NO_FATAL_FAILURE(postgresScript(site, source(base.PostgresBase), "base PostgreSQL"));
     if (!userRow.isEmpty()) {
         ASSERT_NO_FATAL_FAILURE(sqliteScript(liteDb, rows, "utilisateur SQLite"));
         ASSERT_NO_FATAL_FAILURE(postgresScript(site, rows, "utilisateur PostgreSQL"));
@@ -837,13 +835,13 @@ TEST_P(BaseAlone, ReachesTheLastVersionOnBothEngines) {
     for (const char* engine : {"sqlite", "postgres"}) {
         const bool lite = QString(engine) == "sqlite";
         const QString folder = dir.path() + "/" + engine;
-        const QStringList args = lite ? QStringList{liteArg, "-UTILISATEUR=" + user}
-                                      : QStringList{pgArg, "-UTILISATEUR=" + site.user,
-                                                    "-SCHEMA=public"};
+        const QStringList args =
+            lite ? QStringList{liteArg, "-UTILISATEUR=" + user}
+                 : QStringList{pgArg, "-UTILISATEUR=" + site.user, "-SCHEMA=public"};
         for (int run = 1; run <= 2; ++run) {
-            ASSERT_NO_FATAL_FAILURE(runProgram(folder, args, lite ? QString() : site.password,
-                                                 std::string(engine) + " passage " +
-                                                     std::to_string(run)));
+            ASSERT_NO_FATAL_FAILURE(
+                runProgram(folder, args, lite ? QString() : site.password,
+                           std::string(engine) + " passage " + std::to_string(run)));
             const QStringList errors = errorRows(folder);
             EXPECT_TRUE(errors.isEmpty()) << engine << " passage " << run << ":\n"
                                           << errors.join("\n").toStdString();

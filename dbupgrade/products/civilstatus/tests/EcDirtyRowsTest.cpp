@@ -10,8 +10,8 @@ namespace {
 
 struct DirtyCase {
     const char* Name;
-    const char* Rows;               // statements one a line
-    std::vector<const char*> Found; // each query returns a row after the run
+    const char* Rows;                // statements one a line
+    std::vector<const char*> Found;  // each query returns a row after the run
     std::vector<const char*> Report; // each text is in a row or a detail of the report
 };
 

@@ -1,7 +1,8 @@
 // Old rows as sites hold them (homonyms, agents the staff does not know, padded and
 // blank-led codes, a site without settings), all on one police site from the base script, run
 // from 44 to 54: the product's last version, no error row, and every row either found where the
-// version carries it or named in the report.
+// version carries it or named in the report. The records made for the agents get the same keys
+// on both engines, in the order of the agents' keys.
 #include "GpmFixture.h"
 
 using namespace dbupgrade;
@@ -10,9 +11,9 @@ namespace {
 
 struct DirtyCase {
     const char* Name;
-    const char* Rows;                 // statements one a line
-    std::vector<const char*> Found;   // each query returns a row after the run
-    std::vector<const char*> Report;  // each text is in a row or a detail of the report
+    const char* Rows;                // statements one a line
+    std::vector<const char*> Found;  // each query returns a row after the run
+    std::vector<const char*> Report; // each text is in a row or a detail of the report
 };
 
 const std::vector<DirtyCase>& DirtyCases() {
@@ -24,30 +25,32 @@ const std::vector<DirtyCase>& DirtyCases() {
          {"SELECT ID_LIB FROM GPM_LIB WHERE TYPE_LIB = 'Absence' AND CODE_LIB = 'CA'"},
          {}},
         {"agent que deux fiches portent",
-         "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (20, 120, 'PETIT', 'Anne')\n"
-         "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (21, 121, 'PETIT', 'Anne')\n"
+         "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (20, 120, 'PETIT', "
+         "'Anne')\n"
+         "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (21, 121, 'PETIT', "
+         "'Anne')\n"
          "INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (5, 'PETIT ANNE')\n"
          "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (1, 5, 5, '20240401')",
          {"SELECT P.ID_PERS FROM MJ_DETAIL D JOIN GPM_PERS P ON P.ID_PERS = D.ID_N WHERE D.ID_D = "
-          "1 AND P.NOM = 'PETIT' AND P.ID_PERS NOT IN (20, 21)",
+          "1 AND P.NOM = 'PETIT' AND P.ID_PERS = 22",
           "SELECT COUNT(*) FROM GPM_PERS WHERE ID_PERS IN (20, 21) HAVING COUNT(*) = 2"},
          {"PETIT ANNE", "Plusieurs fiches du personnel portent ce nom (n° 20, 21)"}},
         {"agent sans fiche du personnel",
          "INSERT INTO MJ_NOM (ID_N, LIB_N, DTDEB_N) VALUES (6, 'LAMBERT JULES', '20190101')\n"
          "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (2, 6, 5, '20240402')",
          {"SELECT P.ID_PERS FROM MJ_DETAIL D JOIN GPM_PERS P ON P.ID_PERS = D.ID_N WHERE D.ID_D = "
-          "2 AND P.NOM = 'LAMBERT' AND P.PRENOM = 'JULES'"},
+          "2 AND P.NOM = 'LAMBERT' AND P.PRENOM = 'JULES' AND P.ID_PERS = 23"},
          {"LAMBERT JULES", "Aucune fiche du personnel ne porte ce nom."}},
         {"agent sans nom",
          "INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (7, NULL)\n"
          "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (3, 7, 5, '20240403')",
          {"SELECT P.ID_PERS FROM MJ_DETAIL D JOIN GPM_PERS P ON P.ID_PERS = D.ID_N WHERE D.ID_D = "
-          "3"},
+          "3 AND P.ID_PERS = 24"},
          {"(sans nom) (n° 7)"}},
         {"tâche d'un agent que le planning ne liste plus",
          "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (4, 40, 5, '20240404')",
          {"SELECT P.ID_PERS FROM MJ_DETAIL D JOIN GPM_PERS P ON P.ID_PERS = D.ID_N WHERE D.ID_D = "
-          "4"},
+          "4 AND P.ID_PERS = 25"},
          {"Agent du planning inconnu (n° 40)"}},
         {"tâche d'un type que le planning ne liste plus",
          "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (5, 6, 99, '20240405')",

@@ -440,7 +440,8 @@ TEST_P(GpmSteps53, AValueTooLongForANarrowedColumnStopsStep54BeforeAnyChange) {
     ASSERT_NE(gpm->RunStep([&] { return gpm->UpdateToVersion53(); }), 2);
     cnx->RefreshTables();
     const QString longer = "BS-2024-0001-NORD-BIS"; // 21
-    execLines("INSERT INTO GPM_BS (ID_BS) VALUES ('" + longer + "')\n"
+    execLines("INSERT INTO GPM_BS (ID_BS) VALUES ('" + longer +
+              "')\n"
               "UPDATE GPM_MAINC SET ID_BS = 'MC-2024-0002-SUD-TER-X' WHERE ID_PK_MC = 2");
     const int before = log.Count();
     EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion54(); }), 2);
@@ -458,7 +459,8 @@ TEST_P(GpmSteps53, AValueTooLongForANarrowedColumnStopsStep54BeforeAnyChange) {
         << details.toStdString();
 
     execLines("UPDATE GPM_MAINC SET ID_BS = NULL WHERE ID_PK_MC = 2\n"
-              "DELETE FROM GPM_BS WHERE ID_BS = '" + longer + "'");
+              "DELETE FROM GPM_BS WHERE ID_BS = '" +
+              longer + "'");
     EXPECT_NE(gpm->RunStep([&] { return gpm->UpdateToVersion54(); }), 2)
         << allRows(before).toStdString();
     EXPECT_EQ(versions("GPM"), "05.08.00/54");
