@@ -277,19 +277,25 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
         QStringList columns;
         QStringList types;
         QStringList assignments;
+        QStringList padded;
         for (const auto& [name, size] : t.Columns) {
             const QString column = QLatin1String(name);
             columns << column;
             types << TdbType::VarCharType(size);
-            assignments << column + QStringLiteral(" = ") +
-                               (holmira::HoldsDateOrTime(column)
-                                    ? SqlTrim(column)
-                                    : QStringLiteral("rtrim(") + column + u')');
+            const QString trimmed = holmira::HoldsDateOrTime(column)
+                                        ? SqlTrim(column)
+                                        : QStringLiteral("rtrim(") + column + u')';
+            assignments << column + QStringLiteral(" = ") + trimmed;
+            padded << column + QStringLiteral(" <> ") + trimmed;
         }
-        // The copy keeps the values as they are: the update below removes the padding.
+        // The copy keeps the values as they are: the update below removes the padding. Where
+        // texts compare blank for blank, only the rows that hold some are written again.
+        const bool exact = Kind() == ado::tbSQLite || Kind() == ado::tbPostGre;
         Combine(result, ModifyColumnTypes(table, columns, types, false));
         if (!ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
-                        assignments.join(u',')))
+                        assignments.join(u',') +
+                        (exact ? QStringLiteral(" where ") + padded.join(QStringLiteral(" or "))
+                               : QString())))
             Combine(result, 1);
         if (tranquil)
             AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), passKey,
