@@ -68,6 +68,20 @@ TEST_P(EcDirtyRows, EveryOldRowIsCarriedOrNamed) {
     }
 }
 
+// A label the database refuses: the failed row shows the database's own message.
+TEST_P(EcDirtyRows, AFailedStatementsRowShowsTheDatabasesMessage) {
+    OPEN_SITE();
+    ASSERT_TRUE(openSite(false));
+    exec("ALTER TABLE EC_LIB ADD COLUMN OBLIGATOIRE INTEGER CHECK (OBLIGATOIRE IS NOT NULL)");
+    EXPECT_EQ(run("EC"), 2);
+    const TMajRow* label = findRow("Ajout d'un libellé");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Status, 3);
+    const QString details = label->Details.join("\n");
+    EXPECT_TRUE(details.contains("Message de la base de données : ")) << details.toStdString();
+    EXPECT_TRUE(details.contains("check", Qt::CaseInsensitive)) << details.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EcDirtyRows, KALMORA_ENGINES);
 
 } // namespace
