@@ -1,5 +1,7 @@
 #include "UJorvaneV4Fonctions.h"
 
+#include "../UStatementMessages.h"
+
 #include "UConnexion.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
@@ -130,6 +132,9 @@ quint8 ReportError(int row, const QString& message) {
     // Without a message of its own the trace-file line stands alone.
     if (!message.isEmpty())
         TMaj::AddRowDetail(row, message);
+    const QString database = TStatementMessages::TakeDetail();
+    if (!database.isEmpty())
+        TMaj::AddRowDetail(row, database);
     TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
                                 QStringLiteral(" pour plus d'informations"));
     return 2;

@@ -1,5 +1,7 @@
 #include "UMajJorvaneV4.h"
 
+#include "../UStatementMessages.h"
+
 #include "AdoConnection.h"
 #include "AdoError.h"
 #include "UApplications.h"
@@ -280,6 +282,7 @@ quint8 TMajJorvaneV4::UpdateToVersion(int n) {
 }
 
 quint8 TMajJorvaneV4::RunUpdate() {
+    const TStatementMessages messages;
     quint8 result = 0;
     int title = -1;
     missingStep_ = false;

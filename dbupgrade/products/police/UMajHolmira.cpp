@@ -1,5 +1,7 @@
 #include "UMajHolmira.h"
 
+#include "../UStatementMessages.h"
+
 #include "UApplications.h"
 #include "UDbServices.h"
 #include "UDbType.h"
@@ -147,7 +149,15 @@ QString TMajHolmira::StepProgramVersion(int version) {
     }
 }
 
+void TMajHolmira::AddErrorDetails(int row) {
+    TMaj::AddErrorDetails(row);
+    const QString message = TStatementMessages::TakeDetail();
+    if (!message.isEmpty())
+        AddRowDetail(row, message);
+}
+
 quint8 TMajHolmira::RunUpdate() {
+    const TStatementMessages messages;
     TLoop loop;
     // A lower target on the command line stops the loop after the step that reaches it.
     loop.Stop = TVersionStop::Target;

@@ -30,6 +30,8 @@ public:
     static void RegisterClass();
 
     quint8 RunUpdate() override;
+    // The toolkit's details of a failed statement, then the database's own message.
+    static void AddErrorDetails(int row);
 
     // The program version that the step to a version records ("" for a version without step).
     static QString StepProgramVersion(int version);
@@ -146,6 +148,9 @@ public:
 
     // The NATINF group of 53: the upgrade script, then the classification entries in order.
     quint8 UpgradeNatinf53(int heading, quint8& result);
+    // The rights conversion gives each user the first site: a site without any settings row
+    // gets one, so that its users are carried into the new tables and can still log in.
+    quint8 EnsureSiteForUsers53(int heading, quint8& result);
 
     // ---- the scheduling conversion of 53 ----
     // Entries "key=value" searched by key: the first entry of a key wins, an absent key gives
@@ -180,6 +185,9 @@ public:
     // The renaming of the rights taken over from the old scheduling program.
     QString RenameSchedulingRightsSql(int applicationId) const;
     quint8 CopyExportHistory54(quint8& result);
+    // The values that the columns 54 narrows could not hold, each named (table, key, value)
+    // under a row of its own; 2 when there is one, so that nothing is changed.
+    quint8 CheckNarrowedColumns54();
 
     // The refusal texts of the two checks (CR LF separated lines).
     static QString HiddenColumnsText();
@@ -244,6 +252,9 @@ struct TTextColumns {
     std::vector<std::pair<const char*, int>> Columns;
 };
 const std::vector<TTextColumns>& TextColumns53();
+// Whether a text column of 53 holds a date or a time (DT_DEB, HR_FIN, DATE_PV, HEURE, M_DATE,
+// C_DTNAISS...): those lose the blanks on both sides, the other columns only their padding.
+bool HoldsDateOrTime(const QString& column);
 
 // One classification entry of the NATINF codes: label type, parent theme (empty when none),
 // codes (comma-separated, no blanks), column and label.

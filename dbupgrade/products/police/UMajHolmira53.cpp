@@ -230,6 +230,20 @@ const std::vector<holmira::TTextColumns>& holmira::TextColumns53() {
     return tables;
 }
 
+bool holmira::HoldsDateOrTime(const QString& column) {
+    const QStringList parts = column.toUpper().split(u'_');
+    const QString& first = parts.first();
+    for (const char* start : {"DT", "HR", "DATE", "HEURE"})
+        if (first.startsWith(QLatin1String(start)))
+            return true;
+    if (first == QLatin1String("HE") || first == QLatin1String("HO"))
+        return true;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts.at(i) == QLatin1String("DATE") || parts.at(i).startsWith(QLatin1String("DTNAIS")))
+            return true;
+    return false;
+}
+
 static bool isView(const QString& name);
 static TView departView();
 
@@ -263,21 +277,25 @@ quint8 TMajHolmira::ConvertTextColumns53(quint8& result) {
         QStringList columns;
         QStringList types;
         QStringList assignments;
+        QStringList padded;
         for (const auto& [name, size] : t.Columns) {
-            columns << QLatin1String(name);
+            const QString column = QLatin1String(name);
+            columns << column;
             types << TdbType::VarCharType(size);
-            assignments << QLatin1String(name) + QStringLiteral(" = ") +
-                               SqlTrim(QLatin1String(name));
+            const QString trimmed = holmira::HoldsDateOrTime(column)
+                                        ? SqlTrim(column)
+                                        : QStringLiteral("rtrim(") + column + u')';
+            assignments << column + QStringLiteral(" = ") + trimmed;
+            padded << column + QStringLiteral(" <> ") + trimmed;
         }
-        // SQLite trims the values while it copies the table into its new form, PostgreSQL
-        // while it rewrites the table for the new types.
-        const bool copied = Kind() == ado::tbPostGre ||
-                            (Kind() == ado::tbSQLite && (!IsScriptOnly() || TableExists(table)));
-        const quint8 changed = ModifyColumnTypes(table, columns, types, copied);
-        Combine(result, changed);
-        if ((!copied || changed == 2) &&
-            !ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
-                        assignments.join(u',')))
+        // The copy keeps the values as they are: the update below removes the padding. Where
+        // texts compare blank for blank, only the rows that hold some are written again.
+        const bool exact = Kind() == ado::tbSQLite || Kind() == ado::tbPostGre;
+        Combine(result, ModifyColumnTypes(table, columns, types, false));
+        if (!ExecuteSql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
+                        assignments.join(u',') +
+                        (exact ? QStringLiteral(" where ") + padded.join(QStringLiteral(" or "))
+                               : QString())))
             Combine(result, 1);
         if (tranquil)
             AddForeignKey(passes, QStringLiteral("ID_TRANQUIL"), passKey,
@@ -1061,6 +1079,40 @@ quint8 TMajHolmira::UpgradeNatinf53(int heading, quint8& result) {
     return result;
 }
 
+quint8 TMajHolmira::EnsureSiteForUsers53(int heading, quint8& result) {
+    // Only the conversion of the older layout carries the users, and only from GPM_PARAM.
+    if (IsScriptOnly() || TableExists(QStringLiteral("VQ_SITE")) ||
+        !TableExists(QStringLiteral("GPM_PARAM")))
+        return result;
+    {
+        TRequete q;
+        q.ShowErrors = false;
+        q.SetSql(QStringLiteral("SELECT COUNT(*) FROM GPM_PARAM"));
+        StatementGuard guard;
+        const bool ok = q.ExecuteShowErrors(false);
+        guard.Done(ok);
+        if (!ok) {
+            AddErrorDetails(heading);
+            return result = 2;
+        }
+        if (!q.Eof() && q.FieldValueAt(0).toDouble() > 0)
+            return result;
+    }
+    const int row = AddStatusRow(QStringLiteral(" Création d'un site par défaut"));
+    if (!Execute(QStringLiteral("INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA) VALUES (:pParam0, "
+                                ":pParam1)"),
+                 {1, QStringLiteral("Site principal")})) {
+        AddErrorDetails(row);
+        SetRowResult(row, 2);
+        return result = 2;
+    }
+    AddRowDetail(row, QStringLiteral("Aucun site n'est défini dans GPM_PARAM : le site n° 1 « Site "
+                                     "principal » est créé et les utilisateurs y sont rattachés."));
+    AddRowDetail(row, QStringLiteral("Compléter ses informations dans la gestion des sites."));
+    SetRowResult(row, 1);
+    return Combine(result, 1);
+}
+
 quint8 TMajHolmira::UpdateToVersion53() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 53"), 53);
     quint8 result = StopOnAccessDatabase();
@@ -1075,6 +1127,8 @@ quint8 TMajHolmira::UpdateToVersion53() {
     ConvertSchedulingRights53(heading, result);
     ReplaceDepartByView53(result);
     bool sharedNoted = false;
+    if (result != 2)
+        EnsureSiteForUsers53(heading, result);
     if (result != 2) {
         // Which shared tables are there before: a failure drops only those made here, never
         // the rights, users and sites of another product.

@@ -9,6 +9,7 @@
 #include "UStatementGuard.h"
 #include "UStepTransaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -182,6 +183,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     struct TUnmatched {
         QString Agent;
         bool Several;
+        QStringList Candidates; // the records of the name, when several
     };
     std::vector<TUnmatched> unmatched;
     std::set<QString> lost;
@@ -212,15 +214,33 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             AddErrorDetails(heading);
             result = 2;
         } else {
-            std::vector<std::pair<QString, QString>> rows;
-            for (; !q.Eof(); q.Next())
-                rows.emplace_back(keyText(q.FieldValueAt(0)), keyText(q.FieldValueAt(1)));
-            q.Close();
-            for (auto [agent, person] : rows) {
-                bool several = false;
+            // The records each agent meets, in the order returned: a name that two records
+            // carry gives two rows for one agent, and which comes first is the engine's choice.
+            std::vector<std::pair<QString, QStringList>> rows;
+            for (; !q.Eof(); q.Next()) {
+                const QString agent = keyText(q.FieldValueAt(0));
+                const QString person = keyText(q.FieldValueAt(1));
                 writeLog(QStringLiteral("Correspondance à traiter : MJ_NOM.ID_N:") + agent +
                          QStringLiteral("  = GPM_PERS.ID_PERS:") + person);
-                if (person.isEmpty()) {
+                auto found = std::find_if(rows.begin(), rows.end(),
+                                          [&](const auto& r) { return r.first == agent; });
+                if (found == rows.end())
+                    found = rows.insert(rows.end(), {agent, {}});
+                if (!person.isEmpty() && !found->second.contains(person))
+                    found->second << person;
+            }
+            q.Close();
+            for (const auto& [agent, persons] : rows) {
+                bool several = persons.size() > 1;
+                QStringList candidates = several ? persons : QStringList();
+                QString person = several ? QString() : persons.value(0);
+                if (several) {
+                    // Homonyms are not a match: the agent is handled as one found nowhere.
+                    Combine(result, 1);
+                    writeLog(QStringLiteral("Erreur : plus de 1 correspondance dans la table du "
+                                            "personnel GPM_PERS pour l'agent MJ_NOM.ID_N=") +
+                             agent);
+                } else if (person.isEmpty()) {
                     writeLog(QStringLiteral("!!! Correspondance inconnue pour MJ_NOM.ID_N:") +
                              agent);
                     TRequete byName;
@@ -237,6 +257,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                             found << keyText(byName.FieldValueAt(0));
                         if (found.size() > 1) {
                             several = true;
+                            candidates = found;
                             Combine(result, 1);
                             writeLog(QStringLiteral("Erreur : plus de 1 correspondance dans la "
                                                     "table du personnel GPM_PERS pour l'agent "
@@ -256,7 +277,12 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
                     writeLog(QStringLiteral("!!! Erreur : Aucune correspondance retrouvée dans la "
                                             "table du personnel pour l'ID_N=") +
                              agent);
-                    unmatched.push_back({agent, several});
+                    // The records in the order of their keys, whatever order the engine gave.
+                    std::sort(candidates.begin(), candidates.end(),
+                              [](const QString& a, const QString& b) {
+                                  return a.toLongLong() < b.toLongLong();
+                              });
+                    unmatched.push_back({agent, several, candidates});
                 }
                 agents.Add(agent, person);
             }
@@ -280,6 +306,11 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             names[keyText(q.FieldValueAt(0))] = {q.FieldValueAt(1).toString().trimmed(),
                                                  q.FieldValueAt(2).toString().trimmed()};
     }
+    // In the order of the agents' keys: the new records get the same keys on every engine.
+    std::stable_sort(unmatched.begin(), unmatched.end(),
+                     [](const TUnmatched& a, const TUnmatched& b) {
+                         return a.Agent.toLongLong() < b.Agent.toLongLong();
+                     });
     for (const TUnmatched& u : unmatched) {
         if (result == 2)
             break;
@@ -297,10 +328,12 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
             result = 2;
             break;
         }
-        AddRowDetail(row, (u.Several ? QStringLiteral("Plusieurs fiches du personnel portent ce "
-                                                      "nom.")
-                                     : QStringLiteral("Aucune fiche du personnel ne porte ce "
-                                                      "nom.")));
+        AddRowDetail(row, u.Several
+                              ? QStringLiteral("Plusieurs fiches du personnel portent ce "
+                                               "nom (n° ") +
+                                    u.Candidates.join(QStringLiteral(", ")) + QStringLiteral(").")
+                              : QStringLiteral("Aucune fiche du personnel ne porte ce "
+                                               "nom."));
         AddRowDetail(row,
                      QStringLiteral("Ses tâches et ses filtres sont rattachés à la fiche n° ") +
                          QString::number(key) + QStringLiteral(" créée à son nom : à vérifier."));
@@ -323,7 +356,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
         if (!wanted)
             return;
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_D,ID_N,ID_T FROM MJ_DETAIL"));
+        q.SetSql(QStringLiteral("SELECT ID_D,ID_N,ID_T FROM MJ_DETAIL ORDER BY ID_D"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;
@@ -413,7 +446,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     const QString absence = QStringLiteral("Absence");
     if (result != 2) {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_GT,LIB_GT,COUL_GT FROM MJ_TYPE_GRP"));
+        q.SetSql(QStringLiteral("SELECT ID_GT,LIB_GT,COUL_GT FROM MJ_TYPE_GRP ORDER BY ID_GT"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;
@@ -435,7 +468,8 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     }
     if (result != 2) {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_T,ID_GT,MNEMO_T,LIB_T,COUL_T,ABS_T FROM MJ_TYPE"));
+        q.SetSql(QStringLiteral(
+            "SELECT ID_T,ID_GT,MNEMO_T,LIB_T,COUL_T,ABS_T FROM MJ_TYPE ORDER BY ID_T"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;
@@ -513,7 +547,7 @@ quint8 TMajHolmira::ConvertScheduling53(int heading, quint8& result) {
     }
     if (result != 2) {
         TRequete q;
-        q.SetSql(QStringLiteral("SELECT ID_F,TYPE_F,PERS_F  FROM MJ_FILTRE"));
+        q.SetSql(QStringLiteral("SELECT ID_F,TYPE_F,PERS_F  FROM MJ_FILTRE ORDER BY ID_F"));
         if (!readQuiet(q)) {
             AddErrorDetails(heading);
             result = 2;

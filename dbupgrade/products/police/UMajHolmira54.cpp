@@ -56,6 +56,57 @@ QString TMajHolmira::RenameSchedulingRightsSql(int applicationId) const {
            QStringLiteral(" AND NOM NOT LIKE 'Cendrial - %'");
 }
 
+quint8 TMajHolmira::CheckNarrowedColumns54() {
+    // The two columns that become shorter than 53 made them (30 to 20), with their tables' keys.
+    static const char* const narrowed[][4] = {{"GPM_BS", "ID_BS", "20", "ID_BS"},
+                                              {"GPM_MAINC", "ID_BS", "20", "ID_PK_MC"}};
+    if (IsScriptOnly())
+        return 0;
+    const int row = AddStatusRow(QStringLiteral(" Vérification des valeurs des colonnes réduites"));
+    const QString length = Kind() == tbSQLServer || Kind() == tbAccess ? QStringLiteral("LEN")
+                                                                       : QStringLiteral("LENGTH");
+    constexpr int shown = 20;
+    int found = 0;
+    quint8 result = 0;
+    for (const auto& c : narrowed) {
+        const QString table = QLatin1String(c[0]);
+        const QString column = QLatin1String(c[1]);
+        const QString key = QLatin1String(c[3]);
+        if (!TableExists(table) || !ColumnExists(table, column))
+            continue;
+        TRequete q;
+        q.SetSql(QStringLiteral("SELECT ") + key + u',' + column + QStringLiteral(" FROM ") +
+                 table + QStringLiteral(" WHERE ") + length + u'(' + column +
+                 QStringLiteral(") > ") + QLatin1String(c[2]) + QStringLiteral(" ORDER BY ") + key);
+        if (!readQuiet(q)) {
+            AddErrorDetails(row);
+            result = 2;
+            continue;
+        }
+        for (; !q.Eof(); q.Next()) {
+            if (++found > shown)
+                continue;
+            const QString value = q.FieldValueAt(1).toString();
+            AddRowDetail(row, table + u' ' + key + QStringLiteral(" = ") +
+                                  q.FieldValueAt(0).toString().trimmed() + QStringLiteral(" : ") +
+                                  column + QStringLiteral(" = '") + value + QStringLiteral("' (") +
+                                  QString::number(value.size()) + QStringLiteral(" caractères, ") +
+                                  QLatin1String(c[2]) + QStringLiteral(" au plus)"));
+        }
+    }
+    if (found > shown)
+        AddRowDetail(row, QStringLiteral("... et ") + QString::number(found - shown) +
+                              QStringLiteral(" autre(s) valeur(s)"));
+    if (found > 0) {
+        AddRowDetail(row, QStringLiteral("Ces valeurs sont trop longues pour la nouvelle taille "
+                                         "de la colonne : les raccourcir, puis relancer la mise à "
+                                         "jour. Aucune modification n'a été faite."));
+        result = 2;
+    }
+    SetRowResult(row, result);
+    return result;
+}
+
 quint8 TMajHolmira::CopyExportHistory54(quint8& result) {
     // Rows already copied by an earlier run are not written again.
     std::set<std::tuple<int, QString, QString, qlonglong>> present;
@@ -99,6 +150,8 @@ quint8 TMajHolmira::UpdateToVersion54() {
     quint8 result = StopOnAccessDatabase();
     if (result != 2)
         Combine(result, StopOnHiddenColumns());
+    if (result != 2)
+        Combine(result, CheckNarrowedColumns54());
     auto index = [&](const char* name, const char* table, const char* column) {
         Combine(result,
                 CreateIndex(QLatin1String(name), QLatin1String(table), QLatin1String(column)));

@@ -559,7 +559,8 @@ struct ProcessResult {
     QString Output;
 };
 
-class ChainEngines : public ::testing::TestWithParam<Chain> {
+// The program run on a site of each engine, in a folder of its own.
+template <class P> class ProgramRuns : public ::testing::TestWithParam<P> {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     // The chain's PostgreSQL database goes with the test: twenty chains would fill the server.
@@ -669,6 +670,8 @@ protected:
     std::optional<kalmora::test::ServerSettings> created;
 };
 
+class ChainEngines : public ProgramRuns<Chain> {};
+
 TEST_P(ChainEngines, BothEnginesEndAlike) {
     KALMORA_REQUIRE_POSTGRES(pg);
     server = pg;
@@ -713,6 +716,156 @@ TEST_P(ChainEngines, BothEnginesEndAlike) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, ChainEngines, ::testing::ValuesIn(Chains()),
                          [](const ::testing::TestParamInfo<Chain>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// ---- every product's base alone, as a technician makes a new site ----
+
+struct Base {
+    const char* Name;
+    const char* SqliteBase; // under dbupgrade/products
+    const char* PostgresBase;
+    const char* UserTable; // where the first user goes: UTILIS, VQ_UTILIS, or none
+    const char* Code;      // the product's code in the application table
+    const char* Version;   // its last version
+};
+
+void PrintTo(const Base& base, std::ostream* os) {
+    *os << base.Name;
+}
+
+std::vector<Base> Bases() {
+    return {
+        {"cemetery", "cemetery/sql/cim_base_sqlite.sql", "cemetery/sql/cim_base_postgres.sql",
+         "UTILIS", "CIM", "38"},
+        {"census", "census/sql/rc_base_sqlite.sql", "census/sql/rc_base_postgres.sql", "UTILIS",
+         "RC", "22"},
+        {"civilstatus", "civilstatus/sql/ec_base_sqlite.sql",
+         "civilstatus/sql/ec_base_postgres.sql", "VQ_UTILIS", "EC", "41"},
+        {"dogs", "dogs/sql/chw_base_sqlite.sql", "dogs/sql/chw_base_postgres.sql", "UTILIS", "CHW",
+         "09"},
+        {"electionresults", "electionresults/sql/res_base_sqlite.sql",
+         "electionresults/sql/res_base_postgres.sql", "", "RES", "06"},
+        {"elections", "elections/sql/ep_base_sqlite.sql", "elections/sql/ep_base_postgres.sql",
+         "UTILIS", "EP", "39"},
+        {"forms", "forms/sql/fo_base_sqlite.sql", "forms/sql/fo_base_postgres.sql", "UTILIS", "CNI",
+         "36"},
+        {"occupation", "occupation/sql/slv_base_sqlite.sql", "occupation/sql/slv_base_postgres.sql",
+         "UTILIS", "SLV", "05"},
+        {"occupationv2", "occupationv2/sql/trm_base_sqlite.sql",
+         "occupationv2/sql/trm_base_postgres.sql", "UTILIS", "TRM", "09"},
+        {"onlineforms", "onlineforms/sql/fw_base_sqlite.sql",
+         "onlineforms/sql/fw_base_postgres.sql", "VQ_UTILIS", "FW", "02"},
+        {"parking", "parking/sql/zu_base_sqlite.sql", "parking/sql/zu_base_postgres.sql", "UTILIS",
+         "ZU", "07"},
+        {"police", "police/sql/gpm_base_sqlite.sql", "police/sql/gpm_base_postgres.sql", "UTILIS",
+         "GPM", "54"},
+        {"population", "population/sql/csl_base_sqlite.sql", "population/sql/csl_base_postgres.sql",
+         "UTILIS", "CSL", "05"},
+        {"portal", "portal/sql/dr_base_sqlite.sql", "portal/sql/dr_base_postgres.sql", "", "DRM",
+         "15"},
+        {"requests", "requests/sql/plm_base_sqlite.sql", "requests/sql/plm_base_postgres.sql", "",
+         "PLM", "10"},
+        {"safety", "safety/sql/xg_base_sqlite.sql", "safety/sql/xg_base_postgres.sql", "UTILIS",
+         "XG", "06"},
+        {"testproduct", "testproduct/sql/TEST_base_sqlite.sql",
+         "testproduct/sql/TEST_base_postgres.sql", "VQ_UTILIS", "TEST", "01"},
+        {"ferratil", "webpartners/sql/frt_base_sqlite.sql", "webpartners/sql/frt_base_postgres.sql",
+         "", "FRT", "02"},
+        {"rasmira", "webpartners/sql/rsm_base_sqlite.sql", "webpartners/sql/rsm_base_postgres.sql",
+         "", "RSM", "02"},
+    };
+}
+
+class BaseAlone : public ProgramRuns<Base> {};
+
+// The log's rows that report an error.
+QStringList errorRows(const QString& folder) {
+    QFile f(folder + "/dbupgrade.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return {"pas de journal"};
+    QStringList out;
+    for (const QString& line : QString::fromLatin1(f.readAll()).split('\n'))
+        if (line.contains("[ERREUR]"))
+            out << line.trimmed();
+    return out;
+}
+
+QString recordedVersion(QSqlDatabase& db, const char* code) {
+    for (const char* sql : {"SELECT VERSION_BD FROM VQ_APPLI WHERE CODE = '%1'",
+                            "SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = '%1'"}) {
+        QSqlQuery q(db);
+        if (q.exec(QString(sql).arg(code)) && q.next())
+            return q.value(0).toString().trimmed();
+    }
+    return "absent";
+}
+
+// The base alone, the site's first user, then the program twice: the first run reaches the
+// product's last version without an error row, the second logs in and has nothing to fail.
+TEST_P(BaseAlone, ReachesTheLastVersionOnBothEngines) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const Base& base = GetParam();
+    server = pg;
+    const QString user = pg.user.toUpper();
+    const QString table = QString::fromUtf8(base.UserTable);
+    QString userRow;
+    if (table == "UTILIS")
+        userRow = "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT) VALUES ('" + user +
+                  "', 'Technicien', 'Technicien', '');";
+    else if (table == "VQ_UTILIS")
+        userRow = "INSERT INTO VQ_UTILIS (ID_UTILIS, CODE, NOM) VALUES (900, '" + user +
+                  "', 'Technicien');";
+    const QString rows = writeRows("user", userRow.toUtf8().constData());
+
+    const QString liteDb = dir.path() + "/site.db";
+    ASSERT_NO_FATAL_FAILURE(sqliteScript(liteDb, source(base.SqliteBase), "base SQLite"));
+    created = kalmora::test::createPostgresDatabase(server, "base");
+    const kalmora::test::ServerSettings site = *created;
+    ASSERT_NO_FATAL_FAILURE(postgresScript(site, source(base.PostgresBase), "base PostgreSQL"));
+    if (!userRow.isEmpty()) {
+        ASSERT_NO_FATAL_FAILURE(sqliteScript(liteDb, rows, "utilisateur SQLite"));
+        ASSERT_NO_FATAL_FAILURE(postgresScript(site, rows, "utilisateur PostgreSQL"));
+    }
+    const QString liteArg = "-CNX=Provider=SQLite;Data Source=" + liteDb;
+    const QString pgArg = QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                                  "Location=%2;Port=%3")
+                              .arg(site.host, site.database)
+                              .arg(site.port);
+    for (const char* engine : {"sqlite", "postgres"}) {
+        const bool lite = QString(engine) == "sqlite";
+        const QString folder = dir.path() + "/" + engine;
+        const QStringList args =
+            lite ? QStringList{liteArg, "-UTILISATEUR=" + user}
+                 : QStringList{pgArg, "-UTILISATEUR=" + site.user, "-SCHEMA=public"};
+        for (int run = 1; run <= 2; ++run) {
+            ASSERT_NO_FATAL_FAILURE(
+                runProgram(folder, args, lite ? QString() : site.password,
+                           std::string(engine) + " passage " + std::to_string(run)));
+            const QStringList errors = errorRows(folder);
+            EXPECT_TRUE(errors.isEmpty()) << engine << " passage " << run << ":\n"
+                                          << errors.join("\n").toStdString();
+        }
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "base-sqlite");
+        db.setDatabaseName(liteDb);
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(recordedVersion(db, base.Code), base.Version) << "SQLite";
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("base-sqlite");
+    {
+        QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "base-postgres");
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(recordedVersion(db, base.Code), base.Version) << "PostgreSQL";
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("base-postgres");
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, BaseAlone, ::testing::ValuesIn(Bases()),
+                         [](const ::testing::TestParamInfo<Base>& info) {
                              return std::string(info.param.Name);
                          });
 

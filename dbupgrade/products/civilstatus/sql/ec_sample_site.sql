@@ -8,8 +8,6 @@ INSERT INTO VQ_SITE (ID_SITE, NOM, CD_INSEE_COM) VALUES (2, 'Mairie annexe Nord'
 INSERT INTO VQ_SITE (ID_SITE, NOM, CD_INSEE_COM) VALUES (3, 'Mairie annexe Sud', '49007');
 INSERT INTO VQ_GROUPES (ID_GROUP, NOM, CODE) VALUES (1, 'Administrateurs état civil', 'EC_ADMIN');
 INSERT INTO VQ_GROUPES (ID_GROUP, NOM, CODE) VALUES (2, 'Agents état civil', 'EC_AGENT');
--- The court family that the site holds from its first versions.
-INSERT INTO EC_FAM_LIB (ID_FAM, CODE, TITRE, SSLIB, SYSTEM, HIDE) VALUES (1, 'TRIBUNAL', 'Tribunaux', 0, 1, 0);
 INSERT INTO VQ_UTILIS (ID_UTILIS, ID_GROUP, ID_SITE, CODE, NOM, PRENOM, PASSWORD)
   VALUES (1, 1, 1, 'DEMO', 'Démonstration', 'Agent', '');
 -- Act types of the registers (N births, R recognitions, M marriages, D deaths, LF family books,

@@ -234,6 +234,9 @@ TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
               "INSERT INTO GPM_ABS (ID_ABS, DT_DEB, HR_DEB, DT_FIN) VALUES (1, '2024011 ', ' 930', "
               "NULL)\n"
               "INSERT INTO GPM_DEPART (CD_INS_P, NM_P) VALUES ('01', 'Ain   ')\n"
+              // Codes keep a leading blank, which is part of the value; the padding goes.
+              "UPDATE GPM_TA SET NUM_IMMAT = '  AB-123-CD  ', DEP_IMMAT = ' 69', NUM_RUE = ' "
+              "0042 ' WHERE ID_PK_TA = 1\n"
               "INSERT INTO GPM_TRANQUIL_PASS (ID_TR_PASS, ID_TRANQUIL, ID_P_REDACT) VALUES (1, "
               "'OTV1', 3)");
     const int before = log.Count();
@@ -245,6 +248,9 @@ TEST_P(GpmSteps50, TextColumnsBecomeVariableAndTrimmed) {
         {"SELECT DT_DEB FROM GPM_ABS WHERE ID_ABS = 1", "2024011"},
         {"SELECT HR_DEB FROM GPM_ABS WHERE ID_ABS = 1", "930"},
         {"SELECT NM_P FROM GPM_DEPART WHERE CD_INS_P = '01'", "Ain"},
+        {"SELECT NUM_IMMAT FROM GPM_TA WHERE ID_PK_TA = 1", "  AB-123-CD"},
+        {"SELECT DEP_IMMAT FROM GPM_TA WHERE ID_PK_TA = 1", " 69"},
+        {"SELECT NUM_RUE FROM GPM_TA WHERE ID_PK_TA = 1", " 0042"},
         {"SELECT ID_TRANQUIL FROM GPM_TRANQUIL WHERE NOM_OTV = 'Été'", "OTV1"},
         {"SELECT ID_TRANQUIL FROM GPM_TRANQUIL_PASS WHERE ID_TR_PASS = 1", "OTV1"}};
     for (const auto& [sql, value] : cases)

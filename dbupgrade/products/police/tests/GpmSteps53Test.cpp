@@ -124,9 +124,11 @@ TEST_P(GpmSteps53, From52To54) {
         EXPECT_TRUE(hasTable(t)) << t;
     EXPECT_EQ(text("SELECT CAPTION FROM MENU_ITEMS WHERE ID = 141"), "&Tableau de bord");
 
-    // Agents: by name and empty dates, by name alone, the first of two, nobody, accents.
-    const QString rows = QString::number(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 102"));
-    EXPECT_TRUE(rows == "22" || rows == "23") << rows.toStdString();
+    // Agents: by name and empty dates, by name alone, two records of one name, nobody,
+    // accents. The agent whom two records could name gets neither: a record of its own.
+    const qlonglong homonym = number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 102");
+    EXPECT_GT(homonym, 24);
+    EXPECT_EQ(text(QString("SELECT NOM FROM GPM_PERS WHERE ID_PERS = %1").arg(homonym)), "ROUX");
     // The agent found nowhere gets a staff record of its own, never the old key 6.
     const qlonglong stranger =
         number("SELECT ID_PERS FROM GPM_PERS WHERE NOM = 'INCONNU' AND PRENOM = 'PIERRE'");
@@ -154,10 +156,10 @@ TEST_P(GpmSteps53, From52To54) {
         EXPECT_TRUE(logFile.contains(entry)) << entry.toStdString() << "\n"
                                              << logFile.join("\n").toStdString();
     EXPECT_TRUE(logFile.value(0).startsWith("reqSQL Correspondace = SELECT distinct MJ_NOM.ID_N"));
-    // Both records of one name are listed, the first one returned is used.
+    // Both records of one name are listed, and neither is used.
     EXPECT_EQ(logFile.filter("MJ_NOM.ID_N:5  = GPM_PERS.ID_PERS:2").size(), 2);
     EXPECT_EQ(logFile.filter("finalement").size(), 1);
-    EXPECT_EQ(logFile.filter("plus de 1 correspondance").size(), 0);
+    EXPECT_EQ(logFile.filter("plus de 1 correspondance").size(), 1);
 
     // Types: labels of type "Absence" under their group's label, a repeated code made unique,
     // a type without group a label of its own; the old absences gone.
@@ -393,6 +395,108 @@ INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F) VALUES (1, 'G1;T5', 'N11;N13;N77'))
     ASSERT_NE(gone, nullptr) << allRows().toStdString();
     EXPECT_EQ(gone->Status, 2);
     EXPECT_EQ(findRow("MOREAU CLAIRE"), nullptr);
+}
+
+// Two staff records carry the name of one agent of the old program: its tasks and filters go
+// to neither (which one came first was the engine's choice) but to a record of its own, and
+// the report names both records.
+TEST_P(GpmSteps53, AnAgentWhoseNameTwoRecordsCarryGetsARecordOfItsOwn) {
+    OPEN_POLICE(false);
+    execLines(
+        R"(INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (20, 120, 'PETIT', 'Anne')
+INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (21, 121, 'PETIT', 'Anne')
+INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (22, 122, 'MOREAU', 'Claire')
+INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (5, 'PETIT ANNE')
+INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (6, 'MOREAU CLAIRE')
+INSERT INTO MJ_TYPE_GRP (ID_GT, LIB_GT, COUL_GT) VALUES (1, 'Congés', 255)
+INSERT INTO MJ_TYPE (ID_T, ID_GT, MNEMO_T, LIB_T, COUL_T, ABS_T) VALUES (5, 1, 'CA', 'Congé annuel', 255, 1)
+INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (1, 5, 5, '20240401')
+INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (2, 6, 5, '20240402')
+INSERT INTO MJ_FILTRE (ID_F, TYPE_F, PERS_F) VALUES (1, 'T5', 'N5;N6')
+INSERT INTO GPM_PARAM (ID_COM_PA, NM_COM_PA) VALUES (1, 'Centre'))");
+    EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
+    ASSERT_EQ(versions("GPM"), "05.08.00/54");
+    const qlonglong own = number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 1");
+    EXPECT_GT(own, 22);
+    EXPECT_EQ(text(QString("SELECT NOM FROM GPM_PERS WHERE ID_PERS = %1").arg(own)), "PETIT");
+    EXPECT_EQ(number("SELECT ID_N FROM MJ_DETAIL WHERE ID_D = 2"), 22);
+    EXPECT_EQ(text("SELECT PERS_F FROM MJ_FILTRE WHERE ID_F = 1"), QString("N%1;N22").arg(own));
+    EXPECT_EQ(count("GPM_PERS", "NOM = 'PETIT'"), 3);
+    const TMajRow* agent = findRow("PETIT ANNE");
+    ASSERT_NE(agent, nullptr) << allRows().toStdString();
+    EXPECT_TRUE(agent->Details.join(" ").contains("Plusieurs fiches du personnel portent ce nom "
+                                                  "(n° 20, 21)"))
+        << agent->Details.join("\n").toStdString();
+    EXPECT_TRUE(logFile.contains("Erreur : plus de 1 correspondance dans la table du personnel "
+                                 "GPM_PERS pour l'agent MJ_NOM.ID_N=5"))
+        << logFile.join("\n").toStdString();
+}
+
+// A value longer than the size 54 gives a column: named with its table and key, nothing
+// changed, the site left at 53 on both engines; once shortened, the rerun goes through.
+TEST_P(GpmSteps53, AValueTooLongForANarrowedColumnStopsStep54BeforeAnyChange) {
+    OPEN_POLICE();
+    auto gpm = at52();
+    ASSERT_NE(gpm->RunStep([&] { return gpm->UpdateToVersion53(); }), 2);
+    cnx->RefreshTables();
+    const QString longer = "BS-2024-0001-NORD-BIS"; // 21
+    execLines("INSERT INTO GPM_BS (ID_BS) VALUES ('" + longer +
+              "')\n"
+              "UPDATE GPM_MAINC SET ID_BS = 'MC-2024-0002-SUD-TER-X' WHERE ID_PK_MC = 2");
+    const int before = log.Count();
+    EXPECT_EQ(gpm->RunStep([&] { return gpm->UpdateToVersion54(); }), 2);
+    EXPECT_EQ(versions("GPM"), "05.07.00/53");
+    EXPECT_FALSE(hasTable("GPM_ETATS"));
+    EXPECT_FALSE(hasColumn("GPM_ACCUEIL", "ACC_PMM"));
+    EXPECT_EQ(count("GPM_BS", "ID_BS = '" + longer + "'"), 1);
+    const TMajRow* check = findRow("Vérification des valeurs des colonnes réduites");
+    ASSERT_NE(check, nullptr) << allRows(before).toStdString();
+    EXPECT_EQ(check->Status, 3) << allRows(before).toStdString();
+    const QString details = check->Details.join("\n");
+    EXPECT_TRUE(details.contains("GPM_BS ID_BS = " + longer + " : ID_BS = '" + longer + "'"))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains("GPM_MAINC ID_PK_MC = 2 : ID_BS = 'MC-2024-0002-SUD-TER-X'"))
+        << details.toStdString();
+
+    execLines("UPDATE GPM_MAINC SET ID_BS = NULL WHERE ID_PK_MC = 2\n"
+              "DELETE FROM GPM_BS WHERE ID_BS = '" +
+              longer + "'");
+    EXPECT_NE(gpm->RunStep([&] { return gpm->UpdateToVersion54(); }), 2)
+        << allRows(before).toStdString();
+    EXPECT_EQ(versions("GPM"), "05.08.00/54");
+}
+
+// A site without any settings row: a default site is made before the rights conversion, so
+// that the users are carried into the new tables and can still log in.
+TEST_P(GpmSteps53, ASiteWithoutSettingsGetsADefaultSiteForItsUsers) {
+    OPEN_POLICE(false);
+    execLines("INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('CHEF', 'Chef de poste', "
+              "'GPM_ADMIN', 'GPM=GPM_ADMIN')");
+    ASSERT_EQ(count("GPM_PARAM"), 0);
+    EXPECT_EQ(run("GPM"), 1) << failedRows().join("\n").toStdString();
+    ASSERT_EQ(versions("GPM"), "05.08.00/54");
+    EXPECT_EQ(count("VQ_SITE"), 1);
+    EXPECT_EQ(count("VQ_UTILIS", "CODE = 'CHEF' AND ID_SITE = 1"), 1);
+    const TMajRow* site = findRow("Création d'un site par défaut");
+    ASSERT_NE(site, nullptr) << allRows().toStdString();
+    EXPECT_TRUE(site->Details.join(" ").contains("Site principal"));
+    EXPECT_EQ(findRow("Aucun site n'a été trouvé"), nullptr);
+}
+
+// A statement the database refuses: its row shows the database's own message, the site stays
+// at the version before the step.
+TEST_P(GpmSteps53, AFailedStatementsRowShowsTheDatabasesMessage) {
+    OPEN_POLICE(false);
+    execLines("ALTER TABLE GPM_PARAM ADD COLUMN OBLIGATOIRE INTEGER CHECK (OBLIGATOIRE IS NOT "
+              "NULL)");
+    EXPECT_EQ(run("GPM"), 2);
+    EXPECT_EQ(versions("GPM").section('/', 1), "52");
+    const TMajRow* site = findRow("Création d'un site par défaut");
+    ASSERT_NE(site, nullptr) << allRows().toStdString();
+    EXPECT_EQ(site->Status, 3);
+    const QString details = site->Details.join("\n");
+    EXPECT_TRUE(details.contains("Message de la base de données : ")) << details.toStdString();
+    EXPECT_TRUE(details.contains("check", Qt::CaseInsensitive)) << details.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GpmSteps53, KALMORA_ENGINES);
