@@ -453,7 +453,9 @@ QString Mapsync::loadProject() {
         QFile project(pathTTKGP);
         if (!project.open(QIODevice::ReadOnly))
             throw MapsyncError(QStringLiteral("Impossible de trouver le projet TatukGIS : ") +
-                               pathTTKGP);
+                               (pathTTKGP.isEmpty() ? QStringLiteral("la base ne nomme aucun projet (KM_DIV, TYPE "
+                                                                     "CONF_CARTO, CODE CARTO_PROJET)")
+                                                    : pathTTKGP));
         m_projectBefore = project.readAll();
         project.close();
         qvcarto::TUserContext ctx;

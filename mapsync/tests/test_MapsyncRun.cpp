@@ -347,6 +347,15 @@ TEST_F(RunTest, ExitCodesAndMessagesOfTheEarlySteps) {
         boxes.texts().last().startsWith(QStringLiteral("Le plan est en cours de modification")));
     EXPECT_EQ(runWith(site, site.parameter() + ";ZAZ_BDD_SCHEMA=cim drop"), exCartoParameters);
     EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("schéma")));
+    {
+        ado::Connection c(QStringLiteral("Provider=SQLite;Data Source=") + site.database);
+        c.open();
+        c.execute("DELETE FROM KM_DIV WHERE CODE IN ('LOCK', 'CARTO_PROJET')");
+    }
+    EXPECT_EQ(runWith(site, site.parameter()), exLoadProject);
+    EXPECT_EQ(boxes.texts().last(),
+              QStringLiteral("Impossible de trouver le projet TatukGIS : la base ne nomme aucun projet (KM_DIV, "
+                             "TYPE CONF_CARTO, CODE CARTO_PROJET)"));
     // the project is untouched by refused runs
     EXPECT_FALSE(QDir(site.layerFolder + "/Sauvegarde").exists());
 }

@@ -172,7 +172,10 @@ TEST(PlandeskExports, RefusedLoadsChangeNothing) {
         {"locked elsewhere", site.configuration(),
          QStringLiteral("Les données sont actuellement éditées par un autre utilisateur, vous ne pouvez pas "
                         "utiliser Kalmora Plan")},
-        {"missing project", site.configuration(), QStringLiteral("Problème lors de l'ouverture du projet :")},
+        {"missing project", site.configuration(), QStringLiteral("Problème lors de l'ouverture du projet :/nulle/part.ttkgp")},
+        {"no project named", site.configuration(),
+         QStringLiteral("Problème lors de l'ouverture du projet : la base ne nomme aucun projet (KM_DIV, TYPE "
+                        "CONF_CARTO, CODE CARTO_PROJET)")},
     };
     for (const Case& c : cases) {
         sql(site.connection, QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'LOCK'"));
@@ -181,6 +184,8 @@ TEST(PlandeskExports, RefusedLoadsChangeNothing) {
                 QStringLiteral(
                     "INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', '%1')")
                     .arg(other));
+        if (QLatin1String(c.name) == QLatin1String("no project named"))
+            sql(site.connection, QStringLiteral("DELETE FROM KM_DIV WHERE CODE = 'CARTO_PROJET'"));
         if (QLatin1String(c.name) == QLatin1String("missing project"))
             sql(site.connection, QStringLiteral("UPDATE KM_DIV SET VALEUR = '/nulle/part.ttkgp' WHERE CODE = "
                                                 "'CARTO_PROJET'"));

@@ -275,7 +275,10 @@ bool TKalmoraPlan::loadMap(const QString& configuration) {
             lockHeld = bddRequest->SetLock();
             if (!QFileInfo::exists(projectPath)) {
                 dialogs::MessageDlg(QStringLiteral("Problème lors de l'ouverture du projet") + QStringLiteral(" :") +
-                                        projectPath,
+                                        (projectPath.isEmpty()
+                                             ? QStringLiteral(" la base ne nomme aucun projet (KM_DIV, TYPE "
+                                                              "CONF_CARTO, CODE CARTO_PROJET)")
+                                             : projectPath),
                                     dialogs::mtError, {dialogs::mbOK});
                 releaseLockIfHeld();
                 return false;

@@ -87,7 +87,7 @@ QStringList PictureReferences(const QByteArray& rtf);
 
 // Qt lays a text out in one endless page only up to 8,388,607 units (past that its layout does
 // not end): in twips about 148 metres of text. A text is kept within kMaxLayoutHeight twips
-// (about 141 metres, some 38,000 lines of 12 points) by a generous estimate made before any
+// (about 141 metres, some 28,000 lines of 12-point Arial) by a generous estimate made before any
 // layout: what lies beyond is removed. Returns the position it was cut at, -1 when whole.
 inline constexpr int kMaxLayoutHeight = 8000000;
 int KeepWithinLayoutLimit(QTextDocument& document, double width);
