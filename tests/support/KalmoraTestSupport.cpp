@@ -1,5 +1,6 @@
 #include "KalmoraTestSupport.h"
 
+#include <QRandomGenerator>
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -80,9 +81,16 @@ int runUnprivileged(const std::function<int()>& body) {
 std::optional<ServerSettings> postgresSettings() { return fromEnvironment("KALMORA_PG_"); }
 std::optional<ServerSettings> mariadbSettings() { return fromEnvironment("KALMORA_MY_"); }
 
+// The process id alone is not enough: a test that ended without dropping its database leaves the
+// name to the next process that gets the same id back.
 QString uniqueName(const QString& prefix) {
     static std::atomic<int> counter{0};
-    return QStringLiteral("%1_%2_%3").arg(prefix.toLower()).arg(getpid()).arg(++counter);
+    static const quint32 salt = QRandomGenerator::system()->bounded(0x100000u);
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(prefix.toLower())
+        .arg(getpid())
+        .arg(salt, 5, 16, QLatin1Char('0'))
+        .arg(++counter);
 }
 
 ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix) {

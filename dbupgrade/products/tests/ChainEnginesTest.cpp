@@ -734,6 +734,7 @@ void PrintTo(const Base& base, std::ostream* os) {
     *os << base.Name;
 }
 
+// The products a site can hold: the test product is known to the program in its test mode only.
 std::vector<Base> Bases() {
     return {
         {"cemetery", "cemetery/sql/cim_base_sqlite.sql", "cemetery/sql/cim_base_postgres.sql",
@@ -768,8 +769,6 @@ std::vector<Base> Bases() {
          "PLM", "10"},
         {"safety", "safety/sql/xg_base_sqlite.sql", "safety/sql/xg_base_postgres.sql", "UTILIS",
          "XG", "06"},
-        {"testproduct", "testproduct/sql/TEST_base_sqlite.sql",
-         "testproduct/sql/TEST_base_postgres.sql", "VQ_UTILIS", "TEST", "01"},
         {"ferratil", "webpartners/sql/frt_base_sqlite.sql", "webpartners/sql/frt_base_postgres.sql",
          "", "FRT", "02"},
         {"rasmira", "webpartners/sql/rsm_base_sqlite.sql", "webpartners/sql/rsm_base_postgres.sql",
