@@ -9,7 +9,7 @@
 #include "GisViewerWnd.h"
 #include "ULayerCarto.h"
 #include "UPolygonEmpl.h"
-#include "UQrvMainControl.h"
+#include "UMapParams.h"
 #include "UQVUtils.h"
 #include "URectangularEmpl.h"
 #include "URectangularZone.h"

@@ -1,6 +1,6 @@
 #include "formTools.h"
 
-#include "UQrvMainControl.h"
+#include "UWorkManager.h"
 
 #include "GisViewerWnd.h"
 
