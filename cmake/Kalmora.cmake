@@ -41,12 +41,17 @@ function(kalmora_target_defaults target)
     target_compile_options(${target} PRIVATE ${KALMORA_WARNINGS})
 endfunction()
 
-# A static platform layer or shared unit collection: kalmora_library(name SOURCES ... LIBS ...)
+# A static platform layer or shared unit collection:
+#   kalmora_library(name SOURCES ... LIBS ... [PRIVATE_LIBS ...])
+# LIBS are what its headers need (passed on to its users), PRIVATE_LIBS what only its sources use.
 function(kalmora_library name)
-    cmake_parse_arguments(K "" "" "SOURCES;LIBS;PUBLIC_INCLUDE" ${ARGN})
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS;PRIVATE_LIBS;PUBLIC_INCLUDE" ${ARGN})
     add_library(${name} STATIC ${K_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${K_PUBLIC_INCLUDE})
     target_link_libraries(${name} PUBLIC ${K_LIBS})
+    if(K_PRIVATE_LIBS)
+        target_link_libraries(${name} PRIVATE ${K_PRIVATE_LIBS})
+    endif()
     kalmora_target_defaults(${name})
 endfunction()
 

@@ -100,7 +100,7 @@ LabelBox locationLabelBox(const gis::TGIS_Shape& shape,
 // Location label size in points for a map scale: scale x 800, kept within 7 .. 12.
 int locationLabelFontSize(double scale);
 
-class TQrvMainControl {
+class TQrvMainControl : public CartoEditorHost, public WorkToolsHost {
 public:
     TQrvMainControl();
     ~TQrvMainControl();
@@ -114,7 +114,7 @@ public:
     HWND GetWindowHandle();
     HWND GetMsgHandle(const QString& conStr, const QString& schema);
     void SetMsgHandle(HWND handle);
-    void refreshMap();
+    void refreshMap() override;
     // A data notice that names the locations whose rows changed (written, added or removed):
     // the kept join of the view reads those rows again, and the counters of the divisions and
     // buildings around them; without a kept join, or without ids, as refreshMap.
@@ -193,17 +193,19 @@ public:
     // State the host reads
     int getThematique() const { return currentTheme; }
     int getClickedControl() const { return IdBtnClicked; }
-    const TParamDict& params() const { return ParamDict; }
-    gis::TGIS_ViewerWnd* viewer() const { return GIS; }
-    QWidget* panel() const { return panelcarto; }
+    const TParamDict& params() const override { return ParamDict; }
+    gis::TGIS_ViewerWnd* viewer() const override { return GIS; }
+    QWidget* panel() const override { return panelcarto; }
     QMenu* popupMenu() const { return mnuPopUp; }
     TMapControl* navigationWidget() const { return mapCtrl; }
-    const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const { return ListLayersCarto; }
+    const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const override {
+        return ListLayersCarto;
+    }
     const QString& logFileName() const { return cLogFileName; }
     double levelZoom1() const { return LEVEL_ZOOM1; }
-    const QStringList& idCartoKalmora() const { return _lstIdCartoKalmora; }
-    qvcarto::TUserContext* context() const { return userContext.get(); }
-    TRequestColumb* columbRequests() const { return _requestColumb.get(); }
+    const QStringList& idCartoKalmora() const override { return _lstIdCartoKalmora; }
+    qvcarto::TUserContext* context() const override { return userContext.get(); }
+    TRequestColumb* columbRequests() const override { return _requestColumb.get(); }
     bool is3D() const { return is3DCapable; }
 
     // ---- Selection, notices to the host and interaction modes
@@ -224,8 +226,8 @@ public:
     // Index mode on a layer type (-1 leaves it); the release handler follows.
     void setIndexLayer(int type);
     int indexLayer() const { return idLayerIndex; }
-    void setDrawWorkMode(bool b);
-    void setExcludedZoneMode(bool b) { isExcludWorkMode = b; }
+    void setDrawWorkMode(bool b) override;
+    void setExcludedZoneMode(bool b) override { isExcludWorkMode = b; }
     void setExclusionMode(bool on) { setExcludedZoneMode(on); }
     void setWorkManager(std::unique_ptr<WorkManager> manager);
     void setCartoEditor(std::unique_ptr<TCartoEditor> editor);
@@ -248,9 +250,9 @@ public:
     QString getlistPointsFromPath(int maxPoints);
     // The route computation made by the load when the map has a path network; none otherwise.
     Routing* routing() const { return calcRoute.get(); }
-    void editingMode(bool editOK);
+    void editingMode(bool editOK) override;
     QString createNewEmpl();
-    void SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape);
+    void SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) override;
     void GISDragOver(QObject* source, int x, int y, bool& accept);
     void LoadHTTPSLayers(const QString& projectPath);
 
@@ -261,8 +263,8 @@ public:
     int getAccessCodeForWorkZone(int id_T);
     int getLastCodeWorkZone();
     bool deleteWorkZone(int id_T);
-    bool deleteWorkZone();
-    int getNbWorkZoneForId(int id_T);
+    bool deleteWorkZone() override;
+    int getNbWorkZoneForId(int id_T) override;
     void setVisibleWorkToolBar(bool isVisible);
     bool getWorkExcludSelectionValues(QString& value);
     void getWorkEditingSelectionValues(QString& added, QString& removed);
@@ -272,13 +274,13 @@ public:
     bool isDrawingWork() const { return isDrawWorkMode; }
     // The tool bar's steps: leave an edit (reverting an unfinished shape) back to selection;
     // put the viewer in zone drawing (true) or selection (false).
-    void leaveZoneEdit(bool revert);
-    void setViewerMode(bool drawing);
+    void leaveZoneEdit(bool revert) override;
+    void setViewerMode(bool drawing) override;
 
     // ---- Size, cemeteries and layers
     bool getCemeteryFromIdEmpl(const QString& ids, int layerType, QString& code);
     bool setLayerActive(int type) const;
-    bool setCurrentCemetery(const QString& code);
+    bool setCurrentCemetery(const QString& code) override;
     bool setCurrentCemeteryFromMnemo(const QString& mnemo);
     bool setCurrentCemeteryInternal(const QString& code, bool onlyIfChanged);
     bool updateFieldBati();

@@ -13,6 +13,7 @@
 #include "UQVUtils.h"
 #include "UTTKLSReader.h"
 #include "UUserContext.h"
+#include "UCartoEditor.h"
 #include "UEditorTool.h" // fieldEqualsText
 
 #include "GisIniFile.h"
@@ -667,10 +668,10 @@ void TQrvMainControl::editingMode(bool editOK) {
         openColumbarium = bldMgr->shownColumbariumId();
         bldMgr->closeColumbarium();
     }
+    TServiceLog log = [this](const QString& t) { WriteToLog(t); };
     std::unique_ptr<TCartoEditor> editor =
-        cartoServices().editor
-            ? cartoServices().editor([this](const QString& t) { WriteToLog(t); }, *this)
-            : nullptr;
+        cartoServices().editor ? cartoServices().editor(std::move(log), *this)
+                               : std::make_unique<CartoEditor>(std::move(log), *this);
     if (!editor || !editor->initFromJSON(config)) {
         // The map object editor is not part of this build: the mode stays off.
         dialogs::MessageDlg(

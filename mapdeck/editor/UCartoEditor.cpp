@@ -9,7 +9,7 @@
 #include "GisViewerWnd.h"
 #include "ULayerCarto.h"
 #include "UPolygonEmpl.h"
-#include "UQrvMainControl.h"
+#include "UMapParams.h"
 #include "UQVUtils.h"
 #include "URectangularEmpl.h"
 #include "URectangularZone.h"
@@ -155,7 +155,7 @@ std::vector<TGIS_Point> resized(const std::vector<TGIS_Point>& v, double delta, 
 }
 } // namespace
 
-CartoEditor::CartoEditor(TServiceLog log, TQrvMainControl& mainControl)
+CartoEditor::CartoEditor(TServiceLog log, CartoEditorHost& mainControl)
     : _log(std::move(log)), _mainControl(mainControl) {}
 
 CartoEditor::~CartoEditor() {

@@ -28,7 +28,7 @@ enum TEditorMode { emIdle, emRotate, emMove, emResizeSide, emAddNode, emResizeCo
 // The editor is a parameter set: one tool entry (a QVariantMap) per tool name.
 class CartoEditor : public TCartoEditor, public QVParameterSet {
 public:
-    CartoEditor(TServiceLog log, TQrvMainControl& mainControl);
+    CartoEditor(TServiceLog log, CartoEditorHost& mainControl);
     ~CartoEditor() override;
 
     // TCartoEditor
@@ -78,7 +78,7 @@ public:
     std::function<void(const QString& base)> beforeReplace;
 
     std::vector<QVLayerCarto*> layerWrappers() const { return wrappers(); }
-    TQrvMainControl& mainControl() const { return _mainControl; }
+    CartoEditorHost& mainControl() const { return _mainControl; }
     // The map check window ("Vérif." of the palette); closed with the editor.
     void openCheckMap();
 
@@ -158,7 +158,7 @@ private:
     void WriteToLog(const QString& text) const;
 
     TServiceLog _log;
-    TQrvMainControl& _mainControl;
+    CartoEditorHost& _mainControl;
     QString _jsonPath;
     gis::TGIS_ViewerWnd* _gis = nullptr;
     gis::TGIS_LayerVector* _layerEditing = nullptr;

@@ -4,7 +4,6 @@
 #include "GisViewerWnd.h"
 #include "UCartoEditor.h"
 #include "ULayerCarto.h"
-#include "UQrvMainControl.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "formTools.h"
 
-#include "UQrvMainControl.h"
+#include "UWorkManager.h"
 
 #include "GisViewerWnd.h"
 
@@ -113,7 +113,7 @@ QToolButton* TfrmTools::addButton(int picture, const QString& hint, void (TfrmTo
 }
 
 void TfrmTools::initToolBar(gis::TGIS_ViewerWnd* theGIS, winmsg::HWND msg, winmsg::UINT WM,
-                            winmsg::UINT WMClose, TQrvMainControl* theMainControl) {
+                            winmsg::UINT WMClose, WorkToolsHost* theMainControl) {
     GIS = theGIS;
     FMsgHandle = msg;
     WM_ValidateWorkZone = WM;

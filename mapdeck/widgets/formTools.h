@@ -17,15 +17,28 @@ class TGIS_ViewerWnd;
 
 namespace mapdeck {
 
-class TQrvMainControl;
 class WorkManager;
+
+// What the tool bar asks of the map control, which implements it and outlives the bar.
+class WorkToolsHost {
+public:
+    virtual int getNbWorkZoneForId(int id_T) = 0;
+    virtual void leaveZoneEdit(bool revert) = 0;
+    virtual void setExcludedZoneMode(bool b) = 0;
+    virtual void setDrawWorkMode(bool b) = 0;
+    virtual void setViewerMode(bool drawing) = 0;
+    virtual bool deleteWorkZone() = 0;
+
+protected:
+    ~WorkToolsHost() = default;
+};
 
 class TfrmTools : public QWidget {
 public:
     explicit TfrmTools(QWidget* owner);
 
     void initToolBar(gis::TGIS_ViewerWnd* theGIS, winmsg::HWND msg, winmsg::UINT WM,
-                     winmsg::UINT WMClose, TQrvMainControl* theMainControl);
+                     winmsg::UINT WMClose, WorkToolsHost* theMainControl);
     void setWorkManager(WorkManager* manager) { workZone = manager; }
     void setEnableButtons(bool on);
     // Validation follows the zones while the work is unrecorded.
@@ -55,7 +68,7 @@ private:
     winmsg::UINT WM_ValidateWorkZone = 7034;
     winmsg::UINT WM_TerminateWorkZone = 7035;
     WorkManager* workZone = nullptr;
-    TQrvMainControl* mainControl = nullptr;
+    WorkToolsHost* mainControl = nullptr;
 };
 
 // The tool bar's pictures, by number (0 select, 1 create, 2 validate, 3 cancel, 4 erase,

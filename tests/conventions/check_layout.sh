@@ -4,7 +4,7 @@
 #  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): each unit names the classes it uses;
 #  - a dbupgrade product updater includes only the public headers of the toolkit and the
 #    connection layer (and the platform and shared units below them), never the program's;
-#  - a part of mapdeck includes only the parts it uses (the editor never includes the routing);
+#  - a part of mapdeck includes, even through other headers, only the parts its target links;
 #  - code speaks of itself only: no references to outside documents by section number.
 set -u
 root=${1:-.}
@@ -35,32 +35,88 @@ if [[ -n $forbidden ]]; then
     fi
 fi
 
-# mapdeck's parts, each with the parts it must not include from (includes are by name). The
-# control wires the parts together; the others sit on it and on the few parts they use.
-mapdeck_rules='
-control:columbarium buildings
-host:columbarium editor routing themes widgets works
-editor:host routing themes widgets works columbarium buildings
-works:host editor routing themes widgets columbarium buildings
-routing:host themes widgets works columbarium buildings
-themes:editor routing widgets columbarium buildings
-widgets:host editor routing themes works columbarium buildings
-columbarium:host routing widgets buildings
-buildings:editor routing works
-'
+# mapdeck's parts: one folder, one target. A part's units may include, directly or through the
+# headers they include, only headers of their own folder and of the parts its target links (and
+# their public links), as read from the folder's CMakeLists.txt; so the links keep the levels.
 units_of() { sources "$@" | grep -vE '/(tests|bench|demo|art)/'; }
-while IFS=: read -r part others; do
-    [[ -n $part ]] || continue
-    headers=$(for o in $others; do units_of "mapdeck/$o"; done | grep -E '\.h$' | xargs -r -n1 basename | sort -u)
-    forbidden=$(printf '%s\n' $headers | sed 's/\./\\./g' | paste -sd'|')
-    [[ -n $forbidden ]] || continue
-    hits=$(units_of "mapdeck/$part" | xargs -r grep -nE "#include *\"([^\"]*/)?($forbidden)\"" 2>/dev/null)
-    if [[ -n $hits ]]; then
-        echo "mapdeck/$part includes a header of a part it must not use ($others):"
-        echo "$hits"
+# "name|public parts|private parts" of the folder's kalmora_library or kalmora_module call.
+target_of() {
+    local words w section="" name="" public="" private=""
+    words=$(awk '/kalmora_(library|module)\(/ { on = 1 } on { print } on && /\)/ { exit }' "$1" |
+        tr '()' '  ')
+    for w in $words; do
+        case $w in
+            kalmora_library | kalmora_module) ;;
+            SOURCES | LIBS | PRIVATE_LIBS | PUBLIC_INCLUDE) section=$w ;;
+            *)
+                if [[ -z $name ]]; then
+                    name=$w
+                elif [[ $w == mapdeck* && $section == LIBS ]]; then
+                    public+=" $w"
+                elif [[ $w == mapdeck* && $section == PRIVATE_LIBS ]]; then
+                    private+=" $w"
+                fi
+                ;;
+        esac
+    done
+    echo "$name|$public|$private"
+}
+declare -A folder_of_target=() links_of=() public_of=() header_folder=() header_file=()
+mapdeck_parts=$(units_of mapdeck | awk -F/ 'NF > 2 { print $2 }' | sort -u)
+for part in $mapdeck_parts; do
+    lists=mapdeck/$part/CMakeLists.txt
+    if [[ ! -f $lists ]] || ! grep -qE 'kalmora_(library|module)\(' "$lists"; then
+        echo "mapdeck/$part has no target of its own (kalmora_library in its CMakeLists.txt)"
         fail=1
+        continue
     fi
-done <<< "$mapdeck_rules"
+    IFS='|' read -r name public private <<< "$(target_of "$lists")"
+    folder_of_target[$name]=$part
+    links_of[$part]="$public $private"
+    public_of[$part]=$public
+done
+for f in $(units_of mapdeck | grep -E '\.h$'); do
+    part=${f#mapdeck/}
+    header_folder[$(basename "$f")]=${part%%/*}
+    header_file[$(basename "$f")]=$f
+done
+# The parts a part's compiler sees: its own, those it links, and their public links onwards.
+visible_of() {
+    local -A seen=([$1]=1)
+    local queue=() t p
+    for t in ${links_of[$1]}; do queue+=("${folder_of_target[$t]:-}"); done
+    while ((${#queue[@]})); do
+        p=${queue[0]}
+        queue=("${queue[@]:1}")
+        [[ -n $p && -z ${seen[$p]:-} ]] || continue
+        seen[$p]=1
+        for t in ${public_of[$p]:-}; do queue+=("${folder_of_target[$t]:-}"); done
+    done
+    echo "${!seen[@]}"
+}
+# The mapdeck headers a file includes, directly or through other mapdeck headers.
+declare -A reached=()
+reach() {
+    local h
+    for h in $(grep -hoE '#include *"[^"]+"' "$1" | sed -E 's/.*"([^"]*\/)?([^"]+)"/\2/'); do
+        [[ -n ${header_folder[$h]:-} && -z ${reached[$h]:-} ]] || continue
+        reached[$h]=1
+        reach "${header_file[$h]}"
+    done
+}
+for part in $mapdeck_parts; do
+    [[ -n ${links_of[$part]+set} ]] || continue
+    visible=" $(visible_of "$part") "
+    for f in $(units_of "mapdeck/$part"); do
+        reached=()
+        reach "$f"
+        for h in "${!reached[@]}"; do
+            [[ $visible == *" ${header_folder[$h]} "* ]] && continue
+            echo "$f reaches ${header_file[$h]}, of a part its target does not link"
+            fail=1
+        done
+    done
+done
 
 hits=$(sources . | xargs -r grep -nE '#include *<Qt(Core|Gui|Widgets|Sql|Network|PrintSupport|Svg|Charts)>' 2>/dev/null)
 if [[ -n $hits ]]; then

@@ -1,7 +1,5 @@
 #include "UCartoServices.h"
 
-#include "UCartoEditor.h"
-
 #include <QDateTime>
 
 namespace mapdeck {
@@ -88,9 +86,7 @@ CartoServiceFactory& cartoServices() {
         [](TServiceLog log) { return std::make_unique<BuildingManagerStandIn>(std::move(log)); },
         [](TServiceLog log) { return std::make_unique<BayStandIn>(std::move(log)); },
         [](TServiceLog log) { return std::make_unique<ColumbRequestsStandIn>(std::move(log)); },
-        [](TServiceLog log, TQrvMainControl& control) {
-            return std::make_unique<CartoEditor>(std::move(log), control);
-        },
+        nullptr, // the control makes its own editor
         nullptr, // the face editor comes with the columbarium module
     };
     return factory;

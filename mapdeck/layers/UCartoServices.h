@@ -7,6 +7,9 @@
 //
 // The control owns the objects it gets from makeX(); an installed factory replaces the
 // stand-ins (the editing module installs its own when it is loaded).
+//
+// CartoEditorHost is what the map object editor asks of the control, so that the editor needs
+// none of the control's own header.
 
 #include "GisTypes.h"
 #include "UQVUtils.h"
@@ -37,7 +40,6 @@ class TUserContext;
 namespace mapdeck {
 
 class QVLayerCarto;
-class TQrvMainControl;
 class TParamDict;
 
 using TServiceLog = std::function<void(const QString&)>;
@@ -243,6 +245,26 @@ public:
     virtual void selectObjectForXY(const gis::TGIS_Point&, Qt::KeyboardModifiers) {}
 };
 
+// What the map object editor reads of the map control and the commands it gives back. The
+// control implements it and outlives its editor.
+class CartoEditorHost {
+public:
+    virtual const TParamDict& params() const = 0;
+    virtual gis::TGIS_ViewerWnd* viewer() const = 0;
+    virtual QWidget* panel() const = 0;
+    virtual const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const = 0;
+    virtual const QStringList& idCartoKalmora() const = 0;
+    virtual qvcarto::TUserContext* context() const = 0;
+    virtual TRequestColumb* columbRequests() const = 0;
+    virtual void refreshMap() = 0;
+    virtual void SendMsgForCreateNewEmpl(gis::TGIS_Shape* currentShape) = 0;
+    virtual void editingMode(bool editOK) = 0;
+    virtual bool setCurrentCemetery(const QString& code) = 0;
+
+protected:
+    ~CartoEditorHost() = default;
+};
+
 // Work zones: the WorkManager of UWorkManager.h.
 class WorkManager;
 
@@ -266,7 +288,8 @@ struct CartoServiceFactory {
     std::function<std::unique_ptr<BuildingManager>(TServiceLog)> buildingManager;
     std::function<std::unique_ptr<TManageBay>(TServiceLog)> bayManager;
     std::function<std::unique_ptr<TRequestColumb>(TServiceLog)> columbRequests;
-    std::function<std::unique_ptr<TCartoEditor>(TServiceLog, TQrvMainControl&)> editor;
+    // None by default: the control then makes the map object editor of this library.
+    std::function<std::unique_ptr<TCartoEditor>(TServiceLog, CartoEditorHost&)> editor;
     // None until the columbarium module is loaded: the face editor cannot be opened.
     std::function<std::unique_ptr<ColumbariumFaceEditor>(QWidget* parent)> faceEditor;
 };
