@@ -24,9 +24,10 @@ namespace querydesk {
 
 namespace {
 
-// The automatic colours given to the points in turn.
+// The automatic colours given to the points in turn. The fifth is orange, not white: the
+// chart's background is white, and a white bar and its legend square would not show.
 const QColor kPalette[] = {QColor(255, 0, 0),   QColor(0, 128, 0),    QColor(255, 255, 0),
-                           QColor(0, 0, 255),   QColor(255, 255, 255), QColor(128, 128, 128),
+                           QColor(0, 0, 255),   QColor(255, 128, 0),  QColor(128, 128, 128),
                            QColor(255, 0, 255), QColor(0, 128, 128),  QColor(0, 0, 128),
                            QColor(128, 0, 0),   QColor(0, 255, 0),    QColor(128, 128, 0),
                            QColor(128, 0, 128), QColor(192, 192, 192), QColor(0, 255, 255)};
