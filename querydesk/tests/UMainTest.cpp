@@ -585,6 +585,15 @@ TEST(MainWindow, EveryLabelReadsWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
     ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
     EXPECT_TRUE(kalmora::test::LabelsReadable(d.main.get())) << "main window";
+    {
+        // The field list's sort and operation cells hold their longest choice.
+        QTableWidget* grid = d.main->Grid_Champ;
+        const QFontMetrics fm(grid->font());
+        const int margins =
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        EXPECT_GE(grid->columnWidth(3), fm.horizontalAdvance(QString::fromUtf8("Décroissant")) + margins);
+        EXPECT_GE(grid->columnWidth(4), fm.horizontalAdvance("Regroupement") + margins);
+    }
     QString opened;
     d.main->OnDialog = [&](QDialog* dialog) {
         opened = QString::fromLatin1(dialog->metaObject()->className()).section(':', -1);
