@@ -498,7 +498,12 @@ TEST(MainWindow, PreviewTitlesSizesAndDeveloperSwitch) {
         int widest = hm.horizontalAdvance("Défunt:Prénom");
         for (int r = 0; r < p->DBGrid1->rowCount(); ++r)
             widest = qMax(widest, fm.horizontalAdvance(p->DBGrid1->item(r, 1)->text()));
-        EXPECT_EQ(p->DBGrid1->columnWidth(1), widest + 5);
+        EXPECT_EQ(p->DBGrid1->columnWidth(1),
+                  qMax(widest + 5, p->DBGrid1->horizontalHeader()->sectionSizeHint(1)));
+        // Every title shows whole, as the header draws it.
+        for (int c = 0; c < p->DBGrid1->columnCount(); ++c)
+            EXPECT_GE(p->DBGrid1->columnWidth(c), p->DBGrid1->horizontalHeader()->sectionSizeHint(c))
+                << p->DBGrid1->horizontalHeaderItem(c)->text().toStdString();
         // Not a developer: no developer controls, Ctrl+F12 does nothing.
         EXPECT_FALSE(p->Bt_Open->isVisibleTo(p));
         EXPECT_TRUE(p->MemoSql->isReadOnly());
