@@ -15,6 +15,8 @@
 #include "KalmoraGuiApp.h"
 
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPainter>
 #include <QDir>
@@ -610,4 +612,24 @@ TEST(ChartImages, PagesListedForTheDocument) {
         ADD_FAILURE() << list.toStdString();
     EXPECT_TRUE(reportgen.WizardParameters.contains("Liste 2=Images écran1"));
     EXPECT_TRUE(reportgen.WizardParameters.contains("Liste 2-Col1=Image écran@#@"));
+}
+
+// On a narrow chart (a scaled screen's) the labels under the bars are shown whole, not cut.
+TEST(GraphWindow, NarrowChartShowsItsCategoryLabelsWhole) {
+    TF_GraphView view;
+    TChart& chart = *view.Chart1;
+    for (const char* name : {"DUPONT", "MARTIN", "BERNARD", "PETITJEAN", "LEROY", "MOREAU"})
+        chart.AddPoint(name, 3);
+    chart.SetKind(3);
+    view.resize(320, 420);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+    QStringList labels;
+    for (QGraphicsItem* item : chart.scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text && text->isVisible() && !chart.chart()->legend()->isAncestorOf(text))
+            labels << text->toPlainText();
+    for (const char* name : {"DUPONT", "PETITJEAN", "MOREAU"})
+        EXPECT_TRUE(labels.contains(name)) << name << ": " << labels.join("|").toStdString();
 }
