@@ -301,6 +301,8 @@ void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
         for (QTreeWidgetItem* p = again->parent(); p; p = p->parent())
             p->setExpanded(true);
         setCurrentItem(again);
+        // Read again, the tree keeps the chosen folder's name in view.
+        QTimer::singleShot(0, this, [this] { revealCurrent(); });
         return;
     }
     quiet.unblock();
