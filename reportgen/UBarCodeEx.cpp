@@ -110,10 +110,17 @@ int DrawBarPattern(QPainter& painter, const QRect& rect, int guard, const QStrin
     int m = modules > 0 ? int(std::lround(double(rect.width()) / modules)) : 1;
     if (m == 0)
         m = 1;
+    // Whole-pixel modules that would run past the object (a screen's resolution, or a width
+    // rounded up) give way to modules of the object's width over their count: the bar code
+    // keeps to its object, as the designer shows it.
+    const bool fits = modules == 0 || m * modules <= rect.width();
+    const double module = fits ? m : double(rect.width()) / modules;
+    if (!fits)
+        m = std::max(1, rect.width() / modules);
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    int x = rect.left();
+    double x = rect.left();
     int h = rect.height();
     for (int i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
@@ -124,7 +131,7 @@ int DrawBarPattern(QPainter& painter, const QRect& rect, int guard, const QStrin
             h -= guard;
             ++i;
         } else if (c == QLatin1Char('0')) {
-            x += m;
+            x += module;
             ++i;
         } else if (c == QLatin1Char('1')) {
             int j = 0;
@@ -133,8 +140,11 @@ int DrawBarPattern(QPainter& painter, const QRect& rect, int guard, const QStrin
                 ++i;
             }
             // Filled without outline: one pixel narrower and shorter than the box.
-            painter.fillRect(QRect(x, rect.top(), m * j - 1, h - 1), Qt::black);
-            x += m * j;
+            if (fits)
+                painter.fillRect(QRect(int(x), rect.top(), m * j - 1, h - 1), Qt::black);
+            else
+                painter.fillRect(QRectF(x, rect.top(), module * j, h - 1), Qt::black);
+            x += module * j;
         } else {
             ++i;
         }

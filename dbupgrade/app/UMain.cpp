@@ -34,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -357,7 +358,22 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent) {
         cb_ScriptOnly->show();
         cb_ScriptOnly->setChecked(isScriptOnly());
     }
+    // On a short screen (a scaled one) the form is made shorter, not scrolled: its lists
+    // scroll, and the buttons under them stay in view.
+    if (QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const int room = on->availableGeometry().height() - 48; // the window manager's frame
+        const int tall = qMax(minimumPanelHeight() + 41, qMin(524, room));
+        if (tall < 524)
+            setFixedSize(720, tall);
+    }
     dialogs::FitToScreen(this);
+}
+
+int TFMain::minimumPanelHeight() const {
+    int need = 0;
+    for (QWidget* panel : {PanelSelection, PanelUpdate})
+        need = qMax(need, panel->layout()->minimumSize().height());
+    return need;
 }
 
 TFMain::~TFMain() {
@@ -1031,6 +1047,8 @@ void TFMain::changeEvent(QEvent* e) {
 
 void TFMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    for (QWidget* panel : {PanelSelection, PanelUpdate})
+        panel->setGeometry(0, 41, 720, height() - 41);
     LstDetail->viewport()->update();
 }
 

@@ -121,6 +121,7 @@ private:
     void syncRows(TMajRowList& rows, commun::TRowListBox* box);
     void insertPendingApplications();
     bool running_ = false;
+    int minimumPanelHeight() const;
     int lvHeight_ = 37;
 };
 

@@ -831,7 +831,13 @@ QString ReportFolder(const QString& reportPath) {
     const QString program = QCoreApplication::instance()
                                 ? QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath()
                                 : QString();
-    if (!program.isEmpty() && QFileInfo(report.absolutePath()).canonicalFilePath() == program)
+    const QString folder = QFileInfo(report.absolutePath()).canonicalFilePath();
+    if (!program.isEmpty() && folder == program)
+        return {};
+    // A working copy in a temporary folder (querydesk's, removed when it quits) would take
+    // the saved file with it.
+    const QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    if (!temp.isEmpty() && (folder == temp || folder.startsWith(temp + QLatin1Char('/'))))
         return {};
     return report.absolutePath();
 }

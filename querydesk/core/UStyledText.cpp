@@ -100,8 +100,8 @@ void AddStyledLine(QTextDocument& document, const QString& text) {
     }
 }
 
-void DrawStyledText(bool showCaption, const QString& caption, QPainter& painter,
-                    const QString& text, const QRect& rect, bool selected) {
+int DrawStyledText(bool showCaption, const QString& caption, QPainter& painter,
+                   const QString& text, const QRect& rect, bool selected) {
     painter.save();
     painter.fillRect(rect, selected ? QBrush(QColor(192, 192, 192)) : painter.brush());
     painter.setPen(Qt::black);
@@ -112,7 +112,8 @@ void DrawStyledText(bool showCaption, const QString& caption, QPainter& painter,
     };
     if (showCaption)
         write(rect.left() + 2, caption);
-    int x = 15;
+    // From the row's left, so that a list scrolled sideways moves its rows.
+    int x = rect.left() + 15;
     for (const TStylePart& p : ParseStyledText(text)) {
         if (!p.IsToken) {
             x += 3;
@@ -132,6 +133,7 @@ void DrawStyledText(bool showCaption, const QString& caption, QPainter& painter,
         painter.setFont(font);
     }
     painter.restore();
+    return x - rect.left();
 }
 
 } // namespace querydesk

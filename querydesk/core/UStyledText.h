@@ -31,8 +31,9 @@ QColor ColorFromWindows(quint32 value);
 // Appends the text fields as one line; each token applies from its place to the end.
 void AddStyledLine(QTextDocument& document, const QString& text);
 // A list row: the rectangle filled (silver when selected), the caption at (left + 2, top + 1)
-// when showCaption, then each text field 3 pixels right of the last, from x = 15.
-void DrawStyledText(bool showCaption, const QString& caption, QPainter& painter,
-                    const QString& text, const QRect& rect, bool selected);
+// when showCaption, then each text field 3 pixels right of the last, from left + 15. Returns
+// the right end of the text written, from the row's left (a list's rows are that wide).
+int DrawStyledText(bool showCaption, const QString& caption, QPainter& painter,
+                   const QString& text, const QRect& rect, bool selected);
 
 } // namespace querydesk

@@ -10,8 +10,13 @@
 #include "UPyramidGraph.h"
 #include "UReportgen.h"
 #include "UStartup.h"
+#include "URuntime.h"
+
+#include "KalmoraGuiApp.h"
 
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPainter>
 #include <QDir>
@@ -22,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +428,83 @@ TEST(GraphWindow, DefaultBarChartAndSettingsRoundTrip) {
     EXPECT_TRUE(main.isEnabled());
 }
 
+TEST(GraphWindow, NoDefaultSaysWhatTheQueryLacks) {
+    struct Case {
+        QStringList columns;
+        const char* lack;
+    };
+    const Case cases[] = {
+        {{"C Nom", "C Prénom"}, "un champ avec une opération (Compte, Somme"},
+        {{"N Durée"}, "une autre colonne pour les libellés"},
+    };
+    for (const Case& c : cases) {
+        GraphSite s;
+        for (const QString& column : c.columns)
+            s.query.AddField(s.param.FindInformation(column.startsWith('N') ? "DUREE" : "NOM"));
+        s.number();
+        QStringList row;
+        for (int i = 0; i < c.columns.size(); ++i)
+            row << QString::number(i + 1);
+        const QString path = resultFile(s.dir, c.columns, {row});
+        TF_Graph w(s.query, s.chart, s.state);
+        LastMessages().clear();
+        ASSERT_TRUE(w.Open(path));
+        ASSERT_EQ(LastMessages().size(), 1);
+        EXPECT_TRUE(LastMessages()[0].startsWith(
+            "Erreur: Impossible de trouver une configuration par défaut\r\n"));
+        EXPECT_TRUE(LastMessages()[0].contains(QString::fromUtf8(c.lack)))
+            << LastMessages()[0].toStdString();
+    }
+}
+
+TEST(GraphWindow, EverySeriesShowsOnTheChartsBackground) {
+    TF_GraphView view;
+    TChart& chart = *view.Chart1;
+    const QColor ground = chart.chart()->backgroundBrush().color();
+    for (int i = 0; i < 15; ++i)
+        chart.AddPoint(QString("P%1").arg(i), i + 1);
+    for (const TChart::Point& p : chart.Points()) {
+        const int apart = std::abs(p.Color.red() - ground.red()) +
+                          std::abs(p.Color.green() - ground.green()) +
+                          std::abs(p.Color.blue() - ground.blue());
+        EXPECT_GT(apart, 120) << p.Label.toStdString() << " " << p.Color.name().toStdString();
+    }
+}
+
+TEST(GraphWindow, BothWindowsInsideTheScreenAndEscapeClosesThem) {
+    GraphSite s;
+    s.query.AddField(s.param.FindInformation("NOM"));
+    s.query.AddField(s.param.FindInformation("DUREE"));
+    s.number();
+    const QString path = resultFile(s.dir, {"C Nom", "N Durée"}, {{"DUPONT", "30"}, {"LEROY", "7"}});
+    // Settings stored on a wide screen: a preview wider than this one.
+    s.chart.TypeGraph = 3;
+    s.chart.IDAbs = "0000";
+    s.chart.IDVal = "0001";
+    s.chart.ChartWidth = 1500;
+    s.chart.ChartHeight = 900;
+    QWidget main;
+    main.setGeometry(100, 80, 400, 300);
+    TF_Graph w(s.query, s.chart, s.state, &main);
+    ASSERT_TRUE(w.Open(path));
+    w.View->show();
+    w.show();
+    w.View->FitBesideSettings();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&w));
+    EXPECT_TRUE(kalmora::test::InsideScreen(w.View));
+    EXPECT_TRUE(kalmora::test::ReachableOnScreen(w.Bt_Quitter));
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.View->isVisible());
+    EXPECT_TRUE(main.isEnabled());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
 TEST(GraphWindow, PyramidSettingsIntervalsAndAFileNotRead) {
     GraphSite s;
     auto& age = s.query.AddField(s.param.FindInformation("DUREE"));
@@ -529,4 +612,24 @@ TEST(ChartImages, PagesListedForTheDocument) {
         ADD_FAILURE() << list.toStdString();
     EXPECT_TRUE(reportgen.WizardParameters.contains("Liste 2=Images écran1"));
     EXPECT_TRUE(reportgen.WizardParameters.contains("Liste 2-Col1=Image écran@#@"));
+}
+
+// On a narrow chart (a scaled screen's) the labels under the bars are shown whole, not cut.
+TEST(GraphWindow, NarrowChartShowsItsCategoryLabelsWhole) {
+    TF_GraphView view;
+    TChart& chart = *view.Chart1;
+    for (const char* name : {"DUPONT", "MARTIN", "BERNARD", "PETITJEAN", "LEROY", "MOREAU"})
+        chart.AddPoint(name, 3);
+    chart.SetKind(3);
+    view.resize(320, 420);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(50);
+    QStringList labels;
+    for (QGraphicsItem* item : chart.scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            text && text->isVisible() && !chart.chart()->legend()->isAncestorOf(text))
+            labels << text->toPlainText();
+    for (const char* name : {"DUPONT", "PETITJEAN", "MOREAU"})
+        EXPECT_TRUE(labels.contains(name)) << name << ": " << labels.join("|").toStdString();
 }

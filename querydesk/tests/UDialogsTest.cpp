@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace querydesk;
@@ -84,6 +85,12 @@ TEST(ConditionEditor, StoredLines) {
     EXPECT_EQ(block.Lists[0].get(), group);
     EXPECT_EQ(ed.ListBoxGroupe->count(), 1);
     EXPECT_EQ(ed.Bt_Groupe->text(), "Ajouter");
+    // The group's line, longer than its list, is reached by scrolling sideways: none is cut.
+    ed.resize(420, ed.height());
+    ed.show();
+    QApplication::processEvents();
+    EXPECT_GT(ed.ListBoxGroupe->horizontalScrollBar()->maximum(), 0);
+    ed.hide();
 
     // A second group of one condition; deleting that condition drops only its group.
     ed.Bt_Question->setChecked(false);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLibrary>
 #include <QPushButton>
 #include <QTableWidget>
@@ -227,4 +228,26 @@ TEST(DocumentsWindow, DoubleClickOpensTheNameEditorInEditModeOnly) {
     closeEditor();
     // A standard document's name stays as it is.
     EXPECT_FALSE(doubleClick(1 - registre));
+}
+
+// The grid's captions and the printer's longest choice show whole in their columns.
+TEST(DocumentsWindow, ColumnsShowTheirCaptionsAndChoicesWhole) {
+    Window x;
+    x.store("Liste", true);
+    TF_Etats w(*x.runs);
+    w.Open(x.entry);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QHeaderView* header = w.Grid_Etat->horizontalHeader();
+    for (int c = 0; c < w.Grid_Etat->columnCount(); ++c) {
+        const QString caption = w.Grid_Etat->horizontalHeaderItem(c)->text();
+        EXPECT_GE(w.Grid_Etat->columnWidth(c), header->sectionSizeHint(c)) << caption.toStdString();
+        if (QWidget* cell = w.Grid_Etat->cellWidget(0, c))
+            EXPECT_GE(w.Grid_Etat->columnWidth(c), cell->sizeHint().width()) << caption.toStdString();
+    }
+    w.Bt_ModifClick();
+    w.Bt_NewClick();
+    auto* printer = qobject_cast<QComboBox*>(w.Grid_Etat->cellWidget(1, 2));
+    ASSERT_TRUE(printer);
+    EXPECT_GE(w.Grid_Etat->columnWidth(2), printer->sizeHint().width());
 }

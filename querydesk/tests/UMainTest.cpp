@@ -498,7 +498,12 @@ TEST(MainWindow, PreviewTitlesSizesAndDeveloperSwitch) {
         int widest = hm.horizontalAdvance("Défunt:Prénom");
         for (int r = 0; r < p->DBGrid1->rowCount(); ++r)
             widest = qMax(widest, fm.horizontalAdvance(p->DBGrid1->item(r, 1)->text()));
-        EXPECT_EQ(p->DBGrid1->columnWidth(1), widest + 5);
+        EXPECT_EQ(p->DBGrid1->columnWidth(1),
+                  qMax(widest + 5, p->DBGrid1->horizontalHeader()->sectionSizeHint(1)));
+        // Every title shows whole, as the header draws it.
+        for (int c = 0; c < p->DBGrid1->columnCount(); ++c)
+            EXPECT_GE(p->DBGrid1->columnWidth(c), p->DBGrid1->horizontalHeader()->sectionSizeHint(c))
+                << p->DBGrid1->horizontalHeaderItem(c)->text().toStdString();
         // Not a developer: no developer controls, Ctrl+F12 does nothing.
         EXPECT_FALSE(p->Bt_Open->isVisibleTo(p));
         EXPECT_TRUE(p->MemoSql->isReadOnly());
@@ -585,6 +590,15 @@ TEST(MainWindow, EveryLabelReadsWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
     ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
     EXPECT_TRUE(kalmora::test::LabelsReadable(d.main.get())) << "main window";
+    {
+        // The field list's sort and operation cells hold their longest choice.
+        QTableWidget* grid = d.main->Grid_Champ;
+        const QFontMetrics fm(grid->font());
+        const int margins =
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        EXPECT_GE(grid->columnWidth(3), fm.horizontalAdvance(QString::fromUtf8("Décroissant")) + margins);
+        EXPECT_GE(grid->columnWidth(4), fm.horizontalAdvance("Regroupement") + margins);
+    }
     QString opened;
     d.main->OnDialog = [&](QDialog* dialog) {
         opened = QString::fromLatin1(dialog->metaObject()->className()).section(':', -1);

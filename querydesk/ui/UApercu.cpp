@@ -135,7 +135,8 @@ void TF_Apercu::SizeColumns() {
         for (int r = 0; r < DBGrid1->rowCount(); ++r)
             if (QTableWidgetItem* it = DBGrid1->item(r, c))
                 w = qMax(w, fm.horizontalAdvance(it->text()));
-        DBGrid1->setColumnWidth(c, w + 5);
+        // The title as the header draws it (bold, within the style's margins) is never cut.
+        DBGrid1->setColumnWidth(c, qMax(w + 5, DBGrid1->horizontalHeader()->sectionSizeHint(c)));
     }
     DBGrid1->setUpdatesEnabled(true);
 }

@@ -24,9 +24,10 @@ namespace querydesk {
 
 namespace {
 
-// The automatic colours given to the points in turn.
+// The automatic colours given to the points in turn. The fifth is orange, not white: the
+// chart's background is white, and a white bar and its legend square would not show.
 const QColor kPalette[] = {QColor(255, 0, 0),   QColor(0, 128, 0),    QColor(255, 255, 0),
-                           QColor(0, 0, 255),   QColor(255, 255, 255), QColor(128, 128, 128),
+                           QColor(0, 0, 255),   QColor(255, 128, 0),  QColor(128, 128, 128),
                            QColor(255, 0, 255), QColor(0, 128, 128),  QColor(0, 0, 128),
                            QColor(128, 0, 0),   QColor(0, 255, 0),    QColor(128, 128, 0),
                            QColor(128, 0, 128), QColor(192, 192, 192), QColor(0, 255, 255)};
@@ -154,7 +155,11 @@ void TChart::rebuild() {
     QChart* old = chart();
     setChart(c);
     delete old;
-    connect(c, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        // Not in the middle of the chart's own layout, which would not take the change.
+        QMetaObject::invokeMethod(this, [this] { fitCategoryLabels(); }, Qt::QueuedConnection);
+        placeMarks();
+    });
     c->setTitle(m_title);
     c->legend()->setVisible(m_legend);
 
@@ -176,6 +181,7 @@ void TChart::rebuild() {
     auto axes = [&](QAbstractSeries* s) {
         auto* cat = new QBarCategoryAxis;
         cat->append(categories);
+        cat->setTruncateLabels(false); // stood upright when too wide, never cut
         auto* val = new QValueAxis;
         val->setRange(lo, hi * 1.1);
         val->applyNiceNumbers();
@@ -239,6 +245,7 @@ void TChart::rebuild() {
             // The area's own line: its points on the category axis.
             auto* cat = new QBarCategoryAxis;
             cat->append(categories);
+            cat->setTruncateLabels(false);
             auto* val = new QValueAxis;
             val->setRange(std::min(lo, 0.0), hi * 1.1);
             val->applyNiceNumbers();
@@ -267,6 +274,23 @@ void TChart::rebuild() {
             m_markItems.push_back(item);
         }
     placeMarks();
+}
+
+void TChart::fitCategoryLabels() {
+    // Labels under the bars wider than their slot stand upright rather than overlap.
+    for (QAbstractAxis* a : chart()->axes(Qt::Horizontal)) {
+        auto* cat = qobject_cast<QBarCategoryAxis*>(a);
+        if (!cat || cat->count() == 0)
+            continue;
+        const QFontMetrics fm(cat->labelsFont());
+        int wide = 0;
+        for (const QString& label : cat->categories())
+            wide = std::max(wide, fm.horizontalAdvance(label));
+        const double slot = chart()->plotArea().width() / cat->count();
+        const int angle = wide + 6 > slot ? -90 : 0;
+        if (cat->labelsAngle() != angle)
+            cat->setLabelsAngle(angle);
+    }
 }
 
 void TChart::placeMarks() {

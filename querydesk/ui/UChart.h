@@ -58,6 +58,7 @@ signals:
 private:
     void rebuild();
     void placeMarks();
+    void fitCategoryLabels();
     std::vector<Point> m_points;
     int m_kind = 3, m_page = 1, m_perPage = 0;
     bool m_3d = false, m_legend = true, m_pageTool = false;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,13 +41,21 @@ public:
         DrawStyledText(!link.isEmpty(), link, *p, i.data(kStyledRole).toString(), o.rect,
                        o.state & QStyle::State_Selected);
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {200, 16}; }
+    // As wide as the row's text, so that the list scrolls sideways to a long group's end.
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        QImage scratch(1, 1, QImage::Format_ARGB32);
+        QPainter p(&scratch);
+        p.setFont(o.font);
+        const QString link = i.data(kLinkRole).toString();
+        const int wide = DrawStyledText(!link.isEmpty(), link, p, i.data(kStyledRole).toString(),
+                                        QRect(0, 0, 1, 16), false);
+        return {std::max(200, wide + 4), 16};
+    }
 };
 
 QListWidget* styledList(QWidget* parent) {
     auto* l = new QListWidget(parent);
     l->setItemDelegate(new StyledRows(l));
-    l->setUniformItemSizes(true);
     return l;
 }
 

@@ -112,6 +112,8 @@ void TF_Etats::Open(const TBaseInfo& entry) {
 
 void TF_Etats::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Measured again with the style's fonts, known once shown.
+    fitColumns();
     CB_Tab->setChecked(Content == 0 || Content == 2);
     CB_Graph->setChecked(Content == 1 || Content == 2);
 }
@@ -173,6 +175,7 @@ void TF_Etats::SetRowPrinter(int row, const QString& printer) {
     if (t->findText(tray) < 0)
         t->addItem(tray);
     t->setCurrentText(tray);
+    fitColumns();
 }
 
 void TF_Etats::setEditable(bool on) {
@@ -206,7 +209,21 @@ void TF_Etats::LoadGrid() {
         putRow(r, *Documents[r]);
     setEditable(EditMode);
     Grid_Etat->setCurrentCell(0, ColName);
+    fitColumns();
     UpdateButtons();
+}
+
+void TF_Etats::fitColumns() {
+    // The drawn widths, widened where a caption or a list's longest choice would be cut
+    // ("Exemplaires", "Imprimante par défaut").
+    const int widths[] = {61, 217, 138, 115, 62};
+    for (int c = 0; c < 5; ++c) {
+        int wide = qMax(widths[c], Grid_Etat->horizontalHeader()->sectionSizeHint(c));
+        for (int r = 0; r < Grid_Etat->rowCount(); ++r)
+            if (QWidget* cell = Grid_Etat->cellWidget(r, c))
+                wide = qMax(wide, cell->sizeHint().width());
+        Grid_Etat->setColumnWidth(c, wide);
+    }
 }
 
 int TF_Etats::CurrentRowIndex() const {
@@ -259,6 +276,7 @@ void TF_Etats::Bt_NewClick() {
         Grid_Etat->setRowCount(row + 1);
     Documents.push_back(std::move(d));
     putRow(row, *Documents.back());
+    fitColumns();
     setEditable(true);
     SelectRow(row);
     Grid_Etat->editItem(Grid_Etat->item(row, ColName));

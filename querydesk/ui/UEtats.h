@@ -59,6 +59,7 @@ protected:
 
 private:
     void putRow(int row, TEtat& d);
+    void fitColumns();
     void fillTrays(int row);
     void setEditable(bool on);
     TFonctEtat& m_runs;

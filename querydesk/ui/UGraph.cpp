@@ -10,6 +10,8 @@
 #include "UStartup.h"
 #include "UValPos.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStackedWidget>
@@ -71,6 +74,10 @@ TF_Graph::TF_Graph(TReqStruct& query, TGraphInfo& chart, TProgramState& state, Q
     View = new TF_GraphView(this);
     Data.Chart = View->Chart1;
     Data.Pyramid = View->Pyramid;
+    // Neither window has a close box in reach on every screen: Escape closes the pair.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(View)})
+        connect(new QShortcut(QKeySequence(Qt::Key_Escape), w), &QShortcut::activated, this,
+                &QWidget::close);
 }
 
 TF_Graph::~TF_Graph() {
@@ -344,11 +351,25 @@ bool TF_Graph::Open(const QString& resultFile) {
     } else
         ok = false;
     m_loading = false;
-    if (!ok)
-        error("Impossible de trouver une configuration par défaut");
+    if (!ok) {
+        // Say what the default lacks, so that the clerk knows what to add to the query.
+        QString lack;
+        if (CB_Val->count() == 0)
+            lack = QString::fromUtf8("\r\nIl faut une colonne de valeurs : un champ numérique, "
+                                     "ou un champ avec une opération (Compte, Somme, Moyenne, "
+                                     "Max, Min).");
+        else if (CB_Abs->currentIndex() < 0 || CB_Abs->currentText() == CB_Val->currentText())
+            lack = QString::fromUtf8("\r\nIl faut une autre colonne pour les libellés.");
+        error("Impossible de trouver une configuration par défaut" + lack);
+    }
     Data.ApplyGraphInfo(m_chart, &m_query);
-    if (QScreen* s = QApplication::primaryScreen())
-        move((s->availableGeometry().width() - width() - View->width()) / 2, y());
+    if (QScreen* s = screen() ? screen() : QApplication::primaryScreen()) {
+        // The pair is centred, but this window never starts left of the screen (a scaled
+        // screen is narrower than the pair), nor does it reach below it.
+        const QRect area = s->availableGeometry();
+        move(qMax(area.left(), area.left() + (area.width() - width() - View->width()) / 2), y());
+        dialogs::FitToScreen(this);
+    }
     Data.LoadData(resultFile);
     Data.FillChart();
     Data.ApplyChartOptions();

@@ -93,8 +93,12 @@ void TF_GraphView::FollowSettings() {
 void TF_GraphView::FitBesideSettings() {
     if (!Settings || !Settings->isVisible())
         return;
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    resize(screen.width() - Settings->frameGeometry().width(), Settings->height());
+    QScreen* on = Settings->screen() ? Settings->screen() : QApplication::primaryScreen();
+    const QRect screen = on->availableGeometry();
+    // Only the room right of the settings window: it may not stand at the screen's left.
+    const int room = screen.right() + 1 - Settings->frameGeometry().right() - 1;
+    resize(qMax(minimumWidth(), qMin(screen.width() - Settings->frameGeometry().width(), room)),
+           Settings->height());
     FollowSettings();
 }
 

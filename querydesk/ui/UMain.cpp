@@ -490,6 +490,14 @@ void TF_Main::buildGrid(QWidget* host) {
     Grid_Champ->setEditTriggers(QAbstractItemView::AllEditTriggers);
     Grid_Champ->setItemDelegateForColumn(3, new ComboDelegate(Grid_Champ));
     Grid_Champ->setItemDelegateForColumn(4, new ComboDelegate(Grid_Champ));
+    // The sort and operation columns hold their longest choice ("Regroupement") whole, shown
+    // and in their list.
+    for (int c : {3, 4}) {
+        QComboBox measure;
+        measure.setFont(Grid_Champ->font());
+        measure.addItems(c == 3 ? SortLabels() : OperationLabels());
+        Grid_Champ->setColumnWidth(c, qMax(widths[c], measure.sizeHint().width()));
+    }
     Grid_Champ->installEventFilter(this);
     lay->addWidget(Grid_Champ, 1);
 

@@ -59,6 +59,14 @@ TParam& Param() {
     return *Globals().Param;
 }
 
+// White text on the dark bar: the pointer over the button keeps the bar's dark ground, where a
+// raised button of the style would turn light under the white text.
+const char kBarButtonStyle[] =
+    "QToolButton { color: white; font-weight: bold; background: transparent;"
+    " border: 1px solid transparent; border-radius: 2px; padding: 0 3px; }"
+    " QToolButton:hover { background: rgba(0, 0, 0, 70); border-color: white; }"
+    " QToolButton:pressed { background: rgba(0, 0, 0, 120); }";
+
 QToolButton* Button(QWidget* parent, const QString& name, const QString& hint,
                     const QString& text) {
     auto* b = new QToolButton(parent);
@@ -66,7 +74,7 @@ QToolButton* Button(QWidget* parent, const QString& name, const QString& hint,
     b->setToolTip(hint);
     b->setText(text);
     b->setAutoRaise(true);
-    b->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    b->setStyleSheet(QString::fromLatin1(kBarButtonStyle));
     return b;
 }
 

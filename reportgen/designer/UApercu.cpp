@@ -137,6 +137,14 @@ private:
     TFApercu* m_owner;
 };
 
+// White text on the dark bar: the pointer over the button keeps the bar's dark ground, where a
+// raised button of the style would turn light under the white text.
+const char kBarButtonStyle[] =
+    "QToolButton { color: white; font-weight: bold; background: transparent;"
+    " border: 1px solid transparent; border-radius: 2px; padding: 0 3px; }"
+    " QToolButton:hover { background: rgba(0, 0, 0, 70); border-color: white; }"
+    " QToolButton:pressed { background: rgba(0, 0, 0, 120); }";
+
 QToolButton* ToolButton(QWidget* parent, const QString& name, const QString& hint,
                         const QString& text) {
     auto* b = new QToolButton(parent);
@@ -379,7 +387,7 @@ TFApercu::TFApercu(QWidget* parent) : QDialog(parent) {
     bt_Ferme = ToolButton(status, QStringLiteral("bt_Ferme"), QString(),
                           QStringLiteral("Quitter l'aperçu"));
     bt_Ferme->setFixedHeight(22);
-    bt_Ferme->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    bt_Ferme->setStyleSheet(QString::fromLatin1(kBarButtonStyle));
     sl->addWidget(bt_Ferme);
     layout->addWidget(status);
 

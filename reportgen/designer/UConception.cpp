@@ -1494,18 +1494,72 @@ void TFConception::DrawSection(QPainter& painter, int i) {
     }
 }
 
+namespace {
+QFont SectionCaptionFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QString SectionHeightText(const TSection& s) {
+    return QStringLiteral("H : ") + QLocale(QLocale::French).toString(s.Height, 'f', 2) +
+           QStringLiteral(" cm");
+}
+} // namespace
+
+QList<QRect> TFConception::SectionCaptionBoxes(int i) const {
+    const TPage& page = *const_cast<TFConception*>(this)->ActivePage();
+    if (i >= int(page.Sections.size()))
+        return {};
+    const TSection& s = *page.Sections[i];
+    const int y1 = Px(BandOffsetInPage(m_document, m_pageIndex, i, 0));
+    const int y2 = y1 + Px(IsCollapsedListSection(&s) ? 1.0 : s.BandsHeight());
+    const int w = Pnl_ZUtil->width();
+    const QFontMetrics fm(SectionCaptionFont());
+    const QSize name(fm.horizontalAdvance(s.Name) + 17, fm.height() + 2);
+    const QSize height(fm.horizontalAdvance(SectionHeightText(s)) + 18, fm.height() + 2);
+    // The section's objects as they lie on the page.
+    QList<QRect> taken;
+    for (const auto& o : m_document.Objets)
+        if (o->PageIndex == m_pageIndex && o->SectionIndex == i)
+            if (auto* c = qobject_cast<QWidget*>(o->DesignerControl); c && c->isVisibleTo(Pnl_ZUtil))
+                if (c->geometry().intersects(QRect(0, y1, w, y2 - y1)))
+                    taken << c->geometry().adjusted(-1, -1, 1, 1);
+    // The first free place from the top, beside or under the objects; the name from the left,
+    // the height from the right.
+    auto place = [&](QSize size, bool fromRight) {
+        QList<int> ys = {y1 + 2}, xs = {fromRight ? w - 2 - size.width() : 2};
+        for (const QRect& r : taken) {
+            ys << r.bottom() + 2;
+            xs << (fromRight ? r.left() - 1 - size.width() : r.right() + 2);
+        }
+        std::sort(ys.begin(), ys.end());
+        std::sort(xs.begin(), xs.end());
+        if (fromRight)
+            std::reverse(xs.begin(), xs.end());
+        for (int y : ys)
+            for (int x : xs) {
+                const QRect box(QPoint(x, y), size);
+                if (box.left() < 0 || box.right() >= w || box.top() < y1 || box.bottom() > y2)
+                    continue;
+                if (std::none_of(taken.begin(), taken.end(),
+                                 [&](const QRect& r) { return r.intersects(box); }))
+                    return box;
+            }
+        return QRect(QPoint(fromRight ? w - 2 - size.width() : 2, y1 + 2), size);
+    };
+    const QRect first = place(name, false);
+    taken << first.adjusted(-4, 0, 4, 0);
+    return {first, place(height, true)};
+}
+
 void TFConception::DrawSectionCaptions(QPainter& painter, int i) {
     TPage& page = *ActivePage();
     if (i >= int(page.Sections.size()))
         return;
     const TSection& s = *page.Sections[i];
-    const int y1 = Px(BandOffsetInPage(m_document, m_pageIndex, i, 0));
-    const int w = Pnl_ZUtil->width();
     const QColor brush = s.Visible ? QColor(255, 218, 218) : QColor(193, 208, 247);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    painter.setFont(font);
-    const QFontMetrics fm(font);
+    painter.setFont(SectionCaptionFont());
     auto label = [&](const QRect& box, const QString& text, int align) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(brush);
@@ -1513,12 +1567,9 @@ void TFConception::DrawSectionCaptions(QPainter& painter, int i) {
         painter.setPen(Qt::red);
         painter.drawText(box.adjusted(8, 0, -8, 0), align | Qt::AlignVCenter, text);
     };
-    label(QRect(2, y1 + 2, fm.horizontalAdvance(s.Name) + 17, fm.height() + 2), s.Name,
-          Qt::AlignLeft);
-    const QString h = QStringLiteral("H : ") + QLocale(QLocale::French).toString(s.Height, 'f', 2) +
-                      QStringLiteral(" cm");
-    const int hw = fm.horizontalAdvance(h) + 18;
-    label(QRect(w - 2 - hw, y1 + 2, hw, fm.height() + 2), h, Qt::AlignRight);
+    const QList<QRect> boxes = SectionCaptionBoxes(i);
+    label(boxes[0], s.Name, Qt::AlignLeft);
+    label(boxes[1], SectionHeightText(s), Qt::AlignRight);
 }
 
 QRect TFConception::BandPixels(int section, int band) const {
@@ -2123,6 +2174,10 @@ void TFConception::SurfaceMouseUp(QMouseEvent* e) {
 }
 
 bool TFConception::eventFilter(QObject* watched, QEvent* event) {
+    // The section captions keep clear of the objects: an object moved or resized moves them.
+    if (Captions && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == Pnl_ZUtil)
+        Captions->update();
     if (watched == StatusBar && event->type() == QEvent::MouseButtonDblClick) {
         if (!m_document.Header.Title.isEmpty()) {
             const bool title = StatusBar->property("tag").toInt() == 1;

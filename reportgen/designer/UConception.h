@@ -147,6 +147,9 @@ public:
     void DrawPage(QPainter& painter);
     void DrawSection(QPainter& painter, int i);
     void DrawSectionCaptions(QPainter& painter, int i);
+    // Where section i's two captions (its name, its height) are drawn: over no object of the
+    // section where the section has room for them, else at its top corners.
+    QList<QRect> SectionCaptionBoxes(int i) const;
     bool IsOnBandEdge(int y, int& section, int& band) const;
     bool BandAtY(int y, int& section, int& band, double& bandTop) const;
     void SetBandHeight(int section, int band, double height);

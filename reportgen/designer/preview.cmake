@@ -21,7 +21,7 @@ if(TARGET reportgen_designer AND TARGET CommunFallingBlocks)
                     ${REPORTGEN_PREVIEW_DIR}/tests/reportgen_preview_SavePage.cpp
                     ${REPORTGEN_PREVIEW_DIR}/tests/reportgen_preview_Fixture.h
             LIBS reportgen_preview kalmora_testsupport kalmora_guiapp Qt6::Test
-            DISPLAY_TESTS "FitsAScaledScreen|EveryLabelReadsWhole")
+            DISPLAY_TESTS "FitsAScaledScreen|EveryLabelReadsWhole|CloseButtonReadable")
         if(TARGET reportgen_preview_tests)
             target_include_directories(reportgen_preview_tests PRIVATE
                                        ${REPORTGEN_PREVIEW_DIR}/../tests)

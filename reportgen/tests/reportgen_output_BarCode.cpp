@@ -67,10 +67,23 @@ TEST(BarCode, BarsFillTheWidthOnePixelShort) {
     EXPECT_EQ(image.pixelColor(10, 39), QColor(Qt::white)); // one pixel shorter
     EXPECT_EQ(image.pixelColor(80, 10), QColor(Qt::black));
 
-    // Narrower than the module count: modules of one pixel, the symbol overflows.
-    QImage narrow(100, 10, QImage::Format_RGB32);
-    QPainter p2(&narrow);
-    EXPECT_EQ(DrawBarPattern(p2, QRect(0, 0, 10, 10), 0, Code39Pattern(QString())), 1);
+    // Narrower than the module count (a screen's resolution), or a module width rounded up:
+    // the bars still keep inside the object's width.
+    for (const int wide : {10, 150, 29}) {
+        QImage narrow(400, 10, QImage::Format_RGB32);
+        narrow.fill(Qt::white);
+        QPainter p2(&narrow);
+        const QString pattern = wide == 29 ? QStringLiteral("1010101011111111101") // 19 modules
+                                           : Code39Pattern(QStringLiteral("DUPONT 2026"));
+        EXPECT_GE(DrawBarPattern(p2, QRect(0, 0, wide, 10), 0, pattern), 1);
+        p2.end();
+        int right = -1;
+        for (int x = 0; x < narrow.width(); ++x)
+            if (qGray(narrow.pixel(x, 5)) < 128)
+                right = x;
+        EXPECT_GE(right, wide / 2) << wide;
+        EXPECT_LT(right, wide) << wide << ": the bars run past the object";
+    }
 }
 
 TEST(BarCode, GuardBarsReachTheBottom) {

@@ -34,7 +34,12 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     auto* row1 = new QHBoxLayout;
     row1->addWidget(new QLabel(QStringLiteral("Service"), header));
     cb_Service = new QComboBox(header);
-    cb_Service->setMinimumWidth(220);
+    // Drawn 220 wide; narrower when the year shows beside the month on a narrow page, so that
+    // the row's boxes never lie over its labels.
+    cb_Service->setMinimumWidth(120);
+    cb_Service->setMinimumContentsLength(12);
+    cb_Service->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cb_Service->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row1->addWidget(cb_Service);
     row1->addWidget(new QLabel(QStringLiteral("Période"), header));
     cb_Mois = new QComboBox(header);
@@ -90,6 +95,7 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     sg_Result->setSelectionMode(QAbstractItemView::SingleSelection);
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 2, 8, 4); // off the window's edge
     bottom->addStretch();
     lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);

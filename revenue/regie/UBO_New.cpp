@@ -97,6 +97,9 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     const int widths[] = {80, 80, 196, 83, 91};
     for (int c = 0; c < 5; ++c)
         sg_Result->setColumnWidth(c, widths[c]);
+    // The service takes the room left, so that the amounts and the running total ("Cumul")
+    // always show whole at the grid's right.
+    sg_Result->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     sg_Result->verticalHeader()->hide();
     sg_Result->verticalHeader()->setDefaultSectionSize(20);
     sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -139,6 +142,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     root->addLayout(body, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 2, 8, 4); // off the window's edge
     bottom->addStretch();
     lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);

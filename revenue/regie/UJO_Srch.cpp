@@ -75,6 +75,7 @@ TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
     sg_Result->setFocusPolicy(Qt::NoFocus);
     root->addWidget(sg_Result, 1);
     auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 2, 8, 4); // off the window's edge
     bottom->addStretch();
     lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
     bottom->addWidget(lb_Close);

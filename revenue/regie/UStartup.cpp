@@ -9,6 +9,8 @@
 #include "UFonctions.h"
 #include "UProgramArgs.h"
 
+#include <memory>
+
 namespace regie {
 
 void TakePasswordsFromEnvironment() {
@@ -19,18 +21,24 @@ void TakePasswordsFromEnvironment() {
         c.CnxPwd = qEnvironmentVariable("REGIE_DB_PASSWORD");
 }
 
-TStartSteps DefaultStartSteps() {
+TStartSteps DefaultStartSteps(const QString& commandLine) {
     TStartSteps s;
-    // Only the first connection takes the command line: after a refused login the component
-    // has forgotten the source, and the connection dialog asks again.
-    s.Connect = [first = true]() mutable {
+    // Only the first connection takes the whole command line: after a refused login the
+    // component has forgotten the source and the passwords, and the connection dialog asks
+    // again, with the command line's connection still the one it offers.
+    auto named = std::make_shared<QString>();
+    s.Connect = [first = true, named, commandLine]() mutable {
         const bool fromCommandLine = first;
         first = false;
-        dbupgrade::Connexion->ReadArguments = [fromCommandLine](commun::TAdoCnx& c) {
-            if (!fromCommandLine)
+        dbupgrade::Connexion->ReadArguments = [fromCommandLine, named,
+                                               commandLine](commun::TAdoCnx& c) {
+            if (!fromCommandLine) {
+                c.Source = *named;
                 return;
-            commun::ParseConnectionArgs(c, QString());
+            }
+            commun::ParseConnectionArgs(c, commandLine);
             TakePasswordsFromEnvironment();
+            *named = c.Source;
         };
         return dbupgrade::Connexion->Execute();
     };

@@ -25,8 +25,9 @@ struct TStartSteps {
     std::function<bool()> AskReconnect;
 };
 
-// The steps on the program's connection object and data module.
-TStartSteps DefaultStartSteps();
+// The steps on the program's connection object and data module; the connection arguments
+// are the command line's unless given.
+TStartSteps DefaultStartSteps(const QString& commandLine = {});
 
 // True when the main window may open; every refusal has shown its message.
 bool RunStartup(const TStartSteps& steps, TDroits& rights, QString& version);

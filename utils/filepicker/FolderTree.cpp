@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -299,6 +301,8 @@ void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
         for (QTreeWidgetItem* p = again->parent(); p; p = p->parent())
             p->setExpanded(true);
         setCurrentItem(again);
+        // Read again, the tree keeps the chosen folder's name in view.
+        QTimer::singleShot(0, this, [this] { revealCurrent(); });
         return;
     }
     quiet.unblock();
@@ -417,12 +421,41 @@ QTreeWidgetItem* TFolderTree::SelectPath(const QString& path) {
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
         p->setExpanded(true);
     scrollToItem(item);
+    revealCurrent();
+    // The column takes its width from its contents at the next layout.
+    QTimer::singleShot(0, this, [this] { revealCurrent(); });
     if (!QFileInfo(target).isDir()) {
         if (QTreeWidgetItem* v = volumeFor(target))
             RefreshNode(v);
         return nullptr;
     }
     return item;
+}
+
+void TFolderTree::revealCurrent() {
+    QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return;
+    executeDelayedItemsLayout();
+    doItemsLayout();
+    const QModelIndex index = indexFromItem(item);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int wide = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    QScrollBar* bar = horizontalScrollBar();
+    const int left = visualItemRect(item).x() + bar->value();
+    const int room = viewport()->width();
+    int value = bar->value();
+    if (left + wide - value > room)
+        value = std::min(left, left + wide - room);
+    if (left < value)
+        value = left;
+    bar->setValue(value);
+}
+
+void TFolderTree::showEvent(QShowEvent* event) {
+    QTreeWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { revealCurrent(); });
 }
 
 void TFolderTree::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -69,8 +69,12 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Scrolls sideways so that the current folder's whole name shows (its start first when
+    // the tree is narrower than it).
+    void revealCurrent();
     void buildFirstLevels();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& path, const QString& name,
                              TFolderKind kind, bool hasChildren);

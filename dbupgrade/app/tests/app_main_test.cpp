@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -113,7 +114,8 @@ TEST_F(AppFixture, MainWindowScreenshotShowsTitleAndProducts) {
 }
 
 // On a screen of 800x500 (1600x1000 at scale 2) the window drawn at 720x524 opens inside the
-// screen and scrolls: its buttons are reached, on both of its pages.
+// screen, shorter: its lists scroll, not the window, and its buttons are in view on both of its
+// pages without scrolling to them.
 TEST_F(AppFixture, MainWindowFitsAScaledScreen) {
     KALMORA_REQUIRE_DISPLAY();
     KALMORA_ON_SCALED_SCREEN("2");
@@ -122,9 +124,11 @@ TEST_F(AppFixture, MainWindowFitsAScaledScreen) {
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     EXPECT_TRUE(kalmora::test::InsideScreen(main.get()));
+    EXPECT_FALSE(main->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll")))
+        << "the window scrolls as a whole";
     EXPECT_TRUE(kalmora::test::ReachableOnScreen(main->Bt_Quit));
     EXPECT_TRUE(kalmora::test::ReachableOnScreen(main->Bt_Update));
-    EXPECT_EQ(main->PanelSelection->size(), QSize(720, 524 - 41)); // as drawn, not squeezed
+    EXPECT_EQ(main->PanelSelection->width(), 720); // as wide as drawn
     main->PanelSelection->hide();
     main->PanelUpdate->show();
     EXPECT_TRUE(kalmora::test::ReachableOnScreen(main->Bt_Close));

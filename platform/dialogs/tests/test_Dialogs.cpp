@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <thread>
 #include <unistd.h>
@@ -165,7 +166,14 @@ TEST(Dialogs, UnseenBoxesAreListedForUnattendedRuns) {
 TEST(Dialogs, ReportFolderIsTheReportsOwnOrNone) {
     const QString tmp = QDir::tempPath();
     EXPECT_EQ(ReportFolder(""), "");
-    EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), QDir(tmp).absolutePath());
+    QDir().mkpath(tmp + "/querydesk0001ABCD");
+    EXPECT_EQ(ReportFolder(tmp + "/querydesk0001ABCD/QRQ123456"), "")
+        << "a working copy in a temporary folder: the documents, where the file outlives it";
+    EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), "");
+    QDir(tmp + "/querydesk0001ABCD").removeRecursively();
+    QTemporaryDir home(QDir::homePath() + "/kalmora-etatsXXXXXX");
+    ASSERT_TRUE(home.isValid());
+    EXPECT_EQ(ReportFolder(home.filePath("etat.eta")), QDir(home.path()).absolutePath());
     EXPECT_EQ(ReportFolder("etat.eta"), "") << "relative: the program's folder, never";
     EXPECT_EQ(ReportFolder("/nulle/part/etat.eta"), "");
     int argc = 1;
@@ -174,7 +182,7 @@ TEST(Dialogs, ReportFolderIsTheReportsOwnOrNone) {
     QCoreApplication app(argc, argv);
     EXPECT_EQ(ReportFolder(QCoreApplication::applicationDirPath() + "/RG_Brd_E.eta"), "")
         << "a layout beside the program: the documents, not the program's folder";
-    EXPECT_EQ(ReportFolder(tmp + "/etat.eta"), QDir(tmp).absolutePath());
+    EXPECT_EQ(ReportFolder(home.filePath("etat.eta")), QDir(home.path()).absolutePath());
 }
 
 TEST(Dialogs, QtTextsAreFrenchOnceTheApplicationStarts) {

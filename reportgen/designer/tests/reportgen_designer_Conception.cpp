@@ -517,25 +517,39 @@ TEST_F(Designer, EditedTextObjectShowsItsNewTextAtOnce) {
     EXPECT_GT(inked(control->grab().toImage()), 20) << "the object is blank on the page";
 }
 
-// A section's caption stays readable over an object placed on it.
-TEST_F(Designer, SectionCaptionsShowOverTheirObjects) {
+// A section's captions are drawn where they hide none of its objects, and read whole there.
+TEST_F(Designer, SectionCaptionsHideNoObject) {
     QWidget* titre = ControlOf(QStringLiteral("Titre"));
     ASSERT_TRUE(titre);
-    titre->setGeometry(0, 0, window->Pnl_ZUtil->width(), 30);
-    QApplication::processEvents();
-    const QImage shot = window->Pnl_ZUtil->grab().toImage();
-    auto red = [&](const QRect& area) {
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                n += c.red() > 180 && c.green() < 120 && c.blue() < 120;
-            }
-        return n;
-    };
+    TObjet* objet = Document().FindObjetByControl(titre);
+    ASSERT_TRUE(objet);
     const int w = window->Pnl_ZUtil->width();
-    EXPECT_GT(red(QRect(2, 2, 60, 14)), 5) << "the section's name is hidden";
-    EXPECT_GT(red(QRect(w - 90, 2, 88, 14)), 5) << "the section's height is hidden";
+    // At the section's top, where its captions would go first.
+    const int top =
+        CmToPixels(DesignerDpi(), BandOffsetInPage(Document(), 0, objet->SectionIndex, 0));
+    for (const QRect& at : {QRect(0, top, 200, 30), QRect(0, top, w, 30)}) {
+        titre->setGeometry(at);
+        window->Pnl_ZUtil->update();
+        QApplication::processEvents();
+        const QImage shot = window->Pnl_ZUtil->grab().toImage();
+        auto red = [&](const QRect& area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += c.red() > 180 && c.green() < 120 && c.blue() < 120;
+                }
+            return n;
+        };
+        const QList<QRect> boxes = window->SectionCaptionBoxes(objet->SectionIndex);
+        ASSERT_EQ(boxes.size(), 2);
+        for (const QRect& box : boxes) {
+            EXPECT_FALSE(box.intersects(titre->geometry()))
+                << at.width() << ": a caption over the object at " << box.x() << "," << box.y();
+            EXPECT_GT(red(box), 5) << "a caption is not drawn at " << box.x() << "," << box.y();
+        }
+        EXPECT_FALSE(boxes[0].intersects(boxes[1]));
+    }
 }
 
 // A band named as its section shows the name once, in the section's caption; another name shows.

@@ -464,3 +464,37 @@ TEST(Preview, FitsAScaledScreen) {
     for (QWidget* end : std::initializer_list<QWidget*>{plain.btDepann, plain.bt_Aide})
         EXPECT_TRUE(kalmora::test::ReachableOnItsToolBar(end)) << end->objectName().toStdString();
 }
+
+// The white caption of the close button stays readable with the pointer over it: the button's
+// face under the pointer is not light like its text.
+TEST(Preview, CloseButtonReadableUnderThePointer) {
+    QTemporaryDir dir;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    P() = TParam();
+    preview::UseFolder(dir.path(), {1});
+    TFApercu plain(nullptr);
+    plain.show();
+    plain.MontreApercu(0, false);
+    TFApModif editable(nullptr);
+    editable.show();
+    editable.ShowPage(0);
+    for (QToolButton* close : {plain.bt_Ferme, editable.bt_Ferme}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(close->window()));
+        close->setAttribute(Qt::WA_UnderMouse, true);
+        close->update();
+        const QImage face = close->grab().toImage();
+        close->setAttribute(Qt::WA_UnderMouse, false);
+        const QRect inner = face.rect().adjusted(4, 4, -4, -4);
+        int light = 0, dark = 255;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                const int v = qGray(face.pixel(x, y));
+                light = std::max(light, v);
+                dark = std::min(dark, v);
+            }
+        EXPECT_GT(light - dark, 120) << close->window()->metaObject()->className() << " "
+                                      << light << "/" << dark;
+        EXPECT_LT(dark, 170) << "the face under the pointer is dark, the caption white";
+    }
+}

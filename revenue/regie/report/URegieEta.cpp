@@ -288,8 +288,9 @@ void buildJournal(TDocument& doc) {
             {QStringLiteral("Référence"), QStringLiteral("Evènement:Référence"), 3, false},
             {QStringLiteral("Mode"), QStringLiteral("Evènement:Mode de règlement"), 2.2, false},
             {QStringLiteral("Service"), QStringLiteral("Evènement:Service"), 2.8, false},
-            {QStringLiteral("Crédit"), QStringLiteral("Evènement:Crédit"), 2.2, true},
-            {QStringLiteral("Débit"), QStringLiteral("Evènement:Débit"), 2.2, true}},
+            // In the screen's order: debit, then credit.
+            {QStringLiteral("Débit"), QStringLiteral("Evènement:Débit"), 2.2, true},
+            {QStringLiteral("Crédit"), QStringLiteral("Evènement:Crédit"), 2.2, true}},
            QStringLiteral("Totaux"));
     b.footer({F("Zavid:Libellé")});
     b.finish();

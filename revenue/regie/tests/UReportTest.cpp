@@ -88,6 +88,9 @@ TEST_P(RegieReports, EveryPrintMergedToPdf) {
           {"RG_Jrnl.eta", "regie-journal.pdf",
            {"Livre journal", "Du 01/03/2010 au 31/03/2010", "Versement", "Crédit", "Débit",
             "97,80"}});
+    // Its columns in the screen's order: debit before credit.
+    const QString printed = mergeToPdf(report, "RG_Jrnl.eta", "regie-journal.pdf");
+    EXPECT_LT(printed.indexOf("Débit"), printed.indexOf("Crédit")) << printed.toStdString();
 
     TBalance balance;
     ASSERT_TRUE(balance.Close(&office(), nullptr, 3, 2010));

@@ -164,10 +164,11 @@ TEST_P(RegieStartup, CommandLineConnectionReachesTheChecks) {
 }
 
 // After a refused login the component has forgotten the source: the next connection goes
-// through the dialog, not through the same command line again.
+// through the dialog, not through the same command line again, the dialog still offering the
+// command line's connection.
 TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
     qputenv("REGIE_PASSWORD", "depuis-l-environnement");
-    TStartSteps s = DefaultStartSteps();
+    TStartSteps s = DefaultStartSteps("Valbrune");
     auto& component = *dbupgrade::Data->AdoCnxV41;
     QStringList read;
     for (int round = 0; round < 2; ++round) {
@@ -182,11 +183,12 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
         EXPECT_EQ(asked, dialogs::onScreen());
         ASSERT_TRUE(dbupgrade::Connexion->ReadArguments);
         component.Pwd.clear();
+        component.Source.clear();
         dbupgrade::Connexion->ReadArguments(component);
-        read << component.Pwd;
+        read << component.Pwd << component.Source;
     }
     qunsetenv("REGIE_PASSWORD");
-    EXPECT_EQ(read, (QStringList{"depuis-l-environnement", ""}));
+    EXPECT_EQ(read, (QStringList{"depuis-l-environnement", "Valbrune", "", "Valbrune"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegieStartup, KALMORA_ENGINES);

@@ -441,6 +441,12 @@ TEST_P(RegieLabels, EveryLabelReadsWhole) {
         {"slips", [&]() -> QWidget* { return main.OpenSearch(); }},
         {"journal", [&]() -> QWidget* { return main.OpenJournal(); }},
         {"balance", [&]() -> QWidget* { return main.OpenBalance(); }},
+        {"balance of a month", [&]() -> QWidget* {
+             auto* balance = qobject_cast<TFBA_Srch*>(main.OpenBalance());
+             if (balance)
+                 balance->cb_Mois->setCurrentIndex(4); // the year shows beside the month
+             return balance;
+         }},
         {"options", [&]() -> QWidget* { return main.OpenOptions(); }},
     };
     for (const auto& [name, open] : forms) {
@@ -449,7 +455,16 @@ TEST_P(RegieLabels, EveryLabelReadsWhole) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             main.Mdi->setActiveSubWindow(sub);
         EXPECT_TRUE(kalmora::test::LabelsReadable(w)) << name;
+        // Its "Fermer" in the page, off the right edge.
+        for (auto* close : w->findChildren<QPushButton*>())
+            if (close->text() == "Fermer" && close->isVisibleTo(w))
+                EXPECT_LE(close->mapTo(w, QPoint(close->width(), 0)).x(), w->width() - 4) << name;
     }
+    // The cash slip's grid shows its amounts and running total whole.
+    QTableWidget* slip = main.NewSlipWindows().value(0)->sg_Result;
+    for (int c = 3; c < slip->columnCount(); ++c)
+        EXPECT_LE(slip->columnViewportPosition(c) + slip->columnWidth(c), slip->viewport()->width())
+            << slip->horizontalHeaderItem(c)->text().toStdString();
     // The options' grid of offices: each column holds its header and its cells whole.
     auto* options = qobject_cast<TFParam*>(main.OpenOptions());
     ASSERT_TRUE(options);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -178,6 +179,18 @@ TEST_F(Dialog, TreeShowsTheChosenFolderWhole) {
     EXPECT_GE(d.DirList->columnWidth(0),
               shown.x() + d.DirList->horizontalScrollBar()->value() + text)
         << "the folder's name is cut";
+    // And the tree opens scrolled to it: its name shows in the tree's window, start and end.
+    auto shownWhole = [&] {
+        QTreeWidgetItem* node = d.DirList->FindNode(deep, true);
+        const QRect at = node ? d.DirList->visualItemRect(node) : QRect();
+        return node && at.x() >= 0 &&
+               at.x() + d.DirList->iconSize().width() + text <= d.DirList->viewport()->width();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!shownWhole() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(shownWhole()) << "the tree opens scrolled away from the folder's name";
 }
 
 TEST_F(Dialog, FilterChangesTheMask) {
