@@ -17,10 +17,13 @@
 #include "UPrivateFile.h"
 #include "UReportgen.h"
 #include "URequete.h"
+#include "USiteLock.h"
 #include "USplash.h"
 #include "UWaitingThread.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <map>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -897,6 +900,24 @@ int TFMain::Bt_UpdateClick() {
     } guard{running_};
     if (ConfirmUpdate() != dialogs::mrYes)
         return -1;
+    // Before the first statement (the copy included): the login must be able to change the
+    // tables, and no other run may be updating the site.
+    TSiteLock lock;
+    if (!isScriptOnly() && Data && Data->ADOCnx.isOpen() && Connexion) {
+        const QString rights = Connexion->AlterRightsProblem();
+        if (!rights.isEmpty()) {
+            writeLog(QStringLiteral("Mise à jour refusée"), rights);
+            ShowDialog(2, QStringLiteral("Erreur"), rights);
+            return RunRefusedRights;
+        }
+        QString refusal;
+        if (!lock.Acquire(Data->ADOCnx, Connexion->Schema, Connexion->DataSource, &refusal) ||
+            !SiteUnchangedSinceDetection(refusal)) {
+            writeLog(QStringLiteral("Mise à jour refusée"), refusal);
+            ShowDialog(2, QStringLiteral("Erreur"), refusal);
+            return RunRefusedLocked;
+        }
+    }
     if (!BackupBeforeUpdate())
         return -1;
     insertPendingApplications();
@@ -952,6 +973,36 @@ int TFMain::Bt_UpdateClick() {
     Bt_Print->SetEnabled(true);
     Bt_Close->SetEnabled(true);
     return result;
+}
+
+bool TFMain::SiteUnchangedSinceDetection(QString& reason) const {
+    if (!Connexion || !Connexion->TableExists(QStringLiteral("VQ_APPLI")))
+        return true;
+    std::map<QString, QString> versions;
+    TRequete q(QStringLiteral("SELECT CODE, VERSION_BD FROM VQ_APPLI"));
+    q.ShowErrors = false;
+    if (!q.Execute())
+        return true; // the detection read the same table: the run meets what it met
+    for (; !q.Eof(); q.Next())
+        versions[valueText(q, "CODE")] = valueText(q, "VERSION_BD");
+    for (TDbupgradeApplication* record : ListedApplications()) {
+        if (record->State != StateAppOlder)
+            continue;
+        const auto it = versions.find(record->Code);
+        const bool pending = std::any_of(PendingInsertions.begin(), PendingInsertions.end(),
+                                         [&](const auto& p) { return p.Code == record->Code; });
+        if ((pending && it != versions.end()) ||
+            (!pending && it != versions.end() && it->second != record->DbVersion)) {
+            reason = QStringLiteral("La base de données a été mise à jour par un autre poste "
+                                    "depuis son ouverture (") +
+                     record->Name + QStringLiteral(" : version ") + it->second +
+                     QStringLiteral(", ") + record->DbVersion +
+                     QStringLiteral(" à l'ouverture) : cette mise à jour est refusée et aucune "
+                                    "modification n'a été faite. Relancez le programme.");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TFMain::OffersSynonyms(int result, const QStringList& newObjects, int databaseKind) {
