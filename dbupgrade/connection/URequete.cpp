@@ -627,7 +627,8 @@ void TRequete::Next() {
 }
 
 bool TRequete::Eof() const {
-    return readSkipped_ || (IsOpen() && Query->eof());
+    // A closed query has no row left to read: a row loop on it ends.
+    return readSkipped_ || !IsOpen() || Query->eof();
 }
 int TRequete::RecNo() const {
     return IsOpen() ? Query->recNo() : 0;

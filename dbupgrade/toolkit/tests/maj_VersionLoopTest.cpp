@@ -296,6 +296,7 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
     TMajSteps m(app);
     m.Bodies[2] = [&](TMaj& u) { return u.AddColumn("T", "RANG", "INTEGER"); };
     int counted = -2;
+    quint8 changed = 9;
     m.Bodies[3] = [&](TMaj& u) {
         TRequete q("SELECT ID, RANG FROM T ORDER BY RANG");
         q.ShowErrors = false;
@@ -304,9 +305,16 @@ TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
         for (; !q.Eof(); q.Next())
             u.ExecuteSql("UPDATE T SET RANG = 1 WHERE ID = " + q.FieldValue("ID").toString());
         counted = u.CountRows("SELECT RANG FROM T", {});
-        return u.ExecuteSql("UPDATE T SET RANG = 0") ? quint8(0) : quint8(2);
+        // The type changes of that column cannot rebuild a live table without it: said, not
+        // an error.
+        changed = TMaj::CombineResults(u.ModifyColumnType("T", "RANG", "VARCHAR(20)"),
+                                       u.ConvertColumnToLob("T", "RANG", false, true));
+        return TMaj::CombineResults(changed, u.ExecuteSql("UPDATE T SET RANG = 0") ? 0 : 2);
     };
-    EXPECT_EQ(m.RunUpdate(), 0);
+    EXPECT_EQ(m.RunUpdate(), 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(log.Rows[log.Count() - 2].Text,
+              "Scripts générés avec succès (plus de détails dans le fichier log)");
     EXPECT_EQ(m.Ran, QStringList({"2", "3"}));
     EXPECT_EQ(counted, 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
