@@ -416,6 +416,10 @@ void TMaj::AddErrorDetails(int row) {
     AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
     AddRowDetail(row, QStringLiteral("Consulter le fichier ") + ErrorFile() +
                           QStringLiteral(" pour plus d'information"));
+    AddEngineMessage(row);
+}
+
+void TMaj::AddEngineMessage(int row) {
     const QString engine = TakeLastStatementError();
     if (engine.isEmpty())
         return;
