@@ -976,10 +976,14 @@ int TFMain::Bt_UpdateClick() {
 }
 
 bool TFMain::SiteUnchangedSinceDetection(QString& reason) const {
-    if (!Connexion || !Connexion->TableExists(QStringLiteral("VQ_APPLI")))
+    if (!Connexion)
+        return true;
+    const bool newer = Connexion->TableExists(QStringLiteral("VQ_APPLI"));
+    if (!newer && !Connexion->TableExists(QStringLiteral("APPLI")))
         return true;
     std::map<QString, QString> versions;
-    TRequete q(QStringLiteral("SELECT CODE, VERSION_BD FROM VQ_APPLI"));
+    TRequete q(newer ? QStringLiteral("SELECT CODE, VERSION_BD FROM VQ_APPLI")
+                     : QStringLiteral("SELECT APPLI_AP AS CODE, VERSION_BD FROM APPLI"));
     q.ShowErrors = false;
     if (!q.Execute())
         return true; // the detection read the same table: the run meets what it met

@@ -117,8 +117,12 @@ bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
 }
 
 bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
+    const QString database =
+        databaseFile.isEmpty() ? connection_->property(QStringLiteral("Data Source")) : databaseFile;
+    if (database.isEmpty())
+        return true; // no file, nothing another run could open
     // Beside the file itself, whatever link led to it: every run of the site meets the same lock.
-    QFileInfo info(databaseFile);
+    QFileInfo info(database);
     const QString real = info.canonicalFilePath();
     const QString path = (real.isEmpty() ? info.absoluteFilePath() : real) +
                          QStringLiteral(".dbupgrade.lock");
