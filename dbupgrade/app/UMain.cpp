@@ -22,8 +22,6 @@
 #include "UWaitingThread.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <map>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -40,6 +38,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 
 namespace dbupgrade {
 

@@ -547,7 +547,8 @@ bool TRequete::Execute() {
             if (transactionLost(connection)) {
                 const QString cause = connection.lastError();
                 Services().LogError(QStringLiteral("Transaction interrompue par la base de "
-                                                   "données, requête non exécutée : ") + cause,
+                                                   "données, requête non exécutée : ") +
+                                        cause,
                                     GetTraceText());
                 NoteMessages();
                 if (unwinding)
@@ -566,8 +567,7 @@ bool TRequete::Execute() {
                 }
                 result = true;
             } catch (const ado::Error& e) {
-                if (Kind == 0 && StepsRunning > 0 && Services().ScriptOnly() &&
-                    missingObject(e)) {
+                if (Kind == 0 && StepsRunning > 0 && Services().ScriptOnly() && missingObject(e)) {
                     // The scripts of the steps before this one create what it reads: the read
                     // answers no rows and the step's script goes on.
                     Services().Trace(QStringLiteral("Mode script : lecture ignorée (") +

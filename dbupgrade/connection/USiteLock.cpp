@@ -74,9 +74,9 @@ bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
     ado::Connection& c = *connection_;
     schema_ = schema;
     try {
-        previousName_ = selectOne(c, QStringLiteral("SELECT current_setting('application_name')"),
-                                  {})
-                            .toString();
+        previousName_ =
+            selectOne(c, QStringLiteral("SELECT current_setting('application_name')"), {})
+                .toString();
         // Named before the lock is asked for: whoever is refused reads it from then on. A
         // session's name holds 63 bytes.
         const QString name = (kNamePrefix + hostName()).left(50) + u' ' +
@@ -117,15 +117,16 @@ bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
 }
 
 bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
-    const QString database =
-        databaseFile.isEmpty() ? connection_->property(QStringLiteral("Data Source")) : databaseFile;
+    const QString database = databaseFile.isEmpty()
+                                 ? connection_->property(QStringLiteral("Data Source"))
+                                 : databaseFile;
     if (database.isEmpty())
         return true; // no file, nothing another run could open
     // Beside the file itself, whatever link led to it: every run of the site meets the same lock.
     QFileInfo info(database);
     const QString real = info.canonicalFilePath();
-    const QString path = (real.isEmpty() ? info.absoluteFilePath() : real) +
-                         QStringLiteral(".dbupgrade.lock");
+    const QString path =
+        (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral(".dbupgrade.lock");
     auto file = std::make_unique<QLockFile>(path);
     // A run may last long: only a holder whose process has ended on this station is stale.
     file->setStaleLockTime(0);

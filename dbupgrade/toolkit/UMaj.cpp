@@ -211,8 +211,8 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
             AddRowDetail(row, QStringLiteral("Cause : ") + cause);
         if (!lost->isEmpty())
             AddRowDetail(row, QStringLiteral("Message de la base de données : ") + *lost);
-        AddRowDetail(row, QStringLiteral("La base reste en version ") + savedDb +
-                              QStringLiteral("."));
+        AddRowDetail(row,
+                     QStringLiteral("La base reste en version ") + savedDb + QStringLiteral("."));
         SetRowResult(row, 2);
         Services().LogError(QStringLiteral("Etape interrompue : transaction annulée par la base "
                                            "de données"),

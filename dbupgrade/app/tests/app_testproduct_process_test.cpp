@@ -5,9 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
-#include <QSysInfo>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -15,6 +14,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -484,7 +484,8 @@ TEST_F(TestProductRun, SqliteSiteHeldByAnotherStationIsRefused) {
             const QString station = QSysInfo::machineHostName() + " (processus " +
                                     QString::number(QCoreApplication::applicationPid()) + ")";
             EXPECT_TRUE(r.err.contains("La base de données est déjà en cours de mise à jour par "
-                                       "le poste " + station))
+                                       "le poste " +
+                                       station))
                 << r.err.toStdString();
             EXPECT_EQ(snapshot(db), before);
             EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
@@ -584,7 +585,8 @@ TEST_F(TestProductRun, PostgresqlSiteHeldOrNotOwnedIsRefused) {
         args[1] = "-UTILISATEUR=" + role;
         const ProcessRun r = run(args, "intrus-mdp");
         EXPECT_EQ(r.exitCode, 3) << r.out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("L'utilisateur " + role + " n'est pas propriétaire de la table "
+        EXPECT_TRUE(r.err.contains("L'utilisateur " + role +
+                                   " n'est pas propriétaire de la table "
                                    "public."))
             << r.err.toStdString();
         EXPECT_EQ(snapshot(db), before);

@@ -241,8 +241,7 @@ TEST_F(MajFixture, FullDiskStopsTheStepAtItsRecordedVersion) {
     EXPECT_EQ(stop->Status, 3);
     EXPECT_TRUE(stop->Details.contains(
         "Cause : disque plein : la base de données n'a plus de place pour écrire"));
-    EXPECT_TRUE(stop->Details.contains(
-        "Message de la base de données : database or disk is full"));
+    EXPECT_TRUE(stop->Details.contains("Message de la base de données : database or disk is full"));
     EXPECT_TRUE(stop->Details.contains("La base reste en version 01."));
 
     data->ADOCnx.execute("PRAGMA max_page_count = 1000000");
@@ -257,10 +256,9 @@ TEST_F(MajFixture, FullDiskStopsTheStepAtItsRecordedVersion) {
 // the step; what runs outside the statement object is refused too, so nothing is written in
 // autocommit.
 TEST_F(MajFixture, TransactionEndedByTheEngineStopsTheStep) {
-    openSqlite(QString(appli) +
-               ";CREATE TABLE T (ID INTEGER);CREATE TABLE GUARDED (ID INTEGER);"
-               "CREATE TRIGGER NO_GUARDED BEFORE INSERT ON GUARDED BEGIN "
-               "SELECT RAISE(ROLLBACK, 'refus'); END");
+    openSqlite(QString(appli) + ";CREATE TABLE T (ID INTEGER);CREATE TABLE GUARDED (ID INTEGER);"
+                                "CREATE TRIGGER NO_GUARDED BEFORE INSERT ON GUARDED BEGIN "
+                                "SELECT RAISE(ROLLBACK, 'refus'); END");
     TMajSteps m(app);
     bool directRefused = false;
     bool ranOn = false;
