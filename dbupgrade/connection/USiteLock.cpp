@@ -82,27 +82,31 @@ bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
         const QString name = (kNamePrefix + hostName()).left(50) + u' ' +
                              QString::number(QCoreApplication::applicationPid());
         selectOne(c, QStringLiteral("SELECT set_config('application_name', ?, false)"), {name});
-        if (selectOne(c, QStringLiteral("SELECT pg_try_advisory_lock(?, ") + kSiteKey + u')',
-                      {kLockClass, schema})
-                .toBool()) {
-            held_ = true;
-            return true;
+        QVariant holderName;
+        // A holder that lets go between the two questions is asked once more.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (selectOne(c, QStringLiteral("SELECT pg_try_advisory_lock(?, ") + kSiteKey + u')',
+                          {kLockClass, schema})
+                    .toBool()) {
+                held_ = true;
+                return true;
+            }
+            holderName = selectOne(
+                c,
+                QStringLiteral("SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a "
+                               "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
+                               "l.database = (SELECT oid FROM pg_database WHERE datname = "
+                               "current_database()) AND l.classid = ?::oid AND l.objid = ") +
+                    kSiteKey + QStringLiteral("::oid AND l.objsubid = 2"),
+                {kLockClass, schema});
+            if (holderName.isValid())
+                break;
         }
         selectOne(c, QStringLiteral("SELECT set_config('application_name', ?, false)"),
                   {previousName_});
-        const QString holderName =
-            selectOne(c,
-                      QStringLiteral("SELECT a.application_name FROM pg_locks l JOIN "
-                                     "pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = "
-                                     "'advisory' AND l.granted AND l.database = (SELECT oid "
-                                     "FROM pg_database WHERE datname = current_database()) AND "
-                                     "l.classid = ?::oid AND l.objid = ") +
-                          kSiteKey + QStringLiteral("::oid AND l.objsubid = 2"),
-                      {kLockClass, schema})
-                .toString();
         QString holder;
-        if (holderName.startsWith(kNamePrefix)) {
-            const QString rest = holderName.mid(kNamePrefix.size());
+        if (holderName.toString().startsWith(kNamePrefix)) {
+            const QString rest = holderName.toString().mid(kNamePrefix.size());
             const qsizetype blank = rest.lastIndexOf(u' ');
             if (blank > 0)
                 holder = station(rest.left(blank), rest.mid(blank + 1).toLongLong());
@@ -130,22 +134,27 @@ bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
     auto file = std::make_unique<QLockFile>(path);
     // A run may last long: only a holder whose process has ended on this station is stale.
     file->setStaleLockTime(0);
-    if (file->tryLock(0)) {
-        file_ = std::move(file);
-        held_ = true;
-        return true;
-    }
-    if (file->error() == QLockFile::LockFailedError) {
+    // A holder that lets go between the two questions is asked once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (file->tryLock(0)) {
+            file_ = std::move(file);
+            held_ = true;
+            return true;
+        }
+        if (file->error() != QLockFile::LockFailedError) {
+            *refusal = QStringLiteral("Le fichier de verrou de mise à jour ") + path +
+                       QStringLiteral(" n'a pas pu être créé : vérifiez les droits sur le dossier "
+                                      "de la base de données. Aucune modification n'a été faite.");
+            return false;
+        }
         qint64 pid = 0;
         QString host, application;
-        *refusal = RefusalText(file->getLockInfo(&pid, &host, &application)
-                                   ? station(host.isEmpty() ? QStringLiteral("inconnu") : host, pid)
-                                   : QString());
-    } else {
-        *refusal = QStringLiteral("Le fichier de verrou de mise à jour ") + path +
-                   QStringLiteral(" n'a pas pu être créé : vérifiez les droits sur le dossier de "
-                                  "la base de données. Aucune modification n'a été faite.");
+        if (file->getLockInfo(&pid, &host, &application)) {
+            *refusal = RefusalText(station(host.isEmpty() ? QStringLiteral("inconnu") : host, pid));
+            return false;
+        }
     }
+    *refusal = RefusalText(QString());
     return false;
 }
 

@@ -146,8 +146,9 @@ protected:
             EXPECT_TRUE(r->exitCode == 0 || r->exitCode == 8)
                 << r->exitCode << r->out.toStdString() << r->err.toStdString();
             if (r->exitCode == 8)
+                // The holder is named unless it ended between the refusal and the question.
                 EXPECT_TRUE(r->err.contains("La base de données est déjà en cours de mise à jour "
-                                            "par le poste ") ||
+                                            "par ") ||
                             r->err.contains("La base de données a été mise à jour par un autre "
                                             "poste"))
                     << r->err.toStdString();
