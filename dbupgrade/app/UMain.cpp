@@ -17,6 +17,7 @@
 #include "UPrivateFile.h"
 #include "UReportgen.h"
 #include "URequete.h"
+#include "USiteLock.h"
 #include "USplash.h"
 #include "UWaitingThread.h"
 
@@ -38,6 +39,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 
 namespace dbupgrade {
 
@@ -913,6 +916,24 @@ int TFMain::Bt_UpdateClick() {
     } guard{running_};
     if (ConfirmUpdate() != dialogs::mrYes)
         return -1;
+    // Before the first statement (the copy included): the login must be able to change the
+    // tables, and no other run may be updating the site.
+    TSiteLock lock;
+    if (!isScriptOnly() && Data && Data->ADOCnx.isOpen() && Connexion) {
+        const QString rights = Connexion->AlterRightsProblem();
+        if (!rights.isEmpty()) {
+            writeLog(QStringLiteral("Mise à jour refusée"), rights);
+            ShowDialog(2, QStringLiteral("Erreur"), rights);
+            return RunRefusedRights;
+        }
+        QString refusal;
+        if (!lock.Acquire(Data->ADOCnx, Connexion->Schema, Connexion->DataSource, &refusal) ||
+            !SiteUnchangedSinceDetection(refusal)) {
+            writeLog(QStringLiteral("Mise à jour refusée"), refusal);
+            ShowDialog(2, QStringLiteral("Erreur"), refusal);
+            return RunRefusedLocked;
+        }
+    }
     if (!BackupBeforeUpdate())
         return -1;
     insertPendingApplications();
@@ -968,6 +989,40 @@ int TFMain::Bt_UpdateClick() {
     Bt_Print->SetEnabled(true);
     Bt_Close->SetEnabled(true);
     return result;
+}
+
+bool TFMain::SiteUnchangedSinceDetection(QString& reason) const {
+    if (!Connexion)
+        return true;
+    const bool newer = Connexion->TableExists(QStringLiteral("VQ_APPLI"));
+    if (!newer && !Connexion->TableExists(QStringLiteral("APPLI")))
+        return true;
+    std::map<QString, QString> versions;
+    TRequete q(newer ? QStringLiteral("SELECT CODE, VERSION_BD FROM VQ_APPLI")
+                     : QStringLiteral("SELECT APPLI_AP AS CODE, VERSION_BD FROM APPLI"));
+    q.ShowErrors = false;
+    if (!q.Execute())
+        return true; // the detection read the same table: the run meets what it met
+    for (; !q.Eof(); q.Next())
+        versions[valueText(q, "CODE")] = valueText(q, "VERSION_BD");
+    for (TDbupgradeApplication* record : ListedApplications()) {
+        if (record->State != StateAppOlder)
+            continue;
+        const auto it = versions.find(record->Code);
+        const bool pending = std::any_of(PendingInsertions.begin(), PendingInsertions.end(),
+                                         [&](const auto& p) { return p.Code == record->Code; });
+        if ((pending && it != versions.end()) ||
+            (!pending && it != versions.end() && it->second != record->DbVersion)) {
+            reason = QStringLiteral("La base de données a été mise à jour par un autre poste "
+                                    "depuis son ouverture (") +
+                     record->Name + QStringLiteral(" : version ") + it->second +
+                     QStringLiteral(", ") + record->DbVersion +
+                     QStringLiteral(" à l'ouverture) : cette mise à jour est refusée et aucune "
+                                    "modification n'a été faite. Relancez le programme.");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TFMain::OffersSynonyms(int result, const QStringList& newObjects, int databaseKind) {

@@ -306,6 +306,10 @@ int runUnattended(TUnattendedResponder& responder) {
     reportRows(FMain->LogRows);
     if (!FMain->LastBackupFile.isEmpty())
         out(stdout, QStringLiteral("Copie de la base : ") + FMain->LastBackupFile);
+    if (result == TFMain::RunRefusedLocked)
+        return ecSiteLocked;
+    if (result == TFMain::RunRefusedRights)
+        return ecConnection;
     if (result < 0) {
         out(stderr, QStringLiteral("La mise à jour n'a pas été lancée. Aucune modification n'a "
                                    "été faite."));

@@ -21,6 +21,8 @@ enum TExitCode : int {
     ecFiles = 5,        // the log file cannot be written: nothing was changed
     ecNotRun = 6,       // the update did not start (backup refused or failed)
     ecDatabaseKind = 7, // the updaters have no dialect for the database's kind: nothing was sent
+    ecSiteLocked = 8,   // another run is updating the site (or has since the detection): nothing
+                        // was changed
 };
 
 // The program-wide objects, made in the order of module initialisation and freed in the

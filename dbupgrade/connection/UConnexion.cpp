@@ -396,4 +396,50 @@ bool cConnexion::CheckUserPassword() {
     return ok;
 }
 
+QString cConnexion::AlterRightsProblem() const {
+    if (!Data || !Data->ADOCnx.isOpen() || Data->ADOCnx.engine() != ado::tbPostGre)
+        return {};
+    ado::Connection& c = Data->ADOCnx;
+    const QString refused =
+        QStringLiteral(" : la mise à jour doit être lancée par le propriétaire des tables du "
+                       "schéma (ou un membre de son rôle). Aucune modification n'a été faite.");
+    try {
+        // The schema in use is the one the connection set its search path to.
+        QString login, schema;
+        c.selectPrepared(QStringLiteral("SELECT current_user, current_schema()"), {}, {},
+                         [&](const QVariantList& row) {
+                             login = row.value(0).toString();
+                             schema = row.value(1).toString();
+                         });
+        QString table, owner;
+        c.selectPrepared(
+            QStringLiteral("SELECT c.relname, pg_get_userbyid(c.relowner) FROM pg_class c JOIN "
+                           "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND "
+                           "c.relkind IN ('r', 'p', 'v', 'm', 'S') AND NOT "
+                           "pg_has_role(current_user, c.relowner, 'USAGE') ORDER BY c.relname "
+                           "LIMIT 1"),
+            {schema}, {}, [&](const QVariantList& row) {
+                table = row.value(0).toString();
+                owner = row.value(1).toString();
+            });
+        if (!table.isEmpty())
+            return QStringLiteral("L'utilisateur ") + login +
+                   QStringLiteral(" n'est pas propriétaire de la table ") + schema + u'.' + table +
+                   QStringLiteral(" (propriétaire : ") + owner + u')' + refused;
+        bool create = true;
+        c.selectPrepared(QStringLiteral("SELECT has_schema_privilege(current_user, ?, 'CREATE')"),
+                         {schema}, {},
+                         [&](const QVariantList& row) { create = row.value(0).toBool(); });
+        if (!create)
+            return QStringLiteral("L'utilisateur ") + login +
+                   QStringLiteral(" n'a pas le droit de créer des tables dans le schéma ") +
+                   schema + refused;
+    } catch (const ado::Error& e) {
+        return QStringLiteral("Les droits de l'utilisateur sur les tables n'ont pas pu être "
+                              "vérifiés : ") +
+               e.message();
+    }
+    return {};
+}
+
 } // namespace dbupgrade

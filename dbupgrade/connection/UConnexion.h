@@ -78,6 +78,10 @@ public:
     void SaveLastConnection();
     void DetectTypeBase();
     QString PasswordForm(const QString& password) const;
+    // PostgreSQL: what keeps the login from changing the schema's tables (ALTER needs their
+    // owner, or a member of the owner's role, and CREATE on the schema), in French, naming the
+    // login and a table; empty when nothing does, and on the other kinds.
+    QString AlterRightsProblem() const;
     // "VQ_APPLI", "APPLI" or empty, from the cached table list.
     QString ApplicationTable() const;
     // Copies what the component knows after a successful connection (also used by tests that

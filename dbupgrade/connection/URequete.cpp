@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace dbupgrade {
 
@@ -450,6 +452,48 @@ QString TRequete::GetTraceText() const {
 
 // ---- execution ----
 
+int StepsRunning = 0;
+
+namespace {
+
+QString pendingStatementError;
+
+// A read of a table or column that is not there (yet).
+bool missingObject(const ado::Error& e) {
+    static const QStringList codes{QStringLiteral("42703"), QStringLiteral("42P01"),
+                                   QStringLiteral("1054"), QStringLiteral("1146")};
+    if (codes.contains(e.nativeCode()))
+        return true;
+    const QString m = e.message();
+    return m.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
+           m.contains(QLatin1String("no such table"), Qt::CaseInsensitive);
+}
+
+// The step's transaction is gone (ended by SQLite) or failed (PostgreSQL, outside a savepoint).
+bool transactionLost(const ado::Connection& c) {
+    return c.inTransaction() && (c.transactionEnded() || c.transactionAborted());
+}
+
+} // namespace
+
+void NoteStatementError(const QString& engineText) {
+    pendingStatementError = engineText;
+}
+
+QString TakeLastStatementError() {
+    return std::exchange(pendingStatementError, QString());
+}
+
+QString FrenchCauseOf(const QString& engineText) {
+    static const char* const full[] = {"database or disk is full", "No space left on device",
+                                       "could not extend file", "disk full", "The table is full"};
+    for (const char* f : full)
+        if (engineText.contains(QLatin1String(f), Qt::CaseInsensitive))
+            return QStringLiteral("disque plein : la base de données n'a plus de place pour "
+                                  "écrire");
+    return {};
+}
+
 bool TRequete::ExecuteSql(const QString& text) {
     return ExecuteSqlToScript(text, true, {}, 0);
 }
@@ -481,6 +525,7 @@ void TRequete::NoteMessages() {
 
 bool TRequete::Execute() {
     bool result = false;
+    readSkipped_ = false;
     if (Sql.isEmpty()) {
         ShowError(
             QStringLiteral("La commande SQL de la requête est vide.\r\nExécution impossible"));
@@ -495,6 +540,21 @@ bool TRequete::Execute() {
             CaptureStatement();
             result = true;
         } else {
+            ado::Connection& connection = Query->connection();
+            // Nothing more runs once the engine has ended the transaction by itself: it would
+            // run in autocommit, or be refused one statement after the other.
+            const bool unwinding = std::uncaught_exceptions() > 0;
+            if (transactionLost(connection)) {
+                const QString cause = connection.lastError();
+                Services().LogError(QStringLiteral("Transaction interrompue par la base de "
+                                                   "données, requête non exécutée : ") +
+                                        cause,
+                                    GetTraceText());
+                NoteMessages();
+                if (unwinding)
+                    return false;
+                throw EStepTransactionLost(cause);
+            }
             try {
                 if (Services().FailStatement && Services().FailStatement(Sql))
                     throw ado::Error(QStringLiteral("Échec simulé de la requête."));
@@ -507,10 +567,25 @@ bool TRequete::Execute() {
                 }
                 result = true;
             } catch (const ado::Error& e) {
+                if (Kind == 0 && StepsRunning > 0 && Services().ScriptOnly() && missingObject(e)) {
+                    // The scripts of the steps before this one create what it reads: the read
+                    // answers no rows and the step's script goes on.
+                    Services().Trace(QStringLiteral("Mode script : lecture ignorée (") +
+                                     e.message() + QStringLiteral(") : ") + GetTraceText());
+                    readSkipped_ = true;
+                    RecordCount = 0;
+                    NoteMessages();
+                    return true;
+                }
                 Services().LogError(e.message(), GetTraceText());
+                NoteStatementError(e.message());
                 if (ShowErrors)
                     ShowError(e.message() + QStringLiteral("\r\n\r\n") + GetTraceText(),
                               QStringLiteral("ERREUR SQL"));
+                if (connection.transactionEnded() && !unwinding) {
+                    NoteMessages();
+                    throw EStepTransactionLost(e.message());
+                }
             }
         }
     }
@@ -521,12 +596,13 @@ bool TRequete::Execute() {
 // ---- rows and fields ----
 
 void TRequete::Close() {
+    readSkipped_ = false;
     if (Query)
         Query->close();
 }
 
 bool TRequete::IsOpen() const {
-    if (!Query)
+    if (!Query || readSkipped_)
         return false;
     if (!Query->active()) {
         ShowError(QStringLiteral("La requête n'est pas ouverte..."));
@@ -551,14 +627,15 @@ void TRequete::Next() {
 }
 
 bool TRequete::Eof() const {
-    return IsOpen() && Query->eof();
+    // A closed query has no row left to read: a row loop on it ends.
+    return readSkipped_ || !IsOpen() || Query->eof();
 }
 int TRequete::RecNo() const {
     return IsOpen() ? Query->recNo() : 0;
 }
 
 QVariant TRequete::FieldValue(const QString& name) const {
-    if (!IsOpen())
+    if (readSkipped_ || !IsOpen())
         return {};
     const int i = Query->fieldIndex(name);
     if (i < 0) {

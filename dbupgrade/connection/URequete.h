@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QIODevice;
 
@@ -130,7 +131,33 @@ private:
     bool paramsPositional_ = false;
     bool placesTranslated_ = false; // Sql holds "?" places in place of the names
     qint64 lastMessageTime_ = 0;
+    // Script-only mode: a read of the live database that failed on a table or column that the
+    // scripts of earlier steps create; it answers as an empty result.
+    bool readSkipped_ = false;
 };
+
+// The transaction that a step runs in was ended (SQLite) or failed (PostgreSQL) by the engine
+// itself: whatever the step would run next would go to the database outside it, or be refused.
+// Raised by the statement object so that the step stops at once; Cause is the engine's text of
+// the error that ended it.
+class EStepTransactionLost : public std::runtime_error {
+public:
+    explicit EStepTransactionLost(const QString& cause)
+        : std::runtime_error(cause.toStdString()), Cause(cause) {}
+    QString Cause;
+};
+
+// Steps running (the engine's version steps); script-only mode skips their reads of what the
+// earlier steps' scripts create.
+extern int StepsRunning;
+
+// The engine's text of the last failed statement not yet shown in a report row; cleared by the
+// call.
+QString TakeLastStatementError();
+void NoteStatementError(const QString& engineText);
+// The cause of an engine error said in French when the user can act on it (a full disk), else
+// empty.
+QString FrenchCauseOf(const QString& engineText);
 
 // Smallest value that is not 0 of a list of positions (1-based), 0 when all are 0.
 int SmallestPosition(std::initializer_list<int> positions);

@@ -171,9 +171,17 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         }
     }
     stepTransaction_ = own;
+    struct Running {
+        Running() { ++StepsRunning; }
+        ~Running() { --StepsRunning; }
+    } running;
     quint8 result = 2;
+    // The engine ended or failed the transaction by itself: the step stopped there.
+    std::optional<QString> lost;
     try {
         result = step();
+    } catch (const EStepTransactionLost& e) {
+        lost = e.Cause;
     } catch (...) {
         if (own && Data->ADOCnx.inTransaction())
             Data->ADOCnx.rollbackTrans();
@@ -181,6 +189,34 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         DbVersion = savedDb;
         ProgramVersion = savedPrg;
         throw;
+    }
+    if (!lost && Data && Data->ADOCnx.inTransaction() &&
+        (Data->ADOCnx.transactionEnded() || Data->ADOCnx.transactionAborted()))
+        lost = Data->ADOCnx.lastError();
+    if (lost) {
+        result = 2;
+        if (!own && Data && Data->ADOCnx.inTransaction()) {
+            // Within a caller's transaction: it is the caller's step that stops.
+            stepTransaction_ = false;
+            DbVersion = savedDb;
+            ProgramVersion = savedPrg;
+            throw EStepTransactionLost(*lost);
+        }
+        const int row = AddStatusRow(QStringLiteral(" Interruption de la mise à jour"));
+        AddRowDetail(row, QStringLiteral("La base de données a annulé la transaction de "
+                                         "l'étape après une erreur : l'étape est arrêtée et "
+                                         "aucune de ses modifications n'est conservée."));
+        const QString cause = FrenchCauseOf(*lost);
+        if (!cause.isEmpty())
+            AddRowDetail(row, QStringLiteral("Cause : ") + cause);
+        if (!lost->isEmpty())
+            AddRowDetail(row, QStringLiteral("Message de la base de données : ") + *lost);
+        AddRowDetail(row,
+                     QStringLiteral("La base reste en version ") + savedDb + QStringLiteral("."));
+        SetRowResult(row, 2);
+        Services().LogError(QStringLiteral("Etape interrompue : transaction annulée par la base "
+                                           "de données"),
+                            *lost);
     }
     if (result != 2 && DbVersion == savedDb) {
         // The step did not record its version: running the loop on would meet it again.
@@ -380,6 +416,17 @@ void TMaj::AddErrorDetails(int row) {
     AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête."));
     AddRowDetail(row, QStringLiteral("Consulter le fichier ") + ErrorFile() +
                           QStringLiteral(" pour plus d'information"));
+    AddEngineMessage(row);
+}
+
+void TMaj::AddEngineMessage(int row) {
+    const QString engine = TakeLastStatementError();
+    if (engine.isEmpty())
+        return;
+    AddRowDetail(row, QStringLiteral("Message de la base de données : ") + engine);
+    const QString cause = FrenchCauseOf(engine);
+    if (!cause.isEmpty())
+        AddRowDetail(row, QStringLiteral("Cause : ") + cause);
 }
 
 // ---- statements ----

@@ -126,8 +126,11 @@ public:
     void AddProgress(int delta);
     void EndProgress();
     void AddApplicationRow(const QString& name);
-    // The two detail lines of a failed statement.
+    // The two detail lines of a failed statement, then the engine's own text.
     static void AddErrorDetails(int row);
+    // The engine's text of the last failed statement not yet shown, and its cause in French
+    // when the user can act on it (a full disk).
+    static void AddEngineMessage(int row);
     static QString ErrorFile();
 
     // ---- existence tests (catalogue of the live database) ----

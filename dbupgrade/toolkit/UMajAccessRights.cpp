@@ -355,6 +355,7 @@ quint8 LogErrorWithHint(int row, const QString& message) {
     TMaj::AddRowDetail(row, message);
     TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
                                 QStringLiteral(" pour plus d'informations"));
+    TMaj::AddEngineMessage(row);
     return 2;
 }
 

@@ -366,6 +366,7 @@ quint8 BuildSiteHistory() {
         TMaj::AddRowDetail(row, failed);
         TMaj::AddRowDetail(row, QStringLiteral("Consulter le fichier ") + TMaj::ErrorFile() +
                                     QStringLiteral(" pour plus d'information"));
+        TMaj::AddEngineMessage(row);
         return quint8(2);
     };
     quint8 result = 0;

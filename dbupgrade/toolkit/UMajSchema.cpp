@@ -934,10 +934,20 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
         }
         // A missing column fails its own row; the others are still changed.
         bool changes = false;
+        bool onlyScriptColumns = false; // every column is one that only the script adds
         const quint8 rebuilt =
             rebuild(m, rows.empty() ? -1 : rows.front(), table, [&](TRebuildPlan& plan) {
+                onlyScriptColumns = n > 0;
                 for (qsizetype i = 0; i < n; ++i) {
                     const int c = plan.FindColumn(columns.at(i));
+                    if (c < 0 && scriptOnly) {
+                        // Added by an earlier step's script: the live table the rebuild
+                        // reads does not have it yet.
+                        TMaj::AddRowDetail(rows[size_t(i)], QStringLiteral("Colonne inexistante"));
+                        results[size_t(i)] = 1;
+                        continue;
+                    }
+                    onlyScriptColumns = false;
                     if (c < 0) {
                         columnMissingReport(rows[size_t(i)], table, columns.at(i));
                         results[size_t(i)] = 2;
@@ -952,7 +962,7 @@ quint8 modifyColumns(TMaj& m, const QString& table, const QStringList& columns,
                 }
                 return changes;
             });
-        if (rebuilt == 2)
+        if (rebuilt == 2 && !onlyScriptColumns)
             for (quint8& r : results)
                 r = 2;
         return done();
@@ -1131,7 +1141,9 @@ quint8 TMaj::ConvertColumnToLob(const QString& table, const QString& column, boo
                                  u'.' + column);
     const QString lob = isText ? TdbType::ClobType() : TdbType::BlobType();
     const QString work = QStringLiteral("tmp_") + column;
-    if (Kind() != tbDB2_400 && !ColumnExists(table, column)) {
+    // In script-only mode the column may be one that an earlier step's script adds: the
+    // change is written as for a column that is there.
+    if (Kind() != tbDB2_400 && !IsScriptOnly() && !ColumnExists(table, column)) {
         columnMissingReport(row, table, column);
         return finish(row, 2);
     }

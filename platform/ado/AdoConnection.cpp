@@ -299,13 +299,31 @@ void Connection::commitTrans() {
     }
 }
 
+bool Connection::transactionEnded() const {
+    return inTransaction_ && isOpen() && detail::sessionInTransaction(database()) == 0;
+}
+
+bool Connection::transactionAborted() const {
+    return isOpen() && detail::sessionTransactionFailed(database());
+}
+
+void Connection::requireLiveTransaction() const {
+    // lastError keeps the engine's text of the error that ended the transaction.
+    if (transactionEnded())
+        throw Error(QStringLiteral("La transaction en cours a été annulée par la base de "
+                                   "données après une erreur : la requête n'est pas exécutée."));
+}
+
 void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
     pendingRelease_.clear(); // the rollback ends the savepoint too
     QSqlDatabase db = database();
     keepStatementsOverTransaction();
+    const bool ended = transactionEnded();
     inTransaction_ = false;
+    if (ended)
+        return; // the engine has already rolled it back
     if (!db.rollback()) {
         lastError_ = driverText(db.lastError());
         throw Error(lastError_);
@@ -321,6 +339,7 @@ void Connection::keepStatementsOverTransaction() {
 }
 
 int Connection::execute(const QString& sql) {
+    requireLiveTransaction();
     if (!pendingRelease_.isEmpty() && sql.startsWith(QLatin1String("SAVEPOINT ")) && isOpen()) {
         // The release waiting and the new savepoint in one round trip.
         const QString release = QStringLiteral("RELEASE SAVEPOINT ") + pendingRelease_;
@@ -366,6 +385,7 @@ QSqlQuery& Connection::preparedStatement(const QString& sql) {
 
 void Connection::openPrepared(const QString& sql, const QVariantList& values,
                               const std::function<void(QSqlQuery& q)>& read) {
+    requireLiveTransaction();
     QSqlDatabase db = database();
     auto run = [&](QSqlQuery& q) {
         for (qsizetype i = 0; i < values.size(); ++i)
@@ -402,6 +422,7 @@ void Connection::openPrepared(const QString& sql, const QVariantList& values,
 }
 
 int Connection::executePrepared(const QString& sql, const QVariantList& values) {
+    requireLiveTransaction();
     QSqlDatabase db = database();
     Cache::Entry& e = cache_->entry(sql);
     if (!e.nativeTried) {
@@ -437,6 +458,7 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
 }
 
 int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>& rows) {
+    requireLiveTransaction();
     auto oneByOne = [&] {
         int total = 0;
         if (rows.empty())
@@ -551,6 +573,7 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
 void Connection::selectPrepared(const QString& sql, const QVariantList& values,
                                 const QStringList& columns,
                                 const std::function<void(const QVariantList&)>& row) {
+    requireLiveTransaction();
     QSqlDatabase db = database();
     if (traceEnabled()) {
         // Places have no names here: a text that names a secret column shows none of its values.

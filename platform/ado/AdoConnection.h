@@ -52,6 +52,15 @@ public:
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return inTransaction_; }
+    // The transaction begun here was ended by the engine itself (SQLite rolls it back after
+    // some errors, a full disk among them): every statement is refused until rollbackTrans, so
+    // that nothing meant for the transaction runs in autocommit.
+    bool transactionEnded() const;
+    // The engine's transaction is failed (PostgreSQL after an error outside a savepoint): it
+    // runs nothing but a rollback.
+    bool transactionAborted() const;
+    // Throws ado::Error when transactionEnded.
+    void requireLiveTransaction() const;
 
     // Runs one statement without rows; returns the rows affected (-1 when unknown).
     int execute(const QString& sql);

@@ -626,6 +626,15 @@ int sessionInTransaction(const QSqlDatabase& db) {
     return -1;
 }
 
+bool sessionTransactionFailed(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    return c && PQtransactionStatus(c) == PQTRANS_INERROR;
+}
+
 bool looksLikeDdl(const QString& sql) {
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE|GRANT|REVOKE)\\b"),

@@ -68,6 +68,8 @@ bool copyPgRows(const QSqlDatabase& db, const QString& target,
 // text too): 1 yes, 0 no, -1 when this layer cannot tell (engines other than SQLite and
 // PostgreSQL).
 int sessionInTransaction(const QSqlDatabase& db);
+// PostgreSQL only: whether the session's transaction is failed (runs nothing but a rollback).
+bool sessionTransactionFailed(const QSqlDatabase& db);
 
 // Whether a text changes the schema (CREATE, ALTER, DROP...): statements kept prepared before it
 // may no longer fit.

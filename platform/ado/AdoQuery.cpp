@@ -256,6 +256,7 @@ void Query::open() {
         }
     };
     if (pr.values.isEmpty()) {
+        connection_->requireLiveTransaction();
         QSqlQuery q(connection_->database());
         q.setForwardOnly(true);
         if (!q.exec(pr.sql))
@@ -281,6 +282,7 @@ int Query::execSql() {
     if (traceEnabled())
         trace(traceText());
     if (pr.values.isEmpty()) {
+        connection_->requireLiveTransaction();
         QSqlQuery q(connection_->database());
         if (!q.exec(pr.sql))
             throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());

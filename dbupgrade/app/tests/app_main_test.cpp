@@ -278,6 +278,23 @@ TEST_F(AppFixture, ProductWithoutUpdaterIsReportedMissing) {
                                       "imprimer le rapport pour plus d'informations.");
 }
 
+// Another run brought the site on since this one read it: refused before any statement (no
+// copy, no update), and the site's lock is let go.
+TEST_F(AppFixture, SiteChangedSinceTheDetectionIsRefused) {
+    openSite(siteRows("37", "02"));
+    main->Initialise();
+    dbupgrade::Data->ADOCnx.execute("UPDATE VQ_APPLI SET VERSION_BD = '38' WHERE CODE = 'CIM'");
+    answers.push(dialogs::mrYes);
+    EXPECT_EQ(main->Bt_UpdateClick(), TFMain::RunRefusedLocked);
+    EXPECT_TRUE(answers.texts().last().startsWith(
+        "La base de données a été mise à jour par un autre poste depuis son ouverture (Kalmora : "
+        "version 38, 37 à l'ouverture)"))
+        << answers.texts().last().toStdString();
+    EXPECT_TRUE(main->LogRows.Rows.empty());
+    EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+    EXPECT_FALSE(QFile::exists(dbPath + ".dbupgrade.lock"));
+}
+
 TEST(SynonymStep, OfferedOnOracleAfterARunWithNewTablesAndNoError) {
     struct Case {
         int result;

@@ -3,8 +3,10 @@
 #include "Cp1252.h"
 #include "KalmoraTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -12,8 +14,10 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -93,6 +97,65 @@ protected:
         r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
         r.err = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
+    }
+
+    // A run started in a program folder of its own (its log, copies and settings apart).
+    std::unique_ptr<QProcess> start(const QString& folder, const QStringList& args,
+                                    const QString& password) {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString exe = folder + "/dbupgrade";
+        if (!QFile::exists(exe)) {
+            EXPECT_TRUE(QFile::copy(program, exe));
+            QFile::setPermissions(exe, QFile::permissions(program));
+        }
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KALMORA_REGISTRY_USER", folder + "/user.reg");
+        env.insert("KALMORA_REGISTRY_MACHINE", folder + "/machine.reg");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", dir.path() + "/tmp");
+        env.remove("DBUPGRADE_PASSWORD");
+        if (!password.isEmpty())
+            env.insert("DBUPGRADE_PASSWORD", password);
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(folder);
+        p->start(exe, args);
+        return p;
+    }
+    static ProcessRun finish(QProcess& p) {
+        EXPECT_TRUE(p.waitForFinished(120000));
+        ProcessRun r;
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    // Two runs started together on one site: one updates it, the other refuses before any
+    // statement (or, started after the first one ended, finds nothing to do); the site is the
+    // one a single run leaves.
+    void checkTwoRunsAtOnce(QSqlDatabase& db, const QStringList& args, const QString& password,
+                            const QStringList& single, int attempt) {
+        SCOPED_TRACE(attempt);
+        writePackage();
+        auto a = start(dir.path() + "/a" + QString::number(attempt), args, password);
+        auto b = start(dir.path() + "/b" + QString::number(attempt), args, password);
+        const ProcessRun ra = finish(*a);
+        const ProcessRun rb = finish(*b);
+        for (const ProcessRun* r : {&ra, &rb}) {
+            EXPECT_TRUE(r->exitCode == 0 || r->exitCode == 8)
+                << r->exitCode << r->out.toStdString() << r->err.toStdString();
+            if (r->exitCode == 8)
+                // The holder is named unless it ended between the refusal and the question.
+                EXPECT_TRUE(r->err.contains("La base de données est déjà en cours de mise à jour "
+                                            "par ") ||
+                            r->err.contains("La base de données a été mise à jour par un autre "
+                                            "poste"))
+                    << r->err.toStdString();
+        }
+        EXPECT_TRUE(ra.exitCode == 0 || rb.exitCode == 0);
+        EXPECT_EQ(version(db), "02.00.00/03");
+        EXPECT_EQ(snapshot(db), single);
     }
 
     QString log() const {
@@ -366,6 +429,176 @@ TEST_F(TestProductRun, PostgresqlRunStaysInTheChosenSchema) {
         db.close();
     }
     QSqlDatabase::removeDatabase("pgschema");
+}
+
+TEST_F(TestProductRun, TwoSqliteRunsAtOnceLeaveTheSiteOfOneRun) {
+    writePackage();
+    QStringList single;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "single");
+        db.setDatabaseName(dir.path() + "/single.db");
+        ASSERT_TRUE(db.open());
+        runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+        const ProcessRun r = run({"-CNX=Provider=SQLite;Data Source=" + dir.path() + "/single.db",
+                                  "-UTILISATEUR=ADMIN", "-TEST=1"});
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+        single = snapshot(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("single");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString path = dir.path() + "/site" + QString::number(attempt) + ".db";
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "twice");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+            checkTwoRunsAtOnce(
+                db, {"-CNX=Provider=SQLite;Data Source=" + path, "-UTILISATEUR=ADMIN", "-TEST=1"},
+                {}, single, attempt);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("twice");
+        EXPECT_FALSE(QFile::exists(path + ".dbupgrade.lock"));
+    }
+}
+
+// Another station holds the site: the run refuses before any statement, names the holder and
+// ends with 8; the lock file left by a process that has ended is no obstacle.
+TEST_F(TestProductRun, SqliteSiteHeldByAnotherStationIsRefused) {
+    const QString path = dir.path() + "/site.db";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "held");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        runStatements(db, scriptStatements("TEST_base_sqlite.sql"));
+        writePackage();
+        const QStringList before = snapshot(db);
+        const QStringList args{"-CNX=Provider=SQLite;Data Source=" + path, "-UTILISATEUR=ADMIN",
+                               "-TEST=1"};
+        {
+            QLockFile holder(path + ".dbupgrade.lock");
+            holder.setStaleLockTime(0);
+            ASSERT_TRUE(holder.tryLock(0));
+            const ProcessRun r = run(args);
+            EXPECT_EQ(r.exitCode, 8) << r.out.toStdString() << r.err.toStdString();
+            const QString station = QSysInfo::machineHostName() + " (processus " +
+                                    QString::number(QCoreApplication::applicationPid()) + ")";
+            EXPECT_TRUE(r.err.contains("La base de données est déjà en cours de mise à jour par "
+                                       "le poste " +
+                                       station))
+                << r.err.toStdString();
+            EXPECT_EQ(snapshot(db), before);
+            EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+        }
+        // A link planted where the lock goes is neither followed nor taken for a lock file.
+        QFile target(dir.path() + "/target.txt");
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("intact");
+        target.close();
+        ASSERT_TRUE(QFile::link(target.fileName(), path + ".dbupgrade.lock"));
+        EXPECT_EQ(run(args).exitCode, 8);
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), "intact");
+        target.close();
+        EXPECT_EQ(snapshot(db), before);
+        QFile::remove(path + ".dbupgrade.lock");
+
+        const ProcessRun r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_EQ(version(db), "02.00.00/03");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("held");
+}
+
+namespace {
+QStringList pgArgs(const kalmora::test::ServerSettings& s) {
+    return QStringList{QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;"
+                               "Location=%2;Port=%3")
+                           .arg(s.host, s.database)
+                           .arg(s.port),
+                       "-UTILISATEUR=" + s.user, "-SCHEMA=public", "-TEST=1"};
+}
+} // namespace
+
+TEST_F(TestProductRun, TwoPostgresqlRunsAtOnceLeaveTheSiteOfOneRun) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    writePackage();
+    QStringList single;
+    {
+        const auto site = kalmora::test::createPostgresDatabase(pg, "dbone");
+        QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "pgone");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        runStatements(db, scriptStatements("TEST_base_postgres.sql"));
+        const ProcessRun r = run(pgArgs(site), site.password);
+        ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
+        single = snapshot(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pgone");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto site = kalmora::test::createPostgresDatabase(pg, "dbtwo");
+        {
+            QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "pgtwo");
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            runStatements(db, scriptStatements("TEST_base_postgres.sql"));
+            checkTwoRunsAtOnce(db, pgArgs(site), site.password, single, attempt);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("pgtwo");
+    }
+}
+
+// A session of another station holds the site's lock: refused with 8, the station named, the
+// site untouched. A login that does not own the tables is refused with 3 before any statement,
+// naming the login and a table.
+TEST_F(TestProductRun, PostgresqlSiteHeldOrNotOwnedIsRefused) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbheld");
+    const QString role = "dbup_intrus_" + QString::number(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase db = kalmora::test::siteDatabase("QPSQL", site, "pgheld");
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        runStatements(db, scriptStatements("TEST_base_postgres.sql"));
+        writePackage();
+        const QStringList before = snapshot(db);
+        {
+            QSqlDatabase holder = kalmora::test::siteDatabase("QPSQL", site, "pgholder");
+            ASSERT_TRUE(holder.open());
+            runStatements(holder, {"SET application_name = 'dbupgrade poste-compta 4242'",
+                                   "SELECT pg_advisory_lock(1263354946, hashtext("
+                                   "current_database() || '.' || 'public'))"});
+            const ProcessRun r = run(pgArgs(site), site.password);
+            EXPECT_EQ(r.exitCode, 8) << r.out.toStdString() << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("La base de données est déjà en cours de mise à jour par "
+                                       "le poste poste-compta (processus 4242)"))
+                << r.err.toStdString();
+            EXPECT_EQ(snapshot(db), before);
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase("pgholder");
+
+        runStatements(db, {"CREATE ROLE " + role + " LOGIN PASSWORD 'intrus-mdp'",
+                           "GRANT ALL ON ALL TABLES IN SCHEMA public TO " + role,
+                           "GRANT ALL ON SCHEMA public TO " + role});
+        QStringList args = pgArgs(site);
+        args[1] = "-UTILISATEUR=" + role;
+        const ProcessRun r = run(args, "intrus-mdp");
+        EXPECT_EQ(r.exitCode, 3) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("L'utilisateur " + role +
+                                   " n'est pas propriétaire de la table "
+                                   "public."))
+            << r.err.toStdString();
+        EXPECT_EQ(snapshot(db), before);
+        runStatements(db, {"DROP OWNED BY " + role, "DROP ROLE " + role});
+
+        const ProcessRun ok = run(pgArgs(site), site.password);
+        EXPECT_EQ(ok.exitCode, 0) << ok.out.toStdString() << ok.err.toStdString();
+        EXPECT_EQ(version(db), "02.00.00/03");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("pgheld");
 }
 
 } // namespace

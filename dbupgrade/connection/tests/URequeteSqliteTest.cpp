@@ -48,7 +48,8 @@ TEST_F(DbFixture, ExecuteSelectCountsRowsAndReportsMisuse) {
               "|La commande SQL de la requête est vide.\r\nExécution impossible");
     EXPECT_FALSE(q.ExecuteSql("  SELECT * FROM T"));
     EXPECT_EQ(messages.takeLast(), "|Le type de requête est inconnu.");
-    EXPECT_FALSE(q.Eof());
+    // Closed: said, and no row to read, so that a row loop ends.
+    EXPECT_TRUE(q.Eof());
     EXPECT_EQ(messages.takeLast(), "|La requête n'est pas ouverte...");
 
     ASSERT_TRUE(q.ExecuteSql("select A, B from T order by A"));

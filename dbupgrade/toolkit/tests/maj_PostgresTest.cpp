@@ -204,3 +204,34 @@ TEST_F(MajPostgres, TypeChangeKeepsTheColumnsConstraints) {
     exec("INSERT INTO g (gr_gr) VALUES ('C')");
     EXPECT_EQ(scalar("SELECT nb FROM g WHERE gr_gr = 'C'").toInt(), 7);
 }
+
+// A statement that fails outside the statement savepoints leaves PostgreSQL's transaction
+// failed: the step stops at its next statement, its earlier work is rolled back and the site
+// keeps its recorded version.
+TEST_F(MajPostgres, FailedTransactionStopsTheStep) {
+    OPEN_PG("CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
+            "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
+            "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01');"
+            "CREATE TABLE t (id INTEGER)");
+    bool ranOn = false;
+    const quint8 result = maj->RunStep([&] {
+        quint8 r = maj->ExecuteSql("INSERT INTO t (id) VALUES (1)") ? 0 : 2;
+        try {
+            Data->ADOCnx.execute("INSERT INTO absent (id) VALUES (1)");
+        } catch (const ado::Error&) {
+        }
+        r = TMaj::CombineResults(r, maj->ExecuteSql("INSERT INTO t (id) VALUES (2)") ? 0 : 2);
+        ranOn = true;
+        if (r != 2 && !maj->SetApplicationVersions("02.00.00", "02"))
+            r = 2;
+        return r;
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_FALSE(ranOn);
+    EXPECT_FALSE(Data->ADOCnx.inTransaction());
+    EXPECT_EQ(count("t"), 0);
+    EXPECT_EQ(scalar("SELECT version_bd FROM vq_appli").toString(), "01");
+    EXPECT_EQ(maj->DbVersion, "01");
+    EXPECT_EQ(lastRow().Text, " Interruption de la mise à jour");
+    EXPECT_TRUE(lastRow().Details.contains("La base reste en version 01."));
+}

@@ -165,7 +165,9 @@ TEST_F(MajFixture, IndexesViewsAndExtensionTablesOnSqlite) {
     EXPECT_EQ(maj->DropView("V_T", true), 1);
     EXPECT_EQ(maj->DropView("V_T", false), 0);
     EXPECT_EQ(lastRow().Status, 2);
-    EXPECT_EQ(lastRow().Details.size(), 2);
+    ASSERT_EQ(lastRow().Details.size(), 3);
+    // The row carries the engine's own text.
+    EXPECT_EQ(lastRow().Details.at(2), "Message de la base de données : no such view: V_T");
 
     TTableExtension ext("T", "TX", "BS");
     EXPECT_EQ(maj->CreateTableExtension(ext), 0);

@@ -203,3 +203,132 @@ TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     EXPECT_EQ(CreateUpdater(cim), nullptr);
     ClearUpdaterClasses();
 }
+
+// The engine ends the step's transaction by itself: the step stops at that statement, nothing
+// of it is kept (not even what ran before), the site stays at its recorded version, and the
+// rows say why in French with the engine's own text. A rerun with room goes through.
+TEST_F(MajFixture, FullDiskStopsTheStepAtItsRecordedVersion) {
+    openSqlite(QString(appli) + ";CREATE TABLE KEEP (ID INTEGER)");
+    TMajSteps m(app);
+    bool ranOn = false;
+    m.Bodies[2] = [&](TMaj& u) {
+        quint8 r = u.AddColumn("KEEP", "NOM", "VARCHAR(10)");
+        TTable t("NEWT");
+        t.AddColumn("ID", "INTEGER");
+        t.AddColumn("TXT", "VARCHAR(4000)");
+        r = TMaj::CombineResults(r, u.CreateTable(t));
+        for (int i = 0; i < 200 && r != 2; ++i)
+            if (!u.Execute("INSERT INTO NEWT (ID, TXT) VALUES (:pParam0, :pParam1)",
+                           {i, QString(3000, u'x')}))
+                r = 2;
+        ranOn = true;
+        return TMaj::CombineResults(r, u.ExecuteSql("CREATE TABLE AFTERT (ID INTEGER)") ? 0 : 2);
+    };
+    const int pages = scalar("PRAGMA page_count").toInt();
+    data->ADOCnx.execute("PRAGMA max_page_count = " + QString::number(pages + 20));
+    EXPECT_EQ(m.RunUpdate(), 2);
+    EXPECT_FALSE(ranOn);
+    EXPECT_EQ(m.DbVersion, "01");
+    EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
+    EXPECT_FALSE(TMaj::TableExists("NEWT"));
+    EXPECT_FALSE(TMaj::TableExists("AFTERT"));
+    EXPECT_FALSE(TMaj::ColumnExists("KEEP", "NOM"));
+    EXPECT_FALSE(data->ADOCnx.inTransaction());
+    const auto stop = std::find_if(log.Rows.begin(), log.Rows.end(), [](const TMajRow& r) {
+        return r.Text == " Interruption de la mise à jour";
+    });
+    ASSERT_NE(stop, log.Rows.end());
+    EXPECT_EQ(stop->Status, 3);
+    EXPECT_TRUE(stop->Details.contains(
+        "Cause : disque plein : la base de données n'a plus de place pour écrire"));
+    EXPECT_TRUE(stop->Details.contains("Message de la base de données : database or disk is full"));
+    EXPECT_TRUE(stop->Details.contains("La base reste en version 01."));
+
+    data->ADOCnx.execute("PRAGMA max_page_count = 1000000");
+    EXPECT_EQ(m.RunUpdate(), 0);
+
+    EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "03");
+    EXPECT_EQ(count("NEWT"), 200);
+    EXPECT_TRUE(TMaj::TableExists("AFTERT"));
+}
+
+// Any error after which the engine has ended the transaction (here a trigger's rollback) stops
+// the step; what runs outside the statement object is refused too, so nothing is written in
+// autocommit.
+TEST_F(MajFixture, TransactionEndedByTheEngineStopsTheStep) {
+    openSqlite(QString(appli) + ";CREATE TABLE T (ID INTEGER);CREATE TABLE GUARDED (ID INTEGER);"
+                                "CREATE TRIGGER NO_GUARDED BEFORE INSERT ON GUARDED BEGIN "
+                                "SELECT RAISE(ROLLBACK, 'refus'); END");
+    TMajSteps m(app);
+    bool directRefused = false;
+    bool ranOn = false;
+    m.Bodies[2] = [&](TMaj& u) {
+        quint8 r = u.ExecuteSql("INSERT INTO T (ID) VALUES (1)") ? 0 : 2;
+        try {
+            Data->ADOCnx.execute("INSERT INTO GUARDED (ID) VALUES (1)");
+        } catch (const ado::Error&) {
+        }
+        try {
+            Data->ADOCnx.execute("INSERT INTO T (ID) VALUES (2)");
+        } catch (const ado::Error&) {
+            directRefused = true;
+        }
+        r = TMaj::CombineResults(r, u.ExecuteSql("INSERT INTO T (ID) VALUES (3)") ? 0 : 2);
+        ranOn = true;
+        return r;
+    };
+    EXPECT_EQ(m.RunUpdate(), 2);
+    EXPECT_TRUE(directRefused);
+    EXPECT_FALSE(ranOn);
+    EXPECT_EQ(count("T"), 0);
+    EXPECT_EQ(scalar("SELECT VERSION_BD FROM VQ_APPLI").toString(), "01");
+    EXPECT_EQ(m.DbVersion, "01");
+}
+
+// Script-only mode: a read of a column that an earlier step only wrote into its script answers
+// no rows; the step's script is still written and the step ends without error. Outside a step
+// and outside script-only mode the read still fails.
+TEST_F(MajFixture, ScriptOnlyReadsOfWhatEarlierScriptsCreateAreSkipped) {
+    openSqlite(QString(appli) + ";CREATE TABLE T (ID INTEGER)");
+    scriptOnly = true;
+    TMajSteps m(app);
+    m.Bodies[2] = [&](TMaj& u) { return u.AddColumn("T", "RANG", "INTEGER"); };
+    int counted = -2;
+    quint8 changed = 9;
+    m.Bodies[3] = [&](TMaj& u) {
+        TRequete q("SELECT ID, RANG FROM T ORDER BY RANG");
+        q.ShowErrors = false;
+        if (!q.Execute())
+            return quint8(2);
+        for (; !q.Eof(); q.Next())
+            u.ExecuteSql("UPDATE T SET RANG = 1 WHERE ID = " + q.FieldValue("ID").toString());
+        counted = u.CountRows("SELECT RANG FROM T", {});
+        // The type changes of that column cannot rebuild a live table without it: said, not
+        // an error.
+        changed = TMaj::CombineResults(u.ModifyColumnType("T", "RANG", "VARCHAR(20)"),
+                                       u.ConvertColumnToLob("T", "RANG", false, true));
+        return TMaj::CombineResults(changed, u.ExecuteSql("UPDATE T SET RANG = 0") ? 0 : 2);
+    };
+    EXPECT_EQ(m.RunUpdate(), 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(log.Rows[log.Count() - 2].Text,
+              "Scripts générés avec succès (plus de détails dans le fichier log)");
+    EXPECT_EQ(m.Ran, QStringList({"2", "3"}));
+    EXPECT_EQ(counted, 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const QStringList script = scripts[TMaj::ScriptFolder() + "Produit_3.sql"];
+    EXPECT_TRUE(script.contains("UPDATE T SET RANG = 0")) << script.join('\n').toStdString();
+    EXPECT_FALSE(TMaj::ColumnExists("T", "RANG"));
+
+    TRequete outside("SELECT RANG FROM T");
+    outside.ShowErrors = false;
+    EXPECT_FALSE(outside.Execute());
+    scriptOnly = false;
+    EXPECT_EQ(m.RunStep([&] {
+        TRequete q("SELECT RANG FROM T");
+        q.ShowErrors = false;
+        return q.Execute() ? quint8(0) : quint8(2);
+    }),
+              2);
+}

@@ -355,7 +355,9 @@ TEST_P(RcChain, AFailedTableStopsAt14AndAFailedFillAt21AndTheirRerunsComplete) {
     const TMajRow* fill = findRow(" Mise à jour des nouvelles colonnes");
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->Status, 3);
-    EXPECT_EQ(fill->Details.size(), 2);
+    // The two lines of a failed statement, then the engine's own text.
+    ASSERT_EQ(fill->Details.size(), 3);
+    EXPECT_EQ(fill->Details[2], "Message de la base de données : Échec simulé de la requête.");
     EXPECT_FALSE(hasColumn("RECENSE", "SCOLARISE_R"));
     detect();
     log.Clear();
@@ -429,7 +431,9 @@ TEST_P(RcChain, AFailedRenumberingLeavesTheSiteAt19AndTheRerunCompletes) {
     const TMajRow* row = findRow(" Mise à jour des dossiers QNT");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Status, 3);
-    EXPECT_EQ(row->Details.size(), 2);
+    // The two lines of a failed statement, then the engine's own text.
+    ASSERT_EQ(row->Details.size(), 3);
+    EXPECT_EQ(row->Details[2], "Message de la base de données : Échec simulé de la requête.");
     detect();
     log.Clear();
     EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
@@ -578,7 +582,9 @@ TEST_P(RcChain, AFailedFollowUpFileLeavesTheSiteAt20AndTheRerunReaches22) {
     const TMajRow* row = findRow(" Ajout des dossiers de suivi");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Status, 3);
-    EXPECT_EQ(row->Details.size(), 2);
+    // The two lines of a failed statement, then the engine's own text.
+    ASSERT_EQ(row->Details.size(), 3);
+    EXPECT_EQ(row->Details[2], "Message de la base de données : Échec simulé de la requête.");
     // The department comes after the files: not reached.
     EXPECT_EQ(count("DEPART", "CD_INS_P = '976'"), 0);
     detect();

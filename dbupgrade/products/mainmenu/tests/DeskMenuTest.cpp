@@ -75,8 +75,11 @@ TEST_P(DeskMenu, FailedStatementGivesTwoDetailLinesAndAnError) {
     failOn("INSERT INTO .*MENU_ITEMS");
     EXPECT_EQ(menu.AddOrUpdateItem(1, "Plan", "map"), 2);
     EXPECT_EQ(log.Rows.back().Status, 3);
-    ASSERT_EQ(log.Rows.back().Details.size(), 2);
+    // The two lines of a failed statement, then the engine's own text.
+    ASSERT_EQ(log.Rows.back().Details.size(), 3);
     EXPECT_EQ(log.Rows.back().Details[0], "Erreur lors de l'exécution de la requête.");
+    EXPECT_EQ(log.Rows.back().Details[2],
+              "Message de la base de données : Échec simulé de la requête.");
     failOn({});
     EXPECT_EQ(menu.AddOrUpdateItem(1, "Plan", "map"), 0);
 }

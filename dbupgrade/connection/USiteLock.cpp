@@ -1,0 +1,182 @@
+#include "USiteLock.h"
+
+#include "AdoConnection.h"
+#include "AdoError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+
+namespace dbupgrade {
+
+namespace {
+
+// First key of the advisory lock: the update runs' own class of locks.
+constexpr int kLockClass = 0x4B4D4442;
+const QString kNamePrefix = QStringLiteral("dbupgrade ");
+const QString kSiteKey = QStringLiteral("hashtext(current_database() || '.' || ?)");
+
+QString hostName() {
+    const QString h = QSysInfo::machineHostName();
+    return h.isEmpty() ? QStringLiteral("inconnu") : h;
+}
+
+QString station(const QString& host, qint64 pid) {
+    return host + QStringLiteral(" (processus ") + QString::number(pid) + u')';
+}
+
+QVariant selectOne(ado::Connection& c, const QString& sql, const QVariantList& values) {
+    QVariant value;
+    c.selectPrepared(sql, values, {}, [&](const QVariantList& row) {
+        if (!row.isEmpty())
+            value = row.first();
+    });
+    return value;
+}
+
+} // namespace
+
+TSiteLock::TSiteLock() = default;
+
+TSiteLock::~TSiteLock() {
+    Release();
+}
+
+QString TSiteLock::ThisStation() {
+    return station(hostName(), QCoreApplication::applicationPid());
+}
+
+QString TSiteLock::RefusalText(const QString& holder) {
+    return QStringLiteral("La base de données est déjà en cours de mise à jour ") +
+           (holder.isEmpty() ? QStringLiteral("par un autre poste")
+                             : QStringLiteral("par le poste ") + holder) +
+           QStringLiteral(" : cette mise à jour est refusée et aucune modification n'a été "
+                          "faite. Relancez-la lorsque l'autre sera terminée.");
+}
+
+bool TSiteLock::Acquire(ado::Connection& connection, const QString& schema,
+                        const QString& databaseFile, QString* refusal) {
+    Release();
+    connection_ = &connection;
+    QString reason;
+    bool ok = true;
+    if (connection.engine() == ado::tbPostGre)
+        ok = acquirePostgres(schema, &reason);
+    else if (connection.engine() == ado::tbSQLite)
+        ok = acquireSqlite(databaseFile, &reason);
+    if (!ok && refusal)
+        *refusal = reason;
+    return ok;
+}
+
+bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
+    ado::Connection& c = *connection_;
+    schema_ = schema;
+    try {
+        previousName_ =
+            selectOne(c, QStringLiteral("SELECT current_setting('application_name')"), {})
+                .toString();
+        // Named before the lock is asked for: whoever is refused reads it from then on. A
+        // session's name holds 63 bytes.
+        const QString name = (kNamePrefix + hostName()).left(50) + u' ' +
+                             QString::number(QCoreApplication::applicationPid());
+        selectOne(c, QStringLiteral("SELECT set_config('application_name', ?, false)"), {name});
+        QVariant holderName;
+        // A holder that lets go between the two questions is asked once more.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (selectOne(c, QStringLiteral("SELECT pg_try_advisory_lock(?, ") + kSiteKey + u')',
+                          {kLockClass, schema})
+                    .toBool()) {
+                held_ = true;
+                return true;
+            }
+            holderName = selectOne(
+                c,
+                QStringLiteral("SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a "
+                               "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
+                               "l.database = (SELECT oid FROM pg_database WHERE datname = "
+                               "current_database()) AND l.classid = ?::oid AND l.objid = ") +
+                    kSiteKey + QStringLiteral("::oid AND l.objsubid = 2"),
+                {kLockClass, schema});
+            if (holderName.isValid())
+                break;
+        }
+        selectOne(c, QStringLiteral("SELECT set_config('application_name', ?, false)"),
+                  {previousName_});
+        QString holder;
+        if (holderName.toString().startsWith(kNamePrefix)) {
+            const QString rest = holderName.toString().mid(kNamePrefix.size());
+            const qsizetype blank = rest.lastIndexOf(u' ');
+            if (blank > 0)
+                holder = station(rest.left(blank), rest.mid(blank + 1).toLongLong());
+        }
+        *refusal = RefusalText(holder);
+    } catch (const ado::Error& e) {
+        *refusal = QStringLiteral("Le verrou de mise à jour de la base de données n'a pas pu "
+                                  "être pris : ") +
+                   e.message();
+    }
+    return false;
+}
+
+bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
+    const QString database = databaseFile.isEmpty()
+                                 ? connection_->property(QStringLiteral("Data Source"))
+                                 : databaseFile;
+    if (database.isEmpty())
+        return true; // no file, nothing another run could open
+    // Beside the file itself, whatever link led to it: every run of the site meets the same lock.
+    QFileInfo info(database);
+    const QString real = info.canonicalFilePath();
+    const QString path =
+        (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral(".dbupgrade.lock");
+    auto file = std::make_unique<QLockFile>(path);
+    // A run may last long: only a holder whose process has ended on this station is stale.
+    file->setStaleLockTime(0);
+    // A holder that lets go between the two questions is asked once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (file->tryLock(0)) {
+            file_ = std::move(file);
+            held_ = true;
+            return true;
+        }
+        if (file->error() != QLockFile::LockFailedError) {
+            *refusal = QStringLiteral("Le fichier de verrou de mise à jour ") + path +
+                       QStringLiteral(" n'a pas pu être créé : vérifiez les droits sur le dossier "
+                                      "de la base de données. Aucune modification n'a été faite.");
+            return false;
+        }
+        qint64 pid = 0;
+        QString host, application;
+        if (file->getLockInfo(&pid, &host, &application)) {
+            *refusal = RefusalText(station(host.isEmpty() ? QStringLiteral("inconnu") : host, pid));
+            return false;
+        }
+    }
+    *refusal = RefusalText(QString());
+    return false;
+}
+
+void TSiteLock::Release() {
+    if (!held_)
+        return;
+    held_ = false;
+    if (file_) {
+        file_->unlock();
+        file_.reset();
+        return;
+    }
+    if (!connection_ || !connection_->isOpen())
+        return;
+    try {
+        selectOne(*connection_, QStringLiteral("SELECT pg_advisory_unlock(?, ") + kSiteKey + u')',
+                  {kLockClass, schema_});
+        selectOne(*connection_, QStringLiteral("SELECT set_config('application_name', ?, false)"),
+                  {previousName_});
+    } catch (const ado::Error&) {
+        // A session that has ended has let its lock go.
+    }
+}
+
+} // namespace dbupgrade
