@@ -25,7 +25,8 @@ const char* const Usage =
     "ou aucune application détectée dans la base (rien n'est changé) ; 5 journal impossible à\n"
     "écrire (rien n'est changé) ; 6 mise à jour non lancée (sauvegarde refusée ou en échec) ;\n"
     "7 type de base sans dialecte de mise à jour, MariaDB / MySQL par exemple (rien n'est\n"
-    "envoyé) ; 69 fenêtre de connexion demandée sans affichage (DISPLAY).\n"
+    "envoyé) ; 8 une autre mise à jour tient déjà la base (le poste qui la tient est nommé,\n"
+    "rien n'est changé) ; 69 fenêtre de connexion demandée sans affichage (DISPLAY).\n"
     "Exemple : dbupgrade \"-CNX=Provider=SQLite;Data Source=/srv/site/cimetiere.db\" "
     "-UTILISATEUR=ADMIN";
 } // namespace
