@@ -63,6 +63,21 @@ struct FieldBuild {
     int depth = 0; // group depth of the field group
 };
 
+// Lengths read from a file are held within the largest page a word processor makes (22 inches):
+// a longer one has no meaning on a page and would overflow the layout's lengths.
+constexpr int kMaxLength = 31680;
+int Length(int twips) {
+    return qBound(-kMaxLength, twips, kMaxLength);
+}
+int Extent(int twips) {
+    return qBound(0, twips, kMaxLength);
+}
+// A table's edges may lie wider than a page (a table made on a wide layout), not without bound.
+constexpr int kMaxEdge = 1000000;
+int Edge(int twips) {
+    return qBound(-kMaxEdge, twips, kMaxEdge);
+}
+
 struct PictBuild {
     QByteArray hex;
     QByteArray bin;
@@ -400,7 +415,7 @@ private:
         else if (w == "f" && hasParam)
             m_style.font = p;
         else if (w == "fs" && hasParam && p > 0)
-            m_style.size = p;
+            m_style.size = qMin(p, 3276);
         else if (w == "sbasedon" && hasParam)
             m_style.basedOn = p;
     }
@@ -453,7 +468,7 @@ private:
         else if (w == "strike")
             f.setFontStrikeOut(on);
         else if (w == "fs" && hasParam && p > 0)
-            f.setFontPointSize(p / 2.0);
+            f.setFontPointSize(qMin(p, 3276) / 2.0); // 1,638 points at most, as Word
         else if (w == "s" && hasParam)
             ApplyStyle(p, f);
         else if (w == "f" && hasParam) {
@@ -529,24 +544,24 @@ private:
         else if (w == "qj")
             b.setAlignment(Qt::AlignJustify);
         else if (w == "li")
-            b.setLeftMargin(p);
+            b.setLeftMargin(Length(p));
         else if (w == "ri")
-            b.setRightMargin(p);
+            b.setRightMargin(Length(p));
         else if (w == "fi")
-            b.setTextIndent(p);
+            b.setTextIndent(Length(p));
         else if (w == "sb")
-            b.setTopMargin(p);
+            b.setTopMargin(Extent(p));
         else if (w == "sa")
-            b.setBottomMargin(p);
+            b.setBottomMargin(Extent(p));
         else if (w == "sl") {
-            m_lineSpacing = p;
+            m_lineSpacing = Length(p);
             ApplyLineSpacing();
         } else if (w == "slmult") {
             m_lineMultiple = on;
             ApplyLineSpacing();
         } else if (w == "tx" && hasParam) {
             auto tabs = b.tabPositions();
-            tabs.append(QTextOption::Tab(p, QTextOption::LeftTab));
+            tabs.append(QTextOption::Tab(Extent(p), QTextOption::LeftTab));
             b.setTabPositions(tabs);
         } else if (w == "cbpat") {
             const QColor c = Colour(p);
@@ -560,9 +575,9 @@ private:
             m_cellBorders = {};
             m_borderSide = -1;
         } else if (w == "trgaph")
-            m_rowDef.gap = p;
+            m_rowDef.gap = Extent(p);
         else if (w == "trleft")
-            m_rowDef.left = p;
+            m_rowDef.left = Edge(p);
         else if (w == "clbrdrt")
             m_borderSide = 0;
         else if (w == "clbrdrl")
@@ -580,7 +595,7 @@ private:
                 m_cellBorders[m_borderSide].width = 0;
         } else if (w == "brdrw") {
             if (m_borderSide >= 0)
-                m_cellBorders[m_borderSide].width = qMax(0, p);
+                m_cellBorders[m_borderSide].width = Extent(p);
         } else if (w == "brdrcf") {
             if (m_borderSide >= 0)
                 m_cellBorders[m_borderSide].colour = p;
@@ -588,7 +603,7 @@ private:
             m_cellShading = p;
         } else if (w == "cellx") {
             RtfCellDef def;
-            def.right = p;
+            def.right = Edge(p);
             for (int i = 0; i < 4; ++i) {
                 def.border[i] = qMax(0, m_cellBorders[i].width);
                 def.borderColour[i] = Colour(m_cellBorders[i].colour);
@@ -765,10 +780,19 @@ private:
         RtfRun run;
         run.kind = RtfRun::Image;
         run.imageBytes = bytes;
-        const int pw = pb->picw > 0 ? pb->picw : image.width();
-        const int ph = pb->pich > 0 ? pb->pich : image.height();
-        run.imageWidth = (pb->goalw > 0 ? pb->goalw : pw * 15) * qMax(1, pb->scalex) / 100.0;
-        run.imageHeight = (pb->goalh > 0 ? pb->goalh : ph * 15) * qMax(1, pb->scaley) / 100.0;
+        // in double: a size times a scale overflows an int; a picture larger than a page is
+        // made smaller, in its proportions, to fit one
+        const double pw = pb->picw > 0 ? pb->picw : image.width();
+        const double ph = pb->pich > 0 ? pb->pich : image.height();
+        double width = (pb->goalw > 0 ? pb->goalw : pw * 15.0) * qMax(1, pb->scalex) / 100.0;
+        double height = (pb->goalh > 0 ? pb->goalh : ph * 15.0) * qMax(1, pb->scaley) / 100.0;
+        const double larger = qMax(width, height);
+        if (larger > kMaxLength) {
+            width *= kMaxLength / larger;
+            height *= kMaxLength / larger;
+        }
+        run.imageWidth = qMax(1.0, width);
+        run.imageHeight = qMax(1.0, height);
         run.format = St().chr;
         Target().runs.append(run);
     }
