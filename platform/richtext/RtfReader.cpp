@@ -28,7 +28,10 @@ enum class Dest {
     LevelText,    // \leveltext of a list level
     ListOverride, // \listoverridetable
     ListText,     // \listtext, \pntext: the item's bullet or number as written
-    StyleSheet    // \stylesheet: the fonts of the paragraph styles
+    StyleSheet,   // \stylesheet: the fonts of the paragraph styles
+    ShapeInst,    // \*\shpinst: a shape's properties, of which only its picture is read
+    ShapeName,    // \sn of a shape property
+    ShapePicture  // \sv of the property pib: the shape's picture
 };
 
 // A paragraph style's font and size (-1 where it sets none) and the style it is based on.
@@ -78,6 +81,14 @@ int Edge(int twips) {
     return qBound(-kMaxEdge, twips, kMaxEdge);
 }
 
+// A drawn object (\shp, or a group of them \shpgrp): its picture is the value of its property
+// pib, or else what its result (\shprslt) holds.
+struct ShapeBuild {
+    QString property; // the name of the property being read
+    bool pictured = false; // a picture of it was read, or told of
+    int depth = 0;
+};
+
 struct PictBuild {
     QByteArray hex;
     QByteArray bin;
@@ -126,6 +137,8 @@ public:
         }
         while (m_states.size() > 1)
             EndGroup();
+        if (m_shape)
+            FinishShape();
         FlushParagraph(false);
         CloseTable();
         for (auto it = m_overrides.cbegin(); it != m_overrides.cend(); ++it)
@@ -149,6 +162,8 @@ private:
             FinishPicture();
         if (m_field && m_field->depth == depth)
             FinishField();
+        if (m_shape && m_shape->depth == depth)
+            FinishShape();
         m_states.pop_back();
     }
 
@@ -267,6 +282,24 @@ private:
             PictWord(w, hasParam, p);
             return;
         }
+        if (w == "shpinst" && m_shape) {
+            s.dest = Dest::ShapeInst;
+            return;
+        }
+        if (s.dest == Dest::ShapeInst || s.dest == Dest::ShapeName) {
+            if (w == "sn") {
+                s.dest = Dest::ShapeName;
+                m_shape->property.clear();
+            } else if (w == "sv") {
+                s.dest = m_shape->property.trimmed() == QLatin1String("pib") ? Dest::ShapePicture
+                                                                              : Dest::Skip;
+            } else if (w == "shptxt") {
+                s.dest = Dest::Skip; // a text box's text
+            }
+            return;
+        }
+        if (s.dest == Dest::ShapePicture && w != "pict")
+            return;
         // destinations
         if (w == "fonttbl") {
             s.dest = Dest::FontTable;
@@ -286,6 +319,19 @@ private:
         }
         if (w == "shppict")
             return; // its picture is read
+        if (w == "shp" || w == "shpgrp") {
+            if (!m_shape) {
+                m_shape = std::make_unique<ShapeBuild>();
+                m_shape->depth = int(m_states.size());
+            }
+            return;
+        }
+        if (w == "shprslt") {
+            // the same picture again, for the readers that do not read shapes
+            if (m_shape && m_shape->pictured)
+                s.dest = Dest::Skip;
+            return;
+        }
         // lists: the table of list formats, the \ls numbers that paragraphs use, and the item
         // texts written before each paragraph
         if (w == "listtable") {
@@ -689,6 +735,11 @@ private:
             return;
         case Dest::ListTable:
         case Dest::ListOverride:
+        case Dest::ShapeInst:
+        case Dest::ShapePicture:
+            return;
+        case Dest::ShapeName:
+            m_shape->property += ch;
             return;
         case Dest::LevelText:
             if (!m_listBuild.levels.isEmpty())
@@ -768,6 +819,8 @@ private:
 
     void FinishPicture() {
         std::unique_ptr<PictBuild> pb = std::move(m_pict);
+        if (m_shape)
+            m_shape->pictured = true;
         QByteArray bytes = pb->bin.isEmpty() ? QByteArray::fromHex(pb->hex) : pb->bin;
         QImage image;
         if (bytes.isEmpty() || !image.loadFromData(bytes)) {
@@ -798,6 +851,14 @@ private:
     }
 
     RtfParagraph& Target() { return m_field ? m_field->result : m_current; }
+
+    // A shape that gave no picture is not shown: the reader is told.
+    void FinishShape() {
+        std::unique_ptr<ShapeBuild> shape = std::move(m_shape);
+        if (!shape->pictured)
+            m_content.warnings << QStringLiteral("Une image du texte n'a pas pu être lue (forme "
+                                                 "sans image) : elle n'est pas affichée.");
+    }
 
     // ---- fields
     void FinishField() {
@@ -899,6 +960,7 @@ private:
     bool m_lineMultiple = false;
     std::unique_ptr<PictBuild> m_pict;
     std::unique_ptr<FieldBuild> m_field;
+    std::unique_ptr<ShapeBuild> m_shape;
     RtfRow m_rowDef;
     std::array<Border, 4> m_cellBorders{};
     int m_borderSide = -1;
