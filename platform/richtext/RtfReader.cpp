@@ -101,7 +101,7 @@ struct PictBuild {
 // A control word, tested against literals by its length first: a text is thousands of words,
 // each tested against tens of literals.
 struct ControlName {
-    QByteArray text;
+    QByteArrayView text; // into the bytes read: a word costs no allocation
     template <size_t N>
     bool operator==(const char (&literal)[N]) const {
         return text.size() == qsizetype(N - 1) && std::memcmp(text.constData(), literal, N - 1) == 0;
@@ -181,19 +181,23 @@ private:
         const qsizetype start = m_pos;
         while (m_pos < m_data.size() && std::isalpha(static_cast<unsigned char>(m_data[m_pos])))
             ++m_pos;
-        const QByteArray word = m_data.mid(start, m_pos - start);
+        const QByteArrayView word(m_data.constData() + start, m_pos - start);
         bool hasParam = false;
         int param = 0;
         if (m_pos < m_data.size() &&
             (m_data[m_pos] == '-' || std::isdigit(static_cast<unsigned char>(m_data[m_pos])))) {
-            const qsizetype ps = m_pos;
-            ++m_pos;
-            while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data[m_pos])))
+            const bool negative = m_data[m_pos] == '-';
+            if (negative)
                 ++m_pos;
-            bool ok = false;
-            const qlonglong value = m_data.mid(ps, m_pos - ps).toLongLong(&ok);
-            hasParam = ok;
-            param = int(qBound<qlonglong>(-2147483647LL, value, 2147483647LL));
+            // digits past the int range are read and held at its bound
+            qlonglong value = 0;
+            while (m_pos < m_data.size() &&
+                   std::isdigit(static_cast<unsigned char>(m_data[m_pos]))) {
+                value = qMin<qlonglong>(value * 10 + (m_data[m_pos] - '0'), 2147483647LL);
+                hasParam = true;
+                ++m_pos;
+            }
+            param = int(negative ? -value : value);
         }
         if (m_pos < m_data.size() && m_data[m_pos] == ' ')
             ++m_pos;
@@ -230,7 +234,7 @@ private:
         }
         case '\r':
         case '\n':
-            Word({QByteArrayLiteral("par")}, false, 0);
+            Word({QByteArrayView("par")}, false, 0);
             break;
         default:
             break;
@@ -268,7 +272,7 @@ private:
                                               "listname",
                                               "levelnumbers",
                                               "listpicture"};
-        static const QSet<QByteArray> names(std::begin(skipped), std::end(skipped));
+        static const QSet<QByteArrayView> names(std::begin(skipped), std::end(skipped));
         return names.contains(w.text);
     }
 

@@ -95,10 +95,13 @@ TEST(Bounds, ATableIsCutBetweenWholeRows) {
     const QTextTable* table = text.Table(0);
     EXPECT_EQ(table->columns(), 2);
     ASSERT_GT(table->rows(), 0);
-    EXPECT_LT(table->rows(), 20);
+    EXPECT_LT(table->rows(), 4);
     for (int r = 0; r < table->rows(); ++r) {
-        EXPECT_EQ(table->cellAt(r, 0).firstCursorPosition().block().text(), QString("A%1").arg(r));
-        EXPECT_EQ(table->cellAt(r, 1).firstCursorPosition().block().text(), QString("B%1").arg(r));
+        const QString line(QChar::LineSeparator);
+        EXPECT_EQ(table->cellAt(r, 0).firstCursorPosition().block().text(),
+                  QString("A%1").arg(r) + line + "2" + line + "3" + line + "4" + line + "5" + line + "6");
+        EXPECT_EQ(table->cellAt(r, 1).firstCursorPosition().block().text(),
+                  QString("B%1").arg(r) + line + "2" + line + "3" + line + "4" + line + "5" + line + "6");
     }
     EXPECT_FALSE(text.PlainText().contains("fin"));
     // the rows kept are those the layout holds: one more would pass the limit
