@@ -97,6 +97,14 @@ double LayBlock(const QTextDocument& document, const QTextBlock& block, double w
         indent += list->format().indent();
     const double available = width - format.leftMargin() - format.rightMargin() -
                              indent * scale * document.indentWidth();
+    // pictures, by where they stand: a layout that sizes no objects (a text read to be edited
+    // only) still counts their heights
+    QList<QPair<int, double>> pictures;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            pictures.append({it.fragment().position() - block.position(),
+                             it.fragment().charFormat().toImageFormat().height() * scale});
+    qsizetype picture = 0;
     QTextLayout* layout = block.layout();
     QTextOption option = document.defaultTextOption();
     option.setTabs(format.tabPositions());
@@ -110,7 +118,12 @@ double LayBlock(const QTextDocument& document, const QTextBlock& block, double w
             break;
         line.setLeadingIncluded(true);
         line.setLineWidth(qMax(0.0, available - (first ? format.textIndent() : 0.0)));
-        const double h = qMax(0.0, LineHeight(format, line.height(), scale));
+        double natural = line.height();
+        for (; picture < pictures.size() &&
+               pictures[picture].first < line.textStart() + line.textLength();
+             ++picture)
+            natural = qMax(natural, pictures[picture].second);
+        const double h = qMax(0.0, LineHeight(format, natural, scale));
         if (height + h > room) {
             *cut = block.position() + line.textStart();
             break;

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr size_t kMaxInput = 4096;
-constexpr int kPageWidth = 3000; // twips
+constexpr int kPageWidth = 3000;     // twips
+constexpr int kPaintedPage = 100000; // twips
 
 void check(bool ok) {
     if (!ok)
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    text.PaintFirstPage(painter, QPointF(0, 0), 48, 100, 2000);
+    // a page of some 1.8 m: a text past it is laid out again in pages, and a text at the limit
+    // makes some 40 of them, not thousands
+    text.PaintFirstPage(painter, QPointF(0, 0), 48, 100, kPaintedPage);
     return 0;
 }

@@ -123,3 +123,23 @@ TEST(Bounds, PlainLinesAreKeptUpToTheLimit) {
     EXPECT_LE(text.TextHeight(), kMaxLayoutHeight);
     ASSERT_EQ(text.Warnings().size(), 1);
 }
+
+// A text read only to be edited and written again is laid out later, on its first measure: it is
+// held within the same limit, its pictures counted though that reading sizes none.
+TEST(Bounds, ATextReadWithoutLayoutIsHeldToTheLimitToo) {
+    const QByteArray seed = Seed("pich_twenty_million"); // a 6 by 4 PNG in hexadecimal
+    const qsizetype from = seed.indexOf("89504e47");
+    const QByteArray hex = seed.mid(from, seed.indexOf('}', from) - from);
+    ASSERT_FALSE(hex.isEmpty());
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 300; ++i)
+        rtf += "{\\pict\\pngblip\\picw6\\pich4\\picwgoal90\\pichgoal31680 " + hex + "}\\par ";
+    TRichText text;
+    text.DeferLayout();
+    ASSERT_TRUE(text.SetRtf(rtf + "}"));
+    ASSERT_EQ(text.Warnings().size(), 1);
+    const int kept = Images(text.Document());
+    EXPECT_GT(kept, 200);
+    EXPECT_LT(kept, 300);
+    EXPECT_LE(text.TextHeight(), kMaxLayoutHeight);
+}
