@@ -209,11 +209,18 @@ double LayRow(const QTextDocument& document, const QTextTable& table, int row,
     return tallest;
 }
 
+// Removes the text from position on. An empty paragraph left at the end (after a table) is made
+// plain: its one line must not take the height of the line that did not fit.
 void RemoveFrom(QTextDocument& document, int position) {
     QTextCursor rest(&document);
     rest.setPosition(qMax(0, position));
     rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     rest.removeSelectedText();
+    rest.movePosition(QTextCursor::End);
+    if (rest.block().length() <= 1) {
+        rest.setBlockFormat(QTextBlockFormat());
+        rest.setBlockCharFormat(QTextCharFormat());
+    }
 }
 
 } // namespace
@@ -258,6 +265,9 @@ int KeepWithinLayoutLimit(QTextDocument& document, double width) {
         if (cut >= 0 || y > kMaxLayoutHeight) {
             if (cut < 0)
                 cut = block.position();
+            // a line kept that ends with a line break would be followed by one more line
+            if (cut > block.position() && document.characterAt(cut - 1) == QChar::LineSeparator)
+                --cut;
             // a paragraph that goes whole goes with its break: no empty line is left after the
             // last one kept
             RemoveFrom(document, cut == block.position() && hasPrevious ? cut - 1 : cut);

@@ -54,6 +54,11 @@ TEST(Bounds, SizesPastAPageAreReadAndLaidOutWithinTheLimit) {
         {"narrow_cells", true, 0, kMaxLayoutHeight},
         // rows of two cells past the limit: the table keeps its whole rows (this crashed)
         {"table_two_columns_cut", true, 0, kMaxLayoutHeight},
+        // a cut after a line break, or before a tall line after a table, left one more line
+        // of that height (the first hung the layout)
+        {"cut_after_line_break", true, 0, kMaxLayoutHeight},
+        {"table_then_tall_line", true, 0, kMaxLayoutHeight},
+        {"fuzzed_cut_after_line_break", true, 0, kMaxLayoutHeight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
