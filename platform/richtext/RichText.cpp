@@ -209,18 +209,24 @@ double LayRow(const QTextDocument& document, const QTextTable& table, int row,
     return tallest;
 }
 
-// Removes the text from position on. An empty paragraph left at the end (after a table) is made
-// plain: its one line must not take the height of the line that did not fit.
+// An empty paragraph left at the end by a cut (after a table) is made plain: its one line must
+// not take the height of the line that did not fit.
+void PlainEmptyEnd(QTextDocument& document) {
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    if (end.block().length() <= 1) {
+        end.setBlockFormat(QTextBlockFormat());
+        end.setBlockCharFormat(QTextCharFormat());
+    }
+}
+
+// Removes the text from position on.
 void RemoveFrom(QTextDocument& document, int position) {
     QTextCursor rest(&document);
     rest.setPosition(qMax(0, position));
     rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     rest.removeSelectedText();
-    rest.movePosition(QTextCursor::End);
-    if (rest.block().length() <= 1) {
-        rest.setBlockFormat(QTextBlockFormat());
-        rest.setBlockCharFormat(QTextCharFormat());
-    }
+    PlainEmptyEnd(document);
 }
 
 } // namespace
@@ -251,6 +257,7 @@ int KeepWithinLayoutLimit(QTextDocument& document, double width) {
                 after.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
                 after.removeSelectedText();
                 table->removeRows(row, table->rows() - row);
+                PlainEmptyEnd(document);
                 return cut;
             }
             hasPrevious = false; // no spacing is kept across a table

@@ -59,6 +59,8 @@ TEST(Bounds, SizesPastAPageAreReadAndLaidOutWithinTheLimit) {
         {"cut_after_line_break", true, 0, kMaxLayoutHeight},
         {"table_then_tall_line", true, 0, kMaxLayoutHeight},
         {"fuzzed_cut_after_line_break", true, 0, kMaxLayoutHeight},
+        {"row_cut_tall_after", true, 0, kMaxLayoutHeight},
+        {"fuzzed_row_cut_tall_after", true, 0, kMaxLayoutHeight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
