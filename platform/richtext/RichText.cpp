@@ -192,10 +192,11 @@ double LayRow(const QTextDocument& document, const QTextTable& table, int row,
                         scale;
         QTextBlockFormat previous;
         bool hasPrevious = false;
-        for (QTextFrame::iterator it = cell.begin(); !it.atEnd() && *fits; ++it) {
-            const QTextBlock block = it.currentBlock();
-            if (!block.isValid())
-                continue;
+        // by positions: a frame iterator finds nothing in an empty cell, whose one line still
+        // has its paragraph's height
+        const int last = cell.lastCursorPosition().position();
+        for (QTextBlock block = cell.firstCursorPosition().block();
+             block.isValid() && block.position() <= last && *fits; block = block.next()) {
             height += Spacing(hasPrevious ? &previous : nullptr, block.blockFormat());
             int cut = -1;
             height += LayBlock(document, block, qMax(0.0, width), room - height, &cut);
@@ -231,7 +232,10 @@ void RemoveFrom(QTextDocument& document, int position) {
 
 } // namespace
 
-int KeepWithinLayoutLimit(QTextDocument& document, double width) {
+namespace {
+
+// One pass: the text laid out down to the limit and cut there; -1 when it fits.
+int CutAtLayoutLimit(QTextDocument& document, double width) {
     double y = 0;
     QTextBlockFormat previous;
     bool hasPrevious = false;
@@ -284,6 +288,22 @@ int KeepWithinLayoutLimit(QTextDocument& document, double width) {
         hasPrevious = true;
     }
     return -1;
+}
+
+} // namespace
+
+int KeepWithinLayoutLimit(QTextDocument& document, double width) {
+    // Measured again after a cut: removing a table's rows may give the cells kept the format of
+    // a paragraph removed (an empty cell takes the next one's line height). Each cut is shorter.
+    int first = -1;
+    for (int pass = 0; pass < 16; ++pass) {
+        const int cut = CutAtLayoutLimit(document, width);
+        if (cut < 0)
+            return first;
+        first = first < 0 ? cut : qMin(first, cut);
+    }
+    RemoveFrom(document, 0); // never seen: a text that will not come within the limit goes whole
+    return 0;
 }
 
 TRichText::TRichText() : m_document(std::make_unique<QTextDocument>()) {

@@ -61,6 +61,8 @@ TEST(Bounds, SizesPastAPageAreReadAndLaidOutWithinTheLimit) {
         {"fuzzed_cut_after_line_break", true, 0, kMaxLayoutHeight},
         {"row_cut_tall_after", true, 0, kMaxLayoutHeight},
         {"fuzzed_row_cut_tall_after", true, 0, kMaxLayoutHeight},
+        // the rows removed gave an empty cell kept the line height of a paragraph removed
+        {"fuzzed_empty_cell_after_row_cut", true, 0, kMaxLayoutHeight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
