@@ -75,8 +75,9 @@ int Length(int twips) {
 int Extent(int twips) {
     return qBound(0, twips, kMaxLength);
 }
-// A table's edges may lie wider than a page (a table made on a wide layout), not without bound.
-constexpr int kMaxEdge = 1000000;
+// A table's edges may lie wider than a page (a table made on a wide layout), not without bound:
+// Qt lays a fixed column of more than some 300,000 twips out at its narrowest.
+constexpr int kMaxEdge = 150000;
 int Edge(int twips) {
     return qBound(-kMaxEdge, twips, kMaxEdge);
 }

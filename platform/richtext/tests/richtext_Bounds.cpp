@@ -63,6 +63,8 @@ TEST(Bounds, SizesPastAPageAreReadAndLaidOutWithinTheLimit) {
         {"fuzzed_row_cut_tall_after", true, 0, kMaxLayoutHeight},
         // the rows removed gave an empty cell kept the line height of a paragraph removed
         {"fuzzed_empty_cell_after_row_cut", true, 0, kMaxLayoutHeight},
+        // a column of 597,035 twips, which Qt lays out at its narrowest
+        {"fuzzed_column_past_qt_widths", true, 0, kMaxLayoutHeight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
