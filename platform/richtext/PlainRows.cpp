@@ -146,7 +146,7 @@ struct TPlainRows::TCell {
             UseTwipsLayout(doc);
             filled = true;
         }
-        doc.setPageSize(QSizeF()); // laid out once, below
+        doc.setPageSize(QSizeF(0, 0)); // laid out once, below
         QTextCursor c(&doc);
         c.beginEditBlock();
         // the words go, the document and its layout stay: clearing makes them again

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 #include <cmath>
 
@@ -55,9 +56,10 @@ double FrameScale() {
 // merge makes tens of thousands of these documents.
 void UseTwipsLayout(QTextDocument& document) {
     // A null page size holds the layout back (Qt lays a document out as its layout is made,
-    // before the device can be given): one layout, in twips, when the size comes back.
+    // before the device can be given): one layout, in twips, when the size comes back. Null is
+    // 0 by 0: QSizeF() is -1 by -1, on which Qt lays the whole text out.
     const QSizeF page = document.pageSize();
-    document.setPageSize(QSizeF());
+    document.setPageSize(QSizeF(0, 0));
     document.setDocumentMargin(0);
     document.setUseDesignMetrics(true);
     document.documentLayout()->setPaintDevice(TwipsDevice());
@@ -66,54 +68,242 @@ void UseTwipsLayout(QTextDocument& document) {
 
 namespace {
 
-// A generous estimate of a paragraph's laid-out height in twips, made without laying it out:
-// its runs' widths wrapped on the width with a quarter more for the words that do not fill a
-// line, in the tallest line of its fonts.
-double EstimatedHeight(const QTextBlock& block, double width) {
-    double advance = 0, line = 0;
-    int breaks = 0;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QFontMetricsF metrics(fragment.charFormat().font(), TwipsDevice());
-        advance += metrics.horizontalAdvance(fragment.text());
-        line = qMax(line, metrics.lineSpacing());
-        breaks += int(fragment.text().count(QChar::LineSeparator));
+// The height of one line as the document's layout gives it: Qt scales fixed, minimum and added
+// line heights from the screen's resolution to the device's, as it does frame lengths.
+double LineHeight(const QTextBlockFormat& format, double natural, double scale) {
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        return natural * format.lineHeight() / 100.0;
+    case QTextBlockFormat::FixedHeight:
+        return format.lineHeight() * scale;
+    case QTextBlockFormat::MinimumHeight:
+        return qMax(natural, format.lineHeight() * scale);
+    case QTextBlockFormat::LineDistanceHeight:
+        return natural + format.lineHeight() * scale;
+    default:
+        return natural;
     }
-    if (line == 0)
-        line = QFontMetricsF(block.charFormat().font(), TwipsDevice()).lineSpacing();
-    const double lines = breaks + (width > 0 ? qMax(1.0, std::ceil(advance * 1.25 / width)) : 1);
+}
+
+// Lays a block's lines out on the block's own layout, as the document's layout would on that
+// width, until they pass room: the work stops with what is laid out. Returns their height; *cut
+// is the position of the first line that does not fit, -1 when all do.
+double LayBlock(const QTextDocument& document, const QTextBlock& block, double width, double room,
+                int* cut) {
     const QTextBlockFormat format = block.blockFormat();
-    const double spacing = format.lineHeightType() == QTextBlockFormat::ProportionalHeight
-                               ? qMax(1.0, format.lineHeight() / 100.0)
-                               : 1.0;
-    const double fixed = format.lineHeightType() == QTextBlockFormat::FixedHeight ||
-                                 format.lineHeightType() == QTextBlockFormat::MinimumHeight
-                             ? format.lineHeight()
-                             : 0;
-    // Qt's lines come out a little taller than the font's spacing
-    return format.topMargin() + format.bottomMargin() + lines * qMax(line * spacing, fixed) * 1.03;
+    const double scale = FrameScale();
+    double indent = format.indent();
+    if (const QTextList* list = block.textList())
+        indent += list->format().indent();
+    const double available = width - format.leftMargin() - format.rightMargin() -
+                             indent * scale * document.indentWidth();
+    // pictures, by where they stand: a layout that sizes no objects (a text read to be edited
+    // only) still counts their heights
+    QList<QPair<int, double>> pictures;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            pictures.append({it.fragment().position() - block.position(),
+                             it.fragment().charFormat().toImageFormat().height() * scale});
+    qsizetype picture = 0;
+    QTextLayout* layout = block.layout();
+    QTextOption option = document.defaultTextOption();
+    option.setTabs(format.tabPositions());
+    layout->setTextOption(option);
+    layout->beginLayout();
+    double height = 0;
+    *cut = -1;
+    for (bool first = true;; first = false) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(qMax(0.0, available - (first ? format.textIndent() : 0.0)));
+        double natural = line.height();
+        for (; picture < pictures.size() &&
+               pictures[picture].first < line.textStart() + line.textLength();
+             ++picture)
+            natural = qMax(natural, pictures[picture].second);
+        const double h = qMax(0.0, LineHeight(format, natural, scale));
+        if (height + h > room) {
+            *cut = block.position() + line.textStart();
+            break;
+        }
+        height += h;
+    }
+    layout->endLayout();
+    layout->clearLayout();
+    return height;
+}
+
+// The space Qt leaves between two blocks of one flow: the larger of the first's space after and
+// the second's space before, scaled as line heights are.
+double Spacing(const QTextBlockFormat* previous, const QTextBlockFormat& next) {
+    return previous ? qMax(0.0, qMax(previous->bottomMargin(), next.topMargin())) * FrameScale()
+                    : 0.0;
+}
+
+// The content width of each column of a table laid out on width.
+QList<double> ColumnWidths(const QTextTable& table, double width) {
+    const QList<QTextLength> constraints = table.format().columnWidthConstraints();
+    QList<double> widths;
+    for (int c = 0; c < table.columns(); ++c) {
+        const QTextLength length = c < constraints.size() ? constraints[c] : QTextLength();
+        switch (length.type()) {
+        case QTextLength::FixedLength:
+            widths << length.rawValue() * FrameScale();
+            break;
+        case QTextLength::PercentageLength:
+            widths << width * length.rawValue() / 100.0;
+            break;
+        default:
+            widths << width / table.columns();
+            break;
+        }
+    }
+    return widths;
+}
+
+// The height of a row of a table, its cells laid out down to room at most; *fits is false
+// when a cell does not fit in it.
+double LayRow(const QTextDocument& document, const QTextTable& table, int row,
+              const QList<double>& widths, double room, bool* fits) {
+    const double scale = FrameScale();
+    const QTextTableFormat tf = table.format();
+    double tallest = 0;
+    *fits = true;
+    for (int c = 0; c < table.columns() && *fits; ++c) {
+        const QTextTableCell cell = table.cellAt(row, c);
+        if (!cell.isValid() || cell.row() != row || cell.column() != c)
+            continue;
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        auto padding = [&](QTextFormat::Property side) {
+            return cf.hasProperty(side) ? cf.doubleProperty(side) : tf.cellPadding();
+        };
+        double width = 0;
+        for (int k = c; k < c + cell.columnSpan() && k < widths.size(); ++k)
+            width += widths[k];
+        width -= (padding(QTextFormat::TableCellLeftPadding) +
+                  padding(QTextFormat::TableCellRightPadding) + cf.leftBorder() +
+                  cf.rightBorder()) *
+                 scale;
+        double height = (padding(QTextFormat::TableCellTopPadding) +
+                         padding(QTextFormat::TableCellBottomPadding) + cf.topBorder() +
+                         cf.bottomBorder()) *
+                        scale;
+        QTextBlockFormat previous;
+        bool hasPrevious = false;
+        // by positions: a frame iterator finds nothing in an empty cell, whose one line still
+        // has its paragraph's height
+        const int last = cell.lastCursorPosition().position();
+        for (QTextBlock block = cell.firstCursorPosition().block();
+             block.isValid() && block.position() <= last && *fits; block = block.next()) {
+            height += Spacing(hasPrevious ? &previous : nullptr, block.blockFormat());
+            int cut = -1;
+            height += LayBlock(document, block, qMax(0.0, width), room - height, &cut);
+            *fits = cut < 0 && height <= room;
+            previous = block.blockFormat();
+            hasPrevious = true;
+        }
+        tallest = qMax(tallest, height);
+    }
+    *fits = *fits && tallest <= room;
+    return tallest;
+}
+
+// An empty paragraph left at the end by a cut (after a table) is made plain: its one line must
+// not take the height of the line that did not fit.
+void PlainEmptyEnd(QTextDocument& document) {
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    if (end.block().length() <= 1) {
+        end.setBlockFormat(QTextBlockFormat());
+        end.setBlockCharFormat(QTextCharFormat());
+    }
+}
+
+// Removes the text from position on.
+void RemoveFrom(QTextDocument& document, int position) {
+    QTextCursor rest(&document);
+    rest.setPosition(qMax(0, position));
+    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    rest.removeSelectedText();
+    PlainEmptyEnd(document);
+}
+
+} // namespace
+
+namespace {
+
+// One pass: the text laid out down to the limit and cut there; -1 when it fits.
+int CutAtLayoutLimit(QTextDocument& document, double width) {
+    double y = 0;
+    QTextBlockFormat previous;
+    bool hasPrevious = false;
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            // a table is cut between rows: the rows that fit stay whole
+            const QList<double> widths = ColumnWidths(*table, width);
+            const QTextTableFormat tf = table->format();
+            y += (tf.topMargin() + tf.bottomMargin() + 2 * tf.border()) * FrameScale();
+            for (int row = 0; row < table->rows(); ++row) {
+                bool fits = true;
+                y += LayRow(document, *table, row, widths, kMaxLayoutHeight - y, &fits);
+                if (fits)
+                    continue;
+                if (row == 0) {
+                    const int cut = table->firstPosition() - 1;
+                    RemoveFrom(document, cut);
+                    return qMax(0, cut);
+                }
+                const int cut = table->cellAt(row, 0).firstPosition();
+                QTextCursor after(&document);
+                after.setPosition(table->lastPosition() + 1);
+                after.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                after.removeSelectedText();
+                table->removeRows(row, table->rows() - row);
+                PlainEmptyEnd(document);
+                return cut;
+            }
+            hasPrevious = false; // no spacing is kept across a table
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid())
+            continue;
+        y += Spacing(hasPrevious ? &previous : nullptr, block.blockFormat());
+        int cut = -1;
+        y += LayBlock(document, block, width, kMaxLayoutHeight - y, &cut);
+        if (cut >= 0 || y > kMaxLayoutHeight) {
+            if (cut < 0)
+                cut = block.position();
+            // a line kept that ends with a line break would be followed by one more line
+            if (cut > block.position() && document.characterAt(cut - 1) == QChar::LineSeparator)
+                --cut;
+            // a paragraph that goes whole goes with its break: no empty line is left after the
+            // last one kept
+            RemoveFrom(document, cut == block.position() && hasPrevious ? cut - 1 : cut);
+            return cut;
+        }
+        previous = block.blockFormat();
+        hasPrevious = true;
+    }
+    return -1;
 }
 
 } // namespace
 
 int KeepWithinLayoutLimit(QTextDocument& document, double width) {
-    double height = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor in(block);
-        // a cell is a part of its row's width; its rows are counted once per column
-        const QTextTable* table = in.currentTable();
-        const double cellWidth = table ? width / qMax(1, table->columns()) : width;
-        height += EstimatedHeight(block, cellWidth) / (table ? table->columns() : 1);
-        if (height <= kMaxLayoutHeight)
-            continue;
-        const int cut = table ? table->firstPosition() - 1 : block.position();
-        QTextCursor rest(&document);
-        rest.setPosition(qMax(0, cut));
-        rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        rest.removeSelectedText();
-        return qMax(0, cut);
+    // Measured again after a cut: removing a table's rows may give the cells kept the format of
+    // a paragraph removed (an empty cell takes the next one's line height). Each cut is shorter.
+    int first = -1;
+    for (int pass = 0; pass < 16; ++pass) {
+        const int cut = CutAtLayoutLimit(document, width);
+        if (cut < 0)
+            return first;
+        first = first < 0 ? cut : qMin(first, cut);
     }
-    return -1;
+    RemoveFrom(document, 0); // never seen: a text that will not come within the limit goes whole
+    return 0;
 }
 
 TRichText::TRichText() : m_document(std::make_unique<QTextDocument>()) {

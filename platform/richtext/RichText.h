@@ -87,8 +87,10 @@ QStringList PictureReferences(const QByteArray& rtf);
 
 // Qt lays a text out in one endless page only up to 8,388,607 units (past that its layout does
 // not end): in twips about 148 metres of text. A text is kept within kMaxLayoutHeight twips
-// (about 141 metres, some 28,000 lines of 12-point Arial) by a generous estimate made before any
-// layout: what lies beyond is removed. Returns the position it was cut at, -1 when whole.
+// (about 141 metres, 28,985 lines of Arial 12 points) by laying its lines out, block by block,
+// as the document's layout will, and stopping there: what lies beyond is removed, a table losing
+// whole rows (a first row that does not fit takes its table). Returns the position it was cut
+// at, -1 when whole.
 inline constexpr int kMaxLayoutHeight = 8000000;
 int KeepWithinLayoutLimit(QTextDocument& document, double width);
 

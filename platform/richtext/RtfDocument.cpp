@@ -737,7 +737,7 @@ bool ReadRtf(QTextDocument& document, const QByteArray& rtf, QStringList* warnin
     const RtfContent content = isRtf ? ParseRtfContent(rtf) : RtfContent();
     // Built with the layout held back (a null page size), then laid out once, on demand.
     const QSizeF page = document.pageSize();
-    document.setPageSize(QSizeF());
+    document.setPageSize(QSizeF(0, 0));
     QTextCursor batch(&document);
     batch.beginEditBlock();
     if (isRtf) {
@@ -748,9 +748,9 @@ bool ReadRtf(QTextDocument& document, const QByteArray& rtf, QStringList* warnin
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         batch.insertText(text);
     }
+    batch.endEditBlock(); // the frames of the tables are known from here on
     const int cut =
         KeepWithinLayoutLimit(document, page.width() > 0 ? page.width() : document.textWidth());
-    batch.endEditBlock();
     document.setPageSize(page);
     if (warnings) {
         *warnings += content.warnings;

@@ -28,7 +28,10 @@ enum class Dest {
     LevelText,    // \leveltext of a list level
     ListOverride, // \listoverridetable
     ListText,     // \listtext, \pntext: the item's bullet or number as written
-    StyleSheet    // \stylesheet: the fonts of the paragraph styles
+    StyleSheet,   // \stylesheet: the fonts of the paragraph styles
+    ShapeInst,    // \*\shpinst: a shape's properties, of which only its picture is read
+    ShapeName,    // \sn of a shape property
+    ShapePicture  // \sv of the property pib: the shape's picture
 };
 
 // A paragraph style's font and size (-1 where it sets none) and the style it is based on.
@@ -63,6 +66,30 @@ struct FieldBuild {
     int depth = 0; // group depth of the field group
 };
 
+// Lengths read from a file are held within the largest page a word processor makes (22 inches):
+// a longer one has no meaning on a page and would overflow the layout's lengths.
+constexpr int kMaxLength = 31680;
+int Length(int twips) {
+    return qBound(-kMaxLength, twips, kMaxLength);
+}
+int Extent(int twips) {
+    return qBound(0, twips, kMaxLength);
+}
+// A table's edges may lie wider than a page (a table made on a wide layout), not without bound:
+// Qt lays a fixed column of more than some 300,000 twips out at its narrowest.
+constexpr int kMaxEdge = 150000;
+int Edge(int twips) {
+    return qBound(-kMaxEdge, twips, kMaxEdge);
+}
+
+// A drawn object (\shp, or a group of them \shpgrp): its picture is the value of its property
+// pib, or else what its result (\shprslt) holds.
+struct ShapeBuild {
+    QString property; // the name of the property being read
+    bool pictured = false; // a picture of it was read, or told of
+    int depth = 0;
+};
+
 struct PictBuild {
     QByteArray hex;
     QByteArray bin;
@@ -75,7 +102,7 @@ struct PictBuild {
 // A control word, tested against literals by its length first: a text is thousands of words,
 // each tested against tens of literals.
 struct ControlName {
-    QByteArray text;
+    QByteArrayView text; // into the bytes read: a word costs no allocation
     template <size_t N>
     bool operator==(const char (&literal)[N]) const {
         return text.size() == qsizetype(N - 1) && std::memcmp(text.constData(), literal, N - 1) == 0;
@@ -111,6 +138,8 @@ public:
         }
         while (m_states.size() > 1)
             EndGroup();
+        if (m_shape)
+            FinishShape();
         FlushParagraph(false);
         CloseTable();
         for (auto it = m_overrides.cbegin(); it != m_overrides.cend(); ++it)
@@ -134,6 +163,8 @@ private:
             FinishPicture();
         if (m_field && m_field->depth == depth)
             FinishField();
+        if (m_shape && m_shape->depth == depth)
+            FinishShape();
         m_states.pop_back();
     }
 
@@ -151,19 +182,23 @@ private:
         const qsizetype start = m_pos;
         while (m_pos < m_data.size() && std::isalpha(static_cast<unsigned char>(m_data[m_pos])))
             ++m_pos;
-        const QByteArray word = m_data.mid(start, m_pos - start);
+        const QByteArrayView word(m_data.constData() + start, m_pos - start);
         bool hasParam = false;
         int param = 0;
         if (m_pos < m_data.size() &&
             (m_data[m_pos] == '-' || std::isdigit(static_cast<unsigned char>(m_data[m_pos])))) {
-            const qsizetype ps = m_pos;
-            ++m_pos;
-            while (m_pos < m_data.size() && std::isdigit(static_cast<unsigned char>(m_data[m_pos])))
+            const bool negative = m_data[m_pos] == '-';
+            if (negative)
                 ++m_pos;
-            bool ok = false;
-            const qlonglong value = m_data.mid(ps, m_pos - ps).toLongLong(&ok);
-            hasParam = ok;
-            param = int(qBound<qlonglong>(-2147483647LL, value, 2147483647LL));
+            // digits past the int range are read and held at its bound
+            qlonglong value = 0;
+            while (m_pos < m_data.size() &&
+                   std::isdigit(static_cast<unsigned char>(m_data[m_pos]))) {
+                value = qMin<qlonglong>(value * 10 + (m_data[m_pos] - '0'), 2147483647LL);
+                hasParam = true;
+                ++m_pos;
+            }
+            param = int(negative ? -value : value);
         }
         if (m_pos < m_data.size() && m_data[m_pos] == ' ')
             ++m_pos;
@@ -200,7 +235,7 @@ private:
         }
         case '\r':
         case '\n':
-            Word({QByteArrayLiteral("par")}, false, 0);
+            Word({QByteArrayView("par")}, false, 0);
             break;
         default:
             break;
@@ -238,7 +273,7 @@ private:
                                               "listname",
                                               "levelnumbers",
                                               "listpicture"};
-        static const QSet<QByteArray> names(std::begin(skipped), std::end(skipped));
+        static const QSet<QByteArrayView> names(std::begin(skipped), std::end(skipped));
         return names.contains(w.text);
     }
 
@@ -252,6 +287,24 @@ private:
             PictWord(w, hasParam, p);
             return;
         }
+        if (w == "shpinst" && m_shape) {
+            s.dest = Dest::ShapeInst;
+            return;
+        }
+        if (s.dest == Dest::ShapeInst || s.dest == Dest::ShapeName) {
+            if (w == "sn") {
+                s.dest = Dest::ShapeName;
+                m_shape->property.clear();
+            } else if (w == "sv") {
+                s.dest = m_shape->property.trimmed() == QLatin1String("pib") ? Dest::ShapePicture
+                                                                              : Dest::Skip;
+            } else if (w == "shptxt") {
+                s.dest = Dest::Skip; // a text box's text
+            }
+            return;
+        }
+        if (s.dest == Dest::ShapePicture && w != "pict")
+            return;
         // destinations
         if (w == "fonttbl") {
             s.dest = Dest::FontTable;
@@ -271,6 +324,19 @@ private:
         }
         if (w == "shppict")
             return; // its picture is read
+        if (w == "shp" || w == "shpgrp") {
+            if (!m_shape) {
+                m_shape = std::make_unique<ShapeBuild>();
+                m_shape->depth = int(m_states.size());
+            }
+            return;
+        }
+        if (w == "shprslt") {
+            // the same picture again, for the readers that do not read shapes
+            if (m_shape && m_shape->pictured)
+                s.dest = Dest::Skip;
+            return;
+        }
         // lists: the table of list formats, the \ls numbers that paragraphs use, and the item
         // texts written before each paragraph
         if (w == "listtable") {
@@ -400,7 +466,7 @@ private:
         else if (w == "f" && hasParam)
             m_style.font = p;
         else if (w == "fs" && hasParam && p > 0)
-            m_style.size = p;
+            m_style.size = qMin(p, 3276);
         else if (w == "sbasedon" && hasParam)
             m_style.basedOn = p;
     }
@@ -453,7 +519,7 @@ private:
         else if (w == "strike")
             f.setFontStrikeOut(on);
         else if (w == "fs" && hasParam && p > 0)
-            f.setFontPointSize(p / 2.0);
+            f.setFontPointSize(qMin(p, 3276) / 2.0); // 1,638 points at most, as Word
         else if (w == "s" && hasParam)
             ApplyStyle(p, f);
         else if (w == "f" && hasParam) {
@@ -529,24 +595,24 @@ private:
         else if (w == "qj")
             b.setAlignment(Qt::AlignJustify);
         else if (w == "li")
-            b.setLeftMargin(p);
+            b.setLeftMargin(Length(p));
         else if (w == "ri")
-            b.setRightMargin(p);
+            b.setRightMargin(Length(p));
         else if (w == "fi")
-            b.setTextIndent(p);
+            b.setTextIndent(Length(p));
         else if (w == "sb")
-            b.setTopMargin(p);
+            b.setTopMargin(Extent(p));
         else if (w == "sa")
-            b.setBottomMargin(p);
+            b.setBottomMargin(Extent(p));
         else if (w == "sl") {
-            m_lineSpacing = p;
+            m_lineSpacing = Length(p);
             ApplyLineSpacing();
         } else if (w == "slmult") {
             m_lineMultiple = on;
             ApplyLineSpacing();
         } else if (w == "tx" && hasParam) {
             auto tabs = b.tabPositions();
-            tabs.append(QTextOption::Tab(p, QTextOption::LeftTab));
+            tabs.append(QTextOption::Tab(Extent(p), QTextOption::LeftTab));
             b.setTabPositions(tabs);
         } else if (w == "cbpat") {
             const QColor c = Colour(p);
@@ -560,9 +626,9 @@ private:
             m_cellBorders = {};
             m_borderSide = -1;
         } else if (w == "trgaph")
-            m_rowDef.gap = p;
+            m_rowDef.gap = Extent(p);
         else if (w == "trleft")
-            m_rowDef.left = p;
+            m_rowDef.left = Edge(p);
         else if (w == "clbrdrt")
             m_borderSide = 0;
         else if (w == "clbrdrl")
@@ -580,7 +646,7 @@ private:
                 m_cellBorders[m_borderSide].width = 0;
         } else if (w == "brdrw") {
             if (m_borderSide >= 0)
-                m_cellBorders[m_borderSide].width = qMax(0, p);
+                m_cellBorders[m_borderSide].width = Extent(p);
         } else if (w == "brdrcf") {
             if (m_borderSide >= 0)
                 m_cellBorders[m_borderSide].colour = p;
@@ -588,7 +654,7 @@ private:
             m_cellShading = p;
         } else if (w == "cellx") {
             RtfCellDef def;
-            def.right = p;
+            def.right = Edge(p);
             for (int i = 0; i < 4; ++i) {
                 def.border[i] = qMax(0, m_cellBorders[i].width);
                 def.borderColour[i] = Colour(m_cellBorders[i].colour);
@@ -674,6 +740,11 @@ private:
             return;
         case Dest::ListTable:
         case Dest::ListOverride:
+        case Dest::ShapeInst:
+        case Dest::ShapePicture:
+            return;
+        case Dest::ShapeName:
+            m_shape->property += ch;
             return;
         case Dest::LevelText:
             if (!m_listBuild.levels.isEmpty())
@@ -753,6 +824,8 @@ private:
 
     void FinishPicture() {
         std::unique_ptr<PictBuild> pb = std::move(m_pict);
+        if (m_shape)
+            m_shape->pictured = true;
         QByteArray bytes = pb->bin.isEmpty() ? QByteArray::fromHex(pb->hex) : pb->bin;
         QImage image;
         if (bytes.isEmpty() || !image.loadFromData(bytes)) {
@@ -765,15 +838,32 @@ private:
         RtfRun run;
         run.kind = RtfRun::Image;
         run.imageBytes = bytes;
-        const int pw = pb->picw > 0 ? pb->picw : image.width();
-        const int ph = pb->pich > 0 ? pb->pich : image.height();
-        run.imageWidth = (pb->goalw > 0 ? pb->goalw : pw * 15) * qMax(1, pb->scalex) / 100.0;
-        run.imageHeight = (pb->goalh > 0 ? pb->goalh : ph * 15) * qMax(1, pb->scaley) / 100.0;
+        // in double: a size times a scale overflows an int; a picture larger than a page is
+        // made smaller, in its proportions, to fit one
+        const double pw = pb->picw > 0 ? pb->picw : image.width();
+        const double ph = pb->pich > 0 ? pb->pich : image.height();
+        double width = (pb->goalw > 0 ? pb->goalw : pw * 15.0) * qMax(1, pb->scalex) / 100.0;
+        double height = (pb->goalh > 0 ? pb->goalh : ph * 15.0) * qMax(1, pb->scaley) / 100.0;
+        const double larger = qMax(width, height);
+        if (larger > kMaxLength) {
+            width *= kMaxLength / larger;
+            height *= kMaxLength / larger;
+        }
+        run.imageWidth = qMax(1.0, width);
+        run.imageHeight = qMax(1.0, height);
         run.format = St().chr;
         Target().runs.append(run);
     }
 
     RtfParagraph& Target() { return m_field ? m_field->result : m_current; }
+
+    // A shape that gave no picture is not shown: the reader is told.
+    void FinishShape() {
+        std::unique_ptr<ShapeBuild> shape = std::move(m_shape);
+        if (!shape->pictured)
+            m_content.warnings << QStringLiteral("Une image du texte n'a pas pu être lue (forme "
+                                                 "sans image) : elle n'est pas affichée.");
+    }
 
     // ---- fields
     void FinishField() {
@@ -875,6 +965,7 @@ private:
     bool m_lineMultiple = false;
     std::unique_ptr<PictBuild> m_pict;
     std::unique_ptr<FieldBuild> m_field;
+    std::unique_ptr<ShapeBuild> m_shape;
     RtfRow m_rowDef;
     std::array<Border, 4> m_cellBorders{};
     int m_borderSide = -1;

@@ -371,6 +371,66 @@ TEST(Rtf, LibreOfficePictureIsKeptAndAnUnreadableOneIsTold) {
     }
 }
 
+// A picture anchored in a paragraph as LibreOffice Writer 7.4 saves it: a SHAPE field whose result
+// is a shape, the picture being the value of its property pib. A shape that gives no picture is
+// told of; a picture given twice (the property and the shape's result, for other readers) is
+// read once.
+TEST(Rtf, PictureOfAShapeIsReadAndAShapeWithoutOneIsTold) {
+    QFile file(QStringLiteral(KALMORA_SOURCE_DIR
+                              "/platform/richtext/tests/fixtures/libreoffice-forme.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TRichText rt;
+    ASSERT_TRUE(rt.SetRtf(file.readAll()));
+    EXPECT_TRUE(rt.Warnings().isEmpty()) << rt.Warnings().join(u'|').toStdString();
+    EXPECT_EQ(rt.PlainText(), QString::fromUtf8("Concession familiale\nAvant l'image \xef\xbf\xbc "
+                                                "apr\xc3\xa8s l'image\n"));
+    QTextImageFormat picture;
+    for (QTextBlock b = rt.Document().begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                picture = it.fragment().charFormat().toImageFormat();
+    ASSERT_TRUE(picture.isValid());
+    const QImage image = QImage::fromData(
+        rt.Document().resource(QTextDocument::ImageResource, QUrl(picture.name())).toByteArray());
+    EXPECT_EQ(image.size(), QSize(6, 4));
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(200, 30, 30));
+    EXPECT_NEAR(picture.height() * FrameScale(), 60, 1);
+
+    const QByteArray hex = PngBytes(3, 2, Qt::blue).toHex();
+    const QString noPicture = QString::fromUtf8(
+        "Une image du texte n'a pas pu être lue (forme sans image) : elle n'est pas affichée.");
+    const struct {
+        QByteArray rtf;
+        int images;
+        QString told;
+    } cases[] = {
+        {"{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + hex +
+             "}}}}{\\shprslt{\\*\\shppict{\\pict\\pngblip " + hex + "}}}}b}",
+         1, {}},
+        {"{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}}{\\shprslt{\\pict\\pngblip " +
+             hex + "}}}b}",
+         1, {}},
+        {"{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip " + hex +
+             "}}}{\\shptxt texte}}}b}",
+         0, noPicture},
+        {"{\\rtf1 a{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst{\\sp{\\sn pib}"
+         "{\\sv {\\pict\\pngblip 0011aabb}}}}}}}b}",
+         0, QString::fromUtf8("Une image du texte n'a pas pu être lue (format non reconnu) : elle "
+                              "n'est pas affichée.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf.constData());
+        TRichText shape;
+        ASSERT_TRUE(shape.SetRtf(c.rtf));
+        int images = 0;
+        for (QChar ch : shape.PlainText())
+            images += ch == QChar::ObjectReplacementCharacter;
+        EXPECT_EQ(images, c.images);
+        EXPECT_EQ(QString(shape.PlainText()).remove(QChar::ObjectReplacementCharacter), "ab");
+        EXPECT_EQ(shape.Warnings(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    }
+}
+
 // A paragraph's font and size from its style, through the styles it is based on; the text's own
 // words still win.
 TEST(Rtf, ParagraphStylesGiveTheirFonts) {
