@@ -327,6 +327,7 @@ struct TThreadFusion::Impl {
             TraiteSection(*page->Sections.back(), true);
             fus.release();
         }
+        t.Queued(*queued);
         const int p = t.m_settings.PacketSize;
         if (p > 0 && int(t.m_queue.size()) % p == 0) {
             t.WritePages();
@@ -1008,6 +1009,13 @@ void TThreadFusion::Execute() {
     m_pagesWritten = 0;
     m_fileCounter = 0;
     m_queue.clear();
+    m_streams.clear();
+    {
+        QMutexLocker locker(&m_readyLock);
+        m_ready.clear();
+    }
+    m_pagesReady = 0;
+    m_handing = m_settings.HandEachPage;
     try {
         d->InitVariables();
         for (auto& l : m_data.Lists)
@@ -1069,8 +1077,10 @@ bool TThreadFusion::WritePages() {
     // Compressing needs no lock.
     std::vector<QByteArray> streams;
     streams.reserve(m_queue.size());
-    for (const auto& p : m_queue)
-        streams.push_back(CompressPage(*p));
+    for (size_t i = 0; i < m_queue.size(); ++i)
+        streams.push_back(i < m_streams.size() && !m_streams[i].isEmpty()
+                              ? m_streams[i]
+                              : CompressPage(*m_queue[i]));
     bool ok = true;
     int written = 0;
     {
@@ -1127,12 +1137,45 @@ bool TThreadFusion::WritePages() {
     }
     if (written > 0) {
         m_queue.erase(m_queue.begin(), m_queue.begin() + written);
+        m_streams.erase(m_streams.begin(),
+                        m_streams.begin() + std::min<size_t>(m_streams.size(), size_t(written)));
         m_pagesWritten += written;
         ++m_fileCounter;
         if (Notify)
             Notify(fmPagesWritten, m_pagesWritten.load());
     }
     return ok && m_queue.empty();
+}
+
+// A page is complete once its footer is on it: compressed once, for its packet and, in order,
+// for the reader of each page.
+void TThreadFusion::Queued(const TPageFus& page) {
+    // Pictures of a list brought to one scale change when the list ends, on the pages before.
+    if (!d->images.empty())
+        m_handing = false;
+    if (!m_handing)
+        return;
+    QByteArray stream = CompressPage(page);
+    if (stream.isEmpty()) {
+        m_handing = false; // the pages after it wait for their packet
+        return;
+    }
+    m_streams.resize(m_queue.size());
+    m_streams.back() = stream;
+    {
+        QMutexLocker locker(&m_readyLock);
+        m_ready.push_back(std::move(stream));
+    }
+    ++m_pagesReady;
+}
+
+bool TThreadFusion::TakeReadyPage(QByteArray& stream) {
+    QMutexLocker locker(&m_readyLock);
+    if (m_ready.empty())
+        return false;
+    stream = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
 }
 
 int NextPacketEnd(int handed, int written, int packetSize) {
