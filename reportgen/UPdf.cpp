@@ -134,9 +134,9 @@ std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path) {
 
 namespace {
 
-// Page i, read from stream or else from the run's merge folder; its destination is set and its
+// Page i, serialized or else read from the run's merge folder; its destination is set and its
 // outline item kept for its packet.
-void DrawPdfPage(TPdfPrinter& pdf, int i, const QByteArray* stream) {
+void DrawPdfPage(TPdfPrinter& pdf, int i, const QByteArray* serialized) {
     TParam& param = *Globals().Param;
     pdf.NextPage = i + 1;
     if (!IsPageSelected(i))
@@ -145,9 +145,8 @@ void DrawPdfPage(TPdfPrinter& pdf, int i, const QByteArray* stream) {
     WriteStatus(QStringLiteral("page"), QString::number(i + 1));
     WriteTrace(QStringLiteral("Chargement de la page fusionnée"));
     TPageFus page;
-    QByteArray raw;
-    const bool read = stream ? UncompressPage(*stream, raw) && page.Deserialize(raw)
-                             : page.LoadFromFile(RunState().Folder, i);
+    const bool read =
+        serialized ? page.Deserialize(*serialized) : page.LoadFromFile(RunState().Folder, i);
     if (!read)
         throw EReportgenError(QStringLiteral("Impossible de lire la page %1").arg(i + 1));
     QString error;
@@ -173,8 +172,8 @@ void DrawPdfPage(TPdfPrinter& pdf, int i, const QByteArray* stream) {
 
 } // namespace
 
-void VersPdfPage(TPdfPrinter& pdf, const QByteArray& stream) {
-    DrawPdfPage(pdf, pdf.NextPage, &stream);
+void VersPdfPage(TPdfPrinter& pdf, const QByteArray& serialized) {
+    DrawPdfPage(pdf, pdf.NextPage, &serialized);
 }
 
 void VersPdf(TPdfPrinter& pdf, int first, int last) {

@@ -171,7 +171,7 @@ void NewMergeFolder() {
 // messages only: the thread never waits for this thread.
 class TMergeRun {
 public:
-    // onPage, when given, receives each page as soon as it is merged, compressed, before the
+    // onPage, when given, receives each page as soon as it is merged, serialized, before the
     // packet that holds it goes to onPages.
     TMergeRun(int packetSize, std::function<void(int, int)> onPages,
               std::function<void(const QByteArray&)> onPage = {})
@@ -497,7 +497,7 @@ int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
         // packets by their status lines.
         std::function<void(const QByteArray&)> eachPage;
         if (!p.StatusLines)
-            eachPage = [&](const QByteArray& stream) { draw([&] { VersPdfPage(*pdf, stream); }); };
+            eachPage = [&](const QByteArray& page) { draw([&] { VersPdfPage(*pdf, page); }); };
         const QStringList errors = Merge(
             p.PacketSize, [&](int first, int last) { draw([&] { VersPdf(*pdf, first, last); }); },
             eachPage);

@@ -25,7 +25,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 namespace reportgen {
 
@@ -975,6 +977,48 @@ struct TThreadFusion::Impl {
 
 // ---------------------------------------------------------------------------------------------
 
+// Compresses pages in the order given, on its own thread; what is given is compressed before
+// the thread ends.
+struct TThreadFusion::TCompressor {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<QByteArray, std::promise<QByteArray>>> work;
+    bool quit = false;
+    std::thread thread;
+
+    TCompressor() : thread([this] { Run(); }) {}
+    ~TCompressor() {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            quit = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    std::shared_future<QByteArray> Add(const QByteArray& serialized) {
+        std::promise<QByteArray> promise;
+        std::shared_future<QByteArray> result = promise.get_future().share();
+        {
+            std::lock_guard<std::mutex> l(lock);
+            work.emplace_back(serialized, std::move(promise));
+        }
+        wake.notify_one();
+        return result;
+    }
+    void Run() {
+        for (;;) {
+            std::unique_lock<std::mutex> l(lock);
+            wake.wait(l, [this] { return quit || !work.empty(); });
+            if (work.empty())
+                return;
+            auto item = std::move(work.front());
+            work.pop_front();
+            l.unlock();
+            item.second.set_value(CompressPageBytes(item.first));
+        }
+    }
+};
+
 TThreadFusion::TThreadFusion(TDocument& document, TReportData& data, TFusionFolder& folder,
                              TMergeSettings settings)
     : d(std::make_unique<Impl>(*this)), m_document(document), m_data(data), m_folder(folder),
@@ -1016,6 +1060,8 @@ void TThreadFusion::Execute() {
     }
     m_pagesReady = 0;
     m_handing = m_settings.HandEachPage;
+    if (m_handing && !m_compressor)
+        m_compressor = std::make_unique<TCompressor>();
     try {
         d->InitVariables();
         for (auto& l : m_data.Lists)
@@ -1077,10 +1123,12 @@ bool TThreadFusion::WritePages() {
     // Compressing needs no lock.
     std::vector<QByteArray> streams;
     streams.reserve(m_queue.size());
-    for (size_t i = 0; i < m_queue.size(); ++i)
-        streams.push_back(i < m_streams.size() && !m_streams[i].isEmpty()
-                              ? m_streams[i]
-                              : CompressPage(*m_queue[i]));
+    for (size_t i = 0; i < m_queue.size(); ++i) {
+        QByteArray stream;
+        if (i < m_streams.size() && m_streams[i].valid())
+            stream = m_streams[i].get();
+        streams.push_back(stream.isEmpty() ? CompressPage(*m_queue[i]) : stream);
+    }
     bool ok = true;
     int written = 0;
     {
@@ -1147,33 +1195,29 @@ bool TThreadFusion::WritePages() {
     return ok && m_queue.empty();
 }
 
-// A page is complete once its footer is on it: compressed once, for its packet and, in order,
-// for the reader of each page.
+// A page is complete once its footer is on it: handed, in order, to the reader of each page
+// and, compressed aside, kept for its packet.
 void TThreadFusion::Queued(const TPageFus& page) {
     // Pictures of a list brought to one scale change when the list ends, on the pages before.
     if (!d->images.empty())
         m_handing = false;
     if (!m_handing)
         return;
-    QByteArray stream = CompressPage(page);
-    if (stream.isEmpty()) {
-        m_handing = false; // the pages after it wait for their packet
-        return;
-    }
+    QByteArray serialized = page.Serialize();
     m_streams.resize(m_queue.size());
-    m_streams.back() = stream;
+    m_streams.back() = m_compressor->Add(serialized);
     {
         QMutexLocker locker(&m_readyLock);
-        m_ready.push_back(std::move(stream));
+        m_ready.push_back(std::move(serialized));
     }
     ++m_pagesReady;
 }
 
-bool TThreadFusion::TakeReadyPage(QByteArray& stream) {
+bool TThreadFusion::TakeReadyPage(QByteArray& page) {
     QMutexLocker locker(&m_readyLock);
     if (m_ready.empty())
         return false;
-    stream = std::move(m_ready.front());
+    page = std::move(m_ready.front());
     m_ready.pop_front();
     return true;
 }

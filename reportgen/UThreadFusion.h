@@ -18,6 +18,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -83,10 +84,11 @@ public:
 
     int PagesMerged() const { return m_pagesMerged.load(); }
     int PagesWritten() const { return m_pagesWritten.load(); }
-    // With HandEachPage, the pages merged and compressed so far, in order; each is taken once.
+    // With HandEachPage, the pages merged so far, in order; each is taken once.
     int PagesReady() const { return m_pagesReady.load(); }
-    // The compressed page after the last one taken; false when none is ready.
-    bool TakeReadyPage(QByteArray& stream);
+    // The page after the last one taken, serialized (TPageFus::Deserialize); false when none is
+    // ready.
+    bool TakeReadyPage(QByteArray& page);
     QStringList Errors() const { return m_errors; }
 
     // Writes the queued pages as one packet; false when the catalogue or page file failed (the
@@ -115,8 +117,11 @@ private:
     int m_fileCounter = 0;
     QStringList m_errors;
     std::vector<std::unique_ptr<TPageFus>> m_queue;
-    // Compressed when queued, beside m_queue (empty: compressed when written).
-    std::vector<QByteArray> m_streams;
+    // With HandEachPage, the queued pages are compressed on a thread of their own while the
+    // merge goes on; beside m_queue (none: compressed when written).
+    struct TCompressor;
+    std::unique_ptr<TCompressor> m_compressor;
+    std::vector<std::shared_future<QByteArray>> m_streams;
     void Queued(const TPageFus& page);
     QMutex m_readyLock;
     std::deque<QByteArray> m_ready;

@@ -359,9 +359,8 @@ TEST(MergeFusion, PagesHandedAsMergedAreThePagesWritten) {
     EXPECT_GT(ahead.load(), 0) << "no page was handed before its packet was written";
     for (int i = 0; i < pages; ++i) {
         TPageFus fromFile, fromHand;
-        QByteArray raw;
         ASSERT_TRUE(fromFile.LoadFromFile(*m.folder, i));
-        ASSERT_TRUE(UncompressPage(handed[i], raw) && fromHand.Deserialize(raw));
+        ASSERT_TRUE(fromHand.Deserialize(handed[i]));
         EXPECT_EQ(fromHand.Serialize(), fromFile.Serialize()) << "page " << i + 1;
         EXPECT_EQ(PageTexts(fromHand).back(), QString("Page=Page %1").arg(i + 1));
     }
