@@ -172,8 +172,9 @@ void DrawPdfPage(TPdfPrinter& pdf, int i, const QByteArray* serialized) {
 
 } // namespace
 
-void VersPdfPage(TPdfPrinter& pdf, const QByteArray& serialized) {
-    DrawPdfPage(pdf, pdf.NextPage, &serialized);
+void VersPdfPage(TPdfPrinter& pdf, int index, const QByteArray& serialized) {
+    if (index >= pdf.NextPage) // else drawn already from the merge folder
+        DrawPdfPage(pdf, index, &serialized);
 }
 
 void VersPdf(TPdfPrinter& pdf, int first, int last) {

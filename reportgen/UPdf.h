@@ -61,8 +61,8 @@ std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path);
 // Draws merged pages (0-based, inclusive) of the run's merge folder into the document, but for
 // those VersPdfPage drew already, and files their outlines as one packet.
 void VersPdf(TPdfPrinter& pdf, int first, int last);
-// Draws the page after the last one drawn, serialized as the merge hands it before its packet
-// is written; its outline waits for VersPdf over its packet.
-void VersPdfPage(TPdfPrinter& pdf, const QByteArray& serialized);
+// Draws page index (0-based, the one after the last drawn), serialized as the merge hands it
+// before its packet is written; its outline waits for VersPdf over its packet.
+void VersPdfPage(TPdfPrinter& pdf, int index, const QByteArray& serialized);
 
 } // namespace reportgen

@@ -171,10 +171,10 @@ void NewMergeFolder() {
 // messages only: the thread never waits for this thread.
 class TMergeRun {
 public:
-    // onPage, when given, receives each page as soon as it is merged, serialized, before the
-    // packet that holds it goes to onPages.
+    // onPage, when given, receives each page (its index, the page serialized) as soon as it is
+    // merged, before the packet that holds it goes to onPages.
     TMergeRun(int packetSize, std::function<void(int, int)> onPages,
-              std::function<void(const QByteArray&)> onPage = {})
+              std::function<void(int, const QByteArray&)> onPage = {})
         : m_packetSize(packetSize), m_onPages(std::move(onPages)), m_onPage(std::move(onPage)) {
         TParam& p = Param();
         TRunState& run = RunState();
@@ -355,8 +355,7 @@ private:
         for (int n = m_thread->PagesReady() - m_taken; n > 0 && !RunState().StopRequested; --n) {
             if (!m_thread->TakeReadyPage(stream))
                 break;
-            ++m_taken;
-            m_onPage(stream);
+            m_onPage(m_taken++, stream);
         }
     }
 
@@ -375,7 +374,7 @@ private:
 
     int m_packetSize;
     std::function<void(int, int)> m_onPages;
-    std::function<void(const QByteArray&)> m_onPage;
+    std::function<void(int, const QByteArray&)> m_onPage;
     std::unique_ptr<TThreadFusion> m_thread;
     QPointer<TFProgress> m_progress;
     QTimer* m_timer = nullptr;
@@ -386,7 +385,7 @@ private:
 
 // The whole merge, start to end; returns the merge's errors.
 QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages,
-                  const std::function<void(const QByteArray&)>& onPage = {}) {
+                  const std::function<void(int, const QByteArray&)>& onPage = {}) {
     TMergeRun merge(packetSize, onPages, onPage);
     merge.Start();
     return merge.Finish();
@@ -495,9 +494,11 @@ int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
         };
         // Pages are drawn as they are merged, not a packet later, unless the host follows the
         // packets by their status lines.
-        std::function<void(const QByteArray&)> eachPage;
+        std::function<void(int, const QByteArray&)> eachPage;
         if (!p.StatusLines)
-            eachPage = [&](const QByteArray& page) { draw([&] { VersPdfPage(*pdf, page); }); };
+            eachPage = [&](int index, const QByteArray& page) {
+                draw([&] { VersPdfPage(*pdf, index, page); });
+            };
         const QStringList errors = Merge(
             p.PacketSize, [&](int first, int last) { draw([&] { VersPdf(*pdf, first, last); }); },
             eachPage);
