@@ -288,7 +288,10 @@ void TPageFus::RemoveControlObjects(const QObject* control) {
 }
 
 QByteArray CompressPage(const TPageFus& page) {
-    const QByteArray raw = page.Serialize();
+    return CompressPageBytes(page.Serialize());
+}
+
+QByteArray CompressPageBytes(const QByteArray& raw) {
     uLongf size = compressBound(uLong(raw.size()));
     QByteArray out(qsizetype(size), '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,

@@ -123,6 +123,8 @@ private:
 
 // Compresses one page as a zlib stream (default level).
 QByteArray CompressPage(const TPageFus& page);
+// The same from the page serialized.
+QByteArray CompressPageBytes(const QByteArray& serialized);
 bool UncompressPage(const QByteArray& stream, QByteArray& out);
 
 // The merged texts of the pages being drawn, read and laid out once each: the rows of a list

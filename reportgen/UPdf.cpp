@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -131,54 +132,68 @@ std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path) {
     return pdf;
 }
 
+namespace {
+
+// Page i, serialized or else read from the run's merge folder; its destination is set and its
+// outline item kept for its packet.
+void DrawPdfPage(TPdfPrinter& pdf, int i, const QByteArray* serialized) {
+    TParam& param = *Globals().Param;
+    pdf.NextPage = i + 1;
+    if (!IsPageSelected(i))
+        return;
+    WriteTrace(QStringLiteral("VersPdf page:%1").arg(i));
+    WriteStatus(QStringLiteral("page"), QString::number(i + 1));
+    WriteTrace(QStringLiteral("Chargement de la page fusionnée"));
+    TPageFus page;
+    const bool read =
+        serialized ? page.Deserialize(*serialized) : page.LoadFromFile(RunState().Folder, i);
+    if (!read)
+        throw EReportgenError(QStringLiteral("Impossible de lire la page %1").arg(i + 1));
+    QString error;
+    printing::PdfFileJob& job = pdf.Job();
+    if (!job.beginPage(QSizeF(page.PaperWidth * 10.0, page.PaperHeight * 10.0),
+                       page.Orientation == 1, &error))
+        throw EReportgenError(error);
+    if (pdf.Outlines && param.PageList.isEmpty()) {
+        const QString destination = QStringLiteral("Page%1").arg(i + 1);
+        pdf.Finish.destinations.push_back({destination, job.pageCount() - 1});
+        pdf.PendingItems << printing::PdfOutline{
+            QStringLiteral("Page %1").arg(i + 1), destination, i, {}};
+    }
+    WriteTrace(QStringLiteral("Impression de la page"));
+    const QRect clip(0, 0, CmToPixels(pdf.DpiX, page.PaperWidth),
+                     CmToPixels(pdf.DpiY, page.PaperHeight));
+    TDrawPageOptions options = RunDrawOptions();
+    options.Layouts = pdf.Layouts;
+    DrawPageFus(page, *job.painter(), clip, pdf.DpiX, pdf.DpiY, 0, 0, true, 100, false, true,
+                options);
+    WriteTrace(QStringLiteral("Fin de page"));
+}
+
+} // namespace
+
+void VersPdfPage(TPdfPrinter& pdf, int index, const QByteArray& serialized) {
+    if (index >= pdf.NextPage) // else drawn already from the merge folder
+        DrawPdfPage(pdf, index, &serialized);
+}
+
 void VersPdf(TPdfPrinter& pdf, int first, int last) {
     WriteTrace(QStringLiteral("Dessin sur le canevas PDF"));
     WriteStatus(QStringLiteral("info"), QStringLiteral("pdf start: %1 - %2").arg(first).arg(last));
     WriteTrace(QStringLiteral("Initialisation"));
-    TParam& param = *Globals().Param;
-    TRunState& run = RunState();
-    const bool outlines = pdf.Outlines && param.PageList.isEmpty();
-    printing::PdfOutline* packet = nullptr;
-    TPageFus page;
-    TDrawPageOptions options = RunDrawOptions();
-    options.Layouts = pdf.Layouts;
-    for (int i = first; i <= last; ++i) {
-        if (!IsPageSelected(i))
-            continue;
-        WriteTrace(QStringLiteral("VersPdf page:%1").arg(i));
-        WriteStatus(QStringLiteral("page"), QString::number(i + 1));
-        WriteTrace(QStringLiteral("Chargement de la page fusionnée"));
-        if (!page.LoadFromFile(run.Folder, i))
-            throw EReportgenError(QStringLiteral("Impossible de lire la page %1").arg(i + 1));
-        QString error;
-        printing::PdfFileJob& job = pdf.Job();
-        if (!job.beginPage(QSizeF(page.PaperWidth * 10.0, page.PaperHeight * 10.0),
-                           page.Orientation == 1, &error))
-            throw EReportgenError(error);
-        if (outlines) {
-            const QString destination = QStringLiteral("Page%1").arg(i + 1);
-            if (last > first && !packet) {
-                pdf.Finish.outlines << printing::PdfOutline{
-                    QStringLiteral("Pages %1 - %2").arg(first + 1).arg(last + 1),
-                    QStringLiteral("Page%1").arg(first + 1),
-                    first,
-                    {}};
-                packet = &pdf.Finish.outlines.last();
-            }
-            pdf.Finish.destinations.push_back({destination, job.pageCount() - 1});
-            const printing::PdfOutline item{
-                QStringLiteral("Page %1").arg(i + 1), destination, i, {}};
-            if (packet)
-                packet->children << item;
-            else
-                pdf.Finish.outlines << item;
-        }
-        WriteTrace(QStringLiteral("Impression de la page"));
-        const QRect clip(0, 0, CmToPixels(pdf.DpiX, page.PaperWidth),
-                         CmToPixels(pdf.DpiY, page.PaperHeight));
-        DrawPageFus(page, *job.painter(), clip, pdf.DpiX, pdf.DpiY, 0, 0, true, 100, false, true,
-                    options);
-        WriteTrace(QStringLiteral("Fin de page"));
+    for (int i = std::max(first, pdf.NextPage); i <= last; ++i)
+        DrawPdfPage(pdf, i, nullptr);
+    // The packet's pages, in order, under "Pages a - b" when it has more than one.
+    QList<printing::PdfOutline> items;
+    while (!pdf.PendingItems.isEmpty() && pdf.PendingItems.first().page <= last)
+        items << pdf.PendingItems.takeFirst();
+    if (!items.isEmpty()) {
+        if (last > first)
+            pdf.Finish.outlines << printing::PdfOutline{
+                QStringLiteral("Pages %1 - %2").arg(first + 1).arg(last + 1),
+                QStringLiteral("Page%1").arg(first + 1), first, items};
+        else
+            pdf.Finish.outlines << items;
     }
     WriteTrace(QStringLiteral("Libération de la page"));
     WriteStatus(QStringLiteral("info"), QStringLiteral("pdf end"));

@@ -47,6 +47,10 @@ public:
     printing::PdfFileJob& Job();
     int PagesDrawn() const;
 
+    // Pages below it are drawn; the outline items of those whose packet is not filed yet.
+    int NextPage = 0;
+    QList<printing::PdfOutline> PendingItems;
+
 private:
     std::unique_ptr<printing::PdfFileJob> m_job;
     QString m_temporary;
@@ -54,7 +58,11 @@ private:
 
 // Creates and sets up the writer of a run (information from the run's report path).
 std::unique_ptr<TPdfPrinter> CreatePdfPrinter(const QString& path);
-// Draws merged pages (0-based, inclusive) of the run's merge folder into the document.
+// Draws merged pages (0-based, inclusive) of the run's merge folder into the document, but for
+// those VersPdfPage drew already, and files their outlines as one packet.
 void VersPdf(TPdfPrinter& pdf, int first, int last);
+// Draws page index (0-based, the one after the last drawn), serialized as the merge hands it
+// before its packet is written; its outline waits for VersPdf over its packet.
+void VersPdfPage(TPdfPrinter& pdf, int index, const QByteArray& serialized);
 
 } // namespace reportgen

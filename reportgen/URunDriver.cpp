@@ -171,8 +171,11 @@ void NewMergeFolder() {
 // messages only: the thread never waits for this thread.
 class TMergeRun {
 public:
-    TMergeRun(int packetSize, std::function<void(int, int)> onPages)
-        : m_packetSize(packetSize), m_onPages(std::move(onPages)) {
+    // onPage, when given, receives each page (its index, the page serialized) as soon as it is
+    // merged, before the packet that holds it goes to onPages.
+    TMergeRun(int packetSize, std::function<void(int, int)> onPages,
+              std::function<void(int, const QByteArray&)> onPage = {})
+        : m_packetSize(packetSize), m_onPages(std::move(onPages)), m_onPage(std::move(onPage)) {
         TParam& p = Param();
         TRunState& run = RunState();
         TMergeSettings settings;
@@ -186,6 +189,7 @@ public:
         settings.DesignerRun = p.IsDesignMode();
         settings.MergeWholeDocument = !p.IsDesignMode() || p.MergeWholeDocument;
         settings.Param = &p;
+        settings.HandEachPage = bool(m_onPage);
         m_thread = std::make_unique<TThreadFusion>(Document(), ReportData(), run.Folder, settings);
     }
     ~TMergeRun() { Finish(); }
@@ -245,6 +249,7 @@ public:
         const int written = m_thread->PagesWritten();
         run.PagesWritten = written;
         run.PagesMerged = m_thread->PagesMerged();
+        TakeReadyPages();
         HandOver(written);
         if (running && run.StopRequested)
             m_thread->RequestStop();
@@ -321,6 +326,7 @@ public:
         run.PagesWritten = m_thread->PagesWritten();
         run.PagesMerged = m_thread->PagesMerged();
         // The last packet is printed before the stop flag goes up, or it would stop after a page.
+        TakeReadyPages();
         HandOver(run.PagesWritten);
         WriteTrace(QStringLiteral("Thread fermé"));
         run.StopRequested = true;
@@ -341,6 +347,18 @@ public:
     }
 
 private:
+    void TakeReadyPages() {
+        if (!m_onPage)
+            return;
+        // Those ready now only: the windows get their messages between two looks.
+        QByteArray stream;
+        for (int n = m_thread->PagesReady() - m_taken; n > 0 && !RunState().StopRequested; --n) {
+            if (!m_thread->TakeReadyPage(stream))
+                break;
+            m_onPage(m_taken++, stream);
+        }
+    }
+
     void HandOver(int written) {
         // However many pages the thread wrote since the last look, they go out packet by packet.
         // Counted before the pages go out: a printer that processes messages cannot get the
@@ -356,17 +374,19 @@ private:
 
     int m_packetSize;
     std::function<void(int, int)> m_onPages;
+    std::function<void(int, const QByteArray&)> m_onPage;
     std::unique_ptr<TThreadFusion> m_thread;
     QPointer<TFProgress> m_progress;
     QTimer* m_timer = nullptr;
     bool m_started = false, m_finished = false, m_finishing = false;
-    int m_handed = 0;
+    int m_handed = 0, m_taken = 0;
     QStringList m_errors;
 };
 
 // The whole merge, start to end; returns the merge's errors.
-QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages) {
-    TMergeRun merge(packetSize, onPages);
+QStringList Merge(int packetSize, const std::function<void(int, int)>& onPages,
+                  const std::function<void(int, const QByteArray&)>& onPage = {}) {
+    TMergeRun merge(packetSize, onPages, onPage);
     merge.Start();
     return merge.Finish();
 }
@@ -462,16 +482,26 @@ int PrintToPDF(const QString& path, bool openAfter, bool showEndMessage) {
         pdf->BeginDoc();
         WriteTrace(QStringLiteral("Démarrage de la fusion"));
         QString drawError;
-        const QStringList errors = Merge(p.PacketSize, [&](int first, int last) {
-            if (drawError.isEmpty()) {
-                try {
-                    VersPdf(*pdf, first, last);
-                } catch (const std::exception& e) {
-                    drawError = QString::fromUtf8(e.what());
-                    RunState().StopRequested = true;
-                }
+        auto draw = [&](const std::function<void()>& step) {
+            if (!drawError.isEmpty())
+                return;
+            try {
+                step();
+            } catch (const std::exception& e) {
+                drawError = QString::fromUtf8(e.what());
+                RunState().StopRequested = true;
             }
-        });
+        };
+        // Pages are drawn as they are merged, not a packet later, unless the host follows the
+        // packets by their status lines.
+        std::function<void(int, const QByteArray&)> eachPage;
+        if (!p.StatusLines)
+            eachPage = [&](int index, const QByteArray& page) {
+                draw([&] { VersPdfPage(*pdf, index, page); });
+            };
+        const QStringList errors = Merge(
+            p.PacketSize, [&](int first, int last) { draw([&] { VersPdf(*pdf, first, last); }); },
+            eachPage);
         if (!drawError.isEmpty())
             throw EReportgenError(drawError);
         for (const QString& e : errors)

@@ -25,7 +25,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 namespace reportgen {
 
@@ -327,6 +329,7 @@ struct TThreadFusion::Impl {
             TraiteSection(*page->Sections.back(), true);
             fus.release();
         }
+        t.Queued(*queued);
         const int p = t.m_settings.PacketSize;
         if (p > 0 && int(t.m_queue.size()) % p == 0) {
             t.WritePages();
@@ -974,6 +977,48 @@ struct TThreadFusion::Impl {
 
 // ---------------------------------------------------------------------------------------------
 
+// Compresses pages in the order given, on its own thread; what is given is compressed before
+// the thread ends.
+struct TThreadFusion::TCompressor {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<QByteArray, std::promise<QByteArray>>> work;
+    bool quit = false;
+    std::thread thread;
+
+    TCompressor() : thread([this] { Run(); }) {}
+    ~TCompressor() {
+        {
+            std::lock_guard<std::mutex> l(lock);
+            quit = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    std::shared_future<QByteArray> Add(const QByteArray& serialized) {
+        std::promise<QByteArray> promise;
+        std::shared_future<QByteArray> result = promise.get_future().share();
+        {
+            std::lock_guard<std::mutex> l(lock);
+            work.emplace_back(serialized, std::move(promise));
+        }
+        wake.notify_one();
+        return result;
+    }
+    void Run() {
+        for (;;) {
+            std::unique_lock<std::mutex> l(lock);
+            wake.wait(l, [this] { return quit || !work.empty(); });
+            if (work.empty())
+                return;
+            auto item = std::move(work.front());
+            work.pop_front();
+            l.unlock();
+            item.second.set_value(CompressPageBytes(item.first));
+        }
+    }
+};
+
 TThreadFusion::TThreadFusion(TDocument& document, TReportData& data, TFusionFolder& folder,
                              TMergeSettings settings)
     : d(std::make_unique<Impl>(*this)), m_document(document), m_data(data), m_folder(folder),
@@ -1008,6 +1053,15 @@ void TThreadFusion::Execute() {
     m_pagesWritten = 0;
     m_fileCounter = 0;
     m_queue.clear();
+    m_streams.clear();
+    {
+        QMutexLocker locker(&m_readyLock);
+        m_ready.clear();
+    }
+    m_pagesReady = 0;
+    m_handing = m_settings.HandEachPage;
+    if (m_handing && !m_compressor)
+        m_compressor = std::make_unique<TCompressor>();
     try {
         d->InitVariables();
         for (auto& l : m_data.Lists)
@@ -1069,8 +1123,12 @@ bool TThreadFusion::WritePages() {
     // Compressing needs no lock.
     std::vector<QByteArray> streams;
     streams.reserve(m_queue.size());
-    for (const auto& p : m_queue)
-        streams.push_back(CompressPage(*p));
+    for (size_t i = 0; i < m_queue.size(); ++i) {
+        QByteArray stream;
+        if (i < m_streams.size() && m_streams[i].valid())
+            stream = m_streams[i].get();
+        streams.push_back(stream.isEmpty() ? CompressPage(*m_queue[i]) : stream);
+    }
     bool ok = true;
     int written = 0;
     {
@@ -1127,12 +1185,41 @@ bool TThreadFusion::WritePages() {
     }
     if (written > 0) {
         m_queue.erase(m_queue.begin(), m_queue.begin() + written);
+        m_streams.erase(m_streams.begin(),
+                        m_streams.begin() + std::min<size_t>(m_streams.size(), size_t(written)));
         m_pagesWritten += written;
         ++m_fileCounter;
         if (Notify)
             Notify(fmPagesWritten, m_pagesWritten.load());
     }
     return ok && m_queue.empty();
+}
+
+// A page is complete once its footer is on it: handed, in order, to the reader of each page
+// and, compressed aside, kept for its packet.
+void TThreadFusion::Queued(const TPageFus& page) {
+    // Pictures of a list brought to one scale change when the list ends, on the pages before.
+    if (!d->images.empty())
+        m_handing = false;
+    if (!m_handing)
+        return;
+    QByteArray serialized = page.Serialize();
+    m_streams.resize(m_queue.size());
+    m_streams.back() = m_compressor->Add(serialized);
+    {
+        QMutexLocker locker(&m_readyLock);
+        m_ready.push_back(std::move(serialized));
+    }
+    ++m_pagesReady;
+}
+
+bool TThreadFusion::TakeReadyPage(QByteArray& page) {
+    QMutexLocker locker(&m_readyLock);
+    if (m_ready.empty())
+        return false;
+    page = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
 }
 
 int NextPacketEnd(int handed, int written, int packetSize) {

@@ -12,9 +12,13 @@
 #include "UDocument.h"
 #include "UPageFus.h"
 
+#include <QByteArray>
+#include <QMutex>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -52,6 +56,9 @@ struct TMergeSettings {
     bool UseGlobalList = true;
     double UnbreakableObjectCm = 0.0;    // "Objet Inseccable" in millimetres / 10
     const class TParam* Param = nullptr; // RTF exports
+    // Each page is also handed over as soon as it is merged (TakeReadyPage), before its packet
+    // is written: a reader that draws them need not wait for a whole packet.
+    bool HandEachPage = false;
 };
 
 // Deletes the previous folder (traced only when that fails) and makes a new one below base:
@@ -77,6 +84,11 @@ public:
 
     int PagesMerged() const { return m_pagesMerged.load(); }
     int PagesWritten() const { return m_pagesWritten.load(); }
+    // With HandEachPage, the pages merged so far, in order; each is taken once.
+    int PagesReady() const { return m_pagesReady.load(); }
+    // The page after the last one taken, serialized (TPageFus::Deserialize); false when none is
+    // ready.
+    bool TakeReadyPage(QByteArray& page);
     QStringList Errors() const { return m_errors; }
 
     // Writes the queued pages as one packet; false when the catalogue or page file failed (the
@@ -105,6 +117,16 @@ private:
     int m_fileCounter = 0;
     QStringList m_errors;
     std::vector<std::unique_ptr<TPageFus>> m_queue;
+    // With HandEachPage, the queued pages are compressed on a thread of their own while the
+    // merge goes on; beside m_queue (none: compressed when written).
+    struct TCompressor;
+    std::unique_ptr<TCompressor> m_compressor;
+    std::vector<std::shared_future<QByteArray>> m_streams;
+    void Queued(const TPageFus& page);
+    QMutex m_readyLock;
+    std::deque<QByteArray> m_ready;
+    std::atomic<int> m_pagesReady{0};
+    bool m_handing = false; // false once a page could not be compressed
 
     friend struct Impl;
 };

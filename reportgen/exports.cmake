@@ -56,4 +56,21 @@ if(TARGET reportgen_output AND TARGET kalmora_winmsg)
             add_dependencies(bench_output_pdf reportgen)
         endif()
     endif()
+    # A whole process, timed from the outside: not a Google Benchmark program.
+    if(KALMORA_BUILD_BENCHMARKS AND TARGET CommunReportgen)
+        add_executable(bench_pdf_host ${REPORTGEN_EXPORTS_DIR}/bench/bench_pdf_host.cpp)
+        set_target_properties(bench_pdf_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+        target_include_directories(bench_pdf_host PRIVATE ${REPORTGEN_EXPORTS_DIR}/tests)
+        target_link_libraries(bench_pdf_host PRIVATE CommunReportgen reportgen_model kalmora_richtext
+            kalmora_printing kalmora_dialogs kalmora_rtl Qt6::Widgets)
+        target_compile_definitions(bench_pdf_host PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}")
+        kalmora_target_defaults(bench_pdf_host)
+        add_dependencies(bench_pdf_host reportgen)
+        if(KALMORA_BUILD_TESTS)
+            add_test(NAME bench_pdf_host_runs_once COMMAND bench_pdf_host ours
+                     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+            set_tests_properties(bench_pdf_host_runs_once PROPERTIES LABELS "bench"
+                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KALMORA_BENCH_SMOKE=1")
+        endif()
+    endif()
 endif()

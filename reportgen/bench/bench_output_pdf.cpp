@@ -127,15 +127,15 @@ void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, cons
             state.SkipWithError("CreePDF failed");
             return;
         }
+        ours += clock.elapsed() / 1000.0;
+        // Counting the pages is not part of the run.
+        state.PauseTiming();
         printing::PdfSummary summary;
         printing::readPdfSummary(QString::fromLocal8Bit(pdf), summary, nullptr);
         pages += summary.pages;
-        ours += clock.elapsed() / 1000.0;
-        if (anchor.rows > 0) {
-            state.PauseTiming();
+        if (anchor.rows > 0)
             bare += BarePdfWriter(dir.filePath(QStringLiteral("nu.pdf")), summary.pages, anchor);
-            state.ResumeTiming();
-        }
+        state.ResumeTiming();
     }
     if (anchor.rows > 0) {
         state.counters["anchor_pages_per_second"] = benchmark::Counter(bare > 0 ? pages / bare : 0);

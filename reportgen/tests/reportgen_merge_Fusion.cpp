@@ -323,6 +323,49 @@ TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {
     EXPECT_FALSE(beyond.LoadFromFile(*m.folder, pages));
 }
 
+// Pages handed one by one as they are merged, before their packet of 20 is written: each is the
+// page the folder lists at its place, its footer on it, and none is handed twice or left out.
+TEST(MergeFusion, PagesHandedAsMergedAreThePagesWritten) {
+    Merge m;
+    BuildReport(m.doc);
+    QList<QStringList> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows << QStringList(
+            {QString("G%1").arg(i / 10), QString("Nom %1").arg(i), QString::number(i)});
+    WriteList(m.dir.filePath("ventes.txt"), rows);
+    ParseReportData(m.data, "([[Ville@#@C@#@Lyon]])([[Ventes@#@L@#@.\\ventes.txt]])",
+                    m.dir.filePath("etat.eta"), QString());
+    m.folder = std::make_unique<TFusionFolder>(NewFusionFolder(m.dir.path(), true, m.previous));
+    TMergeSettings settings;
+    settings.ReportPath = m.dir.filePath("etat.eta");
+    settings.HandEachPage = true;
+    TThreadFusion merge(m.doc, m.data, *m.folder, settings);
+    // Seen from the merge's own thread, so that a slow reader cannot hide it.
+    std::atomic<int> ahead{0};
+    merge.Notify = [&](int, int) {
+        ahead = std::max(ahead.load(), merge.PagesReady() - merge.PagesWritten());
+    };
+    QList<QByteArray> handed;
+    merge.Start();
+    for (bool running = true; running;) {
+        running = merge.Running();
+        for (QByteArray stream; merge.TakeReadyPage(stream);)
+            handed << stream;
+    }
+    merge.Wait();
+    const int pages = m.folder->PageCount();
+    ASSERT_GT(pages, 20);
+    ASSERT_EQ(handed.size(), pages);
+    EXPECT_GT(ahead.load(), 0) << "no page was handed before its packet was written";
+    for (int i = 0; i < pages; ++i) {
+        TPageFus fromFile, fromHand;
+        ASSERT_TRUE(fromFile.LoadFromFile(*m.folder, i));
+        ASSERT_TRUE(fromHand.Deserialize(handed[i]));
+        EXPECT_EQ(fromHand.Serialize(), fromFile.Serialize()) << "page " << i + 1;
+        EXPECT_EQ(PageTexts(fromHand).back(), QString("Page=Page %1").arg(i + 1));
+    }
+}
+
 // A reader that looks at the written pages late still gets the packets of the packet size.
 TEST(MergeFusion, PacketsFollowThePageCountsNotTheLooks) {
     struct Case {
