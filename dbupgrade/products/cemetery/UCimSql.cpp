@@ -49,6 +49,28 @@ bool Run(TRequete& q) {
     return ok;
 }
 
+bool NameRows(const QString& table, const QStringList& columns, const QString& where,
+              const QString& why, QStringList& lines) {
+    TRequete q;
+    q.SetSql(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+             QStringLiteral(" from ") + table + QStringLiteral(" where ") + where +
+             QStringLiteral(" order by ") + columns.first());
+    q.ShowErrors = false;
+    if (!Run(q))
+        return false;
+    for (; !q.Eof(); q.Next()) {
+        QStringList values;
+        for (const QString& column : columns) {
+            const QVariant v = q.FieldValue(column);
+            values << column + QStringLiteral(" = ") +
+                          (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
+        }
+        lines << table + QStringLiteral(" (") + why + QStringLiteral(") : ") +
+                     values.join(QStringLiteral(", "));
+    }
+    return true;
+}
+
 bool RunScript(TRequete& q, TMaj& updater) {
     q.ShowErrors = false;
     q.ScriptFile = updater.ScriptFile;

@@ -8,6 +8,7 @@
 #include "AdoKinds.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <map>
@@ -36,6 +37,11 @@ bool ScriptOnly();
 bool Run(TRequete& q);
 // The same, with the error display off and the statement written to the updater's script file.
 bool RunScript(TRequete& q, TMaj& updater);
+// The rows of table that where selects, each as one line "TABLE (why) : COLUMN = value, …"
+// (values trimmed, "(vide)" for NULL), ordered by the first column, added to lines: how the
+// checks before a step name the rows they find. False when the select fails (its error logged).
+bool NameRows(const QString& table, const QStringList& columns, const QString& where,
+              const QString& why, QStringList& lines);
 // One statement with its named parameters, no rows.
 bool Exec(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {},
           TMaj* scriptOf = nullptr);

@@ -1434,23 +1434,9 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
                                   ColumnExists(table, QString::fromLatin1(used)));
         if (!present)
             continue;
-        TRequete q;
-        if (!select(q, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + where +
-                           QStringLiteral(" order by ") + columns.first())) {
+        if (!cim::NameRows(table, columns, where, QString::fromUtf8(c.Why), rows)) {
             AddErrorDetails(row);
             r = 2;
-            continue;
-        }
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (const QString& column : columns) {
-                const QVariant v = q.FieldValue(column);
-                values << column + QStringLiteral(" = ") +
-                              (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
-            }
-            rows << table + QStringLiteral(" (") + QString::fromUtf8(c.Why) +
-                        QStringLiteral(") : ") + values.join(QStringLiteral(", "));
         }
     }
     if (!rows.isEmpty()) {
@@ -1554,23 +1540,9 @@ quint8 TMajKalmora::ListRowsDeletedAt34(int row) {
                 columns << c;
         if (columns.isEmpty())
             continue;
-        TRequete q;
-        if (!select(q, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + d.Where +
-                           QStringLiteral(" order by ") + columns.first())) {
+        if (!cim::NameRows(table, columns, d.Where, QString::fromUtf8(d.Why), lines)) {
             AddErrorDetails(row);
             r = 2;
-            continue;
-        }
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (const QString& column : columns) {
-                const QVariant v = q.FieldValue(column);
-                values << column + QStringLiteral(" = ") +
-                              (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
-            }
-            lines << table + QStringLiteral(" (") + QString::fromUtf8(d.Why) +
-                         QStringLiteral(") : ") + values.join(QStringLiteral(", "));
         }
     }
     if (!lines.isEmpty()) {

@@ -1586,24 +1586,10 @@ quint8 TMajKalmora::CheckRowsForVersion35() {
             present = present && ColumnExists(table, used);
         if (!present)
             continue;
-        TRequete q;
-        if (!select(q, QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
-                           QStringLiteral(" from ") + table + QStringLiteral(" where ") + c.Where +
-                           QStringLiteral(" order by ") + columns.first())) {
+        if (!cim::NameRows(table, columns, c.Where, QString::fromUtf8(c.Why),
+                           c.Stops ? stops : warnings)) {
             AddErrorDetails(row);
             r = 2;
-            continue;
-        }
-        for (; !q.Eof(); q.Next()) {
-            QStringList values;
-            for (const QString& column : columns) {
-                const QVariant v = q.FieldValue(column);
-                values << column + QStringLiteral(" = ") +
-                              (v.isNull() ? QStringLiteral("(vide)") : v.toString().trimmed());
-            }
-            (c.Stops ? stops : warnings) << table + QStringLiteral(" (") +
-                                                QString::fromUtf8(c.Why) + QStringLiteral(") : ") +
-                                                values.join(QStringLiteral(", "));
         }
     }
     if (!stops.isEmpty()) {
