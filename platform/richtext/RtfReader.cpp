@@ -5,13 +5,14 @@
 
 #include "Cp1252.h"
 
-#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 namespace richtext {
 namespace {
@@ -273,8 +274,10 @@ private:
                                               "listname",
                                               "levelnumbers",
                                               "listpicture"};
-        static const QSet<QByteArrayView> names(std::begin(skipped), std::end(skipped));
-        return names.contains(w.text);
+        // std::hash reads no byte past the word, which Qt's vector hash of a view does.
+        static const std::unordered_set<std::string_view> names(std::begin(skipped),
+                                                                std::end(skipped));
+        return names.count(std::string_view(w.text.constData(), size_t(w.text.size()))) > 0;
     }
 
     void Word(const ControlName& w, bool hasParam, int p) {

@@ -6,6 +6,7 @@
 #include "Poignee.h"
 #include "UConception.h"
 #include "UDocument.h"
+#include "UDonnees.h"
 #include "UEdit.h"
 #include "UEtaFile.h"
 #include "UFBiblio.h"
@@ -22,7 +23,9 @@
 #include "UObjControls.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
+#include "UPageFus.h"
 #include "URoutines.h"
+#include "UThreadFusion.h"
 #include "UWPEdit.h"
 
 #include "Dialogs.h"
@@ -484,6 +487,82 @@ TEST_F(Designer, NewListSectionIsBoundToItsListAndKeepsItsTypedName) {
         bands << b->Name;
     EXPECT_EQ(bands, (QStringList{QStringLiteral("Début de Liste "), QStringLiteral("Liste "),
                                   QStringLiteral("Fin de Liste ")}));
+    ReportData().Clear();
+}
+
+// A clerk's whole task: a new report, a list section made with Section > Nouvelle, a field of the
+// list in its row band, saved under the name typed in the save dialog; the file read back and
+// merged holds a row of the list for each row of the host's list file.
+TEST_F(Designer, AListReportMadeFromNothingIsMergedWithItsRows) {
+    ReportData().Clear();
+    auto list = std::make_unique<TListe>();
+    list->Name = QStringLiteral("Defunts");
+    list->Fields.push_back(std::make_unique<TChamp>(QStringLiteral("Nom"), 'C', list.get()));
+    ReportData().Lists.push_back(std::move(list));
+    window->NewDocument();
+    kalmora::test::OnNextModal<TFSection>([](TFSection* d) {
+        d->rg_TypeSec->button(skList)->click();
+        d->Li_Listes->setCurrentRow(0);
+        d->Validate();
+    });
+    window->Sec_Nouvelle->trigger();
+    const auto& sections = window->ActivePage()->Sections;
+    int listSection = -1;
+    for (size_t i = 0; i < sections.size(); ++i)
+        if (sections[i]->Kind == skList)
+            listSection = int(i);
+    ASSERT_GE(listSection, 0);
+    ASSERT_EQ(sections[size_t(listSection)]->Bands.size(), 3u);
+    richtext::TRichText field;
+    field.SetPlainText(QStringLiteral("Défunt : "));
+    field.InsertInsertPoint(field.CharacterCount(), u'~', QStringLiteral("[Nom]"),
+                            QStringLiteral("[Defunts::Nom]@#@"));
+    TObjet* nom = AddObjet(Document(), QStringLiteral("NomDefunt"), listSection, 1, 1.0, 0.1, 8.0,
+                           0.5);
+    nom->Content = field.Rtf();
+    window->ShowPage(0);
+
+    const QString report = dir.filePath(QStringLiteral("liste des défunts.eta"));
+    answers.clear();
+    answers.push(dialogs::Answer::ok(report));
+    ASSERT_TRUE(window->SaveReport());
+    ASSERT_TRUE(QFileInfo::exists(report));
+
+    const QString rows = dir.filePath(QStringLiteral("defunts.txt"));
+    QFile listFile(rows);
+    ASSERT_TRUE(listFile.open(QIODevice::WriteOnly));
+    listFile.write(":#Champs\r\nC Nom\r\n:#Champs\r\n\r\n:#Donn\xe9"
+                   "es\r\n([[MARTIN]])\r\n([[DURAND]])\r\n([[LEROY]])\r\n:#Donn\xe9"
+                   "es\r\n");
+    listFile.close();
+    TDocument saved;
+    TParam p;
+    p.Silent = true;
+    ASSERT_TRUE(OuvreETA(saved, report, p));
+    TReportData data;
+    ParseReportData(data, QStringLiteral("([[Defunts@#@L@#@") + rows + QStringLiteral("]])"),
+                    report, QString());
+    QString previous;
+    TFusionFolder folder(NewFusionFolder(dir.path(), true, previous));
+    TMergeSettings settings;
+    settings.ReportPath = report;
+    TThreadFusion merge(saved, data, folder, settings);
+    merge.Start();
+    merge.Wait();
+    EXPECT_TRUE(merge.Errors().isEmpty()) << merge.Errors().join("\n").toStdString();
+    ASSERT_EQ(folder.PageCount(), 1);
+    TPageFus page;
+    ASSERT_TRUE(page.LoadFromFile(folder, 0));
+    QStringList shown;
+    for (const auto& b : page.Bandes)
+        for (const auto& o : b->Objets) {
+            richtext::TRichText text;
+            text.SetRtf(o->Text);
+            shown << text.PlainText();
+        }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Défunt : MARTIN"), QStringLiteral("Défunt : DURAND"),
+                                  QStringLiteral("Défunt : LEROY")}))
+        << shown.join(QStringLiteral(" | ")).toStdString();
     ReportData().Clear();
 }
 
