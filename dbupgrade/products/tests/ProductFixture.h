@@ -8,6 +8,7 @@
 #include "AdoConnection.h"
 #include "AdoError.h"
 #include "AdoQuery.h"
+#include "KalmoraDirtyRows.h"
 #include "KalmoraTestSupport.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -279,6 +280,27 @@ protected:
             if (log.Rows[size_t(i)].Status == 3)
                 out << log.Rows[size_t(i)].Text + " " + log.Rows[size_t(i)].Details.join(" / ");
         return out;
+    }
+    // The rows of dirty cases, statement by statement (a value may hold ";").
+    void insertDirty(const std::vector<kalmora::test::DirtyCase>& cases) {
+        for (const QString& s : kalmora::test::DirtyInserts(cases).split(QStringLiteral(";\n")))
+            if (!s.trimmed().isEmpty())
+                data->ADOCnx.execute(s);
+        cnx->RefreshTables();
+    }
+    // What the dirty cases' checks read after a run: the site's counts and the report.
+    kalmora::test::DirtyRun dirtyRun() {
+        kalmora::test::DirtyRun run;
+        run.Count = [this](const QString& sql) {
+            try {
+                return int(number(sql));
+            } catch (...) {
+                return -1;
+            }
+        };
+        for (const auto& r : log.Rows)
+            run.Report << r.Text << r.Details;
+        return run;
     }
     const dbupgrade::TMajRow* findRow(const QString& textPart) const {
         for (const auto& r : log.Rows)

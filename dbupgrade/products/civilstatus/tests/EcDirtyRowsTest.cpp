@@ -3,69 +3,45 @@
 // script alone, run from 19 to 41: the last version, no error row, and every row either found
 // where the version carries it or named in the report.
 #include "EcFixture.h"
+#include "KalmoraDirtyRows.h"
 
 using namespace dbupgrade;
+using ::kalmora::test::DirtyCase;
 
 namespace {
 
-struct DirtyCase {
-    const char* Name;
-    const char* Rows;                // statements one a line
-    std::vector<const char*> Found;  // each query returns a row after the run
-    std::vector<const char*> Report; // each text is in a row or a detail of the report
+const std::vector<DirtyCase> dirtyCases = {
+    {"site sans code ni nom",
+     "INSERT INTO VQ_SITE (ID_SITE, NOM, CD_INSEE_COM) VALUES (1, NULL, NULL)",
+     "SELECT count(*) FROM VQ_SITE WHERE ID_SITE = 1"},
+    {"titre du tribunal déjà présent",
+     "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
+     "VALUES (900, 1, 'GREF1', 'le greffier en chef (d''origine)', 3, 1, 0, 0)",
+     "SELECT count(*) FROM EC_LIB WHERE ID_LIB = 900 AND LIBELLE = 'le greffier en chef "
+     "(d''origine)'"},
+    {"paramètre aux valeurs nulles",
+     "INSERT INTO EC_INFOGENE (FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA, LIB_PARA) VALUES "
+     "('PARAM', 'ACTE', 'SITE_ACTE', NULL, NULL)",
+     "SELECT count(*) FROM EC_INFOGENE WHERE CLE_PARA = 'SITE_ACTE'"},
+    {"registre de mariage de 2017",
+     "INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
+     "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (2017, 1, 'M', '20170101 ', "
+     "'2017', '1', 1, '1', 1, 0)",
+     "SELECT count(*) FROM EC_REGISTRE WHERE ID_REG = 2017 AND TREG = 'M'"},
+    {"registre de mariage de 2017 : son registre des PACS", "",
+     "SELECT count(*) FROM EC_REGISTRE WHERE ID_COMMUNE = 1 AND TREG = 'P' AND ANNEE = '2017'"},
 };
-
-const std::vector<DirtyCase>& DirtyCases() {
-    static const std::vector<DirtyCase> cases = {
-        {"site sans code ni nom",
-         "INSERT INTO VQ_SITE (ID_SITE, NOM, CD_INSEE_COM) VALUES (1, NULL, NULL)",
-         {"SELECT ID_SITE FROM VQ_SITE WHERE ID_SITE = 1"},
-         {}},
-        {"titre du tribunal déjà présent",
-         "INSERT INTO EC_LIB (ID_LIB, ID_FAMILLE, CODE, LIBELLE, NUM_ORD, SYSTEM, HIDE, ID_SITE) "
-         "VALUES (900, 1, 'GREF1', 'le greffier en chef (d''origine)', 3, 1, 0, 0)",
-         {"SELECT ID_LIB FROM EC_LIB WHERE ID_LIB = 900 AND LIBELLE = 'le greffier en chef "
-          "(d''origine)'"},
-         {}},
-        {"paramètre aux valeurs nulles",
-         "INSERT INTO EC_INFOGENE (FAM_PARA, TYPE_PARA, CLE_PARA, NBRE_PARA, LIB_PARA) VALUES "
-         "('PARAM', 'ACTE', 'SITE_ACTE', NULL, NULL)",
-         {"SELECT CLE_PARA FROM EC_INFOGENE WHERE CLE_PARA = 'SITE_ACTE'"},
-         {}},
-        {"registre de mariage de 2017",
-         "INSERT INTO EC_REGISTRE (ID_REG, ID_COMMUNE, TREG, DT_CREATION, ANNEE, NUMERO, "
-         "TYPE_NUM, NUM_SUIVANT, FORMAT_ACTES, REG_COMMUN) VALUES (2017, 1, 'M', '20170101 ', "
-         "'2017', '1', 1, '1', 1, 0)",
-         {"SELECT ID_REG FROM EC_REGISTRE WHERE ID_REG = 2017 AND TREG = 'M'",
-          "SELECT ID_REG FROM EC_REGISTRE WHERE ID_COMMUNE = 1 AND TREG = 'P' AND ANNEE = '2017'"},
-         {}},
-    };
-    return cases;
-}
 
 class EcDirtyRows : public EcFixture {};
 
 TEST_P(EcDirtyRows, EveryOldRowIsCarriedOrNamed) {
     OPEN_SITE();
     ASSERT_TRUE(openSite(false));
-    for (const DirtyCase& c : DirtyCases())
-        for (const QString& s : QString::fromUtf8(c.Rows).split('\n', Qt::SkipEmptyParts))
-            data->ADOCnx.execute(s);
-    cnx->RefreshTables();
+    insertDirty(dirtyCases);
     run("EC");
     ASSERT_EQ(versions("EC").section('/', 1), "41") << failedRows().join("\n").toStdString();
     EXPECT_TRUE(failedRows().isEmpty()) << failedRows().join("\n").toStdString();
-    QStringList report;
-    for (const TMajRow& r : log.Rows)
-        report << r.Text << r.Details;
-    const QString all = report.join('\n');
-    for (const DirtyCase& c : DirtyCases()) {
-        SCOPED_TRACE(c.Name);
-        for (const char* sql : c.Found)
-            EXPECT_TRUE(scalar(QString::fromUtf8(sql)).isValid()) << sql;
-        for (const char* text : c.Report)
-            EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
-    }
+    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(dirtyCases, dirtyRun()), QStringList());
 }
 
 // A label the database refuses: the failed row shows the database's own message.

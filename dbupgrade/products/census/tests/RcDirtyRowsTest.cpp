@@ -1,0 +1,76 @@
+// A census site at 11 from the base script holding the dirt older sites hold, run by the
+// program to 22 on SQLite and PostgreSQL: the last version, no error row, and every old row
+// either in the table that carries it or named in the report.
+#include "KalmoraDirtyRows.h"
+#include "ProductFixture.h"
+#include "URcBaseSchema.h"
+
+using namespace dbupgrade;
+using ::kalmora::test::DirtyCase;
+
+namespace {
+
+const std::vector<DirtyCase> dirtyCases = {
+    // Streets get a key of their own from their site and code.
+    {"code de rue entouré de blancs",
+     "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES (' R03 ', 'RUE BLANCHE', '12000')",
+     "SELECT count(*) FROM RUES WHERE NM_U = 'RUE BLANCHE' AND ID_RUE IS NOT NULL"},
+    // Every record gets its follow-up case file.
+    {"recensé sans période ni année",
+     "INSERT INTO RECENSE (CL_R, NM_R, PN_R) VALUES (4, 'SANSPER', 'Paul')",
+     "SELECT count(*) FROM DOSSIER_REC WHERE ID_RECENSE = 4 AND TYPE_DOSSIER = 0"},
+    {"homonymes nés le même jour",
+     "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R) VALUES (5, 'HOMONYME  ', 'Jean', "
+     "'20070505');\n"
+     "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R) VALUES (6, 'HOMONYME', 'Jean  ', "
+     "'20070505')",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM RECENSE R JOIN DOSSIER_REC D ON "
+     "D.ID_RECENSE = R.CL_R AND D.TYPE_DOSSIER = 0 WHERE R.NM_R = 'HOMONYME' AND R.PN_R = 'Jean'"},
+    // The old phone goes into the mobile's column, widened for both.
+    {"téléphone fixe seul, entouré de blancs",
+     "INSERT INTO RECENSE (CL_R, NM_R, TEL_R) VALUES (7, 'FIXE', ' 0607080910 ')",
+     "SELECT count(*) FROM RECENSE WHERE CL_R = 7 AND TELPORT_R LIKE '%0607080910%'"},
+    {"téléphone de vingt chiffres",
+     "INSERT INTO RECENSE (CL_R, NM_R, TEL_R) VALUES (8, 'LONG', '01234567890123456789')",
+     "SELECT count(*) FROM RECENSE WHERE CL_R = 8 AND TELPORT_R = '01234567890123456789'"},
+    // A user whose padded code doubles another is among the sites' users under the trimmed code.
+    {"utilisateur au code suivi de blancs",
+     "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, DR_UT) VALUES ('AGENT  ', 'Agent bis', 'Agent', "
+     "'RC=AGENT')",
+     "SELECT CASE WHEN count(*) >= 1 THEN 1 ELSE 0 END FROM UTILIS2 WHERE N_UT = 'AGENT'"},
+    // A second line of settings: the site key refused, both lines stay through the rebuild.
+    {"deuxième ligne de paramètres",
+     "INSERT INTO RM_PARAM (NM_COM_PA, VERSIONBD) VALUES ('Annexe', '11')",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM RM_PARAM WHERE NM_COM_PA IN "
+     "('Saint-Exemple', 'Annexe')"},
+};
+
+class RcDirtyRows : public ProductFixture {
+protected:
+    bool openSite(const std::vector<DirtyCase>& cases) {
+        if (!open())
+            return false;
+        QString error;
+        EXPECT_TRUE(marvost::ApplyBaseSchema(data->ADOCnx, error)) << error.toStdString();
+        cnx->RefreshTables();
+        insertDirty(cases);
+        detect();
+        return true;
+    }
+};
+
+TEST_P(RcDirtyRows, EveryOldRowIsCarriedOrNamed) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    ASSERT_TRUE(openSite(dirtyCases));
+    EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
+    EXPECT_EQ(failedRows(), QStringList());
+    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(dirtyCases, dirtyRun()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RcDirtyRows, KALMORA_ENGINES);
+
+} // namespace

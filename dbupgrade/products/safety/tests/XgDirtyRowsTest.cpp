@@ -1,0 +1,100 @@
+// A safety site at 02 from the base script holding the dirt older sites hold, run by the program
+// to 06 on SQLite and PostgreSQL: the last version, no error row, and every old row either in the
+// table that carries it or named in the report.
+#include "KalmoraDirtyRows.h"
+#include "ProductFixture.h"
+#include "UMajIxtaval.h"
+
+using namespace dbupgrade;
+using ::kalmora::test::DirtyCase;
+
+namespace {
+
+#define XG_TEN "Constat n°1"
+#define XG_HUNDRED XG_TEN XG_TEN XG_TEN XG_TEN XG_TEN XG_TEN XG_TEN XG_TEN XG_TEN XG_TEN
+#define XG_LONG XG_HUNDRED XG_HUNDRED XG_HUNDRED XG_HUNDRED XG_HUNDRED XG_HUNDRED
+
+const std::vector<DirtyCase> dirtyCases = {
+    // The axes' flags of an action become its pairs, whatever else the text holds.
+    {"axes séparés par des blancs",
+     "INSERT INTO XG_ACTION (CD_AC, TITRE_AC, AXE_AC) VALUES (6, 'Maraude', '0 1 1')",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM XG_ACT_AXE x JOIN XG_LIB l ON "
+     "l.ID_LIB = x.ID_AXE WHERE x.CD_AC = 6 AND l.CODE_LIB IN ('AXE3', 'AXE5')"},
+    // Texts turned into large objects keep every character.
+    {"texte long d'un incident",
+     "INSERT INTO XG_INCIDENT (CD_I, DESC_I) VALUES (2, '" XG_LONG "')",
+     "SELECT count(*) FROM XG_INCIDENT WHERE CD_I = 2 AND DESC_I = '" XG_LONG "'"},
+    {"incident sans description", "INSERT INTO XG_INCIDENT (CD_I, DESC_I) VALUES (3, NULL)",
+     "SELECT count(*) FROM XG_INCIDENT WHERE CD_I = 3 AND DESC_I IS NULL"},
+    {"compte rendu à apostrophe et saut de ligne",
+     "INSERT INTO XG_R_CR (CD_R, TXT_CR) VALUES (1, 'L''ordre du jour\nsuite')",
+     "SELECT count(*) FROM XG_R_CR WHERE CD_R = 1 AND TXT_CR = 'L''ordre du jour\nsuite'"},
+    {"analyses vide et nulle d'un incident",
+     "INSERT INTO XG_INC_ANA (CD_I, LIB_ANA) VALUES (9, '');\n"
+     "INSERT INTO XG_INC_ANA (CD_I, LIB_ANA) VALUES (9, NULL)",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM XG_INC_ANA WHERE CD_I = 9"},
+    {"description d'une action disparue",
+     "INSERT INTO XG_ACT_DESC (CD_AC, LIB_DACT) VALUES (99, 'Orpheline')",
+     "SELECT count(*) FROM XG_ACT_DESC WHERE CD_AC = 99 AND LIB_DACT = 'Orpheline'"},
+    // A meeting without number gets its type all the same.
+    {"réunion sans numéro", "INSERT INTO XG_REUNION (CD_R, NUM_R, OBS_R) VALUES (2, NULL, NULL)",
+     "SELECT count(*) FROM XG_REUNION r JOIN XG_LIB l ON l.ID_LIB = r.CD_TYPE_REU_R WHERE r.CD_R "
+     "= 2 AND l.CODE_LIB = 'INC'"},
+    // The right renamed when another already holds its new code, or shares its label: the
+    // site is refused and keeps both.
+    {"droit déjà présent sous le nouveau code",
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('XG_2122', 'Réaction : Modifier (ancien)')",
+     "SELECT count(*) FROM ELEMENTS WHERE DES_NI = 'Réaction : Modifier (ancien)'", nullptr,
+     "02"},
+    {"deux droits sous un libellé",
+     "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('XG_2121', 'Incidents : Réaction : "
+     "Modifier')",
+     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM ELEMENTS WHERE DES_NI = 'Incidents : "
+     "Réaction : Modifier'",
+     nullptr, "02"},
+};
+
+class XgDirtyRows : public ProductFixture {
+protected:
+    bool openSite(const std::vector<DirtyCase>& cases) {
+        if (!open())
+            return false;
+        QString error;
+        EXPECT_TRUE(ApplyBaseSchema(data->ADOCnx, TMajIxtaval::BaseSchema(), error))
+            << error.toStdString();
+        cnx->RefreshTables();
+        insertDirty(cases);
+        detect();
+        return true;
+    }
+};
+
+TEST_P(XgDirtyRows, EveryOldRowIsCarriedOrNamed) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    std::vector<DirtyCase> going, stopping;
+    for (const DirtyCase& c : dirtyCases)
+        (c.StopsAt ? stopping : going).push_back(c);
+    ASSERT_TRUE(openSite(going));
+    // The query package is not shipped here: a warning.
+    EXPECT_LE(run("XG"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("XG"), "01.06.00/06");
+    EXPECT_EQ(failedRows(), QStringList());
+    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(going, dirtyRun()), QStringList());
+    // Each refusing case on a site of its own, which stays where it was and says why.
+    for (const DirtyCase& c : stopping) {
+        SCOPED_TRACE(c.What);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(openSite({c}));
+        EXPECT_EQ(run("XG"), 2);
+        EXPECT_EQ(versions("XG").section('/', 1), c.StopsAt);
+        EXPECT_EQ(::kalmora::test::UnmetDirtyCases({c}, dirtyRun()), QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, XgDirtyRows, KALMORA_ENGINES);
+
+} // namespace
