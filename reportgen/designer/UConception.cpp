@@ -522,8 +522,12 @@ TFConception::~TFConception() {
         g_designer = nullptr;
     EngineServices().SetSaveButtonHandler({});
     SetObjetListRemover({});
-    if (Poignee1)
+    // Released, the handles have no parent left to take them down with the window.
+    if (Poignee1) {
         Poignee1->DecrocheTout();
+        delete Poignee1;
+        Poignee1 = nullptr;
+    }
     FreeControls();
 }
 

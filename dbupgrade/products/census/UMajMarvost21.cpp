@@ -54,6 +54,35 @@ quint8 TMajMarvost::StreetKeys() {
     const int row = AddStatusRow(QStringLiteral(" Mise à jour des identifiants des rues"));
     std::vector<QVariantList> streets;
     quint8 result = 0;
+    // A street is found again by its site and code: one without a code would keep no key, two
+    // under one code would share theirs. They are named, and the step changes nothing.
+    std::vector<QVariantList> uncoded, doubled;
+    if (!ReadRows(row, QStringLiteral("SELECT ID_COM, NM_U FROM RUES WHERE CL_U IS NULL ORDER BY "
+                                      "ID_COM, NM_U"),
+                  2, uncoded) ||
+        !ReadRows(row, QStringLiteral("SELECT ID_COM, CL_U, COUNT(*) FROM RUES WHERE CL_U IS NOT "
+                                      "NULL GROUP BY ID_COM, CL_U HAVING COUNT(*) > 1 ORDER BY "
+                                      "ID_COM, CL_U"),
+                  3, doubled)) {
+        SetRowResult(row, 2);
+        return 2;
+    }
+    if (!uncoded.empty() || !doubled.empty()) {
+        AddRowDetail(row, QString::number(uncoded.size() + doubled.size()) +
+                              QStringLiteral(" ligne(s) à corriger par l'administrateur avant de "
+                                             "relancer la mise à jour :"));
+        for (const QVariantList& r : uncoded)
+            AddRowDetail(row, QStringLiteral("RUES (rue sans code) : ID_COM = ") +
+                                  r.at(0).toString() + QStringLiteral(", NM_U = ") +
+                                  r.at(1).toString().trimmed());
+        for (const QVariantList& r : doubled)
+            AddRowDetail(row, QStringLiteral("RUES (code de rue en double) : ID_COM = ") +
+                                  r.at(0).toString() + QStringLiteral(", CL_U = ") +
+                                  r.at(1).toString() + QStringLiteral(" (") +
+                                  r.at(2).toString() + QStringLiteral(" rues)"));
+        SetRowResult(row, 2);
+        return 2;
+    }
     if (!ReadRows(row, QStringLiteral("SELECT ID_COM, CL_U FROM RUES ORDER BY ID_COM, CL_U"), 2,
                   streets))
         result = 2;

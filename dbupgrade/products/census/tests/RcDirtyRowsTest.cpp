@@ -71,6 +71,26 @@ TEST_P(RcDirtyRows, EveryOldRowIsCarriedOrNamed) {
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(dirtyCases, dirtyRun()), QStringList());
 }
 
+// Streets that their site and code cannot tell apart: named, and the site stays at 20.
+TEST_P(RcDirtyRows, StreetsWithoutACodeOfTheirOwnStopStep21) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const std::vector<DirtyCase> cases = {
+        {"rue sans code", "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES (NULL, 'RUE SANS CODE', '12000')",
+         nullptr, "NM_U = RUE SANS CODE", "20"},
+        {"deux rues sous un code",
+         "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R002', 'RUE HAUTE', '12000');\n"
+         "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R002', 'RUE BASSE', '12000')",
+         nullptr, "CL_U = R002 (", "20"},
+    };
+    ASSERT_TRUE(openSite(cases));
+    EXPECT_EQ(run("RC"), 2);
+    EXPECT_TRUE(versions("RC").endsWith("/20")) << versions("RC").toStdString();
+    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(cases, dirtyRun()), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RcDirtyRows, KALMORA_ENGINES);
 
 } // namespace
