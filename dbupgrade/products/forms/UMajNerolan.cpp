@@ -114,6 +114,31 @@ int countOf(const QString& sql, const QVariantList& values) {
 
 } // namespace
 
+quint8 TMajNerolan::CheckTrimmedRightCodes(int row) {
+    TRequete q;
+    q.SetSql(QStringLiteral("SELECT APPLI_NI, DES_NI FROM ELEMENTS WHERE LTRIM(RTRIM(APPLI_NI)) IN "
+                            "(SELECT LTRIM(RTRIM(APPLI_NI)) FROM ELEMENTS GROUP BY "
+                            "LTRIM(RTRIM(APPLI_NI)) HAVING COUNT(*) > 1) ORDER BY APPLI_NI"));
+    if (!runQuiet(q)) {
+        TMaj::AddErrorDetails(row);
+        return 2;
+    }
+    QStringList lines;
+    for (; !q.Eof(); q.Next())
+        lines << QStringLiteral("ELEMENTS (code en double une fois les blancs ôtés) : APPLI_NI = "
+                                "« ") +
+                     q.FieldValueAt(0).toString() + QStringLiteral(" », DES_NI = ") +
+                     q.FieldValueAt(1).toString().trimmed();
+    if (lines.isEmpty())
+        return 0;
+    TMaj::AddRowDetail(row, QString::number(lines.size()) +
+                                QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
+                                               "de relancer la mise à jour :"));
+    for (const QString& l : lines)
+        TMaj::AddRowDetail(row, l);
+    return 2;
+}
+
 bool TMajNerolan::RunWrite(TRequete& q) {
     q.ShowErrors = false;
     StatementGuard guard;

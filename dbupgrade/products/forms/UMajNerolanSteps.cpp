@@ -197,7 +197,10 @@ quint8 TMajNerolan::UpdateToVersion29() {
     add("FO_COMPL", "SIGN_NOM_CPL", 255);
     add("FO_COMPL", "SIGN_QUAL_CPL", 255);
     AddProgress(2);
-    // The older rights tables: wider codes, without the blanks a fixed width left.
+    // The older rights tables: wider codes, without the blanks a fixed width left. A padded code
+    // that is another once trimmed would make the trim fail, and every code keep its blanks.
+    if (CheckTrimmedRightCodes(head) == 2)
+        return EndStep(head, 2, QStringLiteral("04.12.00"), 29);
     const std::pair<const char*, const char*> older[] = {{"ELEMENTS", "APPLI_NI"},
                                                          {"ELEMENTS", "DES_NI"},
                                                          {"GROUPES", "GR_GR"},
@@ -207,8 +210,11 @@ quint8 TMajNerolan::UpdateToVersion29() {
             Combine(result, ModifyColumnType(u8(older[j].first), u8(older[j].second),
                                              TdbType::VarCharType(50)));
         for (int j = i; j < i + 2; ++j)
-            ExecuteSql(QStringLiteral("UPDATE %1 SET %2 = LTRIM(RTRIM(%2))")
-                           .arg(u8(older[j].first), u8(older[j].second)));
+            if (!ExecuteSql(QStringLiteral("UPDATE %1 SET %2 = LTRIM(RTRIM(%2))")
+                                .arg(u8(older[j].first), u8(older[j].second)))) {
+                AddErrorDetails(head);
+                result = 2;
+            }
         AddProgress(4);
     }
     const QString dates = QStringLiteral("FO_DT_OUV");

@@ -52,6 +52,23 @@ TEST_P(CniDirtyRows, EveryOldRowIsCarriedOrNamed) {
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(dirtyCases, dirtyRun()), QStringList());
 }
 
+// A padded right code that another code is once trimmed: named, and the site stays at 28.
+TEST_P(CniDirtyRows, APaddedRightCodeThatDoublesAnotherStopsStep29) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const std::vector<DirtyCase> cases = {
+        {"droit au code en double une fois les blancs ôtés",
+         "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('CNI_0100 ', 'CNI - Général (ancien)')",
+         nullptr, "APPLI_NI = « CNI_0100  »", "28"},
+    };
+    ASSERT_TRUE(openSite(cases));
+    EXPECT_EQ(run("CNI"), 2);
+    EXPECT_TRUE(versions("CNI").endsWith("/28")) << versions("CNI").toStdString();
+    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(cases, dirtyRun()), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CniDirtyRows, KALMORA_ENGINES);
 
 } // namespace
