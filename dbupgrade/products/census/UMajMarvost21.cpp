@@ -272,9 +272,9 @@ quint8 TMajMarvost::FollowUpCaseFiles() {
     const int row = AddStatusRow(QStringLiteral(" Ajout des dossiers de suivi"));
     std::vector<QVariantList> rows;
     if (!ReadRows(row,
-                  QStringLiteral("SELECT COUNT(*), MAX(CL_R) FROM RECENSE WHERE CL_R NOT IN "
-                                 "(SELECT ID_RECENSE FROM DOSSIER_SUIVI)"),
-                  2, rows) ||
+                  QStringLiteral("SELECT COUNT(*), MAX(CL_R), MIN(CL_R) FROM RECENSE WHERE CL_R "
+                                 "NOT IN (SELECT ID_RECENSE FROM DOSSIER_SUIVI)"),
+                  3, rows) ||
         rows.empty()) {
         SetRowResult(row, 2);
         return 2;
@@ -282,7 +282,9 @@ quint8 TMajMarvost::FollowUpCaseFiles() {
     quint8 result = 0;
     const qlonglong missing = key(rows.front().at(0));
     const qlonglong top = key(rows.front().at(1));
-    for (qlonglong b = 1; missing > 0 && b <= top; b += 1000) {
+    // The batches start at the lowest key: a record numbered 0 (or below) has its file too.
+    const qlonglong low = std::min<qlonglong>(1, key(rows.front().at(2)));
+    for (qlonglong b = low; missing > 0 && b <= top; b += 1000) {
         std::vector<QVariantList> batch;
         std::vector<QVariantList> next;
         if (!ReadRows(row,

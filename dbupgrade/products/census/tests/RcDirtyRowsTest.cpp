@@ -19,6 +19,10 @@ const std::vector<DirtyCase> dirtyCases = {
     {"recensé sans période ni année",
      "INSERT INTO RECENSE (CL_R, NM_R, PN_R) VALUES (4, 'SANSPER', 'Paul')",
      "SELECT count(*) FROM DOSSIER_REC WHERE ID_RECENSE = 4 AND TYPE_DOSSIER = 0"},
+    {"recensé numéro 0",
+     "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R, PER_R, AN_R) VALUES (0, 'ZERO', 'Zoé', "
+     "'20060101', 1, '2022')",
+     "SELECT count(*) FROM DOSSIER_REC WHERE ID_RECENSE = 0 AND TYPE_DOSSIER = 0"},
     {"homonymes nés le même jour",
      "INSERT INTO RECENSE (CL_R, NM_R, PN_R, DTN_R) VALUES (5, 'HOMONYME  ', 'Jean', "
      "'20070505');\n"
