@@ -288,6 +288,32 @@ protected:
                 data->ADOCnx.execute(s);
         cnx->RefreshTables();
     }
+    // A product's table of dirty cases through its chain: the cases that go through, together on
+    // one site made by openSite, which reaches `reached` ("program/database" versions) with no
+    // error row (warnings allowed) and carries or names every row; then each refusing case on a
+    // site of its own, which stays at its version and says why.
+    void checkDirtyChain(const std::vector<kalmora::test::DirtyCase>& cases, const QString& code,
+                         const QString& reached,
+                         const std::function<bool(const std::vector<kalmora::test::DirtyCase>&)>&
+                             openSite) {
+        std::vector<kalmora::test::DirtyCase> going, stopping;
+        for (const kalmora::test::DirtyCase& c : cases)
+            (c.StopsAt ? stopping : going).push_back(c);
+        ASSERT_TRUE(openSite(going));
+        EXPECT_LE(run(code), 1) << failedRows().join("\n").toStdString();
+        EXPECT_EQ(versions(code), reached);
+        EXPECT_EQ(failedRows(), QStringList());
+        EXPECT_EQ(kalmora::test::UnmetDirtyCases(going, dirtyRun()), QStringList());
+        for (const kalmora::test::DirtyCase& c : stopping) {
+            SCOPED_TRACE(c.What);
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(openSite({c}));
+            EXPECT_EQ(run(code), 2);
+            EXPECT_EQ(versions(code).section('/', 1), c.StopsAt);
+            EXPECT_EQ(kalmora::test::UnmetDirtyCases({c}, dirtyRun()), QStringList());
+        }
+    }
     // What the dirty cases' checks read after a run: the site's counts and the report.
     kalmora::test::DirtyRun dirtyRun() {
         kalmora::test::DirtyRun run;

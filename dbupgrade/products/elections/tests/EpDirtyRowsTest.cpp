@@ -58,25 +58,9 @@ TEST_P(EpDirtyRows, EveryOldRowIsCarriedOrNamed) {
         KALMORA_REQUIRE_POSTGRES(pg_);
         (void)pg_;
     }
-    std::vector<DirtyCase> going, stopping;
-    for (const DirtyCase& c : dirtyCases)
-        (c.StopsAt ? stopping : going).push_back(c);
-    ASSERT_TRUE(openSite(going));
     // The query packages are not shipped here: warnings.
-    EXPECT_LE(run("EP"), 1) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(versions("EP"), "08.09.00/39");
-    EXPECT_EQ(failedRows(), QStringList());
-    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(going, dirtyRun()), QStringList());
-    // Each refusing case on a site of its own, which stays where it was and says why.
-    for (const DirtyCase& c : stopping) {
-        SCOPED_TRACE(c.What);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(openSite({c}));
-        EXPECT_EQ(run("EP"), 2);
-        EXPECT_EQ(versions("EP").section('/', 1), c.StopsAt);
-        EXPECT_EQ(::kalmora::test::UnmetDirtyCases({c}, dirtyRun()), QStringList());
-    }
+    checkDirtyChain(dirtyCases, "EP", "08.09.00/39",
+                    [this](const std::vector<DirtyCase>& c) { return openSite(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EpDirtyRows, KALMORA_ENGINES);

@@ -74,25 +74,9 @@ TEST_P(XgDirtyRows, EveryOldRowIsCarriedOrNamed) {
         KALMORA_REQUIRE_POSTGRES(pg_);
         (void)pg_;
     }
-    std::vector<DirtyCase> going, stopping;
-    for (const DirtyCase& c : dirtyCases)
-        (c.StopsAt ? stopping : going).push_back(c);
-    ASSERT_TRUE(openSite(going));
     // The query package is not shipped here: a warning.
-    EXPECT_LE(run("XG"), 1) << failedRows().join("\n").toStdString();
-    EXPECT_EQ(versions("XG"), "01.06.00/06");
-    EXPECT_EQ(failedRows(), QStringList());
-    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(going, dirtyRun()), QStringList());
-    // Each refusing case on a site of its own, which stays where it was and says why.
-    for (const DirtyCase& c : stopping) {
-        SCOPED_TRACE(c.What);
-        TearDown();
-        SetUp();
-        ASSERT_TRUE(openSite({c}));
-        EXPECT_EQ(run("XG"), 2);
-        EXPECT_EQ(versions("XG").section('/', 1), c.StopsAt);
-        EXPECT_EQ(::kalmora::test::UnmetDirtyCases({c}, dirtyRun()), QStringList());
-    }
+    checkDirtyChain(dirtyCases, "XG", "01.06.00/06",
+                    [this](const std::vector<DirtyCase>& c) { return openSite(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, XgDirtyRows, KALMORA_ENGINES);
