@@ -3,7 +3,7 @@
 #  - a platform layer never includes a header of the shared units or of a deliverable;
 #  - no whole-module Qt includes (<QtWidgets>, <QtCore>, ...): each unit names the classes it uses;
 #  - a dbupgrade product updater includes only the public headers of the toolkit and the
-#    connection layer (and the platform and shared units below them), never the program's;
+#    database layer (and the platform and shared units below them), never the program's;
 #  - a part of mapdeck includes, even through other headers, only the parts its target links;
 #  - code speaks of itself only: no references to outside documents by section number.
 set -u
@@ -23,13 +23,13 @@ fi
 
 # Headers of the program and private headers of the toolkit, by file name (includes are by name).
 program_headers=$(sources dbupgrade/app | grep -E '\.h$' | xargs -r -n1 basename | sort -u)
-private_headers=$(sources dbupgrade/toolkit dbupgrade/connection | grep -E '_p\.h$' | xargs -r -n1 basename | sort -u)
+private_headers=$(sources dbupgrade/toolkit database | grep -E '_p\.h$' | xargs -r -n1 basename | sort -u)
 forbidden=$(printf '%s\n' $program_headers $private_headers | sed 's/\./\\./g' | paste -sd'|')
 if [[ -n $forbidden ]]; then
     hits=$(sources dbupgrade/products | xargs -r grep -nE "#include *\"([^\"]*/)?($forbidden)\"" 2>/dev/null)
     if [[ -n $hits ]]; then
         echo "A product updater includes a header of the program or a private header of the toolkit"
-        echo "(use only the headers of dbupgrade/toolkit and dbupgrade/connection):"
+        echo "(use only the headers of dbupgrade/toolkit and database):"
         echo "$hits"
         fail=1
     fi
