@@ -154,36 +154,11 @@ inline QString BurialData(const QString& listPath) {
 } // namespace reportgen::sample
 
 #include "PrintSystem.h"
-#include "UPageFus.h"
 
 #include <QImage>
 #include <QPainter>
 
 namespace reportgen::sample {
-
-// Writes merged pages into a folder as the merge would (one page file each).
-inline bool WriteMergedPages(TFusionFolder& folder, const std::vector<const TPageFus*>& pages) {
-    QDir().mkpath(folder.Path());
-    QFile catalogue(folder.CataloguePath());
-    if (!catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    catalogue.close();
-    for (size_t i = 0; i < pages.size(); ++i) {
-        QFile file(folder.PageFilePath(int(i) + 1));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(QByteArray(12, '\0'));
-        file.write(CompressPage(*pages[i]));
-        file.close();
-        TOffFus entry;
-        entry.Page = int(i);
-        entry.FileNumber = quint16(i + 1);
-        entry.Offset = 12;
-        if (!entry.SaveToFile(folder))
-            return false;
-    }
-    return true;
-}
 
 // A print system for tests: printers described in code, jobs kept as pictures of their pages.
 class FakePrintSystem : public printing::PrintSystem {

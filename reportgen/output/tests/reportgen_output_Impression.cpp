@@ -1,5 +1,6 @@
 #include "UGlobals.h"
 #include "UImpression.h"
+#include "UPageFus.h"
 #include "UParam.h"
 #include "UPrintersInfo.h"
 #include "URunState.h"
@@ -11,6 +12,34 @@
 
 using namespace reportgen;
 using sample::FakePrintSystem;
+
+namespace {
+
+// Writes merged pages into a folder as the merge would (one page file each).
+inline bool WriteMergedPages(TFusionFolder& folder, const std::vector<const TPageFus*>& pages) {
+    QDir().mkpath(folder.Path());
+    QFile catalogue(folder.CataloguePath());
+    if (!catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    catalogue.close();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        QFile file(folder.PageFilePath(int(i) + 1));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(QByteArray(12, '\0'));
+        file.write(CompressPage(*pages[i]));
+        file.close();
+        TOffFus entry;
+        entry.Page = int(i);
+        entry.FileNumber = quint16(i + 1);
+        entry.Offset = 12;
+        if (!entry.SaveToFile(folder))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -110,7 +139,7 @@ protected:
             pages.push_back(o ? Page(29.7, 21.0, 1) : Page(21.0, 29.7));
             raw.push_back(pages.back().get());
         }
-        ASSERT_TRUE(sample::WriteMergedPages(RunState().Folder, raw));
+        ASSERT_TRUE(WriteMergedPages(RunState().Folder, raw));
     }
     void Select(const QString& printer) {
         ASSERT_TRUE(GlobalObjects().PrintersInfo().SelectPrinter(printer, QString(), QChar()));

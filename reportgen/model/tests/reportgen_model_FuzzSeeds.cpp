@@ -8,7 +8,7 @@
 
 TEST(ModelFuzzSeeds, DISABLED_WrittenFromTheFixtures) {
     const QString folder =
-        QStringLiteral(KALMORA_SOURCE_DIR) + QStringLiteral("/reportgen/fuzz/corpus/eta_reader/");
+        QStringLiteral(KALMORA_SOURCE_DIR) + QStringLiteral("/reportgen/model/fuzz/corpus/eta_reader/");
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int layout : {200, 210, 220, 230, 240, 250, 260}) {
         QFile file(folder + QStringLiteral("sample_%1.eta").arg(layout));
