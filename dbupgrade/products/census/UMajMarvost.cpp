@@ -116,6 +116,34 @@ quint8 TMajMarvost::UpdateToVersion12() {
     const int head = BeginStep(heading(12), 12);
     quint8 result = 0;
     const QString param = QStringLiteral("RM_PARAM");
+    // Every settings row becomes site 1, the key the site's tables point to: two rows would
+    // share it, and nothing tells which one holds the site's settings. They are named, and the
+    // step changes nothing.
+    {
+        const int row = AddStatusRow(QStringLiteral(" Contrôle des paramètres du site"));
+        std::vector<QVariantList> settings;
+        if (!ReadRows(row, QStringLiteral("SELECT NM_COM_PA, CP_COM_PA FROM RM_PARAM ORDER BY "
+                                          "NM_COM_PA"),
+                      2, settings)) {
+            SetRowResult(row, 2);
+            return EndStep(head, 2, QStringLiteral("03.14.12"), 12);
+        }
+        if (settings.size() > 1) {
+            AddRowDetail(row, QString::number(settings.size()) +
+                                  QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
+                                                 "de relancer la mise à jour (une seule ligne de "
+                                                 "paramètres devient le site 1) :"));
+            for (const QVariantList& r : settings)
+                AddRowDetail(row, QStringLiteral("RM_PARAM (ligne de paramètres en double) : "
+                                                 "NM_COM_PA = ") +
+                                      r.at(0).toString().trimmed() +
+                                      QStringLiteral(", CP_COM_PA = ") +
+                                      r.at(1).toString().trimmed());
+            SetRowResult(row, 2);
+            return EndStep(head, 2, QStringLiteral("03.14.12"), 12);
+        }
+        SetRowResult(row, 0);
+    }
     Combine(result, AddColumn(param, QStringLiteral("ID_COM"), N4()));
     ExecuteSql(QStringLiteral("UPDATE RM_PARAM SET ID_COM = 1"));
     Combine(result, AddPrimaryKey(param, QStringLiteral("ID_COM"), QStringLiteral("ID_PK_RM_PARAM")));

@@ -151,6 +151,30 @@ quint8 TMajBelvoran::SetParamVersion(const QString& version) {
 quint8 TMajBelvoran::UpdateToVersion4() {
     const int head = BeginStep(heading(4), 4);
     quint8 result = 0;
+    // A list moves to the table of its ballot, whose key it needs: one without a ballot is
+    // named, and the step changes nothing.
+    if (!IsScriptOnly()) {
+        const int row = AddStatusRow(QStringLiteral(" Contrôle des listes des scrutins"));
+        std::vector<QVariantList> unbound;
+        ReadRows(row,
+                 QStringLiteral("SELECT ID_DL, NM_DL, CD_DL FROM RES_DETAIL_LISTE WHERE ID_SC IS "
+                                "NULL ORDER BY ID_DL"),
+                 {}, 3, unbound, result);
+        if (!unbound.empty()) {
+            AddRowDetail(row, QString::number(unbound.size()) +
+                                  QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
+                                                 "de relancer la mise à jour :"));
+            for (const QVariantList& l : unbound)
+                AddRowDetail(row, QStringLiteral("RES_DETAIL_LISTE (liste sans scrutin) : ID_DL = ") +
+                                      l.at(0).toString() + QStringLiteral(", NM_DL = ") +
+                                      l.at(1).toString() + QStringLiteral(", CD_DL = ") +
+                                      l.at(2).toString());
+            result = 2;
+        }
+        SetRowResult(row, result);
+        if (result == 2)
+            return EndStep(head, result, QStringLiteral("01.40.04"), 4);
+    }
     const QString N10 = TdbType::NumberType(10);
     const QString N3 = TdbType::NumberType(3);
     const QString N0 = TdbType::NumberType(0);
@@ -374,7 +398,30 @@ quint8 TMajBelvoran::UpdateToVersion4() {
     AddProgress(30);
     Combine(result, FillBureauConstituencies());
 
-    // 9, 10.
+    // 9, 10. The candidates whose list was not found keep no trace of it once ID_DL goes: they
+    // are named, for someone to set their list.
+    if (!IsScriptOnly() && ColumnExists(candidates, QStringLiteral("ID_DL"))) {
+        const int row = AddStatusRow(QStringLiteral(" Candidats sans liste retrouvée"));
+        quint8 named = 0;
+        std::vector<QVariantList> lost;
+        if (ReadRows(row,
+                     QStringLiteral("SELECT ID_DC, ID_SC, ID_DL FROM SCRUT_CANDIDAT WHERE CL_LS IS "
+                                    "NULL AND ID_DL IS NOT NULL ORDER BY ID_SC, ID_DC"),
+                     {}, 3, lost, named) &&
+            !lost.empty()) {
+            AddRowDetail(row, QString::number(lost.size()) +
+                                  QStringLiteral(" candidat(s) dont la liste est à renseigner :"));
+            for (const QVariantList& c : lost)
+                AddRowDetail(row, QStringLiteral("SCRUT_CANDIDAT (candidat sans liste retrouvée) "
+                                                 ": ID_DC = ") +
+                                      c.at(0).toString() + QStringLiteral(", ID_SC = ") +
+                                      c.at(1).toString() + QStringLiteral(", ID_DL = ") +
+                                      c.at(2).toString());
+            named = 1;
+        }
+        SetRowResult(row, named);
+        Combine(result, named);
+    }
     Combine(result, DropColumn(candidates, QStringLiteral("ID_DL")));
     Combine(result, SetParamVersion(QStringLiteral("04")));
     return EndStep(head, result, QStringLiteral("01.40.04"), 4);

@@ -5,7 +5,10 @@
 #include "UMajQuerydesk.h"
 #include "UMajUlvera.h"
 #include "UMajZuzov.h"
+#include "URequete.h"
 #include "UTable.h"
+
+#include <QMap>
 
 static void initOccupationV2Resources() {
     Q_INIT_RESOURCE(occupationv2);
@@ -124,9 +127,75 @@ QStringList TMajSLV_V2::RightsMoveStatements(TTypeBase kind) {
                 QStringLiteral("ID_UNITE_PROG=-1")};
 }
 
+namespace {
+// The rows of a select as texts "column = « value »" joined by ", "; false when it fails.
+bool namedRows(const QString& sql, const QStringList& columns, QStringList& out) {
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(sql);
+    if (!q.ExecuteShowErrors(false))
+        return false;
+    for (; !q.Eof(); q.Next()) {
+        QStringList fields;
+        for (int i = 0; i < columns.size(); ++i)
+            fields << columns.at(i) + QStringLiteral(" = « ") + q.FieldValueAt(i).toString() +
+                          QStringLiteral(" »");
+        out << fields.join(QStringLiteral(", "));
+    }
+    return true;
+}
+} // namespace
+
+quint8 TMajSLV_V2::CheckRightsMove(int row) {
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("SELECT APPLI_NI FROM ELEMENTS ORDER BY APPLI_NI"));
+    if (!q.ExecuteShowErrors(false)) {
+        AddErrorDetails(row);
+        return 2;
+    }
+    // The code each right has once the move is made, as the statement computes it.
+    const Qt::CaseSensitivity like =
+        Kind() == tbPostGre || Kind() == tbOracle ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QMap<QString, QStringList> byTarget;
+    for (; !q.Eof(); q.Next()) {
+        const QString code = q.FieldValueAt(0).toString();
+        QString target = code;
+        if (code.size() >= 4 && code.startsWith(QLatin1String("SLV"), like)) {
+            while (target.endsWith(u' '))
+                target.chop(1);
+            target.replace(QLatin1String("SLV_"), QLatin1String("TRM_"));
+        }
+        byTarget[target] << code;
+    }
+    QStringList clashes;
+    for (auto it = byTarget.cbegin(); it != byTarget.cend(); ++it)
+        if (it.value().size() > 1)
+            for (const QString& code : it.value())
+                clashes << QStringLiteral("ELEMENTS (droit renommé en ") + it.key() +
+                               QStringLiteral(") : APPLI_NI = « ") + code + QStringLiteral(" »");
+    if (clashes.isEmpty())
+        return 0;
+    AddRowDetail(row, QString::number(clashes.size()) +
+                          QStringLiteral(" ligne(s) à corriger par l'administrateur avant de "
+                                         "relancer la mise à jour (un seul droit par code) :"));
+    for (const QString& c : clashes)
+        AddRowDetail(row, c);
+    return 2;
+}
+
 quint8 TMajSLV_V2::UpdateToVersion2() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
     quint8 result = 0;
+    // The rights take the product's new code, a key: a site where two rights would end under
+    // one code is named and left as it is, before anything changes.
+    if (!IsScriptOnly()) {
+        const int check = AddStatusRow(QStringLiteral(" Contrôle des droits à renommer"));
+        const quint8 checked = CheckRightsMove(check);
+        SetRowResult(check, checked);
+        if (checked == 2)
+            return EndStep(heading, 2, QStringLiteral("02.01.00"), 2);
+    }
     {
         TTable t(QStringLiteral("OC_RESERVE"));
         t.AddColumnConstraint(QStringLiteral("ID_RESERVE"), num(19), QStringLiteral(" NOT NULL"));
@@ -175,10 +244,25 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
     const bool police = TableExists(QStringLiteral("GPM_AFFAIRE"));
     const bool scheduling = TableExists(QStringLiteral("MJ_NOM"));
     const bool streets = TableExists(QStringLiteral("GEO_STREET"));
+    // The rows removed below are named first, so that the report says what the site lost.
+    QStringList removed;
+    const auto remove = [&](const QString& table, const QStringList& columns,
+                            const QString& where) {
+        QStringList rows;
+        if (!IsScriptOnly() &&
+            namedRows(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                          QStringLiteral(" from ") + table + QStringLiteral(" where ") + where,
+                      columns, rows))
+            for (const QString& r : rows)
+                removed << table.toUpper() + QStringLiteral(" : ") + r;
+        statement(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + where);
+    };
     if (!police)
-        statement(QStringLiteral("delete from appli where APPLI_AP like 'GPM%'"));
+        remove(QStringLiteral("appli"), {QStringLiteral("APPLI_AP")},
+               QStringLiteral("APPLI_AP like 'GPM%'"));
     if (!scheduling)
-        statement(QStringLiteral("delete from appli where APPLI_AP like 'MJ%'"));
+        remove(QStringLiteral("appli"), {QStringLiteral("APPLI_AP")},
+               QStringLiteral("APPLI_AP like 'MJ%'"));
     const QStringList moves = RightsMoveStatements(Kind());
     for (int i = 0; i < 4; ++i)
         statement(moves[i]);
@@ -195,9 +279,21 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
             QStringList tests;
             for (const QString& g : gone)
                 tests << QLatin1String(column) + QStringLiteral(" like ") + g;
-            statement(QStringLiteral("delete from ") + QLatin1String(table) +
-                      QStringLiteral(" where ") + tests.join(QStringLiteral(" or ")));
+            remove(QLatin1String(table),
+                   QLatin1String(table) == QLatin1String("groupes")
+                       ? QStringList{QStringLiteral("GR_GR"), QStringLiteral("EL_GR")}
+                       : QStringList{QStringLiteral("APPLI_NI"), QStringLiteral("DES_NI")},
+                   tests.join(QStringLiteral(" or ")));
         }
+    }
+    if (!removed.isEmpty()) {
+        const int row =
+            AddStatusRow(QStringLiteral(" Suppression des droits des produits absents du site"));
+        AddRowDetail(row, QString::number(removed.size()) + QStringLiteral(" ligne(s) supprimée(s) :"));
+        for (const QString& r : removed)
+            AddRowDetail(row, r);
+        SetRowResult(row, 1);
+        result = CombineResults(result, 1);
     }
     statement(moves[4]);
     statement(moves[5]);

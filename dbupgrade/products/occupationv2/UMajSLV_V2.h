@@ -23,6 +23,9 @@ public:
     static const TBaseSchemaScripts& BaseSchema();
     // The older-layout statements of step 2 in the connected engine's form.
     static QStringList RightsMoveStatements(ado::TTypeBase kind);
+    // The rights that moving them to the product's new code would put under one code, named
+    // under the row; 0 when there is none, 2 when some are named or cannot be read.
+    quint8 CheckRightsMove(int row);
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();

@@ -212,6 +212,43 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
         }
     }
 
+    if (copied && !IsScriptOnly()) {
+        // What goes with the earlier tables and was not copied is named, as a warning: the
+        // dossiers of no user, and the rows of the tables the new model has no place for.
+        QStringList lost;
+        TRequete orphans;
+        if (TableExists(QStringLiteral("PLM_DOSSIER_UTILIS")) &&
+            read(orphans, QStringLiteral("SELECT ID_DOSSIER, ID_UTILIS FROM PLM_DOSSIER_UTILIS D "
+                                         "WHERE D.ID_UTILIS IS NULL OR NOT EXISTS (SELECT 1 FROM "
+                                         "PLM_UTILIS U WHERE U.ID_UTILIS = D.ID_UTILIS) ORDER BY "
+                                         "ID_DOSSIER")))
+            for (; !orphans.Eof(); orphans.Next())
+                lost << QStringLiteral("PLM_DOSSIER_UTILIS (dossier sans usager) : ID_DOSSIER = ") +
+                            orphans.FieldValueAt(0).toString() + QStringLiteral(", ID_UTILIS = ") +
+                            orphans.FieldValueAt(1).toString();
+        for (const char* t :
+             {"VQ_DRT_GROUPES", "VQ_DRT_UTILIS", "VQ_ELEMENTS", "VQ_GROUPES", "VQ_JOURNAL",
+              "VQ_SITE", "VQ_UTILIS", "PLM_ACTE_DECES", "PLM_ACTE_MARIAGE", "PLM_ACTE_NAISS",
+              "PLM_ADRESSE", "PLM_AST", "PLM_BOISSON", "PLM_CNIPAS", "PLM_ELEC", "PLM_KALMORA",
+              "PLM_INDIVIDU", "PLM_RECENSE", "PLM_REMARQUES", "PLM_UTIL_CPL", "XG_INFOGENE",
+              "XG_UTILIS"}) {
+            const QString name = QString::fromLatin1(t);
+            const int rows = TableExists(name)
+                                 ? CountRowsSql(QStringLiteral("SELECT * FROM ") + name)
+                                 : 0;
+            if (rows > 0)
+                lost << name + QStringLiteral(" : ") + QString::number(rows) +
+                            QStringLiteral(" ligne(s) supprimée(s) avec la table");
+        }
+        if (!lost.isEmpty()) {
+            const int row =
+                AddStatusRow(QStringLiteral(" Lignes non reprises dans les nouvelles tables"));
+            for (const QString& l : lost)
+                AddRowDetail(row, l);
+            SetRowResult(row, 1);
+            Combine(result, 1);
+        }
+    }
     if (copied) {
         for (const char* t :
              {"VQ_DRT_GROUPES", "VQ_DRT_UTILIS", "VQ_ELEMENTS", "VQ_GROUPES", "VQ_JOURNAL",

@@ -2,6 +2,7 @@
 
 #include "UApplications.h"
 #include "UDbType.h"
+#include "URequete.h"
 #include "UTable.h"
 
 namespace dbupgrade {
@@ -97,12 +98,40 @@ quint8 TMajQuerydesk::UpdateToVersion2() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 2"), 2);
     // One entry of kind 'G' stays: the one with the smallest number. The inner select reads a
     // derived table so that no server refuses a subquery on the table being deleted from.
-    quint8 result = Execute(QStringLiteral("DELETE FROM RQ_FIC WHERE TYP_ENT = :pParam0 AND "
-                                           "ID_ENT > (SELECT MIN(G.ID_ENT) FROM (SELECT ID_ENT "
-                                           "FROM RQ_FIC WHERE TYP_ENT = :pParam1) G)"),
+    const QString further = QStringLiteral(
+        " FROM RQ_FIC WHERE TYP_ENT = :pParam0 AND ID_ENT > (SELECT MIN(G.ID_ENT) FROM (SELECT "
+        "ID_ENT FROM RQ_FIC WHERE TYP_ENT = :pParam1) G)");
+    // The entries that go are named first, so that the report says what the site lost.
+    QStringList removed;
+    {
+        TRequete q;
+        q.ShowErrors = false;
+        q.SetSql(QStringLiteral("SELECT ID_ENT, CD_ENT, TIT_ENT") + further +
+                 QStringLiteral(" ORDER BY ID_ENT"));
+        q.SetParam(QStringLiteral("pParam0"), QStringLiteral("G"));
+        q.SetParam(QStringLiteral("pParam1"), QStringLiteral("G"));
+        if (q.ExecuteShowErrors(false))
+            for (; !q.Eof(); q.Next())
+                removed << QStringLiteral("RQ_FIC (entrée de type G supprimée) : ID_ENT = ") +
+                               q.FieldValueAt(0).toString() + QStringLiteral(", CD_ENT = ") +
+                               q.FieldValueAt(1).toString().trimmed() +
+                               QStringLiteral(", TIT_ENT = ") +
+                               q.FieldValueAt(2).toString().trimmed();
+    }
+    quint8 result = Execute(QStringLiteral("DELETE") + further,
                             {QStringLiteral("G"), QStringLiteral("G")})
                         ? 0
                         : 1;
+    if (result == 0 && !removed.isEmpty()) {
+        const int row = AddStatusRow(QStringLiteral(" Suppression des entrées de type G en double"));
+        AddRowDetail(row, QString::number(removed.size()) +
+                              QStringLiteral(" entrée(s) supprimée(s), l'entrée de plus petit "
+                                             "numéro restant :"));
+        for (const QString& r : removed)
+            AddRowDetail(row, r);
+        SetRowResult(row, 1);
+        result = 1;
+    }
     result = CombineResults(
         result, AddColumn(rqFic, QStringLiteral("CONCEPTION_ENT"), TdbType::NumberType(2)));
     AddProgress(10);

@@ -406,26 +406,40 @@ quint8 TMajZuzov::UpdateToVersion5() {
 
 quint8 TMajZuzov::ConvertSlipNumbers() {
     const QString slips = QStringLiteral("RG_BORDEREAU");
-    if (Kind() == tbSQLite && !IsScriptOnly()) {
-        // The file database stores any text in a numeric column: a number that does not fit
-        // five digits must stop the step before anything changes, as a server would.
+    if (!IsScriptOnly()) {
+        // A number that does not fit five digits must stop the step before anything changes,
+        // named: the file database would keep any text in the numeric column, and a server's
+        // cast would fail on the first one without saying which slip holds it.
         static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{1,5}$"));
         TRequete q;
-        q.SetSql(QStringLiteral("select ID_BO, NUM_BO from RG_BORDEREAU"));
-        if (!q.ExecuteShowErrors(false))
+        q.ShowErrors = false;
+        q.SetSql(QStringLiteral("select ID_BO, NUM_BO from RG_BORDEREAU order by ID_BO"));
+        const int row = AddStatusRow(QStringLiteral(" Conversion des numéros de bordereaux"));
+        if (!q.ExecuteShowErrors(false)) {
+            AddErrorDetails(row);
+            SetRowResult(row, 2);
             return 2;
+        }
+        QStringList refused;
         for (; !q.Eof(); q.Next()) {
             const QString number = q.FieldValueAt(1).toString().trimmed();
             if (number.isEmpty() || fiveDigits.match(number).hasMatch())
                 continue;
-            const int row = AddStatusRow(QStringLiteral(" Conversion des numéros de bordereaux"));
-            AddRowDetail(row, QStringLiteral("Le numéro \"") + number +
-                                  QStringLiteral("\" du bordereau ") +
-                                  QString::number(q.FieldValueAt(0).toLongLong()) +
-                                  QStringLiteral(" n'est pas un nombre de cinq chiffres au plus."));
+            refused << QStringLiteral("RG_BORDEREAU : ID_BO = ") +
+                           QString::number(q.FieldValueAt(0).toLongLong()) +
+                           QStringLiteral(", NUM_BO = « ") + q.FieldValueAt(1).toString() +
+                           QStringLiteral(" » n'est pas un nombre de cinq chiffres au plus.");
+        }
+        if (!refused.isEmpty()) {
+            AddRowDetail(row, QString::number(refused.size()) +
+                                  QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
+                                                 "de relancer la mise à jour :"));
+            for (const QString& r : refused)
+                AddRowDetail(row, r);
             SetRowResult(row, 2);
             return 2;
         }
+        SetRowResult(row, 0);
     }
     quint8 result = AddColumn(slips, QStringLiteral("NUM_BO_TMP"), num(5));
     // Servers without an implicit cast from text to number get it written out.

@@ -148,9 +148,45 @@ std::vector<int> TMajIxtaval::AddFamily(const char* code, const char* title,
     return keys;
 }
 
+quint8 TMajIxtaval::CheckReactionRight(int row) {
+    TRequete q;
+    q.ShowErrors = false;
+    q.SetSql(QStringLiteral("SELECT APPLI_NI, DES_NI FROM ELEMENTS WHERE DES_NI = :pParam0 OR "
+                            "APPLI_NI = :pParam1 ORDER BY APPLI_NI"));
+    q.SetParam(QStringLiteral("pParam0"), QStringLiteral("Incidents : Réaction : Modifier"));
+    q.SetParam(QStringLiteral("pParam1"), QStringLiteral("XG_2122"));
+    if (!q.ExecuteShowErrors(false)) {
+        AddErrorDetails(row);
+        return 2;
+    }
+    QStringList rights;
+    for (; !q.Eof(); q.Next())
+        rights << QStringLiteral("ELEMENTS (droit renommé en XG_2122) : APPLI_NI = « ") +
+                      q.FieldValueAt(0).toString() + QStringLiteral(" », DES_NI = « ") +
+                      q.FieldValueAt(1).toString() + QStringLiteral(" »");
+    if (rights.size() <= 1)
+        return 0;
+    AddRowDetail(row, QString::number(rights.size()) +
+                          QStringLiteral(" ligne(s) à corriger par l'administrateur avant de "
+                                         "relancer la mise à jour (un seul droit peut porter le "
+                                         "code XG_2122) :"));
+    for (const QString& r : rights)
+        AddRowDetail(row, r);
+    return 2;
+}
+
 quint8 TMajIxtaval::UpdateToVersion3() {
     const int heading = BeginStep(QStringLiteral("Mise à jour vers la version 3"), 3);
     quint8 result = 0;
+    // The right renamed below takes a code of a key: a site where two rights would end under it
+    // is named and left as it is, before anything changes.
+    {
+        const int check = AddStatusRow(QStringLiteral(" Contrôle des droits à renommer"));
+        const quint8 checked = CheckReactionRight(check);
+        SetRowResult(check, checked);
+        if (checked == 2)
+            return EndStep(heading, 2, QStringLiteral("01.03.02"), 3);
+    }
     int row = AddStatusRow(
         QStringLiteral("Correction d'une faute d’orthographe dans les libellés des familles"));
     if (!Execute(QStringLiteral("UPDATE XG_FAM_LIB SET TITRE_FAM=:pParam0 WHERE "

@@ -40,6 +40,9 @@ private:
     // order, 0 for one that could not be written. result takes 2 on a failed insert.
     std::vector<int> AddFamily(const char* code, const char* title,
                                const std::vector<TLabel>& labels, quint8& result);
+    // The rights that renaming the reaction right would set on one code, named under the row;
+    // 0 when there is none, 2 when some are named or cannot be read.
+    quint8 CheckReactionRight(int row);
 };
 
 } // namespace dbupgrade

@@ -252,7 +252,9 @@ quint8 TMajUlvera::UpdateToVersion1() {
         CreateIndex(QLatin1String(i[0]), QLatin1String(i[1]), QLatin1String(i[2]));
     SetProgress(60);
 
-    {
+    // A register kept through a reinstall has its root layer already: a second would clash
+    // with its key.
+    if (CountRowsSql(QStringLiteral("SELECT * FROM GEO_LAYER WHERE ID_LAYER = 0")) <= 0) {
         const int row = AddStatusRow(QStringLiteral(" Ajout de la couche : TOUTES LES COUCHES"));
         const bool ok = ExecuteSql(QStringLiteral(
             "INSERT INTO GEO_LAYER (ID_LAYER, ID_LAYER_PARENT, EXT_NM_LAYER, INT_NM_LAYER, ID_MAP, "

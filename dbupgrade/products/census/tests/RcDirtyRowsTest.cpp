@@ -42,11 +42,6 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, DR_UT) VALUES ('AGENT  ', 'Agent bis', 'Agent', "
      "'RC=AGENT')",
      "SELECT CASE WHEN count(*) >= 1 THEN 1 ELSE 0 END FROM UTILIS2 WHERE N_UT = 'AGENT'"},
-    // A second line of settings: the site key refused, both lines stay through the rebuild.
-    {"deuxième ligne de paramètres",
-     "INSERT INTO RM_PARAM (NM_COM_PA, VERSIONBD) VALUES ('Annexe', '11')",
-     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM RM_PARAM WHERE NM_COM_PA IN "
-     "('Saint-Exemple', 'Annexe')"},
 };
 
 class RcDirtyRows : public ProductFixture {
@@ -93,6 +88,32 @@ TEST_P(RcDirtyRows, StreetsWithoutACodeOfTheirOwnStopStep21) {
     EXPECT_EQ(run("RC"), 2);
     EXPECT_TRUE(versions("RC").endsWith("/20")) << versions("RC").toStdString();
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(cases, dirtyRun()), QStringList());
+}
+
+// A second line of settings, which would share site 1 with the first: both named, and the site
+// stays at 11 with its two lines as they were.
+TEST_P(RcDirtyRows, ASecondLineOfSettingsStopsStep12) {
+    if (postgres()) {
+        KALMORA_REQUIRE_POSTGRES(pg_);
+        (void)pg_;
+    }
+    const std::vector<DirtyCase> cases = {
+        {"deuxième ligne de paramètres",
+         "INSERT INTO RM_PARAM (NM_COM_PA, CP_COM_PA, VERSIONBD) VALUES ('Annexe', '12001', "
+         "'11')",
+         nullptr, "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Annexe, CP_COM_PA = "
+                  "12001",
+         "11"},
+        {"première ligne de paramètres nommée aussi",
+         "", nullptr, "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Saint-Exemple",
+         "11"},
+    };
+    ASSERT_TRUE(openSite(cases));
+    EXPECT_EQ(run("RC"), 2);
+    EXPECT_TRUE(versions("RC").endsWith("/11")) << versions("RC").toStdString();
+    EXPECT_EQ(::kalmora::test::UnmetDirtyCases(cases, dirtyRun()), QStringList());
+    EXPECT_FALSE(hasColumn("RM_PARAM", "ID_COM"));
+    EXPECT_EQ(count("RM_PARAM"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RcDirtyRows, KALMORA_ENGINES);

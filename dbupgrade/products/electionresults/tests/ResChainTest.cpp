@@ -195,7 +195,8 @@ TEST_P(ResChain, ASiteWithTheOlderRightsTablesGetsTheirColumns) {
     exec("CREATE TABLE APPLI (APPLI_AP VARCHAR(50) NOT NULL, DESAPPLI_AP VARCHAR(255));"
          "CREATE TABLE ELEMENTS (APPLI_NI VARCHAR(20) NOT NULL, DES_NI VARCHAR(100))");
     auto u = updater();
-    step(*u, 4, &TMajBelvoran::UpdateToVersion4);
+    // Candidate 9000, whose list is not found, is named: a warning.
+    step(*u, 4, &TMajBelvoran::UpdateToVersion4, 1);
     for (const auto& [t, c] : {std::pair{"APPLI", "VERSION_PRG"}, std::pair{"APPLI", "VERSION_BD"},
                                std::pair{"ELEMENTS", "DESC_NI"}})
         EXPECT_TRUE(hasColumn(t, c)) << c;

@@ -82,7 +82,8 @@ TEST_P(TrmUpdater, FailedStepTwoRollsBackAndItsRerunGivesTheSameSite) {
     failOn({});
     detect();
     trm = std::make_unique<TMajSLV_V2>(record("TRM"));
-    step(*trm, 2, &TMajSLV_V2::UpdateToVersion2);
+    // The police and scheduling rights it removes are named: a warning.
+    step(*trm, 2, &TMajSLV_V2::UpdateToVersion2, 1);
     EXPECT_EQ(versions("TRM"), "02.01.00/02");
     EXPECT_EQ(count("ELEMENTS", "APPLI_NI LIKE 'TRM_%'"), 2);
     EXPECT_EQ(text("SELECT DR_UT FROM UTILIS WHERE N_UT = 'AGENT'").left(9), "TRM=ADMIN");

@@ -50,7 +50,11 @@ protected:
 
 TEST_P(FwUpdater, TheRunCopiesIntoTheNewModelAndDropsTheEarlierTables) {
     OPEN_WEB();
-    EXPECT_EQ(run("FW"), 0) << failedRows().join("\n").toStdString();
+    // The right of the earlier rights tables goes with them, named: a warning.
+    EXPECT_EQ(run("FW"), 1) << failedRows().join("\n").toStdString();
+    ASSERT_NE(findRow(" Lignes non reprises dans les nouvelles tables"), nullptr);
+    EXPECT_EQ(findRow(" Lignes non reprises")->Details,
+              QStringList({"VQ_ELEMENTS : 1 ligne(s) supprimée(s) avec la table"}));
     EXPECT_EQ(headings(), QStringList({"Fenwarda", "Mise à jour vers la version 2"}));
     EXPECT_EQ(versions("FW"), "01.04.00/02");
     EXPECT_EQ(text("SELECT NOM FROM PLM_USER WHERE ID_USER = 1"), "L'HERMITE");

@@ -45,7 +45,8 @@ TEST_P(RqUpdater, StepTwoKeepsTheFirstEntryOfKindG) {
          "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('G', 12);"
          "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 20);"
          "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('R', 21)");
-    step(*rq, 2, &TMajQuerydesk::UpdateToVersion2);
+    // The entries that go are named: a warning.
+    step(*rq, 2, &TMajQuerydesk::UpdateToVersion2, 1);
     EXPECT_EQ(count("RQ_FIC", "TYP_ENT = 'G'"), 1);
     EXPECT_EQ(number("SELECT ID_ENT FROM RQ_FIC WHERE TYP_ENT = 'G'"), 5);
     EXPECT_EQ(count("RQ_FIC", "TYP_ENT = 'R'"), 2);

@@ -209,9 +209,9 @@ TEST_P(RegUpdater, SlipNumberBeyondFiveDigitsStopsStepFiveWithNumbersUntouched) 
     EXPECT_EQ(versions("REG"), "02.02.00/04");
     EXPECT_EQ(text("SELECT NUM_BO FROM RG_BORDEREAU WHERE ID_BO = 2"), "123456");
     EXPECT_FALSE(hasColumn("RG_BORDEREAU", "NUM_BO_TMP"));
-    if (!postgres()) {
-        EXPECT_NE(findRow(" Conversion des numéros de bordereaux"), nullptr);
-    }
+    const TMajRow* named = findRow(" Conversion des numéros de bordereaux");
+    ASSERT_NE(named, nullptr);
+    EXPECT_TRUE(named->Details.join("\n").contains("RG_BORDEREAU : ID_BO = 2, NUM_BO = « 123456 »"));
 }
 
 TEST_P(RegUpdater, CommuneViewOverPoliceSettingsFirstAndAReasonWithoutAny) {

@@ -41,17 +41,24 @@ const std::vector<DirtyCase> dirtyCases = {
      "SELECT count(*) FROM XG_REUNION r JOIN XG_LIB l ON l.ID_LIB = r.CD_TYPE_REU_R WHERE r.CD_R "
      "= 2 AND l.CODE_LIB = 'INC'"},
     // The right renamed when another already holds its new code, or shares its label: the
-    // site is refused and keeps both.
+    // site is refused, keeps both and names both.
     {"droit déjà présent sous le nouveau code",
      "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('XG_2122', 'Réaction : Modifier (ancien)')",
-     "SELECT count(*) FROM ELEMENTS WHERE DES_NI = 'Réaction : Modifier (ancien)'", nullptr,
+     nullptr,
+     "ELEMENTS (droit renommé en XG_2122) : APPLI_NI = « XG_2120 », DES_NI = « Incidents : "
+     "Réaction : Modifier »\n"
+     "ELEMENTS (droit renommé en XG_2122) : APPLI_NI = « XG_2122 », DES_NI = « Réaction : "
+     "Modifier (ancien) »",
      "02"},
     {"deux droits sous un libellé",
      "INSERT INTO ELEMENTS (APPLI_NI, DES_NI) VALUES ('XG_2121', 'Incidents : Réaction : "
      "Modifier')",
-     "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM ELEMENTS WHERE DES_NI = 'Incidents : "
-     "Réaction : Modifier'",
-     nullptr, "02"},
+     nullptr,
+     "ELEMENTS (droit renommé en XG_2122) : APPLI_NI = « XG_2120 », DES_NI = « Incidents : "
+     "Réaction : Modifier »\n"
+     "ELEMENTS (droit renommé en XG_2122) : APPLI_NI = « XG_2121 », DES_NI = « Incidents : "
+     "Réaction : Modifier »",
+     "02"},
 };
 
 class XgDirtyRows : public ProductFixture {
