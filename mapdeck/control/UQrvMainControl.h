@@ -15,7 +15,9 @@
 #include "USymbologyCarto.h"
 #include "ULayerCarto.h"
 #include "UMapParams.h"
+#include "UMapBand.h"
 #include "UMapControl.h"
+#include "UMapTool.h"
 #include "UMsgHandleManager.h"
 #include "UWorkManager.h"
 #include "formTools.h"
@@ -64,6 +66,12 @@ class TfrmDatePicker;
 class TfrmHelp;
 class TfrmMiniMap;
 class TfrmTools;
+class TMapToolDisplay;
+class TMapToolDrawZone;
+class TMapToolEditor;
+class TMapToolIndex;
+class TMapToolMoveZone;
+class TMapToolWorkZones;
 
 // Window messages to the host.
 enum : UINT {
@@ -100,7 +108,7 @@ LabelBox locationLabelBox(const gis::TGIS_Shape& shape,
 // Location label size in points for a map scale: scale x 800, kept within 7 .. 12.
 int locationLabelFontSize(double scale);
 
-class TQrvMainControl : public CartoEditorHost, public WorkToolsHost {
+class TQrvMainControl : public CartoEditorHost, public WorkToolsHost, public MapToolHost {
 public:
     TQrvMainControl();
     ~TQrvMainControl();
@@ -120,7 +128,7 @@ public:
     // buildings around them; without a kept join, or without ids, as refreshMap.
     void refreshLocations(const QStringList& ids);
     void maskWindow();
-    void WriteToLog(const QString& text) const;
+    void WriteToLog(const QString& text) const override;
     void SetSize(int width, int height, int left, int top);
     // Processes pending events until more than milliseconds have passed.
     void Pause(int milliseconds);
@@ -137,11 +145,11 @@ public:
     // Notices and buffers
     void SendErrorMessage(const QString& text);
     const QString& resultBuffer() const { return FResultBuffer; }
-    const QString& resultHint() const { return FResultHint; }
+    const QString& resultHint() const override { return FResultHint; }
     const QString& errorMessageBuffer() const { return FerrorMessageBuffer; }
 
     // Layers and cemeteries
-    QVLayerCarto* getLayerByType(int code) const;
+    QVLayerCarto* getLayerByType(int code) const override;
     bool containsDecoup() const { return getLayerByType(20) != nullptr; }
     bool getLayerList(QString& out);
     bool getFieldsList(const QString& layerName, QString& out);
@@ -168,11 +176,11 @@ public:
     const QStringList& fieldsDecoup() const { return FIELDS_DECOUP; }
 
     // Visible extent and painting
-    void GISExtentChange();
+    void GISExtentChange() override;
     void GISAfterPaint();
     void forceRebuild() { previousVisibleExtent = gis::GisNoWorld(); }
     int rebuildCount() const { return rebuilds; }
-    void setModePan(bool on) { modePan = on; }
+    void setModePan(bool on) override { modePan = on; }
     void setLabelMode(int mode);
     void setDateReference(const QDateTime& when) { dateReference = when; }
     int historyCount() const { return int(listPrevExtent.size()); }
@@ -209,12 +217,12 @@ public:
     bool is3D() const { return is3DCapable; }
 
     // ---- Selection, notices to the host and interaction modes
-    void SendSelectedShapes();
-    void SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrapper);
-    bool isShapeEnabled(const gis::TGIS_Shape* shape) const;
+    void SendSelectedShapes() override;
+    void SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrapper) override;
+    bool isShapeEnabled(const gis::TGIS_Shape* shape) const override;
     int getSelectedCount() const;
     void setActive(int mode);
-    int getActive() const { return modeInactif; }
+    int getActive() const override { return modeInactif; }
     void deselectAll();
     void openEntity();
     void uncheckMenuItems(const QString& name);
@@ -225,13 +233,13 @@ public:
     void onEnfeuClose();
     // Index mode on a layer type (-1 leaves it); the release handler follows.
     void setIndexLayer(int type);
-    int indexLayer() const { return idLayerIndex; }
+    int indexLayer() const override { return idLayerIndex; }
     void setDrawWorkMode(bool b) override;
     void setExcludedZoneMode(bool b) override { isExcludWorkMode = b; }
     void setExclusionMode(bool on) { setExcludedZoneMode(on); }
     void setWorkManager(std::unique_ptr<WorkManager> manager);
     void setCartoEditor(std::unique_ptr<TCartoEditor> editor);
-    TCartoEditor* cartoEditor() const { return _cartoEditor.get(); }
+    TCartoEditor* cartoEditor() const override { return _cartoEditor.get(); }
 
     // ---- Host-given locations, rights, index and routes
     bool affEmpl(const QString& psListEmpl, const QString& pnMode, bool showWindow,
@@ -268,10 +276,10 @@ public:
     void setVisibleWorkToolBar(bool isVisible);
     bool getWorkExcludSelectionValues(QString& value);
     void getWorkEditingSelectionValues(QString& added, QString& removed);
-    WorkManager* workManager() const { return workZone.get(); }
+    WorkManager* workManager() const override { return workZone.get(); }
     TfrmTools* toolBar() const { return frmTools; }
-    gis::TGIS_Editor& editor() { return mapEditor; }
-    bool isDrawingWork() const { return isDrawWorkMode; }
+    gis::TGIS_Editor& editor() override { return mapEditor; }
+    bool isDrawingWork() const override { return isDrawWorkMode; }
     // The tool bar's steps: leave an edit (reverting an unfinished shape) back to selection;
     // put the viewer in zone drawing (true) or selection (false).
     void leaveZoneEdit(bool revert) override;
@@ -297,7 +305,7 @@ public:
     void MoveRight();
     void onMouseWheelDown(Qt::KeyboardModifiers shift, const QPoint& point, bool& handled);
     void onMouseWheelUp(Qt::KeyboardModifiers shift, const QPoint& point, bool& handled);
-    void previousExtent();
+    void previousExtent() override;
     void nextExtent();
     bool isPreviousEventAvalaible() const;
     bool isNextExtentAvailable() const;
@@ -312,14 +320,20 @@ public:
     int maxZoomCursor() const { return _maxZoomCursor; }
 
     // ---- Mouse and keyboard
+    // The viewer's events: the gesture's state, the popup menu and the double click are kept
+    // here; what the event does is the current map tool's.
     void GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Bound in place of GISMouseUp in index mode: the release is the index tool's in every mode.
     void GISMouseUpIndex(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void GISKeyDown(quint16& key, Qt::KeyboardModifiers shift);
     void GISKeyUp(quint16& key, Qt::KeyboardModifiers shift);
+    // The tool of the current mode: edit mode, a zone drawn (viewer in edit mode), work mode,
+    // index mode, else display. A change of mode deactivates the old tool, activates the new.
+    TMapTool& currentMapTool();
     gis::TGIS_Shape* updateEmplInTravee(gis::TGIS_Shape* building, int x, int y, const QString& level);
-    QRect rubberBand() const { return oldGraphRect; }
+    QRect rubberBand() const { return _band.rect(); }
     // Milliseconds of the day, for the double-click test (tests give their own clock).
     std::function<qint64()> clock;
     // Runs a modal form and gives its result (tests answer without showing).
@@ -353,7 +367,7 @@ public:
 
     // ---- Hints and labels
     bool setHintValues(const QString& psListEmpl, int pnMode);
-    void visibilityLabel(bool isVisible);
+    void visibilityLabel(bool isVisible) override;
     bool labelsVisible() const { return isVisibleLabel; }
 
     // ---- Printing and image export
@@ -498,20 +512,7 @@ private:
     void buildSideWindows();
     void placeWidgets(int w, int h);
     void applySize(int w, int h, int left, int top);
-    bool keyLayoutSelect() const;
-    void openDoubleClick(int x, int y);
-    void openBuildingView(gis::TGIS_Shape* building, int x, int y);
-    gis::TGIS_Shape* buildingAt(const gis::TGIS_Point& p, bool needVisible = true) const;
     gis::TGIS_Shape* locate(gis::TGIS_LayerVector& layer, const gis::TGIS_Point& p) const;
-    bool selectAtPoint(bool add, int x, int y);
-    bool selectInRectangle(bool add, int x, int y);
-    void endPan(int x, int y);
-    void zoomToRectangle(int x, int y);
-    void eraseRubberBand();
-    void drawRubberBand(int x, int y);
-    void panWhileDragging(int x, int y);
-    void selectAtPointIndex(int x, int y);
-    gis::TGIS_Extent orderedRectangle(int x, int y) const;
     void clearBayEmpl();
     int runModal(QDialog* dialog);
     gis::TGIS_Extent rotatedIfNeeded(const gis::TGIS_Extent& e) const;
@@ -519,13 +520,38 @@ private:
     void afterCemeteryFramed(double previousAngle);
     QVLayerCarto* wrapperOfLayer(const gis::TGIS_LayerVector* layer) const;
 
+    // What the map tools ask of the map.
+    TMapBand& band() override { return _band; }
+    bool keyLayoutSelect() const override;
+    void notifyExclusion() override;
+    void setHoverHint(const QString& id) override;
+    bool buildingViewShown() const override;
+    bool openBuildingView(gis::TGIS_Shape* building, int x, int y) override;
+    void redrawExtent() override;
+    bool modePanOn() const override { return modePan; }
+    bool exclusionMode() const override { return isExcludWorkMode; }
+    bool worksShownAsExcluded() const override { return displayExcludEmpl; }
+    bool reshapingZone() const override { return inEditMode; }
+    void revertSelectionOverlay() override;
+    void storeMovedZone(gis::TGIS_Shape& zone) override;
+    MapMouseEvent mouseEvent(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                             int y) const;
+    // The release's first steps, shared by both release handlers; false: the tool gets nothing.
+    bool releaseReachesTool(Qt::MouseButton button);
+
+    // Tools of the modes, made once: the gesture state they keep lasts across mode changes.
+    std::unique_ptr<TMapToolMoveZone> _moveZoneTool;
+    std::unique_ptr<TMapToolDisplay> _displayTool;
+    std::unique_ptr<TMapToolWorkZones> _workZonesTool;
+    std::unique_ptr<TMapToolDrawZone> _drawZoneTool;
+    std::unique_ptr<TMapToolIndex> _indexTool;
+    std::unique_ptr<TMapToolEditor> _editorTool;
+    TMapTool* _currentTool = nullptr;
+    TMapBand _band;
     bool clicdown = false;
-    QPoint PtGraphDebRectangle;
-    QRect oldGraphRect{QPoint(0, 0), QPoint(0, 0)}; // left, top, right, bottom as drawn
     int xPrec = 0, yPrec = 0;
     qint64 clicTime1 = 0;
     bool dlbClickOK = false;
-    bool hasMoved = false;
     bool leftHeld = false, middleHeld = false;
     QString oldIsHint;
     int oldZoomPos = 0;
@@ -544,12 +570,7 @@ private:
     // Work-zone gestures
     QPointer<TfrmTools> frmTools;
     gis::TGIS_Editor mapEditor;
-    qint64 shapeTranslate = -1; // uid of the grabbed zone on the stored layer
-    gis::TGIS_Point ptTranslate;
-    double DeltaTranslateX = 0, DeltaTranslateY = 0;
-    bool zoneHasMoved = false;
     bool worksShownBefore = true; // the work-zone layer's visibility before the work mode
-    bool vertexDrag = false;
     // Store ids of the zones drawn here since the library was loaded: only those are stamped or
     // dropped by actualizeWorkCode, not the unrecorded zones of other workstations.
     QSet<qint64> sessionZones;
@@ -561,18 +582,12 @@ private:
     void removeWorkZones(bool askFirst, std::vector<std::unique_ptr<gis::TGIS_Shape>> zones);
     QVLayerCarto* worksWrapper() const { return getLayerByType(80); }
     void highlightZone(gis::TGIS_Shape& zone);
-    void copySelectedZones();
-    bool zoneGrab(const gis::TGIS_Point& pt);
-    bool moveWorkZone(const gis::TGIS_Point& pt);
-    void zoneDrop();
+    void copySelectedZones() override;
     // The locations of the work's deleted zones leave the work on the map at once: their rows
     // of the kept join are read again (the join marks them through the work's manager).
     void refreshLocationsOfDeletedZones();
-    void zoneStart(const gis::TGIS_Point& pt);
-    void zoneFinish();
-    void reshapeStart(const gis::TGIS_Point& pt);
-    void selectWorkZoneAt(bool add, const gis::TGIS_Point& pt);
-    void selectWorkZonesIn(bool add, const gis::TGIS_Extent& r);
+    void zoneFinish() override;
+    void reshapeStart(const gis::TGIS_Point& pt) override;
     void toolsActivate();
 };
 

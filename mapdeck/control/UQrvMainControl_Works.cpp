@@ -1,6 +1,7 @@
 // The map control's work mode: the host's work-zone exports, the tool bar's effects and the
-// gestures that draw, reshape, move and select zones on the work-zone layer. Zones are stored
-// through the work-zone layer's outside store; the work's locations come from its WorkManager.
+// storing of the zones that the work-zone tools draw, reshape and move (maptools). Zones are
+// stored through the work-zone layer's outside store; the work's locations come from its
+// WorkManager.
 #include "UQrvMainControl.h"
 
 #include "Dialogs.h"
@@ -361,91 +362,25 @@ void TQrvMainControl::copySelectedZones() {
     GIS->InvalidateWholeMap();
 }
 
-bool TQrvMainControl::zoneGrab(const gis::TGIS_Point& pt) {
-    shapeTranslate = -1;
-    zoneHasMoved = false;
+void TQrvMainControl::storeMovedZone(gis::TGIS_Shape& zone) {
     QVLayerCarto* w = worksWrapper();
-    if (!w || !workZone || GIS->Mode == gis::gisEdit || displayExcludEmpl)
-        return false;
-    ptTranslate = pt;
-    const auto layer = w->getOriginalLayer();
-    gis::TGIS_Shape* zone = nullptr;
-    for (gis::TGIS_Shape* s : layer->Loop(layer->Extent()))
-        if (!s->IsDeleted() && s->IsSelected()) {
-            zone = s;
-            break;
-        }
-    if (!zone || !zone->Contains(pt))
-        return false;
-    if (workZone->isOtherWork(*zone))
-        return true; // another work's zone stays where it is
-    zone->Invalidate();
-    shapeTranslate = zone->Uid();
-    workZone->addZoneToDelete(*zone);
-    const gis::TGIS_Point c = zone->Centroid();
-    DeltaTranslateX = c.X - pt.X;
-    DeltaTranslateY = c.Y - pt.Y;
-    if (keyLayoutSelect() && layerSelection)
-        layerSelection->RevertAll();
-    return false;
-}
-
-bool TQrvMainControl::moveWorkZone(const gis::TGIS_Point& pt) {
-    QVLayerCarto* w = worksWrapper();
-    if (!w || GIS->Mode == gis::gisEdit || displayExcludEmpl || shapeTranslate < 0 ||
-        pt == ptTranslate)
-        return false;
-    gis::TGIS_Shape* zone = w->getOriginalLayer()->GetShape(shapeTranslate);
-    if (!zone || zone->IsDeleted())
-        return false;
-    if (zone->Tag == 0 || (zone->Tag & 4)) {
-        zone->SetPosition(gis::GisPoint(pt.X + DeltaTranslateX, pt.Y + DeltaTranslateY));
-        zone->Invalidate();
-        zoneHasMoved = true;
-        GIS->InvalidateWholeMap();
-        return true;
-    }
-    zoneHasMoved = false;
-    shapeTranslate = -1;
-    return false;
-}
-
-void TQrvMainControl::zoneDrop() {
-    zoneHasMoved = false;
-    QVLayerCarto* w = worksWrapper();
-    gis::TGIS_Shape* zone = w ? w->getOriginalLayer()->GetShape(shapeTranslate) : nullptr;
-    if (zone) {
-        stampExtent(*zone);
-        // The moved outline is written as well, or the move would be lost at the next load.
-        if (const auto store = w->getExternalLayer())
-            store->modifyEntity({zone}, kBoxFields);
-        const auto copy = zone->CreateCopy();
-        workZone->setEditingZone(copy.get());
-        winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
-        refreshLocationsOfDeletedZones();
-        // the moved zone's outline in the overlay, where it now lies
-        if (viewJoinIsCurrent())
-            redoSelectionOverlay();
-    }
-    shapeTranslate = -1;
+    if (!w || !workZone)
+        return;
+    stampExtent(zone);
+    // The moved outline is written as well, or the move would be lost at the next load.
+    if (const auto store = w->getExternalLayer())
+        store->modifyEntity({&zone}, kBoxFields);
+    const auto copy = zone.CreateCopy();
+    workZone->setEditingZone(copy.get());
+    winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
+    refreshLocationsOfDeletedZones();
+    // the moved zone's outline in the overlay, where it now lies
+    if (viewJoinIsCurrent())
+        redoSelectionOverlay();
 }
 
 void TQrvMainControl::refreshLocationsOfDeletedZones() {
     refreshLocations(workZone ? workZone->getDictZoneEmplDelete().keys() : QStringList());
-}
-
-void TQrvMainControl::zoneStart(const gis::TGIS_Point& pt) {
-    QVLayerCarto* w = worksWrapper();
-    if (!w)
-        return;
-    if (!mapEditor.InEdit()) {
-        mapEditor.Mode = gis::gisEditorModeAfterActivePoint;
-        mapEditor.CreateShape(*w->getLayer(), pt, gis::gisShapeTypePolygon);
-    } else if (!vertexDrag) {
-        mapEditor.AddPoint(pt);
-    }
-    vertexDrag = false;
-    GIS->InvalidateWholeMap();
 }
 
 void TQrvMainControl::zoneFinish() {
@@ -561,41 +496,6 @@ void TQrvMainControl::reshapeStart(const gis::TGIS_Point& pt) {
     mapEditor.EditShape(*zone);
     GIS->Mode = gis::gisEdit;
     workZone->addZoneToDelete(*zone);
-}
-
-void TQrvMainControl::selectWorkZoneAt(bool add, const gis::TGIS_Point& pt) {
-    QVLayerCarto* w = worksWrapper();
-    if (!w)
-        return;
-    if (layerSelection)
-        layerSelection->RevertAll();
-    const auto layer = w->getLayer();
-    gis::TGIS_Shape* zone = locate(*layer, pt);
-    if (!add)
-        layer->DeselectAll();
-    if (zone) {
-        zone->SetIsSelected(add ? !zone->IsSelected() : true);
-        zone->Invalidate();
-    }
-    copySelectedZones();
-}
-
-void TQrvMainControl::selectWorkZonesIn(bool add, const gis::TGIS_Extent& r) {
-    QVLayerCarto* w = worksWrapper();
-    if (!w)
-        return;
-    if (layerSelection)
-        layerSelection->RevertAll();
-    const auto layer = w->getLayer();
-    if (!add)
-        layer->DeselectAll();
-    for (gis::TGIS_Shape* s : layer->Loop(r)) {
-        if (s->IsDeleted())
-            continue;
-        s->SetIsSelected(add ? !s->IsSelected() : true);
-        s->Invalidate();
-    }
-    copySelectedZones();
 }
 
 } // namespace mapdeck

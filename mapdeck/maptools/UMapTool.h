@@ -1,0 +1,137 @@
+#pragma once
+// The map tools: what a press, a drag and a release do on the viewer. The control holds the tool
+// of its current mode and hands it each mouse event; a tool asks the map only through
+// MapToolHost, which the control implements, so that a tool can be driven on its own.
+
+#include "GisTypes.h"
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+#include <memory>
+#include <vector>
+
+namespace gis {
+class TGIS_Editor;
+class TGIS_LayerVector;
+class TGIS_Shape;
+class TGIS_ViewerWnd;
+} // namespace gis
+
+namespace mapdeck {
+
+class QVLayerCarto;
+class TCartoEditor;
+class TMapBand;
+class WorkManager;
+
+// What the tools read of the map and the commands they give back.
+class MapToolHost {
+public:
+    virtual gis::TGIS_ViewerWnd* viewer() const = 0;
+    virtual const std::vector<std::unique_ptr<QVLayerCarto>>& layers() const = 0;
+    virtual QVLayerCarto* getLayerByType(int code) const = 0;
+    // The rubber band of the gesture under way, shared by the tools of one gesture.
+    virtual TMapBand& band() = 0;
+    // "ZAZ_KEY_MODE" 0: a plain drag draws a band (Alt pans); else a plain drag pans.
+    virtual bool keyLayoutSelect() const = 0;
+    // 0 active, 1 no drag, 2 and 3 no selection nor opening.
+    virtual int getActive() const = 0;
+    virtual bool isShapeEnabled(const gis::TGIS_Shape* shape) const = 0;
+    virtual void WriteToLog(const QString& text) const = 0;
+
+    // Notices to the host
+    virtual void SendSelectedShapes() = 0;
+    virtual void SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrapper) = 0;
+    virtual void notifyExclusion() = 0;
+    virtual const QString& resultHint() const = 0;
+    // The hovered location's id (empty: none) and its notice.
+    virtual void setHoverHint(const QString& id) = 0;
+
+    // Views and extent
+    virtual bool buildingViewShown() const = 0;
+    // The building's view with the storey's locations; false when nothing was shown.
+    virtual bool openBuildingView(gis::TGIS_Shape* building, int x, int y) = 0;
+    virtual void visibilityLabel(bool isVisible) = 0;
+    virtual void refreshMap() = 0;
+    virtual void GISExtentChange() = 0;
+    // The view is rebuilt even if its extent did not change.
+    virtual void redrawExtent() = 0;
+    virtual void previousExtent() = 0;
+    virtual void setModePan(bool on) = 0;
+    virtual bool modePanOn() const = 0;
+    virtual int indexLayer() const = 0;
+    virtual TCartoEditor* cartoEditor() const = 0;
+
+    // Work zones
+    virtual WorkManager* workManager() const = 0;
+    virtual bool exclusionMode() const = 0;
+    virtual bool isDrawingWork() const = 0;
+    // True outside the work mode: zones are then shown, never grabbed.
+    virtual bool worksShownAsExcluded() const = 0;
+    virtual gis::TGIS_Editor& editor() = 0;
+    // A stored zone is being reshaped (not a new one drawn).
+    virtual bool reshapingZone() const = 0;
+    virtual void revertSelectionOverlay() = 0;
+    virtual void copySelectedZones() = 0;
+    // A zone dropped at its new place: stored, and the host told.
+    virtual void storeMovedZone(gis::TGIS_Shape& zone) = 0;
+    virtual void zoneFinish() = 0;
+    virtual void reshapeStart(const gis::TGIS_Point& pt) = 0;
+
+protected:
+    ~MapToolHost() = default;
+};
+
+// One mouse event on the viewer, with the state of the gesture as the control tracks it.
+struct MapMouseEvent {
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers;
+    QPoint pos;
+    gis::TGIS_Point map;
+    bool leftHeld = false, middleHeld = false;
+    // A press of the control started this gesture and no tool ended it.
+    bool pressed = false;
+
+    bool shift() const { return modifiers & Qt::ShiftModifier; }
+    bool alt() const { return modifiers & Qt::AltModifier; }
+    int x() const { return pos.x(); }
+    int y() const { return pos.y(); }
+};
+
+class TMapTool {
+public:
+    explicit TMapTool(MapToolHost& host) : host(host) {}
+    virtual ~TMapTool() = default;
+    TMapTool(const TMapTool&) = delete;
+    TMapTool& operator=(const TMapTool&) = delete;
+
+    virtual QString name() const = 0;
+    virtual void activate() {}
+    virtual void deactivate() {}
+    // A first press; false when it ended the gesture (its release is then nobody's).
+    virtual bool press(const MapMouseEvent&) { return true; }
+    // The second press of a double click.
+    virtual void doubleClick(const MapMouseEvent&) {}
+    virtual void move(const MapMouseEvent&) {}
+    virtual void release(const MapMouseEvent&) {}
+    // False: a right press only opens the popup menu, and the tool never sees it.
+    virtual bool takesRightPress() const { return true; }
+
+protected:
+    // The shape within five pixels of the point; none while the viewer has no scale.
+    gis::TGIS_Shape* locate(gis::TGIS_LayerVector& layer, const gis::TGIS_Point& p) const;
+    // The visible building (type 50) at the point.
+    gis::TGIS_Shape* buildingAt(const gis::TGIS_Point& p) const;
+
+    MapToolHost& host;
+};
+
+// The shape's field as the host reads it: whole numbers without decimals.
+QString mapFieldText(const gis::TGIS_Shape& s, const QString& field);
+// Whether a location may give a hint or open: ENABLE absent or true, ID_BATI absent or not 1.
+bool mapHintable(const gis::TGIS_Shape& s);
+gis::TGIS_Shape* locateOnViewer(const gis::TGIS_ViewerWnd* viewer, gis::TGIS_LayerVector& layer,
+                                const gis::TGIS_Point& p);
+
+} // namespace mapdeck

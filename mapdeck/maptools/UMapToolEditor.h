@@ -1,0 +1,28 @@
+#pragma once
+// Edit mode: presses, drags and releases go to the map object editor, at their map point. A right
+// press only opens the popup menu; a drag the editor turns into a pan rebuilds the view at its
+// release. A plain press in the selected zone of the work still grabs it, as in the display mode.
+
+#include "UMapTool.h"
+
+namespace mapdeck {
+
+class TMapToolMoveZone;
+
+class TMapToolEditor : public TMapTool {
+public:
+    TMapToolEditor(MapToolHost& host, TMapToolMoveZone& moveZone)
+        : TMapTool(host), moveZone(moveZone) {}
+    QString name() const override { return QStringLiteral("editor"); }
+
+    bool takesRightPress() const override { return false; }
+    bool press(const MapMouseEvent& e) override;
+    void doubleClick(const MapMouseEvent& e) override;
+    void move(const MapMouseEvent& e) override;
+    void release(const MapMouseEvent& e) override;
+
+private:
+    TMapToolMoveZone& moveZone;
+};
+
+} // namespace mapdeck
