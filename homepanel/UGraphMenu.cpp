@@ -84,7 +84,11 @@ void TGraphMenu::ApplyIconSize(int index) {
     metrics.CaptionPoints = index <= 3 ? 8 : index == 4 ? 10 : 12;
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(metrics.CaptionPoints);
-    metrics.CaptionHeight = 2 * QFontMetrics(f).boundingRect(QStringLiteral("Wg")).height();
+    // Two caption lines as the text is laid out: each line after the first also takes the
+    // font's leading, which twice a bare text height leaves out (the second line lost its
+    // descenders).
+    metrics.CaptionHeight =
+        QFontMetrics(f).boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral("Wg\nWg")).height();
     FWheelStep = metrics.ItemCellWidth + 16;
     FPoolStep = (metrics.ItemCellWidth + 16) / 3;
     captionFont_ = f;
@@ -128,7 +132,9 @@ void TGraphMenu::layoutPool() {
     p->HiddenCategory.Bounds = FPoolRect;
     if (!FEditMode || !CanEditProfile())
         return;
-    const int h = metrics.ItemIconHeight + 54;
+    // The pool's captions start 15 pixels into the strip and hang 6 lower than in a category:
+    // at the largest caption size their two lines need more than the usual 54 pixels.
+    const int h = metrics.ItemIconHeight + std::max(54, metrics.CaptionHeight + 21);
     const int w = std::max(width(), p->HiddenCategory.Count() * (metrics.ItemCellWidth + 16));
     FPoolRect = QRect(FPoolOffset, height() - h, w, h);
     p->HiddenCategory.Bounds = FPoolRect;

@@ -34,6 +34,7 @@
 #include <QWheelEvent>
 
 #include <cstdint>
+#include <functional>
 
 namespace host {
 namespace {
@@ -72,11 +73,42 @@ void click(QWidget* w, QPoint p) {
     settle(350);
 }
 
+// The shown window of that name, else any one of that name. The order of the application's
+// windows is no order at all: a hidden window of the same name may come first.
 QWidget* topLevel(const char* name) {
+    QWidget* any = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name))
-            return w;
-    return nullptr;
+        if (w->objectName() == QLatin1String(name)) {
+            if (w->isVisible())
+                return w;
+            any = any ? any : w;
+        }
+    return any;
+}
+
+// Runs the event loop until done holds or patienceMs have passed; whether it holds. On a real
+// display a dialog opens after the X server has answered the clicks and mapped the windows,
+// which a loaded machine makes much later than a fixed pause.
+bool waitFor(const std::function<bool()>& done, int patienceMs = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < patienceMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// What was on screen when an awaited dialog did not come: the shown windows and the modal one.
+QString shownWindows() {
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    names.sort();
+    const QWidget* modal = QApplication::activeModalWidget();
+    return QStringLiteral("fenêtres : %1 ; fenêtre modale : %2")
+        .arg(names.join(QStringLiteral(", ")),
+             modal ? modal->objectName() : QStringLiteral("aucune"));
 }
 
 QToolButton* toolButton(const char* palette, const char* name) {
@@ -181,10 +213,9 @@ int runPlandesk(const QStringList& args) {
     poll.start();
     click(viewer, QPoint(g0.x() + 8, g0.y() + 10));
     click(viewer, QPoint(int(w * 0.73), int(h * 0.55)));
-    settle(200);
-    if (poll.isActive()) {
+    if (!waitFor([&] { return !poll.isActive(); })) {
         poll.stop();
-        window.log(QStringLiteral("dialogue des rangées absent"));
+        window.log(QStringLiteral("dialogue des rangées absent (%1)").arg(shownWindows()));
     }
 
     // One of the new plots, shown in the inspector.
@@ -247,6 +278,12 @@ int runPlandesk(const QStringList& args) {
     if (QAction* select = window.findChild<QAction*>(QStringLiteral("select_DECOUP1")))
         select->trigger();
     settle(200);
+    // The selection reaches the inspector a moment later: its division page shows then.
+    waitFor([] {
+        QWidget* i = topLevel("frmInspector");
+        auto* ident = i ? i->findChild<QLineEdit*>(QStringLiteral("EdtIdentDecoup")) : nullptr;
+        return ident && ident->isVisible();
+    });
     QWidget* inspector = topLevel("frmInspector");
     auto* pages = inspector ? inspector->findChild<QTabWidget*>(QStringLiteral("pgInspector")) : nullptr;
     if (pages) {
@@ -284,9 +321,9 @@ int runPlandesk(const QStringList& args) {
         choicePoll.start();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(ident, &enter);
-        if (choicePoll.isActive()) {
+        if (!waitFor([&] { return !choicePoll.isActive(); })) {
             choicePoll.stop();
-            window.log(QStringLiteral("dialogue des découpages absent"));
+            window.log(QStringLiteral("dialogue des découpages absent (%1)").arg(shownWindows()));
         }
     }
 

@@ -95,6 +95,54 @@ TEST_F(MenuLayout, CategoriesStackAndEmptyOnesTakeRoomOnlyInEditMode) {
     EXPECT_EQ(hp->Menu()->PoolRect().bottom(), 599);
 }
 
+// Two-line captions are drawn whole at every icon size, in a category and in the pool of edit
+// mode: their wrapped text, at the caption font, fits the caption band under the icon, and the
+// band lies inside its category (the pool's, 6 pixels lower, inside the control).
+TEST_F(MenuLayout, TwoLineCaptionsAreDrawnWhole) {
+    host.answers["loadResourceItems"] = rtl::toCp1252(
+        u"1;Projet de mariage;A\r\n2;Ressources géographiques;B\r\n3;Rechercher un acte;C\r\n"
+        u"4;Réservations d'actes;D\r\n5;Ressources géographiques;E\r\n6;Projet de mariage;F");
+    host.answers["loadProfile"] = "IconSize=1\r\nActes=1,2,3,4\r\n";
+    start("1,2,3,4,5,6", 800);
+    TGraphMenu* m = hp->Menu();
+    m->resize(800, 600);
+    const TCategory* c = hp->CurrentProfile()->Categories.At(0);
+    const TCategory& pool = hp->CurrentProfile()->HiddenCategory;
+    ASSERT_EQ(c->Count(), 4);
+    auto check = [&](const TCategory& in, const QRect& room, int drop, const std::string& where) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(MenuMetrics().CaptionPoints);
+        const QFontMetrics fm(f);
+        for (int i = 0; i < in.Count(); ++i) {
+            const TCategoryItem* item = in.At(i);
+            const QRect r = item->Bounds;
+            const QRect band(r.left(), r.bottom() - MenuMetrics().CaptionHeight + 1 + drop,
+                             r.width(), MenuMetrics().CaptionHeight);
+            const QRect need = fm.boundingRect(QRect(band.left(), band.top(), band.width(), 1000),
+                                               Qt::TextWordWrap | Qt::AlignHCenter, item->Caption);
+            const std::string name = item->Caption.toStdString() + " " + where + " at size " +
+                                     std::to_string(MenuMetrics().IconPixels);
+            EXPECT_FALSE(item->CaptionTruncated) << name;
+            EXPECT_LE(need.height(), band.height()) << name;
+            EXPECT_LE(need.width(), band.width()) << name;
+            EXPECT_TRUE(room.contains(band)) << name;
+        }
+    };
+    for (int index = 1; index <= 6; ++index) {
+        m->ApplyIconSize(index);
+        m->grab(); // paints, which measures each caption
+        check(*c, c->Bounds, 0, "in a category");
+        hp->SetEditMode(true);
+        m->grab();
+        ASSERT_EQ(pool.Count(), 2);
+        check(pool, m->PoolRect().intersected(m->rect()), 6, "in the pool");
+        hp->SetEditMode(false);
+    }
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
+}
+
 TEST_F(MenuLayout, NarrowControlStillLaysOutOneColumn) {
     start("1,2,3,4", 50);
     EXPECT_EQ(hp->Menu()->Columns(), 1);

@@ -307,7 +307,7 @@ void GisPainter::drawGeometry(const TGIS_Shape& s, const TGIS_ParamsSection& sec
     }
 }
 
-void GisPainter::drawPie(const TGIS_Shape& s, const TGIS_ParamsSection& sec) {
+void GisPainter::queuePie(const TGIS_Shape& s, const TGIS_ParamsSection& sec) {
     // "min:max:v1:v2..." : values are field names or numbers
     const QString spec = !sec.Render.Chart.isEmpty() ? sec.Render.Chart : sec.Chart.Values;
     if (spec.isEmpty())
@@ -332,18 +332,8 @@ void GisPainter::drawPie(const TGIS_Shape& s, const TGIS_ParamsSection& sec) {
     const double size = vp_.pixelsFor(sec.Chart.Size);
     if (size < 1)
         return;
-    const QPointF c = toScreen(s.Centroid());
-    const QRectF r(c.x() - size / 2, c.y() - size / 2, size, size);
-    int start = 90 * 16;
-    p_.setPen(QPen(Qt::black, 0));
-    for (int i = 0; i < values.size(); ++i) {
-        if (values[i] <= 0)
-            continue;
-        const int span = static_cast<int>(std::lround(values[i] / total * 360 * 16));
-        p_.setBrush(GisChartColor(i % 9 + 1));
-        p_.drawPie(r, start, -span);
-        start -= span;
-    }
+    pies_.push_back({values, total, size, toScreen(s.Centroid()),
+                     s.ShapeType() == gisShapeTypePolygon ? pathOf(s) : QPainterPath(), -1});
 }
 
 void GisPainter::queueLabel(const TGIS_Shape& s, const TGIS_ParamsSection& sec) {
@@ -361,7 +351,7 @@ void GisPainter::queueLabel(const TGIS_Shape& s, const TGIS_ParamsSection& sec) 
     QPointF anchor =
         toScreen(s.ShapeType() == gisShapeTypePoint && s.GetNumPoints() > 0 ? s.GetPoint(0, 0)
                                                                             : s.Centroid());
-    labels_.push_back({text, lp, anchor, lp.Allocator});
+    labels_.push_back({text, lp, anchor, lp.Allocator, QRectF()});
 }
 
 void GisPainter::drawShape(TGIS_Shape& s) {
@@ -369,8 +359,12 @@ void GisPainter::drawShape(TGIS_Shape& s) {
     if (!sec || s.IsEmpty())
         return;
     drawGeometry(s, *sec);
-    drawPie(s, *sec);
+    const size_t pies = pies_.size();
+    queuePie(s, *sec);
+    const size_t labels = labels_.size();
     queueLabel(s, *sec);
+    if (pies_.size() > pies && labels_.size() > labels)
+        pies_.back().label = int(labels);
 }
 
 void GisPainter::drawLayer(const GisLayerSnapshot& snap) {
@@ -444,23 +438,146 @@ void GisPainter::drawLayer(const GisLayerSnapshot& snap) {
     toMap_ = nullptr;
 }
 
+const std::pair<QFont, QFontMetricsF>& GisPainter::pixelFont(const QFont& pointFont) {
+    // fonts and their metrics are costly to build: one per distinct style of the frame
+    const QString key = pointFont.key();
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        QFont f = pointFont;
+        f.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(pointFont.pointSizeF() * vp_.ppi / 72))));
+        it = fonts_.insert(key, {f, QFontMetricsF(f)});
+    }
+    return it.value();
+}
+
+QRectF GisPainter::labelBox(const LabelJob& job, QList<double>* widths, QList<double>* heights,
+                            double* textHeight, QRectF* text) {
+    const TGIS_ParamsLabel& lp = job.params;
+    QFont base = lp.font();
+    const QList<GisLabelLine> lines = GisLabelMarkup::parse(job.text, base, lp.FontColor);
+    double w = 0, h = 0;
+    for (const GisLabelLine& line : lines) {
+        double lw = 0, lh = 0;
+        for (const GisLabelRun& run : line) {
+            const QFontMetricsF& fm = pixelFont(run.font).second;
+            lw += fm.horizontalAdvance(run.text);
+            lh = std::max(lh, fm.height());
+        }
+        if (line.isEmpty())
+            lh = pixelFont(base).second.height();
+        if (widths)
+            *widths << lw;
+        if (heights)
+            *heights << lh;
+        w = std::max(w, lw);
+        h += lh;
+    }
+    if (textHeight)
+        *textHeight = h;
+    const double boxW = lp.Width != 0 ? vp_.pixelsFor(lp.Width) : w;
+    const double boxH = lp.Height != 0 ? vp_.pixelsFor(lp.Height) : h;
+    const int col = lp.Position % 3, row = lp.Position / 3;
+    // Where the lines are written inside the box, turned with the label.
+    auto inked = [&](const QRectF& box) {
+        if (!text)
+            return box;
+        const double x = lp.Alignment == gisLabelAlignmentCenter ? box.left() + (boxW - w) / 2
+                         : lp.Alignment == gisLabelAlignmentRightJustify ? box.right() - w
+                                                                          : box.left();
+        const QRectF lines(x, box.top() + (boxH - h) / 2, w, h);
+        *text = lp.Rotate == 0 ? lines
+                               : QTransform()
+                                     .translate(job.anchor.x(), job.anchor.y())
+                                     .rotateRadians(-lp.Rotate)
+                                     .translate(-job.anchor.x(), -job.anchor.y())
+                                     .mapRect(lines);
+        return box;
+    };
+    if (job.around.isValid()) {
+        // Beside its shape's pie, never over it: a centred label goes above the pie.
+        const QRectF& a = job.around;
+        const double left = col == 0 ? a.left() - boxW : col == 1 ? a.center().x() - boxW / 2
+                                                                  : a.right();
+        double top = row == 0 ? a.top() - boxH : row == 1 ? a.center().y() - boxH / 2 : a.bottom();
+        if (col == 1 && row == 1)
+            top = a.top() - boxH;
+        return inked(QRectF(left, top, boxW, boxH));
+    }
+    const double left = col == 0 ? -boxW : col == 1 ? -boxW / 2 : 0;
+    const double top = row == 0 ? -boxH : row == 1 ? -boxH / 2 : 0;
+    return inked(QRectF(job.anchor.x() + left, job.anchor.y() + top, boxW, boxH));
+}
+
+void GisPainter::drawPies() {
+    if (pies_.empty())
+        return;
+    // The written lines of the labels that do not belong to a pie: a pie moves off them (a
+    // label's box without a background shows nothing but its text).
+    QList<bool> own(int(labels_.size()), false);
+    for (const PieJob& pie : pies_)
+        if (pie.label >= 0)
+            own[pie.label] = true;
+    QList<QRectF> taken;
+    for (size_t i = 0; i < labels_.size(); ++i)
+        if (!own[int(i)]) {
+            QRectF text;
+            const QRectF box = labelBox(labels_[i], nullptr, nullptr, nullptr, &text);
+            taken << (labels_[i].params.Pattern != gisBsClear ? box : text);
+        }
+    p_.save();
+    p_.setPen(QPen(Qt::black, 0));
+    for (PieJob& pie : pies_) {
+        const double size = pie.size;
+        auto at = [size](QPointF c) { return QRectF(c.x() - size / 2, c.y() - size / 2, size, size); };
+        auto free = [&](const QRectF& r) {
+            if (!pie.shape.isEmpty() && !pie.shape.contains(r))
+                return false;
+            for (const QRectF& t : taken)
+                if (t.intersects(r))
+                    return false;
+            return true;
+        };
+        // The centroid first, then nearby places inside the shape, nearest first, in steps of a
+        // quarter of the pie; where none is free the pie stays on the centroid.
+        QRectF r = at(pie.centre);
+        if (!free(r)) {
+            const double step = std::max(1.0, size / 4);
+            bool found = false;
+            for (int ring = 1; ring <= 12 && !found; ++ring)
+                for (int dy = -ring; dy <= ring && !found; ++dy)
+                    for (int dx = -ring; dx <= ring && !found; ++dx) {
+                        if (std::max(std::abs(dx), std::abs(dy)) != ring)
+                            continue;
+                        const QRectF c = at(pie.centre + QPointF(dx * step, dy * step));
+                        if (free(c)) {
+                            r = c;
+                            found = true;
+                        }
+                    }
+        }
+        taken << r;
+        int start = 90 * 16;
+        for (int i = 0; i < pie.values.size(); ++i) {
+            if (pie.values[i] <= 0)
+                continue;
+            const int span = static_cast<int>(std::lround(pie.values[i] / pie.total * 360 * 16));
+            p_.setBrush(GisChartColor(i % 9 + 1));
+            p_.drawPie(r, start, -span);
+            start -= span;
+        }
+        drawn_.push_back({GisDrawnItem::Pie, r, QString()});
+        if (pie.label >= 0)
+            labels_[size_t(pie.label)].around = r;
+    }
+    p_.restore();
+    pies_.clear();
+}
+
 void GisPainter::drawLabels() {
     // placed boxes, bucketed on a coarse grid so that the overlap test stays local
     constexpr int cell = 64;
     QHash<quint64, QList<QRectF>> placed;
-    // fonts and their metrics are costly to build: one per distinct style of the frame
-    QHash<QString, std::pair<QFont, QFontMetricsF>> fonts;
-    auto pixelFont = [&](const QFont& pointFont) -> const std::pair<QFont, QFontMetricsF>& {
-        const QString key = pointFont.key();
-        auto it = fonts.find(key);
-        if (it == fonts.end()) {
-            QFont f = pointFont;
-            f.setPixelSize(
-                std::max(1, static_cast<int>(std::lround(pointFont.pointSizeF() * vp_.ppi / 72))));
-            it = fonts.insert(key, {f, QFontMetricsF(f)});
-        }
-        return it.value();
-    };
     auto key = [](int x, int y) {
         return (static_cast<quint64>(static_cast<quint32>(x)) << 32) | static_cast<quint32>(y);
     };
@@ -469,30 +586,11 @@ void GisPainter::drawLabels() {
         const TGIS_ParamsLabel& lp = job.params;
         QFont base = lp.font();
         const QList<GisLabelLine> lines = GisLabelMarkup::parse(job.text, base, lp.FontColor);
-        // measure
         QList<double> widths, heights;
-        double w = 0, h = 0;
-        for (const GisLabelLine& line : lines) {
-            double lw = 0, lh = 0;
-            for (const GisLabelRun& run : line) {
-                const QFontMetricsF& fm = pixelFont(run.font).second;
-                lw += fm.horizontalAdvance(run.text);
-                lh = std::max(lh, fm.height());
-            }
-            if (line.isEmpty())
-                lh = pixelFont(base).second.height();
-            widths << lw;
-            heights << lh;
-            w = std::max(w, lw);
-            h += lh;
-        }
-        const double boxW = lp.Width != 0 ? vp_.pixelsFor(lp.Width) : w;
-        const double boxH = lp.Height != 0 ? vp_.pixelsFor(lp.Height) : h;
-        double left = 0, top = 0;
-        const int col = lp.Position % 3, row = lp.Position / 3;
-        left = col == 0 ? -boxW : col == 1 ? -boxW / 2 : 0;
-        top = row == 0 ? -boxH : row == 1 ? -boxH / 2 : 0;
-        QRectF box(job.anchor.x() + left, job.anchor.y() + top, boxW, boxH);
+        double h = 0;
+        QRectF text;
+        const QRectF box = labelBox(job, &widths, &heights, &h, &text);
+        const double boxW = box.width(), boxH = box.height();
         if (!lp.Duplicates && shownTexts.contains(job.text))
             continue;
         if (job.allocate) {
@@ -522,6 +620,16 @@ void GisPainter::drawLabels() {
         }
         if (!lp.Duplicates)
             shownTexts.insert(job.text);
+        drawn_.push_back({GisDrawnItem::Label,
+                          lp.Pattern != gisBsClear
+                              ? (lp.Rotate == 0 ? box
+                                                : QTransform()
+                                                      .translate(job.anchor.x(), job.anchor.y())
+                                                      .rotateRadians(-lp.Rotate)
+                                                      .translate(-job.anchor.x(), -job.anchor.y())
+                                                      .mapRect(box))
+                              : text,
+                          job.text});
         p_.save();
         if (lp.Rotate != 0) {
             p_.translate(job.anchor);
@@ -595,7 +703,8 @@ GisRenderSnapshot GisRenderer::snapshot(const std::vector<std::shared_ptr<TGIS_L
 
 std::vector<GisLayerFailure> GisRenderer::render(QPainter& p, const GisRenderSnapshot& snap,
                                                  const GisSelectionStyle& sel, bool antialias,
-                                                 const QColor& background) {
+                                                 const QColor& background,
+                                                 std::vector<GisDrawnItem>* drawn) {
     const GisViewport& vp = snap.viewport;
     std::vector<GisLayerFailure> failures = snap.refused;
     auto failed = [&failures](const std::shared_ptr<TGIS_Layer>& layer, const std::exception& e) {
@@ -623,10 +732,13 @@ std::vector<GisLayerFailure> GisRenderer::render(QPainter& p, const GisRenderSna
         }
     }
     try {
+        painter.drawPies();
         painter.drawLabels();
     } catch (const std::exception& e) {
         failed(nullptr, e);
     }
+    if (drawn)
+        *drawn = painter.drawn();
     return failures;
 }
 

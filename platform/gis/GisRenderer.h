@@ -8,8 +8,10 @@
 #include "GisLayerVector.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <memory>
@@ -61,6 +63,15 @@ struct GisLayerFailure {
     QString message;
 };
 
+// What a frame drew where, on the device, in drawing order: the pies of the charts and the
+// boxes of the labels.
+struct GisDrawnItem {
+    enum Kind { Pie, Label };
+    Kind kind;
+    QRectF rect;  // a pie's square; a label's written lines, or its box when it has a background
+    QString text; // a label's text
+};
+
 struct GisRenderSnapshot {
     GisViewport viewport;
     std::vector<GisLayerSnapshot> layers; // bottom first
@@ -71,7 +82,11 @@ class GisPainter {
 public:
     GisPainter(QPainter& p, const GisViewport& vp, const GisSelectionStyle& sel, bool antialias);
     void drawLayer(const GisLayerSnapshot& layer);
-    void drawLabels(); // queued labels, after every layer
+    // Queued pies, after every layer's shapes so that none hides them, each where it meets no
+    // label of another shape; then the queued labels, a shape's own beside its pie.
+    void drawPies();
+    void drawLabels();
+    const std::vector<GisDrawnItem>& drawn() const { return drawn_; }
     // Draws one shape with its own parameters (set by a hook) or the current section.
     void drawShape(TGIS_Shape& shape);
     QPainter& painter() { return p_; }
@@ -80,7 +95,7 @@ public:
 private:
     const TGIS_ParamsSection* sectionFor(const TGIS_LayerVector& layer, const TGIS_Shape& s) const;
     void drawGeometry(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
-    void drawPie(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
+    void queuePie(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
     void queueLabel(const TGIS_Shape& s, const TGIS_ParamsSection& sec);
     QPainterPath pathOf(const TGIS_Shape& s) const;
     // a vertex of the current layer on the device
@@ -105,8 +120,24 @@ private:
         TGIS_ParamsLabel params;
         QPointF anchor;
         bool allocate;
+        QRectF around; // the pie of its shape: the label's position is taken from its edges
     };
+    struct PieJob {
+        QList<double> values;
+        double total;
+        double size;
+        QPointF centre;
+        QPainterPath shape; // on the device: the pie stays inside it when it moves
+        int label;          // its shape's label job, or -1
+    };
+    // The box of a label on the device, the measures of its lines and where they are written.
+    QRectF labelBox(const LabelJob& job, QList<double>* widths, QList<double>* heights,
+                    double* textHeight, QRectF* text);
+    const std::pair<QFont, QFontMetricsF>& pixelFont(const QFont& pointFont);
     std::vector<LabelJob> labels_;
+    std::vector<PieJob> pies_;
+    std::vector<GisDrawnItem> drawn_;
+    QHash<QString, std::pair<QFont, QFontMetricsF>> fonts_;
 };
 
 class GisRenderer {
@@ -117,9 +148,11 @@ public:
                                       const GisViewport& vp);
     // Draws every layer of the snapshot; a layer whose drawing fails stops there and the others
     // are drawn. Returns the refused and the failed layers; the painter is left as it was given.
+    // drawn, when given, receives what the frame drew where.
     static std::vector<GisLayerFailure> render(QPainter& p, const GisRenderSnapshot& snap,
                                                const GisSelectionStyle& sel, bool antialias,
-                                               const QColor& background = Qt::white);
+                                               const QColor& background = Qt::white,
+                                               std::vector<GisDrawnItem>* drawn = nullptr);
 };
 
 } // namespace gis

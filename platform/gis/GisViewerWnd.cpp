@@ -409,7 +409,7 @@ void TGIS_ViewerWnd::renderInto(QPainter& p, const GisViewport& v) {
     try {
         const GisRenderSnapshot snap = GisRenderer::snapshot(items_, v);
         for (const GisLayerFailure& f :
-             GisRenderer::render(p, snap, Selection, RenderingMode == gisGDIPLUS, Color))
+             GisRenderer::render(p, snap, Selection, RenderingMode == gisGDIPLUS, Color, &lastDrawn_))
             listError(f.layer.get(), f.message);
     } catch (...) {
         painting_ = false;

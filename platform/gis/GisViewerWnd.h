@@ -47,6 +47,8 @@ public:
     // The map's error list: layers the project could not open, and layers refused or failing
     // while drawn ("Couche NAME : message"), each once.
     QStringList OpenErrors() const { return openErrors_; }
+    // The pies and label boxes of the last frame drawn, on the device, in drawing order.
+    const std::vector<GisDrawnItem>& LastDrawn() const { return lastDrawn_; }
 
     // Coordinate system of the map
     TGIS_CSCoordinateSystem CS;
@@ -195,6 +197,7 @@ private:
     std::vector<std::shared_ptr<TGIS_Layer>> items_;
     TGIS_Project project_;
     QStringList openErrors_;
+    std::vector<GisDrawnItem> lastDrawn_;
     TGIS_Point center_;
     double zoom_ = 1;
     double rotation_ = 0;

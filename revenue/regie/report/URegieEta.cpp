@@ -1,5 +1,6 @@
 #include "URegieEta.h"
 
+#include "UConditions.h"
 #include "UDocument.h"
 #include "UEtaFile.h"
 #include "UParam.h"
@@ -11,6 +12,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+
+#include <tuple>
 
 namespace regie {
 
@@ -99,8 +102,8 @@ public:
     }
     TBande& band(int s, int b) { return *page->Sections[size_t(s)]->Bands[size_t(b)]; }
 
-    void objet(int s, int b, double left, double top, double width, double height,
-               const QByteArray& content) {
+    TObjet& objet(int s, int b, double left, double top, double width, double height,
+                  const QByteArray& content) {
         auto o = std::make_unique<TObjet>(okText);
         o->Identifier = QStringLiteral("Objet%1").arg(doc.Objets.size() + 1);
         o->Name = o->Identifier;
@@ -112,10 +115,30 @@ public:
         o->Height = height;
         o->Content = content;
         doc.Objets.push_back(std::move(o));
+        return *doc.Objets.back();
+    }
+
+    // The object prints only when every test holds; each test is (single field, operator,
+    // literal value).
+    void showWhen(const TObjet& o, const QList<std::tuple<QString, quint8, QString>>& tests) {
+        auto c = std::make_unique<TCond>();
+        c->Name = o.Name;
+        for (const auto& [field, op, value] : tests) {
+            TTest* t = c->AddTest();
+            t->FieldName = field;
+            t->Operator = op;
+            t->Value = value;
+        }
+        c->Operator = 1;
+        c->ThenKind = c->ElseKind = 3;
+        c->ThenText = c->ElseText = o.Name;
+        c->ThenAction = 2;
+        c->ElseAction = 1;
+        doc.GlobalConds.push_back(std::move(c));
     }
 
     // The page header shared by every layout: commune, régie, the title and lines below it.
-    void header(const QString& title, const QList<QList<Piece>>& lines) {
+    int header(const QString& title, const QList<QList<Piece>>& lines) {
         const int s = section(QStringLiteral("En-Tête"), skPageHeader,
                               {{QStringLiteral("En-Tête"), 2.2 + 0.5 * lines.size()}});
         band(s, 0).Borders[bdBottom] = TBorder{bsSingle, 0};
@@ -130,6 +153,7 @@ public:
             objet(s, 0, 0, top, 19, 0.5, rtf(line, 10));
             top += 0.5;
         }
+        return s;
     }
 
     struct Column {
@@ -278,9 +302,25 @@ void buildSlipList(TDocument& doc) {
 
 void buildJournal(TDocument& doc) {
     TBuilder b(doc, QStringLiteral("Livre journal"));
-    b.header(QStringLiteral("Livre journal"),
-             {{T("Du "), F("Journal:Date de début"), T(" au "), F("Journal:Date de fin"),
-               T(" - service : "), F("Journal:Service")}});
+    // The heading line names only what the journal was chosen with: one of three forms of the
+    // period, or none for every day, and the service when there is one.
+    const int s = b.header(QStringLiteral("Livre journal"), {});
+    b.band(s, 0).Height += 0.5;
+    const QString first = QStringLiteral("Journal:Date de début");
+    const QString last = QStringLiteral("Journal:Date de fin");
+    const QString service = QStringLiteral("Journal:Service");
+    const std::tuple<QList<Piece>, quint8, quint8> periods[] = {
+        {{T("Du "), F(first), T(" au "), F(last)}, opDifferent, opDifferent},
+        {{T("À partir du "), F(first)}, opDifferent, opEqual},
+        {{T("Jusqu'au "), F(last)}, opEqual, opDifferent},
+    };
+    for (const auto& [pieces, hasFirst, hasLast] : periods) {
+        TObjet& o = b.objet(s, 0, 0, 1.9, 12, 0.5, rtf(pieces, 10));
+        b.showWhen(o, {{first, hasFirst, QString()}, {last, hasLast, QString()}});
+    }
+    TObjet& o = b.objet(s, 0, 12, 1.9, 7, 0.5,
+                        rtf({T("Service : "), F(service)}, 10, false, Qt::AlignRight));
+    b.showWhen(o, {{service, opDifferent, QString()}});
     b.list(QStringLiteral("Journal"),
            {{QStringLiteral("Date"), QStringLiteral("Evènement:Date"), 1.9, false},
             {QStringLiteral("Opération"), QStringLiteral("Evènement:Opération"), 1.7, false},

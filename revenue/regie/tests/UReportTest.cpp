@@ -100,6 +100,42 @@ TEST_P(RegieReports, EveryPrintMergedToPdf) {
             "Régisseur principal : Jean Caisse", "A transférer"}});
 }
 
+// The journal's heading names only the days and the service it was chosen with: a journal of
+// every day prints no empty dates.
+TEST_P(RegieReports, JournalHeadingShowsOnlyTheDaysItHas) {
+    commun::TReportgen report(KALMORA_BIN_DIR, dir.path(), "RG");
+    ASSERT_TRUE(report.Loaded());
+    const QString service = "Cimetière";
+    struct Case {
+        QDate first, last;
+        const QString* service;
+        QStringList shown, absent;
+    } cases[] = {
+        {{}, {}, nullptr, {}, {"Du ", " au ", "partir du", "Jusqu'au", "ervice"}},
+        {{2010, 3, 2}, {}, nullptr, {"À partir du 02/03/2010"}, {"Du ", " au ", "ervice"}},
+        {{}, {2010, 3, 5}, &service, {"Jusqu'au 05/03/2010", "Service : Cimetière"},
+         {"Du ", "partir du"}},
+        {{2010, 3, 1}, {2010, 3, 31}, &service,
+         {"Du 01/03/2010 au 31/03/2010", "Service : Cimetière"}, {"partir du", "Jusqu'au"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TJournal journal;
+        ASSERT_TRUE(journal.Load(&office(), c.service, c.first, c.last, nullptr));
+        ASSERT_GT(journal.Count(), 0);
+        journal.WriteReport(report);
+        const QString text = mergeToPdf(report, "RG_Jrnl.eta",
+                                       QString("regie-journal-entete-%1.pdf").arg(++n));
+        // The heading: what the page prints above the list's captions.
+        const QString heading = text.left(text.indexOf("Opération"));
+        EXPECT_TRUE(heading.contains("Livre journal")) << text.toStdString();
+        for (const QString& t : c.shown)
+            EXPECT_TRUE(heading.contains(t)) << t.toStdString() << " in\n" << heading.toStdString();
+        for (const QString& t : c.absent)
+            EXPECT_FALSE(heading.contains(t)) << t.toStdString() << " in\n" << heading.toStdString();
+    }
+}
+
 // The layout is taken from the layouts' folder, in the designer when design is on.
 TEST_P(RegieReports, PrintRunsItsLayoutInPreviewOrDesigner) {
     commun::TReportgen fake(KALMORA_BIN_DIR "/../tests/fake_reportgen", dir.path(), "RG");
