@@ -1,6 +1,5 @@
 #include "URegieEta.h"
 
-#include "UConditions.h"
 #include "UDocument.h"
 #include "UEtaFile.h"
 #include "UParam.h"
