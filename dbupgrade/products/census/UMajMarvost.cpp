@@ -122,8 +122,9 @@ quint8 TMajMarvost::UpdateToVersion12() {
     {
         const int row = AddStatusRow(QStringLiteral(" Contrôle des paramètres du site"));
         std::vector<QVariantList> settings;
-        if (!ReadRows(row, QStringLiteral("SELECT NM_COM_PA, CP_COM_PA FROM RM_PARAM ORDER BY "
-                                          "NM_COM_PA"),
+        if (!ReadRows(row,
+                      QStringLiteral("SELECT NM_COM_PA, CP_COM_PA FROM RM_PARAM ORDER BY "
+                                     "NM_COM_PA"),
                       2, settings)) {
             SetRowResult(row, 2);
             return EndStep(head, 2, QStringLiteral("03.14.12"), 12);

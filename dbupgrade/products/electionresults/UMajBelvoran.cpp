@@ -165,10 +165,11 @@ quint8 TMajBelvoran::UpdateToVersion4() {
                                   QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
                                                  "de relancer la mise à jour :"));
             for (const QVariantList& l : unbound)
-                AddRowDetail(row, QStringLiteral("RES_DETAIL_LISTE (liste sans scrutin) : ID_DL = ") +
-                                      l.at(0).toString() + QStringLiteral(", NM_DL = ") +
-                                      l.at(1).toString() + QStringLiteral(", CD_DL = ") +
-                                      l.at(2).toString());
+                AddRowDetail(row,
+                             QStringLiteral("RES_DETAIL_LISTE (liste sans scrutin) : ID_DL = ") +
+                                 l.at(0).toString() + QStringLiteral(", NM_DL = ") +
+                                 l.at(1).toString() + QStringLiteral(", CD_DL = ") +
+                                 l.at(2).toString());
             result = 2;
         }
         SetRowResult(row, result);

@@ -289,7 +289,8 @@ quint8 TMajSLV_V2::UpdateToVersion2() {
     if (!removed.isEmpty()) {
         const int row =
             AddStatusRow(QStringLiteral(" Suppression des droits des produits absents du site"));
-        AddRowDetail(row, QString::number(removed.size()) + QStringLiteral(" ligne(s) supprimée(s) :"));
+        AddRowDetail(row,
+                     QString::number(removed.size()) + QStringLiteral(" ligne(s) supprimée(s) :"));
         for (const QString& r : removed)
             AddRowDetail(row, r);
         SetRowResult(row, 1);

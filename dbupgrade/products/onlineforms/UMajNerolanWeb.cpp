@@ -227,15 +227,15 @@ quint8 TMajNerolanWeb::UpdateToVersion2() {
                             orphans.FieldValueAt(0).toString() + QStringLiteral(", ID_UTILIS = ") +
                             orphans.FieldValueAt(1).toString();
         for (const char* t :
-             {"VQ_DRT_GROUPES", "VQ_DRT_UTILIS", "VQ_ELEMENTS", "VQ_GROUPES", "VQ_JOURNAL",
-              "VQ_SITE", "VQ_UTILIS", "PLM_ACTE_DECES", "PLM_ACTE_MARIAGE", "PLM_ACTE_NAISS",
-              "PLM_ADRESSE", "PLM_AST", "PLM_BOISSON", "PLM_CNIPAS", "PLM_ELEC", "PLM_KALMORA",
-              "PLM_INDIVIDU", "PLM_RECENSE", "PLM_REMARQUES", "PLM_UTIL_CPL", "XG_INFOGENE",
-              "XG_UTILIS"}) {
+             {"VQ_DRT_GROUPES",   "VQ_DRT_UTILIS",  "VQ_ELEMENTS",   "VQ_GROUPES",
+              "VQ_JOURNAL",       "VQ_SITE",        "VQ_UTILIS",     "PLM_ACTE_DECES",
+              "PLM_ACTE_MARIAGE", "PLM_ACTE_NAISS", "PLM_ADRESSE",   "PLM_AST",
+              "PLM_BOISSON",      "PLM_CNIPAS",     "PLM_ELEC",      "PLM_KALMORA",
+              "PLM_INDIVIDU",     "PLM_RECENSE",    "PLM_REMARQUES", "PLM_UTIL_CPL",
+              "XG_INFOGENE",      "XG_UTILIS"}) {
             const QString name = QString::fromLatin1(t);
-            const int rows = TableExists(name)
-                                 ? CountRowsSql(QStringLiteral("SELECT * FROM ") + name)
-                                 : 0;
+            const int rows =
+                TableExists(name) ? CountRowsSql(QStringLiteral("SELECT * FROM ") + name) : 0;
             if (rows > 0)
                 lost << name + QStringLiteral(" : ") + QString::number(rows) +
                             QStringLiteral(" ligne(s) supprimée(s) avec la table");

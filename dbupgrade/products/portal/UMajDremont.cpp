@@ -56,6 +56,43 @@ QString heading(int n) {
 
 quint8 TMajDremont::UpdateToVersion12() {
     const int head = BeginStep(heading(12), 12);
+    // The list of sheets takes the report number 46: another report under that number is
+    // named, and the step changes nothing; the list already there is kept.
+    if (!IsScriptOnly()) {
+        TRequete q;
+        q.ShowErrors = false;
+        q.SetSql(QStringLiteral("SELECT NUM_ED, CODE, NM_ED FROM PLM_ETATS WHERE NUM_ED = '46'"));
+        const int row = AddStatusRow(QStringLiteral(" Contrôle du numéro de l'édition des fiches"));
+        if (!q.ExecuteShowErrors(false)) {
+            AddErrorDetails(row);
+            SetRowResult(row, 2);
+            return EndStep(head, 2, QStringLiteral("01.12.00"), 12);
+        }
+        QStringList others;
+        bool present = false;
+        for (; !q.Eof(); q.Next()) {
+            const QString code = q.FieldValueAt(1).toString().trimmed();
+            if (code == QLatin1String("L_FICH_MULTI"))
+                present = true;
+            else
+                others << QStringLiteral("PLM_ETATS (numéro d'édition déjà pris) : NUM_ED = ") +
+                              q.FieldValueAt(0).toString().trimmed() + QStringLiteral(", CODE = ") +
+                              code + QStringLiteral(", NM_ED = ") +
+                              q.FieldValueAt(2).toString().trimmed();
+        }
+        if (!others.isEmpty()) {
+            AddRowDetail(row, QString::number(others.size()) +
+                                  QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
+                                                 "de relancer la mise à jour :"));
+            for (const QString& o : others)
+                AddRowDetail(row, o);
+            SetRowResult(row, 2);
+            return EndStep(head, 2, QStringLiteral("01.12.00"), 12);
+        }
+        SetRowResult(row, 0);
+        if (present)
+            return EndStep(head, 0, QStringLiteral("01.12.00"), 12);
+    }
     const bool ok = ExecuteSql(QStringLiteral(
         "INSERT INTO PLM_ETATS (NUM_ED,CODE,NM_ED,NM_ETAT,NM_IMP,BAC,LOGO_ED,NB_ED,TYPE_ED,"
         "FAMILLE,TYPE,UTILISE,MODIF,SUIVI_ED) VALUES ('46','L_FICH_MULTI','Fiche',"

@@ -118,12 +118,12 @@ quint8 TMajQuerydesk::UpdateToVersion2() {
                                QStringLiteral(", TIT_ENT = ") +
                                q.FieldValueAt(2).toString().trimmed();
     }
-    quint8 result = Execute(QStringLiteral("DELETE") + further,
-                            {QStringLiteral("G"), QStringLiteral("G")})
-                        ? 0
-                        : 1;
+    quint8 result =
+        Execute(QStringLiteral("DELETE") + further, {QStringLiteral("G"), QStringLiteral("G")}) ? 0
+                                                                                                : 1;
     if (result == 0 && !removed.isEmpty()) {
-        const int row = AddStatusRow(QStringLiteral(" Suppression des entrées de type G en double"));
+        const int row =
+            AddStatusRow(QStringLiteral(" Suppression des entrées de type G en double"));
         AddRowDetail(row, QString::number(removed.size()) +
                               QStringLiteral(" entrée(s) supprimée(s), l'entrée de plus petit "
                                              "numéro restant :"));

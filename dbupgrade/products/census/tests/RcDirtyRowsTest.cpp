@@ -101,12 +101,12 @@ TEST_P(RcDirtyRows, ASecondLineOfSettingsStopsStep12) {
         {"deuxième ligne de paramètres",
          "INSERT INTO RM_PARAM (NM_COM_PA, CP_COM_PA, VERSIONBD) VALUES ('Annexe', '12001', "
          "'11')",
-         nullptr, "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Annexe, CP_COM_PA = "
-                  "12001",
+         nullptr,
+         "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Annexe, CP_COM_PA = "
+         "12001",
          "11"},
-        {"première ligne de paramètres nommée aussi",
-         "", nullptr, "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Saint-Exemple",
-         "11"},
+        {"première ligne de paramètres nommée aussi", "", nullptr,
+         "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Saint-Exemple", "11"},
     };
     ASSERT_TRUE(openSite(cases));
     EXPECT_EQ(run("RC"), 2);

@@ -82,8 +82,7 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO RES_CANTONS (CL_C, CR_CODE) VALUES (2, NULL);\n"
      "INSERT INTO RES_BUREAUX (CL_B, CL_C) VALUES (2, 2)",
      "SELECT count(*) FROM RES_BUREAUX WHERE CL_B = 2 AND CR_CODE IS NULL"},
-    {"résultat au plus grand numéro",
-     "INSERT INTO RES_PAR_BV (ID_RES, CL_B) VALUES (9999, 1)",
+    {"résultat au plus grand numéro", "INSERT INTO RES_PAR_BV (ID_RES, CL_B) VALUES (9999, 1)",
      "SELECT count(*) FROM RES_PAR_BV WHERE ID_RES = 9999"},
 };
 

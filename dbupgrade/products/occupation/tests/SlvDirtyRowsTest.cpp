@@ -16,8 +16,7 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO OC_FACTURE (ID_FACT, NUM_FACT, IDENT_CLI, MONTANT_FACT) VALUES (3, 9999999999, "
      "1, 1)",
      "SELECT count(*) FROM OC_FACTURE WHERE ID_FACT = 3 AND NUM_FACT = '9999999999'"},
-    {"facture numéro 0",
-     "INSERT INTO OC_FACTURE (ID_FACT, NUM_FACT, IDENT_CLI) VALUES (4, 0, 1)",
+    {"facture numéro 0", "INSERT INTO OC_FACTURE (ID_FACT, NUM_FACT, IDENT_CLI) VALUES (4, 0, 1)",
      "SELECT count(*) FROM OC_FACTURE WHERE ID_FACT = 4 AND NUM_FACT = '0'"},
     {"facture d'un demandeur disparu",
      "INSERT INTO OC_FACTURE (ID_FACT, NUM_FACT, IDENT_CLI) VALUES (5, 20250005, 99)",

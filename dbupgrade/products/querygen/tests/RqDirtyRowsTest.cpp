@@ -18,9 +18,8 @@ const std::vector<DirtyCase> dirtyCases = {
     {"deuxième entrée de type G",
      "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT, CD_ENT, TIT_ENT) VALUES ('G', 9, 'GEN2', 'Copie')",
      nullptr, "RQ_FIC (entrée de type G supprimée) : ID_ENT = 9, CD_ENT = GEN2, TIT_ENT = Copie"},
-    {"entrée de type G sans code ni titre",
-     "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('G', 12)", nullptr,
-     "RQ_FIC (entrée de type G supprimée) : ID_ENT = 12, CD_ENT = , TIT_ENT = "},
+    {"entrée de type G sans code ni titre", "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('G', 12)",
+     nullptr, "RQ_FIC (entrée de type G supprimée) : ID_ENT = 12, CD_ENT = , TIT_ENT = "},
     // Kinds that only look like 'G' are other kinds, and stay.
     {"type g en minuscule", "INSERT INTO RQ_FIC (TYP_ENT, ID_ENT) VALUES ('g', 13)",
      "SELECT count(*) FROM RQ_FIC WHERE ID_ENT = 13"},

@@ -211,7 +211,8 @@ TEST_P(RegUpdater, SlipNumberBeyondFiveDigitsStopsStepFiveWithNumbersUntouched) 
     EXPECT_FALSE(hasColumn("RG_BORDEREAU", "NUM_BO_TMP"));
     const TMajRow* named = findRow(" Conversion des numéros de bordereaux");
     ASSERT_NE(named, nullptr);
-    EXPECT_TRUE(named->Details.join("\n").contains("RG_BORDEREAU : ID_BO = 2, NUM_BO = « 123456 »"));
+    EXPECT_TRUE(
+        named->Details.join("\n").contains("RG_BORDEREAU : ID_BO = 2, NUM_BO = « 123456 »"));
 }
 
 TEST_P(RegUpdater, CommuneViewOverPoliceSettingsFirstAndAReasonWithoutAny) {

@@ -21,8 +21,7 @@ const std::vector<DirtyCase> dirtyCases = {
      "SELECT CASE WHEN count(*) = 2 THEN 1 ELSE 0 END FROM XG_ACT_AXE x JOIN XG_LIB l ON "
      "l.ID_LIB = x.ID_AXE WHERE x.CD_AC = 6 AND l.CODE_LIB IN ('AXE3', 'AXE5')"},
     // Texts turned into large objects keep every character.
-    {"texte long d'un incident",
-     "INSERT INTO XG_INCIDENT (CD_I, DESC_I) VALUES (2, '" XG_LONG "')",
+    {"texte long d'un incident", "INSERT INTO XG_INCIDENT (CD_I, DESC_I) VALUES (2, '" XG_LONG "')",
      "SELECT count(*) FROM XG_INCIDENT WHERE CD_I = 2 AND DESC_I = '" XG_LONG "'"},
     {"incident sans description", "INSERT INTO XG_INCIDENT (CD_I, DESC_I) VALUES (3, NULL)",
      "SELECT count(*) FROM XG_INCIDENT WHERE CD_I = 3 AND DESC_I IS NULL"},
