@@ -1,5 +1,6 @@
 #include "URegieEta.h"
 
+#include "UConditions.h"
 #include "UDocument.h"
 #include "UEtaFile.h"
 #include "UParam.h"
