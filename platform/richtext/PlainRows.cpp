@@ -105,8 +105,7 @@ QByteArray ShapeKey(const RtfContent& content, const RtfRow& row, int width) {
 
 // Whether two rows give the same ShapeKey, told without writing it: the rows of a list are
 // read from one template and share their formats, which compare at once.
-bool SameShapeInputs(const RtfContent& a, const RtfRow& ra, const RtfContent& b,
-                     const RtfRow& rb) {
+bool SameShapeInputs(const RtfContent& a, const RtfRow& ra, const RtfContent& b, const RtfRow& rb) {
     if (ra.gap != rb.gap || ra.left != rb.left || a.blocks.size() != b.blocks.size() ||
         ra.cells.size() != rb.cells.size() || ra.contents.size() != rb.contents.size())
         return false;

@@ -397,12 +397,12 @@ QStringList ShownGlyphs(const QByteArray& pdf) {
 TEST(TextLayouts, PlainRowsWriteTheGlyphsOfTheTableToPdf) {
     std::vector<QByteArray> rows;
     for (int i = 0; i < 40; ++i)
-        rows.push_back(RowRtf(
-            {QStringLiteral("Nom %1").arg(i * 731), QStringLiteral("Prénom %1").arg(i),
-             QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Allée É%1").arg(i % 3),
-             QStringLiteral("Tombe %1").arg(i * 13), QStringLiteral("Concession"),
-             QStringLiteral("Décès %1").arg(i % 5), QString::number(i * 1009)},
-            18, i % 2 ? Qt::AlignRight : Qt::AlignLeft));
+        rows.push_back(
+            RowRtf({QStringLiteral("Nom %1").arg(i * 731), QStringLiteral("Prénom %1").arg(i),
+                    QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Allée É%1").arg(i % 3),
+                    QStringLiteral("Tombe %1").arg(i * 13), QStringLiteral("Concession"),
+                    QStringLiteral("Décès %1").arg(i % 5), QString::number(i * 1009)},
+                   18, i % 2 ? Qt::AlignRight : Qt::AlignLeft));
     const int width = richtext::CmToTwips(18), height = richtext::CmToTwips(0.45 + 0.3);
     auto print = [&](bool fast, int* asRows) {
         QBuffer out;
