@@ -187,7 +187,8 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
 namespace {
 
 // A row of a list as the wizard makes it: one table row of fixed columns, a pixel between cells.
-QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft) {
+QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft,
+                  double border = 1.0) {
     richtext::TRichText rt;
     QTextDocument& doc = rt.Document();
     QTextCursor cursor(&doc);
@@ -209,8 +210,8 @@ QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last 
         QTextTableCellFormat cf = cell.format().toTableCellFormat();
         cf.setTopBorder(0);
         cf.setBottomBorder(0);
-        cf.setLeftBorder(i > 0 ? 1.0 : 0);
-        cf.setRightBorder(i < values.size() - 1 ? 1.0 : 0);
+        cf.setLeftBorder(i > 0 ? border : 0);
+        cf.setRightBorder(i < values.size() - 1 ? border : 0);
         cf.setBorderBrush(QBrush(Qt::black));
         cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cell.setFormat(cf);
@@ -233,6 +234,7 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         Qt::Alignment last = Qt::AlignLeft;
         int fast = 1; // 1 drawn as a row at 150 dpi and more, 0 not, -1 either
         double height = 0.45;
+        double border = 1.0;
     };
     std::vector<Row> rows;
     for (int i = 0; i < 6; ++i)
@@ -269,6 +271,13 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
               QStringLiteral("Décès"), QStringLiteral("%1,50").arg(i * 77)},
              Qt::AlignRight,
              1});
+    // the same words between wider borders, after and before rows of the narrow ones: a shape
+    // of its own each time
+    for (int i = 0; i < 3; ++i) {
+        Row row = rows[size_t(i)];
+        row.border = i == 1 ? 1.0 : 3.0;
+        rows.push_back(row);
+    }
     std::vector<TObjetFus> objets;
     double top = 0.2;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -278,14 +287,14 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         o.Width = 18;
         o.Height = rows[i].height;
         top += o.Height + 0.1;
-        o.Text = RowRtf(rows[i].values, o.Width, rows[i].last);
+        o.Text = RowRtf(rows[i].values, o.Width, rows[i].last, rows[i].border);
         objets.push_back(o);
     }
     const struct {
         double dpi, zoom;
     } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}, {600, 1.0}};
     for (const auto& v : views) {
-        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(9 / 2.54 * v.dpi * v.zoom));
+        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(11 / 2.54 * v.dpi * v.zoom));
         QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
         fast.fill(Qt::white);
         rich.fill(Qt::white);
