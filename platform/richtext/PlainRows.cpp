@@ -103,6 +103,41 @@ QByteArray ShapeKey(const RtfContent& content, const RtfRow& row, int width) {
     return key;
 }
 
+// Whether two rows give the same ShapeKey, told without writing it: the rows of a list are
+// read from one template and share their formats, which compare at once.
+bool SameShapeInputs(const RtfContent& a, const RtfRow& ra, const RtfContent& b, const RtfRow& rb) {
+    if (ra.gap != rb.gap || ra.left != rb.left || a.blocks.size() != b.blocks.size() ||
+        ra.cells.size() != rb.cells.size() || ra.contents.size() != rb.contents.size())
+        return false;
+    for (qsizetype i = 0; i < a.blocks.size(); ++i) {
+        const RtfBlock &x = a.blocks[i], &y = b.blocks[i];
+        if (bool(x.table) != bool(y.table))
+            return false;
+        if (!x.table && (x.paragraph.format != y.paragraph.format ||
+                         x.paragraph.runs.size() != y.paragraph.runs.size()))
+            return false;
+    }
+    for (qsizetype i = 0; i < ra.cells.size(); ++i) {
+        const RtfCellDef &x = ra.cells[i], &y = rb.cells[i];
+        if (x.right != y.right || x.border != y.border || x.borderColour != y.borderColour)
+            return false;
+    }
+    for (qsizetype i = 0; i < ra.contents.size(); ++i) {
+        const RtfCell &x = ra.contents[i], &y = rb.contents[i];
+        if (x.paragraphs.size() != y.paragraphs.size())
+            return false;
+        for (qsizetype p = 0; p < x.paragraphs.size(); ++p) {
+            const RtfParagraph &px = x.paragraphs[p], &py = y.paragraphs[p];
+            if (px.format != py.format || px.runs.size() != py.runs.size())
+                return false;
+            for (qsizetype r = 0; r < px.runs.size(); ++r)
+                if (px.runs[r].format != py.runs[r].format)
+                    return false;
+        }
+    }
+    return true;
+}
+
 // A line's place: the same in two rows of a shape whatever their words.
 struct Line {
     double x, y, width, height, natural;
@@ -160,6 +195,10 @@ struct TPlainRows::TCell {
                 c.insertText(run.text, run.format);
         }
         c.endEditBlock();
+        // A block's layout drops its glyphs at the end of each layout and shapes its words
+        // again when drawn; the same glyphs, kept, are drawn as they are.
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            b.layout()->setCacheEnabled(true);
         doc.setPageSize(QSizeF(width, -1));
         doc.documentLayout()->documentSize();
     }
@@ -663,7 +702,16 @@ const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwip
     const RtfRow* row = PlainRow(content);
     if (!row)
         return nullptr;
-    const QByteArray key = ShapeKey(content, *row, widthTwips);
+    // Writing the key's formats costs more than laying out a cell: the row before's is kept.
+    TLastKey& last = m_lastKey[read == &parsed ? 0 : 1];
+    if (!last.content || last.width != widthTwips ||
+        !SameShapeInputs(*last.content, *last.row, content, *row)) {
+        last.content = std::make_shared<RtfContent>(content); // its lists shared, not copied
+        last.row = PlainRow(*last.content);
+        last.width = widthTwips;
+        last.key = ShapeKey(content, *row, widthTwips);
+    }
+    const QByteArray key = last.key;
     if (!m_shapes.contains(key) && m_shapes.size() >= 256)
         m_shapes.clear();
     std::vector<std::shared_ptr<TShape>>& shapes = m_shapes[key];

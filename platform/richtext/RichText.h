@@ -265,6 +265,14 @@ private:
     // The templates made lately, read on this thread: a row merged from one is not read again.
     std::shared_ptr<const RtfContent> Known(const QByteArray& rtf);
     std::vector<std::pair<QByteArray, std::unique_ptr<TMergeTemplate>>> m_known;
+    // The shape key of the last row read here and of the last row read by its writer.
+    struct TLastKey {
+        std::shared_ptr<const RtfContent> content;
+        const RtfRow* row = nullptr; // in content
+        int width = 0;
+        QByteArray key;
+    };
+    TLastKey m_lastKey[2];
     quint64 m_published = 0;
 };
 

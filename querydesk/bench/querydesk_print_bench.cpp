@@ -177,7 +177,16 @@ void Report(benchmark::State& state, int pages) {
         benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The whole run: the SELECT into a fresh result file, then the document to PDF.
+// Ours beside the anchor, both in pages a second, and the ratio of their times.
+void ReportAnchor(benchmark::State& state, int pages, double ours, double anchor) {
+    state.counters["anchor_pages_per_second"] = benchmark::Counter(anchor > 0 ? pages / anchor : 0);
+    state.counters["ours_pages_per_second"] = benchmark::Counter(ours > 0 ? pages / ours : 0);
+    state.counters["time_ratio_ours_to_anchor"] =
+        benchmark::Counter(anchor > 0 ? ours / anchor : 0);
+}
+
+// The whole run: the SELECT into a fresh result file, then the document to PDF; beside it Qt's
+// PDF writer alone drawing as many rows to as many pages (not counted in the benchmark's time).
 void BM_QueryRunToPdf(benchmark::State& state) {
     Site& s = TheSite();
     if (!s.error.isEmpty()) {
@@ -185,7 +194,10 @@ void BM_QueryRunToPdf(benchmark::State& state) {
         return;
     }
     int pages = 0;
+    double ours = 0, anchor = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         ado::Connection cnx("Provider=SQLite;Data Source=" + s.db);
         cnx.open();
         const int n = s.toPdf(s.writeResult(cnx, s.dir.filePath("run.txt")));
@@ -194,8 +206,13 @@ void BM_QueryRunToPdf(benchmark::State& state) {
             return;
         }
         pages += n;
+        ours += clock.elapsed() / 1000.0;
+        state.PauseTiming();
+        anchor += BarePdfWriter(s.dir.filePath("nu.pdf"), n);
+        state.ResumeTiming();
     }
     Report(state, pages);
+    ReportAnchor(state, pages, ours, anchor);
 }
 BENCHMARK(BM_QueryRunToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -224,10 +241,7 @@ void BM_EngineListToPdf(benchmark::State& state) {
         state.ResumeTiming();
     }
     Report(state, pages);
-    state.counters["anchor_pages_per_second"] = benchmark::Counter(anchor > 0 ? pages / anchor : 0);
-    state.counters["ours_pages_per_second"] = benchmark::Counter(ours > 0 ? pages / ours : 0);
-    state.counters["time_ratio_ours_to_anchor"] =
-        benchmark::Counter(anchor > 0 ? ours / anchor : 0);
+    ReportAnchor(state, pages, ours, anchor);
 }
 BENCHMARK(BM_EngineListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

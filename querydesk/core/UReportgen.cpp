@@ -138,6 +138,7 @@ TListeReportgen::~TListeReportgen() {
 bool TListeReportgen::Close() {
     if (!m_file)
         return true;
+    WritePendingMark();
     m_file->close();
     const bool ok = m_file->error() == QFileDevice::NoError;
     m_file.reset();
@@ -176,6 +177,15 @@ void TListeReportgen::AddValue(int column, const QString& value) {
     }
 }
 
+// The closing mark of the rows written: held back while rows follow one another, each row
+// stepping back over it would have the file sized, flushed and sought again.
+bool TListeReportgen::WritePendingMark() {
+    if (!m_markPending || !m_file)
+        return true;
+    m_markPending = false;
+    return m_file->write(kDataMark) == kDataMark.size();
+}
+
 bool TListeReportgen::WriteRow() {
     bool ok = true;
     if (!Values.isEmpty()) {
@@ -186,7 +196,7 @@ bool TListeReportgen::WriteRow() {
             if (RowCount == 0) {
                 f.seek(f.size());
                 line = kDataMark + "\r\n";
-            } else {
+            } else if (!m_markPending) {
                 // Over the closing mark, which the new row writes again.
                 f.seek(std::max<qint64>(0, f.size() - kDataMark.size()));
             }
@@ -194,8 +204,9 @@ bool TListeReportgen::WriteRow() {
             for (const QString& v : std::as_const(Values))
                 row += ResultValueText(v) + QStringLiteral("@#@");
             row += QStringLiteral("]])\r\n");
-            line += rtl::toCp1252(row) + kDataMark;
+            line += rtl::toCp1252(row);
             ok = f.write(line) == line.size();
+            m_markPending = true;
         }
     }
     Values.clear();
@@ -204,7 +215,7 @@ bool TListeReportgen::WriteRow() {
 }
 
 bool TListeReportgen::WriteEmptyBlock() {
-    if (!m_file)
+    if (!m_file || !WritePendingMark())
         return false;
     QFile& f = *m_file;
     f.seek(f.size());

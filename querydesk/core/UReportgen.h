@@ -106,6 +106,8 @@ public:
 private:
     // Opened once by SetFileName: a result of many rows is not reopened for each.
     std::unique_ptr<QFile> m_file;
+    bool m_markPending = false; // the rows' closing mark is written by the next step
+    bool WritePendingMark();
 };
 
 class TReportgen {

@@ -102,6 +102,27 @@ TEST(Reportgen, ResultFileBytes) {
                                 u"([[Dupont@#@30@#@]])\r\n([[a@ # @b c@#@12.5@#@]])\r\n:#Données"));
         EXPECT_EQ(r.Records, QStringList{"([[_Totaux:Durée@#@N@#@42.50]])"});
     }
+    {
+        // The closing mark after the last row is written by whatever comes next: an empty
+        // block, or the writer going without Close.
+        QString path;
+        {
+            TListeReportgen l;
+            l.AddColumn("C", "Nom");
+            ASSERT_TRUE(l.SetFileName(path = newFile(dir, "pending")));
+            for (const char* name : {"Dupont", "Durand"}) {
+                l.AddValue(0, name);
+                ASSERT_TRUE(l.WriteRow());
+            }
+            ASSERT_TRUE(l.WriteEmptyBlock());
+            l.AddValue(0, "Martin");
+            ASSERT_TRUE(l.WriteRow());
+        }
+        EXPECT_EQ(readAll(path),
+                  rtl::toCp1252(u":#Champs\r\nC Nom\r\n:#Champs\r\n:#Données\r\n"
+                                u"([[Dupont@#@]])\r\n([[Durand@#@]])\r\n:#Données"
+                                u":#Données\r\n([[Martin@#@]])\r\n:#Données"));
+    }
     // The writer never creates its file.
     TListeReportgen l;
     EXPECT_FALSE(l.SetFileName(dir.filePath("absent")));

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -184,7 +187,8 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
 namespace {
 
 // A row of a list as the wizard makes it: one table row of fixed columns, a pixel between cells.
-QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft) {
+QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft,
+                  double border = 1.0) {
     richtext::TRichText rt;
     QTextDocument& doc = rt.Document();
     QTextCursor cursor(&doc);
@@ -206,8 +210,8 @@ QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last 
         QTextTableCellFormat cf = cell.format().toTableCellFormat();
         cf.setTopBorder(0);
         cf.setBottomBorder(0);
-        cf.setLeftBorder(i > 0 ? 1.0 : 0);
-        cf.setRightBorder(i < values.size() - 1 ? 1.0 : 0);
+        cf.setLeftBorder(i > 0 ? border : 0);
+        cf.setRightBorder(i < values.size() - 1 ? border : 0);
         cf.setBorderBrush(QBrush(Qt::black));
         cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         cell.setFormat(cf);
@@ -230,6 +234,7 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         Qt::Alignment last = Qt::AlignLeft;
         int fast = 1; // 1 drawn as a row at 150 dpi and more, 0 not, -1 either
         double height = 0.45;
+        double border = 1.0;
     };
     std::vector<Row> rows;
     for (int i = 0; i < 6; ++i)
@@ -266,6 +271,13 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
               QStringLiteral("Décès"), QStringLiteral("%1,50").arg(i * 77)},
              Qt::AlignRight,
              1});
+    // the same words between wider borders, after and before rows of the narrow ones: a shape
+    // of its own each time
+    for (int i = 0; i < 3; ++i) {
+        Row row = rows[size_t(i)];
+        row.border = i == 1 ? 1.0 : 3.0;
+        rows.push_back(row);
+    }
     std::vector<TObjetFus> objets;
     double top = 0.2;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -275,14 +287,14 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         o.Width = 18;
         o.Height = rows[i].height;
         top += o.Height + 0.1;
-        o.Text = RowRtf(rows[i].values, o.Width, rows[i].last);
+        o.Text = RowRtf(rows[i].values, o.Width, rows[i].last, rows[i].border);
         objets.push_back(o);
     }
     const struct {
         double dpi, zoom;
     } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}, {600, 1.0}};
     for (const auto& v : views) {
-        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(9 / 2.54 * v.dpi * v.zoom));
+        const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(11 / 2.54 * v.dpi * v.zoom));
         QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
         fast.fill(Qt::white);
         rich.fill(Qt::white);
@@ -361,4 +373,71 @@ TEST(TextLayouts, PlainRowsMeasuredAsideGiveTheLaidOutHeights) {
     QPainter painter(&image);
     EXPECT_FALSE(aside.Paint(RowRtf({QStringLiteral("a"), QStringLiteral("b")}, 18),
                              richtext::CmToTwips(18), painter, QPointF(0, 0), 96, 100, 0));
+}
+
+namespace {
+
+// The glyphs a PDF shows, font by font and move by move, from its inflated page streams.
+QStringList ShownGlyphs(const QByteArray& pdf) {
+    QStringList shown;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+        const qsizetype begin = at + 7, end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        at = end;
+        if (pdf.mid(qMax<qsizetype>(0, begin - 200), 200).contains("/FlateDecode")) {
+            QByteArray z(4, '\0');
+            z[0] = 0x01; // an expected size of 16 MiB, big-endian
+            const QByteArray page = qUncompress(z + pdf.mid(begin, end - begin));
+            static const QRegularExpression ops(
+                QStringLiteral("(/F\\d+ \\S+ Tf|\\S+ \\S+ Td <[0-9a-f]+> Tj)"));
+            for (auto m = ops.globalMatch(QString::fromLatin1(page)); m.hasNext();)
+                shown << m.next().captured(1);
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+// The rows of a list drawn to PDF cell by cell, from the glyphs their cells' layouts keep, show
+// the glyphs the table's own drawing shows, at the same places.
+TEST(TextLayouts, PlainRowsWriteTheGlyphsOfTheTableToPdf) {
+    std::vector<QByteArray> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(
+            RowRtf({QStringLiteral("Nom %1").arg(i * 731), QStringLiteral("Prénom %1").arg(i),
+                    QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Allée É%1").arg(i % 3),
+                    QStringLiteral("Tombe %1").arg(i * 13), QStringLiteral("Concession"),
+                    QStringLiteral("Décès %1").arg(i % 5), QString::number(i * 1009)},
+                   18, i % 2 ? Qt::AlignRight : Qt::AlignLeft));
+    const int width = richtext::CmToTwips(18), height = richtext::CmToTwips(0.45 + 0.3);
+    auto print = [&](bool fast, int* asRows) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&out);
+            pdf.setResolution(600);
+            QPainter painter(&pdf);
+            TTextLayouts layouts;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const QPointF at(300, 100 + double(i) * 120);
+                if (fast) {
+                    *asRows += layouts.Paint(rows[i], width, painter, at, 600, 100, height);
+                } else {
+                    richtext::TRichText rt;
+                    rt.SetPageWidth(width);
+                    rt.SetRtf(rows[i]);
+                    rt.PaintFirstPage(painter, at, 600, 100, height);
+                }
+            }
+        }
+        return ShownGlyphs(out.data());
+    };
+    int asRows = 0;
+    const QStringList fast = print(true, &asRows), rich = print(false, nullptr);
+    EXPECT_GE(asRows, 30);
+    EXPECT_GT(rich.size(), 40 * 8 * 5);
+    EXPECT_EQ(fast, rich);
 }
