@@ -13,6 +13,7 @@ if(KALMORA_BUILD_TESTS)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoConfigTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoCnxTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/UCnxArgsTest.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/ConnexionFixture.h
                 ${CMAKE_CURRENT_LIST_DIR}/tests/ConnexionTestMain.cpp
         LIBS kalmora_connexion)
 endif()

@@ -33,7 +33,7 @@ if(TARGET reportgen_model AND TARGET kalmora_richtext)
             kalmora_test(dbupgrade_report_tests LABELS gui sqlite
                 SOURCES tests/app_gui_main.cpp tests/app_report_test.cpp tests/app_fixture.h
                 LIBS dbupgrade_app dbupgrade_products dbupgrade_rapport_eta_model
-                     PkgConfig::DBUPGRADE_LIBZIP kalmora_guiapp)
+                     PkgConfig::DBUPGRADE_LIBZIP dbupgrade_maj_fixture kalmora_guiapp)
             if(TARGET dbupgrade_report_tests)
                 add_dependencies(dbupgrade_report_tests reportgen dbupgrade_rapport_eta)
             endif()
