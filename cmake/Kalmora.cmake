@@ -118,18 +118,23 @@ function(kalmora_write_target_sources file)
     file(WRITE ${file} "${text}\n")
 endfunction()
 
-# A GoogleTest suite: kalmora_test(name LABELS unit;sqlite SOURCES ... LIBS ...)
+# A GoogleTest suite: kalmora_test(name [GUI_MAIN] LABELS unit;sqlite SOURCES ... LIBS ...)
 # Tests run headless with French settings; each case is its own CTest entry.
 function(kalmora_test name)
     # DISPLAY_TESTS: a regular expression of the tests that also carry the `display` label (the
-    # boxes, dialogs and layouts of a long suite).
-    cmake_parse_arguments(K "" "DISPLAY_TESTS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+    # boxes, dialogs and layouts of a long suite). GUI_MAIN: the shared main of widget test
+    # programs (one QApplication for the run) instead of GoogleTest's.
+    cmake_parse_arguments(K "GUI_MAIN" "DISPLAY_TESTS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     if(NOT KALMORA_BUILD_TESTS)
         kalmora_unbuilt_sources(${K_SOURCES})
         return()
     endif()
     add_executable(${name} ${K_SOURCES} $<TARGET_OBJECTS:kalmora_testenv>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(K_GUI_MAIN)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:kalmora_guimain>)
+        target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    endif()
     target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
                                                KALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
