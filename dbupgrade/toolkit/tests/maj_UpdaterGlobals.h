@@ -19,7 +19,8 @@ namespace dbupgrade::test {
 class UpdaterGlobals {
 public:
     // With a folder, the user and machine registry files are kept in it.
-    explicit UpdaterGlobals(const QString& registryFolder = {}) : registry(!registryFolder.isEmpty()) {
+    explicit UpdaterGlobals(const QString& registryFolder = {})
+        : registry(!registryFolder.isEmpty()) {
         if (registry) {
             qputenv("KALMORA_REGISTRY_USER", (registryFolder + "/user.reg").toUtf8());
             qputenv("KALMORA_REGISTRY_MACHINE", (registryFolder + "/machine.reg").toUtf8());
