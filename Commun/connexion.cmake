@@ -9,10 +9,10 @@ kalmora_library(kalmora_connexion
     LIBS kalmora_ado kalmora_registry kalmora_dialogs kalmora_rtl Qt6::Widgets)
 
 if(KALMORA_BUILD_TESTS)
-    kalmora_test(connexion_tests LABELS unit gui
+    kalmora_test(connexion_tests GUI_MAIN LABELS unit gui
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoConfigTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/UAdoCnxTest.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/UCnxArgsTest.cpp
-                ${CMAKE_CURRENT_LIST_DIR}/tests/ConnexionTestMain.cpp
+                ${CMAKE_CURRENT_LIST_DIR}/tests/ConnexionFixture.h
         LIBS kalmora_connexion)
 endif()

@@ -20,9 +20,8 @@ if(KALMORA_BUILD_TESTS)
     set_target_properties(fake_reportgen PROPERTIES OUTPUT_NAME reportgen
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fake_reportgen
         DISABLE_PRECOMPILE_HEADERS ON)
-    kalmora_test(CommunWidgets_tests LABELS gui display
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WidgetsTestMain.cpp
-                ${CMAKE_CURRENT_LIST_DIR}/tests/test_UListBoxItem.cpp
+    kalmora_test(CommunWidgets_tests GUI_MAIN LABELS gui display
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_UListBoxItem.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_ImgBtn.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_UDialog.cpp
                 ${CMAKE_CURRENT_LIST_DIR}/tests/test_UWaitingThread.cpp

@@ -8,9 +8,8 @@ set_target_properties(CommunEdits PROPERTIES AUTOMOC ON)
 
 if(KALMORA_BUILD_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
-    kalmora_test(CommunEdits_tests LABELS gui
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WidgetsTestMain.cpp
-                ${CMAKE_CURRENT_LIST_DIR}/tests/test_QVDateEdit.cpp
+    kalmora_test(CommunEdits_tests GUI_MAIN LABELS gui
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_QVDateEdit.cpp
         LIBS CommunEdits kalmora_guiapp Qt6::Test
         DISPLAY_TESTS "FrenchWeekdayNamesShowWhole")
 endif()

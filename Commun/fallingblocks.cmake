@@ -6,8 +6,7 @@ kalmora_library(CommunFallingBlocks
 
 if(KALMORA_BUILD_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
-    kalmora_test(CommunFallingBlocks_tests LABELS gui
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WidgetsTestMain.cpp
-                ${CMAKE_CURRENT_LIST_DIR}/tests/test_UFallingBlocks.cpp
+    kalmora_test(CommunFallingBlocks_tests GUI_MAIN LABELS gui
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_UFallingBlocks.cpp
         LIBS CommunFallingBlocks kalmora_dialogs Qt6::Test)
 endif()

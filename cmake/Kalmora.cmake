@@ -66,17 +66,75 @@ function(kalmora_module name)
     kalmora_target_defaults(${name})
 endfunction()
 
-# A GoogleTest suite: kalmora_test(name LABELS unit;sqlite SOURCES ... LIBS ...)
+# The sources of a program an option leaves out of this build (tests, benchmarks, fuzzers): a
+# missing one still fails the configure, and the conventions check still finds them a target.
+function(kalmora_unbuilt_sources)
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "^\\$<")
+            continue()
+        endif()
+        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        if(NOT EXISTS "${path}")
+            message(FATAL_ERROR "Cannot find source file: ${path}")
+        endif()
+        set_property(GLOBAL APPEND PROPERTY KALMORA_UNBUILT_SOURCES "${path}")
+    endforeach()
+endfunction()
+
+# Writes the source files of every target of the build, one absolute path a line, with those of
+# the programs left out (kalmora_unbuilt_sources). Called once every folder is read.
+function(kalmora_write_target_sources file)
+    set(dirs ${CMAKE_SOURCE_DIR})
+    set(paths "")
+    while(dirs)
+        list(POP_FRONT dirs dir)
+        get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND dirs ${subdirs})
+        get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(base ${target} SOURCE_DIR)
+            set(sources "")
+            foreach(property SOURCES INTERFACE_SOURCES)
+                get_target_property(listed ${target} ${property})
+                if(listed)
+                    list(APPEND sources ${listed})
+                endif()
+            endforeach()
+            foreach(source IN LISTS sources)
+                # Objects of other targets, and generator expressions, are no files of the tree.
+                if(source MATCHES "\\$<")
+                    continue()
+                endif()
+                get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${base}")
+                list(APPEND paths "${path}")
+            endforeach()
+        endforeach()
+    endwhile()
+    get_property(unbuilt GLOBAL PROPERTY KALMORA_UNBUILT_SOURCES)
+    list(APPEND paths ${unbuilt})
+    list(REMOVE_DUPLICATES paths)
+    list(SORT paths)
+    list(JOIN paths "\n" text)
+    file(WRITE ${file} "${text}\n")
+endfunction()
+
+# A GoogleTest suite: kalmora_test(name [GUI_MAIN] LABELS unit;sqlite SOURCES ... LIBS ...)
 # Tests run headless with French settings; each case is its own CTest entry.
 function(kalmora_test name)
+    # DISPLAY_TESTS: a regular expression of the tests that also carry the `display` label (the
+    # boxes, dialogs and layouts of a long suite). GUI_MAIN: the shared main of widget test
+    # programs (one QApplication for the run) instead of GoogleTest's.
+    cmake_parse_arguments(K "GUI_MAIN" "DISPLAY_TESTS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     if(NOT KALMORA_BUILD_TESTS)
+        kalmora_unbuilt_sources(${K_SOURCES})
         return()
     endif()
-    # DISPLAY_TESTS: a regular expression of the tests that also carry the `display` label (the
-    # boxes, dialogs and layouts of a long suite).
-    cmake_parse_arguments(K "" "DISPLAY_TESTS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     add_executable(${name} ${K_SOURCES} $<TARGET_OBJECTS:kalmora_testenv>)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(K_GUI_MAIN)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:kalmora_guimain>)
+        target_link_libraries(${name} PRIVATE Qt6::Widgets)
+    endif()
     target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE KALMORA_BIN_DIR="${KALMORA_BIN_DIR}"
                                                KALMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -121,10 +179,11 @@ set(KALMORA_BENCH_DATA_DIR ${CMAKE_BINARY_DIR}/bench-data)
 # CEMETERY: it measures on the synthetic cemetery, generated before the program is built. Its
 # main (its own or the shared one) calls kalmora::bench::start() first.
 function(kalmora_benchmark name)
+    cmake_parse_arguments(K "CEMETERY" "" "SOURCES;LIBS" ${ARGN})
     if(NOT KALMORA_BUILD_BENCHMARKS)
+        kalmora_unbuilt_sources(${K_SOURCES})
         return()
     endif()
-    cmake_parse_arguments(K "CEMETERY" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${K_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     # The shared main comes from a static library: a program's own main wins over it.
@@ -165,10 +224,11 @@ endfunction()
 # A libFuzzer target, built only with KALMORA_BUILD_FUZZERS (clang); scripts/test runs each
 # for a short fixed budget.
 function(kalmora_fuzzer name)
+    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
     if(NOT KALMORA_BUILD_FUZZERS)
+        kalmora_unbuilt_sources(${K_SOURCES})
         return()
     endif()
-    cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${K_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     # The fuzz tree is configured with -fsanitize=fuzzer-no-link,address,undefined for every

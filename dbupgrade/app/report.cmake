@@ -30,10 +30,10 @@ if(TARGET reportgen_model AND TARGET kalmora_richtext)
     function(dbupgrade_rapport_tests)
         if(KALMORA_BUILD_TESTS AND TARGET dbupgrade_app AND TARGET dbupgrade_products
            AND TARGET reportgen)
-            kalmora_test(dbupgrade_report_tests LABELS gui sqlite
-                SOURCES tests/app_gui_main.cpp tests/app_report_test.cpp tests/app_fixture.h
+            kalmora_test(dbupgrade_report_tests GUI_MAIN LABELS gui sqlite
+                SOURCES tests/app_report_test.cpp tests/app_fixture.h
                 LIBS dbupgrade_app dbupgrade_products dbupgrade_rapport_eta_model
-                     PkgConfig::DBUPGRADE_LIBZIP kalmora_guiapp)
+                     PkgConfig::DBUPGRADE_LIBZIP dbupgrade_maj_fixture kalmora_guiapp)
             if(TARGET dbupgrade_report_tests)
                 add_dependencies(dbupgrade_report_tests reportgen dbupgrade_rapport_eta)
             endif()

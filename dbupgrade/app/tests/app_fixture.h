@@ -17,55 +17,51 @@
 #include "UOptions.h"
 #include "UProgram.h"
 #include "UReportgen.h"
+#include "maj_UpdaterGlobals.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
-        qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+        globals.emplace(dir.path());
         using namespace dbupgrade;
         Fonctions = new cFonctions(dir.path() + "/dbupgrade");
         ConstAppli = new cConstAppli();
         Options = new TOptions();
-        Connexion = new cConnexion();
-        Applications = new TApplications();
+        cnx = std::make_unique<cConnexion>();
+        catalogue = std::make_unique<TApplications>();
+        globals->connexion(cnx.get()).catalogue(catalogue.get());
         Reportgen = new commun::TReportgen(dir.path(), dir.path(), "UPG");
         InstallServices();
         data = std::make_unique<TData>();
-        Data = data.get();
+        globals->data(data.get());
         scoped = std::make_unique<dialogs::ScopedResponder>(&answers);
     }
     void TearDown() override {
         using namespace dbupgrade;
         main.reset();
         scoped.reset();
-        if (Data)
-            Data->ADOCnx.close();
-        Data = nullptr;
-        data.reset();
+        if (data)
+            data->ADOCnx.close();
         ClearUpdaterClasses();
         delete Reportgen;
         Reportgen = nullptr;
-        delete Applications;
-        Applications = nullptr;
-        delete Connexion;
-        Connexion = nullptr;
+        // The toolkit's services go back to their own functions object before this one goes.
+        globals.reset();
+        data.reset();
+        catalogue.reset();
+        cnx.reset();
         delete Options;
         Options = nullptr;
         delete ConstAppli;
         ConstAppli = nullptr;
-        MajServices().Fonctions = nullptr;
         delete Fonctions;
         Fonctions = nullptr;
-        ResetServices();
-        ResetMajServices();
-        qunsetenv("KALMORA_REGISTRY_USER");
-        qunsetenv("KALMORA_REGISTRY_MACHINE");
     }
     // Opens a new SQLite site with the statements run, registers the catalogue and makes the
     // main window.
@@ -90,8 +86,11 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<dbupgrade::test::UpdaterGlobals> globals;
     QString dbPath;
     std::unique_ptr<dbupgrade::TData> data;
+    std::unique_ptr<dbupgrade::cConnexion> cnx;
+    std::unique_ptr<dbupgrade::TApplications> catalogue;
     std::unique_ptr<dbupgrade::TFMain> main;
     dialogs::ScriptedResponder answers;
     std::unique_ptr<dialogs::ScopedResponder> scoped;

@@ -10,6 +10,7 @@
 #include "UDbServices.h"
 #include "UMaj.h"
 #include "UOracleSynonyme.h"
+#include "maj_UpdaterGlobals.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace dbupgrade;
 
@@ -47,15 +49,11 @@ class Synonyms : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ResetServices();
-        ResetMajServices();
-        const QString folder = dir.path() + "/";
-        MajServices().ProgramFolder = [folder] { return folder; };
+        globals.emplace();
         Services().LogError = [this](const QString& m, const QString& d) { errors << m + "|" + d; };
         data = std::make_unique<TData>();
-        Data = data.get();
         cnx = std::make_unique<cConnexion>();
-        Connexion = cnx.get();
+        globals->programFolder(dir.path() + "/").data(data.get()).connexion(cnx.get());
         const QString path = dir.path() + "/base.db";
         ado::Connection::createSqliteDatabase(path);
         data->ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
@@ -79,12 +77,9 @@ protected:
     }
     void TearDown() override {
         scoped.reset();
-        Connexion = nullptr;
+        globals.reset();
         cnx.reset();
-        Data = nullptr;
         data.reset();
-        ResetServices();
-        ResetMajServices();
     }
     std::unique_ptr<TOracleSynonyme> window(const QString& failOn = {}) {
         auto session = std::make_unique<Recorder>();
@@ -99,6 +94,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<dbupgrade::test::UpdaterGlobals> globals;
     std::unique_ptr<TData> data;
     std::unique_ptr<cConnexion> cnx;
     dialogs::ScriptedResponder answers;

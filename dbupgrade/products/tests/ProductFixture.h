@@ -20,6 +20,7 @@
 #include "UMajRegistry.h"
 #include "URequete.h"
 #include "UTableList.h"
+#include "maj_UpdaterGlobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 enum class Engine { SQLite, PostgreSQL };
@@ -78,45 +80,31 @@ class ProductFixture : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
-        qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
-        dbupgrade::ResetServices();
-        dbupgrade::ResetMajServices();
+        globals.emplace(dir.path());
         auto& s = dbupgrade::Services();
         s.ShowMessage = [this](const QString& text, const QString& title) {
             messages << title + "|" + text;
         };
         s.ScriptOnly = [this] { return scriptOnly; };
         s.LogError = [this](const QString& m, const QString& d) { errors << m + "|" + d; };
-        const QString folder = dir.path() + "/";
-        dbupgrade::MajServices().ProgramFolder = [folder] { return folder; };
         dbupgrade::MajServices().IsTestMode = [this] { return testMode; };
         data = std::make_unique<dbupgrade::TData>();
-        dbupgrade::Data = data.get();
         cnx = std::make_unique<dbupgrade::cConnexion>();
-        dbupgrade::Connexion = cnx.get();
-        dbupgrade::TMaj::SetLogList(&log);
         catalogue = std::make_unique<dbupgrade::TApplications>();
-        dbupgrade::Applications = catalogue.get();
+        globals->programFolder(dir.path() + "/")
+            .data(data.get())
+            .connexion(cnx.get())
+            .log(&log)
+            .catalogue(catalogue.get());
         dbupgrade::ClearUpdaterClasses();
         dbupgrade::RegisterProductUpdaters();
         dbupgrade::TMajMainMenu::NewRun();
     }
     void TearDown() override {
-        dbupgrade::Services().FailStatement = nullptr;
-        dbupgrade::TMaj::SetLogList(nullptr);
-        dbupgrade::Applications = nullptr;
+        globals.reset();
         catalogue.reset();
-        dbupgrade::Connexion = nullptr;
         cnx.reset();
-        dbupgrade::Data = nullptr;
         data.reset();
-        dbupgrade::ResetServices();
-        dbupgrade::ResetMajServices();
-        dbupgrade::CurrentDdlScript.clear();
-        dbupgrade::CurrentDmlScript.clear();
-        qunsetenv("KALMORA_REGISTRY_USER");
-        qunsetenv("KALMORA_REGISTRY_MACHINE");
     }
 
     bool postgres() const { return GetParam() == Engine::PostgreSQL; }
@@ -368,6 +356,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<dbupgrade::test::UpdaterGlobals> globals;
     std::unique_ptr<dbupgrade::TData> data;
     std::unique_ptr<dbupgrade::cConnexion> cnx;
     std::unique_ptr<dbupgrade::TApplications> catalogue;

@@ -11,11 +11,13 @@
 #include "UDbServices.h"
 #include "UMaj.h"
 #include "URequete.h"
+#include "maj_UpdaterGlobals.h"
 
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <ostream>
 
 class TMajProbe : public dbupgrade::TMaj {
@@ -29,10 +31,7 @@ class MajFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
-        qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
-        dbupgrade::ResetServices();
-        dbupgrade::ResetMajServices();
+        globals.emplace(dir.path());
         auto& s = dbupgrade::Services();
         s.ShowMessage = [this](const QString& text, const QString& title) {
             messages << title + "|" + text;
@@ -44,15 +43,11 @@ protected:
             scripts[file] << line;
             defaultAppend(file, line);
         };
-        const QString folder = dir.path() + "/";
-        dbupgrade::MajServices().ProgramFolder = [folder] { return folder; };
         dbupgrade::MajServices().IsTestMode = [this] { return testMode; };
         data = std::make_unique<dbupgrade::TData>();
-        dbupgrade::Data = data.get();
         cnx = std::make_unique<dbupgrade::cConnexion>();
-        dbupgrade::Connexion = cnx.get();
         log = dbupgrade::TMajRowList();
-        dbupgrade::TMaj::SetLogList(&log);
+        globals->programFolder(dir.path() + "/").data(data.get()).connexion(cnx.get()).log(&log);
         app.Code = "TST";
         app.Name = "Produit";
         app.DbVersion = "01";
@@ -60,17 +55,9 @@ protected:
     }
     void TearDown() override {
         maj.reset();
-        dbupgrade::TMaj::SetLogList(nullptr);
-        dbupgrade::Connexion = nullptr;
+        globals.reset();
         cnx.reset();
-        dbupgrade::Data = nullptr;
         data.reset();
-        dbupgrade::ResetServices();
-        dbupgrade::ResetMajServices();
-        dbupgrade::CurrentDdlScript.clear();
-        dbupgrade::CurrentDmlScript.clear();
-        qunsetenv("KALMORA_REGISTRY_USER");
-        qunsetenv("KALMORA_REGISTRY_MACHINE");
     }
     // A fresh SQLite database with the given statements (";" separated), seen as the kind.
     void openSqlite(const QString& setupSql = {}, ado::TTypeBase kind = ado::tbSQLite) {
@@ -176,6 +163,7 @@ protected:
 
 public:
     QTemporaryDir dir;
+    std::optional<dbupgrade::test::UpdaterGlobals> globals;
     std::unique_ptr<dbupgrade::TData> data;
     std::unique_ptr<dbupgrade::cConnexion> cnx;
     dbupgrade::TMajRowList log;

@@ -635,9 +635,3 @@ TEST_F(Workstation, EveryLabelReadsWhole) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

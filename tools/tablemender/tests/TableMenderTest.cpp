@@ -451,10 +451,3 @@ TEST(TableMenderWindow, EveryLabelReadsWhole) {
 }
 
 } // namespace
-
-// The status window needs one application for the whole run.
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

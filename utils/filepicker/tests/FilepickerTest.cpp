@@ -279,9 +279,3 @@ TEST_F(Dialog, EveryLabelReadsWhole) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -12,19 +12,18 @@
 #include "UDbServices.h"
 #include "UMajKalmora.h"
 #include "URequete.h"
+#include "maj_UpdaterGlobals.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 class CimFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
-        qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
-        dbupgrade::ResetServices();
-        dbupgrade::ResetMajServices();
+        globals.emplace(dir.path());
         auto& s = dbupgrade::Services();
         s.ShowMessage = [this](const QString& text, const QString& title) {
             messages << title + "|" + text;
@@ -32,14 +31,10 @@ protected:
         s.ScriptOnly = [] { return false; };
         s.LogError = [this](const QString& m, const QString& d) { errors << m + "|" + d; };
         s.Trace = [this](const QString& t) { traces << t; };
-        const QString folder = dir.path() + "/";
-        dbupgrade::MajServices().ProgramFolder = [folder] { return folder; };
         dbupgrade::MajServices().IsTestMode = [] { return false; };
         data = std::make_unique<dbupgrade::TData>();
-        dbupgrade::Data = data.get();
         cnx = std::make_unique<dbupgrade::cConnexion>();
-        dbupgrade::Connexion = cnx.get();
-        dbupgrade::TMaj::SetLogList(&log);
+        globals->programFolder(dir.path() + "/").data(data.get()).connexion(cnx.get()).log(&log);
         app.Code = "CIM";
         app.Name = "Kalmora";
         app.DbVersion = "20";
@@ -47,15 +42,9 @@ protected:
     }
     void TearDown() override {
         maj.reset();
-        dbupgrade::TMaj::SetLogList(nullptr);
-        dbupgrade::Connexion = nullptr;
+        globals.reset();
         cnx.reset();
-        dbupgrade::Data = nullptr;
         data.reset();
-        dbupgrade::ResetServices();
-        dbupgrade::ResetMajServices();
-        qunsetenv("KALMORA_REGISTRY_USER");
-        qunsetenv("KALMORA_REGISTRY_MACHINE");
     }
     void adopt(ado::TTypeBase kind, const QString& schema) {
         QString error;
@@ -115,6 +104,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<dbupgrade::test::UpdaterGlobals> globals;
     std::unique_ptr<dbupgrade::TData> data;
     std::unique_ptr<dbupgrade::cConnexion> cnx;
     dbupgrade::TMajRowList log;

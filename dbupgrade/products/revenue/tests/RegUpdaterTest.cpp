@@ -307,15 +307,12 @@ TEST(RegOfficeScript, HoldsTheTablesOfStepOne) {
             a.execute(s);
     // The office from step 1.
     QTemporaryDir programFolder;
-    ResetServices();
-    ResetMajServices();
-    Services().ShowMessage = [](const QString&, const QString&) {};
-    const QString folder = programFolder.path() + "/";
-    MajServices().ProgramFolder = [folder] { return folder; };
     TData d;
-    Data = &d;
     cConnexion cn;
-    Connexion = &cn;
+    // The step runs on services of its own, on the office it builds.
+    dbupgrade::test::UpdaterGlobals globals;
+    globals.programFolder(programFolder.path() + "/").data(&d).connexion(&cn);
+    Services().ShowMessage = [](const QString&, const QString&) {};
     const QString built = dir.path() + "/built.db";
     ado::Connection::createSqliteDatabase(built);
     d.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + built);
@@ -332,10 +329,6 @@ TEST(RegOfficeScript, HoldsTheTablesOfStepOne) {
     EXPECT_NE(reg.UpdateToVersion1(), 2);
     EXPECT_EQ(columns(a), columns(d.ADOCnx));
     EXPECT_EQ(columns(a).size(), 10 + 12 + 3 + 23 + 2 + 7 + 2 + 2);
-    Connexion = nullptr;
-    Data = nullptr;
-    ResetServices();
-    ResetMajServices();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegUpdater, KALMORA_ENGINES);

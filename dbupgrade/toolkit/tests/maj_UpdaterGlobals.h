@@ -1,0 +1,86 @@
+#pragma once
+// The updater's process-wide state for the length of one test: the services and the toolkit's
+// services at their defaults, the registry files in the test's folder, the program folder, and
+// the data module, connection, catalogue and log list the test owns. All of it is taken back when
+// the guard goes (the pointers cleared before their objects die, the defaults back, the current
+// scripts forgotten), so that the next test starts from the same state whatever this one did.
+
+#include "UApplications.h"
+#include "UConnexion.h"
+#include "UData.h"
+#include "UDbServices.h"
+#include "UMaj.h"
+#include "URequete.h"
+
+#include <QString>
+
+namespace dbupgrade::test {
+
+class UpdaterGlobals {
+public:
+    // With a folder, the user and machine registry files are kept in it.
+    explicit UpdaterGlobals(const QString& registryFolder = {})
+        : registry(!registryFolder.isEmpty()) {
+        if (registry) {
+            qputenv("KALMORA_REGISTRY_USER", (registryFolder + "/user.reg").toUtf8());
+            qputenv("KALMORA_REGISTRY_MACHINE", (registryFolder + "/machine.reg").toUtf8());
+        }
+        ResetServices();
+        ResetMajServices();
+    }
+    ~UpdaterGlobals() {
+        if (logSet)
+            TMaj::SetLogList(nullptr);
+        if (catalogueSet)
+            dbupgrade::Applications = nullptr;
+        if (connexionSet)
+            dbupgrade::Connexion = nullptr;
+        if (dataSet)
+            dbupgrade::Data = nullptr;
+        ResetServices();
+        ResetMajServices();
+        CurrentDdlScript.clear();
+        CurrentDmlScript.clear();
+        if (registry) {
+            qunsetenv("KALMORA_REGISTRY_USER");
+            qunsetenv("KALMORA_REGISTRY_MACHINE");
+        }
+    }
+    UpdaterGlobals(const UpdaterGlobals&) = delete;
+    UpdaterGlobals& operator=(const UpdaterGlobals&) = delete;
+
+    // The folder ends with a separator.
+    UpdaterGlobals& programFolder(const QString& folder) {
+        MajServices().ProgramFolder = [folder] { return folder; };
+        return *this;
+    }
+    UpdaterGlobals& data(TData* d) {
+        dbupgrade::Data = d;
+        dataSet = true;
+        return *this;
+    }
+    UpdaterGlobals& connexion(cConnexion* c) {
+        dbupgrade::Connexion = c;
+        connexionSet = true;
+        return *this;
+    }
+    UpdaterGlobals& catalogue(TApplications* a) {
+        dbupgrade::Applications = a;
+        catalogueSet = true;
+        return *this;
+    }
+    UpdaterGlobals& log(TMajRowList* rows) {
+        TMaj::SetLogList(rows);
+        logSet = true;
+        return *this;
+    }
+
+private:
+    bool registry;
+    bool dataSet = false;
+    bool connexionSet = false;
+    bool catalogueSet = false;
+    bool logSet = false;
+};
+
+} // namespace dbupgrade::test
