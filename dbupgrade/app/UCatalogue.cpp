@@ -34,7 +34,7 @@ void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptio
                       TUnattendedOptions* unattended) {
     options.ScriptOnly = options.ScriptOnly || line.ScriptOnly;
     options.TestMode = options.TestMode || line.TestMode;
-    catalogue.CommandLine = line;
+    catalogue.CommandLineVersions << line.Items;
     if (!unattended)
         return;
     unattended->ConnectionString = line.ConnectionString;

@@ -132,7 +132,7 @@ QStringList commandLineProblems() {
     if (!Applications)
         return problems;
     for (const TCommandLine::TVersionRequest& request :
-         Applications->CommandLine.VersionRequests()) {
+         TCommandLine::RequestsIn(Applications->CommandLineVersions)) {
         const QString& code = request.Code;
         const QString& asked = request.Version;
         const TDbupgradeApplication* r = Applications->FindByCode(code);

@@ -146,17 +146,17 @@ bool TCommandLine::IsSwitch(const QString& item) {
            item.compare(QLatin1String("TEST=1"), Qt::CaseInsensitive) == 0;
 }
 
-QList<TCommandLine::TVersionRequest> TCommandLine::VersionRequests() const {
+QList<TCommandLine::TVersionRequest> TCommandLine::RequestsIn(const QStringList& items) {
     QList<TVersionRequest> requests;
-    for (const QString& item : Items)
+    for (const QString& item : items)
         if (!IsSwitch(item))
             requests.append({item.section(u'=', 0, 0), item.section(u'=', 1)});
     return requests;
 }
 
-QString TCommandLine::VersionFor(const QString& code) const {
+QString TCommandLine::VersionIn(const QStringList& items, const QString& code) {
     // The switches never hide a version asked for the same code.
-    for (const TVersionRequest& r : VersionRequests())
+    for (const TVersionRequest& r : RequestsIn(items))
         if (r.Code.compare(code, Qt::CaseInsensitive) == 0)
             return r.Version;
     return {};
@@ -184,7 +184,7 @@ TDbupgradeApplication* TApplications::FindByCode(const QString& code) const {
 }
 
 QString TApplications::CommandLineVersion(const QString& code) const {
-    return CommandLine.VersionFor(code);
+    return TCommandLine::VersionIn(CommandLineVersions, code);
 }
 
 bool TApplications::SetApplication(const QString& code, const QString& dbProgramVersion,

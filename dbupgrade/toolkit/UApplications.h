@@ -97,9 +97,12 @@ public:
     // A connection was given: the run is unattended.
     bool Unattended() const { return !ConnectionString.isEmpty() || !ConnectionName.isEmpty(); }
     // The items that ask a version for a product, in their order (the switches left out).
-    QList<TVersionRequest> VersionRequests() const;
+    QList<TVersionRequest> VersionRequests() const { return RequestsIn(Items); }
     // The version of the first request whose code equals the code ignoring case; empty if none.
-    QString VersionFor(const QString& code) const;
+    QString VersionFor(const QString& code) const { return VersionIn(Items, code); }
+    // The same on a list of items kept elsewhere (the catalogue's CommandLineVersions).
+    static QList<TVersionRequest> RequestsIn(const QStringList& items);
+    static QString VersionIn(const QStringList& items, const QString& code);
     // True for the items that are the switches themselves ("TEST=03" asks a version).
     static bool IsSwitch(const QString& item);
 };
@@ -113,12 +116,13 @@ public:
     bool SetApplication(const QString& code, const QString& dbProgramVersion,
                         const QString& dbVersion);
     void ModifyDependentApps(const std::vector<std::unique_ptr<TDbupgradeApplication>>& deps);
-    // The version asked for the code on the command line (TCommandLine::VersionFor).
+    // The version asked for the code on the command line (TCommandLine::VersionIn).
     QString CommandLineVersion(const QString& code) const;
 
     int Count() const { return int(Items.size()); }
     std::vector<std::unique_ptr<TDbupgradeApplication>> Items;
-    TCommandLine CommandLine;
+    // The command line's CODE=version items (TCommandLine::Items), the switches included.
+    QStringList CommandLineVersions;
 };
 
 // The program's catalogue; nullptr outside its lifetime (the install-if-absent operations of

@@ -1,8 +1,9 @@
 #pragma once
-// What every product updater shares beyond the toolkit: its six constants, its registration in
-// the catalogue, the version loop with its stop rules, the skeleton of a version step, the
-// install-if-absent operation by which one updater installs another product from version 00,
-// and the dependent-product form of a loop that installs another product before its own step.
+// What every product updater shares beyond the toolkit: its six constants (read from its
+// declaration), its registration in the catalogue, the version loop with its stop rules (every
+// updater's, frame or not: RunVersionLoop), the skeleton of a version step, the install-if-absent
+// operation by which one updater installs another product from version 00, and the
+// dependent-product form of a loop that installs another product before its own step.
 
 #include "UMaj.h"
 #include "UMajRegistry.h"

@@ -116,7 +116,7 @@ TEST(Catalogue, CommandLine) {
     qunsetenv("DBUPGRADE_PASSWORD");
     EXPECT_TRUE(options.ScriptOnly);
     EXPECT_TRUE(options.TestMode);
-    EXPECT_EQ(apps.CommandLine.Items, QStringList({"CIM=37", "CIM=37", "SCRIPT=1", "TEST=1"}));
+    EXPECT_EQ(apps.CommandLineVersions, QStringList({"CIM=37", "CIM=37", "SCRIPT=1", "TEST=1"}));
     EXPECT_EQ(apps.CommandLineVersion("cim"), "37");
     // The program's path is no option, and the line asks for no window.
     EXPECT_TRUE(line.UnknownOptions.isEmpty());
@@ -159,7 +159,7 @@ TEST(Catalogue, PasswordFromAFileGivenByName) {
                                 apps, options, &u);
     EXPECT_EQ(u.Password, QString::fromUtf8("s3cr\xc3\xa9t;\"x"));
     EXPECT_TRUE(u.PasswordError.isEmpty());
-    EXPECT_TRUE(apps.CommandLine.Items.isEmpty());
+    EXPECT_TRUE(apps.CommandLineVersions.isEmpty());
 
     dbupgrade::TUnattendedOptions missing;
     dbupgrade::ApplyCommandLine(
@@ -211,7 +211,7 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
 TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     dbupgrade::TApplications apps;
     dbupgrade::RegisterApplications(apps, false);
-    apps.CommandLine = dbupgrade::TCommandLine({"CIM=37", "QNT=06"});
+    apps.CommandLineVersions = {"CIM=37", "QNT=06"};
     apps.SetApplication("CIM", "04.03.00", "35");
     EXPECT_EQ(apps.FindByCode("CIM")->TargetDbVersion, "37");
     EXPECT_EQ(apps.FindByCode("CIM")->State, dbupgrade::StateAppOlder);
@@ -224,7 +224,7 @@ TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     // The declared target reaches the version asked: the asked one is kept.
     EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "06");
     // Without a request the declared target is taken; a version the site has reached holds it.
-    apps.CommandLine = dbupgrade::TCommandLine({"EC=40"});
+    apps.CommandLineVersions = {"EC=40"};
     apps.SetApplication("QNT", "", "04");
     apps.ModifyDependentApps(apps.FindByCode("RC")->DependentApps);
     EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "09");
@@ -232,7 +232,7 @@ TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     EXPECT_TRUE(apps.FindByCode("EC")->TargetHeld);
     EXPECT_EQ(apps.FindByCode("EC")->TargetDbVersion, "40");
     EXPECT_EQ(apps.FindByCode("EC")->State, dbupgrade::StateAppOk);
-    apps.CommandLine = dbupgrade::TCommandLine({"EC=09"});
+    apps.CommandLineVersions = {"EC=09"};
     apps.SetApplication("EC", "", "40");
     EXPECT_EQ(apps.FindByCode("EC")->State, dbupgrade::StateAppMoreRecent);
 }

@@ -181,7 +181,7 @@ TEST_F(MajFixture, VersionThatIsNotANumberRaises) {
 TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     TApplications cat;
     TDbupgradeApplication& cim = cat.Add("CIM", "Kalmora", "20", "04.04.00", "38");
-    cat.CommandLine = TCommandLine({"CIM=37"});
+    cat.CommandLineVersions << "CIM=37";
     EXPECT_TRUE(cat.SetApplication("CIM", "04.03.00", "35"));
     EXPECT_EQ(cim.TargetDbVersion, "37");
     EXPECT_EQ(cim.State, StateAppOlder);

@@ -8,10 +8,11 @@ class EcAt37 : public EcLater {
 protected:
     // Runs the loop to the version given on the command line; the catalogue is read again.
     quint8 runTo(int version) {
-        catalogue->CommandLine = dbupgrade::TCommandLine({QString("EC=%1").arg(version)});
+        catalogue->CommandLineVersions.clear();
+        catalogue->CommandLineVersions << QString("EC=%1").arg(version);
         detect();
         const quint8 result = run("EC");
-        catalogue->CommandLine = {};
+        catalogue->CommandLineVersions.clear();
         detect();
         return result;
     }
