@@ -1,11 +1,11 @@
 #pragma once
-// The program's side of the product catalogue: the command line ("-SCRIPT=1", "-TEST=1",
-// CODE=version) and the registration of every product of the range in the fixed order. A
-// product whose updater is not part of this build is still listed, with the versions of the
-// range, so that the detection can find it; the update run then reports that its updater is
-// missing.
+// The program's side of the product catalogue: the command line (TCommandLine, read once in
+// UApplications.h) handed to the catalogue and the options, and the registration of every product
+// of the range in the fixed order. A product whose updater is not part of this build is still
+// listed, with the versions of the range, so that the detection can find it; the update run then
+// reports that its updater is missing.
 //
-// The unattended options are read here too (never upper-cased, never stored as versions):
+// The unattended options of the command line:
 //   -CNX=<connection string>   connect with this OLE DB connection string
 //   -CONNEXION=<name>          connect with this named connection
 //   -UTILISATEUR=<user>        the user of the connection and of the login check
@@ -22,6 +22,7 @@
 namespace dbupgrade {
 
 class TApplications;
+class TCommandLine;
 class TOptions;
 
 struct TUnattendedOptions {
@@ -35,29 +36,13 @@ struct TUnattendedOptions {
     bool Given() const { return !ConnectionString.isEmpty() || !ConnectionName.isEmpty(); }
 };
 
-// The command line as the catalogue reads it (argument 0 included).
-void ReadCommandLine(const QStringList& arguments, TApplications& catalogue, TOptions& options,
-                     TUnattendedOptions* unattended = nullptr);
+// Hands the command line to the catalogue and the options; the unattended options take its
+// connection, user and schema, and the password of the file or of the environment.
+void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptions& options,
+                      TUnattendedOptions* unattended = nullptr);
 
-// Registers every product in catalogue order (TEST first, only in test mode): through its
-// updater's registration when the build has one, else from the range's table.
+// Registers every product of the range in catalogue order (TEST first, only in test mode):
+// through its updater's registration when the build has one, else from its declaration.
 void RegisterApplications(TApplications& catalogue, bool testMode);
-
-struct TRangeProduct {
-    const char* Code;
-    const char* Name;
-    const char* MinDbVersion;
-    const char* ProgramVersion;
-    const char* TargetDbVersion;
-    const char* TestTargetDbVersion;
-    const char* DependentCode; // nullptr when none
-    const char* DependentProgramVersion;
-    const char* DependentTargetDbVersion;
-};
-// The 28 products of the range in catalogue order.
-const QList<TRangeProduct>& RangeProducts();
-
-// True for the command-line items that are switches, not version requests.
-bool IsSwitchItem(const QString& item);
 
 } // namespace dbupgrade

@@ -131,11 +131,10 @@ QStringList commandLineProblems() {
     QStringList problems;
     if (!Applications)
         return problems;
-    for (const QString& item : Applications->CommandLineVersions) {
-        if (IsSwitchItem(item))
-            continue;
-        const QString code = item.section(u'=', 0, 0);
-        const QString asked = item.section(u'=', 1);
+    for (const TCommandLine::TVersionRequest& request :
+         TCommandLine::RequestsIn(Applications->CommandLineVersions)) {
+        const QString& code = request.Code;
+        const QString& asked = request.Version;
         const TDbupgradeApplication* r = Applications->FindByCode(code);
         if (!r) {
             problems << QStringLiteral("Code d'application inconnu sur la ligne de commande : ") +
@@ -376,7 +375,7 @@ void InstallServices() {
     };
 }
 
-TProgramObjects::TProgramObjects(const QStringList& arguments) {
+TProgramObjects::TProgramObjects(const TCommandLine& commandLine) {
     Reportgen = new commun::TReportgen(QCoreApplication::applicationDirPath(), QDir::tempPath(),
                                        QStringLiteral("UPG"));
     Fonctions = new cFonctions();
@@ -384,7 +383,7 @@ TProgramObjects::TProgramObjects(const QStringList& arguments) {
     Options = new TOptions();
     Connexion = new cConnexion();
     Applications = new TApplications();
-    ReadCommandLine(arguments, *Applications, *Options, &g_unattended);
+    ApplyCommandLine(commandLine, *Applications, *Options, &g_unattended);
     // The products read the test mode and the program folder at registration.
     InstallServices();
     RegisterApplications(*Applications, Fonctions->IsTestMode());
@@ -407,9 +406,9 @@ TProgramObjects::~TProgramObjects() {
     ResetServices();
 }
 
-int RunDbupgrade(const QStringList& arguments) {
+int RunDbupgrade(const TCommandLine& commandLine) {
     g_unattended = TUnattendedOptions();
-    TProgramObjects objects(arguments);
+    TProgramObjects objects(commandLine);
     const bool unattended = g_unattended.Given();
     QApplication::setApplicationName(QStringLiteral("dbupgrade"));
 

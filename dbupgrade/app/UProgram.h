@@ -9,9 +9,9 @@
 // every message and the update rows to its log file and to the standard streams, and ends with
 // one of the exit codes below.
 
-#include <QStringList>
-
 namespace dbupgrade {
+
+class TCommandLine;
 
 enum TExitCode : int {
     ecSuccess = 0,      // done (warnings included), or nothing to update
@@ -29,14 +29,14 @@ enum TExitCode : int {
 // order of module finalisation.
 class TProgramObjects {
 public:
-    explicit TProgramObjects(const QStringList& arguments);
+    explicit TProgramObjects(const TCommandLine& commandLine);
     ~TProgramObjects();
     TProgramObjects(const TProgramObjects&) = delete;
     TProgramObjects& operator=(const TProgramObjects&) = delete;
 };
 
-// Runs the program with an existing QApplication; returns the exit code.
-int RunDbupgrade(const QStringList& arguments);
+// Runs the program with an existing QApplication on its command line; returns the exit code.
+int RunDbupgrade(const TCommandLine& commandLine);
 
 // Installs the program's objects as the services of the data layer and of the updaters.
 void InstallServices();

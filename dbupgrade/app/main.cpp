@@ -1,4 +1,5 @@
 // dbupgrade: brings a site's database to the versions the products of the range expect.
+#include "UApplications.h"
 #include "UDisplay.h"
 #include "UProgram.h"
 #include "UProgramArgs.h"
@@ -32,26 +33,22 @@ const char* const Usage =
 } // namespace
 
 int main(int argc, char** argv) {
-    const QStringList arguments = commun::ProgramArguments(argc, argv);
-    if (commun::AsksForHelp(arguments)) {
+    const QStringList given = commun::ProgramArguments(argc, argv);
+    if (commun::AsksForHelp(given)) {
         commun::PrintUsage(QString::fromUtf8(Usage));
         return 0;
     }
+    // The command line is read once, the program's path included.
+    const dbupgrade::TCommandLine commandLine(
+        QStringList{QString::fromLocal8Bit(argc > 0 ? argv[0] : "")} + given);
     // Every argument of the program is NAME=value: an option without "=" is none of them.
-    for (const QString& a : arguments)
-        if ((a.startsWith(u'-') || a.startsWith(u'/')) && !a.contains(u'=')) {
-            commun::PrintError(QStringLiteral("Option inconnue : ") + a + u'\n' +
-                               QString::fromUtf8(Usage));
-            return dbupgrade::ecCommandLine;
-        }
-    // Unattended runs need no screen; the connection window does.
-    bool unattended = false;
-    for (const QString& a : arguments) {
-        const QString upper = a.toUpper();
-        for (const char* option : {"-CNX=", "/CNX=", "-CONNEXION=", "/CONNEXION="})
-            unattended = unattended || upper.startsWith(QLatin1String(option));
+    if (!commandLine.UnknownOptions.isEmpty()) {
+        commun::PrintError(QStringLiteral("Option inconnue : ") +
+                           commandLine.UnknownOptions.front() + u'\n' + QString::fromUtf8(Usage));
+        return dbupgrade::ecCommandLine;
     }
-    if (unattended)
+    // Unattended runs need no screen; the connection window does.
+    if (commandLine.WithoutWindow)
         commun::UseOffscreenWithoutDisplay();
     else if (const int rc = commun::RequireDisplay(QStringLiteral("dbupgrade")); rc >= 0)
         return rc;
@@ -59,5 +56,5 @@ int main(int argc, char** argv) {
 #ifdef DBUPGRADE_WITH_PRODUCTS
     dbupgrade::RegisterProductUpdaters();
 #endif
-    return dbupgrade::RunDbupgrade(QCoreApplication::arguments());
+    return dbupgrade::RunDbupgrade(commandLine);
 }

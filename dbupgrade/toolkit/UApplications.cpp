@@ -104,6 +104,64 @@ void TDbupgradeApplication::ComputeState() {
         State = StateAppMoreRecent;
 }
 
+namespace {
+bool takeOption(const QString& argument, const char* name, QString& value) {
+    for (const QChar lead : {u'-', u'/'}) {
+        const QString prefix = lead + QLatin1String(name) + u'=';
+        if (argument.startsWith(prefix, Qt::CaseInsensitive)) {
+            value = argument.mid(prefix.size());
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TCommandLine::TCommandLine(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& raw = arguments[i];
+        const QString upper = raw.toUpper();
+        if (i > 0) {
+            if ((raw.startsWith(u'-') || raw.startsWith(u'/')) && !raw.contains(u'='))
+                UnknownOptions << raw;
+            for (const char* option : {"-CNX=", "/CNX=", "-CONNEXION=", "/CONNEXION="})
+                WithoutWindow = WithoutWindow || upper.startsWith(QLatin1String(option));
+        }
+        if (takeOption(raw, "CNX", ConnectionString) ||
+            takeOption(raw, "CONNEXION", ConnectionName) || takeOption(raw, "UTILISATEUR", User) ||
+            takeOption(raw, "SCHEMA", Schema) ||
+            takeOption(raw, "MOTDEPASSE_FICHIER", PasswordFile))
+            continue;
+        if (upper == QLatin1String("-SCRIPT=1") || upper == QLatin1String("/SCRIPT=1"))
+            ScriptOnly = true;
+        if (upper == QLatin1String("-TEST=1") || upper == QLatin1String("/TEST=1"))
+            TestMode = true;
+        if (upper.contains(u'='))
+            Items << QString(upper).remove(u'-').remove(u'/');
+    }
+}
+
+bool TCommandLine::IsSwitch(const QString& item) {
+    return item.compare(QLatin1String("SCRIPT=1"), Qt::CaseInsensitive) == 0 ||
+           item.compare(QLatin1String("TEST=1"), Qt::CaseInsensitive) == 0;
+}
+
+QList<TCommandLine::TVersionRequest> TCommandLine::RequestsIn(const QStringList& items) {
+    QList<TVersionRequest> requests;
+    for (const QString& item : items)
+        if (!IsSwitch(item))
+            requests.append({item.section(u'=', 0, 0), item.section(u'=', 1)});
+    return requests;
+}
+
+QString TCommandLine::VersionIn(const QStringList& items, const QString& code) {
+    // The switches never hide a version asked for the same code.
+    for (const TVersionRequest& r : RequestsIn(items))
+        if (r.Code.compare(code, Qt::CaseInsensitive) == 0)
+            return r.Version;
+    return {};
+}
+
 TDbupgradeApplication& TApplications::Add(const QString& code, const QString& name,
                                           const QString& minDbVersion,
                                           const QString& programVersion,
@@ -126,14 +184,7 @@ TDbupgradeApplication* TApplications::FindByCode(const QString& code) const {
 }
 
 QString TApplications::CommandLineVersion(const QString& code) const {
-    for (const QString& item : CommandLineVersions)
-        // The switches "-TEST=1" and "-SCRIPT=1" are kept in the list too; they never hide a
-        // target given for the same code.
-        if (item.compare(QLatin1String("TEST=1"), Qt::CaseInsensitive) != 0 &&
-            item.compare(QLatin1String("SCRIPT=1"), Qt::CaseInsensitive) != 0 &&
-            item.section(u'=', 0, 0).compare(code, Qt::CaseInsensitive) == 0)
-            return item.section(u'=', 1);
-    return {};
+    return TCommandLine::VersionIn(CommandLineVersions, code);
 }
 
 bool TApplications::SetApplication(const QString& code, const QString& dbProgramVersion,

@@ -60,6 +60,53 @@ public:
     QString HeldTargetText() const;
 };
 
+// The program's command line, read once, from the program's own path (argument 0) to the last
+// argument; the catalogue and the program both take it from here.
+//   -SCRIPT=1, -TEST=1          the two switches (also "/" for "-", any case)
+//   CODE=version                a version asked for a product: "cim=37" and "-CIM=37" both ask
+//                               CIM=37 (capitals, every "-" and "/" removed)
+//   -CNX=, -CONNEXION=, -UTILISATEUR=, -SCHEMA=, -MOTDEPASSE_FICHIER=
+//                               the unattended options, kept as given (case included) and never
+//                               taken as versions
+class TCommandLine {
+public:
+    TCommandLine() = default;
+    explicit TCommandLine(const QStringList& arguments);
+
+    struct TVersionRequest {
+        QString Code;
+        QString Version;
+    };
+
+    bool ScriptOnly = false;
+    bool TestMode = false;
+    // Every NAME=value argument but the unattended options, as "CIM=37"; the switches are kept
+    // too ("SCRIPT=1", "TEST=1").
+    QStringList Items;
+    QString ConnectionString;
+    QString ConnectionName;
+    QString User;
+    QString Schema;
+    QString PasswordFile;
+    // An argument after the program's path that starts with "-" or "/" and holds no "=": none of
+    // the program's options.
+    QStringList UnknownOptions;
+    // -CNX= or -CONNEXION= stands on the line, even empty: the run shows no window.
+    bool WithoutWindow = false;
+
+    // A connection was given: the run is unattended.
+    bool Unattended() const { return !ConnectionString.isEmpty() || !ConnectionName.isEmpty(); }
+    // The items that ask a version for a product, in their order (the switches left out).
+    QList<TVersionRequest> VersionRequests() const { return RequestsIn(Items); }
+    // The version of the first request whose code equals the code ignoring case; empty if none.
+    QString VersionFor(const QString& code) const { return VersionIn(Items, code); }
+    // The same on a list of items kept elsewhere (the catalogue's CommandLineVersions).
+    static QList<TVersionRequest> RequestsIn(const QStringList& items);
+    static QString VersionIn(const QStringList& items, const QString& code);
+    // True for the items that are the switches themselves ("TEST=03" asks a version).
+    static bool IsSwitch(const QString& item);
+};
+
 class TApplications {
 public:
     TDbupgradeApplication& Add(const QString& code, const QString& name,
@@ -69,11 +116,12 @@ public:
     bool SetApplication(const QString& code, const QString& dbProgramVersion,
                         const QString& dbVersion);
     void ModifyDependentApps(const std::vector<std::unique_ptr<TDbupgradeApplication>>& deps);
-    // Value of the first "CODE=version" item whose name equals the code ignoring case.
+    // The version asked for the code on the command line (TCommandLine::VersionIn).
     QString CommandLineVersion(const QString& code) const;
 
     int Count() const { return int(Items.size()); }
     std::vector<std::unique_ptr<TDbupgradeApplication>> Items;
+    // The command line's CODE=version items (TCommandLine::Items), the switches included.
     QStringList CommandLineVersions;
 };
 

@@ -8,6 +8,23 @@
 
 namespace dbupgrade {
 
+TProductConstants ConstantsOf(const TProductDeclaration& d) {
+    return {QString::fromUtf8(d.Name),
+            QString::fromUtf8(d.Code),
+            QString::fromUtf8(d.MinDbVersion),
+            QString::fromUtf8(d.ProgramVersion),
+            QString::fromUtf8(d.TargetDbVersion),
+            QString::fromUtf8(d.TestTargetDbVersion),
+            d.ScriptName ? QString::fromUtf8(d.ScriptName) : QString()};
+}
+
+void AddDeclaredDependent(TDbupgradeApplication& record, const TProductDeclaration& d) {
+    if (d.Dependent.Code)
+        record.AddDependentApplication(QString::fromUtf8(d.Dependent.Code),
+                                       QString::fromUtf8(d.Dependent.ProgramVersion),
+                                       QString::fromUtf8(d.Dependent.TargetDbVersion));
+}
+
 TMajProduct::TMajProduct(TDbupgradeApplication& record, const TProductConstants& constants)
     : TMaj(record), Constants(constants) {}
 
@@ -21,58 +38,85 @@ TDbupgradeApplication& TMajProduct::Register(TApplications& catalogue, const TPr
     return record;
 }
 
-bool TMajProduct::StopAllows(TVersionStop stop) const {
+bool VersionStopAllows(const TMaj& updater, TVersionStop stop, const QString& target,
+                       const QString& testTarget) {
     switch (stop) {
     case TVersionStop::TestTarget:
-        return TestTargetAllows(Constants.Target, Constants.TestTarget);
+        return updater.TestTargetAllows(target, testTarget);
     case TVersionStop::Target: {
         bool ok = false;
-        const int target = TargetDbVersion.toInt(&ok);
-        if (ok && target < CurrentVersion() + 1)
+        const int recordTarget = updater.TargetDbVersion.toInt(&ok);
+        if (ok && recordTarget < updater.CurrentVersion() + 1)
             return false;
-        return TestTargetAllows(Constants.Target, Constants.TestTarget);
+        return updater.TestTargetAllows(target, testTarget);
     }
     case TVersionStop::RecordTarget: {
         bool ok = false;
-        const int target = TargetDbVersion.toInt(&ok);
-        if (ok && Constants.TestTarget.toInt() > target)
-            return CurrentVersion() < target;
+        const int recordTarget = updater.TargetDbVersion.toInt(&ok);
+        if (ok && testTarget.toInt() > recordTarget)
+            return updater.CurrentVersion() < recordTarget;
         return true;
     }
     }
     return true;
 }
 
-quint8 TMajProduct::RunLoop(const TLoop& loop) {
+quint8 RunVersionLoop(TMaj& updater, const TVersionLoop& loop) {
+    const auto goesOn = [&] {
+        return VersionStopAllows(updater, loop.Stop, loop.Target, loop.TestTarget) &&
+               !updater.TargetReached();
+    };
     int title = -1;
-    const bool dependentFirst = loop.Dependent && CurrentVersion() == loop.DependentAt;
+    const bool dependentFirst = loop.Dependent && updater.CurrentVersion() == loop.DependentAt;
     if (!dependentFirst)
-        title = AddLogRow(1, Constants.DisplayName);
+        title = TMaj::AddLogRow(1, loop.Title);
     quint8 result = 0;
-    bool goOn = true;
+    bool goOn = !loop.StopBeforeFirst || goesOn();
     while (goOn) {
-        const int current = CurrentVersion();
+        const int current = updater.CurrentVersion();
         const TStep step = loop.StepFor ? loop.StepFor(current) : TStep();
         if (!step) {
             goOn = false;
+            if (loop.Unheld)
+                if (const std::optional<quint8> r = loop.Unheld(current))
+                    result = TMaj::CombineResults(result, *r);
         } else {
             if (loop.Dependent && current == loop.DependentAt) {
-                result = CombineResults(result, loop.Dependent());
-                title = AddLogRow(1, Constants.DisplayName);
+                result = TMaj::CombineResults(result, loop.Dependent());
+                title = TMaj::AddLogRow(1, loop.Title);
             }
             if (loop.BeforeStep)
                 loop.BeforeStep(current, title);
+            if (loop.Prepare)
+                result = TMaj::CombineResults(result, loop.Prepare(current));
+            // A step that leaves the version where it was counts as an error (RunStep), so the
+            // loop never meets the same step twice.
             if (result != 2)
-                result = CombineResults(result, RunStep(step));
+                result = TMaj::CombineResults(result, updater.RunStep(step));
             goOn = result != 2;
         }
         if (goOn)
-            goOn = StopAllows(loop.Stop) && !TargetReached();
+            goOn = goesOn();
     }
-    SetRowResult(title, result);
-    AddEndRow(result);
-    AddLogRow(4, QString());
+    TMaj::SetRowResult(title, result);
+    TMaj::AddEndRow(result);
+    TMaj::AddLogRow(4, QString());
     return result;
+}
+
+bool TMajProduct::StopAllows(TVersionStop stop) const {
+    return VersionStopAllows(*this, stop, Constants.Target, Constants.TestTarget);
+}
+
+quint8 TMajProduct::RunLoop(const TLoop& loop) {
+    TVersionLoop own = loop;
+    if (own.Title.isEmpty())
+        own.Title = Constants.DisplayName;
+    if (own.Target.isEmpty() && own.TestTarget.isEmpty()) {
+        own.Target = Constants.Target;
+        own.TestTarget = Constants.TestTarget;
+    }
+    return RunVersionLoop(*this, own);
 }
 
 int TMajProduct::BeginStep(const QString& heading, int n) {

@@ -1,8 +1,9 @@
 #pragma once
-// What every product updater shares beyond the toolkit: its six constants, its registration in
-// the catalogue, the version loop with its stop rules, the skeleton of a version step, the
-// install-if-absent operation by which one updater installs another product from version 00,
-// and the dependent-product form of a loop that installs another product before its own step.
+// What every product updater shares beyond the toolkit: its six constants (read from its
+// declaration), its registration in the catalogue, the version loop with its stop rules (every
+// updater's, frame or not: RunVersionLoop), the skeleton of a version step, the install-if-absent
+// operation by which one updater installs another product from version 00, and the
+// dependent-product form of a loop that installs another product before its own step.
 
 #include "UMaj.h"
 #include "UMajRegistry.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dbupgrade {
@@ -28,11 +30,64 @@ struct TProductConstants {
     QString ScriptName;
 };
 
+// The six constants of a declared product, and its script name.
+TProductConstants ConstantsOf(const TProductDeclaration& declaration);
+// Adds the dependent product that the declaration names to the product's record (nothing when it
+// names none).
+void AddDeclaredDependent(TDbupgradeApplication& record, const TProductDeclaration& declaration);
+
 enum class TVersionStop {
     TestTarget,   // outside test mode, never the step whose version is the test target
     Target,       // also stops after the step that reaches the record's target version
     RecordTarget, // when the test target is above the record's target: up to the target only
 };
+
+using TStep = std::function<quint8()>;
+
+// The version loop of every updater: the title row, then from the current version the step that
+// starts there, one after another, until a step ends in error, the product has no step at the
+// version reached, or the stop rule or the record's target says so; then the title's result and
+// the end rows.
+struct TVersionLoop {
+    // The title row, and the product's two declared targets that the stop rules read.
+    QString Title;
+    QString Target;
+    QString TestTarget;
+    TVersionStop Stop = TVersionStop::TestTarget;
+    // The step that starts at a version; empty for a version the product does not know.
+    std::function<TStep(int current)> StepFor;
+    // Dependent-product form: at this version, this runs (and is combined) before the
+    // step, and the title row is written after it.
+    int DependentAt = -1;
+    std::function<quint8()> Dependent;
+    // Called before the step of a version, with the title row that it may replace.
+    std::function<void(int current, int& title)> BeforeStep;
+    // Runs before the step of a version and is combined; the step runs unless that gives 2.
+    std::function<quint8(int current)> Prepare;
+    // A version that the product knows but whose step this program does not hold: gives the
+    // result of its warning row (outside any step), and the loop ends there.
+    std::function<std::optional<quint8>(int current)> Unheld;
+    // The stop rule and the target are looked at before the first step too.
+    bool StopBeforeFirst = false;
+};
+
+quint8 RunVersionLoop(TMaj& updater, const TVersionLoop& loop);
+// Whether the stop rule lets the loop take the next step.
+bool VersionStopAllows(const TMaj& updater, TVersionStop stop, const QString& target,
+                       const QString& testTarget);
+
+// A loop's steps held in order: the step at index i starts at version first + i.
+template <class T>
+std::function<TStep(int)> VersionSteps(T* self, int first,
+                                       std::initializer_list<quint8 (T::*)()> steps) {
+    return [self, first, table = std::vector<quint8 (T::*)()>(steps)](int current) -> TStep {
+        const int i = current - first;
+        if (i < 0 || i >= static_cast<int>(table.size()))
+            return {};
+        const auto step = table[static_cast<std::size_t>(i)];
+        return [self, step] { return (self->*step)(); };
+    };
+}
 
 class TMajProduct : public TMaj {
 public:
@@ -46,32 +101,15 @@ public:
     const TProductConstants& Constants;
 
 protected:
-    using TStep = std::function<quint8()>;
-    struct TLoop {
-        TVersionStop Stop = TVersionStop::TestTarget;
-        // The step that starts at a version; empty for a version the product does not know.
-        std::function<TStep(int current)> StepFor;
-        // Dependent-product form: at this version, this runs (and is combined) before the
-        // step, and the title row is written after it.
-        int DependentAt = -1;
-        std::function<quint8()> Dependent;
-        // Called before the step of a version, with the title row that it may replace.
-        std::function<void(int current, int& title)> BeforeStep;
-    };
+    using TStep = dbupgrade::TStep;
+    // The product's title and targets are filled in from its constants when left empty.
+    using TLoop = TVersionLoop;
     quint8 RunLoop(const TLoop& loop);
     bool StopAllows(TVersionStop stop) const;
 
-    // A loop's steps held in order: the step at index i starts at version first + i.
     template <class T>
     std::function<TStep(int)> StepsFrom(int first, std::initializer_list<quint8 (T::*)()> steps) {
-        T* self = static_cast<T*>(this);
-        return [self, first, table = std::vector<quint8 (T::*)()>(steps)](int current) -> TStep {
-            const int i = current - first;
-            if (i < 0 || i >= static_cast<int>(table.size()))
-                return {};
-            const auto step = table[static_cast<std::size_t>(i)];
-            return [self, step] { return (self->*step)(); };
-        };
+        return VersionSteps(static_cast<T*>(this), first, steps);
     }
 
     // Steps 1 to 3 of a step: progress, heading row (returned), script file "<name>_<n>.sql".

@@ -3,6 +3,8 @@
 #include "UApplications.h"
 #include "UMaj.h"
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace dbupgrade {
@@ -12,7 +14,41 @@ std::vector<TUpdaterClass>& classes() {
     static std::vector<TUpdaterClass> list;
     return list;
 }
+// By value, at stable places: FindDeclaration's pointers stay good while others are added.
+std::deque<TProductDeclaration>& declarations() {
+    static std::deque<TProductDeclaration> list;
+    return list;
+}
 } // namespace
+
+void DeclareProduct(const TProductDeclaration& declaration) {
+    for (TProductDeclaration& d : declarations())
+        if (qstrcmp(d.Code, declaration.Code) == 0) {
+            d = declaration;
+            return;
+        }
+    declarations().push_back(declaration);
+}
+
+void ClearDeclarations() {
+    declarations().clear();
+}
+
+const TProductDeclaration* FindDeclaration(const QString& code) {
+    for (const TProductDeclaration& d : declarations())
+        if (code == QLatin1String(d.Code))
+            return &d;
+    return nullptr;
+}
+
+std::vector<TProductDeclaration> DeclaredProducts() {
+    std::vector<TProductDeclaration> list(declarations().begin(), declarations().end());
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TProductDeclaration& a, const TProductDeclaration& b) {
+                         return a.Order < b.Order;
+                     });
+    return list;
+}
 
 void RegisterUpdaterClass(const TUpdaterClass& updaterClass) {
     for (TUpdaterClass& c : classes())
@@ -34,18 +70,10 @@ const TUpdaterClass* FindUpdaterClass(const QString& code) {
     return nullptr;
 }
 
-const QStringList& CatalogueOrder() {
-    static const QStringList order = {
-        QStringLiteral("TEST"), QStringLiteral("RQ"),    QStringLiteral("REG"),
-        QStringLiteral("VQM"),  QStringLiteral("VQCFG"), QStringLiteral("VQO"),
-        QStringLiteral("CNI"),  QStringLiteral("CODE"),  QStringLiteral("EC"),
-        QStringLiteral("SLV"),  QStringLiteral("TRM"),   QStringLiteral("XG"),
-        QStringLiteral("ZU"),   QStringLiteral("CHW"),   QStringLiteral("GPM"),
-        QStringLiteral("EP"),   QStringLiteral("RC"),    QStringLiteral("DRM"),
-        QStringLiteral("PLM"),  QStringLiteral("CIM"),   QStringLiteral("KMB"),
-        QStringLiteral("KMBP"), QStringLiteral("FW"),    QStringLiteral("FRT"),
-        QStringLiteral("RSM"),  QStringLiteral("CSL"),   QStringLiteral("RES"),
-        QStringLiteral("QNT")};
+QStringList CatalogueOrder() {
+    QStringList order;
+    for (const TProductDeclaration& d : DeclaredProducts())
+        order << QString::fromUtf8(d.Code);
     return order;
 }
 

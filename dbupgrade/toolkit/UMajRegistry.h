@@ -1,22 +1,59 @@
 #pragma once
-// How the program finds the product updaters: each updater class registers its catalogue
-// operation and its factory under its product code; the catalogue then calls the catalogue
-// operations in the fixed order of the range (the test product first and only in test mode),
-// and the update run creates the updater of a product by its code.
+// How the program finds the products and their updaters. Each product declares itself once,
+// beside its updater (TProductDeclaration: its place in the range, code, name, versions and
+// dependent product); each updater class registers its catalogue operation and its factory under
+// its product code. The catalogue then calls the catalogue operations in the order of the
+// declarations (the test product first and only in test mode), and the update run creates the
+// updater of a product by its code.
 //
-// The product library offers RegisterProductUpdaters() (UMajProducts.h), which the program calls
-// once at start, before it builds the catalogue.
+// The product folders are gathered by products/CMakeLists.txt: DeclareRangeProducts()
+// (URangeProducts.h) declares every product of the range, RegisterProductUpdaters()
+// (UMajProducts.h) declares them and registers their updaters; the program calls them once at
+// start, before it builds the catalogue.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace dbupgrade {
 
 class TApplications;
 class TDbupgradeApplication;
 class TMaj;
+
+// The dependent product that a product's record names.
+struct TProductDependent {
+    const char* Code = nullptr; // none when null
+    const char* ProgramVersion = nullptr;
+    const char* TargetDbVersion = nullptr;
+};
+
+// What a product declares of itself. Texts are UTF-8. Order is the product's place in the range:
+// the order of the catalogue, of the product list and of the update run.
+struct TProductDeclaration {
+    int Order = 0;
+    const char* Code = "";
+    const char* Name = "";
+    const char* MinDbVersion = "";
+    const char* ProgramVersion = "";
+    const char* TargetDbVersion = "";
+    const char* TestTargetDbVersion = "";
+    TProductDependent Dependent{};
+    // First part of the script file names; the name when null.
+    const char* ScriptName = nullptr;
+};
+
+// The updater classes of a product folder, each with its Declaration and RegisterClass().
+template <class... T> struct TUpdaterList {};
+
+// Adds or replaces the declaration of a code (kept by value).
+void DeclareProduct(const TProductDeclaration& declaration);
+void ClearDeclarations();
+const TProductDeclaration* FindDeclaration(const QString& code);
+// The declared products in the order of the range.
+std::vector<TProductDeclaration> DeclaredProducts();
 
 struct TUpdaterClass {
     QString Code;
@@ -29,11 +66,11 @@ void RegisterUpdaterClass(const TUpdaterClass& updaterClass);
 void ClearUpdaterClasses();
 const TUpdaterClass* FindUpdaterClass(const QString& code);
 
-// The catalogue order of the range: TEST, RQ, REG, VQM, VQCFG, VQO, CNI, CODE, EC, SLV, TRM, XG,
-// ZU, CHW, GPM, EP, RC, DRM, PLM, CIM, KMB, KMBP, FW, FRT, RSM, CSL, RES, QNT.
-const QStringList& CatalogueOrder();
+// The codes of the declared products in the order of the range.
+QStringList CatalogueOrder();
 
-// Calls the registration of every registered class in catalogue order; TEST only in test mode.
+// Calls the registration of every registered class of a declared product in catalogue order;
+// TEST only in test mode.
 void RegisterAllApplications(TApplications& catalogue, bool testMode);
 
 // The updater of a product, or nullptr when no class is registered for its code.

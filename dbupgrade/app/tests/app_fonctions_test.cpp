@@ -109,18 +109,37 @@ TEST(Catalogue, CommandLine) {
     dbupgrade::TOptions options;
     dbupgrade::TUnattendedOptions u;
     qputenv("DBUPGRADE_PASSWORD", "secret");
-    dbupgrade::ReadCommandLine({"/opt/kalmora/dbupgrade", "cim=37", "-CIM=37", "/script=1",
-                                "-TEST=1", "-CNX=Provider=SQLite;Data Source=/Tmp/A.db",
-                                "-UTILISATEUR=Agent"},
-                               apps, options, &u);
+    const dbupgrade::TCommandLine line({"/opt/kalmora/dbupgrade", "cim=37", "-CIM=37", "/script=1",
+                                        "-TEST=1", "-CNX=Provider=SQLite;Data Source=/Tmp/A.db",
+                                        "-UTILISATEUR=Agent"});
+    dbupgrade::ApplyCommandLine(line, apps, options, &u);
     qunsetenv("DBUPGRADE_PASSWORD");
     EXPECT_TRUE(options.ScriptOnly);
     EXPECT_TRUE(options.TestMode);
     EXPECT_EQ(apps.CommandLineVersions, QStringList({"CIM=37", "CIM=37", "SCRIPT=1", "TEST=1"}));
+    EXPECT_EQ(apps.CommandLineVersion("cim"), "37");
+    // The program's path is no option, and the line asks for no window.
+    EXPECT_TRUE(line.UnknownOptions.isEmpty());
+    EXPECT_TRUE(line.WithoutWindow);
     EXPECT_EQ(u.ConnectionString, "Provider=SQLite;Data Source=/Tmp/A.db"); // case kept
     EXPECT_EQ(u.User, "Agent");
     EXPECT_EQ(u.Password, "secret");
     EXPECT_TRUE(u.Given());
+}
+
+// The options without "=" are named for the usage message, the program's path never; an empty
+// -CNX= still asks for no window but gives no connection.
+TEST(Catalogue, CommandLineUnknownOptionsAndEmptyConnection) {
+    const dbupgrade::TCommandLine line({"/opt/kalmora/dbupgrade", "--bogus", "-CNX=", "/x", "a"});
+    EXPECT_EQ(line.UnknownOptions, QStringList({"--bogus", "/x"}));
+    EXPECT_TRUE(line.WithoutWindow);
+    EXPECT_FALSE(line.Unattended());
+    EXPECT_TRUE(line.Items.isEmpty());
+    const dbupgrade::TCommandLine window({"/opt/kalmora/dbupgrade", "-UTILISATEUR=ADMIN", "ec=40"});
+    EXPECT_FALSE(window.WithoutWindow);
+    ASSERT_EQ(window.VersionRequests().size(), 1);
+    EXPECT_EQ(window.VersionRequests()[0].Code, "EC");
+    EXPECT_EQ(window.VersionFor("Ec"), "40");
 }
 
 // The password file wins over the environment; a file that cannot be read is an error of the
@@ -135,17 +154,18 @@ TEST(Catalogue, PasswordFromAFileGivenByName) {
     dbupgrade::TApplications apps;
     dbupgrade::TOptions options;
     dbupgrade::TUnattendedOptions u;
-    dbupgrade::ReadCommandLine(
-        {"dbupgrade", "-CONNEXION=Mairie", "-MOTDEPASSE_FICHIER=" + f.fileName()}, apps, options,
-        &u);
+    dbupgrade::ApplyCommandLine(dbupgrade::TCommandLine({"dbupgrade", "-CONNEXION=Mairie",
+                                                         "-MOTDEPASSE_FICHIER=" + f.fileName()}),
+                                apps, options, &u);
     EXPECT_EQ(u.Password, QString::fromUtf8("s3cr\xc3\xa9t;\"x"));
     EXPECT_TRUE(u.PasswordError.isEmpty());
     EXPECT_TRUE(apps.CommandLineVersions.isEmpty());
 
     dbupgrade::TUnattendedOptions missing;
-    dbupgrade::ReadCommandLine(
-        {"dbupgrade", "-CONNEXION=Mairie", "/motdepasse_fichier=" + dir.filePath("absent")}, apps,
-        options, &missing);
+    dbupgrade::ApplyCommandLine(
+        dbupgrade::TCommandLine(
+            {"dbupgrade", "-CONNEXION=Mairie", "/motdepasse_fichier=" + dir.filePath("absent")}),
+        apps, options, &missing);
     qunsetenv("DBUPGRADE_PASSWORD");
     EXPECT_TRUE(missing.PasswordError.startsWith("Le fichier du mot de passe \"" +
                                                  dir.filePath("absent") + "\" ne peut pas"))
@@ -157,10 +177,10 @@ TEST(Catalogue, TargetForTheTestProductIsNotTheTestSwitch) {
     dbupgrade::TApplications apps;
     dbupgrade::TOptions options;
     dbupgrade::RegisterApplications(apps, true);
-    dbupgrade::ReadCommandLine({"-TEST=1", "TEST=03"}, apps, options, nullptr);
+    dbupgrade::ApplyCommandLine(dbupgrade::TCommandLine({"-TEST=1", "TEST=03"}), apps, options);
     EXPECT_TRUE(options.TestMode);
-    EXPECT_TRUE(dbupgrade::IsSwitchItem("TEST=1"));
-    EXPECT_FALSE(dbupgrade::IsSwitchItem("TEST=03"));
+    EXPECT_TRUE(dbupgrade::TCommandLine::IsSwitch("TEST=1"));
+    EXPECT_FALSE(dbupgrade::TCommandLine::IsSwitch("TEST=03"));
     apps.SetApplication("TEST", "01.00.00", "02");
     EXPECT_EQ(apps.FindByCode("TEST")->TargetDbVersion, "03");
 }

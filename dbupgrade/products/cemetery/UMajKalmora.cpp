@@ -258,32 +258,21 @@ bool TMajKalmora::HasStep(int version) {
 }
 
 quint8 TMajKalmora::RunUpdate() {
-    const int title = AddLogRow(1, kalmora::ProductName);
-    quint8 result = 0;
-    // A target lowered on the command line ("CIM=27") is where the run stops.
-    int limit = (testMode() ? kalmora::TestTargetDbVersion : kalmora::TargetDbVersion).toInt();
-    bool asked = false;
-    const int target = TargetDbVersion.toInt(&asked);
-    if (asked && target > 0)
-        limit = qMin(limit, target);
-    bool ended = false;
-    while (!ended && result != 2 && CurrentVersion() < limit) {
-        const int v = CurrentVersion();
-        const auto it = Steps().find(v + 1);
-        if (v < 20 || v > 37 || it == Steps().end()) {
-            // Versions beyond the steps this program holds end the loop where they are.
-            ended = true;
-            break;
-        }
+    TVersionLoop loop;
+    loop.Title = kalmora::ProductName;
+    loop.Target = kalmora::TargetDbVersion;
+    loop.TestTarget = kalmora::TestTargetDbVersion;
+    // A target lowered on the command line ("CIM=27") is where the run stops, before any step.
+    loop.Stop = TVersionStop::Target;
+    loop.StopBeforeFirst = true;
+    loop.StepFor = [this](int current) -> TStep {
+        const auto it = Steps().find(current + 1);
+        if (it == Steps().end())
+            return {};
         const Step step = it->second;
-        // A step that leaves the version where it was counts as an error (RunStep), so the loop
-        // can never meet the same step twice.
-        Combine(result, RunStep([this, step] { return (this->*step)(); }));
-    }
-    SetRowResult(title, result);
-    AddEndRow(result);
-    AddLogRow(4, QString());
-    return result;
+        return [this, step] { return (this->*step)(); };
+    };
+    return RunVersionLoop(*this, loop);
 }
 
 int TMajKalmora::BeginStep() {

@@ -4,6 +4,7 @@
 // share (date check, WHERE fragments, report rows, letter templates, grave-schema codes).
 
 #include "UMaj.h"
+#include "UMajRegistry.h"
 #include "UTableList.h"
 
 #include <QString>
@@ -22,12 +23,20 @@ class TDbupgradeApplication;
 class TRequete;
 
 namespace kalmora {
-inline const QString ProductName = QStringLiteral("Kalmora");
-inline const QString ApplicationCode = QStringLiteral("CIM");
-inline const QString MinDbVersion = QStringLiteral("20");
-inline const QString ProgramVersion = QStringLiteral("04.04.00");
-inline const QString TargetDbVersion = QStringLiteral("38");
-inline const QString TestTargetDbVersion = QStringLiteral("38");
+// The product in the range: its place, code, name and the versions this program brings.
+inline constexpr TProductDeclaration Declaration{.Order = 20,
+                                                 .Code = "CIM",
+                                                 .Name = "Kalmora",
+                                                 .MinDbVersion = "20",
+                                                 .ProgramVersion = "04.04.00",
+                                                 .TargetDbVersion = "38",
+                                                 .TestTargetDbVersion = "38"};
+inline const QString ProductName = QString::fromUtf8(Declaration.Name);
+inline const QString ApplicationCode = QString::fromUtf8(Declaration.Code);
+inline const QString MinDbVersion = QString::fromUtf8(Declaration.MinDbVersion);
+inline const QString ProgramVersion = QString::fromUtf8(Declaration.ProgramVersion);
+inline const QString TargetDbVersion = QString::fromUtf8(Declaration.TargetDbVersion);
+inline const QString TestTargetDbVersion = QString::fromUtf8(Declaration.TestTargetDbVersion);
 } // namespace kalmora
 
 class TMajKalmora : public TMaj {
@@ -35,6 +44,7 @@ public:
     explicit TMajKalmora(TDbupgradeApplication& application);
     ~TMajKalmora() override;
 
+    static constexpr const TProductDeclaration& Declaration = kalmora::Declaration;
     static void RegisterApplication(TApplications& applications);
     static void AddDescriptions(TDbupgradeApplication& application);
     // Registers the class with the updater registry (code CIM).

@@ -1,6 +1,7 @@
 #include "UMajKmBorne.h"
 
 #include "UApplications.h"
+#include "UMajFrame.h"
 #include "UMajRegistry.h"
 
 namespace dbupgrade {
@@ -24,22 +25,12 @@ void TMajKiosk::Register(TApplications& applications, const TKioskConstants& c) 
 }
 
 quint8 TMajKiosk::RunUpdate() {
-    const int title = AddLogRow(1, constants_.ProductName);
-    quint8 result = 0;
-    for (;;) {
-        if (CurrentVersion() != 1)
-            break;
-        if (result != 2)
-            result = CombineResults(result, RunStep([this] { return UpdateToVersion2(); }));
-        if (result == 2 ||
-            !TestTargetAllows(constants_.TargetDbVersion, constants_.TestTargetDbVersion) ||
-            TargetReached())
-            break;
-    }
-    SetRowResult(title, result);
-    AddEndRow(result);
-    AddLogRow(4, QString());
-    return result;
+    TVersionLoop loop;
+    loop.Title = constants_.ProductName;
+    loop.Target = constants_.TargetDbVersion;
+    loop.TestTarget = constants_.TestTargetDbVersion;
+    loop.StepFor = VersionSteps(this, 1, {&TMajKiosk::UpdateToVersion2});
+    return RunVersionLoop(*this, loop);
 }
 
 quint8 TMajKiosk::UpdateToVersion2() {
@@ -52,16 +43,20 @@ quint8 TMajKiosk::UpdateToVersion2() {
     return 0;
 }
 
+TKioskConstants TKioskConstants::Of(const TProductDeclaration& d) {
+    return {QString::fromUtf8(d.Name),
+            QString::fromUtf8(d.Code),
+            QString::fromUtf8(d.MinDbVersion),
+            QString::fromUtf8(d.ProgramVersion),
+            QString::fromUtf8(d.TargetDbVersion),
+            QString::fromUtf8(d.TestTargetDbVersion)};
+}
+
 TMajKmBorne::TMajKmBorne(TDbupgradeApplication& application)
     : TMajKiosk(application, Constants()) {}
 
 const TKioskConstants& TMajKmBorne::Constants() {
-    static const TKioskConstants c{QStringLiteral("Kalmora - Borne cimetières (KmBorne)"),
-                                   QStringLiteral("KMB"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("01.02.00"),
-                                   QStringLiteral("2"),
-                                   QStringLiteral("2")};
+    static const TKioskConstants c = TKioskConstants::Of(Declaration);
     return c;
 }
 

@@ -3,6 +3,7 @@
 // the kiosk import database (KMBP). Both know one step, 1 to 2, which only records the versions.
 
 #include "UMaj.h"
+#include "UMajRegistry.h"
 
 namespace dbupgrade {
 
@@ -15,6 +16,8 @@ struct TKioskConstants {
     QString ProgramVersion;
     QString TargetDbVersion;
     QString TestTargetDbVersion;
+    // The constants of a declared kiosk product.
+    static TKioskConstants Of(const TProductDeclaration& declaration);
 };
 
 // The behaviour both kiosk updaters share; each class gives its constants.
@@ -32,6 +35,14 @@ protected:
 class TMajKmBorne : public TMajKiosk {
 public:
     explicit TMajKmBorne(TDbupgradeApplication& application);
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 21,
+                                                     .Code = "KMB",
+                                                     .Name = "Kalmora - Borne cimetières (KmBorne)",
+                                                     .MinDbVersion = "1",
+                                                     .ProgramVersion = "01.02.00",
+                                                     .TargetDbVersion = "2",
+                                                     .TestTargetDbVersion = "2"};
     static const TKioskConstants& Constants();
     static void RegisterApplication(TApplications& applications);
     static void AddDescriptions(TDbupgradeApplication& application);

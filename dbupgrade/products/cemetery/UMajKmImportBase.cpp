@@ -9,12 +9,7 @@ TMajKmImportBase::TMajKmImportBase(TDbupgradeApplication& application)
     : TMajKiosk(application, Constants()) {}
 
 const TKioskConstants& TMajKmImportBase::Constants() {
-    static const TKioskConstants c{QStringLiteral("Kalmora - Borne cimetières (KmImportBase)"),
-                                   QStringLiteral("KMBP"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("01.02.00"),
-                                   QStringLiteral("2"),
-                                   QStringLiteral("2")};
+    static const TKioskConstants c = TKioskConstants::Of(Declaration);
     return c;
 }
 

@@ -11,18 +11,14 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajMarvost::Product() {
-    static const TProductConstants c{QStringLiteral("Marvost"), QStringLiteral("RC"),
-                                     QStringLiteral("11"),      QStringLiteral("04.04.01"),
-                                     QStringLiteral("22"),      QStringLiteral("22"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 
 void TMajMarvost::RegisterApplication(TApplications& catalogue) {
     TDbupgradeApplication& record = Register(catalogue, Product(), &AddVersionDescriptions);
     // The online-services product at the version the census programs need (same in test mode).
-    record.AddDependentApplication(TMajQNT::Product().Code, QStringLiteral("06.01.00"),
-                                   QStringLiteral("09"));
+    AddDeclaredDependent(record, Declaration);
 }
 
 void TMajMarvost::RegisterClass() {

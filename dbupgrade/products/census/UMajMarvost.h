@@ -7,6 +7,7 @@
 // schooling and activity (22).
 
 #include "UMajFrame.h"
+#include "UMajQNT.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -20,6 +21,16 @@ public:
     explicit TMajMarvost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{
+        .Order = 17,
+        .Code = "RC",
+        .Name = "Marvost",
+        .MinDbVersion = "11",
+        .ProgramVersion = "04.04.01",
+        .TargetDbVersion = "22",
+        .TestTargetDbVersion = "22",
+        .Dependent = {TMajQNT::Declaration.Code, "06.01.00", "09"}};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

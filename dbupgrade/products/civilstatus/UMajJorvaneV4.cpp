@@ -215,10 +215,8 @@ void TMajJorvaneV4::RegisterApplication(TApplications& applications) {
                          jorvanev4::MinDbVersion, jorvanev4::ProgramVersion,
                          test ? jorvanev4::TestTargetDbVersion : jorvanev4::TargetDbVersion);
     AddVersionDescriptions(record);
-    record.AddDependentApplication(
-        jorvanev4::DependentCode,
-        test ? jorvanev4::DependentTestProgramVersion : jorvanev4::DependentProgramVersion,
-        test ? jorvanev4::DependentTestDbVersion : jorvanev4::DependentDbVersion);
+    // The same in test mode.
+    AddDeclaredDependent(record, Declaration);
 }
 
 void TMajJorvaneV4::AddVersionDescriptions(TDbupgradeApplication& application) {
@@ -261,21 +259,23 @@ bool TMajJorvaneV4::HasStep(int n) {
     return Steps().count(n) != 0;
 }
 
+quint8 TMajJorvaneV4::MissingStep(int n) {
+    // A later program brings this step: the database stays where it is, nothing recorded.
+    const int row = AddStatusRow(QStringLiteral(" Mise à jour vers la version ") +
+                                 QString::number(n) + QStringLiteral(" non disponible"));
+    AddRowDetail(row, QStringLiteral("Cette version du programme ne contient pas encore la "
+                                     "mise à jour vers la version ") +
+                          QString::number(n) + QStringLiteral("."));
+    AddRowDetail(row,
+                 QStringLiteral("La base reste en version ") + DbVersion + QStringLiteral("."));
+    SetRowResult(row, 1);
+    return 1;
+}
+
 quint8 TMajJorvaneV4::UpdateToVersion(int n) {
     const auto it = Steps().find(n);
-    if (it == Steps().end()) {
-        // A later program brings this step: the database stays where it is, nothing recorded.
-        missingStep_ = true;
-        const int row = AddStatusRow(QStringLiteral(" Mise à jour vers la version ") +
-                                     QString::number(n) + QStringLiteral(" non disponible"));
-        AddRowDetail(row, QStringLiteral("Cette version du programme ne contient pas encore la "
-                                         "mise à jour vers la version ") +
-                              QString::number(n) + QStringLiteral("."));
-        AddRowDetail(row,
-                     QStringLiteral("La base reste en version ") + DbVersion + QStringLiteral("."));
-        SetRowResult(row, 1);
-        return 1;
-    }
+    if (it == Steps().end())
+        return MissingStep(n);
     const Step step = it->second;
     // A step that leaves the version where it was becomes 2 (RunStep): no pass meets it twice.
     return RunStep([this, step] { return (this->*step)(); });
@@ -283,45 +283,33 @@ quint8 TMajJorvaneV4::UpdateToVersion(int n) {
 
 quint8 TMajJorvaneV4::RunUpdate() {
     const TStatementMessages messages;
-    quint8 result = 0;
-    int title = -1;
-    missingStep_ = false;
-    if (CurrentVersion() != 19)
-        title = AddLogRow(1, jorvanev4::ProductName);
-    bool goOn = true;
-    while (goOn) {
-        const int v = CurrentVersion();
-        bool matched = true;
-        if (v == 19) {
-            // The configuration store comes first, its rows before the product's title.
-            Combine(result, TMajAbrilon::InstallIfAbsent());
-            title = AddLogRow(1, jorvanev4::ProductName);
-            if (result != 2)
-                Combine(result, UpdateToVersion(20));
-        } else if (v == 27) {
-            // The online-services product is removed only when this pass installs it again:
-            // one present at start keeps its row, its rights and its journal.
-            Combine(result, InstallDependentProduct(*this, jorvanev4::DependentCode, true));
-            if (result != 2)
-                Combine(result, UpdateToVersion(28));
-        } else if (v >= 20 && v <= 40) {
-            Combine(result, UpdateToVersion(v + 1));
-        } else {
-            matched = false;
-        }
-        goOn = matched && result != 2 && !missingStep_ &&
-               TestTargetAllows(jorvanev4::TargetDbVersion, jorvanev4::TestTargetDbVersion) &&
-               !TargetReached();
-        // A target lowered on the command line ("EC=25") is where the run stops.
-        bool asked = false;
-        const int target = TargetDbVersion.toInt(&asked);
-        if (asked && target < jorvanev4::TargetDbVersion.toInt() && CurrentVersion() >= target)
-            goOn = false;
-    }
-    SetRowResult(title, result);
-    AddEndRow(result);
-    AddLogRow(4, QString());
-    return result;
+    TVersionLoop loop;
+    loop.Title = jorvanev4::ProductName;
+    loop.Target = jorvanev4::TargetDbVersion;
+    loop.TestTarget = jorvanev4::TestTargetDbVersion;
+    // A target lowered on the command line ("EC=25") is where the run stops.
+    loop.Stop = TVersionStop::Target;
+    loop.StepFor = [this](int current) -> TStep {
+        const auto it = Steps().find(current + 1);
+        if (current < 19 || current > 40 || it == Steps().end())
+            return {};
+        const Step step = it->second;
+        return [this, step] { return (this->*step)(); };
+    };
+    loop.Unheld = [this](int current) -> std::optional<quint8> {
+        if (current < 19 || current > 40)
+            return std::nullopt;
+        return MissingStep(current + 1);
+    };
+    // The configuration store comes first, its rows before the product's title.
+    loop.DependentAt = 19;
+    loop.Dependent = [] { return TMajAbrilon::InstallIfAbsent(); };
+    // The online-services product is removed only when this pass installs it again: one present
+    // at start keeps its row, its rights and its journal.
+    loop.Prepare = [this](int current) -> quint8 {
+        return current == 27 ? InstallDependentProduct(*this, jorvanev4::DependentCode, true) : 0;
+    };
+    return RunVersionLoop(*this, loop);
 }
 
 int TMajJorvaneV4::BeginStep(int n) {

@@ -4,8 +4,9 @@
 // version 19, the version steps this program holds (20 to 25), the key-table refresh and the
 // data repairs that a later step calls.
 
-#include "UStepTransaction.h"
 #include "UMaj.h"
+#include "UMajRegistry.h"
+#include "UStepTransaction.h"
 
 #include <QDate>
 #include <QString>
@@ -21,17 +22,23 @@ class TDbupgradeApplication;
 class TView;
 
 namespace jorvanev4 {
-inline const QString ProductName = QStringLiteral("Jorvane");
-inline const QString ApplicationCode = QStringLiteral("EC");
-inline const QString MinDbVersion = QStringLiteral("19");
-inline const QString ProgramVersion = QStringLiteral("04.39.00");
-inline const QString TargetDbVersion = QStringLiteral("41");
-inline const QString TestTargetDbVersion = QStringLiteral("41");
-inline const QString DependentCode = QStringLiteral("QNT");
-inline const QString DependentProgramVersion = QStringLiteral("06.00.00");
-inline const QString DependentTestProgramVersion = QStringLiteral("06.00.00");
-inline const QString DependentDbVersion = QStringLiteral("08");
-inline const QString DependentTestDbVersion = QStringLiteral("08");
+// The product in the range: its place, code, name and the versions this program brings, and the
+// online-services product at the version the civil-status programs need.
+inline constexpr TProductDeclaration Declaration{.Order = 9,
+                                                 .Code = "EC",
+                                                 .Name = "Jorvane",
+                                                 .MinDbVersion = "19",
+                                                 .ProgramVersion = "04.39.00",
+                                                 .TargetDbVersion = "41",
+                                                 .TestTargetDbVersion = "41",
+                                                 .Dependent = {"QNT", "06.00.00", "08"}};
+inline const QString ProductName = QString::fromUtf8(Declaration.Name);
+inline const QString ApplicationCode = QString::fromUtf8(Declaration.Code);
+inline const QString MinDbVersion = QString::fromUtf8(Declaration.MinDbVersion);
+inline const QString ProgramVersion = QString::fromUtf8(Declaration.ProgramVersion);
+inline const QString TargetDbVersion = QString::fromUtf8(Declaration.TargetDbVersion);
+inline const QString TestTargetDbVersion = QString::fromUtf8(Declaration.TestTargetDbVersion);
+inline const QString DependentCode = QString::fromUtf8(Declaration.Dependent.Code);
 
 // The result of a step from 31 on: guarded operations (or groups, tested once before the group)
 // run while it is not 2, regardless ones always; both are combined. An ignored operation is
@@ -72,6 +79,7 @@ public:
     explicit TMajJorvaneV4(TDbupgradeApplication& application);
     ~TMajJorvaneV4() override;
 
+    static constexpr const TProductDeclaration& Declaration = jorvanev4::Declaration;
     static void RegisterApplication(TApplications& applications);
     static void AddVersionDescriptions(TDbupgradeApplication& application);
     static void RegisterClass();
@@ -85,6 +93,8 @@ public:
     // The step to version n (20 to 41); a step this program does not hold ends the loop on a
     // warning row, recording nothing.
     quint8 UpdateToVersion(int n);
+    // The warning row of a step this program does not hold.
+    quint8 MissingStep(int n);
 
     quint8 UpdateToVersion20();
     quint8 UpdateToVersion21();
@@ -322,7 +332,6 @@ private:
     int BeginStep(int n);
     quint8 EndStep(int heading, quint8 result, int n);
     void Combine(quint8& result, quint8 value) { result = CombineResults(result, value); }
-    bool missingStep_ = false;
 };
 
 } // namespace dbupgrade

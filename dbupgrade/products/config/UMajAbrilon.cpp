@@ -7,13 +7,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajAbrilon::Product() {
-    static const TProductConstants c{QStringLiteral("Abrilon"),
-                                     QStringLiteral("VQCFG"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01.00.00"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -18,13 +18,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajGalvory::Product() {
-    static const TProductConstants c{QStringLiteral("Chiens Dangereux"),
-                                     QStringLiteral("CHW"),
-                                     QStringLiteral("04"),
-                                     QStringLiteral("02.01.00"),
-                                     QStringLiteral("09"),
-                                     QStringLiteral("09"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -16,6 +16,14 @@ public:
     explicit TMajGalvory(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 14,
+                                                     .Code = "CHW",
+                                                     .Name = "Chiens Dangereux",
+                                                     .MinDbVersion = "04",
+                                                     .ProgramVersion = "02.01.00",
+                                                     .TargetDbVersion = "09",
+                                                     .TestTargetDbVersion = "09"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

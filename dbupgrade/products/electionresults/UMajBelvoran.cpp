@@ -13,10 +13,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajBelvoran::Product() {
-    static const TProductConstants c{QStringLiteral("Belvoran"), QStringLiteral("RES"),
-                                     QStringLiteral("03"),       QStringLiteral("03.00.00"),
-                                     QStringLiteral("06"),       QStringLiteral("06"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

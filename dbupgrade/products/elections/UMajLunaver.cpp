@@ -14,13 +14,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajLunaver::Product() {
-    static const TProductConstants c{QStringLiteral("Lunaver"),
-                                     QStringLiteral("EP"),
-                                     QStringLiteral("30"),
-                                     QStringLiteral("08.09.00"),
-                                     QStringLiteral("39"),
-                                     QStringLiteral("39"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 
@@ -28,8 +22,7 @@ void TMajLunaver::RegisterApplication(TApplications& catalogue) {
     TDbupgradeApplication& record = Register(catalogue, Product(), &AddVersionDescriptions);
     // The online-services product at the version this product's programs need (the same in
     // test mode).
-    record.AddDependentApplication(TMajQNT::Product().Code, QStringLiteral("04.04.00"),
-                                   QStringLiteral("06"));
+    AddDeclaredDependent(record, Declaration);
 }
 
 void TMajLunaver::RegisterClass() {

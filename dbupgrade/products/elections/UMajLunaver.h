@@ -6,6 +6,7 @@
 // and the steps. Values read from the database go back as bound parameters.
 
 #include "UMajFrame.h"
+#include "UMajQNT.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,16 @@ public:
     explicit TMajLunaver(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{
+        .Order = 16,
+        .Code = "EP",
+        .Name = "Lunaver",
+        .MinDbVersion = "30",
+        .ProgramVersion = "08.09.00",
+        .TargetDbVersion = "39",
+        .TestTargetDbVersion = "39",
+        .Dependent = {TMajQNT::Declaration.Code, "04.04.00", "06"}};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

@@ -13,13 +13,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajNerolan::Product() {
-    static const TProductConstants c{QStringLiteral("Zororedizu Rudozozevazezed"),
-                                     QStringLiteral("CNI"),
-                                     QStringLiteral("25"),
-                                     QStringLiteral("04.19.00"),
-                                     QStringLiteral("36"),
-                                     QStringLiteral("36"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -17,6 +17,14 @@ public:
     explicit TMajNerolan(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 7,
+                                                     .Code = "CNI",
+                                                     .Name = "Zororedizu Rudozozevazezed",
+                                                     .MinDbVersion = "25",
+                                                     .ProgramVersion = "04.19.00",
+                                                     .TargetDbVersion = "36",
+                                                     .TestTargetDbVersion = "36"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

@@ -7,13 +7,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajVarnost::Product() {
-    static const TProductConstants c{QStringLiteral("Varnost"),
-                                     QStringLiteral("VQM"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01.00.00"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -15,13 +15,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajSLV::Product() {
-    static const TProductConstants c{QStringLiteral("Occupation du dommaine publique"),
-                                     QStringLiteral("SLV"),
-                                     QStringLiteral("04"),
-                                     QStringLiteral("01.07.00"),
-                                     QStringLiteral("05"),
-                                     QStringLiteral("05"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

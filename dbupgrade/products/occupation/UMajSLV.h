@@ -12,6 +12,14 @@ public:
     explicit TMajSLV(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 10,
+                                                     .Code = "SLV",
+                                                     .Name = "Occupation du dommaine publique",
+                                                     .MinDbVersion = "04",
+                                                     .ProgramVersion = "01.07.00",
+                                                     .TargetDbVersion = "05",
+                                                     .TestTargetDbVersion = "05"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

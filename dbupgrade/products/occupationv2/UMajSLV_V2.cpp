@@ -19,13 +19,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajSLV_V2::Product() {
-    static const TProductConstants c{QStringLiteral("Occupation du domaine public"),
-                                     QStringLiteral("TRM"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("02.09.00"),
-                                     QStringLiteral("09"),
-                                     QStringLiteral("09"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -16,6 +16,14 @@ public:
     explicit TMajSLV_V2(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 11,
+                                                     .Code = "TRM",
+                                                     .Name = "Occupation du domaine public",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "02.09.00",
+                                                     .TargetDbVersion = "09",
+                                                     .TestTargetDbVersion = "09"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

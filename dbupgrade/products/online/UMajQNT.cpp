@@ -7,13 +7,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajQNT::Product() {
-    static const TProductConstants c{QStringLiteral("Sondrel"),
-                                     QStringLiteral("QNT"),
-                                     QStringLiteral("00"),
-                                     QStringLiteral("04.03.00"),
-                                     QStringLiteral("05"),
-                                     QStringLiteral("09"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -9,10 +9,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajNerolanWeb::Product() {
-    static const TProductConstants c{QStringLiteral("Fenwarda"), QStringLiteral("FW"),
-                                     QStringLiteral("01"),       QStringLiteral("01.04.00"),
-                                     QStringLiteral("02"),       QStringLiteral("02"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -17,13 +17,7 @@ using namespace ado;
 
 // The target is the version step 7 reaches: with 06, a site at 06 would never get step 7.
 const TProductConstants& TMajBrevantis::Product() {
-    static const TProductConstants c{QStringLiteral("Brevantis"),
-                                     QStringLiteral("ZU"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01.04.00"),
-                                     QStringLiteral("07"),
-                                     QStringLiteral("07"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -16,6 +16,14 @@ public:
     explicit TMajBrevantis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 13,
+                                                     .Code = "ZU",
+                                                     .Name = "Brevantis",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "01.04.00",
+                                                     .TargetDbVersion = "07",
+                                                     .TestTargetDbVersion = "07"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

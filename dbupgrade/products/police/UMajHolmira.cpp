@@ -16,13 +16,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajHolmira::Product() {
-    static const TProductConstants c{QStringLiteral("Holmira"),
-                                     QStringLiteral("GPM"),
-                                     QStringLiteral("44"),
-                                     QStringLiteral("05.08.00"),
-                                     QStringLiteral("54"),
-                                     QStringLiteral("54"),
-                                     QString()};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

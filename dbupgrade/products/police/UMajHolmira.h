@@ -25,6 +25,14 @@ public:
     explicit TMajHolmira(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 15,
+                                                     .Code = "GPM",
+                                                     .Name = "Holmira",
+                                                     .MinDbVersion = "44",
+                                                     .ProgramVersion = "05.08.00",
+                                                     .TargetDbVersion = "54",
+                                                     .TestTargetDbVersion = "54"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

@@ -14,10 +14,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajCorsalis::Product() {
-    static const TProductConstants c{QStringLiteral("Corsalis"), QStringLiteral("CSL"),
-                                     QStringLiteral("01"),       QStringLiteral("01.05.00"),
-                                     QStringLiteral("05"),       QStringLiteral("05"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

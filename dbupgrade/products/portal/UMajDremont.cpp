@@ -11,10 +11,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajDremont::Product() {
-    static const TProductConstants c{QStringLiteral("Dremont"),  QStringLiteral("DRM"),
-                                     QStringLiteral("11"),       QStringLiteral("01.15.00"),
-                                     QStringLiteral("15"),       QStringLiteral("15"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

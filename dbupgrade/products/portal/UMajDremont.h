@@ -12,6 +12,14 @@ public:
     explicit TMajDremont(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 18,
+                                                     .Code = "DRM",
+                                                     .Name = "Dremont",
+                                                     .MinDbVersion = "11",
+                                                     .ProgramVersion = "01.15.00",
+                                                     .TargetDbVersion = "15",
+                                                     .TestTargetDbVersion = "15"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

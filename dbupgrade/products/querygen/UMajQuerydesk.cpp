@@ -8,13 +8,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajQuerydesk::Product() {
-    static const TProductConstants c{QStringLiteral("querydeskV2"),
-                                     QStringLiteral("RQ"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("02.04.00"),
-                                     QStringLiteral("04"),
-                                     QStringLiteral("04"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -13,10 +13,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajPLM::Product() {
-    static const TProductConstants c{QStringLiteral("Dremont"), QStringLiteral("PLM"),
-                                     QStringLiteral("02"),      QStringLiteral("01.11.00"),
-                                     QStringLiteral("11"),      QStringLiteral("11"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

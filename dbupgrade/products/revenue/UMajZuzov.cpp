@@ -19,10 +19,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajZuzov::Product() {
-    static const TProductConstants c{QStringLiteral("Zavid"), QStringLiteral("REG"),
-                                     QStringLiteral("01"),    QStringLiteral("02.04.00"),
-                                     QStringLiteral("06"),    QStringLiteral("06"),
-                                     QStringLiteral("Régie")};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -15,6 +15,15 @@ public:
     explicit TMajZuzov(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 3,
+                                                     .Code = "REG",
+                                                     .Name = "Zavid",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "02.04.00",
+                                                     .TargetDbVersion = "06",
+                                                     .TestTargetDbVersion = "06",
+                                                     .ScriptName = "Régie"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

@@ -17,13 +17,7 @@ namespace dbupgrade {
 using namespace ado;
 
 const TProductConstants& TMajIxtaval::Product() {
-    static const TProductConstants c{QStringLiteral("Sécurité et prévention"),
-                                     QStringLiteral("XG"),
-                                     QStringLiteral("02"),
-                                     QStringLiteral("01.06.00"),
-                                     QStringLiteral("06"),
-                                     QStringLiteral("06"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -15,6 +15,14 @@ public:
     explicit TMajIxtaval(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 12,
+                                                     .Code = "XG",
+                                                     .Name = "Sécurité et prévention",
+                                                     .MinDbVersion = "02",
+                                                     .ProgramVersion = "01.06.00",
+                                                     .TargetDbVersion = "06",
+                                                     .TestTargetDbVersion = "06"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

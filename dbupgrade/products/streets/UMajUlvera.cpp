@@ -10,13 +10,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajUlvera::Product() {
-    static const TProductConstants c{QStringLiteral("Gestion des rues et du découpage"),
-                                     QStringLiteral("VQO"),
-                                     QStringLiteral("00"),
-                                     QStringLiteral("02.00.00"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("02"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -14,6 +14,14 @@ public:
     explicit TMajUlvera(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 6,
+                                                     .Code = "VQO",
+                                                     .Name = "Gestion des rues et du découpage",
+                                                     .MinDbVersion = "00",
+                                                     .ProgramVersion = "02.00.00",
+                                                     .TargetDbVersion = "01",
+                                                     .TestTargetDbVersion = "02"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

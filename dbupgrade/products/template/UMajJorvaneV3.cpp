@@ -5,13 +5,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajJorvaneV3::Product() {
-    static const TProductConstants c{QStringLiteral("Nom de l'application"),
-                                     QStringLiteral("CODE"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01.00.00"),
-                                     QStringLiteral("01"),
-                                     QStringLiteral("01"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

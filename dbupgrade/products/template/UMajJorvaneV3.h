@@ -10,6 +10,14 @@ public:
     explicit TMajJorvaneV3(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 8,
+                                                     .Code = "CODE",
+                                                     .Name = "Nom de l'application",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "01.00.00",
+                                                     .TargetDbVersion = "01",
+                                                     .TestTargetDbVersion = "01"};
     static void RegisterApplication(TApplications& catalogue);
     static void RegisterClass();
 

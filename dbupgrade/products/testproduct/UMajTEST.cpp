@@ -2,6 +2,7 @@
 
 #include "UApplications.h"
 #include "UDbServices.h"
+#include "UMajFrame.h"
 #include "URequete.h"
 
 #include "Registry.h"
@@ -23,12 +24,19 @@ QString TMajTEST::QueryPackagePath() {
     return folder + QStringLiteral("querydesk.zip");
 }
 
-const QString TMajTEST::DisplayName = QStringLiteral("APPLICATION TEST");
-const QString TMajTEST::Code = QStringLiteral("TEST");
-const QString TMajTEST::MinDbVersion = QStringLiteral("01");
-const QString TMajTEST::PrgVersion = QStringLiteral("01.00.00");
-const QString TMajTEST::Target = QStringLiteral("03");
-const QString TMajTEST::TestTarget = QStringLiteral("04");
+const QString TMajTEST::DisplayName = QString::fromUtf8(Declaration.Name);
+const QString TMajTEST::Code = QString::fromUtf8(Declaration.Code);
+const QString TMajTEST::MinDbVersion = QString::fromUtf8(Declaration.MinDbVersion);
+const QString TMajTEST::PrgVersion = QString::fromUtf8(Declaration.ProgramVersion);
+const QString TMajTEST::Target = QString::fromUtf8(Declaration.TargetDbVersion);
+const QString TMajTEST::TestTarget = QString::fromUtf8(Declaration.TestTargetDbVersion);
+
+void TMajTEST::RegisterClass() {
+    RegisterUpdaterClass({Code, &TMajTEST::RegisterApplication,
+                          [](TDbupgradeApplication& record) -> std::unique_ptr<TMaj> {
+                              return std::make_unique<TMajTEST>(record);
+                          }});
+}
 
 void TMajTEST::RegisterApplication(TApplications& catalogue) {
     const QString target = MajServices().IsTestMode() ? TestTarget : Target;
@@ -49,32 +57,13 @@ void TMajTEST::AddVersionDescriptions(TDbupgradeApplication& record) {
 }
 
 quint8 TMajTEST::RunUpdate() {
-    const int title = AddLogRow(1, DisplayName);
-    quint8 result = 0;
-    bool goOn = true;
-    while (goOn) {
-        switch (CurrentVersion()) {
-        case 1:
-            if (result != 2)
-                result = CombineResults(result, RunStep([this] { return UpdateToVersion2(); }));
-            break;
-        case 2:
-            if (result != 2)
-                result = CombineResults(result, RunStep([this] { return UpdateToVersion3(); }));
-            break;
-        default:
-            goOn = false;
-            break;
-        }
-        if (goOn)
-            goOn = result != 2;
-        if (goOn)
-            goOn = TestTargetAllows(Target, TestTarget) && !TargetReached();
-    }
-    SetRowResult(title, result);
-    AddEndRow(result);
-    AddLogRow(4, QString());
-    return result;
+    TVersionLoop loop;
+    loop.Title = DisplayName;
+    loop.Target = Target;
+    loop.TestTarget = TestTarget;
+    loop.StepFor =
+        VersionSteps(this, 1, {&TMajTEST::UpdateToVersion2, &TMajTEST::UpdateToVersion3});
+    return RunVersionLoop(*this, loop);
 }
 
 quint8 TMajTEST::UpdateToVersion2() {

@@ -3,6 +3,7 @@
 // TEST and the rights of the product.
 
 #include "UMaj.h"
+#include "UMajRegistry.h"
 
 namespace dbupgrade {
 
@@ -14,6 +15,7 @@ public:
 
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
+    static void RegisterClass();
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();
@@ -21,6 +23,14 @@ public:
     // Where the step to version 2 finds the query package.
     static QString QueryPackagePath();
 
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 1,
+                                                     .Code = "TEST",
+                                                     .Name = "APPLICATION TEST",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "01.00.00",
+                                                     .TargetDbVersion = "03",
+                                                     .TestTargetDbVersion = "04"};
     static const QString DisplayName;  // "APPLICATION TEST"
     static const QString Code;         // "TEST"
     static const QString MinDbVersion; // "01"

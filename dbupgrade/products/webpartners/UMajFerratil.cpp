@@ -11,10 +11,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajFerratil::Product() {
-    static const TProductConstants c{QStringLiteral("Ferratil"), QStringLiteral("FRT"),
-                                     QStringLiteral("01"),       QStringLiteral("01.00.02"),
-                                     QStringLiteral("02"),       QStringLiteral("02"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -11,6 +11,14 @@ public:
     explicit TMajFerratil(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 24,
+                                                     .Code = "FRT",
+                                                     .Name = "Ferratil",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "01.00.02",
+                                                     .TargetDbVersion = "02",
+                                                     .TestTargetDbVersion = "02"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

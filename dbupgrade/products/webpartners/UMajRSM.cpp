@@ -7,10 +7,7 @@
 namespace dbupgrade {
 
 const TProductConstants& TMajRSM::Product() {
-    static const TProductConstants c{QStringLiteral("Rasmira"), QStringLiteral("RSM"),
-                                     QStringLiteral("01"),      QStringLiteral("01.00.01"),
-                                     QStringLiteral("02"),      QStringLiteral("02"),
-                                     {}};
+    static const TProductConstants c = ConstantsOf(Declaration);
     return c;
 }
 

@@ -11,6 +11,14 @@ public:
     explicit TMajRSM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
+    // The product in the range: its place, code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Order = 25,
+                                                     .Code = "RSM",
+                                                     .Name = "Rasmira",
+                                                     .MinDbVersion = "01",
+                                                     .ProgramVersion = "01.00.01",
+                                                     .TargetDbVersion = "02",
+                                                     .TestTargetDbVersion = "02"};
     static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
     static void RegisterClass();

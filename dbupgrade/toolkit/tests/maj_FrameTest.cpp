@@ -1,5 +1,7 @@
 // The product frame's version loop: how far each stop rule lets it go, the dependent-product
-// form's order of rows, and a step's failure ending the loop.
+// form's order of rows, and a step's failure ending the loop; the same loop run by an updater
+// outside the frame, with a preparation before a step, a version whose step is not held, and the
+// stop looked at before the first step.
 #include "UMajFrame.h"
 #include "maj_Fixture.h"
 
@@ -35,7 +37,83 @@ public:
     }
 };
 
+// An updater outside the frame knowing the steps 1 to 3 of a product that goes to 5.
+class TPlainProbe : public TMaj {
+public:
+    explicit TPlainProbe(TDbupgradeApplication& record) : TMaj(record) {}
+    TVersionLoop Loop;
+    QStringList Ran;
+    quint8 RunUpdate() override {
+        TVersionLoop loop = Loop;
+        loop.Title = "Produit";
+        loop.Target = "05";
+        loop.TestTarget = "05";
+        loop.StepFor = [this](int current) -> TStep {
+            if (current < 0 || current > 2)
+                return {};
+            return [this, current] {
+                Ran << QString::number(current + 1);
+                SetApplicationVersions("01.00.00", TwoDigits(current + 1));
+                return quint8(0);
+            };
+        };
+        return RunVersionLoop(*this, loop);
+    }
+};
+
 } // namespace
+
+TEST_F(MajFixture, PlainLoopPreparesAStepAndEndsOnAStepNotHeld) {
+    openSqlite();
+    app.DbVersion = "01";
+    app.TargetDbVersion = "05";
+    TPlainProbe probe(app);
+    QList<int> prepared;
+    probe.Loop.Prepare = [&](int current) {
+        prepared << current;
+        return quint8(current == 2 ? 1 : 0);
+    };
+    probe.Loop.Unheld = [](int current) -> std::optional<quint8> {
+        if (current < 3 || current > 4)
+            return std::nullopt;
+        TMaj::SetRowResult(
+            TMaj::AddStatusRow("Version " + QString::number(current + 1) + " non disponible"), 1);
+        return quint8(1);
+    };
+    EXPECT_EQ(probe.RunUpdate(), 1);
+    EXPECT_EQ(probe.Ran, QStringList({"2", "3"}));
+    EXPECT_EQ(prepared, QList<int>({1, 2}));
+    EXPECT_EQ(probe.DbVersion, "03");
+    QStringList texts;
+    for (const auto& r : log.Rows)
+        texts << r.Text;
+    EXPECT_TRUE(texts.contains("Version 4 non disponible")) << texts.join("|").toStdString();
+    EXPECT_EQ(log.Rows[0].Text, "Produit");
+    EXPECT_EQ(log.Rows[0].Status, 2);
+
+    // A preparation in error keeps its step from running.
+    log.Rows.clear();
+    app.DbVersion = "01";
+    TPlainProbe refused(app);
+    refused.Loop.Prepare = [](int) { return quint8(2); };
+    EXPECT_EQ(refused.RunUpdate(), 2);
+    EXPECT_TRUE(refused.Ran.isEmpty());
+    EXPECT_EQ(refused.DbVersion, "01");
+}
+
+TEST_F(MajFixture, PlainLoopLooksAtTheTargetBeforeTheFirstStepWhenAsked) {
+    openSqlite();
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before);
+        app.DbVersion = "02";
+        app.TargetDbVersion = "02";
+        TPlainProbe probe(app);
+        probe.Loop.Stop = TVersionStop::Target;
+        probe.Loop.StopBeforeFirst = before;
+        EXPECT_EQ(probe.RunUpdate(), 0);
+        EXPECT_EQ(probe.Ran, before ? QStringList() : QStringList({"3"}));
+    }
+}
 
 TEST_F(MajFixture, FrameStopRules) {
     struct Case {

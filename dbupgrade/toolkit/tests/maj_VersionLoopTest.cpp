@@ -191,10 +191,17 @@ TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     cat.SetApplication("CIM", "", "10");
     EXPECT_EQ(cim.State, StateBadDbupgrade);
 
+    // The order is the declarations' places, not the order of registration; a class whose
+    // product is not declared is never called.
     ClearUpdaterClasses();
+    ClearDeclarations();
+    DeclareProduct({.Order = 20, .Code = "CIM"});
+    DeclareProduct({.Order = 1, .Code = "TEST"});
+    DeclareProduct({.Order = 2, .Code = "RQ"});
     QStringList calls;
-    for (const char* code : {"CIM", "TEST", "RQ"})
+    for (const char* code : {"CIM", "TEST", "RQ", "XX"})
         RegisterUpdaterClass({code, [&calls, code](TApplications&) { calls << code; }, nullptr});
+    EXPECT_EQ(CatalogueOrder(), QStringList({"TEST", "RQ", "CIM"}));
     RegisterAllApplications(cat, false);
     EXPECT_EQ(calls, QStringList({"RQ", "CIM"}));
     calls.clear();
@@ -202,6 +209,7 @@ TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     EXPECT_EQ(calls, QStringList({"TEST", "RQ", "CIM"}));
     EXPECT_EQ(CreateUpdater(cim), nullptr);
     ClearUpdaterClasses();
+    ClearDeclarations();
 }
 
 // The engine ends the step's transaction by itself: the step stops at that statement, nothing

@@ -2,7 +2,10 @@
 #include "UMajProducts.h"
 #include "UMajRegistry.h"
 #include "UMajTEST.h"
+#include "URangeProducts.h"
 #include "maj_Fixture.h"
+
+#include <set>
 
 using namespace dbupgrade;
 
@@ -35,6 +38,34 @@ TEST_F(MajFixture, TestProductRegistersOnlyInTestMode) {
     auto updater = CreateUpdater(*test.Items.front());
     EXPECT_NE(dynamic_cast<TMajTEST*>(updater.get()), nullptr);
     ClearUpdaterClasses();
+}
+
+// Each product declares itself once: the range's order comes from the declarations, each has
+// its place of its own, and each declared product has its updater under the same code. The
+// declarations alone (a program built without updaters) give the same range.
+TEST_F(MajFixture, EveryProductOfTheRangeIsDeclaredOnceWithItsUpdater) {
+    const QStringList range = {"TEST", "RQ",  "REG", "VQM",  "VQCFG", "VQO", "CNI",
+                               "CODE", "EC",  "SLV", "TRM",  "XG",    "ZU",  "CHW",
+                               "GPM",  "EP",  "RC",  "DRM",  "PLM",   "CIM", "KMB",
+                               "KMBP", "FW",  "FRT", "RSM",  "CSL",   "RES", "QNT"};
+    ClearUpdaterClasses();
+    ClearDeclarations();
+    RegisterProductUpdaters();
+    EXPECT_EQ(CatalogueOrder(), range);
+    std::set<int> places;
+    for (const TProductDeclaration& d : DeclaredProducts()) {
+        SCOPED_TRACE(d.Code);
+        EXPECT_TRUE(places.insert(d.Order).second);
+        const TUpdaterClass* c = FindUpdaterClass(QString::fromUtf8(d.Code));
+        ASSERT_NE(c, nullptr);
+        TDbupgradeApplication record;
+        record.Code = QString::fromUtf8(d.Code);
+        EXPECT_NE(c->Create(record), nullptr);
+    }
+    ClearUpdaterClasses();
+    ClearDeclarations();
+    DeclareRangeProducts();
+    EXPECT_EQ(CatalogueOrder(), range);
 }
 
 TEST_F(MajFixture, TestProductFromVersion1To3) {
