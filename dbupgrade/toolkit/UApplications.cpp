@@ -121,6 +121,10 @@ TCommandLine::TCommandLine(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& raw = arguments[i];
         const QString upper = raw.toUpper();
+        // Qt's own widget options, which the application takes off the line for itself.
+        if (i > 0 && (upper.startsWith(QLatin1String("-STYLE=")) ||
+                      upper.startsWith(QLatin1String("-STYLESHEET="))))
+            continue;
         if (i > 0) {
             if ((raw.startsWith(u'-') || raw.startsWith(u'/')) && !raw.contains(u'='))
                 UnknownOptions << raw;

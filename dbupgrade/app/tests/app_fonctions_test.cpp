@@ -140,6 +140,10 @@ TEST(Catalogue, CommandLineUnknownOptionsAndEmptyConnection) {
     ASSERT_EQ(window.VersionRequests().size(), 1);
     EXPECT_EQ(window.VersionRequests()[0].Code, "EC");
     EXPECT_EQ(window.VersionFor("Ec"), "40");
+    // Qt's -style= and -stylesheet= are the toolkit's, not products asked for.
+    const dbupgrade::TCommandLine styled({"dbupgrade", "-style=fusion", "-stylesheet=a.qss", "cim=30"});
+    EXPECT_TRUE(styled.UnknownOptions.isEmpty());
+    EXPECT_EQ(styled.Items, QStringList({"CIM=30"}));
 }
 
 // The password file wins over the environment; a file that cannot be read is an error of the
