@@ -559,13 +559,20 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
     return rows;
 }
 
-int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>& rows) {
+int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>& rows,
+                             qsizetype* failedRow) {
+    if (failedRow)
+        *failedRow = -1;
     requireLiveTransaction();
     auto oneByOne = [&] {
         int total = 0;
         if (rows.empty())
             return total;
+        if (failedRow)
+            *failedRow = 0;
         total += qMax(0, executePrepared(sql, rows.front()));
+        if (failedRow)
+            *failedRow = -1;
         // The statement the first run prepared, looked up once for the others.
         Cache::Entry& e = cache_->entry(sql);
         if (e.native && rows.size() > 1) {
@@ -576,11 +583,15 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
                 if (e.native->runPipelined({}, rows.data() + 1, rows.size() - 1, &n, &failed))
                     return total + n;
             } catch (const Error& err) {
+                if (failedRow)
+                    *failedRow = 1 + failed;
                 lastError_ = err.message();
                 throw;
             }
         }
         for (size_t i = 1; i < rows.size(); ++i) {
+            if (failedRow)
+                *failedRow = qsizetype(i);
             int n = 0;
             bool done = false;
             if (e.native) {
@@ -595,6 +606,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
                 n = executePrepared(sql, rows[i]);
             total += qMax(0, n);
         }
+        if (failedRow)
+            *failedRow = -1;
         return total;
     };
     if (rows.size() < 2 || (engine_ != tbPostGre && engine_ != tbMySql && engine_ != tbSQLite))

@@ -94,7 +94,9 @@ public:
     // fewer steps), and on PostgreSQL a plain table takes them by COPY; every value is bound.
     // When a row fails, the caller sees that row's error with the rows before it written and
     // none after, in or out of a transaction, as row by row. Returns the rows affected.
-    int executeBatch(const QString& sql, const std::vector<QVariantList>& rows);
+    // failedRow, when given, receives the place of the row whose error is raised (-1 for none).
+    int executeBatch(const QString& sql, const std::vector<QVariantList>& rows,
+                     qsizetype* failedRow = nullptr);
     // Runs a select with "?" places once with these values, on a statement kept prepared in
     // the same way, handing row the values of the columns named (ignoring case; all of them, in
     // the statement's order, when none is named) as the driver reads them, without keeping the
