@@ -598,6 +598,15 @@ bool TRequete::CanBatch() const {
            !(Services().FailStatement && Services().FailStatement(Sql));
 }
 
+void TRequete::ClearParams() {
+    Query->close();
+    if (paramsPositional_) // one parameter per place, made as the values come
+        Query->parameters().clear();
+    ParamTexts.clear();
+    paramLines_.clear();
+    paramLinesCount_ = 0;
+}
+
 void TRequete::AddBatch() {
     readSkipped_ = false;
     batchTraces_.emplace_back(Services().SqlTraceOn() ? GetParamText() : QString(),

@@ -83,6 +83,9 @@ public:
     // after it neither run nor are written). CanBatch is false where Execute must run each
     // statement itself: script-only mode, a statement of rows, a simulated failure.
     bool CanBatch() const;
+    // The parameters and their lines cleared, the text kept: the next run's values are bound
+    // anew, as after SetSql with the same text.
+    void ClearParams();
     void AddBatch();
     bool ExecuteBatch();
 

@@ -471,7 +471,7 @@ bool TMaj::ExecuteRows(const QString& statement, const std::vector<QVariantList>
     q->StatementNumber = StatementNumber;
     TStreams none;
     for (const QVariantList& r : rows) {
-        q->SetSql(statement);
+        q->ClearParams();
         BindParameters(*q, statement, r, none);
         q->AddBatch();
     }
