@@ -580,7 +580,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
             int n = 0;
             qsizetype failed = -1;
             try {
-                if (e.native->runPipelined({}, rows.data() + 1, rows.size() - 1, &n, &failed))
+                if (e.native->runPipelined({}, rows.data() + 1, rows.size() - 1, &n, &failed,
+                                           true))
                     return total + n;
             } catch (const Error& err) {
                 if (failedRow)

@@ -382,7 +382,7 @@ public:
     }
 
     bool runPipelined(const QList<QByteArray>& before, const QVariantList* rows, size_t count,
-                      int* rowsAffected, qsizetype* failed) override {
+                      int* rowsAffected, qsizetype* failed, bool rowSavepoints) override {
         *failed = -1;
         *rowsAffected = 0;
         // Outside a transaction each sync would commit what came before the failing row's.
@@ -415,9 +415,19 @@ public:
             PGconn* c;
             ~Leave() { PQexitPipelineMode(c); }
         } leave{conn_};
-        // A sync every few hundred statements bounds what waits unread on either side.
+        // A sync every few hundred statements bounds what waits unread on either side. Each
+        // row under a savepoint of its own when asked: the engine keeps many rows of one
+        // subtransaction slower to check than rows of one each.
         constexpr qsizetype kPerSync = 500;
-        const qsizetype commands = before.size() + qsizetype(count);
+        const qsizetype per = rowSavepoints ? 3 : 1; // savepoint, statement, release
+        const qsizetype commands = before.size() + qsizetype(count) * per;
+        // The place a command reports as: before's own, else its row's.
+        auto placeOf = [&](qsizetype i) {
+            return i < before.size() ? i : before.size() + (i - before.size()) / per;
+        };
+        auto isStatement = [&](qsizetype i) {
+            return i >= before.size() && (per == 1 || (i - before.size()) % per == 1);
+        };
         QString message, code;
         for (qsizetype start = 0; start < commands && *failed < 0; start += kPerSync) {
             const qsizetype end = qMin(commands, start + kPerSync);
@@ -427,8 +437,14 @@ public:
                 if (sent < before.size()) {
                     ok = PQsendQueryParams(conn_, before.at(sent).constData(), 0, nullptr,
                                            nullptr, nullptr, nullptr, 0);
+                } else if (!isStatement(sent)) {
+                    ok = PQsendQueryParams(conn_,
+                                           (sent - before.size()) % per == 0
+                                               ? "SAVEPOINT kalmora_row"
+                                               : "RELEASE SAVEPOINT kalmora_row",
+                                           0, nullptr, nullptr, nullptr, nullptr, 0);
                 } else {
-                    const size_t y = size_t(sent - before.size());
+                    const size_t y = size_t(placeOf(sent) - before.size());
                     const int n = int(firstText[y + 1] - firstText[y]);
                     ok = PQsendQueryPrepared(conn_, name_.constData(), n,
                                              n ? pointers.data() + firstText[y] : nullptr,
@@ -440,7 +456,7 @@ public:
             if (sent < end || PQpipelineSync(conn_) != 1) {
                 // The session itself is broken: nothing of it can be read back.
                 message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-                *failed = sent;
+                *failed = placeOf(sent);
                 throw Error(message);
             }
             for (qsizetype i = start; i < end; ++i) {
@@ -449,11 +465,11 @@ public:
                     break;
                 const ExecStatusType status = PQresultStatus(r);
                 if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                    if (i >= before.size())
+                    if (isStatement(i))
                         *rowsAffected += QByteArray(PQcmdTuples(r)).toInt();
                 } else if (status != PGRES_PIPELINE_ABORTED && *failed < 0) {
                     message = pgErrorText(conn_, r, &code);
-                    *failed = i;
+                    *failed = placeOf(i);
                 }
                 PQclear(r);
                 while ((r = PQgetResult(conn_)) != nullptr)

@@ -37,9 +37,12 @@ public:
     // raises its own engine's text with *failed set to its place (before's first, then the
     // rows'): those ahead of it ran, none after it did; the transaction is then failed, as
     // after that statement alone.
+    // rowSavepoints: each row runs under a savepoint of its own, released after it.
     virtual bool runPipelined(const QList<QByteArray>& before, const QVariantList* rows,
-                              size_t count, int* rowsAffected, qsizetype* failed) {
-        (void)before, (void)rows, (void)count, (void)rowsAffected, (void)failed;
+                              size_t count, int* rowsAffected, qsizetype* failed,
+                              bool rowSavepoints = false) {
+        (void)before, (void)rows, (void)count, (void)rowsAffected, (void)failed,
+            (void)rowSavepoints;
         return false;
     }
     virtual bool select(const QVariantList& values, const QStringList& columns,
