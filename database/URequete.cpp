@@ -593,6 +593,82 @@ bool TRequete::Execute() {
     return result;
 }
 
+bool TRequete::CanBatch() const {
+    return !Sql.isEmpty() && Kind != 0 && Kind != 7 && !IsScriptOnly() &&
+           !(Services().FailStatement && Services().FailStatement(Sql));
+}
+
+void TRequete::ClearParams() {
+    Query->close();
+    if (paramsPositional_) // one parameter per place, made as the values come
+        Query->parameters().clear();
+    ParamTexts.clear();
+    paramLines_.clear();
+    paramLinesCount_ = 0;
+}
+
+void TRequete::AddBatch() {
+    readSkipped_ = false;
+    batchTraces_.emplace_back(Services().SqlTraceOn() ? GetParamText() : QString(),
+                              GetTraceText());
+    Query->addBatch();
+}
+
+bool TRequete::ExecuteBatch() {
+    std::vector<std::pair<QString, QString>> traces;
+    traces.swap(batchTraces_);
+    if (traces.empty())
+        return true;
+    // The runs as Execute writes them, up to the one that failed.
+    auto write = [&](qsizetype upTo) {
+        const bool sqlTrace = Services().SqlTraceOn();
+        for (qsizetype i = 0; i <= upTo && i < qsizetype(traces.size()); ++i) {
+            if (sqlTrace)
+                Services().WriteSqlTrace(Sql, traces[size_t(i)].first);
+            if (!ScriptFile.isEmpty())
+                Services().AppendScriptLine(ScriptFile, traces[size_t(i)].second);
+        }
+    };
+    ado::Connection& connection = Query->connection();
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    if (transactionLost(connection)) {
+        Query->clearBatch();
+        write(0);
+        const QString cause = connection.lastError();
+        Services().LogError(QStringLiteral("Transaction interrompue par la base de "
+                                           "données, requête non exécutée : ") +
+                                cause,
+                            traces.front().second);
+        NoteMessages();
+        if (unwinding)
+            return false;
+        throw EStepTransactionLost(cause);
+    }
+    bool result = false;
+    qsizetype failed = -1;
+    try {
+        Query->execBatch(&failed);
+        write(qsizetype(traces.size()));
+        result = true;
+    } catch (const ado::Error& e) {
+        if (failed < 0 || failed >= qsizetype(traces.size()))
+            failed = qsizetype(traces.size()) - 1;
+        write(failed);
+        const QString& text = traces[size_t(failed)].second;
+        Services().LogError(e.message(), text);
+        NoteStatementError(e.message());
+        if (ShowErrors)
+            ShowError(e.message() + QStringLiteral("\r\n\r\n") + text,
+                      QStringLiteral("ERREUR SQL"));
+        if (connection.transactionEnded() && !unwinding) {
+            NoteMessages();
+            throw EStepTransactionLost(e.message());
+        }
+    }
+    NoteMessages();
+    return result;
+}
+
 // ---- rows and fields ----
 
 void TRequete::Close() {

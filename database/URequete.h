@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 
@@ -74,6 +76,18 @@ public:
                             int number);
     bool ExecuteShowErrors(bool showErrors);
     bool ExecuteScript(bool showErrors, const QString& scriptFile, int number);
+
+    // Runs kept for one round trip: AddBatch keeps the statement with its current values as
+    // one run; ExecuteBatch runs them all in order, writing each run to the SQL trace and the
+    // script file and reporting a failure as Execute does, for the run that failed (the runs
+    // after it neither run nor are written). CanBatch is false where Execute must run each
+    // statement itself: script-only mode, a statement of rows, a simulated failure.
+    bool CanBatch() const;
+    // The parameters and their lines cleared, the text kept: the next run's values are bound
+    // anew, as after SetSql with the same text.
+    void ClearParams();
+    void AddBatch();
+    bool ExecuteBatch();
 
     void Close();
     bool IsOpen() const;
@@ -134,6 +148,8 @@ private:
     // Script-only mode: a read of the live database that failed on a table or column that the
     // scripts of earlier steps create; it answers as an empty result.
     bool readSkipped_ = false;
+    // Each run kept: the parameters' text for the SQL trace, the statement's for the script.
+    std::vector<std::pair<QString, QString>> batchTraces_;
 };
 
 // The transaction that a step runs in was ended (SQLite) or failed (PostgreSQL) by the engine

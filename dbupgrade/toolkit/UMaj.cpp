@@ -450,6 +450,38 @@ bool TMaj::Execute(const QString& statement, const QVariantList& values) {
     return ExecuteParams(statement, values, {});
 }
 
+bool TMaj::ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows) {
+    if (statement.trimmed().isEmpty() || !Data)
+        return false;
+    std::optional<TRequete> q;
+    if (rows.size() > 1 && Kind() == tbPostGre) {
+        q.emplace();
+        q->SetSql(statement);
+        if (!q->CanBatch())
+            q.reset();
+    }
+    if (!q) {
+        for (const QVariantList& r : rows)
+            if (!Execute(statement, r))
+                return false;
+        return true;
+    }
+    q->ShowErrors = false;
+    q->ScriptFile = ScriptFile;
+    q->StatementNumber = StatementNumber;
+    TStreams none;
+    for (const QVariantList& r : rows) {
+        q->ClearParams();
+        BindParameters(*q, statement, r, none);
+        q->AddBatch();
+    }
+    StatementGuard guard;
+    const bool ok = q->ExecuteBatch();
+    guard.Done(ok);
+    q->Close();
+    return ok;
+}
+
 bool TMaj::ExecuteSql(const QString& statement) {
     return ExecuteParams(statement, {}, {});
 }

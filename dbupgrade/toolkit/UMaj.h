@@ -227,6 +227,11 @@ public:
     using TStreams = std::vector<std::unique_ptr<QIODevice>>;
     bool ExecuteParams(const QString& statement, const QVariantList& values, TStreams streams);
     bool Execute(const QString& statement, const QVariantList& values);
+    // The statement once per row of values, in order, as Execute row after row that stops at
+    // the first failure (the same trace and script lines, the failing row's error), for loops
+    // whose step fails with any of its rows. On PostgreSQL the rows go without a round trip
+    // each, and a failure undoes every row of the call.
+    bool ExecuteRows(const QString& statement, const std::vector<QVariantList>& rows);
     bool ExecuteSql(const QString& statement);
     int CountRows(const QString& statement, const QVariantList& values);
     int CountRowsSql(const QString& statement);

@@ -364,19 +364,34 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
                 bindStream(QStringLiteral("pStreamParam") + QString::number(i), i);
         return;
     }
-    // Positional places: one value per place, in text order (quoted literals skipped).
-    static const QRegularExpression place(QStringLiteral("'[^']*'|::|:(p(?:Stream)?Param)(\\d+)"));
-    auto it = place.globalMatch(statement);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        if (m.captured(1).isEmpty())
-            continue;
-        const int index = m.captured(2).toInt();
-        const QString name = m.captured(1) + m.captured(2);
-        if (m.captured(1) == QLatin1String("pParam"))
-            bindValue(name, index);
+    // Positional places: one value per place, in text order (quoted literals skipped). The
+    // places of the last text are kept: a statement run row after row binds the same ones.
+    struct Place {
+        QString name;
+        int index;
+        bool stream;
+    };
+    static QString placesOf;
+    static std::vector<Place> places;
+    if (statement != placesOf || placesOf.isNull()) {
+        static const QRegularExpression place(
+            QStringLiteral("'[^']*'|::|:(p(?:Stream)?Param)(\\d+)"));
+        places.clear();
+        auto it = place.globalMatch(statement);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            if (m.captured(1).isEmpty())
+                continue;
+            places.push_back({m.captured(1) + m.captured(2), m.captured(2).toInt(),
+                              m.captured(1) != QLatin1String("pParam")});
+        }
+        placesOf = statement;
+    }
+    for (const Place& p : places) {
+        if (p.stream)
+            bindStream(p.name, p.index);
         else
-            bindStream(name, index);
+            bindValue(p.name, p.index);
     }
 }
 

@@ -19,7 +19,13 @@ StatementGuard::StatementGuard() {
         (Services().ScriptOnly && Services().ScriptOnly()))
         return;
     try {
-        c->execute(QStringLiteral("SAVEPOINT maj_statement"));
+        // Sent with the statement itself when the statement is kept prepared; a guard within
+        // another sets its own at once.
+        nested_ = c->statementSavepointActive();
+        if (nested_)
+            c->execute(QStringLiteral("SAVEPOINT maj_statement"));
+        else
+            c->beginStatementSavepoint(QStringLiteral("maj_statement"));
         active_ = true;
     } catch (const ado::Error&) {
     }
@@ -33,9 +39,13 @@ void StatementGuard::Done(bool ok) {
     if (!c)
         return;
     try {
+        // The release is sent with the next statement's savepoint when one follows.
+        if (!nested_) {
+            c->endStatementSavepoint(ok);
+            return;
+        }
         if (!ok)
             c->execute(QStringLiteral("ROLLBACK TO SAVEPOINT maj_statement"));
-        // Sent with the next statement's savepoint when one follows.
         c->releaseSavepointLater(QStringLiteral("maj_statement"));
     } catch (const ado::Error&) {
     }

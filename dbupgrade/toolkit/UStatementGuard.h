@@ -1,6 +1,8 @@
 #pragma once
 // On PostgreSQL inside a transaction, a failed statement would abort the whole transaction:
 // each statement runs under a savepoint that is released on success and rolled back on failure.
+// The savepoint and the release travel with the statements themselves (see
+// ado::Connection::beginStatementSavepoint).
 
 namespace dbupgrade {
 
@@ -14,6 +16,7 @@ public:
 
 private:
     bool active_ = false;
+    bool nested_ = false;
 };
 
 } // namespace dbupgrade

@@ -37,6 +37,12 @@ struct Connection::Cache {
     };
     std::list<Entry> entries;
 
+    Entry* find(const QString& sql) {
+        for (Entry& e : entries)
+            if (e.sql == sql)
+                return &e;
+        return nullptr;
+    }
     // The entry of that text, first in the list; a new one (not prepared yet) when missing.
     Entry& entry(const QString& sql) {
         for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -204,6 +210,8 @@ void Connection::open(const QString& user, const QString& password) {
 
 void Connection::close() {
     pendingRelease_.clear();
+    pendingSavepoint_.clear();
+    statementSavepoint_ = StatementSavepoint::None;
     cache_->clear();
     if (!QSqlDatabase::contains(name_))
         return;
@@ -249,20 +257,90 @@ void Connection::releaseSavepointLater(const QString& name) {
     pendingRelease_ = name;
 }
 
-// Whatever reaches the server goes through database(): the release waiting is sent first. A
-// failure is left to the next statement, as the aborted transaction refuses it.
+// Whatever reaches the server goes through database(): the release and savepoint waiting are
+// sent first, in one round trip. A failure is left to the next statement, as the aborted
+// transaction refuses it.
 void Connection::flushRelease() const {
-    if (pendingRelease_.isEmpty())
+    const QList<QByteArray> commands = pendingCommands();
+    if (commands.isEmpty())
         return;
-    const QString sql = QStringLiteral("RELEASE SAVEPOINT ") + pendingRelease_;
-    pendingRelease_.clear();
-    if (!isOpen())
+    const bool savepoint = !pendingSavepoint_.isEmpty();
+    pendingCommandsSent(-1);
+    if (!isOpen()) {
+        if (savepoint)
+            statementSavepoint_ = StatementSavepoint::Refused;
         return;
+    }
+    const QString sql = QString::fromUtf8(commands.join("; "));
+    bool ok = true;
+    try {
+        ok = commands.size() > 1 &&
+             detail::runPgCommands(QSqlDatabase::database(name_, false), sql);
+        if (!ok) {
+            QSqlQuery q(QSqlDatabase::database(name_, false));
+            for (const QByteArray& c : commands)
+                if (!q.exec(QString::fromUtf8(c))) {
+                    lastError_ = driverText(q.lastError());
+                    break;
+                }
+            ok = !q.lastError().isValid();
+        }
+    } catch (const Error& e) {
+        lastError_ = e.message();
+        ok = false;
+    }
+    if (!ok && savepoint)
+        statementSavepoint_ = StatementSavepoint::Refused;
+}
+
+QList<QByteArray> Connection::pendingCommands() const {
+    QList<QByteArray> out;
+    if (!pendingRelease_.isEmpty())
+        out << "RELEASE SAVEPOINT " + pendingRelease_.toUtf8();
+    if (!pendingSavepoint_.isEmpty())
+        out << "SAVEPOINT " + pendingSavepoint_.toUtf8();
+    return out;
+}
+
+void Connection::pendingCommandsSent(qsizetype failed) const {
+    const QList<QByteArray> commands = pendingCommands();
     if (traceEnabled())
-        trace(sql);
-    QSqlQuery q(QSqlDatabase::database(name_, false));
-    if (!q.exec(sql))
-        lastError_ = driverText(q.lastError());
+        for (const QByteArray& c : commands)
+            trace(QString::fromUtf8(c));
+    if (!pendingSavepoint_.isEmpty())
+        statementSavepoint_ = failed >= 0 && failed < commands.size()
+                                  ? StatementSavepoint::Refused
+                                  : StatementSavepoint::Set;
+    pendingRelease_.clear();
+    pendingSavepoint_.clear();
+}
+
+void Connection::beginStatementSavepoint(const QString& name) {
+    if (statementSavepoint_ != StatementSavepoint::None)
+        throw Error(QStringLiteral("Un point de sauvegarde de requête est déjà ouvert."));
+    statementSavepointName_ = name;
+    if (engine_ != tbPostGre || !inTransaction_) {
+        execute(QStringLiteral("SAVEPOINT ") + name); // throws: no savepoint
+        statementSavepoint_ = StatementSavepoint::Set;
+        return;
+    }
+    pendingSavepoint_ = name;
+    statementSavepoint_ = StatementSavepoint::Waiting;
+}
+
+void Connection::endStatementSavepoint(bool ok) {
+    const StatementSavepoint state = statementSavepoint_;
+    statementSavepoint_ = StatementSavepoint::None;
+    if (state == StatementSavepoint::Waiting) {
+        // Nothing reached the server since: nothing to undo, nothing set.
+        pendingSavepoint_.clear();
+        return;
+    }
+    if (state != StatementSavepoint::Set)
+        return;
+    if (!ok)
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + statementSavepointName_);
+    releaseSavepointLater(statementSavepointName_);
 }
 
 void Connection::beginTrans(bool reserveWrites) {
@@ -300,11 +378,11 @@ void Connection::commitTrans() {
 }
 
 bool Connection::transactionEnded() const {
-    return inTransaction_ && isOpen() && detail::sessionInTransaction(database()) == 0;
+    return inTransaction_ && isOpen() && detail::sessionInTransaction(openDatabase()) == 0;
 }
 
 bool Connection::transactionAborted() const {
-    return isOpen() && detail::sessionTransactionFailed(database());
+    return isOpen() && detail::sessionTransactionFailed(openDatabase());
 }
 
 void Connection::requireLiveTransaction() const {
@@ -318,6 +396,8 @@ void Connection::rollbackTrans() {
     if (!inTransaction_)
         return;
     pendingRelease_.clear(); // the rollback ends the savepoint too
+    pendingSavepoint_.clear();
+    statementSavepoint_ = StatementSavepoint::None;
     QSqlDatabase db = database();
     keepStatementsOverTransaction();
     const bool ended = transactionEnded();
@@ -340,7 +420,8 @@ void Connection::keepStatementsOverTransaction() {
 
 int Connection::execute(const QString& sql) {
     requireLiveTransaction();
-    if (!pendingRelease_.isEmpty() && sql.startsWith(QLatin1String("SAVEPOINT ")) && isOpen()) {
+    if (!pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty() &&
+        sql.startsWith(QLatin1String("SAVEPOINT ")) && isOpen()) {
         // The release waiting and the new savepoint in one round trip.
         const QString release = QStringLiteral("RELEASE SAVEPOINT ") + pendingRelease_;
         const QSqlDatabase db = openDatabase();
@@ -423,6 +504,27 @@ void Connection::openPrepared(const QString& sql, const QVariantList& values,
 
 int Connection::executePrepared(const QString& sql, const QVariantList& values) {
     requireLiveTransaction();
+    if (!pendingRelease_.isEmpty() || !pendingSavepoint_.isEmpty()) {
+        // A statement kept prepared takes the commands waiting in its own round trip. One not
+        // prepared yet goes after them: a text the engine refuses would fail the transaction
+        // before its savepoint.
+        Cache::Entry* kept = cache_->find(sql);
+        if (kept && kept->native && isOpen()) {
+            int rows = 0;
+            qsizetype failed = -1;
+            const QList<QByteArray> before = pendingCommands();
+            try {
+                if (kept->native->runPipelined(before, &values, 1, &rows, &failed)) {
+                    pendingCommandsSent(-1);
+                    return rows;
+                }
+            } catch (const Error& err) {
+                pendingCommandsSent(failed);
+                lastError_ = err.message();
+                throw;
+            }
+        }
+    }
     QSqlDatabase db = database();
     Cache::Entry& e = cache_->entry(sql);
     if (!e.nativeTried) {
@@ -457,16 +559,40 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
     return rows;
 }
 
-int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>& rows) {
+int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>& rows,
+                             qsizetype* failedRow) {
+    if (failedRow)
+        *failedRow = -1;
     requireLiveTransaction();
     auto oneByOne = [&] {
         int total = 0;
         if (rows.empty())
             return total;
+        if (failedRow)
+            *failedRow = 0;
         total += qMax(0, executePrepared(sql, rows.front()));
+        if (failedRow)
+            *failedRow = -1;
         // The statement the first run prepared, looked up once for the others.
         Cache::Entry& e = cache_->entry(sql);
+        if (e.native && rows.size() > 1) {
+            // On PostgreSQL in a transaction the other rows go without waiting for each answer.
+            int n = 0;
+            qsizetype failed = -1;
+            try {
+                if (e.native->runPipelined({}, rows.data() + 1, rows.size() - 1, &n, &failed,
+                                           true))
+                    return total + n;
+            } catch (const Error& err) {
+                if (failedRow)
+                    *failedRow = 1 + failed;
+                lastError_ = err.message();
+                throw;
+            }
+        }
         for (size_t i = 1; i < rows.size(); ++i) {
+            if (failedRow)
+                *failedRow = qsizetype(i);
             int n = 0;
             bool done = false;
             if (e.native) {
@@ -481,6 +607,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
                 n = executePrepared(sql, rows[i]);
             total += qMax(0, n);
         }
+        if (failedRow)
+            *failedRow = -1;
         return total;
     };
     if (rows.size() < 2 || (engine_ != tbPostGre && engine_ != tbMySql && engine_ != tbSQLite))

@@ -9,6 +9,8 @@
 #include "AdoError.h"
 #include "AdoKinds.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -92,7 +94,9 @@ public:
     // fewer steps), and on PostgreSQL a plain table takes them by COPY; every value is bound.
     // When a row fails, the caller sees that row's error with the rows before it written and
     // none after, in or out of a transaction, as row by row. Returns the rows affected.
-    int executeBatch(const QString& sql, const std::vector<QVariantList>& rows);
+    // failedRow, when given, receives the place of the row whose error is raised (-1 for none).
+    int executeBatch(const QString& sql, const std::vector<QVariantList>& rows,
+                     qsizetype* failedRow = nullptr);
     // Runs a select with "?" places once with these values, on a statement kept prepared in
     // the same way, handing row the values of the columns named (ignoring case; all of them, in
     // the statement's order, when none is named) as the driver reads them, without keeping the
@@ -113,9 +117,24 @@ public:
     // sent next: a new savepoint goes with it in one round trip, anything else after it.
     void releaseSavepointLater(const QString& name);
 
+    // The savepoint of one statement that must not fail the transaction. On PostgreSQL inside
+    // a transaction it waits, like a release, for what is sent next: a statement kept prepared
+    // takes it (and the release before it) in its own round trip. Elsewhere it is set at once.
+    // endStatementSavepoint(false) undoes what ran since, when anything did; either way the
+    // savepoint is then released as releaseSavepointLater does.
+    void beginStatementSavepoint(const QString& name);
+    void endStatementSavepoint(bool ok);
+    bool statementSavepointActive() const {
+        return statementSavepoint_ != StatementSavepoint::None;
+    }
+
 private:
     QSqlDatabase openDatabase() const;
     void flushRelease() const;
+    // The commands waiting to be sent (a release, a savepoint), and the note that they went
+    // with a statement; failed is the place of the one the engine refused, -1 for none.
+    QList<QByteArray> pendingCommands() const;
+    void pendingCommandsSent(qsizetype failed) const;
     void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
                   const std::function<void(const QVariantList&)>& row);
@@ -128,6 +147,10 @@ private:
     bool jetRegistered_ = false;
     mutable QString lastError_;
     mutable QString pendingRelease_; // a savepoint released but not yet told to the server
+    mutable QString pendingSavepoint_; // a statement's savepoint not yet told to the server
+    enum class StatementSavepoint { None, Waiting, Set, Refused };
+    mutable StatementSavepoint statementSavepoint_ = StatementSavepoint::None;
+    QString statementSavepointName_;
 };
 
 // Appends a value's text as PostgreSQL's COPY text format reads it: the backslash and the line

@@ -381,6 +381,113 @@ public:
         throw Error(message, code);
     }
 
+    bool runPipelined(const QList<QByteArray>& before, const QVariantList* rows, size_t count,
+                      int* rowsAffected, qsizetype* failed, bool rowSavepoints) override {
+        *failed = -1;
+        *rowsAffected = 0;
+        // Outside a transaction each sync would commit what came before the failing row's.
+        if (!live() || PQtransactionStatus(conn_) != PQTRANS_INTRANS)
+            return false;
+        // Every value's text first: one that needs the driver's path sends nothing.
+        std::vector<QByteArray> texts;
+        std::vector<qsizetype> firstText(count + 1, 0);
+        for (size_t y = 0; y < count; ++y) {
+            firstText[y] = qsizetype(texts.size());
+            for (const QVariant& v : rows[y]) {
+                texts.emplace_back();
+                if (!isNullValue(v) && !pgText(v, &texts.back()))
+                    return false;
+            }
+        }
+        firstText[count] = qsizetype(texts.size());
+        std::vector<const char*> pointers(texts.size(), nullptr);
+        for (size_t y = 0; y < count; ++y) {
+            qsizetype i = firstText[y];
+            for (const QVariant& v : rows[y]) {
+                if (!isNullValue(v))
+                    pointers[size_t(i)] = texts[size_t(i)].constData();
+                ++i;
+            }
+        }
+        if (PQenterPipelineMode(conn_) != 1)
+            return false;
+        struct Leave {
+            PGconn* c;
+            ~Leave() { PQexitPipelineMode(c); }
+        } leave{conn_};
+        // A sync every few hundred statements bounds what waits unread on either side. Each
+        // row under a savepoint of its own when asked: the engine keeps many rows of one
+        // subtransaction slower to check than rows of one each.
+        constexpr qsizetype kPerSync = 500;
+        const qsizetype per = rowSavepoints ? 3 : 1; // savepoint, statement, release
+        const qsizetype commands = before.size() + qsizetype(count) * per;
+        // The place a command reports as: before's own, else its row's.
+        auto placeOf = [&](qsizetype i) {
+            return i < before.size() ? i : before.size() + (i - before.size()) / per;
+        };
+        auto isStatement = [&](qsizetype i) {
+            return i >= before.size() && (per == 1 || (i - before.size()) % per == 1);
+        };
+        QString message, code;
+        for (qsizetype start = 0; start < commands && *failed < 0; start += kPerSync) {
+            const qsizetype end = qMin(commands, start + kPerSync);
+            qsizetype sent = start;
+            for (; sent < end; ++sent) {
+                int ok;
+                if (sent < before.size()) {
+                    ok = PQsendQueryParams(conn_, before.at(sent).constData(), 0, nullptr,
+                                           nullptr, nullptr, nullptr, 0);
+                } else if (!isStatement(sent)) {
+                    ok = PQsendQueryParams(conn_,
+                                           (sent - before.size()) % per == 0
+                                               ? "SAVEPOINT kalmora_row"
+                                               : "RELEASE SAVEPOINT kalmora_row",
+                                           0, nullptr, nullptr, nullptr, nullptr, 0);
+                } else {
+                    const size_t y = size_t(placeOf(sent) - before.size());
+                    const int n = int(firstText[y + 1] - firstText[y]);
+                    ok = PQsendQueryPrepared(conn_, name_.constData(), n,
+                                             n ? pointers.data() + firstText[y] : nullptr,
+                                             nullptr, nullptr, 0);
+                }
+                if (!ok)
+                    break;
+            }
+            if (sent < end || PQpipelineSync(conn_) != 1) {
+                // The session itself is broken: nothing of it can be read back.
+                message = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+                *failed = placeOf(sent);
+                throw Error(message);
+            }
+            for (qsizetype i = start; i < end; ++i) {
+                PGresult* r = PQgetResult(conn_);
+                if (!r)
+                    break;
+                const ExecStatusType status = PQresultStatus(r);
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                    if (isStatement(i))
+                        *rowsAffected += QByteArray(PQcmdTuples(r)).toInt();
+                } else if (status != PGRES_PIPELINE_ABORTED && *failed < 0) {
+                    message = pgErrorText(conn_, r, &code);
+                    *failed = placeOf(i);
+                }
+                PQclear(r);
+                while ((r = PQgetResult(conn_)) != nullptr)
+                    PQclear(r);
+            }
+            PGresult* r;
+            while ((r = PQgetResult(conn_)) != nullptr) {
+                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sync)
+                    break;
+            }
+        }
+        if (*failed >= 0)
+            throw Error(message, code);
+        return true;
+    }
+
     bool select(const QVariantList& values, const QStringList& columns,
                 const std::function<void(const QVariantList&)>& row) override {
         if (!live() || PQtransactionStatus(conn_) == PQTRANS_ACTIVE || columns_.empty())

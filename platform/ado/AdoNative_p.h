@@ -5,7 +5,9 @@
 // either path; the Qt path stays for what this one does not handle.
 
 #include <QDate>
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -28,6 +30,21 @@ public:
     // Runs a statement with rows once with these values, handing row the values of the
     // columns named (see pickColumns) as the Qt driver would read them. Returns false, without
     // running anything, when the driver's path must answer. Throws ado::Error as run does.
+    // PostgreSQL inside a live transaction: the commands without places of before (a savepoint
+    // and the release of the one before it), then one run per row of values, all sent without
+    // waiting for an answer (the engine's pipeline), a sync every so many rows. Returns false,
+    // sending nothing, when that path cannot take them. The first command or row that fails
+    // raises its own engine's text with *failed set to its place (before's first, then the
+    // rows'): those ahead of it ran, none after it did; the transaction is then failed, as
+    // after that statement alone.
+    // rowSavepoints: each row runs under a savepoint of its own, released after it.
+    virtual bool runPipelined(const QList<QByteArray>& before, const QVariantList* rows,
+                              size_t count, int* rowsAffected, qsizetype* failed,
+                              bool rowSavepoints = false) {
+        (void)before, (void)rows, (void)count, (void)rowsAffected, (void)failed,
+            (void)rowSavepoints;
+        return false;
+    }
     virtual bool select(const QVariantList& values, const QStringList& columns,
                         const std::function<void(const QVariantList&)>& row) {
         (void)values, (void)columns, (void)row;

@@ -305,13 +305,15 @@ void Query::addBatch() {
     batch_.push_back(std::move(pr.values));
 }
 
-int Query::execBatch() {
+int Query::execBatch(qsizetype* failedRow) {
     close();
+    if (failedRow)
+        *failedRow = -1;
     if (batch_.empty())
         return 0;
     std::vector<QVariantList> rows;
     rows.swap(batch_);
-    return connection_->executeBatch(batchSql_, rows);
+    return connection_->executeBatch(batchSql_, rows, failedRow);
 }
 
 void Query::close() {

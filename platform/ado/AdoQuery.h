@@ -51,7 +51,7 @@ public:
     // round trip each (see Connection::executeBatch), and empties the batch. The text is the
     // query's own: setting another one empties the batch.
     void addBatch();
-    int execBatch(); // rows affected in all
+    int execBatch(qsizetype* failedRow = nullptr); // rows affected in all
     int batchSize() const { return int(batch_.size()); }
     void clearBatch() { batch_.clear(); }
 

@@ -83,6 +83,8 @@ private:
                   const std::vector<std::pair<qlonglong, qlonglong>>& keys);
     // The messages, their statuses and addresses renumbered together; pairs of (new, old) keys.
     bool RenumberMessages(const std::vector<std::pair<qlonglong, qlonglong>>& keys);
+    // RM_FICHIERS' case file of each record: (new, old) pairs.
+    bool LinkFiles(const std::vector<std::pair<qlonglong, qlonglong>>& keys);
     // The rows of a read; on failure the detail lines under the row and false.
     bool ReadRows(int row, const QString& sql, int columns, std::vector<QVariantList>& rows);
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }

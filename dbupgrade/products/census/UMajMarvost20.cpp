@@ -2,6 +2,7 @@
 // and for the census exports, the nationalities' INSEE codes.
 #include "UMajMarvost.h"
 
+#include "UDbServices.h"
 #include "UDbType.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
@@ -148,13 +149,40 @@ bool TMajMarvost::Renumber(const QString& table, const QString& column,
         top = std::max({top, to + 1, from + 1});
     const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
                         QStringLiteral(" = :pParam0 WHERE ") + column + QStringLiteral(" = :pParam1");
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!Execute(sql, {top + qlonglong(i), keys[i].second}))
-            return false;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!Execute(sql, {keys[i].first, top + qlonglong(i)}))
-            return false;
-    return true;
+    if (Kind() == tbPostGre && !(Services().ScriptOnly && Services().ScriptOnly())) {
+        // One pass over the table each way, the keys joined from a list, in place of a search
+        // of the unindexed column per key. The keys are numbers of ours, written as such.
+        constexpr std::size_t perStatement = 1000;
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t at = 0; at < keys.size(); at += perStatement) {
+                QStringList pairs;
+                for (std::size_t i = at; i < std::min(keys.size(), at + perStatement); ++i) {
+                    const qlonglong from = pass == 0 ? keys[i].second : top + qlonglong(i);
+                    const qlonglong to = pass == 0 ? top + qlonglong(i) : keys[i].first;
+                    pairs << u'(' + QString::number(from) + u',' + QString::number(to) + u')';
+                }
+                if (!ExecuteSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                column + QStringLiteral(" = M.N FROM (VALUES ") +
+                                pairs.join(u',') + QStringLiteral(") AS M(O, N) WHERE ") +
+                                column + QStringLiteral(" = M.O")))
+                    return false;
+            }
+        return true;
+    }
+    std::vector<QVariantList> away, back;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        away.push_back({top + qlonglong(i), keys[i].second});
+        back.push_back({keys[i].first, top + qlonglong(i)});
+    }
+    return ExecuteRows(sql, away) && ExecuteRows(sql, back);
+}
+
+bool TMajMarvost::LinkFiles(const std::vector<std::pair<qlonglong, qlonglong>>& keys) {
+    std::vector<QVariantList> links;
+    for (const auto& [to, old] : keys)
+        links.push_back({to, old});
+    return ExecuteRows(
+        QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE CL_R = :pParam1"), links);
 }
 
 bool TMajMarvost::RenumberMessages(const std::vector<std::pair<qlonglong, qlonglong>>& keys) {
@@ -228,21 +256,22 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
                   6, opened))
         result = 2;
     std::vector<std::pair<qlonglong, qlonglong>> keys;
+    std::vector<QVariantList> files;
     for (const QVariantList& r : opened) {
-        if (result == 2)
-            break;
         const qlonglong number = qlonglong(keys.size()) + 1;
         keys.emplace_back(number, key(r.at(0)));
-        if (!Execute(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
+        files.push_back({number, key(r.at(0)), 1,
+                         QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2), r.at(5),
+                         r.at(3), r.at(4), QStringLiteral("QNT")});
+    }
+    if (result != 2 &&
+        !ExecuteRows(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
                                     "DESCR_DOSSIER, DT_DOSSIER, REF_INTERNE, REF_EXTERNE, DT_ENREG, "
                                     "WHO_ENREG) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
                                     ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
-                     {number, key(r.at(0)), 1,
-                      QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2), r.at(5),
-                      r.at(3), r.at(4), QStringLiteral("QNT")})) {
-            AddErrorDetails(row);
-            result = 2;
-        }
+                     files)) {
+        AddErrorDetails(row);
+        result = 2;
     }
     listed = int(opened.size());
     std::vector<QVariantList> closed;
@@ -253,24 +282,20 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
                       from + QStringLiteral(" S.ETAT_QNTST = 100"),
                   4, closed))
         result = 2;
-    for (const QVariantList& r : closed) {
-        if (result == 2)
-            break;
-        if (!Execute(QStringLiteral("UPDATE DOSSIER_REC SET DT_CLOTURE = :pParam0, WHO_CLOTURE = "
+    std::vector<QVariantList> closings;
+    for (const QVariantList& r : closed)
+        closings.push_back({r.at(3), QStringLiteral("QNT"), key(r.at(0)),
+                            QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2)});
+    if (result != 2 &&
+        !ExecuteRows(QStringLiteral("UPDATE DOSSIER_REC SET DT_CLOTURE = :pParam0, WHO_CLOTURE = "
                                     ":pParam1 WHERE ID_RECENSE = :pParam2 AND DESCR_DOSSIER = "
                                     ":pParam3 AND REF_EXTERNE = :pParam4"),
-                     {r.at(3), QStringLiteral("QNT"), key(r.at(0)),
-                      QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2)})) {
-            AddErrorDetails(row);
-            result = 2;
-        }
+                     closings)) {
+        AddErrorDetails(row);
+        result = 2;
     }
     if (result != 2) {
-        bool ok = RenumberMessages(keys);
-        for (const auto& [to, old] : keys)
-            ok = ok && Execute(QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE "
-                                              "CL_R = :pParam1"),
-                               {to, old});
+        bool ok = RenumberMessages(keys) && LinkFiles(keys);
         ok = ok && ExecuteSql(QStringLiteral("INSERT INTO RM_DIV (CODE, VALEUR) VALUES "
                                              "('_DBUPGRADE20_DOSSIERSRCO', 1)"));
         if (!ok) {
@@ -305,29 +330,26 @@ quint8 TMajMarvost::ExportCaseFiles(int listed) {
         std::max<qlonglong>(listed, NextKey(QStringLiteral("DOSSIER_REC"),
                                             QStringLiteral("ID_DOSSIER")) - 1);
     std::vector<std::pair<qlonglong, qlonglong>> keys;
+    std::vector<QVariantList> files;
     for (const QVariantList& r : rows) {
-        if (result == 2)
-            break;
         const qlonglong number = first + qlonglong(keys.size()) + 1;
         keys.emplace_back(number, key(r.at(0)));
         // Registered when the message came in: the export gives no other date.
-        if (!Execute(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, TYPE_DOSSIER, "
+        files.push_back({number, 2, QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2),
+                         r.at(3), r.at(2), QStringLiteral("QNT")});
+    }
+    if (result != 2 &&
+        !ExecuteRows(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, TYPE_DOSSIER, "
                                     "DESCR_DOSSIER, DT_DOSSIER, REF_INTERNE, DT_ENREG, WHO_ENREG) "
                                     "VALUES (:pParam0, :pParam1, :pParam2, :pParam3, :pParam4, "
                                     ":pParam5, :pParam6)"),
-                     {number, 2, QStringLiteral("Dossier QNT - ") + r.at(1).toString(), r.at(2),
-                      r.at(3), r.at(2), QStringLiteral("QNT")})) {
-            AddErrorDetails(row);
-            result = 2;
-        }
+                     files)) {
+        AddErrorDetails(row);
+        result = 2;
     }
     if (result != 2) {
         // The statuses and addresses follow their message.
-        bool ok = RenumberMessages(keys);
-        for (const auto& [to, old] : keys)
-            ok = ok && Execute(QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE "
-                                              "CL_R = :pParam1"),
-                               {to, old});
+        bool ok = RenumberMessages(keys) && LinkFiles(keys);
         ok = ok && ExecuteSql(QStringLiteral("INSERT INTO RM_DIV (CODE, VALEUR) VALUES "
                                              "('_DBUPGRADE20_DOSSIERSPECOTO', 1)"));
         if (!ok) {

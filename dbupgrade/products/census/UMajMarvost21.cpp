@@ -86,16 +86,18 @@ quint8 TMajMarvost::StreetKeys() {
     if (!ReadRows(row, QStringLiteral("SELECT ID_COM, CL_U FROM RUES ORDER BY ID_COM, CL_U"), 2,
                   streets))
         result = 2;
-    for (std::size_t k = 1; result != 2 && k <= streets.size(); ++k) {
-        const QVariantList& s = streets[k - 1];
-        if (!Execute(QStringLiteral("UPDATE RUES SET ID_RUE = :pParam0 WHERE ID_COM = :pParam1 AND "
+    std::vector<QVariantList> keys;
+    for (std::size_t k = 1; k <= streets.size(); ++k)
+        keys.push_back({qlonglong(k), streets[k - 1].at(0), streets[k - 1].at(1)});
+    if (result != 2 &&
+        !ExecuteRows(QStringLiteral("UPDATE RUES SET ID_RUE = :pParam0 WHERE ID_COM = :pParam1 AND "
                                     "CL_U = :pParam2"),
-                     {qlonglong(k), s.at(0), s.at(1)})) {
-            AddErrorDetails(row);
-            result = 2;
-        }
-        SetRowProgress(row, int(k * 100 / streets.size()));
+                     keys)) {
+        AddErrorDetails(row);
+        result = 2;
     }
+    if (result != 2 && !streets.empty())
+        SetRowProgress(row, 100);
     SetRowResult(row, result);
     return result;
 }
@@ -301,23 +303,24 @@ quint8 TMajMarvost::FollowUpCaseFiles() {
         }
         // An empty table gives no number: the first file then takes 0.
         const qlonglong first = next.empty() ? 0 : key(next.front().at(0));
+        std::vector<QVariantList> files;
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const QVariantList& r = batch[i];
             const int period = int(key(r.at(1)));
             const char* month = period == 2 ? "04" : period == 3 ? "07" : period == 4 ? "10" : "01";
             const QString date =
                 r.at(2).toString().trimmed() + QString::fromLatin1(month) + QStringLiteral("01");
-            if (!Execute(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, "
+            files.push_back({first + qlonglong(i), key(r.at(0)), date, date});
+        }
+        if (!ExecuteRows(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, "
                                         "TYPE_DOSSIER, DESCR_DOSSIER, DT_DOSSIER, DT_ENREG, "
                                         "HR_ENREG, WHO_ENREG, OBS_ENREG) VALUES (:pParam0, "
                                         ":pParam1, 0, 'Dossier de suivi général', :pParam2, "
                                         ":pParam3, '0000', 'dbupgrade', 'Création automatique "
                                         "des dossiers existants')"),
-                         {first + qlonglong(i), key(r.at(0)), date, date})) {
-                AddErrorDetails(row);
-                result = 2;
-                break;
-            }
+                         files)) {
+            AddErrorDetails(row);
+            result = 2;
         }
         SetRowProgress(row, top > 0 ? int(std::min<qlonglong>(100, (b + 999) * 100 / top)) : 100);
     }

@@ -235,3 +235,68 @@ TEST_F(MajPostgres, FailedTransactionStopsTheStep) {
     EXPECT_EQ(lastRow().Text, " Interruption de la mise à jour");
     EXPECT_TRUE(lastRow().Details.contains("La base reste en version 01."));
 }
+
+// Rows run together write the same script lines as row after row, up to the failing row, whose
+// error is the database's own and is noted for the report; the statement's savepoint undoes
+// the rows of the call, and the step's transaction goes on.
+TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
+    OPEN_PG("CREATE TABLE k (id INTEGER PRIMARY KEY, nom VARCHAR(20))");
+    auto run = [&](const QString& sql, const std::vector<QVariantList>& rows, bool together) {
+        scripts.clear();
+        errors.clear();
+        bool ok = true;
+        if (together) {
+            ok = maj->ExecuteRows(sql, rows);
+        } else {
+            for (const QVariantList& r : rows)
+                if (!(ok = maj->Execute(sql, r)))
+                    break;
+        }
+        return std::make_tuple(ok, stepScript(), errors, TakeLastStatementError());
+    };
+    maj->CreateScriptFile("rows.sql");
+    const QString insert = "INSERT INTO K (ID, NOM) VALUES (:pParam0, :pParam1)";
+    const QString literal = "INSERT INTO K (ID, NOM) VALUES (:pParam0, 'fixe')";
+    const QString update = "UPDATE K SET NOM = :pParam0 WHERE ID = :pParam1";
+    struct Case {
+        QString sql;
+        std::vector<QVariantList> rows;
+        bool ok;
+    };
+    std::vector<QVariantList> many, duplicate, literals, updates;
+    for (int i = 1; i <= 700; ++i) {
+        many.push_back({i, QString("n%1").arg(i)});
+        duplicate.push_back({1000 + (i == 600 ? 5 : i), QString("d%1").arg(i)});
+        literals.push_back({2000 + (i == 650 ? 1 : i)});
+        updates.push_back({i == 690 ? QVariant(QString(30, u'x')) : QVariant("m"), i});
+    }
+    const Case cases[] = {{insert, many, true},
+                          {insert, duplicate, false},
+                          {literal, literals, false},
+                          {update, updates, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const QString base = QString::number(count("K"));
+        data->ADOCnx.beginTrans();
+        const auto [okAlone, scriptAlone, errorsAlone, messageAlone] = run(c.sql, c.rows, false);
+        data->ADOCnx.rollbackTrans();
+        data->ADOCnx.beginTrans();
+        const auto [ok, script, errs, message] = run(c.sql, c.rows, true);
+        EXPECT_FALSE(data->ADOCnx.transactionAborted());
+        EXPECT_TRUE(data->ADOCnx.executePrepared("INSERT INTO k (id) VALUES (?)", {99999}) == 1);
+        data->ADOCnx.commitTrans();
+        exec("DELETE FROM k WHERE id = 99999");
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(okAlone, c.ok);
+        EXPECT_EQ(script, scriptAlone);
+        EXPECT_EQ(errs, errorsAlone);
+        EXPECT_EQ(message, messageAlone);
+        if (!c.ok) {
+            EXPECT_FALSE(message.isEmpty());
+            EXPECT_EQ(QString::number(count("K")), base); // the call's rows are undone
+        } else {
+            EXPECT_EQ(script.size(), int(c.rows.size()));
+            EXPECT_EQ(count("K"), 700);
+        }
+    }
+}

@@ -7,9 +7,11 @@
 #include "KalmoraTestSupport.h"
 
 #include <QSqlDatabase>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace ado;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -383,4 +385,75 @@ TEST_F(AdoPostgres, ASavepointReleasedLaterIsGoneBeforeTheNextStatement) {
     cnx.rollbackTrans();
     // Outside a transaction the release is made at once.
     EXPECT_THROW(cnx.releaseSavepointLater("w"), Error);
+}
+
+// A statement's savepoint goes with the statement: a failure undoes that statement only, with
+// the engine's own text, and what ran before it under its own savepoint stays, also when the
+// failing text is refused before it ever ran (kept prepared or not).
+TEST_F(AdoPostgres, AStatementSavepointSentWithItsStatementUndoesThatStatementOnly) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    const QString count = "SELECT COUNT(*) FROM defunt";
+    const QString insert = "INSERT INTO defunt (id, nom) VALUES (?, 'A')";
+    auto guarded = [&](const QString& sql, const QVariantList& values) {
+        cnx.beginStatementSavepoint("maj_statement");
+        bool ok = true;
+        try {
+            cnx.executePrepared(sql, values);
+        } catch (const Error& e) {
+            ok = false;
+            cnx.endStatementSavepoint(false);
+            return e.message();
+        }
+        cnx.endStatementSavepoint(ok);
+        return QString();
+    };
+    cnx.beginTrans();
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_EQ(guarded(insert, {id}), QString());
+    EXPECT_THAT(guarded(insert, {3}).toStdString(), HasSubstr("duplicate key"));
+    EXPECT_THAT(guarded("INSERT INTO missing_table VALUES (?)", {1}).toStdString(),
+                HasSubstr("missing_table"));
+    EXPECT_THAT(guarded("UPDATE defunt SET id = 1 WHERE id = ?", {2}).toStdString(),
+                HasSubstr("duplicate key"));
+    EXPECT_EQ(guarded(insert, {6}), QString());
+    EXPECT_FALSE(cnx.transactionAborted());
+    // Nothing sent under a savepoint: nothing undone, nothing left open.
+    cnx.beginStatementSavepoint("maj_statement");
+    cnx.endStatementSavepoint(false);
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, count).toInt(), 6);
+}
+
+// Rows of one text that cannot be one multi-row statement go without waiting for each answer
+// inside a transaction: the failing row raises its own error, the rows before it ran, none
+// after, over more rows than one sync carries.
+TEST_F(AdoPostgres, ABatchOfUpdatesStopsAtItsFailingRow) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    std::vector<QVariantList> rows;
+    for (int id = 1; id <= 1200; ++id)
+        rows.push_back({id});
+    cnx.beginTrans();
+    EXPECT_EQ(cnx.executeBatch("INSERT INTO defunt (id, nom) VALUES (?, 'x')", rows), 1200);
+    std::vector<QVariantList> updates;
+    for (int id = 1; id <= 1200; ++id)
+        updates.push_back({QString("N%1").arg(id), id});
+    EXPECT_EQ(cnx.executeBatch("UPDATE defunt SET nom = ? WHERE id = ?", updates), 1200);
+    cnx.execute("SAVEPOINT b");
+    std::vector<QVariantList> moves;
+    for (int id = 1; id <= 1200; ++id)
+        moves.push_back({id == 900 ? 1100 : 5000 + id, id});
+    try {
+        cnx.executeBatch("UPDATE defunt SET id = ? WHERE id = ?", moves);
+        ADD_FAILURE() << "the duplicate key was not reported";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.message().toStdString(), HasSubstr("duplicate key"));
+        EXPECT_THAT(e.message().toStdString(), HasSubstr("(id)=(1100)"));
+    }
+    EXPECT_TRUE(cnx.transactionAborted());
+    cnx.execute("ROLLBACK TO SAVEPOINT b");
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE nom = 'N1200'").toInt(), 1);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE id > 5000").toInt(), 0);
 }

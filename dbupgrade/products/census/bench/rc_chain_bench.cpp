@@ -93,8 +93,10 @@ QStringList requestStatements(bool postgres) {
     return out;
 }
 
-// The SQLite run comes first: its step to 13 is the anchor of the PostgreSQL run's ratio.
+// The SQLite run comes first: its chain and its step to 13 are the anchors of the PostgreSQL
+// run's ratios.
 double sqliteStep13 = 0;
+double sqliteChain = 0;
 
 using Step = quint8 (TMajMarvost::*)();
 const std::pair<int, Step> steps[] = {
@@ -194,6 +196,13 @@ void chain(benchmark::State& state, bool postgres) {
         state.counters["peak_MB"] = double(bench::PeakMegabytes());
         std::fprintf(stderr, "chain 11-22 (%s): result %d, %.2f s, peak %ld MB\n",
                      postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, bench::PeakMegabytes());
+        if (!postgres) {
+            sqliteChain = seconds;
+        } else if (sqliteChain > 0) {
+            state.counters["chain_ratio_to_sqlite"] = seconds / sqliteChain;
+            std::fprintf(stderr, "chain 11-22: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         seconds, sqliteChain, seconds / sqliteChain);
+        }
         if (!postgres) {
             sqliteStep13 = step13;
         } else if (sqliteStep13 > 0) {

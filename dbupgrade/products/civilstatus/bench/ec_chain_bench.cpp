@@ -290,6 +290,15 @@ void chain(benchmark::State& state, bool postgres) {
                      lastStep, postgres ? "PostgreSQL" : "SQLite", int(worst), seconds,
                      bench::PeakMegabytes(),
                      before, log.Count(), sent);
+        // The SQLite run comes first: its chain is the anchor of the PostgreSQL run's ratio.
+        static double sqliteChain = 0;
+        if (!postgres) {
+            sqliteChain = seconds;
+        } else if (sqliteChain > 0) {
+            state.counters["chain_ratio_to_sqlite"] = seconds / sqliteChain;
+            std::fprintf(stderr, "chain 19-%d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         lastStep, seconds, sqliteChain, seconds / sqliteChain);
+        }
         if (postgres && replayDb) {
             // The same town, then the scripts the steps wrote, in one psql transaction.
             {
