@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ namespace dbupgrade {
 class TApplications;
 class TDbupgradeApplication;
 class TRequete;
+namespace cim {
+class GroupedWrites;
+}
 
 namespace kalmora {
 inline const QString ProductName = QStringLiteral("Kalmora");
@@ -416,6 +420,13 @@ private:
     std::map<int, ConcessionRow> concessionRows_;
     std::map<QString, int> vatIds_;
     std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
+    // The invoices, lines, payments and their links, grouped while the conversion runs; null
+    // outside it (each statement then runs alone).
+    cim::GroupedWrites* invoiceWrites_ = nullptr;
+    bool InsertInvoicingRow(const QString& sql,
+                            const std::vector<std::pair<QString, QVariant>>& params,
+                            const QString& table, const QString& columns,
+                            const QVariantList& values, int rank);
     // The article's row, read on first use; null when its read failed.
     const ArticleRow* articleRow(int article);
     QString priceText(double value, bool nullWhenNotPositive) const;
