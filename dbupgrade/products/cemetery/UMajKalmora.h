@@ -416,8 +416,14 @@ private:
         QString Designation, Duration;
         int Movements = -1;   // -1 until counted
         int Attribution = -1; // first attribution movement, -1 until read
+        bool Typed = false;   // a location of a known type, when the rows were read at once
     };
     std::map<int, ConcessionRow> concessionRows_;
+    // The rows above of every concession, read by three selections of the whole tables; a
+    // concession absent from them has no movement, attribution or typed location, one with
+    // several candidate rows is still read on its own.
+    bool concessionsPreloaded_ = false;
+    void PreloadConcessionRows();
     std::map<QString, int> vatIds_;
     std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
     // The invoices, lines, payments and their links, grouped while the conversion runs; null

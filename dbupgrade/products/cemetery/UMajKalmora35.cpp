@@ -194,6 +194,7 @@ void TMajKalmora::ResetInvoicingState() {
     invoiceTotals_.clear();
     articleRows_.clear();
     concessionRows_.clear();
+    concessionsPreloaded_ = false;
     vatIds_.clear();
     articleTypes_.clear();
 }
@@ -602,15 +603,20 @@ quint8 TMajKalmora::UpdateEuroPrices() {
         QStringLiteral(" facture(s) sans ligne, reprise(s) sans ligne :"));
     if (alone < 0)
         r = 2;
+    // The flags and prices go by groups, before the conversion reads them. A flag goes as a
+    // number, which a character column takes as its digit.
+    cim::GroupedWrites writes(*this);
     {
         TRequete q;
         if (select(q, QStringLiteral("select CD_F, DT_REGLT_F from KM_FACT"))) {
             for (; !q.Eof(); q.Next()) {
                 const QString flag =
                     text(q, "DT_REGLT_F") < euroLimit ? QStringLiteral("0") : QStringLiteral("1");
-                if (!cim::Exec(QStringLiteral("update KM_FACT set REGLT_EURO_F = '") + flag +
-                                   QStringLiteral("' where CD_F = ") + n(integer(q, "CD_F")),
-                               {}, this))
+                const int key = integer(q, "CD_F");
+                if (!writes.Update(QStringLiteral("update KM_FACT set REGLT_EURO_F = '") + flag +
+                                       QStringLiteral("' where CD_F = ") + n(key),
+                                   {}, QStringLiteral("KM_FACT"), QStringLiteral("REGLT_EURO_F"),
+                                   QStringLiteral("CD_F"), key, flag.toInt()))
                     r = 2;
             }
         }
@@ -643,18 +649,26 @@ quint8 TMajKalmora::UpdateEuroPrices() {
             const bool francs = text(q, g.Date) < euroLimit;
             const QString flag = francs ? QStringLiteral("0") : QStringLiteral("1");
             const double euros = francs ? 0 : EurosFromFrancs(price);
-            if (!cim::Exec(QStringLiteral("update ") + QString::fromLatin1(g.Table) +
-                               QStringLiteral(" set ") + QString::fromLatin1(g.Price) +
-                               QStringLiteral(" = ") + AmountText(price) + QStringLiteral(", ") +
-                               QString::fromLatin1(g.Flag) + QStringLiteral(" = '") + flag +
-                               QStringLiteral("', ") + QString::fromLatin1(g.Euro) +
-                               QStringLiteral(" = ") + AmountText(euros) +
-                               QStringLiteral(" where ") + QString::fromLatin1(g.Key) +
-                               QStringLiteral(" = ") + n(integer(q, g.Key)),
-                           {}, this))
+            const int key = integer(q, g.Key);
+            if (!writes.UpdateRow(
+                    QStringLiteral("update ") + QString::fromLatin1(g.Table) +
+                        QStringLiteral(" set ") + QString::fromLatin1(g.Price) +
+                        QStringLiteral(" = ") + AmountText(price) + QStringLiteral(", ") +
+                        QString::fromLatin1(g.Flag) + QStringLiteral(" = '") + flag +
+                        QStringLiteral("', ") + QString::fromLatin1(g.Euro) +
+                        QStringLiteral(" = ") + AmountText(euros) + QStringLiteral(" where ") +
+                        QString::fromLatin1(g.Key) + QStringLiteral(" = ") + n(key),
+                    {}, QString::fromLatin1(g.Table),
+                    {QString::fromLatin1(g.Price), QString::fromLatin1(g.Flag),
+                     QString::fromLatin1(g.Euro)},
+                    {QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"),
+                     QStringLiteral("NUMERIC")},
+                    QString::fromLatin1(g.Key), key, {AmountText(price), flag.toInt(), AmountText(euros)}))
                 r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
@@ -690,7 +704,60 @@ int TMajKalmora::ListOldInvoices(int row, const QString& where, const QString& c
 
 // ---- the conversion ----
 
+void TMajKalmora::PreloadConcessionRows() {
+    concessionsPreloaded_ = false;
+    std::map<int, ConcessionRow> rows;
+    {
+        TRequete q;
+        if (!select(q, QStringLiteral("select CD_C, count(CD_M) as nb_mvt from KM_MVT where CD_C "
+                                      "is not null group by CD_C")))
+            return;
+        for (; !q.Eof(); q.Next())
+            rows[integer(q, "CD_C")].Movements = integer(q, "nb_mvt");
+    }
+    {
+        TRequete q;
+        if (!select(q, QStringLiteral("select CD_C, count(*) as nb, min(CD_M) as CD_M from KM_MVT "
+                                      "where TYPE_M = 'A' and CD_C is not null group by CD_C")))
+            return;
+        // Of several attributions, the concession's own selection says which comes first
+        // (-3: read then).
+        for (; !q.Eof(); q.Next())
+            rows[integer(q, "CD_C")].Attribution = integer(q, "nb") == 1 ? integer(q, "CD_M") : -3;
+    }
+    {
+        TRequete q;
+        if (!select(q, QStringLiteral("select distinct KM_CO.CD_C as CD_C, DUREE_C, "
+                                      "KM_EMPL.TYPE_C, ") +
+                           cim::Upper(QStringLiteral("DESI_TYP")) +
+                           QStringLiteral(" as DESIGNATION from KM_CO, KM_EMPL, KM_TYPECONC where "
+                                          "KM_EMPL.CD_C = KM_CO.CD_C and KM_EMPL.TYPE_C = "
+                                          "KM_TYPECONC.TYPE_C order by KM_CO.CD_C")))
+            return;
+        std::map<int, int> seen;
+        for (; !q.Eof(); q.Next()) {
+            const int concession = integer(q, "CD_C");
+            ConcessionRow& c = rows[concession];
+            c.Typed = true;
+            if (++seen[concession] > 1) {
+                // Which of its rows comes first is the engine's: the concession is read alone.
+                c.Designation = QString();
+                c.Duration = QString();
+                continue;
+            }
+            c.Designation = text(q, "DESIGNATION");
+            if (c.Designation.isNull())
+                c.Designation = QStringLiteral("");
+            const QString d = text(q, "DUREE_C").trimmed();
+            c.Duration = d.isEmpty() ? d : n(cim::ToInt(d));
+        }
+    }
+    concessionRows_ = std::move(rows);
+    concessionsPreloaded_ = true;
+}
+
 quint8 TMajKalmora::ConvertInvoicing() {
+    PreloadConcessionRows();
     quint8 r = UpdateOldInvoicingModel();
     AddProgress(10);
     RegisterKeyCounter(QStringLiteral("FA_REGLEMENT"), QStringLiteral("ID_REGLT"));
@@ -977,6 +1044,8 @@ quint8 TMajKalmora::TransferOldInvoices() {
             r = 2;
         if (hasLine && concession > 0 && burial < 1) {
             ConcessionRow& c = concessionRows_[concession];
+            if (c.Attribution == -1 && concessionsPreloaded_)
+                c.Attribution = 0;
             if (c.Attribution < 0) {
                 TRequete m;
                 if (select(m, QStringLiteral("select CD_M from KM_MVT where TYPE_M = 'A' and "
@@ -1116,6 +1185,8 @@ bool TMajKalmora::TariffMatches(const TArticle& a, double francs, double euros, 
 
 bool TMajKalmora::HasSingleMovement(int concession) {
     ConcessionRow& c = concessionRows_[concession];
+    if (c.Movements == -1 && concessionsPreloaded_)
+        c.Movements = 0;
     if (c.Movements < 0) {
         TRequete q;
         if (!select(q, QStringLiteral("select count(CD_M) as nb_mvt from KM_MVT where CD_C = ") +
@@ -1403,6 +1474,8 @@ quint8 TMajKalmora::TransferMovementPayments() {
                 r = 2;
                 continue;
             }
+            if (info.Designation.isNull() && concessionsPreloaded_ && !info.Typed)
+                info.Designation = QStringLiteral("");
             if (info.Designation.isNull()) {
                 TRequete c;
                 if (!select(c, QStringLiteral("select distinct (KM_CO.CD_C), DUREE_C, "

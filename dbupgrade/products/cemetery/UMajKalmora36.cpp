@@ -68,6 +68,8 @@ quint8 TMajKalmora::FillHolderLabels() {
     auto label = [](const TRequete& q) {
         return PersonLabel(text(q, "NOM_E"), text(q, "NOM_JF_E"), text(q, "PREN_E"));
     };
+    // The labels go by groups: the selections read no map row.
+    cim::GroupedWrites writes(*this);
     {
         TRequete q;
         if (!select(q, QStringLiteral(
@@ -80,12 +82,18 @@ quint8 TMajKalmora::FillHolderLabels() {
                            "or NOM_JF_E is not null))"))) {
             r = 2;
         } else {
-            for (; !q.Eof(); q.Next())
-                if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set CONCESSIONNAIRE = :pConc "
-                                              "where CLE_EMPL = ") +
-                                   n(integer(q, "cle")),
-                               {{QStringLiteral("pConc"), label(q)}}, this))
+            for (; !q.Eof(); q.Next()) {
+                const int key = integer(q, "cle");
+                const QString holder = label(q);
+                if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set CONCESSIONNAIRE = "
+                                                  ":pConc where CLE_EMPL = ") +
+                                       n(key),
+                                   {{QStringLiteral("pConc"), holder}},
+                                   QStringLiteral("KM_CARTO_EMPL"),
+                                   QStringLiteral("CONCESSIONNAIRE"), QStringLiteral("CLE_EMPL"),
+                                   key, holder))
                     r = 2;
+            }
         }
     }
     // The outer joins of the other kinds, written as the joins SQLite and PostgreSQL run: every
@@ -104,8 +112,10 @@ quint8 TMajKalmora::FillHolderLabels() {
                               "join KM_CARTO_EMPL on KM_EMPL.CLE_EMPL = KM_CARTO_EMPL.CLE_EMPL ");
     sql += QStringLiteral("order by KM_CO.CD_C ");
     TRequete q;
-    if (!select(q, sql))
+    if (!select(q, sql)) {
+        writes.Flush();
         return 2;
+    }
     int code = 0;
     for (; !q.Eof(); q.Next()) {
         // A concession without a location, or a location without a map row, has nothing to
@@ -126,12 +136,20 @@ quint8 TMajKalmora::FillHolderLabels() {
         if (m.Eof())
             continue;
         code = MovementTypeCode(text(m, "TYPE_M"), code);
-        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set DERNIER_TITULAIRE = :pTitul, "
-                                      "DERNIER_MVT = ") +
-                           n(code) + QStringLiteral(" where CLE_EMPL = ") + n(integer(q, "cle")),
-                       {{QStringLiteral("pTitul"), label(m)}}, this))
+        const int key = integer(q, "cle");
+        const QString holder = label(m);
+        if (!writes.UpdateRow(QStringLiteral("update KM_CARTO_EMPL set DERNIER_TITULAIRE = "
+                                             ":pTitul, DERNIER_MVT = ") +
+                                  n(code) + QStringLiteral(" where CLE_EMPL = ") + n(key),
+                              {{QStringLiteral("pTitul"), holder}},
+                              QStringLiteral("KM_CARTO_EMPL"),
+                              {QStringLiteral("DERNIER_TITULAIRE"), QStringLiteral("DERNIER_MVT")},
+                              {QStringLiteral("TEXT"), QStringLiteral("NUMERIC")},
+                              QStringLiteral("CLE_EMPL"), key, {holder, code}))
             r = 2;
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
@@ -143,14 +161,20 @@ quint8 TMajKalmora::FillCommonGroundFlag() {
                                   "and KM_TYPECONC.FAM_TYP = KM_FAMC.FAM_TYP ")))
         return 2;
     quint8 r = 0;
+    cim::GroupedWrites writes(*this);
     for (; !q.Eof(); q.Next()) {
-        const QString flag =
-            isNull(q, "T_COMMUN_FAM") ? QStringLiteral("null") : n(integer(q, "T_COMMUN_FAM"));
-        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set EMPL_TC = ") + flag +
-                           QStringLiteral(" where CLE_EMPL = ") + n(integer(q, "CLE_EMPL")),
-                       {}, this))
+        const bool none = isNull(q, "T_COMMUN_FAM");
+        const int flag = integer(q, "T_COMMUN_FAM");
+        const int key = integer(q, "CLE_EMPL");
+        if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set EMPL_TC = ") +
+                               (none ? QStringLiteral("null") : n(flag)) +
+                               QStringLiteral(" where CLE_EMPL = ") + n(key),
+                           {}, QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("EMPL_TC"),
+                           QStringLiteral("CLE_EMPL"), key, none ? QVariant() : QVariant(flag)))
             r = 2;
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
