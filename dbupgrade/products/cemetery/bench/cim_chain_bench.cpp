@@ -7,7 +7,9 @@
 // invoices of 15,000 lines, charges on 12,000 movements, 20,000 burials and 5,700 exhumations),
 // on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, each step and the four
 // beside SQLite's time of the same process, and the steps' own script files replayed by psql in
-// one transaction on a copy of the same data. The sites are loaded by table (COPY on PostgreSQL).
+// one transaction on a copy of the same data. The sites are loaded by table (COPY on PostgreSQL);
+// on PostgreSQL, steps 35 to 38 start from a copy of the site step 34 reached earlier in the same
+// process when there is one, rather than running steps 21 to 34 again.
 #include "AdoConnection.h"
 #include "AdoError.h"
 #include "UApplications.h"
@@ -25,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -316,6 +319,9 @@ struct StatementProfile {
 
 // The SQLite run comes first: its time is the anchor of the PostgreSQL run's ratio.
 double sqliteStep34 = 0;
+// The PostgreSQL site that step 34 reached in this process: the site steps 35 to 38 start from,
+// copied rather than built a second time.
+std::optional<::kalmora::test::ServerSettings> pgSite34;
 
 void step34(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
@@ -333,13 +339,14 @@ void step34(benchmark::State& state, bool postgres) {
         TMajRowList log;
         TMaj::SetLogList(&log);
         QString error;
+        ::kalmora::test::ServerSettings db;
         if (postgres) {
             const auto server = ::kalmora::test::postgresSettings();
             if (!server) {
                 state.SkipWithError("KALMORA_PG_* ne désigne aucun serveur PostgreSQL");
                 return;
             }
-            const auto db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
+            db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
             data.ADOCnx.setConnectionString(
                 QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
                     .arg(db.host, db.database)
@@ -358,7 +365,10 @@ void step34(benchmark::State& state, bool postgres) {
             data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
             data.ADOCnx.open();
         }
+        QElapsedTimer building;
+        building.start();
         fillSite(data.ADOCnx);
+        const double loaded = building.elapsed() / 1000.0;
         cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
@@ -368,8 +378,12 @@ void step34(benchmark::State& state, bool postgres) {
         TMajKalmora maj(app);
         for (int v = 21; v <= 33; ++v)
             runStep(maj, v);
+        const double chain = building.elapsed() / 1000.0 - loaded;
         growForPersons(data.ADOCnx);
         cnx.RefreshTables();
+        std::fprintf(stderr, "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
+                     postgres ? "PostgreSQL" : "SQLite", loaded, chain,
+                     building.elapsed() / 1000.0 - loaded - chain);
         const long before = peakMegabytes();
         QElapsedTimer t;
         t.start();
@@ -390,6 +404,8 @@ void step34(benchmark::State& state, bool postgres) {
                      "MB (%ld MB before)\n",
                      postgres ? "PostgreSQL" : "SQLite", int(r), s, statements,
                      s > 0 ? statements / s : 0.0, peakMegabytes(), before);
+        if (postgres && r != 2)
+            pgSite34 = db;
         if (!postgres) {
             sqliteStep34 = s;
         } else if (sqliteStep34 > 0) {
@@ -471,6 +487,9 @@ struct Site34 {
     double chain = 0; // seconds of steps 21 to 34
 };
 
+int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
+         const QStringList& arguments);
+
 // A site brought to version 34 with its persons and invoicing; false with the reason.
 bool buildSite34(Site34& s, bool postgres, QString& error) {
     ResetServices();
@@ -492,6 +511,32 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
             error = "KALMORA_PG_* ne désigne aucun serveur PostgreSQL";
             return false;
         }
+        QElapsedTimer copying;
+        copying.start();
+        if (pgSite34) {
+            s.db = *pgSite34;
+            s.db.database = pgSite34->database + "_35";
+            if (psql(s.db, "postgres",
+                     {"-c", QString("CREATE DATABASE %1 TEMPLATE %2")
+                                .arg(s.db.database, pgSite34->database)}) == 0) {
+                s.data.ADOCnx.setConnectionString(
+                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                        .arg(s.db.host, s.db.database)
+                        .arg(s.db.port));
+                s.data.ADOCnx.open(s.db.user, s.db.password);
+                s.cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+                s.app.Code = "CIM";
+                s.app.Name = "Kalmora";
+                s.app.DbVersion = "34";
+                s.maj = std::make_unique<TMajKalmora>(s.app);
+                growForInvoicing(s.data.ADOCnx);
+                s.cnx.RefreshTables();
+                std::fprintf(stderr, "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
+                                     "in %.1f s\n",
+                             copying.elapsed() / 1000.0);
+                return true;
+            }
+        }
         s.db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
         s.data.ADOCnx.setConnectionString(
             QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
@@ -507,7 +552,11 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
         s.data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
         s.data.ADOCnx.open();
     }
+    QElapsedTimer building;
+    building.start();
     fillSite(s.data.ADOCnx);
+    std::fprintf(stderr, "site (%s): loaded in %.1f s\n", postgres ? "PostgreSQL" : "SQLite",
+                 building.elapsed() / 1000.0);
     s.cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                           postgres ? ado::tbPostGre : ado::tbSQLite);
     s.app.Code = "CIM";
