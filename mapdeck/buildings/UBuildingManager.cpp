@@ -1058,34 +1058,52 @@ void TBuildingManager::runUpdates(const QString& buildingId, const QStringList& 
     }
 }
 
-// Each id's last building, written by joining the table to the pairs, a few hundred a statement: one pass
-// over the table each, where a statement per building would search it once per building.
-void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>& links) {
+// Each id's last building, loaded into a temporary table and written by one join: one pass over the table,
+// where a statement per building would search it once per building, and no row rewritten to the value it
+// holds (a recomputation of the same buildings writes nothing).
+void TBuildingManager::writeLinks(const std::vector<std::pair<QString, QString>>& links, bool all,
+                                  const QStringList& resetIds) {
     QHash<QString, qsizetype> last;
     for (qsizetype i = 0; i < qsizetype(links.size()); ++i)
         last.insert(links[size_t(i)].first, i);
-    std::vector<qsizetype> kept;
-    kept.reserve(size_t(last.size()));
+    std::vector<QVariantList> rows;
+    rows.reserve(size_t(last.size()));
     for (qsizetype i = 0; i < qsizetype(links.size()); ++i)
         if (last.value(links[size_t(i)].first) == i)
-            kept.push_back(i);
-    constexpr size_t kPairsPerStatement = 500;
-    for (size_t at = 0; at < kept.size(); at += kPairsPerStatement) {
-        const size_t n = std::min(kPairsPerStatement, kept.size() - at);
-        QStringList rows;
-        QVariantList values;
-        values.reserve(qsizetype(n) * 2);
-        for (size_t k = 0; k < n; ++k) {
-            rows << (k ? QStringLiteral("(?, ?)") : QStringLiteral("(CAST(? AS VARCHAR(150)), CAST(? AS VARCHAR(150)))"));
-            const auto& [id, building] = links[size_t(kept[at + k])];
-            values << id << building;
+            rows.push_back({links[size_t(i)].first, links[size_t(i)].second});
+    const QString table = QStringLiteral("kalmora_bati_links");
+    const QString target = bddSchema + QStringLiteral("KM_CARTO_EMPL");
+    connectionADO->execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    connectionADO->execute(QStringLiteral("CREATE TEMP TABLE ") + table +
+                           QStringLiteral(" (ID TEXT PRIMARY KEY, B TEXT) ON COMMIT DROP"));
+    if (!rows.empty())
+        connectionADO->executeBatch(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (ID, B) VALUES (?, ?)"),
+                                    rows);
+    connectionADO->execute(QStringLiteral("ANALYZE ") + table);
+    connectionADO->executePrepared(QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = l.B FROM ") +
+                                       table +
+                                       QStringLiteral(" l WHERE ID_CARTO_EMPL = l.ID AND ID_BATI IS DISTINCT FROM l.B"),
+                                   {});
+    const QString unlinked = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + table +
+                             QStringLiteral(" l WHERE l.ID = ID_CARTO_EMPL)");
+    const QString reset = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ID_BATI = ''");
+    if (all) {
+        connectionADO->executePrepared(reset + QStringLiteral(" WHERE ID_BATI <> ''") + unlinked, {});
+    } else {
+        for (qsizetype at = 0; at < resetIds.size(); at += kIdsPerStatement) {
+            const QStringList slice = resetIds.mid(at, kIdsPerStatement);
+            QStringList places;
+            QVariantList values;
+            for (const QString& id : slice) {
+                places << QStringLiteral("?");
+                values << id;
+            }
+            connectionADO->executePrepared(
+                reset + QStringLiteral(" WHERE ID_BATI IN (") + places.join(QLatin1Char(',')) + QLatin1Char(')') + unlinked,
+                values);
         }
-        connectionADO->executePrepared(QStringLiteral("UPDATE ") + bddSchema +
-                                           QStringLiteral("KM_CARTO_EMPL SET ID_BATI = v.b FROM (VALUES ") +
-                                           rows.join(QStringLiteral(", ")) +
-                                           QStringLiteral(") AS v(id, b) WHERE ID_CARTO_EMPL = v.id"),
-                                       values);
     }
+    connectionADO->execute(QStringLiteral("DROP TABLE ") + table);
 }
 
 bool TBuildingManager::updateDataBase() {
@@ -1102,9 +1120,14 @@ bool TBuildingManager::updateDataBase() {
         QStringList resetIds = lstIDCartoBati;
         for (auto it = _dictColIdlstCaseId.cbegin(); it != _dictColIdlstCaseId.cend(); ++it)
             resetIds << it.key();
+        // PostgreSQL searches the table once per statement (a freshly loaded one by a full scan): there the
+        // links and the resets go in a few joined statements, written once every link is known.
+        std::vector<std::pair<QString, QString>> links;
+        auto* deferred = connectionADO->engine() == ado::tbPostGre ? &links : nullptr;
         if (_computedAll) {
             WriteToLog(QStringLiteral("<updateDataBase> theRequest 0=") + reset + QStringLiteral(" WHERE ID_BATI <> ''"));
-            connectionADO->executePrepared(reset + QStringLiteral(" WHERE ID_BATI <> ''"), {});
+            if (!deferred)
+                connectionADO->executePrepared(reset + QStringLiteral(" WHERE ID_BATI <> ''"), {});
         } else {
             for (qsizetype at = 0; at < resetIds.size(); at += kIdsPerStatement) {
                 const QStringList slice = resetIds.mid(at, kIdsPerStatement);
@@ -1117,14 +1140,12 @@ bool TBuildingManager::updateDataBase() {
                 }
                 WriteToLog(QStringLiteral("<updateDataBase> theRequest 0=") + reset + QStringLiteral(" WHERE ID_BATI IN (") +
                            shown.join(QLatin1Char(',')) + QLatin1Char(')'));
-                connectionADO->executePrepared(
-                    reset + QStringLiteral(" WHERE ID_BATI IN (") + places.join(QLatin1Char(',')) + QLatin1Char(')'), values);
+                if (!deferred)
+                    connectionADO->executePrepared(
+                        reset + QStringLiteral(" WHERE ID_BATI IN (") + places.join(QLatin1Char(',')) + QLatin1Char(')'),
+                        values);
             }
         }
-        // PostgreSQL searches the table once per statement (a freshly loaded one by a full scan): there the
-        // links go in a few joined statements.
-        std::vector<std::pair<QString, QString>> links;
-        auto* deferred = connectionADO->engine() == ado::tbPostGre ? &links : nullptr;
         for (const QString& building : std::as_const(lstIDCartoBati)) {
             QStringList ids;
             for (const EmplBati& e : dictBuilding[building])
@@ -1134,7 +1155,7 @@ bool TBuildingManager::updateDataBase() {
         for (auto it = _dictColIdlstCaseId.cbegin(); it != _dictColIdlstCaseId.cend(); ++it)
             runUpdates(it.key(), it.value(), 3, 4, deferred);
         if (deferred)
-            writeLinks(links);
+            writeLinks(links, _computedAll, resetIds);
         connectionADO->dropPreparedStatements();
         connectionADO->commitTrans();
         return true;

@@ -172,7 +172,10 @@ private:
     // id's building there (a later statement's building replacing an earlier one's) instead.
     void runUpdates(const QString& buildingId, const QStringList& ids, int fullNo, int lastNo,
                     std::vector<std::pair<QString, QString>>* links = nullptr);
-    void writeLinks(const std::vector<std::pair<QString, QString>>& links);
+    // PostgreSQL: the links through a temporary table joined once, the rows that keep their building
+    // left as they are; then the rows that lost it (every other linked row when `all`, else those of the
+    // reset buildings) emptied.
+    void writeLinks(const std::vector<std::pair<QString, QString>>& links, bool all, const QStringList& resetIds);
     void WriteToLog(const QString& text) const;
 
     // The control reloads its layers from their files (leaving edit mode): the layers are taken

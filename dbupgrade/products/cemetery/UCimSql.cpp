@@ -13,6 +13,7 @@
 #include "UTable.h"
 
 #include <algorithm>
+#include <set>
 
 namespace dbupgrade::cim {
 
@@ -329,13 +330,53 @@ bool GroupedWrites::Update(const QString& sql, const Params& params, const QStri
     return keptFew();
 }
 
+bool GroupedWrites::UpdateRow(const QString& sql, const Params& params, const QString& table,
+                              const QStringList& columns, const QStringList& types,
+                              const QString& keyColumn, qint64 key, const QVariantList& values) {
+    if (!live_)
+        return Exec(sql, params, &updater_);
+    if (!Record(sql, params))
+        return false;
+    auto it = std::find_if(updates_.begin(), updates_.end(), [&](const UpdateGroup& g) {
+        return g.Table == table && g.KeyColumn == keyColumn && g.Columns == columns;
+    });
+    if (it == updates_.end()) {
+        updates_.push_back({table, QString(), keyColumn, {}, columns, types, {}});
+        it = updates_.end() - 1;
+    }
+    it->RowValues.emplace_back(key, values);
+    return keptFew();
+}
+
+bool GroupedWrites::Delete(const QString& sql, const QString& table, const QString& keyColumn,
+                           qint64 key, const QString& condition, int rank) {
+    if (!live_)
+        return Exec(sql, {}, &updater_);
+    if (!Record(sql))
+        return false;
+    auto it = std::find_if(deletes_.begin(), deletes_.end(), [&](const DeleteGroup& g) {
+        return g.Table == table && g.KeyColumn == keyColumn && g.Condition == condition &&
+               g.Rank == rank;
+    });
+    if (it == deletes_.end()) {
+        deletes_.push_back({table, keyColumn, condition, rank, {}});
+        it = deletes_.end() - 1;
+    }
+    // Keys only, kept whole: a delete that ran before the rows referring to its row went would
+    // be refused.
+    it->Keys.push_back(key);
+    return true;
+}
+
 bool GroupedWrites::Flush() {
     bool ok = true;
     // Taken first: a failure leaves nothing kept for a second flush to run again.
     auto inserts = std::move(inserts_);
     auto updates = std::move(updates_);
+    auto deletes = std::move(deletes_);
     inserts_.clear();
     updates_.clear();
+    deletes_.clear();
     kept_ = 0;
     // A group can start after another that refers to its rows (a flush in the middle of a row).
     std::stable_sort(inserts.begin(), inserts.end(),
@@ -343,7 +384,11 @@ bool GroupedWrites::Flush() {
     for (const InsertGroup& g : inserts)
         ok = flushInserts(g.Shape, g.Rows) && ok;
     for (const UpdateGroup& g : updates)
-        ok = flushUpdates(g) && ok;
+        ok = (g.Columns.isEmpty() ? flushUpdates(g) : flushRowUpdates(g)) && ok;
+    std::stable_sort(deletes.begin(), deletes.end(),
+                     [](const DeleteGroup& a, const DeleteGroup& b) { return a.Rank < b.Rank; });
+    for (const DeleteGroup& g : deletes)
+        ok = flushDeletes(g) && ok;
     return ok;
 }
 
@@ -449,6 +494,110 @@ bool GroupedWrites::flushUpdates(const UpdateGroup& g) {
                 Data->ADOCnx.execute(sql);
             else
                 Data->ADOCnx.executePrepared(sql, values);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            LogError(e.message(), sql.left(2000));
+            guard.Done(false);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool GroupedWrites::flushRowUpdates(const UpdateGroup& g) {
+    if (!IsPostgres() || !Data) {
+        QStringList sets;
+        for (qsizetype c = 0; c < g.Columns.size(); ++c)
+            sets << g.Columns.at(c) + QStringLiteral(" = :b") + QString::number(c);
+        TRequete q;
+        q.SetSql(QStringLiteral("update ") + g.Table + QStringLiteral(" set ") +
+                 sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + g.KeyColumn +
+                 QStringLiteral(" = :b") + QString::number(g.Columns.size()));
+        for (const auto& [key, values] : g.RowValues) {
+            for (qsizetype c = 0; c < values.size(); ++c)
+                q.SetParam(QStringLiteral("b") + QString::number(c), values.at(c));
+            q.SetParam(QStringLiteral("b") + QString::number(g.Columns.size()), key);
+            q.Query->addBatch();
+        }
+        return runBatch(q, q.Sql);
+    }
+    // Each key once, with its last values: a join takes any one of a key's rows.
+    std::map<qint64, size_t> last;
+    for (size_t i = 0; i < g.RowValues.size(); ++i)
+        last[g.RowValues[i].first] = i;
+    std::vector<size_t> kept;
+    kept.reserve(last.size());
+    for (size_t i = 0; i < g.RowValues.size(); ++i)
+        if (last[g.RowValues[i].first] == i)
+            kept.push_back(i);
+    QStringList sets, names{QStringLiteral("k")};
+    for (qsizetype c = 0; c < g.Columns.size(); ++c) {
+        sets << g.Columns.at(c) + QStringLiteral(" = v.c") + QString::number(c);
+        names << QStringLiteral("c") + QString::number(c);
+    }
+    const QString head = QStringLiteral("update ") +
+                         (Connexion ? Connexion->SchemaPrefix() : QString()) + g.Table +
+                         QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" from (values ");
+    const QString tail = QStringLiteral(") as v(") + names.join(QStringLiteral(", ")) +
+                         QStringLiteral(") where ") + g.KeyColumn + QStringLiteral(" = v.k");
+    // Well under the 65,535 places of one statement.
+    const size_t perStatement = size_t(qBound(1, 4000 / int(g.Columns.size()), 500));
+    bool ok = true;
+    for (size_t at = 0; at < kept.size(); at += perStatement) {
+        QStringList rows;
+        QVariantList values;
+        for (size_t k = at; k < kept.size() && k < at + perStatement; ++k) {
+            const auto& [key, row] = g.RowValues[kept[k]];
+            QStringList places{QString::number(key)};
+            for (qsizetype c = 0; c < g.Columns.size(); ++c) {
+                // Typed on the first row; the others take the type of their column.
+                places << (k == at ? QStringLiteral("CAST(? AS ") + g.Types.value(c) + u')'
+                                   : QStringLiteral("?"));
+                const QVariant& v = row.value(c);
+                values << (v.isValid() && !v.isNull() ? QVariant(v.toString()) : QVariant());
+            }
+            rows << u'(' + places.join(QStringLiteral(", ")) + u')';
+        }
+        const QString sql = head + rows.join(QStringLiteral(", ")) + tail;
+        StatementGuard guard;
+        try {
+            Data->ADOCnx.executePrepared(sql, values);
+            guard.Done(true);
+        } catch (const ado::Error& e) {
+            LogError(e.message(), sql.left(2000));
+            guard.Done(false);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool GroupedWrites::flushDeletes(const DeleteGroup& g) {
+    // A key deleted twice is gone after the first time: each once, in the order they came.
+    std::set<qint64> seen;
+    std::vector<qint64> keys;
+    for (const qint64 k : g.Keys)
+        if (seen.insert(k).second)
+            keys.push_back(k);
+    const QString head = QStringLiteral("delete from ") +
+                         (Connexion ? Connexion->SchemaPrefix() : QString()) + g.Table +
+                         QStringLiteral(" where ") +
+                         g.KeyColumn + QStringLiteral(" in (");
+    const QString tail =
+        g.Condition.isEmpty() ? QStringLiteral(")") : QStringLiteral(") and ") + g.Condition;
+    constexpr size_t perStatement = 500;
+    bool ok = true;
+    for (size_t at = 0; at < keys.size(); at += perStatement) {
+        QStringList list;
+        for (size_t k = at; k < keys.size() && k < at + perStatement; ++k)
+            list << QString::number(keys[k]);
+        const QString sql = head + list.join(QStringLiteral(", ")) + tail;
+        StatementGuard guard;
+        try {
+            if (!Data)
+                throw ado::Error(QStringLiteral("Aucune connexion ouverte."));
+            Data->ADOCnx.execute(sql);
             guard.Done(true);
         } catch (const ado::Error& e) {
             LogError(e.message(), sql.left(2000));

@@ -147,6 +147,16 @@ public:
     bool Update(const QString& sql, const Params& params, const QString& table,
                 const QString& column, const QString& keyColumn, const QVariant& key,
                 const QVariant& value);
+    // Several columns of one row by its integer key, each with its SQL type ("NUMERIC",
+    // "TEXT"): the type PostgreSQL gives the column of values that it joins.
+    bool UpdateRow(const QString& sql, const Params& params, const QString& table,
+                   const QStringList& columns, const QStringList& types,
+                   const QString& keyColumn, qint64 key, const QVariantList& values);
+    // "delete from table where keyColumn = key" and the condition when there is one; run after
+    // the inserts and updates, by rank (the rows that refer to others go first), one statement
+    // for a few hundred keys of a table and condition.
+    bool Delete(const QString& sql, const QString& table, const QString& keyColumn, qint64 key,
+                const QString& condition = QString(), int rank = 0);
     // Runs what is kept; false when a group failed (its error logged).
     bool Flush();
 
@@ -154,7 +164,17 @@ private:
     struct UpdateGroup {
         QString Table, Column, KeyColumn;
         std::vector<std::pair<QVariant, QVariant>> Rows;
+        QStringList Columns, Types; // a group of whole rows when not empty
+        std::vector<std::pair<qint64, QVariantList>> RowValues;
     };
+    bool flushRowUpdates(const UpdateGroup& g);
+    struct DeleteGroup {
+        QString Table, KeyColumn, Condition;
+        int Rank;
+        std::vector<qint64> Keys;
+    };
+    bool flushDeletes(const DeleteGroup& g);
+    std::vector<DeleteGroup> deletes_;
     bool keptFew();
     bool flushInserts(const QString& shape, const std::vector<QVariantList>& rows);
     bool flushUpdates(const UpdateGroup& g);

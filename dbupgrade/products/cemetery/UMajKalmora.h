@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ namespace dbupgrade {
 class TApplications;
 class TDbupgradeApplication;
 class TRequete;
+namespace cim {
+class GroupedWrites;
+}
 
 namespace kalmora {
 // The product in the range: its place, code, name and the versions this program brings.
@@ -422,10 +426,23 @@ private:
         QString Designation, Duration;
         int Movements = -1;   // -1 until counted
         int Attribution = -1; // first attribution movement, -1 until read
+        bool Typed = false;   // a location of a known type, when the rows were read at once
     };
     std::map<int, ConcessionRow> concessionRows_;
+    // The rows above of every concession, read by three selections of the whole tables; a
+    // concession absent from them has no movement, attribution or typed location, one with
+    // several candidate rows is still read on its own.
+    bool concessionsPreloaded_ = false;
+    void PreloadConcessionRows();
     std::map<QString, int> vatIds_;
     std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
+    // The invoices, lines, payments and their links, grouped while the conversion runs; null
+    // outside it (each statement then runs alone).
+    cim::GroupedWrites* invoiceWrites_ = nullptr;
+    bool InsertInvoicingRow(const QString& sql,
+                            const std::vector<std::pair<QString, QVariant>>& params,
+                            const QString& table, const QString& columns,
+                            const QVariantList& values, int rank);
     // The article's row, read on first use; null when its read failed.
     const ArticleRow* articleRow(int article);
     QString priceText(double value, bool nullWhenNotPositive) const;

@@ -39,6 +39,10 @@ bool select(TRequete& q, const QString& sql) {
     q.ShowErrors = false;
     return cim::Run(q);
 }
+// A value the statement's text holds as written: "null" is none.
+QVariant literal(const QString& t) {
+    return t == QLatin1String("null") ? QVariant() : QVariant(t);
+}
 const QString admin = QStringLiteral("CIM_ADMIN");
 const QString euroLimit = QStringLiteral("20020101");
 
@@ -190,6 +194,7 @@ void TMajKalmora::ResetInvoicingState() {
     invoiceTotals_.clear();
     articleRows_.clear();
     concessionRows_.clear();
+    concessionsPreloaded_ = false;
     vatIds_.clear();
     articleTypes_.clear();
 }
@@ -219,6 +224,22 @@ const TMajKalmora::ArticleRow* TMajKalmora::articleRow(int article) {
 }
 
 // ---- shared routines ----
+
+bool TMajKalmora::InsertInvoicingRow(const QString& sql,
+                                     const std::vector<std::pair<QString, QVariant>>& params,
+                                     const QString& table, const QString& columns,
+                                     const QVariantList& values, int rank) {
+    if (!invoiceWrites_)
+        return cim::Exec(sql, params, this);
+    QStringList places;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        places << QStringLiteral(":b") + n(i);
+    return invoiceWrites_->Insert(sql, params,
+                                  QStringLiteral("insert into ") + table + QStringLiteral(" (") +
+                                      columns + QStringLiteral(") values (") +
+                                      places.join(QStringLiteral(", ")) + u')',
+                                  values, rank);
+}
 
 int TMajKalmora::MaxValue(const QString& column, const QString& table) {
     TRequete q;
@@ -269,11 +290,12 @@ quint8 TMajKalmora::LinkInvoiceLine(const QString& kind, int line, int charge) {
     // The link's foreign key refuses a charge that is no row; SQLite does not check it.
     if (charge <= 0)
         return 2;
-    return StatementResult(cim::Exec(QStringLiteral("insert into KM_LIGNE_FACT_") + kind +
-                                         QStringLiteral("(ID_LIGNE_FACT, ") + chargeColumn(kind) +
-                                         QStringLiteral(") values (") + n(line) +
-                                         QStringLiteral(", ") + n(charge) + u')',
-                                     {}, this));
+    const QString table = QStringLiteral("KM_LIGNE_FACT_") + kind;
+    const QString columns = QStringLiteral("ID_LIGNE_FACT, ") + chargeColumn(kind);
+    return StatementResult(InsertInvoicingRow(QStringLiteral("insert into ") + table + u'(' + columns + QStringLiteral(") values (") +
+                                                  n(line) + QStringLiteral(", ") + n(charge) +
+                                                  u')',
+                                              {}, table, columns, {line, charge}, 2));
 }
 
 quint8 TMajKalmora::EnsureArticleType(const QString& kind, int article) {
@@ -315,38 +337,50 @@ quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const
     const QString who = payer.trimmed().isEmpty() ? QStringLiteral("null") : payer.trimmed();
     const int payment = ReserveKey(QStringLiteral("FA_REGLEMENT")) + 1;
     quint8 r = 0;
-    if (!cim::Exec(QStringLiteral("insert into FA_REGLEMENT (ID_REGLT, TOTAL_REGLT_FR, "
-                                  "TOTAL_REGLT_EURO, REGLT_EURO, DT_REGLT, REF_REGLT, NUM_QUIT, "
-                                  "DT_QUIT, ID_MODE_REGLT)values (") +
-                       n(payment) + QStringLiteral(", ") + totalFr + QStringLiteral(", ") +
-                       totalEuro + QStringLiteral(", '") + n(currency) +
-                       QStringLiteral("', :pDT_REGLT, :pREF_REGLT, :pNUM_QUIT, :pDT_QUIT, ") +
-                       n(mode) + u')',
-                   {{QStringLiteral("pDT_REGLT"), date},
-                    {QStringLiteral("pREF_REGLT"), reference},
-                    {QStringLiteral("pNUM_QUIT"), receipt},
-                    {QStringLiteral("pDT_QUIT"), receiptDate}},
-                   this))
+    if (!InsertInvoicingRow(
+            QStringLiteral("insert into FA_REGLEMENT (ID_REGLT, TOTAL_REGLT_FR, "
+                           "TOTAL_REGLT_EURO, REGLT_EURO, DT_REGLT, REF_REGLT, NUM_QUIT, "
+                           "DT_QUIT, ID_MODE_REGLT)values (") +
+                n(payment) + QStringLiteral(", ") + totalFr + QStringLiteral(", ") + totalEuro +
+                QStringLiteral(", '") + n(currency) +
+                QStringLiteral("', :pDT_REGLT, :pREF_REGLT, :pNUM_QUIT, :pDT_QUIT, ") + n(mode) +
+                u')',
+            {{QStringLiteral("pDT_REGLT"), date},
+             {QStringLiteral("pREF_REGLT"), reference},
+             {QStringLiteral("pNUM_QUIT"), receipt},
+             {QStringLiteral("pDT_QUIT"), receiptDate}},
+            QStringLiteral("FA_REGLEMENT"),
+            QStringLiteral("ID_REGLT, TOTAL_REGLT_FR, TOTAL_REGLT_EURO, REGLT_EURO, DT_REGLT, "
+                           "REF_REGLT, NUM_QUIT, DT_QUIT, ID_MODE_REGLT"),
+            {payment, literal(totalFr), literal(totalEuro), n(currency), date, reference, receipt,
+             receiptDate, mode},
+            0))
         r = 2;
-    if (!cim::Exec(QStringLiteral("insert into FA_PAIEMENT (ID_FACT, ID_REGLT, TOTAL_PAIEMENT_FR, "
-                                  "TOTAL_PAIEMENT_EURO ) values (") +
-                       n(invoice) + QStringLiteral(", ") + n(payment) + QStringLiteral(", ") +
-                       totalFr + QStringLiteral(", ") + totalEuro + u')',
-                   {}, this))
+    if (!InsertInvoicingRow(
+            QStringLiteral("insert into FA_PAIEMENT (ID_FACT, ID_REGLT, TOTAL_PAIEMENT_FR, "
+                           "TOTAL_PAIEMENT_EURO ) values (") +
+                n(invoice) + QStringLiteral(", ") + n(payment) + QStringLiteral(", ") + totalFr +
+                QStringLiteral(", ") + totalEuro + u')',
+            {}, QStringLiteral("FA_PAIEMENT"),
+            QStringLiteral("ID_FACT, ID_REGLT, TOTAL_PAIEMENT_FR, TOTAL_PAIEMENT_EURO"),
+            {invoice, payment, literal(totalFr), literal(totalEuro)}, 1))
         r = 2;
     bool ok = false;
     const qint64 person = qint64(AmountValue(who, &ok));
     if (ok && person > 0) {
         const int link = ReserveKey(QStringLiteral("KM_CONC_PERS")) + 1;
-        if (!cim::Exec(QStringLiteral("insert into KM_REGLT_PERS (ID_REGLT, CD_E) values (") +
-                           n(payment) + QStringLiteral(", ") + n(person) + u')',
-                       {}, this))
+        if (!InsertInvoicingRow(QStringLiteral("insert into KM_REGLT_PERS (ID_REGLT, CD_E) values (") +
+                                    n(payment) + QStringLiteral(", ") + n(person) + u')',
+                                {}, QStringLiteral("KM_REGLT_PERS"),
+                                QStringLiteral("ID_REGLT, CD_E"), {payment, person}, 1))
             r = 2;
-        if (!cim::Exec(QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
-                                      "CD_STATUT_PERS_CONC, ID_EXT ) values (") +
-                           n(link) + QStringLiteral(", ") + n(person) + QStringLiteral(", 14, ") +
-                           n(invoice) + u')',
-                       {}, this))
+        if (!InsertInvoicingRow(QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
+                                               "CD_STATUT_PERS_CONC, ID_EXT ) values (") +
+                                    n(link) + QStringLiteral(", ") + n(person) +
+                                    QStringLiteral(", 14, ") + n(invoice) + u')',
+                                {}, QStringLiteral("KM_CONC_PERS"),
+                                QStringLiteral("CD_CONC_PERS, CD_E, CD_STATUT_PERS_CONC, ID_EXT"),
+                                {link, person, 14, invoice}, 1))
             r = 2;
     }
     return r;
@@ -569,15 +603,20 @@ quint8 TMajKalmora::UpdateEuroPrices() {
         QStringLiteral(" facture(s) sans ligne, reprise(s) sans ligne :"));
     if (alone < 0)
         r = 2;
+    // The flags and prices go by groups, before the conversion reads them. A flag goes as a
+    // number, which a character column takes as its digit.
+    cim::GroupedWrites writes(*this);
     {
         TRequete q;
         if (select(q, QStringLiteral("select CD_F, DT_REGLT_F from KM_FACT"))) {
             for (; !q.Eof(); q.Next()) {
                 const QString flag =
                     text(q, "DT_REGLT_F") < euroLimit ? QStringLiteral("0") : QStringLiteral("1");
-                if (!cim::Exec(QStringLiteral("update KM_FACT set REGLT_EURO_F = '") + flag +
-                                   QStringLiteral("' where CD_F = ") + n(integer(q, "CD_F")),
-                               {}, this))
+                const int key = integer(q, "CD_F");
+                if (!writes.Update(QStringLiteral("update KM_FACT set REGLT_EURO_F = '") + flag +
+                                       QStringLiteral("' where CD_F = ") + n(key),
+                                   {}, QStringLiteral("KM_FACT"), QStringLiteral("REGLT_EURO_F"),
+                                   QStringLiteral("CD_F"), key, flag.toInt()))
                     r = 2;
             }
         }
@@ -610,18 +649,26 @@ quint8 TMajKalmora::UpdateEuroPrices() {
             const bool francs = text(q, g.Date) < euroLimit;
             const QString flag = francs ? QStringLiteral("0") : QStringLiteral("1");
             const double euros = francs ? 0 : EurosFromFrancs(price);
-            if (!cim::Exec(QStringLiteral("update ") + QString::fromLatin1(g.Table) +
-                               QStringLiteral(" set ") + QString::fromLatin1(g.Price) +
-                               QStringLiteral(" = ") + AmountText(price) + QStringLiteral(", ") +
-                               QString::fromLatin1(g.Flag) + QStringLiteral(" = '") + flag +
-                               QStringLiteral("', ") + QString::fromLatin1(g.Euro) +
-                               QStringLiteral(" = ") + AmountText(euros) +
-                               QStringLiteral(" where ") + QString::fromLatin1(g.Key) +
-                               QStringLiteral(" = ") + n(integer(q, g.Key)),
-                           {}, this))
+            const int key = integer(q, g.Key);
+            if (!writes.UpdateRow(
+                    QStringLiteral("update ") + QString::fromLatin1(g.Table) +
+                        QStringLiteral(" set ") + QString::fromLatin1(g.Price) +
+                        QStringLiteral(" = ") + AmountText(price) + QStringLiteral(", ") +
+                        QString::fromLatin1(g.Flag) + QStringLiteral(" = '") + flag +
+                        QStringLiteral("', ") + QString::fromLatin1(g.Euro) +
+                        QStringLiteral(" = ") + AmountText(euros) + QStringLiteral(" where ") +
+                        QString::fromLatin1(g.Key) + QStringLiteral(" = ") + n(key),
+                    {}, QString::fromLatin1(g.Table),
+                    {QString::fromLatin1(g.Price), QString::fromLatin1(g.Flag),
+                     QString::fromLatin1(g.Euro)},
+                    {QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"),
+                     QStringLiteral("NUMERIC")},
+                    QString::fromLatin1(g.Key), key, {AmountText(price), flag.toInt(), AmountText(euros)}))
                 r = 2;
         }
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
@@ -657,17 +704,82 @@ int TMajKalmora::ListOldInvoices(int row, const QString& where, const QString& c
 
 // ---- the conversion ----
 
+void TMajKalmora::PreloadConcessionRows() {
+    concessionsPreloaded_ = false;
+    std::map<int, ConcessionRow> rows;
+    {
+        TRequete q;
+        if (!select(q, QStringLiteral("select CD_C, count(CD_M) as nb_mvt from KM_MVT where CD_C "
+                                      "is not null group by CD_C")))
+            return;
+        for (; !q.Eof(); q.Next())
+            rows[integer(q, "CD_C")].Movements = integer(q, "nb_mvt");
+    }
+    {
+        TRequete q;
+        if (!select(q, QStringLiteral("select CD_C, count(*) as nb, min(CD_M) as CD_M from KM_MVT "
+                                      "where TYPE_M = 'A' and CD_C is not null group by CD_C")))
+            return;
+        // Of several attributions, the concession's own selection says which comes first
+        // (-3: read then).
+        for (; !q.Eof(); q.Next())
+            rows[integer(q, "CD_C")].Attribution = integer(q, "nb") == 1 ? integer(q, "CD_M") : -3;
+    }
+    {
+        TRequete q;
+        if (!select(q, QStringLiteral("select distinct KM_CO.CD_C as CD_C, DUREE_C, "
+                                      "KM_EMPL.TYPE_C, ") +
+                           cim::Upper(QStringLiteral("DESI_TYP")) +
+                           QStringLiteral(" as DESIGNATION from KM_CO, KM_EMPL, KM_TYPECONC where "
+                                          "KM_EMPL.CD_C = KM_CO.CD_C and KM_EMPL.TYPE_C = "
+                                          "KM_TYPECONC.TYPE_C order by KM_CO.CD_C")))
+            return;
+        std::map<int, int> seen;
+        for (; !q.Eof(); q.Next()) {
+            const int concession = integer(q, "CD_C");
+            ConcessionRow& c = rows[concession];
+            c.Typed = true;
+            if (++seen[concession] > 1) {
+                // Which of its rows comes first is the engine's: the concession is read alone.
+                c.Designation = QString();
+                c.Duration = QString();
+                continue;
+            }
+            c.Designation = text(q, "DESIGNATION");
+            if (c.Designation.isNull())
+                c.Designation = QStringLiteral("");
+            const QString d = text(q, "DUREE_C").trimmed();
+            c.Duration = d.isEmpty() ? d : n(cim::ToInt(d));
+        }
+    }
+    concessionRows_ = std::move(rows);
+    concessionsPreloaded_ = true;
+}
+
 quint8 TMajKalmora::ConvertInvoicing() {
+    PreloadConcessionRows();
     quint8 r = UpdateOldInvoicingModel();
     AddProgress(10);
     RegisterKeyCounter(QStringLiteral("FA_REGLEMENT"), QStringLiteral("ID_REGLT"));
     RegisterKeyCounter(QStringLiteral("KM_CONC_PERS"), QStringLiteral("CD_CONC_PERS"));
+    // The rows of invoices, lines, payments and links go by groups: none of the conversion's
+    // reads looks at them, but for the largest keys and invoice numbers read after each pass.
+    cim::GroupedWrites writes(*this);
+    invoiceWrites_ = &writes;
+    struct Unset {
+        cim::GroupedWrites*& p;
+        ~Unset() { p = nullptr; }
+    } unset{invoiceWrites_};
     Combine(r, TransferOldInvoices());
+    if (!writes.Flush())
+        r = 2;
     AddProgress(10);
     RegisterKeyCounter(QStringLiteral("FA_ARTICLES"), QStringLiteral("ID_ART"));
     RegisterKeyCounter(QStringLiteral("FA_LIGNE_FACTURE"), QStringLiteral("ID_LIGNE_FACT"));
     RegisterKeyCounter(QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"));
     Combine(r, TransferPayments());
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
@@ -872,14 +984,14 @@ quint8 TMajKalmora::TransferOldInvoices() {
         const int invoice = firstInvoice + invoices;
         const int line = firstLine + rows;
         auto price = [&](const char* c) { return priceText(amount(q, c), true); };
+        const qint64 oldNumber = qint64(AmountValue(q.FieldValue(QStringLiteral("NUM_FACT_F"))));
         if (starts &&
-            !cim::Exec(
+            !InsertInvoicingRow(
                 QStringLiteral("insert into FA_FACTURE (ID_FACT, NUM_FACT, DT_ENREG, "
                                "DT_FACT, TOTAL_HT_FR, TOTAL_HT_EURO, TOTAL_TTC_FR, "
                                "TOTAL_TTC_EURO, TOTAL_TVA_FR, TOTAL_TVA_EURO, "
                                "OBSERVATIONS, STATUT_FA) values (") +
-                    n(invoice) + QStringLiteral(", ") +
-                    n(qint64(AmountValue(q.FieldValue(QStringLiteral("NUM_FACT_F"))))) +
+                    n(invoice) + QStringLiteral(", ") + n(oldNumber) +
                     QStringLiteral(", :pDtEnreg, :pDtFact, ") + price("TOTAL_HT_FR_F") +
                     QStringLiteral(", ") + price("TOTAL_HT_EURO_F") + QStringLiteral(", ") +
                     price("TOTAL_TTC_FR_F") + QStringLiteral(", ") + price("TOTAL_TTC_EURO_F") +
@@ -889,10 +1001,22 @@ quint8 TMajKalmora::TransferOldInvoices() {
                 {{QStringLiteral("pDtEnreg"), text(q, "DT_ENREG_F")},
                  {QStringLiteral("pDtFact"), text(q, "DT_FACT_F")},
                  {QStringLiteral("pObs"), text(q, "OBS_F")}},
-                this))
+                QStringLiteral("FA_FACTURE"),
+                QStringLiteral("ID_FACT, NUM_FACT, DT_ENREG, DT_FACT, TOTAL_HT_FR, TOTAL_HT_EURO, "
+                               "TOTAL_TTC_FR, TOTAL_TTC_EURO, TOTAL_TVA_FR, TOTAL_TVA_EURO, "
+                               "OBSERVATIONS, STATUT_FA"),
+                {invoice, oldNumber, text(q, "DT_ENREG_F"), text(q, "DT_FACT_F"),
+                 literal(price("TOTAL_HT_FR_F")), literal(price("TOTAL_HT_EURO_F")),
+                 literal(price("TOTAL_TTC_FR_F")), literal(price("TOTAL_TTC_EURO_F")),
+                 literal(price("TOTAL_TVA_FR_F")), literal(price("TOTAL_TVA_EURO_F")),
+                 text(q, "OBS_F"), invoiceDate.isEmpty() ? 1 : 3},
+                0))
             r = 2;
+        const QString label = ownLabel && !text(q, "LIB_FA").trimmed().isEmpty()
+                                  ? text(q, "LIB_FA")
+                                  : text(q, "LIB_NCL");
         if (hasLine &&
-            !cim::Exec(
+            !InsertInvoicingRow(
                 QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, "
                                "PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, "
                                "TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, ID_FACT, "
@@ -906,13 +1030,22 @@ quint8 TMajKalmora::TransferOldInvoices() {
                     QStringLiteral(", ") + price("TOTAL_TTC_E_FA") + QStringLiteral(", ") + n(vat) +
                     QStringLiteral(", ") + n(invoice) + QStringLiteral(", :pUnite, :pLibNCL)"),
                 {{QStringLiteral("pUnite"), text(q, "UNITE_NCL")},
-                 {QStringLiteral("pLibNCL"), ownLabel && !text(q, "LIB_FA").trimmed().isEmpty()
-                                                 ? text(q, "LIB_FA")
-                                                 : text(q, "LIB_NCL")}},
-                this))
+                 {QStringLiteral("pLibNCL"), label}},
+                QStringLiteral("FA_LIGNE_FACTURE"),
+                QStringLiteral("ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, "
+                               "QTE_ART, TOTAL_FR, TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_TVA, "
+                               "ID_FACT, UNITE_ART, LIB_ART"),
+                {line, literal(price("PUHT_FR_FA")), literal(price("PUHT_EURO_FA")),
+                 literal(price("PUTTC_FR_FA")), literal(price("PUTTC_EURO_FA")), article,
+                 integer(q, "QTE_FA"), literal(price("TOTAL_FR_FA")),
+                 literal(price("TOTAL_EURO_FA")), literal(price("TOTAL_TTC_F_FA")),
+                 literal(price("TOTAL_TTC_E_FA")), vat, invoice, text(q, "UNITE_NCL"), label},
+                1))
             r = 2;
         if (hasLine && concession > 0 && burial < 1) {
             ConcessionRow& c = concessionRows_[concession];
+            if (c.Attribution == -1 && concessionsPreloaded_)
+                c.Attribution = 0;
             if (c.Attribution < 0) {
                 TRequete m;
                 if (select(m, QStringLiteral("select CD_M from KM_MVT where TYPE_M = 'A' and "
@@ -958,14 +1091,18 @@ quint8 TMajKalmora::TransferOldInvoices() {
         } else {
             bool ok = false;
             const qint64 person = qint64(AmountValue(debtor, &ok));
-            if (ok && person > 0 &&
-                !cim::Exec(QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
-                                          "CD_STATUT_PERS_CONC, ID_EXT ) values (") +
-                               n(ReserveKey(QStringLiteral("KM_CONC_PERS")) + 1) +
-                               QStringLiteral(", ") + n(person) + QStringLiteral(", 14, ") +
-                               n(invoice) + u')',
-                           {}, this))
-                r = 2;
+            if (ok && person > 0) {
+                const int link = ReserveKey(QStringLiteral("KM_CONC_PERS")) + 1;
+                if (!InsertInvoicingRow(
+                        QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
+                                       "CD_STATUT_PERS_CONC, ID_EXT ) values (") +
+                            n(link) + QStringLiteral(", ") + n(person) +
+                            QStringLiteral(", 14, ") + n(invoice) + u')',
+                        {}, QStringLiteral("KM_CONC_PERS"),
+                        QStringLiteral("CD_CONC_PERS, CD_E, CD_STATUT_PERS_CONC, ID_EXT"),
+                        {link, person, 14, invoice}, 1))
+                    r = 2;
+            }
         }
     }
     return r;
@@ -1048,6 +1185,8 @@ bool TMajKalmora::TariffMatches(const TArticle& a, double francs, double euros, 
 
 bool TMajKalmora::HasSingleMovement(int concession) {
     ConcessionRow& c = concessionRows_[concession];
+    if (c.Movements == -1 && concessionsPreloaded_)
+        c.Movements = 0;
     if (c.Movements < 0) {
         TRequete q;
         if (!select(q, QStringLiteral("select count(CD_M) as nb_mvt from KM_MVT where CD_C = ") +
@@ -1128,14 +1267,20 @@ quint8 TMajKalmora::AddLineWithAmounts(int article, int invoice, const QString& 
         r = 2;
     }
     const QString f = AmountText(francs), e = AmountText(euros);
-    if (!cim::Exec(
+    const QString fHt = AmountText(francsHt), eHt = AmountText(eurosHt);
+    if (!InsertInvoicingRow(
             QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
                            "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
                            "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, UNITE_ART, LIB_ART) values (") +
-                n(line) + u',' + AmountText(francsHt) + u',' + AmountText(eurosHt) + u',' + f +
-                u',' + e + u',' + n(article) + u',' + quantity + u',' + f + u',' + e + u',' + f +
-                u',' + e + u',' + n(invoice) + QStringLiteral(", :pUnite, :pLibArt)"),
-            {{QStringLiteral("pUnite"), unit}, {QStringLiteral("pLibArt"), label}}, this))
+                n(line) + u',' + fHt + u',' + eHt + u',' + f + u',' + e + u',' + n(article) +
+                u',' + quantity + u',' + f + u',' + e + u',' + f + u',' + e + u',' + n(invoice) +
+                QStringLiteral(", :pUnite, :pLibArt)"),
+            {{QStringLiteral("pUnite"), unit}, {QStringLiteral("pLibArt"), label}},
+            QStringLiteral("FA_LIGNE_FACTURE"),
+            QStringLiteral("ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, "
+                           "QTE_ART, TOTAL_FR, TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, "
+                           "UNITE_ART, LIB_ART"),
+            {line, fHt, eHt, f, e, article, quantity, f, e, f, e, invoice, unit, label}, 1))
         r = 2;
     LineTotals& t = invoiceTotals_[invoice];
     t.HtFr += RoundCents(francs);
@@ -1154,17 +1299,26 @@ quint8 TMajKalmora::AddLineFromArticle(int article, int invoice, const QString& 
     const double htFr = a->HtFr, htEuro = a->HtEuro, ttcFr = a->TtcFr, ttcEuro = a->TtcEuro;
     const int vat = a->Vat;
     quint8 r = 0;
-    if (!cim::Exec(
+    const QString pHtFr = priceText(htFr, true), pHtEuro = priceText(htEuro, true);
+    const QString pTtcFr = priceText(ttcFr, true), pTtcEuro = priceText(ttcEuro, true);
+    if (!InsertInvoicingRow(
             QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
                            "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
                            "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, ID_TVA, UNITE_ART, LIB_ART) "
                            "values (") +
-                n(line) + u',' + priceText(htFr, true) + u',' + priceText(htEuro, true) + u',' +
-                priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) + u',' + n(article) +
-                QStringLiteral(", 1, ") + priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) +
-                u',' + priceText(ttcFr, true) + u',' + priceText(ttcEuro, true) + u',' +
-                n(invoice) + u',' + n(vat) + QStringLiteral(", :pUnite, :pLibArt)"),
-            {{QStringLiteral("pUnite"), a->Unit}, {QStringLiteral("pLibArt"), a->Label}}, this))
+                n(line) + u',' + pHtFr + u',' + pHtEuro + u',' + pTtcFr + u',' + pTtcEuro + u',' +
+                n(article) + QStringLiteral(", 1, ") + pTtcFr + u',' + pTtcEuro + u',' + pTtcFr +
+                u',' + pTtcEuro + u',' + n(invoice) + u',' + n(vat) +
+                QStringLiteral(", :pUnite, :pLibArt)"),
+            {{QStringLiteral("pUnite"), a->Unit}, {QStringLiteral("pLibArt"), a->Label}},
+            QStringLiteral("FA_LIGNE_FACTURE"),
+            QStringLiteral("ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, "
+                           "QTE_ART, TOTAL_FR, TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, "
+                           "ID_TVA, UNITE_ART, LIB_ART"),
+            {line, literal(pHtFr), literal(pHtEuro), literal(pTtcFr), literal(pTtcEuro), article,
+             1, literal(pTtcFr), literal(pTtcEuro), literal(pTtcFr), literal(pTtcEuro), invoice,
+             vat, a->Unit, a->Label},
+            1))
         r = 2;
     LineTotals& t = invoiceTotals_[invoice];
     if (ttcFr > 0) {
@@ -1212,8 +1366,8 @@ quint8 TMajKalmora::CompleteInvoice(int invoice, const QString& payer, int curre
     const double vatFr = RoundCents(ttcFr - htFr), vatEuro = RoundCents(ttcEuro - htEuro);
     const QString number = NextInvoiceNumber(date);
     quint8 r = 0;
-    if (number.isEmpty() ||
-        !cim::Exec(QStringLiteral("update FA_FACTURE set NUM_FACT = ") + number +
+    const QString sql =
+        QStringLiteral("update FA_FACTURE set NUM_FACT = ") + number +
                        QStringLiteral(", DT_ENREG = :pDate, DT_FACT = :pDate2, TOTAL_HT_FR = ") +
                        AmountText(htFr) + QStringLiteral(", TOTAL_HT_EURO = ") +
                        AmountText(htEuro) + QStringLiteral(", TOTAL_TTC_FR = ") +
@@ -1222,12 +1376,32 @@ quint8 TMajKalmora::CompleteInvoice(int invoice, const QString& payer, int curre
                        AmountText(vatFr) + QStringLiteral(", TOTAL_TVA_EURO = ") +
                        AmountText(vatEuro) +
                        QStringLiteral(", STATUT_FA = 4, OBSERVATIONS = :pObs where ID_FACT = ") +
-                       n(invoice),
-                   {{QStringLiteral("pDate"), date},
-                    {QStringLiteral("pDate2"), date},
-                    {QStringLiteral("pObs"),
-                     QStringLiteral("Facture générée pour le nouveau modèle de facturation.")}},
-                   this))
+                       n(invoice);
+    const QString observation =
+        QStringLiteral("Facture générée pour le nouveau modèle de facturation.");
+    const std::vector<std::pair<QString, QVariant>> params = {{QStringLiteral("pDate"), date},
+                                                              {QStringLiteral("pDate2"), date},
+                                                              {QStringLiteral("pObs"), observation}};
+    auto write = [&] {
+        if (!invoiceWrites_)
+            return cim::Exec(sql, params, this);
+        return invoiceWrites_->UpdateRow(
+            sql, params, QStringLiteral("FA_FACTURE"),
+            {QStringLiteral("NUM_FACT"), QStringLiteral("DT_ENREG"), QStringLiteral("DT_FACT"),
+             QStringLiteral("TOTAL_HT_FR"), QStringLiteral("TOTAL_HT_EURO"),
+             QStringLiteral("TOTAL_TTC_FR"), QStringLiteral("TOTAL_TTC_EURO"),
+             QStringLiteral("TOTAL_TVA_FR"), QStringLiteral("TOTAL_TVA_EURO"),
+             QStringLiteral("STATUT_FA"), QStringLiteral("OBSERVATIONS")},
+            {QStringLiteral("NUMERIC"), QStringLiteral("TEXT"), QStringLiteral("TEXT"),
+             QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"),
+             QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"),
+             QStringLiteral("NUMERIC"), QStringLiteral("TEXT")},
+            QStringLiteral("ID_FACT"), invoice,
+            {number.toLongLong(), date, date, AmountText(htFr), AmountText(htEuro),
+             AmountText(ttcFr), AmountText(ttcEuro), AmountText(vatFr), AmountText(vatEuro), 4,
+             observation});
+    };
+    if (number.isEmpty() || !write())
         r = 2;
     Combine(r, AddInvoicePayment(invoice, currency, mode, AmountText(ttcFr), AmountText(ttcEuro),
                                  date, reference, receipt, receiptDate, payer));
@@ -1287,9 +1461,10 @@ quint8 TMajKalmora::TransferMovementPayments() {
             QString payer = text(q, "CD_E_DEBITEUR").trimmed();
             if (payer.isEmpty())
                 payer = text(q, "CD_E_TITUL").trimmed();
-            if (!cim::Exec(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
-                               n(invoice) + u')',
-                           {}, this)) {
+            if (!InsertInvoicingRow(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
+                                        n(invoice) + u')',
+                                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"),
+                                    {invoice}, 0)) {
                 r = 2;
                 break;
             }
@@ -1299,6 +1474,8 @@ quint8 TMajKalmora::TransferMovementPayments() {
                 r = 2;
                 continue;
             }
+            if (info.Designation.isNull() && concessionsPreloaded_ && !info.Typed)
+                info.Designation = QStringLiteral("");
             if (info.Designation.isNull()) {
                 TRequete c;
                 if (!select(c, QStringLiteral("select distinct (KM_CO.CD_C), DUREE_C, "
@@ -1419,9 +1596,10 @@ quint8 TMajKalmora::TransferBurialPayments() {
             progress.At(index);
             const int invoice = ReserveKey(QStringLiteral("FA_FACTURE")) + 1;
             const int burial = integer(q, "CD_I");
-            if (!cim::Exec(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
-                               n(invoice) + u')',
-                           {}, this)) {
+            if (!InsertInvoicingRow(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
+                                        n(invoice) + u')',
+                                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"),
+                                    {invoice}, 0)) {
                 r = 2;
                 break;
             }
@@ -1473,9 +1651,10 @@ quint8 TMajKalmora::TransferExhumationPayments() {
             progress.At(index);
             const int invoice = ReserveKey(QStringLiteral("FA_FACTURE")) + 1;
             const int exhumation = integer(q, "NUM_EXH_E");
-            if (!cim::Exec(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
-                               n(invoice) + u')',
-                           {}, this)) {
+            if (!InsertInvoicingRow(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
+                                        n(invoice) + u')',
+                                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"),
+                                    {invoice}, 0)) {
                 r = 2;
                 break;
             }

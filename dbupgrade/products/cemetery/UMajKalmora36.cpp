@@ -68,6 +68,8 @@ quint8 TMajKalmora::FillHolderLabels() {
     auto label = [](const TRequete& q) {
         return PersonLabel(text(q, "NOM_E"), text(q, "NOM_JF_E"), text(q, "PREN_E"));
     };
+    // The labels go by groups: the selections read no map row.
+    cim::GroupedWrites writes(*this);
     {
         TRequete q;
         if (!select(q, QStringLiteral(
@@ -80,12 +82,18 @@ quint8 TMajKalmora::FillHolderLabels() {
                            "or NOM_JF_E is not null))"))) {
             r = 2;
         } else {
-            for (; !q.Eof(); q.Next())
-                if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set CONCESSIONNAIRE = :pConc "
-                                              "where CLE_EMPL = ") +
-                                   n(integer(q, "cle")),
-                               {{QStringLiteral("pConc"), label(q)}}, this))
+            for (; !q.Eof(); q.Next()) {
+                const int key = integer(q, "cle");
+                const QString holder = label(q);
+                if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set CONCESSIONNAIRE = "
+                                                  ":pConc where CLE_EMPL = ") +
+                                       n(key),
+                                   {{QStringLiteral("pConc"), holder}},
+                                   QStringLiteral("KM_CARTO_EMPL"),
+                                   QStringLiteral("CONCESSIONNAIRE"), QStringLiteral("CLE_EMPL"),
+                                   key, holder))
                     r = 2;
+            }
         }
     }
     // The outer joins of the other kinds, written as the joins SQLite and PostgreSQL run: every
@@ -104,34 +112,90 @@ quint8 TMajKalmora::FillHolderLabels() {
                               "join KM_CARTO_EMPL on KM_EMPL.CLE_EMPL = KM_CARTO_EMPL.CLE_EMPL ");
     sql += QStringLiteral("order by KM_CO.CD_C ");
     TRequete q;
-    if (!select(q, sql))
+    if (!select(q, sql)) {
+        writes.Flush();
         return 2;
+    }
+    // Each concession's latest holder movement, read for all at once: a concession whose two
+    // latest ones share their date is read on its own, so that the one taken stays the engine's.
+    const QString holders = QStringLiteral(
+        "from KM_MVT, KM_PERSSUP where KM_MVT.CD_E_TITUL = KM_PERSSUP.CD_E and ((NOM_E <> '' or "
+        "NOM_E IS not null) or (PREN_E <> '' or PREN_E is not null) or (NOM_JF_E <> '' or "
+        "NOM_JF_E is not null))");
+    struct Latest {
+        QString Type, Label, Date;
+        bool DateNull = false, Tied = false;
+    };
+    std::map<int, Latest> latest;
+    bool preloaded = false;
+    {
+        TRequete all;
+        if (select(all, QStringLiteral("select KM_MVT.CD_C as CD_C, DT_OP_T_M, TYPE_M, NOM_E, "
+                                       "PREN_E, NOM_JF_E ") +
+                            holders +
+                            QStringLiteral(" and KM_MVT.CD_C is not null order by KM_MVT.CD_C, "
+                                           "DT_OP_T_M desc"))) {
+            preloaded = true;
+            std::map<int, int> seen;
+            for (; !all.Eof(); all.Next()) {
+                const int concession = integer(all, "CD_C");
+                const QVariant date = all.FieldValue(QStringLiteral("DT_OP_T_M"));
+                const bool dateNull = !date.isValid() || date.isNull();
+                const int rank = ++seen[concession];
+                Latest& l = latest[concession];
+                if (rank == 1) {
+                    l = {text(all, "TYPE_M"), label(all), date.toString(), dateNull, false};
+                } else if (rank == 2 && l.DateNull == dateNull &&
+                           (dateNull || l.Date == date.toString())) {
+                    l.Tied = true;
+                }
+            }
+        }
+    }
     int code = 0;
     for (; !q.Eof(); q.Next()) {
         // A concession without a location, or a location without a map row, has nothing to
         // label.
         if (isNull(q, "id_conc") || isNull(q, "cle"))
             continue;
-        TRequete m;
-        if (!select(m, QStringLiteral("select TYPE_M, NOM_E, PREN_E, NOM_JF_E from KM_MVT, "
-                                      "KM_PERSSUP where KM_MVT.CD_E_TITUL = KM_PERSSUP.CD_E and "
-                                      "((NOM_E <> '' or NOM_E IS not null) or (PREN_E <> '' or "
-                                      "PREN_E is not null) or (NOM_JF_E <> '' or NOM_JF_E is not "
-                                      "null)) and KM_MVT.CD_C = ") +
-                           n(integer(q, "id_conc")) +
-                           QStringLiteral(" order by DT_OP_T_M desc "))) {
-            r = 2;
-            continue;
+        const int concession = integer(q, "id_conc");
+        QString type, holder;
+        const auto known = latest.find(concession);
+        if (preloaded && known == latest.end())
+            continue; // no holder movement
+        if (preloaded && !known->second.Tied) {
+            type = known->second.Type;
+            holder = known->second.Label;
+        } else {
+            TRequete m;
+            if (!select(m, QStringLiteral("select TYPE_M, NOM_E, PREN_E, NOM_JF_E from KM_MVT, "
+                                          "KM_PERSSUP where KM_MVT.CD_E_TITUL = KM_PERSSUP.CD_E "
+                                          "and ((NOM_E <> '' or NOM_E IS not null) or (PREN_E <> "
+                                          "'' or PREN_E is not null) or (NOM_JF_E <> '' or "
+                                          "NOM_JF_E is not null)) and KM_MVT.CD_C = ") +
+                               n(concession) + QStringLiteral(" order by DT_OP_T_M desc "))) {
+                r = 2;
+                continue;
+            }
+            if (m.Eof())
+                continue;
+            type = text(m, "TYPE_M");
+            holder = label(m);
         }
-        if (m.Eof())
-            continue;
-        code = MovementTypeCode(text(m, "TYPE_M"), code);
-        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set DERNIER_TITULAIRE = :pTitul, "
-                                      "DERNIER_MVT = ") +
-                           n(code) + QStringLiteral(" where CLE_EMPL = ") + n(integer(q, "cle")),
-                       {{QStringLiteral("pTitul"), label(m)}}, this))
+        code = MovementTypeCode(type, code);
+        const int key = integer(q, "cle");
+        if (!writes.UpdateRow(QStringLiteral("update KM_CARTO_EMPL set DERNIER_TITULAIRE = "
+                                             ":pTitul, DERNIER_MVT = ") +
+                                  n(code) + QStringLiteral(" where CLE_EMPL = ") + n(key),
+                              {{QStringLiteral("pTitul"), holder}},
+                              QStringLiteral("KM_CARTO_EMPL"),
+                              {QStringLiteral("DERNIER_TITULAIRE"), QStringLiteral("DERNIER_MVT")},
+                              {QStringLiteral("TEXT"), QStringLiteral("NUMERIC")},
+                              QStringLiteral("CLE_EMPL"), key, {holder, code}))
             r = 2;
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 
@@ -143,14 +207,20 @@ quint8 TMajKalmora::FillCommonGroundFlag() {
                                   "and KM_TYPECONC.FAM_TYP = KM_FAMC.FAM_TYP ")))
         return 2;
     quint8 r = 0;
+    cim::GroupedWrites writes(*this);
     for (; !q.Eof(); q.Next()) {
-        const QString flag =
-            isNull(q, "T_COMMUN_FAM") ? QStringLiteral("null") : n(integer(q, "T_COMMUN_FAM"));
-        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set EMPL_TC = ") + flag +
-                           QStringLiteral(" where CLE_EMPL = ") + n(integer(q, "CLE_EMPL")),
-                       {}, this))
+        const bool none = isNull(q, "T_COMMUN_FAM");
+        const int flag = integer(q, "T_COMMUN_FAM");
+        const int key = integer(q, "CLE_EMPL");
+        if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set EMPL_TC = ") +
+                               (none ? QStringLiteral("null") : n(flag)) +
+                               QStringLiteral(" where CLE_EMPL = ") + n(key),
+                           {}, QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("EMPL_TC"),
+                           QStringLiteral("CLE_EMPL"), key, none ? QVariant() : QVariant(flag)))
             r = 2;
     }
+    if (!writes.Flush())
+        r = 2;
     return r;
 }
 

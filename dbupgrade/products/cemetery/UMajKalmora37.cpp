@@ -78,6 +78,10 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
         tx.End(2);
         return 2;
     }
+    // The deletes go by table, a statement for a few hundred keys, once every concession is
+    // read: no read of a concession looks at the rows of another. By rank, the rows that refer
+    // to others first.
+    cim::GroupedWrites deletes(*this);
     int commentType = 0;
     for (; !concessions.Eof(); concessions.Next()) {
         const int c = integer(concessions, "CD_C");
@@ -112,9 +116,12 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
                                    {{QStringLiteral("pComm"), text(comments, "COMMENTAIRE")}},
                                    this))
                         r = 2;
-                    if (!cim::Exec(QStringLiteral("delete from KM_COMM_MVT where CD_COMM_MVT = ") +
-                                       n(integer(comments, "CD_COMM_MVT")),
-                                   {}, this))
+                    const int comment = integer(comments, "CD_COMM_MVT");
+                    if (!deletes.Delete(QStringLiteral("delete from KM_COMM_MVT where "
+                                                       "CD_COMM_MVT = ") +
+                                            n(comment),
+                                        QStringLiteral("KM_COMM_MVT"),
+                                        QStringLiteral("CD_COMM_MVT"), comment))
                         r = 2;
                 }
             }
@@ -143,38 +150,43 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
             r = 2;
         } else {
             for (; !bills.Eof(); bills.Next()) {
-                auto del = [&](const char* table, const char* column, int key) {
-                    if (!cim::Exec(QStringLiteral("delete from ") + QString::fromLatin1(table) +
-                                       QStringLiteral(" where ") + QString::fromLatin1(column) +
-                                       QStringLiteral(" = ") + n(key),
-                                   {}, this))
+                auto del = [&](const char* table, const char* column, int key, int rank) {
+                    const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
+                    if (!deletes.Delete(QStringLiteral("delete from ") + t +
+                                            QStringLiteral(" where ") + c + QStringLiteral(" = ") +
+                                            n(key),
+                                        t, c, key, QString(), rank))
                         r = 2;
                 };
                 const int payment = integer(bills, "IdReglt");
                 const int invoice = integer(bills, "IdFact");
                 const int movement = integer(bills, "IdMvt");
                 if (payment > 0) {
-                    del("FA_PAIEMENT", "ID_REGLT", payment);
-                    del("KM_REGLT_PERS", "ID_REGLT", payment);
-                    del("FA_REGLEMENT", "ID_REGLT", payment);
+                    del("FA_PAIEMENT", "ID_REGLT", payment, 0);
+                    del("KM_REGLT_PERS", "ID_REGLT", payment, 0);
+                    del("FA_REGLEMENT", "ID_REGLT", payment, 1);
                 }
                 if (movement > 0)
-                    del("KM_LIGNE_FACT_MVT", "CD_M", movement);
+                    del("KM_LIGNE_FACT_MVT", "CD_M", movement, 0);
                 if (invoice > 0) {
-                    del("FA_LIGNE_FACTURE", "ID_FACT", invoice);
-                    del("FA_FACTURE", "ID_FACT", invoice);
+                    del("FA_LIGNE_FACTURE", "ID_FACT", invoice, 1);
+                    del("FA_FACTURE", "ID_FACT", invoice, 2);
                 }
             }
         }
-        if (!cim::Exec(QStringLiteral("delete from KM_MVT where CD_C = ") + n(c) +
-                           QStringLiteral(" and TYPE_M = 'A'"),
-                       {}, this))
+        if (!deletes.Delete(QStringLiteral("delete from KM_MVT where CD_C = ") + n(c) +
+                                QStringLiteral(" and TYPE_M = 'A'"),
+                            QStringLiteral("KM_MVT"), QStringLiteral("CD_C"), c,
+                            QStringLiteral("TYPE_M = 'A'"), 2))
             r = 2;
-        if (!cim::Exec(QStringLiteral("delete from KM_CONC_PERS where CD_C = ") + n(c) +
-                           QStringLiteral(" and CD_STATUT_PERS_CONC in (1,18)"),
-                       {}, this))
+        if (!deletes.Delete(QStringLiteral("delete from KM_CONC_PERS where CD_C = ") + n(c) +
+                                QStringLiteral(" and CD_STATUT_PERS_CONC in (1,18)"),
+                            QStringLiteral("KM_CONC_PERS"), QStringLiteral("CD_C"), c,
+                            QStringLiteral("CD_STATUT_PERS_CONC in (1,18)")))
             r = 2;
     }
+    if (!deletes.Flush())
+        r = 2;
     work.reset();
     tx.End(r);
     return r;

@@ -1,5 +1,6 @@
 // 300 vault buildings of 40 cells (12,000 cells): buildings computed and ID_BATI written, on
-// SQLite and, when the throw-away server runs, PostgreSQL. A wall of 600 cells exported to a
+// SQLite and, when the throw-away server runs, PostgreSQL, beside SQLite's time of the same process
+// (each pass and the first, whose links are all new). A wall of 600 cells exported to a
 // 4,000-pixel JPEG, beside ImageMagick's Lanczos resize of the same picture in the same run.
 #include "GisLayerVector.h"
 #include "GisShape.h"
@@ -19,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <cstdio>
 
 using namespace mapdeck;
 
@@ -72,7 +75,11 @@ struct Site {
         }
         db.commit();
     }
-    void run(benchmark::State& state, const QString& connection) {
+    // Milliseconds of one calculation and update, the first (the links all new) apart.
+    struct Times {
+        double first = 0, each = 0;
+    };
+    Times run(benchmark::State& state, const QString& connection) {
         TBuildingManager manager;
         TBuildingManager::Layers layers;
         layers.buildings = &buildings;
@@ -81,13 +88,27 @@ struct Site {
         layers.cells = &cells;
         manager.setLayers(layers);
         manager.setConnection(connection, "");
+        Times t;
+        int runs = 0;
         for (auto _ : state) {
+            QElapsedTimer clock;
+            clock.start();
             manager.calculateBuildings(nullptr);
             if (!manager.updateDataBase())
                 state.SkipWithError("update failed");
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (runs++ == 0)
+                t.first = ms;
+            t.each += ms;
         }
+        t.each = runs ? t.each / runs : 0;
+        state.counters["first_ms"] = t.first;
+        return t;
     }
 };
+
+// The SQLite run comes first: its times are the anchor of the PostgreSQL run's ratios.
+Site::Times sqliteTimes;
 
 void BM_CalculateAndUpdate_Sqlite(benchmark::State& state) {
     Site site;
@@ -101,7 +122,7 @@ void BM_CalculateAndUpdate_Sqlite(benchmark::State& state) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    site.run(state, "Provider=SQLite;Data Source=" + path);
+    sqliteTimes = site.run(state, "Provider=SQLite;Data Source=" + path);
 }
 BENCHMARK(BM_CalculateAndUpdate_Sqlite)->Unit(benchmark::kMillisecond);
 
@@ -127,11 +148,21 @@ void BM_CalculateAndUpdate_Postgres(benchmark::State& state) {
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    site.run(state, QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3;"
-                                   "User ID=%4;Password=%5")
-                        .arg(s.host, s.database)
-                        .arg(s.port)
-                        .arg(s.user, s.password));
+    const Site::Times t =
+        site.run(state, QStringLiteral("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3;"
+                                       "User ID=%4;Password=%5")
+                            .arg(s.host, s.database)
+                            .arg(s.port)
+                            .arg(s.user, s.password));
+    if (sqliteTimes.each > 0 && sqliteTimes.first > 0) {
+        state.counters["ratio_to_sqlite"] = t.each / sqliteTimes.each;
+        state.counters["first_ratio_to_sqlite"] = t.first / sqliteTimes.first;
+        std::fprintf(stderr,
+                     "calculate and update: PostgreSQL %.1f ms, SQLite %.1f ms, ratio %.2f; first pass "
+                     "PostgreSQL %.1f ms, SQLite %.1f ms, ratio %.2f\n",
+                     t.each, sqliteTimes.each, t.each / sqliteTimes.each, t.first, sqliteTimes.first,
+                     t.first / sqliteTimes.first);
+    }
 }
 BENCHMARK(BM_CalculateAndUpdate_Postgres)->Unit(benchmark::kMillisecond);
 

@@ -5,9 +5,13 @@
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
 // peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
 // invoices of 15,000 lines, charges on 12,000 movements, 20,000 burials and 5,700 exhumations),
-// on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, where the steps' own script
-// files are also replayed by psql in one transaction on a copy of the same data.
+// on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, each step and the four
+// beside SQLite's time of the same process, and the steps' own script files replayed by psql in
+// one transaction on a copy of the same data. The sites are loaded by table (COPY on PostgreSQL);
+// on PostgreSQL, steps 35 to 38 start from a copy of the site step 34 reached earlier in the same
+// process when there is one, rather than running steps 21 to 34 again.
 #include "AdoConnection.h"
+#include "AdoError.h"
 #include "UApplications.h"
 #include "UCimBaseSchema.h"
 #include "UConnexion.h"
@@ -15,6 +19,7 @@
 #include "UDbServices.h"
 #include "KalmoraTestSupport.h"
 #include "UMajKalmora.h"
+#include "UBatchLoad.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <map>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -38,8 +44,35 @@ long peakMegabytes() {
     return u.ru_maxrss / 1024;
 }
 
+// The rows of one table, loaded at once: by COPY on PostgreSQL, by multi-row inserts elsewhere,
+// so that building the site costs little beside the steps it is built for. Each value has the
+// kind its literal had: an integer, a text, or none (NULL).
+struct Rows {
+    QString Table;
+    QStringList Columns;
+    std::vector<QVariantList> Values;
+    Rows(const char* table, const char* columns)
+        : Table(QString::fromLatin1(table)),
+          Columns(QString::fromLatin1(columns).split(QStringLiteral(", "))) {}
+    void add(QVariantList row) { Values.push_back(std::move(row)); }
+    void load() {
+        QString error;
+        if (!BatchInsert(Table, Columns, Values, &error)) {
+            std::fprintf(stderr, "chargement de %s : %s\n", qPrintable(Table), qPrintable(error));
+            throw ado::Error(error);
+        }
+    }
+};
+
+QString text(const QString& s) {
+    return s;
+}
+
 void fillSite(ado::Connection& c) {
     c.beginTrans();
+    Rows locations("KM_EMPL", "CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, "
+                              "CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL");
+    Rows concessions("KM_CO", "CD_C, TYPE_CO, NUMTIT_C, CLE_EMPL, SCHEMA_C, DT_EXP_C, DUREE_C");
     int location = 0, burial = 0, exhumation = 0;
     for (int conc = 1; conc <= 5000; ++conc) {
         const bool multi = conc % 4 == 0;
@@ -47,75 +80,51 @@ void fillSite(ado::Connection& c) {
         for (int k = 0; k < (multi ? 2 : 1); ++k) {
             ++location;
             keys << QString::number(location);
-            c.execute(QString("INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, "
-                              "CLE2_EMPL, TOMBE_EMPL, "
-                              "CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (%1, 1, "
-                              "'CIM1', 'C%2', 'R%3', "
-                              "'%1', %4, 'M%1', 0, 0)")
-                          .arg(location)
-                          .arg(conc % 50)
-                          .arg(conc % 20)
-                          .arg(conc));
+            locations.add({location, 1, "CIM1", QString("C%1").arg(conc % 50),
+                           QString("R%1").arg(conc % 20), QString::number(location), conc,
+                           QString("M%1").arg(location), 0, 0});
         }
-        c.execute(QString("INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, CLE_EMPL, SCHEMA_C, "
-                          "DT_EXP_C, DUREE_C) VALUES "
-                          "(%1, '%2', 't%1', '%3', '%4', '%5', 30)")
-                      .arg(conc)
-                      .arg(conc % 3 ? 'C' : 'T')
-                      .arg(keys.join(';'))
-                      .arg(multi ? "32" : "3A")
-                      .arg(QString::number(2000 + conc % 40) + "0101"));
+        concessions.add({conc, text(conc % 3 ? "C" : "T"), QString("t%1").arg(conc), keys.join(';'),
+                         text(multi ? "32" : "3A"), QString::number(2000 + conc % 40) + "0101", 30});
     }
+    locations.load();
+    concessions.load();
     // 15,000 deceased; 5,000 of them exhumed into a further burial (20,000 burials), 500 more
     // exhumed without one and 200 exhumations duplicated.
+    const char* burialColumns = "CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
+                                "LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, "
+                                "PREN_I, DT_DEM_I, DT_INH_I";
+    Rows burials("KM_INH", burialColumns);
     for (int d = 1; d <= 15000; ++d) {
         ++burial;
         const int conc = (d % 5000) + 1;
-        c.execute(
-            QString(
-                "INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
-                "LIEU_INH_I, "
-                "PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, DT_INH_I) "
-                "VALUES (%1, %2, "
-                "%3, 0, 0, 0, 'C', '1', 0, '1%4', '1', 'NOM%1', 'Prenom', '19900101', '19900105')")
-                .arg(burial)
-                .arg(conc)
-                .arg(d / 5000 + 1)
-                .arg(d % 4 + 1));
+        burials.add({burial, conc, d / 5000 + 1, 0, 0, 0, "C", "1", 0,
+                     QString("1%1").arg(d % 4 + 1), "1", QString("NOM%1").arg(burial),
+                     "Prenom", "19900101", "19900105"});
     }
+    burials.load();
+    Rows further("KM_INH", burialColumns);
+    Rows exhumations("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, DT_EXH_E, DT_INH_E");
     for (int d = 1; d <= 5000; ++d) {
         ++burial;
         ++exhumation;
-        c.execute(
-            QString("INSERT INTO KM_INH (CD_I, CD_C, NUM_INH_I, CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, "
-                    "LIEU_INH_I, "
-                    "PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, DT_INH_I) "
-                    "VALUES (%1, 0, 1, "
-                    "%2, 0, 0, 'J', '1', 0, '00', '4', 'NOM%2', 'Prenom', '20100101', '20100105')")
-                .arg(burial)
-                .arg(d));
-        c.execute(QString("UPDATE KM_INH SET CD_I_DEST = %1, PRESENT_I = '0' WHERE CD_I = %2")
-                      .arg(burial)
-                      .arg(d));
-        c.execute(QString("INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DEST_E, "
-                          "DT_EXH_E, DT_INH_E) VALUES "
-                          "(%1, %2, 0, 2, NULL, '20100101', '20100105')")
-                      .arg(exhumation)
-                      .arg(d));
+        further.add({burial, 0, 1, d, 0, 0, "J", "1", 0, "00", "4",
+                     QString("NOM%1").arg(d), "Prenom", "20100101", "20100105"});
+        exhumations.add({exhumation, d, 0, 2, QVariant(), "20100101", "20100105"});
     }
+    further.load();
+    // The first 5,000 deceased lie in their further burial, 15,000 keys on.
+    c.execute("UPDATE KM_INH SET CD_I_DEST = CD_I + 15000, PRESENT_I = '0' WHERE CD_I <= 5000");
+    exhumations.load();
+    Rows without("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E");
     for (int d = 5001; d <= 5500; ++d)
-        c.execute(QString("INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, DT_EXH_E) VALUES "
-                          "(%1, %2, 0, 3, "
-                          "'20120101')")
-                      .arg(++exhumation)
-                      .arg(d));
+        without.add({++exhumation, d, 0, 3, "20120101"});
+    without.load();
+    Rows twice("KM_EXH", "NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, SUITE_RED_E, DT_EXH_E");
     for (int d = 5501; d <= 5700; ++d)
         for (int k = 0; k < 2; ++k)
-            c.execute(QString("INSERT INTO KM_EXH (NUM_EXH_E, CD_I, CD_C, TYPE_EXH_E, SUITE_RED_E, "
-                              "DT_EXH_E) VALUES "
-                              "(%1, %2, 0, 5, 1, '20130303')")
-                          .arg(++exhumation)
-                          .arg(d));
+            twice.add({++exhumation, d, 0, 5, 1, "20130303"});
+    twice.load();
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CIM1', 'Jardin', 'JS')");
     c.execute("INSERT INTO KM_DIV (CODE, VALEUR, TYPE) VALUES ('CIM1', 'Ossuaire', 'OSSUAIRE')");
     c.execute("INSERT INTO KM_CAVPROV (MNEMO_V, CD_CIM_V, NOM_V, SCHEMA_V) VALUES ('CP 1', 'CIM1', "
@@ -230,46 +239,45 @@ void growForPersons(ado::Connection& c) {
     c.beginTrans();
     c.execute("INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('CIM1', 'CIM', 'Nord', 1)");
     int movement = 0;
+    Rows attributions("KM_MVT", "CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, OBS_M");
     for (int conc = 1; conc <= 5000; ++conc)
-        c.execute(QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, OBS_M) "
-                          "VALUES (%1, %2, 'A', 'TITULAIRE%2', 'Jean', 'attribution %2')")
-                      .arg(++movement)
-                      .arg(conc));
+        attributions.add({++movement, conc, "A", QString("TITULAIRE%1").arg(conc), "Jean",
+                          QString("attribution %1").arg(conc)});
+    attributions.load();
+    Rows others("KM_MVT", "CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, T_LIEN_M, D_NOM_M, D_PREN_M, "
+                          "N_NOM_M");
     for (int i = 0; i < 7000; ++i) {
         const int conc = i % 5000 + 1;
         const bool transfer = i < 2000;
-        c.execute(QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M, T_LIEN_M, "
-                          "D_NOM_M, D_PREN_M, N_NOM_M) VALUES (%1, %2, '%3', 'SUITE%1', 'Marie', "
-                          "'%4', 'DEBITEUR%1', 'Paul', '%5')")
-                      .arg(++movement)
-                      .arg(conc)
-                      .arg(transfer ? "L" : "R")
-                      .arg(i % 3 == 0 ? "fille" : i % 3 == 1 ? "Epouse" : "voisin")
-                      .arg(i % 10 == 0 ? "NOTAIRE" : ""));
+        ++movement;
+        others.add({movement, conc, text(transfer ? "L" : "R"), QString("SUITE%1").arg(movement),
+                    "Marie", text(i % 3 == 0 ? "fille" : i % 3 == 1 ? "Epouse" : "voisin"),
+                    QString("DEBITEUR%1").arg(movement), "Paul",
+                    i % 10 == 0 ? "NOTAIRE" : QStringLiteral("")});
     }
+    others.load();
+    Rows joint("KM_TIT_MULT", "CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, T_PREN_M, T_LIEN_M");
     for (int i = 1; i <= 3000; ++i)
-        c.execute(QString("INSERT INTO KM_TIT_MULT (CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, T_PREN_M, "
-                          "T_LIEN_M) VALUES (%1, %1, %2, %2, 'COTITULAIRE%1', 'Luc', 'Frère')")
-                      .arg(i)
-                      .arg(i % 5000 + 1));
+        joint.add({i, i, i % 5000 + 1, i % 5000 + 1, QString("COTITULAIRE%1").arg(i), "Luc",
+                   QStringLiteral("Frère")});
+    joint.load();
+    Rows invoices("KM_FACT", "CD_F, CD_C, DT_ENREG_F, DEB_NOM_F, DEB_PREN_F");
     for (int i = 10; i < 6010; ++i)
-        c.execute(QString("INSERT INTO KM_FACT (CD_F, CD_C, DT_ENREG_F, DEB_NOM_F, DEB_PREN_F) "
-                          "VALUES (%1, %2, '20100101', 'PAYEUR%1', 'Anne')")
-                      .arg(i)
-                      .arg(i % 5000 + 1));
+        invoices.add({i, i % 5000 + 1, "20100101", QString("PAYEUR%1").arg(i), "Anne"});
+    invoices.load();
+    Rows administrative("KM_OBS_ADM", "CD_I, NUM_EXH_E, OBS_ADM");
+    Rows technical("KM_OBS_TECH", "CD_I, OBS_TECH");
     for (int i = 1; i <= 5000; ++i) {
-        c.execute(QString("INSERT INTO KM_OBS_ADM (CD_I, NUM_EXH_E, OBS_ADM) VALUES (%1, 0, "
-                          "'observation administrative %1')")
-                      .arg(i));
-        c.execute(QString("INSERT INTO KM_OBS_TECH (CD_I, OBS_TECH) VALUES (%1, 'technique %1')")
-                      .arg(i));
+        administrative.add({i, 0, QString("observation administrative %1").arg(i)});
+        technical.add({i, QString("technique %1").arg(i)});
     }
+    administrative.load();
+    technical.load();
+    Rows works("KM_TRAV", "CD_T, CD_C, CLE_EMPL, DT_DEB_T, HR_DEB_T, DEM_NOM_T");
     for (int i = 1; i <= 2000; ++i)
-        c.execute(QString("INSERT INTO KM_TRAV (CD_T, CD_C, CLE_EMPL, DT_DEB_T, HR_DEB_T, DEM_NOM_T) "
-                          "VALUES (%1, %2, '%3', '20150312', '0900', 'MARBRIER%1')")
-                      .arg(i)
-                      .arg(i)
-                      .arg(i));
+        works.add({i, i, QString::number(i), "20150312", "0900",
+                   QString("MARBRIER%1").arg(i)});
+    works.load();
     c.commitTrans();
 }
 
@@ -311,6 +319,9 @@ struct StatementProfile {
 
 // The SQLite run comes first: its time is the anchor of the PostgreSQL run's ratio.
 double sqliteStep34 = 0;
+// The PostgreSQL site that step 34 reached in this process: the site steps 35 to 38 start from,
+// copied rather than built a second time.
+std::optional<::kalmora::test::ServerSettings> pgSite34;
 
 void step34(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
@@ -328,13 +339,14 @@ void step34(benchmark::State& state, bool postgres) {
         TMajRowList log;
         TMaj::SetLogList(&log);
         QString error;
+        ::kalmora::test::ServerSettings db;
         if (postgres) {
             const auto server = ::kalmora::test::postgresSettings();
             if (!server) {
                 state.SkipWithError("KALMORA_PG_* ne désigne aucun serveur PostgreSQL");
                 return;
             }
-            const auto db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
+            db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
             data.ADOCnx.setConnectionString(
                 QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
                     .arg(db.host, db.database)
@@ -353,7 +365,10 @@ void step34(benchmark::State& state, bool postgres) {
             data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
             data.ADOCnx.open();
         }
+        QElapsedTimer building;
+        building.start();
         fillSite(data.ADOCnx);
+        const double loaded = building.elapsed() / 1000.0;
         cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                             postgres ? ado::tbPostGre : ado::tbSQLite);
         TDbupgradeApplication app;
@@ -363,8 +378,12 @@ void step34(benchmark::State& state, bool postgres) {
         TMajKalmora maj(app);
         for (int v = 21; v <= 33; ++v)
             runStep(maj, v);
+        const double chain = building.elapsed() / 1000.0 - loaded;
         growForPersons(data.ADOCnx);
         cnx.RefreshTables();
+        std::fprintf(stderr, "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
+                     postgres ? "PostgreSQL" : "SQLite", loaded, chain,
+                     building.elapsed() / 1000.0 - loaded - chain);
         const long before = peakMegabytes();
         QElapsedTimer t;
         t.start();
@@ -385,6 +404,8 @@ void step34(benchmark::State& state, bool postgres) {
                      "MB (%ld MB before)\n",
                      postgres ? "PostgreSQL" : "SQLite", int(r), s, statements,
                      s > 0 ? statements / s : 0.0, peakMegabytes(), before);
+        if (postgres && r != 2)
+            pgSite34 = db;
         if (!postgres) {
             sqliteStep34 = s;
         } else if (sqliteStep34 > 0) {
@@ -433,23 +454,16 @@ void growForInvoicing(ado::Connection& c) {
     c.execute("INSERT INTO KM_NOMENCLATURE (CD_NCL, TYPE_NCL, CHAP_NCL, MNEMO_NCL, LIB_NCL, "
               "PUHT_EURO_NCL, TX_TVA_NCL, UNITE_NCL, PUTTC_EURO_NCL, DT_REF_NCL, ID_SITE) VALUES "
               "(120, 'CONC_EXHUM', 'EXHUMATION', 'TAXE', 'Taxe', 50, 0, 'u', 50, '20030101', 1)");
-    int line = 0;
-    for (int f = 10; f < 6010; ++f) {
-        const bool paid = f % 2 == 0;
-        c.execute(QString("UPDATE KM_FACT SET NUM_FACT_F = %1, DT_FACT_F = '20100101', "
-                          "TYPE_REGLT_F = %2, DT_REGLT_F = '%3', MODE_REGLT_F = 1, "
-                          "TOTAL_TTC_EURO_F = 300, TOTAL_HT_EURO_F = 300 WHERE CD_F = %4")
-                      .arg(2010000000 + f)
-                      .arg(paid ? 1 : 2)
-                      .arg(paid ? "20100105" : "")
-                      .arg(f));
-        for (int k = 0; k < (f % 2 ? 3 : 2) && line < 15000; ++k, ++line)
-            c.execute(QString("INSERT INTO KM_FACT_ART (CD_F, NUM_ART_FA, QTE_FA, PUTTC_EURO_FA, "
-                              "TOTAL_EURO_FA, TVA_FA) VALUES (%1, %2, 1, 100, 100, %3)")
-                          .arg(f)
-                          .arg(101 + k)
-                          .arg(k == 0 ? "5.5" : "0"));
-    }
+    // Invoices 10 to 6009: the even ones paid; two lines each for those, three for the others.
+    c.execute("UPDATE KM_FACT SET NUM_FACT_F = 2010000000 + CD_F, DT_FACT_F = '20100101', "
+              "TYPE_REGLT_F = CASE WHEN CD_F % 2 = 0 THEN 1 ELSE 2 END, DT_REGLT_F = CASE WHEN "
+              "CD_F % 2 = 0 THEN '20100105' ELSE '' END, MODE_REGLT_F = 1, TOTAL_TTC_EURO_F = "
+              "300, TOTAL_HT_EURO_F = 300 WHERE CD_F >= 10 AND CD_F < 6010");
+    Rows lines("KM_FACT_ART", "CD_F, NUM_ART_FA, QTE_FA, PUTTC_EURO_FA, TOTAL_EURO_FA, TVA_FA");
+    for (int f = 10; f < 6010; ++f)
+        for (int k = 0; k < (f % 2 ? 3 : 2) && lines.Values.size() < 15000; ++k)
+            lines.add({f, 101 + k, 1, 100, 100, text(k == 0 ? "5.5" : "0")});
+    lines.load();
     c.execute("UPDATE KM_MVT SET DT_OP_T_M = CASE WHEN CD_M % 2 = 0 THEN '20050101' ELSE "
               "'20060101' END, DT_EFF_M = CASE WHEN CD_M % 2 = 0 THEN '20050101' ELSE '20060101' "
               "END, PRIX_E_M = CASE WHEN CD_M % 3 = 0 THEN 300 ELSE 275 END, REGLT_EURO_M = '1', "
@@ -473,6 +487,9 @@ struct Site34 {
     double chain = 0; // seconds of steps 21 to 34
 };
 
+int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
+         const QStringList& arguments);
+
 // A site brought to version 34 with its persons and invoicing; false with the reason.
 bool buildSite34(Site34& s, bool postgres, QString& error) {
     ResetServices();
@@ -494,6 +511,32 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
             error = "KALMORA_PG_* ne désigne aucun serveur PostgreSQL";
             return false;
         }
+        QElapsedTimer copying;
+        copying.start();
+        if (pgSite34) {
+            s.db = *pgSite34;
+            s.db.database = pgSite34->database + "_35";
+            if (psql(s.db, "postgres",
+                     {"-c", QString("CREATE DATABASE %1 TEMPLATE %2")
+                                .arg(s.db.database, pgSite34->database)}) == 0) {
+                s.data.ADOCnx.setConnectionString(
+                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+                        .arg(s.db.host, s.db.database)
+                        .arg(s.db.port));
+                s.data.ADOCnx.open(s.db.user, s.db.password);
+                s.cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+                s.app.Code = "CIM";
+                s.app.Name = "Kalmora";
+                s.app.DbVersion = "34";
+                s.maj = std::make_unique<TMajKalmora>(s.app);
+                growForInvoicing(s.data.ADOCnx);
+                s.cnx.RefreshTables();
+                std::fprintf(stderr, "site at 34 (PostgreSQL): the step 34 run's, copied and grown "
+                                     "in %.1f s\n",
+                             copying.elapsed() / 1000.0);
+                return true;
+            }
+        }
         s.db = ::kalmora::test::createPostgresDatabase(*server, "cimbench");
         s.data.ADOCnx.setConnectionString(
             QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
@@ -509,7 +552,11 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
         s.data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
         s.data.ADOCnx.open();
     }
+    QElapsedTimer building;
+    building.start();
     fillSite(s.data.ADOCnx);
+    std::fprintf(stderr, "site (%s): loaded in %.1f s\n", postgres ? "PostgreSQL" : "SQLite",
+                 building.elapsed() / 1000.0);
     s.cnx.AdoptConnection("agent", "", postgres ? "public" : "",
                           postgres ? ado::tbPostGre : ado::tbSQLite);
     s.app.Code = "CIM";
@@ -552,6 +599,10 @@ int psql(const ::kalmora::test::ServerSettings& db, const QString& database,
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// The SQLite run's seconds of each step 35 to 38 (and their sum at 39): the anchor of the
+// PostgreSQL run's ratios.
+double sqliteSteps[40] = {};
+
 void steps35To38(benchmark::State& state, bool postgres) {
     for (auto _ : state) {
         Site34 s;
@@ -590,6 +641,18 @@ void steps35To38(benchmark::State& state, bool postgres) {
             state.counters["MB" + std::to_string(v)] = double(peakMegabytes());
             std::fprintf(stderr, "step %d (%s): result %d, %.2f s, peak %ld MB\n", v,
                          postgres ? "PostgreSQL" : "SQLite", int(r), sec, peakMegabytes());
+            if (!postgres)
+                sqliteSteps[v] = sec;
+            else if (sqliteSteps[v] > 0)
+                std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
+                             sec, sqliteSteps[v], sec / sqliteSteps[v]);
+        }
+        if (!postgres) {
+            sqliteSteps[39] = total;
+        } else if (sqliteSteps[39] > 0) {
+            state.counters["ratio_to_sqlite"] = total / sqliteSteps[39];
+            std::fprintf(stderr, "steps 35 to 38: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         total, sqliteSteps[39], total / sqliteSteps[39]);
         }
         state.counters["s35_38"] = total;
         if (!postgres) {

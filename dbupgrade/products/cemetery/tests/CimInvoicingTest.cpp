@@ -447,6 +447,30 @@ protected:
 
     // A statement of the conversion refused: the old invoicing stays whole at version 34; the
     // rerun, through the engine's loop, reaches 38.
+    // The bill of a temporary concession's attribution paid twice goes whole, its two payments
+    // with it: the invoice goes after every payment that refers to it.
+    void twicePaidBillOfATemporaryConcessionGoes() {
+        at34();
+        step(35);
+        step(36);
+        const QString invoice = text(
+            "SELECT l.ID_FACT FROM KM_LIGNE_FACT_MVT k JOIN FA_LIGNE_FACTURE l ON "
+            "l.ID_LIGNE_FACT = k.ID_LIGNE_FACT WHERE k.CD_M = 105");
+        ASSERT_FALSE(invoice.isEmpty());
+        ASSERT_EQ(count("FA_PAIEMENT", "ID_FACT = " + invoice), 1);
+        exec("INSERT INTO FA_REGLEMENT (ID_REGLT, TOTAL_REGLT_EURO, REGLT_EURO) VALUES (9001, 5, "
+             "'1');\n"
+             "INSERT INTO FA_PAIEMENT (ID_FACT, ID_REGLT, TOTAL_PAIEMENT_EURO) VALUES (" +
+             invoice + ", 9001, 5)");
+        const int payments = count("FA_REGLEMENT");
+        step(37);
+        EXPECT_EQ(count("FA_FACTURE", "ID_FACT = " + invoice), 0);
+        EXPECT_EQ(count("FA_PAIEMENT", "ID_FACT = " + invoice), 0);
+        EXPECT_EQ(count("FA_LIGNE_FACTURE", "ID_FACT = " + invoice), 0);
+        EXPECT_EQ(count("FA_REGLEMENT"), payments - 2);
+        EXPECT_EQ(count("KM_MVT", "CD_M = 105"), 0);
+    }
+
     void failedConversionKeepsTheOldModel() {
         at34();
         const int oldInvoices = count("KM_FACT"), movements = count("KM_MVT", "PRIX_M > 0");
@@ -492,6 +516,18 @@ TEST_F(CimInvoicing, PostgresFrom34To38) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     chain35to38();
+}
+
+TEST_F(CimInvoicing, SqliteTwicePaidBillOfATemporaryConcessionGoes) {
+    openSqlite();
+    twicePaidBillOfATemporaryConcessionGoes();
+}
+
+TEST_F(CimInvoicing, PostgresTwicePaidBillOfATemporaryConcessionGoes) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    twicePaidBillOfATemporaryConcessionGoes();
 }
 
 TEST_F(CimInvoicing, SqliteFailedConversionKeepsTheOldModel) {
