@@ -10,7 +10,6 @@
 #include "UMajMainMenu.h"
 #include "WinMsg.h"
 
-#include <QApplication>
 #include <QLibrary>
 #include <QTest>
 
@@ -94,9 +93,3 @@ TEST_P(DatabaseHost, ClicksSendMessagesAndEditModeSavesTheProfile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseHost, KALMORA_ENGINES);
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
