@@ -10,6 +10,7 @@
 #include <QFileSystemWatcher>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -112,6 +113,13 @@ TFolderTree::TFolderTree(QWidget* owner) : QTreeWidget(owner) {
             item->setExpanded(false);
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { emit Change(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (revealPending_)
+            revealCurrent();
+    });
+    // A scroll of the user's own ends the reveals made for him.
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { revealPending_ = false; });
     buildFirstLevels();
 }
 
@@ -302,7 +310,7 @@ void TFolderTree::RefreshNode(QTreeWidgetItem* item) {
             p->setExpanded(true);
         setCurrentItem(again);
         // Read again, the tree keeps the chosen folder's name in view.
-        QTimer::singleShot(0, this, [this] { revealCurrent(); });
+        keepRevealing();
         return;
     }
     quiet.unblock();
@@ -421,9 +429,7 @@ QTreeWidgetItem* TFolderTree::SelectPath(const QString& path) {
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
         p->setExpanded(true);
     scrollToItem(item);
-    revealCurrent();
-    // The column takes its width from its contents at the next layout.
-    QTimer::singleShot(0, this, [this] { revealCurrent(); });
+    keepRevealing();
     if (!QFileInfo(target).isDir()) {
         if (QTreeWidgetItem* v = volumeFor(target))
             RefreshNode(v);
@@ -432,10 +438,25 @@ QTreeWidgetItem* TFolderTree::SelectPath(const QString& path) {
     return item;
 }
 
+void TFolderTree::keepRevealing() {
+    revealPending_ = true;
+    revealCurrent();
+    // The column takes its width from its contents at the next layout.
+    revealLater();
+}
+
+void TFolderTree::revealLater() {
+    QTimer::singleShot(0, this, [this] {
+        if (revealPending_)
+            revealCurrent();
+    });
+}
+
 void TFolderTree::revealCurrent() {
     QTreeWidgetItem* item = currentItem();
-    if (!item)
+    if (!item || revealing_)
         return;
+    const QScopedValueRollback<bool> once(revealing_, true);
     executeDelayedItemsLayout();
     doItemsLayout();
     const QModelIndex index = indexFromItem(item);
@@ -455,7 +476,18 @@ void TFolderTree::revealCurrent() {
 
 void TFolderTree::showEvent(QShowEvent* event) {
     QTreeWidget::showEvent(event);
-    QTimer::singleShot(0, this, [this] { revealCurrent(); });
+    keepRevealing();
+}
+
+void TFolderTree::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    if (revealPending_)
+        revealLater();
+}
+
+void TFolderTree::mousePressEvent(QMouseEvent* event) {
+    revealPending_ = false;
+    QTreeWidget::mousePressEvent(event);
 }
 
 void TFolderTree::mouseDoubleClickEvent(QMouseEvent* event) {

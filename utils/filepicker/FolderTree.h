@@ -70,11 +70,17 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // Scrolls sideways so that the current folder's whole name shows (its start first when
     // the tree is narrower than it).
     void revealCurrent();
+    // Until the user scrolls, the reveal is made again whenever the column or the window
+    // changes size: on a real display the window's size and the column's width come late.
+    void keepRevealing();
+    void revealLater();
     void buildFirstLevels();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& path, const QString& name,
                              TFolderKind kind, bool hasChildren);
@@ -95,6 +101,8 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     QSocketNotifier* mounts_ = nullptr;
     int mountsFd_ = -1;
+    bool revealPending_ = false;
+    bool revealing_ = false;
 };
 
 // The mounted volumes shown as drives: root paths of the local ones, then the network ones.

@@ -191,6 +191,27 @@ TEST_F(Dialog, TreeShowsTheChosenFolderWhole) {
     while (!shownWhole() && clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(shownWhole()) << "the tree opens scrolled away from the folder's name";
+    // A window sized again later (the window manager does so on a real display), or a tree
+    // that takes its upright scroll bar late, keeps the name in view.
+    const QSize size = d.size();
+    for (const QSize& other : {QSize(size.width() + 160, size.height()),
+                               QSize(size.width() - 60, size.height()),
+                               QSize(size.width(), d.minimumSizeHint().height()), size}) {
+        d.resize(other);
+        clock.restart();
+        while (!shownWhole() && clock.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(shownWhole()) << "scrolled away at " << other.width() << "x"
+                                  << other.height();
+    }
+    // A refresh (a mount, a folder made or removed beside one of the path's, as other programs do
+    // in /tmp all the time) rebuilds the branch: the name stays in view once the rebuilt column
+    // has its width.
+    d.DirList->RefreshNode(d.DirList->ComputerNode());
+    clock.restart();
+    while (!shownWhole() && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(shownWhole()) << "scrolled away by a refresh";
 }
 
 TEST_F(Dialog, FilterChangesTheMask) {
