@@ -274,14 +274,21 @@ inline ::testing::AssertionResult LabelsReadable(QWidget* root) {
                                          << faults.join(QStringLiteral("; ")).toStdString();
 }
 
+// Whether a box that a loaded library raises comes up on screen: not offscreen, nor in an
+// unattended run (KALMORA_UNSEEN_BOXES set, as the demo does), where it is answered unseen.
+inline bool LibraryBoxesShown() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           qEnvironmentVariableIsEmpty("KALMORA_UNSEEN_BOXES");
+}
+
 // A message box that a loaded library (reportgen.so and the like) raises through its own copy
 // of the dialogs layer, out of reach of the test's responder: on a real display it is read and
 // answered with its default button once it is up; offscreen the library answers it unseen. The
-// text it showed (empty until then, and offscreen).
+// text it showed (empty until then, and when the box is answered unseen).
 inline std::shared_ptr<QString> AnswerLibraryBox(int patienceMs = 20000) {
     auto text = std::make_shared<QString>();
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (!LibraryBoxesShown())
         return text;
     OnNextModal<QMessageBox>(
         [text](QMessageBox* box) {

@@ -92,7 +92,7 @@ protected:
         // The library's end message, a box of its own.
         const auto ended = kalmora::test::AnswerLibraryBox();
         EXPECT_EQ(Reportgen->Run(4, kTemplate, 1, QString(), QString()), 0);
-        if (dialogs::onScreen())
+        if (kalmora::test::LibraryBoxesShown())
             EXPECT_TRUE(ended->startsWith("Le document a été fusionné dans le fichier"));
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
         return pdfText(pdf);

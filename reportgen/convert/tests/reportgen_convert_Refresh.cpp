@@ -88,7 +88,7 @@ TEST(Refresh, UnattendedFolderRunStampsTheOwnerAndKeepsTheTimes) {
     const auto unreadable = kalmora::test::AnswerLibraryBox();
     TForm1 form({f.dir.path(), QStringLiteral("mai")}); // no trailing separator
     EXPECT_EQ(form.ExitCode(), 1); // the damaged file is not brought up to date
-    if (dialogs::onScreen())
+    if (kalmora::test::LibraryBoxesShown())
         EXPECT_EQ(*unreadable, QStringLiteral("Mauvais format de fichier"));
     const QMap<QString, QString> results = f.Results(form);
     EXPECT_EQ(results.value(QStringLiteral("a.eta")), QStringLiteral("240 -> 260 : OK"));

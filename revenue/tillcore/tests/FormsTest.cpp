@@ -420,8 +420,9 @@ TEST_P(TillcoreReceipt, DataStringMergedToPdfAndTheDesignerGate) {
         answers.push(dialogs::Answer::ok(pdf));
         const auto ended = kalmora::test::AnswerLibraryBox();
         EXPECT_EQ(rg.Run(4, layout, 1, "", ""), 0);
-        if (dialogs::onScreen())
-            EXPECT_TRUE(ended->startsWith("Le document a été fusionné dans le fichier"));
+        if (kalmora::test::LibraryBoxesShown())
+            EXPECT_TRUE(ended->startsWith("Le document a été fusionné dans le fichier"))
+                << ended->toStdString();
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         ASSERT_TRUE(text.waitForFinished(30000));
