@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace reportgen {
 
@@ -84,7 +85,14 @@ void TPdfPrinter::EndDoc() {
         throw EReportgenError(error);
     m_job.reset();
     Finish.showOutlines = true;
-    if (!printing::finishPdf(m_temporary, Finish, &error))
+    // The finishing pass reads and writes every page on its own thread; the run's texts, laid
+    // out for the drawing only, are freed meanwhile instead of after it.
+    std::future<bool> finished =
+        std::async(std::launch::async | std::launch::deferred, [this, &error] {
+        return printing::finishPdf(m_temporary, Finish, &error);
+    });
+    Layouts = std::make_shared<TTextLayouts>();
+    if (!finished.get())
         throw EReportgenError(error);
     if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(Path).constData()) !=
         0)

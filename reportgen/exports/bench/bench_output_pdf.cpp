@@ -46,8 +46,9 @@ struct Anchor {
     int rows = 0, columns = 0;
 };
 
-void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, const QByteArray& data,
-         QTemporaryDir& dir, Anchor anchor = {});
+// Returns our pages per second (0 when the run failed).
+double Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
+           const QByteArray& data, QTemporaryDir& dir, Anchor anchor = {});
 
 // Seconds.
 double BarePdfWriter(const QString& path, int pages, const Anchor& a) {
@@ -92,8 +93,11 @@ void BM_ListReportToPdf(benchmark::State& state) {
     Run(state, creePdf, report, rtl::toCp1252(sample::BurialData(list)), dir);
 }
 
-// Six columns a row, a break on the sector with a count and a sum.
+// Six columns a row, a break on the sector with a count and a sum. The 100,000-row run also
+// gives the 10,000-row run's pages a second over its own (ratio_10k_to_100k): what a run pays
+// once, whatever its length, shows there.
 void BM_SixColumnListToPdf(benchmark::State& state) {
+    static double tenThousand = 0;
     CreePDFFn creePdf = Library();
     if (!creePdf) {
         state.SkipWithError(dlerror());
@@ -108,13 +112,18 @@ void BM_SixColumnListToPdf(benchmark::State& state) {
     SauveETA(doc, report, param);
     const QString list = dir.filePath(QStringLiteral("defunts.txt"));
     sample::WriteSixColumnList(list, int(state.range(0)));
-    Run(state, creePdf, report,
-        rtl::toCp1252(QStringLiteral("([[Defunts@#@L@#@") + list + QStringLiteral("]])")), dir,
-        {int(state.range(0)), 6});
+    const double ours =
+        Run(state, creePdf, report,
+            rtl::toCp1252(QStringLiteral("([[Defunts@#@L@#@") + list + QStringLiteral("]])")),
+            dir, {int(state.range(0)), 6});
+    if (state.range(0) == 10000)
+        tenThousand = ours;
+    else if (state.range(0) == 100000 && tenThousand > 0 && ours > 0)
+        state.counters["ratio_10k_to_100k"] = benchmark::Counter(tenThousand / ours);
 }
 
-void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, const QByteArray& data,
-         QTemporaryDir& dir, Anchor anchor) {
+double Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
+           const QByteArray& data, QTemporaryDir& dir, Anchor anchor) {
     const QByteArray reportBytes = rtl::toCp1252(report);
     const QByteArray pdf = rtl::toCp1252(dir.filePath(QStringLiteral("liste.pdf")));
     int pages = 0;
@@ -125,7 +134,7 @@ void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, cons
         if (creePdf(0, reportBytes.constData(), pdf.constData(), 0, 0, data.constData(),
                     "Silencieux=1\r\nHidePdfCreated=1") != 0) {
             state.SkipWithError("CreePDF failed");
-            return;
+            return 0;
         }
         ours += clock.elapsed() / 1000.0;
         // Counting the pages is not part of the run.
@@ -148,6 +157,7 @@ void Run(benchmark::State& state, CreePDFFn creePdf, const QString& report, cons
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_memory_MiB"] = benchmark::Counter(usage.ru_maxrss / 1024.0);
+    return ours > 0 ? pages / ours : 0;
 }
 BENCHMARK(BM_ListReportToPdf)
     ->Arg(10000)
