@@ -83,6 +83,23 @@ QString scriptValue(const ado::Parameter& p, ado::TTypeBase kind) {
     return v.toString();
 }
 
+// toCaseFolded without its tables for the plain names parameters have.
+QString foldedName(const QString& name) {
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString out(name.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (const QChar c : name)
+        *d++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    return out;
+}
+
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
@@ -353,14 +370,19 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
             p->dataType = ado::DataType::Unknown;
         p->setValue(value);
     }
-    const QString line = name + u'=' + (isNull ? QStringLiteral("Null") : value.toString());
+    const QString shown = isNull ? QStringLiteral("Null") : value.toString();
+    QString line;
+    line.reserve(name.size() + 1 + shown.size());
+    line += name;
+    line += u'=';
+    line += shown;
     // The line of that name: the name (which holds no "=") then "=".
     auto isLineOf = [&name](const QString& l) {
         return l.size() > name.size() && l.at(name.size()) == u'=' &&
                QStringView(l).left(name.size()).compare(name, Qt::CaseInsensitive) == 0;
     };
     IndexParamLines();
-    const QString key = name.toCaseFolded();
+    const QString key = foldedName(name);
     const auto it = paramLines_.constFind(key);
     if (it != paramLines_.cend() && isLineOf(ParamTexts[*it])) {
         ParamTexts[*it] = line;
