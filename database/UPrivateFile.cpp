@@ -1,8 +1,8 @@
 #include "UPrivateFile.h"
 
 #include <QFileInfo>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace dbupgrade {
 
@@ -74,38 +74,40 @@ QFile* AppendPrivateFile(const QString& path, bool* existed, qint64* size) {
     HeldFile& h = held();
     const bool batch = h.Batches > 0;
     qint64 known = 0;
-    if (batch && h.Buffered && h.File.isOpen() && h.Path == path) {
-        known = h.OpenSize + h.File.pos() - h.OpenPos;
-    } else if (!batch && stillNamed(h, path, &known)) {
-    } else {
-        letGo(h);
+    // Within a batch the file opened for it is not checked again: only the batch writes to it.
+    const bool kept =
+        batch ? h.Buffered && h.File.isOpen() && h.Path == path : stillNamed(h, path, &known);
+    if (kept) {
+        if (batch)
+            known = h.OpenSize + h.File.pos() - h.OpenPos;
         if (existed)
-            *existed = QFileInfo::exists(path);
-        h.File.setFileName(path);
-        QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
-        if (!batch)
-            mode |= QIODevice::Unbuffered;
-        if (!OpenPrivateFile(h.File, mode))
-            return nullptr;
-        struct stat st {};
-        if (::fstat(h.File.handle(), &st) != 0) {
-            h.File.close();
-            return nullptr;
-        }
-        h.Path = path;
-        h.Device = st.st_dev;
-        h.Inode = st.st_ino;
-        h.Buffered = batch;
-        h.OpenSize = qint64(st.st_size);
-        h.OpenPos = h.File.pos();
+            *existed = true;
         if (size)
-            *size = h.OpenSize;
+            *size = known;
         return &h.File;
     }
+    letGo(h);
     if (existed)
-        *existed = true;
+        *existed = QFileInfo::exists(path);
+    h.File.setFileName(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
+    if (!batch)
+        mode |= QIODevice::Unbuffered;
+    if (!OpenPrivateFile(h.File, mode))
+        return nullptr;
+    struct stat st {};
+    if (::fstat(h.File.handle(), &st) != 0) {
+        h.File.close();
+        return nullptr;
+    }
+    h.Path = path;
+    h.Device = st.st_dev;
+    h.Inode = st.st_ino;
+    h.Buffered = batch;
+    h.OpenSize = qint64(st.st_size);
+    h.OpenPos = h.File.pos();
     if (size)
-        *size = known;
+        *size = h.OpenSize;
     return &h.File;
 }
 

@@ -1,8 +1,8 @@
 // Script lines appended through a batch: the files hold byte for byte what one write a line
 // gives, whatever the runs, the files switched between or emptied meanwhile.
 
-#include "UDbServices.h"
 #include "UPrivateFile.h"
+#include "UDbServices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,8 +64,8 @@ TEST(PrivateFileBatch, LinesWrittenAsOneByOne) {
     std::vector<Op> many;
     many.push_back({Op::BatchStart});
     for (int i = 0; i < 2000; ++i) // well past the blocks the batch writes in
-        many.push_back({Op::Line, 0, QString("UPDATE T SET N = %1 WHERE I = %1 ").arg(i) +
-                                          QString(40, u'x')});
+        many.push_back(
+            {Op::Line, 0, QString("UPDATE T SET N = %1 WHERE I = %1 ").arg(i) + QString(40, u'x')});
     many.push_back({Op::BatchEnd});
     struct Case {
         const char* name;
@@ -73,21 +73,49 @@ TEST(PrivateFileBatch, LinesWrittenAsOneByOne) {
     };
     const Case cases[] = {
         {"into an empty file, then after a line written alone",
-         {{Op::BatchStart}, {Op::Line, 0, "a"}, {Op::Line, 0, accents}, {Op::BatchEnd},
-          {Op::Line, 0, "commit"}, {Op::BatchStart}, {Op::Line, 0, "b"}, {Op::BatchEnd}}},
+         {{Op::BatchStart},
+          {Op::Line, 0, "a"},
+          {Op::Line, 0, accents},
+          {Op::BatchEnd},
+          {Op::Line, 0, "commit"},
+          {Op::BatchStart},
+          {Op::Line, 0, "b"},
+          {Op::BatchEnd}}},
         {"after a line written alone",
-         {{Op::Line, 0, "a"}, {Op::BatchStart}, {Op::Line, 0, "b"}, {Op::Line, 0, "c"},
-          {Op::BatchEnd}, {Op::Line, 0, "d"}}},
+         {{Op::Line, 0, "a"},
+          {Op::BatchStart},
+          {Op::Line, 0, "b"},
+          {Op::Line, 0, "c"},
+          {Op::BatchEnd},
+          {Op::Line, 0, "d"}}},
         {"the file emptied between batches",
-         {{Op::BatchStart}, {Op::Line, 0, "a"}, {Op::BatchEnd}, {Op::Empty, 0},
-          {Op::BatchStart}, {Op::Line, 0, "b"}, {Op::BatchEnd}, {Op::Empty, 0},
+         {{Op::BatchStart},
+          {Op::Line, 0, "a"},
+          {Op::BatchEnd},
+          {Op::Empty, 0},
+          {Op::BatchStart},
+          {Op::Line, 0, "b"},
+          {Op::BatchEnd},
+          {Op::Empty, 0},
           {Op::Line, 0, "c"}}},
         {"two files in turn within a batch",
-         {{Op::Line, 1, "b0"}, {Op::BatchStart}, {Op::Line, 0, "a1"}, {Op::Line, 1, "b1"},
-          {Op::Line, 0, "a2"}, {Op::Line, 0, "a3"}, {Op::Line, 1, "b2"}, {Op::BatchEnd}}},
+         {{Op::Line, 1, "b0"},
+          {Op::BatchStart},
+          {Op::Line, 0, "a1"},
+          {Op::Line, 1, "b1"},
+          {Op::Line, 0, "a2"},
+          {Op::Line, 0, "a3"},
+          {Op::Line, 1, "b2"},
+          {Op::BatchEnd}}},
         {"a batch within a batch",
-         {{Op::BatchStart}, {Op::Line, 0, "a"}, {Op::BatchStart}, {Op::Line, 0, "b"},
-          {Op::BatchEnd}, {Op::Line, 0, "c"}, {Op::BatchEnd}, {Op::Line, 0, "d"}}},
+         {{Op::BatchStart},
+          {Op::Line, 0, "a"},
+          {Op::BatchStart},
+          {Op::Line, 0, "b"},
+          {Op::BatchEnd},
+          {Op::Line, 0, "c"},
+          {Op::BatchEnd},
+          {Op::Line, 0, "d"}}},
         {"many lines", many},
     };
     for (const Case& c : cases) {
