@@ -47,12 +47,13 @@ void ResetServices() {
 }
 
 void DefaultAppendScriptLine(const QString& file, const QString& statement) {
-    QFile* f = AppendPrivateFile(file);
+    qint64 size = 0;
+    QFile* f = AppendPrivateFile(file, nullptr, &size);
     if (!f)
         throw std::runtime_error(
             QStringLiteral("Écriture impossible dans %1").arg(file).toStdString());
     QByteArray bytes;
-    if (f->size() > 0) // an empty line between statements only
+    if (size > 0) // an empty line between statements only
         bytes += "\r\n";
     bytes += rtl::toCp1252(statement) + ";\r\n";
     if (f->write(bytes) != bytes.size()) {

@@ -41,6 +41,15 @@ int cFonctionsSql::NextId(const QString& table, const QString& keyColumn) {
 QString cFonctionsSql::QuotedSqlFor(ado::TTypeBase kind, const QString& value) {
     if (value.isEmpty())
         return QStringLiteral("NULL");
+    // Most values need no doubling: quoted in one allocation.
+    if (!value.contains(u'\'') && (kind != ado::tbMySql || !value.contains(u'\\'))) {
+        QString out;
+        out.reserve(value.size() + 2);
+        out += u'\'';
+        out += value;
+        out += u'\'';
+        return out;
+    }
     QString v = value;
     v.replace(u'\'', QLatin1String("''"));
     // MySQL reads backslashes in literals as escapes: doubled so that the value stays a value.

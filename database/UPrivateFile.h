@@ -17,7 +17,25 @@ bool CreatePrivateFile(const QString& path, QString* error = nullptr);
 // The owner-only file `path` open for appending, unbuffered. The last file asked for stays open
 // between calls, as a step's script gets one line a statement; it is opened again when the
 // path no longer names the file held (removed or replaced meanwhile). `existed` tells whether
-// the file was there before the call. Null when it cannot be opened.
-QFile* AppendPrivateFile(const QString& path, bool* existed = nullptr);
+// the file was there before the call, `size` how many bytes it holds (those a batch keeps
+// included). Null when it cannot be opened.
+QFile* AppendPrivateFile(const QString& path, bool* existed = nullptr, qint64* size = nullptr);
+
+// While one lives, the file held for appending keeps what it is given in memory and writes it
+// in large blocks: the script lines of many statements run together go in a few writes, with
+// the file checked at the first line only. Nothing but the batch's own lines may read or change
+// the file meanwhile. The last one to finish writes what is left.
+class TPrivateAppendBatch {
+public:
+    TPrivateAppendBatch();
+    ~TPrivateAppendBatch(); // finishes, a failure unreported
+    TPrivateAppendBatch(const TPrivateAppendBatch&) = delete;
+    TPrivateAppendBatch& operator=(const TPrivateAppendBatch&) = delete;
+    // False, with the system's text, when what was kept could not be written.
+    bool Finish(QString* error = nullptr);
+
+private:
+    bool finished_ = false;
+};
 
 } // namespace dbupgrade

@@ -83,6 +83,23 @@ QString scriptValue(const ado::Parameter& p, ado::TTypeBase kind) {
     return v.toString();
 }
 
+// toCaseFolded without its tables for the plain names parameters have.
+QString foldedName(const QString& name) {
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString out(name.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (const QChar c : name)
+        *d++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    return out;
+}
+
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
@@ -149,38 +166,51 @@ QString writeInAll(const QString& text, const QHash<QString, QString>& values) {
     });
 }
 
-// Puts the k-th value at the k-th "?" place of a translated text. Quoted texts and names, casts
-// ("::") and the "?|" and "?&" operators hold no place; "?||" is a place before a concatenation.
-QString writeInPlaces(const QString& text, const QStringList& values) {
-    QString out;
+// Where a translated text's "?" places are. Quoted texts and names, casts ("::") and the "?|"
+// and "?&" operators hold no place; "?||" is a place before a concatenation.
+std::vector<qsizetype> placesOf(const QString& text) {
+    std::vector<qsizetype> places;
     const qsizetype n = text.size();
-    int k = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == u'\'' || c == u'"') {
             qsizetype j = i + 1;
             while (j < n && text.at(j) != c)
                 ++j;
-            out += QStringView(text).mid(i, j + 1 - i);
             i = j;
             continue;
         }
         if (c == u':' && i + 1 < n && text.at(i + 1) == u':') {
-            out += QLatin1String("::");
             ++i;
             continue;
         }
-        if (c == u'?' && k < values.size()) {
+        if (c == u'?') {
             const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
             const bool isOperator =
                 (next == u'|' || next == u'&') && !(i + 2 < n && text.at(i + 2) == next);
-            if (!isOperator) {
-                out += values.at(k++);
-                continue;
-            }
+            if (!isOperator)
+                places.push_back(i);
         }
-        out += c;
     }
+    return places;
+}
+
+// Puts the k-th value at the k-th place of a translated text (the places of placesOf).
+QString writeInPlaces(const QString& text, const std::vector<qsizetype>& places,
+                      const QStringList& values) {
+    const size_t used = qMin(places.size(), size_t(values.size()));
+    qsizetype length = text.size();
+    for (size_t k = 0; k < used; ++k)
+        length += values.at(qsizetype(k)).size() - 1;
+    QString out;
+    out.reserve(length);
+    qsizetype from = 0;
+    for (size_t k = 0; k < used; ++k) {
+        out += QStringView(text).mid(from, places[k] - from);
+        out += values.at(qsizetype(k));
+        from = places[k] + 1;
+    }
+    out += QStringView(text).mid(from);
     return out;
 }
 
@@ -340,14 +370,20 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
             p->dataType = ado::DataType::Unknown;
         p->setValue(value);
     }
-    const QString line = name + u'=' + (isNull ? QStringLiteral("Null") : value.toString());
+    const QString shown = isNull ? QStringLiteral("Null") : value.toString();
+    QString line;
+    line.reserve(name.size() + 1 + shown.size());
+    line += name;
+    line += u'=';
+    line += shown;
     // The line of that name: the name (which holds no "=") then "=".
     auto isLineOf = [&name](const QString& l) {
         return l.size() > name.size() && l.at(name.size()) == u'=' &&
                QStringView(l).left(name.size()).compare(name, Qt::CaseInsensitive) == 0;
     };
     IndexParamLines();
-    const auto it = paramLines_.constFind(name.toCaseFolded());
+    const QString key = foldedName(name);
+    const auto it = paramLines_.constFind(key);
     if (it != paramLines_.cend() && isLineOf(ParamTexts[*it])) {
         ParamTexts[*it] = line;
         return;
@@ -360,7 +396,10 @@ void TRequete::SetParam(const QString& name, const QVariant& value, bool showMis
                 return;
             }
     }
-    AddParamLine(line);
+    if (name.contains(u'='))
+        AddParamLine(line);
+    else
+        AddParamLine(line, key);
 }
 
 void TRequete::IndexParamLines() {
@@ -377,8 +416,11 @@ void TRequete::IndexParamLines() {
 }
 
 void TRequete::AddParamLine(const QString& line) {
+    AddParamLine(line, line.left(line.indexOf(u'=')).toCaseFolded());
+}
+
+void TRequete::AddParamLine(const QString& line, const QString& key) {
     IndexParamLines();
-    const QString key = line.left(line.indexOf(u'=')).toCaseFolded();
     if (!paramLines_.contains(key))
         paramLines_.insert(key, int(ParamTexts.size()));
     ParamTexts << line;
@@ -424,9 +466,15 @@ QString TRequete::GetTraceText() const {
     const ado::TTypeBase kind = TypeBase();
     if (placesTranslated_) {
         QStringList values;
+        values.reserve(params.count());
         for (int i = 0; i < params.count(); ++i)
             values << scriptValue(params.at(i), kind);
-        return writeInPlaces(Sql, values);
+        // The places are found once per text: a batch writes the same one row after row.
+        if (placesText_ != Sql || placesText_.isNull()) {
+            places_ = placesOf(Sql);
+            placesText_ = Sql;
+        }
+        return writeInPlaces(Sql, places_, values);
     }
     // A name of other characters than a place's (a positional parameter's own) is written in
     // by its own pass.
@@ -619,15 +667,22 @@ bool TRequete::ExecuteBatch() {
     traces.swap(batchTraces_);
     if (traces.empty())
         return true;
-    // The runs as Execute writes them, up to the one that failed.
+    // The runs as Execute writes them, up to the one that failed; their script lines in a few
+    // writes, all of them written before anything is reported.
     auto write = [&](qsizetype upTo) {
         const bool sqlTrace = Services().SqlTraceOn();
+        TPrivateAppendBatch lines;
         for (qsizetype i = 0; i <= upTo && i < qsizetype(traces.size()); ++i) {
             if (sqlTrace)
                 Services().WriteSqlTrace(Sql, traces[size_t(i)].first);
             if (!ScriptFile.isEmpty())
                 Services().AppendScriptLine(ScriptFile, traces[size_t(i)].second);
         }
+        QString error;
+        if (!lines.Finish(&error))
+            throw std::runtime_error(QStringLiteral("Écriture impossible dans %1 : %2")
+                                         .arg(ScriptFile, error)
+                                         .toStdString());
     };
     ado::Connection& connection = Query->connection();
     const bool unwinding = std::uncaught_exceptions() > 0;

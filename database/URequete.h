@@ -140,6 +140,7 @@ private:
     // The line of ParamTexts of each name, kept with the lines' count it was made for.
     void IndexParamLines();
     void AddParamLine(const QString& line);
+    void AddParamLine(const QString& line, const QString& key); // key: the name case-folded
     QHash<QString, int> paramLines_;
     qsizetype paramLinesCount_ = 0;
     bool paramsPositional_ = false;
@@ -148,6 +149,9 @@ private:
     // Script-only mode: a read of the live database that failed on a table or column that the
     // scripts of earlier steps create; it answers as an empty result.
     bool readSkipped_ = false;
+    // The "?" places of the translated text placesText_, for the script lines.
+    mutable QString placesText_;
+    mutable std::vector<qsizetype> places_;
     // Each run kept: the parameters' text for the SQL trace, the statement's for the script.
     std::vector<std::pair<QString, QString>> batchTraces_;
 };

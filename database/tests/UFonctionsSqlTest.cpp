@@ -30,6 +30,9 @@ TEST(cFonctionsSql, FragmentsPerKind) {
     EXPECT_EQ(cFonctionsSql::QuotedSqlFor(tbOracle, ""), "NULL");
     EXPECT_EQ(cFonctionsSql::QuotedSqlFor(tbOracle, "O'Neil"), "'O''Neil'");
     EXPECT_EQ(cFonctionsSql::QuotedSqlFor(tbMySql, "a\\'b"), "'a\\\\''b'");
+    EXPECT_EQ(cFonctionsSql::QuotedSqlFor(tbMySql, "a\\b"), "'a\\\\b'");
+    EXPECT_EQ(cFonctionsSql::QuotedSqlFor(tbPostGre, "a\\b"), "'a\\b'");
+    EXPECT_EQ(cFonctionsSql::QuotedSqlFor(tbPostGre, "Hélène"), "'Hélène'");
     EXPECT_EQ(cFonctionsSql::SqlConcatFor(tbSQLServer, "A", "", ""), "+");
     EXPECT_EQ(cFonctionsSql::SqlConcatFor(tbOracle, "", "B", ""), "||");
     EXPECT_EQ(cFonctionsSql::SqlConcatFor(tbSQLServer, "A", "B", "' '"), "A+' '+B");

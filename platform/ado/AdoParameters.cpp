@@ -92,6 +92,13 @@ void Parameter::loadFromStream(QIODevice& stream, DataType type) {
 }
 
 Parameter* Parameters::findParam(const QString& name) {
+    // The names made since the last look-up join the table now: a statement whose parameters
+    // are only bound in order (positional) never pays for it.
+    for (; indexed_ < items_.size(); ++indexed_) {
+        const QString key = items_.at(indexed_).name.toCaseFolded();
+        if (!byName_.contains(key))
+            byName_.insert(key, int(indexed_));
+    }
     const auto it = byName_.constFind(name.toCaseFolded());
     if (it != byName_.cend() && *it < items_.size() &&
         items_[*it].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -116,9 +123,6 @@ Parameter& Parameters::paramByName(const QString& name) {
 Parameter& Parameters::createParameter(const QString& name, DataType type, ParamDirection dir,
                                        int size, const QVariant& value) {
     items_.append(Parameter(name, type, dir, size, value));
-    const QString key = name.toCaseFolded();
-    if (!byName_.contains(key))
-        byName_.insert(key, int(items_.size()) - 1);
     generation_ = nextGeneration();
     return items_.last();
 }
@@ -126,6 +130,7 @@ Parameter& Parameters::createParameter(const QString& name, DataType type, Param
 void Parameters::clear() {
     items_.clear();
     byName_.clear();
+    indexed_ = 0;
     generation_ = nextGeneration();
 }
 

@@ -87,6 +87,7 @@ private:
     QList<Parameter> items_;
     quint64 generation_ = 0;
     QHash<QString, int> byName_; // case-folded name -> first parameter of that name
+    qsizetype indexed_ = 0;      // parameters already in byName_
 };
 
 // Names of the ":name" parameters of a statement, in order of first appearance, outside quoted

@@ -209,6 +209,8 @@ Query::Prepared Query::prepare() const {
         }
     } else {
         pr.sql = sql_;
+        pr.names.reserve(parameters_.count());
+        pr.values.reserve(parameters_.count());
         for (int i = 0; i < parameters_.count(); ++i) {
             pr.names << parameters_.at(i).name;
             pr.values << bindValue(parameters_.at(i), engine);

@@ -59,22 +59,25 @@ QString fromCp1252(const char* zeroTerminated) {
 }
 
 QByteArray toCp1252(QStringView text, bool* ok) {
-    QByteArray out;
-    out.reserve(text.size());
+    // Never longer than the text: written in place, cut to length at the end.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype n = 0;
     bool allMapped = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
         const int b = unicodeToCp1252(ch);
         if (b >= 0) {
-            out.append(static_cast<char>(b));
+            d[n++] = static_cast<char>(b);
             continue;
         }
         allMapped = false;
-        out.append('?');
+        d[n++] = '?';
         // A surrogate pair is one character: one '?'.
         if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
     }
+    out.truncate(n);
     if (ok)
         *ok = allMapped;
     return out;

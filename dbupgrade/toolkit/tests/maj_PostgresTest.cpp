@@ -5,6 +5,8 @@
 #include "UTableList.h"
 #include "maj_Fixture.h"
 
+#include <QFile>
+
 using namespace dbupgrade;
 
 namespace {
@@ -244,6 +246,8 @@ TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
     auto run = [&](const QString& sql, const std::vector<QVariantList>& rows, bool together) {
         scripts.clear();
         errors.clear();
+        // A fresh script file each time, so that its bytes compare whole (its first line too).
+        maj->CreateScriptFile("rows.sql");
         bool ok = true;
         if (together) {
             ok = maj->ExecuteRows(sql, rows);
@@ -252,9 +256,10 @@ TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
                 if (!(ok = maj->Execute(sql, r)))
                     break;
         }
-        return std::make_tuple(ok, stepScript(), errors, TakeLastStatementError());
+        QFile file(maj->ScriptFile);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return std::make_tuple(ok, stepScript(), errors, TakeLastStatementError(), bytes);
     };
-    maj->CreateScriptFile("rows.sql");
     const QString insert = "INSERT INTO K (ID, NOM) VALUES (:pParam0, :pParam1)";
     const QString literal = "INSERT INTO K (ID, NOM) VALUES (:pParam0, 'fixe')";
     const QString update = "UPDATE K SET NOM = :pParam0 WHERE ID = :pParam1";
@@ -278,10 +283,11 @@ TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
         SCOPED_TRACE(c.sql.toStdString());
         const QString base = QString::number(count("K"));
         data->ADOCnx.beginTrans();
-        const auto [okAlone, scriptAlone, errorsAlone, messageAlone] = run(c.sql, c.rows, false);
+        const auto [okAlone, scriptAlone, errorsAlone, messageAlone, bytesAlone] =
+            run(c.sql, c.rows, false);
         data->ADOCnx.rollbackTrans();
         data->ADOCnx.beginTrans();
-        const auto [ok, script, errs, message] = run(c.sql, c.rows, true);
+        const auto [ok, script, errs, message, bytes] = run(c.sql, c.rows, true);
         EXPECT_FALSE(data->ADOCnx.transactionAborted());
         EXPECT_TRUE(data->ADOCnx.executePrepared("INSERT INTO k (id) VALUES (?)", {99999}) == 1);
         data->ADOCnx.commitTrans();
@@ -289,6 +295,8 @@ TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(okAlone, c.ok);
         EXPECT_EQ(script, scriptAlone);
+        EXPECT_FALSE(bytesAlone.isEmpty());
+        EXPECT_TRUE(bytes == bytesAlone); // the script file byte for byte
         EXPECT_EQ(errs, errorsAlone);
         EXPECT_EQ(message, messageAlone);
         if (!c.ok) {

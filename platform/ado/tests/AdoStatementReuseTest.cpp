@@ -251,3 +251,24 @@ TEST_F(StatementReuse, SelectRefusedTextIsReportedEachTime) {
     }
     EXPECT_THROW(selectRows(cnx, "SELECT ID_DEF FROM DEFUNT WHERE ID_DEF = ?", {1, 2}), Error);
 }
+
+// Names are found ignoring case, the first of a name first, however making and finding
+// interleave (the table of names is filled only when a name is looked up).
+TEST(AdoParameters, FirstOfANameFoundWhateverTheOrder) {
+    Parameters p;
+    p.createParameter("pA", DataType::String, ParamDirection::Input, 10, "1");
+    p.createParameter("PA", DataType::String, ParamDirection::Input, 10, "2");
+    EXPECT_EQ(p.findParam("pa"), &p.at(0));
+    p.createParameter("pB", DataType::String, ParamDirection::Input, 10, "3");
+    p.createParameter("pb", DataType::String, ParamDirection::Input, 10, "4");
+    EXPECT_EQ(p.findParam("PB"), &p.at(2));
+    EXPECT_EQ(p.findParam("pC"), nullptr);
+    p.at(3).name = "pC"; // renamed in place: the list decides
+    EXPECT_EQ(p.findParam("pc"), &p.at(3));
+    p.clear();
+    EXPECT_EQ(p.findParam("pA"), nullptr);
+    p.createParameter("pZ", DataType::String, ParamDirection::Input, 10, "5");
+    p.createParameter("pA", DataType::String, ParamDirection::Input, 10, "6");
+    EXPECT_EQ(p.findParam("PA"), &p.at(1));
+    EXPECT_EQ(p.findParam("pz"), &p.at(0));
+}
