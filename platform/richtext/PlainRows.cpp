@@ -212,7 +212,7 @@ struct TPlainRows::TCell {
     }
 
     // The cell's one run laid out as its document lays its block out, in the style that
-    // document was checked in; false when it takes more than the style's one line.
+    // document was checked in; false when a word is wider than its line.
     bool FillBare(const RtfCell& cell, const TStyle& style);
 
     // Each block's place and lines.
@@ -286,14 +286,20 @@ bool TPlainRows::TCell::FillBare(const RtfCell& from, const TStyle& style) {
     bare->setFormats(formats);
     bare->setTextOption(style.option);
     bare->setCacheEnabled(true);
+    // the lines as the document's layout places them: the first one indented, each as high as
+    // its block format makes it
+    const QTextBlockFormat& b = style.block;
+    const double indent = Fixed(b.textIndent());
+    double y = 0;
+    int lines = 0;
+    bool fits = true;
     bare->beginLayout();
-    QTextLine line = bare->createLine();
-    bool one = line.isValid();
-    if (one) {
+    for (QTextLine line = bare->createLine(); line.isValid(); line = bare->createLine()) {
         line.setLeadingIncluded(true);
-        line.setLineWidth(style.lineWidth);
-        // the line's height and its place as the document's layout gives them
-        const QTextBlockFormat& b = style.block;
+        const double width = lines == 0 ? style.lineWidth : style.lineWidth + indent;
+        line.setLineWidth(width);
+        // a word wider than the line: the document lays the line out again, broken anywhere
+        fits = fits && Fixed(line.naturalTextWidth()) <= Fixed(width);
         const double raw = std::ceil(line.ascent() + line.descent() + line.leading());
         const double height = Fixed(b.lineHeight(raw, style.scaling));
         double adjustment = 0;
@@ -302,13 +308,13 @@ bool TPlainRows::TCell::FillBare(const RtfCell& from, const TStyle& style) {
                          double(qint64(height * 64.0) * 4 / 5) / 64.0;
         else if (b.lineHeightType() == QTextBlockFormat::MinimumHeight)
             adjustment = Fixed(line.height()) - height;
-        line.setPosition(QPointF(style.left, -adjustment));
-        one = !bare->createLine().isValid() &&
-              Fixed(line.naturalTextWidth()) <= Fixed(style.lineWidth);
+        line.setPosition(QPointF(lines == 0 ? style.left : style.left - indent, y - adjustment));
+        y += height;
+        ++lines;
     }
     bare->endLayout();
     bare->setPosition(style.at);
-    if (!one)
+    if (lines == 0 || !fits)
         return false;
     layouts.assign(1, bare.get());
     return true;
@@ -806,7 +812,7 @@ const TPlainRows::TStyle* TPlainRows::Style(const RtfCell& cell, double width) {
     reference.Fill(cell, width);
     const QTextBlock block = reference.doc.begin();
     const QTextLayout* laid = block.layout();
-    if (reference.doc.blockCount() != 1 || laid->lineCount() != 1 || block.begin().atEnd())
+    if (reference.doc.blockCount() != 1 || laid->lineCount() < 1 || block.begin().atEnd())
         return nullptr;
     QPaintDevice* device = reference.doc.documentLayout()->paintDevice();
     style->option = laid->textOption();
@@ -821,8 +827,9 @@ const TPlainRows::TStyle* TPlainRows::Style(const RtfCell& cell, double width) {
     if (!probe.FillBare(cell, *style))
         return nullptr;
     const std::vector<TCell::Block> a = reference.Blocks(), b = probe.Blocks();
-    const bool same = a == b && a.size() == 1 && SameWords(a.front().lines, b.front().lines) &&
-                      laid->lineAt(0).glyphRuns() == probe.bare->lineAt(0).glyphRuns();
+    bool same = a == b && a.size() == 1 && SameWords(a.front().lines, b.front().lines);
+    for (int i = 0; same && i < laid->lineCount(); ++i)
+        same = laid->lineAt(i).glyphRuns() == probe.bare->lineAt(i).glyphRuns();
     style->usable = same;
     return same ? style.get() : nullptr;
 }
