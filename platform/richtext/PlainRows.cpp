@@ -172,7 +172,7 @@ std::vector<Line> Lines(const QTextLayout& layout) {
 
 struct TPlainRows::TCell {
     QTextDocument doc;
-    std::unique_ptr<QTextLayout> bare; // a cell laid out without its document
+    std::unique_ptr<QTextLayout> bare;       // a cell laid out without its document
     std::vector<const QTextLayout*> layouts; // of the last fill, in order
     RtfCell cell; // what it was filled with, at this width
     double width = 0;

@@ -520,11 +520,10 @@ TEST(TextLayouts, PlainRowsOfStyledCellsDrawAsTheTable) {
     std::vector<QByteArray> rows;
     for (size_t s = 0; s < styles.size(); ++s)
         for (int i = 0; i < 12; ++i) {
-            QStringList values = {QStringLiteral("Nom %1").arg(i * 731 + int(s)),
-                                  QStringLiteral("Prénom %1").arg(i),
-                                  QStringLiteral("Carré %1").arg(i % 4),
-                                  QStringLiteral("Tombe %1").arg(i * 13),
-                                  QString::number(i * 1009)};
+            QStringList values = {
+                QStringLiteral("Nom %1").arg(i * 731 + int(s)), QStringLiteral("Prénom %1").arg(i),
+                QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Tombe %1").arg(i * 13),
+                QString::number(i * 1009)};
             if (i == 5)
                 values[1] = QStringLiteral("Prénom Jean-Baptiste Marie-Joseph"); // two lines
             if (i == 7)
