@@ -26,6 +26,9 @@
 #include <thread>
 #include <vector>
 
+// Qt's screen resolution, the one it scales line heights from (exported by Qt GUI).
+Q_GUI_EXPORT int qt_defaultDpiY();
+
 namespace richtext {
 namespace {
 
@@ -169,6 +172,8 @@ std::vector<Line> Lines(const QTextLayout& layout) {
 
 struct TPlainRows::TCell {
     QTextDocument doc;
+    std::unique_ptr<QTextLayout> bare;       // a cell laid out without its document
+    std::vector<const QTextLayout*> layouts; // of the last fill, in order
     RtfCell cell; // what it was filled with, at this width
     double width = 0;
     bool filled = false;
@@ -201,7 +206,14 @@ struct TPlainRows::TCell {
             b.layout()->setCacheEnabled(true);
         doc.setPageSize(QSizeF(width, -1));
         doc.documentLayout()->documentSize();
+        layouts.clear();
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            layouts.push_back(b.layout());
     }
+
+    // The cell's one run laid out as its document lays its block out, in the style that
+    // document was checked in; false when a word is wider than its line.
+    bool FillBare(const RtfCell& cell, const TStyle& style);
 
     // Each block's place and lines.
     struct Block {
@@ -211,11 +223,102 @@ struct TPlainRows::TCell {
     };
     std::vector<Block> Blocks() const {
         std::vector<Block> blocks;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-            blocks.push_back({b.layout()->position(), Lines(*b.layout())});
+        for (const QTextLayout* layout : layouts)
+            blocks.push_back({layout->position(), Lines(*layout)});
         return blocks;
     }
 };
+
+// How the document of a one-run cell laid its block out, for the cells of the same formats at
+// the same width: its layout's options, the font its layout resolved, the first line's place.
+struct TPlainRows::TStyle {
+    QTextBlockFormat block;
+    QTextCharFormat chars;
+    double width = 0;
+    bool usable = false; // a bare layout gave the document's lines and glyphs
+    QTextOption option;
+    QFont font;
+    QList<QTextLayout::FormatRange> formats; // the run's format as its document holds it
+    QPointF at;
+    double left = 0, lineWidth = 0;
+    double scaling = 1; // of line heights, from the screen's resolution to the device's
+};
+
+namespace {
+
+// Qt's fixed-point lengths, 1/64 of a unit, cut towards zero as it makes them from reals.
+double Fixed(double v) {
+    return double(qint64(v * 64.0)) / 64.0;
+}
+
+// Whether one bare layout lays a cell out and draws it as its document would: one paragraph of
+// one run of left-to-right characters without control characters, in a format without outline
+// or raised text.
+bool BareCell(const RtfCell& cell) {
+    if (cell.paragraphs.size() != 1 || cell.paragraphs.front().runs.size() != 1)
+        return false;
+    const RtfParagraph& p = cell.paragraphs.front();
+    if (p.format.indent() != 0 || p.format.layoutDirection() == Qt::RightToLeft)
+        return false;
+    const QTextCharFormat& f = p.runs.front().format;
+    if (f.hasProperty(QTextFormat::TextOutline) ||
+        f.verticalAlignment() != QTextCharFormat::AlignNormal)
+        return false;
+    for (const QChar ch : p.runs.front().text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u >= 0x0590)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TPlainRows::TCell::FillBare(const RtfCell& from, const TStyle& style) {
+    if (!bare)
+        bare = std::make_unique<QTextLayout>();
+    const QString& text = from.paragraphs.front().runs.front().text;
+    bare->setText(text);
+    bare->setFont(style.font);
+    // drawn as the document draws its block: in the run's colour, the painter's pen restored
+    QList<QTextLayout::FormatRange> formats = style.formats;
+    formats.front().length = int(text.size());
+    bare->setFormats(formats);
+    bare->setTextOption(style.option);
+    bare->setCacheEnabled(true);
+    // the lines as the document's layout places them: the first one indented, each as high as
+    // its block format makes it
+    const QTextBlockFormat& b = style.block;
+    const double indent = Fixed(b.textIndent());
+    double y = 0;
+    int lines = 0;
+    bool fits = true;
+    bare->beginLayout();
+    for (QTextLine line = bare->createLine(); line.isValid(); line = bare->createLine()) {
+        line.setLeadingIncluded(true);
+        const double width = lines == 0 ? style.lineWidth : style.lineWidth + indent;
+        line.setLineWidth(width);
+        // a word wider than the line: the document lays the line out again, broken anywhere
+        fits = fits && Fixed(line.naturalTextWidth()) <= Fixed(width);
+        const double raw = std::ceil(line.ascent() + line.descent() + line.leading());
+        const double height = Fixed(b.lineHeight(raw, style.scaling));
+        double adjustment = 0;
+        if (b.lineHeightType() == QTextBlockFormat::FixedHeight)
+            adjustment = Fixed(line.ascent() + qMax(line.leading(), 0.0)) -
+                         double(qint64(height * 64.0) * 4 / 5) / 64.0;
+        else if (b.lineHeightType() == QTextBlockFormat::MinimumHeight)
+            adjustment = Fixed(line.height()) - height;
+        line.setPosition(QPointF(lines == 0 ? style.left : style.left - indent, y - adjustment));
+        y += height;
+        ++lines;
+    }
+    bare->endLayout();
+    bare->setPosition(style.at);
+    if (lines == 0 || !fits)
+        return false;
+    layouts.assign(1, bare.get());
+    return true;
+}
 
 namespace {
 struct TBorderFill {
@@ -681,11 +784,54 @@ std::shared_ptr<TPlainRows::TCell> TPlainRows::Laid(const RtfCell& cell, double 
         laid = std::move(m_spare.back());
         m_spare.pop_back();
     }
-    laid->Fill(cell, width);
+    const TStyle* style = BareCell(cell) ? Style(cell, width) : nullptr;
+    if (!style || !laid->FillBare(cell, *style))
+        laid->Fill(cell, width);
     laid->cell = cell;
     laid->width = width;
     m_laid[0].insert(key, laid);
     return laid;
+}
+
+const TPlainRows::TStyle* TPlainRows::Style(const RtfCell& cell, double width) {
+    const RtfParagraph& p = cell.paragraphs.front();
+    const QTextCharFormat& chars = p.runs.front().format;
+    for (const auto& s : m_styles)
+        if (s->width == width && s->block == p.format && s->chars == chars)
+            return s->usable ? s.get() : nullptr;
+    if (m_styles.size() >= 64)
+        m_styles.clear();
+    auto style = std::make_shared<TStyle>();
+    m_styles.push_back(style);
+    style->block = p.format;
+    style->chars = chars;
+    style->width = width;
+    // The first cell of a style is laid out by its document and again bare: the style is used
+    // when both give the same lines and glyphs.
+    TCell reference, probe;
+    reference.Fill(cell, width);
+    const QTextBlock block = reference.doc.begin();
+    const QTextLayout* laid = block.layout();
+    if (reference.doc.blockCount() != 1 || laid->lineCount() < 1 || block.begin().atEnd())
+        return nullptr;
+    QPaintDevice* device = reference.doc.documentLayout()->paintDevice();
+    style->option = laid->textOption();
+    style->font = device ? QFont(block.begin().fragment().charFormat().font(), device)
+                         : block.begin().fragment().charFormat().font();
+    style->formats = {{0, 0, block.begin().fragment().charFormat()}};
+    style->at = laid->position();
+    style->left = laid->lineAt(0).x();
+    style->lineWidth = laid->lineAt(0).width();
+    if (device && device->logicalDpiY() != qt_defaultDpiY())
+        style->scaling = device->logicalDpiY() / double(qt_defaultDpiY());
+    if (!probe.FillBare(cell, *style))
+        return nullptr;
+    const std::vector<TCell::Block> a = reference.Blocks(), b = probe.Blocks();
+    bool same = a == b && a.size() == 1 && SameWords(a.front().lines, b.front().lines);
+    for (int i = 0; same && i < laid->lineCount(); ++i)
+        same = laid->lineAt(i).glyphRuns() == probe.bare->lineAt(i).glyphRuns();
+    style->usable = same;
+    return same ? style.get() : nullptr;
 }
 
 const TPlainRows::TShape* TPlainRows::Match(const QByteArray& rtf, int widthTwips,
@@ -855,8 +1001,8 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
     painter.setWorldTransform(t);
     painter.setPen(ink);
     for (size_t c = 0; c < s.cells.size(); ++c)
-        for (QTextBlock b = m_cells[c]->doc.begin(); b.isValid(); b = b.next())
-            b.layout()->draw(&painter, s.cells[c].origin);
+        for (const QTextLayout* layout : m_cells[c]->layouts)
+            layout->draw(&painter, s.cells[c].origin);
     painter.setWorldTransform(saved);
     painter.setPen(pen);
     return true;

@@ -257,6 +257,10 @@ private:
                         const RtfContent* read = nullptr);
     // A cell laid out alone at a width; many cells of a list have the same words.
     std::shared_ptr<TCell> Laid(const RtfCell& cell, double width);
+    // The style of a one-run cell, when its cells are laid out without a document.
+    struct TStyle;
+    const TStyle* Style(const RtfCell& cell, double width);
+    std::vector<std::shared_ptr<TStyle>> m_styles;
     std::vector<std::shared_ptr<TCell>> m_cells;
     QHash<QString, std::shared_ptr<TCell>> m_laid[2]; // by width and words: recent, older
     std::vector<std::shared_ptr<TCell>> m_spare;      // documents to fill again

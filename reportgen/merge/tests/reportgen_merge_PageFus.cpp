@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -440,4 +441,150 @@ TEST(TextLayouts, PlainRowsWriteTheGlyphsOfTheTableToPdf) {
     EXPECT_GE(asRows, 30);
     EXPECT_GT(rich.size(), 40 * 8 * 5);
     EXPECT_EQ(fast, rich);
+}
+
+namespace {
+
+// A cell's formats in a row of a list, as the designer's properties set them.
+struct CellStyle {
+    QColor colour; // none: the text colour of the drawing
+    QTextBlockFormat::LineHeightTypes lineHeight = QTextBlockFormat::SingleHeight;
+    double lineHeightValue = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+    double leftMargin = 0, rightMargin = 0, textIndent = 0;
+    bool bold = false, italic = false;
+    double points = 8;
+};
+
+QByteArray StyledRowRtf(const QStringList& values, const std::vector<CellStyle>& styles) {
+    richtext::TRichText rt;
+    QTextDocument& doc = rt.Document();
+    QTextCursor cursor(&doc);
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(2);
+    const double total = richtext::CmToTwips(18) * 96.0 / 1440.0;
+    QList<QTextLength> widths;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        widths << QTextLength(QTextLength::FixedLength, total / values.size());
+    tf.setColumnWidthConstraints(widths);
+    QTextTable* table = cursor.insertTable(1, int(values.size()), tf);
+    for (int i = 0; i < values.size(); ++i) {
+        const CellStyle& s = styles[size_t(i) % styles.size()];
+        QTextTableCell cell = table->cellAt(0, i);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        cf.setTopBorder(0);
+        cf.setBottomBorder(0);
+        cf.setLeftBorder(i > 0 ? 1 : 0);
+        cf.setRightBorder(0);
+        cf.setBorderBrush(QBrush(Qt::black));
+        cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cell.setFormat(cf);
+        QTextCursor c = cell.firstCursorPosition();
+        QTextBlockFormat bf;
+        bf.setAlignment(s.align);
+        bf.setLeftMargin(s.leftMargin);
+        bf.setRightMargin(s.rightMargin);
+        bf.setTextIndent(s.textIndent);
+        if (s.lineHeight != QTextBlockFormat::SingleHeight)
+            bf.setLineHeight(s.lineHeightValue, s.lineHeight);
+        c.setBlockFormat(bf);
+        QTextCharFormat f;
+        f.setFontFamilies({QStringLiteral("Arial")});
+        f.setFontPointSize(s.points);
+        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(s.italic);
+        if (s.colour.isValid())
+            f.setForeground(s.colour);
+        c.insertText(values[i], f);
+    }
+    return rt.Rtf();
+}
+
+} // namespace
+
+// Cells of one run are laid out without their documents in the styles where that gives their
+// documents' lines and glyphs: colours, line heights, alignments, margins and indents, bold and
+// italic are drawn to PDF and to pixels as the table draws them, and so are the cells that go
+// back to their documents (two lines, right-to-left words).
+TEST(TextLayouts, PlainRowsOfStyledCellsDrawAsTheTable) {
+    const std::vector<std::vector<CellStyle>> styles = {
+        {{QColor(Qt::red)}, {QColor(0, 96, 0), QTextBlockFormat::FixedHeight, 18}},
+        {{{}, QTextBlockFormat::MinimumHeight, 20, Qt::AlignHCenter},
+         {{}, QTextBlockFormat::ProportionalHeight, 150, Qt::AlignRight}},
+        {{{}, QTextBlockFormat::LineDistanceHeight, 4, Qt::AlignLeft, 6, 3, 5, true},
+         {QColor(Qt::blue), QTextBlockFormat::SingleHeight, 0, Qt::AlignJustify, 0, 0, 0, false,
+          true, 10}},
+    };
+    std::vector<QByteArray> rows;
+    for (size_t s = 0; s < styles.size(); ++s)
+        for (int i = 0; i < 12; ++i) {
+            QStringList values = {
+                QStringLiteral("Nom %1").arg(i * 731 + int(s)), QStringLiteral("Prénom %1").arg(i),
+                QStringLiteral("Carré %1").arg(i % 4), QStringLiteral("Tombe %1").arg(i * 13),
+                QString::number(i * 1009)};
+            if (i == 5)
+                values[1] = QStringLiteral("Prénom Jean-Baptiste Marie-Joseph"); // two lines
+            if (i == 7)
+                values[2] = QStringLiteral("\u05E9\u05DC\u05D5\u05DD %1").arg(i);
+            rows.push_back(StyledRowRtf(values, styles[s]));
+        }
+    const int width = richtext::CmToTwips(18), height = richtext::CmToTwips(1.2);
+    auto draw = [&](QPainter& painter, double dpi, bool fast, int* asRows) {
+        TTextLayouts layouts;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QPointF at(dpi / 4, dpi / 8 + double(i) * dpi * 1.3 / 2.54);
+            if (fast) {
+                *asRows += layouts.Paint(rows[i], width, painter, at, dpi, 100, height);
+            } else {
+                richtext::TRichText rt;
+                rt.SetPageWidth(width);
+                rt.SetRtf(rows[i]);
+                rt.PaintFirstPage(painter, at, dpi, 100, height);
+            }
+        }
+    };
+    auto pdf = [&](bool fast, int* asRows) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&out);
+            writer.setResolution(600);
+            writer.setPageSize(QPageSize(QSizeF(200, 1200), QPageSize::Millimeter));
+            QPainter painter(&writer);
+            draw(painter, 600, fast, asRows);
+        }
+        return ShownGlyphs(out.data());
+    };
+    int asRows = 0;
+    const QStringList fast = pdf(true, &asRows), rich = pdf(false, nullptr);
+    EXPECT_GE(asRows, 24);
+    EXPECT_GT(rich.size(), int(rows.size()) * 5 * 2);
+    EXPECT_EQ(fast, rich);
+
+    const double dpi = 150;
+    const QSize size(int(19 / 2.54 * dpi), int(rows.size() * 1.3 / 2.54 * dpi + dpi / 4));
+    QImage a(size, QImage::Format_RGB32), b(size, QImage::Format_RGB32);
+    a.fill(Qt::white);
+    b.fill(Qt::white);
+    {
+        QPainter painter(&a);
+        int drawn = 0;
+        draw(painter, dpi, true, &drawn);
+        EXPECT_GE(drawn, 24);
+    }
+    {
+        QPainter painter(&b);
+        draw(painter, dpi, false, nullptr);
+    }
+    int different = 0, coloured = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            different += a.pixel(x, y) != b.pixel(x, y);
+            const QRgb p = a.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(coloured, 100);
 }
