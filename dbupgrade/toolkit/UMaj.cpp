@@ -457,6 +457,8 @@ bool TMaj::ExecuteRows(const QString& statement, const std::vector<QVariantList>
     if (rows.size() > 1 && Kind() == tbPostGre) {
         q.emplace();
         q->SetSql(statement);
+        // The script file first: a script-only run writes the rows and sends none.
+        q->ScriptFile = ScriptFile;
         if (!q->CanBatch())
             q.reset();
     }

@@ -206,6 +206,15 @@ public:
     quint8 UpdateRightDescription(const QString& code, const QString& description);
     quint8 AddOrUpdateRight(const QVariant& code, const QVariant& label,
                             const QVariant& description);
+    struct TRightValues {
+        QVariant Code;
+        QVariant Label;
+        QVariant Description;
+    };
+    // AddOrUpdateRight for each right in order, with the same rows, statements, script lines
+    // and combined result; on PostgreSQL with the per-product rights table, the codes present
+    // are read in one query and the writes go without a round trip each.
+    quint8 AddOrUpdateRights(const std::vector<TRightValues>& rights);
     quint8 DeleteRight(const QString& code, const QString& productCode);
     quint8 DeleteOwnRight(const QString& code);
     quint8 AddRightToGroupList(const QString& groupCode, const QString& rightCode,

@@ -6,9 +6,12 @@
 #include "UData.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
+#include "UMajInternal_p.h"
 #include "URequete.h"
+#include "UStatementGuard.h"
 
 #include <QRegularExpression>
+#include <set>
 
 namespace dbupgrade {
 
@@ -429,6 +432,103 @@ quint8 TMaj::AddOrUpdateRight(const QVariant& code, const QVariant& label,
         result = 2;
     }
     SetRowResult(row, result);
+    return result;
+}
+
+quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
+    quint8 result = 0;
+    auto oneByOne = [&] {
+        for (const TRightValues& r : rights)
+            result = CombineResults(result, AddOrUpdateRight(r.Code, r.Label, r.Description));
+        return result;
+    };
+    if (Kind() != tbPostGre || rights.size() < 2 || !Data || has("VQ_ELEMENTS"))
+        return oneByOne();
+    // The codes already there, read once; a code the list holds twice is there the second time.
+    auto key = [](const QVariant& v) {
+        QString k = v.toString();
+        while (k.endsWith(u' '))
+            k.chop(1);
+        return k;
+    };
+    std::set<QString> present;
+    {
+        QStringList places;
+        QVariantList codes;
+        for (const TRightValues& r : rights) {
+            places << QStringLiteral(":pParam") + QString::number(codes.size());
+            codes << r.Code;
+        }
+        const QString sql = QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE APPLI_NI IN (") +
+                            places.join(u',') + u')';
+        TRequete q;
+        q.SetSql(sql);
+        TStreams none;
+        BindParameters(q, sql, codes, none);
+        StatementGuard guard;
+        const bool ok = q.ExecuteShowErrors(true);
+        guard.Done(ok);
+        if (!ok)
+            return oneByOne(); // each right then reports the failing read itself
+        for (q.First(); !q.Eof(); q.Next())
+            present.insert(key(q.FieldValueAt(0)));
+        q.Close();
+    }
+    const QString insert = QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI,DESC_NI) VALUES "
+                                          "(:pParam0, :pParam1, :pParam2)");
+    const QString both = QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 ,DESC_NI= :pParam2 "
+                                        "WHERE APPLI_NI = :pParam1");
+    const QString label = QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 WHERE APPLI_NI = "
+                                         ":pParam1");
+    // Runs of rights written by the same statement, in the order of the list.
+    struct TRun {
+        const QString* Sql;
+        std::vector<int> Rows;
+        std::vector<QVariantList> Values;
+    };
+    std::vector<TRun> runs;
+    for (const TRightValues& r : rights) {
+        const int row =
+            AddStatusRow(QStringLiteral(" Ajout/Modification du droit : ") + r.Label.toString() +
+                         QStringLiteral(" ( ") + r.Code.toString() + QStringLiteral(" )"));
+        const bool there = !present.insert(key(r.Code)).second;
+        const QString* sql = !there ? &insert
+                             : !r.Description.isNull() && r.Description.isValid() ? &both
+                                                                                  : &label;
+        QVariantList values = sql == &insert ? QVariantList{r.Code, r.Label, r.Description}
+                              : sql == &both ? QVariantList{r.Label, r.Code, r.Description}
+                                             : QVariantList{r.Label, r.Code};
+        if (runs.empty() || runs.back().Sql != sql)
+            runs.push_back({sql, {}, {}});
+        runs.back().Rows.push_back(row);
+        runs.back().Values.push_back(std::move(values));
+    }
+    for (const TRun& run : runs) {
+        if (ExecuteRows(*run.Sql, run.Values)) {
+            for (int row : run.Rows)
+                SetRowResult(row, 0);
+            continue;
+        }
+        // The failure undid the run and scripted its rights up to the failing one: those are
+        // written again without their script lines, the failing one gets its error, and the
+        // others go on one by one.
+        const size_t n = run.Rows.size();
+        size_t i = 0;
+        const QString script = ScriptFile;
+        ScriptFile.clear();
+        for (; i < n && Execute(*run.Sql, run.Values[i]); ++i)
+            SetRowResult(run.Rows[i], 0);
+        ScriptFile = script;
+        for (bool failing = true; i < n; ++i, failing = false) {
+            if (!failing && Execute(*run.Sql, run.Values[i])) {
+                SetRowResult(run.Rows[i], 0);
+                continue;
+            }
+            AddErrorDetails(run.Rows[i]);
+            SetRowResult(run.Rows[i], 2);
+            result = 2;
+        }
+    }
     return result;
 }
 

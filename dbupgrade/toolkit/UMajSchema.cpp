@@ -397,11 +397,81 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
 
 // ---- existence tests ----
 
+namespace {
+
+// The relations the catalogue's tables view lists to the connected user.
+const char* const postgresVisible =
+    "c.relkind IN ('r', 'v', 'f', 'p') AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') OR "
+    "pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, "
+    "REFERENCES, TRIGGER') OR pg_catalog.has_any_column_privilege(c.oid, 'SELECT, INSERT, "
+    "UPDATE, REFERENCES'))";
+
+// PostgreSQL: the answer of the table listing without listing the tables. For each schema form
+// (the name, then upper and lower case, as the listing tries them), whether the schema holds any
+// table and whether one of them is the name (case ignored); the first form holding tables
+// answers. Nothing when the read fails: the caller then lists the tables.
+std::optional<bool> postgresTableExists(Connection& c, const QString& s, const QString& name) {
+    QStringList forms{s};
+    for (const QString& f : {s.toUpper(), s.toLower()})
+        if (!forms.contains(f))
+            forms << f;
+    SchemaStatement st;
+    const QString visible = QLatin1String(postgresVisible);
+    st.sql = QStringLiteral("SELECT n.nspname AS \"TABLE_SCHEMA\", CASE WHEN EXISTS (SELECT 1 "
+                            "FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid AND ") +
+             visible +
+             QStringLiteral(") THEN 1 ELSE 0 END AS \"ANY_TABLE\", CASE WHEN EXISTS (SELECT 1 "
+                            "FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid AND "
+                            "lower(c.relname) = lower(:pTable) AND ") +
+             visible +
+             QStringLiteral(") THEN 1 ELSE 0 END AS \"FOUND\" FROM pg_catalog.pg_namespace n "
+                            "WHERE NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND n.nspname "
+                            "IN (");
+    QStringList places;
+    for (qsizetype k = 0; k < forms.size(); ++k) {
+        st.paramNames << QStringLiteral("pSchema") + QString::number(k);
+        st.values << forms.at(k);
+        places << u':' + st.paramNames.last();
+    }
+    st.sql += places.join(QStringLiteral(", ")) + u')';
+    st.paramNames << QStringLiteral("pTable");
+    st.values << name;
+    Query q(c);
+    std::vector<int> answer(size_t(forms.size()), -1); // -1: no table in that schema
+    try {
+        openStatement(q, st);
+        for (q.first(); !q.eof(); q.next()) {
+            const qsizetype k =
+                forms.indexOf(q.fieldByName(QStringLiteral("TABLE_SCHEMA")).asString());
+            if (k >= 0 && q.fieldByName(QStringLiteral("ANY_TABLE")).asInteger() != 0)
+                answer[size_t(k)] = q.fieldByName(QStringLiteral("FOUND")).asInteger() != 0;
+        }
+        q.close();
+    } catch (const ado::Error& e) {
+        trace(QStringLiteral("OpenSchema : ") + e.message());
+        return std::nullopt;
+    }
+    for (int a : answer)
+        if (a >= 0)
+            return a == 1;
+    return false;
+}
+
+} // namespace
+
 bool TMaj::TableExists(const QString& name) {
     Connection* c = live();
     if (!c)
         return false;
     const QString s = schema();
+    // The system schemas list their tables as system ones, which never count.
+    static const QStringList system{QStringLiteral("pg_catalog"),
+                                    QStringLiteral("information_schema"),
+                                    QStringLiteral("pg_toast")};
+    if (c->engine() == tbPostGre && !s.trimmed().isEmpty() && s == s.trimmed() &&
+        !system.contains(s.toLower()))
+        if (const std::optional<bool> found = postgresTableExists(*c, s, name))
+            return *found;
     Query q(*c);
     bool opened = openRowset(q, SchemaKind::Tables, {QString(), s});
     if (!s.isEmpty() && (!opened || q.recordCount() == 0)) {
@@ -565,6 +635,45 @@ bool TMaj::IndexExists(const QString& table, const QString& index) {
     if (!c)
         return false;
     Query q(*c);
+    if (c->engine() == tbPostGre) {
+        // The index names of the table under every form of its name, in one read that leaves
+        // out the columns of the indexes.
+        QStringList forms;
+        if (trimmedForms(nameForms(table), forms)) {
+            SchemaStatement st;
+            st.sql = QStringLiteral(
+                "SELECT t.relname AS \"TABLE_NAME\", i.relname AS \"INDEX_NAME\" FROM "
+                "pg_catalog.pg_index x JOIN pg_catalog.pg_class t ON t.oid = x.indrelid JOIN "
+                "pg_catalog.pg_class i ON i.oid = x.indexrelid JOIN pg_catalog.pg_namespace n ON "
+                "n.oid = t.relnamespace WHERE ");
+            const QString s = schema().trimmed();
+            if (s.isEmpty()) {
+                st.sql += QStringLiteral("n.nspname NOT IN ('pg_catalog', 'information_schema', "
+                                         "'pg_toast')");
+            } else {
+                st.sql += QStringLiteral("n.nspname = :pSchema");
+                st.paramNames << QStringLiteral("pSchema");
+                st.values << s;
+            }
+            QStringList places;
+            for (qsizetype k = 0; k < forms.size(); ++k) {
+                st.paramNames << QStringLiteral("pTable") + QString::number(k);
+                st.values << forms.at(k);
+                places << u':' + st.paramNames.last();
+            }
+            st.sql += QStringLiteral(" AND t.relname IN (") + places.join(QStringLiteral(", ")) +
+                      u')';
+            std::vector<QStringList> found;
+            if (readByForm(q, forms, QStringLiteral("INDEX_NAME"), found,
+                           [&] { openStatement(q, st); })) {
+                for (const QStringList& names : found)
+                    for (const QString& name : names)
+                        if (name.compare(index, Qt::CaseInsensitive) == 0)
+                            return true;
+                return false;
+            }
+        }
+    }
     for (const QString& t : nameForms(table)) {
         if (!openRowset(q, SchemaKind::Indexes, {QString(), schema(), t}))
             continue;

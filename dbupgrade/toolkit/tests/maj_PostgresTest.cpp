@@ -308,3 +308,102 @@ TEST_F(MajPostgres, RowsRunTogetherReportAndScriptAsRowAfterRow) {
         }
     }
 }
+
+// A script-only run writes the rows sent together as it writes them one by one, and sends none.
+TEST_F(MajPostgres, RowsRunTogetherInAScriptOnlyRunAreWrittenOnly) {
+    OPEN_PG("CREATE TABLE k (id INTEGER PRIMARY KEY, nom VARCHAR(20))");
+    maj->CreateScriptFile("rows.sql");
+    scriptOnly = true;
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({i, QString("n%1").arg(i)});
+    const QString insert = "INSERT INTO K (ID, NOM) VALUES (:pParam0, :pParam1)";
+    scripts.clear();
+    for (const QVariantList& r : rows)
+        EXPECT_TRUE(maj->Execute(insert, r));
+    const QStringList alone = stepScript();
+    scripts.clear();
+    EXPECT_TRUE(maj->ExecuteRows(insert, rows));
+    scriptOnly = false;
+    EXPECT_EQ(stepScript(), alone);
+    EXPECT_EQ(alone.size(), 5);
+    EXPECT_EQ(count("K"), 0);
+}
+
+// The existence tests read the catalogue in one query; their answers stay those of the
+// listings: names of any case, views, a table of another schema, an index of another table.
+TEST_F(MajPostgres, TablesAndIndexesFoundWhateverTheCaseOfTheirName) {
+    OPEN_PG("CREATE TABLE t (id INTEGER);CREATE TABLE \"Mixte\" (id INTEGER);"
+            "CREATE VIEW v_t AS SELECT id FROM t;CREATE SCHEMA autre;CREATE TABLE autre.ailleurs "
+            "(id INTEGER);CREATE INDEX idx_t ON t (id);CREATE INDEX \"IDX_UP\" ON \"Mixte\" (id);"
+            "CREATE INDEX idx_expr ON t ((id + 1))");
+    struct Case {
+        const char* Table;
+        bool Exists;
+    };
+    for (const Case& c : {Case{"T", true}, Case{"t", true}, Case{"MIXTE", true},
+                          Case{"mixte", true}, Case{"V_T", true}, Case{"AILLEURS", false},
+                          Case{"ABSENT", false}})
+        EXPECT_EQ(TMaj::TableExists(c.Table), c.Exists) << c.Table;
+    struct Index {
+        const char* Table;
+        const char* Name;
+        bool Exists;
+    };
+    for (const Index& i : {Index{"T", "IDX_T", true}, Index{"t", "idx_t", true},
+                           Index{"MIXTE", "IDX_UP", false}, Index{"Mixte", "idx_up", true},
+                           Index{"T", "IDX_EXPR", true}, Index{"T", "IDX_UP", false},
+                           Index{"ABSENT", "IDX_T", false}})
+        EXPECT_EQ(TMaj::IndexExists(i.Table, i.Name), i.Exists) << i.Table << " " << i.Name;
+}
+
+// The rights of a list written together: the same rows, script lines, table and result as one
+// after the other, with a right already there (with and without a description) and a code the
+// list holds twice; a failing write fails its own right only.
+TEST_F(MajPostgres, RightsOfAListAsOneAfterTheOther) {
+    const QString setup = "CREATE TABLE elements (appli_ni VARCHAR(20) NOT NULL PRIMARY KEY, "
+                          "des_ni VARCHAR(20), desc_ni VARCHAR(200));INSERT INTO elements "
+                          "(appli_ni, des_ni) VALUES ('R_2', 'Ancien')";
+    const std::vector<TMaj::TRightValues> rights = {
+        {"R_1", "Un", "Droit un"},   {"R_2", "Deux", "Droit deux"}, {"R_3", "Trois", QVariant()},
+        {"R_1", "Un bis", QVariant()}, {"R_4", "Quatre", "Droit quatre"},
+        {"R_5", "Libellé bien trop long", QVariant()}, {"R_6", "Six", "Droit six"}};
+    KALMORA_REQUIRE_POSTGRES(pg_);
+    (void)pg_;
+    auto run = [&](bool together) {
+        if (data->ADOCnx.isOpen())
+            data->ADOCnx.close();
+        EXPECT_TRUE(openPostgres(setup));
+        maj->CreateScriptFile("rights.sql");
+        log = TMajRowList();
+        scripts.clear();
+        data->ADOCnx.beginTrans();
+        quint8 result = 0;
+        if (together)
+            result = maj->AddOrUpdateRights(rights);
+        else
+            for (const auto& r : rights)
+                result = TMaj::CombineResults(result,
+                                              maj->AddOrUpdateRight(r.Code, r.Label, r.Description));
+        data->ADOCnx.commitTrans();
+        QStringList rows;
+        for (const auto& r : log.Rows)
+            rows << QString::number(r.Status) + " " + r.Text + " " + r.Details.value(0);
+        QStringList table;
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT appli_ni, des_ni, desc_ni FROM elements ORDER BY appli_ni");
+        q.open();
+        for (; !q.eof(); q.next())
+            table << q.field(0).asString() + "|" + q.field(1).asString() + "|" +
+                         q.field(2).asString();
+        return std::make_tuple(result, rows, stepScript(), table);
+    };
+    const auto [resultAlone, rowsAlone, scriptAlone, tableAlone] = run(false);
+    const auto [result, rows, script, table] = run(true);
+    EXPECT_EQ(resultAlone, 2);
+    EXPECT_EQ(result, resultAlone);
+    EXPECT_EQ(rows, rowsAlone);
+    EXPECT_EQ(script, scriptAlone);
+    EXPECT_EQ(table, tableAlone);
+    EXPECT_EQ(table.size(), 5); // R_5 refused, R_6 written after it
+}

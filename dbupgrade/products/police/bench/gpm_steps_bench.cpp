@@ -339,9 +339,14 @@ void runSteps(benchmark::State& state, bool postgres) {
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), s, bench::PeakMegabytes());
             if (!postgres)
                 sqliteSeconds[v] = s;
-            else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0)
+            else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0) {
                 std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
                              s, sqliteSeconds[v], s / sqliteSeconds[v]);
+                // The steps whose ratio is watched get their own counter.
+                if (v == 47 || v == 52)
+                    state.counters["step" + std::to_string(v) + "_ratio_to_sqlite"] =
+                        s / sqliteSeconds[v];
+            }
             if (v == 45 && yardstick > 0)
                 std::fprintf(stderr,
                              "SQLite person keys, set-based by sqlite3: %.2f s (step 45 "
