@@ -570,7 +570,8 @@ quint8 TMajHolmira::UpdateToVersion52() {
         if (group == 2)
             Combine(result, 1);
     }
-    // Default sites: the smallest site, only where a found object has none.
+    // Default sites: the smallest site, only where a found object has none. Both columns in one
+    // pass: each row written twice costs its nine indexes and five keys twice.
     {
         TRequete q;
         q.SetSql(QStringLiteral("select ID_COM_PA from GPM_PARAM order by ID_COM_PA"));
@@ -580,13 +581,15 @@ quint8 TMajHolmira::UpdateToVersion52() {
         } else if (!q.Eof()) {
             const qlonglong site = qlonglong(q.FieldValueAt(0).toDouble());
             q.Close();
-            for (const char* column : {"ID_SITE_DEPOT_INIT_TR", "ID_SITE_ACTUAL_TR"})
-                if (!Execute(QStringLiteral("update GPM_TROUVE set %1 = :pParam0 where %1 is null")
-                                 .arg(QLatin1String(column)),
-                             {site})) {
-                    AddErrorDetails(heading);
-                    result = 2;
-                }
+            if (!Execute(QStringLiteral(
+                             "update GPM_TROUVE set "
+                             "ID_SITE_DEPOT_INIT_TR = coalesce(ID_SITE_DEPOT_INIT_TR, :pParam0), "
+                             "ID_SITE_ACTUAL_TR = coalesce(ID_SITE_ACTUAL_TR, :pParam1) "
+                             "where ID_SITE_DEPOT_INIT_TR is null or ID_SITE_ACTUAL_TR is null"),
+                         {site, site})) {
+                AddErrorDetails(heading);
+                result = 2;
+            }
         }
     }
     struct TLabel {
