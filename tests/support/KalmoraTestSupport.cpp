@@ -6,8 +6,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <grp.h>
+#include <libpq-fe.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +55,89 @@ ServerSettings createDatabase(const char* driver, const ServerSettings& server, 
     out.database = name;
     return out;
 }
+
+// The PostgreSQL databases this process made, dropped when it ends so that a reused server does
+// not fill up. Through libpq itself: at exit the Qt application and its connections may be gone.
+class DatabasesToDrop {
+public:
+    // Made on the first call, which follows a connection to the server: the list is destroyed
+    // before the exit handlers that the client libraries registered on that connection.
+    static DatabasesToDrop& instance() {
+        static DatabasesToDrop list;
+        return list;
+    }
+
+    void add(const ServerSettings& server, const QString& name) {
+        Entry e{getpid(),
+                server.host.toStdString(),
+                server.port > 0 ? std::to_string(server.port) : std::string(),
+                server.user.toStdString(),
+                server.password.toStdString(),
+                server.database.isEmpty() ? std::string("postgres") : server.database.toStdString(),
+                // Created unquoted, so folded to lower case by the server.
+                name.toLower().toStdString()};
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(e));
+    }
+
+    ~DatabasesToDrop() { dropAll(); }
+
+private:
+    struct Entry {
+        pid_t owner; // a child of fork() inherits the list, not the databases
+        std::string host, port, user, password, database, name;
+        bool sameServer(const Entry& o) const {
+            return host == o.host && port == o.port && user == o.user && password == o.password &&
+                   database == o.database;
+        }
+    };
+
+    void dropAll() {
+        // Never wait on a lock that a thread of the parent held when this child was forked.
+        if (!mutex_.try_lock_for(std::chrono::seconds(1)))
+            return;
+        std::lock_guard lock(mutex_, std::adopt_lock);
+        const pid_t self = getpid();
+        std::vector<bool> done(entries_.size(), false);
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (done[i] || entries_[i].owner != self)
+                continue;
+            const Entry& server = entries_[i];
+            // A short connect timeout and a statement timeout: ending a test never hangs on it.
+            const char* keys[] = {"host",    "port",           "user",    "password",
+                                  "dbname",  "connect_timeout", "options", nullptr};
+            const char* values[] = {server.host.c_str(),     server.port.c_str(),
+                                    server.user.c_str(),     server.password.c_str(),
+                                    server.database.c_str(), "2",
+                                    "-c statement_timeout=15000", nullptr};
+            PGconn* conn = PQconnectdbParams(keys, values, 0);
+            const bool open = conn && PQstatus(conn) == CONNECTION_OK;
+            if (open)
+                PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+            for (size_t j = i; j < entries_.size(); ++j) {
+                if (done[j] || entries_[j].owner != self || !entries_[j].sameServer(server))
+                    continue;
+                done[j] = true;
+                if (!open)
+                    continue;
+                const std::string& name = entries_[j].name;
+                char* quoted = PQescapeIdentifier(conn, name.data(), name.size());
+                if (!quoted)
+                    continue;
+                // FORCE ends the sessions this process left open; nobody else uses the name.
+                const std::string sql =
+                    std::string("DROP DATABASE IF EXISTS ") + quoted + " WITH (FORCE)";
+                PQfreemem(quoted);
+                PQclear(PQexec(conn, sql.c_str()));
+            }
+            PQfinish(conn);
+        }
+        entries_.clear();
+    }
+
+    std::timed_mutex mutex_;
+    std::vector<Entry> entries_;
+};
 
 } // namespace
 
@@ -94,11 +182,18 @@ QString uniqueName(const QString& prefix) {
 }
 
 ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix) {
-    return createDatabase("QPSQL", server, prefix, "CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0");
+    ServerSettings site =
+        createDatabase("QPSQL", server, prefix, "CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0");
+    dropPostgresDatabaseAtExit(server, site.database);
+    return site;
 }
 
 ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix) {
     return createDatabase("QMYSQL", server, prefix, "CREATE DATABASE %1 CHARACTER SET utf8mb4");
+}
+
+void dropPostgresDatabaseAtExit(const ServerSettings& server, const QString& name) {
+    DatabasesToDrop::instance().add(server, name);
 }
 
 QSqlDatabase siteDatabase(const QString& driver, const ServerSettings& site,

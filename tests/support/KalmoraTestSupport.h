@@ -2,6 +2,8 @@
 // Test helpers: the throw-away servers that scripts/test starts, and unique names for the
 // databases each test creates there so that suites can run in parallel.
 //
+// The PostgreSQL databases a process creates are dropped when it ends (a crash leaves them).
+//
 // A test that needs a server calls KALMORA_REQUIRE_POSTGRES(settings) (or MARIADB): it skips
 // when the server is absent on a developer's machine, and fails under CI (CI=true).
 
@@ -37,6 +39,11 @@ QString uniqueName(const QString& prefix);
 // Throws std::runtime_error with the driver's text on failure.
 ServerSettings createPostgresDatabase(const ServerSettings& server, const QString& prefix = "kt");
 ServerSettings createMariadbDatabase(const ServerSettings& server, const QString& prefix = "kt");
+
+// Drops the database name of the PostgreSQL server when this process ends, connected to
+// server.database ("postgres" when empty); createPostgresDatabase does it for its own. A child
+// of fork() leaves its parent's databases alone, and a failed drop is ignored.
+void dropPostgresDatabaseAtExit(const ServerSettings& server, const QString& name);
 
 // A connection of the driver ("QPSQL", "QMYSQL") named connectionName to the database of site,
 // not yet opened.

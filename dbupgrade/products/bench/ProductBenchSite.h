@@ -1,9 +1,11 @@
 #pragma once
 // What the product updaters' benchmarks share: the services of a quiet run pointed at a
 // temporary program folder, a fresh site on SQLite or on the PostgreSQL server that
-// KALMORA_PG_HOST and KALMORA_PG_PORT name, and the process's peak memory.
+// KALMORA_PG_HOST and KALMORA_PG_PORT name (dropped when the process ends), and the process's
+// peak memory.
 
 #include "AdoConnection.h"
+#include "KalmoraTestSupport.h"
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDbServices.h"
@@ -76,6 +78,10 @@ struct TBenchRun {
                 admin.execute("DROP DATABASE IF EXISTS " + database);
                 admin.execute("CREATE DATABASE " + database);
             }
+            ::kalmora::test::dropPostgresDatabaseAtExit(
+                {host, port.toInt(), user, password,
+                 qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres")},
+                database);
             Data.ADOCnx.setConnectionString(
                 QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
                     .arg(host, database, port));

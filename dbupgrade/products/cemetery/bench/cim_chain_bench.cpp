@@ -516,6 +516,7 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
         if (pgSite34) {
             s.db = *pgSite34;
             s.db.database = pgSite34->database + "_35";
+            ::kalmora::test::dropPostgresDatabaseAtExit(*server, s.db.database);
             if (psql(s.db, "postgres",
                      {"-c", QString("CREATE DATABASE %1 TEMPLATE %2")
                                 .arg(s.db.database, pgSite34->database)}) == 0) {
@@ -616,6 +617,8 @@ void steps35To38(benchmark::State& state, bool postgres) {
             // The same data at version 34 for the replay of the scripts.
             s.data.ADOCnx.close();
             copy = s.db.database + "_psql";
+            if (const auto server = ::kalmora::test::postgresSettings())
+                ::kalmora::test::dropPostgresDatabaseAtExit(*server, copy);
             psql(s.db, "postgres",
                  {"-c", QString("CREATE DATABASE %1 TEMPLATE %2").arg(copy, s.db.database)});
             s.data.ADOCnx.open(s.db.user, s.db.password);
