@@ -1020,7 +1020,6 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
     return true;
 }
 
-
 const RtfParagraph* TPlainRows::OneRun(const QByteArray& rtf, RtfContent& parsed,
                                        std::shared_ptr<const RtfContent>& read) {
     if (rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
@@ -1042,9 +1041,9 @@ const RtfParagraph* TPlainRows::OneRun(const QByteArray& rtf, RtfContent& parsed
     return &p;
 }
 
-std::unique_ptr<QTextLayout> TPlainRows::Bare(const QByteArray& rtf, int widthTwips, int& height,
-                                              bool& noInk,
-                                              const std::function<const QTextDocument&()>& laidOut) {
+std::unique_ptr<QTextLayout>
+TPlainRows::Bare(const QByteArray& rtf, int widthTwips, int& height, bool& noInk,
+                 const std::function<const QTextDocument&()>& laidOut) {
     RtfContent parsed;
     std::shared_ptr<const RtfContent> read;
     const RtfParagraph* p = OneRun(rtf, parsed, read);

@@ -293,9 +293,9 @@ TEST(Layout, OneRunTextsLaidOutBareAsTheirDocuments) {
     QTextCursor(&table.Document()).insertTable(1, 2);
     TRichText twoParagraphs;
     twoParagraphs.SetPlainText(QStringLiteral("Deux\nparagraphes"));
-    const QByteArray others[] = {
-        StyledRtf(QStringLiteral("Souligné"), styles[0], true), table.Rtf(), twoParagraphs.Rtf(),
-        QByteArray("MARTIN sans RTF"), StyledRtf(QString(), styles[0])};
+    const QByteArray others[] = {StyledRtf(QStringLiteral("Souligné"), styles[0], true),
+                                 table.Rtf(), twoParagraphs.Rtf(), QByteArray("MARTIN sans RTF"),
+                                 StyledRtf(QString(), styles[0])};
     for (const QByteArray& rtf : others) {
         int height = 0;
         bool noInk = false;
