@@ -214,6 +214,8 @@ struct TPlainRows::TCell {
     // The cell's one run laid out as its document lays its block out, in the style that
     // document was checked in; false when a word is wider than its line.
     bool FillBare(const RtfCell& cell, const TStyle& style);
+    // The same for a text in a layout of its own; lines receives how many it made.
+    static bool LayBare(QTextLayout& layout, const QString& text, const TStyle& style, int& lines);
 
     // Each block's place and lines.
     struct Block {
@@ -242,6 +244,8 @@ struct TPlainRows::TStyle {
     QPointF at;
     double left = 0, lineWidth = 0;
     double scaling = 1; // of line heights, from the screen's resolution to the device's
+    int height = 0, lines = 0; // of a text of one paragraph laid out by its own document
+    bool noInk = false;        // its glyph runs there had no box
 };
 
 namespace {
@@ -254,10 +258,9 @@ double Fixed(double v) {
 // Whether one bare layout lays a cell out and draws it as its document would: one paragraph of
 // one run of left-to-right characters without control characters, in a format without outline
 // or raised text.
-bool BareCell(const RtfCell& cell) {
-    if (cell.paragraphs.size() != 1 || cell.paragraphs.front().runs.size() != 1)
+bool BareParagraph(const RtfParagraph& p) {
+    if (p.runs.size() != 1)
         return false;
-    const RtfParagraph& p = cell.paragraphs.front();
     if (p.format.indent() != 0 || p.format.layoutDirection() == Qt::RightToLeft)
         return false;
     const QTextCharFormat& f = p.runs.front().format;
@@ -272,29 +275,41 @@ bool BareCell(const RtfCell& cell) {
     return true;
 }
 
+bool BareCell(const RtfCell& cell) {
+    return cell.paragraphs.size() == 1 && BareParagraph(cell.paragraphs.front());
+}
+
 } // namespace
 
 bool TPlainRows::TCell::FillBare(const RtfCell& from, const TStyle& style) {
     if (!bare)
         bare = std::make_unique<QTextLayout>();
-    const QString& text = from.paragraphs.front().runs.front().text;
-    bare->setText(text);
-    bare->setFont(style.font);
+    int lines = 0;
+    if (!LayBare(*bare, from.paragraphs.front().runs.front().text, style, lines))
+        return false;
+    layouts.assign(1, bare.get());
+    return true;
+}
+
+bool TPlainRows::TCell::LayBare(QTextLayout& bare, const QString& text, const TStyle& style,
+                                int& lines) {
+    bare.setText(text);
+    bare.setFont(style.font);
     // drawn as the document draws its block: in the run's colour, the painter's pen restored
     QList<QTextLayout::FormatRange> formats = style.formats;
     formats.front().length = int(text.size());
-    bare->setFormats(formats);
-    bare->setTextOption(style.option);
-    bare->setCacheEnabled(true);
+    bare.setFormats(formats);
+    bare.setTextOption(style.option);
+    bare.setCacheEnabled(true);
     // the lines as the document's layout places them: the first one indented, each as high as
     // its block format makes it
     const QTextBlockFormat& b = style.block;
     const double indent = Fixed(b.textIndent());
     double y = 0;
-    int lines = 0;
+    lines = 0;
     bool fits = true;
-    bare->beginLayout();
-    for (QTextLine line = bare->createLine(); line.isValid(); line = bare->createLine()) {
+    bare.beginLayout();
+    for (QTextLine line = bare.createLine(); line.isValid(); line = bare.createLine()) {
         line.setLeadingIncluded(true);
         const double width = lines == 0 ? style.lineWidth : style.lineWidth + indent;
         line.setLineWidth(width);
@@ -312,12 +327,9 @@ bool TPlainRows::TCell::FillBare(const RtfCell& from, const TStyle& style) {
         y += height;
         ++lines;
     }
-    bare->endLayout();
-    bare->setPosition(style.at);
-    if (lines == 0 || !fits)
-        return false;
-    layouts.assign(1, bare.get());
-    return true;
+    bare.endLayout();
+    bare.setPosition(style.at);
+    return lines > 0 && fits;
 }
 
 namespace {
@@ -1006,6 +1018,97 @@ bool TPlainRows::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
     painter.setWorldTransform(saved);
     painter.setPen(pen);
     return true;
+}
+
+const RtfParagraph* TPlainRows::OneRun(const QByteArray& rtf, RtfContent& parsed,
+                                       std::shared_ptr<const RtfContent>& read) {
+    if (rtf.contains("\\trowd") || !rtf.trimmed().startsWith("{\\rtf"))
+        return nullptr;
+    read = Known(rtf); // a merged text is not read again
+    const RtfContent* content = read.get();
+    if (!content) {
+        parsed = ParseRtfContent(rtf);
+        content = &parsed;
+    }
+    if (content->blocks.size() != 1 || content->blocks.front().table)
+        return nullptr;
+    const RtfParagraph& p = content->blocks.front().paragraph;
+    if (p.list != 0 || !PlainBlock(p.format) || !BareParagraph(p))
+        return nullptr;
+    const RtfRun& run = p.runs.front();
+    if (run.kind != RtfRun::Text || run.text.isEmpty() || !PlainChar(run.format))
+        return nullptr;
+    return &p;
+}
+
+std::unique_ptr<QTextLayout>
+TPlainRows::Bare(const QByteArray& rtf, int widthTwips, int& height, bool& noInk,
+                 const std::function<const QTextDocument&()>& laidOut) {
+    RtfContent parsed;
+    std::shared_ptr<const RtfContent> read;
+    const RtfParagraph* p = OneRun(rtf, parsed, read);
+    if (!p)
+        return nullptr;
+    const QString& text = p->runs.front().text;
+    const QTextCharFormat& chars = p->runs.front().format;
+    const double width = widthTwips;
+    for (const auto& s : m_bareStyles) {
+        if (s->width != width || s->block != p->format || s->chars != chars)
+            continue;
+        if (!s->usable)
+            return nullptr;
+        auto layout = std::make_unique<QTextLayout>();
+        int lines = 0;
+        // as many lines as the text it was checked with: as high
+        if (!TCell::LayBare(*layout, text, *s, lines) || lines != s->lines)
+            return nullptr;
+        height = s->height;
+        noInk = s->noInk;
+        return layout;
+    }
+    if (m_bareStyles.size() >= 64)
+        m_bareStyles.clear();
+    auto style = std::make_shared<TStyle>();
+    m_bareStyles.push_back(style);
+    style->block = p->format;
+    style->chars = chars;
+    style->width = width;
+    // The first text of a style is laid out by its document and again bare: the next ones are
+    // laid out bare when both give the same lines and glyphs.
+    const QTextDocument& doc = laidOut();
+    const QTextBlock block = doc.begin();
+    const QTextLayout* laid = block.layout();
+    if (doc.blockCount() != 1 || !laid || laid->lineCount() < 1 || block.begin().atEnd() ||
+        block.text() != text)
+        return nullptr;
+    const QTextCharFormat format = block.begin().fragment().charFormat();
+    QPaintDevice* device = doc.documentLayout()->paintDevice();
+    const QFont font = format.font().resolve(doc.defaultFont());
+    style->option = laid->textOption();
+    style->font = device ? QFont(font, device) : font;
+    style->formats = {{0, 0, format}};
+    style->at = laid->position();
+    style->left = laid->lineAt(0).x();
+    style->lineWidth = laid->lineAt(0).width();
+    if (device && device->logicalDpiY() != qt_defaultDpiY())
+        style->scaling = device->logicalDpiY() / double(qt_defaultDpiY());
+    style->height = int(std::ceil(doc.documentLayout()->documentSize().height()));
+    style->lines = laid->lineCount();
+    QTextLayout probe;
+    int lines = 0;
+    if (!TCell::LayBare(probe, text, *style, lines) || lines != style->lines ||
+        probe.position() != laid->position() || !SameWords(Lines(probe), Lines(*laid)))
+        return nullptr;
+    for (int i = 0; i < lines; ++i)
+        if (laid->lineAt(i).glyphRuns() != probe.lineAt(i).glyphRuns())
+            return nullptr;
+    // A document drops its blocks' glyphs once laid out: the runs it gives again have no box.
+    QRectF ink;
+    for (const QGlyphRun& run : laid->glyphRuns())
+        ink |= run.boundingRect();
+    style->noInk = ink.isEmpty();
+    style->usable = true;
+    return nullptr;
 }
 
 } // namespace richtext

@@ -47,6 +47,7 @@
 
 class QPainter;
 class QTextDocument;
+class QTextLayout;
 class QTextTable;
 
 namespace richtext {
@@ -221,6 +222,7 @@ private:
 // out alone, and lends the next rows its places and its borders.
 struct RtfRow;
 struct RtfCell;
+struct RtfParagraph;
 struct RtfContent;
 class TMergeTemplate;
 class TPlainRows {
@@ -245,6 +247,18 @@ public:
     // their lines fall comes back. A merge measures every row and waits for each height.
     void MeasureAside(int helpers);
 
+    // A text of one paragraph of one run of plain characters (the cells of a list written one
+    // text each) laid out without a document, in the style of the first text of its formats and
+    // width: that one is laid out by its document (laidOut) and bare, and its style is kept when
+    // both give the same lines and glyphs. The layout is placed, in twips, and height is the
+    // text's as its document gives it; noInk tells that the document's glyph runs have no box
+    // (its layout dropped them), which its caller would have measured. Null when it is not such
+    // a text, when it is the first of its style, when its style failed the check or when it
+    // makes more or fewer lines.
+    std::unique_ptr<QTextLayout> Bare(const QByteArray& rtf, int widthTwips, int& height,
+                                      bool& noInk,
+                                      const std::function<const QTextDocument&()>& laidOut);
+
 private:
     struct TShape;
     struct TCell;
@@ -261,6 +275,10 @@ private:
     struct TStyle;
     const TStyle* Style(const RtfCell& cell, double width);
     std::vector<std::shared_ptr<TStyle>> m_styles;
+    std::vector<std::shared_ptr<TStyle>> m_bareStyles; // of texts of one paragraph
+    // The paragraph of a text Bare lays out, read into parsed or recognized in read.
+    const RtfParagraph* OneRun(const QByteArray& rtf, RtfContent& parsed,
+                               std::shared_ptr<const RtfContent>& read);
     std::vector<std::shared_ptr<TCell>> m_cells;
     QHash<QString, std::shared_ptr<TCell>> m_laid[2]; // by width and words: recent, older
     std::vector<std::shared_ptr<TCell>> m_spare;      // documents to fill again

@@ -445,10 +445,26 @@ void SetBarCodeDrawer(std::function<void(QPainter&, const QRect&, int, const QSt
 }
 
 struct TTextLayouts::TText {
-    richtext::TRichText rich;
+    QByteArray rtf;
+    int width = 0;
+    // A text of one plain paragraph is laid out bare, without its document, which is made only
+    // when the text is drawn another way.
+    std::unique_ptr<QTextLayout> bare;
     bool plain = false; // drawn from its lines when it stays inside its page
     int height = 0;     // twips, the whole text
     QRectF lines, ink;  // of the lines (where decorations go) and of the glyphs, twips
+
+    richtext::TRichText& Rich() {
+        if (!rich) {
+            rich = std::make_unique<richtext::TRichText>();
+            rich->SetPageWidth(width); // before the text: laid out once
+            rich->SetRtf(rtf);
+        }
+        return *rich;
+    }
+
+private:
+    std::unique_ptr<richtext::TRichText> rich;
 };
 
 TTextLayouts::TTextLayouts() : m_rows(std::make_unique<richtext::TPlainRows>()) {}
@@ -484,18 +500,21 @@ bool PlainParagraphs(const QTextDocument& doc) {
     return true;
 }
 
-void LinesAndGlyphs(const QTextDocument& doc, QRectF& lines, QRectF& ink) {
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        const QPointF at = layout->position();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines |=
-                QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height()).translated(at);
-        }
-        for (const QGlyphRun& run : layout->glyphRuns())
-            ink |= run.boundingRect().translated(at);
+// Of the glyphs when ink is given.
+void LinesAndGlyphs(const QTextLayout& layout, QRectF& lines, QRectF* ink) {
+    const QPointF at = layout.position();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines |= QRectF(line.x(), line.y(), line.naturalTextWidth(), line.height()).translated(at);
     }
+    if (ink)
+        for (const QGlyphRun& run : layout.glyphRuns())
+            *ink |= run.boundingRect().translated(at);
+}
+
+void LinesAndGlyphs(const QTextDocument& doc, QRectF& lines, QRectF& ink) {
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        LinesAndGlyphs(*block.layout(), lines, &ink);
 }
 
 } // namespace
@@ -515,19 +534,29 @@ TTextLayouts::TText& TTextLayouts::Find(const QByteArray& rtf, int widthTwips) {
     if (m_texts.size() >= 4096)
         m_texts.clear();
     auto text = std::make_shared<TText>();
-    text->rich.SetPageWidth(widthTwips); // before the text: laid out once
-    text->rich.SetRtf(rtf);
-    text->height = text->rich.TextHeight();
-    const QTextDocument& doc = text->rich.Document();
-    text->plain = PlainParagraphs(doc);
-    if (text->plain)
-        LinesAndGlyphs(doc, text->lines, text->ink);
+    text->rtf = rtf;
+    text->width = widthTwips;
+    bool noInk = false;
+    text->bare = m_rows->Bare(rtf, widthTwips, text->height, noInk,
+                              [&]() -> const QTextDocument& { return text->Rich().Document(); });
+    if (text->bare) {
+        text->plain = true;
+        // the glyphs' box as its document would give it
+        LinesAndGlyphs(*text->bare, text->lines, noInk ? nullptr : &text->ink);
+    } else {
+        richtext::TRichText& rich = text->Rich();
+        text->height = rich.TextHeight();
+        const QTextDocument& doc = rich.Document();
+        text->plain = PlainParagraphs(doc);
+        if (text->plain)
+            LinesAndGlyphs(doc, text->lines, text->ink);
+    }
     m_texts.insert(key, text);
     return *text;
 }
 
 const richtext::TRichText& TTextLayouts::Get(const QByteArray& rtf, int widthTwips) {
-    return Find(rtf, widthTwips).rich;
+    return Find(rtf, widthTwips).Rich();
 }
 
 bool TTextLayouts::Paint(const QByteArray& rtf, int widthTwips, QPainter& painter,
@@ -536,19 +565,19 @@ bool TTextLayouts::Paint(const QByteArray& rtf, int widthTwips, QPainter& painte
     if (rtf.contains("\\trowd") && !m_texts.contains(Key(rtf, widthTwips)) &&
         m_rows->Paint(rtf, widthTwips, painter, topLeft, dpi, zoomPercent, pageHeight))
         return true;
-    const TText& text = Find(rtf, widthTwips);
+    TText& text = Find(rtf, widthTwips);
     const double scale = dpi / richtext::kTwipsPerInch * zoomPercent / 100.0;
     const int height = pageHeight > 0 ? pageHeight : text.height;
     // The lines inside the page, the glyphs two device pixels inside it: the clip would not
     // touch a pixel of them.
-    const QRectF page(0, 0, text.rich.PageWidth(), height);
+    const QRectF page(0, 0, text.width, height);
     const double margin = scale > 0 ? 2.0 / scale : 0.0;
     const QRectF inside = page.adjusted(margin, margin, -margin, -margin);
     const QRectF& lines = text.lines; // an empty text has a line of no width
     if (!text.plain || text.height > height || lines.left() < 0 || lines.top() < 0 ||
         lines.right() > page.right() || lines.bottom() > page.bottom() ||
         (!text.ink.isEmpty() && !inside.contains(text.ink))) {
-        text.rich.PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
+        text.Rich().PaintFirstPage(painter, topLeft, dpi, zoomPercent, pageHeight);
         return false;
     }
     // The document layout draws each block's lines in the text colour of a default palette.
@@ -561,9 +590,13 @@ bool TTextLayouts::Paint(const QByteArray& rtf, int widthTwips, QPainter& painte
     t.scale(scale, scale);
     painter.setWorldTransform(t);
     painter.setPen(ink);
-    const QTextDocument& doc = text.rich.Document();
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-        block.layout()->draw(&painter, QPointF(0, 0));
+    if (text.bare) {
+        text.bare->draw(&painter, QPointF(0, 0));
+    } else {
+        const QTextDocument& doc = text.Rich().Document();
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+            block.layout()->draw(&painter, QPointF(0, 0));
+    }
     painter.setWorldTransform(saved);
     painter.setPen(pen);
     painter.setBrush(brush);

@@ -1,10 +1,16 @@
 #include "RichText.h"
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace richtext;
 
@@ -171,4 +177,130 @@ TEST(Layout, PaintsFirstPageAtZoom) {
                 ++red;
         }
     EXPECT_GT(red, 100);
+}
+
+namespace {
+
+struct TStyled {
+    QString family;
+    double points;
+    bool bold, italic;
+    Qt::Alignment align;
+    double lineHeight = 0; // twips, fixed; 0: the font's
+};
+
+QByteArray StyledRtf(const QString& text, const TStyled& s, bool underline = false) {
+    TRichText rt;
+    rt.SetPlainText(text);
+    QTextCursor cursor(&rt.Document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat f;
+    f.setFontFamilies({s.family});
+    f.setFontPointSize(s.points);
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    f.setFontUnderline(underline);
+    cursor.mergeCharFormat(f);
+    QTextBlockFormat b;
+    b.setAlignment(s.align);
+    if (s.lineHeight > 0)
+        b.setLineHeight(s.lineHeight / FrameScale(), QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(b);
+    return rt.Rtf();
+}
+
+} // namespace
+
+// A text of one paragraph of one run is laid out bare once the first text of its formats and
+// width was laid out by its document: the lines, glyphs and height of its own document. A text
+// of more lines than that first one, a word wider than its line and other texts are not.
+TEST(Layout, OneRunTextsLaidOutBareAsTheirDocuments) {
+    const int width = CmToTwips(3);
+    const TStyled styles[] = {
+        {QStringLiteral("Arial"), 10, false, false, Qt::AlignLeft},
+        {QStringLiteral("Arial"), 11, true, false, Qt::AlignRight},
+        {QStringLiteral("Times New Roman"), 12, false, true, Qt::AlignHCenter},
+        {QStringLiteral("Courier New"), 9, false, false, Qt::AlignLeft, 400},
+    };
+    const struct {
+        QString text;
+        bool bare;
+    } texts[] = {
+        {QStringLiteral("Dubois"), true},
+        {QStringLiteral("Élise Hélène"), true},
+        {QStringLiteral("1 234,50"), true},
+        {QStringLiteral("A-12-0345"), true},
+        {QStringLiteral("un texte bien trop long pour une seule ligne de la case"), false},
+        {QStringLiteral("Anticonstitutionnellement"), false},
+    };
+    TPlainRows rows;
+    for (const TStyled& style : styles) {
+        std::unique_ptr<TRichText> laidOut;
+        int calls = 0;
+        auto document = [&](const QByteArray& rtf) {
+            return [&, rtf]() -> const QTextDocument& {
+                ++calls;
+                laidOut = std::make_unique<TRichText>();
+                laidOut->SetPageWidth(width);
+                laidOut->SetRtf(rtf);
+                return laidOut->Document();
+            };
+        };
+        int height = 0;
+        bool noInk = false;
+        const QByteArray first = StyledRtf(QStringLiteral("MARTIN"), style);
+        EXPECT_FALSE(rows.Bare(first, width, height, noInk, document(first)));
+        EXPECT_EQ(calls, 1);
+        for (const auto& t : texts) {
+            const QByteArray rtf = StyledRtf(t.text, style);
+            height = -1;
+            const std::unique_ptr<QTextLayout> bare =
+                rows.Bare(rtf, width, height, noInk, document(rtf));
+            EXPECT_EQ(calls, 1) << "checked once a style";
+            ASSERT_EQ(bool(bare), t.bare) << t.text.toStdString();
+            if (!bare)
+                continue;
+            TRichText rt;
+            rt.SetPageWidth(width);
+            rt.SetRtf(rtf);
+            EXPECT_EQ(height, rt.TextHeight()) << t.text.toStdString();
+            const QTextLayout* laid = rt.Document().begin().layout();
+            EXPECT_EQ(bare->text(), t.text);
+            EXPECT_EQ(bare->position(), laid->position());
+            ASSERT_EQ(bare->lineCount(), laid->lineCount());
+            for (int i = 0; i < laid->lineCount(); ++i) {
+                const QTextLine a = bare->lineAt(i), b = laid->lineAt(i);
+                EXPECT_EQ(a.position(), b.position()) << t.text.toStdString();
+                EXPECT_EQ(a.width(), b.width());
+                EXPECT_EQ(a.height(), b.height());
+                EXPECT_EQ(a.naturalTextWidth(), b.naturalTextWidth());
+                EXPECT_EQ(a.glyphRuns(), b.glyphRuns()) << t.text.toStdString();
+            }
+        }
+        // at another width the style is checked again
+        const QByteArray other = StyledRtf(QStringLiteral("Dubois"), style);
+        EXPECT_FALSE(rows.Bare(other, width + 100, height, noInk, document(other)));
+        EXPECT_EQ(calls, 2);
+    }
+    // not one plain run: never laid out bare, nor their documents asked for
+    int calls = 0;
+    auto never = [&]() -> const QTextDocument& {
+        ++calls;
+        static QTextDocument none;
+        return none;
+    };
+    TRichText table;
+    QTextCursor(&table.Document()).insertTable(1, 2);
+    TRichText twoParagraphs;
+    twoParagraphs.SetPlainText(QStringLiteral("Deux\nparagraphes"));
+    const QByteArray others[] = {StyledRtf(QStringLiteral("Souligné"), styles[0], true),
+                                 table.Rtf(), twoParagraphs.Rtf(), QByteArray("MARTIN sans RTF"),
+                                 StyledRtf(QString(), styles[0])};
+    for (const QByteArray& rtf : others) {
+        int height = 0;
+        bool noInk = false;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_FALSE(rows.Bare(rtf, width, height, noInk, never)) << rtf.toStdString();
+    }
+    EXPECT_EQ(calls, 0);
 }

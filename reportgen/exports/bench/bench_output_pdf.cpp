@@ -2,7 +2,9 @@
 // same when the time grows with the rows) and writing them to PDF through reportgen.so's
 // CreePDF: pages per second of wall time (the merge and the drawing run on two threads) and the
 // process's peak memory; the six-column list beside Qt's PDF writer alone drawing as many rows
-// to as many pages. Runs off screen unless QT_QPA_PLATFORM says otherwise.
+// to as many pages. Runs off screen unless QT_QPA_PLATFORM says otherwise. With
+// KALMORA_BENCH_KEEP_PDF set to a folder, each run's PDF is kept there (report and rows in its
+// name), to compare the output of two builds.
 #include "UEtaFile.h"
 #include "UParam.h"
 #include "reportgen_merge_ListSample.h"
@@ -14,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -139,6 +143,13 @@ double Run(benchmark::State& state, CreePDFFn creePdf, const QString& report,
         ours += clock.elapsed() / 1000.0;
         // Counting the pages is not part of the run.
         state.PauseTiming();
+        const QString keep = qEnvironmentVariable("KALMORA_BENCH_KEEP_PDF");
+        if (!keep.isEmpty()) {
+            const QString kept = keep + u'/' + QFileInfo(report).baseName() + u'_' +
+                                 QString::number(state.range(0)) + QStringLiteral(".pdf");
+            QFile::remove(kept);
+            QFile::copy(QString::fromLocal8Bit(pdf), kept);
+        }
         printing::PdfSummary summary;
         printing::readPdfSummary(QString::fromLocal8Bit(pdf), summary, nullptr);
         pages += summary.pages;

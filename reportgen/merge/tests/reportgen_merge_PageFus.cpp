@@ -17,6 +17,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <iterator>
 
 using namespace reportgen;
 
@@ -182,6 +183,86 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
             }
         EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
         EXPECT_GT(inked, 100);
+    }
+}
+
+// The cells of a list column after column: the first text of each style is laid out by its
+// document, the next ones bare; all give the pixels of the rich-text drawing, a text of more
+// lines or a word wider than its box the rich-text way.
+TEST(TextLayouts, CellsOfOneStyleDrawTheRichTextPixels) {
+    struct Column {
+        double left, width;
+        Cell style;
+    };
+    const Column columns[] = {
+        {0, 4, {"Nom", 0, 0, 4, 0.6, QString()}},
+        {4, 3.5, {"Gras", 0, 0, 3.5, 0.6, QString(), QStringLiteral("Arial"), 11, true}},
+        {7.5,
+         3,
+         {"Italique", 0, 0, 3, 0.6, QString(), QStringLiteral("Times New Roman"), 12, false, true,
+          false, QColor(), Qt::AlignHCenter}},
+        {10.5,
+         3,
+         {"Droite", 0, 0, 3, 0.6, QString(), QStringLiteral("Courier New"), 10, false, false, false,
+          QColor(200, 0, 0), Qt::AlignRight}},
+        {13.5,
+         4,
+         {"Centre", 0, 0, 4, 0.6, QString(), QStringLiteral("Arial"), 8, false, false, false,
+          QColor(0, 0, 160), Qt::AlignHCenter}},
+    };
+    const QString words[] = {QStringLiteral("MARTIN"),
+                             QStringLiteral("Hélène à l'été"),
+                             QStringLiteral("01/02/1921"),
+                             QStringLiteral("1 234,50"),
+                             QStringLiteral("A-12-0345"),
+                             QStringLiteral("Anticonstitutionnel"),
+                             QStringLiteral("un texte de plusieurs lignes dans la case")};
+    std::vector<TObjetFus> objets;
+    for (int r = 0; r < int(std::size(words)); ++r)
+        for (const Column& column : columns) {
+            Cell c = column.style;
+            c.text = words[(r + int(&column - columns)) % int(std::size(words))];
+            TObjetFus o;
+            o.Left = column.left;
+            o.Top = 0.6 * r;
+            o.Width = column.width;
+            o.Height = 0.6;
+            o.Text = CellRtf(c);
+            objets.push_back(o);
+        }
+    const struct { double dpi, zoom; } views[] = {{72, 1.0}, {150, 1.0}, {300, 0.75}};
+    for (const auto& v : views) {
+        const QSize size(int(18 / 2.54 * v.dpi * v.zoom), int(4.5 / 2.54 * v.dpi * v.zoom));
+        QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
+        fast.fill(Qt::white);
+        rich.fill(Qt::white);
+        TTextLayouts layouts;
+        int drawn = 0;
+        {
+            QPainter painter(&fast);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const TObjetFus& o : objets)
+                drawn += layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
+                                       Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
+                                       richtext::CmToTwips(o.Height + 0.3));
+        }
+        {
+            QPainter painter(&rich);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const TObjetFus& o : objets) {
+                richtext::TRichText rt;
+                rt.SetPageWidth(richtext::CmToTwips(o.Width));
+                rt.SetRtf(o.Text);
+                rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
+                                  richtext::CmToTwips(o.Height + 0.3));
+            }
+        }
+        int different = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                different += fast.pixel(x, y) != rich.pixel(x, y);
+        EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
+        EXPECT_GT(drawn, int(objets.size()) / 2) << "most cells drawn from their lines";
     }
 }
 
