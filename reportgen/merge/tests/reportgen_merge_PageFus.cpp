@@ -17,6 +17,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 using namespace reportgen;
@@ -116,6 +117,59 @@ QRect Box(const TObjetFus& o, double dpi, double zoom) {
                  int(std::lround(px(o.Width) * zoom)), int(std::lround(px(o.Height) * zoom)));
 }
 
+struct View {
+    double dpi, zoom;
+};
+
+// The objects drawn through one TTextLayouts; `drawn` hears, for each, whether it was drawn from
+// its lines.
+QImage LayoutsPicture(const std::vector<TObjetFus>& objets, QSize size, const View& v,
+                      const std::function<void(size_t, bool)>& drawn) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TTextLayouts layouts;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (size_t i = 0; i < objets.size(); ++i) {
+        const TObjetFus& o = objets[i];
+        drawn(i, layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
+                               Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
+                               richtext::CmToTwips(o.Height + 0.3)));
+    }
+    return image;
+}
+
+// The same objects, each drawn by its own rich text.
+QImage RichTextPicture(const std::vector<TObjetFus>& objets, QSize size, const View& v) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const TObjetFus& o : objets) {
+        richtext::TRichText rt;
+        rt.SetPageWidth(richtext::CmToTwips(o.Width));
+        rt.SetRtf(o.Text);
+        rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
+                          richtext::CmToTwips(o.Height + 0.3));
+    }
+    return image;
+}
+
+struct Pixels {
+    int different = 0; // between the two pictures
+    int inked = 0;     // of the first
+};
+
+Pixels ComparePictures(const QImage& fast, const QImage& rich) {
+    Pixels p;
+    for (int y = 0; y < fast.height(); ++y)
+        for (int x = 0; x < fast.width(); ++x) {
+            p.different += fast.pixel(x, y) != rich.pixel(x, y);
+            p.inked += fast.pixel(x, y) != qRgb(255, 255, 255);
+        }
+    return p;
+}
+
 } // namespace
 
 // The cells drawn from their lines give the pixels of the rich-text drawing, at several
@@ -144,45 +198,17 @@ TEST(TextLayouts, PlainCellsDrawTheRichTextPixels) {
         objets.push_back(o);
         plain.push_back(rtf == ShadedRtf() ? 0 : -1); // a one-row table may be drawn as a row
     }
-    const struct { double dpi, zoom; } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}};
-    for (const auto& v : views) {
+    const View views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}};
+    for (const View& v : views) {
         const QSize size(int(20 / 2.54 * v.dpi * v.zoom), int(4 / 2.54 * v.dpi * v.zoom));
-        QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
-        fast.fill(Qt::white);
-        rich.fill(Qt::white);
-        TTextLayouts layouts;
-        {
-            QPainter painter(&fast);
-            painter.setRenderHint(QPainter::Antialiasing);
-            for (size_t i = 0; i < objets.size(); ++i) {
-                const TObjetFus& o = objets[i];
-                const bool drawn = layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
-                                                 Box(o, v.dpi, v.zoom).topLeft(), v.dpi,
-                                                 100 * v.zoom, richtext::CmToTwips(o.Height + 0.3));
-                if (plain[i] >= 0) {
-                    EXPECT_EQ(drawn, plain[i] == 1) << o.Name.toStdString() << " at " << v.dpi;
-                }
+        const QImage fast = LayoutsPicture(objets, size, v, [&](size_t i, bool drawn) {
+            if (plain[i] >= 0) {
+                EXPECT_EQ(drawn, plain[i] == 1) << objets[i].Name.toStdString() << " at " << v.dpi;
             }
-        }
-        {
-            QPainter painter(&rich);
-            painter.setRenderHint(QPainter::Antialiasing);
-            for (const TObjetFus& o : objets) {
-                richtext::TRichText rt;
-                rt.SetPageWidth(richtext::CmToTwips(o.Width));
-                rt.SetRtf(o.Text);
-                rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
-                                  richtext::CmToTwips(o.Height + 0.3));
-            }
-        }
-        int different = 0, inked = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                different += fast.pixel(x, y) != rich.pixel(x, y);
-                inked += fast.pixel(x, y) != qRgb(255, 255, 255);
-            }
-        EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
-        EXPECT_GT(inked, 100);
+        });
+        const Pixels p = ComparePictures(fast, RichTextPicture(objets, size, v));
+        EXPECT_EQ(p.different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
+        EXPECT_GT(p.inked, 100);
     }
 }
 
@@ -230,38 +256,14 @@ TEST(TextLayouts, CellsOfOneStyleDrawTheRichTextPixels) {
             o.Text = CellRtf(c);
             objets.push_back(o);
         }
-    const struct { double dpi, zoom; } views[] = {{72, 1.0}, {150, 1.0}, {300, 0.75}};
-    for (const auto& v : views) {
+    const View views[] = {{72, 1.0}, {150, 1.0}, {300, 0.75}};
+    for (const View& v : views) {
         const QSize size(int(18 / 2.54 * v.dpi * v.zoom), int(4.5 / 2.54 * v.dpi * v.zoom));
-        QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
-        fast.fill(Qt::white);
-        rich.fill(Qt::white);
-        TTextLayouts layouts;
         int drawn = 0;
-        {
-            QPainter painter(&fast);
-            painter.setRenderHint(QPainter::Antialiasing);
-            for (const TObjetFus& o : objets)
-                drawn += layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
-                                       Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
-                                       richtext::CmToTwips(o.Height + 0.3));
-        }
-        {
-            QPainter painter(&rich);
-            painter.setRenderHint(QPainter::Antialiasing);
-            for (const TObjetFus& o : objets) {
-                richtext::TRichText rt;
-                rt.SetPageWidth(richtext::CmToTwips(o.Width));
-                rt.SetRtf(o.Text);
-                rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
-                                  richtext::CmToTwips(o.Height + 0.3));
-            }
-        }
-        int different = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                different += fast.pixel(x, y) != rich.pixel(x, y);
-        EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
+        const QImage fast =
+            LayoutsPicture(objets, size, v, [&](size_t, bool fromLines) { drawn += fromLines; });
+        EXPECT_EQ(ComparePictures(fast, RichTextPicture(objets, size, v)).different, 0)
+            << "at " << v.dpi << " dpi, zoom " << v.zoom;
         EXPECT_GT(drawn, int(objets.size()) / 2) << "most cells drawn from their lines";
     }
 }
@@ -372,49 +374,19 @@ TEST(TextLayouts, PlainRowsDrawTheRichTextPixels) {
         o.Text = RowRtf(rows[i].values, o.Width, rows[i].last, rows[i].border);
         objets.push_back(o);
     }
-    const struct {
-        double dpi, zoom;
-    } views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}, {600, 1.0}};
-    for (const auto& v : views) {
+    const View views[] = {{72, 1.0}, {150, 1.0}, {96, 1.5}, {300, 0.75}, {600, 1.0}};
+    for (const View& v : views) {
         const QSize size(int(19 / 2.54 * v.dpi * v.zoom), int(11 / 2.54 * v.dpi * v.zoom));
-        QImage fast(size, QImage::Format_RGB32), rich(size, QImage::Format_RGB32);
-        fast.fill(Qt::white);
-        rich.fill(Qt::white);
-        TTextLayouts layouts;
         int asRows = 0;
-        {
-            QPainter painter(&fast);
-            painter.setRenderHint(QPainter::Antialiasing);
-            for (size_t i = 0; i < objets.size(); ++i) {
-                const TObjetFus& o = objets[i];
-                const bool drawn = layouts.Paint(o.Text, richtext::CmToTwips(o.Width), painter,
-                                                 Box(o, v.dpi, v.zoom).topLeft(), v.dpi,
-                                                 100 * v.zoom, richtext::CmToTwips(o.Height + 0.3));
-                asRows += drawn;
-                if (v.dpi * v.zoom >= 150 && rows[i].fast >= 0 && i > 0) {
-                    EXPECT_EQ(drawn, rows[i].fast == 1) << "row " << i << " at " << v.dpi;
-                }
+        const QImage fast = LayoutsPicture(objets, size, v, [&](size_t i, bool drawn) {
+            asRows += drawn;
+            if (v.dpi * v.zoom >= 150 && rows[i].fast >= 0 && i > 0) {
+                EXPECT_EQ(drawn, rows[i].fast == 1) << "row " << i << " at " << v.dpi;
             }
-        }
-        {
-            QPainter painter(&rich);
-            painter.setRenderHint(QPainter::Antialiasing);
-            for (const TObjetFus& o : objets) {
-                richtext::TRichText rt;
-                rt.SetPageWidth(richtext::CmToTwips(o.Width));
-                rt.SetRtf(o.Text);
-                rt.PaintFirstPage(painter, Box(o, v.dpi, v.zoom).topLeft(), v.dpi, 100 * v.zoom,
-                                  richtext::CmToTwips(o.Height + 0.3));
-            }
-        }
-        int different = 0, inked = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                different += fast.pixel(x, y) != rich.pixel(x, y);
-                inked += fast.pixel(x, y) != qRgb(255, 255, 255);
-            }
-        EXPECT_EQ(different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
-        EXPECT_GT(inked, 100);
+        });
+        const Pixels p = ComparePictures(fast, RichTextPicture(objets, size, v));
+        EXPECT_EQ(p.different, 0) << "at " << v.dpi << " dpi, zoom " << v.zoom;
+        EXPECT_GT(p.inked, 100);
         if (v.dpi * v.zoom >= 150) {
             EXPECT_GE(asRows, 10) << "at " << v.dpi;
         }
