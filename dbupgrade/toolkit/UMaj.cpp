@@ -492,16 +492,11 @@ int TMaj::CountRows(const QString& statement, const QVariantList& values) {
     if (statement.trimmed().isEmpty() || !Data)
         return -1;
     TRequete q;
-    q.SetSql(statement);
-    TStreams none;
-    BindParameters(q, statement, values, none);
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(true);
-    guard.Done(ok);
-    const int count = ok ? q.RecordCount : -1;
+    const int count = OpenRead(q, statement, values) ? q.RecordCount : -1;
     q.Close();
     return count;
 }
+
 
 int TMaj::CountRowsSql(const QString& statement) {
     return CountRows(statement, {});

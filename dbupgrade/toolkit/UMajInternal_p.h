@@ -16,4 +16,7 @@ class TRequete;
 void BindParameters(TRequete& q, const QString& statement, const QVariantList& values,
                     TMaj::TStreams& streams);
 
+// Opens a read with its values bound, errors shown, under its own statement guard.
+bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values);
+
 } // namespace dbupgrade

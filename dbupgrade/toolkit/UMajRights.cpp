@@ -462,13 +462,7 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
         const QString sql = QStringLiteral("SELECT APPLI_NI FROM ELEMENTS WHERE APPLI_NI IN (") +
                             places.join(u',') + u')';
         TRequete q;
-        q.SetSql(sql);
-        TStreams none;
-        BindParameters(q, sql, codes, none);
-        StatementGuard guard;
-        const bool ok = q.ExecuteShowErrors(true);
-        guard.Done(ok);
-        if (!ok)
+        if (!OpenRead(q, sql, codes))
             return oneByOne(); // each right then reports the failing read itself
         for (q.First(); !q.Eof(); q.Next())
             present.insert(key(q.FieldValueAt(0)));

@@ -395,6 +395,16 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
     }
 }
 
+bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values) {
+    q.SetSql(statement);
+    TMaj::TStreams none;
+    BindParameters(q, statement, values, none);
+    StatementGuard guard;
+    const bool ok = q.ExecuteShowErrors(true);
+    guard.Done(ok);
+    return ok;
+}
+
 // ---- existence tests ----
 
 namespace {
