@@ -18,6 +18,27 @@ namespace dbupgrade {
 using namespace ado;
 
 namespace {
+
+// How a right of the older ELEMENTS table is written: a new code inserted, a known one given its
+// label, and its description when one is given.
+struct TRightWrite {
+    QString Sql;
+    QVariantList Values;
+};
+
+TRightWrite rightWrite(bool known, const QVariant& code, const QVariant& label,
+                       const QVariant& description) {
+    if (!known)
+        return {QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI,DESC_NI) VALUES "
+                               "(:pParam0, :pParam1, :pParam2)"),
+                {code, label, description}};
+    if (!description.isNull() && description.isValid())
+        return {QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 ,DESC_NI= :pParam2 "
+                               "WHERE APPLI_NI = :pParam1"),
+                {label, code, description}};
+    return {QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 WHERE APPLI_NI = :pParam1"),
+            {label, code}};
+}
 bool has(const char* table) {
     return Connexion && Connexion->TableExists(QLatin1String(table));
 }
@@ -415,18 +436,10 @@ quint8 TMaj::AddOrUpdateRight(const QVariant& code, const QVariant& label,
     const int n =
         CountRows(QStringLiteral("SELECT * FROM ELEMENTS WHERE APPLI_NI = :pParam0"), {code});
     bool ok = n >= 0;
-    if (n == 0)
-        ok = Execute(QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI,DESC_NI) VALUES "
-                                    "(:pParam0, :pParam1, :pParam2)"),
-                     {code, label, description});
-    else if (n > 0 && !description.isNull() && description.isValid())
-        ok = Execute(QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 ,DESC_NI= :pParam2 "
-                                    "WHERE APPLI_NI = :pParam1"),
-                     {label, code, description});
-    else if (n > 0)
-        ok = Execute(QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 WHERE APPLI_NI = "
-                                    ":pParam1"),
-                     {label, code});
+    if (ok) {
+        const TRightWrite w = rightWrite(n > 0, code, label, description);
+        ok = Execute(w.Sql, w.Values);
+    }
     if (!ok) {
         AddErrorDetails(row);
         result = 2;
@@ -468,15 +481,9 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
             present.insert(key(q.FieldValueAt(0)));
         q.Close();
     }
-    const QString insert = QStringLiteral("INSERT INTO ELEMENTS (APPLI_NI, DES_NI,DESC_NI) VALUES "
-                                          "(:pParam0, :pParam1, :pParam2)");
-    const QString both = QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 ,DESC_NI= :pParam2 "
-                                        "WHERE APPLI_NI = :pParam1");
-    const QString label = QStringLiteral("Update ELEMENTS set DES_NI= :pParam0 WHERE APPLI_NI = "
-                                         ":pParam1");
     // Runs of rights written by the same statement, in the order of the list.
     struct TRun {
-        const QString* Sql;
+        QString Sql;
         std::vector<int> Rows;
         std::vector<QVariantList> Values;
     };
@@ -486,19 +493,14 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
             AddStatusRow(QStringLiteral(" Ajout/Modification du droit : ") + r.Label.toString() +
                          QStringLiteral(" ( ") + r.Code.toString() + QStringLiteral(" )"));
         const bool there = !present.insert(key(r.Code)).second;
-        const QString* sql = !there ? &insert
-                             : !r.Description.isNull() && r.Description.isValid() ? &both
-                                                                                  : &label;
-        QVariantList values = sql == &insert ? QVariantList{r.Code, r.Label, r.Description}
-                              : sql == &both ? QVariantList{r.Label, r.Code, r.Description}
-                                             : QVariantList{r.Label, r.Code};
-        if (runs.empty() || runs.back().Sql != sql)
-            runs.push_back({sql, {}, {}});
+        TRightWrite w = rightWrite(there, r.Code, r.Label, r.Description);
+        if (runs.empty() || runs.back().Sql != w.Sql)
+            runs.push_back({w.Sql, {}, {}});
         runs.back().Rows.push_back(row);
-        runs.back().Values.push_back(std::move(values));
+        runs.back().Values.push_back(std::move(w.Values));
     }
     for (const TRun& run : runs) {
-        if (ExecuteRows(*run.Sql, run.Values)) {
+        if (ExecuteRows(run.Sql, run.Values)) {
             for (int row : run.Rows)
                 SetRowResult(row, 0);
             continue;
@@ -510,11 +512,11 @@ quint8 TMaj::AddOrUpdateRights(const std::vector<TRightValues>& rights) {
         size_t i = 0;
         const QString script = ScriptFile;
         ScriptFile.clear();
-        for (; i < n && Execute(*run.Sql, run.Values[i]); ++i)
+        for (; i < n && Execute(run.Sql, run.Values[i]); ++i)
             SetRowResult(run.Rows[i], 0);
         ScriptFile = script;
         for (bool failing = true; i < n; ++i, failing = false) {
-            if (!failing && Execute(*run.Sql, run.Values[i])) {
+            if (!failing && Execute(run.Sql, run.Values[i])) {
                 SetRowResult(run.Rows[i], 0);
                 continue;
             }

@@ -409,6 +409,17 @@ bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values)
 
 namespace {
 
+// Binds each value under prefix + its index; the places, for an IN list.
+QString bindList(SchemaStatement& st, const QString& prefix, const QStringList& values) {
+    QStringList places;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        st.paramNames << prefix + QString::number(k);
+        st.values << values.at(k);
+        places << u':' + st.paramNames.last();
+    }
+    return places.join(QStringLiteral(", "));
+}
+
 // The relations the catalogue's tables view lists to the connected user.
 const char* const postgresVisible =
     "c.relkind IN ('r', 'v', 'f', 'p') AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') OR "
@@ -437,13 +448,7 @@ std::optional<bool> postgresTableExists(Connection& c, const QString& s, const Q
              QStringLiteral(") THEN 1 ELSE 0 END AS \"FOUND\" FROM pg_catalog.pg_namespace n "
                             "WHERE NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND n.nspname "
                             "IN (");
-    QStringList places;
-    for (qsizetype k = 0; k < forms.size(); ++k) {
-        st.paramNames << QStringLiteral("pSchema") + QString::number(k);
-        st.values << forms.at(k);
-        places << u':' + st.paramNames.last();
-    }
-    st.sql += places.join(QStringLiteral(", ")) + u')';
+    st.sql += bindList(st, QStringLiteral("pSchema"), forms) + u')';
     st.paramNames << QStringLiteral("pTable");
     st.values << name;
     Query q(c);
@@ -665,14 +670,8 @@ bool TMaj::IndexExists(const QString& table, const QString& index) {
                 st.paramNames << QStringLiteral("pSchema");
                 st.values << s;
             }
-            QStringList places;
-            for (qsizetype k = 0; k < forms.size(); ++k) {
-                st.paramNames << QStringLiteral("pTable") + QString::number(k);
-                st.values << forms.at(k);
-                places << u':' + st.paramNames.last();
-            }
-            st.sql += QStringLiteral(" AND t.relname IN (") + places.join(QStringLiteral(", ")) +
-                      u')';
+            st.sql += QStringLiteral(" AND t.relname IN (") +
+                      bindList(st, QStringLiteral("pTable"), forms) + u')';
             std::vector<QStringList> found;
             if (readByForm(q, forms, QStringLiteral("INDEX_NAME"), found,
                            [&] { openStatement(q, st); })) {
