@@ -270,35 +270,45 @@ TEST(TextLayouts, CellsOfOneStyleDrawTheRichTextPixels) {
 
 namespace {
 
-// A row of a list as the wizard makes it: one table row of fixed columns, a pixel between cells.
-QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft,
-                  double border = 1.0) {
-    richtext::TRichText rt;
-    QTextDocument& doc = rt.Document();
-    QTextCursor cursor(&doc);
+// One table row of equal fixed columns over the width, no border, cells padded.
+QTextTable* InsertRowTable(QTextCursor& cursor, double widthCm, int columns) {
     QTextTableFormat tf;
     tf.setBorder(0);
     tf.setCellSpacing(0);
     tf.setCellPadding(2);
     const double total = richtext::CmToTwips(widthCm) * 96.0 / 1440.0;
     QList<QTextLength> widths;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        widths << QTextLength(QTextLength::FixedLength, total / values.size());
+    for (int i = 0; i < columns; ++i)
+        widths << QTextLength(QTextLength::FixedLength, total / columns);
     tf.setColumnWidthConstraints(widths);
-    QTextTable* table = cursor.insertTable(1, int(values.size()), tf);
+    return cursor.insertTable(1, columns, tf);
+}
+
+// Solid black left and right borders of a cell, none above or below.
+void SetSideBorders(QTextTableCell& cell, double left, double right) {
+    QTextTableCellFormat cf = cell.format().toTableCellFormat();
+    cf.setTopBorder(0);
+    cf.setBottomBorder(0);
+    cf.setLeftBorder(left);
+    cf.setRightBorder(right);
+    cf.setBorderBrush(QBrush(Qt::black));
+    cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    cell.setFormat(cf);
+}
+
+// A row of a list as the wizard makes it: one table row of fixed columns, a pixel between cells.
+QByteArray RowRtf(const QStringList& values, double widthCm, Qt::Alignment last = Qt::AlignLeft,
+                  double border = 1.0) {
+    richtext::TRichText rt;
+    QTextDocument& doc = rt.Document();
+    QTextCursor cursor(&doc);
+    QTextTable* table = InsertRowTable(cursor, widthCm, int(values.size()));
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Arial")});
     f.setFontPointSize(8);
     for (int i = 0; i < values.size(); ++i) {
         QTextTableCell cell = table->cellAt(0, i);
-        QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        cf.setTopBorder(0);
-        cf.setBottomBorder(0);
-        cf.setLeftBorder(i > 0 ? border : 0);
-        cf.setRightBorder(i < values.size() - 1 ? border : 0);
-        cf.setBorderBrush(QBrush(Qt::black));
-        cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        cell.setFormat(cf);
+        SetSideBorders(cell, i > 0 ? border : 0, i < values.size() - 1 ? border : 0);
         QTextCursor c = cell.firstCursorPosition();
         QTextBlockFormat bf;
         bf.setAlignment(i == values.size() - 1 ? last : Qt::AlignLeft);
@@ -513,27 +523,11 @@ QByteArray StyledRowRtf(const QStringList& values, const std::vector<CellStyle>&
     richtext::TRichText rt;
     QTextDocument& doc = rt.Document();
     QTextCursor cursor(&doc);
-    QTextTableFormat tf;
-    tf.setBorder(0);
-    tf.setCellSpacing(0);
-    tf.setCellPadding(2);
-    const double total = richtext::CmToTwips(18) * 96.0 / 1440.0;
-    QList<QTextLength> widths;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        widths << QTextLength(QTextLength::FixedLength, total / values.size());
-    tf.setColumnWidthConstraints(widths);
-    QTextTable* table = cursor.insertTable(1, int(values.size()), tf);
+    QTextTable* table = InsertRowTable(cursor, 18, int(values.size()));
     for (int i = 0; i < values.size(); ++i) {
         const CellStyle& s = styles[size_t(i) % styles.size()];
         QTextTableCell cell = table->cellAt(0, i);
-        QTextTableCellFormat cf = cell.format().toTableCellFormat();
-        cf.setTopBorder(0);
-        cf.setBottomBorder(0);
-        cf.setLeftBorder(i > 0 ? 1 : 0);
-        cf.setRightBorder(0);
-        cf.setBorderBrush(QBrush(Qt::black));
-        cf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        cell.setFormat(cf);
+        SetSideBorders(cell, i > 0 ? 1 : 0, 0);
         QTextCursor c = cell.firstCursorPosition();
         QTextBlockFormat bf;
         bf.setAlignment(s.align);
