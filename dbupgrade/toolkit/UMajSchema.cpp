@@ -443,11 +443,17 @@ std::optional<bool> postgresTableExists(Connection& c, const QString& s, const Q
              visible +
              QStringLiteral(") THEN 1 ELSE 0 END AS \"ANY_TABLE\", CASE WHEN EXISTS (SELECT 1 "
                             "FROM pg_catalog.pg_class c WHERE c.relnamespace = n.oid AND "
-                            "lower(c.relname) = lower(:pTable) AND ") +
-             visible +
-             QStringLiteral(") THEN 1 ELSE 0 END AS \"FOUND\" FROM pg_catalog.pg_namespace n "
-                            "WHERE NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND n.nspname "
-                            "IN (");
+                            "c.relname IN (");
+    // The name as given, upper and lower answer by the catalogue's name index; only a name
+    // stored in mixed case needs the scan of every name.
+    const QString names = bindList(st, QStringLiteral("pForm"), nameForms(name));
+    st.sql += names + QStringLiteral(") AND ") + visible +
+              QStringLiteral(") THEN 1 WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE "
+                             "c.relnamespace = n.oid AND lower(c.relname) = lower(:pTable) AND ") +
+              visible +
+              QStringLiteral(") THEN 1 ELSE 0 END AS \"FOUND\" FROM pg_catalog.pg_namespace n "
+                             "WHERE NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND n.nspname "
+                             "IN (");
     st.sql += bindList(st, QStringLiteral("pSchema"), forms) + u')';
     st.paramNames << QStringLiteral("pTable");
     st.values << name;

@@ -34,6 +34,7 @@ struct Connection::Cache {
         bool queryPrepared = false;
         detail::Session session; // the engine's session the driver's statement was prepared on
         bool busy = false;       // a select is reading its rows
+        bool catalogue = false;  // reads only the catalogue: a schema change leaves it valid
     };
     std::list<Entry> entries;
 
@@ -63,6 +64,12 @@ struct Connection::Cache {
     // Clearing keeps the entries whose rows are being read: their readers still hold them.
     void clear() {
         entries.remove_if([](const Entry& e) { return !e.busy; });
+    }
+    // After a schema change: a statement of the PostgreSQL catalogue keeps its columns and the
+    // server plans it again itself, so only the others go.
+    void clearAfterSchemaChange(TTypeBase engine) {
+        entries.remove_if(
+            [&](const Entry& e) { return !e.busy && !(e.catalogue && engine == tbPostGre); });
     }
     // The driver's statement of the entry, prepared anew when missing or when the driver's
     // session has changed under it since. Throws ado::Error with the driver's text; an entry
@@ -455,7 +462,7 @@ int Connection::execute(const QString& sql) {
     }
     const int n = q.numRowsAffected();
     if (detail::looksLikeDdl(sql))
-        cache_->clear(); // statements kept prepared may read the old columns
+        cache_->clearAfterSchemaChange(engine_); // kept statements may read the old columns
     return n;
 }
 
@@ -465,7 +472,7 @@ QSqlQuery& Connection::preparedStatement(const QString& sql) {
 }
 
 void Connection::openPrepared(const QString& sql, const QVariantList& values,
-                              const std::function<void(QSqlQuery& q)>& read) {
+                              const std::function<void(QSqlQuery& q)>& read, bool catalogue) {
     requireLiveTransaction();
     QSqlDatabase db = database();
     auto run = [&](QSqlQuery& q) {
@@ -482,6 +489,7 @@ void Connection::openPrepared(const QString& sql, const QVariantList& values,
         read(q);
     };
     Cache::Entry& e = cache_->entry(sql);
+    e.catalogue = catalogue;
     if (e.busy) {
         // The same text while its rows are read elsewhere: a statement of its own.
         QSqlQuery q(db);
@@ -799,7 +807,7 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
 
 void Connection::dropPreparedStatements() {
     flushRelease();
-    cache_->clear();
+    cache_->clearAfterSchemaChange(engine_);
 }
 
 void Connection::registerJetFunctions() {

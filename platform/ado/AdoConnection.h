@@ -108,8 +108,10 @@ public:
     // prepared for that text (prepared anew when the driver's session changed under it), and
     // hands it, executed and forward only, to read, which must read every row it needs before
     // returning; the statement is finished afterwards. Throws ado::Error with the driver's text.
+    // catalogue: the text reads only the engine's catalogue, whose columns no schema change
+    // alters; on PostgreSQL its statement then stays prepared over schema changes.
     void openPrepared(const QString& sql, const QVariantList& values,
-                      const std::function<void(QSqlQuery& q)>& read);
+                      const std::function<void(QSqlQuery& q)>& read, bool catalogue = false);
     // After a schema change; elsewhere than on PostgreSQL, at the end of every transaction too.
     void dropPreparedStatements();
 

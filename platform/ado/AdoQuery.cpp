@@ -230,6 +230,14 @@ QString Query::traceText() const {
 }
 
 void Query::open() {
+    openRows(false);
+}
+
+void Query::openCatalogue() {
+    openRows(true);
+}
+
+void Query::openRows(bool catalogue) {
     close();
     if (sql_.trimmed().isEmpty())
         throw Error(QStringLiteral("La commande SQL est vide."));
@@ -268,7 +276,7 @@ void Query::open() {
     } else {
         // A text run again with new values (a check per save, a lookup per row) keeps the
         // statement the engine prepared for it.
-        connection_->openPrepared(pr.sql, pr.values, read);
+        connection_->openPrepared(pr.sql, pr.values, read, catalogue);
     }
     row_ = 0;
     state_ = QueryState::Browse;

@@ -45,6 +45,9 @@ public:
     const Parameters& parameters() const { return parameters_; }
 
     void open();   // runs a statement with rows, goes to the first row
+    // open() of a read of the engine's catalogue alone: on PostgreSQL its statement stays
+    // prepared over schema changes.
+    void openCatalogue();
     int execSql(); // runs a statement without rows; rows affected, -1 when unknown
     // Batches: addBatch() keeps the parameters' current values as one run of the statement,
     // execBatch() runs every run kept, as execSql() would one after the other but without a
@@ -85,6 +88,7 @@ private:
     friend class Field;
     struct Prepared;
     Prepared prepare() const;
+    void openRows(bool catalogue);
     const QVariant& currentValue(int index) const;
     void setCurrentValue(int index, const QVariant& value);
 

@@ -601,7 +601,7 @@ void openStatement(Query& query, const SchemaStatement& st) {
         p.dataType = DataType::String;
         p.setValue(st.values.at(i));
     }
-    query.open();
+    query.openCatalogue();
 }
 
 } // namespace ado

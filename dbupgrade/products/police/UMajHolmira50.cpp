@@ -535,6 +535,28 @@ quint8 TMajHolmira::UpdateToVersion52() {
         {"GPM_TROUVE", "ID_ORG_DEST_DFT_TR", num(8)}};
     for (const auto& [table, column, type] : columns)
         Combine(result, AddColumn(QLatin1String(table), QLatin1String(column), type));
+    // Default sites: the smallest site, only where a found object has none. Both columns in one
+    // pass, before the keys and indexes of the table: each of them costs every row written.
+    {
+        TRequete q;
+        q.SetSql(QStringLiteral("select ID_COM_PA from GPM_PARAM order by ID_COM_PA"));
+        if (!readQuiet(q)) {
+            AddErrorDetails(heading);
+            result = 2;
+        } else if (!q.Eof()) {
+            const qlonglong site = qlonglong(q.FieldValueAt(0).toDouble());
+            q.Close();
+            if (!Execute(QStringLiteral(
+                             "update GPM_TROUVE set "
+                             "ID_SITE_DEPOT_INIT_TR = coalesce(ID_SITE_DEPOT_INIT_TR, :pParam0), "
+                             "ID_SITE_ACTUAL_TR = coalesce(ID_SITE_ACTUAL_TR, :pParam1) "
+                             "where ID_SITE_DEPOT_INIT_TR is null or ID_SITE_ACTUAL_TR is null"),
+                         {site, site})) {
+                AddErrorDetails(heading);
+                result = 2;
+            }
+        }
+    }
     static const char* const keys[][4] = {
         {"ID_ETAT_OBJ_TR", "FK_TROUVE_ETAT", "GPM_LIB", "ID_LIB"},
         {"ID_P_RECEPT_TR", "FK_TROUVE_AGT_REC", "GPM_PERS", "ID_PERS"},
@@ -569,28 +591,6 @@ quint8 TMajHolmira::UpdateToVersion52() {
                                                   QStringLiteral("OWNER_ID")));
         if (group == 2)
             Combine(result, 1);
-    }
-    // Default sites: the smallest site, only where a found object has none. Both columns in one
-    // pass: each row written twice costs its nine indexes and five keys twice.
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("select ID_COM_PA from GPM_PARAM order by ID_COM_PA"));
-        if (!readQuiet(q)) {
-            AddErrorDetails(heading);
-            result = 2;
-        } else if (!q.Eof()) {
-            const qlonglong site = qlonglong(q.FieldValueAt(0).toDouble());
-            q.Close();
-            if (!Execute(QStringLiteral(
-                             "update GPM_TROUVE set "
-                             "ID_SITE_DEPOT_INIT_TR = coalesce(ID_SITE_DEPOT_INIT_TR, :pParam0), "
-                             "ID_SITE_ACTUAL_TR = coalesce(ID_SITE_ACTUAL_TR, :pParam1) "
-                             "where ID_SITE_DEPOT_INIT_TR is null or ID_SITE_ACTUAL_TR is null"),
-                         {site, site})) {
-                AddErrorDetails(heading);
-                result = 2;
-            }
-        }
     }
     struct TLabel {
         const char* Type;

@@ -357,6 +357,35 @@ TEST_F(MajPostgres, TablesAndIndexesFoundWhateverTheCaseOfTheirName) {
         EXPECT_EQ(TMaj::IndexExists(i.Table, i.Name), i.Exists) << i.Table << " " << i.Name;
 }
 
+// The catalogue reads stay prepared over the schema changes a step makes between them, and
+// each still sees the change before it: tables and indexes made and dropped one after another.
+TEST_F(MajPostgres, CatalogueReadsKeptOverSchemaChangesSeeEachChange) {
+    OPEN_PG("");
+    auto runs = [&] {
+        return scalar("SELECT sum(generic_plans + custom_plans) FROM pg_prepared_statements "
+                      "WHERE statement LIKE '%pg_index x%'")
+            .toInt();
+    };
+    for (int k = 0; k < 8; ++k) {
+        const QString table = QString("T_KEPT%1").arg(k), index = QString("IDX_KEPT%1").arg(k);
+        EXPECT_FALSE(TMaj::TableExists(table)) << k;
+        TTable t(table);
+        t.AddColumn("ID", "INTEGER");
+        EXPECT_EQ(maj->CreateTable(t), 0) << k;
+        EXPECT_TRUE(TMaj::TableExists(table)) << k;
+        EXPECT_FALSE(TMaj::IndexExists(table, index)) << k;
+        EXPECT_EQ(maj->CreateIndex(index, table, "ID"), 0) << k;
+        EXPECT_TRUE(TMaj::IndexExists(table, index)) << k;
+        exec("DROP INDEX " + index);
+        EXPECT_FALSE(TMaj::IndexExists(table, index)) << k;
+        if (k % 2)
+            EXPECT_EQ(maj->DropTable(table), 0) << k;
+        EXPECT_EQ(TMaj::TableExists(table), k % 2 == 0) << k;
+    }
+    // One statement of the index read ran every time, prepared once.
+    EXPECT_GE(runs(), 8 * 4);
+}
+
 // The rights of a list written together: the same rows, script lines, table and result as one
 // after the other, with a right already there (with and without a description) and a code the
 // list holds twice; a failing write fails its own right only.
