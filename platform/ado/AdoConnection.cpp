@@ -425,34 +425,39 @@ void Connection::keepStatementsOverTransaction() {
         cache_->clear();
 }
 
+bool Connection::executeWithPending(const QString& sql, int* rows) {
+    if (engine_ != tbPostGre || !inTransaction_ ||
+        (pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty()) || !isOpen())
+        return false;
+    QList<QByteArray> commands = pendingCommands();
+    const qsizetype pending = commands.size();
+    commands << sql.toUtf8();
+    qsizetype failed = -1;
+    try {
+        if (!detail::runPgCommands(openDatabase(), QString::fromUtf8(commands.join("; ")), rows,
+                                   &failed))
+            return false;
+    } catch (const Error& e) {
+        pendingCommandsSent(failed >= 0 && failed < pending ? failed : -1);
+        if (traceEnabled())
+            trace(sql);
+        lastError_ = e.message();
+        throw;
+    }
+    pendingCommandsSent(-1);
+    if (traceEnabled())
+        trace(sql);
+    if (detail::looksLikeDdl(sql))
+        cache_->clearAfterSchemaChange(engine_); // kept statements may read the old columns
+    return true;
+}
+
 int Connection::execute(const QString& sql) {
     requireLiveTransaction();
-    if (!pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty() &&
-        sql.startsWith(QLatin1String("SAVEPOINT ")) && isOpen()) {
-        // The release waiting and the new savepoint in one round trip.
-        const QString release = QStringLiteral("RELEASE SAVEPOINT ") + pendingRelease_;
-        const QSqlDatabase db = openDatabase();
-        bool sent = false;
-        try {
-            sent = detail::runPgCommands(db, release + QStringLiteral("; ") + sql);
-        } catch (const Error& e) {
-            pendingRelease_.clear();
-            if (traceEnabled()) {
-                trace(release);
-                trace(sql);
-            }
-            lastError_ = e.message();
-            throw;
-        }
-        if (sent) {
-            pendingRelease_.clear();
-            if (traceEnabled()) {
-                trace(release);
-                trace(sql);
-            }
-            return 0;
-        }
-    }
+    // The release and savepoint waiting go with the text, in one round trip.
+    int sent = 0;
+    if (executeWithPending(sql, &sent))
+        return sent;
     QSqlQuery q(database());
     if (traceEnabled())
         trace(sql);

@@ -114,6 +114,11 @@ public:
                       const std::function<void(QSqlQuery& q)>& read, bool catalogue = false);
     // After a schema change; elsewhere than on PostgreSQL, at the end of every transaction too.
     void dropPreparedStatements();
+    // PostgreSQL inside a transaction, with a release or savepoint waiting: runs a text without
+    // places after them in one round trip and returns true, *rows set to what its last command
+    // changed. A savepoint waiting that the engine refused counts as not set. False, sending
+    // nothing, elsewhere. Throws ado::Error with the engine's text.
+    bool executeWithPending(const QString& sql, int* rows);
 
     // Releases a savepoint. On PostgreSQL inside a transaction the release waits for what is
     // sent next: a new savepoint goes with it in one round trip, anything else after it.

@@ -612,7 +612,8 @@ std::unique_ptr<NativeStatement> prepareNative(const QSqlDatabase& db, const QSt
     return nullptr;
 }
 
-bool runPgCommands(const QSqlDatabase& db, const QString& sql) {
+bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected,
+                   qsizetype* failed) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
@@ -622,15 +623,34 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql) {
         return false;
     // What a finished forward-only read left unread (its end) is discarded first, as the
     // driver does before each text it sends.
-    PGresult* r = PQexec(c, sql.toUtf8().constData());
-    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+    while (PGresult* left = PQgetResult(c))
+        PQclear(left);
+    if (!PQsendQuery(c, sql.toUtf8().constData()))
+        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    // One result a command, up to the first that fails; the engine runs none after it.
+    qsizetype done = 0;
+    QString message, code;
+    bool error = false;
+    while (PGresult* r = PQgetResult(c)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (!error && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+            if (rowsAffected)
+                *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            ++done;
+        } else if (!error) {
+            error = true;
+            code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            message = QString::fromUtf8(PQresultErrorMessage(r));
+            if (!code.isEmpty())
+                message += u'(' + code + u')';
+        }
         PQclear(r);
-        return true;
     }
-    QString code;
-    const QString message = pgErrorText(c, r, &code);
-    PQclear(r);
-    throw Error(message, code);
+    if (failed)
+        *failed = error ? done : -1;
+    if (error)
+        throw Error(message.trimmed(), code);
+    return true;
 }
 
 bool copyPgRows(const QSqlDatabase& db, const QString& target,

@@ -69,8 +69,10 @@ Session sessionOf(const QSqlDatabase& db);
 // PostgreSQL only: runs a text of several commands without rows in one round trip on the
 // engine's session, results left unread before it discarded as the driver discards them.
 // Returns false, running nothing, when the connection is not PostgreSQL; throws ado::Error with the
-// engine's text when a command fails (those after it are not run).
-bool runPgCommands(const QSqlDatabase& db, const QString& sql);
+// engine's text when a command fails (those after it are not run), *failed then its place
+// (-1 when none failed). *rowsAffected: the rows of the last command.
+bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected = nullptr,
+                   qsizetype* failed = nullptr);
 
 // PostgreSQL only: loads rows into target (a table name, with its column list when it has one,
 // as an INSERT names them) by COPY on the engine's session, each value sent as the text the

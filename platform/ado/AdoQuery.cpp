@@ -293,6 +293,9 @@ int Query::execSql() {
         trace(traceText());
     if (pr.values.isEmpty()) {
         connection_->requireLiveTransaction();
+        int sent = 0;
+        if (connection_->executeWithPending(pr.sql, &sent))
+            return sent;
         QSqlQuery q(connection_->database());
         if (!q.exec(pr.sql))
             throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());

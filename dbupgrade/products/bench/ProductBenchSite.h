@@ -12,6 +12,7 @@
 #include "UMaj.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -52,40 +53,89 @@ struct TBenchRun {
     }
 
     // A fresh, empty database; the error text when the server is not named or not reached.
-    QString Open(bool postgres, const QString& name) {
+    QString Open(bool postgres, const QString& name) { return open(postgres, name, QString()); }
+
+    // A copy of a site that Snapshot kept, opened in place of a fresh database.
+    QString OpenCopy(bool postgres, const QString& name, const QString& snapshot) {
+        return open(postgres, name, snapshot);
+    }
+
+    // Keeps a copy of the open site as it is now, for OpenCopy: its file or database name in
+    // snapshot. On PostgreSQL the connection is closed for the copy and opened again (a
+    // database copied from must have no session).
+    QString Snapshot(const QString& name, const QString& folder, QString& snapshot) {
+        try {
+            if (Database.isEmpty()) {
+                snapshot = folder + "/" + name + ".db";
+                QFile::remove(snapshot);
+                return QFile::copy(Path, snapshot) ? QString() : "copie impossible : " + snapshot;
+            }
+            snapshot = QString("%1_%2").arg(name).arg(getpid());
+            Data.ADOCnx.close();
+            adminExecute({"DROP DATABASE IF EXISTS " + snapshot,
+                          QString("CREATE DATABASE %1 TEMPLATE %2").arg(snapshot, Database)});
+            dropAtExit(snapshot);
+            Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
+                             qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+            return {};
+        } catch (const ado::Error& e) {
+            return e.message();
+        }
+    }
+
+    QString Path;     // the SQLite file
+    QString Database; // the PostgreSQL database
+
+private:
+    static QString adminString() {
+        return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+            .arg(qEnvironmentVariable("KALMORA_PG_HOST"),
+                 qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"),
+                 qEnvironmentVariable("KALMORA_PG_PORT"));
+    }
+    static void adminExecute(const QStringList& statements) {
+        ado::Connection admin;
+        admin.setConnectionString(adminString());
+        admin.open(qEnvironmentVariable("KALMORA_PG_USER"),
+                   qEnvironmentVariable("KALMORA_PG_PASSWORD"));
+        for (const QString& sql : statements)
+            admin.execute(sql);
+    }
+    static void dropAtExit(const QString& database) {
+        ::kalmora::test::dropPostgresDatabaseAtExit(
+            {qEnvironmentVariable("KALMORA_PG_HOST"), qEnvironmentVariableIntValue("KALMORA_PG_PORT"),
+             qEnvironmentVariable("KALMORA_PG_USER"), qEnvironmentVariable("KALMORA_PG_PASSWORD"),
+             qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres")},
+            database);
+    }
+    // A fresh database, or a copy of snapshot when one is named.
+    QString open(bool postgres, const QString& name, const QString& snapshot) {
         try {
             if (!postgres) {
-                const QString path = Dir.path() + "/" + name + ".db";
-                ado::Connection::createSqliteDatabase(path);
-                Data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + path);
+                Path = Dir.path() + "/" + name + ".db";
+                if (snapshot.isEmpty())
+                    ado::Connection::createSqliteDatabase(Path);
+                else if (!QFile::copy(snapshot, Path))
+                    return "copie impossible : " + snapshot;
+                Data.ADOCnx.setConnectionString("Provider=SQLite;Data Source=" + Path);
                 Data.ADOCnx.open();
                 return {};
             }
-            const QString host = qEnvironmentVariable("KALMORA_PG_HOST");
-            const QString port = qEnvironmentVariable("KALMORA_PG_PORT");
-            if (host.isEmpty() || port.isEmpty())
+            if (qEnvironmentVariable("KALMORA_PG_HOST").isEmpty() ||
+                qEnvironmentVariable("KALMORA_PG_PORT").isEmpty())
                 return QStringLiteral("no PostgreSQL server (KALMORA_PG_HOST, KALMORA_PG_PORT)");
-            const QString user = qEnvironmentVariable("KALMORA_PG_USER");
-            const QString password = qEnvironmentVariable("KALMORA_PG_PASSWORD");
-            const QString database = QString("%1_%2").arg(name).arg(getpid());
-            {
-                ado::Connection admin;
-                admin.setConnectionString(
-                    QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;"
-                            "Port=%3")
-                        .arg(host, qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"), port));
-                admin.open(user, password);
-                admin.execute("DROP DATABASE IF EXISTS " + database);
-                admin.execute("CREATE DATABASE " + database);
-            }
-            ::kalmora::test::dropPostgresDatabaseAtExit(
-                {host, port.toInt(), user, password,
-                 qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres")},
-                database);
+            Database = QString("%1_%2").arg(name).arg(getpid());
+            adminExecute({"DROP DATABASE IF EXISTS " + Database,
+                          snapshot.isEmpty()
+                              ? "CREATE DATABASE " + Database
+                              : QString("CREATE DATABASE %1 TEMPLATE %2").arg(Database, snapshot)});
+            dropAtExit(Database);
             Data.ADOCnx.setConnectionString(
                 QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-                    .arg(host, database, port));
-            Data.ADOCnx.open(user, password);
+                    .arg(qEnvironmentVariable("KALMORA_PG_HOST"), Database,
+                         qEnvironmentVariable("KALMORA_PG_PORT")));
+            Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
+                             qEnvironmentVariable("KALMORA_PG_PASSWORD"));
             return {};
         } catch (const ado::Error& e) {
             return e.message();

@@ -425,6 +425,51 @@ TEST_F(AdoPostgres, AStatementSavepointSentWithItsStatementUndoesThatStatementOn
     EXPECT_EQ(cell(cnx, count).toInt(), 6);
 }
 
+// A text without places goes with the release and savepoint waiting, in one round trip: its rows
+// are counted, a failure (of its last command too) undoes that text only, with the engine's own
+// words, and the schema it changes is seen by the catalogue reads after it.
+TEST_F(AdoPostgres, ATextGoesWithTheSavepointWaitingAndUndoesItselfOnly) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    auto guarded = [&](const QString& sql, int* rows = nullptr) {
+        cnx.beginStatementSavepoint("maj_statement");
+        try {
+            Query q(cnx);
+            q.setSql(sql);
+            const int n = q.execSql();
+            if (rows)
+                *rows = n;
+        } catch (const Error& e) {
+            cnx.endStatementSavepoint(false);
+            return e.message();
+        }
+        cnx.endStatementSavepoint(true);
+        return QString();
+    };
+    auto indexes = [&] {
+        return cell(cnx, "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idx_defunt_nom'")
+            .toInt();
+    };
+    cnx.beginTrans();
+    int rows = -1;
+    EXPECT_EQ(guarded("INSERT INTO defunt (id, nom) VALUES (1, 'A'), (2, 'B')", &rows), QString());
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(guarded("CREATE INDEX idx_defunt_nom ON defunt (nom)"), QString());
+    EXPECT_EQ(indexes(), 1);
+    EXPECT_THAT(guarded("CREATE INDEX idx_defunt_nom ON defunt (nom)").toStdString(),
+                HasSubstr("already exists"));
+    EXPECT_THAT(guarded("DELETE FROM defunt WHERE id = 1; INSERT INTO missing_table VALUES (1)")
+                    .toStdString(),
+                HasSubstr("missing_table"));
+    EXPECT_EQ(guarded("UPDATE defunt SET nom = 'C' WHERE id <= 2", &rows), QString());
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(guarded("DROP INDEX idx_defunt_nom"), QString());
+    EXPECT_EQ(indexes(), 0);
+    EXPECT_FALSE(cnx.transactionAborted());
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE nom = 'C'").toInt(), 2);
+}
+
 // Rows of one text that cannot be one multi-row statement go without waiting for each answer
 // inside a transaction: the failing row raises its own error, the rows before it ran, none
 // after, over more rows than one sync carries.

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -30,6 +32,102 @@ namespace {
 // The SQLite run comes first: its figures are the anchor of the PostgreSQL run's ratios.
 std::map<int, double> sqliteSeconds;
 double sqliteTotal = 0;
+
+// The short steps whose ratio is watched: one busy moment of the machine moves a single run's
+// ratio, so each is run twice more on both engines, alternated, from copies of the site kept
+// before it, and the medians are compared.
+const int watched[] = {47, 52};
+constexpr int rounds = 3;
+std::map<int, QString> snapshots[2]; // by engine (PostgreSQL second), then step
+std::map<int, std::vector<double>> roundSeconds[2];
+
+QTemporaryDir& snapshotFolder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+quint8 runStep(TMajHolmira& gpm, int v) {
+    return gpm.RunStep([&]() -> quint8 {
+        switch (v) {
+        case 45:
+            return gpm.UpdateToVersion45();
+        case 46:
+            return gpm.UpdateToVersion46();
+        case 47:
+            return gpm.UpdateToVersion47();
+        case 48:
+            return gpm.UpdateToVersion48();
+        case 49:
+            return gpm.UpdateToVersion49();
+        case 50:
+            return gpm.UpdateToVersion50();
+        case 51:
+            return gpm.UpdateToVersion51();
+        case 52:
+            return gpm.UpdateToVersion52();
+        case 53:
+            return gpm.UpdateToVersion53();
+        default:
+            return gpm.UpdateToVersion54();
+        }
+    });
+}
+
+TDbupgradeApplication policeApplication() {
+    TDbupgradeApplication app;
+    app.Code = "GPM";
+    app.Name = "Holmira";
+    app.TargetDbVersion = "54";
+    return app;
+}
+
+// Step v alone on a copy of the site kept before it: seconds, or -1 with the reason printed.
+double replay(bool postgres, int v) {
+    bench::TBenchRun run;
+    TMajMainMenu::NewRun();
+    const QString opened = run.OpenCopy(postgres, "gpm_replay", snapshots[postgres][v]);
+    if (!opened.isEmpty()) {
+        std::fprintf(stderr, "step %d again: %s\n", v, qPrintable(opened));
+        return -1;
+    }
+    run.Cnx.AdoptConnection("agent", "", postgres ? "public" : "",
+                            postgres ? ado::tbPostGre : ado::tbSQLite);
+    TDbupgradeApplication app = policeApplication();
+    TMajHolmira gpm(app);
+    gpm.ProgramVersion = "04.06.00";
+    gpm.DbVersion = QString::number(v - 1);
+    QElapsedTimer t;
+    t.start();
+    const quint8 r = runStep(gpm, v);
+    const double s = t.elapsed() / 1000.0;
+    run.Data.ADOCnx.close();
+    return r == 2 ? -1 : s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// After the PostgreSQL chain: the further rounds, SQLite then PostgreSQL each time, and the
+// medians' ratio of each watched step.
+void watchedRounds(benchmark::State& state) {
+    for (int round = 1; round < rounds; ++round)
+        for (int v : watched)
+            for (bool postgres : {false, true})
+                if (snapshots[postgres].count(v))
+                    roundSeconds[postgres][v].push_back(replay(postgres, v));
+    for (int v : watched) {
+        const double pg = median(roundSeconds[1][v]), lite = median(roundSeconds[0][v]);
+        if (roundSeconds[1][v].size() < size_t(rounds) || lite <= 0 || pg <= 0)
+            continue;
+        std::fprintf(stderr,
+                     "step %d, median of %d rounds: PostgreSQL %.3f s, SQLite %.3f s, ratio "
+                     "%.2f\n",
+                     v, rounds, pg, lite, pg / lite);
+        state.counters["step" + std::to_string(v) + "_ratio_to_sqlite"] = pg / lite;
+    }
+}
 
 // Rows in statements of 500, inside one transaction.
 void insertRows(ado::Connection& c, const QString& head, int count,
@@ -270,10 +368,7 @@ void runSteps(benchmark::State& state, bool postgres) {
             QFile::copy(path, copy);
             yardstick = setBasedSeconds(copy);
         }
-        TDbupgradeApplication app;
-        app.Code = "GPM";
-        app.Name = "Holmira";
-        app.TargetDbVersion = "54";
+        TDbupgradeApplication app = policeApplication();
         TMajHolmira gpm(app);
         gpm.ProgramVersion = "04.06.00";
         gpm.DbVersion = "44";
@@ -305,34 +400,23 @@ void runSteps(benchmark::State& state, bool postgres) {
                 p.waitForFinished(-1);
                 rebuilt = p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
             }
+            if (std::find(std::begin(watched), std::end(watched), v) != std::end(watched)) {
+                const QString kept =
+                    run.Snapshot(QString("gpm_before%1").arg(v), snapshotFolder().path(),
+                                 snapshots[postgres][v]);
+                if (!kept.isEmpty()) {
+                    snapshots[postgres].erase(v);
+                    std::fprintf(stderr, "copy before step %d: %s\n", v, qPrintable(kept));
+                } else if (postgres) {
+                    cnx.AdoptConnection("agent", "", "public", ado::tbPostGre);
+                }
+            }
             QElapsedTimer t;
             t.start();
-            const quint8 r = gpm.RunStep([&]() -> quint8 {
-                switch (v) {
-                case 45:
-                    return gpm.UpdateToVersion45();
-                case 46:
-                    return gpm.UpdateToVersion46();
-                case 47:
-                    return gpm.UpdateToVersion47();
-                case 48:
-                    return gpm.UpdateToVersion48();
-                case 49:
-                    return gpm.UpdateToVersion49();
-                case 50:
-                    return gpm.UpdateToVersion50();
-                case 51:
-                    return gpm.UpdateToVersion51();
-                case 52:
-                    return gpm.UpdateToVersion52();
-                case 53:
-                    return gpm.UpdateToVersion53();
-                default:
-                    return gpm.UpdateToVersion54();
-                }
-            });
+            const quint8 r = runStep(gpm, v);
             const double s = t.elapsed() / 1000.0;
             total += s;
+            roundSeconds[postgres][v].push_back(s);
             state.counters["s" + std::to_string(v)] = s;
             state.counters["MB" + std::to_string(v)] = double(bench::PeakMegabytes());
             std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
@@ -342,10 +426,6 @@ void runSteps(benchmark::State& state, bool postgres) {
             else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0) {
                 std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
                              s, sqliteSeconds[v], s / sqliteSeconds[v]);
-                // The steps whose ratio is watched get their own counter.
-                if (v == 47 || v == 52)
-                    state.counters["step" + std::to_string(v) + "_ratio_to_sqlite"] =
-                        s / sqliteSeconds[v];
             }
             if (v == 45 && yardstick > 0)
                 std::fprintf(stderr,
@@ -373,6 +453,8 @@ void runSteps(benchmark::State& state, bool postgres) {
                          total, sqliteTotal, total / sqliteTotal);
         }
     }
+    if (postgres)
+        watchedRounds(state);
 }
 
 void BM_PoliceStepsSqlite(benchmark::State& state) {
