@@ -62,8 +62,12 @@ struct TBenchRun {
 
     // Keeps a copy of the open site as it is now, for OpenCopy: its file or database name in
     // snapshot. On PostgreSQL the connection is closed for the copy and opened again (a
-    // database copied from must have no session).
+    // database copied from must have no session). Both copies reach the disk before it returns,
+    // so that their writing does not fall in what is measured next.
     QString Snapshot(const QString& name, const QString& folder, QString& snapshot) {
+        struct Synced {
+            ~Synced() { ::sync(); }
+        } synced;
         try {
             if (Database.isEmpty()) {
                 snapshot = folder + "/" + name + ".db";
@@ -108,8 +112,15 @@ private:
              qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres")},
             database);
     }
-    // A fresh database, or a copy of snapshot when one is named.
+    // A fresh database, or a copy of snapshot when one is named (on the disk when it returns).
     QString open(bool postgres, const QString& name, const QString& snapshot) {
+        struct Synced {
+            bool copy;
+            ~Synced() {
+                if (copy)
+                    ::sync();
+            }
+        } synced{!snapshot.isEmpty()};
         try {
             if (!postgres) {
                 Path = Dir.path() + "/" + name + ".db";
