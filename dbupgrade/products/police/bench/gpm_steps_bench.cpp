@@ -101,6 +101,8 @@ double replay(bool postgres, int v) {
     const quint8 r = runStep(gpm, v);
     const double s = t.elapsed() / 1000.0;
     run.Data.ADOCnx.close();
+    if (r == 2)
+        std::fprintf(stderr, "step %d again: result 2\n", v);
     return r == 2 ? -1 : s;
 }
 
@@ -116,11 +118,13 @@ void watchedRounds(benchmark::State& state) {
         for (int v : watched)
             for (bool postgres : {false, true})
                 if (snapshots[postgres].count(v))
-                    roundSeconds[postgres][v].push_back(replay(postgres, v));
+                    if (const double s = replay(postgres, v); s > 0)
+                        roundSeconds[postgres][v].push_back(s);
     for (int v : watched) {
         const double pg = median(roundSeconds[1][v]), lite = median(roundSeconds[0][v]);
-        if (roundSeconds[1][v].size() < size_t(rounds) || lite <= 0 || pg <= 0)
-            continue;
+        if (roundSeconds[0][v].size() < size_t(rounds) ||
+            roundSeconds[1][v].size() < size_t(rounds))
+            continue; // a failed round was printed
         std::fprintf(stderr,
                      "step %d, median of %d rounds: PostgreSQL %.3f s, SQLite %.3f s, ratio "
                      "%.2f\n",
