@@ -497,7 +497,6 @@ int TMaj::CountRows(const QString& statement, const QVariantList& values) {
     return count;
 }
 
-
 int TMaj::CountRowsSql(const QString& statement) {
     return CountRows(statement, {});
 }

@@ -94,8 +94,7 @@ bool rowsOfForms(Query& q, SchemaKind kind, const QString& tableColumn, const QS
     QStringList trimmed;
     if (!trimmedForms(forms, trimmed))
         return false;
-    SchemaStatement st =
-        schemaStatement(tbPostGre, kind, {QString(), schemaForm, trimmed.first()});
+    SchemaStatement st = schemaStatement(tbPostGre, kind, {QString(), schemaForm, trimmed.first()});
     const QString one = tableColumn + QStringLiteral(" = :pTable");
     const qsizetype at = st.paramNames.indexOf(QStringLiteral("pTable"));
     if (!st.sql.contains(one) || at < 0)
@@ -353,7 +352,8 @@ void BindParameters(TRequete& q, const QString& statement, const QVariantList& v
         s.seek(0);
     };
     if (TMaj::Kind() != tbPostGre) {
-        const std::vector<bool> valuePlaces = placesIn(statement, QLatin1String(":pParam"), int(values.size()));
+        const std::vector<bool> valuePlaces =
+            placesIn(statement, QLatin1String(":pParam"), int(values.size()));
         for (int i = 0; i < values.size(); ++i)
             if (valuePlaces[size_t(i)])
                 bindValue(QStringLiteral("pParam") + QString::number(i), i);
@@ -409,17 +409,6 @@ bool OpenRead(TRequete& q, const QString& statement, const QVariantList& values)
 
 namespace {
 
-// Binds each value under prefix + its index; the places, for an IN list.
-QString bindList(SchemaStatement& st, const QString& prefix, const QStringList& values) {
-    QStringList places;
-    for (qsizetype k = 0; k < values.size(); ++k) {
-        st.paramNames << prefix + QString::number(k);
-        st.values << values.at(k);
-        places << u':' + st.paramNames.last();
-    }
-    return places.join(QStringLiteral(", "));
-}
-
 // The relations the catalogue's tables view lists to the connected user.
 const char* const postgresVisible =
     "c.relkind IN ('r', 'v', 'f', 'p') AND (pg_catalog.pg_has_role(c.relowner, 'USAGE') OR "
@@ -446,7 +435,7 @@ std::optional<bool> postgresTableExists(Connection& c, const QString& s, const Q
                             "c.relname IN (");
     // The name as given, upper and lower answer by the catalogue's name index; only a name
     // stored in mixed case needs the scan of every name.
-    const QString names = bindList(st, QStringLiteral("pForm"), nameForms(name));
+    const QString names = st.bindList(QStringLiteral("pForm"), nameForms(name));
     st.sql += names + QStringLiteral(") AND ") + visible +
               QStringLiteral(") THEN 1 WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_class c WHERE "
                              "c.relnamespace = n.oid AND lower(c.relname) = lower(:pTable) AND ") +
@@ -454,7 +443,7 @@ std::optional<bool> postgresTableExists(Connection& c, const QString& s, const Q
               QStringLiteral(") THEN 1 ELSE 0 END AS \"FOUND\" FROM pg_catalog.pg_namespace n "
                              "WHERE NOT pg_catalog.pg_is_other_temp_schema(n.oid) AND n.nspname "
                              "IN (");
-    st.sql += bindList(st, QStringLiteral("pSchema"), forms) + u')';
+    st.sql += st.bindList(QStringLiteral("pSchema"), forms) + u')';
     st.paramNames << QStringLiteral("pTable");
     st.values << name;
     Query q(c);
@@ -677,7 +666,7 @@ bool TMaj::IndexExists(const QString& table, const QString& index) {
                 st.values << s;
             }
             st.sql += QStringLiteral(" AND t.relname IN (") +
-                      bindList(st, QStringLiteral("pTable"), forms) + u')';
+                      st.bindList(QStringLiteral("pTable"), forms) + u')';
             std::vector<QStringList> found;
             if (readByForm(q, forms, QStringLiteral("INDEX_NAME"), found,
                            [&] { openStatement(q, st); })) {

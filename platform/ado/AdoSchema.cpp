@@ -560,6 +560,16 @@ SchemaStatement schemaStatement(TTypeBase kind, SchemaKind rowset, const QString
     return st;
 }
 
+QString SchemaStatement::bindList(const QString& prefix, const QStringList& list) {
+    QStringList places;
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        paramNames << prefix + QString::number(k);
+        values << list.at(k);
+        places << u':' + paramNames.last();
+    }
+    return places.join(QStringLiteral(", "));
+}
+
 void openSchema(Query& query, SchemaKind rowset, const QStringList& restrictions) {
     openStatement(query, schemaStatement(query.connection().engine(), rowset, restrictions));
 }
@@ -581,14 +591,13 @@ SchemaStatement postgresColumnNames(const QString& schema, const QStringList& ta
         st.paramNames << QStringLiteral("pSchema");
         st.values << schema.trimmed();
     }
-    QStringList places;
-    for (qsizetype k = 0; k < tables.size(); ++k) {
-        st.paramNames << QStringLiteral("pTable") + QString::number(k);
-        st.values << tables.at(k).trimmed();
-        places << u':' + st.paramNames.last();
+    if (!tables.isEmpty()) {
+        QStringList trimmed;
+        for (const QString& t : tables)
+            trimmed << t.trimmed();
+        st.sql += QStringLiteral(" AND c.relname IN (") +
+                  st.bindList(QStringLiteral("pTable"), trimmed) + u')';
     }
-    if (!places.isEmpty())
-        st.sql += QStringLiteral(" AND c.relname IN (") + places.join(QStringLiteral(", ")) + u')';
     st.sql += QStringLiteral(" ORDER BY n.nspname, c.relname, a.attnum");
     return st;
 }

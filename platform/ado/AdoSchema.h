@@ -38,6 +38,8 @@ struct SchemaStatement {
     QString sql; // with ":pCatalog", ":pSchema", ":pTable", ":pColumn" parameters
     QStringList paramNames;
     QVariantList values;
+    // Binds each value under prefix + its index; their places, for an IN list.
+    QString bindList(const QString& prefix, const QStringList& list);
 };
 
 // Catalogue statement of a kind. Throws ado::Error for a kind with no catalogue statement

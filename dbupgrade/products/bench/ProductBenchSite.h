@@ -91,15 +91,16 @@ struct TBenchRun {
     QString Database; // the PostgreSQL database
 
 private:
-    static QString adminString() {
+    // The connection string of a database of the server KALMORA_PG_* names.
+    static QString pgString(const QString& database) {
         return QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-            .arg(qEnvironmentVariable("KALMORA_PG_HOST"),
-                 qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres"),
+            .arg(qEnvironmentVariable("KALMORA_PG_HOST"), database,
                  qEnvironmentVariable("KALMORA_PG_PORT"));
     }
     static void adminExecute(const QStringList& statements) {
         ado::Connection admin;
-        admin.setConnectionString(adminString());
+        admin.setConnectionString(
+            pgString(qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres")));
         admin.open(qEnvironmentVariable("KALMORA_PG_USER"),
                    qEnvironmentVariable("KALMORA_PG_PASSWORD"));
         for (const QString& sql : statements)
@@ -107,7 +108,8 @@ private:
     }
     static void dropAtExit(const QString& database) {
         ::kalmora::test::dropPostgresDatabaseAtExit(
-            {qEnvironmentVariable("KALMORA_PG_HOST"), qEnvironmentVariableIntValue("KALMORA_PG_PORT"),
+            {qEnvironmentVariable("KALMORA_PG_HOST"),
+             qEnvironmentVariableIntValue("KALMORA_PG_PORT"),
              qEnvironmentVariable("KALMORA_PG_USER"), qEnvironmentVariable("KALMORA_PG_PASSWORD"),
              qEnvironmentVariable("KALMORA_PG_DATABASE", "postgres")},
             database);
@@ -141,10 +143,7 @@ private:
                               ? "CREATE DATABASE " + Database
                               : QString("CREATE DATABASE %1 TEMPLATE %2").arg(Database, snapshot)});
             dropAtExit(Database);
-            Data.ADOCnx.setConnectionString(
-                QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
-                    .arg(qEnvironmentVariable("KALMORA_PG_HOST"), Database,
-                         qEnvironmentVariable("KALMORA_PG_PORT")));
+            Data.ADOCnx.setConnectionString(pgString(Database));
             Data.ADOCnx.open(qEnvironmentVariable("KALMORA_PG_USER"),
                              qEnvironmentVariable("KALMORA_PG_PASSWORD"));
             return {};
@@ -165,9 +164,11 @@ struct TPsqlReplay {
 inline TPsqlReplay RunPsqlReplay(const QString& host, int port, const QString& user,
                                  const QString& password, const QString& database,
                                  const QStringList& inputs) {
-    const QStringList args = QStringList{"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-h", host,
-                                         "-p", QString::number(port), "-U", user, "-d", database} +
-                             inputs;
+    const QStringList args =
+        QStringList{
+            "-X", "-q", "-1", "-v",    "ON_ERROR_STOP=1", "-h", host, "-p", QString::number(port),
+            "-U", user, "-d", database} +
+        inputs;
     QProcess psql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGPASSWORD", password);
