@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <utility>
 
 namespace commun {
 
@@ -160,15 +161,18 @@ int TAdoCnxBase::ShowDialog() {
 }
 
 bool TAdoCnxBase::Execute() {
-    if (!ConnectionString.isEmpty()) {
-        TryConnect(nullptr);
-        if (GetConnected())
-            return true;
+    const bool dialogFirst = std::exchange(DialogFirst, false);
+    if (!dialogFirst) {
+        if (!ConnectionString.isEmpty()) {
+            TryConnect(nullptr);
+            if (GetConnected())
+                return true;
+        }
+        if (TAdoInfo* entry = config_->FindByName(Source); entry && !Source.isEmpty())
+            if (TryConnect(entry))
+                return true;
+        LoadAppRegInfo();
     }
-    if (TAdoInfo* entry = config_->FindByName(Source); entry && !Source.isEmpty())
-        if (TryConnect(entry))
-            return true;
-    LoadAppRegInfo();
     if (!ShowPrompt)
         return false;
     for (;;) {

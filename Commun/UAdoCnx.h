@@ -53,6 +53,9 @@ public:
     bool ShowOdbc = false;
     bool UseAppRegInfo = true;
     bool ShowPrompt = true;
+    // Set after a refused login: the next Execute opens the dialog at once, with Source and User
+    // chosen there to be corrected, rather than connect again with them. Execute clears it.
+    bool DialogFirst = false;
     TTypeBase TypeBase = ado::tbNone;
 
     TADOConfig& Config() { return *config_; }

@@ -23,27 +23,33 @@ void TakePasswordsFromEnvironment() {
 
 TStartSteps DefaultStartSteps(const QString& commandLine) {
     TStartSteps s;
-    // Only the first connection takes the whole command line: after a refused login the
-    // component has forgotten the source and the passwords, and the connection dialog asks
-    // again, with the command line's connection still the one it offers.
-    auto named = std::make_shared<QString>();
-    s.Connect = [first = true, named, commandLine]() mutable {
+    // Only the first connection takes the whole command line. After a refused login the
+    // connection is made again through the dialog, the connection just used chosen there and the
+    // user's field to correct: the same arguments would only be refused again.
+    auto used = std::make_shared<QString>();
+    s.Connect = [first = true, used, commandLine]() mutable {
         const bool fromCommandLine = first;
         first = false;
-        dbupgrade::Connexion->ReadArguments = [fromCommandLine, named,
+        dbupgrade::Connexion->ReadArguments = [fromCommandLine, used,
                                                commandLine](commun::TAdoCnx& c) {
             if (!fromCommandLine) {
-                c.Source = *named;
+                c.Source = *used;
+                c.DialogFirst = true;
                 return;
             }
             commun::ParseConnectionArgs(c, commandLine);
             TakePasswordsFromEnvironment();
-            *named = c.Source;
+            *used = c.Source;
         };
         return dbupgrade::Connexion->Execute();
     };
     s.CheckUser = [] { return dbupgrade::Connexion->CheckUserPassword(); };
-    s.Disconnect = [] { dbupgrade::Connexion->Disconnect(); };
+    // Disconnecting forgets the source: the one chosen in the dialog is kept first.
+    s.Disconnect = [used] {
+        if (const QString& source = dbupgrade::Data->AdoCnxV41->Source; !source.isEmpty())
+            *used = source;
+        dbupgrade::Connexion->Disconnect();
+    };
     s.Kind = [] { return dbupgrade::Connexion->TypeBase; };
     s.UserCode = [] { return dbupgrade::Connexion->User; };
     s.DatabaseVersion = [] { return TParam::ReadDatabaseVersion(); };

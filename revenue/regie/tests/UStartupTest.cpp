@@ -191,6 +191,95 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
     EXPECT_EQ(read, (QStringList{"depuis-l-environnement", "Valbrune", "", "Valbrune"}));
 }
 
+// A refused login, then Oui: the login dialog opens on the connection just used, with the user
+// to correct, whether that connection came from the command line or from the first dialog. On a
+// real display the dialog itself is read.
+TEST_P(RegieStartup, ARefusedLoginOpensTheDialogOnTheConnectionUsed) {
+    commun::TAdoInfo entry(QString(), data->ADOCnx.connectionString(), false);
+    if (postgres()) {
+        const auto server = kalmora::test::postgresSettings();
+        entry.User = server->user;
+        entry.Pwd = server->password;
+        entry.Schema = "public";
+    }
+    entry.Save("Caisse regie");
+    auto& component = *dbupgrade::Data->AdoCnxV41;
+    const auto realDialog = commun::TAdoCnxBase::DialogRunner;
+    struct Case {
+        const char* what;
+        const char* commandLine; // blanks: no argument at all, the first dialog gives them
+        const char* user;        // nullptr: whatever the component kept
+        int dialogs;
+        // Without a user the database may refuse the connection itself (PostgreSQL here): the
+        // dialog then opens at once, with no question.
+        bool mayNotAsk = false;
+    } cases[] = {
+        {"an unknown user on the command line", "\"Caisse regie\" PERSONNE secret", "PERSONNE", 1},
+        {"no user on the command line", "\"Caisse regie\"", nullptr, 1, true},
+        {"no arguments", " ", "PERSONNE", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers.clear();
+        component.User.clear();
+        component.Source.clear();
+        int dialogs = 0;
+        QString shownSource, shownUser;
+        // The first dialog of a run without arguments is answered as the clerk would; the one
+        // after the refusal is read, then closed.
+        commun::TAdoCnxBase::DialogRunner = [&](commun::TAdoCnxBase& cnxBase) {
+            const bool confirm = ++dialogs == 1 && c.dialogs == 2;
+            if (!dialogs::onScreen()) {
+                shownSource = cnxBase.Source;
+                shownUser = cnxBase.User;
+                if (!confirm)
+                    return int(dialogs::mrCancel);
+                cnxBase.Source = "Caisse regie";
+                cnxBase.User = "PERSONNE";
+                cnxBase.Pwd = "secret";
+                // What the dialog copies from the chosen connection's details.
+                cnxBase.CnxUser = entry.User;
+                cnxBase.CnxPwd = entry.Pwd;
+                cnxBase.Schema = entry.Schema;
+                cnxBase.Config().Selected = cnxBase.Config().FindByName("Caisse regie");
+                return int(dialogs::mrOk);
+            }
+            kalmora::test::OnNextModal<commun::TAdoCnxForm>(
+                [&, confirm](commun::TAdoCnxForm* form) {
+                    shownSource = form->Cb_Cnx->currentText();
+                    shownUser = form->Ch_User->text();
+                    if (!confirm) {
+                        form->Bt_Close->click();
+                        return;
+                    }
+                    form->Cb_Cnx->setCurrentIndex(form->Cb_Cnx->findText("Caisse regie"));
+                    form->Ch_User->setText("PERSONNE");
+                    form->Ch_Pwd->setText("secret");
+                    form->Bt_Connect->click();
+                });
+            return realDialog(cnxBase);
+        };
+        TStartSteps s = DefaultStartSteps(c.commandLine);
+        s.AskReconnect = nullptr;
+        // A loop that never asks would run away: the fourth connection gives up.
+        int connects = 0;
+        s.Connect = [connect = s.Connect, &connects] { return ++connects < 4 && connect(); };
+        answers.push(dialogs::mrYes);
+        TDroits rights;
+        QString version;
+        EXPECT_FALSE(RunStartup(s, rights, version));
+        commun::TAdoCnxBase::DialogRunner = realDialog;
+        const auto asked = answers.texts().count("\r\n\r\nVoulez-vous vous reconnecter ?");
+        EXPECT_TRUE(asked == 1 || (c.mayNotAsk && asked == 0)) << asked;
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(connects, asked + 1);
+        EXPECT_EQ(shownSource, "Caisse regie");
+        if (c.user) {
+            EXPECT_EQ(shownUser, c.user);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegieStartup, KALMORA_ENGINES);
 
 // An office as a site starts it (the revenue base script, its first user, the updater's
