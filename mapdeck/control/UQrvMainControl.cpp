@@ -1343,7 +1343,11 @@ void TQrvMainControl::refreshMap() {
         return;
     recaption();
     WriteToLog(QStringLiteral("[refreshMap] START"));
+    // The host saved something: the view is joined again, each plot in its class of now.
     previousVisibleExtent = gis::GisNoWorld();
+    GISExtentChange();
+    if (!GIS)
+        return;
     GIS->InvalidateWholeMap();
     if (ColumbariumFaceView* face = columbariumFaceView()) {
         if (face->isVisible()) {

@@ -869,6 +869,30 @@ TEST(MapThemes, AThemeChangeAfterADataNoticeShowsTheNewData) {
     EXPECT_EQ(occupation, 1);
 }
 
+// After a save the host calls refreshMap alone: the saved plot takes its new class's colour; the
+// other plots, the theme's class colours and the current theme stay as they were.
+TEST(MapThemes, TheHostsRefreshAfterASaveRecoloursTheSavedPlotOnly) {
+    LoadedMap m;
+    ASSERT_TRUE(m.loaded) << m.control.errorMessageBuffer().toStdString();
+    m.control.changeTheme(0);
+    const QImage before = m.viewer()->Snapshot();
+    const QRgb a1 = before.pixel(m.at(A1)), a2 = before.pixel(m.at(A2));
+    ASSERT_NE(a1, a2);
+    const uint32_t free = m.control.getChartColor(0, 1), taken = m.control.getChartColor(0, 2);
+    setOccupation(m, A1, 2);
+    m.control.refreshMap();
+    const QImage after = m.viewer()->Snapshot();
+    EXPECT_EQ(after.pixel(m.at(A1)), a2);
+    EXPECT_EQ(after.pixel(m.at(A2)), a2);
+    EXPECT_EQ(m.control.getThematique(), 0);
+    EXPECT_EQ(m.control.getChartColor(0, 1), free);
+    EXPECT_EQ(m.control.getChartColor(0, 2), taken);
+    // and back, so that the colour is the class's, not the last one drawn
+    setOccupation(m, A1, 1);
+    m.control.refreshMap();
+    EXPECT_EQ(m.viewer()->Snapshot().pixel(m.at(A1)), a1);
+}
+
 namespace {
 
 // A statement on the fixture's database, as the host would run it.
