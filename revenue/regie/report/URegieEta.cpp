@@ -218,8 +218,15 @@ public:
     std::unique_ptr<TPage> page;
 };
 
-const QList<Piece> kSlipDate = {T("Du "), F("Bordereau:Date"), T(" à "), F("Bordereau:Heure"),
-                                T(" - service : "), F("Bordereau:Service")};
+const QList<Piece> kSlipDate = {T("Du "), F("Bordereau:Date"), T(" à "), F("Bordereau:Heure")};
+
+// "Service : " and the service at the right of a heading line, only when there is one: a slip or
+// a balance of every service stores none, and the journal's heading does the same.
+void serviceWhenGiven(TBuilder& b, int s, double top, const QString& field) {
+    TObjet& o = b.objet(s, 0, 12, top, 7, 0.5,
+                        rtf({T("Service : "), F(field)}, 10, false, Qt::AlignRight));
+    b.showWhen(o, {{field, opDifferent, QString()}});
+}
 
 // Signature block of a slip: the totals and the office's cashier (slips carry no signatory).
 void slipTotals(TBuilder& b, const QString& countCaption) {
@@ -235,7 +242,8 @@ void buildCashSlip(TDocument& doc) {
     TBuilder b(doc, QStringLiteral("Bordereau de versement d'espèces"));
     QList<Piece> first = {T("Bordereau n° "), F("Bordereau:Numéro"), T(" - "),
                           F("Bordereau:Mode de règlement")};
-    b.header(QStringLiteral("Bordereau de versement d'espèces"), {first, kSlipDate});
+    const int heading = b.header(QStringLiteral("Bordereau de versement d'espèces"), {first, kSlipDate});
+    serviceWhenGiven(b, heading, 2.4, QStringLiteral("Bordereau:Service"));
     // The cash count: coins on the left, notes on the right.
     const char* coins[] = {"1c", "2c", "5c", "10c", "20c", "50c", "1€", "2€"};
     const char* notes[] = {"5€", "10€", "20€", "50€", "100€", "200€", "500€"};
@@ -267,7 +275,8 @@ void buildChequeSlip(TDocument& doc) {
     TBuilder b(doc, QStringLiteral("Bordereau de remise de chèques"));
     QList<Piece> first = {T("Bordereau n° "), F("Bordereau:Numéro"), T(" - "),
                           F("Bordereau:Mode de règlement")};
-    b.header(QStringLiteral("Bordereau de remise de chèques"), {first, kSlipDate});
+    const int heading = b.header(QStringLiteral("Bordereau de remise de chèques"), {first, kSlipDate});
+    serviceWhenGiven(b, heading, 2.4, QStringLiteral("Bordereau:Service"));
     b.list(QStringLiteral("Paiements"),
            {{QStringLiteral("Chèque n°"), QStringLiteral("Chèque:Numéro"), 2.5, false},
             {QStringLiteral("Banque"), QStringLiteral("Chèque:Banque (nom)"), 3.5, false},
@@ -338,9 +347,11 @@ void buildJournal(TDocument& doc) {
 
 void buildBalance(TDocument& doc) {
     TBuilder b(doc, QStringLiteral("Balance des comptes de disponibilité"));
-    b.header(QStringLiteral("Balance des comptes de disponibilité"),
-             {{T("Période : "), F("Balance:Période"), T(" - service : "), F("Balance:Service")},
-              {T("Close le "), F("Balance:Date"), T(" à "), F("Balance:Heure")}});
+    const int heading =
+        b.header(QStringLiteral("Balance des comptes de disponibilité"),
+                 {{T("Période : "), F("Balance:Période")},
+                  {T("Close le "), F("Balance:Date"), T(" à "), F("Balance:Heure")}});
+    serviceWhenGiven(b, heading, 1.9, QStringLiteral("Balance:Service"));
     b.list(QStringLiteral("Comptes de disponibilité"),
            {{QStringLiteral("Compte"), QStringLiteral("Mode:Libellé"), 3.4, false},
             {QStringLiteral("Débit précédent"), QStringLiteral("Débit:Cumul précédent"), 2.6, true},

@@ -136,6 +136,37 @@ TEST_P(RegieReports, JournalHeadingShowsOnlyTheDaysItHas) {
     }
 }
 
+// A slip or a balance names its service in its heading; one of every service, stored with none,
+// prints no "service :" followed by nothing.
+TEST_P(RegieReports, SlipAndBalanceHeadingsNameOnlyAServiceTheyHave) {
+    commun::TReportgen report(KALMORA_BIN_DIR, dir.path(), "RG");
+    ASSERT_TRUE(report.Loaded());
+    auto cash = stored(2, QTime(17, 5));
+    const QString service = "Cimetière";
+    int n = 0;
+    auto heading = [&](const QString& layout, const char* listCaption) {
+        const QString text =
+            mergeToPdf(report, layout, QString("regie-entete-service-%1.pdf").arg(++n));
+        return text.left(text.indexOf(listCaption));
+    };
+    for (const QString* s : {&service, static_cast<const QString*>(nullptr)}) {
+        SCOPED_TRACE(s ? "one service" : "every service");
+        cash->Service = s ? *s : QString();
+        cash->WriteReport(report);
+        const QString slip = heading("RG_Brd_E.eta", "Détail des espèces");
+        EXPECT_TRUE(slip.contains("Bordereau de versement d'espèces")) << slip.toStdString();
+        EXPECT_EQ(slip.contains("Service : Cimetière"), s != nullptr) << slip.toStdString();
+        EXPECT_FALSE(slip.contains("service :", Qt::CaseInsensitive) && !s) << slip.toStdString();
+        TBalance balance;
+        ASSERT_TRUE(balance.Close(&office(), s, 3, 2010));
+        balance.WriteReport(report);
+        const QString month = heading("RG_Balance.eta", "Compte");
+        EXPECT_TRUE(month.contains("Mars 2010")) << month.toStdString();
+        EXPECT_EQ(month.contains("Service : Cimetière"), s != nullptr) << month.toStdString();
+        EXPECT_FALSE(month.contains("service :", Qt::CaseInsensitive) && !s) << month.toStdString();
+    }
+}
+
 // The layout is taken from the layouts' folder, in the designer when design is on.
 TEST_P(RegieReports, PrintRunsItsLayoutInPreviewOrDesigner) {
     commun::TReportgen fake(KALMORA_BIN_DIR "/../tests/fake_reportgen", dir.path(), "RG");
