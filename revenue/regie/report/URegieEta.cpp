@@ -223,8 +223,8 @@ const QList<Piece> kSlipDate = {T("Du "), F("Bordereau:Date"), T(" à "), F("Bor
 // "Service : " and the service at the right of a heading line, only when there is one: a slip or
 // a balance of every service stores none, and the journal's heading does the same.
 void serviceWhenGiven(TBuilder& b, int s, double top, const QString& field) {
-    TObjet& o = b.objet(s, 0, 12, top, 7, 0.5,
-                        rtf({T("Service : "), F(field)}, 10, false, Qt::AlignRight));
+    TObjet& o =
+        b.objet(s, 0, 12, top, 7, 0.5, rtf({T("Service : "), F(field)}, 10, false, Qt::AlignRight));
     b.showWhen(o, {{field, opDifferent, QString()}});
 }
 
@@ -242,7 +242,8 @@ void buildCashSlip(TDocument& doc) {
     TBuilder b(doc, QStringLiteral("Bordereau de versement d'espèces"));
     QList<Piece> first = {T("Bordereau n° "), F("Bordereau:Numéro"), T(" - "),
                           F("Bordereau:Mode de règlement")};
-    const int heading = b.header(QStringLiteral("Bordereau de versement d'espèces"), {first, kSlipDate});
+    const int heading =
+        b.header(QStringLiteral("Bordereau de versement d'espèces"), {first, kSlipDate});
     serviceWhenGiven(b, heading, 2.4, QStringLiteral("Bordereau:Service"));
     // The cash count: coins on the left, notes on the right.
     const char* coins[] = {"1c", "2c", "5c", "10c", "20c", "50c", "1€", "2€"};
@@ -275,7 +276,8 @@ void buildChequeSlip(TDocument& doc) {
     TBuilder b(doc, QStringLiteral("Bordereau de remise de chèques"));
     QList<Piece> first = {T("Bordereau n° "), F("Bordereau:Numéro"), T(" - "),
                           F("Bordereau:Mode de règlement")};
-    const int heading = b.header(QStringLiteral("Bordereau de remise de chèques"), {first, kSlipDate});
+    const int heading =
+        b.header(QStringLiteral("Bordereau de remise de chèques"), {first, kSlipDate});
     serviceWhenGiven(b, heading, 2.4, QStringLiteral("Bordereau:Service"));
     b.list(QStringLiteral("Paiements"),
            {{QStringLiteral("Chèque n°"), QStringLiteral("Chèque:Numéro"), 2.5, false},
