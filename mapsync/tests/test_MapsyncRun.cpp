@@ -354,7 +354,7 @@ TEST_F(RunTest, ExitCodesAndMessagesOfTheEarlySteps) {
     }
     EXPECT_EQ(runWith(site, site.parameter()), exLoadProject);
     EXPECT_EQ(boxes.texts().last(),
-              QStringLiteral("Impossible de trouver le projet TatukGIS : la base ne nomme aucun projet (KM_DIV, "
+              QStringLiteral("Impossible de trouver le projet cartographique : la base ne nomme aucun projet (KM_DIV, "
                              "TYPE CONF_CARTO, CODE CARTO_PROJET)"));
     // the project is untouched by refused runs
     EXPECT_FALSE(QDir(site.layerFolder + "/Sauvegarde").exists());
