@@ -446,7 +446,11 @@ QString Mapsync::loadProject() {
         const QString projectDir = folderOf(pathTTKGP);
         // A site moved to another folder still names the old one: say which path is missing
         // rather than blame the rights on a folder that is not there.
-        if (!pathTTKGP.isEmpty() && !QFileInfo(pathTTKGP).isFile()) {
+        if (pathTTKGP.isEmpty())
+            return QStringLiteral("Impossible de trouver le projet cartographique : la base ne "
+                                  "nomme aucun projet (KM_DIV, TYPE CONF_CARTO, CODE "
+                                  "CARTO_PROJET)");
+        if (!QFileInfo(pathTTKGP).isFile()) {
             const QString r = QStringLiteral("Le projet cartographique est introuvable : ") +
                               pathTTKGP +
                               QStringLiteral(" (chemin lu dans KM_DIV, TYPE CONF_CARTO, CODE "
@@ -470,9 +474,10 @@ QString Mapsync::loadProject() {
         QFile project(pathTTKGP);
         if (!project.open(QIODevice::ReadOnly))
             throw MapsyncError(QStringLiteral("Impossible de trouver le projet cartographique : ") +
-                               (pathTTKGP.isEmpty() ? QStringLiteral("la base ne nomme aucun projet (KM_DIV, TYPE "
-                                                                     "CONF_CARTO, CODE CARTO_PROJET)")
-                                                    : pathTTKGP));
+                               (pathTTKGP.isEmpty()
+                                    ? QStringLiteral("la base ne nomme aucun projet (KM_DIV, TYPE "
+                                                     "CONF_CARTO, CODE CARTO_PROJET)")
+                                    : pathTTKGP));
         m_projectBefore = project.readAll();
         project.close();
         qvcarto::TUserContext ctx;
@@ -546,7 +551,8 @@ QString Mapsync::loadProject() {
         }
         QString r;
         if (cim.path.isEmpty())
-            r = QStringLiteral("La couche cimetière n'a pas été trouvée dans le projet cartographique");
+            r = QStringLiteral(
+                "La couche cimetière n'a pas été trouvée dans le projet cartographique");
         else if (empl.path.isEmpty())
             r = QStringLiteral(
                 "La couche des emplacements n'a pas été trouvée dans le projet cartographique");

@@ -241,9 +241,10 @@ int TMapsyncRun::run() {
         setProgress(80);
         step = exProductSection;
         if (!worker.MAJConfigProject())
-            return fail(exProductSection,
-                        QStringLiteral(
-                            "Une erreur est survenue lors de la mise à jour du projet cartographique"));
+            return fail(
+                exProductSection,
+                QStringLiteral(
+                    "Une erreur est survenue lors de la mise à jour du projet cartographique"));
         stepDone("config");
         step = exAppConfig;
         r = worker.majAppConfigFile();

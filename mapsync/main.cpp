@@ -2,8 +2,8 @@
 // parameter string given as first argument (parameter mode) or interactively (no argument).
 // "-MOTDEPASSE_FICHIER=<fichier>" gives the database password in the first line of that file.
 // Exit code: 0 when the update succeeded, else the code of the failing step.
-#include "UMapsyncRun.h"
 #include "UDisplay.h"
+#include "UMapsyncRun.h"
 #include "UProgramArgs.h"
 #include "mapsync1.h"
 
