@@ -115,6 +115,12 @@ row none 69 err "Aucun affichage disponible" mapsync
 row none 1 err "Chaine de connexion à la base de données inexistante" mapsync "ZAZ_DSN_USER=u"
 row none 3 err "couche des cimetières" mapsync \
     "ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%$tmp/cimetiere.db;ZAZ_DSN_USER=ADMIN"
+# Qt's own English notes of an off-screen run are no message of the program's.
+if grep -qE "propagateSizeHints|QFSFileEngine|XDG_RUNTIME_DIR" "$tmp/err"; then
+    echo "ÉCHEC mapsync : des messages anglais de Qt sur la sortie d'erreur"
+    sed 's/^/    /' "$tmp/err"
+    fail=1
+fi
 row none 2 err "Option inconnue" mapsync --bogus
 
 # reportrefresh: a damaged report is a failed file.
