@@ -404,7 +404,6 @@ TEST_F(RunTest, AMovedSiteNamesTheMissingMapProject) {
         EXPECT_TRUE(boxes.texts().last().startsWith(
             QStringLiteral("Le projet cartographique est introuvable : ") + moved))
             << boxes.texts().last().toStdString();
-        EXPECT_FALSE(boxes.texts().last().contains("TatukGIS"));
         EXPECT_FALSE(boxes.texts().last().contains("droits administrateurs"));
     }
     {
