@@ -6,6 +6,7 @@
 #include "Registry.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace commun {
 
@@ -129,6 +130,38 @@ TAdoInfo::TAdoInfo(const QString& name, const QString& connectionString, bool al
     Name = name;
 }
 
+bool IsScrambledCredential(const QString& text) {
+    if (text.isEmpty())
+        return true;
+    if (text.size() % 4 == 1)
+        return false;
+    for (QChar c : text) {
+        const char ch = char(c.unicode());
+        if (c.unicode() > 127 || !(std::isalnum(uchar(ch)) || ch == '+' || ch == '/'))
+            return false;
+    }
+    for (QChar c : UnscrambleCredential(text))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
+            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            return false;
+    return true;
+}
+
+namespace {
+// A login that cannot be read back is left out, and said, rather than used as another text.
+QString storedCredential(const QString& text, const QString& connection, const char* value) {
+    if (IsScrambledCredential(text))
+        return UnscrambleCredential(text);
+    std::fprintf(stderr, "%s\n",
+                 QStringLiteral("La valeur « %1 » de la connexion « %2 » n'est pas sous la forme "
+                                "brouillée qu'écrit la fenêtre de connexion : elle est ignorée.")
+                     .arg(QLatin1String(value), connection)
+                     .toLocal8Bit()
+                     .constData());
+    return {};
+}
+} // namespace
+
 void LoadAdoInfo(TAdoInfo& entry, const QString& name, bool allUsers) {
     const registry::HKEY root = rootOf(allUsers);
     const QString key = keyOf(name);
@@ -137,8 +170,8 @@ void LoadAdoInfo(TAdoInfo& entry, const QString& name, bool allUsers) {
     entry.SetConnectionString(readString(root, key, "Cnx_Str"));
     entry.Schema = readString(root, key, "Schema");
     entry.AllUsers = allUsers;
-    entry.User = UnscrambleCredential(readString(root, key, "User"));
-    entry.Pwd = UnscrambleCredential(readString(root, key, "Pwd"));
+    entry.User = storedCredential(readString(root, key, "User"), name, "User");
+    entry.Pwd = storedCredential(readString(root, key, "Pwd"), name, "Pwd");
 }
 
 void TAdoInfo::SetConnectionString(const QString& text) {

@@ -82,6 +82,9 @@ QString ConnectionStringWithCredentials(const QString& connectionString, const Q
 QString ConnectionStringWithoutCredentials(const QString& connectionString);
 QString ScrambleCredential(const QString& text);
 QString UnscrambleCredential(const QString& text);
+// False for a stored text that no scramble of ours gives back (a value written by hand): a
+// character out of the alphabet, a length no Base64 text has, or control bytes once undone.
+bool IsScrambledCredential(const QString& text);
 
 struct TCredentialKey {
     quint16 Start, Multiplier, Addend;

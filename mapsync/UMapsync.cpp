@@ -229,7 +229,13 @@ QString Mapsync::getCartoParameters() {
             .arg(schema);
 
     ado::Connection cnx(cs);
-    cnx.open(user, pwd);
+    try {
+        cnx.open(user, pwd);
+    } catch (const ado::Error&) {
+        // A server down or a wrong login is the connection's step, not the map settings'.
+        connectionFailed = true;
+        throw;
+    }
     ado::Query q(cnx);
     q.setParamCheck(false);
     QString theRequest = QStringLiteral("SELECT DISTINCT CODE,VALEUR,PARAM FROM ") + schema +
@@ -438,6 +444,21 @@ QString Mapsync::loadProject() {
         withTTKLSLayer = false;
         writeLog(QStringLiteral("<loadProject> pathTTKGP=") + pathTTKGP);
         const QString projectDir = folderOf(pathTTKGP);
+        // A site moved to another folder still names the old one: say which path is missing
+        // rather than blame the rights on a folder that is not there.
+        if (pathTTKGP.isEmpty())
+            return QStringLiteral("Impossible de trouver le projet cartographique : la base ne "
+                                  "nomme aucun projet (KM_DIV, TYPE CONF_CARTO, CODE "
+                                  "CARTO_PROJET)");
+        if (!QFileInfo(pathTTKGP).isFile()) {
+            const QString r = QStringLiteral("Le projet cartographique est introuvable : ") +
+                              pathTTKGP +
+                              QStringLiteral(" (chemin lu dans KM_DIV, TYPE CONF_CARTO, CODE "
+                                             "CARTO_PROJET : à corriger si le site a été "
+                                             "déplacé).");
+            writeLog(QStringLiteral("<loadProject> Error:") + r);
+            return r;
+        }
         if (!IsDirecoryWriteable(projectDir)) {
             const QString r =
                 QStringLiteral("Des droits administrateurs sont requis pour la mise à "
@@ -452,10 +473,11 @@ QString Mapsync::loadProject() {
         }
         QFile project(pathTTKGP);
         if (!project.open(QIODevice::ReadOnly))
-            throw MapsyncError(QStringLiteral("Impossible de trouver le projet TatukGIS : ") +
-                               (pathTTKGP.isEmpty() ? QStringLiteral("la base ne nomme aucun projet (KM_DIV, TYPE "
-                                                                     "CONF_CARTO, CODE CARTO_PROJET)")
-                                                    : pathTTKGP));
+            throw MapsyncError(QStringLiteral("Impossible de trouver le projet cartographique : ") +
+                               (pathTTKGP.isEmpty()
+                                    ? QStringLiteral("la base ne nomme aucun projet (KM_DIV, TYPE "
+                                                     "CONF_CARTO, CODE CARTO_PROJET)")
+                                    : pathTTKGP));
         m_projectBefore = project.readAll();
         project.close();
         qvcarto::TUserContext ctx;
@@ -489,7 +511,7 @@ QString Mapsync::loadProject() {
         }
         writeLog(QStringLiteral("<loadProject> Copie des fichiers du dossier ") + fileName +
                  QStringLiteral(" --> OK"));
-        writeLog(QStringLiteral("<loadProject> Lecture du projet TatukGIS ") + pathTTKGP);
+        writeLog(QStringLiteral("<loadProject> Lecture du projet cartographique ") + pathTTKGP);
 
         QList<ProjectLayer> layers = readProjectLayers();
         for (const ProjectLayer& l : layers) {
@@ -529,10 +551,11 @@ QString Mapsync::loadProject() {
         }
         QString r;
         if (cim.path.isEmpty())
-            r = QStringLiteral("La couche cimetière n'a pas été trouvée dans le projet TatukGIS");
+            r = QStringLiteral(
+                "La couche cimetière n'a pas été trouvée dans le projet cartographique");
         else if (empl.path.isEmpty())
             r = QStringLiteral(
-                "La couche des emplacements n'a pas été trouvée dans le projet TatukGIS");
+                "La couche des emplacements n'a pas été trouvée dans le projet cartographique");
         if (!r.isEmpty()) {
             writeLog(QStringLiteral("<loadProject> ") + r);
             return r;

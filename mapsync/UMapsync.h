@@ -58,6 +58,8 @@ public:
     QString fldAltParam, fldHautParam;
     // Login given beside the connection string (parameter mode): never put into its text.
     QString connectionUser, connectionPassword;
+    // Set when the database refused the connection itself (server down, login, file missing).
+    bool connectionFailed = false;
 
     TPlanLayer cim, empl, decoup1, bati;
     int positionBati = 1;

@@ -241,16 +241,17 @@ int TMapsyncRun::run() {
         setProgress(80);
         step = exProductSection;
         if (!worker.MAJConfigProject())
-            return fail(exProductSection,
-                        QStringLiteral(
-                            "Une erreur est survenue lors de la mise à jour du projet TatukGIS"));
+            return fail(
+                exProductSection,
+                QStringLiteral(
+                    "Une erreur est survenue lors de la mise à jour du projet cartographique"));
         stepDone("config");
         step = exAppConfig;
         r = worker.majAppConfigFile();
         if (r != QLatin1String("OK")) {
             const QString t =
                 QStringLiteral(
-                    "Une erreur est survenue lors de la mise à jour du projet TatukGIS: ") +
+                    "Une erreur est survenue lors de la mise à jour du projet cartographique : ") +
                 r;
             writeLog(QStringLiteral("<Mapsync> ") + t);
             return fail(exAppConfig, t);
@@ -265,7 +266,7 @@ int TMapsyncRun::run() {
             writeLog(QStringLiteral("<Mapsync> ERROR:") + t);
         } catch (const std::exception&) {
         }
-        return fail(step, t);
+        return fail(worker.connectionFailed ? int(exConnection) : step, t);
     }
 }
 

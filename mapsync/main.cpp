@@ -2,14 +2,32 @@
 // parameter string given as first argument (parameter mode) or interactively (no argument).
 // "-MOTDEPASSE_FICHIER=<fichier>" gives the database password in the first line of that file.
 // Exit code: 0 when the update succeeded, else the code of the failing step.
-#include "UMapsyncRun.h"
 #include "UDisplay.h"
+#include "UMapsyncRun.h"
 #include "UProgramArgs.h"
 #include "mapsync1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt's own English notes of an offscreen run say nothing to the technician reading the errors.
+void quietQtNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg &&
+        (text.contains(QLatin1String("does not support propagateSizeHints()")) ||
+         text.startsWith(QLatin1String("QFSFileEngine::open: No file name specified")) ||
+         text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 const char* const Usage =
     "Usage : mapsync [\"<paramètres>\"] [-MOTDEPASSE_FICHIER=<fichier>]\n"
     "Met les données cartographiques d'un site au format des modules de carte. Les paramètres\n"
@@ -38,6 +56,7 @@ int main(int argc, char** argv) {
         commun::UseOffscreenWithoutDisplay();
     else if (const int rc = commun::RequireDisplay(QStringLiteral("mapsync")); rc >= 0)
         return rc;
+    g_qtHandler = qInstallMessageHandler(quietQtNotes);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mapsync"));
     commun::EchoBoxesOnStderr();

@@ -75,6 +75,32 @@ TEST_F(ConnexionFixture, SaveLoadMoveDelete) {
     EXPECT_FALSE(registry::keyExists(HKEY_CURRENT_USER, ADOConfigKey + "\\Mairie2"));
 }
 
+// A login written by hand is no scrambled form: it is left out rather than read as garbage, so
+// the user given elsewhere (the command line) is the one used.
+TEST_F(ConnexionFixture, HandWrittenLoginIsLeftOut) {
+    for (const QString& s : {QString("sa"), QString("Pässwörd;=\"x"), QString("kalmora")})
+        EXPECT_TRUE(IsScrambledCredential(ScrambleCredential(s))) << s.toStdString();
+    for (const char* hand : {"secret!", "abcde", "kalmora@mairie", "mot de passe"})
+        EXPECT_FALSE(IsScrambledCredential(hand)) << hand;
+    TAdoInfo info("", "Provider=SQLite;Data Source=/srv/site.db", false);
+    info.User = "agent";
+    info.Pwd = "secret";
+    info.Save("Main");
+    const QString key = ADOConfigKey + "\\Main";
+    EXPECT_EQ(TAdoInfo("Main", "", false).User, "agent");
+    const auto text = [](const char* t) {
+        registry::Value v;
+        v.kind = registry::ValueKind::String;
+        v.text = QString::fromUtf8(t);
+        return v;
+    };
+    registry::writeValue(HKEY_CURRENT_USER, key, "User", text("agent@mairie"));
+    registry::writeValue(HKEY_CURRENT_USER, key, "Pwd", text("secret!"));
+    const TAdoInfo loaded("Main", "", false);
+    EXPECT_EQ(loaded.User, "");
+    EXPECT_EQ(loaded.Pwd, "");
+}
+
 TEST_F(ConnexionFixture, UnwritableMachineTreeWritesNothing) {
     qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/no/such/dir/machine.reg").toUtf8());
     QFile blocker(dir.path() + "/no");

@@ -31,11 +31,11 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -739,7 +739,8 @@ bool TFMain::SqliteWritable(QString& reason) const {
 }
 
 bool TFMain::BackupBeforeUpdate() {
-    if (!Connexion || !ado::isFileKind(Connexion->TypeBase))
+    // A script-only run sends nothing to the database: there is nothing to copy.
+    if (!Connexion || !ado::isFileKind(Connexion->TypeBase) || isScriptOnly())
         return true;
     if (Connexion->TypeBase == ado::tbSQLite && !isScriptOnly()) {
         QString reason;

@@ -146,6 +146,18 @@ QStringList commandLineProblems() {
                             QStringLiteral(") n'a pas été détectée dans la base de données.");
             continue;
         }
+        // A site never goes back to an earlier version: asked below its own, the request is
+        // refused rather than the other products updated without it.
+        bool askedNumber = false, dbNumber = false;
+        const int askedValue = asked.toInt(&askedNumber);
+        const int dbValue = r->DbVersion.trimmed().toInt(&dbNumber);
+        if (askedNumber && dbNumber && askedValue < dbValue) {
+            problems << QStringLiteral("La version demandée pour ") + r->Name +
+                            QStringLiteral(" (") + code + u'=' + asked +
+                            QStringLiteral(") est antérieure à celle de la base (") + r->DbVersion +
+                            QStringLiteral(") : une base ne revient pas à une version antérieure.");
+            continue;
+        }
         if (asked == r->DbVersion || asked == r->TargetDbVersion)
             continue;
         problems << QStringLiteral("La version demandée pour ") + r->Name + QStringLiteral(" (") +
@@ -220,6 +232,41 @@ bool schemaExists(ado::TTypeBase kind, const QString& schema) {
     }
 }
 
+// On PostgreSQL, the product table (or else the first table) of the schema in use that the
+// login cannot read, said with its owner; empty when every table reads.
+QString unreadableTable(ado::TTypeBase kind) {
+    if (kind != ado::tbPostGre || !Data || !Data->ADOCnx.isOpen())
+        return {};
+    QString login, schema, table, owner;
+    try {
+        Data->ADOCnx.selectPrepared(
+            QStringLiteral(
+                "SELECT current_user, n.nspname, c.relname, pg_get_userbyid(c.relowner) FROM "
+                "pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+                "current_schema() AND c.relkind IN ('r', 'p', 'v', 'm') AND NOT "
+                "has_table_privilege(c.oid, 'SELECT') ORDER BY lower(c.relname) NOT IN "
+                "('appli', 'vq_appli'), c.relname LIMIT 1"),
+            {}, {}, [&](const QVariantList& row) {
+                login = row.value(0).toString();
+                schema = row.value(1).toString();
+                table = row.value(2).toString();
+                owner = row.value(3).toString();
+            });
+    } catch (const ado::Error& e) {
+        safeLog(QStringLiteral("Lecture des droits impossible"), e.message());
+        return {};
+    }
+    if (table.isEmpty())
+        return {};
+    return QStringLiteral("L'utilisateur ") + login +
+           QStringLiteral(" ne peut pas lire la table ") + schema + u'.' + table +
+           QStringLiteral(" (propriétaire : ") + owner +
+           QStringLiteral(") : les applications de la base ne peuvent pas être détectées. Le "
+                          "script de base et une restauration se lancent sous l'utilisateur "
+                          "de la mise à jour (ou la table lui est donnée). Aucune modification "
+                          "n'a été faite.");
+}
+
 int runUnattended(TUnattendedResponder& responder) {
     const QString what = !g_unattended.ConnectionString.isEmpty()
                              ? ado::maskPasswords(g_unattended.ConnectionString)
@@ -273,12 +320,14 @@ int runUnattended(TUnattendedResponder& responder) {
             out(stdout, QStringLiteral("Application détectée : ") + describe(*r));
             safeLog(QStringLiteral("Application détectée"), describe(*r));
         }
-    for (const auto& r : Applications->Items)
-        if (r->Found && r->TargetHeld) {
-            out(stdout, r->HeldTargetText());
-            safeLog(QStringLiteral("Version demandée"), r->HeldTargetText());
-        }
     if (found == 0) {
+        // Tables the login may not read look like no tables at all: name the first of them.
+        const QString unreadable = unreadableTable(kind);
+        if (!unreadable.isEmpty()) {
+            out(stderr, unreadable);
+            safeLog(QStringLiteral("Tables illisibles"), unreadable);
+            return ecConnection;
+        }
         // Nothing this program knows how to update: for the caller, a request it cannot meet.
         out(stdout, QStringLiteral("Aucune application n'a été détectée."));
         safeLog(QStringLiteral("Aucune application n'a été détectée."));
@@ -293,6 +342,11 @@ int runUnattended(TUnattendedResponder& responder) {
         out(stderr, QStringLiteral("Aucune modification n'a été faite."));
         return ecCommandLine;
     }
+    for (const auto& r : Applications->Items)
+        if (r->Found && r->TargetHeld) {
+            out(stdout, r->HeldTargetText());
+            safeLog(QStringLiteral("Version demandée"), r->HeldTargetText());
+        }
     bool anyOlder = false;
     for (const auto& r : Applications->Items)
         anyOlder = anyOlder || (r->Found && r->State == StateAppOlder);

@@ -9,6 +9,8 @@
 #include "UProgramArgs.h"
 #include "mapsync1.h"
 
+#include "UDisplay.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -71,12 +73,14 @@ int main(int argc, char** argv) {
             rc >= 0)
             return rc;
     }
+    // The window is drawn into a picture: no one needs to be at a screen.
+    commun::UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--summary")
         return summary(QString::fromLocal8Bit(argv[2]));
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: mapsync-demo <image.png> <dossier du programme> [paramètre]\n");
+                     "Usage : mapsync-demo <image.png> <dossier du programme> [paramètre]\n");
         return 64;
     }
     const QString png = QString::fromLocal8Bit(argv[1]);

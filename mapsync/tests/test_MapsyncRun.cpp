@@ -353,11 +353,65 @@ TEST_F(RunTest, ExitCodesAndMessagesOfTheEarlySteps) {
         c.execute("DELETE FROM KM_DIV WHERE CODE IN ('LOCK', 'CARTO_PROJET')");
     }
     EXPECT_EQ(runWith(site, site.parameter()), exLoadProject);
-    EXPECT_EQ(boxes.texts().last(),
-              QStringLiteral("Impossible de trouver le projet TatukGIS : la base ne nomme aucun projet (KM_DIV, "
-                             "TYPE CONF_CARTO, CODE CARTO_PROJET)"));
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("Impossible de trouver le projet cartographique "
+                                                   ": la base ne nomme aucun projet (KM_DIV, "
+                                                   "TYPE CONF_CARTO, CODE CARTO_PROJET)"));
     // the project is untouched by refused runs
     EXPECT_FALSE(QDir(site.layerFolder + "/Sauvegarde").exists());
+}
+
+// A connection the database refuses is the connection's step (2), whatever the cause; the map
+// settings' own faults stay 3.
+TEST_F(RunTest, EveryRefusedConnectionEndsWithTheConnectionStep) {
+    const Site site = makeSite(tmp.path(), {});
+    const auto refused = [&](const QString& source, const QString& user) {
+        SCOPED_TRACE(source.toStdString());
+        EXPECT_EQ(runWith(site, "ZAZ_DSN_DataSource=" + source + ";ZAZ_DSN_USER=" + user),
+                  exConnection)
+            << boxes.texts().last().toStdString();
+    };
+    refused("Provider%EGAL%SQLite%PV%Data Source%EGAL%" + tmp.path() + "/absent/site.db", "ADMIN");
+    refused("Provider%EGAL%Inconnu%PV%Data Source%EGAL%" + site.database, "ADMIN");
+    {
+        ado::Connection c(QStringLiteral("Provider=SQLite;Data Source=") + site.database);
+        c.open();
+        c.execute("DELETE FROM KM_DIV WHERE CODE = 'FAM_SURF'");
+    }
+    EXPECT_EQ(runWith(site, site.parameter()), exCartoParameters);
+
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const QString server = QString("Provider%EGAL%PostgreSQL OLE DB Provider%PV%Data Source%EGAL%"
+                                   "%1%PV%Location%EGAL%%2%PV%Port%EGAL%%3")
+                               .arg(pg.host, pg.database.isEmpty() ? "postgres" : pg.database);
+    refused(server.arg(pg.port) + ";ZAZ_DSN_PWD=faux-mdp", pg.user);
+    refused(server.arg(1), pg.user); // no server listens there
+}
+
+// A site moved to another folder still names its old project: the missing path is said.
+TEST_F(RunTest, AMovedSiteNamesTheMissingMapProject) {
+    const Site site = makeSite(tmp.path(), {});
+    const QString moved = tmp.path() + "/ailleurs/site.ttkgp";
+    for (const bool folderThere : {false, true}) {
+        SCOPED_TRACE(folderThere ? "dossier présent" : "dossier absent");
+        if (folderThere)
+            QDir().mkpath(tmp.path() + "/ailleurs");
+        {
+            ado::Connection c(QStringLiteral("Provider=SQLite;Data Source=") + site.database);
+            c.open();
+            c.execute("UPDATE KM_DIV SET VALEUR = '" + moved + "' WHERE CODE = 'CARTO_PROJET'");
+        }
+        EXPECT_EQ(runWith(site, site.parameter()), exLoadProject);
+        EXPECT_TRUE(boxes.texts().last().startsWith(
+            QStringLiteral("Le projet cartographique est introuvable : ") + moved))
+            << boxes.texts().last().toStdString();
+        EXPECT_FALSE(boxes.texts().last().contains("droits administrateurs"));
+    }
+    {
+        ado::Connection c(QStringLiteral("Provider=SQLite;Data Source=") + site.database);
+        c.open();
+        c.execute("UPDATE KM_DIV SET VALEUR = '" + site.project + "' WHERE CODE = 'CARTO_PROJET'");
+    }
+    EXPECT_EQ(runWith(site, site.parameter()), exOk) << boxes.texts().last().toStdString();
 }
 
 TEST_F(RunTest, WebAndLayerSetProjectsOnlyGetTheirVersionAndThemes) {
@@ -420,7 +474,7 @@ TEST_F(RunTest, InteractiveModeListsTheOdbcSourcesAndOpensAFileSource) {
     run.dsn = "base oracle";
     run.user = "u";
     run.pwd = "Oracle-pw";
-    EXPECT_EQ(run.run(), exCartoParameters);
+    EXPECT_EQ(run.run(), exConnection); // no Oracle engine here: the connection is refused
     EXPECT_TRUE(boxes.texts().last().contains("Oracle")) << boxes.texts().last().toStdString();
     run.dsn = "site";
     run.schem = "CIM"; // dropped for a file source

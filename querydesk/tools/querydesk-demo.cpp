@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: querydesk-demo <cemetery.db | chaîne de connexion>\n");
+        std::fprintf(stderr, "Usage : querydesk-demo <cimetiere.db | chaîne de connexion>\n");
         return 2;
     }
     try {

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: querydesk-gallery <cemetery.db> <dossier>\n");
+        std::fprintf(stderr, "Usage : querydesk-gallery <cimetiere.db> <dossier>\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -130,8 +131,8 @@ bool write(const std::filesystem::path& folder) {
     lambert93.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
 
     Layers out;
-    out.divisions = createLayer(driver, folder / "divisions.shp", "divisions", lambert93,
-                                out.divisionsFile);
+    out.divisions =
+        createLayer(driver, folder / "divisions.shp", "divisions", lambert93, out.divisionsFile);
     out.plots = createLayer(driver, folder / "plots.shp", "plots", lambert93, out.plotsFile);
     if (!out.divisions || !out.plots)
         return false;
@@ -148,12 +149,12 @@ bool write(const std::filesystem::path& folder) {
         for (int column = 0; column < kDivisionColumns; ++column) {
             const std::string code = divisionCode(row * kDivisionColumns + column);
             const double turn = random.between(-1.75, 1.75) * kPi / 180;
-            const Placement at{
-                kCentreX + (column - (kDivisionColumns - 1) / 2.0) * kDivisionPitchX +
-                    random.between(-0.5, 0.5),
-                kCentreY + ((kDivisionRows - 1) / 2.0 - row) * kDivisionPitchY +
-                    random.between(-0.5, 0.5),
-                std::cos(turn), std::sin(turn)};
+            const Placement at{kCentreX +
+                                   (column - (kDivisionColumns - 1) / 2.0) * kDivisionPitchX +
+                                   random.between(-0.5, 0.5),
+                               kCentreY + ((kDivisionRows - 1) / 2.0 - row) * kDivisionPitchY +
+                                   random.between(-0.5, 0.5),
+                               std::cos(turn), std::sin(turn)};
             const double left = -kDivisionWidth / 2, top = kDivisionDepth / 2;
 
             OGRFeature division(out.divisions->GetLayerDefn());
@@ -176,7 +177,8 @@ bool write(const std::filesystem::path& folder) {
                     plot.SetField("NUM_EMPL", plotNumber(code, plotRow, plotColumn).c_str());
                     plot.SetField("OCCUPATION", occupation);
                     plot.SetField("DUREE", duration);
-                    const OGRPolygon shape = rectangle(at, u0, v1 - kPlotDepth, u0 + kPlotWidth, v1);
+                    const OGRPolygon shape =
+                        rectangle(at, u0, v1 - kPlotDepth, u0 + kPlotWidth, v1);
                     plot.SetGeometry(&shape);
                     if (out.plots->CreateFeature(&plot) != OGRERR_NONE)
                         return false;
@@ -197,10 +199,20 @@ void removeLayers(const std::filesystem::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "Usage : kalmora_bench_cemetery DOSSIER\n"
+                        "Écrit le cimetière de mesure (plots.shp, divisions.shp) dans DOSSIER.\n"
+                        "Exemple : kalmora_bench_cemetery build/bench-data\n";
+    if (argc == 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    // An option is never taken for the folder to write into.
+    if (argc == 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "Option inconnue : %s\n%s", argv[1], usage);
+        return 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "Usage : kalmora_bench_cemetery DOSSIER\n"
-                             "Écrit le cimetière de mesure (plots.shp, divisions.shp) dans "
-                             "DOSSIER.\n");
+        std::fputs(usage, stderr);
         return 1;
     }
     const std::filesystem::path folder(argv[1]);

@@ -115,6 +115,12 @@ row none 69 err "Aucun affichage disponible" mapsync
 row none 1 err "Chaine de connexion à la base de données inexistante" mapsync "ZAZ_DSN_USER=u"
 row none 3 err "couche des cimetières" mapsync \
     "ZAZ_DSN_DataSource=Provider%EGAL%SQLite%PV%Data Source%EGAL%$tmp/cimetiere.db;ZAZ_DSN_USER=ADMIN"
+# Qt's own English notes of an off-screen run are no message of the program's.
+if grep -qE "propagateSizeHints|QFSFileEngine|XDG_RUNTIME_DIR" "$tmp/err"; then
+    echo "ÉCHEC mapsync : des messages anglais de Qt sur la sortie d'erreur"
+    sed 's/^/    /' "$tmp/err"
+    fail=1
+fi
 row none 2 err "Option inconnue" mapsync --bogus
 
 # reportrefresh: a damaged report is a failed file.
@@ -137,6 +143,55 @@ if [[ $(sqlite3 "$tmp/compta.db" "SELECT group_concat(A) FROM T") != 1 ]]; then
     echo "ÉCHEC tablemender : la table T ne contient pas la seule ligne insérée"
     fail=1
 fi
+
+# The same failures for every program that connects, each with the status its --help and the
+# README give: a provider no one knows, a SQLite file that is not there, a wrong password, a
+# server that is down (1 for querydesk and regie, 2 for mapsync, 3 for dbupgrade, tillcore_host
+# and kalmora-host).
+if [[ -z ${KALMORA_PG_HOST:-} ]]; then
+    echo "ÉCHEC : KALMORA_PG_HOST n'est pas défini : pas de serveur PostgreSQL (scripts/lib/servers.sh)"
+    fail=1
+else
+    pgSource="Provider=PostgreSQL OLE DB Provider;Data Source=$KALMORA_PG_HOST;Location=postgres;Port=$KALMORA_PG_PORT"
+    downSource="Provider=PostgreSQL OLE DB Provider;Data Source=127.0.0.1;Location=postgres;Port=1"
+    declare -A sources=([Inconnu]="Provider=Inconnu;Data Source=$tmp/cimetiere.db"
+        [Absent]="Provider=SQLite;Data Source=$tmp/absent/site.db"
+        [Serveur]="$pgSource" [Eteint]="$downSource")
+    for name in Inconnu Absent Serveur Eteint; do
+        printf '[Software\\Quorvel\\ADOConfig\\%s]\n"Cnx_Str"="%s"\n"Schema"="public"\n' \
+            "$name" "${sources[$name]}" >>"$tmp/home/registry-user.ini"
+    done
+    for name in Inconnu Absent Serveur Eteint; do
+        source=${sources[$name]}
+        mapsyncSource=${source//;/%PV%}
+        mapsyncSource=${mapsyncSource//=/%EGAL%}
+        row none 1 err "n'a pas pu être ouverte" querydesk "$name" "$KALMORA_PG_USER" faux-mdp /req=1
+        row offscreen 1 err "Connexion impossible" regie "$name" "$KALMORA_PG_USER" faux-mdp
+        row none 2 err "Erreur" mapsync "ZAZ_DSN_DataSource=$mapsyncSource;ZAZ_DSN_USER=$KALMORA_PG_USER;ZAZ_DSN_PWD=faux-mdp"
+        row none 3 err "La connexion à la base de données a échoué" /usr/bin/env DBUPGRADE_PASSWORD=faux-mdp \
+            "$tmp/dbup/dbupgrade" "-CONNEXION=$name" "-UTILISATEUR=$KALMORA_PG_USER"
+        row none 3 err "la connexion à la régie a échoué" "$build/tests/tillcore_host" \
+            "$bin/tillcore.so" "\"$name\" $KALMORA_PG_USER faux-mdp" save
+        row offscreen 3 err "Connexion impossible" kalmora-host tillcore "$tmp/run" \
+            "\"$name\" $KALMORA_PG_USER faux-mdp"
+    done
+fi
+# tillcore_host's own refusals; the demos and benchmarks without a display or with -h.
+row none 2 err "arguments de connexion" "$build/tests/tillcore_host"
+row none 0 out "Codes de sortie" "$build/tests/tillcore_host" --help
+row none 69 err "Aucun affichage disponible" kalmora-host tillcore "$tmp/run" Site
+row none 2 err "Usage : install-gallery" install-gallery
+row none 64 err "Usage : mapsync-demo" mapsync-demo
+row none 0 out "Exemple" "$build/bench/kalmora_bench_cemetery" -h
+row none 2 err "Option inconnue : --bogus" "$build/bench/kalmora_bench_cemetery" --bogus
+row none 0 out "Exemple" "$build/bench/bench_pdf_host" --help
+row none 0 out "Codes de sortie" install --help
+for name in -h --bogus; do
+    if [[ -e $tmp/run/$name ]]; then
+        echo "ÉCHEC kalmora_bench_cemetery $name : un dossier « $name » a été créé"
+        fail=1
+    fi
+done
 
 # kalmora-host: -h is help, no command is a refusal; commands without a window run anywhere.
 row none 2 err "Usage : kalmora-host" kalmora-host

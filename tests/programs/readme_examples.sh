@@ -70,6 +70,10 @@ unset ODBCINI ODBCSYSINI
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+pgTables() {
+    psql -At -d cimetiere -c "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' ORDER BY 1"
+}
+
 # What a block leaves behind, beyond its commands' statuses.
 check() {
     local name=$1 value
@@ -81,7 +85,23 @@ check() {
     site-postgres)
         value=$(psql -At -d cimetiere -c "SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'")
         [[ $value == 38 ]] || { echo "le site est en version « $value », pas en 38"; return 1; }
-        [[ -s $HOME/kalmora/nord-pg/cimetiere-avant-mise-a-jour.dump ]] || { echo "pas de sauvegarde"; return 1; } ;;
+        [[ -s $HOME/kalmora/nord-pg/cimetiere-avant-mise-a-jour.dump ]] || { echo "pas de sauvegarde"; return 1; }
+        pgTables >"$HOME/tables-en-38" ;;
+    restore-sqlite)
+        grep -qx 20 "$tmp/out" || { echo "la copie rendue n'est pas en version 20"; return 1; }
+        value=$(sqlite3 "$HOME/kalmora/nord/cimetiere.db" "SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'")
+        [[ $value == 38 ]] || { echo "le site rendu est en version « $value », pas en 38"; return 1; } ;;
+    restore-postgres)
+        # The dump brings back version 20 and its tables only; the update then makes the same
+        # site as the first one.
+        grep -qx 20 "$tmp/out" || { echo "la base rendue n'est pas en version 20"; return 1; }
+        value=$(psql -At -d cimetiere -c "SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'")
+        [[ $value == 38 ]] || { echo "le site rendu est en version « $value », pas en 38"; return 1; }
+        pgTables | diff "$HOME/tables-en-38" - || { echo "les tables diffèrent de la première mise à jour"; return 1; } ;;
+    move)
+        value=$(sqlite3 "$HOME/kalmora/sud/cimetiere.db" "SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'")
+        [[ $value == 38 && -f $HOME/kalmora/sud/ZAZLogMapsync.log && ! -e $HOME/kalmora/nord ]] ||
+            { echo "le site déplacé n'a pas été repris"; return 1; } ;;
     office)
         value=$(sqlite3 "$HOME/kalmora/regie/regie.db" "SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'REG'")
         [[ $value == 06 ]] || { echo "la régie est en version « $value », pas en 06"; return 1; } ;;
@@ -114,7 +134,8 @@ run() {
     echo "--- $name"
     echo "$code"
     echo "---"
-    if ((uses_postgres)); then dropdb --if-exists cimetiere >/dev/null 2>&1; fi
+    # A block that follows another works on the database that one left.
+    if ((uses_postgres)) && [[ -z $after ]]; then dropdb --if-exists cimetiere >/dev/null 2>&1; fi
     if [[ $window == 1 ]]; then
         set -m
         (cd "$tmp/work" && QT_QPA_PLATFORM=offscreen exec bash -e -c "$code") >"$tmp/out" 2>&1 &

@@ -68,6 +68,16 @@ int controlLine(const QStringList& lines) {
     return 0;
 }
 
+// One Install.cnf serves every workstation: a leading "~" or "$HOME" is the home of whoever
+// runs the installer, never a folder of that name.
+QString homeExpanded(const QString& path) {
+    for (const QLatin1String lead :
+         {QLatin1String("~"), QLatin1String("${HOME}"), QLatin1String("$HOME")})
+        if (path == lead || path.startsWith(lead + u'/'))
+            return QDir::homePath() + path.mid(lead.size());
+    return path;
+}
+
 } // namespace
 
 QList<TAppEntry> ApplicationTable() {
@@ -139,8 +149,8 @@ int TInfoApp::Read(const QString& path, const QString& installerFolder) {
         parent.cdUp();
         DefRepSrc = WithSlash(parent.absolutePath());
     }
-    DefRepDest =
-        NativePath(ini.ReadString(application, QStringLiteral("Défaut Rep. destination"), {}));
+    DefRepDest = homeExpanded(
+        NativePath(ini.ReadString(application, QStringLiteral("Défaut Rep. destination"), {})));
     if (DefRepDest.isEmpty())
         DefRepDest = candidate;
     if (ForcerDefaut || (RepSrc.isEmpty() && !DefRepSrc.isEmpty()))

@@ -259,6 +259,12 @@ bool TInstallation::checkFolders() {
         message(QStringLiteral("Le dossier destination n'est pas été renseigné !"));
         return false;
     }
+    // A relative destination would land below whatever folder the installer was started from.
+    if (!QDir::isAbsolutePath(info_.RepDest))
+        return refuse(QStringLiteral("Le dossier destination « %1 » n'est pas un chemin absolu : "
+                                     "donnez-le depuis « / » (ou « ~/ », « $HOME/ » pour le "
+                                     "dossier personnel). L'installation est refusée.")
+                          .arg(info_.RepDest));
     if (!QFileInfo(info_.RepSrc).isDir()) {
         message(QStringLiteral("Le dossier source n'a pas été trouvé !"));
         return false;

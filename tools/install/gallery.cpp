@@ -6,6 +6,8 @@
 #include "UProgramArgs.h"
 #include "UUnInst.h"
 
+#include "UDisplay.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,10 +26,13 @@ int main(int argc, char** argv) {
             rc >= 0)
             return rc;
     }
+    // Pictures of the windows: no one needs to be at a screen.
+    commun::UseOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     if (argc < 3) {
-        QTextStream(stderr) << "usage : install-gallery <dossier d'Install.cnf> <dossier des images>\n";
+        QTextStream(stderr)
+            << "Usage : install-gallery <dossier d'Install.cnf> <dossier des images>\n";
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 namespace {
 const char* const Usage =
     "Usage : install [/maj | /u]\n"
     "Installe l'application que décrit le fichier Install.cnf placé à côté du programme ;\n"
-    "/maj la met à jour, /u la désinstalle.\n"
+    "/maj la met à jour, /u la désinstalle. Le dossier destination est un chemin absolu\n"
+    "(« ~/ » et « $HOME/ » en tête sont le dossier personnel de qui lance l'installation).\n"
+    "Codes de sortie : 0 installé, rien à désinstaller, ou cette aide ; 1 Install.cnf absent\n"
+    "ou refusé, installation arrêtée par un contrôle, ou fichier non copié ; 69 pas\n"
+    "d'affichage et installation non silencieuse (Silencieux=1).\n"
     "Exemple : /partage/appli/install /maj";
 const char* const Missing = "Le fichier de paramètres n'a pas été trouvé";
 // The program's own folder, known before any application object exists.

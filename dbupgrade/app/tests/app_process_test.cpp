@@ -330,15 +330,17 @@ TEST_F(DbupgradeProcess, AnAskedVersionIsNeverPassed) {
         QStringList args;
         const char* code;
         const char* reached;
-        bool held; // at or below the site's version: nothing is done and the output says so
+        bool held;  // at the site's version: that product is left and the output says so
+        int status; // below it: refused, nothing done
     };
     const Case cases[] = {
-        {querydesk, {"RQ=02"}, "RQ", "02", false},
-        {querydesk, {"RQ=03"}, "RQ", "03", false},
-        {querydesk, {"RQ=01"}, "RQ", "01", true},
-        {kAppliTable, {"CIM=37"}, "CIM", "37", true},
-        {kAppliTable, {"CIM=35"}, "CIM", "37", true},
-        {kAppliTable, {"CIM=10", "FRT=02"}, "CIM", "37", true},
+        {querydesk, {"RQ=02"}, "RQ", "02", false, 0},
+        {querydesk, {"RQ=03"}, "RQ", "03", false, 0},
+        {querydesk, {"RQ=01"}, "RQ", "01", true, 0},
+        {kAppliTable, {"CIM=37"}, "CIM", "37", true, 0},
+        {kAppliTable, {"CIM=35"}, "CIM", "37", false, 4},
+        {kAppliTable, {"CIM=10", "FRT=02"}, "CIM", "37", false, 4},
+        {querydesk + kAppliTable.mid(1), {"CIM=10"}, "RQ", "01", false, 4},
     };
     for (const Case& c : cases) {
         const QString trace = c.args.join(' ');
@@ -349,13 +351,20 @@ TEST_F(DbupgradeProcess, AnAskedVersionIsNeverPassed) {
         const QString db = newSqlite(c.site);
         const QByteArray before = digest(db);
         const ProcessRun r = run(QStringList{"-CNX=Provider=SQLite;Data Source=" + db} + c.args);
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString() << r.out.toStdString();
         EXPECT_EQ(versionIn(db, c.code), c.reached) << r.out.toStdString();
         const bool said =
             r.out.contains(QString(c.args.first()) + ") n'est pas au-dessus de celle de la base");
         EXPECT_EQ(said, c.held) << r.out.toStdString();
-        if (c.held) {
+        if (c.held || c.status) {
             EXPECT_EQ(digest(db), before);
+        }
+        if (c.status) {
+            EXPECT_TRUE(
+                r.err.contains(QString(c.args.first()) + ") est antérieure à celle de la base"))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("Aucune modification n'a été faite."));
+            EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
         }
     }
 }
@@ -415,4 +424,164 @@ TEST_F(DbupgradeProcess, MariadbIsRefusedBeforeAnyStatement) {
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("mysite");
+}
+
+namespace {
+// Runs a tool on a file of SQL, as the README's examples do; true when it ended with 0.
+bool loadScript(const QString& tool, const QStringList& args, const QString& file,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(file);
+    p.start(tool, args);
+    if (!p.waitForFinished(120000))
+        return false;
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+const QString kCemeterySql = QStringLiteral(KALMORA_SOURCE_DIR "/dbupgrade/products/cemetery/sql/");
+
+QProcessEnvironment pgEnv(const kalmora::test::ServerSettings& s, const QString& user,
+                          const QString& password) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGHOST", s.host);
+    env.insert("PGPORT", QString::number(s.port));
+    env.insert("PGUSER", user);
+    env.insert("PGPASSWORD", password);
+    env.insert("PGDATABASE", s.database);
+    return env;
+}
+
+QString pgCnx(const kalmora::test::ServerSettings& s) {
+    return QString("-CNX=Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+        .arg(s.host, s.database)
+        .arg(s.port);
+}
+
+// Every table's name and rows, in one list.
+QStringList pgContent(QSqlDatabase& db) {
+    QStringList lines;
+    QSqlQuery tables(db);
+    EXPECT_TRUE(tables.exec("SELECT table_name FROM information_schema.tables WHERE "
+                            "table_schema = 'public' ORDER BY 1"));
+    while (tables.next()) {
+        const QString t = tables.value(0).toString();
+        lines << t;
+        QSqlQuery rows(db);
+        EXPECT_TRUE(rows.exec(QString("SELECT * FROM \"%1\"").arg(t)));
+        QStringList values;
+        while (rows.next())
+            for (int i = 0; i < rows.record().count(); ++i)
+                values << rows.value(i).toString();
+        values.sort();
+        lines << values.join('|');
+    }
+    return lines;
+}
+} // namespace
+
+// A script-only run writes the scripts of every step and leaves the site as it was: no row of
+// its own, no copy of the database.
+TEST_F(DbupgradeProcess, ScriptOnlyLeavesTheCemeteryAsItWas) {
+    const QString db = dir.path() + "/cimetiere.db";
+    ASSERT_TRUE(loadScript("sqlite3", {db}, kCemeterySql + "cim_base_sqlite.sql"));
+    {
+        QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "cim");
+        s.setDatabaseName(db);
+        ASSERT_TRUE(s.open());
+        QSqlQuery q(s);
+        ASSERT_TRUE(q.exec("INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT) VALUES ('ADMIN', "
+                           "'Administrateur', 'Administrateur', '')"));
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("cim");
+    const QByteArray before = digest(db);
+    const ProcessRun r =
+        run({"-CNX=Provider=SQLite;Data Source=" + db, "-UTILISATEUR=ADMIN", "-SCRIPT=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(digest(db), before);
+    EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+    EXPECT_TRUE(QFile::exists(dir.path() + "/dbupgrade_SQL_Script/Kalmora_32.sql"));
+
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbupscript");
+    ASSERT_TRUE(loadScript("psql", {"-q", "-v", "ON_ERROR_STOP=1"},
+                           kCemeterySql + "cim_base_postgres.sql",
+                           pgEnv(site, site.user, site.password)));
+    {
+        QSqlDatabase s = kalmora::test::siteDatabase("QPSQL", site, "pgcim");
+        ASSERT_TRUE(s.open()) << s.lastError().text().toStdString();
+        QSqlQuery q(s);
+        ASSERT_TRUE(q.exec(QString("INSERT INTO UTILIS (N_UT, NOM_UT, NM_UT, PASSW_UT) VALUES "
+                                   "('%1', 'Administrateur', 'Administrateur', '')")
+                               .arg(site.user.toUpper())));
+        const QStringList content = pgContent(s);
+        const ProcessRun p =
+            run({pgCnx(site), "-UTILISATEUR=" + site.user, "-SCHEMA=public", "-SCRIPT=1"},
+                site.password);
+        EXPECT_EQ(p.exitCode, 0) << p.out.toStdString() << p.err.toStdString();
+        EXPECT_EQ(pgContent(s), content);
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("pgcim");
+}
+
+// Tables a superuser made for the login cannot be read by it: said with the table and its
+// owner, not as a database without products.
+TEST_F(DbupgradeProcess, PostgresqlTablesTheLoginCannotReadAreNamed) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    const auto site = kalmora::test::createPostgresDatabase(pg, "dbupread");
+    const QString role = "dbup_lecteur_" + QString::number(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase s = kalmora::test::siteDatabase("QPSQL", site, "pgread");
+        ASSERT_TRUE(s.open()) << s.lastError().text().toStdString();
+        for (const QString& sql :
+             {QString("CREATE ROLE %1 LOGIN PASSWORD 'lecteur-mdp'").arg(role),
+              QString("ALTER DATABASE %1 OWNER TO %2").arg(site.database, role)}) {
+            QSqlQuery q(s);
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("pgread");
+    ASSERT_TRUE(loadScript("psql", {"-q", "-v", "ON_ERROR_STOP=1"},
+                           kCemeterySql + "cim_base_postgres.sql",
+                           pgEnv(site, site.user, site.password)));
+    const QStringList args = {pgCnx(site), "-UTILISATEUR=" + role, "-SCHEMA=public"};
+    const ProcessRun r = run(args, "lecteur-mdp");
+    EXPECT_EQ(r.exitCode, 3) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("L'utilisateur " + role +
+                               " ne peut pas lire la table public.appli "
+                               "(propriétaire : " +
+                               site.user + ")"))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Aucune application")) << r.out.toStdString();
+    // Run as the login, the same script makes a site it updates.
+    {
+        QSqlDatabase s = kalmora::test::siteDatabase("QPSQL", site, "pgread2");
+        ASSERT_TRUE(s.open());
+        QSqlQuery q(s);
+        EXPECT_TRUE(q.exec("DROP SCHEMA public CASCADE"));
+        EXPECT_TRUE(q.exec("CREATE SCHEMA public AUTHORIZATION " + role));
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("pgread2");
+    ASSERT_TRUE(loadScript("psql", {"-q", "-v", "ON_ERROR_STOP=1"},
+                           kCemeterySql + "cim_base_postgres.sql",
+                           pgEnv(site, role, "lecteur-mdp")));
+    const ProcessRun detected = run(args, "lecteur-mdp");
+    EXPECT_TRUE(detected.out.contains("Application détectée : Kalmora (CIM) : version 20"))
+        << detected.out.toStdString() << detected.err.toStdString();
+    {
+        QSqlDatabase s = kalmora::test::siteDatabase("QPSQL", site, "pgread3");
+        ASSERT_TRUE(s.open());
+        QSqlQuery q(s);
+        q.exec(QString("ALTER DATABASE %1 OWNER TO %2").arg(site.database, site.user));
+        q.exec("DROP SCHEMA public CASCADE");
+        q.exec("DROP OWNED BY " + role);
+        q.exec("DROP ROLE " + role);
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("pgread3");
 }

@@ -432,9 +432,11 @@ quint8 TMajKalmora::FillMapDeceased() {
 }
 
 quint8 TMajKalmora::SetExceptUdate() {
+    // Both go through the step's script: a script-only run must leave the site as it is.
     TRequete q;
     q.SetSql(QStringLiteral(
         "select count(VALEUR) as except_udate from KM_DIV where CODE = 'EXCEPT_UDATE'"));
+    q.ScriptFile = ScriptFile;
     if (!cim::Run(q))
         return 2;
     const int count = q.Eof() ? 0 : cim::ToInt(q.FieldValue(QStringLiteral("except_udate")));
@@ -442,7 +444,7 @@ quint8 TMajKalmora::SetExceptUdate() {
     w.SetSql(count <= 0
                  ? QStringLiteral("insert into KM_DIV (CODE,VALEUR) values ('EXCEPT_UDATE', '1')")
                  : QStringLiteral("update KM_DIV set VALEUR = '1' where CODE = 'EXCEPT_UDATE'"));
-    return cim::Run(w) ? 0 : 2;
+    return cim::RunScript(w, *this) ? 0 : 2;
 }
 
 quint8 TMajKalmora::AddQuestionnaireQuestions() {

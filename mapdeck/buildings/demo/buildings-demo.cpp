@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: buildings-demo <base SQLite> <dossier>\n");
+        std::fprintf(stderr, "Usage : buildings-demo <base SQLite> <dossier>\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[2]);

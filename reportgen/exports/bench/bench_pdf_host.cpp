@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -103,6 +104,14 @@ int Anchor(int rows, int pages, const QString& folder) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const char* usage =
+        "Usage : bench_pdf_host ours|anchor [lignes] [pages]\n"
+        "Mesure la liste en PDF du moteur d'états (ours) ou de l'écrivain PDF de Qt (anchor).\n"
+        "Exemple : bench_pdf_host ours 10000\n";
+    if (argc == 2 && (!std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const bool smoke = qEnvironmentVariableIsSet("KALMORA_BENCH_SMOKE");
@@ -110,7 +119,7 @@ int main(int argc, char** argv) {
     const int pages = args.size() > 2 ? args[2].toInt() : 201;
     if (args.isEmpty() || rows <= 0 || pages <= 0 ||
         (args[0] != QLatin1String("ours") && args[0] != QLatin1String("anchor"))) {
-        std::fprintf(stderr, "usage: bench_pdf_host ours|anchor [rows] [pages]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     QTemporaryDir dir;

@@ -13,11 +13,11 @@
 #include <string.h>
 
 #define BIND(name) __typeof__(&name) p_##name = (__typeof__(&name))dlsym(lib, #name)
-#define NEED(name)                                                                               \
-    BIND(name);                                                                                  \
-    if (!p_##name) {                                                                             \
-        printf("missing=%s\n", #name);                                                           \
-        return 2;                                                                                \
+#define NEED(name)                                                                                 \
+    BIND(name);                                                                                    \
+    if (!p_##name) {                                                                               \
+        printf("missing=%s\n", #name);                                                             \
+        return 2;                                                                                  \
     }
 
 static int32_t save(__typeof__(&Zuzov_Paiement_Save) fn, const char* date, double amount,
@@ -58,8 +58,7 @@ static void byId(__typeof__(&Zuzov_Paiements_ByID) fn, int32_t id, const char* p
            refType, prefix, drawer, prefix, account, prefix, cheque, prefix, bank, prefix, bankNo,
            prefix, status, prefix, obs, prefix, receipt, prefix, receiptDate, prefix, service,
            prefix, type, prefix, agent, prefix, matricule, prefix, slip, prefix, regie, prefix,
-           balance, prefix, mode, prefix, modeLabel, prefix, kind, prefix, slipDate, prefix,
-           total);
+           balance, prefix, mode, prefix, modeLabel, prefix, kind, prefix, slipDate, prefix, total);
 }
 
 static const char usage[] =
@@ -68,6 +67,10 @@ static const char usage[] =
     "connexion (connexion nomm\xc3\xa9"
     "e, utilisateur, mot de passe...) et enregistre, "
     "supprime ou\nliste des paiements ; une ligne cl\xc3\xa9=valeur par r\xc3\xa9sultat.\n"
+    "Codes de sortie : 0 fait ; 2 arguments manquants, biblioth\xc3\xa8que ou fonction "
+    "introuvable ; 3 connexion \xc3\xa9"
+    "chou\xc3\xa9"
+    "e.\n"
     "Exemple : build/tests/tillcore_host build/bin/tillcore.so '\"R\xc3\xa9gie d\xc3\xa9mo\"' "
     "save\n";
 
@@ -110,18 +113,38 @@ int main(int argc, char** argv) {
     ZuzovCnx* cnx = p_Zuzov_Initialize();
     printf("handle=%d\n", cnx != NULL);
     p_Zuzov_Cnx_SetShowPrompt(cnx, 0);
-    printf("connect=%d\n", p_Zuzov_Connect(argv[2]));
+    const int connected = p_Zuzov_Connect(argv[2]);
+    printf("connect=%d\n", connected);
+    if (connected != 1) {
+        /* Nothing can be stored without the office: a script sees it in the status. */
+        fputs("tillcore_host : la connexion \xc3\xa0 la r\xc3\xa9gie a \xc3\xa9"
+              "chou\xc3\xa9 (connect=0) : rien n'est enregistr\xc3\xa9.\n",
+              stderr);
+        p_Zuzov_Finalize();
+        dlclose(lib);
+        return 3;
+    }
     printf("connect.again=%d\n", p_Zuzov_Connect("nothing of the kind"));
     p_Zuzov_SetDefault(1, "Ch\xe8que");
     p_Zuzov_AddModeReglement("Ch\xe8que", 1);
-    p_Zuzov_AddModeReglement("Esp\xe8" "ces", 2);
+    p_Zuzov_AddModeReglement("Esp\xe8"
+                             "ces",
+                             2);
 
     char ids[256];
     if (strcmp(argv[3], "save") == 0) {
-        show("save.zero", save(p_Zuzov_Paiement_Save, "20260310", 0.0, 7, "", "Esp\xe8" "ces", 2));
-        show("save.cash", save(p_Zuzov_Paiement_Save, "20260310", 25.5, 7, "", "Esp\xe8" "ces", 2));
-        show("save.cheque", save(p_Zuzov_Paiement_Save, "20260311", 0.10, 7, "CHQ-77", "Ch\xe8que", 1));
-        show("save.other", save(p_Zuzov_Paiement_Save, "20260311", 0.20, 8, "CHQ-77", "Ch\xe8que", 1));
+        show("save.zero", save(p_Zuzov_Paiement_Save, "20260310", 0.0, 7, "",
+                               "Esp\xe8"
+                               "ces",
+                               2));
+        show("save.cash", save(p_Zuzov_Paiement_Save, "20260310", 25.5, 7, "",
+                               "Esp\xe8"
+                               "ces",
+                               2));
+        show("save.cheque",
+             save(p_Zuzov_Paiement_Save, "20260311", 0.10, 7, "CHQ-77", "Ch\xe8que", 1));
+        show("save.other",
+             save(p_Zuzov_Paiement_Save, "20260311", 0.20, 8, "CHQ-77", "Ch\xe8que", 1));
         /* A mode label new to the database gets its row with the kind given. */
         show("save.newmode", save(p_Zuzov_Paiement_Save, "20260312", 3.0, 9, "", "Virement", 3));
         strcpy(ids, "untouched");
@@ -138,15 +161,24 @@ int main(int argc, char** argv) {
         printf("delete.slip=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 7));
         p_Zuzov_Paiements_ListIDs("CONCESSION", 7, ids);
         printf("ids.7=%s\n", ids);
-        show("save.late", save(p_Zuzov_Paiement_Save, "20260315", 4.0, 7, "", "Esp\xe8" "ces", 2));
-        show("save.after", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 7, "", "Esp\xe8" "ces", 2));
+        show("save.late", save(p_Zuzov_Paiement_Save, "20260315", 4.0, 7, "",
+                               "Esp\xe8"
+                               "ces",
+                               2));
+        show("save.after", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 7, "",
+                                "Esp\xe8"
+                                "ces",
+                                2));
         printf("delete.free=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 9));
         printf("delete.none=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 12345));
     } else if (strcmp(argv[3], "rights") == 0) {
         p_Zuzov_SetDroit(1, 1, 2);
         printf("delete.withheld=%d\n", p_Zuzov_Paiement_Delete("CONCESSION", 9));
         p_Zuzov_SetDroit(2, 1, 1);
-        show("save.withheld", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 9, "", "Esp\xe8" "ces", 2));
+        show("save.withheld", save(p_Zuzov_Paiement_Save, "20260325", 4.0, 9, "",
+                                   "Esp\xe8"
+                                   "ces",
+                                   2));
         char small[4];
         strcpy(small, "xyz");
         printf("sized.small=%d\n", p_Zuzov_Paiements_ListIDsSized("CONCESSION", 7, small, 3));

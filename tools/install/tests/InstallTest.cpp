@@ -265,6 +265,49 @@ TEST_F(Workstation, ChecksStopTheInstallation) {
     EXPECT_FALSE(QFileInfo::exists(dest));
 }
 
+// One Install.cnf for every workstation: "~" and "$HOME" are the home of whoever installs; any
+// other relative destination is refused before anything is made.
+TEST_F(Workstation, DestinationInTheHomeOrRefused) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.filePath("maison").toUtf8());
+    struct Case {
+        const char* given;
+        QString expected; // empty: refused
+    };
+    const Case cases[] = {
+        {"~/kalmora/appli/", dir.filePath("maison") + "/kalmora/appli/"},
+        {"$HOME/kalmora/autre", dir.filePath("maison") + "/kalmora/autre/"},
+        {"${HOME}/appli/", dir.filePath("maison") + "/appli/"},
+        {"kalmora/appli/", {}},
+        {"~autre/appli/", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        answers.clear();
+        cnf(QByteArray("[Application]\nNom=Kalmora\nVersion=4.2\nD\xe9"
+                       "faut Rep. destination=") +
+            c.given + "\nSilencieux=1\n[Fichiers]\nkalmora\n");
+        TInfoApp info = read();
+        QDir().mkpath(dir.filePath("ailleurs"));
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(dir.filePath("ailleurs"));
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(install(info), -1);
+            ASSERT_FALSE(answers.texts().isEmpty());
+            EXPECT_TRUE(answers.texts().last().contains("n'est pas un chemin absolu"))
+                << answers.texts().last().toStdString();
+            EXPECT_TRUE(QDir(dir.filePath("ailleurs")).isEmpty());
+        } else {
+            EXPECT_EQ(info.RepDest, c.expected);
+            EXPECT_EQ(install(info), 1);
+            EXPECT_TRUE(QFileInfo::exists(c.expected + "kalmora"));
+            EXPECT_TRUE(QDir(dir.filePath("ailleurs")).isEmpty());
+        }
+        QDir::setCurrent(before);
+    }
+    qputenv("HOME", home);
+}
+
 // Every path a distribution names is refused, before anything is copied, when it leaves the
 // source (for what is read) or the destination (for what is written or changed).
 TEST_F(Workstation, DistributionPathsStayInsideTheirFolders) {
@@ -591,6 +634,18 @@ TEST_F(Workstation, RemovalWindow) {
     TF_UnInst w(installer);
     ASSERT_TRUE(w.Offered());
     EXPECT_EQ(w.Label_Question->text(), "Kalmora Version 4.2\r\ndu dossier " + dest + "/ ?");
+    {
+        // The shared folder moved on: the workstation still says the version it installed.
+        QFile f(installer + "/Install.cnf");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        f.close();
+        cnf(QByteArray(text).replace("Version=4.2", "Version=4.3"));
+        TF_UnInst later(installer);
+        ASSERT_TRUE(later.Offered());
+        EXPECT_TRUE(later.Label_Question->text().startsWith("Kalmora Version 4.2\r\n"));
+        cnf(text);
+    }
     QTest::mouseClick(w.BT_Oui, Qt::LeftButton);
     for (QLabel* l : {w.Label1, w.Label2, w.Label3, w.Label4})
         EXPECT_TRUE(l->text().endsWith("   ... Terminé")) << l->text().toStdString();
