@@ -144,7 +144,8 @@ private:
     void pendingCommandsSent(qsizetype failed) const;
     void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
-                  const std::function<void(const QVariantList&)>& row);
+                  const std::function<void(const QVariantList&)>& row, const QString& sql,
+                  const QVariantList& values);
     struct Cache;
     std::unique_ptr<Cache> cache_;
     QString connectionString_;
