@@ -399,7 +399,11 @@ bool Connection::transactionEnded() const {
 }
 
 bool Connection::transactionAborted() const {
-    return isOpen() && detail::sessionTransactionFailed(openDatabase());
+    // A session lost under a transaction (the server restarted, the connection cut) took the
+    // transaction with it.
+    if (!isOpen())
+        return inTransaction_;
+    return detail::sessionTransactionFailed(openDatabase());
 }
 
 void Connection::requireLiveTransaction() const {

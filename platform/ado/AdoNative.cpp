@@ -829,7 +829,8 @@ bool sessionTransactionFailed(const QSqlDatabase& db) {
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return false;
     PGconn* c = *static_cast<PGconn* const*>(handle.constData());
-    return c && PQtransactionStatus(c) == PQTRANS_INERROR;
+    // A session the server has dropped runs nothing any more.
+    return c && (PQtransactionStatus(c) == PQTRANS_INERROR || PQstatus(c) == CONNECTION_BAD);
 }
 
 bool looksLikeDdl(const QString& sql) {
