@@ -419,6 +419,10 @@ void Connection::rollbackTrans() {
     pendingRelease_.clear(); // the rollback ends the savepoint too
     pendingSavepoint_.clear();
     statementSavepoint_ = StatementSavepoint::None;
+    if (!isOpen()) {
+        inTransaction_ = false; // the lost session took its transaction with it
+        return;
+    }
     QSqlDatabase db = database();
     keepStatementsOverTransaction();
     const bool ended = transactionEnded();
