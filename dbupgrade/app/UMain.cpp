@@ -732,13 +732,13 @@ bool TFMain::SqliteWritable(QString& reason) const {
             // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another program holds the file, which is
             // not read only.
             const QString code = q.lastError().nativeErrorCode();
-            reason = code == QLatin1String("5") || code == QLatin1String("6") ||
-                             q.lastError().text().contains(QLatin1String("locked"),
-                                                           Qt::CaseInsensitive)
-                         ? QStringLiteral("un autre programme la tient verrouillée en écriture "
-                                          "(fermez-le puis relancez la mise à jour)")
-                         : QStringLiteral("le moteur de base de données l'a ouverte en lecture "
-                                          "seule");
+            reason =
+                code == QLatin1String("5") || code == QLatin1String("6") ||
+                        q.lastError().text().contains(QLatin1String("locked"), Qt::CaseInsensitive)
+                    ? QStringLiteral("un autre programme la tient verrouillée en écriture "
+                                     "(fermez-le puis relancez la mise à jour)")
+                    : QStringLiteral("le moteur de base de données l'a ouverte en lecture "
+                                     "seule");
             return false;
         }
         q.exec(QStringLiteral("ROLLBACK"));

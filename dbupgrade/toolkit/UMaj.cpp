@@ -258,8 +258,8 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
                 if (!cause.isEmpty())
                     AddRowDetail(row, QStringLiteral("Cause : ") + cause);
                 if (!e.message().isEmpty())
-                    AddRowDetail(row, QStringLiteral("Message de la base de données : ") +
-                                          e.message());
+                    AddRowDetail(row,
+                                 QStringLiteral("Message de la base de données : ") + e.message());
                 AddRowDetail(row, QStringLiteral("La base reste en version ") + savedDb +
                                       QStringLiteral("."));
                 keptVersionTold_ = true;

@@ -74,9 +74,10 @@ TEST_F(MajStepFailures, EachStoppedStepNamesItsCauseAndTheVersionKept) {
         });
         ASSERT_NE(stop, log.Rows.end());
         EXPECT_EQ(stop->Status, 3);
-        EXPECT_TRUE(stop->Details.filter(c.Cause).size() == 1) << stop->Details.join("\n").toStdString();
-        EXPECT_TRUE(stop->Details.filter("Message de la base de données : ").join("").contains(
-            c.Message))
+        EXPECT_TRUE(stop->Details.filter(c.Cause).size() == 1)
+            << stop->Details.join("\n").toStdString();
+        EXPECT_TRUE(
+            stop->Details.filter("Message de la base de données : ").join("").contains(c.Message))
             << stop->Details.join("\n").toStdString();
         EXPECT_EQ(stop->Details.filter("La base reste en version 01.").size(), 1);
         (void)ranOn;

@@ -9,7 +9,8 @@ using namespace dbupgrade;
 namespace {
 
 // The bytes of the old texts: LEFÈVRE, Hélène, Époux, CHÂTEAU.
-const char* oldRows = R"(INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES (CAST(X'4348C2544541' AS TEXT) || 'U', 'CIM', 'Cimeti' || CAST(X'E8' AS TEXT) || 're du ch' || CAST(X'E2' AS TEXT) || 'teau', 7);
+const char* oldRows =
+    R"(INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES (CAST(X'4348C2544541' AS TEXT) || 'U', 'CIM', 'Cimeti' || CAST(X'E8' AS TEXT) || 're du ch' || CAST(X'E2' AS TEXT) || 'teau', 7);
 INSERT INTO KM_CO (CD_C, TYPE_CO, CD_CIM_C, NUMTIT_C, NUM_CONC_C, CLE_EMPL, DT_EXP_C, DUREE_C, DIVERS_C) VALUES (7, 'C', CAST(X'4348C2544541' AS TEXT) || 'U', '7', 'C7', '70', '20450101', 30, 'Tombe de ' || CAST(X'48E96CE86E65' AS TEXT) || ' restaur' || CAST(X'E9' AS TEXT) || 'e');
 INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (70, 1, CAST(X'4348C2544541' AS TEXT) || 'U', 'C', '1', '1', 7, 'CH1', 0, 0);
 INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M) VALUES (70, 7, 'A', CAST(X'4C4546C8565245' AS TEXT), CAST(X'48E96CE86E65' AS TEXT));
