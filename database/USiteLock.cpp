@@ -84,6 +84,7 @@ QString TSiteLock::RefusalText(const QString& holder) {
 bool TSiteLock::Acquire(ado::Connection& connection, const QString& schema,
                         const QString& databaseFile, QString* refusal) {
     Release();
+    heldElsewhere_ = false;
     connection_ = &connection;
     QString reason;
     bool ok = true;
@@ -138,6 +139,7 @@ bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
                 holder = station(rest.left(blank), rest.mid(blank + 1).toLongLong());
         }
         *refusal = RefusalText(holder);
+        heldElsewhere_ = true;
     } catch (const ado::Error& e) {
         *refusal = QStringLiteral("Le verrou de mise à jour de la base de données n'a pas pu "
                                   "être pris : ") +
@@ -173,6 +175,7 @@ bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
             ::close(fd);
             if (error == EAGAIN || error == EACCES) {
                 *refusal = RefusalText(QString());
+                heldElsewhere_ = true;
                 return false;
             }
         } else {
@@ -201,20 +204,24 @@ bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
                           QStringLiteral(". Aucune modification n'a été faite."));
         qint64 pid = 0;
         QString host, application;
-        if (file->getLockInfo(&pid, &host, &application))
+        if (file->getLockInfo(&pid, &host, &application)) {
+            heldElsewhere_ = true;
             return refuse(
                 RefusalText(station(host.isEmpty() ? QStringLiteral("inconnu") : host, pid)));
+        }
         // A lock file that names no holder (left empty by a full disk or a crash): with the
         // file itself locked here, no run of this station's kind holds the site.
         // A link planted there is left alone, and refuses.
         if (fileLock_ >= 0 && attempt == 0 && !QFileInfo(path).isSymLink() &&
             file->removeStaleLockFile())
             continue;
+        heldElsewhere_ = true; // a run may hold it all the same
         return refuse(QStringLiteral("Le fichier de verrou de mise à jour ") + path +
                       QStringLiteral(" ne dit pas quel poste le tient : si aucune autre mise à "
                                      "jour n'est en cours, supprimez-le puis relancez celle-ci. "
                                      "Aucune modification n'a été faite."));
     }
+    heldElsewhere_ = true;
     return refuse(RefusalText(QString()));
 }
 

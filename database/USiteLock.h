@@ -31,6 +31,8 @@ public:
                  QString* refusal);
     void Release();
     bool Held() const { return held_; }
+    // After a refused Acquire: another run holds the site (else the lock could not be taken).
+    bool HeldElsewhere() const { return heldElsewhere_; }
 
     // "station (processus pid)" of this process, as a holder is named.
     static QString ThisStation();
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<QLockFile> file_;
     int fileLock_ = -1; // the database file, locked by its identity
     bool held_ = false;
+    bool heldElsewhere_ = false;
 };
 
 } // namespace dbupgrade

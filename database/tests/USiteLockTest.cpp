@@ -41,6 +41,7 @@ TEST_F(SiteLockSqlite, TwoNamesOfOneFileMeetTheSameLock) {
     ASSERT_TRUE(a.Acquire(first, {}, path, &refusal)) << refusal.toStdString();
     EXPECT_FALSE(b.Acquire(second, {}, other, &refusal));
     EXPECT_TRUE(refusal.contains("déjà en cours de mise à jour")) << refusal.toStdString();
+    EXPECT_TRUE(b.HeldElsewhere());
     a.Release();
     EXPECT_TRUE(b.Acquire(second, {}, other, &refusal)) << refusal.toStdString();
     // Held under the second name, the first is refused in turn.
@@ -88,7 +89,7 @@ TEST_F(SiteLockSqlite, AFolderThatRefusesTheLockFileSaysWhy) {
         QString refusal;
         if (a.Acquire(mine, {}, path, &refusal))
             return 1;
-        if (!refusal.contains(path + ".dbupgrade.lock"))
+        if (!refusal.contains(path + ".dbupgrade.lock") || a.HeldElsewhere())
             return 2;
         return refusal.contains("vérifiez les droits") ? 0 : 3;
     });

@@ -940,7 +940,8 @@ int TFMain::Bt_UpdateClick() {
             !SiteUnchangedSinceDetection(refusal)) {
             writeLog(QStringLiteral("Mise à jour refusée"), refusal);
             ShowDialog(2, QStringLiteral("Erreur"), refusal);
-            return RunRefusedLocked;
+            // A lock that could not be taken (full disk, read-only medium) is no other run.
+            return lock.Held() || lock.HeldElsewhere() ? int(RunRefusedLocked) : -1;
         }
     }
     if (!BackupBeforeUpdate())
