@@ -9,6 +9,8 @@
 #include "UFonctionsSql.h"
 #include "URequete.h"
 
+#include <QRegularExpression>
+
 namespace dbupgrade {
 
 cConnexion* Connexion = nullptr;
@@ -101,8 +103,21 @@ QString cConnexion::RegistryKey() {
     return QStringLiteral("\\Software\\Quorvel\\Mise à jour des bases de données\\Connexion");
 }
 
+namespace {
+// A name that unquoted SQL reaches (folded to small letters on PostgreSQL).
+bool plainIdentifier(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch();
+}
+} // namespace
+
 QString cConnexion::SchemaPrefix() const {
-    return Schema.isEmpty() ? QString() : Schema + u'.';
+    if (Schema.isEmpty())
+        return QString();
+    // A PostgreSQL schema whose name needs quotes (blanks, accents...) is named quoted.
+    if (TypeBase == ado::tbPostGre && !plainIdentifier(Schema))
+        return cFonctionsSql::QuoteIdentifierFor(TypeBase, Schema) + u'.';
+    return Schema + u'.';
 }
 
 bool cConnexion::TableExists(const QString& name) const {
@@ -205,8 +220,26 @@ void cConnexion::FinishConnect(bool connected) {
         // default one.
         if (TypeBase == ado::tbPostGre && !Schema.isEmpty())
             try {
+                // The schema as the catalogue names it: typed in other letters ("PUBLIC"), it is
+                // the only one of that name whatever the case.
+                QString named;
+                int found = 0;
+                Data->ADOCnx.selectPrepared(
+                    QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname = ? UNION ALL "
+                                   "SELECT nspname FROM pg_namespace WHERE lower(nspname) = "
+                                   "lower(?) AND nspname <> ?"),
+                    {Schema, Schema, Schema}, {}, [&](const QVariantList& row) {
+                        if (found++ == 0)
+                            named = row.value(0).toString();
+                    });
+                const bool exact = found > 0 && named == Schema;
+                const QString inUse = exact || found == 1 ? named : Schema;
                 Data->ADOCnx.execute(QStringLiteral("SET search_path TO ") +
-                                     cFonctionsSql::QuoteIdentifierFor(TypeBase, Schema));
+                                     cFonctionsSql::QuoteIdentifierFor(TypeBase, inUse));
+                // A name that needs quotes is named by statements as the catalogue spells it;
+                // the others unquoted, as they always were.
+                if (!plainIdentifier(Schema))
+                    Schema = inUse;
             } catch (const ado::Error& e) {
                 S().LogError(e.message(), QStringLiteral("search_path ") + Schema);
             }
@@ -411,6 +444,13 @@ QString cConnexion::AlterRightsProblem() const {
                              login = row.value(0).toString();
                              schema = row.value(1).toString();
                          });
+        if (schema.isEmpty())
+            return QStringLiteral("Le schéma ") +
+                   (Schema.isEmpty() ? QStringLiteral("par défaut de l'utilisateur ") + login
+                                     : QStringLiteral("« ") + Schema + QStringLiteral(" »")) +
+                   QStringLiteral(" n'existe pas dans la base de données : vérifiez le schéma "
+                                  "donné (-SCHEMA= ou la connexion nommée). Aucune modification "
+                                  "n'a été faite.");
         QString table, owner;
         c.selectPrepared(
             QStringLiteral("SELECT c.relname, pg_get_userbyid(c.relowner) FROM pg_class c JOIN "

@@ -539,6 +539,31 @@ QString FrenchCauseOf(const QString& engineText) {
         if (engineText.contains(QLatin1String(f), Qt::CaseInsensitive))
             return QStringLiteral("disque plein : la base de données n'a plus de place pour "
                                   "écrire");
+    static const char* const lost[] = {"server closed the connection",
+                                       "terminating connection",
+                                       "no connection to the server",
+                                       "connection to server",
+                                       "could not receive data from server",
+                                       "could not send data to server",
+                                       "La connexion n'est pas ouverte",
+                                       "Lost connection",
+                                       "server has gone away"};
+    for (const char* l : lost)
+        if (engineText.contains(QLatin1String(l), Qt::CaseInsensitive))
+            return QStringLiteral("connexion perdue : le serveur de base de données a coupé la "
+                                  "connexion (arrêt, redémarrage ou coupure du réseau)");
+    if (engineText.contains(QLatin1String("statement timeout"), Qt::CaseInsensitive) ||
+        engineText.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive))
+        return QStringLiteral("délai dépassé : la base de données a interrompu la requête "
+                              "(statement_timeout ou lock_timeout du serveur)");
+    if (engineText.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+        engineText.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return QStringLiteral("base verrouillée : un autre programme lit ou écrit le fichier de "
+                              "la base de données ; fermez-le puis relancez la mise à jour");
+    if (engineText.contains(QLatin1String("readonly database"), Qt::CaseInsensitive) ||
+        engineText.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+        return QStringLiteral("lecture seule : la base de données ne peut pas être modifiée "
+                              "(support ou fichier en lecture seule)");
     return {};
 }
 

@@ -175,8 +175,8 @@ extern int StepsRunning;
 // call.
 QString TakeLastStatementError();
 void NoteStatementError(const QString& engineText);
-// The cause of an engine error said in French when the user can act on it (a full disk), else
-// empty.
+// The cause of an engine error said in French when the user can act on it (a full disk, a lost
+// connection, a timeout, a file locked by another program or read only), else empty.
 QString FrenchCauseOf(const QString& engineText);
 
 // Smallest value that is not 0 of a list of positions (1-based), 0 when all are 0.

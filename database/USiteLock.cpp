@@ -4,9 +4,14 @@
 #include "AdoError.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace dbupgrade {
 
@@ -15,7 +20,11 @@ namespace {
 // First key of the advisory lock: the update runs' own class of locks.
 constexpr int kLockClass = 0x4B4D4442;
 const QString kNamePrefix = QStringLiteral("dbupgrade ");
-const QString kSiteKey = QStringLiteral("hashtext(current_database() || '.' || ?)");
+// The schema the session works in (the one its search path was set to), the one given when
+// the session has none: a run without a schema and one naming the default schema meet the same
+// key, and the key is never NULL.
+const QString kSiteKey = QStringLiteral(
+    "hashtext(current_database() || '.' || coalesce(current_schema()::text, ?::text, ''))");
 
 QString hostName() {
     const QString h = QSysInfo::machineHostName();
@@ -24,6 +33,23 @@ QString hostName() {
 
 QString station(const QString& host, qint64 pid) {
     return host + QStringLiteral(" (processus ") + QString::number(pid) + u')';
+}
+
+// The byte of the database file that a run locks, far past SQLite's own lock bytes: the file
+// itself is locked, whichever of its names (hard links) the run was given.
+constexpr off_t kFileLockByte = off_t(kLockClass) << 24;
+
+// Why a lock file cannot be created in folder, as the user can act on it.
+QString folderProblem(const QString& folder) {
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) == 0) {
+        if (st.f_flag & ST_RDONLY)
+            return QStringLiteral("le support de la base de données est en lecture seule");
+        if (st.f_bavail == 0)
+            return QStringLiteral("disque plein : le dossier de la base de données n'a plus de "
+                                  "place");
+    }
+    return QStringLiteral("vérifiez les droits sur le dossier de la base de données");
 }
 
 QVariant selectOne(ado::Connection& c, const QString& sql, const QVariantList& values) {
@@ -58,6 +84,7 @@ QString TSiteLock::RefusalText(const QString& holder) {
 bool TSiteLock::Acquire(ado::Connection& connection, const QString& schema,
                         const QString& databaseFile, QString* refusal) {
     Release();
+    heldElsewhere_ = false;
     connection_ = &connection;
     QString reason;
     bool ok = true;
@@ -112,6 +139,7 @@ bool TSiteLock::acquirePostgres(const QString& schema, QString* refusal) {
                 holder = station(rest.left(blank), rest.mid(blank + 1).toLongLong());
         }
         *refusal = RefusalText(holder);
+        heldElsewhere_ = true;
     } catch (const ado::Error& e) {
         *refusal = QStringLiteral("Le verrou de mise à jour de la base de données n'a pas pu "
                                   "être pris : ") +
@@ -131,6 +159,34 @@ bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
     const QString real = info.canonicalFilePath();
     const QString path =
         (real.isEmpty() ? info.absoluteFilePath() : real) + QStringLiteral(".dbupgrade.lock");
+    // The file itself, by its identity: a run given another of its names meets this lock. A
+    // file this account cannot write is not updated anyway, and takes the lock file alone.
+    const int fd =
+        ::open(QFile::encodeName(real.isEmpty() ? info.absoluteFilePath() : real).constData(),
+               O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = kFileLockByte;
+        l.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &l) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EAGAIN || error == EACCES) {
+                *refusal = RefusalText(QString());
+                heldElsewhere_ = true;
+                return false;
+            }
+        } else {
+            fileLock_ = fd;
+        }
+    }
+    auto refuse = [&](const QString& text) {
+        releaseFileLock();
+        *refusal = text;
+        return false;
+    };
     auto file = std::make_unique<QLockFile>(path);
     // A run may last long: only a holder whose process has ended on this station is stale.
     file->setStaleLockTime(0);
@@ -141,21 +197,38 @@ bool TSiteLock::acquireSqlite(const QString& databaseFile, QString* refusal) {
             held_ = true;
             return true;
         }
-        if (file->error() != QLockFile::LockFailedError) {
-            *refusal = QStringLiteral("Le fichier de verrou de mise à jour ") + path +
-                       QStringLiteral(" n'a pas pu être créé : vérifiez les droits sur le dossier "
-                                      "de la base de données. Aucune modification n'a été faite.");
-            return false;
-        }
+        if (file->error() != QLockFile::LockFailedError)
+            return refuse(QStringLiteral("Le fichier de verrou de mise à jour ") + path +
+                          QStringLiteral(" n'a pas pu être créé : ") +
+                          folderProblem(info.absolutePath()) +
+                          QStringLiteral(". Aucune modification n'a été faite."));
         qint64 pid = 0;
         QString host, application;
         if (file->getLockInfo(&pid, &host, &application)) {
-            *refusal = RefusalText(station(host.isEmpty() ? QStringLiteral("inconnu") : host, pid));
-            return false;
+            heldElsewhere_ = true;
+            return refuse(
+                RefusalText(station(host.isEmpty() ? QStringLiteral("inconnu") : host, pid)));
         }
+        // A lock file that names no holder (left empty by a full disk or a crash): with the
+        // file itself locked here, no run of this station's kind holds the site.
+        // A link planted there is left alone, and refuses.
+        if (fileLock_ >= 0 && attempt == 0 && !QFileInfo(path).isSymLink() &&
+            file->removeStaleLockFile())
+            continue;
+        heldElsewhere_ = true; // a run may hold it all the same
+        return refuse(QStringLiteral("Le fichier de verrou de mise à jour ") + path +
+                      QStringLiteral(" ne dit pas quel poste le tient : si aucune autre mise à "
+                                     "jour n'est en cours, supprimez-le puis relancez celle-ci. "
+                                     "Aucune modification n'a été faite."));
     }
-    *refusal = RefusalText(QString());
-    return false;
+    heldElsewhere_ = true;
+    return refuse(RefusalText(QString()));
+}
+
+void TSiteLock::releaseFileLock() {
+    if (fileLock_ >= 0)
+        ::close(fileLock_); // the lock goes with its file description
+    fileLock_ = -1;
 }
 
 void TSiteLock::Release() {
@@ -165,6 +238,7 @@ void TSiteLock::Release() {
     if (file_) {
         file_->unlock();
         file_.reset();
+        releaseFileLock();
         return;
     }
     if (!connection_ || !connection_->isOpen())

@@ -3,7 +3,8 @@
 // so that a second run (another station, a scheduled run) refuses before it changes anything.
 // PostgreSQL: an advisory lock of the run's session on a key of the database and schema, the
 // holder's station and process given by its session's application name. SQLite: a lock file
-// beside the database file, holding the station and process. Other kinds take no lock.
+// beside the database file, holding the station and process, and a lock on the database file
+// itself, which every name of the file meets. Other kinds take no lock.
 
 #include <QString>
 #include <memory>
@@ -30,6 +31,8 @@ public:
                  QString* refusal);
     void Release();
     bool Held() const { return held_; }
+    // After a refused Acquire: another run holds the site (else the lock could not be taken).
+    bool HeldElsewhere() const { return heldElsewhere_; }
 
     // "station (processus pid)" of this process, as a holder is named.
     static QString ThisStation();
@@ -39,11 +42,14 @@ public:
 private:
     bool acquirePostgres(const QString& schema, QString* refusal);
     bool acquireSqlite(const QString& databaseFile, QString* refusal);
+    void releaseFileLock();
     ado::Connection* connection_ = nullptr;
     QString schema_;
     QString previousName_;
     std::unique_ptr<QLockFile> file_;
+    int fileLock_ = -1; // the database file, locked by its identity
     bool held_ = false;
+    bool heldElsewhere_ = false;
 };
 
 } // namespace dbupgrade

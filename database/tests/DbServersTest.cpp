@@ -121,3 +121,42 @@ TEST_F(DbFixture, MariadbStatementsAndCatalogue) {
     ado::openSchema(s, ado::SchemaKind::PrimaryKeys, {"", "", "DEFUNT"});
     ASSERT_EQ(s.recordCount(), 1);
 }
+
+// A schema typed in other letters, or whose name needs quotes, is the one of the catalogue; a
+// schema that does not exist is named in the refusal.
+TEST_F(DbFixture, PostgresSchemaAsTheCatalogueNamesIt) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto db = kalmora::test::createPostgresDatabase(server);
+    data->ADOCnx.setConnectionString(pgString(db));
+    data->ADOCnx.open(db.user, db.password);
+    data->ADOCnx.execute("CREATE SCHEMA \"Cimetière Nord\"");
+    data->ADOCnx.execute("CREATE TABLE \"Cimetière Nord\".vq_appli (id_appli INTEGER, code "
+                         "VARCHAR(10))");
+    data->ADOCnx.execute("CREATE TABLE public.vq_appli (id_appli INTEGER, code VARCHAR(10))");
+    auto currentSchema = [this] {
+        ado::Query q(data->ADOCnx);
+        q.setSql("SELECT current_schema()");
+        q.open();
+        return q.field(0).asString();
+    };
+    cnx->AdoptConnection("agent", "", "PUBLIC", ado::tbPostGre);
+    EXPECT_EQ(currentSchema(), "public");
+    EXPECT_EQ(cnx->AlterRightsProblem(), "");
+
+    cnx->AdoptConnection("agent", "", "cimetière nord", ado::tbPostGre);
+    EXPECT_EQ(currentSchema(), "Cimetière Nord");
+    EXPECT_EQ(cnx->AlterRightsProblem(), "");
+    TRequete q;
+    q.SetSql("INSERT INTO VQ_APPLI (ID_APPLI, CODE) VALUES (:pParam0, :pParam1)");
+    q.SetParam("pParam0", 1);
+    q.SetParam("pParam1", QString("CIM"));
+    EXPECT_TRUE(q.Execute()) << messages.join("\n").toStdString();
+    ado::Query n(data->ADOCnx);
+    n.setSql("SELECT count(*) FROM \"Cimetière Nord\".vq_appli");
+    n.open();
+    EXPECT_EQ(n.field(0).asInteger(), 1);
+
+    cnx->AdoptConnection("agent", "", "absent", ado::tbPostGre);
+    EXPECT_TRUE(cnx->AlterRightsProblem().contains("Le schéma « absent » n'existe pas"))
+        << cnx->AlterRightsProblem().toStdString();
+}

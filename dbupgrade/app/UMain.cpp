@@ -729,7 +729,16 @@ bool TFMain::SqliteWritable(QString& reason) const {
     try {
         QSqlQuery q(Data->ADOCnx.database());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            reason = QStringLiteral("le moteur de base de données l'a ouverte en lecture seule");
+            // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another program holds the file, which is
+            // not read only.
+            const QString code = q.lastError().nativeErrorCode();
+            reason =
+                code == QLatin1String("5") || code == QLatin1String("6") ||
+                        q.lastError().text().contains(QLatin1String("locked"), Qt::CaseInsensitive)
+                    ? QStringLiteral("un autre programme la tient verrouillée en écriture "
+                                     "(fermez-le puis relancez la mise à jour)")
+                    : QStringLiteral("le moteur de base de données l'a ouverte en lecture "
+                                     "seule");
             return false;
         }
         q.exec(QStringLiteral("ROLLBACK"));
@@ -932,7 +941,8 @@ int TFMain::Bt_UpdateClick() {
             !SiteUnchangedSinceDetection(refusal)) {
             writeLog(QStringLiteral("Mise à jour refusée"), refusal);
             ShowDialog(2, QStringLiteral("Erreur"), refusal);
-            return RunRefusedLocked;
+            // A lock that could not be taken (full disk, read-only medium) is no other run.
+            return lock.Held() || lock.HeldElsewhere() ? int(RunRefusedLocked) : -1;
         }
     }
     if (!BackupBeforeUpdate())

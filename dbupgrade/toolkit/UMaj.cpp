@@ -160,6 +160,7 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     }
     const QString savedDb = DbVersion;
     const QString savedPrg = ProgramVersion;
+    keptVersionTold_ = false;
     const bool own = TransactionalDdl() && !Services().ScriptOnly() && Data &&
                      Data->ADOCnx.isOpen() && !Data->ADOCnx.inTransaction();
     if (own) {
@@ -213,6 +214,7 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
             AddRowDetail(row, QStringLiteral("Message de la base de données : ") + *lost);
         AddRowDetail(row,
                      QStringLiteral("La base reste en version ") + savedDb + QStringLiteral("."));
+        keptVersionTold_ = true;
         SetRowResult(row, 2);
         Services().LogError(QStringLiteral("Etape interrompue : transaction annulée par la base "
                                            "de données"),
@@ -228,17 +230,41 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
         result = 2;
     }
     if (own) {
+        bool committing = false;
         try {
             if (result == 2) {
                 Data->ADOCnx.rollbackTrans();
             } else {
+                committing = true;
                 Data->ADOCnx.dropPreparedStatements();
                 Data->ADOCnx.commitTrans();
             }
         } catch (const ado::Error& e) {
             Services().LogError(e.message(), QString());
-            if (Data->ADOCnx.inTransaction())
-                Data->ADOCnx.rollbackTrans();
+            try {
+                if (Data->ADOCnx.inTransaction())
+                    Data->ADOCnx.rollbackTrans();
+            } catch (const ado::Error& again) {
+                // A lost session has rolled the transaction back with it.
+                Services().LogError(again.message(), QString());
+            }
+            if (committing) {
+                // The step's rows said it went through: this one says it was not kept.
+                const int row = AddStatusRow(QStringLiteral(" Interruption de la mise à jour"));
+                AddRowDetail(row, QStringLiteral("L'enregistrement des modifications de l'étape "
+                                                 "a échoué : aucune de ses modifications n'est "
+                                                 "conservée."));
+                const QString cause = FrenchCauseOf(e.message());
+                if (!cause.isEmpty())
+                    AddRowDetail(row, QStringLiteral("Cause : ") + cause);
+                if (!e.message().isEmpty())
+                    AddRowDetail(row,
+                                 QStringLiteral("Message de la base de données : ") + e.message());
+                AddRowDetail(row, QStringLiteral("La base reste en version ") + savedDb +
+                                      QStringLiteral("."));
+                keptVersionTold_ = true;
+                SetRowResult(row, 2);
+            }
             result = 2;
         }
         if (Connexion)
@@ -320,21 +346,24 @@ void TMaj::SetRowProgress(int row, int percent) {
         Services().ProcessMessages();
 }
 
-void TMaj::AddEndRow(quint8 result) {
+int TMaj::AddEndRow(quint8 result) {
     const bool script = Services().ScriptOnly();
     const QString first =
         script ? QStringLiteral("Scripts générés ") : QStringLiteral("Mise à jour terminée ");
     const QString second =
         script ? QStringLiteral("Génération des scripts ") : QStringLiteral("Mise à jour ");
+    int row = -1;
     if (result == 0)
-        SetRowStatus(AddStatusRow(first + QStringLiteral("avec succès")), 1);
+        SetRowStatus(row = AddStatusRow(first + QStringLiteral("avec succès")), 1);
     else if (result == 1)
-        SetRowStatus(AddStatusRow(first + QStringLiteral(
-                                              "avec succès (plus de détails dans le fichier log)")),
+        SetRowStatus(row = AddStatusRow(first + QStringLiteral("avec succès (plus de détails "
+                                                               "dans le fichier log)")),
                      2);
     else if (result == 2)
         SetRowStatus(
-            AddStatusRow(second + QStringLiteral("interrompue, des erreurs sont présentes")), 3);
+            row = AddStatusRow(second + QStringLiteral("interrompue, des erreurs sont présentes")),
+            3);
+    return row;
 }
 
 void TMaj::Wait(int seconds, const QString& caption) {

@@ -98,6 +98,8 @@ public:
     // the versions in memory restored); a step that ends without 2 but leaves DbVersion where
     // it was (its version could not be written) becomes 2, so that no loop meets it again.
     quint8 RunStep(const std::function<quint8()>& step);
+    // Whether the last step's rows already say the version the site is left at.
+    bool KeptVersionTold() const { return keptVersionTold_; }
     // The test-target stop of the loops: outside test mode, with a test target above the
     // normal target, false for the step whose version would be the test target.
     bool TestTargetAllows(const QString& normalTarget, const QString& testTarget) const;
@@ -119,7 +121,7 @@ public:
     static void SetRowResult(int row, quint8 result);
     static TMajRow* GetRow(int index);
     void SetRowProgress(int row, int percent);
-    static void AddEndRow(quint8 result);
+    static int AddEndRow(quint8 result); // the row added, -1 for none
     void Wait(int seconds, const QString& caption);
     void StartProgress();
     void SetProgress(int percent);
@@ -272,6 +274,7 @@ public:
 
 private:
     bool stepTransaction_ = false;
+    bool keptVersionTold_ = false;
 };
 
 // Raises DbVersion-style two-digit texts: 3 -> "03".

@@ -1,6 +1,7 @@
 #include "UMajFrame.h"
 
 #include "UApplications.h"
+#include "UDbServices.h"
 #include "UMajRegistry.h"
 
 #include <QDir>
@@ -99,7 +100,11 @@ quint8 RunVersionLoop(TMaj& updater, const TVersionLoop& loop) {
             goOn = goesOn();
     }
     TMaj::SetRowResult(title, result);
-    TMaj::AddEndRow(result);
+    const int end = TMaj::AddEndRow(result);
+    // A run stopped by an error says the version the site keeps.
+    if (result == 2 && !Services().ScriptOnly() && !updater.KeptVersionTold())
+        TMaj::AddRowDetail(end, QStringLiteral("La base reste en version ") + updater.DbVersion +
+                                    QStringLiteral("."));
     TMaj::AddLogRow(4, QString());
     return result;
 }

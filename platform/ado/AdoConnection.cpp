@@ -202,8 +202,17 @@ void Connection::open(const QString& user, const QString& password) {
         QSqlDatabase::removeDatabase(name_);
         throw Error(lastError_);
     }
-    if (engine_ == tbPostGre)
+    if (engine_ == tbPostGre) {
         execute(QStringLiteral("SET client_min_messages TO WARNING"));
+        // A SQL_ASCII database keeps whatever bytes it was given, old Windows-1252 texts among
+        // them: its session takes them as they are, and sends them back as they were read.
+        QSqlQuery q(database());
+        if (q.exec(QStringLiteral("SHOW server_encoding")) && q.next() &&
+            q.value(0).toString() == QLatin1String("SQL_ASCII")) {
+            q.finish();
+            execute(QStringLiteral("SET client_encoding TO 'SQL_ASCII'"));
+        }
+    }
     if (engine_ == tbSQLite) {
         const QVariant handle = database().driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
@@ -224,6 +233,7 @@ void Connection::close() {
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
+        detail::forgetSiteTexts(detail::sessionOf(db).handle);
         if (db.isOpen()) {
             if (inTransaction_)
                 db.rollback();
@@ -389,7 +399,11 @@ bool Connection::transactionEnded() const {
 }
 
 bool Connection::transactionAborted() const {
-    return isOpen() && detail::sessionTransactionFailed(openDatabase());
+    // A session lost under a transaction (the server restarted, the connection cut) took the
+    // transaction with it.
+    if (!isOpen())
+        return inTransaction_;
+    return detail::sessionTransactionFailed(openDatabase());
 }
 
 void Connection::requireLiveTransaction() const {
@@ -405,6 +419,10 @@ void Connection::rollbackTrans() {
     pendingRelease_.clear(); // the rollback ends the savepoint too
     pendingSavepoint_.clear();
     statementSavepoint_ = StatementSavepoint::None;
+    if (!isOpen()) {
+        inTransaction_ = false; // the lost session took its transaction with it
+        return;
+    }
     QSqlDatabase db = database();
     keepStatementsOverTransaction();
     const bool ended = transactionEnded();
@@ -743,7 +761,7 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
             q.bindValue(int(i), values.at(i));
         if (!q.exec())
             fail(q);
-        readRows(q, columns, row);
+        readRows(q, columns, row, sql, values);
         return;
     }
     // Held while the rows are read, so that no nested statement drops it.
@@ -774,7 +792,7 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
         } finish{q};
         if (!q.exec())
             fail(q);
-        readRows(q, columns, row);
+        readRows(q, columns, row, sql, values);
     } catch (const Error& err) {
         lastError_ = err.message();
         // A text the engine refused is not kept: the next run reports it again.
@@ -785,7 +803,8 @@ void Connection::selectPrepared(const QString& sql, const QVariantList& values,
 }
 
 void Connection::readRows(QSqlQuery& q, const QStringList& columns,
-                          const std::function<void(const QVariantList&)>& row) {
+                          const std::function<void(const QVariantList&)>& row, const QString& sql,
+                          const QVariantList& values) {
     const QSqlRecord rec = q.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
@@ -806,6 +825,7 @@ void Connection::readRows(QSqlQuery& q, const QStringList& columns,
         throw Error(lastError_, q.lastError().nativeErrorCode());
     }
     q.finish();
+    detail::repairSiteTexts(database(), sql, values, rows, picked);
     for (const QVariantList& r : rows)
         row(r);
 }

@@ -59,7 +59,7 @@ public:
     // that nothing meant for the transaction runs in autocommit.
     bool transactionEnded() const;
     // The engine's transaction is failed (PostgreSQL after an error outside a savepoint): it
-    // runs nothing but a rollback.
+    // runs nothing but a rollback. A session lost under a transaction counts as failed.
     bool transactionAborted() const;
     // Throws ado::Error when transactionEnded.
     void requireLiveTransaction() const;
@@ -144,7 +144,8 @@ private:
     void pendingCommandsSent(qsizetype failed) const;
     void keepStatementsOverTransaction();
     void readRows(QSqlQuery& q, const QStringList& columns,
-                  const std::function<void(const QVariantList&)>& row);
+                  const std::function<void(const QVariantList&)>& row, const QString& sql,
+                  const QVariantList& values);
     struct Cache;
     std::unique_ptr<Cache> cache_;
     QString connectionString_;

@@ -2,6 +2,7 @@
 
 #include "AdoError.h"
 #include "AdoQuery.h"
+#include "Cp1252.h"
 
 namespace ado {
 
@@ -29,8 +30,11 @@ QString Field::asString() const {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QByteArray:
-        return dataType() == DataType::Blob ? QString::fromLatin1(v.toByteArray())
-                                            : QString::fromUtf8(v.toByteArray());
+        if (dataType() == DataType::Blob)
+            return QString::fromLatin1(v.toByteArray());
+        // An old site's Windows-1252 text, as the site's other texts are read.
+        return rtl::isValidUtf8(v.toByteArray()) ? QString::fromUtf8(v.toByteArray())
+                                                 : rtl::fromCp1252(v.toByteArray());
     default:
         return v.toString();
     }

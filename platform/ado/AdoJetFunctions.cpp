@@ -1,5 +1,7 @@
 #include "AdoJetFunctions_p.h"
 
+#include "Cp1252.h"
+
 #include <QString>
 #include <sqlite3.h>
 
@@ -7,9 +9,13 @@ namespace ado::detail {
 
 namespace {
 
+// Old sites' Windows-1252 bytes read as such, as every text of the site is.
 QString textArg(sqlite3_value* v) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+    if (!p)
+        return QString();
+    const QByteArrayView bytes(p, sqlite3_value_bytes(v));
+    return rtl::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : rtl::fromCp1252(bytes);
 }
 
 void resultText(sqlite3_context* ctx, const QString& s) {

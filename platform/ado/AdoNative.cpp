@@ -2,10 +2,14 @@
 
 #include "AdoConnection.h"
 #include "AdoError.h"
+#include "Cp1252.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -61,6 +65,35 @@ bool putDate(char16_t*& out, const QDate& date) {
     *out++ = u'-';
     putDigits(out, d, 2);
     return true;
+}
+
+// ---- texts of old sites ----
+
+struct SiteTexts {
+    QMutex mutex;
+    QHash<quintptr, QSet<QString>> read; // by session
+    std::atomic<int> sessions{0};        // read's size, seen without the lock
+};
+
+SiteTexts& siteTexts() {
+    static SiteTexts texts;
+    return texts;
+}
+
+// A character the drivers make of bytes that are not UTF-8: the replacement character, or
+// (SQLite's rule for a lone continuation byte) a C1 control.
+bool maybeUndecoded(const QString& s) {
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80 && (u < 0xA0 || u == 0xFFFD))
+            return true;
+    }
+    return false;
+}
+
+bool maybeUndecoded(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QString &&
+           maybeUndecoded(*static_cast<const QString*>(v.constData()));
 }
 
 // ---- SQLite ----
@@ -135,6 +168,36 @@ public:
         return true;
     }
 
+    // The texts of rows read through the driver that it could not decode, read again here.
+    void mendTexts(const QVariantList& values, std::vector<QVariantList>& rows,
+                   const std::vector<int>& columns) {
+        std::vector<QString> built;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (bind(int(i) + 1, values.at(i), built) != SQLITE_OK)
+                return;
+        const int count = sqlite3_column_count(stmt_);
+        for (size_t y = 0; y < rows.size() && sqlite3_step(stmt_) == SQLITE_ROW; ++y) {
+            QVariantList& row = rows[y];
+            for (qsizetype k = 0; k < row.size(); ++k) {
+                const int c = columns.empty() ? int(k) : columns[size_t(k)];
+                if (c < 0 || c >= count || !maybeUndecoded(row.at(k)) ||
+                    sqlite3_column_type(stmt_, c) != SQLITE_TEXT)
+                    continue;
+                // The bytes first: the driver's reading below converts the value in place.
+                const QByteArray bytes(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c)),
+                                       sqlite3_column_bytes(stmt_, c));
+                // The driver's own reading of this row's value: the rows still line up.
+                const QString driver(static_cast<const QChar*>(sqlite3_column_text16(stmt_, c)),
+                                     sqlite3_column_bytes16(stmt_, c) / qsizetype(sizeof(QChar)));
+                if (driver != row.at(k).toString())
+                    continue;
+                row[k] = siteText(quintptr(db_), bytes.constData(), bytes.size());
+            }
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
 private:
     // As the Qt driver reads a value: by its storage class, NULL as a null text.
     QVariant column(int i) const {
@@ -149,9 +212,8 @@ private:
         case SQLITE_NULL:
             return QVariant(QMetaType(QMetaType::QString));
         default: {
-            const void* text = sqlite3_column_text16(stmt_, i);
-            return QVariant(QString(static_cast<const QChar*>(text),
-                                    sqlite3_column_bytes16(stmt_, i) / qsizetype(sizeof(QChar))));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            return QVariant(siteText(quintptr(db_), text, sqlite3_column_bytes(stmt_, i)));
         }
         }
     }
@@ -176,8 +238,14 @@ private:
         case QMetaType::UInt:
         case QMetaType::LongLong:
             return sqlite3_bind_int64(stmt_, place, v.toLongLong());
-        case QMetaType::QString:
-            return text(*static_cast<const QString*>(v.constData()));
+        case QMetaType::QString: {
+            const auto* s = static_cast<const QString*>(v.constData());
+            QByteArray bytes;
+            if (siteBytes(quintptr(db_), *s, &bytes))
+                return sqlite3_bind_text(stmt_, place, bytes.constData(), int(bytes.size()),
+                                         SQLITE_TRANSIENT);
+            return text(*s);
+        }
         case QMetaType::QDateTime:
             built.push_back(v.toDateTime().toString(Qt::ISODateWithMs));
             return text(built.back());
@@ -235,7 +303,7 @@ QString pgErrorText(PGconn* conn, const PGresult* result, QString* code) {
 
 // The text the server reads for a value, or false for values left to the driver (times and
 // date-times, which it sends with their time zone, and numbers it sends as typed literals).
-bool pgText(const QVariant& v, QByteArray* out) {
+bool pgText(const QVariant& v, QByteArray* out, quintptr session = 0) {
     switch (v.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::Short:
@@ -255,7 +323,8 @@ bool pgText(const QVariant& v, QByteArray* out) {
         *out = v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
         return true;
     case QMetaType::QString:
-        *out = static_cast<const QString*>(v.constData())->toUtf8();
+        if (!siteBytes(session, *static_cast<const QString*>(v.constData()), out))
+            *out = static_cast<const QString*>(v.constData())->toUtf8();
         // A text parameter ends at its first zero byte: such texts keep the driver's path.
         return std::memchr(out->constData(), 0, size_t(out->size())) == nullptr;
     case QMetaType::QDate: {
@@ -299,7 +368,7 @@ PgKind pgKindOf(Oid type) {
     }
 }
 
-QVariant pgValue(PgKind kind, const char* text) {
+QVariant pgValue(PgKind kind, const char* text, quintptr session) {
     switch (kind) {
     case PgKind::Bool:
         return QVariant(text[0] == 't');
@@ -319,7 +388,7 @@ QVariant pgValue(PgKind kind, const char* text) {
         return QVariant();
     }
     default:
-        return QVariant(QString::fromUtf8(text));
+        return QVariant(siteText(session, text, qsizetype(std::strlen(text))));
     }
 }
 
@@ -363,7 +432,7 @@ public:
             const QVariant& v = values.at(qsizetype(i));
             if (isNullValue(v))
                 continue;
-            if (!pgText(v, &texts[i]))
+            if (!pgText(v, &texts[i], quintptr(conn_)))
                 return false;
             pointers[i] = texts[i].constData();
         }
@@ -395,7 +464,7 @@ public:
             firstText[y] = qsizetype(texts.size());
             for (const QVariant& v : rows[y]) {
                 texts.emplace_back();
-                if (!isNullValue(v) && !pgText(v, &texts.back()))
+                if (!isNullValue(v) && !pgText(v, &texts.back(), quintptr(conn_)))
                     return false;
             }
         }
@@ -502,7 +571,7 @@ public:
             const QVariant& v = values.at(qsizetype(i));
             if (isNullValue(v))
                 continue;
-            if (!pgText(v, &texts[i]))
+            if (!pgText(v, &texts[i], quintptr(conn_)))
                 return false;
             pointers[i] = texts[i].constData();
         }
@@ -527,8 +596,9 @@ public:
             current.reserve(qsizetype(picked.size()));
             for (int c : picked) {
                 const PgKind kind = columns_[size_t(c)];
-                current << (PQgetisnull(r, y, c) ? QVariant(pgMetaType(kind), nullptr)
-                                                 : pgValue(kind, PQgetvalue(r, y, c)));
+                current << (PQgetisnull(r, y, c)
+                                ? QVariant(pgMetaType(kind), nullptr)
+                                : pgValue(kind, PQgetvalue(r, y, c), quintptr(conn_)));
             }
             row(current);
         }
@@ -711,7 +781,7 @@ bool copyPgRows(const QSqlDatabase& db, const QString& target,
             const QVariant& v = row.at(i);
             if (isNullValue(v)) {
                 buffer += "\\N";
-            } else if (!pgText(v, &text)) {
+            } else if (!pgText(v, &text, quintptr(c))) {
                 refused = "Valeur impossible à charger par COPY";
                 break;
             } else {
@@ -759,7 +829,8 @@ bool sessionTransactionFailed(const QSqlDatabase& db) {
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return false;
     PGconn* c = *static_cast<PGconn* const*>(handle.constData());
-    return c && PQtransactionStatus(c) == PQTRANS_INERROR;
+    // A session the server has dropped runs nothing any more.
+    return c && (PQtransactionStatus(c) == PQTRANS_INERROR || PQstatus(c) == CONNECTION_BAD);
 }
 
 bool looksLikeDdl(const QString& sql) {
@@ -930,6 +1001,231 @@ QString isoDateTime(const QDateTime& dateTime) {
     *p++ = u':';
     putDigits(p, t.second(), 2);
     return QString(reinterpret_cast<const QChar*>(buf), 19);
+}
+
+QString siteText(quintptr session, const char* bytes, qsizetype size) {
+    if (!bytes)
+        return QString();
+    QString text = QString::fromUtf8(bytes, size);
+    if (!text.contains(QChar::ReplacementCharacter) ||
+        rtl::isValidUtf8(QByteArrayView(bytes, size)))
+        return text;
+    text = rtl::fromCp1252(QByteArrayView(bytes, size));
+    SiteTexts& t = siteTexts();
+    QMutexLocker lock(&t.mutex);
+    t.read[session].insert(text);
+    t.sessions.store(int(t.read.size()), std::memory_order_relaxed);
+    return text;
+}
+
+bool siteBytes(quintptr session, const QString& text, QByteArray* bytes) {
+    SiteTexts& t = siteTexts();
+    if (t.sessions.load(std::memory_order_relaxed) == 0 || text.isEmpty())
+        return false;
+    QMutexLocker lock(&t.mutex);
+    const auto at = t.read.constFind(session);
+    if (at == t.read.constEnd() || !at->contains(text))
+        return false;
+    *bytes = rtl::toCp1252(text); // the table maps every byte back to itself
+    return true;
+}
+
+bool anySiteTexts() {
+    return siteTexts().sessions.load(std::memory_order_relaxed) > 0;
+}
+
+void forgetSiteTexts(quintptr session) {
+    SiteTexts& t = siteTexts();
+    if (t.sessions.load(std::memory_order_relaxed) == 0)
+        return;
+    QMutexLocker lock(&t.mutex);
+    t.read.remove(session);
+    t.sessions.store(int(t.read.size()), std::memory_order_relaxed);
+}
+
+bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                         std::vector<QVariantList>& rows, const std::vector<QMetaType>& types) {
+    if (siteTexts().sessions.load(std::memory_order_relaxed) == 0)
+        return false;
+    const quintptr session = sessionOf(db).handle;
+    QByteArray bytes;
+    bool any = false;
+    for (const QVariant& v : values)
+        if (v.metaType().id() == QMetaType::QString &&
+            siteBytes(session, *static_cast<const QString*>(v.constData()), &bytes)) {
+            any = true;
+            break;
+        }
+    if (!any)
+        return false;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return false;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        std::unique_ptr<NativeStatement> st;
+        try {
+            st = prepareNative(db, sql);
+        } catch (const Error&) {
+            return false;
+        }
+        std::vector<QVariantList> read;
+        if (!st || !st->select(values, {}, [&](const QVariantList& row) { read.push_back(row); }))
+            return false;
+        rows = std::move(read);
+        return true;
+    }
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return false;
+    while (PGresult* left = PQgetResult(c)) // a finished read's end, as the driver does
+        PQclear(left);
+    if (PQtransactionStatus(c) != PQTRANS_IDLE && PQtransactionStatus(c) != PQTRANS_INTRANS)
+        return false;
+    const auto n = size_t(values.size());
+    std::vector<QByteArray> texts(n);
+    std::vector<const char*> pointers(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (isNullValue(v))
+            continue;
+        if (!pgText(v, &texts[i], quintptr(c)))
+            return false;
+        pointers[i] = texts[i].constData();
+    }
+    const QByteArray text = numberedPlaces(sql).toUtf8();
+    PGresult* r =
+        PQexecParams(c, text.constData(), int(n), nullptr, pointers.data(), nullptr, nullptr, 0);
+    struct Clear {
+        PGresult* r;
+        ~Clear() { PQclear(r); }
+    } clear{r};
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || size_t(PQnfields(r)) != types.size())
+        return false;
+    // Each value as the driver gives its column's type.
+    std::vector<QVariantList> read;
+    for (int y = 0; y < PQntuples(r); ++y) {
+        QVariantList row;
+        for (int x = 0; x < PQnfields(r); ++x) {
+            const QMetaType type = types[size_t(x)];
+            if (PQgetisnull(r, y, x)) {
+                row << QVariant(type);
+                continue;
+            }
+            const char* value = PQgetvalue(r, y, x);
+            const QByteArray raw(value, PQgetlength(r, y, x));
+            switch (type.id()) {
+            case QMetaType::Int:
+            case QMetaType::Short:
+                row << QVariant(raw.toInt());
+                break;
+            case QMetaType::LongLong:
+                row << QVariant(raw.toLongLong());
+                break;
+            case QMetaType::Double:
+                row << QVariant(raw.toDouble());
+                break;
+            case QMetaType::Bool:
+                row << QVariant(raw.startsWith('t'));
+                break;
+            case QMetaType::QDate:
+                row << QVariant(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate));
+                break;
+            case QMetaType::QDateTime:
+                row << QVariant(QDateTime::fromString(QString::fromLatin1(raw), Qt::ISODate));
+                break;
+            case QMetaType::QByteArray: {
+                size_t size = 0;
+                unsigned char* b =
+                    PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &size);
+                row << QVariant(QByteArray(reinterpret_cast<const char*>(b), qsizetype(size)));
+                PQfreemem(b);
+                break;
+            }
+            default:
+                row << QVariant(siteText(quintptr(c), raw.constData(), raw.size()));
+            }
+        }
+        read.push_back(std::move(row));
+    }
+    rows = std::move(read);
+    return true;
+}
+
+void repairSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                     std::vector<QVariantList>& rows, const std::vector<int>& columns) {
+    bool any = false;
+    for (size_t y = 0; !any && y < rows.size(); ++y)
+        for (const QVariant& v : rows[y])
+            if (maybeUndecoded(v)) {
+                any = true;
+                break;
+            }
+    if (!any)
+        return;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid())
+        return;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_stmt* stmt = nullptr;
+        if (!h ||
+            sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt,
+                                 nullptr) != SQLITE_OK ||
+            !stmt) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        SqliteStatement(h, stmt).mendTexts(values, rows, columns);
+        return;
+    }
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return;
+    // What a finished forward-only read left unread (its end), discarded as the driver does.
+    while (PGresult* left = PQgetResult(c))
+        PQclear(left);
+    if (PQtransactionStatus(c) != PQTRANS_IDLE && PQtransactionStatus(c) != PQTRANS_INTRANS)
+        return;
+    const auto n = size_t(values.size());
+    std::vector<QByteArray> texts(n);
+    std::vector<const char*> pointers(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (isNullValue(v))
+            continue;
+        if (!pgText(v, &texts[i], quintptr(c)))
+            return;
+        pointers[i] = texts[i].constData();
+    }
+    const QByteArray text = numberedPlaces(sql).toUtf8();
+    PGresult* r =
+        PQexecParams(c, text.constData(), int(n), nullptr, pointers.data(), nullptr, nullptr, 0);
+    struct Clear {
+        PGresult* r;
+        ~Clear() { PQclear(r); }
+    } clear{r};
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        return;
+    const int count = PQnfields(r);
+    for (size_t y = 0; y < rows.size() && int(y) < PQntuples(r); ++y) {
+        QVariantList& row = rows[y];
+        for (qsizetype k = 0; k < row.size(); ++k) {
+            const int col = columns.empty() ? int(k) : columns[size_t(k)];
+            if (col < 0 || col >= count || !maybeUndecoded(row.at(k)) ||
+                PQgetisnull(r, int(y), col))
+                continue;
+            const char* value = PQgetvalue(r, int(y), col);
+            const qsizetype size = PQgetlength(r, int(y), col);
+            // The driver's own reading of this row's value: the rows still line up.
+            if (QString::fromUtf8(value, size) != row.at(k).toString())
+                continue;
+            row[k] = siteText(quintptr(c), value, size);
+        }
+    }
 }
 
 } // namespace ado::detail

@@ -4,10 +4,11 @@
 // bound and rows read as the Qt drivers bind and read them, so a statement means the same on
 // either path; the Qt path stays for what this one does not handle.
 
-#include <QDate>
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -113,6 +114,28 @@ struct MultiRowInsert {
     QString text(int rows) const;
 };
 MultiRowInsert multiRowInsert(const QString& sql);
+
+// Texts of old sites hold Windows-1252 bytes where UTF-8 is expected (an old Windows program
+// wrote them; SQLite and a SQL_ASCII PostgreSQL database keep whatever bytes they are given).
+// Such a text reads as Windows-1252, and the text read is noted for its session so that, bound
+// back on that session, it is sent as the bytes it came from and still matches them.
+QString siteText(quintptr session, const char* bytes, qsizetype size);
+// The bytes a text noted by siteText came from on that session; false for any other text.
+bool siteBytes(quintptr session, const QString& text, QByteArray* bytes);
+void forgetSiteTexts(quintptr session);
+// Whether any session has read such a text.
+bool anySiteTexts();
+// After a read through the driver, which turns such bytes into U+FFFD: the same statement run
+// again on the engine's own interface gives each of those texts as siteText reads it. Rows
+// that do not line up with the first read are left as they are.
+// A read whose values hold such a text, which the driver would bind as UTF-8: its rows read
+// again on the engine's own interface, the text bound as its bytes. False, rows untouched, when
+// no value is such a text or the engine's interface cannot read the statement.
+// types: the driver's type of each column.
+bool rereadWithSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                         std::vector<QVariantList>& rows, const std::vector<QMetaType>& types);
+void repairSiteTexts(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                     std::vector<QVariantList>& rows, const std::vector<int>& columns = {});
 
 // Text forms the engines store dates in, built without the locale machinery.
 QString isoDate(const QDate& date);             // yyyy-MM-dd

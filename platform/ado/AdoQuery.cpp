@@ -278,6 +278,18 @@ void Query::openRows(bool catalogue) {
         // statement the engine prepared for it.
         connection_->openPrepared(pr.sql, pr.values, read, catalogue);
     }
+    if (!catalogue) {
+        bool reread = false;
+        if (detail::anySiteTexts() && !pr.values.isEmpty()) {
+            std::vector<QMetaType> types;
+            for (const FieldDef& d : defs_)
+                types.push_back(metaTypeOf(d.dataType));
+            reread = detail::rereadWithSiteTexts(connection_->database(), pr.sql, pr.values, rows_,
+                                                 types);
+        }
+        if (!reread)
+            detail::repairSiteTexts(connection_->database(), pr.sql, pr.values, rows_);
+    }
     row_ = 0;
     state_ = QueryState::Browse;
     if (detail::looksLikeDdl(pr.sql))
