@@ -379,6 +379,9 @@ private:
     // The old invoicing rows the new model cannot hold (2, the step stops) and the amounts it
     // does not take (1), each named.
     quint8 CheckRowsForVersion35();
+    // Names the attributions of temporary concessions, their invoices, payments and links that
+    // version 37 deletes; 1 when there are any.
+    quint8 ListRowsDeletedAt37();
     quint8 CreateKioskTables(quint8& result);
     quint8 InsertMapRows(const QString& select, int kind);
 

@@ -131,6 +131,23 @@ const std::vector<DirtyCase> dirtyCases = {
      "UPDATE KM_INH SET PRIX_E_I = 20, REGLT_EURO_I = 1, MODE_REGLT_I = 1, DT_QUIT_I = "
      "'20100105', NUM_QUIT_I = 'Q-2010-0000000000042' WHERE CD_I = 10",
      nullptr, "CD_I = 10, CD_C = 1, NUM_QUIT_I = Q-2010-0000000000042", "34"},
+    // A temporary concession's attribution, billed and paid: its invoice, line and payment go
+    // at version 37, each named with its amount and receipt.
+    {"facture payée de l'attribution d'une concession temporaire",
+     "INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, NUM_CONC_C, DT_EXP_C, DUREE_C) VALUES (30, "
+     "'T', 't30', 'C30', '20300101', 5);\n"
+     "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, DT_OP_T_M, DT_EFF_M, PRIX_E_M, "
+     "REGLT_EURO_M, MODE_REGLT_M, REF_REGLT_M, NUM_QUIT_M, DT_QUIT_M) VALUES (985, 30, 'A', "
+     "'TEMPO', '20250101', '20250101', 120, '1', 1, 'CHQ 50', 'Q-2025-050', '20250110')",
+     nullptr, "FA_FACTURE (facture de l'attribution d'une concession temporaire) : ID_FACT = "},
+    {"règlement de l'attribution d'une concession temporaire", "", nullptr,
+     "NUM_QUIT = Q-2025-050"},
+    {"paiement de l'attribution d'une concession temporaire", "", nullptr,
+     "FA_PAIEMENT (paiement de l'attribution d'une concession temporaire) : ID_REGLT = "},
+    {"ligne de la facture de l'attribution d'une concession temporaire", "", nullptr,
+     "FA_LIGNE_FACTURE (ligne de facture de l'attribution d'une concession temporaire)"},
+    {"attribution d'une concession temporaire", "", nullptr,
+     "KM_MVT (attribution d'une concession temporaire) : CD_M = 985"},
     // Keys the new keys cannot hold: the step refuses the site and names them.
     {"deux cimetières sous un mnémonique",
      "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('NORD', 'CIM', 'Nord ancien', "
