@@ -131,6 +131,14 @@ const std::vector<DirtyCase> dirtyCases = {
      "UPDATE KM_INH SET PRIX_E_I = 20, REGLT_EURO_I = 1, MODE_REGLT_I = 1, DT_QUIT_I = "
      "'20100105', NUM_QUIT_I = 'Q-2010-0000000000042' WHERE CD_I = 10",
      nullptr, "CD_I = 10, CD_C = 1, NUM_QUIT_I = Q-2010-0000000000042", "34"},
+    // An additional holder whose movement is gone: its link to the concession goes at
+    // version 36, named with the person and the concession.
+    {"titulaire supplémentaire d'un mouvement disparu",
+     "INSERT INTO KM_TIT_MULT (CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, T_PREN_M) VALUES (945, 945, "
+     "556, 10, 'SANSMVT', 'Sophie')",
+     nullptr, ", CD_C = 10, CD_E = "},
+    {"personne du titulaire supplémentaire d'un mouvement disparu", "", nullptr,
+     "SANSMVT Sophie, CD_MULT = 945"},
     // A temporary concession's attribution, billed and paid: its invoice, line and payment go
     // at version 37, each named with its amount and receipt.
     {"facture payée de l'attribution d'une concession temporaire",
