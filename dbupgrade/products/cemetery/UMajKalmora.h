@@ -438,6 +438,9 @@ private:
     bool concessionsPreloaded_ = false;
     void PreloadConcessionRows();
     std::map<QString, int> vatIds_;
+    // The settings rows of the old VAT rates and tariff texts that the new model now holds, by
+    // their stored codes: only these go once the conversion is done.
+    QStringList carriedSettings_;
     std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
     // The invoices, lines, payments and their links, grouped while the conversion runs; null
     // outside it (each statement then runs alone).
