@@ -65,6 +65,26 @@ const std::vector<DirtyCase> dirtyCases = {
      "ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (502, 1, 'SUD ', 'S', '1', '2', 0, 'S2', 0, "
      "0)",
      "SELECT count(*) FROM KM_EMPL WHERE CLE_EMPL = 502 AND ID_CIM = 11"},
+    // Codes of a cemetery written in other letters name no cemetery, alike on both engines: the
+    // rows left without one are named, and only the labels of the code itself are prefixed.
+    {"emplacement d'un code de cimetière en minuscules",
+     "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('EST', 'CIM', 'Cimetière de "
+     "l''Est', 12);\n"
+     "INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, "
+     "ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (503, 1, 'est', 'E', '1', '3', 0, 'E3', 0, "
+     "0)",
+     nullptr, "KM_EMPL (emplacement d'un cimetière inconnu) : CLE_EMPL = 503, CD_CIM_EMPL = est"},
+    {"subdivision d'un code de cimetière en minuscules",
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, TYPE_C, LIB_S) VALUES ('est', 'V', 1, 'Carré V')",
+     nullptr, "KM_SUBDIV (subdivision d'un cimetière inconnu) : CD_CIM_S = est, CLE1_S = V"},
+    {"libellé d'un code de cimetière en minuscules",
+     "INSERT INTO KM_LIBELLES (CODE_LIB, TYPE_LIB, CHAMP1_LIB) VALUES ('est/A2', 'CARRE', "
+     "'Carré A2')",
+     "SELECT count(*) FROM KM_LIBELLES WHERE CODE_LIB = 'est/A2'"},
+    {"libellé du cimetière",
+     "INSERT INTO KM_LIBELLES (CODE_LIB, TYPE_LIB, CHAMP1_LIB) VALUES ('EST/A3', 'CARRE', "
+     "'Carré A3')",
+     "SELECT count(*) FROM KM_LIBELLES WHERE CODE_LIB = '12/EST/A3'"},
     // Homonyms stay two persons, each with the movement that named it.
     {"homonymes",
      "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M) VALUES (990, 1, 'R', "
