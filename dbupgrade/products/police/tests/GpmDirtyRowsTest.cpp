@@ -97,7 +97,13 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE, MARQUE) VALUES (1, NULL, NULL, "
      "'20240312', 'L''Atelier')",
      "SELECT count(*) FROM GPM_MAINC WHERE ID_PK_MC = 1 AND MARQUE = 'L''Atelier' AND M_DATE = "
-     "'20240312'"},
+     "'20240312' AND AGENT IS NULL AND IMPLIQUE IS NULL"},
+    // Values the steps write as none stay none on every engine, not empty texts.
+    {"libellé sans couleur ni complément", "",
+     "SELECT count(*) FROM GPM_LIB WHERE TYPE_LIB = 'TypeReleve' AND CODE_LIB = 'PHO' AND "
+     "COMPL_LIB IS NULL AND COULEUR_LIB IS NULL"},
+    {"document de fourrière sans année", "",
+     "SELECT 1 - count(*) FROM GPM_INFOGENE WHERE RUBRIQUE = 'ETATFOUR' AND ANNEE IS NOT NULL"},
     {"site sans ligne de paramètres : l'utilisateur",
      "INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('CHEF', 'Chef de poste', "
      "'GPM_ADMIN', 'GPM=GPM_ADMIN')",
