@@ -482,4 +482,35 @@ QString cConnexion::AlterRightsProblem() const {
     return {};
 }
 
+QString cConnexion::TakeTablesOwnerRole() {
+    if (!Data || !Data->ADOCnx.isOpen() || Data->ADOCnx.engine() != ado::tbPostGre)
+        return {};
+    ado::Connection& c = Data->ADOCnx;
+    try {
+        // The role that owns most of the tables of the schema in use is the owner of the site.
+        QString login, owner;
+        bool member = false;
+        c.selectPrepared(
+            QStringLiteral("SELECT current_user, pg_get_userbyid(c.relowner), "
+                           "pg_has_role(current_user, c.relowner, 'MEMBER') FROM pg_class c "
+                           "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+                           "current_schema() AND c.relkind IN ('r', 'p') GROUP BY c.relowner "
+                           "ORDER BY count(*) DESC, 2 LIMIT 1"),
+            {}, {}, [&](const QVariantList& row) {
+                login = row.value(0).toString();
+                owner = row.value(1).toString();
+                member = row.value(2).toBool();
+            });
+        if (owner.isEmpty() || owner == login || !member)
+            return {};
+        // The name goes as a value: set_config is SET ROLE without an identifier to quote.
+        c.selectPrepared(QStringLiteral("SELECT set_config('role', ?, false)"), {owner}, {},
+                         [](const QVariantList&) {});
+    } catch (const ado::Error& e) {
+        return QStringLiteral("Le rôle propriétaire des tables n'a pas pu être pris : ") +
+               e.message();
+    }
+    return {};
+}
+
 } // namespace dbupgrade

@@ -82,6 +82,10 @@ public:
     // owner, or a member of the owner's role, and CREATE on the schema), in French, naming the
     // login and a table; empty when nothing does, and on the other kinds.
     QString AlterRightsProblem() const;
+    // PostgreSQL: a login that is a member of the role owning the schema's tables takes that
+    // role for the session, so that the tables it creates belong to the owner as the others do
+    // and the next member can change them. Empty when done or not needed, else why not.
+    QString TakeTablesOwnerRole();
     // "VQ_APPLI", "APPLI" or empty, from the cached table list.
     QString ApplicationTable() const;
     // Copies what the component knows after a successful connection (also used by tests that

@@ -930,7 +930,10 @@ int TFMain::Bt_UpdateClick() {
     // tables, and no other run may be updating the site.
     TSiteLock lock;
     if (!isScriptOnly() && Data && Data->ADOCnx.isOpen() && Connexion) {
-        const QString rights = Connexion->AlterRightsProblem();
+        QString rights = Connexion->AlterRightsProblem();
+        // What the run creates belongs to the tables' owner, whichever member of its role runs.
+        if (rights.isEmpty())
+            rights = Connexion->TakeTablesOwnerRole();
         if (!rights.isEmpty()) {
             writeLog(QStringLiteral("Mise à jour refusée"), rights);
             ShowDialog(2, QStringLiteral("Erreur"), rights);

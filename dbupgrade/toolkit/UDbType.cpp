@@ -161,15 +161,21 @@ QString TdbFunction::UpperNoAccent(const QString& e) {
     switch (TdbType::Kind()) {
     case tbOracle:
     case tbPostGre:
-        return QStringLiteral("Upper(Translate(") + e +
-               QStringLiteral(", 'àâäèéêëîïôöüûÿ', 'AAAEEEEIIOOUUY'))");
+        // Every French accent, small or capital, and the joined letters, taken off before the
+        // upper case: the same comparison as SQLite's below, whatever the server's locale.
+        return QStringLiteral("Upper(Replace(Replace(Replace(Replace(Translate(") + e +
+               QStringLiteral(", 'àâäáãåçèéêëìíîïñòóôöõùúûüýÿÀÂÄÁÃÅÇÈÉÊËÌÍÎÏÑÒÓÔÖÕÙÚÛÜÝŸ', "
+                              "'AAAAAACEEEEIIIINOOOOOUUUUYYAAAAAACEEEEIIIINOOOOOUUUUYY'), 'œ', "
+                              "'OE'), 'Œ', 'OE'), 'æ', 'AE'), 'Æ', 'AE'))");
     case tbSQLServer:
         return u'(' + e + QStringLiteral(" COLLATE French_CI_AI)");
     case tbAccess:
         return QStringLiteral("StrConv(") + e + QStringLiteral(",1,18)");
     case tbSQLite:
-        // Registered on every SQLite connection by the data-access layer.
-        return QStringLiteral("UPPER_NO_ACCENT(") + e + u')';
+        // Registered on every SQLite connection by the data-access layer; it keeps the joined
+        // letters, which the other servers spell out.
+        return QStringLiteral("Replace(Replace(UPPER_NO_ACCENT(") + e +
+               QStringLiteral("), 'Œ', 'OE'), 'Æ', 'AE')");
     default:
         return {};
     }

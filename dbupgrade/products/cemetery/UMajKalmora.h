@@ -379,6 +379,9 @@ private:
     // The old invoicing rows the new model cannot hold (2, the step stops) and the amounts it
     // does not take (1), each named.
     quint8 CheckRowsForVersion35();
+    // Names the attributions of temporary concessions, their invoices, payments and links that
+    // version 37 deletes; 1 when there are any.
+    quint8 ListRowsDeletedAt37();
     quint8 CreateKioskTables(quint8& result);
     quint8 InsertMapRows(const QString& select, int kind);
 
@@ -435,6 +438,9 @@ private:
     bool concessionsPreloaded_ = false;
     void PreloadConcessionRows();
     std::map<QString, int> vatIds_;
+    // The settings rows of the old VAT rates and tariff texts that the new model now holds, by
+    // their stored codes: only these go once the conversion is done.
+    QStringList carriedSettings_;
     std::set<std::pair<int, int>> articleTypes_; // (article, type) rows known to exist
     // The invoices, lines, payments and their links, grouped while the conversion runs; null
     // outside it (each statement then runs alone).

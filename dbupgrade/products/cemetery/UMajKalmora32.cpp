@@ -308,41 +308,50 @@ quint8 TMajKalmora::InsertMapTemporaryVaults() {
 
 quint8 TMajKalmora::FillMapLastBurials() {
     FillRow row(QStringLiteral("Mise à jour des données défunts pour la carto"));
+    // One read of the bodies present, by location: per location the highest burial number, and
+    // under it the latest burial (an exhumed body may share the number, only a body still there
+    // names the grave). A read per location would go through the whole table each time where
+    // the engine plans it on the burial number.
     TRequete q;
-    q.SetSql(QStringLiteral("select Max(NUM_INH_I) as DERNIER_INH, CLE_EMPL_I from KM_INH where "
-                            "PRESENT_I = '1'group by "
-                            "CLE_EMPL_I order by CLE_EMPL_I "));
+    q.SetSql(QStringLiteral("select CLE_EMPL_I, NUM_INH_I, CD_I, NOM_I, NOM_JF_I, PREN_I from "
+                            "KM_INH where PRESENT_I = '1' and CLE_EMPL_I is not null and "
+                            "NUM_INH_I is not null order by CLE_EMPL_I"));
     q.ShowErrors = false;
-    quint8 r = 0;
     if (!cim::Run(q)) {
-        r = 2;
-    } else {
-        const int count = q.RecordCount;
-        for (int i = 0; !q.Eof(); q.Next(), ++i) {
-            const int location = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I")));
-            TRequete p;
-            p.SetSql(
-                QStringLiteral("select NOM_I, NOM_JF_I, PREN_I from KM_INH where CLE_EMPL_I = ") +
-                n(location) + QStringLiteral(" and NUM_INH_I = ") +
-                n(cim::ToInt(q.FieldValue(QStringLiteral("DERNIER_INH")))) +
-                // An exhumed body may share the number: only a body still there names the grave.
-                QStringLiteral(" and PRESENT_I = '1' order by CD_I desc"));
-            p.ShowErrors = false;
-            if (!cim::Run(p)) {
-                r = 2;
-            } else if (!p.Eof()) {
-                const QString name =
-                    displayName(p.FieldValue(QStringLiteral("NOM_I")).toString().trimmed(),
-                                p.FieldValue(QStringLiteral("NOM_JF_I")).toString().trimmed(),
-                                p.FieldValue(QStringLiteral("PREN_I")).toString().trimmed());
-                if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set DERNIER_INHUME = "
-                                              "(:pDERNIER_INH) where CLE_EMPL = ") +
-                                   n(location),
-                               {{"pDERNIER_INH", name}}, this))
-                    r = 2;
-            }
-            row.Step(*this, i, count);
-        }
+        row.End(2);
+        return 2;
+    }
+    struct Last {
+        qint64 Number = 0, Burial = 0;
+        QString Name;
+    };
+    std::vector<std::pair<int, Last>> locations;
+    for (; !q.Eof(); q.Next()) {
+        const int location = cim::ToInt(q.FieldValue(QStringLiteral("CLE_EMPL_I")));
+        const qint64 number = cim::ToInt(q.FieldValue(QStringLiteral("NUM_INH_I")));
+        const qint64 burial = cim::ToInt(q.FieldValue(QStringLiteral("CD_I")));
+        if (locations.empty() || locations.back().first != location)
+            locations.push_back({location, {number, burial, {}}});
+        Last& last = locations.back().second;
+        if (number < last.Number || (number == last.Number && burial < last.Burial))
+            continue;
+        last.Number = number;
+        last.Burial = burial;
+        last.Name = displayName(q.FieldValue(QStringLiteral("NOM_I")).toString().trimmed(),
+                                q.FieldValue(QStringLiteral("NOM_JF_I")).toString().trimmed(),
+                                q.FieldValue(QStringLiteral("PREN_I")).toString().trimmed());
+    }
+    q.Close();
+    quint8 r = 0;
+    const int count = int(locations.size());
+    for (int i = 0; i < count; ++i) {
+        const auto& [location, last] = locations[size_t(i)];
+        if (!cim::Exec(QStringLiteral("update KM_CARTO_EMPL set DERNIER_INHUME = "
+                                      "(:pDERNIER_INH) where CLE_EMPL = ") +
+                           n(location),
+                       {{"pDERNIER_INH", last.Name}}, this))
+            r = 2;
+        row.Step(*this, i, count);
     }
     row.End(r);
     return r;
@@ -606,7 +615,8 @@ quint8 TMajKalmora::UpdateToVersion32() {
     Combine(r, DropView(QStringLiteral("VIEW_CARTO_EMPL"), true));
     // The text expiry dates go only once their numbers are written.
     if (r != 2)
-        Combine(r, DropColumn(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("DATE_ECHEANCE_TXT")));
+        Combine(r,
+                DropColumn(QStringLiteral("KM_CARTO_EMPL"), QStringLiteral("DATE_ECHEANCE_TXT")));
     for (const char* t : {"CATEGORIE", "COMPTEUR", "OBJET", "GRAP_ALP", "GRAPH", "KM_CARTO",
                           "KM_CARTO_COUCHES", "IG_ALPHA"})
         Combine(r, DropTable(QString::fromLatin1(t)));
@@ -631,7 +641,8 @@ quint8 TMajKalmora::UpdateToVersion32() {
     Combine(r, AddRightToOwnGroups(admin, QStringLiteral("CIM_1610")));
     Progress(r, 5);
     TMajMainMenu menu(*Application);
-    Combine(r, menu.AddOrUpdateItem(29, QStringLiteral("Kalmora Plan"), QStringLiteral("newshape")));
+    Combine(r,
+            menu.AddOrUpdateItem(29, QStringLiteral("Kalmora Plan"), QStringLiteral("newshape")));
     Combine(r, menu.AddOrUpdateProfile(
                    1, QStringLiteral("Administrateur"), QStringLiteral("QUORVEL"), 1,
                    QStringList{QStringLiteral("IconSize=3"), QStringLiteral("Recherches=0,1,2,5"),

@@ -279,8 +279,7 @@ const std::vector<std::pair<const char*, std::vector<const char*>>>& droppedInde
           "IDX_FACT_DEB_USA_MAJU_F", "IDX_FACT_DEB_USA_PHON_F"}},
         {"KM_INH",
          {"IDX_INH_JF_PHON", "IDX_INH_NOM", "IDX_INH_DTNAIS", "IDX_INH_NOM_JF", "IDX_INH_NOM_USA",
-          "IDX_INH_PHON", "IDX_INH_USA_PHON", "IDX_INH_NUM", "IDX_INH_DT_DEC",
-          "IDX_INH_DT_DEC_I"}},
+          "IDX_INH_PHON", "IDX_INH_USA_PHON", "IDX_INH_NUM", "IDX_INH_DT_DEC", "IDX_INH_DT_DEC_I"}},
         {"KM_TRAV",
          {"IDX_TRAV_NOM", "IDX_TRAV_PHON", "IDX_TRAV_USA", "IDX_TRAV_USA_PHON", "IDX_TRAV_CD_C"}},
         {"KM_PERSSUP", {"IDX_PERSSP_CDC"}},
@@ -296,86 +295,131 @@ const std::vector<std::pair<const char*, std::vector<const char*>>>& droppedColu
         {"KM_INH", {"LIEN_I", "DEB_LIEN_I"}},
         {"KM_EXH", {"DEM_LIEN_E", "DEB_LIEN_E"}},
         {"KM_COMPL", {"CD_LIEN_CPL", "LIEN_CPL", "DISTING_LIEN_CPL"}},
-        {"KM_MVT",
-         {"T_QUAL_M",        "T_NOM_M",          "T_PREN_M",          "T_SITFAM_M",
-          "T_NOM_JF_M",      "T_NOM_USA_M",      "T_NUM_RUE_M",       "T_ADR_RUE1_M",
-          "T_ADR_RUE2_M",    "T_ADR_CP_M",       "T_ADR_VILLE_M",     "T_DT_NAIS_M",
-          "T_DT_NAIS_T_M",   "T_LIEU_NAIS_M",    "T_NOM_MAJU_M",      "T_PREN_MAJU_M",
-          "T_NOM_JF_MAJU_M", "T_NOM_USA_MAJU_M", "T_NOM_PHON_M",      "T_NOM_JF_PHON_M",
-          "T_NOM_USA_PHON_M", "T_DECEDE_M",      "T_MAIL_M",          "T_NUMTEL_M",
-          "T_NUM_MOBILE_M",  "D_QUAL_M",         "D_NOM_M",           "D_PREN_M",
-          "D_NOM_USA_M",     "D_NUM_RUE_M",      "D_ADR_RUE1_M",      "D_ADR_RUE2_M",
-          "D_ADR_CP_M",      "D_ADR_VILLE_M",    "D_NOM_MAJU_M",      "D_PREN_MAJU_M",
-          "D_NOM_USA_MAJU_M", "D_NOM_PHON_M",    "D_NOM_USA_PHON_M",  "D_MAIL_M",
-          "D_NUMTEL_M",      "D_NUM_MOBILE_M",   "N_QUAL_M",          "N_NOM_M",
-          "N_PREN_M",        "N_NUM_RUE_M",      "N_ADR_RUE1_M",      "N_ADR_RUE2_M",
-          "N_ADR_CP_M",      "N_ADR_VILLE_M",    "N_MAIL_M",          "N_NUMTEL_M",
-          "N_NUM_MOBILE_M"}},
+        {"KM_MVT", {"T_QUAL_M",         "T_NOM_M",          "T_PREN_M",         "T_SITFAM_M",
+                    "T_NOM_JF_M",       "T_NOM_USA_M",      "T_NUM_RUE_M",      "T_ADR_RUE1_M",
+                    "T_ADR_RUE2_M",     "T_ADR_CP_M",       "T_ADR_VILLE_M",    "T_DT_NAIS_M",
+                    "T_DT_NAIS_T_M",    "T_LIEU_NAIS_M",    "T_NOM_MAJU_M",     "T_PREN_MAJU_M",
+                    "T_NOM_JF_MAJU_M",  "T_NOM_USA_MAJU_M", "T_NOM_PHON_M",     "T_NOM_JF_PHON_M",
+                    "T_NOM_USA_PHON_M", "T_DECEDE_M",       "T_MAIL_M",         "T_NUMTEL_M",
+                    "T_NUM_MOBILE_M",   "D_QUAL_M",         "D_NOM_M",          "D_PREN_M",
+                    "D_NOM_USA_M",      "D_NUM_RUE_M",      "D_ADR_RUE1_M",     "D_ADR_RUE2_M",
+                    "D_ADR_CP_M",       "D_ADR_VILLE_M",    "D_NOM_MAJU_M",     "D_PREN_MAJU_M",
+                    "D_NOM_USA_MAJU_M", "D_NOM_PHON_M",     "D_NOM_USA_PHON_M", "D_MAIL_M",
+                    "D_NUMTEL_M",       "D_NUM_MOBILE_M",   "N_QUAL_M",         "N_NOM_M",
+                    "N_PREN_M",         "N_NUM_RUE_M",      "N_ADR_RUE1_M",     "N_ADR_RUE2_M",
+                    "N_ADR_CP_M",       "N_ADR_VILLE_M",    "N_MAIL_M",         "N_NUMTEL_M",
+                    "N_NUM_MOBILE_M"}},
         {"KM_AVEN",
          {"DEM_QUAL_V", "DEM_NOM_V", "DEM_PREN_V", "DEM_NUM_RUE_V", "DEM_RUE1_V", "DEM_RUE2_V",
           "DEM_CP_V", "DEM_VILLE_V", "DEM_MAIL_V", "DEM_NUMTEL_V", "DEM_NUM_MOBILE_V",
           "DEM_SITFAM_V", "DEM_JF_V", "DEM_USA_V"}},
         {"KM_DEMANDE",
-         {"DEM_NOM", "DEM_JF", "DEM_USAGE", "DEM_PREN", "DEM_SITFAM", "DEM_DATENAIS_T",
-          "DEM_DATENAIS", "DEM_VILLENAIS", "NUM_RUE_DEM", "ADR_RUE_DEM", "ADR_RUE_DEM2", "CP_DEM",
-          "VILLE_DEM", "DEM_USAGE_MAJU", "DEM_JF_MAJU", "DEM_NOM_MAJU", "DEM_PREN_MAJU",
-          "DEM_PHON", "DEM_PHON_JF", "DEM_PHON_USAGE"}},
+         {"DEM_NOM",        "DEM_JF",        "DEM_USAGE",     "DEM_PREN",       "DEM_SITFAM",
+          "DEM_DATENAIS_T", "DEM_DATENAIS",  "DEM_VILLENAIS", "NUM_RUE_DEM",    "ADR_RUE_DEM",
+          "ADR_RUE_DEM2",   "CP_DEM",        "VILLE_DEM",     "DEM_USAGE_MAJU", "DEM_JF_MAJU",
+          "DEM_NOM_MAJU",   "DEM_PREN_MAJU", "DEM_PHON",      "DEM_PHON_JF",    "DEM_PHON_USAGE"}},
         {"KM_EXH",
-         {"DEM_QUAL_E", "DEM_NOM_E",   "DEM_PREN_E",   "DEM_USA_E",        "DEM_NUM_RUE_E",
-          "DEM_RUE1_E", "DEM_RUE2_E",  "DEM_CP_E",     "DEM_VILLE_E",      "DEM_MAIL_E",
-          "DEM_NUMTEL_E", "DEM_NUM_MOBILE_E", "DEB_QUAL_E", "DEB_NOM_E",   "DEB_PREN_E",
-          "DEB_USA_E",  "DEB_NUM_RUE_E", "DEB_RUE1_E", "DEB_RUE2_E",       "DEB_CP_E",
-          "DEB_VILLE_E", "DEB_MAIL_E", "DEB_NUMTEL_E", "DEB_NUM_MOBILE_E"}},
+         {"DEM_QUAL_E",   "DEM_NOM_E",        "DEM_PREN_E",   "DEM_USA_E",       "DEM_NUM_RUE_E",
+          "DEM_RUE1_E",   "DEM_RUE2_E",       "DEM_CP_E",     "DEM_VILLE_E",     "DEM_MAIL_E",
+          "DEM_NUMTEL_E", "DEM_NUM_MOBILE_E", "DEB_QUAL_E",   "DEB_NOM_E",       "DEB_PREN_E",
+          "DEB_USA_E",    "DEB_NUM_RUE_E",    "DEB_RUE1_E",   "DEB_RUE2_E",      "DEB_CP_E",
+          "DEB_VILLE_E",  "DEB_MAIL_E",       "DEB_NUMTEL_E", "DEB_NUM_MOBILE_E"}},
         {"KM_FACT",
-         {"DEB_QUAL_F", "DEB_NOM_F", "DEB_NOM_MAJU_F", "DEB_PHON_F", "DEB_USA_F",
-          "DEB_USA_MAJU_F", "DEB_USA_PHON_F", "DEB_PREN_F", "DEB_PREN_MAJU_F", "DEB_NUM_RUE_F",
-          "DEB_RUE1_F", "DEB_RUE2_F", "DEB_CP_F", "DEB_VILLE_F", "DEB_NUMTEL_F", "DEB_MAIL_F",
+         {"DEB_QUAL_F", "DEB_NOM_F", "DEB_NOM_MAJU_F", "DEB_PHON_F", "DEB_USA_F", "DEB_USA_MAJU_F",
+          "DEB_USA_PHON_F", "DEB_PREN_F", "DEB_PREN_MAJU_F", "DEB_NUM_RUE_F", "DEB_RUE1_F",
+          "DEB_RUE2_F", "DEB_CP_F", "DEB_VILLE_F", "DEB_NUMTEL_F", "DEB_MAIL_F",
           "DEB_NUM_MOBILE_F"}},
         {"KM_INH",
-         {"QUAL_I",        "NOM_I",         "PREN_I",         "SITFAM_I",       "NOM_JF_I",
-          "NOM_USA_I",     "ADR_NUM_RUE_I", "ADR_RUE1_I",     "ADR_RUE2_I",     "ADR_CP_I",
-          "ADR_VILLE_I",   "DT_NAIS_I",     "DT_NAIS_T_I",    "LIEU_NAIS_I",    "NOM_MAJU_I",
-          "NOM_JF_MAJU_I", "PREN_MAJU_I",   "NOM_USA_MAJU_I", "NOM_PHON_I",     "NOM_JF_PHON_I",
-          "NOM_USA_PHON_I", "DT_DEC_I",     "DT_DEC_T_I",     "HR_DEC_I",       "CP_DEC_I",
-          "VILLE_DEC_I",   "ADR_DEC_I",     "DEC_COMMUNE_I",  "NUM_ACTE_I",     "DEB_QUAL_I",
-          "DEB_NOM_I",     "DEB_PREN_I",    "DEB_NUM_RUE_I",  "DEB_RUE1_I",     "DEB_RUE2_I",
-          "DEB_CP_I",      "DEB_VILLE_I",   "DEB_NOM_USA_I",  "DEB_MAIL_I",     "DEB_NUMTEL_I",
+         {"QUAL_I",          "NOM_I",         "PREN_I",         "SITFAM_I",    "NOM_JF_I",
+          "NOM_USA_I",       "ADR_NUM_RUE_I", "ADR_RUE1_I",     "ADR_RUE2_I",  "ADR_CP_I",
+          "ADR_VILLE_I",     "DT_NAIS_I",     "DT_NAIS_T_I",    "LIEU_NAIS_I", "NOM_MAJU_I",
+          "NOM_JF_MAJU_I",   "PREN_MAJU_I",   "NOM_USA_MAJU_I", "NOM_PHON_I",  "NOM_JF_PHON_I",
+          "NOM_USA_PHON_I",  "DT_DEC_I",      "DT_DEC_T_I",     "HR_DEC_I",    "CP_DEC_I",
+          "VILLE_DEC_I",     "ADR_DEC_I",     "DEC_COMMUNE_I",  "NUM_ACTE_I",  "DEB_QUAL_I",
+          "DEB_NOM_I",       "DEB_PREN_I",    "DEB_NUM_RUE_I",  "DEB_RUE1_I",  "DEB_RUE2_I",
+          "DEB_CP_I",        "DEB_VILLE_I",   "DEB_NOM_USA_I",  "DEB_MAIL_I",  "DEB_NUMTEL_I",
           "DEB_NUM_MOBILE_I"}},
-        {"KM_TIT_MULT",
-         {"T_QUAL_M",         "T_NOM_M",         "T_PREN_M",        "T_SITFAM_M",
-          "T_NOM_JF_M",       "T_NOM_USA_M",     "T_NUM_RUE_M",     "T_ADR_RUE1_M",
-          "T_ADR_RUE2_M",     "T_ADR_CP_M",      "T_ADR_VILLE_M",   "T_DT_NAIS_M",
-          "T_DT_NAIS_T_M",    "T_LIEU_NAIS_M",   "T_NOM_PHON_M",    "T_NOM_JF_PHON_M",
-          "T_NOM_USA_PHON_M", "T_NOM_MAJU_M",    "T_NOM_JF_MAJU_M", "T_PREN_MAJU_M",
-          "T_NOM_USA_MAJU_M", "T_DECEDE_M",      "T_MAIL_M",        "T_NUMTEL_M",
-          "T_NUM_MOBILE_M"}},
-        {"KM_TRAV",
-         {"DEM_NOM_T", "DEM_NOM_MAJU_T", "DEM_NOM_PHON_T", "DEM_USA_T", "DEM_USA_MAJU_T",
-          "DEM_USA_PHON_T", "DEM_PREN_T", "DEM_PREN_MAJU_T", "DEM_NUM_RUE_T", "DEM_RUE1_T",
-          "DEM_RUE2_T", "DEM_CP_T", "DEM_VILLE_T", "DEM_QUAL_T", "DEM_MAIL_T", "DEM_NUMTEL_T",
-          "DEM_NUM_MOBILE_T", "CD_I", "CLE_EMPL", "CD_C"}},
+        {"KM_TIT_MULT", {"T_QUAL_M",         "T_NOM_M",       "T_PREN_M",        "T_SITFAM_M",
+                         "T_NOM_JF_M",       "T_NOM_USA_M",   "T_NUM_RUE_M",     "T_ADR_RUE1_M",
+                         "T_ADR_RUE2_M",     "T_ADR_CP_M",    "T_ADR_VILLE_M",   "T_DT_NAIS_M",
+                         "T_DT_NAIS_T_M",    "T_LIEU_NAIS_M", "T_NOM_PHON_M",    "T_NOM_JF_PHON_M",
+                         "T_NOM_USA_PHON_M", "T_NOM_MAJU_M",  "T_NOM_JF_MAJU_M", "T_PREN_MAJU_M",
+                         "T_NOM_USA_MAJU_M", "T_DECEDE_M",    "T_MAIL_M",        "T_NUMTEL_M",
+                         "T_NUM_MOBILE_M"}},
+        {"KM_TRAV", {"DEM_NOM_T",        "DEM_NOM_MAJU_T", "DEM_NOM_PHON_T", "DEM_USA_T",
+                     "DEM_USA_MAJU_T",   "DEM_USA_PHON_T", "DEM_PREN_T",     "DEM_PREN_MAJU_T",
+                     "DEM_NUM_RUE_T",    "DEM_RUE1_T",     "DEM_RUE2_T",     "DEM_CP_T",
+                     "DEM_VILLE_T",      "DEM_QUAL_T",     "DEM_MAIL_T",     "DEM_NUMTEL_T",
+                     "DEM_NUM_MOBILE_T", "CD_I",           "CLE_EMPL",       "CD_C"}},
         {"KM_PERSSUP", {"CD_C"}}};
     return list;
 }
 
 // The settings of site 1.
-const char* const firstSiteSettings[] = {
-    "SEUIL_CONF",      "MAX_RECH",         "SEUIL_ACTIF",     "NOMEN_AUTO",
-    "NUM_FAC",         "NUM_TITRES",       "TITRES_AUTO",     "TITRES_AFFECT",
-    "TITRES_GAL",      "TITRES_RAZ",       "TITRES_DTOP",     "CONCESS_EMPL",
-    "CALCUL_EXP",      "SCHEMAS",          "NUM_C_ETENDU",    "STOCKAGE_DOC_HORS_BD",
-    "REP_STOCKAGE_DOC", "TAILLE_IMAGE",    "ONLY_LOCK_CIM",   "TSUPC1",
-    "TSUPC2",          "TSUPI1",           "TSUPI2",          "NB_PROF_MAX_TERRE",
-    "NB_PROF_MAX_CAV", "PROF1_I",          "PROF2_I",         "PROF3_I",
-    "DUREE_TC",        "DOC_FAIT_A",       "SIGNATAIRE_S",    "DELEGUE_M",
-    "RAZ_SUIVI",       "COURRIER_CONTACT", "REP_ETATS",       "NUM_TRAV",
-    "AVEN_CONC",       "SUPERF_TC",        "SUPERF_C",        "REGLT_CIM",
-    "RETRO_OPT",       "AVERT_EMPL",       "ANNO_EMPL",       "VERROU_CONC",
-    "AVERT_DEMANDE",   "AVERT_INH",        "MODIF_PUHT",      "PRIX_AUTO_ADD",
-    "ARRONDI_ENREG",   "TARIF_ECHEANCE",   "SAISIE_MONTANT_TTC", "REP_TIERS",
-    "PRECIS_CR",       "NO_DEDUC_CCAS_C",  "NO_DEDUC_CCAS_T", "ID_ZUZOV",
-    "JORVANE_ACTIF",   "JORVANE_USER",     "JORVANE_PWD",     "JORVANE_BASE",
-    "CORSALIS_ACTIF",  "CORSALIS_USER",    "CORSALIS_PWD",    "CORSALIS_BASE"};
+const char* const firstSiteSettings[] = {"SEUIL_CONF",
+                                         "MAX_RECH",
+                                         "SEUIL_ACTIF",
+                                         "NOMEN_AUTO",
+                                         "NUM_FAC",
+                                         "NUM_TITRES",
+                                         "TITRES_AUTO",
+                                         "TITRES_AFFECT",
+                                         "TITRES_GAL",
+                                         "TITRES_RAZ",
+                                         "TITRES_DTOP",
+                                         "CONCESS_EMPL",
+                                         "CALCUL_EXP",
+                                         "SCHEMAS",
+                                         "NUM_C_ETENDU",
+                                         "STOCKAGE_DOC_HORS_BD",
+                                         "REP_STOCKAGE_DOC",
+                                         "TAILLE_IMAGE",
+                                         "ONLY_LOCK_CIM",
+                                         "TSUPC1",
+                                         "TSUPC2",
+                                         "TSUPI1",
+                                         "TSUPI2",
+                                         "NB_PROF_MAX_TERRE",
+                                         "NB_PROF_MAX_CAV",
+                                         "PROF1_I",
+                                         "PROF2_I",
+                                         "PROF3_I",
+                                         "DUREE_TC",
+                                         "DOC_FAIT_A",
+                                         "SIGNATAIRE_S",
+                                         "DELEGUE_M",
+                                         "RAZ_SUIVI",
+                                         "COURRIER_CONTACT",
+                                         "REP_ETATS",
+                                         "NUM_TRAV",
+                                         "AVEN_CONC",
+                                         "SUPERF_TC",
+                                         "SUPERF_C",
+                                         "REGLT_CIM",
+                                         "RETRO_OPT",
+                                         "AVERT_EMPL",
+                                         "ANNO_EMPL",
+                                         "VERROU_CONC",
+                                         "AVERT_DEMANDE",
+                                         "AVERT_INH",
+                                         "MODIF_PUHT",
+                                         "PRIX_AUTO_ADD",
+                                         "ARRONDI_ENREG",
+                                         "TARIF_ECHEANCE",
+                                         "SAISIE_MONTANT_TTC",
+                                         "REP_TIERS",
+                                         "PRECIS_CR",
+                                         "NO_DEDUC_CCAS_C",
+                                         "NO_DEDUC_CCAS_T",
+                                         "ID_ZUZOV",
+                                         "JORVANE_ACTIF",
+                                         "JORVANE_USER",
+                                         "JORVANE_PWD",
+                                         "JORVANE_BASE",
+                                         "CORSALIS_ACTIF",
+                                         "CORSALIS_USER",
+                                         "CORSALIS_PWD",
+                                         "CORSALIS_BASE"};
 
 struct Itinerary {
     int Order;
@@ -519,10 +563,15 @@ quint8 TMajKalmora::FillKinshipKinds() {
             QStringLiteral("insert into KM_PARENTE (CD_PARENTE, PARENTE_M, PARENTE_F, PARENTE_P, "
                            "PARENTE_ND, OPPOSE_PARENTE, DEGRE_PARENTE, CORRESP_PARENTE, "
                            "ORDRE_PARENTE) values (") +
-            QStringList{n(k.Code), literal(QString::fromUtf8(k.Male)),
-                        literal(QString::fromUtf8(k.Female)), literal(QString::fromUtf8(k.Plural)),
-                        literal(QString::fromUtf8(k.Either)), n(k.Opposite), n(k.Degree),
-                        n(k.Correspondence), n(k.Order)}
+            QStringList{n(k.Code),
+                        literal(QString::fromUtf8(k.Male)),
+                        literal(QString::fromUtf8(k.Female)),
+                        literal(QString::fromUtf8(k.Plural)),
+                        literal(QString::fromUtf8(k.Either)),
+                        n(k.Opposite),
+                        n(k.Degree),
+                        n(k.Correspondence),
+                        n(k.Order)}
                 .join(QStringLiteral(", ")) +
             u')';
         if (!insertReferenceRow(*this, QStringLiteral("KM_PARENTE"), QStringLiteral("CD_PARENTE"),
@@ -557,8 +606,7 @@ quint8 TMajKalmora::FillCommentTypes() {
                              n(t.Code) + QStringLiteral(", ");
         const bool bound = t.Code == 4; // the label holding a quote goes in as a parameter
         const QString sql = head + (bound ? QStringLiteral(":pLib") : literal(label)) +
-                            QStringLiteral(", ") + literal(QString::fromLatin1(t.Concerned)) +
-                            u')';
+                            QStringLiteral(", ") + literal(QString::fromLatin1(t.Concerned)) + u')';
         if (!insertReferenceRow(*this, QStringLiteral("KM_TYPE_COMM"),
                                 QStringLiteral("CD_TYPE_COMM"), t.Code, sql,
                                 bound ? std::vector<std::pair<QString, QVariant>>{{"pLib", label}}
@@ -620,8 +668,8 @@ quint8 TMajKalmora::MoveConcessionComments() {
     move(QStringLiteral("select CD_C, AFFEC_T_CPL, OBS_TIT_CPL, OBS_INT_CPL, ABANDON_CPL, "
                         "LISTE_INH_CPL from KM_COMPL order by CD_C, CD_CPL"),
          {"AFFEC_T_CPL", "OBS_TIT_CPL", "OBS_INT_CPL", "ABANDON_CPL", "LISTE_INH_CPL"}, 1);
-    move(QStringLiteral(
-             "select CD_C, DIVERS_C, DECISION_C, DECISION_DANGER_C, INSCR_C from KM_CO order by CD_C"),
+    move(QStringLiteral("select CD_C, DIVERS_C, DECISION_C, DECISION_DANGER_C, INSCR_C from KM_CO "
+                        "order by CD_C"),
          {"DIVERS_C", "DECISION_C", "DECISION_DANGER_C", "INSCR_C"}, 6);
     if (!writes.Flush())
         r = 2;
@@ -633,13 +681,13 @@ quint8 TMajKalmora::MoveBurialObservations() {
     if (!TableExists(QStringLiteral("KM_OBS_ADM")))
         return 0; // moved by an earlier run
     cim::Transaction tx;
-    const bool a = ExecuteSql(QStringLiteral(
-        "delete from KM_OBS_ADM where CD_I not in (select CD_I from KM_INH)"));
+    const bool a = ExecuteSql(
+        QStringLiteral("delete from KM_OBS_ADM where CD_I not in (select CD_I from KM_INH)"));
     const bool b = ExecuteSql(
         QStringLiteral("delete from KM_OBS_ADM where (NUM_EXH_E > 0 and NUM_EXH_E not in (select "
                        "NUM_EXH_E from KM_EXH))"));
-    const bool c = ExecuteSql(QStringLiteral(
-        "delete from KM_OBS_TECH where CD_I not in (select CD_I from KM_INH)"));
+    const bool c = ExecuteSql(
+        QStringLiteral("delete from KM_OBS_TECH where CD_I not in (select CD_I from KM_INH)"));
     quint8 r = a && b && c ? 0 : 2;
     if (!clearComments(*this, QStringLiteral("KM_COMM_INH")) ||
         !clearComments(*this, QStringLiteral("KM_COMM_EXH")))
@@ -655,12 +703,11 @@ quint8 TMajKalmora::MoveBurialObservations() {
             for (; !q.Eof(); q.Next(), ++counter) {
                 // An empty exhumation number is an observation of the burial.
                 const int exhumation = integer(q, "NUM_EXH_E");
-                const bool ok =
-                    exhumation > 0
-                        ? insertComment(writes, QStringLiteral("KM_COMM_EXH"), counter, exhumation,
-                                        13, text(q, "OBS_ADM"))
-                        : insertComment(writes, QStringLiteral("KM_COMM_INH"), counter,
-                                        integer(q, "CD_I"), 11, text(q, "OBS_ADM"));
+                const bool ok = exhumation > 0
+                                    ? insertComment(writes, QStringLiteral("KM_COMM_EXH"), counter,
+                                                    exhumation, 13, text(q, "OBS_ADM"))
+                                    : insertComment(writes, QStringLiteral("KM_COMM_INH"), counter,
+                                                    integer(q, "CD_I"), 11, text(q, "OBS_ADM"));
                 if (!ok)
                     r = 2;
             }
@@ -765,9 +812,9 @@ quint8 TMajKalmora::ComputePersonPhoneticKeys() {
             const QString name = q.FieldValueAt(0).toString();
             // The name is bound: one update serves every person of that name, quotes included.
             const QString phonetic = PersonPhoneticKey(name);
-            if (!writes.Update(QStringLiteral("update KM_PERSSUP set ") + k + QStringLiteral(" = :") +
-                                   QString::fromLatin1(param) + QStringLiteral(" where ") + c +
-                                   QStringLiteral(" = :pName"),
+            if (!writes.Update(QStringLiteral("update KM_PERSSUP set ") + k +
+                                   QStringLiteral(" = :") + QString::fromLatin1(param) +
+                                   QStringLiteral(" where ") + c + QStringLiteral(" = :pName"),
                                {{QString::fromLatin1(param), phonetic}, {"pName", name}},
                                QStringLiteral("KM_PERSSUP"), k, c, name, phonetic))
                 r = 2;
@@ -793,13 +840,14 @@ quint8 TMajKalmora::ReleaseOrphanBurials() {
             !q.Eof()) {
             cim::LogError(hyphens30 + QStringLiteral("INHUMATIONS A VERIFIER") + hyphens30, {});
             for (; !q.Eof(); q.Next(), ++burials)
-                cim::LogError(
-                    QStringLiteral("Inhumation en ") +
-                        (text(q, "LIEU_INH_I").trimmed() == u"C" ? QStringLiteral("Concession ")
-                                                                 : QStringLiteral("Terrain Commun ")),
-                    QStringLiteral("de la personne ") + text(q, "NOM_I").trimmed() + u' ' +
-                        text(q, "PREN_I").trimmed() + QStringLiteral(" le ") +
-                        dayText(text(q, "DT_INH_I")) + QStringLiteral("\r\nPlacé en Autorisation !"));
+                cim::LogError(QStringLiteral("Inhumation en ") +
+                                  (text(q, "LIEU_INH_I").trimmed() == u"C"
+                                       ? QStringLiteral("Concession ")
+                                       : QStringLiteral("Terrain Commun ")),
+                              QStringLiteral("de la personne ") + text(q, "NOM_I").trimmed() +
+                                  u' ' + text(q, "PREN_I").trimmed() + QStringLiteral(" le ") +
+                                  dayText(text(q, "DT_INH_I")) +
+                                  QStringLiteral("\r\nPlacé en Autorisation !"));
         }
         cim::LogError(QString(84, u'-'), {});
     }
@@ -855,8 +903,9 @@ quint8 TMajKalmora::RemoveDuplicateRows() {
         "coalesce(a.CLE5_S, '') = coalesce(b.CLE5_S, '')");
     QString sql;
     if (cim::IsPostgres())
-        sql = QStringLiteral("delete from KM_SUBDIV a using KM_SUBDIV b where a.ctid > b.ctid and ") +
-              same;
+        sql =
+            QStringLiteral("delete from KM_SUBDIV a using KM_SUBDIV b where a.ctid > b.ctid and ") +
+            same;
     else if (cim::Kind() == ado::tbSQLite)
         sql = QStringLiteral("delete from KM_SUBDIV where rowid not in (select min(rowid) from "
                              "KM_SUBDIV group by coalesce(TYPE_C, -1), coalesce(CD_CIM_S, ''), "
@@ -865,8 +914,8 @@ quint8 TMajKalmora::RemoveDuplicateRows() {
     if (!sql.isEmpty()) {
         Combine(r, StatementResult(ExecuteSql(sql)));
     } else if (cim::IsAccess() || cim::Kind() == ado::tbSQLServer) {
-        Combine(r, AddColumnConstraint(QStringLiteral("KM_SUBDIV"), QStringLiteral("ID"),
-                                       QString(), QStringLiteral("AUTOINCREMENT NOT NULL")));
+        Combine(r, AddColumnConstraint(QStringLiteral("KM_SUBDIV"), QStringLiteral("ID"), QString(),
+                                       QStringLiteral("AUTOINCREMENT NOT NULL")));
         const auto joined = [](const QString& t) {
             QStringList parts;
             for (const char* c :
@@ -928,8 +977,9 @@ quint8 TMajKalmora::ReorganiseWorks() {
     const int row = AddStatusRow(QStringLiteral(" Réorganisation des travaux "));
     quint8 r = 0;
     TRequete q;
-    if (!select(q, QStringLiteral("select CD_T, CLE_EMPL, CD_C, DT_DEB_T, HR_DEB_T, DT_FIN_PREV_T, "
-                                  "HR_FIN_PREV_T, DT_FIN_T, HR_FIN_T from KM_TRAV order by CD_T"))) {
+    if (!select(q,
+                QStringLiteral("select CD_T, CLE_EMPL, CD_C, DT_DEB_T, HR_DEB_T, DT_FIN_PREV_T, "
+                               "HR_FIN_PREV_T, DT_FIN_T, HR_FIN_T from KM_TRAV order by CD_T"))) {
         r = 2;
     } else {
         bool stop = false;
@@ -960,7 +1010,7 @@ quint8 TMajKalmora::ReorganiseWorks() {
                 locations.emplace();
                 for (; !l.Eof(); l.Next())
                     (*locations)[integer(l, "CD_C")].emplace_back(integer(l, "CLE_EMPL"),
-                                                                 text(l, "ID_CARTO_EMPL"));
+                                                                  text(l, "ID_CARTO_EMPL"));
             }
             static const std::vector<std::pair<int, QString>> none;
             const auto found = locations->find(concession);
@@ -991,9 +1041,8 @@ quint8 TMajKalmora::ReorganiseWorks() {
                                  affected ? QStringLiteral("1") : QStringLiteral("0"),
                                  QStringLiteral("1")};
                 // Only the locations the work concerns carry its dates.
-                const std::pair<const char*, qint64> dates[] = {{"DT_DEBUT", start},
-                                                                {"DT_FIN_PREV", plannedEnd},
-                                                                {"DT_FIN", end}};
+                const std::pair<const char*, qint64> dates[] = {
+                    {"DT_DEBUT", start}, {"DT_FIN_PREV", plannedEnd}, {"DT_FIN", end}};
                 for (const auto& [column, value] : dates)
                     if (affected && value > 0) {
                         columns += QStringLiteral(", ") + QString::fromLatin1(column);
@@ -1019,8 +1068,8 @@ quint8 TMajKalmora::ReorganiseWorks() {
         if (!writes.Flush())
             r = 2;
     }
-    if (!ExecuteSql(QStringLiteral(
-            "update KM_CONC_PERS set CD_C = null where CD_STATUT_PERS_CONC = 12")))
+    if (!ExecuteSql(
+            QStringLiteral("update KM_CONC_PERS set CD_C = null where CD_STATUT_PERS_CONC = 12")))
         r = 2;
     SetRowResult(row, r);
     return r;
@@ -1056,8 +1105,8 @@ namespace {
 // without a type matches the rows without one.
 QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns,
                              const std::function<QString(const QString&)>& trim = {}) {
-    static const char* const source[] = {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S",
-                                         "CLE5_S"};
+    static const char* const source[] = {"CD_CIM_S", "CLE1_S", "CLE2_S",
+                                         "CLE3_S",   "CLE4_S", "CLE5_S"};
     const bool noType = q.FieldValue(QStringLiteral("TYPE_C")).isNull();
     QStringList parts{noType && trim ? QStringLiteral("TYPE_C is null")
                                      : QStringLiteral("TYPE_C = ") + n(integer(q, "TYPE_C"))};
@@ -1066,14 +1115,12 @@ QString subdivisionCondition(const TRequete& q, const QStringList& targetColumns
         const QString value = text(q, source[i]).trimmed();
         if (trim)
             parts << u'(' +
-                         (value.isEmpty()
-                              ? column + QStringLiteral(" is null or ") + trim(column) +
-                                    QStringLiteral(" = ''")
-                              : trim(column) + QStringLiteral(" = ") + literal(value)) +
+                         (value.isEmpty() ? column + QStringLiteral(" is null or ") + trim(column) +
+                                                QStringLiteral(" = ''")
+                                          : trim(column) + QStringLiteral(" = ") + literal(value)) +
                          u')';
         else
-            parts << u'(' + column + u' ' + TMajKalmora::ValueCondition(column, value, true) +
-                         u')';
+            parts << u'(' + column + u' ' + TMajKalmora::ValueCondition(column, value, true) + u')';
     }
     return parts.join(QStringLiteral(" and "));
 }
@@ -1115,8 +1162,8 @@ quint8 TMajKalmora::SetSubdivisionCutIds() {
     for (int k = 1; k <= 5; ++k) {
         QString value = part(QStringLiteral("CD_CIM_S"));
         for (int i = 1; i <= k; ++i)
-            value += op + literal(separator) + op + part(QStringLiteral("CLE") + n(i) +
-                                                         QStringLiteral("_S"));
+            value += op + literal(separator) + op +
+                     part(QStringLiteral("CLE") + n(i) + QStringLiteral("_S"));
         sets << QStringLiteral("ID_DECOUP") + n(k) + QStringLiteral(" = ") + value;
     }
     return StatementResult(
@@ -1131,10 +1178,10 @@ quint8 TMajKalmora::SetCemeteryIds() {
                                   "NUM_A")))
         return 2;
     static const char* const refs[][3] = {
-        {"KM_EMPL", "CD_CIM_EMPL", "ID_CIM"},  {"KM_CAVPROV", "CD_CIM_V", "ID_CIM"},
-        {"KM_DEMANDE", "CODE_CIM", "ID_CIM"},  {"KM_PROCR", "CIM_P", "ID_CIM"},
-        {"KM_SUBDIV", "CD_CIM_S", "ID_CIM"},   {"KM_DIV", "CODE", "ID_CIM"},
-        {"KM_RAPPORT", "CIM_RA", "ID_CIM"},    {"KM_DOC_EMPL", "MNEMO_A", "NUM_A"}};
+        {"KM_EMPL", "CD_CIM_EMPL", "ID_CIM"}, {"KM_CAVPROV", "CD_CIM_V", "ID_CIM"},
+        {"KM_DEMANDE", "CODE_CIM", "ID_CIM"}, {"KM_PROCR", "CIM_P", "ID_CIM"},
+        {"KM_SUBDIV", "CD_CIM_S", "ID_CIM"},  {"KM_DIV", "CODE", "ID_CIM"},
+        {"KM_RAPPORT", "CIM_RA", "ID_CIM"},   {"KM_DOC_EMPL", "MNEMO_A", "NUM_A"}};
     for (; !q.Eof(); q.Next()) {
         const int number = integer(q, "NUM_A");
         const QString mnemo = text(q, "MNEMO_A").trimmed();
@@ -1142,20 +1189,73 @@ quint8 TMajKalmora::SetCemeteryIds() {
             if (!cim::Exec(QStringLiteral("update ") + QString::fromLatin1(ref[0]) +
                                QStringLiteral(" set ") + QString::fromLatin1(ref[2]) +
                                QStringLiteral(" = ") + n(number) + QStringLiteral(" where ") +
-                               SqlTrim(QString::fromLatin1(ref[1])) +
-                               QStringLiteral(" = :pMnemo"),
+                               SqlTrim(QString::fromLatin1(ref[1])) + QStringLiteral(" = :pMnemo"),
                            {{"pMnemo", mnemo}}, this))
                 r = 2;
         // The cemetery's label codes "C1/..." become "3/C1/...".
         const QString concat = cim::IsOracle() || cim::Kind() == ado::tbSQLite || cim::IsPostgres()
                                    ? QStringLiteral(" || ")
                                    : QStringLiteral(" + ");
+        // SQLite's LIKE ignores case where the others' does not: the prefix is also compared
+        // exactly there, as the codes are above.
+        const QString prefix = mnemo + u'/';
+        const QString exact = cim::Kind() == ado::tbSQLite
+                                  ? QStringLiteral(" and substr(CODE_LIB, 1, ") + n(prefix.size()) +
+                                        QStringLiteral(") = :pPrefix")
+                                  : QString();
+        std::vector<std::pair<QString, QVariant>> params{{"pLike", LikePrefix(prefix) + u'%'}};
+        if (!exact.isEmpty())
+            params.emplace_back(QStringLiteral("pPrefix"), prefix);
         if (!cim::Exec(QStringLiteral("update KM_LIBELLES set CODE_LIB = ") +
                            literal(n(number) + u'/') + concat +
                            QStringLiteral("CODE_LIB where CODE_LIB like :pLike") +
-                           LikeEscapeClause(),
-                       {{"pLike", LikePrefix(mnemo + u'/') + u'%'}}, this))
+                           LikeEscapeClause() + exact,
+                       params, this))
             r = 2;
+    }
+    q.Close();
+    // A location, vault or subdivision whose code names no cemetery (a code written in other
+    // letters, a cemetery gone) is left without one: each is named.
+    struct Orphan {
+        const char* Table;
+        const char* Columns; // the code first
+        const char* Code;
+        const char* Why;
+    };
+    static const Orphan orphans[] = {{"KM_EMPL",
+                                      "CLE_EMPL, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL",
+                                      "CD_CIM_EMPL", "emplacement d'un cimetière inconnu"},
+                                     {"KM_SUBDIV", "CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, LIB_S",
+                                      "CD_CIM_S", "subdivision d'un cimetière inconnu"},
+                                     {"KM_CAVPROV", "MNEMO_V, CD_CIM_V, NOM_V", "CD_CIM_V",
+                                      "caveau provisoire d'un cimetière inconnu"}};
+    QStringList lines;
+    for (const Orphan& o : orphans) {
+        const QString table = QString::fromLatin1(o.Table), code = QString::fromLatin1(o.Code);
+        if (!TableExists(table) || !ColumnExists(table, code) ||
+            !ColumnExists(table, QStringLiteral("ID_CIM")))
+            continue;
+        QStringList columns;
+        for (const QString& c :
+             QString::fromLatin1(o.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            if (ColumnExists(table, c))
+                columns << c;
+        if (!cim::NameRows(table, columns,
+                           QStringLiteral("ID_CIM is null and ") + code +
+                               QStringLiteral(" is not null and ") + SqlTrim(code) +
+                               QStringLiteral(" <> ''"),
+                           QString::fromUtf8(o.Why), lines))
+            r = 2;
+    }
+    if (!lines.isEmpty()) {
+        const int row = AddStatusRow(QStringLiteral(" Éléments sans cimetière"));
+        AddRowDetail(row,
+                     QString::number(lines.size()) +
+                         QStringLiteral(" ligne(s) dont le code ne désigne aucun cimetière :"));
+        for (const QString& l : lines)
+            AddRowDetail(row, l);
+        SetRowResult(row, 1);
+        Combine(r, 1);
     }
     return r;
 }
@@ -1164,16 +1264,16 @@ quint8 TMajKalmora::AssignSettingsToFirstSite() {
     QStringList codes;
     for (const char* c : firstSiteSettings)
         codes << u'\'' + QString::fromLatin1(c) + u'\'';
-    return StatementResult(
-        ExecuteSql(QStringLiteral("update KM_DIV set ID_SITE = 1 where CODE in (") +
-                   codes.join(QStringLiteral(", ")) +
-                   QStringLiteral(") or TYPE in ('GR_CIM', 'TYPEQ')")));
+    return StatementResult(ExecuteSql(
+        QStringLiteral("update KM_DIV set ID_SITE = 1 where CODE in (") +
+        codes.join(QStringLiteral(", ")) + QStringLiteral(") or TYPE in ('GR_CIM', 'TYPEQ')")));
 }
 
 namespace {
 
 // One site-1 row per row of a select.
-quint8 linkToFirstSite(TMaj& m, const QString& sql, const std::function<QString(TRequete&)>& insert) {
+quint8 linkToFirstSite(TMaj& m, const QString& sql,
+                       const std::function<QString(TRequete&)>& insert) {
     TRequete q;
     if (!select(q, sql))
         return 2;
@@ -1200,12 +1300,11 @@ quint8 TMajKalmora::FillSiteReports() {
 }
 
 quint8 TMajKalmora::FillSiteDocuments() {
-    return linkToFirstSite(*this, QStringLiteral("select ID_DOC from KM_DOC order by ID_DOC"),
-                           [](TRequete& q) {
-                               return QStringLiteral(
-                                          "insert into KM_SITE_DOCS (ID_DOC, ID_SITE) values (") +
-                                      n(integer(q, "ID_DOC")) + QStringLiteral(", 1)");
-                           });
+    return linkToFirstSite(
+        *this, QStringLiteral("select ID_DOC from KM_DOC order by ID_DOC"), [](TRequete& q) {
+            return QStringLiteral("insert into KM_SITE_DOCS (ID_DOC, ID_SITE) values (") +
+                   n(integer(q, "ID_DOC")) + QStringLiteral(", 1)");
+        });
 }
 
 quint8 TMajKalmora::FillSiteSubdivisions() {
@@ -1233,12 +1332,11 @@ quint8 TMajKalmora::FillSiteLocationParts() {
 }
 
 quint8 TMajKalmora::FillSiteKioskProfiles() {
-    return linkToFirstSite(*this, QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"),
-                           [](TRequete& q) {
-                               return QStringLiteral(
-                                          "insert into KMB_SITE_PROFIL (ID_P,ID_SITE) values (") +
-                                      n(integer(q, "ID_P")) + QStringLiteral(", 1)");
-                           });
+    return linkToFirstSite(
+        *this, QStringLiteral("select ID_P from KMB_PROFIL order by ID_P"), [](TRequete& q) {
+            return QStringLiteral("insert into KMB_SITE_PROFIL (ID_P,ID_SITE) values (") +
+                   n(integer(q, "ID_P")) + QStringLiteral(", 1)");
+        });
 }
 
 quint8 TMajKalmora::FillUserSites() {
@@ -1250,9 +1348,8 @@ quint8 TMajKalmora::FillUserSites() {
         const QString user = text(q, "N_UT");
         if (user.trimmed().isEmpty())
             continue;
-        if (!cim::Exec(
-                QStringLiteral("insert into UTILIS_SITE (N_UT, ID_SITE) values (:pUser, 1)"),
-                {{"pUser", user}}, this))
+        if (!cim::Exec(QStringLiteral("insert into UTILIS_SITE (N_UT, ID_SITE) values (:pUser, 1)"),
+                       {{"pUser", user}}, this))
             r = 2;
     }
     return r;
@@ -1379,8 +1476,8 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
                QStringLiteral(", '') = coalesce(") + SqlTrim(QStringLiteral("KM_SUBDIV.") + c) +
                QStringLiteral(", '')");
     };
-    QStringList sameSubdivision{QStringLiteral(
-        "coalesce(b.TYPE_C, -1) = coalesce(KM_SUBDIV.TYPE_C, -1)")};
+    QStringList sameSubdivision{
+        QStringLiteral("coalesce(b.TYPE_C, -1) = coalesce(KM_SUBDIV.TYPE_C, -1)")};
     for (const char* c : {"CD_CIM_S", "CLE1_S", "CLE2_S", "CLE3_S", "CLE4_S", "CLE5_S"})
         sameSubdivision << same(c);
     const QString cemetery = SqlTrim(QStringLiteral("MNEMO_A"));
@@ -1399,8 +1496,7 @@ quint8 TMajKalmora::CheckRowsForVersion34() {
          "numéro d'adresse en double"},
         {"KM_ADR", "MNEMO_A, NUM_A, NOM_A",
          QStringLiteral("FAM_A = 'CIM' AND ") + cemetery + QStringLiteral(" IN (SELECT ") +
-             cemetery +
-             QStringLiteral(" FROM KM_ADR WHERE FAM_A = 'CIM' GROUP BY ") + cemetery +
+             cemetery + QStringLiteral(" FROM KM_ADR WHERE FAM_A = 'CIM' GROUP BY ") + cemetery +
              QStringLiteral(" HAVING COUNT(*) > 1)"),
          "mnémonique de cimetière en double"},
         {"KM_SUBDIV", "CD_CIM_S, CLE1_S, CLE2_S, CLE3_S, CLE4_S, CLE5_S, TYPE_C, LIB_S",
@@ -1490,8 +1586,7 @@ quint8 TMajKalmora::ListRowsDeletedAt34(int row) {
     // The rows the step deletes, as the step selects them (a null key is no missing one):
     // each is named before anything goes, with its key and its name.
     const QString gone = QStringLiteral(" NOT IN (SELECT CD_C FROM KM_CO)");
-    const QString goneInvoice =
-        QStringLiteral("CD_C IS NOT NULL AND CD_C <> 0 AND CD_C") + gone;
+    const QString goneInvoice = QStringLiteral("CD_C IS NOT NULL AND CD_C <> 0 AND CD_C") + gone;
     struct Deleted {
         const char* Table;
         const char* Columns; // the key first; those the table lacks are left out
@@ -1501,8 +1596,8 @@ quint8 TMajKalmora::ListRowsDeletedAt34(int row) {
     const Deleted deleted[] = {
         {"KM_COMPL", "CD_CPL, CD_C, NOM_CPL, PREN_CPL", QStringLiteral("CD_C") + gone,
          "contact d'une concession disparue"},
-        {"KM_MVT", "CD_M, CD_C, T_NOM_M, T_PREN_M",
-         QStringLiteral("CD_C = 0 OR CD_C") + gone, "mouvement d'une concession disparue"},
+        {"KM_MVT", "CD_M, CD_C, T_NOM_M, T_PREN_M", QStringLiteral("CD_C = 0 OR CD_C") + gone,
+         "mouvement d'une concession disparue"},
         {"KM_TIT_MULT", "CD_TM, CD_C, T_NOM_M, T_PREN_M", QStringLiteral("CD_C") + gone,
          "titulaire d'une concession disparue"},
         {"KM_PERSSUP", "CD_E, CD_C, NOM_E, PREN_E", QStringLiteral("CD_C") + gone,
@@ -1606,13 +1701,13 @@ quint8 TMajKalmora::UpdateToVersion34() {
     add("KM_TRAV", "DT_DEB_PREV_T", TdbType::CharType(8));
     modify("KM_TRAV", "TYPE_T", TdbType::VarCharType(150));
     const std::pair<const char*, QString> personColumns[] = {
-        {"DT_NAIS_E", TdbType::CharType(8)},      {"DT_NAIS_T_E", TdbType::VarCharType(20)},
-        {"LIEU_NAIS_E", TdbType::VarCharType(120)}, {"NOM_PHON_E", TdbType::VarCharType(80)},
+        {"DT_NAIS_E", TdbType::CharType(8)},         {"DT_NAIS_T_E", TdbType::VarCharType(20)},
+        {"LIEU_NAIS_E", TdbType::VarCharType(120)},  {"NOM_PHON_E", TdbType::VarCharType(80)},
         {"NOM_JF_PHON_E", TdbType::VarCharType(80)}, {"NOM_USA_PHON_E", TdbType::VarCharType(80)},
-        {"DT_DEC_E", TdbType::CharType(8)},       {"DT_DEC_T_E", TdbType::VarCharType(20)},
-        {"HR_DEC_E", TdbType::CharType(4)},       {"CP_DEC_E", TdbType::VarCharType(5)},
-        {"VILLE_DEC_E", TdbType::VarCharType(70)}, {"ADR_DEC_E", TdbType::VarCharType(250)},
-        {"DEC_COMMUNE_E", TdbType::CharType(1)},  {"NUM_ACTE_E", TdbType::VarCharType(20)}};
+        {"DT_DEC_E", TdbType::CharType(8)},          {"DT_DEC_T_E", TdbType::VarCharType(20)},
+        {"HR_DEC_E", TdbType::CharType(4)},          {"CP_DEC_E", TdbType::VarCharType(5)},
+        {"VILLE_DEC_E", TdbType::VarCharType(70)},   {"ADR_DEC_E", TdbType::VarCharType(250)},
+        {"DEC_COMMUNE_E", TdbType::CharType(1)},     {"NUM_ACTE_E", TdbType::VarCharType(20)}};
     for (const auto& [c, type] : personColumns)
         add("KM_PERSSUP", c, type);
     modify("KM_PERSSUP", "DECEDE_E", TdbType::NumberType(2));
@@ -1666,7 +1761,8 @@ quint8 TMajKalmora::UpdateToVersion34() {
         Combine(r, DropTable(QStringLiteral("KM_OBS_ADM")));
         Combine(r, DropTable(QStringLiteral("KM_OBS_TECH")));
     }
-    for (const char* t : {"KM_COMM_CONC", "KM_COMM_PERS", "KM_COMM_INH", "KM_COMM_EXH", "KM_COMM_MVT"})
+    for (const char* t :
+         {"KM_COMM_CONC", "KM_COMM_PERS", "KM_COMM_INH", "KM_COMM_EXH", "KM_COMM_MVT"})
         Combine(r, ConvertColumnToLob(QString::fromLatin1(t), QStringLiteral("COMMENTAIRE"), true,
                                       true));
     // 15. and 16.
@@ -1675,9 +1771,12 @@ quint8 TMajKalmora::UpdateToVersion34() {
     Combine(r, FillPersonStatuses());
     Progress(r, 5);
     modify("KM_PERSSUP", "NUM_RUE_E", TdbType::VarCharType(50));
-    for (const auto& [t, c] : {std::pair{"KM_PERSSUP", "VILLE_E"}, {"KM_PERSSUP", "VILLE_DEC_E"},
-                               {"KM_PERSSUP", "LIEU_NAIS_E"}, {"KM_ADR", "ADR_VILLE_A"},
-                               {"KM_PARAM", "NM_COM_PA"}, {"KM_PARAM", "NM_V_PA"}})
+    for (const auto& [t, c] : {std::pair{"KM_PERSSUP", "VILLE_E"},
+                               {"KM_PERSSUP", "VILLE_DEC_E"},
+                               {"KM_PERSSUP", "LIEU_NAIS_E"},
+                               {"KM_ADR", "ADR_VILLE_A"},
+                               {"KM_PARAM", "NM_COM_PA"},
+                               {"KM_PARAM", "NM_V_PA"}})
         modify(t, c, TdbType::VarCharType(250));
     // 17. and 18.
     CreateImportIndexes();
@@ -1815,16 +1914,18 @@ quint8 TMajKalmora::UpdateToVersion34() {
     add("KM_PARAM", "COMM_PRINC_PA", TdbType::NumberType(1));
     Combine(r,
             StatementResult(ExecuteSql(QStringLiteral("update KM_PARAM set COMM_PRINC_PA = '1'"))));
-    for (const char* t : {"KM_DUREE", "KM_TYPECONC", "KM_TYPECODIF", "KM_FAMC", "KM_NOMENCLATURE"}) {
+    for (const char* t :
+         {"KM_DUREE", "KM_TYPECONC", "KM_TYPECODIF", "KM_FAMC", "KM_NOMENCLATURE"}) {
         add(t, "ID_SITE", TdbType::NumberType(4));
         Combine(r, StatementResult(ExecuteSql(QStringLiteral("update ") + QString::fromLatin1(t) +
                                               QStringLiteral(" set ID_SITE = 1"))));
     }
     add("KM_DIV", "ID_SITE", TdbType::NumberType(4));
     Combine(r, AssignSettingsToFirstSite());
-    block(siteTable("KM_SITE_ETATS",
-                    {{"ID_ETAT", TdbType::NumberType(3), true}, {"ID_SITE", TdbType::NumberType(4), true}},
-                    "PK_SITE_ETATS", "ID_ETAT, ID_SITE"));
+    block(siteTable(
+        "KM_SITE_ETATS",
+        {{"ID_ETAT", TdbType::NumberType(3), true}, {"ID_SITE", TdbType::NumberType(4), true}},
+        "PK_SITE_ETATS", "ID_ETAT, ID_SITE"));
     Combine(r, FillSiteReports());
     Combine(r, AddReport(QStringLiteral("Liste des personnes"), QStringLiteral("LPers.eta"),
                          QStringLiteral("Imprimante par défaut"), QStringLiteral("0"),
@@ -1843,19 +1944,20 @@ quint8 TMajKalmora::UpdateToVersion34() {
     if (!ConstraintExists(QStringLiteral("KM_DOC"), QStringLiteral("PK_ID_DOC")))
         Combine(r, AddPrimaryKey(QStringLiteral("KM_DOC"), QStringLiteral("ID_DOC"),
                                  QStringLiteral("PK_ID_DOC")));
-    block(siteTable("KM_SITE_DOCS",
-                    {{"ID_DOC", TdbType::NumberType(3), true}, {"ID_SITE", TdbType::NumberType(4), true}},
-                    "PK_SITE_DOCS", "ID_DOC, ID_SITE"));
+    block(siteTable(
+        "KM_SITE_DOCS",
+        {{"ID_DOC", TdbType::NumberType(3), true}, {"ID_SITE", TdbType::NumberType(4), true}},
+        "PK_SITE_DOCS", "ID_DOC, ID_SITE"));
     Combine(r, FillSiteDocuments());
     // 37. to 41.
     add("KM_EMPL", "ID_SUBDIV", TdbType::NumberType(10));
     add("KM_CARTO_EMPL", "ID_SUBDIV", TdbType::NumberType(10));
     Combine(r, LinkLocationsToSubdivisions());
     Combine(r, CopySubdivisionsToMapLocations());
-    block(siteTable("KM_SITE_SUBDIVS",
-                    {{"ID_SITE", TdbType::NumberType(4), true},
-                     {"ID_SUBDIV", TdbType::NumberType(10), true}},
-                    "PK_SITE_SUBDIVS", "ID_SITE, ID_SUBDIV"));
+    block(siteTable(
+        "KM_SITE_SUBDIVS",
+        {{"ID_SITE", TdbType::NumberType(4), true}, {"ID_SUBDIV", TdbType::NumberType(10), true}},
+        "PK_SITE_SUBDIVS", "ID_SITE, ID_SUBDIV"));
     Combine(r, FillSiteSubdivisions());
     block(siteTable("KM_EMPLPART_SITE",
                     {{"CLE_EMPL", TdbType::NumberType(10), true},
@@ -1874,14 +1976,17 @@ quint8 TMajKalmora::UpdateToVersion34() {
                      {"ID_P", TdbType::NumberType(10)}},
                     "PK_ITINERAIRE", "ID_ITIN"));
     Combine(r, CreateKioskItineraries());
-    Combine(r, ConvertColumnToLob(QStringLiteral("KMB_INFOS"), QStringLiteral("RTF_I"), false, true));
-    block(siteTable("KMB_SITE_PROFIL",
-                    {{"ID_P", TdbType::NumberType(10), true}, {"ID_SITE", TdbType::NumberType(4), true}},
-                    "PK_SITE_PROFIL", "ID_P, ID_SITE"));
+    Combine(r,
+            ConvertColumnToLob(QStringLiteral("KMB_INFOS"), QStringLiteral("RTF_I"), false, true));
+    block(siteTable(
+        "KMB_SITE_PROFIL",
+        {{"ID_P", TdbType::NumberType(10), true}, {"ID_SITE", TdbType::NumberType(4), true}},
+        "PK_SITE_PROFIL", "ID_P, ID_SITE"));
     Combine(r, FillSiteKioskProfiles());
-    block(siteTable("UTILIS_SITE",
-                    {{"N_UT", TdbType::CharType(50), true}, {"ID_SITE", TdbType::NumberType(4), true}},
-                    "PK_UTILIS_SITE", "N_UT,ID_SITE"));
+    block(siteTable(
+        "UTILIS_SITE",
+        {{"N_UT", TdbType::CharType(50), true}, {"ID_SITE", TdbType::NumberType(4), true}},
+        "PK_UTILIS_SITE", "N_UT,ID_SITE"));
     Combine(r, FillUserSites());
     // 42. the reference tables are keyed by site too
     for (const auto& [table, key, columns] :
@@ -1934,8 +2039,9 @@ quint8 TMajKalmora::UpdateToVersion34() {
         TView v(QStringLiteral("VIEW_PJ_ADR"));
         v.AddColumns({"CD_D", "NUM_A", "LIB_D", "DATA_D", "NOM_D", "CHEMIN_D", "CRC32_MINIATURE_D",
                       "PUBLIE_D"});
-        v.SetSelect(QStringLiteral("select CD_D, NUM_A, LIB_D, DATA_D, NOM_D, CHEMIN_D, "
-                                   "CRC32_MINIATURE_D, PUBLIE_D from KM_DOC_EMPL where NUM_A <> 0 "));
+        v.SetSelect(
+            QStringLiteral("select CD_D, NUM_A, LIB_D, DATA_D, NOM_D, CHEMIN_D, "
+                           "CRC32_MINIATURE_D, PUBLIE_D from KM_DOC_EMPL where NUM_A <> 0 "));
         Combine(r, CreateView(v));
     }
     // 47. and 48.

@@ -10,9 +10,11 @@
 #include "UDbType.h"
 #include "UFonctionsSql.h"
 #include "UMajKalmora.h"
+
 #include "UMajMainMenu.h"
 #include "URequete.h"
 #include "UTable.h"
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -197,6 +199,7 @@ void TMajKalmora::ResetInvoicingState() {
     concessionsPreloaded_ = false;
     vatIds_.clear();
     articleTypes_.clear();
+    carriedSettings_.clear();
 }
 
 const TMajKalmora::ArticleRow* TMajKalmora::articleRow(int article) {
@@ -292,9 +295,9 @@ quint8 TMajKalmora::LinkInvoiceLine(const QString& kind, int line, int charge) {
         return 2;
     const QString table = QStringLiteral("KM_LIGNE_FACT_") + kind;
     const QString columns = QStringLiteral("ID_LIGNE_FACT, ") + chargeColumn(kind);
-    return StatementResult(InsertInvoicingRow(QStringLiteral("insert into ") + table + u'(' + columns + QStringLiteral(") values (") +
-                                                  n(line) + QStringLiteral(", ") + n(charge) +
-                                                  u')',
+    return StatementResult(InsertInvoicingRow(QStringLiteral("insert into ") + table + u'(' +
+                                                  columns + QStringLiteral(") values (") + n(line) +
+                                                  QStringLiteral(", ") + n(charge) + u')',
                                               {}, table, columns, {line, charge}, 2));
 }
 
@@ -369,10 +372,11 @@ quint8 TMajKalmora::AddInvoicePayment(int invoice, int currency, int mode, const
     const qint64 person = qint64(AmountValue(who, &ok));
     if (ok && person > 0) {
         const int link = ReserveKey(QStringLiteral("KM_CONC_PERS")) + 1;
-        if (!InsertInvoicingRow(QStringLiteral("insert into KM_REGLT_PERS (ID_REGLT, CD_E) values (") +
-                                    n(payment) + QStringLiteral(", ") + n(person) + u')',
-                                {}, QStringLiteral("KM_REGLT_PERS"),
-                                QStringLiteral("ID_REGLT, CD_E"), {payment, person}, 1))
+        if (!InsertInvoicingRow(
+                QStringLiteral("insert into KM_REGLT_PERS (ID_REGLT, CD_E) values (") + n(payment) +
+                    QStringLiteral(", ") + n(person) + u')',
+                {}, QStringLiteral("KM_REGLT_PERS"), QStringLiteral("ID_REGLT, CD_E"),
+                {payment, person}, 1))
             r = 2;
         if (!InsertInvoicingRow(QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
                                                "CD_STATUT_PERS_CONC, ID_EXT ) values (") +
@@ -650,20 +654,21 @@ quint8 TMajKalmora::UpdateEuroPrices() {
             const QString flag = francs ? QStringLiteral("0") : QStringLiteral("1");
             const double euros = francs ? 0 : EurosFromFrancs(price);
             const int key = integer(q, g.Key);
-            if (!writes.UpdateRow(
-                    QStringLiteral("update ") + QString::fromLatin1(g.Table) +
-                        QStringLiteral(" set ") + QString::fromLatin1(g.Price) +
-                        QStringLiteral(" = ") + AmountText(price) + QStringLiteral(", ") +
-                        QString::fromLatin1(g.Flag) + QStringLiteral(" = '") + flag +
-                        QStringLiteral("', ") + QString::fromLatin1(g.Euro) +
-                        QStringLiteral(" = ") + AmountText(euros) + QStringLiteral(" where ") +
-                        QString::fromLatin1(g.Key) + QStringLiteral(" = ") + n(key),
-                    {}, QString::fromLatin1(g.Table),
-                    {QString::fromLatin1(g.Price), QString::fromLatin1(g.Flag),
-                     QString::fromLatin1(g.Euro)},
-                    {QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"),
-                     QStringLiteral("NUMERIC")},
-                    QString::fromLatin1(g.Key), key, {AmountText(price), flag.toInt(), AmountText(euros)}))
+            if (!writes.UpdateRow(QStringLiteral("update ") + QString::fromLatin1(g.Table) +
+                                      QStringLiteral(" set ") + QString::fromLatin1(g.Price) +
+                                      QStringLiteral(" = ") + AmountText(price) +
+                                      QStringLiteral(", ") + QString::fromLatin1(g.Flag) +
+                                      QStringLiteral(" = '") + flag + QStringLiteral("', ") +
+                                      QString::fromLatin1(g.Euro) + QStringLiteral(" = ") +
+                                      AmountText(euros) + QStringLiteral(" where ") +
+                                      QString::fromLatin1(g.Key) + QStringLiteral(" = ") + n(key),
+                                  {}, QString::fromLatin1(g.Table),
+                                  {QString::fromLatin1(g.Price), QString::fromLatin1(g.Flag),
+                                   QString::fromLatin1(g.Euro)},
+                                  {QStringLiteral("NUMERIC"), QStringLiteral("INTEGER"),
+                                   QStringLiteral("NUMERIC")},
+                                  QString::fromLatin1(g.Key), key,
+                                  {AmountText(price), flag.toInt(), AmountText(euros)}))
                 r = 2;
         }
     }
@@ -793,41 +798,53 @@ quint8 TMajKalmora::UpdateOldInvoicingModel() {
 }
 
 quint8 TMajKalmora::TransferVatRates() {
+    // A rate is a code "TVA_" and a number, compared here alike on every engine; any other code
+    // of the family (the commune's VAT number, a code in small letters) is a setting that stays.
     TRequete q;
-    if (!select(q, QStringLiteral("select CODE, VALEUR from KM_DIV where CODE like 'TVA_%'")))
+    if (!select(q, QStringLiteral("select CODE, VALEUR from KM_DIV where ") +
+                       cim::Upper(QStringLiteral("CODE")) + QStringLiteral(" like 'TVA%'")))
         return 0;
     quint8 r = 0;
     int row = -1;
     auto report = [&](const QString& line) {
-        // A code or a rate that is no number is left out, said on a row of its own.
+        // A row left in the settings is said on a row of its own.
         if (row < 0)
             row = AddStatusRow(QStringLiteral(" Transfert des taux de TVA"));
         AddRowDetail(row, line);
         Combine(r, 1);
         SetRowResult(row, 1);
     };
+    static const QRegularExpression rateCode(QStringLiteral("^TVA_([0-9]+)$"));
     for (; !q.Eof(); q.Next()) {
+        const QString stored = text(q, "CODE");
+        const QString code = stored.trimmed();
         const QString value = text(q, "VALEUR").trimmed();
-        if (value.isEmpty())
-            continue;
-        const QString code = text(q, "CODE").trimmed();
-        bool keyOk = false;
-        const int key = code.startsWith(QLatin1String("TVA_")) ? code.mid(4).toInt(&keyOk) : 0;
-        bool valueOk = false;
-        const double rate = AmountValue(value, &valueOk);
-        if (!keyOk || key < 0) {
-            report(QStringLiteral("Code de TVA non numérique ignoré : ") + code);
+        const QRegularExpressionMatch m = rateCode.match(code);
+        if (!m.hasMatch()) {
+            if (code.startsWith(QLatin1String("TVA_"), Qt::CaseInsensitive))
+                report(QStringLiteral("Code de TVA non numérique, conservé dans les paramètres "
+                                      ": ") +
+                       code + QStringLiteral(" = ") + value);
             continue;
         }
-        if (!valueOk) {
-            report(QStringLiteral("Taux de TVA non numérique ignoré : ") + code +
-                   QStringLiteral(" = ") + value);
+        bool keyOk = false;
+        const int key = m.captured(1).toInt(&keyOk);
+        if (value.isEmpty()) {
+            carriedSettings_ << stored;
+            continue;
+        }
+        bool valueOk = false;
+        const double rate = AmountValue(value, &valueOk);
+        if (!keyOk || !valueOk) {
+            report(QStringLiteral("Taux de TVA non numérique, conservé dans les paramètres : ") +
+                   code + QStringLiteral(" = ") + value);
             continue;
         }
         if (!cim::Exec(QStringLiteral("insert into FA_TVA (ID_TVA, VAL_TVA) values (") + n(key) +
                            QStringLiteral(", ") + VatRateText(rate) + u')',
                        {}, this))
             r = 2;
+        carriedSettings_ << stored;
     }
     return r;
 }
@@ -897,11 +914,16 @@ quint8 TMajKalmora::AddFixedTakeoverArticles() {
     }
     {
         TRequete q;
-        if (!select(q, QStringLiteral("select CODE, TYPE, PARAM, ID_SITE from KM_DIV where CODE "
-                                      "LIKE 'TSUP%'"))) {
+        if (!select(q, QStringLiteral("select CODE, TYPE, PARAM, ID_SITE from KM_DIV where ") +
+                           cim::Upper(QStringLiteral("CODE")) + QStringLiteral(" LIKE 'TSUP%'"))) {
             r = 2;
         } else {
             for (; !q.Eof(); q.Next()) {
+                // The text of a tariff goes to the articles of its mnemonic, written as the
+                // articles write it; a code in small letters names none and stays.
+                if (!text(q, "CODE").trimmed().startsWith(QLatin1String("TSUP")))
+                    continue;
+                carriedSettings_ << text(q, "CODE");
                 const QVariant site = q.FieldValue(QStringLiteral("ID_SITE"));
                 const QString where =
                     site.isValid() && !site.toString().isEmpty()
@@ -1096,8 +1118,8 @@ quint8 TMajKalmora::TransferOldInvoices() {
                 if (!InsertInvoicingRow(
                         QStringLiteral("insert into KM_CONC_PERS (CD_CONC_PERS, CD_E, "
                                        "CD_STATUT_PERS_CONC, ID_EXT ) values (") +
-                            n(link) + QStringLiteral(", ") + n(person) +
-                            QStringLiteral(", 14, ") + n(invoice) + u')',
+                            n(link) + QStringLiteral(", ") + n(person) + QStringLiteral(", 14, ") +
+                            n(invoice) + u')',
                         {}, QStringLiteral("KM_CONC_PERS"),
                         QStringLiteral("CD_CONC_PERS, CD_E, CD_STATUT_PERS_CONC, ID_EXT"),
                         {link, person, 14, invoice}, 1))
@@ -1272,8 +1294,8 @@ quint8 TMajKalmora::AddLineWithAmounts(int article, int invoice, const QString& 
             QStringLiteral("insert into FA_LIGNE_FACTURE (ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, "
                            "PUTTC_FR, PUTTC_EURO, ID_ART, QTE_ART, TOTAL_FR, TOTAL_EURO, "
                            "TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, UNITE_ART, LIB_ART) values (") +
-                n(line) + u',' + fHt + u',' + eHt + u',' + f + u',' + e + u',' + n(article) +
-                u',' + quantity + u',' + f + u',' + e + u',' + f + u',' + e + u',' + n(invoice) +
+                n(line) + u',' + fHt + u',' + eHt + u',' + f + u',' + e + u',' + n(article) + u',' +
+                quantity + u',' + f + u',' + e + u',' + f + u',' + e + u',' + n(invoice) +
                 QStringLiteral(", :pUnite, :pLibArt)"),
             {{QStringLiteral("pUnite"), unit}, {QStringLiteral("pLibArt"), label}},
             QStringLiteral("FA_LIGNE_FACTURE"),
@@ -1315,9 +1337,9 @@ quint8 TMajKalmora::AddLineFromArticle(int article, int invoice, const QString& 
             QStringLiteral("ID_LIGNE_FACT, PUHT_FR, PUHT_EURO, PUTTC_FR, PUTTC_EURO, ID_ART, "
                            "QTE_ART, TOTAL_FR, TOTAL_EURO, TOTAL_TTC_F, TOTAL_TTC_E, ID_FACT, "
                            "ID_TVA, UNITE_ART, LIB_ART"),
-            {line, literal(pHtFr), literal(pHtEuro), literal(pTtcFr), literal(pTtcEuro), article,
-             1, literal(pTtcFr), literal(pTtcEuro), literal(pTtcFr), literal(pTtcEuro), invoice,
-             vat, a->Unit, a->Label},
+            {line, literal(pHtFr), literal(pHtEuro), literal(pTtcFr), literal(pTtcEuro), article, 1,
+             literal(pTtcFr), literal(pTtcEuro), literal(pTtcFr), literal(pTtcEuro), invoice, vat,
+             a->Unit, a->Label},
             1))
         r = 2;
     LineTotals& t = invoiceTotals_[invoice];
@@ -1368,20 +1390,19 @@ quint8 TMajKalmora::CompleteInvoice(int invoice, const QString& payer, int curre
     quint8 r = 0;
     const QString sql =
         QStringLiteral("update FA_FACTURE set NUM_FACT = ") + number +
-                       QStringLiteral(", DT_ENREG = :pDate, DT_FACT = :pDate2, TOTAL_HT_FR = ") +
-                       AmountText(htFr) + QStringLiteral(", TOTAL_HT_EURO = ") +
-                       AmountText(htEuro) + QStringLiteral(", TOTAL_TTC_FR = ") +
-                       AmountText(ttcFr) + QStringLiteral(", TOTAL_TTC_EURO = ") +
-                       AmountText(ttcEuro) + QStringLiteral(", TOTAL_TVA_FR = ") +
-                       AmountText(vatFr) + QStringLiteral(", TOTAL_TVA_EURO = ") +
-                       AmountText(vatEuro) +
-                       QStringLiteral(", STATUT_FA = 4, OBSERVATIONS = :pObs where ID_FACT = ") +
-                       n(invoice);
+        QStringLiteral(", DT_ENREG = :pDate, DT_FACT = :pDate2, TOTAL_HT_FR = ") +
+        AmountText(htFr) + QStringLiteral(", TOTAL_HT_EURO = ") + AmountText(htEuro) +
+        QStringLiteral(", TOTAL_TTC_FR = ") + AmountText(ttcFr) +
+        QStringLiteral(", TOTAL_TTC_EURO = ") + AmountText(ttcEuro) +
+        QStringLiteral(", TOTAL_TVA_FR = ") + AmountText(vatFr) +
+        QStringLiteral(", TOTAL_TVA_EURO = ") + AmountText(vatEuro) +
+        QStringLiteral(", STATUT_FA = 4, OBSERVATIONS = :pObs where ID_FACT = ") + n(invoice);
     const QString observation =
         QStringLiteral("Facture générée pour le nouveau modèle de facturation.");
-    const std::vector<std::pair<QString, QVariant>> params = {{QStringLiteral("pDate"), date},
-                                                              {QStringLiteral("pDate2"), date},
-                                                              {QStringLiteral("pObs"), observation}};
+    const std::vector<std::pair<QString, QVariant>> params = {
+        {QStringLiteral("pDate"), date},
+        {QStringLiteral("pDate2"), date},
+        {QStringLiteral("pObs"), observation}};
     auto write = [&] {
         if (!invoiceWrites_)
             return cim::Exec(sql, params, this);
@@ -1461,10 +1482,9 @@ quint8 TMajKalmora::TransferMovementPayments() {
             QString payer = text(q, "CD_E_DEBITEUR").trimmed();
             if (payer.isEmpty())
                 payer = text(q, "CD_E_TITUL").trimmed();
-            if (!InsertInvoicingRow(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
-                                        n(invoice) + u')',
-                                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"),
-                                    {invoice}, 0)) {
+            if (!InsertInvoicingRow(
+                    QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") + n(invoice) + u')',
+                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"), {invoice}, 0)) {
                 r = 2;
                 break;
             }
@@ -1596,10 +1616,9 @@ quint8 TMajKalmora::TransferBurialPayments() {
             progress.At(index);
             const int invoice = ReserveKey(QStringLiteral("FA_FACTURE")) + 1;
             const int burial = integer(q, "CD_I");
-            if (!InsertInvoicingRow(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
-                                        n(invoice) + u')',
-                                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"),
-                                    {invoice}, 0)) {
+            if (!InsertInvoicingRow(
+                    QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") + n(invoice) + u')',
+                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"), {invoice}, 0)) {
                 r = 2;
                 break;
             }
@@ -1651,10 +1670,9 @@ quint8 TMajKalmora::TransferExhumationPayments() {
             progress.At(index);
             const int invoice = ReserveKey(QStringLiteral("FA_FACTURE")) + 1;
             const int exhumation = integer(q, "NUM_EXH_E");
-            if (!InsertInvoicingRow(QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") +
-                                        n(invoice) + u')',
-                                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"),
-                                    {invoice}, 0)) {
+            if (!InsertInvoicingRow(
+                    QStringLiteral("insert into FA_FACTURE (ID_FACT) values (") + n(invoice) + u')',
+                    {}, QStringLiteral("FA_FACTURE"), QStringLiteral("ID_FACT"), {invoice}, 0)) {
                 r = 2;
                 break;
             }
@@ -1839,10 +1857,15 @@ quint8 TMajKalmora::UpdateToVersion35() {
             Combine(result, DropTable(QString::fromLatin1(t)));
     };
     auto cleanSettings = [this](quint8& result) {
-        for (const char* s : {"delete from KM_DIV where CODE like 'TVA_%'",
-                              "delete from KM_DIV where CODE like 'TSUP%'",
-                              "update KM_CONC_PERS set CD_C = null where CD_STATUT_PERS_CONC = 12"})
-            Combine(result, StatementResult(ExecuteSql(QString::fromLatin1(s))));
+        // Only the rows the new model now holds go, each by its own code.
+        for (const QString& code : carriedSettings_)
+            Combine(result,
+                    StatementResult(cim::Exec(QStringLiteral("delete from KM_DIV where CODE = "
+                                                             ":pCode"),
+                                              {{QStringLiteral("pCode"), code}}, this)));
+        Combine(result,
+                StatementResult(ExecuteSql(QStringLiteral(
+                    "update KM_CONC_PERS set CD_C = null where CD_STATUT_PERS_CONC = 12"))));
     };
     const bool ddlInTransaction = TransactionalDdl();
     bool committed = false;

@@ -85,13 +85,12 @@ quint8 TMajKalmora::FillHolderLabels() {
             for (; !q.Eof(); q.Next()) {
                 const int key = integer(q, "cle");
                 const QString holder = label(q);
-                if (!writes.Update(QStringLiteral("update KM_CARTO_EMPL set CONCESSIONNAIRE = "
-                                                  ":pConc where CLE_EMPL = ") +
-                                       n(key),
-                                   {{QStringLiteral("pConc"), holder}},
-                                   QStringLiteral("KM_CARTO_EMPL"),
-                                   QStringLiteral("CONCESSIONNAIRE"), QStringLiteral("CLE_EMPL"),
-                                   key, holder))
+                if (!writes.Update(
+                        QStringLiteral("update KM_CARTO_EMPL set CONCESSIONNAIRE = "
+                                       ":pConc where CLE_EMPL = ") +
+                            n(key),
+                        {{QStringLiteral("pConc"), holder}}, QStringLiteral("KM_CARTO_EMPL"),
+                        QStringLiteral("CONCESSIONNAIRE"), QStringLiteral("CLE_EMPL"), key, holder))
                     r = 2;
             }
         }
@@ -187,8 +186,7 @@ quint8 TMajKalmora::FillHolderLabels() {
         if (!writes.UpdateRow(QStringLiteral("update KM_CARTO_EMPL set DERNIER_TITULAIRE = "
                                              ":pTitul, DERNIER_MVT = ") +
                                   n(code) + QStringLiteral(" where CLE_EMPL = ") + n(key),
-                              {{QStringLiteral("pTitul"), holder}},
-                              QStringLiteral("KM_CARTO_EMPL"),
+                              {{QStringLiteral("pTitul"), holder}}, QStringLiteral("KM_CARTO_EMPL"),
                               {QStringLiteral("DERNIER_TITULAIRE"), QStringLiteral("DERNIER_MVT")},
                               {QStringLiteral("TEXT"), QStringLiteral("NUMERIC")},
                               QStringLiteral("CLE_EMPL"), key, {holder, code}))
@@ -286,7 +284,8 @@ bool TMajKalmora::HasWorksMapReport() {
 }
 
 quint8 TMajKalmora::RemoveAdditionalHolders() {
-    AddStatusRow(QStringLiteral("Suppression de la table des titulaires supplémentaires"));
+    const int row =
+        AddStatusRow(QStringLiteral("Suppression de la table des titulaires supplémentaires"));
     // A rerun after the table went has no holder left to re-point.
     if (!TableExists(QStringLiteral("KM_TIT_MULT")))
         return 0;
@@ -297,6 +296,7 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
                                       "= 19")))
         return 2;
     quint8 r = 0;
+    QStringList named;
     for (; !links.Eof(); links.Next()) {
         const int holder = integer(links, "ID_EXT");
         int movement = 0, concession = 0;
@@ -327,12 +327,44 @@ quint8 TMajKalmora::RemoveAdditionalHolders() {
                            {}, this))
                 r = 2;
         } else {
+            // The link of a holder whose movement is gone goes as the table does: the person and
+            // the concession it tied are named first.
+            TRequete gone;
+            if (!select(gone, QStringLiteral("select KM_CONC_PERS.CD_CONC_PERS, KM_CONC_PERS.CD_C, "
+                                             "KM_CONC_PERS.CD_E, KM_PERSSUP.NOM_E, "
+                                             "KM_PERSSUP.PREN_E from KM_CONC_PERS left join "
+                                             "KM_PERSSUP on KM_PERSSUP.CD_E = KM_CONC_PERS.CD_E "
+                                             "where KM_CONC_PERS.ID_EXT = ") +
+                                  n(holder) + QStringLiteral(" and KM_CONC_PERS.CD_C = ") +
+                                  n(concession) +
+                                  QStringLiteral(" and KM_CONC_PERS.CD_STATUT_PERS_CONC = 19"))) {
+                AddErrorDetails(row);
+                r = 2;
+                continue;
+            }
+            for (; !gone.Eof(); gone.Next())
+                named << QStringLiteral("KM_CONC_PERS (titulaire supplémentaire d'un mouvement "
+                                        "disparu) : CD_CONC_PERS = ") +
+                             n(integer(gone, "CD_CONC_PERS")) + QStringLiteral(", CD_C = ") +
+                             n(integer(gone, "CD_C")) + QStringLiteral(", CD_E = ") +
+                             n(integer(gone, "CD_E")) + QStringLiteral(", ") +
+                             (text(gone, "NOM_E").trimmed() + u' ' + text(gone, "PREN_E").trimmed())
+                                 .trimmed() +
+                             QStringLiteral(", CD_MULT = ") + n(holder);
             if (!cim::Exec(QStringLiteral("delete from KM_CONC_PERS") + where, {}, this))
                 r = 2;
             if (!cim::Exec(QStringLiteral("delete from KM_TIT_MULT where CD_MULT = ") + n(holder),
                            {}, this))
                 r = 2;
         }
+    }
+    if (!named.isEmpty()) {
+        AddRowDetail(row, QString::number(named.size()) +
+                              QStringLiteral(" ligne(s) supprimée(s) par la mise à jour :"));
+        for (const QString& l : named)
+            AddRowDetail(row, l);
+        Combine(r, 1);
+        SetRowResult(row, r);
     }
     return r;
 }

@@ -192,6 +192,80 @@ quint8 TMajKalmora::CleanTemporaryConcessions() {
     return r;
 }
 
+quint8 TMajKalmora::ListRowsDeletedAt37() {
+    const int row = AddStatusRow(QStringLiteral(" Contrôle des données avant la version 37"));
+    // The rows the clean-up of temporary concessions deletes, selected as it selects them:
+    // accounting records go only once each is named with its key, amount and receipt.
+    const QString movements =
+        QStringLiteral("(select CD_M from KM_MVT where TYPE_M = 'A' and CD_C in (select CD_C "
+                       "from KM_CO where TYPE_CO = 'T' and CD_C > 0))");
+    const QString invoices =
+        QStringLiteral("(select FA_LIGNE_FACTURE.ID_FACT from FA_LIGNE_FACTURE inner join "
+                       "KM_LIGNE_FACT_MVT on KM_LIGNE_FACT_MVT.ID_LIGNE_FACT = "
+                       "FA_LIGNE_FACTURE.ID_LIGNE_FACT where KM_LIGNE_FACT_MVT.CD_M in ") +
+        movements + u')';
+    const QString payments =
+        QStringLiteral("(select ID_REGLT from FA_PAIEMENT where ID_FACT in ") + invoices + u')';
+    struct Deleted {
+        const char* Table;
+        const char* Columns; // the key first; those the table lacks are left out
+        QString Where;
+        const char* Why;
+    };
+    const Deleted deleted[] = {
+        {"FA_FACTURE", "ID_FACT, NUM_FACT, DT_FACT, TOTAL_TTC_EURO, TOTAL_TTC_FR",
+         QStringLiteral("ID_FACT in ") + invoices,
+         "facture de l'attribution d'une concession temporaire"},
+        {"FA_LIGNE_FACTURE", "ID_LIGNE_FACT, ID_FACT, LIB_ART, TOTAL_TTC_E, TOTAL_TTC_F",
+         QStringLiteral("ID_FACT in ") + invoices,
+         "ligne de facture de l'attribution d'une concession temporaire"},
+        {"FA_REGLEMENT",
+         "ID_REGLT, NUM_QUIT, DT_QUIT, DT_REGLT, TOTAL_REGLT_EURO, TOTAL_REGLT_FR, REF_REGLT",
+         QStringLiteral("ID_REGLT in ") + payments,
+         "règlement de l'attribution d'une concession temporaire"},
+        {"FA_PAIEMENT", "ID_REGLT, ID_FACT, TOTAL_PAIEMENT_EURO, TOTAL_PAIEMENT_FR",
+         QStringLiteral("ID_REGLT in ") + payments,
+         "paiement de l'attribution d'une concession temporaire"},
+        {"KM_REGLT_PERS", "ID_REGLT, CD_E", QStringLiteral("ID_REGLT in ") + payments,
+         "payeur de l'attribution d'une concession temporaire"},
+        {"KM_LIGNE_FACT_MVT", "CD_M, ID_LIGNE_FACT", QStringLiteral("CD_M in ") + movements,
+         "lien de facture de l'attribution d'une concession temporaire"},
+        {"KM_MVT", "CD_M, CD_C, TYPE_M, DT_EFF_M", QStringLiteral("CD_M in ") + movements,
+         "attribution d'une concession temporaire"},
+        {"KM_CONC_PERS", "CD_C, CD_E, CD_STATUT_PERS_CONC",
+         QStringLiteral("CD_STATUT_PERS_CONC in (1,18) and CD_C in (select CD_C from KM_CO where "
+                        "TYPE_CO = 'T' and CD_C > 0)"),
+         "concessionnaire ou débiteur de l'attribution d'une concession temporaire"},
+    };
+    quint8 r = 0;
+    QStringList lines;
+    for (const Deleted& d : deleted) {
+        const QString table = QString::fromLatin1(d.Table);
+        if (!TableExists(table))
+            continue;
+        QStringList columns;
+        for (const QString& c :
+             QString::fromLatin1(d.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+            if (ColumnExists(table, c))
+                columns << c;
+        if (columns.isEmpty())
+            continue;
+        if (!cim::NameRows(table, columns, d.Where, QString::fromUtf8(d.Why), lines)) {
+            AddErrorDetails(row);
+            r = 2;
+        }
+    }
+    if (!lines.isEmpty()) {
+        AddRowDetail(row, QString::number(lines.size()) +
+                              QStringLiteral(" ligne(s) supprimée(s) par la mise à jour :"));
+        for (const QString& l : lines)
+            AddRowDetail(row, l);
+        Combine(r, 1);
+    }
+    SetRowResult(row, r);
+    return r;
+}
+
 quint8 TMajKalmora::AddOtherMovementArticle() {
     // A rerun after an interrupted step finds the article it added.
     if (CountRowsSql(QStringLiteral("select * from FA_ARTICLES where TYPE_ART = 'CONC_AUTRE' and "
@@ -497,7 +571,11 @@ quint8 TMajKalmora::UpdateToVersion37() {
         }
     };
     const QString k = cim::KeyType();
-    // 1. to 3.
+    // 1. to 3. Nothing is deleted that cannot first be named.
+    const quint8 listed = ListRowsDeletedAt37();
+    if (listed == 2)
+        return EndStep(row, 2);
+    Combine(r, listed);
     Combine(r, CleanTemporaryConcessions());
     Combine(r, CreateIndex(QStringLiteral("IDX_ID_SUBDIV"), QStringLiteral("KM_EMPL"),
                            QStringLiteral("ID_SUBDIV")));

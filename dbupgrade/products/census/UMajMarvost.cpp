@@ -30,7 +30,8 @@ void TMajMarvost::AddVersionDescriptions(TDbupgradeApplication& record) {
         record,
         {{15, {"Mise en place de la gestion des pièces jointes"}},
          {16, {"Ajout de droit d'accès pour le menu outils."}},
-         {17, {"Ajout de droit d'accès pour le menu outils.", "Ajout d'informations sur le recensé."}},
+         {17,
+          {"Ajout de droit d'accès pour le menu outils.", "Ajout d'informations sur le recensé."}},
          {18, {"Mise en place d'un indicateur pour définir l'origine de la demande."}},
          {19,
           {"Agrandissement des login et mot de passe pour base état civil.",
@@ -49,18 +50,41 @@ quint8 TMajMarvost::RunUpdate() {
     loop.StepFor = [this](int current) -> TStep {
         quint8 (TMajMarvost::*step)() = nullptr;
         switch (current) {
-        case 11: step = &TMajMarvost::UpdateToVersion12; break;
-        case 12: step = &TMajMarvost::UpdateToVersion13; break;
-        case 13: step = &TMajMarvost::UpdateToVersion14; break;
-        case 14: step = &TMajMarvost::UpdateToVersion15; break;
-        case 15: step = &TMajMarvost::UpdateToVersion16; break;
-        case 16: step = &TMajMarvost::UpdateToVersion17; break;
-        case 17: step = &TMajMarvost::UpdateToVersion18; break;
-        case 18: step = &TMajMarvost::UpdateToVersion19; break;
-        case 19: step = &TMajMarvost::UpdateToVersion20; break;
-        case 20: step = &TMajMarvost::UpdateToVersion21; break;
-        case 21: step = &TMajMarvost::UpdateToVersion22; break;
-        default: return {};
+        case 11:
+            step = &TMajMarvost::UpdateToVersion12;
+            break;
+        case 12:
+            step = &TMajMarvost::UpdateToVersion13;
+            break;
+        case 13:
+            step = &TMajMarvost::UpdateToVersion14;
+            break;
+        case 14:
+            step = &TMajMarvost::UpdateToVersion15;
+            break;
+        case 15:
+            step = &TMajMarvost::UpdateToVersion16;
+            break;
+        case 16:
+            step = &TMajMarvost::UpdateToVersion17;
+            break;
+        case 17:
+            step = &TMajMarvost::UpdateToVersion18;
+            break;
+        case 18:
+            step = &TMajMarvost::UpdateToVersion19;
+            break;
+        case 19:
+            step = &TMajMarvost::UpdateToVersion20;
+            break;
+        case 20:
+            step = &TMajMarvost::UpdateToVersion21;
+            break;
+        case 21:
+            step = &TMajMarvost::UpdateToVersion22;
+            break;
+        default:
+            return {};
         }
         return [this, step] { return (this->*step)(); };
     };
@@ -117,11 +141,19 @@ quint8 TMajMarvost::UpdateToVersion12() {
     // step changes nothing.
     {
         const int row = AddStatusRow(QStringLiteral(" Contrôle des paramètres du site"));
+        // The lines have no key before this step: each is named by the site's key where an
+        // earlier run left one, and by the values that tell the lines apart, never the login.
+        // A column without value is not shown.
+        QStringList columns;
+        for (const char* c : {"ID_COM", "NM_COM_PA", "CP_COM_PA", "CD_DEP_PA", "NM_V_PA",
+                              "CP_MA_PA", "TEL_PA", "VERSIONBD"})
+            if (ColumnExists(param, QString::fromLatin1(c)))
+                columns << QString::fromLatin1(c);
         std::vector<QVariantList> settings;
         if (!ReadRows(row,
-                      QStringLiteral("SELECT NM_COM_PA, CP_COM_PA FROM RM_PARAM ORDER BY "
-                                     "NM_COM_PA"),
-                      2, settings)) {
+                      QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM RM_PARAM ORDER BY NM_COM_PA"),
+                      int(columns.size()), settings)) {
             SetRowResult(row, 2);
             return EndStep(head, 2, QStringLiteral("03.14.12"), 12);
         }
@@ -130,12 +162,22 @@ quint8 TMajMarvost::UpdateToVersion12() {
                                   QStringLiteral(" ligne(s) à corriger par l'administrateur avant "
                                                  "de relancer la mise à jour (une seule ligne de "
                                                  "paramètres devient le site 1) :"));
-            for (const QVariantList& r : settings)
-                AddRowDetail(row, QStringLiteral("RM_PARAM (ligne de paramètres en double) : "
-                                                 "NM_COM_PA = ") +
-                                      r.at(0).toString().trimmed() +
-                                      QStringLiteral(", CP_COM_PA = ") +
-                                      r.at(1).toString().trimmed());
+            int line = 0;
+            for (const QVariantList& r : settings) {
+                QStringList values;
+                for (int i = 0; i < columns.size(); ++i) {
+                    const QString v = r.at(i).toString().trimmed();
+                    if (!v.isEmpty())
+                        values << columns.at(i) + QStringLiteral(" = ") + v;
+                }
+                if (values.isEmpty())
+                    values << QStringLiteral("aucune valeur");
+                AddRowDetail(row, QStringLiteral("RM_PARAM (ligne de paramètres en double) : ") +
+                                      values.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" (ligne ") + QString::number(++line) +
+                                      QStringLiteral(" sur ") + QString::number(settings.size()) +
+                                      u')');
+            }
             SetRowResult(row, 2);
             return EndStep(head, 2, QStringLiteral("03.14.12"), 12);
         }
@@ -143,14 +185,16 @@ quint8 TMajMarvost::UpdateToVersion12() {
     }
     Combine(result, AddColumn(param, QStringLiteral("ID_COM"), N4()));
     ExecuteSql(QStringLiteral("UPDATE RM_PARAM SET ID_COM = 1"));
-    Combine(result, AddPrimaryKey(param, QStringLiteral("ID_COM"), QStringLiteral("ID_PK_RM_PARAM")));
+    Combine(result,
+            AddPrimaryKey(param, QStringLiteral("ID_COM"), QStringLiteral("ID_PK_RM_PARAM")));
 
     TTable users(QStringLiteral("UTILIS2"));
     storage(users);
     users.AddColumn(QStringLiteral("N_UT"), TdbType::VarCharType(50));
     users.AddColumn(QStringLiteral("ID_COM"), N4());
     Combine(result, CreateTable(users));
-    ExecuteSql(QStringLiteral("INSERT INTO UTILIS2(N_UT, ID_COM) select distinct n_ut,1 from utilis"));
+    ExecuteSql(
+        QStringLiteral("INSERT INTO UTILIS2(N_UT, ID_COM) select distinct n_ut,1 from utilis"));
     ExecuteSql(QStringLiteral("UPDATE UTILIS2 SET N_UT = RTRIM(N_UT)"));
 
     Combine(result, AddColumn(QStringLiteral("RECENSE"), QStringLiteral("ID_COM"), N4()));
@@ -158,9 +202,9 @@ quint8 TMajMarvost::UpdateToVersion12() {
     DropConstraintQuietly(QStringLiteral("RECENSE"), QStringLiteral("PK_RECENSE"));
     Combine(result, AddPrimaryKey(QStringLiteral("RECENSE"), QStringLiteral("CL_R, ID_COM"),
                                   QStringLiteral("PK_RECENSE2")));
-    Combine(result, AddForeignKey(QStringLiteral("RECENSE"), QStringLiteral("ID_COM"),
-                                  QStringLiteral("FK_RECENSE_RM_PARAM"), param,
-                                  QStringLiteral("ID_COM")));
+    Combine(result,
+            AddForeignKey(QStringLiteral("RECENSE"), QStringLiteral("ID_COM"),
+                          QStringLiteral("FK_RECENSE_RM_PARAM"), param, QStringLiteral("ID_COM")));
     for (const char* name :
          {"RM_DOC", "RM_ETATS", "PERIODE", "RM_ERREUR", "RM_RAPPORT", "RM_DIV", "RUES"}) {
         const QString table = QString::fromLatin1(name);
@@ -238,17 +282,18 @@ quint8 TMajMarvost::UpdateToVersion13() {
 quint8 TMajMarvost::UpdateToVersion14() {
     const int head = BeginStep(heading(14), 14);
     for (const char* sql :
-         {"UPDATE ELEMENTS SET APPLI_NI = RTRIM(APPLI_NI)", "UPDATE ELEMENTS SET DES_NI = RTRIM(DES_NI)",
-          "UPDATE RM_DOC SET CLE = RTRIM(CLE)", "UPDATE DEPART SET CD_INS_P = RTRIM(CD_INS_P)",
+         {"UPDATE ELEMENTS SET APPLI_NI = RTRIM(APPLI_NI)",
+          "UPDATE ELEMENTS SET DES_NI = RTRIM(DES_NI)", "UPDATE RM_DOC SET CLE = RTRIM(CLE)",
+          "UPDATE DEPART SET CD_INS_P = RTRIM(CD_INS_P)",
           "UPDATE VILLES SET NM_V = RTRIM(NM_V), NM_V_MIN = RTRIM(NM_V_MIN), CODE_DEP = "
           "RTRIM(CODE_DEP)"})
         ExecuteSql(QString::fromLatin1(sql));
     DropConstraintQuietly(QStringLiteral("VILLES"), QStringLiteral("IDX_CDEPART"));
     const quint8 result = DropIndex(QStringLiteral("PK_LIBELLES"), QStringLiteral("RM_LIBELLES"));
-    for (const char* sql : {"DELETE FROM RM_ETATS WHERE NUM_ED = 5",
-                            "DELETE FROM RM_ETATS WHERE NUM_ED = 14",
-                            "UPDATE DEPART SET NM_P = 'TERRITOIRES-D''OUTRE-MER' WHERE NM_P = "
-                            "'T. O. M.'"})
+    for (const char* sql :
+         {"DELETE FROM RM_ETATS WHERE NUM_ED = 5", "DELETE FROM RM_ETATS WHERE NUM_ED = 14",
+          "UPDATE DEPART SET NM_P = 'TERRITOIRES-D''OUTRE-MER' WHERE NM_P = "
+          "'T. O. M.'"})
         ExecuteSql(QString::fromLatin1(sql));
     SetOwnVersion(14);
     return EndStep(head, result, QStringLiteral("03.17.14"), 14);
@@ -299,8 +344,8 @@ quint8 TMajMarvost::UpdateToVersion16() {
 
 quint8 TMajMarvost::UpdateToVersion17() {
     const int head = BeginStep(heading(17), 17);
-    quint8 result = AddColumn(QStringLiteral("RECENSE"), QStringLiteral("TelPort_R"),
-                              TdbType::VarCharType(20));
+    quint8 result =
+        AddColumn(QStringLiteral("RECENSE"), QStringLiteral("TelPort_R"), TdbType::VarCharType(20));
     Combine(result, AddToolRights());
     if (result != 2)
         SetOwnVersion(17);
@@ -316,8 +361,9 @@ quint8 TMajMarvost::UpdateToVersion18() {
     for (const char* c : {"PERE_INC_R", "MERE_INC_R", "CONVINT_ON_R"})
         Combine(result, AddColumn(rec, QString::fromLatin1(c), TdbType::NumberType(1)));
     const QString wide = TdbType::VarCharType(100);
-    Combine(result, ModifyColumnTypes(rec, {QStringLiteral("NAT_P_R"), QStringLiteral("NAT_M_R"),
-                                            QStringLiteral("NATBIS_R")},
+    Combine(result, ModifyColumnTypes(rec,
+                                      {QStringLiteral("NAT_P_R"), QStringLiteral("NAT_M_R"),
+                                       QStringLiteral("NATBIS_R")},
                                       {wide, wide, wide}));
     SetProgress(33);
     // Only on a clean start: a warning above already skips the initialisation.
@@ -366,9 +412,9 @@ quint8 TMajMarvost::SingleBlanks(const QString& column, const QString& caption) 
 quint8 TMajMarvost::UpdateToVersion19() {
     const int head = BeginStep(heading(19), 19);
     const QString wide = TdbType::VarCharType(50);
-    quint8 result = ModifyColumnTypes(QStringLiteral("RM_PARAM"),
-                                      {QStringLiteral("USER_EC"), QStringLiteral("PASSW_EC")},
-                                      {wide, wide});
+    quint8 result =
+        ModifyColumnTypes(QStringLiteral("RM_PARAM"),
+                          {QStringLiteral("USER_EC"), QStringLiteral("PASSW_EC")}, {wide, wide});
     SetProgress(50);
     if (result == 0)
         Combine(result, SingleBlanks(QStringLiteral("NM_V"),

@@ -2,12 +2,13 @@
 // of the one before, on SQLite and on PostgreSQL.
 #include "CimFixture.h"
 #include "CimSites.h"
+#include "UCimSql.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
 using namespace dbupgrade;
-
 
 class CimChain : public CimFixture {
 protected:
@@ -195,10 +196,14 @@ protected:
         dbupgrade::Services().FailStatement = nullptr;
         EXPECT_TRUE(failed);
         EXPECT_EQ(text("SELECT VERSION_BD FROM APPLI WHERE APPLI_AP = 'CIM'"), "33");
-        for (const auto& [table, column] :
-             {std::pair{"KM_INH", "NOM_I"}, {"KM_MVT", "T_NOM_M"}, {"KM_MVT", "OBS_M"},
-              {"KM_CO", "DIVERS_C"}, {"KM_COMPL", "AFFEC_T_CPL"}, {"KM_TRAV", "CLE_EMPL"},
-              {"KM_FACT", "DEB_NOM_F"}, {"KM_EXH", "DEM_NOM_E"}})
+        for (const auto& [table, column] : {std::pair{"KM_INH", "NOM_I"},
+                                            {"KM_MVT", "T_NOM_M"},
+                                            {"KM_MVT", "OBS_M"},
+                                            {"KM_CO", "DIVERS_C"},
+                                            {"KM_COMPL", "AFFEC_T_CPL"},
+                                            {"KM_TRAV", "CLE_EMPL"},
+                                            {"KM_FACT", "DEB_NOM_F"},
+                                            {"KM_EXH", "DEM_NOM_E"}})
             EXPECT_TRUE(hasColumn(table, column)) << table << "." << column;
         EXPECT_TRUE(cnx->TableExists("KM_OBS_ADM"));
         EXPECT_EQ(count("KM_PERSSUP"), persons);
@@ -280,9 +285,9 @@ protected:
         EXPECT_EQ(count("KM_COMM_INH", "CD_I = 77"), 0);
         EXPECT_EQ(text("SELECT COMMENTAIRE FROM KM_COMM_MVT WHERE CD_M = 100"),
                   "première attribution");
-        EXPECT_EQ(text("SELECT COMMENTAIRE FROM KM_COMM_PERS WHERE CD_E = " +
-                       QString::number(dupont)),
-                  "notes du défunt");
+        EXPECT_EQ(
+            text("SELECT COMMENTAIRE FROM KM_COMM_PERS WHERE CD_E = " + QString::number(dupont)),
+            "notes du défunt");
         // The burial of a deleted concession is listed, then released.
         EXPECT_EQ(text("SELECT LIEU_INH_I FROM KM_INH WHERE CD_I = 60"), "D");
         EXPECT_EQ(number("SELECT CD_C FROM KM_INH WHERE CD_I = 60"), 0);
@@ -296,9 +301,9 @@ protected:
         EXPECT_EQ(count("KM_CARTO_TRAV", "CD_T = 5 AND IMPACTE_TRAV = '1'"), 2);
         EXPECT_EQ(text("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 14"),
                   "1426204740");
-        EXPECT_EQ(scalar("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 13")
-                      .isNull(),
-                  true);
+        EXPECT_EQ(
+            scalar("SELECT DT_DEBUT FROM KM_CARTO_TRAV WHERE CD_T = 5 AND CLE_EMPL = 13").isNull(),
+            true);
         EXPECT_EQ(number("SELECT count(*) FROM KM_CONC_PERS WHERE CD_STATUT_PERS_CONC = 12 AND "
                          "CD_C IS NULL"),
                   count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 12"));
@@ -318,10 +323,12 @@ protected:
         EXPECT_EQ(count("MENU_ITEMS", "ID in (30, 31, 32)"), 3);
         // Keys found through the engine's own catalogue: the person-key groups ran, the old
         // vault key went, the site and document keys were added.
-        for (const auto& [table, key] :
-             {std::pair{"KM_MVT", "FK_CD_E_TITUL"}, {"KM_INH", "FK_CD_E_DEFUNT"},
-              {"KM_CO", "FK_CD_E"}, {"KM_PARAM", "PK_ID_COM_PA"}, {"KM_DOC", "PK_ID_DOC"},
-              {"KM_CAVPROV", "PK_ID_CAVPROV"}})
+        for (const auto& [table, key] : {std::pair{"KM_MVT", "FK_CD_E_TITUL"},
+                                         {"KM_INH", "FK_CD_E_DEFUNT"},
+                                         {"KM_CO", "FK_CD_E"},
+                                         {"KM_PARAM", "PK_ID_COM_PA"},
+                                         {"KM_DOC", "PK_ID_DOC"},
+                                         {"KM_CAVPROV", "PK_ID_CAVPROV"}})
             EXPECT_TRUE(dbupgrade::TMaj::ConstraintExists(table, key)) << table << " " << key;
         EXPECT_FALSE(dbupgrade::TMaj::ConstraintExists("KM_CAVPROV", "PK_CAVPRO_MNEMO"));
         // The import's work indexes were made and are gone.
@@ -408,8 +415,20 @@ protected:
              "LIEU_INH_I, PRESENT_I, EXHUM_I, SCHEMA_I, TYPE_CONT_I, NOM_I, PREN_I, DT_DEM_I, "
              "DT_INH_I) VALUES (40, 0, 1, 0, 0, 4, 'C', '1', 0, '  ', '1', 'RESTE', 'Paul', "
              "'19850101', '19850105')");
+        // Grave 1: the highest number wins over the highest key, then the latest body of that
+        // number still there.
+        const char* grave1[] = {"41, 3, '1', 'HAUT', 'Henri'", "42, 2, '1', 'BAS', 'Bernard'",
+                                "43, 3, '1', 'EGAL', 'Eve'", "44, 3, '0', 'SORTI', 'Simon'",
+                                "45, NULL, '1', 'SANSNUM', 'Sam'"};
+        for (const char* b : grave1)
+            exec(QString("INSERT INTO KM_INH (CD_I, NUM_INH_I, PRESENT_I, NOM_I, PREN_I, CD_C, "
+                         "CD_I_ORIG, CD_I_DEST, CLE_EMPL_I, LIEU_INH_I, EXHUM_I, SCHEMA_I, "
+                         "TYPE_CONT_I, DT_DEM_I, DT_INH_I) VALUES (%1, 0, 0, 0, 1, 'C', 0, '  ', "
+                         "'1', '19900101', '19900105')")
+                     .arg(b));
         for (int v = 21; v <= 32; ++v)
             step(v);
+        EXPECT_EQ(text("SELECT DERNIER_INHUME FROM KM_CARTO_EMPL WHERE CLE_EMPL = 1"), "EGAL Eve");
         EXPECT_LT(number("SELECT CD_DEF FROM KM_INH WHERE CD_I = 40"),
                   number("SELECT CD_DEF FROM KM_INH WHERE CD_I = 50"));
         EXPECT_EQ(text("SELECT DERNIER_INHUME FROM KM_CARTO_EMPL WHERE CLE_EMPL = 4"),
@@ -419,6 +438,47 @@ protected:
         EXPECT_FALSE(cnx->TableExists("VIEW_CARTO_DECOUP"));
         for (const auto& r : log.Rows)
             EXPECT_FALSE(r.Status == 2 && r.Text.contains("VIEW_CARTO")) << r.Text.toStdString();
+    }
+
+    // The map's last buried filled for n locations and then for 16 n, two bodies of the same
+    // number in each (as most sites number them): the time per location stays alike.
+    void lastBuriedIsLinear() {
+        exec("CREATE TABLE KM_CARTO_EMPL (CLE_EMPL NUMERIC(10) NOT NULL PRIMARY KEY, "
+             "DERNIER_INHUME VARCHAR(2000))");
+        int filled = 0;
+        auto grow = [&](int to) {
+            exec(QString("WITH RECURSIVE s(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM s WHERE i "
+                         "< %2) INSERT INTO KM_CARTO_EMPL (CLE_EMPL) SELECT i FROM s;\n"
+                         "WITH RECURSIVE s(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM s WHERE i "
+                         "< %2) INSERT INTO KM_INH (CD_I, CLE_EMPL_I, NUM_INH_I, PRESENT_I, NOM_I, "
+                         "PREN_I) SELECT 2 * i + k, i, 1, '1', 'NOM' || i, 'P' || k FROM s, "
+                         "(SELECT 0 AS k UNION ALL SELECT 1) b")
+                     .arg(filled + 1)
+                     .arg(to));
+            filled = to;
+        };
+        // The fastest of a few runs: the machine's other work only ever slows one down.
+        auto perLocation = [&](int runs) {
+            double best = 1e300;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                // In the transaction the step gives it.
+                dbupgrade::cim::Transaction tx;
+                EXPECT_EQ(maj->FillMapLastBurials(), 0);
+                tx.End(0);
+                best = std::min(best, double(t.nsecsElapsed()) / filled);
+            }
+            return best;
+        };
+        const int base = 600;
+        grow(base);
+        const double small = perLocation(3);
+        grow(16 * base);
+        const double large = perLocation(2);
+        EXPECT_EQ(text("SELECT DERNIER_INHUME FROM KM_CARTO_EMPL WHERE CLE_EMPL = 9600"),
+                  "NOM9600 P1");
+        EXPECT_LT(large, 1.3 * small) << "ns per location: " << small << " then " << large;
     }
 
     // Rows of a select joined into one text, a row a line, its values separated by "|".
@@ -445,8 +505,9 @@ protected:
         const int first = 1001, last = 1400;
         for (int c = first; c <= last; ++c) {
             const int m = c * 10;
-            lines << QString("INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, DT_EXP_C, DUREE_C) VALUES "
-                             "(%1, 'C', 't%1', '20400101', 30)")
+            lines << QString(
+                         "INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, DT_EXP_C, DUREE_C) VALUES "
+                         "(%1, 'C', 't%1', '20400101', 30)")
                          .arg(c)
                   << QString("INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_LIEN_M) VALUES "
                              "(%1, %2, 'A', 'A%2', 'Fils')")
@@ -483,22 +544,34 @@ protected:
         QStringList expected, kinships, holders, burials;
         for (int c = first; c <= last; ++c) {
             const QString k = QString::number(c);
-            for (const auto& [name, status] :
-                 {std::pair{"A", 21}, {"B", 21}, {"C", 1}, {"R", 2}, {"J", 19}, {"D", 18},
-                  {"N", 13}, {"E", 4}})
+            for (const auto& [name, status] : {std::pair{"A", 21},
+                                               {"B", 21},
+                                               {"C", 1},
+                                               {"R", 2},
+                                               {"J", 19},
+                                               {"D", 18},
+                                               {"N", 13},
+                                               {"E", 4}})
                 expected << k + '|' + name + k + '|' + QString::number(status);
-            for (const auto& [from, to, kind] :
-                 {std::tuple{"B", "A", 3}, {"A", "B", 2}, {"C", "B", 2}, {"B", "C", 3},
-                  {"R", "C", 4}, {"C", "R", 4}, {"J", "C", 1}, {"C", "J", 1}, {"E", "N", 3},
-                  {"N", "E", 2}})
+            for (const auto& [from, to, kind] : {std::tuple{"B", "A", 3},
+                                                 {"A", "B", 2},
+                                                 {"C", "B", 2},
+                                                 {"B", "C", 3},
+                                                 {"R", "C", 4},
+                                                 {"C", "R", 4},
+                                                 {"J", "C", 1},
+                                                 {"C", "J", 1},
+                                                 {"E", "N", 3},
+                                                 {"N", "E", 2}})
                 kinships << QString("%1%3|%2%3|%4").arg(from, to, k).arg(kind);
             for (int i = 0; i < 4; ++i)
                 holders << QString::number(c * 10 + i) + '|' + QString("ABCR").at(i) + k;
             burials << k + "|N" + k + "|E" + k;
         }
-        QStringList links = rows("SELECT l.CD_C, p.NOM_E, l.CD_STATUT_PERS_CONC FROM KM_CONC_PERS l, "
-                                 "KM_PERSSUP p WHERE p.CD_E = l.CD_E AND l.CD_C" +
-                                 mine + " ORDER BY l.CD_CONC_PERS");
+        QStringList links =
+            rows("SELECT l.CD_C, p.NOM_E, l.CD_STATUT_PERS_CONC FROM KM_CONC_PERS l, "
+                 "KM_PERSSUP p WHERE p.CD_E = l.CD_E AND l.CD_C" +
+                 mine + " ORDER BY l.CD_CONC_PERS");
         QStringList ordered;
         for (int c = first; c <= last; ++c)
             for (const char* name : {"A", "B", "C", "R", "J", "D", "N", "E"})
@@ -531,7 +604,8 @@ protected:
         for (int c = first; c <= last; ++c)
             byConcession << "A" + QString::number(c);
         EXPECT_EQ(byKey, byConcession);
-        EXPECT_EQ(count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 1 AND CD_C" + mine), last - first + 1);
+        EXPECT_EQ(count("KM_CONC_PERS", "CD_STATUT_PERS_CONC = 1 AND CD_C" + mine),
+                  last - first + 1);
     }
 };
 
@@ -545,6 +619,18 @@ TEST_F(CimChain, PostgresPersonColumnsStayWhenTheirReadFails) {
     (void)pg;
     ASSERT_TRUE(openPostgres());
     personColumnsStayWhenTheirReadFails();
+}
+
+TEST_F(CimChain, SqliteLastBuriedIsLinear) {
+    openSqlite();
+    lastBuriedIsLinear();
+}
+
+TEST_F(CimChain, PostgresLastBuriedIsLinear) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    (void)pg;
+    ASSERT_TRUE(openPostgres());
+    lastBuriedIsLinear();
 }
 
 TEST_F(CimChain, SqliteDirtyRowsStopTheStepAndAreNamed) {

@@ -65,6 +65,26 @@ const std::vector<DirtyCase> dirtyCases = {
      "ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (502, 1, 'SUD ', 'S', '1', '2', 0, 'S2', 0, "
      "0)",
      "SELECT count(*) FROM KM_EMPL WHERE CLE_EMPL = 502 AND ID_CIM = 11"},
+    // Codes of a cemetery written in other letters name no cemetery, alike on both engines: the
+    // rows left without one are named, and only the labels of the code itself are prefixed.
+    {"emplacement d'un code de cimetière en minuscules",
+     "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('EST', 'CIM', 'Cimetière de "
+     "l''Est', 12);\n"
+     "INSERT INTO KM_EMPL (CLE_EMPL, TYPE_C, CD_CIM_EMPL, CLE1_EMPL, CLE2_EMPL, TOMBE_EMPL, CD_C, "
+     "ID_CARTO_EMPL, HISTO_EMPL, VERROU_EMPL) VALUES (503, 1, 'est', 'E', '1', '3', 0, 'E3', 0, "
+     "0)",
+     nullptr, "KM_EMPL (emplacement d'un cimetière inconnu) : CLE_EMPL = 503, CD_CIM_EMPL = est"},
+    {"subdivision d'un code de cimetière en minuscules",
+     "INSERT INTO KM_SUBDIV (CD_CIM_S, CLE1_S, TYPE_C, LIB_S) VALUES ('est', 'V', 1, 'Carré V')",
+     nullptr, "KM_SUBDIV (subdivision d'un cimetière inconnu) : CD_CIM_S = est, CLE1_S = V"},
+    {"libellé d'un code de cimetière en minuscules",
+     "INSERT INTO KM_LIBELLES (CODE_LIB, TYPE_LIB, CHAMP1_LIB) VALUES ('est/A2', 'CARRE', "
+     "'Carré A2')",
+     "SELECT count(*) FROM KM_LIBELLES WHERE CODE_LIB = 'est/A2'"},
+    {"libellé du cimetière",
+     "INSERT INTO KM_LIBELLES (CODE_LIB, TYPE_LIB, CHAMP1_LIB) VALUES ('EST/A3', 'CARRE', "
+     "'Carré A3')",
+     "SELECT count(*) FROM KM_LIBELLES WHERE CODE_LIB = '12/EST/A3'"},
     // Homonyms stay two persons, each with the movement that named it.
     {"homonymes",
      "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, T_PREN_M) VALUES (990, 1, 'R', "
@@ -131,6 +151,31 @@ const std::vector<DirtyCase> dirtyCases = {
      "UPDATE KM_INH SET PRIX_E_I = 20, REGLT_EURO_I = 1, MODE_REGLT_I = 1, DT_QUIT_I = "
      "'20100105', NUM_QUIT_I = 'Q-2010-0000000000042' WHERE CD_I = 10",
      nullptr, "CD_I = 10, CD_C = 1, NUM_QUIT_I = Q-2010-0000000000042", "34"},
+    // An additional holder whose movement is gone: its link to the concession goes at
+    // version 36, named with the person and the concession.
+    {"titulaire supplémentaire d'un mouvement disparu",
+     "INSERT INTO KM_TIT_MULT (CD_TM, CD_MULT, CD_M, CD_C, T_NOM_M, T_PREN_M) VALUES (945, 945, "
+     "556, 10, 'SANSMVT', 'Sophie')",
+     nullptr, ", CD_C = 10, CD_E = "},
+    {"personne du titulaire supplémentaire d'un mouvement disparu", "", nullptr,
+     "SANSMVT Sophie, CD_MULT = 945"},
+    // A temporary concession's attribution, billed and paid: its invoice, line and payment go
+    // at version 37, each named with its amount and receipt.
+    {"facture payée de l'attribution d'une concession temporaire",
+     "INSERT INTO KM_CO (CD_C, TYPE_CO, NUMTIT_C, NUM_CONC_C, DT_EXP_C, DUREE_C) VALUES (30, "
+     "'T', 't30', 'C30', '20300101', 5);\n"
+     "INSERT INTO KM_MVT (CD_M, CD_C, TYPE_M, T_NOM_M, DT_OP_T_M, DT_EFF_M, PRIX_E_M, "
+     "REGLT_EURO_M, MODE_REGLT_M, REF_REGLT_M, NUM_QUIT_M, DT_QUIT_M) VALUES (985, 30, 'A', "
+     "'TEMPO', '20250101', '20250101', 120, '1', 1, 'CHQ 50', 'Q-2025-050', '20250110')",
+     nullptr, "FA_FACTURE (facture de l'attribution d'une concession temporaire) : ID_FACT = "},
+    {"règlement de l'attribution d'une concession temporaire", "", nullptr,
+     "NUM_QUIT = Q-2025-050"},
+    {"paiement de l'attribution d'une concession temporaire", "", nullptr,
+     "FA_PAIEMENT (paiement de l'attribution d'une concession temporaire) : ID_REGLT = "},
+    {"ligne de la facture de l'attribution d'une concession temporaire", "", nullptr,
+     "FA_LIGNE_FACTURE (ligne de facture de l'attribution d'une concession temporaire)"},
+    {"attribution d'une concession temporaire", "", nullptr,
+     "KM_MVT (attribution d'une concession temporaire) : CD_M = 985"},
     // Keys the new keys cannot hold: the step refuses the site and names them.
     {"deux cimetières sous un mnémonique",
      "INSERT INTO KM_ADR (MNEMO_A, FAM_A, NOM_A, NUM_A) VALUES ('NORD', 'CIM', 'Nord ancien', "

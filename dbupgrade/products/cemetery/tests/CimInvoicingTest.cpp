@@ -29,6 +29,9 @@ INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_3', '', 'TVA', 1);
 INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_10', '10', 'TVA', 1);
 INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_X', '7', 'TVA', 1);
 INSERT INTO KM_DIV (CODE, VALEUR, TYPE, PARAM, ID_SITE) VALUES ('TSUP1', '', 'TSUP', 'Creusement', 1);
+INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('TVA_INTRACOM', 'FR12345678901', 'COMMUNE', 1);
+INSERT INTO KM_DIV (CODE, VALEUR, TYPE, ID_SITE) VALUES ('tva_4', '7', 'TVA', 1);
+INSERT INTO KM_DIV (CODE, VALEUR, TYPE, PARAM, ID_SITE) VALUES ('tsup2', '', 'TSUP', 'Comblement', 1);
 INSERT INTO KM_MREGLT (ID_MR, LIB_MR, TYPE_MR) VALUES (1, 'Chèque', 1);
 INSERT INTO KM_MREGLT (ID_MR, LIB_MR, TYPE_MR) VALUES (2, 'Espèces', 2);
 INSERT INTO KM_FAMC (FAM_TYP, LIB_FAM, ID_SITE, T_COMMUN_FAM) VALUES ('CAV', 'Caveaux', 1, 1);
@@ -148,7 +151,18 @@ protected:
                                    {"KM_INH", "TARIF1_I"},
                                    {"KM_EXH", "PRIX_VAC_E_E"}})
             EXPECT_FALSE(hasColumn(t, c)) << t << "." << c;
-        EXPECT_EQ(count("KM_DIV", "CODE like 'TVA_%' OR CODE like 'TSUP%'"), 0);
+        // Only the rates and tariff texts the new model holds leave the settings; the commune's
+        // VAT number, the odd code and the codes in small letters stay, alike on both engines.
+        {
+            QStringList kept;
+            ado::Query q(data->ADOCnx);
+            q.setSql("SELECT CODE FROM KM_DIV WHERE upper(CODE) LIKE 'TVA%' OR upper(CODE) LIKE "
+                     "'TSUP%'");
+            for (q.open(); !q.eof(); q.next())
+                kept << q.field(0).value().toString().trimmed();
+            kept.sort();
+            EXPECT_EQ(kept, QStringList({"TVA_INTRACOM", "TVA_X", "tsup2", "tva_4"}));
+        }
         EXPECT_TRUE(hasColumn("RG_ZUZOV", "DT_FIN_R"));
 
         const int attribution = invoiceOf("MVT", 1), other = invoiceOf("MVT", 100),
@@ -453,9 +467,9 @@ protected:
         at34();
         step(35);
         step(36);
-        const QString invoice = text(
-            "SELECT l.ID_FACT FROM KM_LIGNE_FACT_MVT k JOIN FA_LIGNE_FACTURE l ON "
-            "l.ID_LIGNE_FACT = k.ID_LIGNE_FACT WHERE k.CD_M = 105");
+        const QString invoice =
+            text("SELECT l.ID_FACT FROM KM_LIGNE_FACT_MVT k JOIN FA_LIGNE_FACTURE l ON "
+                 "l.ID_LIGNE_FACT = k.ID_LIGNE_FACT WHERE k.CD_M = 105");
         ASSERT_FALSE(invoice.isEmpty());
         ASSERT_EQ(count("FA_PAIEMENT", "ID_FACT = " + invoice), 1);
         exec("INSERT INTO FA_REGLEMENT (ID_REGLT, TOTAL_REGLT_EURO, REGLT_EURO) VALUES (9001, 5, "
@@ -494,7 +508,7 @@ protected:
                                    {"KM_FACT_ART", "TVA_FA"},
                                    {"KM_NOMENCLATURE", "PUTTC_FR_NCL"}})
             EXPECT_TRUE(hasColumn(t, c)) << t << "." << c;
-        EXPECT_EQ(count("KM_DIV", "CODE like 'TVA_%'"), 5);
+        EXPECT_EQ(count("KM_DIV", "CODE IN ('TVA_1', 'TVA_2', 'TVA_3', 'TVA_10', 'TVA_X')"), 5);
         EXPECT_EQ(count("KM_CONC_PERS", "CD_CONC_PERS = 9004"), 1);
 
         app.DbVersion = "34";

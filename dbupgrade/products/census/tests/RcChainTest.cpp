@@ -7,6 +7,8 @@
 #include "UMajQNT.h"
 #include "URcBaseSchema.h"
 
+#include <QCoreApplication>
+
 using namespace dbupgrade;
 
 namespace {
@@ -593,6 +595,56 @@ TEST_P(RcChain, AFailedFollowUpFileLeavesTheSiteAt20AndTheRerunReaches22) {
     EXPECT_EQ(versions("RC"), "04.03.00/22");
     EXPECT_EQ(count("DOSSIER_SUIVI"), count("RECENSE"));
     EXPECT_EQ(count("DEPART", "CD_INS_P = '976'"), 1);
+}
+
+// On PostgreSQL a member of the role that owns the tables runs the update: what it creates
+// belongs to that role, so another member can run the next update.
+TEST_P(RcChain, AMemberOfTheOwnersRoleCreatesTablesTheOwnerOwns) {
+    OPEN_CENSUS();
+    // Elsewhere there is no role to take.
+    if (!postgres()) {
+        EXPECT_EQ(cnx->TakeTablesOwnerRole(), "");
+        return;
+    }
+    const auto server = kalmora::test::postgresSettings();
+    ASSERT_TRUE(server);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString owner = "rc_owner_" + pid, first = "rc_member1_" + pid,
+                  second = "rc_member2_" + pid;
+    exec("CREATE ROLE " + owner + " NOLOGIN; CREATE ROLE " + first +
+         " LOGIN PASSWORD 'membre-1' IN ROLE " + owner + "; CREATE ROLE " + second +
+         " LOGIN PASSWORD 'membre-2' IN ROLE " + owner + "; GRANT CREATE ON SCHEMA public TO " +
+         owner);
+    data->ADOCnx.execute("DO $$ DECLARE r record; BEGIN FOR r IN SELECT c.relname, c.relkind "
+                         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                         "n.nspname = 'public' AND c.relkind IN ('r', 'v', 'S') LOOP EXECUTE "
+                         "'ALTER ' || CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'S' THEN "
+                         "'SEQUENCE' ELSE 'TABLE' END || ' public.' || quote_ident(r.relname) || "
+                         "' OWNER TO " +
+                         owner + "'; END LOOP; END $$");
+    auto login = [&](const QString& user, const QString& password) {
+        data->ADOCnx.close();
+        data->ADOCnx.open(user, password);
+        cnx->AdoptConnection(user, password, "public", ado::tbPostGre);
+        cnx->RefreshTables();
+    };
+    login(first, "membre-1");
+    EXPECT_EQ(cnx->AlterRightsProblem(), "");
+    EXPECT_EQ(cnx->TakeTablesOwnerRole(), "");
+    EXPECT_LE(run("RC"), 1) << failedRows().join("\n").toStdString();
+    EXPECT_EQ(versions("RC"), "04.03.00/22");
+    const QString notTheOwners =
+        "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+        "n.nspname = 'public' AND c.relkind IN ('r', 'p', 'v', 'S') AND "
+        "pg_get_userbyid(c.relowner) <> '" +
+        owner + "'";
+    EXPECT_EQ(text(notTheOwners), "0");
+    // The next member finds every table its role's.
+    login(second, "membre-2");
+    EXPECT_EQ(cnx->AlterRightsProblem(), "");
+    login(server->user, server->password);
+    exec("DROP OWNED BY " + first + ", " + second + ", " + owner + "; DROP ROLE " + first +
+         "; DROP ROLE " + second + "; DROP ROLE " + owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RcChain, KALMORA_ENGINES);

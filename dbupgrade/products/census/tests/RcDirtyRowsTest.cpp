@@ -77,8 +77,9 @@ TEST_P(RcDirtyRows, StreetsWithoutACodeOfTheirOwnStopStep21) {
         (void)pg_;
     }
     const std::vector<DirtyCase> cases = {
-        {"rue sans code", "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES (NULL, 'RUE SANS CODE', '12000')",
-         nullptr, "NM_U = RUE SANS CODE", "20"},
+        {"rue sans code",
+         "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES (NULL, 'RUE SANS CODE', '12000')", nullptr,
+         "NM_U = RUE SANS CODE", "20"},
         {"deux rues sous un code",
          "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R002', 'RUE HAUTE', '12000');\n"
          "INSERT INTO RUES (CL_U, NM_U, CP_U) VALUES ('R002', 'RUE BASSE', '12000')",
@@ -90,8 +91,8 @@ TEST_P(RcDirtyRows, StreetsWithoutACodeOfTheirOwnStopStep21) {
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(cases, dirtyRun()), QStringList());
 }
 
-// A second line of settings, which would share site 1 with the first: both named, and the site
-// stays at 11 with its two lines as they were.
+// Further lines of settings, which would share site 1 with the first: each named by its values,
+// and the site stays at 11 with its lines as they were.
 TEST_P(RcDirtyRows, ASecondLineOfSettingsStopsStep12) {
     if (postgres()) {
         KALMORA_REQUIRE_POSTGRES(pg_);
@@ -107,13 +108,19 @@ TEST_P(RcDirtyRows, ASecondLineOfSettingsStopsStep12) {
          "11"},
         {"première ligne de paramètres nommée aussi", "", nullptr,
          "RM_PARAM (ligne de paramètres en double) : NM_COM_PA = Saint-Exemple", "11"},
+        {"ligne de paramètres sans nom de commune",
+         "INSERT INTO RM_PARAM (TEL_PA, VERSIONBD) VALUES ('0102030405', '11')", nullptr,
+         "RM_PARAM (ligne de paramètres en double) : TEL_PA = 0102030405, VERSIONBD = 11 (ligne ",
+         "11"},
+        {"ligne de paramètres vide", "INSERT INTO RM_PARAM (NM_COM_PA) VALUES (NULL)", nullptr,
+         "RM_PARAM (ligne de paramètres en double) : aucune valeur (ligne ", "11"},
     };
     ASSERT_TRUE(openSite(cases));
     EXPECT_EQ(run("RC"), 2);
     EXPECT_TRUE(versions("RC").endsWith("/11")) << versions("RC").toStdString();
     EXPECT_EQ(::kalmora::test::UnmetDirtyCases(cases, dirtyRun()), QStringList());
     EXPECT_FALSE(hasColumn("RM_PARAM", "ID_COM"));
-    EXPECT_EQ(count("RM_PARAM"), 2);
+    EXPECT_EQ(count("RM_PARAM"), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RcDirtyRows, KALMORA_ENGINES);

@@ -45,6 +45,32 @@ const std::vector<DirtyCase> dirtyCases = {
      "SELECT count(*) FROM MJ_DETAIL D JOIN GPM_PERS P ON P.ID_PERS = D.ID_N WHERE D.ID_D = 3 "
      "AND P.ID_PERS = 24"},
     {"agent sans nom : nommé", "", nullptr, "(sans nom) (n° 7)"},
+    // Names written with and without their accents, or with joined letters, on either side:
+    // each agent is the staff record of that name, alike on every engine.
+    {"agent au prénom accentué dans la fiche",
+     "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (10, 110, 'DUPONT', "
+     "'François');\n"
+     "INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (10, 'DUPONT FRANCOIS');\n"
+     "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (10, 10, 5, '20240410')",
+     "SELECT count(*) FROM MJ_DETAIL WHERE ID_D = 10 AND ID_N = 10"},
+    {"agent au nom à capitale accentuée dans la fiche",
+     "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (11, 111, 'LEFÈVRE', "
+     "'Hélène');\n"
+     "INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (11, 'LEFEVRE HELENE');\n"
+     "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (11, 11, 5, '20240411')",
+     "SELECT count(*) FROM MJ_DETAIL WHERE ID_D = 11 AND ID_N = 11"},
+    {"agent au nom accentué dans le planning",
+     "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (12, 112, 'GARCON', "
+     "'Luc');\n"
+     "INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (12, 'GARÇON LUC');\n"
+     "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (12, 12, 5, '20240412')",
+     "SELECT count(*) FROM MJ_DETAIL WHERE ID_D = 12 AND ID_N = 12"},
+    {"agent au nom à lettres jointes",
+     "INSERT INTO GPM_PERS (ID_PERS, MATRICULE, NOM, PRENOM) VALUES (13, 113, 'CŒUR', "
+     "'Zoé');\n"
+     "INSERT INTO MJ_NOM (ID_N, LIB_N) VALUES (13, 'COEUR ZOE');\n"
+     "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (13, 13, 5, '20240413')",
+     "SELECT count(*) FROM MJ_DETAIL WHERE ID_D = 13 AND ID_N = 13"},
     {"tâche d'un agent que le planning ne liste plus",
      "INSERT INTO MJ_DETAIL (ID_D, ID_N, ID_T, DTDEB_D) VALUES (4, 40, 5, '20240404')",
      "SELECT count(*) FROM MJ_DETAIL D JOIN GPM_PERS P ON P.ID_PERS = D.ID_N WHERE D.ID_D = 4 "
@@ -71,7 +97,13 @@ const std::vector<DirtyCase> dirtyCases = {
      "INSERT INTO GPM_MAINC (ID_PK_MC, AGENT, IMPLIQUE, M_DATE, MARQUE) VALUES (1, NULL, NULL, "
      "'20240312', 'L''Atelier')",
      "SELECT count(*) FROM GPM_MAINC WHERE ID_PK_MC = 1 AND MARQUE = 'L''Atelier' AND M_DATE = "
-     "'20240312'"},
+     "'20240312' AND AGENT IS NULL AND IMPLIQUE IS NULL"},
+    // Values the steps write as none stay none on every engine, not empty texts.
+    {"libellé sans couleur ni complément", "",
+     "SELECT count(*) FROM GPM_LIB WHERE TYPE_LIB = 'TypeReleve' AND CODE_LIB = 'PHO' AND "
+     "COMPL_LIB IS NULL AND COULEUR_LIB IS NULL"},
+    {"document de fourrière sans année", "",
+     "SELECT 1 - count(*) FROM GPM_INFOGENE WHERE RUBRIQUE = 'ETATFOUR' AND ANNEE IS NOT NULL"},
     {"site sans ligne de paramètres : l'utilisateur",
      "INSERT INTO UTILIS (N_UT, NOM_UT, GR_UT, DR_UT) VALUES ('CHEF', 'Chef de poste', "
      "'GPM_ADMIN', 'GPM=GPM_ADMIN')",

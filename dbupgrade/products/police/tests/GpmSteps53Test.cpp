@@ -325,8 +325,9 @@ TEST_P(GpmSteps53, ScriptOnlyChangesNothing) {
     EXPECT_EQ(summary(), before);
     EXPECT_EQ(versions("GPM"), "05.06.00/52");
     const QString sql = script("Holmira_53.sql");
-    for (const char* statement : {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI",
-                                  "CREATE VIEW (public\\.)?DEPART", "trim\\(\"?DTDEB_D\"?(::text)?\\)"})
+    for (const char* statement :
+         {"UPDATE (public\\.)?ELEMENTS SET APPLI_NI", "CREATE VIEW (public\\.)?DEPART",
+          "trim\\(\"?DTDEB_D\"?(::text)?\\)"})
         EXPECT_TRUE(
             sql.contains(QRegularExpression(statement, QRegularExpression::CaseInsensitiveOption)))
             << statement;
@@ -549,7 +550,9 @@ TEST_P(GpmOtherServersText, AgentQueryAndRightsRenaming) {
         "GPM_PERS.DT_DEB_P)))";
     const QString head = "SELECT distinct MJ_NOM.ID_N, GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN "
                          "GPM_PERS ON (";
-    const QString tr = ", 'àâäèéêëîïôöüûÿ', 'AAAEEEEIIOOUUY'))";
+    const QString tr = ", 'àâäáãåçèéêëìíîïñòóôöõùúûüýÿÀÂÄÁÃÅÇÈÉÊËÌÍÎÏÑÒÓÔÖÕÙÚÛÜÝŸ', "
+                       "'AAAAAACEEEEIIIINOOOOOUUUUYYAAAAAACEEEEIIIINOOOOOUUUUYY'), 'œ', 'OE'), "
+                       "'Œ', 'OE'), 'æ', 'AE'), 'Æ', 'AE'))";
     const QString codes = "'2100', '2101', '2104', '2105', '2106', '2200', '2201', '2202', "
                           "'2203', '2204', '2205', '2300', '2301', '2302', '2303', '2400', "
                           "'2401', '2402', '2403', '2404', '2405'";
@@ -561,12 +564,16 @@ TEST_P(GpmOtherServersText, AgentQueryAndRightsRenaming) {
     };
     const Case cases[] = {
         {ado::tbOracle,
-         head + "Upper(Translate(MJ_NOM.LIB_N" + tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
-             "||' '||Upper(Translate(GPM_PERS.PRENOM" + tr + ")" + dates,
-         "SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON (Upper(Translate("
+         head + "Upper(Replace(Replace(Replace(Replace(Translate(MJ_NOM.LIB_N" + tr +
+             " = (Upper(Replace(Replace(Replace(Replace(Translate(GPM_PERS.NOM" + tr +
+             "||' '||Upper(Replace(Replace(Replace(Replace(Translate(GPM_PERS.PRENOM" + tr + ")" +
+             dates,
+         "SELECT distinct GPM_PERS.ID_PERS FROM\tMJ_NOM LEFT JOIN GPM_PERS ON "
+         "(Upper(Replace(Replace(Replace(Replace(Translate("
          "MJ_NOM.LIB_N" +
-             tr + " = (Upper(Translate(GPM_PERS.NOM" + tr +
-             "||' '||Upper(Translate(GPM_PERS.PRENOM" + tr + ")) WHERE MJ_NOM.ID_N=:pParam0",
+             tr + " = (Upper(Replace(Replace(Replace(Replace(Translate(GPM_PERS.NOM" + tr +
+             "||' '||Upper(Replace(Replace(Replace(Replace(Translate(GPM_PERS.PRENOM" + tr +
+             ")) WHERE MJ_NOM.ID_N=:pParam0",
          "UPDATE VQ_ELEMENTS SET NOM = 'Cendrial - '||NOM WHERE \"CODE\" IN (" + codes +
              ") AND ID_APPLI = 12 AND NOM NOT LIKE 'Cendrial - %'"},
         {ado::tbSQLServer,
