@@ -266,13 +266,15 @@ bool TKalmoraPlan::loadMap(const QString& configuration) {
                 dictParams = std::move(d);
             frmTools->setMenuManager(menuManager.get());
             frmToolsExpert->setMenuManager(menuManager.get());
-            if (bddRequest->IsLocked()) {
+            // Another station's fresh lock, or one written at the same moment as ours (the write
+            // then fails or finds it): the plan is not opened without the lock.
+            if (bddRequest->IsLocked() || !bddRequest->SetLock()) {
                 dialogs::MessageDlg(QStringLiteral("Les données sont actuellement éditées par un autre utilisateur, "
                                                    "vous ne pouvez pas utiliser Kalmora Plan"),
                                     dialogs::mtError, {dialogs::mbOK});
                 return false;
             }
-            lockHeld = bddRequest->SetLock();
+            lockHeld = true;
             if (!QFileInfo::exists(projectPath)) {
                 dialogs::MessageDlg(QStringLiteral("Problème lors de l'ouverture du projet") + QStringLiteral(" :") +
                                         (projectPath.isEmpty()
