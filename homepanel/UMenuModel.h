@@ -178,6 +178,11 @@ public:
     QString Caption;
     bool Shared = false;
     int IconSize = 0;
+    // The stored row as this station last read or wrote it (database storage): a save finding
+    // the row changed meanwhile (another profile given the deleted key) does not write over it.
+    QString StoredOwner;
+    QString StoredContent;
+    bool StoredKnown = false;
 
     void Assign(const TProfile& source);
     bool IsOwnedByUser() const;

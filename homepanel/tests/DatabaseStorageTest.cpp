@@ -214,11 +214,68 @@ void twoStationsSavingProfiles(const QString& connection, int rounds,
     EXPECT_EQ(read("SELECT count(*) FROM MENU_PROFILS").toInt(), 2 * rounds);
 }
 
+// A station still has its newest profile open when another deletes it and saves a new one,
+// which is given the freed key. The first station's save leaves that new profile alone and is
+// stored as a profile of its own, the station told why.
+void profileSavedAfterItsKeyWasGivenAgain(const QString& connection,
+                                          const std::function<QVariant(const QString&)>& read) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    TQVDBArchiver first("\"" + connection + "\" AGENT", 0), second("\"" + connection + "\" AGENT", 0);
+    first.Cnx().ShowPrompt = false;
+    second.Cnx().ShowPrompt = false;
+    ASSERT_TRUE(first.Connect());
+    ASSERT_TRUE(second.Connect());
+    TResourceItems items;
+    first.LoadResourceItems(items);
+    TProfile held;
+    held.Owner = "AGENT";
+    held.Caption = "gardé ouvert";
+    FillHidden(held, items);
+    ReadProfileContent(held, "IconSize=2\r\n");
+    held.Save(first);
+    const qint32 key = held.ID;
+    ASSERT_GT(key, 10);
+
+    TProfile gone;
+    gone.ID = key;
+    second.DeleteProfile(gone);
+    TProfile other;
+    other.Owner = "AGENT";
+    other.Caption = "nouveau";
+    FillHidden(other, items);
+    ReadProfileContent(other, "IconSize=3\r\nAutre=12\r\n");
+    other.Save(second);
+    ASSERT_EQ(other.ID, key) << "the freed key is given again";
+
+    held.Categories.Add("Ajout");
+    held.Save(first);
+    const QString row = QString(" FROM MENU_PROFILS WHERE ID = %1").arg(key);
+    EXPECT_EQ(read("SELECT CAPTION" + row).toString(), "nouveau");
+    EXPECT_EQ(read("SELECT CONTENT" + row).toString(), "IconSize=3\r\nAutre=12\r\n");
+    EXPECT_NE(held.ID, key);
+    EXPECT_EQ(read(QString("SELECT CAPTION FROM MENU_PROFILS WHERE ID = %1").arg(held.ID)).toString(),
+              "gardé ouvert");
+    EXPECT_TRUE(answers.texts().join("\n").contains("supprimé ou modifié sur un autre poste"))
+        << answers.texts().join("\n").toStdString();
+    // saved again, it is its own row now
+    const qint32 own = held.ID;
+    held.Categories.Add("Encore");
+    held.Save(first);
+    EXPECT_EQ(held.ID, own);
+    EXPECT_EQ(answers.texts().size(), 1);
+}
+
 } // namespace
 
 TEST_P(DatabaseStorage, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
     site(OlderRightsLayout);
     twoStationsSavingProfiles("Menu test", 10, [this](const QString& sql) { return scalar(sql); });
+}
+
+TEST_P(DatabaseStorage, AProfileHeldOpenIsNotSavedOverTheOneGivenItsKey) {
+    site(OlderRightsLayout);
+    profileSavedAfterItsKeyWasGivenAgain("Menu test", [this](const QString& sql) { return scalar(sql); });
 }
 
 TEST(DatabaseStorageMariadb, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
@@ -251,12 +308,15 @@ TEST(DatabaseStorageMariadb, TwoStationsSavingNewProfilesTogetherEachKeepTheirOw
     entry.User = db.user;
     entry.Pwd = db.password;
     entry.Save(QStringLiteral("Menu my"));
-    twoStationsSavingProfiles("Menu my", 10, [&c](const QString& sql) {
+    const auto read = [&c](const QString& sql) {
         ado::Query q(c);
         q.setSql(sql);
         q.open();
         return q.eof() ? QVariant() : q.field(0).value();
-    });
+    };
+    twoStationsSavingProfiles("Menu my", 10, read);
+    c.execute("DELETE FROM MENU_PROFILS");
+    profileSavedAfterItsKeyWasGivenAgain("Menu my", read);
     qunsetenv("KALMORA_REGISTRY_USER");
     qunsetenv("KALMORA_REGISTRY_MACHINE");
 }
