@@ -178,10 +178,11 @@ public:
     QString Caption;
     bool Shared = false;
     int IconSize = 0;
-    // The stored row as this station last read or wrote it (database storage): a save finding
-    // the row changed meanwhile (another profile given the deleted key) does not write over it.
+    // Owner and caption of the stored row as this station last read or wrote them (database
+    // storage): a save finding others under its key (another profile given the key of this
+    // deleted one) does not write over that row.
     QString StoredOwner;
-    QString StoredContent;
+    QString StoredCaption;
     bool StoredKnown = false;
 
     void Assign(const TProfile& source);

@@ -209,7 +209,7 @@ void TQVDBArchiver::LoadProfile(TProfile& profile) {
     QString content;
     try {
         ado::Query q(*connection_);
-        q.setSql(QStringLiteral("SELECT CONTENT, OWNER FROM ") +
+        q.setSql(QStringLiteral("SELECT CONTENT, OWNER, CAPTION FROM ") +
                  table(QStringLiteral("MENU_PROFILS")) + QStringLiteral(" WHERE ID = :pID"));
         q.parameters().paramByName(QStringLiteral("pID")).setValue(profile.ID);
         q.open();
@@ -217,7 +217,7 @@ void TQVDBArchiver::LoadProfile(TProfile& profile) {
         if (!q.eof()) {
             content = q.field(0).asString();
             profile.StoredOwner = q.field(1).asString();
-            profile.StoredContent = content;
+            profile.StoredCaption = q.field(2).asString();
         }
     } catch (const ado::Error& e) {
         Trace(QStringLiteral("TQVDBArchiver.LoadProfile : ") + e.message());
@@ -272,7 +272,7 @@ void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) 
             profile.ID = id;
             profile.StoredKnown = true;
             profile.StoredOwner = profile.IsOwnedByUser() ? profile.Owner : QString();
-            profile.StoredContent = content;
+            profile.StoredCaption = profile.Caption;
             return;
         } catch (const ado::Error& e) {
             if (own && connection_->inTransaction()) {
@@ -317,19 +317,19 @@ void TQVDBArchiver::EndSaveProfile(TProfile& profile) {
     }
     try {
         ado::Query exists(*connection_);
-        exists.setSql(QStringLiteral("SELECT OWNER, CONTENT FROM ") +
+        exists.setSql(QStringLiteral("SELECT OWNER, CAPTION FROM ") +
                       table(QStringLiteral("MENU_PROFILS")) + QStringLiteral(" WHERE ID = :pID"));
         exists.parameters().paramByName(QStringLiteral("pID")).setValue(profile.ID);
         exists.open();
         const bool isNew = exists.eof();
         const QString rowOwner = isNew ? QString() : exists.field(0).asString();
-        const QString rowContent = isNew ? QString() : exists.field(1).asString();
+        const QString rowCaption = isNew ? QString() : exists.field(1).asString();
         exists.close();
         // Keys of deleted profiles are given again: the row under this key may now be another
-        // profile (another owner, another content). It is left alone and this one gets a row
-        // of its own.
+        // profile (another owner, another caption). It is left alone and this one gets a row of
+        // its own; a content changed meanwhile under the same owner and caption is this profile's.
         if (!isNew && profile.StoredKnown &&
-            (rowOwner != profile.StoredOwner || rowContent != profile.StoredContent)) {
+            (rowOwner != profile.StoredOwner || rowCaption != profile.StoredCaption)) {
             const QString caption = profile.Caption;
             profile.ID = -1;
             insertNewProfile(profile, content);
@@ -359,7 +359,7 @@ void TQVDBArchiver::EndSaveProfile(TProfile& profile) {
             profile.StoredOwner = profile.IsOwnedByUser() ? profile.Owner : QString();
         else
             profile.StoredOwner = rowOwner;
-        profile.StoredContent = content;
+        profile.StoredCaption = profile.Caption;
     } catch (const ado::Error& e) {
         showError(e.message());
     }
