@@ -266,8 +266,24 @@ bool TPaiement::Insert(bool drawReceipt) {
     return false;
 }
 
+bool TPaiement::StillStored() {
+    cRequete q(QStringLiteral("Select ID_P from RG_PAIEMENT where ID_P = :ID_P and ID_R = :ID_R "
+                              "and REF_TYPE_P = :REF_TYPE_P and REF_P = :REF_P"));
+    q.SetParam(QStringLiteral("ID_P"), ID_P);
+    q.SetParam(QStringLiteral("ID_R"), ID_R);
+    q.SetParam(QStringLiteral("REF_TYPE_P"), REF_TYPE_P);
+    q.SetParam(QStringLiteral("REF_P"), REF_P);
+    if (!q.Execute())
+        return false;
+    if (!q.Eof())
+        return true;
+    cFonctions::ShowError(QStringLiteral("Ce paiement a été supprimé sur un autre poste : il "
+                                         "n'est ni modifié ni supprimé ici."));
+    return false;
+}
+
 bool TPaiement::Update() {
-    if (Locked())
+    if (Locked() || !StillStored())
         return false;
     cRequete q(QStringLiteral(
         "Update RG_PAIEMENT set DT_SAISIE_P = :DT_SAISIE_P, DT_PAIE_P = :DT_PAIE_P, "
@@ -283,6 +299,8 @@ bool TPaiement::Update() {
 }
 
 bool TPaiement::Delete() {
+    if (!StillStored())
+        return false;
     cRequete q(QStringLiteral("Delete from RG_PAIEMENT where ID_P = :ID_P"));
     q.SetParam(QStringLiteral("ID_P"), ID_P);
     return q.Execute();

@@ -312,6 +312,37 @@ TEST_P(TillcoreRecords, ReceiptNumbersAndLabelRows) {
     EXPECT_EQ(text("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = 1").toDouble(), 13.0);
 }
 
+// A station holds its newest payment when another deletes it and stores a payment of another
+// reference, which is given the freed key (its own connection). The first station's change and
+// deletion then leave that payment alone, and say why.
+TEST_P(TillcoreRecords, AHeldPaymentDeletedElsewhereIsNotWrittenOverItsKey) {
+    startLibrary();
+    TPaiement held;
+    held.ID_R = 1;
+    held.DT_SAISIE_P = held.DT_PAIE_P = "20260310";
+    held.MONTANT_P = 1250;
+    held.REF_P = 7;
+    held.REF_TXT_P = "Concession 7";
+    held.REF_TYPE_P = "CONCESSION";
+    held.ID_M = 2;
+    ASSERT_TRUE(held.Save(true));
+    const qint32 key = held.ID_P;
+    exec(QString("DELETE FROM RG_PAIEMENT WHERE ID_P = %1").arg(key));
+    exec(QString("INSERT INTO RG_PAIEMENT (ID_P, DT_SAISIE_P, DT_PAIE_P, MONTANT_P, REF_P, "
+                 "REF_TYPE_P, REF_TXT_P, STATUT_P, ID_R, ID_M) VALUES (%1, '20260311', "
+                 "'20260311', 4000, 9, 'CONCESSION', 'Concession 9', 0, 1, 2)")
+             .arg(key));
+    answers.clear();
+    held.MONTANT_P = 1300;
+    EXPECT_FALSE(held.Save());
+    EXPECT_FALSE(held.Delete());
+    EXPECT_EQ(count("RG_PAIEMENT", QString("ID_P = %1 AND REF_P = 9").arg(key)), 1);
+    EXPECT_EQ(text(QString("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = %1").arg(key)).toDouble(),
+              4000.0);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_TRUE(answers.texts().first().contains("supprimé sur un autre poste"));
+}
+
 namespace {
 
 // Two stations, each a process with its own objects and connection to the named connection,
