@@ -152,6 +152,10 @@ qint32 labelId(const QString& table, const QString& idColumn, const QString& lab
 
 TTransaction::TTransaction() {
     ado::Connection* c = FDataModule ? FDataModule->Connection() : nullptr;
+    // A connection lost (the server restarted) is opened again once before the payment is
+    // refused: otherwise the till would stay dead until its host restarts.
+    if (c && !c->isOpen())
+        FDataModule->Reconnect();
     if (!c || !c->isOpen()) {
         failed_ = true;
         error_ = QStringLiteral("la connexion à la base de données n'est pas ouverte.");
@@ -159,14 +163,24 @@ TTransaction::TTransaction() {
     }
     if (c->inTransaction())
         return;
-    try {
-        c->beginTrans(true);
-        mine_ = true;
-    } catch (const ado::Error& e) {
-        failed_ = true;
-        error_ = e.message();
-        if (Fonctions)
-            Fonctions->LogError(e.message(), QStringLiteral("BEGIN"), QString());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            c->beginTrans(true);
+            mine_ = true;
+            return;
+        } catch (const ado::Error& e) {
+            if (Fonctions)
+                Fonctions->LogError(e.message(), QStringLiteral("BEGIN"), QString());
+            failed_ = true;
+            error_ = e.message();
+            // A server's connection may look open and be gone: once more on a new one. (A file
+            // base held by another station is waited for by the caller instead.)
+            if (attempt > 0 || ado::isFileKind(FDataModule->AdoCnx.TypeBase) ||
+                !FDataModule->Reconnect())
+                return;
+            failed_ = false;
+            error_.clear();
+        }
     }
 }
 

@@ -343,6 +343,40 @@ TEST_P(TillcoreRecords, AHeldPaymentDeletedElsewhereIsNotWrittenOverItsKey) {
     EXPECT_TRUE(answers.texts().first().contains("supprimé sur un autre poste"));
 }
 
+// The server ends the library's session (as a restart does): the next payment is stored on a
+// new connection instead of being refused until the host restarts.
+TEST_P(TillcoreRecords, APaymentAfterTheServerDroppedTheConnectionIsStored) {
+    if (!postgres())
+        return; // a file base has no server to lose
+    startLibrary();
+    auto payment = [](int ref) {
+        TPaiement p;
+        p.ID_R = 1;
+        p.DT_SAISIE_P = p.DT_PAIE_P = "20260310";
+        p.MONTANT_P = 1250;
+        p.REF_P = ref;
+        p.REF_TXT_P = "Concession";
+        p.REF_TYPE_P = "CONCESSION";
+        p.ID_M = 2;
+        return p;
+    };
+    TPaiement first = payment(1);
+    ASSERT_TRUE(first.Save(true));
+    ado::Query pid(*FDataModule->Connection());
+    pid.setSql("SELECT pg_backend_pid()");
+    pid.open();
+    const int backend = pid.field(0).asInteger();
+    pid.close();
+    exec(QString("SELECT pg_terminate_backend(%1)").arg(backend));
+    answers.clear();
+    TPaiement second = payment(2);
+    EXPECT_TRUE(second.Save(true)) << answers.texts().join("\n").toStdString();
+    EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 2"), 1);
+    TPaiement third = payment(3);
+    EXPECT_TRUE(third.Save(true));
+    EXPECT_EQ(count("RG_PAIEMENT"), 3);
+}
+
 namespace {
 
 // Two stations, each a process with its own objects and connection to the named connection,
