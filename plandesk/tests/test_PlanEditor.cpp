@@ -56,11 +56,11 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <thread>
 #include <gdal.h>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <ogr_api.h>
+#include <thread>
 
 using namespace plantest;
 using plandesk::TKalmoraPlan;
@@ -78,7 +78,8 @@ struct Editor {
     qint64 now = 100000;
 
     // beforeLoad: what another station does on the site before this one opens it.
-    explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+    explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"),
+                                                QStringLiteral("3")},
                     const std::function<void(PlanSite&)>& beforeLoad = {})
         : site(plots) {
         if (beforeLoad)
@@ -429,8 +430,8 @@ TEST(PlanEditor, APlanWhoseLockIsNotTakenDoesNotOpen) {
                  {"the base held past the wait", 6500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString theirs =
-            QStringLiteral("POSTE-B/AUTRE/1;") + QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QString theirs = QStringLiteral("POSTE-B/AUTRE/1;") +
+                               QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
         std::thread other;
         std::promise<void> writing;
         auto beforeLoad = [&](PlanSite& site) {
@@ -439,7 +440,8 @@ TEST(PlanEditor, APlanWhoseLockIsNotTakenDoesNotOpen) {
                 ado::Connection b(cs);
                 b.open();
                 b.beginTrans(true);
-                b.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('CONF_CARTO', 'LOCK', '%1')")
+                b.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES "
+                                         "('CONF_CARTO', 'LOCK', '%1')")
                               .arg(theirs));
                 writing.set_value();
                 std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));

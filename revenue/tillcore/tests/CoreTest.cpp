@@ -337,8 +337,9 @@ TEST_P(TillcoreRecords, AHeldPaymentDeletedElsewhereIsNotWrittenOverItsKey) {
     EXPECT_FALSE(held.Save());
     EXPECT_FALSE(held.Delete());
     EXPECT_EQ(count("RG_PAIEMENT", QString("ID_P = %1 AND REF_P = 9").arg(key)), 1);
-    EXPECT_EQ(text(QString("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = %1").arg(key)).toDouble(),
-              4000.0);
+    EXPECT_EQ(
+        text(QString("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = %1").arg(key)).toDouble(),
+        4000.0);
     ASSERT_EQ(answers.texts().size(), 2);
     EXPECT_TRUE(answers.texts().first().contains("supprimé sur un autre poste"));
 }
