@@ -8,6 +8,7 @@
 #include "GisViewerWnd.h"
 #include "QVExtent.h"
 #include "QVUtils.h"
+#include "RtlOwnFile.h"
 #include "UBddRequest.h"
 #include "UConstruct.h"
 #include "UError.h"
@@ -642,10 +643,11 @@ void TKalmoraPlan::WriteToLog(const QString& text) const {
         return;
     QDir().mkpath(QStringLiteral("CartoLogs"));
     QFile f(cLogFileName);
-    if (!f.open(QIODevice::Append | QIODevice::Text))
+    // A shared folder: never through a planted name, and one line an entry.
+    if (!rtl::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QTextStream(&f) << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss - zzz")) << u' '
-                    << ado::maskPasswords(text) << u'\n';
+                    << rtl::EscapeLineBreaks(ado::maskPasswords(text)) << u'\n';
 }
 
 // ------------------------------------------------------------------ tools

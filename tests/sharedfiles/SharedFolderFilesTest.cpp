@@ -4,6 +4,7 @@
 #include "KalmoraTestSupport.h"
 #include "UFonctions.h"
 #include "ULog.h"
+#include "PlanLog.h"
 #include "UMapsyncLog.h"
 #include "UPrivateFile.h"
 #include "UTrace.h"
@@ -96,6 +97,10 @@ std::vector<Writer> writers() {
         {"a map library's log", "CartoLogs/carto.log",
          [](const QString& folder) {
              commun::AppendLines(folder + "/CartoLogs/carto.log", {"Couche : " + kValue});
+         }},
+        {"the plan editor's log", "CartoLogs/ZAZLogPlan.log",
+         [](const QString& folder) {
+             plandesk::planLog(folder + "/CartoLogs/ZAZLogPlan.log", "Division : " + kValue);
          }},
         {"regie's trace", "regie.trc",
          [](const QString& folder) {
