@@ -1,5 +1,7 @@
 #include "ULog.h"
 
+#include "RtlOwnFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,16 +119,14 @@ bool AppendLines(const QString& fileName, const QStringList& lines) {
         if (!QDir().mkpath(info.absolutePath()))
             return false;
         QFile f(fileName);
-        // Logs and traces name databases, users and paths of the site: their owner's alone
-        // from creation; one left wider by an earlier version is narrowed when it is ours.
-        constexpr QFileDevice::Permissions ownerOnly =
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
+        // Logs and traces name databases, users and paths of the site, and their folders may be
+        // writable by others: owner-only, and never written through a name planted there.
+        if (!rtl::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append))
             return false;
-        f.setPermissions(ownerOnly);
+        // One line each: a line break inside a value would make a line the log never wrote.
         QByteArray bytes;
         for (const QString& l : lines)
-            bytes += l.toUtf8() + '\n';
+            bytes += rtl::EscapeLineBreaks(l).toUtf8() + '\n';
         return f.write(bytes) == bytes.size();
     } catch (...) {
         return false;

@@ -62,7 +62,8 @@ private:
 };
 
 QString LogTimeStamp(const QDateTime& when, bool milliseconds = false);
-// Appends lines (each followed by a line end) to the file; creates it (owner-only) and its folder.
+// Appends lines (each followed by a line end, the breaks inside one escaped) to the file; creates
+// it (owner-only) and its folder. False when the name is a link or not a plain file of the user.
 bool AppendLines(const QString& fileName, const QStringList& lines);
 // The trace switch of a log: true when a file named like it with the extension ".trc" exists
 // ("summarypane.log" -> "summarypane.trc"; relative names against the current folder).

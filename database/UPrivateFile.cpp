@@ -1,31 +1,22 @@
 #include "UPrivateFile.h"
 
+#include "RtlOwnFile.h"
+
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <utility>
 
 namespace dbupgrade {
 
-bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode) {
-    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    // The permissions given to open() apply at creation, so no other user ever sees the file
-    // readable; a file that already existed keeps its rights unless they are set again.
-    if (!file.open(mode, ownerOnly))
-        return false;
-    if (!file.setPermissions(ownerOnly)) {
-        file.close();
-        return false;
-    }
-    return true;
+bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode, QString* error) {
+    // These files sit in folders other users can write: a name they planted is never followed.
+    return rtl::OpenOwnFile(file, mode, error);
 }
 
 bool CreatePrivateFile(const QString& path, QString* error) {
     QFile f(path);
-    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = f.errorString();
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Truncate, error))
         return false;
-    }
     f.close();
     return true;
 }
@@ -52,7 +43,7 @@ HeldFile& held() {
 bool stillNamed(const HeldFile& h, const QString& path, qint64* size) {
     struct stat st {};
     if (!(h.File.isOpen() && h.Path == path &&
-          ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == h.Device &&
+          ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == h.Device &&
           st.st_ino == h.Inode))
         return false;
     *size = qint64(st.st_size);

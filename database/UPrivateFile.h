@@ -1,15 +1,18 @@
 #pragma once
 // The one way the program opens a file it writes that may carry site data (scripts and their
 // DDL/DML parts, logs, traces, error file, database copies): readable and writable by its owner
-// only, whether the file is new or was left by an earlier run with wider rights.
+// only, whether the file is new or was left by an earlier run with wider rights. They stand in
+// folders other users can write: a link, a device or another user's file under the name is
+// refused, never written through.
 
 #include <QFile>
 
 namespace dbupgrade {
 
 // Opens `file` with `mode` (a writing mode); a new file is created 0600 from the start, an
-// existing one is brought to 0600. False, with the file closed, when either fails.
-bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode);
+// existing one of the user is brought to 0600. False, with the file closed and `error` saying
+// why, when either fails or the name is not a plain file of the user.
+bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode, QString* error = nullptr);
 
 // Creates (or empties) `path` as an owner-only file and closes it.
 bool CreatePrivateFile(const QString& path, QString* error = nullptr);

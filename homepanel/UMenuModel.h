@@ -178,6 +178,12 @@ public:
     QString Caption;
     bool Shared = false;
     int IconSize = 0;
+    // Owner and caption of the stored row as this station last read or wrote them (database
+    // storage): a save finding others under its key (another profile given the key of this
+    // deleted one) does not write over that row.
+    QString StoredOwner;
+    QString StoredCaption;
+    bool StoredKnown = false;
 
     void Assign(const TProfile& source);
     bool IsOwnedByUser() const;

@@ -52,7 +52,9 @@ TQVDBArchiver::~TQVDBArchiver() {
     Trace(QStringLiteral("<TQVDBArchiver.Destroy"));
 }
 
-void TQVDBArchiver::showError(const QString& text) { dialogs::ShowMessage(text); }
+void TQVDBArchiver::showError(const QString& text) {
+    dialogs::ShowMessage(text);
+}
 
 bool TQVDBArchiver::Connect() {
     Trace(QStringLiteral(">TQVDBArchiver.Connect"));
@@ -112,17 +114,19 @@ bool TQVDBArchiver::TestMainMenuTables() {
         userProfile_ = QStringLiteral("ID_PROFIL");
     }
     tablesTested_ = true;
-    Trace(QStringLiteral("Result = ") + (tablesPresent_ ? QStringLiteral("-1") : QStringLiteral("0")));
+    Trace(QStringLiteral("Result = ") +
+          (tablesPresent_ ? QStringLiteral("-1") : QStringLiteral("0")));
     Trace(QStringLiteral("<TQVDBArchiver.TestMainMenuTables"));
     return tablesPresent_;
 }
 
-QString TQVDBArchiver::GetUserID() { return cnx_->User; }
+QString TQVDBArchiver::GetUserID() {
+    return cnx_->User;
+}
 
 void TQVDBArchiver::Notify(qint32 code, qint32 wParam, qint32 lParam) {
     if (notifyWindow_ != 0)
-        winmsg::SendMessage(notifyWindow_, UINT(code), WPARAM(quint32(wParam)),
-                            LPARAM(lParam));
+        winmsg::SendMessage(notifyWindow_, UINT(code), WPARAM(quint32(wParam)), LPARAM(lParam));
 }
 
 void TQVDBArchiver::LoadResourceItems(TResourceItems& items) {
@@ -205,12 +209,16 @@ void TQVDBArchiver::LoadProfile(TProfile& profile) {
     QString content;
     try {
         ado::Query q(*connection_);
-        q.setSql(QStringLiteral("SELECT CONTENT FROM ") + table(QStringLiteral("MENU_PROFILS")) +
-                 QStringLiteral(" WHERE ID = :pID"));
+        q.setSql(QStringLiteral("SELECT CONTENT, OWNER, CAPTION FROM ") +
+                 table(QStringLiteral("MENU_PROFILS")) + QStringLiteral(" WHERE ID = :pID"));
         q.parameters().paramByName(QStringLiteral("pID")).setValue(profile.ID);
         q.open();
-        if (!q.eof())
+        profile.StoredKnown = !q.eof();
+        if (!q.eof()) {
             content = q.field(0).asString();
+            profile.StoredOwner = q.field(1).asString();
+            profile.StoredCaption = q.field(2).asString();
+        }
     } catch (const ado::Error& e) {
         Trace(QStringLiteral("TQVDBArchiver.LoadProfile : ") + e.message());
     }
@@ -243,7 +251,9 @@ qint32 TQVDBArchiver::NewProfileID() {
 // once the row is in: another station that took the same key first makes this one draw again,
 // so that each keeps a profile of its own.
 void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) {
-    constexpr int attempts = 5;
+    // Each key taken by another station means one of them stored its profile: with a dozen
+    // stations saving at once a few rounds are needed, never many.
+    constexpr int attempts = 50;
     const bool own = !connection_->inTransaction();
     for (int attempt = 1;; ++attempt) {
         qint32 id = -1;
@@ -260,6 +270,9 @@ void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) 
             if (own)
                 connection_->commitTrans();
             profile.ID = id;
+            profile.StoredKnown = true;
+            profile.StoredOwner = profile.IsOwnedByUser() ? profile.Owner : QString();
+            profile.StoredCaption = profile.Caption;
             return;
         } catch (const ado::Error& e) {
             if (own && connection_->inTransaction()) {
@@ -268,8 +281,15 @@ void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) 
                 } catch (const ado::Error&) {
                 }
             }
-            if (!own || attempt >= attempts || id < 0 || !profileExists(id)) {
+            if (!own || id < 0 || !profileExists(id)) {
                 showError(e.message());
+                return;
+            }
+            if (attempt >= attempts) {
+                showError(QStringLiteral("Le profil « %1 » n'a pas pu être enregistré : d'autres "
+                                         "postes enregistrent leurs profils au même moment. "
+                                         "Enregistrez-le de nouveau.")
+                              .arg(profile.Caption));
                 return;
             }
         }
@@ -297,11 +317,29 @@ void TQVDBArchiver::EndSaveProfile(TProfile& profile) {
     }
     try {
         ado::Query exists(*connection_);
-        exists.setSql(QStringLiteral("SELECT ID FROM ") + table(QStringLiteral("MENU_PROFILS")) +
-                      QStringLiteral(" WHERE ID = :pID"));
+        exists.setSql(QStringLiteral("SELECT OWNER, CAPTION FROM ") +
+                      table(QStringLiteral("MENU_PROFILS")) + QStringLiteral(" WHERE ID = :pID"));
         exists.parameters().paramByName(QStringLiteral("pID")).setValue(profile.ID);
         exists.open();
         const bool isNew = exists.eof();
+        const QString rowOwner = isNew ? QString() : exists.field(0).asString();
+        const QString rowCaption = isNew ? QString() : exists.field(1).asString();
+        exists.close();
+        // Keys of deleted profiles are given again: the row under this key may now be another
+        // profile (another owner, another caption). It is left alone and this one gets a row of
+        // its own; a content changed meanwhile under the same owner and caption is this profile's.
+        if (!isNew && profile.StoredKnown &&
+            (rowOwner != profile.StoredOwner || rowCaption != profile.StoredCaption)) {
+            const QString caption = profile.Caption;
+            profile.ID = -1;
+            insertNewProfile(profile, content);
+            if (profile.ID != -1)
+                showError(QStringLiteral("Le profil « %1 » a été supprimé ou modifié sur un autre "
+                                         "poste depuis son chargement : il est enregistré comme "
+                                         "un nouveau profil.")
+                              .arg(caption));
+            return;
+        }
         const bool setOwner = profile.IsOwnedByUser() || isNew;
         ado::Query q(*connection_);
         if (isNew)
@@ -316,6 +354,12 @@ void TQVDBArchiver::EndSaveProfile(TProfile& profile) {
                                     "WHERE ID = :pID"));
         bindProfileRow(q, profile, content, profile.ID, setOwner);
         q.execSql();
+        profile.StoredKnown = true;
+        if (setOwner)
+            profile.StoredOwner = profile.IsOwnedByUser() ? profile.Owner : QString();
+        else
+            profile.StoredOwner = rowOwner;
+        profile.StoredCaption = profile.Caption;
     } catch (const ado::Error& e) {
         showError(e.message());
     }
@@ -325,7 +369,8 @@ void TQVDBArchiver::LoadAllProfiles(TProfiles& list) {
     try {
         ado::Query q(*connection_);
         q.setSql(QStringLiteral("SELECT ID, OWNER, SHARED, CAPTION FROM ") +
-                 table(QStringLiteral("MENU_PROFILS")) + QStringLiteral(" ORDER BY SHARED, CAPTION"));
+                 table(QStringLiteral("MENU_PROFILS")) +
+                 QStringLiteral(" ORDER BY SHARED, CAPTION"));
         q.open();
         for (; !q.eof(); q.next()) {
             TProfile* p = list.AddProfile();

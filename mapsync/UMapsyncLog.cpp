@@ -2,6 +2,7 @@
 
 #include "AdoConnectionSyntax.h"
 #include "Cp1252.h"
+#include "RtlOwnFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -50,17 +51,21 @@ QString maskSecrets(const QString& text) {
 }
 
 void writeLog(const QString& text) {
+    // One entry, one line: layer settings and server messages may hold line breaks.
     const QString line =
         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss - zzz")) +
-        u' ' + maskSecrets(text);
+        u' ' + rtl::EscapeLineBreaks(maskSecrets(text));
     QFile f(logFileName());
-    // Owner-only from its creation (it names the site's database and its users); a log left
-    // with wider rights by an earlier run is brought to the same.
-    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!f.open(QIODevice::Append, ownerOnly) || !f.setPermissions(ownerOnly) ||
-        f.write(rtl::toCp1252(line) + "\r\n") < 0)
+    QString error;
+    // Owner-only (it names the site's database and its users), and never written through a
+    // name another user planted in the site's folder.
+    if (!rtl::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append, &error) ||
+        f.write(rtl::toCp1252(line) + "\r\n") < 0) {
+        if (error.isEmpty())
+            error = f.errorString();
         throw MapsyncError(QStringLiteral("Impossible d'écrire dans le fichier %1 : %2")
-                               .arg(logFileName(), f.errorString()));
+                               .arg(logFileName(), error));
+    }
 }
 
 } // namespace mapsync

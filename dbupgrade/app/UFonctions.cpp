@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Registry.h"
+#include "RtlOwnFile.h"
 #include "UData.h"
 #include "ULog.h"
 #include "UOptions.h"
@@ -60,14 +61,16 @@ QString cFonctions::AddPathDelimiter(const QString& folder) {
 
 void cFonctions::WriteStamped(const QString& file, const QString& message, const QString& detail1,
                               const QString& detail2) {
+    // Each part one line: a value from the site could otherwise start a line of its own.
     QString text;
     if (QFileInfo::exists(file))
         text += QStringLiteral("\r\n\r\n");
-    text += nowStamp() + QStringLiteral("\r\n") + message + QStringLiteral("\r\n");
+    text += nowStamp() + QStringLiteral("\r\n") + rtl::EscapeLineBreaks(message) +
+            QStringLiteral("\r\n");
     if (!detail1.isEmpty())
-        text += detail1 + QStringLiteral("\r\n");
+        text += rtl::EscapeLineBreaks(detail1) + QStringLiteral("\r\n");
     if (!detail2.isEmpty())
-        text += detail2 + QStringLiteral("\r\n");
+        text += rtl::EscapeLineBreaks(detail2) + QStringLiteral("\r\n");
     appendBytes(file, rtl::toCp1252(text));
 }
 
@@ -104,13 +107,13 @@ void cFonctions::AppendScriptLine(const QString& file, const QString& statement)
 void cFonctions::Trace(const QString& message, const QString& detail1, const QString& detail2) {
     if (!TracingOn)
         return;
-    QString text =
-        nowStamp() + QStringLiteral(" - ") + Indentation + message + QStringLiteral("\r\n");
+    QString text = nowStamp() + QStringLiteral(" - ") + Indentation +
+                   rtl::EscapeLineBreaks(message) + QStringLiteral("\r\n");
     const QString pad(24, u' ');
     if (!detail1.isEmpty())
-        text += pad + Indentation + detail1 + QStringLiteral("\r\n");
+        text += pad + Indentation + rtl::EscapeLineBreaks(detail1) + QStringLiteral("\r\n");
     if (!detail2.isEmpty())
-        text += pad + Indentation + detail2 + QStringLiteral("\r\n");
+        text += pad + Indentation + rtl::EscapeLineBreaks(detail2) + QStringLiteral("\r\n");
     appendBytes(TraceFile, rtl::toCp1252(text));
 }
 

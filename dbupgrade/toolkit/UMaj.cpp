@@ -581,11 +581,11 @@ void TMaj::CreateScriptFile(const QString& name) {
         return;
     }
     QFile f(folder + name);
-    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QString error;
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Truncate, &error)) {
         Services().ShowMessage(
             QStringLiteral("Erreur lors de la tentative de création du fichier de script.\r\n") +
-                folder + name + QStringLiteral("\r\n\r\n") + f.errorString() +
-                QStringLiteral("\r\n\r\n") +
+                folder + name + QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Veuillez vérifier que vous disposez des droits nécessaire.\r\n") +
                 QStringLiteral("Les fichiers de script correspondant à la mise à jour ne seront "
                                "pas générés"),

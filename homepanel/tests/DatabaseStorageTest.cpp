@@ -9,10 +9,12 @@
 #include "UAdoConfig.h"
 #include "UMajMainMenu.h"
 
+#include <array>
 #include <functional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace homepanel;
 
@@ -136,17 +138,19 @@ TEST_P(DatabaseStorage, SavesNumberFromElevenKeepsForeignOwnerAndReadsBack) {
 
 namespace {
 
-// Two stations, each a process with its own storage on the named connection, released together
-// round after round, each saving a new profile "posteN-R" and then saving it again; read(sql)
-// answers the test's own queries. Each must keep a profile of its own, caption and content
-// untouched by the other, and see no error box.
+// Stations (two unless told), each a process with its own storage on the named connection,
+// released together round after round, each saving a new profile "posteN-R" and then saving it
+// again; read(sql) answers the test's own queries. Each must keep a profile of its own, caption and
+// content untouched by the other, and see no error box.
 void twoStationsSavingProfiles(const QString& connection, int rounds,
-                               const std::function<QVariant(const QString&)>& read) {
-    int gates[2][2], results[2][2];
-    pid_t children[2];
-    for (int st = 0; st < 2; ++st) {
-        ASSERT_EQ(pipe(gates[st]), 0);
-        ASSERT_EQ(pipe(results[st]), 0);
+                               const std::function<QVariant(const QString&)>& read,
+                               int stations = 2) {
+    std::vector<std::array<int, 2>> gates(static_cast<size_t>(stations)),
+        results(static_cast<size_t>(stations));
+    std::vector<pid_t> children(static_cast<size_t>(stations));
+    for (int st = 0; st < stations; ++st) {
+        ASSERT_EQ(pipe(gates[st].data()), 0);
+        ASSERT_EQ(pipe(results[st].data()), 0);
         children[st] = fork();
         ASSERT_GE(children[st], 0);
         if (children[st] == 0) {
@@ -187,9 +191,9 @@ void twoStationsSavingProfiles(const QString& connection, int rounds,
     }
     std::set<qint32> ids;
     for (int r = 0; r < rounds; ++r) {
-        for (int st = 0; st < 2; ++st) // both released at once
+        for (int st = 0; st < stations; ++st) // both released at once
             ASSERT_EQ(write(gates[st][1], "g", 1), 1);
-        for (int st = 0; st < 2; ++st) {
+        for (int st = 0; st < stations; ++st) {
             qint32 id = 0, boxes = 0;
             ASSERT_EQ(::read(results[st][0], &id, sizeof id), ssize_t(sizeof id));
             ASSERT_EQ(::read(results[st][0], &boxes, sizeof boxes), ssize_t(sizeof boxes));
@@ -204,14 +208,68 @@ void twoStationsSavingProfiles(const QString& connection, int rounds,
                 "IconSize=2\r\n" + name + "=12\r\n" + name + "-bis=\r\n");
         }
     }
-    for (int st = 0; st < 2; ++st) {
+    for (int st = 0; st < stations; ++st) {
         close(gates[st][1]);
         close(results[st][0]);
         int status = 0;
         waitpid(children[st], &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    EXPECT_EQ(read("SELECT count(*) FROM MENU_PROFILS").toInt(), 2 * rounds);
+    EXPECT_EQ(read("SELECT count(*) FROM MENU_PROFILS").toInt(), stations * rounds);
+}
+
+// A station still has its newest profile open when another deletes it and saves a new one,
+// which is given the freed key. The first station's save leaves that new profile alone and is
+// stored as a profile of its own, the station told why.
+void profileSavedAfterItsKeyWasGivenAgain(const QString& connection,
+                                          const std::function<QVariant(const QString&)>& read) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope{&answers};
+    TQVDBArchiver first("\"" + connection + "\" AGENT", 0),
+        second("\"" + connection + "\" AGENT", 0);
+    first.Cnx().ShowPrompt = false;
+    second.Cnx().ShowPrompt = false;
+    ASSERT_TRUE(first.Connect());
+    ASSERT_TRUE(second.Connect());
+    TResourceItems items;
+    first.LoadResourceItems(items);
+    TProfile held;
+    held.Owner = "AGENT";
+    held.Caption = "gardé ouvert";
+    FillHidden(held, items);
+    ReadProfileContent(held, "IconSize=2\r\n");
+    held.Save(first);
+    const qint32 key = held.ID;
+    ASSERT_GT(key, 10);
+
+    TProfile gone;
+    gone.ID = key;
+    second.DeleteProfile(gone);
+    TProfile other;
+    other.Owner = "AGENT";
+    other.Caption = "nouveau";
+    FillHidden(other, items);
+    ReadProfileContent(other, "IconSize=3\r\nAutre=12\r\n");
+    other.Save(second);
+    ASSERT_EQ(other.ID, key) << "the freed key is given again";
+
+    held.Categories.Add("Ajout");
+    held.Save(first);
+    const QString row = QString(" FROM MENU_PROFILS WHERE ID = %1").arg(key);
+    EXPECT_EQ(read("SELECT CAPTION" + row).toString(), "nouveau");
+    EXPECT_EQ(read("SELECT CONTENT" + row).toString(), "IconSize=3\r\nAutre=12\r\n");
+    EXPECT_NE(held.ID, key);
+    EXPECT_EQ(
+        read(QString("SELECT CAPTION FROM MENU_PROFILS WHERE ID = %1").arg(held.ID)).toString(),
+        "gardé ouvert");
+    EXPECT_TRUE(answers.texts().join("\n").contains("supprimé ou modifié sur un autre poste"))
+        << answers.texts().join("\n").toStdString();
+    // saved again, it is its own row now
+    const qint32 own = held.ID;
+    held.Categories.Add("Encore");
+    held.Save(first);
+    EXPECT_EQ(held.ID, own);
+    EXPECT_EQ(answers.texts().size(), 1);
 }
 
 } // namespace
@@ -219,6 +277,20 @@ void twoStationsSavingProfiles(const QString& connection, int rounds,
 TEST_P(DatabaseStorage, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
     site(OlderRightsLayout);
     twoStationsSavingProfiles("Menu test", 10, [this](const QString& sql) { return scalar(sql); });
+}
+
+// A dozen stations saving at once: each keeps its profile at the first save, and no station
+// sees the engine's duplicate-key error.
+TEST_P(DatabaseStorage, TwelveStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
+    site(OlderRightsLayout);
+    twoStationsSavingProfiles(
+        "Menu test", 3, [this](const QString& sql) { return scalar(sql); }, 12);
+}
+
+TEST_P(DatabaseStorage, AProfileHeldOpenIsNotSavedOverTheOneGivenItsKey) {
+    site(OlderRightsLayout);
+    profileSavedAfterItsKeyWasGivenAgain("Menu test",
+                                         [this](const QString& sql) { return scalar(sql); });
 }
 
 TEST(DatabaseStorageMariadb, TwoStationsSavingNewProfilesTogetherEachKeepTheirOwn) {
@@ -251,12 +323,17 @@ TEST(DatabaseStorageMariadb, TwoStationsSavingNewProfilesTogetherEachKeepTheirOw
     entry.User = db.user;
     entry.Pwd = db.password;
     entry.Save(QStringLiteral("Menu my"));
-    twoStationsSavingProfiles("Menu my", 10, [&c](const QString& sql) {
+    const auto read = [&c](const QString& sql) {
         ado::Query q(c);
         q.setSql(sql);
         q.open();
         return q.eof() ? QVariant() : q.field(0).value();
-    });
+    };
+    twoStationsSavingProfiles("Menu my", 10, read);
+    c.execute("DELETE FROM MENU_PROFILS");
+    twoStationsSavingProfiles("Menu my", 3, read, 12);
+    c.execute("DELETE FROM MENU_PROFILS");
+    profileSavedAfterItsKeyWasGivenAgain("Menu my", read);
     qunsetenv("KALMORA_REGISTRY_USER");
     qunsetenv("KALMORA_REGISTRY_MACHINE");
 }

@@ -1,5 +1,7 @@
 #include "PlanLog.h"
 
+#include "RtlOwnFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,8 @@ bool planLog(const QString& fileName, const QString& text) {
     if (!QDir().mkpath(info.absolutePath()))
         return false;
     QFile f(info.absoluteFilePath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The log folder sits where every station's user can write: a planted name is not followed.
+    if (!rtl::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append))
         return false;
     QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss - zzz"));
     line += u' ';

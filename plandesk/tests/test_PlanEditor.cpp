@@ -53,10 +53,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <gdal.h>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <ogr_api.h>
+#include <thread>
 
 using namespace plantest;
 using plandesk::TKalmoraPlan;
@@ -73,8 +77,13 @@ struct Editor {
     std::unique_ptr<TKalmoraPlan> plan = std::make_unique<TKalmoraPlan>();
     qint64 now = 100000;
 
-    explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+    // beforeLoad: what another station does on the site before this one opens it.
+    explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"),
+                                                QStringLiteral("3")},
+                    const std::function<void(PlanSite&)>& beforeLoad = {})
         : site(plots) {
+        if (beforeLoad)
+            beforeLoad(site);
         window.resize(900, 600);
         window.show();
         parent = winmsg::RegisterWindow(&window);
@@ -408,6 +417,48 @@ TEST(PlanEditor, AnomalyTreeAndTheClosingQuestion) {
     EXPECT_EQ(e.site.lockValue(), QString());
     e.plan->onLockTimer();
     EXPECT_EQ(e.site.lockValue(), QString()) << "a closed plan is not locked again";
+}
+
+// Another station writes its lock while this one opens the plan: it commits while this one
+// waits to write (its fresh lock is then found), or holds the base until this one gives up
+// ("database is locked"). Either way the plan does not open and the lock stays the other's.
+TEST(PlanEditor, APlanWhoseLockIsNotTakenDoesNotOpen) {
+    const struct {
+        const char* name;
+        int holdMs; // how long the other station keeps its write open
+    } cases[] = {{"its lock committed during the wait", 800},
+                 {"the base held past the wait", 6500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString theirs = QStringLiteral("POSTE-B/AUTRE/1;") +
+                               QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        std::thread other;
+        std::promise<void> writing;
+        auto beforeLoad = [&](PlanSite& site) {
+            std::future<void> started = writing.get_future();
+            other = std::thread([&, cs = site.connection] {
+                ado::Connection b(cs);
+                b.open();
+                b.beginTrans(true);
+                b.execute(QStringLiteral("INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES "
+                                         "('CONF_CARTO', 'LOCK', '%1')")
+                              .arg(theirs));
+                writing.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+                b.commitTrans();
+            });
+            started.wait();
+        };
+        Editor e({QStringLiteral("1")}, beforeLoad);
+        other.join();
+        const QStringList shown = e.answers.texts();
+        EXPECT_FALSE(e.loaded);
+        EXPECT_FALSE(e.plan->isPlanLoaded());
+        EXPECT_TRUE(shown.join('\n').contains(
+            QStringLiteral("Les données sont actuellement éditées par un autre utilisateur")))
+            << shown.join('\n').toStdString();
+        EXPECT_EQ(e.site.lockValue(), theirs);
+    }
 }
 
 TEST(PlanEditor, VertexEditCancelledThenValidated) {

@@ -8,6 +8,7 @@
 #include "GisViewerWnd.h"
 #include "QVExtent.h"
 #include "QVUtils.h"
+#include "RtlOwnFile.h"
 #include "UBddRequest.h"
 #include "UConstruct.h"
 #include "UError.h"
@@ -266,13 +267,15 @@ bool TKalmoraPlan::loadMap(const QString& configuration) {
                 dictParams = std::move(d);
             frmTools->setMenuManager(menuManager.get());
             frmToolsExpert->setMenuManager(menuManager.get());
-            if (bddRequest->IsLocked()) {
+            // Another station's fresh lock, or one written at the same moment as ours (the write
+            // then fails or finds it): the plan is not opened without the lock.
+            if (bddRequest->IsLocked() || !bddRequest->SetLock()) {
                 dialogs::MessageDlg(QStringLiteral("Les données sont actuellement éditées par un autre utilisateur, "
                                                    "vous ne pouvez pas utiliser Kalmora Plan"),
                                     dialogs::mtError, {dialogs::mbOK});
                 return false;
             }
-            lockHeld = bddRequest->SetLock();
+            lockHeld = true;
             if (!QFileInfo::exists(projectPath)) {
                 dialogs::MessageDlg(QStringLiteral("Problème lors de l'ouverture du projet") + QStringLiteral(" :") +
                                         (projectPath.isEmpty()
@@ -640,10 +643,11 @@ void TKalmoraPlan::WriteToLog(const QString& text) const {
         return;
     QDir().mkpath(QStringLiteral("CartoLogs"));
     QFile f(cLogFileName);
-    if (!f.open(QIODevice::Append | QIODevice::Text))
+    // A shared folder: never through a planted name, and one line an entry.
+    if (!rtl::OpenOwnFile(f, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QTextStream(&f) << QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss - zzz")) << u' '
-                    << ado::maskPasswords(text) << u'\n';
+                    << rtl::EscapeLineBreaks(ado::maskPasswords(text)) << u'\n';
 }
 
 // ------------------------------------------------------------------ tools

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "RichText.h"
+#include "RtlOwnFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -549,9 +550,10 @@ TResult ConvertFile(const QString& path, bool backup) {
         }
     }
     QFile trace(QDir::current().filePath(QStringLiteral("reportmigrate.log")));
-    if (trace.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // The current folder may be one others write: a planted name is not followed.
+    if (rtl::OpenOwnFile(trace, QIODevice::WriteOnly | QIODevice::Append)) {
         for (const QString& line : log)
-            trace.write(Bytes(line) + "\r\n");
+            trace.write(Bytes(rtl::EscapeLineBreaks(line)) + "\r\n");
     }
     return rOk;
 }

@@ -29,7 +29,8 @@ bool WriteWhole(const QString& resource, const QString& target) {
     // Another run may look for the file meanwhile: it appears complete or not at all.
     const QString partial = target + QStringLiteral(".part");
     QFile out(partial);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const QByteArray bytes = source.readAll();
     if (out.write(bytes) != bytes.size() || !out.flush()) {

@@ -1,5 +1,6 @@
 #include "UGlobals.h"
 
+#include "RtlOwnFile.h"
 #include "UEngineServices.h"
 #include "UOptions.h"
 #include "UTrace.h"
@@ -188,17 +189,19 @@ const char kTempLockName[] = "reportgen.lck";
 // lock file locked for the life of its process, so a folder whose lock can be taken is nobody's.
 // Only real folders of this user with the lock file are touched.
 void RemoveAbandonedTempFolders(const QString& parent) {
-    const auto entries = QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const auto entries =
+        QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() || entry.ownerId() != ::getuid())
             continue;
-        const QByteArray lock =
-            QFile::encodeName(entry.absoluteFilePath() + QLatin1Char('/') + QLatin1String(kTempLockName));
+        const QByteArray lock = QFile::encodeName(entry.absoluteFilePath() + QLatin1Char('/') +
+                                                  QLatin1String(kTempLockName));
         const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            WriteTrace(QStringLiteral("Dossier temporaire abandonné : ") + entry.absoluteFilePath());
+            WriteTrace(QStringLiteral("Dossier temporaire abandonné : ") +
+                       entry.absoluteFilePath());
             DeleteFolder(entry.absoluteFilePath());
         }
         ::close(fd);
@@ -209,11 +212,12 @@ void RemoveAbandonedTempFolders(const QString& parent) {
 int LockTempFolder(const QString& folder) {
     const QByteArray name = QFile::encodeName(folder + QLatin1String(kTempLockName));
     const QByteArray pending = name + ".new";
-    const int fd = ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd =
+        ::open(pending.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(pending.constData(), name.constData()) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(pending.constData(), name.constData()) != 0) {
         ::close(fd);
         ::unlink(pending.constData());
         return -1;
@@ -233,12 +237,23 @@ void InitTempFolder() {
             .arg(random->bounded(65535), 4, 16, QLatin1Char('0'))
             .toUpper();
     QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QString folder = base.isEmpty()
-                         ? QCoreApplication::applicationDirPath() + QStringLiteral("/tmp/") + name
-                         : base + QStringLiteral("/reportgen/") + name;
-    folder = QDir::cleanPath(folder) + QLatin1Char('/');
-    RemoveAbandonedTempFolders(QFileInfo(QDir::cleanPath(folder)).absolutePath());
-    QDir().mkpath(folder);
+    // The temporary folder is shared by every local user: each has a parent of their own, and
+    // the merged pages (names of the deceased, concessions) stay in folders only they can open.
+    const QString parent = QDir::cleanPath(
+        base.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/tmp")
+                       : base + QStringLiteral("/reportgen-") + QString::number(::geteuid()));
+    const QString folder = parent + QLatin1Char('/') + name + QLatin1Char('/');
+    QString error;
+    QDir().mkpath(QFileInfo(parent).absolutePath());
+    if (!rtl::MakeOwnFolder(parent, &error)) {
+        WriteTrace(QStringLiteral("Dossier temporaire refusé : ") + error);
+        return;
+    }
+    RemoveAbandonedTempFolders(parent);
+    if (!rtl::MakeOwnFolder(folder, &error)) {
+        WriteTrace(QStringLiteral("Dossier temporaire refusé : ") + error);
+        return;
+    }
     Globals().TempBaseFolder = folder;
     Globals().TempFolderLock = LockTempFolder(folder);
     WriteTrace(QStringLiteral("RepertoireTemp = ") + folder);

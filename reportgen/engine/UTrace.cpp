@@ -1,5 +1,7 @@
 #include "UTrace.h"
 
+#include "RtlOwnFile.h"
+
 #include <QBasicMutex>
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -63,14 +66,23 @@ void WriteTrace(const QString& message) {
         return;
     const QByteArray line =
         (QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss-zzz")) +
-         QStringLiteral(" - ") + message + QLatin1Char('\n'))
+         QStringLiteral(" - ") + rtl::EscapeLineBreaks(message) + QLatin1Char('\n'))
             .toUtf8();
     QMutexLocker lock(&g_trace.lock);
     if (!g_trace.on)
         return;
-    const int fd = ::open(g_trace.file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // The library's folder may be writable by every station's user: a link or another user's
+    // file planted under the name is not written, and the trace is its user's alone.
+    const int fd = ::open(g_trace.file,
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1) {
+        ::close(fd);
+        return;
+    }
     const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
     (void)written; // a lost trace line never fails a run
     ::close(fd);

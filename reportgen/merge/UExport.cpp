@@ -14,9 +14,20 @@
 
 namespace reportgen {
 
+namespace {
+// Spreadsheet programs run a text cell starting with one of these as a formula, blanks and tabs
+// before it skipped.
+bool readAsFormula(const QString& v) {
+    qsizetype i = 0;
+    while (i < v.size() && (v[i] == u' ' || v[i] == u'\t'))
+        ++i;
+    return i < v.size() && (v[i] == u'=' || v[i] == u'+' || v[i] == u'-' || v[i] == u'@');
+}
+} // namespace
+
 QString ExportCell(const QString& value, QChar separator, bool number) {
     QString v = value;
-    if (!number && !v.isEmpty() && (v[0] == u'=' || v[0] == u'+' || v[0] == u'-' || v[0] == u'@'))
+    if (!number && readAsFormula(v))
         v.prepend(u'\'');
     if (v.contains(separator) || v.contains(u'"') || v.contains(u'\r') || v.contains(u'\n'))
         v = u'"' + QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';

@@ -1,5 +1,7 @@
 #include "UThreadFusion.h"
 
+#include "RtlOwnFile.h"
+
 #include "UConditions.h"
 #include "UDonnees.h"
 #include "UDrawImage.h"
@@ -115,7 +117,9 @@ QString NewFusionFolder(const QString& base, bool counted, QString& previous) {
                       .toUpper() +
                   QStringLiteral(".tmp/");
     }
-    QDir().mkpath(folder);
+    // Its pages carry the names of the deceased: the user's alone, wherever it is made.
+    QDir().mkpath(QFileInfo(QDir::cleanPath(folder)).absolutePath());
+    rtl::MakeOwnFolder(folder);
     previous = folder;
     Trace(QStringLiteral("Initialisation du nouveau dossier de fusion ") + folder);
     return folder;
@@ -1136,11 +1140,13 @@ bool TThreadFusion::WritePages() {
         m_folder.Writing = true;
         QFile catalogue(m_folder.CataloguePath());
         QFile pageFile(m_folder.PageFilePath(m_fileCounter));
-        if (!catalogue.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        constexpr QFileDevice::Permissions ownerOnly =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!catalogue.open(QIODevice::ReadWrite | QIODevice::Append, ownerOnly)) {
             Trace(QStringLiteral("Echec de l'ouverture du fichier catalogue"));
             LogError(catalogue.errorString());
             ok = false;
-        } else if (!pageFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        } else if (!pageFile.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
             LogError(pageFile.errorString());
             ok = false;
         } else {

@@ -472,7 +472,8 @@ void LoadFromStream(TObjet& objet, TEtaStream& stream, int layout, const TDocume
                     QDir().mkpath(folder);
                     QFile::remove(path);
                     QFile file(path);
-                    if (!file.open(QIODevice::WriteOnly) ||
+                    if (!file.open(QIODevice::WriteOnly,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
                         file.write(objet.EmbeddedBytes) != objet.EmbeddedBytes.size())
                         throw EEtaFormatError(
                             QStringLiteral("Impossible d'extraire l'image de l'objet \"%1\" : %2")

@@ -623,6 +623,24 @@ TBordereau::SaveResult TBordereau::Save() {
 bool TBordereau::Delete() {
     auto* cnx = dbupgrade::Connexion;
     cnx->BeginTransaction();
+    // Keys of cancelled slips are given again: the row under this one's key must still be this
+    // slip (its number, date, time and régie), or another station's new slip would go.
+    TRequete same;
+    same.SetSql("select count(*) from RG_BORDEREAU where ID_BO = :pID_BO and NUM_BO = :pNUM_BO "
+                "and DT_BO = :pDT_BO and HR_BO = :pHR_BO and ID_R = :pID_R");
+    same.SetParam("pID_BO", Key);
+    same.SetParam("pNUM_BO", Number);
+    same.SetParam("pDT_BO", Yyyymmdd(When.date()));
+    same.SetParam("pHR_BO", When.toString("HHmm"));
+    same.SetParam("pID_R", Zuzov.Key);
+    const auto found = Scalar(same);
+    if (!found || *found == 0) {
+        cnx->RollbackTransaction();
+        if (found)
+            ShowError("Le bordereau n° " + NumberText() +
+                      " a déjà été annulé sur un autre poste : il n'est pas annulé ici.");
+        return false;
+    }
     TRequete a;
     a.SetSql("Update RG_PAIEMENT set ID_BO = null where ID_BO = :pID_BO");
     a.SetParam("pID_BO", Key);

@@ -13,12 +13,27 @@
 
 namespace regie {
 
+namespace {
+// The variable's value, taken out of the environment at the first read: every program regie
+// starts (PDF opener, mail program) would inherit it. Later reads give the value kept.
+QString takeFromEnvironment(const char* name, QString& kept) {
+    if (qEnvironmentVariableIsSet(name)) {
+        kept = qEnvironmentVariable(name);
+        qunsetenv(name);
+    }
+    return kept;
+}
+} // namespace
+
 void TakePasswordsFromEnvironment() {
+    static QString user, base;
     auto& c = *dbupgrade::Data->AdoCnxV41;
+    const QString fromUser = takeFromEnvironment("REGIE_PASSWORD", user);
+    const QString fromBase = takeFromEnvironment("REGIE_DB_PASSWORD", base);
     if (c.Pwd.isEmpty())
-        c.Pwd = qEnvironmentVariable("REGIE_PASSWORD");
+        c.Pwd = fromUser;
     if (c.CnxPwd.isEmpty())
-        c.CnxPwd = qEnvironmentVariable("REGIE_DB_PASSWORD");
+        c.CnxPwd = fromBase;
 }
 
 TStartSteps DefaultStartSteps(const QString& commandLine) {

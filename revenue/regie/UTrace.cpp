@@ -1,5 +1,6 @@
 #include "UTrace.h"
 
+#include "RtlOwnFile.h"
 #include "UDbServices.h"
 
 #include <QDateTime>
@@ -10,12 +11,13 @@ namespace regie {
 bool TTraceFile::Start(const QString& path) {
     file_.reset();
     level_ = 0;
-    if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+    // The file's presence turns the trace on; beside the program another user may have made
+    // it, or a link: only a plain file of the user running regie gets the session.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return false;
     auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!rtl::OpenOwnFile(*f, QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    f->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file_ = std::move(f);
     return true;
 }
@@ -26,7 +28,7 @@ void TTraceFile::Write(const QString& text) {
     if (text.startsWith(u'<'))
         Unindent();
     const QString line = QDateTime::currentDateTime().toString("dd/MM/yyyy - hh:mm:ss") + u' ' +
-                         QString(level_ * 3, u' ') + text + "\r\n";
+                         QString(level_ * 3, u' ') + rtl::EscapeLineBreaks(text) + "\r\n";
     if (file_->write(line.toUtf8()) < 0 || !file_->flush())
         file_.reset(); // an unwritable trace stops quietly
     if (text.startsWith(u'>'))

@@ -62,6 +62,21 @@ bool TFDataModule::FinishConnection() {
     return true;
 }
 
+bool TFDataModule::Reconnect() {
+    if (!connection_ || AdoCnx.ConnectionString.isEmpty())
+        return false;
+    try {
+        connection_->close();
+        if (ado::isFileKind(AdoCnx.TypeBase))
+            connection_->open();
+        else
+            connection_->open(AdoCnx.CnxUser, AdoCnx.CnxPwd);
+        return connection_->isOpen();
+    } catch (const ado::Error&) {
+        return false; // the caller refuses with its own words
+    }
+}
+
 ado::Query* TFDataModule::Borrow() {
     for (int i = 0; i < QueryCount; ++i)
         if (queries_[size_t(i)] && !queries_[size_t(i)]->active() && tags_[size_t(i)] == 0) {

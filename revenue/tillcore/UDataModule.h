@@ -28,6 +28,9 @@ public:
     // closed), gets the "." that the query wrapper puts in front of table names; file
     // databases have none.
     bool FinishConnection();
+    // The connection opened again with the credentials of the last connection (after the server
+    // restarted, say). False when it was never connected or cannot be opened.
+    bool Reconnect();
 
     ado::Query* Borrow(); // nullptr when all five are in use
     void Release(ado::Query* query);

@@ -152,6 +152,10 @@ qint32 labelId(const QString& table, const QString& idColumn, const QString& lab
 
 TTransaction::TTransaction() {
     ado::Connection* c = FDataModule ? FDataModule->Connection() : nullptr;
+    // A connection lost (the server restarted) is opened again once before the payment is
+    // refused: otherwise the till would stay dead until its host restarts.
+    if (c && !c->isOpen())
+        FDataModule->Reconnect();
     if (!c || !c->isOpen()) {
         failed_ = true;
         error_ = QStringLiteral("la connexion à la base de données n'est pas ouverte.");
@@ -159,14 +163,24 @@ TTransaction::TTransaction() {
     }
     if (c->inTransaction())
         return;
-    try {
-        c->beginTrans(true);
-        mine_ = true;
-    } catch (const ado::Error& e) {
-        failed_ = true;
-        error_ = e.message();
-        if (Fonctions)
-            Fonctions->LogError(e.message(), QStringLiteral("BEGIN"), QString());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            c->beginTrans(true);
+            mine_ = true;
+            return;
+        } catch (const ado::Error& e) {
+            if (Fonctions)
+                Fonctions->LogError(e.message(), QStringLiteral("BEGIN"), QString());
+            failed_ = true;
+            error_ = e.message();
+            // A server's connection may look open and be gone: once more on a new one. (A file
+            // base held by another station is waited for by the caller instead.)
+            if (attempt > 0 || ado::isFileKind(FDataModule->AdoCnx.TypeBase) ||
+                !FDataModule->Reconnect())
+                return;
+            failed_ = false;
+            error_.clear();
+        }
     }
 }
 
@@ -266,8 +280,24 @@ bool TPaiement::Insert(bool drawReceipt) {
     return false;
 }
 
+bool TPaiement::StillStored() {
+    cRequete q(QStringLiteral("Select ID_P from RG_PAIEMENT where ID_P = :ID_P and ID_R = :ID_R "
+                              "and REF_TYPE_P = :REF_TYPE_P and REF_P = :REF_P"));
+    q.SetParam(QStringLiteral("ID_P"), ID_P);
+    q.SetParam(QStringLiteral("ID_R"), ID_R);
+    q.SetParam(QStringLiteral("REF_TYPE_P"), REF_TYPE_P);
+    q.SetParam(QStringLiteral("REF_P"), REF_P);
+    if (!q.Execute())
+        return false;
+    if (!q.Eof())
+        return true;
+    cFonctions::ShowError(QStringLiteral("Ce paiement a été supprimé sur un autre poste : il "
+                                         "n'est ni modifié ni supprimé ici."));
+    return false;
+}
+
 bool TPaiement::Update() {
-    if (Locked())
+    if (Locked() || !StillStored())
         return false;
     cRequete q(QStringLiteral(
         "Update RG_PAIEMENT set DT_SAISIE_P = :DT_SAISIE_P, DT_PAIE_P = :DT_PAIE_P, "
@@ -283,6 +313,8 @@ bool TPaiement::Update() {
 }
 
 bool TPaiement::Delete() {
+    if (!StillStored())
+        return false;
     cRequete q(QStringLiteral("Delete from RG_PAIEMENT where ID_P = :ID_P"));
     q.SetParam(QStringLiteral("ID_P"), ID_P);
     return q.Execute();

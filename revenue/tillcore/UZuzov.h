@@ -59,6 +59,10 @@ public:
     bool Insert(bool drawReceipt = false);
     bool Update();
     bool Delete();
+    // Keys of deleted payments are drawn again: the row under this one's key must still be a
+    // payment of its régie and reference before it is changed or deleted. False, said in
+    // French, when another station deleted it meanwhile.
+    bool StillStored();
     void LoadSlipDate();
     void ComputeChequeTotal();
     void AddReportFields() const;

@@ -41,10 +41,14 @@ bool readPicture(const std::string& path, Decoded& decoded) {
     if (!file)
         return false;
     struct stat info {};
+    std::string refusal;
     bool done = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-                decodeJpeg(file, decoded.picture);
+                decodeJpeg(file, decoded.picture, &refusal);
     decoded.mode = info.st_mode & 07777;
     std::fclose(file);
+    // The export has no answer to give: the reason goes to the error output, the photo stays.
+    if (!refusal.empty())
+        std::fprintf(stderr, "%s : %s ; la photo est conservée.\n", path.c_str(), refusal.c_str());
     return done;
 }
 

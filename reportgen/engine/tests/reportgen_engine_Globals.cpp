@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace reportgen;
@@ -18,7 +19,7 @@ TEST(Globals, LoadUnloadUsesFreshTempFolders) {
     const QString first = Globals().TempBaseFolder;
     ASSERT_TRUE(QDir(first).exists());
     EXPECT_TRUE(first.endsWith('/'));
-    EXPECT_TRUE(first.contains("/reportgen/"));
+    EXPECT_TRUE(first.contains(QString("/reportgen-%1/").arg(::geteuid())));
     QDir(first).mkpath("Fus1/sub");
     QFile(first + "Fus1/sub/a.tmp").open(QIODevice::WriteOnly);
     EXPECT_EQ(ReportData().Variables.size(), 11u);
@@ -35,7 +36,7 @@ TEST(Globals, TheNextLoadRemovesTheFoldersOfEndedProcesses) {
     QTemporaryDir temp;
     const QByteArray savedTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    const QString parent = temp.filePath("reportgen/");
+    const QString parent = temp.filePath(QString("reportgen-%1/").arg(::geteuid()));
     auto folderWithLock = [&](const QString& name) {
         QDir().mkpath(parent + name + "/Fus1");
         QFile(parent + name + "/Fus1/Tmp-0000.fus").open(QIODevice::WriteOnly);
@@ -65,6 +66,43 @@ TEST(Globals, TheNextLoadRemovesTheFoldersOfEndedProcesses) {
     DoneReportgenUnit();
     EXPECT_FALSE(QDir(mine).exists());
     ::close(held);
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+}
+
+namespace {
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+} // namespace
+
+// The temporary folder is shared: each user's folders are theirs alone, and a name planted in
+// their place is not used.
+TEST(Globals, TempFoldersAreTheUsersAlone) {
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    ::umask(022);
+    const QString parent = temp.filePath(QString("reportgen-%1").arg(::geteuid()));
+    InitReportgenUnit();
+    const QString mine = Globals().TempBaseFolder;
+    ASSERT_TRUE(mine.startsWith(parent + '/'));
+    EXPECT_EQ(modeOf(parent), 0700u);
+    EXPECT_EQ(modeOf(mine), 0700u);
+    DoneReportgenUnit();
+
+    // another user made the name a link to a folder they read
+    ASSERT_TRUE(QDir(parent).removeRecursively());
+    const QString theirs = temp.filePath("theirs");
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    ASSERT_TRUE(QFile::link(theirs, parent));
+    InitReportgenUnit();
+    EXPECT_TRUE(Globals().TempBaseFolder.isEmpty());
+    EXPECT_TRUE(QDir(theirs).isEmpty());
+    DoneReportgenUnit();
     if (savedTemp.isNull())
         qunsetenv("TMPDIR");
     else

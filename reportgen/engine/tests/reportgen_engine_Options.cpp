@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,5 +112,20 @@ TEST(Trace, SwitchFileAtLoad) {
     EXPECT_FALSE(text.contains("ancienne"));
     EXPECT_TRUE(text.endsWith(" - reportgen chargé.\n")) << text.toStdString();
     EXPECT_EQ(text.indexOf('-', 12), 21); // "dd/mm/yyyy - hh:nn:ss-zzz"
+    EXPECT_EQ(trace.permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    trace.close();
+
+    // One line an entry; a link planted in the library's folder is not written through.
+    WriteTrace("champ\nligne ajoutée");
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trace.readAll().count('\n'), 2);
+    trace.close();
+    QFile::remove(dir.filePath("reportgen.trc"));
+    QFile target(dir.filePath("profil"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    ASSERT_TRUE(QFile::link(dir.filePath("profil"), dir.filePath("reportgen.trc")));
+    WriteTrace("par le lien");
+    EXPECT_EQ(QFileInfo(dir.filePath("profil")).size(), 0);
     DoneTrace();
 }

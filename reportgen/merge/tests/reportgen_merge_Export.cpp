@@ -11,6 +11,26 @@
 
 using namespace reportgen;
 
+TEST(MergeExport, CellsASpreadsheetWouldRunAreText) {
+    const struct {
+        QString in, out;
+        bool number;
+    } cases[] = {
+        {"=1+1", "'=1+1", false},
+        {" =1+1", "' =1+1", false},
+        {"\t=1+1", "'\t=1+1", false},
+        {"  \t@SUM(A1)", "'  \t@SUM(A1)", false},
+        {" -2", "' -2", false},
+        {"+33", "'+33", false},
+        {"a=1", "a=1", false},
+        {"   ", "   ", false},
+        {"", "", false},
+        {"-4", "-4", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportCell(c.in, u';', c.number), c.out) << c.in.toStdString();
+}
+
 TEST(MergeExport, CsvTextAndXml) {
     QTemporaryDir dir;
     QFile f(dir.filePath("l.txt"));

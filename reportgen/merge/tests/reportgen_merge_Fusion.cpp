@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <QTextTable>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace reportgen;
@@ -313,6 +315,14 @@ TEST(MergeFusion, PaginatesPacketsAndReadsWhileWriting) {
     EXPECT_EQ(header.mid(0, 7), QByteArray("\x06"
                                            "ETA260"));
     EXPECT_EQ(header[8], 2);
+    // the pages carry the site's names: their user's alone
+    auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    EXPECT_EQ(modeOf(m.folder->PageFilePath(0)), 0600u);
+    EXPECT_EQ(modeOf(m.folder->CataloguePath()), 0600u);
+    EXPECT_EQ(modeOf(QFileInfo(m.folder->PageFilePath(0)).absolutePath()), 0700u);
     // every page but the last is filled; each shows its number in the footer
     for (int i = 0; i < pages; ++i) {
         TPageFus p;

@@ -180,6 +180,29 @@ TEST_P(RegieDomain, SaveStoresTheSlipAndFlagsItsPaymentsOrNothing) {
     EXPECT_EQ(count("RG_PAIEMENT", "ID_BO IS NULL"), 2); // waiting again
 }
 
+// A station lists a slip; another cancels it and stores a new slip, which is given the freed
+// key (its own connection). The first station's cancel leaves that new slip alone and says so.
+TEST_P(RegieDomain, ASlipCancelledElsewhereDoesNotTakeTheNewSlipOfItsKey) {
+    exec("INSERT INTO RG_BORDEREAU (ID_BO, ID_R, ID_M, NUM_BO, DT_BO, HR_BO) VALUES (1, 1, 2, 5, "
+         "'20100331', '1705')");
+    pay(1, 2, "20.10", "20100301");
+    exec("UPDATE RG_PAIEMENT SET ID_BO = 1");
+    TBordereaux listed;
+    ASSERT_TRUE(listed.Load(1, nullptr, nullptr, {}, {}, nullptr));
+    ASSERT_EQ(listed.Count(), 1);
+    exec("UPDATE RG_PAIEMENT SET ID_BO = NULL");
+    exec("DELETE FROM RG_BORDEREAU WHERE ID_BO = 1");
+    exec("INSERT INTO RG_BORDEREAU (ID_BO, ID_R, ID_M, NUM_BO, DT_BO, HR_BO) VALUES (1, 1, 2, 6, "
+         "'20100401', '0900')");
+    exec("UPDATE RG_PAIEMENT SET ID_BO = 1");
+    answers.clear();
+    EXPECT_FALSE(listed.Items(0)->Delete());
+    EXPECT_EQ(count("RG_BORDEREAU", "ID_BO = 1 AND NUM_BO = 6"), 1);
+    EXPECT_EQ(count("RG_PAIEMENT", "ID_BO = 1"), 1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].contains("annulé sur un autre poste"));
+}
+
 TEST_P(RegieDomain, ChequeElementsCountDistinctCheques) {
     pay(1, 1, "10", "20100301", "Cimetière", "N1");
     pay(2, 1, "15", "20100301", "Cimetière", "N1");

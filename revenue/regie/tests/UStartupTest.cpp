@@ -186,8 +186,9 @@ TEST_P(RegieStartup, OnlyTheFirstConnectionTakesTheCommandLine) {
         component.Source.clear();
         dbupgrade::Connexion->ReadArguments(component);
         read << component.Pwd << component.Source;
+        EXPECT_FALSE(qEnvironmentVariableIsSet("REGIE_PASSWORD"))
+            << "programs it starts inherit it";
     }
-    qunsetenv("REGIE_PASSWORD");
     EXPECT_EQ(read, (QStringList{"depuis-l-environnement", "Valbrune", "", "Valbrune"}));
 }
 

@@ -312,6 +312,72 @@ TEST_P(TillcoreRecords, ReceiptNumbersAndLabelRows) {
     EXPECT_EQ(text("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = 1").toDouble(), 13.0);
 }
 
+// A station holds its newest payment when another deletes it and stores a payment of another
+// reference, which is given the freed key (its own connection). The first station's change and
+// deletion then leave that payment alone, and say why.
+TEST_P(TillcoreRecords, AHeldPaymentDeletedElsewhereIsNotWrittenOverItsKey) {
+    startLibrary();
+    TPaiement held;
+    held.ID_R = 1;
+    held.DT_SAISIE_P = held.DT_PAIE_P = "20260310";
+    held.MONTANT_P = 1250;
+    held.REF_P = 7;
+    held.REF_TXT_P = "Concession 7";
+    held.REF_TYPE_P = "CONCESSION";
+    held.ID_M = 2;
+    ASSERT_TRUE(held.Save(true));
+    const qint32 key = held.ID_P;
+    exec(QString("DELETE FROM RG_PAIEMENT WHERE ID_P = %1").arg(key));
+    exec(QString("INSERT INTO RG_PAIEMENT (ID_P, DT_SAISIE_P, DT_PAIE_P, MONTANT_P, REF_P, "
+                 "REF_TYPE_P, REF_TXT_P, STATUT_P, ID_R, ID_M) VALUES (%1, '20260311', "
+                 "'20260311', 4000, 9, 'CONCESSION', 'Concession 9', 0, 1, 2)")
+             .arg(key));
+    answers.clear();
+    held.MONTANT_P = 1300;
+    EXPECT_FALSE(held.Save());
+    EXPECT_FALSE(held.Delete());
+    EXPECT_EQ(count("RG_PAIEMENT", QString("ID_P = %1 AND REF_P = 9").arg(key)), 1);
+    EXPECT_EQ(
+        text(QString("SELECT MONTANT_P FROM RG_PAIEMENT WHERE ID_P = %1").arg(key)).toDouble(),
+        4000.0);
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_TRUE(answers.texts().first().contains("supprimé sur un autre poste"));
+}
+
+// The server ends the library's session (as a restart does): the next payment is stored on a
+// new connection instead of being refused until the host restarts.
+TEST_P(TillcoreRecords, APaymentAfterTheServerDroppedTheConnectionIsStored) {
+    if (!postgres())
+        return; // a file base has no server to lose
+    startLibrary();
+    auto payment = [](int ref) {
+        TPaiement p;
+        p.ID_R = 1;
+        p.DT_SAISIE_P = p.DT_PAIE_P = "20260310";
+        p.MONTANT_P = 1250;
+        p.REF_P = ref;
+        p.REF_TXT_P = "Concession";
+        p.REF_TYPE_P = "CONCESSION";
+        p.ID_M = 2;
+        return p;
+    };
+    TPaiement first = payment(1);
+    ASSERT_TRUE(first.Save(true));
+    ado::Query pid(*FDataModule->Connection());
+    pid.setSql("SELECT pg_backend_pid()");
+    pid.open();
+    const int backend = pid.field(0).asInteger();
+    pid.close();
+    exec(QString("SELECT pg_terminate_backend(%1)").arg(backend));
+    answers.clear();
+    TPaiement second = payment(2);
+    EXPECT_TRUE(second.Save(true)) << answers.texts().join("\n").toStdString();
+    EXPECT_EQ(count("RG_PAIEMENT", "REF_P = 2"), 1);
+    TPaiement third = payment(3);
+    EXPECT_TRUE(third.Save(true));
+    EXPECT_EQ(count("RG_PAIEMENT"), 3);
+}
+
 namespace {
 
 // Two stations, each a process with its own objects and connection to the named connection,

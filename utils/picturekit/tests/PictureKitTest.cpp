@@ -177,6 +177,58 @@ TEST_F(PictureKit, LeavesFilesThatAreNotPicturesAlone) {
     EXPECT_EQ(readBytes(folder / "notes.jpg"), "not a picture at all");
 }
 
+// A header may claim any size: what the file cannot hold, or what is beyond the suite's limit,
+// is refused before anything is allocated, and the photo stays as it is; so does a photo whose
+// stream ends before its picture (the codec would make up a grey end).
+TEST_F(PictureKit, KeepsPhotosWhoseHeaderClaimsMoreThanTheFileHolds) {
+    writeJpeg(folder / "small.jpg", 64, 64);
+    const std::string small = readBytes(folder / "small.jpg");
+    const std::size_t sof = small.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    auto claiming = [&](int width, int height) {
+        std::string bytes = small;
+        bytes[sof + 5] = char(height >> 8);
+        bytes[sof + 6] = char(height & 0xFF);
+        bytes[sof + 7] = char(width >> 8);
+        bytes[sof + 8] = char(width & 0xFF);
+        return bytes;
+    };
+    writeJpeg(folder / "whole.jpg", 1600, 1200);
+    const std::string whole = readBytes(folder / "whole.jpg");
+    fs::remove(folder / "whole.jpg");
+    fs::remove(folder / "small.jpg");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refusedBySize;
+    } cases[] = {
+        {"5000 x 5000 in a few hundred bytes", claiming(5000, 5000), true},
+        {"20000 x 20000", claiming(20000, 20000), true},
+        {"65500 x 65500", claiming(65500, 65500), true},
+        {"cut in the middle", whole.substr(0, whole.size() / 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path photo = folder / "photo.jpg";
+        writeBytes(photo, c.bytes);
+        std::FILE* file = std::fopen(photo.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        Bitmap picture;
+        std::string refusal;
+        EXPECT_FALSE(kalmora::picturekit::decodeJpeg(file, picture, &refusal));
+        std::fclose(file);
+        EXPECT_TRUE(picture.pixels.empty());
+        EXPECT_EQ(refusal.find("refusée") != std::string::npos, c.refusedBySize) << refusal;
+        if (c.bytes.size() < 2000 && !c.refusedBySize)
+            ADD_FAILURE() << "a small file is refused by its size";
+        EXPECT_FALSE(refusal.empty());
+        shrink(photo.c_str(), 800);
+        EXPECT_EQ(readBytes(photo), c.bytes);
+        EXPECT_EQ(names(), (std::vector<std::string>{"photo.jpg"}));
+        fs::remove(photo);
+    }
+}
+
 TEST_F(PictureKit, KeepsTheOriginalWhenTheFolderIsNotWritable) {
     const fs::path photo = folder / "photo.jpg";
     writeJpeg(photo, 1600, 1200);
