@@ -1,12 +1,15 @@
 #include "UMain.h"
 #include "DesignerSite.h"
+#include "KalmoraGuiApp.h"
+#include "QrvMsg.h"
 #include "UApercu.h"
 #include "UApropos.h"
 #include "UExec.h"
 #include "UGraph.h"
-#include "UInfo.h"
-#include "KalmoraGuiApp.h"
 #include "UImport.h"
+#include "UInfo.h"
+#include "UQuestions.h"
+#include "UReqStruct.h"
 #include "URuntime.h"
 #include "USelParam.h"
 #include "UTreeFunc.h"
@@ -429,6 +432,55 @@ TEST(MainWindow, PrintRunsTheDefaultDocument) {
     EXPECT_EQ(d.main->Current, &d.main->Blank);
     EXPECT_EQ(d.main->Query.Fields.size(), 3u);
     EXPECT_EQ(QString::fromLatin1(log()).count("RunEtat|"), 2);
+}
+
+// The chart settings run the query: its run-time question is asked before the wait box, and a
+// click reaches it (under the box every input to another window is refused).
+TEST(MainWindow, ChartSettingsAskTheQuestionBeforeTheWait) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->Reportgen.reset();
+    d.main->Runs.reset();
+    d.main->ReportLibrary = QStringLiteral(QD_FAKE_REPORTGEN);
+    d.main->FormCreate();
+    d.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    for (const auto& b : d.main->Query.Conditions)
+        for (const auto& l : b->Lists)
+            for (const auto& c : l->Conditions)
+                if (!c->Value1.isEmpty())
+                    c->AskAtRunTime = true;
+    ASSERT_EQ(QuestionConditions(d.main->Query).size(), 1u);
+    int questions = 0;
+    bool waitOpen = true, answered = false;
+    onModal([&](QDialog* dlg) {
+        auto* form = qobject_cast<TFQuestions*>(dlg);
+        if (!form) {
+            dlg->reject();
+            return;
+        }
+        ++questions;
+        waitOpen = TQrvMsg::Instance().Busy();
+        QTest::mouseClick(form->Bt_Ok, Qt::LeftButton);
+        answered = !form->isVisible();
+        if (!answered)
+            form->reject(); // a refused click: the test fails instead of hanging
+    });
+    TF_Graph* graph = d.main->Mi_GraphClick();
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(waitOpen) << "the question came under the wait box";
+    EXPECT_TRUE(answered) << "the question box could not be clicked";
+    ASSERT_TRUE(graph);
+    EXPECT_FALSE(TQrvMsg::Instance().Busy());
+    graph->close();
+    EXPECT_TRUE(d.main->isEnabled());
+    // Cancelled, the question builds nothing and opens no chart.
+    onModal([](QDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(d.main->Mi_GraphClick());
+    EXPECT_FALSE(TQrvMsg::Instance().Busy());
+    EXPECT_TRUE(d.main->isEnabled());
 }
 
 TEST(MainWindow, SqlViewAndAboutBox) {

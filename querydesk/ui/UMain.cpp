@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace querydesk {
 
@@ -709,12 +710,18 @@ bool TF_Main::Bt_ExecClick() {
 TF_Graph* TF_Main::Mi_GraphClick() {
     if (!Runs || !Current || Current->Id == -1)
         return nullptr;
+    // The run-time questions come before the wait box: no input reaches a box under it.
+    if (Runs->Ask && !CollectQuestions(Query, Runs->Ask))
+        return nullptr;
     Reportgen->SetEntry(Current->Type, Current->Signature);
     Reportgen->Reset();
     TQrvMsg::Instance().Wait("Création de la liste", "Veuillez patienter...");
     Reportgen->Mode = 0;
     Runs->LastResultFile.clear();
+    const auto ask =
+        std::exchange(Runs->Ask, [](const std::vector<TSimpleCond*>&) { return true; });
     const bool built = Runs->BuildQueryData(*Current, Query, QueryText, false, 0);
+    Runs->Ask = ask;
     TQrvMsg::Instance().StopWait();
     showModelMessages();
     if (!built || Runs->LastResultFile.isEmpty())
