@@ -387,6 +387,80 @@ TEST(MainWindow, CloseWhileEditingAsks) {
     EXPECT_TRUE(d.main->close());
 }
 
+// A changed query is never lost by closing: the question is to save it (Oui, Non, Annuler).
+TEST(MainWindow, ClosingAChangedQueryAsksToSaveIt) {
+    const QString question = "Voulez-vous enregistrer les modifications apportées à la requête ?";
+    struct Case {
+        const char* name;
+        bool stored; // a stored query modified, or a new one
+    };
+    for (const Case c : {Case{"stored query", true}, Case{"new query", false}}) {
+        SCOPED_TRACE(c.name);
+        Designer d;
+        dialogs::ScriptedResponder answers;
+        dialogs::ScopedResponder scope(&answers);
+        TBaseInfo* q = d.query("Décès depuis 2000");
+        if (c.stored) {
+            ASSERT_TRUE(d.main->OpenQuery(q));
+            d.main->BT_ModifClick();
+        } else {
+            d.main->CreateQuery(d.main->Params.front().get());
+        }
+        d.main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+        EXPECT_FALSE(d.main->QueryChanged());
+        if (!c.stored)
+            d.main->Current->Title = "Concessions échues";
+        d.add("Emplacement:Numéro");
+        EXPECT_TRUE(d.main->QueryChanged());
+        answers.push(dialogs::mrCancel);
+        EXPECT_FALSE(d.main->close());
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown()[0].text, question);
+        EXPECT_EQ(answers.shown()[0].results.size(), 3);
+        EXPECT_FALSE(d.state.EditMode.isEmpty()) << "still editing";
+        answers.push(dialogs::mrYes);
+        EXPECT_TRUE(d.main->close());
+        EXPECT_TRUE(d.state.EditMode.isEmpty());
+        // Saved: the reopened window shows the added field.
+        d.reopenWindow();
+        const QString title = c.stored ? "Décès depuis 2000" : "Concessions échues";
+        ASSERT_TRUE(d.main->OpenQuery(d.query(title)));
+        EXPECT_TRUE(d.labels().contains("Emplacement:Numéro"));
+        // Non leaves without saving.
+        d.main->BT_ModifClick();
+        d.main->SelectRow(0);
+        d.main->RemoveCurrentField();
+        d.main->show();
+        answers.clear();
+        answers.push(dialogs::mrNo);
+        EXPECT_TRUE(d.main->close());
+        EXPECT_EQ(answers.shown().size(), 1);
+        d.reopenWindow();
+        ASSERT_TRUE(d.main->OpenQuery(d.query(title)));
+        EXPECT_EQ(d.labels().size(), c.stored ? 4 : 1);
+    }
+}
+
+// A save that fails keeps the window open and the edit in it.
+TEST(MainWindow, AFailedSaveLeavesTheEditOpen) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->BT_ModifClick();
+    d.add("Emplacement:Numéro");
+    d.main->show();
+    d.site.cnx->execute("DROP TABLE RQ_FIC");
+    answers.push(dialogs::mrYes);
+    EXPECT_FALSE(d.main->close());
+    EXPECT_FALSE(d.state.EditMode.isEmpty());
+    EXPECT_TRUE(answers.texts().join("|").contains("Erreur lors de l'enregistrement de la requête"))
+        << answers.texts().join("|").toStdString();
+    answers.push(dialogs::mrNo);
+    EXPECT_TRUE(d.main->close());
+}
+
 TEST(MainWindow, PrintRunsTheDefaultDocument) {
     Designer d;
     dialogs::ScriptedResponder answers;

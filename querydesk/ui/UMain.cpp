@@ -660,13 +660,52 @@ void TF_Main::FormActivate() {
     }
 }
 
+QByteArray TF_Main::editedText() {
+    if (!Current)
+        return {};
+    // Written as a save would write it, the field ids put back after.
+    std::vector<QString> ids;
+    for (const auto& f : Query.Fields)
+        ids.push_back(f->Id);
+    TQueryText text = QueryText;
+    text.Options.ImpMode = Cb_ImpMode->currentIndex();
+    text.Options.Distinct = CB_Distinct->isChecked();
+    text.Options.MaxResult = rxMaxResult->value();
+    QByteArray written = WriteQueryText(Query, text);
+    for (size_t i = 0; i < ids.size(); ++i)
+        Query.Fields[i]->Id = ids[i];
+    written += '\n' + Current->Title.toUtf8() + '\n' + Current->Description.toUtf8();
+    return written;
+}
+
+void TF_Main::beginEdit() {
+    m_editStart = editedText();
+}
+
+bool TF_Main::QueryChanged() {
+    return editing() && editedText() != m_editStart;
+}
+
 void TF_Main::closeEvent(QCloseEvent* e) {
-    if (editing() && TablesOk &&
-        dialogs::MessageDlgCaption("Confirmation", "Voulez-vous quitter l'application ?",
-                                   dialogs::mtConfirmation, dialogs::mbYesNo, dialogs::mbYes,
-                                   this) != dialogs::mrYes) {
-        e->ignore();
-        return;
+    if (editing() && TablesOk) {
+        bool leave;
+        if (QueryChanged()) {
+            // A changed query is not lost without a word: saved, left, or kept open.
+            const int answer = dialogs::MessageDlgCaption(
+                "Confirmation",
+                "Voulez-vous enregistrer les modifications apportées à la requête ?",
+                dialogs::mtConfirmation, dialogs::mbYesNoCancel, dialogs::mbYes, this);
+            leave = answer == dialogs::mrNo || (answer == dialogs::mrYes && Bt_EnregClick());
+        } else {
+            leave =
+                dialogs::MessageDlgCaption("Confirmation", "Voulez-vous quitter l'application ?",
+                                           dialogs::mtConfirmation, dialogs::mbYesNo,
+                                           dialogs::mbYes, this) == dialogs::mrYes;
+        }
+        if (!leave) {
+            e->ignore();
+            return;
+        }
     }
     StripTimer->stop();
     e->accept();
@@ -990,6 +1029,7 @@ bool TF_Main::CreateQuery(TBaseInfo* param) {
     State.EditMode = "Nouveau";
     swapBands(true);
     RefreshCommands();
+    beginEdit();
     if (State.InfoOpen)
         Bt_infoClick();
     return true;
@@ -1011,6 +1051,7 @@ void TF_Main::BT_ModifClick() {
     State.EditMode = "Modif";
     swapBands(true);
     RefreshCommands();
+    beginEdit();
 }
 
 bool TF_Main::CheckQueryFields() {
@@ -1032,13 +1073,15 @@ bool TF_Main::CheckQueryFields() {
     return true;
 }
 
-void TF_Main::saveQueryText() {
+bool TF_Main::saveQueryText() {
     QueryText.Options.ImpMode = Current->ImpMode;
     QueryText.Options.Distinct = Current->Distinct;
     QueryText.Options.MaxResult = Current->MaxResult;
     const QByteArray text = WriteQueryText(Query, QueryText);
-    if (!SaveEntry(Store, *Current, text, State))
-        message("Erreur", "Erreur lors de l'enregistrement de la requête\r" + Store.LastError);
+    if (SaveEntry(Store, *Current, text, State))
+        return true;
+    message("Erreur", "Erreur lors de l'enregistrement de la requête\r" + Store.LastError);
+    return false;
 }
 
 bool TF_Main::Bt_EnregClick() {
@@ -1068,7 +1111,9 @@ bool TF_Main::Bt_EnregClick() {
     Current->Modified = QDate::currentDate();
     if (Current->Modifier.isEmpty())
         Current->Modifier = State.UserName;
-    saveQueryText();
+    // Not stored: the edit stays open rather than look saved.
+    if (!saveQueryText())
+        return false;
     if (State.EditMode == "Nouveau" && Current == &Blank && Blank.Id != -1) {
         Queries.push_back(std::make_unique<TBaseInfo>(Blank));
         Current = Queries.back().get();
