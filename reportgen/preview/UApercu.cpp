@@ -1057,7 +1057,7 @@ void TFApercu::ExportText() {
     if (ReportData().Lists.empty())
         return;
     TParam& p = Param();
-    TFExport* window = CreateForm<TFExport>(p, ReportData(), p, Globals().LibraryFolder);
+    TFExport* window = CreateForm<TFExport>(p, ReportData(), p, TFExport::StartFolder());
     window->exec();
     delete window;
 }
