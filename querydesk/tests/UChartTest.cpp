@@ -441,8 +441,18 @@ TEST(GraphWindow, ClosingWithAChangeAsksToSave) {
     const std::pair<const char*, std::function<void(TF_Graph&)>> closers[] = {
         {"title bar", [](TF_Graph& w) { w.close(); }},
         {"Quitter", [](TF_Graph& w) { QTest::mouseClick(w.Bt_Quitter, Qt::LeftButton); }},
-        {"Escape", [](TF_Graph& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"Escape on the view", [](TF_Graph& w) { QTest::keyClick(w.View, Qt::Key_Escape); }},
+        {"Escape",
+         [](TF_Graph& w) {
+             w.activateWindow(); // a box shown before may have kept the focus
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+             QTest::keyClick(&w, Qt::Key_Escape);
+         }},
+        {"Escape on the view",
+         [](TF_Graph& w) {
+             w.View->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(w.View));
+             QTest::keyClick(w.View, Qt::Key_Escape);
+         }},
     };
     const QString question = "Voulez-vous enregistrer les modifications apportées au graphique ?";
     for (const auto& [how, closeIt] : closers) {

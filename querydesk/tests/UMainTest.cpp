@@ -6,6 +6,7 @@
 #include "UApropos.h"
 #include "UExec.h"
 #include "UGraph.h"
+#include "UGraphView.h"
 #include "UImport.h"
 #include "UInfo.h"
 #include "UQuestions.h"
@@ -548,6 +549,16 @@ TEST(MainWindow, ChartSettingsAskTheQuestionBeforeTheWait) {
     EXPECT_TRUE(answered) << "the question box could not be clicked";
     ASSERT_TRUE(graph);
     EXPECT_FALSE(TQrvMsg::Instance().Busy());
+    // The preview opens beside the settings, as tall as they are and inside the screen (once a
+    // window manager has framed them).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph->View));
+    QTest::qWait(200);
+    EXPECT_TRUE(kalmora::test::InsideScreen(graph));
+    EXPECT_TRUE(kalmora::test::InsideScreen(graph->View));
+    EXPECT_EQ(graph->View->height(), graph->height());
+    const QRect area = graph->View->screen()->availableGeometry();
+    EXPECT_GE(graph->View->width(), qMin(400, area.right() + 1 - graph->View->x()))
+        << "a readable chart";
     graph->close();
     EXPECT_TRUE(d.main->isEnabled());
     // Cancelled, the question builds nothing and opens no chart.

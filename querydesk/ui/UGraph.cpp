@@ -693,6 +693,15 @@ void TF_Graph::moveEvent(QMoveEvent* e) {
     View->FollowSettings();
 }
 
+void TF_Graph::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A window manager frames this window without moving it, activates it once framed, and
+    // may have mapped the preview at the size it had before it was fitted: the preview is
+    // fitted again beside the frame.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && View->isVisible())
+        View->FitBesideSettings();
+}
+
 void TF_Graph::closeEvent(QCloseEvent* e) {
     if (Modified) {
         const int answer = dialogs::MessageDlgCaption(
