@@ -375,6 +375,47 @@ TEST(MainWindow, QueryChangedByHandLeavesNothingToSaveOver) {
     EXPECT_EQ(d.site.scalar(QString("SELECT CRC_ENT FROM RQ_FIC WHERE ID_ENT = %1").arg(d.site.queryId)), 12345);
 }
 
+// A new query, or a query that was deleted, shows no condition of the query shown before.
+TEST(MainWindow, ANewQueryShowsNoEarlierCondition) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->CB_AffCond->setCurrentIndex(1);
+    d.main->ShowConditions();
+    ASSERT_TRUE(d.main->RichEdit_Cond->toPlainText().contains("01/01/2000"));
+    d.main->CreateQuery(d.main->Params.front().get());
+    EXPECT_TRUE(d.main->RichEdit_Cond->toPlainText().trimmed().isEmpty())
+        << d.main->RichEdit_Cond->toPlainText().toStdString();
+}
+
+// After a save the commands come back where Enregistrer stood: a double click on Enregistrer
+// does not open the deletion under it; a later click does.
+TEST(MainWindow, ADoubleClickOnSaveOpensNothingUnderIt) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+    d.main->BT_ModifClick();
+    int opened = 0;
+    auto rejectNext = [&] {
+        onModal([&](QDialog* dlg) {
+            ++opened;
+            dlg->reject();
+        });
+    };
+    rejectNext();
+    QTest::mouseClick(d.main->Bt_Enreg, Qt::LeftButton);
+    ASSERT_TRUE(d.state.EditMode.isEmpty());
+    QTest::mouseClick(d.main->Bt_Supprime, Qt::LeftButton);
+    EXPECT_EQ(opened, 0) << "the second click opened the deletion";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(d.main->Bt_Supprime, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST(MainWindow, CloseWhileEditingAsks) {
     Designer d;
     dialogs::ScriptedResponder answers;

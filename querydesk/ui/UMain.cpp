@@ -261,6 +261,8 @@ void TF_Main::build() {
     Bt_copie = toolButton(Menu_Load, "Bt_copie", "Dupliquer la requête", glyph("C", QColor(110, 90, 150)));
     Bt_Collection = toolButton(Menu_Load, "Bt_Collection", "Gestion des collections", glyph("L", QColor(110, 90, 150)));
     Bt_Import = toolButton(Menu_Load, "Bt_Import", "Import / Export", glyph("I", QColor(110, 90, 150)));
+    for (QToolButton* b : Menu_Load->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        b->installEventFilter(this);
 
     Menu_Save = band("Menu_Save");
     Bt_Annuler = toolButton(Menu_Save, "Bt_Annuler", "Annuler", glyph("X", QColor(160, 60, 60)));
@@ -567,6 +569,12 @@ void TF_Main::buildGrid(QWidget* host) {
 }
 
 bool TF_Main::eventFilter(QObject* o, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+         t == QEvent::MouseButtonDblClick) &&
+        m_loadBandBack.isValid() &&
+        !m_loadBandBack.hasExpired(QApplication::doubleClickInterval()) && o->parent() == Menu_Load)
+        return true;
     if (o == Grid_Champ && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         if (Bt_SuppChamp->isEnabled())
@@ -935,8 +943,13 @@ void TF_Main::SetPrintChoice(int n) {
 }
 
 void TF_Main::swapBands(bool edit) {
+    const bool back = !edit && Menu_Save->isVisibleTo(this);
     Menu_Load->setVisible(!edit);
     Menu_Save->setVisible(edit);
+    // The commands come back where Enregistrer and Annuler stood: the second click of a double
+    // click on those must not start the command under it.
+    if (back)
+        m_loadBandBack.start();
 }
 
 bool TF_Main::loadParam(TBaseInfo* param, bool withConstants) {
@@ -1296,6 +1309,8 @@ void TF_Main::ShowQuery() {
     Cb_ImpMode->setCurrentIndex(Current ? qBound(0, Current->ImpMode, 2) : 0);
     UpdateWarningPanel();
     refreshGrid();
+    // The conditions shown are this query's, even when it has none.
+    ShowConditions();
 }
 
 TReqChampInfo* TF_Main::FieldOfRow(int row) const {

@@ -8,6 +8,7 @@
 #include "UReqText.h"
 #include "UStartup.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -184,6 +185,7 @@ private:
     QByteArray editedText();
     void beginEdit();
     QByteArray m_editStart;
+    QElapsedTimer m_loadBandBack; // since the commands' band came back after an edit
     bool editing() const { return !State.EditMode.isEmpty(); }
     std::vector<std::unique_ptr<TSourceRef>> m_treeRefs;
     bool m_filling = false;
