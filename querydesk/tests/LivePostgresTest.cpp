@@ -75,3 +75,37 @@ TEST(LivePostgres, DocumentsCopiedToAnotherQuery) {
                                             "FROM RQ_ETA WHERE ID_REQ = 5 ORDER BY ID_ETAT"),
               QStringList({"9|Liste d'O'Brien|true|00ff", "10|Etiquettes|true|"}));
 }
+
+// A title as long as the information dialog takes (80 characters) is stored whole in the column
+// the updater creates, and read back alike.
+TEST(LivePostgres, LongTitlesStoredWhole) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    const auto db = kalmora::test::createPostgresDatabase(server);
+    ado::Connection cnx(
+        QString("Provider=PostgreSQL OLE DB Provider;Data Source=%1;Location=%2;Port=%3")
+            .arg(db.host, db.database)
+            .arg(db.port));
+    cnx.open(db.user, db.password);
+    cnx.execute(
+        "CREATE TABLE RQ_FIC (ID_ENT NUMERIC(10) NOT NULL PRIMARY KEY, TYP_ENT VARCHAR(1), "
+        "BDD_ENT VARCHAR(5), CD_ENT VARCHAR(20), RQNIV_ENT NUMERIC(1), SIG_ENT VARCHAR(3), "
+        "VER_ENT VARCHAR(8), TIT_ENT VARCHAR(80), AUT_ENT VARCHAR(30), DTC_ENT VARCHAR(8), "
+        "MOD_ENT VARCHAR(30), DTM_ENT VARCHAR(8), CRC_ENT NUMERIC(12), CONCEPTION_ENT NUMERIC(1), "
+        "DESC_ENT VARCHAR(200), CONT_ENT BYTEA)");
+    TEntryStore store(cnx);
+    for (const int length : {63, 80}) {
+        TBaseInfo r;
+        r.Type = "R", r.Code = "CIM", r.Signature = "CIM";
+        r.Title = QString("Concessions échues depuis plus de trente ans, par cimetière et carré "
+                          "(avec défunts)")
+                      .left(length);
+        ASSERT_EQ(r.Title.size(), length);
+        ASSERT_TRUE(store.Store(r, "[Général]\nFormatVer=1\n")) << store.LastError.toStdString();
+        std::vector<std::unique_ptr<TBaseInfo>> read;
+        store.LoadEntries("R", read);
+        bool found = false;
+        for (const auto& e : read)
+            found |= e->Id == r.Id && e->Title == r.Title;
+        EXPECT_TRUE(found) << length;
+    }
+}

@@ -12,17 +12,19 @@
 #include "UStartup.h"
 #include "URuntime.h"
 
+#include "Dialogs.h"
 #include "KalmoraGuiApp.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
-#include <QLabel>
-#include <QPainter>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -426,6 +428,80 @@ TEST(GraphWindow, DefaultBarChartAndSettingsRoundTrip) {
     EXPECT_FALSE(stored.contains("[Graph]"));
     EXPECT_TRUE(s.chart.IDAbs.isEmpty());
     EXPECT_TRUE(main.isEnabled());
+}
+
+// A changed setting is not thrown away unasked, whichever way the window is closed.
+TEST(GraphWindow, ClosingWithAChangeAsksToSave) {
+    GraphSite s;
+    s.query.AddField(s.param.FindInformation("NOM"));
+    s.query.AddField(s.param.FindInformation("DUREE"));
+    s.number();
+    const QString path =
+        resultFile(s.dir, {"C Nom", "N Durée"}, {{"DUPONT", "30"}, {"LEROY", "7"}});
+    const std::pair<const char*, std::function<void(TF_Graph&)>> closers[] = {
+        {"title bar", [](TF_Graph& w) { w.close(); }},
+        {"Quitter", [](TF_Graph& w) { QTest::mouseClick(w.Bt_Quitter, Qt::LeftButton); }},
+        {"Escape",
+         [](TF_Graph& w) {
+             w.activateWindow(); // a box shown before may have kept the focus
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+             QTest::keyClick(&w, Qt::Key_Escape);
+         }},
+        {"Escape on the view",
+         [](TF_Graph& w) {
+             w.View->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(w.View));
+             QTest::keyClick(w.View, Qt::Key_Escape);
+         }},
+    };
+    const QString question = "Voulez-vous enregistrer les modifications apportées au graphique ?";
+    for (const auto& [how, closeIt] : closers) {
+        SCOPED_TRACE(how);
+        dialogs::ScriptedResponder answers;
+        dialogs::ScopedResponder scope(&answers);
+        QWidget main;
+        TGraphInfo chart;
+        TF_Graph w(s.query, chart, s.state, &main);
+        QByteArray stored = "[Général]\nFormatVer=1\n";
+        int stores = 0;
+        w.StoreContent = [&](const std::function<QByteArray(const QByteArray&)>& change) {
+            stored = change(stored);
+            ++stores;
+            return true;
+        };
+        ASSERT_TRUE(w.Open(path));
+        auto showPair = [&w] {
+            w.View->show();
+            w.show();
+            w.activateWindow();
+            return QTest::qWaitForWindowExposed(&w) && QTest::qWaitForWindowActive(&w);
+        };
+        ASSERT_TRUE(showPair());
+        // Untouched: it closes without a word.
+        closeIt(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(answers.shown().isEmpty());
+        ASSERT_TRUE(showPair());
+        QTest::keyClicks(w.Ch_Titre, " 2024");
+        // Annuler keeps it open; Non closes without storing; a new change and Oui stores it.
+        answers.push(dialogs::mrCancel);
+        closeIt(w);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown()[0].text, question);
+        EXPECT_TRUE(w.isVisible());
+        answers.push(dialogs::mrNo);
+        closeIt(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(stores, 0);
+        ASSERT_TRUE(showPair());
+        w.Cb_Legend->click();
+        answers.push(dialogs::mrYes);
+        closeIt(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(stores, 1);
+        EXPECT_TRUE(stored.contains("ShowLegend=0"));
+        EXPECT_EQ(answers.shown().size(), 3);
+    }
 }
 
 TEST(GraphWindow, NoDefaultSaysWhatTheQueryLacks) {

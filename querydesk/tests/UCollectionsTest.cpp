@@ -171,3 +171,43 @@ TEST(ImportWindow, ExportsTheSelectedQueryAndImportsItBack) {
     EXPECT_EQ(after.front()->Title, "Autre liste");
     EXPECT_EQ(after.back()->Title, "Importée");
 }
+
+// The package is asked for in the user's documents, and a name typed with another extension, to
+// which ".exc" is added after the dialog, does not replace an earlier package unasked.
+TEST(ImportWindow, ExportAsksBeforeReplacingAnEarlierPackage) {
+    Site s;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    TReportgen reportgen(QStringLiteral("/nonexistent/reportgen.so"));
+    TFonctEtat runs(*s.site.cnx, reportgen, s.state);
+    TEntryList params;
+    s.store.LoadEntries("P", params);
+    TF_Import w(s.store, runs, s.queries, params, s.state, 3);
+    w.ListBox1->setCurrentRow(1);
+    const QString earlier = s.site.dir.filePath("paquet.v2.exc");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    answers.push(dialogs::Answer::ok(s.site.dir.filePath("paquet.v2")));
+    answers.push(dialogs::mrNo);
+    w.Button1->click();
+    ASSERT_EQ(answers.shown().size(), 2);
+    const dialogs::Request& asked = answers.shown()[0];
+    EXPECT_EQ(asked.kind, dialogs::RequestKind::SaveFile);
+    EXPECT_EQ(asked.value, "Export.exc");
+    EXPECT_TRUE(asked.initialDir.isEmpty()) << "the dialog starts in the user's documents";
+    EXPECT_TRUE(answers.shown()[1].text.contains("existe déjà"));
+    QFile kept(earlier);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+    kept.close();
+    answers.clear();
+    answers.push(dialogs::Answer::ok(s.site.dir.filePath("paquet.v2")));
+    answers.push(dialogs::mrYes);
+    w.Button1->click();
+    EXPECT_EQ(w.LabelRes->text(), "Export terminé.");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().startsWith("PK"));
+}

@@ -143,6 +143,32 @@ TEST(ConditionEditor, QuittingAsksBeforeDroppingAStartedGroup) {
     }
 }
 
+// The run-time question takes a click where it stands, and Tab leaves it without typing a tab.
+TEST(ConditionEditor, TheQuestionTakesClicksAndTabLeavesIt) {
+    Model m;
+    TReqChampInfo& nom = m.add("NOM");
+    TCondBlock& block = m.query.AddCondition(&nom);
+    TF_CondNiv3 ed(m.query, block, nullptr);
+    ed.InitChamp(&nom, 1, true);
+    ed.show();
+    ed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    ed.Bt_Question->click();
+    ASSERT_TRUE(ed.Memo_Question->isVisible());
+    QWidget* area = ed.Memo_Question->viewport();
+    const QPoint centre = area->rect().center();
+    QWidget* hit = ed.childAt(area->mapTo(&ed, centre));
+    EXPECT_TRUE(hit == area || ed.Memo_Question->isAncestorOf(hit))
+        << (hit ? hit->metaObject()->className() : "nothing");
+    QTest::mouseClick(area, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(ed.Memo_Question->hasFocus());
+    QTest::keyClicks(ed.Memo_Question, "Quel nom ?");
+    QTest::keyClick(ed.Memo_Question, Qt::Key_Tab);
+    EXPECT_EQ(ed.Memo_Question->toPlainText(), "Quel nom ?");
+    EXPECT_FALSE(ed.Memo_Question->hasFocus());
+}
+
 TEST(ConditionEditor, RelativeDateWithAPeriodChoosesTheInterval) {
     Model m;
     TReqChampInfo& deces = m.add("DATE_DECES");

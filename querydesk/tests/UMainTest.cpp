@@ -1,12 +1,16 @@
 #include "UMain.h"
 #include "DesignerSite.h"
+#include "KalmoraGuiApp.h"
+#include "QrvMsg.h"
 #include "UApercu.h"
 #include "UApropos.h"
 #include "UExec.h"
 #include "UGraph.h"
-#include "UInfo.h"
-#include "KalmoraGuiApp.h"
+#include "UGraphView.h"
 #include "UImport.h"
+#include "UInfo.h"
+#include "UQuestions.h"
+#include "UReqStruct.h"
 #include "URuntime.h"
 #include "USelParam.h"
 #include "UTreeFunc.h"
@@ -371,6 +375,47 @@ TEST(MainWindow, QueryChangedByHandLeavesNothingToSaveOver) {
     EXPECT_EQ(d.site.scalar(QString("SELECT CRC_ENT FROM RQ_FIC WHERE ID_ENT = %1").arg(d.site.queryId)), 12345);
 }
 
+// A new query, or a query that was deleted, shows no condition of the query shown before.
+TEST(MainWindow, ANewQueryShowsNoEarlierCondition) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->CB_AffCond->setCurrentIndex(1);
+    d.main->ShowConditions();
+    ASSERT_TRUE(d.main->RichEdit_Cond->toPlainText().contains("01/01/2000"));
+    d.main->CreateQuery(d.main->Params.front().get());
+    EXPECT_TRUE(d.main->RichEdit_Cond->toPlainText().trimmed().isEmpty())
+        << d.main->RichEdit_Cond->toPlainText().toStdString();
+}
+
+// After a save the commands come back where Enregistrer stood: a double click on Enregistrer
+// does not open the deletion under it; a later click does.
+TEST(MainWindow, ADoubleClickOnSaveOpensNothingUnderIt) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+    d.main->BT_ModifClick();
+    int opened = 0;
+    auto rejectNext = [&] {
+        onModal([&](QDialog* dlg) {
+            ++opened;
+            dlg->reject();
+        });
+    };
+    rejectNext();
+    QTest::mouseClick(d.main->Bt_Enreg, Qt::LeftButton);
+    ASSERT_TRUE(d.state.EditMode.isEmpty());
+    QTest::mouseClick(d.main->Bt_Supprime, Qt::LeftButton);
+    EXPECT_EQ(opened, 0) << "the second click opened the deletion";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(d.main->Bt_Supprime, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST(MainWindow, CloseWhileEditingAsks) {
     Designer d;
     dialogs::ScriptedResponder answers;
@@ -381,6 +426,80 @@ TEST(MainWindow, CloseWhileEditingAsks) {
     EXPECT_FALSE(d.main->close());
     EXPECT_EQ(answers.shown()[0].text, "Voulez-vous quitter l'application ?");
     answers.push(dialogs::mrYes);
+    EXPECT_TRUE(d.main->close());
+}
+
+// A changed query is never lost by closing: the question is to save it (Oui, Non, Annuler).
+TEST(MainWindow, ClosingAChangedQueryAsksToSaveIt) {
+    const QString question = "Voulez-vous enregistrer les modifications apportées à la requête ?";
+    struct Case {
+        const char* name;
+        bool stored; // a stored query modified, or a new one
+    };
+    for (const Case c : {Case{"stored query", true}, Case{"new query", false}}) {
+        SCOPED_TRACE(c.name);
+        Designer d;
+        dialogs::ScriptedResponder answers;
+        dialogs::ScopedResponder scope(&answers);
+        TBaseInfo* q = d.query("Décès depuis 2000");
+        if (c.stored) {
+            ASSERT_TRUE(d.main->OpenQuery(q));
+            d.main->BT_ModifClick();
+        } else {
+            d.main->CreateQuery(d.main->Params.front().get());
+        }
+        d.main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+        EXPECT_FALSE(d.main->QueryChanged());
+        if (!c.stored)
+            d.main->Current->Title = "Concessions échues";
+        d.add("Emplacement:Numéro");
+        EXPECT_TRUE(d.main->QueryChanged());
+        answers.push(dialogs::mrCancel);
+        EXPECT_FALSE(d.main->close());
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.shown()[0].text, question);
+        EXPECT_EQ(answers.shown()[0].results.size(), 3);
+        EXPECT_FALSE(d.state.EditMode.isEmpty()) << "still editing";
+        answers.push(dialogs::mrYes);
+        EXPECT_TRUE(d.main->close());
+        EXPECT_TRUE(d.state.EditMode.isEmpty());
+        // Saved: the reopened window shows the added field.
+        d.reopenWindow();
+        const QString title = c.stored ? "Décès depuis 2000" : "Concessions échues";
+        ASSERT_TRUE(d.main->OpenQuery(d.query(title)));
+        EXPECT_TRUE(d.labels().contains("Emplacement:Numéro"));
+        // Non leaves without saving.
+        d.main->BT_ModifClick();
+        d.main->SelectRow(0);
+        d.main->RemoveCurrentField();
+        d.main->show();
+        answers.clear();
+        answers.push(dialogs::mrNo);
+        EXPECT_TRUE(d.main->close());
+        EXPECT_EQ(answers.shown().size(), 1);
+        d.reopenWindow();
+        ASSERT_TRUE(d.main->OpenQuery(d.query(title)));
+        EXPECT_EQ(d.labels().size(), c.stored ? 4 : 1);
+    }
+}
+
+// A save that fails keeps the window open and the edit in it.
+TEST(MainWindow, AFailedSaveLeavesTheEditOpen) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    d.main->BT_ModifClick();
+    d.add("Emplacement:Numéro");
+    d.main->show();
+    d.site.cnx->execute("DROP TABLE RQ_FIC");
+    answers.push(dialogs::mrYes);
+    EXPECT_FALSE(d.main->close());
+    EXPECT_FALSE(d.state.EditMode.isEmpty());
+    EXPECT_TRUE(answers.texts().join("|").contains("Erreur lors de l'enregistrement de la requête"))
+        << answers.texts().join("|").toStdString();
+    answers.push(dialogs::mrNo);
     EXPECT_TRUE(d.main->close());
 }
 
@@ -429,6 +548,65 @@ TEST(MainWindow, PrintRunsTheDefaultDocument) {
     EXPECT_EQ(d.main->Current, &d.main->Blank);
     EXPECT_EQ(d.main->Query.Fields.size(), 3u);
     EXPECT_EQ(QString::fromLatin1(log()).count("RunEtat|"), 2);
+}
+
+// The chart settings run the query: its run-time question is asked before the wait box, and a
+// click reaches it (under the box every input to another window is refused).
+TEST(MainWindow, ChartSettingsAskTheQuestionBeforeTheWait) {
+    Designer d;
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    d.main->Reportgen.reset();
+    d.main->Runs.reset();
+    d.main->ReportLibrary = QStringLiteral(QD_FAKE_REPORTGEN);
+    d.main->FormCreate();
+    d.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.main.get()));
+    ASSERT_TRUE(d.main->OpenQuery(d.query("Décès depuis 2000")));
+    for (const auto& b : d.main->Query.Conditions)
+        for (const auto& l : b->Lists)
+            for (const auto& c : l->Conditions)
+                if (!c->Value1.isEmpty())
+                    c->AskAtRunTime = true;
+    ASSERT_EQ(QuestionConditions(d.main->Query).size(), 1u);
+    int questions = 0;
+    bool waitOpen = true, answered = false;
+    onModal([&](QDialog* dlg) {
+        auto* form = qobject_cast<TFQuestions*>(dlg);
+        if (!form) {
+            dlg->reject();
+            return;
+        }
+        ++questions;
+        waitOpen = TQrvMsg::Instance().Busy();
+        QTest::mouseClick(form->Bt_Ok, Qt::LeftButton);
+        answered = !form->isVisible();
+        if (!answered)
+            form->reject(); // a refused click: the test fails instead of hanging
+    });
+    TF_Graph* graph = d.main->Mi_GraphClick();
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(waitOpen) << "the question came under the wait box";
+    EXPECT_TRUE(answered) << "the question box could not be clicked";
+    ASSERT_TRUE(graph);
+    EXPECT_FALSE(TQrvMsg::Instance().Busy());
+    // The preview opens beside the settings, as tall as they are and inside the screen (once a
+    // window manager has framed them).
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph->View));
+    QTest::qWait(200);
+    EXPECT_TRUE(kalmora::test::InsideScreen(graph));
+    EXPECT_TRUE(kalmora::test::InsideScreen(graph->View));
+    EXPECT_EQ(graph->View->height(), graph->height());
+    const QRect area = graph->View->screen()->availableGeometry();
+    EXPECT_GE(graph->View->width(), qMin(400, area.right() + 1 - graph->View->x()))
+        << "a readable chart";
+    graph->close();
+    EXPECT_TRUE(d.main->isEnabled());
+    // Cancelled, the question builds nothing and opens no chart.
+    onModal([](QDialog* dlg) { dlg->reject(); });
+    EXPECT_FALSE(d.main->Mi_GraphClick());
+    EXPECT_FALSE(TQrvMsg::Instance().Busy());
+    EXPECT_TRUE(d.main->isEnabled());
 }
 
 TEST(MainWindow, SqlViewAndAboutBox) {

@@ -129,6 +129,25 @@ TEST(MessageBox, WaitAndProgressRefuseOtherInput) {
     QTest::mouseClick(command, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
 
+    // A window that the waiting task opens modally (a question) still takes the clicks.
+    msg.Wait("Chargement", "Veuillez patienter...");
+    {
+        QDialog question;
+        auto* ok = new QPushButton("Ok", &question);
+        QObject::connect(ok, &QPushButton::clicked, &question, &QDialog::accept);
+        bool reached = false;
+        QTimer::singleShot(0, &question, [&] {
+            QTest::mouseClick(ok, Qt::LeftButton);
+            reached = !question.isVisible();
+            question.reject(); // never left open
+        });
+        question.exec();
+        EXPECT_TRUE(reached) << "a question opened during a wait cannot be answered";
+        QTest::mouseClick(command, Qt::LeftButton);
+        EXPECT_EQ(clicks.count(), 1) << "the other windows stay refused";
+    }
+    msg.StopWait();
+
     msg.InitProgress("Suppression des vues", "", 0);
     EXPECT_EQ(msg.Box()->ProgressBar1->maximum(), 100);
     msg.Progress("V_DUREE", 40);

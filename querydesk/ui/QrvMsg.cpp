@@ -203,7 +203,10 @@ bool TQrvMsg::eventFilter(QObject* o, QEvent* e) {
     case QEvent::Shortcut:
     case QEvent::Wheel: {
         auto* w = qobject_cast<QWidget*>(o);
-        if (m_box && w && w->window() != m_box)
+        // A modal window opened during the wait is the task's own question: it must be
+        // answerable, and being modal it already keeps every other command out.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (m_box && w && w->window() != m_box && !(modal && w->window() == modal))
             return true;
         break;
     }

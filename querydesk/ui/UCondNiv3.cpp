@@ -103,6 +103,8 @@ TF_CondNiv3::TF_CondNiv3(TReqStruct& query, TCondBlock& conditions, ado::Connect
     grid->addWidget(Bt_Question, 0, 1);
     Memo_Question = new QPlainTextEdit(this);
     Memo_Question->setMaximumHeight(48);
+    // Tab leaves the question as it leaves the other fields; a question is one line of text.
+    Memo_Question->setTabChangesFocus(true);
     Memo_Question->hide();
     Grp = new TCMEnabler(this);
     for (int v = 0; v < 2; ++v) {
@@ -356,6 +358,8 @@ void TF_CondNiv3::ToggleRoutine() {
     if (ask || takesNoValue()) {
         Grp->HideAll();
         Memo_Question->setVisible(ask && !takesNoValue());
+        // The empty value panel shares its place: the question lies over it, within reach.
+        Memo_Question->raise();
     } else {
         MajControles(false);
         Bt_Liste[0]->show();

@@ -78,6 +78,20 @@ TF_Graph::TF_Graph(TReqStruct& query, TGraphInfo& chart, TProgramState& state, Q
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(View)})
         connect(new QShortcut(QKeySequence(Qt::Key_Escape), w), &QShortcut::activated, this,
                 &QWidget::close);
+    // Any change of a setting by the user, so that closing does not throw it away unasked.
+    auto touched = [this] {
+        if (!m_loading)
+            Modified = true;
+    };
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textChanged, this, touched);
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentIndexChanged, this, touched);
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        connect(c, &QCheckBox::toggled, this, touched);
+    for (QSpinBox* b : findChildren<QSpinBox*>())
+        connect(b, &QSpinBox::valueChanged, this, touched);
+    connect(IntervalGrid, &QTableWidget::cellChanged, this, touched);
 }
 
 TF_Graph::~TF_Graph() {
@@ -374,6 +388,7 @@ bool TF_Graph::Open(const QString& resultFile) {
     Data.FillChart();
     Data.ApplyChartOptions();
     View->UpdateStatus();
+    Modified = false; // the stored settings, or the default proposed for them
     return true;
 }
 
@@ -657,7 +672,10 @@ bool TF_Graph::Bt_SaveClick() {
     if (!StoreContent)
         return false;
     const TGraphInfo g = m_chart;
-    return StoreContent([g](const QByteArray& stored) { return MergeChartSection(stored, g); });
+    if (!StoreContent([g](const QByteArray& stored) { return MergeChartSection(stored, g); }))
+        return false;
+    Modified = false;
+    return true;
 }
 
 bool TF_Graph::Bt_ClearClick() {
@@ -665,6 +683,7 @@ bool TF_Graph::Bt_ClearClick() {
     bool ok = false;
     if (StoreContent)
         ok = StoreContent([](const QByteArray& stored) { return EraseChartSection(stored); });
+    Modified = false; // the chart is gone: nothing left to ask about
     close();
     return ok;
 }
@@ -674,7 +693,26 @@ void TF_Graph::moveEvent(QMoveEvent* e) {
     View->FollowSettings();
 }
 
+void TF_Graph::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A window manager frames this window without moving it, activates it once framed, and
+    // may have mapped the preview at the size it had before it was fitted: the preview is
+    // fitted again beside the frame.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && View->isVisible())
+        View->FitBesideSettings();
+}
+
 void TF_Graph::closeEvent(QCloseEvent* e) {
+    if (Modified) {
+        const int answer = dialogs::MessageDlgCaption(
+            "Confirmation", "Voulez-vous enregistrer les modifications apportées au graphique ?",
+            dialogs::mtConfirmation, dialogs::mbYesNoCancel, dialogs::mbYes, this);
+        if (answer != dialogs::mrNo && (answer != dialogs::mrYes || !Bt_SaveClick())) {
+            e->ignore();
+            return;
+        }
+        Modified = false;
+    }
     if (DeleteTempFiles)
         DeleteTempFiles();
     View->close();

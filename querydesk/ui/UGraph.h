@@ -66,6 +66,8 @@ public:
     ado::Connection* Connection = nullptr;
     std::function<void()> DeleteTempFiles;
 
+    // A setting changed by the user since the window opened or was last saved.
+    bool Modified = false;
     TChartData Data;
     TF_GraphView* View;
     QString ResultFile;
@@ -93,6 +95,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -88,6 +88,18 @@ void TF_GraphView::FollowSettings() {
     if (!Settings)
         return;
     move(Settings->x() + Settings->frameGeometry().width(), Settings->y());
+    // A window manager frames the settings window after the pair was placed (and may place
+    // it): the preview never reaches past the screen's edges for it.
+    QScreen* on = Settings->screen() ? Settings->screen() : QApplication::primaryScreen();
+    const QRect area = on->availableGeometry();
+    const QRect mine = frameGeometry();
+    const int frameW = mine.width() - width(), frameH = mine.height() - height();
+    if (mine.top() < area.top())
+        move(x(), area.top());
+    const int w = qMin(width(), area.right() + 1 - frameGeometry().left() - frameW);
+    const int h = qMin(height(), area.bottom() + 1 - frameGeometry().top() - frameH);
+    if (w != width() || h != height())
+        resize(qMax(minimumWidth(), w), qMax(minimumHeight(), h));
 }
 
 void TF_GraphView::FitBesideSettings() {

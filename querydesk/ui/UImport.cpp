@@ -4,7 +4,11 @@
 #include "URuntime.h"
 #include "UStartup.h"
 
+#include "Dialogs.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,14 +61,35 @@ TF_Import::TF_Import(TEntryStore& store, TFonctEtat& runs, const TEntryList& que
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (!ListBox1->currentItem())
             return;
-        const QString path = AskExportPath
-                                 ? AskExportPath()
-                                 : QFileDialog::getSaveFileName(this, "Exporter la requête", "Export.exc",
-                                                                "*.exc");
+        QString path;
+        if (AskExportPath) {
+            path = AskExportPath();
+        } else {
+            // In the user's documents (never the program's folder), over an earlier package only
+            // after the dialog's question.
+            dialogs::TSaveDialog dialog;
+            dialog.Title = "Exporter la requête";
+            dialog.Filter = "*.exc|*.exc";
+            dialog.DefaultExt = "exc";
+            dialog.FileName = "Export.exc";
+            dialog.OverwritePrompt = true;
+            if (dialog.Execute(this))
+                path = dialog.FileName;
+        }
         if (path.isEmpty())
             return;
-        ExportQuery(ListBox1->currentItem()->data(Qt::UserRole).toInt(),
-                    path.endsWith(".exc", Qt::CaseInsensitive) ? path : path + ".exc");
+        if (!path.endsWith(".exc", Qt::CaseInsensitive)) {
+            // The dialog asked about the name without its extension.
+            path += ".exc";
+            if (QFileInfo::exists(path) &&
+                dialogs::MessageDlgCaption("Confirmation",
+                                           "Le fichier " + QDir::toNativeSeparators(path) +
+                                               " existe déjà.\r\nSouhaitez-vous le remplacer ?",
+                                           dialogs::mtConfirmation, dialogs::mbYesNo, dialogs::mbNo,
+                                           this) != dialogs::mrYes)
+                return;
+        }
+        ExportQuery(ListBox1->currentItem()->data(Qt::UserRole).toInt(), path);
     });
     connect(Bt_Liste, &QToolButton::clicked, this, [this] {
         const QString path = AskImportPath ? AskImportPath()

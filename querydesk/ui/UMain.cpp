@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace querydesk {
 
@@ -260,6 +261,8 @@ void TF_Main::build() {
     Bt_copie = toolButton(Menu_Load, "Bt_copie", "Dupliquer la requête", glyph("C", QColor(110, 90, 150)));
     Bt_Collection = toolButton(Menu_Load, "Bt_Collection", "Gestion des collections", glyph("L", QColor(110, 90, 150)));
     Bt_Import = toolButton(Menu_Load, "Bt_Import", "Import / Export", glyph("I", QColor(110, 90, 150)));
+    for (QToolButton* b : Menu_Load->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        b->installEventFilter(this);
 
     Menu_Save = band("Menu_Save");
     Bt_Annuler = toolButton(Menu_Save, "Bt_Annuler", "Annuler", glyph("X", QColor(160, 60, 60)));
@@ -566,6 +569,12 @@ void TF_Main::buildGrid(QWidget* host) {
 }
 
 bool TF_Main::eventFilter(QObject* o, QEvent* e) {
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+         t == QEvent::MouseButtonDblClick) &&
+        m_loadBandBack.isValid() &&
+        !m_loadBandBack.hasExpired(QApplication::doubleClickInterval()) && o->parent() == Menu_Load)
+        return true;
     if (o == Grid_Champ && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         if (Bt_SuppChamp->isEnabled())
@@ -659,13 +668,52 @@ void TF_Main::FormActivate() {
     }
 }
 
+QByteArray TF_Main::editedText() {
+    if (!Current)
+        return {};
+    // Written as a save would write it, the field ids put back after.
+    std::vector<QString> ids;
+    for (const auto& f : Query.Fields)
+        ids.push_back(f->Id);
+    TQueryText text = QueryText;
+    text.Options.ImpMode = Cb_ImpMode->currentIndex();
+    text.Options.Distinct = CB_Distinct->isChecked();
+    text.Options.MaxResult = rxMaxResult->value();
+    QByteArray written = WriteQueryText(Query, text);
+    for (size_t i = 0; i < ids.size(); ++i)
+        Query.Fields[i]->Id = ids[i];
+    written += '\n' + Current->Title.toUtf8() + '\n' + Current->Description.toUtf8();
+    return written;
+}
+
+void TF_Main::beginEdit() {
+    m_editStart = editedText();
+}
+
+bool TF_Main::QueryChanged() {
+    return editing() && editedText() != m_editStart;
+}
+
 void TF_Main::closeEvent(QCloseEvent* e) {
-    if (editing() && TablesOk &&
-        dialogs::MessageDlgCaption("Confirmation", "Voulez-vous quitter l'application ?",
-                                   dialogs::mtConfirmation, dialogs::mbYesNo, dialogs::mbYes,
-                                   this) != dialogs::mrYes) {
-        e->ignore();
-        return;
+    if (editing() && TablesOk) {
+        bool leave;
+        if (QueryChanged()) {
+            // A changed query is not lost without a word: saved, left, or kept open.
+            const int answer = dialogs::MessageDlgCaption(
+                "Confirmation",
+                "Voulez-vous enregistrer les modifications apportées à la requête ?",
+                dialogs::mtConfirmation, dialogs::mbYesNoCancel, dialogs::mbYes, this);
+            leave = answer == dialogs::mrNo || (answer == dialogs::mrYes && Bt_EnregClick());
+        } else {
+            leave =
+                dialogs::MessageDlgCaption("Confirmation", "Voulez-vous quitter l'application ?",
+                                           dialogs::mtConfirmation, dialogs::mbYesNo,
+                                           dialogs::mbYes, this) == dialogs::mrYes;
+        }
+        if (!leave) {
+            e->ignore();
+            return;
+        }
     }
     StripTimer->stop();
     e->accept();
@@ -709,12 +757,18 @@ bool TF_Main::Bt_ExecClick() {
 TF_Graph* TF_Main::Mi_GraphClick() {
     if (!Runs || !Current || Current->Id == -1)
         return nullptr;
+    // The run-time questions come before the wait box: no input reaches a box under it.
+    if (Runs->Ask && !CollectQuestions(Query, Runs->Ask))
+        return nullptr;
     Reportgen->SetEntry(Current->Type, Current->Signature);
     Reportgen->Reset();
     TQrvMsg::Instance().Wait("Création de la liste", "Veuillez patienter...");
     Reportgen->Mode = 0;
     Runs->LastResultFile.clear();
+    const auto ask =
+        std::exchange(Runs->Ask, [](const std::vector<TSimpleCond*>&) { return true; });
     const bool built = Runs->BuildQueryData(*Current, Query, QueryText, false, 0);
+    Runs->Ask = ask;
     TQrvMsg::Instance().StopWait();
     showModelMessages();
     if (!built || Runs->LastResultFile.isEmpty())
@@ -889,8 +943,13 @@ void TF_Main::SetPrintChoice(int n) {
 }
 
 void TF_Main::swapBands(bool edit) {
+    const bool back = !edit && Menu_Save->isVisibleTo(this);
     Menu_Load->setVisible(!edit);
     Menu_Save->setVisible(edit);
+    // The commands come back where Enregistrer and Annuler stood: the second click of a double
+    // click on those must not start the command under it.
+    if (back)
+        m_loadBandBack.start();
 }
 
 bool TF_Main::loadParam(TBaseInfo* param, bool withConstants) {
@@ -983,6 +1042,7 @@ bool TF_Main::CreateQuery(TBaseInfo* param) {
     State.EditMode = "Nouveau";
     swapBands(true);
     RefreshCommands();
+    beginEdit();
     if (State.InfoOpen)
         Bt_infoClick();
     return true;
@@ -1004,6 +1064,7 @@ void TF_Main::BT_ModifClick() {
     State.EditMode = "Modif";
     swapBands(true);
     RefreshCommands();
+    beginEdit();
 }
 
 bool TF_Main::CheckQueryFields() {
@@ -1025,13 +1086,15 @@ bool TF_Main::CheckQueryFields() {
     return true;
 }
 
-void TF_Main::saveQueryText() {
+bool TF_Main::saveQueryText() {
     QueryText.Options.ImpMode = Current->ImpMode;
     QueryText.Options.Distinct = Current->Distinct;
     QueryText.Options.MaxResult = Current->MaxResult;
     const QByteArray text = WriteQueryText(Query, QueryText);
-    if (!SaveEntry(Store, *Current, text, State))
-        message("Erreur", "Erreur lors de l'enregistrement de la requête\r" + Store.LastError);
+    if (SaveEntry(Store, *Current, text, State))
+        return true;
+    message("Erreur", "Erreur lors de l'enregistrement de la requête\r" + Store.LastError);
+    return false;
 }
 
 bool TF_Main::Bt_EnregClick() {
@@ -1061,7 +1124,9 @@ bool TF_Main::Bt_EnregClick() {
     Current->Modified = QDate::currentDate();
     if (Current->Modifier.isEmpty())
         Current->Modifier = State.UserName;
-    saveQueryText();
+    // Not stored: the edit stays open rather than look saved.
+    if (!saveQueryText())
+        return false;
     if (State.EditMode == "Nouveau" && Current == &Blank && Blank.Id != -1) {
         Queries.push_back(std::make_unique<TBaseInfo>(Blank));
         Current = Queries.back().get();
@@ -1244,6 +1309,8 @@ void TF_Main::ShowQuery() {
     Cb_ImpMode->setCurrentIndex(Current ? qBound(0, Current->ImpMode, 2) : 0);
     UpdateWarningPanel();
     refreshGrid();
+    // The conditions shown are this query's, even when it has none.
+    ShowConditions();
 }
 
 TReqChampInfo* TF_Main::FieldOfRow(int row) const {

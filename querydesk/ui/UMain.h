@@ -8,6 +8,7 @@
 #include "UReqText.h"
 #include "UStartup.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -81,6 +82,8 @@ public:
     bool OpenQuery(TBaseInfo* query);
     bool CreateQuery(TBaseInfo* param);
     bool CheckQueryFields();
+    // While editing: the query, its options or its information differ from the start of the edit.
+    bool QueryChanged();
 
     void FillInformationTree();
     void ShowQuery();
@@ -170,7 +173,7 @@ private:
     void swapBands(bool editing);
     void refreshGrid();
     void paintRow(int row);
-    void saveQueryText();
+    bool saveQueryText();
     void missing(const QString& command);
     void message(const QString& caption, const QString& text);
     void showModelMessages();
@@ -179,6 +182,10 @@ private:
     TCondBlock* findConditionOf(const TReqChampInfo* field) const;
     void resetBlank();
     void animateStrip();
+    QByteArray editedText();
+    void beginEdit();
+    QByteArray m_editStart;
+    QElapsedTimer m_loadBandBack; // since the commands' band came back after an edit
     bool editing() const { return !State.EditMode.isEmpty(); }
     std::vector<std::unique_ptr<TSourceRef>> m_treeRefs;
     bool m_filling = false;

@@ -6,6 +6,8 @@
 #include "UTrace.h"
 #include "UWPEdit.h"
 
+#include "Dialogs.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -279,6 +281,8 @@ TFChamps::TFChamps(QWidget* parent, TWPEdit* editor, const TReportData& data,
     FillTabs();
     RefreshTableButtons();
     RefreshExamples();
+    // A scaled screen is smaller than the form: its buttons stay in reach.
+    dialogs::FitToScreen(this);
 }
 
 void TFChamps::BuildTextPage(QWidget* page) {

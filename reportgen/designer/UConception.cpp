@@ -1489,10 +1489,14 @@ void TFConception::DrawSection(QPainter& painter, int i) {
         painter.setPen(QColor(150, 60, 60));
         double top = 0;
         for (auto& b : s.Bands) {
-            const bool repeatsSection = &b == &s.Bands.front() && b->Name == s.Name;
-            if (!repeatsSection && Px(b->Height) > fm.height() * 2 + 6)
-                painter.drawText(QRect(12, y1 + Px(top) + fm.height() + 6, w / 2, fm.height()),
-                                 Qt::AlignLeft, b->Name);
+            const bool first = &b == &s.Bands.front();
+            const bool repeatsSection = first && b->Name == s.Name;
+            // The first band's caption goes under the section's; a later one at its own top, so
+            // that the thin bands of a list section are named too.
+            const int under = first ? fm.height() + 6 : 2;
+            if (!repeatsSection && Px(b->Height) >= under + fm.height())
+                painter.drawText(QRect(12, y1 + Px(top) + under, w / 2, fm.height()), Qt::AlignLeft,
+                                 b->Name);
             top += b->Height;
         }
     }

@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -30,12 +31,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
 #include <QTextTable>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,6 +64,17 @@ bool Ask(QWidget* parent, const QString& question) {
            dialogs::mrYes;
 }
 
+// A tool bar shows or hides its widgets through their actions.
+void ShowOnBar(QWidget* w, bool on) {
+    if (auto* bar = qobject_cast<QToolBar*>(w->parentWidget()))
+        for (QAction* a : bar->actions())
+            if (bar->widgetForAction(a) == w) {
+                a->setVisible(on);
+                return;
+            }
+    w->setVisible(on);
+}
+
 void Error(QWidget* parent, const QString& text) {
     dialogs::MessageDlg(text, dialogs::mtError, dialogs::MsgDlgButtons{dialogs::mbOK}, 0, parent);
 }
@@ -80,9 +94,19 @@ TFEdit::TFEdit(QWidget* parent, const TParam& param, TObjet* objet, const TSecti
     root->setSpacing(2);
     WPEdit = new TWPEdit(this);
     BuildToolbars();
-    root->addWidget(Pnl_Tools);
-    root->addWidget(WPToolBar);
-    auto* grid = new QGridLayout;
+    // The tool bars live in a main window of their own: on a narrow screen what does not fit
+    // goes behind their extension button, which opens them downwards over the text.
+    auto* frame = new QMainWindow(nullptr, Qt::Widget);
+    frame->setParent(this);
+    frame->setObjectName(QStringLiteral("EditFrame"));
+    root->addWidget(frame, 1);
+    frame->addToolBar(Qt::TopToolBarArea, Pnl_Tools);
+    frame->addToolBarBreak(Qt::TopToolBarArea);
+    frame->addToolBar(Qt::TopToolBarArea, WPToolBar);
+    auto* centre = new QWidget(frame);
+    frame->setCentralWidget(centre);
+    auto* grid = new QGridLayout(centre);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     RulerH = new TRuler(this);
     RulerH->setObjectName(QStringLiteral("RulerH"));
@@ -95,23 +119,22 @@ TFEdit::TFEdit(QWidget* parent, const TParam& param, TObjet* objet, const TSecti
     grid->addWidget(RulerH, 0, 1);
     grid->addWidget(RulerV, 1, 0);
     grid->addWidget(WPEdit, 1, 1);
-    root->addLayout(grid, 1);
 
     // Spelling: the dictionary is extracted into the temporary base folder when absent; the
     // checker reads it there when live spelling is first turned on.
     ExtractDictionary(Globals().TempBaseFolder.isEmpty() ? QDir::tempPath()
                                                          : Globals().TempBaseFolder);
-    cbSpell->setVisible(!(param.Preview || param.DirectPrint));
+    ShowOnBar(cbSpell, !(param.Preview || param.DirectPrint));
     cbSpell->setChecked(false);
     bt_MarquePar->setChecked(options.ParagraphMarks);
     WPEdit->SetShowParagraphMarks(options.ParagraphMarks);
     const bool design = param.IsDesignMode();
     WPEdit->SetDesignMode(design);
-    bt_InsChamp->setVisible(design);
-    bt_Condi->setVisible(design);
+    ShowOnBar(bt_InsChamp, design);
+    ShowOnBar(bt_Condi, design);
     // Without a designer object there is no script list nor object to describe.
-    bt_Script->setVisible(m_objet != nullptr);
-    bt_Export->setVisible(m_objet != nullptr);
+    ShowOnBar(bt_Script, m_objet != nullptr);
+    ShowOnBar(bt_Export, m_objet != nullptr);
     try {
         QFont font(options.DefaultFont.Name, options.DefaultFont.Size);
         font.setBold(options.DefaultFont.Bold);
@@ -146,7 +169,10 @@ QToolButton* TFEdit::Tool(QWidget* bar, const QString& name, const QString& hint
     b->setAutoRaise(true);
     b->setCheckable(checkable);
     b->setMinimumWidth(26);
-    bar->layout()->addWidget(b);
+    if (auto* toolBar = qobject_cast<QToolBar*>(bar))
+        toolBar->addWidget(b);
+    else
+        bar->layout()->addWidget(b);
     return b;
 }
 
@@ -158,11 +184,12 @@ void TFEdit::Packed(const std::function<void()>& action) {
 }
 
 void TFEdit::BuildToolbars() {
-    Pnl_Tools = new QWidget(this);
+    // Tool bars: what a narrow (or scaled) screen cannot show goes behind their extension button.
+    Pnl_Tools = new QToolBar(this);
     Pnl_Tools->setObjectName(QStringLiteral("Pnl_Tools"));
-    auto* h = new QHBoxLayout(Pnl_Tools);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(1);
+    Pnl_Tools->setMovable(false);
+    Pnl_Tools->setFloatable(false);
+    QToolBar* h = Pnl_Tools;
     bt_Annule = Tool(Pnl_Tools, QStringLiteral("bt_Annule"), QStringLiteral("Annuler"),
                      QStringLiteral("Annuler"));
     bt_Valide = Tool(Pnl_Tools, QStringLiteral("bt_Valide"), QStringLiteral("Valider"),
@@ -196,7 +223,6 @@ void TFEdit::BuildToolbars() {
     bt_MarquePar = Tool(Pnl_Tools, QStringLiteral("bt_MarquePar"),
                         QStringLiteral("Afficher / cacher les marques de Fin de paragraphe"),
                         QStringLiteral("¶?"), true);
-    h->addStretch();
 
     connect(bt_Annule, &QToolButton::clicked, this, &TFEdit::reject);
     connect(bt_Valide, &QToolButton::clicked, this, &QDialog::accept);
@@ -232,11 +258,11 @@ void TFEdit::BuildToolbars() {
             [this](bool down) { WPEdit->SetShowParagraphMarks(down); });
 
     // The formatting toolbar.
-    WPToolBar = new QWidget(this);
+    WPToolBar = new QToolBar(this);
     WPToolBar->setObjectName(QStringLiteral("WPToolBar"));
-    auto* t = new QHBoxLayout(WPToolBar);
-    t->setContentsMargins(0, 0, 0, 0);
-    t->setSpacing(1);
+    WPToolBar->setMovable(false);
+    WPToolBar->setFloatable(false);
+    QToolBar* t = WPToolBar;
     co_Police = new QFontComboBox(WPToolBar);
     co_Police->setToolTip(QStringLiteral("Nom de la police"));
     t->addWidget(co_Police);
@@ -445,7 +471,6 @@ void TFEdit::BuildToolbars() {
              b.setLeftMargin(qMax(0.0, b.leftMargin() - WPEdit->DotsPerInch() / 2.54));
              c.setBlockFormat(b);
          });
-    t->addStretch();
 }
 
 void TFEdit::UpdateStates() {

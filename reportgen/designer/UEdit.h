@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -57,11 +58,11 @@ public:
     void OpenField(int tag);
 
     TWPEdit* WPEdit;
-    QWidget* Pnl_Tools;
+    QToolBar* Pnl_Tools;
     QToolButton *bt_Annule, *bt_Valide, *bt_PropPar, *bt_BordPar, *btTailleCol, *bt_Tab, *bt_Puces,
         *bt_CarSpec, *bt_InsChamp, *bt_Condi, *bt_Script, *bt_Export, *bt_Wordwrap, *bt_MarquePar;
     QCheckBox* cbSpell;
-    QWidget* WPToolBar;
+    QToolBar* WPToolBar;
     QFontComboBox* co_Police;
     QComboBox* co_Taille;
     TRuler *RulerH, *RulerV;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace reportgen {
@@ -35,6 +36,8 @@ TFSection::TFSection(QWidget* parent, const TDocument& document, const TPage& pa
     auto* form = new QFormLayout;
     ed_NomSec = new QLineEdit(this);
     ed_NomSec->setMaxLength(32);
+    // The report file keeps 32 characters of a section's name: a longer one is not cut unsaid.
+    connect(ed_NomSec, &QLineEdit::inputRejected, this, &TFSection::SayNameCut);
     form->addRow(QStringLiteral("Nom de la section :"), ed_NomSec);
     layout->addLayout(form);
     auto* row = new QHBoxLayout;
@@ -169,10 +172,19 @@ void TFSection::ChooseList(int row) {
             auto* item = new QListWidgetItem(b->FieldName, Li_Ruptures);
             item->setCheckState(Qt::Unchecked);
         }
-        if (!m_nameTyped)
+        if (!m_nameTyped) {
             ed_NomSec->setText(list.Name);
+            if (list.Name.size() > ed_NomSec->maxLength())
+                SayNameCut();
+        }
     }
     m_updating = false;
+}
+
+void TFSection::SayNameCut() {
+    QToolTip::showText(ed_NomSec->mapToGlobal(QPoint(0, ed_NomSec->height())),
+                       QStringLiteral("Le nom d'une section tient en 32 caractères au plus."),
+                       ed_NomSec);
 }
 
 void TFSection::CheckBreak(int row, bool on) {

@@ -34,6 +34,9 @@ public:
 
     void ChooseKind(int kind);
     void ChooseList(int row);
+    // Says that the report keeps 32 characters of the name (a longer one typed, pasted or taken
+    // from a list was cut).
+    void SayNameCut();
     void CheckBreak(int row, bool on);
     int CheckedBreaks() const;
     // The list chosen in Li_Listes; empty when none.

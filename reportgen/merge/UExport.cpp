@@ -60,15 +60,67 @@ QString CellValue(const TChamp& f) {
     return f.Value;
 }
 
+// The counter fields of each row, numbered as a list section numbers them: the counter of a
+// break is the number of its group within the enclosing one, the general counter the row's
+// number within its innermost group (within the whole list without breaks).
+class TExportCounters {
+public:
+    TExportCounters(const TListe& liste, const TListe& source) {
+        m_general = FindChamp(liste.Fields,
+                              QString::fromUtf8("_Variables:Compteurs:G\xc3\xa9n\xc3\xa9ral"));
+        for (const auto& b : source.Breaks)
+            m_levels.push_back(
+                {FindChamp(liste.Fields, b->FieldName),
+                 FindChamp(liste.Fields, QStringLiteral("_Variables:Compteurs:") + b->FieldName),
+                 QString(), 0});
+    }
+    // Called once for each row read, before it is written.
+    void Row() {
+        size_t changed = m_first ? 0 : m_levels.size();
+        for (size_t i = 0; !m_first && i < m_levels.size(); ++i)
+            if (m_levels[i].key && m_levels[i].key->Value != m_levels[i].last) {
+                changed = i;
+                break;
+            }
+        if (!m_first && changed == m_levels.size())
+            ++m_row;
+        else
+            m_row = 1;
+        for (size_t i = changed; i < m_levels.size(); ++i)
+            m_levels[i].count = i == changed && !m_first ? m_levels[i].count + 1 : 1;
+        m_first = false;
+        for (Level& l : m_levels) {
+            l.last = l.key ? l.key->Value : QString();
+            if (l.counter)
+                l.counter->Value = QString::number(l.count);
+        }
+        if (m_general)
+            m_general->Value = QString::number(m_row);
+    }
+
+private:
+    struct Level {
+        const TChamp* key;
+        TChamp* counter;
+        QString last;
+        int count;
+    };
+    std::vector<Level> m_levels;
+    TChamp* m_general = nullptr;
+    int m_row = 0;
+    bool m_first = true;
+};
+
 // Workbook export: the whole sheet is built, then saved in one go.
 bool ExportExcel(TListe& liste, const QStringList& columns, const std::vector<TChamp*>& fields,
-                 const QString& path, QString* error) {
+                 TExportCounters& counters, const QString& path, QString* error) {
     TBiffWorkbook book;
     for (int c = 0; c < columns.size(); ++c)
         book.SetText(0, c, columns[c]);
     int row = 1;
     if (OpenListe(liste)) {
         while (!liste.EndOfData && row < TBiffWorkbook::kMaxRows) {
+            counters.Row();
             for (size_t c = 0; c < fields.size(); ++c) {
                 const TChamp* f = fields[c];
                 if (!f)
@@ -101,8 +153,9 @@ bool ExportListe(const TListe& source, const QStringList& columns, TExportFormat
     std::vector<TChamp*> fields;
     for (const QString& c : columns)
         fields.push_back(FindChamp(liste.Fields, c));
+    TExportCounters counters(liste, source);
     if (format == TExportFormat::Excel)
-        return ExportExcel(liste, columns, fields, path, error);
+        return ExportExcel(liste, columns, fields, counters, path, error);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -118,6 +171,7 @@ bool ExportListe(const TListe& source, const QStringList& columns, TExportFormat
     int index = 0;
     if (OpenListe(liste)) {
         while (!liste.EndOfData) {
+            counters.Row();
             if (format == TExportFormat::Xml) {
                 out += QStringLiteral("<Element ID=\"%1\">\r\n").arg(index);
                 for (size_t i = 0; i < fields.size(); ++i)

@@ -678,8 +678,15 @@ void TFApModif::done(int result) {
     QDialog::done(result);
 }
 
+void TFApModif::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (m_shown.isValid() && !m_shown.hasExpired(2000))
+        KeepInsideScreen(this);
+}
+
 void TFApModif::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    m_shown.start();
     const QString shot = PreviewScreenshotPath(0);
     if (!shot.isEmpty())
         QTimer::singleShot(200, this, [this] {

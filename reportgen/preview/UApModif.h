@@ -9,6 +9,7 @@
 #include "WinMsg.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -90,8 +91,10 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    QElapsedTimer m_shown; // since the window was shown: the window manager's placement
     friend class TZoneUtile;
     void CreateObjectControl(TObjetFus& objet, int bandOffset);
     void ObjectMouseDown(QWidget* control, Qt::KeyboardModifiers modifiers);

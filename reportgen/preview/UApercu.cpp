@@ -31,14 +31,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QRadioButton>
-#include <QLineEdit>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -549,8 +550,28 @@ void TFApercu::resizeEvent(QResizeEvent* event) {
     CenterSheet();
 }
 
+void KeepInsideScreen(QWidget* window) {
+    QScreen* on = window->screen();
+    if (!on)
+        return;
+    const QRect area = on->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame) || frame.width() > area.width() || frame.height() > area.height())
+        return;
+    const int x = qBound(area.left(), frame.left(), area.right() + 1 - frame.width());
+    const int y = qBound(area.top(), frame.top(), area.bottom() + 1 - frame.height());
+    window->move(x, y);
+}
+
+void TFApercu::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (m_shown.isValid() && !m_shown.hasExpired(2000))
+        KeepInsideScreen(this);
+}
+
 void TFApercu::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    m_shown.start();
     CenterSheet();
     const QString shot = PreviewScreenshotPath(0);
     if (!shot.isEmpty()) {
@@ -1057,7 +1078,7 @@ void TFApercu::ExportText() {
     if (ReportData().Lists.empty())
         return;
     TParam& p = Param();
-    TFExport* window = CreateForm<TFExport>(p, ReportData(), p, Globals().LibraryFolder);
+    TFExport* window = CreateForm<TFExport>(p, ReportData(), p, TFExport::StartFolder());
     window->exec();
     delete window;
 }

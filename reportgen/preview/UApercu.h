@@ -13,6 +13,7 @@
 #include "WinMsg.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 
@@ -27,6 +28,10 @@ class QToolButton;
 class QWidget;
 
 namespace reportgen {
+
+// A window manager may place a window anew once it shows (cascading it below another): moved
+// back inside the screen's free area when it was fitted to it. Nothing when it is larger.
+void KeepInsideScreen(QWidget* window);
 
 class TNumEdit;
 class TPageFus;
@@ -101,9 +106,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void done(int result) override;
 
 private:
+    QElapsedTimer m_shown; // since the window was shown: the window manager's placement
     QImage BuildThumb(int i);
     void CenterSheet();
     void ShowZoom();

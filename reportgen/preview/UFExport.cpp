@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,13 +20,29 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace reportgen {
 
+namespace {
+// The folder of the last export of the session: the next one starts there.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString TFExport::StartFolder() {
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
 TFExport::TFExport(QWidget* parent, const TReportData& data, const TParam& param,
-                   const QString& libraryFolder)
+                   const QString& folder)
     : QDialog(parent), m_data(data) {
     setObjectName(QStringLiteral("FExport"));
     setWindowTitle(QStringLiteral("Exportation"));
@@ -114,7 +131,10 @@ TFExport::TFExport(QWidget* parent, const TReportData& data, const TParam& param
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Nom du fichier"), this));
-    edNomFic = new QLineEdit(libraryFolder + QStringLiteral("Export.txt"), this);
+    QString start = folder;
+    if (!start.isEmpty() && !start.endsWith(u'/'))
+        start += u'/';
+    edNomFic = new QLineEdit(start + QStringLiteral("Export.txt"), this);
     edNomFic->setObjectName(QStringLiteral("edNomFic"));
     fileRow->addWidget(edNomFic, 1);
     btFilepicker = new QPushButton(QStringLiteral("..."), this);
@@ -141,6 +161,7 @@ TFExport::TFExport(QWidget* parent, const TReportData& data, const TParam& param
         dialog.Filter = QStringLiteral("Fichiers Texte (*.txt)|*.txt|Tous (*.*)|*.*");
         dialog.DefaultExt = QStringLiteral("txt");
         dialog.FileName = QStringLiteral("Export.txt");
+        dialog.InitialDir = QFileInfo(edNomFic->text()).absolutePath();
         dialog.OverwritePrompt = true;
         if (!dialog.Execute(this))
             return;
@@ -150,6 +171,8 @@ TFExport::TFExport(QWidget* parent, const TReportData& data, const TParam& param
         else if (rbXLS->isChecked())
             name = QFileInfo(name).path() + u'/' + QFileInfo(name).completeBaseName() + ".xls";
         edNomFic->setText(name);
+        // The save dialog asked about this very name: no second question.
+        m_confirmed = name == dialog.FileName ? name : QString();
     });
     connect(btExport, &QPushButton::clicked, this, [this] { Export(); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -222,9 +245,20 @@ bool TFExport::Export() {
                                                       : TExportFormat::Excel;
     const QChar separator =
         format == TExportFormat::Text && cbTab->isChecked() ? QChar(u'\t') : QChar(u';');
+    const QString path = edNomFic->text();
+    // An earlier export is not replaced without a word.
+    if (path != m_confirmed && QFileInfo::exists(path) &&
+        dialogs::MessageDlg(
+            QStringLiteral("Le fichier %1 existe déjà.\r\nSouhaitez-vous le remplacer ?")
+                .arg(QDir::toNativeSeparators(path)),
+            dialogs::mtConfirmation, dialogs::mbYesNo, 0, this) != dialogs::mrYes)
+        return false;
     QString error;
-    const bool written =
-        ExportListe(*liste, Columns(), format, separator, edNomFic->text(), &error);
+    const bool written = ExportListe(*liste, Columns(), format, separator, path, &error);
+    if (written) {
+        lastFolder() = QFileInfo(path).absolutePath();
+        m_confirmed.clear();
+    }
     if (!written)
         dialogs::MessageDlg(error.isEmpty() ? QStringLiteral("Erreur lors de la création du fichier...")
                                             : error,

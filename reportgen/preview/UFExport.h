@@ -22,8 +22,11 @@ class TReportData;
 class TFExport : public QDialog {
     Q_OBJECT
 public:
-    TFExport(QWidget* parent, const TReportData& data, const TParam& param,
-             const QString& libraryFolder);
+    // The file name starts in folder (the preview gives StartFolder()).
+    TFExport(QWidget* parent, const TReportData& data, const TParam& param, const QString& folder);
+
+    // The folder of the session's last export, else the user's documents: never the program's.
+    static QString StartFolder();
 
     QComboBox* cbListe;
     QListWidget* clbChamps;
@@ -49,6 +52,7 @@ public:
 private:
     void FormatChanged();
     const TReportData& m_data;
+    QString m_confirmed; // the name the save dialog already asked to replace
 };
 
 } // namespace reportgen

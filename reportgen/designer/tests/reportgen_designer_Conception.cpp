@@ -656,6 +656,63 @@ TEST_F(Designer, ABandNamedAsItsSectionIsNotCaptionedTwice) {
     EXPECT_GT(captionInk(), 5) << "a band of another name is not captioned";
 }
 
+// A changed report is not left unasked, whichever way the designer is closed: Annuler keeps it
+// open, Non leaves it.
+TEST_F(Designer, ClosingAChangedReportAsksToSaveIt) {
+    const std::pair<const char*, std::function<void(TFConception*)>> closers[] = {
+        {"title bar", [](TFConception* w) { w->close(); }},
+        {"Escape", [](TFConception* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"Quitter",
+         [](TFConception* w) { w->findChild<QAction*>(QStringLiteral("Fic_Quitter"))->trigger(); }},
+        {"status bar Quitter", [](TFConception* w) { w->bt_Ferme->Click(); }},
+    };
+    for (const auto& [how, closeIt] : closers) {
+        SCOPED_TRACE(how);
+        delete window;
+        window = new TFConception(nullptr, Document(), ReportData(), *Globals().Param, Options());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        Document().Modified = true;
+        answers.clear();
+        answers.push(dialogs::mrCancel);
+        closeIt(window);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(
+            answers.shown()[0].text.contains(QStringLiteral("modifications apportées à l'état")))
+            << answers.shown()[0].text.toStdString();
+        EXPECT_TRUE(window->isVisible());
+        answers.push(dialogs::mrNo);
+        closeIt(window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(answers.shown().size(), 2);
+    }
+}
+
+// The thin bands of a list section (0.8 cm) carry their captions, the later ones at their top.
+TEST_F(Designer, ListSectionBandsAreCaptioned) {
+    TSection& corps = *window->ActivePage()->Sections[1];
+    corps.Bands.clear();
+    for (const char* name : {"Début de Liste ", "Liste ", "Fin de Liste "}) {
+        TBande* b = corps.AddBand();
+        b->Name = QString::fromUtf8(name);
+        b->Height = 0.8;
+    }
+    window->ShowPage(0);
+    window->Pnl_ZUtil->update();
+    QApplication::processEvents();
+    const QImage shot = window->Pnl_ZUtil->grab().toImage();
+    for (int band : {1, 2}) {
+        const int top = CmToPixels(DesignerDpi(), BandOffsetInPage(Document(), 0, 1, band));
+        int n = 0;
+        for (int y = top + 2; y <= top + 15; ++y)
+            for (int x = 12; x <= 60; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.red() < 215 && c.red() - c.green() > 40;
+            }
+        EXPECT_GT(n, 5) << "band " << band << " has no caption";
+    }
+}
+
 // Made for a large screen, the designer still opens inside a small one (or a scaled one).
 TEST_F(Designer, OpensInsideItsScreen) {
     const QRect area = window->screen()->availableGeometry();

@@ -33,19 +33,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QTextEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -262,6 +263,21 @@ struct ReportFixture {
 };
 
 } // namespace
+
+// A section name longer than the report keeps is not cut unsaid: typed, or taken from a list.
+TEST_F(Dialogs, ASectionNameCutAt32CharactersIsSaidSo) {
+    ReportFixture f;
+    TFSection dialog(nullptr, f.doc, f.Page(), f.data);
+    dialog.Initialise(*f.Page().Sections[1]);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.ed_NomSec->clear();
+    QToolTip::hideText();
+    QTest::keyClicks(dialog.ed_NomSec, QStringLiteral("Concessions echues depuis trente ans"));
+    EXPECT_EQ(dialog.ed_NomSec->text().size(), 32);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("32 caractères")));
+}
 
 TEST_F(Dialogs, SectionKindsAreRefusedAndBreaksStayAPrefix) {
     ReportFixture f;

@@ -22,6 +22,7 @@
 #include "KalmoraGuiApp.h"
 #include "RichText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
@@ -1009,4 +1011,29 @@ TEST(ObjectEditor, CopiedFieldsPasteAsFieldsOfTheirOwn) {
     EXPECT_EQ(tags.size(), points.size());
     EXPECT_EQ(e->WPEdit->toPlainText().count(OpeningBoundText(QStringLiteral("001"))), 2);
     e->WPEdit->SetModified(false);
+}
+
+// At scale 2 on the display the object editor and the field picker open inside the screen: the
+// editor's tool bars put what does not fit behind their extension button, the picker's buttons
+// stay in reach.
+TEST(ObjectEditor, EditorAndFieldPickerFitAScaledScreen) {
+    KALMORA_REQUIRE_DISPLAY();
+    KALMORA_ON_SCALED_SCREEN("2");
+    EditorFixture f;
+    auto e = f.Open(QStringLiteral("Texte"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e.get()));
+    EXPECT_TRUE(kalmora::test::InsideScreen(e.get()));
+    for (QToolBar* bar : {e->Pnl_Tools, e->WPToolBar})
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a); w && a->isVisible()) {
+                EXPECT_TRUE(kalmora::test::ReachableOnItsToolBar(w))
+                    << w->objectName().toStdString();
+            }
+    e->hide();
+    TFChamps picker(nullptr, nullptr, f.data, nullptr);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&picker));
+    for (QWidget* b : std::initializer_list<QWidget*>{picker.bt_Insere, picker.bt_Ferme})
+        EXPECT_TRUE(kalmora::test::ReachableOnScreen(b)) << b->objectName().toStdString();
 }

@@ -8,14 +8,15 @@
 #include "UApModif.h"
 #include "UApercu.h"
 #include "UDonnees.h"
+#include "UExport.h"
 #include "UExtra.h"
-#include "UFallingBlocks.h"
 #include "UFConfPDF.h"
 #include "UFExport.h"
+#include "UFallingBlocks.h"
 #include "UGlobals.h"
 #include "UOptions.h"
-#include "UPrintersInfo.h"
 #include "UParam.h"
+#include "UPrintersInfo.h"
 #include "UThreadFusion.h"
 
 #include "../../../platform/mail/tests/SmtpSink.h"
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -354,6 +356,122 @@ TEST(PreviewExport, TheWindowExportsTheTickedColumnsInTheirOrder) {
     EXPECT_EQ(rtl::fromCp1252(out.readAll()), QStringLiteral("Nom;Age\r\n\"Roux; Ange\";81\r\n"));
     EXPECT_EQ(answers.texts().last(),
               QStringLiteral("Traitement terminé...\r\nSouhaitez-vous ouvrir le fichier ?"));
+}
+
+namespace {
+// A list file of the run, in the data the export reads.
+void writeListFile(const QString& path, const QString& fields, const QStringList& rows) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QString text =
+        QStringLiteral(":#Champs\r\n") + fields + QStringLiteral(":#Champs\r\n\r\n:#Données\r\n");
+    for (const QString& r : rows)
+        text += QStringLiteral("([[") + r + QStringLiteral("]])\r\n");
+    f.write(rtl::toCp1252(text + QStringLiteral(":#Données\r\n")));
+}
+} // namespace
+
+// The counter fields offered ticked are numbered as a list section numbers them, in every format.
+TEST(PreviewExport, CountersCarryTheirValues) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    QTemporaryDir dir;
+    writeListFile(
+        dir.filePath(QStringLiteral("l.txt")),
+        QStringLiteral("C Commune\r\nC Nom\r\nR Commune\r\n"),
+        {QStringLiteral("A@#@Roux"), QStringLiteral("A@#@Blanc"), QStringLiteral("B@#@Noir")});
+    TReportData data;
+    ParseReportData(data, QStringLiteral("([[Defunts@#@L@#@.\\l.txt]])"),
+                    dir.filePath(QStringLiteral("e.eta")), QString());
+    TFExport window(nullptr, data, P(), dir.path());
+    const QString general = QString::fromUtf8("_Variables:Compteurs:Général");
+    const QString commune = QStringLiteral("_Variables:Compteurs:Commune");
+    ASSERT_TRUE(window.Columns().contains(general));
+    ASSERT_TRUE(window.Columns().contains(commune));
+    const QStringList columns{QStringLiteral("Nom"), general, commune};
+    const TListe* liste = data.FindListe(QStringLiteral("Defunts"));
+    ASSERT_TRUE(liste);
+    const QString csv = dir.filePath(QStringLiteral("c.csv"));
+    ASSERT_TRUE(ExportListe(*liste, columns, TExportFormat::Csv, u';', csv));
+    QFile out(csv);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rtl::fromCp1252(out.readAll()),
+              QStringLiteral("Nom;") + general + QStringLiteral(";") + commune +
+                  QStringLiteral("\r\nRoux;1;1\r\nBlanc;2;1\r\nNoir;1;2\r\n"));
+    const QString xml = dir.filePath(QStringLiteral("c.xml"));
+    ASSERT_TRUE(ExportListe(*liste, columns, TExportFormat::Xml, u';', xml));
+    QFile x(xml);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        rtl::fromCp1252(x.readAll())
+            .contains(QStringLiteral("<Champ NOM=\"") + general + QStringLiteral("\">2</Champ>")));
+    // Without breaks, the general counter is the row's number.
+    writeListFile(dir.filePath(QStringLiteral("m.txt")), QStringLiteral("C Nom\r\n"),
+                  {QStringLiteral("Roux"), QStringLiteral("Blanc"), QStringLiteral("Noir")});
+    TReportData plain;
+    ParseReportData(plain, QStringLiteral("([[Noms@#@L@#@.\\m.txt]])"),
+                    dir.filePath(QStringLiteral("e.eta")), QString());
+    const QString txt = dir.filePath(QStringLiteral("m.csv"));
+    ASSERT_TRUE(ExportListe(*plain.FindListe(QStringLiteral("Noms")), {general}, TExportFormat::Csv,
+                            u';', txt));
+    QFile t(txt);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rtl::fromCp1252(t.readAll()), general + QStringLiteral("\r\n1\r\n2\r\n3\r\n"));
+}
+
+// The export's file starts in the user's documents (then the last folder used), never in the
+// program's folder, and an earlier export is replaced only after a question, in every format.
+TEST(PreviewExport, StartsInTheUsersFolderAndAsksBeforeReplacing) {
+    dialogs::ScriptedResponder answers;
+    dialogs::ScopedResponder scope(&answers);
+    QTemporaryDir dir;
+    writeListFile(dir.filePath(QStringLiteral("l.txt")), QStringLiteral("C Nom\r\n"),
+                  {QStringLiteral("Roux")});
+    TReportData data;
+    ParseReportData(data, QStringLiteral("([[Defunts@#@L@#@.\\l.txt]])"),
+                    dir.filePath(QStringLiteral("e.eta")), QString());
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    const QString start = TFExport::StartFolder();
+    EXPECT_NE(QFileInfo(start).canonicalFilePath(), QFileInfo(program).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(start).isDir());
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (QFileInfo(docs).isDir()) {
+        EXPECT_EQ(start, docs);
+    }
+    TFExport window(nullptr, data, P(), dir.path());
+    EXPECT_EQ(window.edNomFic->text(), dir.filePath(QStringLiteral("Export.csv")));
+    for (QRadioButton* format : {window.rbCSV, window.rbTexte, window.rbXML, window.rbXLS}) {
+        format->setChecked(true);
+        SCOPED_TRACE(format->text().toStdString());
+        const QString path = window.edNomFic->text();
+        {
+            QFile earlier(path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        answers.clear();
+        answers.push(dialogs::mrNo); // keep the earlier file
+        EXPECT_FALSE(window.Export());
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.shown()[0].text.contains(QStringLiteral("existe déjà")));
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+        kept.close();
+        answers.push(dialogs::mrYes); // replace it
+        answers.push(dialogs::mrNo);  // do not open it
+        EXPECT_TRUE(window.Export());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_NE(kept.readAll(), QByteArray("earlier"));
+    }
+    // The next export starts in the folder of this one.
+    EXPECT_EQ(TFExport::StartFolder(), QFileInfo(dir.path()).absoluteFilePath());
+    // A new name is written without a question.
+    window.edNomFic->setText(dir.filePath(QStringLiteral("Autre.xls")));
+    answers.clear();
+    answers.push(dialogs::mrNo);
+    EXPECT_TRUE(window.Export());
+    EXPECT_EQ(answers.shown().size(), 1); // only "Traitement terminé..."
 }
 
 TEST(Preview, PictureExportAndTheRememberedKindFallsBack) {
