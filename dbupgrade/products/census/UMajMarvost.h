@@ -21,9 +21,8 @@ public:
     explicit TMajMarvost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
+    // The product in the range: its code, name and the versions this program brings.
     static constexpr TProductDeclaration Declaration{
-        .Order = 17,
         .Code = "RC",
         .Name = "Marvost",
         .MinDbVersion = "11",

@@ -11,9 +11,8 @@ public:
     explicit TMajAbrilon(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 5,
-                                                     .Code = "VQCFG",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "VQCFG",
                                                      .Name = "Abrilon",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",

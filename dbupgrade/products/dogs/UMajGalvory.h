@@ -16,9 +16,8 @@ public:
     explicit TMajGalvory(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 14,
-                                                     .Code = "CHW",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CHW",
                                                      .Name = "Chiens Dangereux",
                                                      .MinDbVersion = "04",
                                                      .ProgramVersion = "02.01.00",

@@ -15,9 +15,8 @@ public:
     explicit TMajBelvoran(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 27,
-                                                     .Code = "RES",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "RES",
                                                      .Name = "Belvoran",
                                                      .MinDbVersion = "03",
                                                      .ProgramVersion = "03.00.00",

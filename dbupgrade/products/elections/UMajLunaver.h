@@ -20,9 +20,8 @@ public:
     explicit TMajLunaver(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
+    // The product in the range: its code, name and the versions this program brings.
     static constexpr TProductDeclaration Declaration{
-        .Order = 16,
         .Code = "EP",
         .Name = "Lunaver",
         .MinDbVersion = "30",

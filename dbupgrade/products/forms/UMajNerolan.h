@@ -17,9 +17,8 @@ public:
     explicit TMajNerolan(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 7,
-                                                     .Code = "CNI",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CNI",
                                                      .Name = "Zororedizu Rudozozevazezed",
                                                      .MinDbVersion = "25",
                                                      .ProgramVersion = "04.19.00",

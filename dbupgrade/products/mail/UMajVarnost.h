@@ -11,9 +11,8 @@ public:
     explicit TMajVarnost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 4,
-                                                     .Code = "VQM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "VQM",
                                                      .Name = "Varnost",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",

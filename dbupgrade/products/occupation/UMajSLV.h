@@ -12,9 +12,8 @@ public:
     explicit TMajSLV(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 10,
-                                                     .Code = "SLV",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "SLV",
                                                      .Name = "Occupation du dommaine publique",
                                                      .MinDbVersion = "04",
                                                      .ProgramVersion = "01.07.00",

@@ -16,9 +16,8 @@ public:
     explicit TMajSLV_V2(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 11,
-                                                     .Code = "TRM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "TRM",
                                                      .Name = "Occupation du domaine public",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "02.09.00",

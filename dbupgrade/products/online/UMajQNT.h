@@ -12,9 +12,8 @@ public:
     explicit TMajQNT(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 28,
-                                                     .Code = "QNT",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "QNT",
                                                      .Name = "Sondrel",
                                                      .MinDbVersion = "00",
                                                      .ProgramVersion = "04.03.00",

@@ -12,9 +12,8 @@ public:
     explicit TMajNerolanWeb(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 23,
-                                                     .Code = "FW",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "FW",
                                                      .Name = "Fenwarda",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.04.00",

@@ -16,9 +16,8 @@ public:
     explicit TMajBrevantis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 13,
-                                                     .Code = "ZU",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "ZU",
                                                      .Name = "Brevantis",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.04.00",

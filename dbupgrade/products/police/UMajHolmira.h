@@ -25,9 +25,8 @@ public:
     explicit TMajHolmira(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 15,
-                                                     .Code = "GPM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "GPM",
                                                      .Name = "Holmira",
                                                      .MinDbVersion = "44",
                                                      .ProgramVersion = "05.08.00",

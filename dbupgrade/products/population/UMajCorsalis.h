@@ -15,9 +15,8 @@ public:
     explicit TMajCorsalis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 26,
-                                                     .Code = "CSL",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CSL",
                                                      .Name = "Corsalis",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.05.00",

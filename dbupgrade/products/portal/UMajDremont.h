@@ -12,9 +12,8 @@ public:
     explicit TMajDremont(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 18,
-                                                     .Code = "DRM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "DRM",
                                                      .Name = "Dremont",
                                                      .MinDbVersion = "11",
                                                      .ProgramVersion = "01.15.00",

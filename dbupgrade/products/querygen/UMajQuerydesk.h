@@ -12,9 +12,8 @@ public:
     explicit TMajQuerydesk(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 2,
-                                                     .Code = "RQ",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "RQ",
                                                      .Name = "querydeskV2",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "02.04.00",

@@ -13,9 +13,8 @@ public:
     explicit TMajPLM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 19,
-                                                     .Code = "PLM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "PLM",
                                                      .Name = "Dremont",
                                                      .MinDbVersion = "02",
                                                      .ProgramVersion = "01.11.00",

@@ -15,9 +15,8 @@ public:
     explicit TMajZuzov(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 3,
-                                                     .Code = "REG",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "REG",
                                                      .Name = "Zavid",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "02.04.00",

@@ -15,9 +15,8 @@ public:
     explicit TMajIxtaval(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 12,
-                                                     .Code = "XG",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "XG",
                                                      .Name = "Sécurité et prévention",
                                                      .MinDbVersion = "02",
                                                      .ProgramVersion = "01.06.00",

@@ -14,9 +14,8 @@ public:
     explicit TMajUlvera(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 6,
-                                                     .Code = "VQO",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "VQO",
                                                      .Name = "Gestion des rues et du découpage",
                                                      .MinDbVersion = "00",
                                                      .ProgramVersion = "02.00.00",

@@ -10,9 +10,8 @@ public:
     explicit TMajJorvaneV3(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 8,
-                                                     .Code = "CODE",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CODE",
                                                      .Name = "Nom de l'application",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",

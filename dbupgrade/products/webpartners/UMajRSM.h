@@ -11,9 +11,8 @@ public:
     explicit TMajRSM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
     static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 25,
-                                                     .Code = "RSM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "RSM",
                                                      .Name = "Rasmira",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.01",
