@@ -5,6 +5,7 @@
 #include "UFonctionsSql.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
+#include "UMajReports.h"
 #include "UMajVarnost.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
@@ -128,62 +129,15 @@ bool runQuiet(TRequete& q) {
 
 } // namespace
 
-bool TMajLunaver::RunWrite(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteScript(false, ScriptFile, 0);
-    guard.Done(ok);
-    return ok;
-}
-
 quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const QString& title,
                               const QString& file, const QString& printer, const QString& tray,
                               int copies, const QString& logo, const QString& used,
                               const QString& editionType, const QString& type,
                               const QString& modifiable) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + title +
-                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
-    quint8 result = 0;
-    bool found = false;
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("SELECT * FROM EP_ETATS WHERE CODE = :pCODE"));
-        q.SetParam(QStringLiteral("pCODE"), code);
-        if (!runQuiet(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        } else {
-            found = !q.Eof();
-        }
-    }
-    if (!found) {
-        TRequete q;
-        q.SetSql(QStringLiteral(
-            "INSERT INTO EP_ETATS (NUM_ED, FAMILLE, CODE, NM_ED, NM_ETAT, NM_IMP, BAC, NB_ED, "
-            "LOGO_ED, UTILISE, TYPE_ED, TYPE, MODIF ) VALUES (:pNUM_ED, :pFAMILLE, :pCODE, "
-            ":pNM_ED, :pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO_ED, :pUTILISE, :pTYPE_ED, "
-            ":pTYPE, :pMODIF )"));
-        q.SetParam(QStringLiteral("pNUM_ED"),
-                   TMaj::NextKey(QStringLiteral("EP_ETATS"), QStringLiteral("NUM_ED")));
-        q.SetParam(QStringLiteral("pFAMILLE"), family);
-        q.SetParam(QStringLiteral("pCODE"), code);
-        q.SetParam(QStringLiteral("pNM_ED"), title);
-        q.SetParam(QStringLiteral("pNM_ETAT"), file);
-        q.SetParam(QStringLiteral("pNM_IMP"), printer);
-        q.SetParam(QStringLiteral("pBAC"), tray);
-        q.SetParam(QStringLiteral("pNB_ED"), copies);
-        q.SetParam(QStringLiteral("pLOGO_ED"), logo);
-        q.SetParam(QStringLiteral("pUTILISE"), used);
-        q.SetParam(QStringLiteral("pTYPE_ED"), editionType);
-        q.SetParam(QStringLiteral("pTYPE"), type);
-        q.SetParam(QStringLiteral("pMODIF"), modifiable);
-        if (!RunWrite(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        }
-    }
-    SetRowResult(row, result);
-    return result;
+    return AddReportRow(QStringLiteral("EP_ETATS"),
+                        {family, code, title, file, printer, tray, copies, logo, used, editionType,
+                         type, modifiable},
+                        ScriptFile);
 }
 
 quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const QString& title,
@@ -267,7 +221,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
             q.SetSql(QStringLiteral("INSERT INTO GROUPES (GR_GR, EL_GR) VALUES (:pGRGR, :pELGR)"));
             q.SetParam(QStringLiteral("pGRGR"), g);
             q.SetParam(QStringLiteral("pELGR"), QStringLiteral("EP_0001"));
-            const bool ok = RunWrite(q);
+            const bool ok = RunScriptWrite(q, ScriptFile);
             if (!ok)
                 AddErrorDetails(grant);
             SetRowResult(grant, ok ? 0 : 1);

@@ -96,7 +96,6 @@ public:
 
 private:
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
-    bool RunWrite(class TRequete& q);
     quint8 Step31Rights();
     quint8 pending_ = 0; // result of the install that precedes the next step
 };

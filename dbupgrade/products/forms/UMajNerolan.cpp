@@ -3,6 +3,7 @@
 #include "UApplications.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
+#include "UMajReports.h"
 #include "UMajVarnost.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
@@ -133,61 +134,15 @@ quint8 TMajNerolan::CheckTrimmedRightCodes(int row) {
     return 2;
 }
 
-bool TMajNerolan::RunWrite(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteScript(false, ScriptFile, 0);
-    guard.Done(ok);
-    return ok;
-}
-
 quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const QString& title,
                               const QString& file, const QString& printer, const QString& tray,
                               int copies, const QString& logo, const QString& used,
                               const QString& letter, const QString& kind,
                               const QString& modifiable) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + title +
-                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
-    quint8 result = 0;
-    bool found = false;
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("SELECT CODE FROM FO_ETATS WHERE CODE = :pCODE"));
-        q.SetParam(QStringLiteral("pCODE"), code);
-        if (!runQuiet(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        } else {
-            found = !q.Eof();
-        }
-    }
-    if (!found) {
-        TRequete q;
-        q.SetSql(QStringLiteral(
-            "INSERT INTO FO_ETATS (NUM_ED, FAMILLE, CODE, NM_ED, NM_ETAT, NM_IMP, BAC, NB_ED, "
-            "LOGO_ED, UTILISE, TYPE_ED, TYPE, MODIF) VALUES (:pNUM, :pFAMILLE, :pCODE, :pNM_ED, "
-            ":pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO, :pUTILISE, :pTYPE_ED, :pTYPE, :pMODIF)"));
-        q.SetParam(QStringLiteral("pNUM"),
-                   TMaj::NextKey(QStringLiteral("FO_ETATS"), QStringLiteral("NUM_ED")));
-        q.SetParam(QStringLiteral("pFAMILLE"), family);
-        q.SetParam(QStringLiteral("pCODE"), code);
-        q.SetParam(QStringLiteral("pNM_ED"), title);
-        q.SetParam(QStringLiteral("pNM_ETAT"), file);
-        q.SetParam(QStringLiteral("pNM_IMP"), printer);
-        q.SetParam(QStringLiteral("pBAC"), tray);
-        q.SetParam(QStringLiteral("pNB_ED"), copies);
-        q.SetParam(QStringLiteral("pLOGO"), logo);
-        q.SetParam(QStringLiteral("pUTILISE"), used);
-        q.SetParam(QStringLiteral("pTYPE_ED"), letter);
-        q.SetParam(QStringLiteral("pTYPE"), kind);
-        q.SetParam(QStringLiteral("pMODIF"), modifiable);
-        if (!RunWrite(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        }
-    }
-    SetRowResult(row, result);
-    return result;
+    return AddReportRow(
+        QStringLiteral("FO_ETATS"),
+        {family, code, title, file, printer, tray, copies, logo, used, letter, kind, modifiable},
+        ScriptFile);
 }
 
 quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const QString& title,
@@ -221,7 +176,7 @@ quint8 TMajNerolan::AddFamilyLabel(const QString& familyCode, const QString& fam
         q.SetParam(QStringLiteral("pINTITULE"), familyTitle);
         q.SetParam(QStringLiteral("pCODE"), labelCode);
         q.SetParam(QStringLiteral("pLIB"), label);
-        if (!RunWrite(q)) {
+        if (!RunScriptWrite(q, ScriptFile)) {
             AddRowDetail(row,
                          QStringLiteral("Erreur lors de la création de la famille de libellés."));
             result = 2;
@@ -252,7 +207,7 @@ quint8 TMajNerolan::AddParameter(const QString& group, const QString& code, cons
         q.SetParam(QStringLiteral("pTYPE"), group);
         q.SetParam(QStringLiteral("pCODE"), code);
         q.SetParam(QStringLiteral("pVALEUR"), value);
-        if (!RunWrite(q)) {
+        if (!RunScriptWrite(q, ScriptFile)) {
             AddRowDetail(row, QStringLiteral("Erreur lors de la création du paramètre."));
             result = 1;
         }

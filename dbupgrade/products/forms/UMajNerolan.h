@@ -62,7 +62,6 @@ public:
 
 private:
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
-    bool RunWrite(class TRequete& q);
     // The older rights whose codes are one code once their blanks go: named under row, 2; else 0.
     quint8 CheckTrimmedRightCodes(int row);
 };
