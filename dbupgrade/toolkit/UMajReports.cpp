@@ -6,17 +6,13 @@
 
 namespace dbupgrade {
 
-namespace {
-
-bool runQuiet(TRequete& q) {
+bool RunQuiet(TRequete& q) {
     q.ShowErrors = false;
     StatementGuard guard;
     const bool ok = q.ExecuteShowErrors(false);
     guard.Done(ok);
     return ok;
 }
-
-} // namespace
 
 bool RunScriptWrite(TRequete& q, const QString& scriptFile) {
     q.ShowErrors = false;
@@ -36,7 +32,7 @@ quint8 AddReportRow(const QString& table, const TReportRow& r, const QString& sc
         q.SetSql(QStringLiteral("SELECT CODE FROM ") + table +
                  QStringLiteral(" WHERE CODE = :pCODE"));
         q.SetParam(QStringLiteral("pCODE"), r.Code);
-        if (!runQuiet(q)) {
+        if (!RunQuiet(q)) {
             TMaj::AddErrorDetails(row);
             result = 2;
         } else {

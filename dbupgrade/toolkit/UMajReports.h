@@ -1,6 +1,6 @@
 #pragma once
-// What the updaters share to add their report definitions: a write whose statement goes to the
-// step's script, and a report row added once to a product's report table.
+// What the updaters share to add their report definitions: a statement run quietly, a write whose
+// statement goes to the step's script, and a report row added once to a product's report table.
 
 #include <QString>
 
@@ -8,6 +8,8 @@ namespace dbupgrade {
 
 class TRequete;
 
+// Runs a statement without showing its error; false on an error.
+bool RunQuiet(TRequete& q);
 // Runs a write without showing its error, its statement written to the script file; false on
 // an error.
 bool RunScriptWrite(TRequete& q, const QString& scriptFile);

@@ -198,10 +198,14 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
     dbupgrade::TApplications normal;
     dbupgrade::DeclareRangeProducts();
     dbupgrade::RegisterApplications(normal, false);
-    ASSERT_EQ(normal.Count(), 27);
+    // Every declared product but the test product, in the order of the range.
+    const int declared = int(dbupgrade::DeclaredProducts().size());
+    ASSERT_EQ(normal.Count(), declared - 1);
     EXPECT_EQ(normal.Items.front()->Code, "RQ");
     EXPECT_EQ(normal.Items.back()->Code, "QNT");
-    EXPECT_EQ(normal.Items[19]->Code, "KMB");
+    for (int i = 0; i + 1 < normal.Count(); ++i)
+        if (normal.Items[i]->Code == "CIM")
+            EXPECT_EQ(normal.Items[i + 1]->Code, "KMB");
     const auto* cim = normal.FindByCode("CIM");
     ASSERT_NE(cim, nullptr);
     EXPECT_EQ(cim->Name, "Kalmora");
@@ -212,7 +216,7 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
     ASSERT_EQ(normal.FindByCode("EC")->DependentApps.size(), 1u);
     dbupgrade::TApplications test;
     dbupgrade::RegisterApplications(test, true);
-    ASSERT_EQ(test.Count(), 28);
+    ASSERT_EQ(test.Count(), declared);
     EXPECT_EQ(test.Items.front()->Code, "TEST");
     EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
     EXPECT_EQ(test.FindByCode("QNT")->TargetDbVersion, "09");

@@ -14,22 +14,6 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajLunaver::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajLunaver::RegisterApplication(TApplications& catalogue) {
-    TDbupgradeApplication& record = Register(catalogue, Product(), &AddVersionDescriptions);
-    // The online-services product at the version this product's programs need (the same in
-    // test mode).
-    AddDeclaredDependent(record, Declaration);
-}
-
-void TMajLunaver::RegisterClass() {
-    RegisterProductClass<TMajLunaver>();
-}
-
 QString TMajLunaver::StepProgramVersion(int version) {
     return QStringLiteral("08.%1.00").arg(version - 30, 2, 10, QLatin1Char('0'));
 }
@@ -117,18 +101,6 @@ quint8 TMajLunaver::RunUpdate() {
 
 // ---- shared routines ----
 
-namespace {
-
-bool runQuiet(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    return ok;
-}
-
-} // namespace
-
 quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const QString& title,
                               const QString& file, const QString& printer, const QString& tray,
                               int copies, const QString& logo, const QString& used,
@@ -151,7 +123,7 @@ bool TMajLunaver::Simulations(int row, std::vector<int>& numbers) {
     numbers.clear();
     TRequete q;
     q.SetSql(QStringLiteral("SELECT * FROM SIMU "));
-    if (!runQuiet(q)) {
+    if (!RunQuiet(q)) {
         TMaj::AddErrorDetails(row);
         return false;
     }
@@ -188,7 +160,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
         QStringLiteral("SELECT distinct GR_GR FROM GROUPES WHERE GR_GR like 'EP_%'");
     TRequete groups;
     groups.SetSql(groupsSql);
-    if (!runQuiet(groups)) {
+    if (!RunQuiet(groups)) {
         AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête:") + groupsSql);
         SetRowResult(row, 1);
         return 1;
@@ -203,7 +175,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
         TRequete held;
         held.SetSql(heldSql);
         held.SetParam(QStringLiteral("pGRGR"), g);
-        if (!runQuiet(held)) {
+        if (!RunQuiet(held)) {
             AddRowDetail(row,
                          QStringLiteral("Erreur lors de l'exécution de la requête:") + heldSql);
             result = 1;

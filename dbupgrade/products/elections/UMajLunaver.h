@@ -15,12 +15,13 @@
 
 namespace dbupgrade {
 
-class TMajLunaver : public TMajProduct {
+class TMajLunaver : public TMajProduct, public TRegisteredProduct<TMajLunaver> {
 public:
     explicit TMajLunaver(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its code, name and the versions this program brings.
+    // The product in the range: its code, name and the versions this program brings; the
+    // dependent is the online-services product at the version this product's programs need (the
+    // same in test mode).
     static constexpr TProductDeclaration Declaration{
         .Code = "EP",
         .Name = "Lunaver",
@@ -29,9 +30,7 @@ public:
         .TargetDbVersion = "39",
         .TestTargetDbVersion = "39",
         .Dependent = {TMajQNT::Declaration.Code, "04.04.00", "06"}};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

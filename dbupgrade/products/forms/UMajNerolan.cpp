@@ -13,19 +13,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajNerolan::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajNerolan::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
-void TMajNerolan::RegisterClass() {
-    RegisterProductClass<TMajNerolan>();
-}
-
 void TMajNerolan::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,
@@ -88,21 +75,13 @@ quint8 TMajNerolan::RunUpdate() {
 
 namespace {
 
-bool runQuiet(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    return ok;
-}
-
 // COUNT(*) of a bound lookup; -1 when it could not run.
 int countOf(const QString& sql, const QVariantList& values) {
     TRequete q;
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("p%1").arg(i), values[i]);
-    if (!runQuiet(q))
+    if (!RunQuiet(q))
         return -1;
     return q.Eof() ? 0 : int(q.FieldValueAt(0).toString().toDouble());
 }
@@ -114,7 +93,7 @@ quint8 TMajNerolan::CheckTrimmedRightCodes(int row) {
     q.SetSql(QStringLiteral("SELECT APPLI_NI, DES_NI FROM ELEMENTS WHERE LTRIM(RTRIM(APPLI_NI)) IN "
                             "(SELECT LTRIM(RTRIM(APPLI_NI)) FROM ELEMENTS GROUP BY "
                             "LTRIM(RTRIM(APPLI_NI)) HAVING COUNT(*) > 1) ORDER BY APPLI_NI"));
-    if (!runQuiet(q)) {
+    if (!RunQuiet(q)) {
         TMaj::AddErrorDetails(row);
         return 2;
     }

@@ -12,11 +12,10 @@
 
 namespace dbupgrade {
 
-class TMajNerolan : public TMajProduct {
+class TMajNerolan : public TMajProduct, public TRegisteredProduct<TMajNerolan> {
 public:
     explicit TMajNerolan(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
     // The product in the range: its code, name and the versions this program brings.
     static constexpr TProductDeclaration Declaration{.Code = "CNI",
                                                      .Name = "Zororedizu Rudozozevazezed",
@@ -24,9 +23,7 @@ public:
                                                      .ProgramVersion = "04.19.00",
                                                      .TargetDbVersion = "36",
                                                      .TestTargetDbVersion = "36"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -10,11 +10,10 @@
 
 namespace dbupgrade {
 
-class TMajCorsalis : public TMajProduct {
+class TMajCorsalis : public TMajProduct, public TRegisteredProduct<TMajCorsalis> {
 public:
     explicit TMajCorsalis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
     // The product in the range: its code, name and the versions this program brings.
     static constexpr TProductDeclaration Declaration{.Code = "CSL",
                                                      .Name = "Corsalis",
@@ -22,9 +21,7 @@ public:
                                                      .ProgramVersion = "01.05.00",
                                                      .TargetDbVersion = "05",
                                                      .TestTargetDbVersion = "05"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -6,11 +6,10 @@
 
 namespace dbupgrade {
 
-class TMajRSM : public TMajProduct {
+class TMajRSM : public TMajProduct, public TRegisteredProduct<TMajRSM> {
 public:
     explicit TMajRSM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
     // The product in the range: its code, name and the versions this program brings.
     static constexpr TProductDeclaration Declaration{.Code = "RSM",
                                                      .Name = "Rasmira",
@@ -18,9 +17,7 @@ public:
                                                      .ProgramVersion = "01.00.01",
                                                      .TargetDbVersion = "02",
                                                      .TestTargetDbVersion = "02"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();
