@@ -1,9 +1,7 @@
 #include "UCatalogue.h"
 
 #include "UApplications.h"
-#include "UMajRegistry.h"
 #include "UOptions.h"
-#include "URangeProducts.h"
 
 #include <QFile>
 
@@ -34,7 +32,7 @@ void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptio
                       TUnattendedOptions* unattended) {
     options.ScriptOnly = options.ScriptOnly || line.ScriptOnly;
     options.TestMode = options.TestMode || line.TestMode;
-    catalogue.CommandLineVersions << line.Items;
+    catalogue.CommandLineRequests << line.VersionRequests();
     if (!unattended)
         return;
     unattended->ConnectionString = line.ConnectionString;
@@ -45,27 +43,6 @@ void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptio
     unattended->Password = qEnvironmentVariable("DBUPGRADE_PASSWORD");
     if (!unattended->PasswordFile.isEmpty())
         readPasswordFile(*unattended);
-}
-
-void RegisterApplications(TApplications& catalogue, bool testMode) {
-    DeclareRangeProducts();
-    for (const TProductDeclaration& p : DeclaredProducts()) {
-        const QString code = QString::fromUtf8(p.Code);
-        if (code == QLatin1String("TEST") && !testMode)
-            continue;
-        if (const TUpdaterClass* c = FindUpdaterClass(code); c && c->RegisterApplication) {
-            c->RegisterApplication(catalogue);
-            continue;
-        }
-        TDbupgradeApplication& r =
-            catalogue.Add(code, QString::fromUtf8(p.Name), QString::fromUtf8(p.MinDbVersion),
-                          QString::fromUtf8(p.ProgramVersion),
-                          QString::fromUtf8(testMode ? p.TestTargetDbVersion : p.TargetDbVersion));
-        if (p.Dependent.Code)
-            r.AddDependentApplication(QString::fromUtf8(p.Dependent.Code),
-                                      QString::fromUtf8(p.Dependent.ProgramVersion),
-                                      QString::fromUtf8(p.Dependent.TargetDbVersion));
-    }
 }
 
 } // namespace dbupgrade

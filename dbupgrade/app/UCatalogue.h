@@ -1,9 +1,7 @@
 #pragma once
 // The program's side of the product catalogue: the command line (TCommandLine, read once in
-// UApplications.h) handed to the catalogue and the options, and the registration of every product
-// of the range in the fixed order. A product whose updater is not part of this build is still
-// listed, with the versions of the range, so that the detection can find it; the update run then
-// reports that its updater is missing.
+// UApplications.h) handed to the catalogue and the options. The catalogue itself is registered by
+// the toolkit's RegisterApplications (UMajRegistry.h) on the declared range.
 //
 // The unattended options of the command line:
 //   -CNX=<connection string>   connect with this OLE DB connection string
@@ -40,9 +38,5 @@ struct TUnattendedOptions {
 // connection, user and schema, and the password of the file or of the environment.
 void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptions& options,
                       TUnattendedOptions* unattended = nullptr);
-
-// Registers every product of the range in catalogue order (TEST first, only in test mode):
-// through its updater's registration when the build has one, else from its declaration.
-void RegisterApplications(TApplications& catalogue, bool testMode);
 
 } // namespace dbupgrade

@@ -15,7 +15,9 @@
 #include "UFonctions.h"
 #include "UMain.h"
 #include "UMaj.h"
+#include "UMajRegistry.h"
 #include "UOptions.h"
+#include "URangeProducts.h"
 #include "UReportgen.h"
 #include "USplash.h"
 
@@ -131,8 +133,7 @@ QStringList commandLineProblems() {
     QStringList problems;
     if (!Applications)
         return problems;
-    for (const TCommandLine::TVersionRequest& request :
-         TCommandLine::RequestsIn(Applications->CommandLineVersions)) {
+    for (const TCommandLine::TVersionRequest& request : Applications->CommandLineRequests) {
         const QString& code = request.Code;
         const QString& asked = request.Version;
         const TDbupgradeApplication* r = Applications->FindByCode(code);
@@ -440,6 +441,7 @@ TProgramObjects::TProgramObjects(const TCommandLine& commandLine) {
     ApplyCommandLine(commandLine, *Applications, *Options, &g_unattended);
     // The products read the test mode and the program folder at registration.
     InstallServices();
+    DeclareRangeProducts();
     RegisterApplications(*Applications, Fonctions->IsTestMode());
 }
 

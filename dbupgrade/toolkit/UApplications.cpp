@@ -150,17 +150,17 @@ bool TCommandLine::IsSwitch(const QString& item) {
            item.compare(QLatin1String("TEST=1"), Qt::CaseInsensitive) == 0;
 }
 
-QList<TCommandLine::TVersionRequest> TCommandLine::RequestsIn(const QStringList& items) {
+QList<TCommandLine::TVersionRequest> TCommandLine::VersionRequests() const {
     QList<TVersionRequest> requests;
-    for (const QString& item : items)
+    for (const QString& item : Items)
         if (!IsSwitch(item))
             requests.append({item.section(u'=', 0, 0), item.section(u'=', 1)});
     return requests;
 }
 
-QString TCommandLine::VersionIn(const QStringList& items, const QString& code) {
-    // The switches never hide a version asked for the same code.
-    for (const TVersionRequest& r : RequestsIn(items))
+QString TCommandLine::VersionIn(const QList<TVersionRequest>& requests, const QString& code) {
+    // The switches never hide a version asked for the same code: they are no requests.
+    for (const TVersionRequest& r : requests)
         if (r.Code.compare(code, Qt::CaseInsensitive) == 0)
             return r.Version;
     return {};
@@ -188,7 +188,7 @@ TDbupgradeApplication* TApplications::FindByCode(const QString& code) const {
 }
 
 QString TApplications::CommandLineVersion(const QString& code) const {
-    return TCommandLine::VersionIn(CommandLineVersions, code);
+    return TCommandLine::VersionIn(CommandLineRequests, code);
 }
 
 bool TApplications::SetApplication(const QString& code, const QString& dbProgramVersion,

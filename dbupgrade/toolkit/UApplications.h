@@ -76,6 +76,7 @@ public:
     struct TVersionRequest {
         QString Code;
         QString Version;
+        bool operator==(const TVersionRequest&) const = default;
     };
 
     bool ScriptOnly = false;
@@ -97,12 +98,10 @@ public:
     // A connection was given: the run is unattended.
     bool Unattended() const { return !ConnectionString.isEmpty() || !ConnectionName.isEmpty(); }
     // The items that ask a version for a product, in their order (the switches left out).
-    QList<TVersionRequest> VersionRequests() const { return RequestsIn(Items); }
+    QList<TVersionRequest> VersionRequests() const;
+    QString VersionFor(const QString& code) const { return VersionIn(VersionRequests(), code); }
     // The version of the first request whose code equals the code ignoring case; empty if none.
-    QString VersionFor(const QString& code) const { return VersionIn(Items, code); }
-    // The same on a list of items kept elsewhere (the catalogue's CommandLineVersions).
-    static QList<TVersionRequest> RequestsIn(const QStringList& items);
-    static QString VersionIn(const QStringList& items, const QString& code);
+    static QString VersionIn(const QList<TVersionRequest>& requests, const QString& code);
     // True for the items that are the switches themselves ("TEST=03" asks a version).
     static bool IsSwitch(const QString& item);
 };
@@ -121,8 +120,8 @@ public:
 
     int Count() const { return int(Items.size()); }
     std::vector<std::unique_ptr<TDbupgradeApplication>> Items;
-    // The command line's CODE=version items (TCommandLine::Items), the switches included.
-    QStringList CommandLineVersions;
+    // The versions the command line asks for (TCommandLine::VersionRequests), read once.
+    QList<TCommandLine::TVersionRequest> CommandLineRequests;
 };
 
 // The program's catalogue; nullptr outside its lifetime (the install-if-absent operations of

@@ -129,6 +129,25 @@ template <class T> void RegisterProductClass() {
                           }});
 }
 
+// The three registration functions of an updater class T of the frame, declared once by
+// T::Declaration: Product(), its constants; RegisterApplication, its catalogue record (the target
+// of the mode, then T::AddVersionDescriptions when it has them, and the declared dependent
+// product); RegisterClass, the class under its code. T derives from TRegisteredProduct<T>.
+template <class T> struct TRegisteredProduct {
+    static const TProductConstants& Product() {
+        static const TProductConstants c = ConstantsOf(T::Declaration);
+        return c;
+    }
+    static void RegisterApplication(TApplications& catalogue) {
+        void (*descriptions)(TDbupgradeApplication&) = nullptr;
+        if constexpr (requires { &T::AddVersionDescriptions; })
+            descriptions = &T::AddVersionDescriptions;
+        AddDeclaredDependent(TMajProduct::Register(catalogue, Product(), descriptions),
+                             T::Declaration);
+    }
+    static void RegisterClass() { RegisterProductClass<T>(); }
+};
+
 // One description a version, with its lines in order.
 struct TVersionLines {
     int Version;

@@ -77,13 +77,23 @@ QStringList CatalogueOrder() {
     return order;
 }
 
-void RegisterAllApplications(TApplications& catalogue, bool testMode) {
-    for (const QString& code : CatalogueOrder()) {
+void RegisterApplications(TApplications& catalogue, bool testMode) {
+    for (const TProductDeclaration& p : DeclaredProducts()) {
+        const QString code = QString::fromUtf8(p.Code);
         if (code == QLatin1String("TEST") && !testMode)
             continue;
-        const TUpdaterClass* c = FindUpdaterClass(code);
-        if (c && c->RegisterApplication)
+        if (const TUpdaterClass* c = FindUpdaterClass(code); c && c->RegisterApplication) {
             c->RegisterApplication(catalogue);
+            continue;
+        }
+        TDbupgradeApplication& r =
+            catalogue.Add(code, QString::fromUtf8(p.Name), QString::fromUtf8(p.MinDbVersion),
+                          QString::fromUtf8(p.ProgramVersion),
+                          QString::fromUtf8(testMode ? p.TestTargetDbVersion : p.TargetDbVersion));
+        if (p.Dependent.Code)
+            r.AddDependentApplication(QString::fromUtf8(p.Dependent.Code),
+                                      QString::fromUtf8(p.Dependent.ProgramVersion),
+                                      QString::fromUtf8(p.Dependent.TargetDbVersion));
     }
 }
 

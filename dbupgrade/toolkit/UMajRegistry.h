@@ -1,15 +1,15 @@
 #pragma once
 // How the program finds the products and their updaters. Each product declares itself once,
-// beside its updater (TProductDeclaration: its place in the range, code, name, versions and
-// dependent product); each updater class registers its catalogue operation and its factory under
-// its product code. The catalogue then calls the catalogue operations in the order of the
-// declarations (the test product first and only in test mode), and the update run creates the
-// updater of a product by its code.
+// beside its updater (TProductDeclaration: its code, name, versions and dependent product); its
+// place in the range comes from the list of product folders. Each updater class registers its
+// catalogue operation and its factory under its product code. The catalogue then calls the
+// catalogue operations in the order of the range (the test product first and only in test mode),
+// and the update run creates the updater of a product by its code.
 //
 // The product folders are gathered by products/CMakeLists.txt: DeclareRangeProducts()
 // (URangeProducts.h) declares every product of the range, RegisterProductUpdaters()
 // (UMajProducts.h) declares them and registers their updaters; the program calls them once at
-// start, before it builds the catalogue.
+// start, before it builds the catalogue with RegisterApplications.
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +30,9 @@ struct TProductDependent {
     const char* TargetDbVersion = nullptr;
 };
 
-// What a product declares of itself. Texts are UTF-8. Order is the product's place in the range:
-// the order of the catalogue, of the product list and of the update run.
+// What a product declares of itself. Texts are UTF-8. Order is the product's place in the range
+// (the order of the catalogue, of the product list and of the update run): left out of the
+// declarations, it is given when the range is declared, from the list of product folders.
 struct TProductDeclaration {
     int Order = 0;
     const char* Code = "";
@@ -69,9 +70,10 @@ const TUpdaterClass* FindUpdaterClass(const QString& code);
 // The codes of the declared products in the order of the range.
 QStringList CatalogueOrder();
 
-// Calls the registration of every registered class of a declared product in catalogue order;
-// TEST only in test mode.
-void RegisterAllApplications(TApplications& catalogue, bool testMode);
+// Registers every declared product in catalogue order (TEST only in test mode): through its
+// updater's registration when a class is registered for it, else from its declaration, so that
+// the detection still finds a product whose updater is not part of the build.
+void RegisterApplications(TApplications& catalogue, bool testMode);
 
 // The updater of a product, or nullptr when no class is registered for its code.
 std::unique_ptr<TMaj> CreateUpdater(TDbupgradeApplication& record);

@@ -3,6 +3,8 @@
 #include "CRC32.h"
 #include "CartoLog_p.h"
 #include "Dialogs.h"
+#include "FormDatePicker.h"
+#include "FormMiniMap.h"
 #include "GisControlScale.h"
 #include "GisCursors.h"
 #include "GisIniFile.h"
@@ -13,23 +15,16 @@
 #include "UBddRequest.h"
 #include "UConnection.h"
 #include "UMSTEDecod.h"
-#include "FormDatePicker.h"
-#include "FormMiniMap.h"
 #include "UMapCursors.h"
-#include "UMapToolDisplay.h"
-#include "UMapToolDrawZone.h"
-#include "UMapToolEditor.h"
-#include "UMapToolIndex.h"
-#include "UMapToolWorkZones.h"
-#include "formHelp.h"
-#include "formLevelSelect.h"
-#include "formRotate.h"
 #include "UQVUtils.h"
 #include "UTTKLSReader.h"
 #include "UTtkgpParams.h"
 #include "UUserContext.h"
-#include "formTools.h"
 #include "UWKBLayer.h"
+#include "formHelp.h"
+#include "formLevelSelect.h"
+#include "formRotate.h"
+#include "formTools.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -162,9 +157,9 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
         panelcarto->setObjectName(QStringLiteral("panelcarto"));
         panelcarto->resize(1, 1);
         mapOrientation = 0;
-        inEditMode = isDrawWorkMode = isExcludWorkMode = false;
+        _modes.reset();
         dateReference = QDateTime::currentDateTime();
-        displayExcludEmpl = borneConnected = true;
+        borneConnected = true;
 
         auto* layout = new QVBoxLayout(panelcarto);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -197,7 +192,7 @@ bool TQrvMainControl::CreateMainControl(HWND hwnd, HWND msgHandle) {
         _forceLabelVisible = isVisibleLabel = false;
         SetMsgHandle(msgHandle);
         currentTheme = -1;
-        idLayerIndex = -1;
+        _modes.setIndexLayer(-1);
         // The 3D view needs a kit this platform does not have: never capable.
         is3DCapable = false;
         is3DCapable = GIS->Is3DCapable();
@@ -2193,7 +2188,7 @@ void TQrvMainControl::dressLocationsOfView(QVLayerCarto& w,
 void TQrvMainControl::copyExcludedLocations(gis::TGIS_LayerVector& copy,
                                             const gis::TGIS_Extent& active) {
     layerExcludedWork->RevertAll();
-    if (!displayExcludEmpl)
+    if (!_modes.worksShownAsExcluded())
         return;
     WriteToLog(QStringLiteral("[GISExtentChange] start copy to layerExcludedWork"));
     const QString themeField = currentTheme >= 0 && currentTheme < FIELDS_CARTO.size()

@@ -12,16 +12,17 @@
 
 #include "UCartoServices.h"
 #include "UJoinLayer.h"
-#include "USymbologyCarto.h"
 #include "ULayerCarto.h"
-#include "UMapParams.h"
 #include "UMapBand.h"
 #include "UMapControl.h"
+#include "UMapModes.h"
+#include "UMapParams.h"
 #include "UMapTool.h"
 #include "UMsgHandleManager.h"
+#include "USymbologyCarto.h"
 #include "UWorkManager.h"
-#include "formTools.h"
 #include "WinMsg.h"
+#include "formTools.h"
 
 #include "GisControlScale.h"
 #include "GisEditor.h"
@@ -66,12 +67,6 @@ class TfrmDatePicker;
 class TfrmHelp;
 class TfrmMiniMap;
 class TfrmTools;
-class TMapToolDisplay;
-class TMapToolDrawZone;
-class TMapToolEditor;
-class TMapToolIndex;
-class TMapToolMoveZone;
-class TMapToolWorkZones;
 
 // Window messages to the host.
 enum : UINT {
@@ -233,9 +228,9 @@ public:
     void onEnfeuClose();
     // Index mode on a layer type (-1 leaves it); the release handler follows.
     void setIndexLayer(int type);
-    int indexLayer() const override { return idLayerIndex; }
+    int indexLayer() const override { return _modes.indexLayer(); }
     void setDrawWorkMode(bool b) override;
-    void setExcludedZoneMode(bool b) override { isExcludWorkMode = b; }
+    void setExcludedZoneMode(bool b) override { _modes.setExclusion(b); }
     void setExclusionMode(bool on) { setExcludedZoneMode(on); }
     void setWorkManager(std::unique_ptr<WorkManager> manager);
     void setCartoEditor(std::unique_ptr<TCartoEditor> editor);
@@ -279,7 +274,7 @@ public:
     WorkManager* workManager() const override { return workZone.get(); }
     TfrmTools* toolBar() const { return frmTools; }
     gis::TGIS_Editor& editor() override { return mapEditor; }
-    bool isDrawingWork() const override { return isDrawWorkMode; }
+    bool isDrawingWork() const override { return _modes.workMode(); }
     // The tool bar's steps: leave an edit (reverting an unfinished shape) back to selection;
     // put the viewer in zone drawing (true) or selection (false).
     void leaveZoneEdit(bool revert) override;
@@ -324,14 +319,12 @@ public:
     // here; what the event does is the current map tool's.
     void GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // Bound in place of GISMouseUp in index mode: the release is the index tool's in every mode.
-    void GISMouseUpIndex(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void GISMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void GISKeyDown(quint16& key, Qt::KeyboardModifiers shift);
     void GISKeyUp(quint16& key, Qt::KeyboardModifiers shift);
-    // The tool of the current mode: edit mode, a zone drawn (viewer in edit mode), work mode,
-    // index mode, else display. A change of mode deactivates the old tool, activates the new.
-    TMapTool& currentMapTool();
+    // The modes and the tool they installed (edit mode, a zone drawn, work mode, index mode, else
+    // display); the mode setters install it.
+    const TMapModes& mapModes() const { return _modes; }
     gis::TGIS_Shape* updateEmplInTravee(gis::TGIS_Shape* building, int x, int y, const QString& level);
     QRect rubberBand() const { return _band.rect(); }
     // Milliseconds of the day, for the double-click test (tests give their own clock).
@@ -439,7 +432,6 @@ private:
     bool zoomUndoRedo = false, modePan = false;
     int currentTheme = -1;
     QString currentCimetery;
-    int idLayerIndex = -1;
     int modeInactif = 0;
     int idLayerActive = -1;
     int IdBtnClicked = -1;
@@ -475,8 +467,6 @@ private:
     bool cWriteToLog = true;
     QString cLogFileName;
     double mapOrientation = 0;
-    bool inEditMode = false, isDrawWorkMode = false, isExcludWorkMode = false,
-         displayExcludEmpl = true;
     QDateTime dateReference;
     bool is3DCapable = false;
     bool containsExternalLayer = false;
@@ -529,24 +519,17 @@ private:
     bool openBuildingView(gis::TGIS_Shape* building, int x, int y) override;
     void redrawExtent() override;
     bool modePanOn() const override { return modePan; }
-    bool exclusionMode() const override { return isExcludWorkMode; }
-    bool worksShownAsExcluded() const override { return displayExcludEmpl; }
-    bool reshapingZone() const override { return inEditMode; }
+    bool exclusionMode() const override { return _modes.exclusion(); }
+    bool worksShownAsExcluded() const override { return _modes.worksShownAsExcluded(); }
+    bool reshapingZone() const override { return _modes.reshaping(); }
     void revertSelectionOverlay() override;
     void storeMovedZone(gis::TGIS_Shape& zone) override;
     MapMouseEvent mouseEvent(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                              int y) const;
-    // The release's first steps, shared by both release handlers; false: the tool gets nothing.
-    bool releaseReachesTool(Qt::MouseButton button);
+    // The viewer draws (its edit mode) or selects; the modes install the tool of a zone drawn.
+    void setViewerDrawing(bool drawing);
 
-    // Tools of the modes, made once: the gesture state they keep lasts across mode changes.
-    std::unique_ptr<TMapToolMoveZone> _moveZoneTool;
-    std::unique_ptr<TMapToolDisplay> _displayTool;
-    std::unique_ptr<TMapToolWorkZones> _workZonesTool;
-    std::unique_ptr<TMapToolDrawZone> _drawZoneTool;
-    std::unique_ptr<TMapToolIndex> _indexTool;
-    std::unique_ptr<TMapToolEditor> _editorTool;
-    TMapTool* _currentTool = nullptr;
+    TMapModes _modes{*this};
     TMapBand _band;
     bool clicdown = false;
     int xPrec = 0, yPrec = 0;

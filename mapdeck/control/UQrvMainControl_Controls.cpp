@@ -89,12 +89,8 @@ void TQrvMainControl::bindInteraction() {
         return;
     GIS->OnMouseDown = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
                               int x, int y) { shielded([&] { GISMouseDown(b, s, x, y); }); };
-    if (idLayerIndex >= 0)
-        GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
-                                int x, int y) { shielded([&] { GISMouseUpIndex(b, s, x, y); }); };
-    else
-        GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s,
-                                int x, int y) { shielded([&] { GISMouseUp(b, s, x, y); }); };
+    GIS->OnMouseUp = [this](gis::TGIS_ViewerWnd*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x,
+                            int y) { shielded([&] { GISMouseUp(b, s, x, y); }); };
     GIS->OnMouseMove = [this](gis::TGIS_ViewerWnd*, Qt::KeyboardModifiers s, int x, int y) {
         shielded([&] { GISMouseMove(s, x, y); });
     };
@@ -356,7 +352,7 @@ void TQrvMainControl::tipClick() {
     // describes that layout rather than failing.
     if (!integer)
         keyMode = 1;
-    frmHelp->initHelp(keyMode, isDrawWorkMode);
+    frmHelp->initHelp(keyMode, _modes.workMode());
     frmHelp->show();
 }
 

@@ -206,7 +206,7 @@ bool TQrvMainControl::affEmpl(const QString& psListEmpl, const QString& pnMode, 
             WriteToLog(QStringLiteral("[AffEmmpl] Zoom to Entity"));
             modePan = false;
             zoomToSelection();
-        } else if (idLayerIndex == -1) {
+        } else if (_modes.indexLayer() == -1) {
             WriteToLog(QStringLiteral("[AffEmmpl] Zoom to Cemetery"));
             ZoomToCemeteryLayer();
         }
@@ -605,6 +605,7 @@ void TQrvMainControl::editingMode(bool editOK) {
             return;
         const bool changed = _cartoEditor->unLoadEditor();
         _cartoEditor.reset();
+        _modes.setEditorOpen(false);
         if (changed)
             loadMapUpdates();
         else
@@ -680,6 +681,7 @@ void TQrvMainControl::editingMode(bool editOK) {
         return;
     }
     _cartoEditor = std::move(editor);
+    _modes.setEditorOpen(_cartoEditor != nullptr);
     _cartoEditor->loadToolsSelector();
     refreshEditButton();
     if (QVLayerCarto* buildings = getLayerByType(50);

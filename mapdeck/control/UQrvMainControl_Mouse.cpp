@@ -8,11 +8,6 @@
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
-#include "UMapToolDisplay.h"
-#include "UMapToolDrawZone.h"
-#include "UMapToolEditor.h"
-#include "UMapToolIndex.h"
-#include "UMapToolWorkZones.h"
 #include "formLevelSelect.h"
 #include "formTools.h"
 
@@ -72,7 +67,7 @@ bool TQrvMainControl::openBuildingView(gis::TGIS_Shape* building, int x, int y) 
     if (!shown)
         return false;
     if (!_cartoEditor && bldMgr) {
-        bldMgr->displayBuilding(shown, currentTheme, idLayerIndex >= 0, QString(), false);
+        bldMgr->displayBuilding(shown, currentTheme, _modes.indexLayer() >= 0, QString(), false);
         bldMgr->reactualiseFormEnfeu(currentTheme);
     }
     visibilityLabel(true);
@@ -87,35 +82,6 @@ void TQrvMainControl::redrawExtent() {
 void TQrvMainControl::revertSelectionOverlay() {
     if (layerSelection)
         layerSelection->RevertAll();
-}
-
-// ---------------------------------------------------------------- the current tool
-
-TMapTool& TQrvMainControl::currentMapTool() {
-    if (!_moveZoneTool) {
-        _moveZoneTool = std::make_unique<TMapToolMoveZone>(*this);
-        _displayTool = std::make_unique<TMapToolDisplay>(*this, *_moveZoneTool);
-        _workZonesTool = std::make_unique<TMapToolWorkZones>(*this, *_moveZoneTool);
-        _drawZoneTool = std::make_unique<TMapToolDrawZone>(*this, *_moveZoneTool);
-        _indexTool = std::make_unique<TMapToolIndex>(*this, *_moveZoneTool);
-        _editorTool = std::make_unique<TMapToolEditor>(*this, *_moveZoneTool);
-    }
-    TMapTool* wanted = _displayTool.get();
-    if (_cartoEditor)
-        wanted = _editorTool.get();
-    else if (GIS && GIS->Mode == gis::gisEdit)
-        wanted = _drawZoneTool.get();
-    else if (isDrawWorkMode)
-        wanted = _workZonesTool.get();
-    else if (idLayerIndex >= 0)
-        wanted = _indexTool.get();
-    if (wanted != _currentTool) {
-        if (_currentTool)
-            _currentTool->deactivate();
-        _currentTool = wanted;
-        _currentTool->activate();
-    }
-    return *_currentTool;
 }
 
 MapMouseEvent TQrvMainControl::mouseEvent(Qt::MouseButton button, Qt::KeyboardModifiers shift,
@@ -156,7 +122,7 @@ void TQrvMainControl::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
         }
         clicdown = false;
     }
-    TMapTool& tool = currentMapTool();
+    TMapTool& tool = _modes.tool();
     if (button == Qt::RightButton && !tool.takesRightPress())
         return;
     const MapMouseEvent e = mouseEvent(button, shift, x, y);
@@ -189,38 +155,27 @@ void TQrvMainControl::GISMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
         return;
     if (frmTools && frmTools->isVisible())
         frmTools->FormDeactivate();
-    currentMapTool().move(mouseEvent(Qt::NoButton, shift, x, y));
+    _modes.tool().move(mouseEvent(Qt::NoButton, shift, x, y));
 }
 
 // ---------------------------------------------------------------- release
 
-bool TQrvMainControl::releaseReachesTool(Qt::MouseButton button) {
+void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                 int y) {
     if (button == Qt::LeftButton)
         leftHeld = false;
     if (button == Qt::MiddleButton)
         middleHeld = false;
     if (!GIS || !clicdown)
-        return false;
+        return;
     clicdown = false;
     if (dlbClickOK) {
         dlbClickOK = false;
-        return false;
-    }
-    return !GIS->IsEmpty() && !ListLayersCarto.empty();
-}
-
-void TQrvMainControl::GISMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                                 int y) {
-    if (releaseReachesTool(button))
-        currentMapTool().release(mouseEvent(button, shift, x, y));
-}
-
-void TQrvMainControl::GISMouseUpIndex(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
-                                      int y) {
-    if (!releaseReachesTool(button))
         return;
-    currentMapTool(); // makes the tools
-    _indexTool->release(mouseEvent(button, shift, x, y));
+    }
+    // In index mode the release is the index tool's whatever the mode.
+    if (!GIS->IsEmpty() && !ListLayersCarto.empty())
+        _modes.releaseTool().release(mouseEvent(button, shift, x, y));
 }
 
 // ---------------------------------------------------------------- keys and popup
@@ -259,7 +214,7 @@ void TQrvMainControl::popupStates(int x, int y) {
                 a->setText(s->GetField(QStringLiteral("OCCUPATION")).toInt() != 0
                                ? QStringLiteral("Ouvrir...")
                                : QStringLiteral("Créer..."));
-        a->setEnabled(selected == 1 && !isDrawWorkMode);
+        a->setEnabled(selected == 1 && !_modes.workMode());
     }
     if (QAction* a = findItem(QStringLiteral("zoom_to_entity")))
         a->setEnabled(selected >= 1);

@@ -42,14 +42,14 @@ QString joinValueText(const gis::TGIS_Shape& s, const QString& field) {
 // ---------------------------------------------------------------- notices
 
 void TQrvMainControl::SendSelectedShapes() {
-    if (isDrawWorkMode)
+    if (_modes.workMode())
         return;
     if (layerSelection)
         layerSelection->RevertAll();
     if (layerSelectionBati)
         layerSelectionBati->RevertAll();
     QString text;
-    if (idLayerIndex < 0) {
+    if (_modes.indexLayer() < 0) {
         for (std::size_t pos = 0; pos < ListLayersCarto.size(); ++pos) {
             QVLayerCarto& w = *ListLayersCarto[pos];
             if (w.typeLayerKalmora() != 0)
@@ -69,12 +69,12 @@ void TQrvMainControl::SendSelectedShapes() {
             }
         }
     } else {
-        WriteToLog(QStringLiteral("<SendSelectedShapes> idLayerIndex=%1").arg(idLayerIndex));
-        if (QVLayerCarto* w = getLayerByType(idLayerIndex)) {
+        WriteToLog(QStringLiteral("<SendSelectedShapes> idLayerIndex=%1").arg(_modes.indexLayer()));
+        if (QVLayerCarto* w = getLayerByType(_modes.indexLayer())) {
             const QStringList& ids = w->getSelectedIds();
             WriteToLog(
                 QStringLiteral("<SendSelectedShapes> idsSelection.Count=%1").arg(ids.size()));
-            if (idLayerIndex == 0 && !ids.isEmpty()) {
+            if (_modes.indexLayer() == 0 && !ids.isEmpty()) {
                 // The first location with the cemetery and the divisions that hold it.
                 text = ids.first() + QLatin1Char(';');
                 WriteToLog(QStringLiteral("<SendSelectedShapes> resultat 1=") + text);
@@ -133,7 +133,7 @@ void TQrvMainControl::SendOpenShape(gis::TGIS_Shape* shape, QVLayerCarto* wrappe
 bool TQrvMainControl::isShapeEnabled(const gis::TGIS_Shape* shape) const {
     if (!shape)
         return false;
-    if (idLayerIndex >= 0)
+    if (_modes.indexLayer() >= 0)
         return true;
     if (shape->FindField(QStringLiteral("ENABLE")) < 0)
         return true;
@@ -248,11 +248,9 @@ void TQrvMainControl::setActive(int mode) {
 }
 
 void TQrvMainControl::setIndexLayer(int type) {
-    idLayerIndex = type;
+    _modes.setIndexLayer(type);
     if (bldMgr)
         bldMgr->setIndexMode(type >= 0);
-    if (GIS && GIS->OnMouseDown)
-        bindInteraction();
 }
 
 void TQrvMainControl::setWorkManager(std::unique_ptr<WorkManager> manager) {
@@ -270,6 +268,7 @@ void TQrvMainControl::setWorkManager(std::unique_ptr<WorkManager> manager) {
 
 void TQrvMainControl::setCartoEditor(std::unique_ptr<TCartoEditor> editor) {
     _cartoEditor = std::move(editor);
+    _modes.setEditorOpen(_cartoEditor != nullptr);
 }
 
 // ---------------------------------------------------------------- size

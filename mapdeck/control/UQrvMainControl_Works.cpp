@@ -54,7 +54,7 @@ const QStringList kBoxFields{QStringLiteral("XMIN"), QStringLiteral("YMIN"), QSt
 // ---------------------------------------------------------------- modes
 
 void TQrvMainControl::setDrawWorkMode(bool b) {
-    isDrawWorkMode = b;
+    _modes.setWorkMode(b);
     if (!layerSelection)
         return;
     gis::TGIS_ParamsSection& p = layerSelection->Params();
@@ -75,8 +75,8 @@ void TQrvMainControl::leaveZoneEdit(bool revert) {
     if (revert && mapEditor.InEdit())
         mapEditor.RevertShape();
     mapEditor.EndEdit();
-    inEditMode = false;
-    GIS->Mode = gis::gisSelect;
+    _modes.setReshaping(false);
+    setViewerDrawing(false);
     GIS->InvalidateWholeMap();
 }
 
@@ -84,13 +84,19 @@ void TQrvMainControl::setViewerMode(bool drawing) {
     if (!GIS)
         return;
     if (drawing) {
-        GIS->Mode = gis::gisEdit;
+        setViewerDrawing(true);
         mapEditor.Mode = gis::gisEditorModeAfterActivePoint;
         mapEditor.ShowPoints3D = false;
     } else {
         mapEditor.EndEdit();
-        GIS->Mode = gis::gisSelect;
+        setViewerDrawing(false);
     }
+}
+
+void TQrvMainControl::setViewerDrawing(bool drawing) {
+    if (GIS)
+        GIS->Mode = drawing ? gis::gisEdit : gis::gisSelect;
+    _modes.setZoneDrawn(drawing);
 }
 
 void TQrvMainControl::toolsActivate() {
@@ -124,7 +130,7 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
     // the theme left it as.
     if (QVLayerCarto* w = worksWrapper(); w && w->getOriginalLayer()) {
         gis::TGIS_LayerVector& zones = *w->getOriginalLayer();
-        if (isEnable && !isDrawWorkMode)
+        if (isEnable && !_modes.workMode())
             worksShownBefore = zones.Visible();
         const bool show = isEnable || worksShownBefore;
         zones.SetVisible(show);
@@ -134,7 +140,7 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
     if (isEnable) {
         refreshMap();
         mapEditor.EndEdit();
-        GIS->Mode = gis::gisSelect;
+        setViewerDrawing(false);
         if (frmTools) {
             frmTools->move(GIS->mapToGlobal(QPoint(0, 0)));
             frmTools->show();
@@ -156,8 +162,8 @@ void TQrvMainControl::drawWorkMode(bool isEnable, int id_T, int accessCode,
         frmTools->setEnableButtons(withEnableCancelButton);
         frmTools->FormActivate();
     }
-    isDrawWorkMode = isEnable;
-    displayExcludEmpl = !isEnable;
+    _modes.setWorkMode(isEnable);
+    _modes.setWorksShownAsExcluded(!isEnable);
     WriteToLog(QStringLiteral("[drawWorkMode End"));
 }
 
@@ -274,12 +280,12 @@ bool TQrvMainControl::deleteWorkZone() {
 void TQrvMainControl::removeWorkZones(bool askFirst,
                                       std::vector<std::unique_ptr<gis::TGIS_Shape>> zones) {
     QVLayerCarto* w = worksWrapper();
-    if (!workZone || (askFirst && !isDrawWorkMode) || !w)
+    if (!workZone || (askFirst && !_modes.workMode()) || !w)
         return;
     if (GIS && GIS->Mode == gis::gisEdit) {
         mapEditor.EndEdit();
-        inEditMode = false;
-        GIS->Mode = gis::gisSelect;
+        _modes.setReshaping(false);
+        setViewerDrawing(false);
     }
     const auto layer = w->getOriginalLayer();
     if (zones.empty())
@@ -389,17 +395,17 @@ void TQrvMainControl::zoneFinish() {
     auto refuse = [&] {
         dialogs::MessageDlg(QStringLiteral("Saisie de la zone incorrecte"), dialogs::mtError,
                             dialogs::MsgDlgButtons{dialogs::mbOK});
-        if (inEditMode)
+        if (_modes.reshaping())
             mapEditor.RevertShape();
         else
             mapEditor.DeleteShape();
         mapEditor.EndEdit();
-        inEditMode = false;
+        _modes.setReshaping(false);
         GIS->InvalidateWholeMap();
     };
     if (!w || !drawn || !workZone) {
         mapEditor.EndEdit();
-        inEditMode = false;
+        _modes.setReshaping(false);
         return;
     }
     const auto stored = w->getOriginalLayer();
@@ -419,12 +425,12 @@ void TQrvMainControl::zoneFinish() {
         refuse();
         return;
     }
-    if (inEditMode) {
+    if (_modes.reshaping()) {
         stampExtent(*drawn);
         if (store)
             store->modifyEntity({drawn}, kBoxFields);
         mapEditor.EndEdit();
-        GIS->Mode = gis::gisSelect;
+        setViewerDrawing(false);
         stored->DeselectAll();
         const auto copy = drawn->CreateCopy();
         workZone->setEditingZone(copy.get());
@@ -469,14 +475,14 @@ void TQrvMainControl::zoneFinish() {
         workZone->setEditingZone(edited.get());
         stored->SaveData();
         mapEditor.EndEdit();
-        GIS->Mode = gis::gisSelect;
+        setViewerDrawing(false);
         if (frmTools) {
             frmTools->tBtnCreate->setChecked(false);
             frmTools->tBtnSelect->setChecked(true);
         }
         toolsActivate();
     }
-    inEditMode = false;
+    _modes.setReshaping(false);
     GIS->InvalidateWholeMap();
     winmsg::SendMessage(FMsgHandle, kMsgWorkZone, 0, 0);
 }
@@ -490,11 +496,11 @@ void TQrvMainControl::reshapeStart(const gis::TGIS_Point& pt) {
     gis::TGIS_Shape* zone = locate(*stored, pt);
     if (!zone || workZone->isOtherWork(*zone))
         return;
-    inEditMode = true;
+    _modes.setReshaping(true);
     mapEditor.Mode = gis::gisEditorModeReshape;
     mapEditor.ShowPoints3D = false;
     mapEditor.EditShape(*zone);
-    GIS->Mode = gis::gisEdit;
+    setViewerDrawing(true);
     workZone->addZoneToDelete(*zone);
 }
 

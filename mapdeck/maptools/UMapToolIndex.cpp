@@ -24,7 +24,7 @@ void TMapToolIndex::release(const MapMouseEvent& e) {
 }
 
 void TMapToolIndex::endPanIndex(const MapMouseEvent& e) {
-    host.WriteToLog(QStringLiteral("<GISMouseUpIndex> Pan"));
+    host.WriteToLog(QStringLiteral("[TMapToolIndex::endPanIndex] Pan"));
     pan.release(e);
 }
 

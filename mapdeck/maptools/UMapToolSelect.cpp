@@ -52,7 +52,7 @@ bool TMapToolSelect::apply(const MapMouseEvent& e, bool add) {
 
 void TMapToolSelect::finish(bool notified) {
     if (!host.buildingViewShown() && !notified) {
-        host.WriteToLog(QStringLiteral("[GISMouseUp] is not Display"));
+        host.WriteToLog(QStringLiteral("[TMapToolSelect::finish] is not Display"));
         host.SendSelectedShapes();
     }
 }

@@ -22,43 +22,11 @@ QString encodeQueryValues(const QString& query) {
     return parts.join(QLatin1Char('&'));
 }
 
-void WMSLayer::WriteToLog(const QString& text) const {
-    if (cWriteToLog)
-        cartoAppendLog(cLogFileName, text);
-}
-
-void WMSLayer::setFldAltitude(const QString&) {
-    msgError = QStringLiteral("setFldAltitude not supported");
-}
-void WMSLayer::setFldHauteur(const QString&) {
-    msgError = QStringLiteral("setFldHauteur not supported");
-}
-void WMSLayer::setGeometryType(const QString&) {
-    msgError = QStringLiteral("setGeometryType not supported");
-}
-QStringList WMSLayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not supported");
-    return {};
-}
-QStringList WMSLayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("modifyEntity entity not supported");
-    return {};
-}
-bool WMSLayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("deleteEntity entity not supported");
-    return false;
-}
-
 bool WMSLayer::initLayer(const QString& connectionString, const QString&, const QString&,
                          const QString& layerName, const QString&, const QString&,
                          TUserContext* ctx, TWaitingBar* panelWaitMessage, bool withMemory) {
     theConnectionString = connectionString;
-    theLayerName = layerName;
-    panelWaitMsg = panelWaitMessage;
-    withMemoryManagement = withMemory;
-    cWriteToLog = ctx && ctx->getEnableLog();
-    _userLogName = webUserLogName(ctx);
-    cLogFileName = readerLogFileName(QStringLiteral("ZAZLogWMSLayer_"), ctx);
+    initWebLayer(layerName, ctx, panelWaitMessage, withMemory, QStringLiteral("ZAZLogWMSLayer_"));
     const qsizetype q = connectionString.indexOf(QLatin1Char('?'));
     serverUrl = q < 0 ? connectionString : connectionString.left(q);
     reqParams = q < 0 ? QString() : connectionString.mid(q + 1);
@@ -102,9 +70,7 @@ std::shared_ptr<gis::TGIS_LayerVector> WMSLayer::getLayer(const gis::TGIS_Extent
     if (!url.contains(QLatin1String("https"), Qt::CaseInsensitive))
         return result;
     WriteToLog(QStringLiteral("[getLayer] 5"));
-    TQVHTTPSReq& req = sharedHTTPSReq(_userLogName);
-    if (_proxyParams)
-        applyProxyParams(req, *_proxyParams);
+    TQVHTTPSReq& req = request();
     WriteToLog(QStringLiteral("[getLayer] 6"));
     if (GIS->Get(theLayerName))
         GIS->Delete(theLayerName);

@@ -8,7 +8,7 @@
 // that does not arrive gives "Image non générée" and no picture layer. A plain-HTTP address
 // makes no request.
 
-#include "UExternalLayer.h"
+#include "UWebLayer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +16,7 @@
 
 namespace qvcarto {
 
-class WMSLayer : public ExternalLayer {
+class WMSLayer : public WebLayer {
 public:
     WMSLayer() = default;
 
@@ -26,40 +26,15 @@ public:
     std::shared_ptr<gis::TGIS_LayerVector> getLayer(const gis::TGIS_Extent& extent,
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
-    QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
-    void setFldAltitude(const QString&) override;
-    void setFldHauteur(const QString&) override;
-    void setGeometryType(const QString&) override;
-    void close() override { memoryLayer.reset(); }
-    QStringList createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>&) override;
-    void setProxyParams(std::shared_ptr<const TProxyParams> params) override {
-        _proxyParams = std::move(params);
-    }
 
-    QString getSRID() const { return theSRID; }
     // The GetMap address of extent for a picture of width by height pixels.
     QString getMapUrl(const gis::TGIS_Extent& extent, int width, int height) const;
 
 private:
-    void WriteToLog(const QString& text) const;
-
     QString theConnectionString;
     QString serverUrl;
     QString reqParams;
-    QString theLayerName;
-    QString msgError;
-    QString theSRID;
-    bool cWriteToLog = false;
-    QString cLogFileName;
     QByteArray imgStream;
-    std::shared_ptr<const TProxyParams> _proxyParams;
-    QString _userLogName;
-    std::shared_ptr<gis::TGIS_LayerVector> memoryLayer;
-    bool withMemoryManagement = false;
-    TWaitingBar* panelWaitMsg = nullptr;
 };
 
 // name=value pairs joined by "&", each value URL-encoded.

@@ -60,44 +60,12 @@ QImage CombineBitmap(const QImage& first, const QImage& second, const QString& m
     return {};
 }
 
-void WMTSLayer::WriteToLog(const QString& text) const {
-    if (cWriteToLog)
-        cartoAppendLog(cLogFileName, text);
-}
-
-void WMTSLayer::setFldAltitude(const QString&) {
-    msgError = QStringLiteral("setFldAltitude not supported");
-}
-void WMTSLayer::setFldHauteur(const QString&) {
-    msgError = QStringLiteral("setFldHauteur not supported");
-}
-void WMTSLayer::setGeometryType(const QString&) {
-    msgError = QStringLiteral("setGeometryType not supported");
-}
-QStringList WMTSLayer::createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("Create entity not supported");
-    return {};
-}
-QStringList WMTSLayer::modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) {
-    msgError = QStringLiteral("modifyEntity entity not supported");
-    return {};
-}
-bool WMTSLayer::deleteEntity(const QList<gis::TGIS_Shape*>&) {
-    msgError = QStringLiteral("deleteEntity entity not supported");
-    return false;
-}
-
 bool WMTSLayer::initLayer(const QString& connectionString, const QString& geomName,
                           const QString&, const QString& layerName, const QString&,
                           const QString&, TUserContext* ctx, TWaitingBar* panelWaitMessage,
                           bool withMemory) {
     _serverUrl = connectionString;
-    theLayerName = layerName;
-    panelWaitMsg = panelWaitMessage;
-    withMemoryManagement = withMemory;
-    cWriteToLog = ctx && ctx->getEnableLog();
-    _userLogName = webUserLogName(ctx);
-    cLogFileName = readerLogFileName(QStringLiteral("ZAZLogWMTSLayer_"), ctx);
+    initWebLayer(layerName, ctx, panelWaitMessage, withMemory, QStringLiteral("ZAZLogWMTSLayer_"));
     _tileMatrixSet = geomName;
     _lstTileMatrix.clear();
     try {
@@ -204,9 +172,7 @@ std::shared_ptr<gis::TGIS_LayerVector> WMTSLayer::getLayer(const gis::TGIS_Exten
     if (!_serverUrl.contains(QLatin1String("https"), Qt::CaseInsensitive))
         return result;
     WriteToLog(QStringLiteral("[getLayer] 5"));
-    TQVHTTPSReq& req = sharedHTTPSReq(_userLogName);
-    if (_proxyParams)
-        applyProxyParams(req, *_proxyParams);
+    TQVHTTPSReq& req = request();
     WriteToLog(QStringLiteral("[getLayer] 6"));
 
     const double scale = GIS->ScaleAsFloat();

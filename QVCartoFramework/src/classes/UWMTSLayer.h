@@ -9,7 +9,7 @@
 // Failures: initLayer false with "Error In UWMTSLayer <initLayer>  :" + the reason; a tile that
 // does not arrive ends the read with none, leaving the previous picture.
 
-#include "UExternalLayer.h"
+#include "UWebLayer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -30,7 +30,7 @@ struct TileMatrix {
     int matrixHeight = 0;
 };
 
-class WMTSLayer : public ExternalLayer {
+class WMTSLayer : public WebLayer {
 public:
     WMTSLayer() = default;
 
@@ -40,18 +40,6 @@ public:
     std::shared_ptr<gis::TGIS_LayerVector> getLayer(const gis::TGIS_Extent& extent,
                                                     gis::TGIS_ViewerWnd* GIS,
                                                     const QString& layerName) override;
-    QString getLayerName() override { return theLayerName; }
-    QString getErrorMessage() override { return msgError; }
-    void setFldAltitude(const QString&) override;
-    void setFldHauteur(const QString&) override;
-    void setGeometryType(const QString&) override;
-    void close() override { memoryLayer.reset(); }
-    QStringList createEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override;
-    QStringList modifyEntity(const QList<gis::TGIS_Shape*>&, const QStringList&) override;
-    bool deleteEntity(const QList<gis::TGIS_Shape*>&) override;
-    void setProxyParams(std::shared_ptr<const TProxyParams> params) override {
-        _proxyParams = std::move(params);
-    }
 
     const QList<TileMatrix>& getTileMatrices() const { return _lstTileMatrix; }
     void setTileMatrices(const QList<TileMatrix>& list) { _lstTileMatrix = list; }
@@ -60,28 +48,15 @@ public:
     const TileMatrix* chooseTileMatrix(double currentScaleDenominator) const;
     double resolutionOf(const TileMatrix& m) const;
     QString tileUrl(int matrix, int row, int col) const;
-    QString getSRID() const { return theSRID; }
     // The extent of the last picture shown.
     const gis::TGIS_Extent& pictureExtent() const { return pictureExtent_; }
     int tilesFetched() const { return tilesFetched_; }
 
 private:
-    void WriteToLog(const QString& text) const;
-
     QString _serverUrl;
     QString reqParams;
-    QString theLayerName;
-    QString msgError;
-    QString theSRID;
-    bool cWriteToLog = false;
-    QString cLogFileName;
     QByteArray _imgStream;
-    std::shared_ptr<const TProxyParams> _proxyParams;
     QMap<int, double> _tileMatrixResol;
-    QString _userLogName;
-    std::shared_ptr<gis::TGIS_LayerVector> memoryLayer;
-    bool withMemoryManagement = false;
-    TWaitingBar* panelWaitMsg = nullptr;
     QList<TileMatrix> _lstTileMatrix;
     QString _tileMatrixSet;
     gis::TGIS_Extent pictureExtent_;

@@ -16,6 +16,7 @@
 #include "UMajRegistry.h"
 #include "UOptions.h"
 #include "UProgram.h"
+#include "URangeProducts.h"
 #include "UReportgen.h"
 #include "maj_UpdaterGlobals.h"
 
@@ -74,6 +75,7 @@ protected:
         for (const QString& s : statements)
             Data->ADOCnx.execute(s);
         Connexion->AdoptConnection("agent", "", "", ado::tbSQLite);
+        DeclareRangeProducts();
         RegisterApplications(*Applications, testMode);
         main = std::make_unique<TFMain>();
         FMain = main.get();

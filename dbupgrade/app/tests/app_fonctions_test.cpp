@@ -1,7 +1,9 @@
 #include "UApplications.h"
 #include "UCatalogue.h"
 #include "UFonctions.h"
+#include "UMajRegistry.h"
 #include "UOptions.h"
+#include "URangeProducts.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +118,9 @@ TEST(Catalogue, CommandLine) {
     qunsetenv("DBUPGRADE_PASSWORD");
     EXPECT_TRUE(options.ScriptOnly);
     EXPECT_TRUE(options.TestMode);
-    EXPECT_EQ(apps.CommandLineVersions, QStringList({"CIM=37", "CIM=37", "SCRIPT=1", "TEST=1"}));
+    // The switches ask no version.
+    EXPECT_EQ(apps.CommandLineRequests,
+              QList<dbupgrade::TCommandLine::TVersionRequest>({{"CIM", "37"}, {"CIM", "37"}}));
     EXPECT_EQ(apps.CommandLineVersion("cim"), "37");
     // The program's path is no option, and the line asks for no window.
     EXPECT_TRUE(line.UnknownOptions.isEmpty());
@@ -163,7 +167,7 @@ TEST(Catalogue, PasswordFromAFileGivenByName) {
                                 apps, options, &u);
     EXPECT_EQ(u.Password, QString::fromUtf8("s3cr\xc3\xa9t;\"x"));
     EXPECT_TRUE(u.PasswordError.isEmpty());
-    EXPECT_TRUE(apps.CommandLineVersions.isEmpty());
+    EXPECT_TRUE(apps.CommandLineRequests.isEmpty());
 
     dbupgrade::TUnattendedOptions missing;
     dbupgrade::ApplyCommandLine(
@@ -180,6 +184,7 @@ TEST(Catalogue, PasswordFromAFileGivenByName) {
 TEST(Catalogue, TargetForTheTestProductIsNotTheTestSwitch) {
     dbupgrade::TApplications apps;
     dbupgrade::TOptions options;
+    dbupgrade::DeclareRangeProducts();
     dbupgrade::RegisterApplications(apps, true);
     dbupgrade::ApplyCommandLine(dbupgrade::TCommandLine({"-TEST=1", "TEST=03"}), apps, options);
     EXPECT_TRUE(options.TestMode);
@@ -191,11 +196,16 @@ TEST(Catalogue, TargetForTheTestProductIsNotTheTestSwitch) {
 
 TEST(Catalogue, RegistrationOrderAndTestProduct) {
     dbupgrade::TApplications normal;
+    dbupgrade::DeclareRangeProducts();
     dbupgrade::RegisterApplications(normal, false);
-    ASSERT_EQ(normal.Count(), 27);
+    // Every declared product but the test product, in the order of the range.
+    const int declared = int(dbupgrade::DeclaredProducts().size());
+    ASSERT_EQ(normal.Count(), declared - 1);
     EXPECT_EQ(normal.Items.front()->Code, "RQ");
     EXPECT_EQ(normal.Items.back()->Code, "QNT");
-    EXPECT_EQ(normal.Items[19]->Code, "KMB");
+    for (int i = 0; i + 1 < normal.Count(); ++i)
+        if (normal.Items[i]->Code == "CIM")
+            EXPECT_EQ(normal.Items[i + 1]->Code, "KMB");
     const auto* cim = normal.FindByCode("CIM");
     ASSERT_NE(cim, nullptr);
     EXPECT_EQ(cim->Name, "Kalmora");
@@ -206,7 +216,7 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
     ASSERT_EQ(normal.FindByCode("EC")->DependentApps.size(), 1u);
     dbupgrade::TApplications test;
     dbupgrade::RegisterApplications(test, true);
-    ASSERT_EQ(test.Count(), 28);
+    ASSERT_EQ(test.Count(), declared);
     EXPECT_EQ(test.Items.front()->Code, "TEST");
     EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
     EXPECT_EQ(test.FindByCode("QNT")->TargetDbVersion, "09");
@@ -214,8 +224,9 @@ TEST(Catalogue, RegistrationOrderAndTestProduct) {
 
 TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     dbupgrade::TApplications apps;
+    dbupgrade::DeclareRangeProducts();
     dbupgrade::RegisterApplications(apps, false);
-    apps.CommandLineVersions = {"CIM=37", "QNT=06"};
+    apps.CommandLineRequests = {{"CIM", "37"}, {"QNT", "06"}};
     apps.SetApplication("CIM", "04.03.00", "35");
     EXPECT_EQ(apps.FindByCode("CIM")->TargetDbVersion, "37");
     EXPECT_EQ(apps.FindByCode("CIM")->State, dbupgrade::StateAppOlder);
@@ -228,7 +239,7 @@ TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     // The declared target reaches the version asked: the asked one is kept.
     EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "06");
     // Without a request the declared target is taken; a version the site has reached holds it.
-    apps.CommandLineVersions = {"EC=40"};
+    apps.CommandLineRequests = {{"EC", "40"}};
     apps.SetApplication("QNT", "", "04");
     apps.ModifyDependentApps(apps.FindByCode("RC")->DependentApps);
     EXPECT_EQ(apps.FindByCode("QNT")->TargetDbVersion, "09");
@@ -236,7 +247,7 @@ TEST(Catalogue, CommandLineTargetAndDependentVersions) {
     EXPECT_TRUE(apps.FindByCode("EC")->TargetHeld);
     EXPECT_EQ(apps.FindByCode("EC")->TargetDbVersion, "40");
     EXPECT_EQ(apps.FindByCode("EC")->State, dbupgrade::StateAppOk);
-    apps.CommandLineVersions = {"EC=09"};
+    apps.CommandLineRequests = {{"EC", "09"}};
     apps.SetApplication("EC", "", "40");
     EXPECT_EQ(apps.FindByCode("EC")->State, dbupgrade::StateAppMoreRecent);
 }

@@ -27,9 +27,8 @@ class GroupedWrites;
 }
 
 namespace kalmora {
-// The product in the range: its place, code, name and the versions this program brings.
-inline constexpr TProductDeclaration Declaration{.Order = 20,
-                                                 .Code = "CIM",
+// The product in the range: its code, name and the versions this program brings.
+inline constexpr TProductDeclaration Declaration{.Code = "CIM",
                                                  .Name = "Kalmora",
                                                  .MinDbVersion = "20",
                                                  .ProgramVersion = "04.04.00",

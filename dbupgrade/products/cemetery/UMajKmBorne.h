@@ -35,9 +35,8 @@ protected:
 class TMajKmBorne : public TMajKiosk {
 public:
     explicit TMajKmBorne(TDbupgradeApplication& application);
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 21,
-                                                     .Code = "KMB",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "KMB",
                                                      .Name = "Kalmora - Borne cimetières (KmBorne)",
                                                      .MinDbVersion = "1",
                                                      .ProgramVersion = "01.02.00",

@@ -8,9 +8,8 @@ namespace dbupgrade {
 class TMajKmImportBase : public TMajKiosk {
 public:
     explicit TMajKmImportBase(TDbupgradeApplication& application);
-    // The product in the range: its place, code, name and the versions this program brings.
+    // The product in the range: its code, name and the versions this program brings.
     static constexpr TProductDeclaration Declaration{
-        .Order = 22,
         .Code = "KMBP",
         .Name = "Kalmora - Borne cimetières (KmImportBase)",
         .MinDbVersion = "1",

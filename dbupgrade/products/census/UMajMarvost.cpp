@@ -10,21 +10,6 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajMarvost::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajMarvost::RegisterApplication(TApplications& catalogue) {
-    TDbupgradeApplication& record = Register(catalogue, Product(), &AddVersionDescriptions);
-    // The online-services product at the version the census programs need (same in test mode).
-    AddDeclaredDependent(record, Declaration);
-}
-
-void TMajMarvost::RegisterClass() {
-    RegisterProductClass<TMajMarvost>();
-}
-
 void TMajMarvost::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,

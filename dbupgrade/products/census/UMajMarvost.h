@@ -16,14 +16,14 @@
 
 namespace dbupgrade {
 
-class TMajMarvost : public TMajProduct {
+class TMajMarvost : public TMajProduct, public TRegisteredProduct<TMajMarvost> {
 public:
     explicit TMajMarvost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
+    // The product in the range: its code, name and the versions this program brings; the
+    // dependent is the online-services product at the version the census programs need (same in
+    // test mode).
     static constexpr TProductDeclaration Declaration{
-        .Order = 17,
         .Code = "RC",
         .Name = "Marvost",
         .MinDbVersion = "11",
@@ -31,9 +31,7 @@ public:
         .TargetDbVersion = "22",
         .TestTargetDbVersion = "22",
         .Dependent = {TMajQNT::Declaration.Code, "06.01.00", "09"}};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -22,10 +22,9 @@ class TDbupgradeApplication;
 class TView;
 
 namespace jorvanev4 {
-// The product in the range: its place, code, name and the versions this program brings, and the
+// The product in the range: its code, name and the versions this program brings, and the
 // online-services product at the version the civil-status programs need.
-inline constexpr TProductDeclaration Declaration{.Order = 9,
-                                                 .Code = "EC",
+inline constexpr TProductDeclaration Declaration{.Code = "EC",
                                                  .Name = "Jorvane",
                                                  .MinDbVersion = "19",
                                                  .ProgramVersion = "04.39.00",

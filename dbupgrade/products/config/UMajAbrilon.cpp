@@ -6,19 +6,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajAbrilon::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajAbrilon::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), nullptr);
-}
-
-void TMajAbrilon::RegisterClass() {
-    RegisterProductClass<TMajAbrilon>();
-}
-
 quint8 TMajAbrilon::InstallIfAbsent() {
     return dbupgrade::InstallIfAbsent(Product().Code);
 }

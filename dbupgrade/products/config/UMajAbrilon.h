@@ -6,21 +6,17 @@
 
 namespace dbupgrade {
 
-class TMajAbrilon : public TMajProduct {
+class TMajAbrilon : public TMajProduct, public TRegisteredProduct<TMajAbrilon> {
 public:
     explicit TMajAbrilon(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 5,
-                                                     .Code = "VQCFG",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "VQCFG",
                                                      .Name = "Abrilon",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "01"};
-    static void RegisterApplication(TApplications& catalogue);
-    static void RegisterClass();
     static quint8 InstallIfAbsent();
 
     quint8 RunUpdate() override;

@@ -17,23 +17,10 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajGalvory::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajGalvory::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajGalvory::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(record,
                     {{9, {"Analyse et Restructuration des informations Utilisateurs/application/"
                           "Droits"}}});
-}
-
-void TMajGalvory::RegisterClass() {
-    RegisterProductClass<TMajGalvory>();
 }
 
 const TBaseSchemaScripts& TMajGalvory::BaseSchema() {

@@ -11,22 +11,18 @@
 
 namespace dbupgrade {
 
-class TMajGalvory : public TMajProduct {
+class TMajGalvory : public TMajProduct, public TRegisteredProduct<TMajGalvory> {
 public:
     explicit TMajGalvory(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 14,
-                                                     .Code = "CHW",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CHW",
                                                      .Name = "Chiens Dangereux",
                                                      .MinDbVersion = "04",
                                                      .ProgramVersion = "02.01.00",
                                                      .TargetDbVersion = "09",
                                                      .TestTargetDbVersion = "09"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     // A site at version 04.
     static const TBaseSchemaScripts& BaseSchema();
     // The vaccination due date of a YYYYMMDD text: twelve months later (29 February gives

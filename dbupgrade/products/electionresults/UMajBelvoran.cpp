@@ -12,19 +12,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajBelvoran::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajBelvoran::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
-void TMajBelvoran::RegisterClass() {
-    RegisterProductClass<TMajBelvoran>();
-}
-
 void TMajBelvoran::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(record,
                     {{4,

@@ -10,22 +10,18 @@
 
 namespace dbupgrade {
 
-class TMajBelvoran : public TMajProduct {
+class TMajBelvoran : public TMajProduct, public TRegisteredProduct<TMajBelvoran> {
 public:
     explicit TMajBelvoran(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 27,
-                                                     .Code = "RES",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "RES",
                                                      .Name = "Belvoran",
                                                      .MinDbVersion = "03",
                                                      .ProgramVersion = "03.00.00",
                                                      .TargetDbVersion = "06",
                                                      .TestTargetDbVersion = "06"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -5,6 +5,7 @@
 #include "UFonctionsSql.h"
 #include "UMajQNT.h"
 #include "UMajQuerydesk.h"
+#include "UMajReports.h"
 #include "UMajVarnost.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
@@ -12,22 +13,6 @@
 namespace dbupgrade {
 
 using namespace ado;
-
-const TProductConstants& TMajLunaver::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajLunaver::RegisterApplication(TApplications& catalogue) {
-    TDbupgradeApplication& record = Register(catalogue, Product(), &AddVersionDescriptions);
-    // The online-services product at the version this product's programs need (the same in
-    // test mode).
-    AddDeclaredDependent(record, Declaration);
-}
-
-void TMajLunaver::RegisterClass() {
-    RegisterProductClass<TMajLunaver>();
-}
 
 QString TMajLunaver::StepProgramVersion(int version) {
     return QStringLiteral("08.%1.00").arg(version - 30, 2, 10, QLatin1Char('0'));
@@ -116,74 +101,15 @@ quint8 TMajLunaver::RunUpdate() {
 
 // ---- shared routines ----
 
-namespace {
-
-bool runQuiet(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    return ok;
-}
-
-} // namespace
-
-bool TMajLunaver::RunWrite(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteScript(false, ScriptFile, 0);
-    guard.Done(ok);
-    return ok;
-}
-
 quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const QString& title,
                               const QString& file, const QString& printer, const QString& tray,
                               int copies, const QString& logo, const QString& used,
                               const QString& editionType, const QString& type,
                               const QString& modifiable) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + title +
-                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
-    quint8 result = 0;
-    bool found = false;
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("SELECT * FROM EP_ETATS WHERE CODE = :pCODE"));
-        q.SetParam(QStringLiteral("pCODE"), code);
-        if (!runQuiet(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        } else {
-            found = !q.Eof();
-        }
-    }
-    if (!found) {
-        TRequete q;
-        q.SetSql(QStringLiteral(
-            "INSERT INTO EP_ETATS (NUM_ED, FAMILLE, CODE, NM_ED, NM_ETAT, NM_IMP, BAC, NB_ED, "
-            "LOGO_ED, UTILISE, TYPE_ED, TYPE, MODIF ) VALUES (:pNUM_ED, :pFAMILLE, :pCODE, "
-            ":pNM_ED, :pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO_ED, :pUTILISE, :pTYPE_ED, "
-            ":pTYPE, :pMODIF )"));
-        q.SetParam(QStringLiteral("pNUM_ED"),
-                   TMaj::NextKey(QStringLiteral("EP_ETATS"), QStringLiteral("NUM_ED")));
-        q.SetParam(QStringLiteral("pFAMILLE"), family);
-        q.SetParam(QStringLiteral("pCODE"), code);
-        q.SetParam(QStringLiteral("pNM_ED"), title);
-        q.SetParam(QStringLiteral("pNM_ETAT"), file);
-        q.SetParam(QStringLiteral("pNM_IMP"), printer);
-        q.SetParam(QStringLiteral("pBAC"), tray);
-        q.SetParam(QStringLiteral("pNB_ED"), copies);
-        q.SetParam(QStringLiteral("pLOGO_ED"), logo);
-        q.SetParam(QStringLiteral("pUTILISE"), used);
-        q.SetParam(QStringLiteral("pTYPE_ED"), editionType);
-        q.SetParam(QStringLiteral("pTYPE"), type);
-        q.SetParam(QStringLiteral("pMODIF"), modifiable);
-        if (!RunWrite(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        }
-    }
-    SetRowResult(row, result);
-    return result;
+    return AddReportRow(QStringLiteral("EP_ETATS"),
+                        {family, code, title, file, printer, tray, copies, logo, used, editionType,
+                         type, modifiable},
+                        ScriptFile);
 }
 
 quint8 TMajLunaver::AddReport(const QString& family, const QString& code, const QString& title,
@@ -197,7 +123,7 @@ bool TMajLunaver::Simulations(int row, std::vector<int>& numbers) {
     numbers.clear();
     TRequete q;
     q.SetSql(QStringLiteral("SELECT * FROM SIMU "));
-    if (!runQuiet(q)) {
+    if (!RunQuiet(q)) {
         TMaj::AddErrorDetails(row);
         return false;
     }
@@ -234,7 +160,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
         QStringLiteral("SELECT distinct GR_GR FROM GROUPES WHERE GR_GR like 'EP_%'");
     TRequete groups;
     groups.SetSql(groupsSql);
-    if (!runQuiet(groups)) {
+    if (!RunQuiet(groups)) {
         AddRowDetail(row, QStringLiteral("Erreur lors de l'exécution de la requête:") + groupsSql);
         SetRowResult(row, 1);
         return 1;
@@ -249,7 +175,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
         TRequete held;
         held.SetSql(heldSql);
         held.SetParam(QStringLiteral("pGRGR"), g);
-        if (!runQuiet(held)) {
+        if (!RunQuiet(held)) {
             AddRowDetail(row,
                          QStringLiteral("Erreur lors de l'exécution de la requête:") + heldSql);
             result = 1;
@@ -267,7 +193,7 @@ quint8 TMajLunaver::InvertSupplementaryListsRight() {
             q.SetSql(QStringLiteral("INSERT INTO GROUPES (GR_GR, EL_GR) VALUES (:pGRGR, :pELGR)"));
             q.SetParam(QStringLiteral("pGRGR"), g);
             q.SetParam(QStringLiteral("pELGR"), QStringLiteral("EP_0001"));
-            const bool ok = RunWrite(q);
+            const bool ok = RunScriptWrite(q, ScriptFile);
             if (!ok)
                 AddErrorDetails(grant);
             SetRowResult(grant, ok ? 0 : 1);

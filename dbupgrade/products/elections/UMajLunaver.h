@@ -15,14 +15,14 @@
 
 namespace dbupgrade {
 
-class TMajLunaver : public TMajProduct {
+class TMajLunaver : public TMajProduct, public TRegisteredProduct<TMajLunaver> {
 public:
     explicit TMajLunaver(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
+    // The product in the range: its code, name and the versions this program brings; the
+    // dependent is the online-services product at the version this product's programs need (the
+    // same in test mode).
     static constexpr TProductDeclaration Declaration{
-        .Order = 16,
         .Code = "EP",
         .Name = "Lunaver",
         .MinDbVersion = "30",
@@ -30,9 +30,7 @@ public:
         .TargetDbVersion = "39",
         .TestTargetDbVersion = "39",
         .Dependent = {TMajQNT::Declaration.Code, "04.04.00", "06"}};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 
@@ -97,7 +95,6 @@ public:
 
 private:
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
-    bool RunWrite(class TRequete& q);
     quint8 Step31Rights();
     quint8 pending_ = 0; // result of the install that precedes the next step
 };

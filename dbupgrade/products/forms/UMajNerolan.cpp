@@ -3,6 +3,7 @@
 #include "UApplications.h"
 #include "UDbServices.h"
 #include "UFonctionsSql.h"
+#include "UMajReports.h"
 #include "UMajVarnost.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
@@ -11,19 +12,6 @@
 #include <QFileInfo>
 
 namespace dbupgrade {
-
-const TProductConstants& TMajNerolan::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajNerolan::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
-void TMajNerolan::RegisterClass() {
-    RegisterProductClass<TMajNerolan>();
-}
 
 void TMajNerolan::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
@@ -87,21 +75,13 @@ quint8 TMajNerolan::RunUpdate() {
 
 namespace {
 
-bool runQuiet(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteShowErrors(false);
-    guard.Done(ok);
-    return ok;
-}
-
 // COUNT(*) of a bound lookup; -1 when it could not run.
 int countOf(const QString& sql, const QVariantList& values) {
     TRequete q;
     q.SetSql(sql);
     for (int i = 0; i < values.size(); ++i)
         q.SetParam(QStringLiteral("p%1").arg(i), values[i]);
-    if (!runQuiet(q))
+    if (!RunQuiet(q))
         return -1;
     return q.Eof() ? 0 : int(q.FieldValueAt(0).toString().toDouble());
 }
@@ -113,7 +93,7 @@ quint8 TMajNerolan::CheckTrimmedRightCodes(int row) {
     q.SetSql(QStringLiteral("SELECT APPLI_NI, DES_NI FROM ELEMENTS WHERE LTRIM(RTRIM(APPLI_NI)) IN "
                             "(SELECT LTRIM(RTRIM(APPLI_NI)) FROM ELEMENTS GROUP BY "
                             "LTRIM(RTRIM(APPLI_NI)) HAVING COUNT(*) > 1) ORDER BY APPLI_NI"));
-    if (!runQuiet(q)) {
+    if (!RunQuiet(q)) {
         TMaj::AddErrorDetails(row);
         return 2;
     }
@@ -133,61 +113,15 @@ quint8 TMajNerolan::CheckTrimmedRightCodes(int row) {
     return 2;
 }
 
-bool TMajNerolan::RunWrite(TRequete& q) {
-    q.ShowErrors = false;
-    StatementGuard guard;
-    const bool ok = q.ExecuteScript(false, ScriptFile, 0);
-    guard.Done(ok);
-    return ok;
-}
-
 quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const QString& title,
                               const QString& file, const QString& printer, const QString& tray,
                               int copies, const QString& logo, const QString& used,
                               const QString& letter, const QString& kind,
                               const QString& modifiable) {
-    const int row = AddStatusRow(QStringLiteral(" Ajout de l'état : ") + title +
-                                 QStringLiteral(" ( ") + code + QStringLiteral(" )"));
-    quint8 result = 0;
-    bool found = false;
-    {
-        TRequete q;
-        q.SetSql(QStringLiteral("SELECT CODE FROM FO_ETATS WHERE CODE = :pCODE"));
-        q.SetParam(QStringLiteral("pCODE"), code);
-        if (!runQuiet(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        } else {
-            found = !q.Eof();
-        }
-    }
-    if (!found) {
-        TRequete q;
-        q.SetSql(QStringLiteral(
-            "INSERT INTO FO_ETATS (NUM_ED, FAMILLE, CODE, NM_ED, NM_ETAT, NM_IMP, BAC, NB_ED, "
-            "LOGO_ED, UTILISE, TYPE_ED, TYPE, MODIF) VALUES (:pNUM, :pFAMILLE, :pCODE, :pNM_ED, "
-            ":pNM_ETAT, :pNM_IMP, :pBAC, :pNB_ED, :pLOGO, :pUTILISE, :pTYPE_ED, :pTYPE, :pMODIF)"));
-        q.SetParam(QStringLiteral("pNUM"),
-                   TMaj::NextKey(QStringLiteral("FO_ETATS"), QStringLiteral("NUM_ED")));
-        q.SetParam(QStringLiteral("pFAMILLE"), family);
-        q.SetParam(QStringLiteral("pCODE"), code);
-        q.SetParam(QStringLiteral("pNM_ED"), title);
-        q.SetParam(QStringLiteral("pNM_ETAT"), file);
-        q.SetParam(QStringLiteral("pNM_IMP"), printer);
-        q.SetParam(QStringLiteral("pBAC"), tray);
-        q.SetParam(QStringLiteral("pNB_ED"), copies);
-        q.SetParam(QStringLiteral("pLOGO"), logo);
-        q.SetParam(QStringLiteral("pUTILISE"), used);
-        q.SetParam(QStringLiteral("pTYPE_ED"), letter);
-        q.SetParam(QStringLiteral("pTYPE"), kind);
-        q.SetParam(QStringLiteral("pMODIF"), modifiable);
-        if (!RunWrite(q)) {
-            TMaj::AddErrorDetails(row);
-            result = 2;
-        }
-    }
-    SetRowResult(row, result);
-    return result;
+    return AddReportRow(
+        QStringLiteral("FO_ETATS"),
+        {family, code, title, file, printer, tray, copies, logo, used, letter, kind, modifiable},
+        ScriptFile);
 }
 
 quint8 TMajNerolan::AddReport(const QString& family, const QString& code, const QString& title,
@@ -221,7 +155,7 @@ quint8 TMajNerolan::AddFamilyLabel(const QString& familyCode, const QString& fam
         q.SetParam(QStringLiteral("pINTITULE"), familyTitle);
         q.SetParam(QStringLiteral("pCODE"), labelCode);
         q.SetParam(QStringLiteral("pLIB"), label);
-        if (!RunWrite(q)) {
+        if (!RunScriptWrite(q, ScriptFile)) {
             AddRowDetail(row,
                          QStringLiteral("Erreur lors de la création de la famille de libellés."));
             result = 2;
@@ -252,7 +186,7 @@ quint8 TMajNerolan::AddParameter(const QString& group, const QString& code, cons
         q.SetParam(QStringLiteral("pTYPE"), group);
         q.SetParam(QStringLiteral("pCODE"), code);
         q.SetParam(QStringLiteral("pVALEUR"), value);
-        if (!RunWrite(q)) {
+        if (!RunScriptWrite(q, ScriptFile)) {
             AddRowDetail(row, QStringLiteral("Erreur lors de la création du paramètre."));
             result = 1;
         }

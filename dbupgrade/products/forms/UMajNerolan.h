@@ -12,22 +12,18 @@
 
 namespace dbupgrade {
 
-class TMajNerolan : public TMajProduct {
+class TMajNerolan : public TMajProduct, public TRegisteredProduct<TMajNerolan> {
 public:
     explicit TMajNerolan(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 7,
-                                                     .Code = "CNI",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CNI",
                                                      .Name = "Zororedizu Rudozozevazezed",
                                                      .MinDbVersion = "25",
                                                      .ProgramVersion = "04.19.00",
                                                      .TargetDbVersion = "36",
                                                      .TestTargetDbVersion = "36"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 
@@ -63,7 +59,6 @@ public:
 
 private:
     quint8 Combine(quint8& result, quint8 value) { return result = CombineResults(result, value); }
-    bool RunWrite(class TRequete& q);
     // The older rights whose codes are one code once their blanks go: named under row, 2; else 0.
     quint8 CheckTrimmedRightCodes(int row);
 };

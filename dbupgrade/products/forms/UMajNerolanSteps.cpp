@@ -4,6 +4,7 @@
 #include "UDbType.h"
 #include "UMajMainMenu.h"
 #include "UMajQuerydesk.h"
+#include "UMajReports.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
 #include "UTable.h"
@@ -359,7 +360,7 @@ quint8 TMajNerolan::UpdateToVersion30() {
         // The background-picture right goes from the older rights table.
         TRequete q;
         q.SetSql(QStringLiteral("DELETE FROM ELEMENTS WHERE APPLI_NI = 'CNI_0403'"));
-        if (!RunWrite(q)) {
+        if (!RunScriptWrite(q, ScriptFile)) {
             AddErrorDetails(head);
             result = 2;
         }

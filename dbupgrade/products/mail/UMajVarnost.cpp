@@ -6,21 +6,8 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajVarnost::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajVarnost::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajVarnost::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(record, {{2, {"DESCRIPTION"}}});
-}
-
-void TMajVarnost::RegisterClass() {
-    RegisterProductClass<TMajVarnost>();
 }
 
 quint8 TMajVarnost::InstallIfAbsent() {

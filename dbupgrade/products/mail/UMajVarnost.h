@@ -6,22 +6,18 @@
 
 namespace dbupgrade {
 
-class TMajVarnost : public TMajProduct {
+class TMajVarnost : public TMajProduct, public TRegisteredProduct<TMajVarnost> {
 public:
     explicit TMajVarnost(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 4,
-                                                     .Code = "VQM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "VQM",
                                                      .Name = "Varnost",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "01"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     static quint8 InstallIfAbsent();
 
     quint8 RunUpdate() override;

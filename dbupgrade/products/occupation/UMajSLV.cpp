@@ -14,20 +14,7 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajSLV::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajSLV::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajSLV::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajSLV::RegisterClass() {
-    RegisterProductClass<TMajSLV>();
-}
 
 const TBaseSchemaScripts& TMajSLV::BaseSchema() {
     initOccupationResources();

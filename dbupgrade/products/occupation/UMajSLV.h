@@ -7,22 +7,18 @@
 
 namespace dbupgrade {
 
-class TMajSLV : public TMajProduct {
+class TMajSLV : public TMajProduct, public TRegisteredProduct<TMajSLV> {
 public:
     explicit TMajSLV(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 10,
-                                                     .Code = "SLV",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "SLV",
                                                      .Name = "Occupation du dommaine publique",
                                                      .MinDbVersion = "04",
                                                      .ProgramVersion = "01.07.00",
                                                      .TargetDbVersion = "05",
                                                      .TestTargetDbVersion = "05"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     // A product database at version 04, the first one the updater reads.
     static const TBaseSchemaScripts& BaseSchema();
 

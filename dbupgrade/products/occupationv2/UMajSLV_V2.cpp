@@ -18,15 +18,6 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajSLV_V2::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajSLV_V2::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajSLV_V2::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,
@@ -47,10 +38,6 @@ void TMajSLV_V2::AddVersionDescriptions(TDbupgradeApplication& record) {
          {9,
           {"Ajout de colonnes pour attribuer un véhicule à une autorisation",
            "Mise à jour du dictionnaire du querydesk"}}});
-}
-
-void TMajSLV_V2::RegisterClass() {
-    RegisterProductClass<TMajSLV_V2>();
 }
 
 const TBaseSchemaScripts& TMajSLV_V2::BaseSchema() {

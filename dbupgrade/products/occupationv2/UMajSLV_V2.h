@@ -11,22 +11,18 @@
 
 namespace dbupgrade {
 
-class TMajSLV_V2 : public TMajProduct {
+class TMajSLV_V2 : public TMajProduct, public TRegisteredProduct<TMajSLV_V2> {
 public:
     explicit TMajSLV_V2(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 11,
-                                                     .Code = "TRM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "TRM",
                                                      .Name = "Occupation du domaine public",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "02.09.00",
                                                      .TargetDbVersion = "09",
                                                      .TestTargetDbVersion = "09"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     // A site at version 01: a former first-generation installation.
     static const TBaseSchemaScripts& BaseSchema();
     // The older-layout statements of step 2 in the connected engine's form.

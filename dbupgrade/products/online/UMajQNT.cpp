@@ -6,15 +6,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajQNT::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajQNT::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajQNT::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,
@@ -24,10 +15,6 @@ void TMajQNT::AddVersionDescriptions(TDbupgradeApplication& record) {
          {7, {"Mise à jour pour compatibilité Jorvane V04.31.00 - Flux Ombreval"}},
          {8, {"Prise en compte des pièces jointes avec zip corrompu"}},
          {9, {"Mise à jour pour compatibilité Marvost V04.03.13 - Attribution clés primaires"}}});
-}
-
-void TMajQNT::RegisterClass() {
-    RegisterProductClass<TMajQNT>();
 }
 
 quint8 TMajQNT::InstallIfAbsent() {

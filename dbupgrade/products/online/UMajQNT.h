@@ -7,22 +7,18 @@
 
 namespace dbupgrade {
 
-class TMajQNT : public TMajProduct {
+class TMajQNT : public TMajProduct, public TRegisteredProduct<TMajQNT> {
 public:
     explicit TMajQNT(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 28,
-                                                     .Code = "QNT",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "QNT",
                                                      .Name = "Sondrel",
                                                      .MinDbVersion = "00",
                                                      .ProgramVersion = "04.03.00",
                                                      .TargetDbVersion = "05",
                                                      .TestTargetDbVersion = "09"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     static quint8 InstallIfAbsent();
 
     quint8 RunUpdate() override;

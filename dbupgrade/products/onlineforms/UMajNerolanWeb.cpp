@@ -8,20 +8,7 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajNerolanWeb::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajNerolanWeb::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajNerolanWeb::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajNerolanWeb::RegisterClass() {
-    RegisterProductClass<TMajNerolanWeb>();
-}
 
 quint8 TMajNerolanWeb::RunUpdate() {
     TLoop loop;

@@ -7,22 +7,18 @@
 
 namespace dbupgrade {
 
-class TMajNerolanWeb : public TMajProduct {
+class TMajNerolanWeb : public TMajProduct, public TRegisteredProduct<TMajNerolanWeb> {
 public:
     explicit TMajNerolanWeb(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 23,
-                                                     .Code = "FW",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "FW",
                                                      .Name = "Fenwarda",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.04.00",
                                                      .TargetDbVersion = "02",
                                                      .TestTargetDbVersion = "02"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -15,21 +15,7 @@ namespace dbupgrade {
 
 using namespace ado;
 
-// The target is the version step 7 reaches: with 06, a site at 06 would never get step 7.
-const TProductConstants& TMajBrevantis::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajBrevantis::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajBrevantis::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajBrevantis::RegisterClass() {
-    RegisterProductClass<TMajBrevantis>();
-}
 
 const TBaseSchemaScripts& TMajBrevantis::BaseSchema() {
     initParkingResources();

@@ -11,22 +11,19 @@
 
 namespace dbupgrade {
 
-class TMajBrevantis : public TMajProduct {
+class TMajBrevantis : public TMajProduct, public TRegisteredProduct<TMajBrevantis> {
 public:
     explicit TMajBrevantis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 13,
-                                                     .Code = "ZU",
+    // The product in the range: its code, name and the versions this program brings. The target
+    // is the version step 7 reaches: with 06, a site at 06 would never get step 7.
+    static constexpr TProductDeclaration Declaration{.Code = "ZU",
                                                      .Name = "Brevantis",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.04.00",
                                                      .TargetDbVersion = "07",
                                                      .TestTargetDbVersion = "07"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     // A site at version 05.
     static const TBaseSchemaScripts& BaseSchema();
     // The note of a payment from its (lot, card) numbers: "lot / card" and a carriage return

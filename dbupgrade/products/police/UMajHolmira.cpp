@@ -15,19 +15,6 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajHolmira::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajHolmira::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
-void TMajHolmira::RegisterClass() {
-    RegisterProductClass<TMajHolmira>();
-}
-
 void TMajHolmira::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,

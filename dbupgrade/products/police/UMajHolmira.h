@@ -20,22 +20,18 @@ namespace dbupgrade {
 
 class TRequete;
 
-class TMajHolmira : public TMajProduct {
+class TMajHolmira : public TMajProduct, public TRegisteredProduct<TMajHolmira> {
 public:
     explicit TMajHolmira(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 15,
-                                                     .Code = "GPM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "GPM",
                                                      .Name = "Holmira",
                                                      .MinDbVersion = "44",
                                                      .ProgramVersion = "05.08.00",
                                                      .TargetDbVersion = "54",
                                                      .TestTargetDbVersion = "54"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
     // The toolkit's details of a failed statement, then the database's own message.

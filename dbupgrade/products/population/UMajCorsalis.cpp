@@ -13,19 +13,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajCorsalis::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajCorsalis::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
-void TMajCorsalis::RegisterClass() {
-    RegisterProductClass<TMajCorsalis>();
-}
-
 void TMajCorsalis::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,

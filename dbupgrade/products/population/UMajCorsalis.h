@@ -10,22 +10,18 @@
 
 namespace dbupgrade {
 
-class TMajCorsalis : public TMajProduct {
+class TMajCorsalis : public TMajProduct, public TRegisteredProduct<TMajCorsalis> {
 public:
     explicit TMajCorsalis(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 26,
-                                                     .Code = "CSL",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CSL",
                                                      .Name = "Corsalis",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.05.00",
                                                      .TargetDbVersion = "05",
                                                      .TestTargetDbVersion = "05"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -10,19 +10,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajDremont::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajDremont::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
-void TMajDremont::RegisterClass() {
-    RegisterProductClass<TMajDremont>();
-}
-
 void TMajDremont::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,

@@ -7,22 +7,18 @@
 
 namespace dbupgrade {
 
-class TMajDremont : public TMajProduct {
+class TMajDremont : public TMajProduct, public TRegisteredProduct<TMajDremont> {
 public:
     explicit TMajDremont(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 18,
-                                                     .Code = "DRM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "DRM",
                                                      .Name = "Dremont",
                                                      .MinDbVersion = "11",
                                                      .ProgramVersion = "01.15.00",
                                                      .TargetDbVersion = "15",
                                                      .TestTargetDbVersion = "15"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -7,24 +7,11 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajQuerydesk::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajQuerydesk::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajQuerydesk::AddVersionDescriptions(TDbupgradeApplication& record) {
     const char* structure = "Mise à jour de la structure des données du querydesk";
     AddVersionLines(
         record,
         {{2, {"Mise à jour des données du querydesk"}}, {3, {structure}}, {4, {structure}}});
-}
-
-void TMajQuerydesk::RegisterClass() {
-    RegisterProductClass<TMajQuerydesk>();
 }
 
 quint8 TMajQuerydesk::InstallIfAbsent() {

@@ -7,22 +7,18 @@
 
 namespace dbupgrade {
 
-class TMajQuerydesk : public TMajProduct {
+class TMajQuerydesk : public TMajProduct, public TRegisteredProduct<TMajQuerydesk> {
 public:
     explicit TMajQuerydesk(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 2,
-                                                     .Code = "RQ",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "RQ",
                                                      .Name = "querydeskV2",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "02.04.00",
                                                      .TargetDbVersion = "04",
                                                      .TestTargetDbVersion = "04"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     static quint8 InstallIfAbsent();
 
     quint8 RunUpdate() override;

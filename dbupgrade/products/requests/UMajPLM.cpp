@@ -12,20 +12,7 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajPLM::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajPLM::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajPLM::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajPLM::RegisterClass() {
-    RegisterProductClass<TMajPLM>();
-}
 
 quint8 TMajPLM::RunUpdate() {
     TLoop loop;

@@ -8,22 +8,18 @@
 
 namespace dbupgrade {
 
-class TMajPLM : public TMajProduct {
+class TMajPLM : public TMajProduct, public TRegisteredProduct<TMajPLM> {
 public:
     explicit TMajPLM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 19,
-                                                     .Code = "PLM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "PLM",
                                                      .Name = "Dremont",
                                                      .MinDbVersion = "02",
                                                      .ProgramVersion = "01.11.00",
                                                      .TargetDbVersion = "11",
                                                      .TestTargetDbVersion = "11"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
 

@@ -18,15 +18,6 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajZuzov::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajZuzov::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajZuzov::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,
@@ -39,10 +30,6 @@ void TMajZuzov::AddVersionDescriptions(TDbupgradeApplication& record) {
            "Ajout d'une table et d'une vue"}},
          {5, {"Correction sur la colonne des numéros de bordereaux"}},
          {6, {"Correction sur la colonne des montants"}}});
-}
-
-void TMajZuzov::RegisterClass() {
-    RegisterProductClass<TMajZuzov>();
 }
 
 quint8 TMajZuzov::InstallIfAbsent() {

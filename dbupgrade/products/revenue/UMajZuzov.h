@@ -10,23 +10,19 @@
 
 namespace dbupgrade {
 
-class TMajZuzov : public TMajProduct {
+class TMajZuzov : public TMajProduct, public TRegisteredProduct<TMajZuzov> {
 public:
     explicit TMajZuzov(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 3,
-                                                     .Code = "REG",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "REG",
                                                      .Name = "Zavid",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "02.04.00",
                                                      .TargetDbVersion = "06",
                                                      .TestTargetDbVersion = "06",
                                                      .ScriptName = "Régie"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     static quint8 InstallIfAbsent();
 
     quint8 RunUpdate() override;

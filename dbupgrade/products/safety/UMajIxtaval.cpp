@@ -16,15 +16,6 @@ namespace dbupgrade {
 
 using namespace ado;
 
-const TProductConstants& TMajIxtaval::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajIxtaval::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajIxtaval::AddVersionDescriptions(TDbupgradeApplication& record) {
     AddVersionLines(
         record,
@@ -46,10 +37,6 @@ void TMajIxtaval::AddVersionDescriptions(TDbupgradeApplication& record) {
            "querydesk)",
            "Modification d'une famille de libellés (possibilité de créer des sous-libellés)",
            "Mise à jour du dictionnaire du querydesk"}}});
-}
-
-void TMajIxtaval::RegisterClass() {
-    RegisterProductClass<TMajIxtaval>();
 }
 
 const TBaseSchemaScripts& TMajIxtaval::BaseSchema() {

@@ -10,22 +10,18 @@
 
 namespace dbupgrade {
 
-class TMajIxtaval : public TMajProduct {
+class TMajIxtaval : public TMajProduct, public TRegisteredProduct<TMajIxtaval> {
 public:
     explicit TMajIxtaval(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 12,
-                                                     .Code = "XG",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "XG",
                                                      .Name = "Sécurité et prévention",
                                                      .MinDbVersion = "02",
                                                      .ProgramVersion = "01.06.00",
                                                      .TargetDbVersion = "06",
                                                      .TestTargetDbVersion = "06"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     // A site at version 02.
     static const TBaseSchemaScripts& BaseSchema();
     // The positions 1 to 5 of an action's axes text that hold "1".

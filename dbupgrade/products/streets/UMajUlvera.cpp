@@ -9,20 +9,7 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajUlvera::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajUlvera::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajUlvera::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajUlvera::RegisterClass() {
-    RegisterProductClass<TMajUlvera>();
-}
 
 quint8 TMajUlvera::InstallIfAbsent() {
     return dbupgrade::InstallIfAbsent(Product().Code);

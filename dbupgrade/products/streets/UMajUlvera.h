@@ -9,22 +9,18 @@
 
 namespace dbupgrade {
 
-class TMajUlvera : public TMajProduct {
+class TMajUlvera : public TMajProduct, public TRegisteredProduct<TMajUlvera> {
 public:
     explicit TMajUlvera(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 6,
-                                                     .Code = "VQO",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "VQO",
                                                      .Name = "Gestion des rues et du découpage",
                                                      .MinDbVersion = "00",
                                                      .ProgramVersion = "02.00.00",
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "02"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
     static quint8 InstallIfAbsent();
     // When the site does not host the product, drops its tables (those holding rows stay).
     static quint8 DropTablesIfAbsent();

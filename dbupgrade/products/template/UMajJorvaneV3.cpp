@@ -4,19 +4,6 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajJorvaneV3::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajJorvaneV3::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), nullptr);
-}
-
-void TMajJorvaneV3::RegisterClass() {
-    RegisterProductClass<TMajJorvaneV3>();
-}
-
 quint8 TMajJorvaneV3::RunUpdate() {
     TLoop loop;
     loop.StepFor = StepsFrom<TMajJorvaneV3>(1, {&TMajJorvaneV3::UpdateToVersion2});

@@ -5,21 +5,17 @@
 
 namespace dbupgrade {
 
-class TMajJorvaneV3 : public TMajProduct {
+class TMajJorvaneV3 : public TMajProduct, public TRegisteredProduct<TMajJorvaneV3> {
 public:
     explicit TMajJorvaneV3(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 8,
-                                                     .Code = "CODE",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "CODE",
                                                      .Name = "Nom de l'application",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",
                                                      .TargetDbVersion = "01",
                                                      .TestTargetDbVersion = "01"};
-    static void RegisterApplication(TApplications& catalogue);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();

@@ -23,9 +23,8 @@ public:
     // Where the step to version 2 finds the query package.
     static QString QueryPackagePath();
 
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 1,
-                                                     .Code = "TEST",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "TEST",
                                                      .Name = "APPLICATION TEST",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.00",

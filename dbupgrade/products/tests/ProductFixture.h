@@ -183,7 +183,7 @@ protected:
     // are trimmed, as the program does.
     void detect(const std::function<void(dbupgrade::TApplications&)>& extra = {}) {
         catalogue->Items.clear();
-        dbupgrade::RegisterAllApplications(*catalogue, testMode);
+        dbupgrade::RegisterApplications(*catalogue, testMode);
         if (extra)
             extra(*catalogue);
         auto read = [&](const QString& sql) {

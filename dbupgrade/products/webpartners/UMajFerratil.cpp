@@ -10,20 +10,7 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajFerratil::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajFerratil::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajFerratil::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajFerratil::RegisterClass() {
-    RegisterProductClass<TMajFerratil>();
-}
 
 quint8 TMajFerratil::RunUpdate() {
     TLoop loop;

@@ -6,22 +6,18 @@
 
 namespace dbupgrade {
 
-class TMajFerratil : public TMajProduct {
+class TMajFerratil : public TMajProduct, public TRegisteredProduct<TMajFerratil> {
 public:
     explicit TMajFerratil(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 24,
-                                                     .Code = "FRT",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "FRT",
                                                      .Name = "Ferratil",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.02",
                                                      .TargetDbVersion = "02",
                                                      .TestTargetDbVersion = "02"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();

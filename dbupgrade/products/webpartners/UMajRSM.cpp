@@ -6,20 +6,7 @@
 
 namespace dbupgrade {
 
-const TProductConstants& TMajRSM::Product() {
-    static const TProductConstants c = ConstantsOf(Declaration);
-    return c;
-}
-
-void TMajRSM::RegisterApplication(TApplications& catalogue) {
-    Register(catalogue, Product(), &AddVersionDescriptions);
-}
-
 void TMajRSM::AddVersionDescriptions(TDbupgradeApplication&) {}
-
-void TMajRSM::RegisterClass() {
-    RegisterProductClass<TMajRSM>();
-}
 
 quint8 TMajRSM::RunUpdate() {
     TLoop loop;

@@ -6,22 +6,18 @@
 
 namespace dbupgrade {
 
-class TMajRSM : public TMajProduct {
+class TMajRSM : public TMajProduct, public TRegisteredProduct<TMajRSM> {
 public:
     explicit TMajRSM(TDbupgradeApplication& record) : TMajProduct(record, Product()) {}
 
-    static const TProductConstants& Product();
-    // The product in the range: its place, code, name and the versions this program brings.
-    static constexpr TProductDeclaration Declaration{.Order = 25,
-                                                     .Code = "RSM",
+    // The product in the range: its code, name and the versions this program brings.
+    static constexpr TProductDeclaration Declaration{.Code = "RSM",
                                                      .Name = "Rasmira",
                                                      .MinDbVersion = "01",
                                                      .ProgramVersion = "01.00.01",
                                                      .TargetDbVersion = "02",
                                                      .TestTargetDbVersion = "02"};
-    static void RegisterApplication(TApplications& catalogue);
     static void AddVersionDescriptions(TDbupgradeApplication& record);
-    static void RegisterClass();
 
     quint8 RunUpdate() override;
     quint8 UpdateToVersion2();

@@ -181,7 +181,7 @@ TEST_F(MajFixture, VersionThatIsNotANumberRaises) {
 TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     TApplications cat;
     TDbupgradeApplication& cim = cat.Add("CIM", "Kalmora", "20", "04.04.00", "38");
-    cat.CommandLineVersions << "CIM=37";
+    cat.CommandLineRequests.append(TCommandLine::TVersionRequest{"CIM", "37"});
     EXPECT_TRUE(cat.SetApplication("CIM", "04.03.00", "35"));
     EXPECT_EQ(cim.TargetDbVersion, "37");
     EXPECT_EQ(cim.State, StateAppOlder);
@@ -202,10 +202,10 @@ TEST_F(MajFixture, CatalogueStatesAndRegistryOrder) {
     for (const char* code : {"CIM", "TEST", "RQ", "XX"})
         RegisterUpdaterClass({code, [&calls, code](TApplications&) { calls << code; }, nullptr});
     EXPECT_EQ(CatalogueOrder(), QStringList({"TEST", "RQ", "CIM"}));
-    RegisterAllApplications(cat, false);
+    RegisterApplications(cat, false);
     EXPECT_EQ(calls, QStringList({"RQ", "CIM"}));
     calls.clear();
-    RegisterAllApplications(cat, true);
+    RegisterApplications(cat, true);
     EXPECT_EQ(calls, QStringList({"TEST", "RQ", "CIM"}));
     EXPECT_EQ(CreateUpdater(cim), nullptr);
     ClearUpdaterClasses();

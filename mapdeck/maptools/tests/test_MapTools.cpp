@@ -399,7 +399,7 @@ TEST(MapToolEditor, TheEditorGetsEachEventAtItsMapPointAndNeverARightPress) {
 TEST(MapTools, EachModeHoldsItsTool) {
     LoadedMap m;
     ASSERT_TRUE(m.loaded);
-    auto tool = [&] { return m.control.currentMapTool().name(); };
+    auto tool = [&] { return m.control.mapModes().tool().name(); };
     EXPECT_EQ(tool(), QStringLiteral("display"));
     m.control.setIndexLayer(0);
     EXPECT_EQ(tool(), QStringLiteral("index"));

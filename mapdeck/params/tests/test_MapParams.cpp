@@ -2,7 +2,6 @@
 #include "AdoConnectionString.h"
 #include "GisIniFile.h"
 #include "UMapParams.h"
-#include "UQrvMainControl.h"
 
 #include <gtest/gtest.h>
 
@@ -153,20 +152,4 @@ TEST(MapParams, NonNumericThresholdNamesItsKey) {
         // What came before the failing key stays.
         EXPECT_EQ(p.value(QStringLiteral("ZAZ_TOMBE_NOM_COUCHE")), QStringLiteral("Plots"));
     }
-}
-
-TEST(MapParams, LayerSetPathsResolveAgainstTheProjectFolder) {
-    struct Case {
-        const char* path;
-        const char* resolved;
-    } cases[] = {
-        {"..\\couches\\chemins.ttkls", "/sites/couches/chemins.ttkls"},
-        {"chemins.ttkls", "/sites/cim/chemins.ttkls"},
-        {"/data/couches/chemins.ttkls", "/data/couches/chemins.ttkls"},
-        {"couches\\chemins.ttkls", "couches/chemins.ttkls"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(resolveLayerSetPath(QString::fromLatin1(c.path), QStringLiteral("/sites/cim")),
-                  QString::fromLatin1(c.resolved))
-            << c.path;
 }

@@ -8,11 +8,12 @@ class EcAt37 : public EcLater {
 protected:
     // Runs the loop to the version given on the command line; the catalogue is read again.
     quint8 runTo(int version) {
-        catalogue->CommandLineVersions.clear();
-        catalogue->CommandLineVersions << QString("EC=%1").arg(version);
+        catalogue->CommandLineRequests.clear();
+        catalogue->CommandLineRequests.append(
+            TCommandLine::TVersionRequest{"EC", QString::number(version)});
         detect();
         const quint8 result = run("EC");
-        catalogue->CommandLineVersions.clear();
+        catalogue->CommandLineRequests.clear();
         detect();
         return result;
     }

@@ -11,13 +11,13 @@ protected:
         // The configuration store is there: the run's rows are the product's own.
         exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, "
              "'VQCFG', 'Configuration', '01.00.00', '01')");
-        catalogue->CommandLineVersions << "EC=39";
+        catalogue->CommandLineRequests.append(dbupgrade::TCommandLine::TVersionRequest{"EC", "39"});
         detect();
         const quint8 first = run("EC");
         ASSERT_NE(first, 2) << failedRows().join("\n").toStdString()
                             << errors.join("\n").toStdString();
         ASSERT_EQ(versions("EC"), "04.37.00/39");
-        catalogue->CommandLineVersions.clear();
+        catalogue->CommandLineRequests.clear();
         detect();
     }
 };

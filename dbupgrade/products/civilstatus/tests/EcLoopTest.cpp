@@ -93,7 +93,7 @@ TEST_P(EcLoop, ACommandLineTargetEndsTheRunThere) {
     ASSERT_TRUE(openSite());
     exec("INSERT INTO VQ_APPLI (ID_APPLI, CODE, NOM, VERSION_PRG, VERSION_BD) VALUES (3, 'VQCFG', "
          "'Configuration', '01.00.00', '01')");
-    catalogue->CommandLineVersions << "EC=22";
+    catalogue->CommandLineRequests.append(TCommandLine::TVersionRequest{"EC", "22"});
     detect();
     EXPECT_EQ(record("EC").TargetDbVersion, "22");
     EXPECT_EQ(run("EC"), 0) << failedRows().join("\n").toStdString();

@@ -29,7 +29,7 @@ TEST_P(Ec39, From37To39ThroughTheLoop) {
          "'DMDR', 'DMDR_ACTIVATED', 0)");
     const int conditions = count("EC_EDT_CONDITION");
     // The run stops at 39, as "EC=39" on the command line asks: 40 and 41 have tests of their own.
-    catalogue->CommandLineVersions << "EC=39";
+    catalogue->CommandLineRequests.append(TCommandLine::TVersionRequest{"EC", "39"});
     detect();
     const int first = log.Count();
     const quint8 result = run("EC");

@@ -40,7 +40,7 @@ void fill(ado::Connection& c) {
 // The program's start on the site: every updater class, the versions of its application table.
 void detect(TApplications& catalogue, cConnexion& cnx) {
     catalogue.Items.clear();
-    RegisterAllApplications(catalogue, false);
+    RegisterApplications(catalogue, false);
     TRequete q;
     q.SetSql(QStringLiteral("SELECT APPLI_AP, VERSION_PRG, VERSION_BD FROM APPLI"));
     if (q.Execute())

@@ -5,7 +5,7 @@
 #include "URangeProducts.h"
 #include "maj_Fixture.h"
 
-#include <set>
+#include <QSet>
 
 using namespace dbupgrade;
 
@@ -25,11 +25,11 @@ TEST_F(MajFixture, TestProductRegistersOnlyInTestMode) {
     ClearUpdaterClasses();
     RegisterProductUpdaters();
     TApplications normal;
-    RegisterAllApplications(normal, false);
+    RegisterApplications(normal, false);
     EXPECT_EQ(normal.FindByCode("TEST"), nullptr);
     testMode = true;
     TApplications test;
-    RegisterAllApplications(test, true);
+    RegisterApplications(test, true);
     ASSERT_NE(test.FindByCode("TEST"), nullptr);
     EXPECT_EQ(test.Items.front()->TargetDbVersion, "04");
     EXPECT_EQ(test.Items.front()->Descriptions.size(), 2u);
@@ -40,22 +40,22 @@ TEST_F(MajFixture, TestProductRegistersOnlyInTestMode) {
     ClearUpdaterClasses();
 }
 
-// Each product declares itself once: the range's order comes from the declarations, each has
-// its place of its own, and each declared product has its updater under the same code. The
-// declarations alone (a program built without updaters) give the same range.
+// Each product declares itself once: its place is given by the list of product folders, the
+// test product first, one place each without a gap, and each declared product has its updater
+// under the same code. The declarations alone (a program built without updaters) give the same
+// range.
 TEST_F(MajFixture, EveryProductOfTheRangeIsDeclaredOnceWithItsUpdater) {
-    const QStringList range = {"TEST", "RQ",  "REG", "VQM",  "VQCFG", "VQO", "CNI",
-                               "CODE", "EC",  "SLV", "TRM",  "XG",    "ZU",  "CHW",
-                               "GPM",  "EP",  "RC",  "DRM",  "PLM",   "CIM", "KMB",
-                               "KMBP", "FW",  "FRT", "RSM",  "CSL",   "RES", "QNT"};
     ClearUpdaterClasses();
     ClearDeclarations();
     RegisterProductUpdaters();
-    EXPECT_EQ(CatalogueOrder(), range);
-    std::set<int> places;
+    const QStringList range = CatalogueOrder();
+    ASSERT_FALSE(range.isEmpty());
+    EXPECT_EQ(range.front(), "TEST");
+    EXPECT_EQ(QSet<QString>(range.begin(), range.end()).size(), range.size());
+    int place = 0;
     for (const TProductDeclaration& d : DeclaredProducts()) {
         SCOPED_TRACE(d.Code);
-        EXPECT_TRUE(places.insert(d.Order).second);
+        EXPECT_EQ(d.Order, ++place);
         const TUpdaterClass* c = FindUpdaterClass(QString::fromUtf8(d.Code));
         ASSERT_NE(c, nullptr);
         TDbupgradeApplication record;
@@ -66,6 +66,10 @@ TEST_F(MajFixture, EveryProductOfTheRangeIsDeclaredOnceWithItsUpdater) {
     ClearDeclarations();
     DeclareRangeProducts();
     EXPECT_EQ(CatalogueOrder(), range);
+    // Declared again, a product keeps its place.
+    DeclareRangeProducts();
+    EXPECT_EQ(CatalogueOrder(), range);
+    EXPECT_EQ(DeclaredProducts().back().Order, range.size());
 }
 
 TEST_F(MajFixture, TestProductFromVersion1To3) {
