@@ -611,18 +611,26 @@ protected:
         if (watched == window_) {
             if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
                 watchHandle();
-            if (event->type() == QEvent::Show)
+            if (event->type() == QEvent::Show) {
                 pending_ = true;
+                // Shown again before its hiding reached the window system: its frame is known.
+                if (handle_ && handle_->isExposed())
+                    keep();
+            }
         } else if (watched == handle_ && event->type() == QEvent::Expose && pending_ &&
                    handle_->isExposed()) {
             pending_ = false;
-            if (QScreen* screen = window_->screen())
-                keepFrameInside(window_, screen->availableGeometry(), frameOf(window_));
+            keep();
         }
         return false;
     }
 
 private:
+    void keep() {
+        if (QScreen* screen = window_->screen())
+            keepFrameInside(window_, screen->availableGeometry(), frameOf(window_));
+    }
+
     void watchHandle() {
         QWindow* handle = window_->windowHandle();
         if (handle == handle_)
