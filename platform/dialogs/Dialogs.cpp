@@ -697,8 +697,8 @@ void FitToScreen(QWidget* window, FitContent measure) {
         wanted.height() > room.height())
         window->resize(wanted.boundedTo(room));
     keepFrameInside(window, area, frame);
-    if (window->isWindow() && !window->findChild<FrameKeeper*>(QStringLiteral("fitToScreenFrame"),
-                                                               Qt::FindDirectChildrenOnly))
+    if (window->isWindow() && !window->findChild<QObject*>(QStringLiteral("fitToScreenFrame"),
+                                                           Qt::FindDirectChildrenOnly))
         new FrameKeeper(window);
 }
 
