@@ -98,6 +98,9 @@ void TfrmWaitMessage::setMessage(const QString& text) {
     Image1->step();
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The viewer's window may just have been placed by the window manager (it had only just
+    // opened): centred again over where the viewer stands now.
+    placeMessage(QString());
 }
 
 TfrmMeasure::TfrmMeasure(QWidget* owner) : QWidget(owner, Qt::Tool) {

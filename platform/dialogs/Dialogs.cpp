@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -550,7 +551,8 @@ void scrollContent(QWidget* window) {
         if (child->isWindow())
             continue;
         const QRect at = child->geometry();
-        const bool hidden = child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        const bool hidden =
+            child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide);
         child->setParent(content);
         child->setGeometry(at);
         if (!hidden && window->isVisible())
@@ -569,6 +571,82 @@ void scrollContent(QWidget* window) {
     window->setMaximumSize(fixed ? withBars : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     window->resize(withBars);
 }
+
+// The window manager's frame (borders and title bar) is known only once it has framed the
+// window, shown: until then, room for a common one.
+QSize frameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    if (window->isVisible() && handle && handle->isExposed())
+        return window->frameGeometry().size() - window->size();
+    return QSize(16, 48);
+}
+
+// Cuts the window, frame included, to `area` and moves its frame inside.
+void keepFrameInside(QWidget* window, const QRect& area, const QSize& frame) {
+    const QSize room(qMax(200, area.width() - frame.width()),
+                     qMax(150, area.height() - frame.height()));
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room));
+    QRect g(window->pos(), window->size() + frame);
+    if (!area.contains(g)) {
+        g.moveLeft(qBound(area.left(), g.left(), qMax(area.left(), area.right() - g.width() + 1)));
+        g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
+        window->move(g.topLeft());
+    }
+}
+
+// The window manager frames and places a window as it maps it, maybe partly off the screen
+// (its own placement, a frame larger than the room kept for it, a position taken for the
+// client's): each time the window shows, its frame is put back inside once it is known.
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QStringLiteral("fitToScreenFrame"));
+        window->installEventFilter(this);
+        watchHandle();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+                watchHandle();
+            if (event->type() == QEvent::Show) {
+                pending_ = true;
+                // Shown again before its hiding reached the window system: its frame is known.
+                if (handle_ && handle_->isExposed())
+                    keep();
+            }
+        } else if (watched == handle_ && event->type() == QEvent::Expose && pending_ &&
+                   handle_->isExposed()) {
+            pending_ = false;
+            keep();
+        }
+        return false;
+    }
+
+private:
+    void keep() {
+        if (QScreen* screen = window_->screen())
+            keepFrameInside(window_, screen->availableGeometry(), frameOf(window_));
+    }
+
+    void watchHandle() {
+        QWindow* handle = window_->windowHandle();
+        if (handle == handle_)
+            return;
+        if (handle_)
+            handle_->removeEventFilter(this);
+        handle_ = handle;
+        if (handle_)
+            handle_->installEventFilter(this);
+    }
+
+    QWidget* window_;
+    QPointer<QWindow> handle_;
+    bool pending_ = true;
+};
+
 } // namespace
 
 void FitToScreen(QWidget* window, FitContent measure) {
@@ -576,8 +654,7 @@ void FitToScreen(QWidget* window, FitContent measure) {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // The window manager's frame: borders and title bar around the client area.
-    const QSize frame(16, 48);
+    const QSize frame = frameOf(window);
     const QSize room(qMax(200, area.width() - frame.width()),
                      qMax(150, area.height() - frame.height()));
     // What the content needs: a main window its layout's minimum (its panels shrink); another
@@ -591,8 +668,8 @@ void FitToScreen(QWidget* window, FitContent measure) {
         content = layout->totalSizeHint().boundedTo(window->maximumSize());
         // Wrapped texts need their height at the width they get.
         if (layout->hasHeightForWidth())
-            content.setHeight(qMax(content.height(), layout->totalHeightForWidth(qMin(
-                                                         window->width(), room.width()))));
+            content.setHeight(qMax(content.height(), layout->totalHeightForWidth(
+                                                         qMin(window->width(), room.width()))));
     }
     if ((content.width() > room.width() || content.height() > room.height()) &&
         !window->findChild<QScrollArea*>(QStringLiteral("fitToScreenScroll"),
@@ -616,14 +693,13 @@ void FitToScreen(QWidget* window, FitContent measure) {
             wanted.setHeight(qMax(wanted.height(), qMin(room.height(), content.height() + bar)));
         wanted = wanted.boundedTo(window->maximumSize());
     }
-    if (wanted != window->size() || wanted.width() > room.width() || wanted.height() > room.height())
+    if (wanted != window->size() || wanted.width() > room.width() ||
+        wanted.height() > room.height())
         window->resize(wanted.boundedTo(room));
-    QRect g(window->pos(), window->size() + frame);
-    if (!area.contains(g)) {
-        g.moveLeft(qBound(area.left(), g.left(), qMax(area.left(), area.right() - g.width() + 1)));
-        g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
-        window->move(g.topLeft());
-    }
+    keepFrameInside(window, area, frame);
+    if (window->isWindow() && !window->findChild<QObject*>(QStringLiteral("fitToScreenFrame"),
+                                                           Qt::FindDirectChildrenOnly))
+        new FrameKeeper(window);
 }
 
 bool IsErrorBox(const Request& r) {
@@ -828,9 +904,10 @@ QString ReportFolder(const QString& reportPath) {
     if (!report.isAbsolute() || !report.dir().exists())
         return {};
     // Layouts shipped beside the program (the cash desk's) would have exports written there.
-    const QString program = QCoreApplication::instance()
-                                ? QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath()
-                                : QString();
+    const QString program =
+        QCoreApplication::instance()
+            ? QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath()
+            : QString();
     const QString folder = QFileInfo(report.absolutePath()).canonicalFilePath();
     if (!program.isEmpty() && folder == program)
         return {};

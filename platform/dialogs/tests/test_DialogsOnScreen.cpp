@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -148,6 +148,46 @@ TEST(DialogsOnScreen, MainWindowsFitTheScreen) {
     small.resize(300, 200);
     FitToScreen(&small);
     EXPECT_EQ(small.size(), QSize(300, 200));
+}
+
+// Where a window manager frames the windows and places them itself, a fitted window's frame
+// still ends inside the screen: a window fitted once shown (its frame not known yet), two windows
+// nearly as tall as the screen left to the manager to place, one whose native window was made
+// before it was moved to the screen's corner.
+TEST(DialogsOnScreen, FittedWindowsKeepTheirFrameOnScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget shownFirst;
+    shownFirst.resize(area.size());
+    shownFirst.show();
+    FitToScreen(&shownFirst);
+    QWidget first, second;
+    for (QWidget* w : {&first, &second}) {
+        w->resize(area.width() / 2 + 100, area.height() - 50);
+        FitToScreen(w);
+    }
+    QWidget native;
+    native.resize(area.width() - 30, area.height() - 60);
+    native.winId();
+    native.move(area.topLeft());
+    FitToScreen(&native);
+    first.show();
+    second.show();
+    native.show();
+    for (QWidget* w : {&shownFirst, &first, &second, &native}) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(kalmora::test::InsideScreen(w));
+    }
+    // Shown again, it is put back where the manager moved it from.
+    QApplication::processEvents();
+    native.hide();
+    native.move(area.right() - 10, area.bottom() - 10);
+    native.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&native));
+    EXPECT_TRUE(kalmora::test::InsideScreen(&native));
+    // Frames are whole pixels of the display, positions of the scaled screen.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        KALMORA_ON_SCALED_SCREEN("2");
+    }
 }
 
 // Content that cannot shrink to the screen is scrolled to, never cut: a window drawn at a fixed
