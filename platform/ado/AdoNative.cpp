@@ -653,6 +653,104 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
     return true;
 }
 
+bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed) {
+    *failed = -1;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return false;
+    int places = 0;
+    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    // A count that does not match keeps the path whose words the callers know.
+    if (places != values.size())
+        return false;
+    const auto n = size_t(values.size());
+    std::vector<QByteArray> texts(n);
+    std::vector<const char*> pointers(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (isNullValue(v))
+            continue;
+        if (!pgText(v, &texts[i]))
+            return false;
+        pointers[i] = texts[i].constData();
+    }
+    // What a finished forward-only read left unread is discarded first, as the driver does.
+    while (PGresult* left = PQgetResult(c))
+        PQclear(left);
+    const PGTransactionStatusType status = PQtransactionStatus(c);
+    // Waiting commands only go inside a transaction: a sync there commits nothing.
+    if (status == PQTRANS_ACTIVE || (!before.isEmpty() && status != PQTRANS_INTRANS))
+        return false;
+    if (before.isEmpty()) {
+        PGresult* r = PQexecParams(c, text.constData(), int(n), nullptr,
+                                   n ? pointers.data() : nullptr, nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            PQclear(r);
+            return true;
+        }
+        QString code;
+        const QString message = pgErrorText(c, r, &code);
+        PQclear(r);
+        *failed = 0;
+        throw Error(message, code);
+    }
+    if (PQenterPipelineMode(c) != 1)
+        return false;
+    struct Leave {
+        PGconn* c;
+        ~Leave() { PQexitPipelineMode(c); }
+    } leave{c};
+    const qsizetype commands = before.size() + 1;
+    for (qsizetype i = 0; i < commands; ++i) {
+        const int ok = i < before.size()
+                           ? PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr,
+                                               nullptr, nullptr, 0)
+                           : PQsendQueryParams(c, text.constData(), int(n), nullptr,
+                                               n ? pointers.data() : nullptr, nullptr, nullptr, 0);
+        if (!ok) {
+            *failed = i;
+            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        }
+    }
+    if (PQpipelineSync(c) != 1) {
+        *failed = 0;
+        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    }
+    QString message, code;
+    for (qsizetype i = 0; i < commands; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            if (i == commands - 1)
+                *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
+            message = pgErrorText(c, r, &code);
+            *failed = i;
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr)
+            PQclear(r);
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    if (*failed >= 0)
+        throw Error(message, code);
+    return true;
+}
+
 bool copyPgRows(const QSqlDatabase& db, const QString& target,
                 const std::vector<QVariantList>& rows, int* rowsAffected) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();

@@ -74,6 +74,15 @@ Session sessionOf(const QSqlDatabase& db);
 bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected = nullptr,
                    qsizetype* failed = nullptr);
 
+// PostgreSQL only: runs a text with "?" places once with these values without keeping it
+// prepared, after the commands of before (a release, a savepoint), all in one round trip.
+// Returns false, sending nothing, when the connection is not PostgreSQL, a value or the
+// session's state needs the statement path, the places and values differ in number, or commands
+// wait outside a transaction. Throws ado::Error with the engine's text when a command or the
+// statement fails, *failed then its place (before's first, the statement last); none after it ran.
+bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed);
+
 // PostgreSQL only: loads rows into target (a table name, with its column list when it has one,
 // as an INSERT names them) by COPY on the engine's session, each value sent as the text the
 // server reads for it, never as SQL. Returns false, sending nothing, when the connection is

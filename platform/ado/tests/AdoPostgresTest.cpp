@@ -425,6 +425,49 @@ TEST_F(AdoPostgres, AStatementSavepointSentWithItsStatementUndoesThatStatementOn
     EXPECT_EQ(cell(cnx, count).toInt(), 6);
 }
 
+// Texts built for one row each (keys written into them) run unprepared with the savepoint
+// waiting: their rows are counted, a failure undoes that text alone with the engine's words,
+// none is left prepared on the session; a text that comes back is prepared and kept.
+TEST_F(AdoPostgres, ATextRunOnceIsNotPreparedAndOneThatComesBackIs) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    const QString kept = "SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE "
+                         "'kalmora_ado_ps_%'";
+    auto guarded = [&](const QString& sql, const QVariantList& values, int* rows = nullptr) {
+        cnx.beginStatementSavepoint("maj_statement");
+        try {
+            const int n = cnx.executePrepared(sql, values);
+            if (rows)
+                *rows = n;
+        } catch (const Error& e) {
+            cnx.endStatementSavepoint(false);
+            return e.message();
+        }
+        cnx.endStatementSavepoint(true);
+        return QString();
+    };
+    cnx.beginTrans();
+    for (int id = 1; id <= 20; ++id)
+        EXPECT_EQ(guarded(QString("INSERT INTO defunt (id, nom) VALUES (%1, ?)").arg(id), {"A"}),
+                  QString());
+    int rows = -1;
+    EXPECT_EQ(guarded("UPDATE defunt SET nom = ? WHERE id IN (1, 2, 3)", {"B"}, &rows), QString());
+    EXPECT_EQ(rows, 3);
+    EXPECT_THAT(guarded("INSERT INTO defunt (nom, id) VALUES (?, 4)", {"C"}).toStdString(),
+                HasSubstr("duplicate key"));
+    EXPECT_FALSE(cnx.transactionAborted());
+    EXPECT_EQ(cell(cnx, kept).toInt(), 0);
+    const QString again = "UPDATE defunt SET nom = ? WHERE id = ?";
+    for (int id = 5; id <= 8; ++id)
+        EXPECT_EQ(guarded(again, {"D", id}, &rows), QString());
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(cell(cnx, kept).toInt(), 1);
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt").toInt(), 20);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE nom = 'B'").toInt(), 3);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE nom = 'D'").toInt(), 4);
+}
+
 // A text without places goes with the release and savepoint waiting, in one round trip: its rows
 // are counted, a failure (of its last command too) undoes that text only, with the engine's own
 // words, and the schema it changes is seen by the catalogue reads after it.
