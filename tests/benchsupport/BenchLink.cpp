@@ -1,12 +1,16 @@
 #include "BenchLink.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <list>
+#include <map>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -82,7 +86,38 @@ struct Connection {
     std::atomic<bool> answered{true}; // the server spoke since the client's last chunk
 };
 
+// What opens a round trip, by the first message of the client's chunk: the text of a query or
+// of a statement parsed, the statement of a bind; digits folded.
+QString shapeOf(const char* data, size_t size) {
+    if (size < 6)
+        return QStringLiteral("(short)");
+    const char kind = data[0];
+    const char* body = data + 5;
+    const char* end = data + size;
+    auto text = [&](const char* from) {
+        const char* stop = std::find(from, end, '\0');
+        return QString::fromUtf8(from, int(std::min<qsizetype>(stop - from, 70)));
+    };
+    QString shape;
+    if (kind == 'Q') {
+        shape = "Q " + text(body);
+    } else if (kind == 'P') {
+        const char* name = std::find(body, end, '\0');
+        shape = "P " + (name < end ? text(name + 1) : QString());
+    } else if (kind == 'B') {
+        const char* portal = std::find(body, end, '\0');
+        shape = "B " + (portal < end ? text(portal + 1) : QString());
+    } else {
+        shape = QString(QLatin1Char(kind));
+    }
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    return shape.replace(digits, QStringLiteral("#")).simplified();
+}
+
 struct Link::Relay {
+    bool profile = !qEnvironmentVariableIsEmpty("KALMORA_BENCH_LINK_PROFILE");
+    std::mutex shapesMutex;
+    std::map<QString, quint64> shapes;
     int listener = -1;
     std::thread acceptor;
     std::mutex m;
@@ -132,8 +167,14 @@ struct Link::Relay {
                     break;
                 if (d.fromClient) {
                     ++link->messages_;
-                    if (c.answered.exchange(false))
+                    if (c.answered.exchange(false)) {
                         ++link->roundTrips_;
+                        if (link->relay_->profile) {
+                            const QString shape = shapeOf(buffer.data(), size_t(n));
+                            std::lock_guard lock(link->relay_->shapesMutex);
+                            ++link->relay_->shapes[shape];
+                        }
+                    }
                 } else {
                     c.answered = true;
                 }
@@ -220,6 +261,16 @@ Link::~Link() {
         ::close(c->server);
     }
     ::close(relay_->listener);
+    if (relay_->profile) {
+        // KALMORA_BENCH_LINK_PROFILE: the commonest openings of a round trip over the run.
+        std::vector<std::pair<quint64, QString>> top;
+        for (const auto& [shape, count] : relay_->shapes)
+            top.emplace_back(count, shape);
+        std::sort(top.rbegin(), top.rend());
+        for (size_t i = 0; i < top.size() && i < 25; ++i)
+            std::fprintf(stderr, "  %8llu round trips  %s\n",
+                         static_cast<unsigned long long>(top[i].first), qPrintable(top[i].second));
+    }
 }
 
 double Link::defaultDelayMs() {

@@ -2,6 +2,8 @@
 // PostgreSQL server that KALMORA_PG_HOST and KALMORA_PG_PORT name, holding every chunk a set
 // time each way (0.25 ms by default, KALMORA_BENCH_LINK_MS to change it). Chunks are delayed,
 // not spaced: bulk data streams at the link's full speed. Needs no root and no kernel module.
+// KALMORA_BENCH_LINK_PROFILE set: the commonest first messages of a round trip are printed at
+// the end.
 //
 // While a Link lives, KALMORA_PG_HOST and KALMORA_PG_PORT name the relay, so that whatever
 // opens a connection from them goes over the link; they are given back on destruction.
