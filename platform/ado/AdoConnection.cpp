@@ -465,6 +465,38 @@ bool Connection::executeWithPending(const QString& sql, int* rows) {
     return true;
 }
 
+bool Connection::readWithPending(const QString& sql, const QVariantList& values,
+                                 QList<QSqlField>* fields, std::vector<QVariantList>* rows) {
+    if (engine_ != tbPostGre || !inTransaction_ ||
+        (pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty()) || !isOpen())
+        return false;
+    const QList<QByteArray> before = pendingCommands();
+    std::vector<detail::PgColumn> columns;
+    qsizetype failed = -1;
+    bool unread = false;
+    try {
+        if (!detail::readPgOnce(openDatabase(), sql, values, before, &columns, rows, &failed,
+                                &unread)) {
+            if (unread)
+                pendingCommandsSent(-1); // they went with the read, which the driver runs again
+            return false;
+        }
+    } catch (const Error& e) {
+        pendingCommandsSent(failed);
+        lastError_ = e.message();
+        throw;
+    }
+    pendingCommandsSent(-1);
+    fields->clear();
+    for (const detail::PgColumn& c : columns) {
+        QSqlField f(c.name, c.type);
+        f.setLength(c.length);
+        f.setPrecision(c.precision);
+        fields->append(f);
+    }
+    return true;
+}
+
 int Connection::execute(const QString& sql) {
     requireLiveTransaction();
     // The release and savepoint waiting go with the text, in one round trip.

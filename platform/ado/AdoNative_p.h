@@ -4,10 +4,11 @@
 // bound and rows read as the Qt drivers bind and read them, so a statement means the same on
 // either path; the Qt path stays for what this one does not handle.
 
-#include <QDate>
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -82,6 +83,23 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
 // statement fails, *failed then its place (before's first, the statement last); none after it ran.
 bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed);
+
+// A result column as the PostgreSQL driver describes it.
+struct PgColumn {
+    QString name;
+    QMetaType type;
+    int length = -1;
+    int precision = -1;
+};
+
+// PostgreSQL inside a transaction only: runs a read with "?" places (or none) once, unprepared,
+// after the commands of before (at least one), all in one round trip, and gives its columns and
+// rows as the driver reads them. Returns false, sending nothing, when that path cannot take
+// it; false with *unread set when it ran but a column is of a kind left to the driver, which
+// must then run it again. Throws ado::Error as runPgOnce does.
+bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                const QList<QByteArray>& before, std::vector<PgColumn>* columns,
+                std::vector<QVariantList>* rows, qsizetype* failed, bool* unread);
 
 // PostgreSQL only: loads rows into target (a table name, with its column list when it has one,
 // as an INSERT names them) by COPY on the engine's session, each value sent as the text the

@@ -261,16 +261,23 @@ Link::~Link() {
         ::close(c->server);
     }
     ::close(relay_->listener);
-    if (relay_->profile) {
-        // KALMORA_BENCH_LINK_PROFILE: the commonest openings of a round trip over the run.
-        std::vector<std::pair<quint64, QString>> top;
+    printProfile();
+}
+
+void Link::printProfile() {
+    if (!relay_->profile)
+        return;
+    std::vector<std::pair<quint64, QString>> top;
+    {
+        std::lock_guard lock(relay_->shapesMutex);
         for (const auto& [shape, count] : relay_->shapes)
             top.emplace_back(count, shape);
-        std::sort(top.rbegin(), top.rend());
-        for (size_t i = 0; i < top.size() && i < 25; ++i)
-            std::fprintf(stderr, "  %8llu round trips  %s\n",
-                         static_cast<unsigned long long>(top[i].first), qPrintable(top[i].second));
+        relay_->shapes.clear();
     }
+    std::sort(top.rbegin(), top.rend());
+    for (size_t i = 0; i < top.size() && i < 25; ++i)
+        std::fprintf(stderr, "  %8llu round trips  %s\n",
+                     static_cast<unsigned long long>(top[i].first), qPrintable(top[i].second));
 }
 
 double Link::defaultDelayMs() {

@@ -34,6 +34,9 @@ public:
     // back since its last one (what waits on the link's delay), over all connections.
     quint64 messages() const { return messages_.load(); }
     quint64 roundTrips() const { return roundTrips_.load(); }
+    // With KALMORA_BENCH_LINK_PROFILE set: prints the commonest openings of a round trip since
+    // the last print (also done on destruction), else nothing.
+    void printProfile();
 
 private:
     struct Relay;

@@ -403,6 +403,8 @@ void step34(benchmark::State& state, bool postgres) {
             std::fprintf(stderr, "\n");
         }
         const double chain = building.elapsed() / 1000.0 - loaded;
+        if (::kalmora::bench::Link* link = ::kalmora::bench::Link::current())
+            link->printProfile(); // steps 21 to 33
         const QString where = postgres ? " " + ::kalmora::bench::linkLabel() : QString();
         if (!postgres) {
             sqliteChainSteps[0] = chain;

@@ -209,6 +209,8 @@ void chain(benchmark::State& state, bool postgres) {
             std::fprintf(stderr, "\n");
         }
         const double seconds = t.elapsed() / 1000.0;
+        if (kalmora::bench::Link* link = kalmora::bench::Link::current())
+            link->printProfile();
         state.counters["chain_s"] = seconds;
         state.counters["step13_s"] = step13;
         state.counters["peak_MB"] = double(bench::PeakMegabytes());
