@@ -13,6 +13,7 @@
 #include "UPrivateFile.h"
 #include "URequete.h"
 #include "UStatementGuard.h"
+#include "UTableStatistics.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -161,6 +162,9 @@ quint8 TMaj::RunStep(const std::function<quint8()>& step) {
     const QString savedDb = DbVersion;
     const QString savedPrg = ProgramVersion;
     keptVersionTold_ = false;
+    // Plans of the step's reads made on the statistics of the data as it is now.
+    if (!Services().ScriptOnly() && Data && Data->ADOCnx.isOpen())
+        AnalyzeChangedTables(Data->ADOCnx);
     const bool own = TransactionalDdl() && !Services().ScriptOnly() && Data &&
                      Data->ADOCnx.isOpen() && !Data->ADOCnx.inTransaction();
     if (own) {

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <list>
 #include <sqlite3.h>
@@ -37,6 +38,18 @@ struct Connection::Cache {
         bool catalogue = false;  // reads only the catalogue: a schema change leaves it valid
     };
     std::list<Entry> entries;
+    // The texts run once lately, unprepared: one that comes back is prepared and kept.
+    std::vector<size_t> seen = std::vector<size_t>(64, 0);
+    size_t seenNext = 0;
+    // Whether a text is seen here for the first time lately; it is noted as seen either way.
+    bool firstSight(const QString& sql) {
+        const size_t h = qHash(sql) | 1; // 0 marks an empty place
+        if (std::find(seen.begin(), seen.end(), h) != seen.end())
+            return false;
+        seen[seenNext] = h;
+        seenNext = (seenNext + 1) % seen.size();
+        return true;
+    }
 
     Entry* find(const QString& sql) {
         for (Entry& e : entries)
@@ -470,6 +483,38 @@ bool Connection::executeWithPending(const QString& sql, int* rows) {
     return true;
 }
 
+bool Connection::readWithPending(const QString& sql, const QVariantList& values,
+                                 QList<QSqlField>* fields, std::vector<QVariantList>* rows) {
+    if (engine_ != tbPostGre || !inTransaction_ ||
+        (pendingRelease_.isEmpty() && pendingSavepoint_.isEmpty()) || !isOpen())
+        return false;
+    const QList<QByteArray> before = pendingCommands();
+    std::vector<detail::PgColumn> columns;
+    qsizetype failed = -1;
+    bool unread = false;
+    try {
+        if (!detail::readPgOnce(openDatabase(), sql, values, before, &columns, rows, &failed,
+                                &unread)) {
+            if (unread)
+                pendingCommandsSent(-1); // they went with the read, which the driver runs again
+            return false;
+        }
+    } catch (const Error& e) {
+        pendingCommandsSent(failed);
+        lastError_ = e.message();
+        throw;
+    }
+    pendingCommandsSent(-1);
+    fields->clear();
+    for (const detail::PgColumn& c : columns) {
+        QSqlField f(c.name, c.type);
+        f.setLength(c.length);
+        f.setPrecision(c.precision);
+        fields->append(f);
+    }
+    return true;
+}
+
 int Connection::execute(const QString& sql) {
     requireLiveTransaction();
     // The release and savepoint waiting go with the text, in one round trip.
@@ -556,6 +601,24 @@ int Connection::executePrepared(const QString& sql, const QVariantList& values) 
             }
         }
     }
+    // On PostgreSQL a text met for the first time runs unprepared, with the commands waiting,
+    // in one round trip: many texts are built for one row and never come back, and preparing,
+    // describing and freeing each would cost three more.
+    if (engine_ == tbPostGre && !cache_->find(sql) && cache_->firstSight(sql) && isOpen()) {
+        int rows = 0;
+        qsizetype failed = -1;
+        const QList<QByteArray> before = pendingCommands();
+        try {
+            if (detail::runPgOnce(openDatabase(), sql, values, before, &rows, &failed)) {
+                pendingCommandsSent(-1);
+                return rows;
+            }
+        } catch (const Error& err) {
+            pendingCommandsSent(failed);
+            lastError_ = err.message();
+            throw;
+        }
+    }
     QSqlDatabase db = database();
     Cache::Entry& e = cache_->entry(sql);
     if (!e.nativeTried) {
@@ -601,6 +664,8 @@ int Connection::executeBatch(const QString& sql, const std::vector<QVariantList>
             return total;
         if (failedRow)
             *failedRow = 0;
+        if (rows.size() > 1)
+            cache_->firstSight(sql); // prepared at once: the other rows follow
         total += qMax(0, executePrepared(sql, rows.front()));
         if (failedRow)
             *failedRow = -1;

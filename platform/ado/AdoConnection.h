@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlField>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -119,6 +120,12 @@ public:
     // changed. A savepoint waiting that the engine refused counts as not set. False, sending
     // nothing, elsewhere. Throws ado::Error with the engine's text.
     bool executeWithPending(const QString& sql, int* rows);
+    // PostgreSQL inside a transaction, with a release or savepoint waiting: runs a read (with
+    // "?" places or none) once after them in one round trip and returns true, with its columns
+    // and rows as the driver reads them. False elsewhere, and for a result the driver must read
+    // itself (the commands waiting then went). Throws ado::Error with the engine's text.
+    bool readWithPending(const QString& sql, const QVariantList& values, QList<QSqlField>* fields,
+                         std::vector<QVariantList>* rows);
 
     // Releases a savepoint. On PostgreSQL inside a transaction the release waits for what is
     // sent next: a new savepoint goes with it in one round trip, anything else after it.

@@ -723,6 +723,249 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
     return true;
 }
 
+bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed) {
+    *failed = -1;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return false;
+    int places = 0;
+    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    // A count that does not match keeps the path whose words the callers know.
+    if (places != values.size())
+        return false;
+    const auto n = size_t(values.size());
+    std::vector<QByteArray> texts(n);
+    std::vector<const char*> pointers(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (isNullValue(v))
+            continue;
+        if (!pgText(v, &texts[i]))
+            return false;
+        pointers[i] = texts[i].constData();
+    }
+    // What a finished forward-only read left unread is discarded first, as the driver does.
+    while (PGresult* left = PQgetResult(c))
+        PQclear(left);
+    const PGTransactionStatusType status = PQtransactionStatus(c);
+    // Waiting commands only go inside a transaction: a sync there commits nothing.
+    if (status == PQTRANS_ACTIVE || (!before.isEmpty() && status != PQTRANS_INTRANS))
+        return false;
+    if (before.isEmpty()) {
+        PGresult* r = PQexecParams(c, text.constData(), int(n), nullptr,
+                                   n ? pointers.data() : nullptr, nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+            PQclear(r);
+            return true;
+        }
+        QString code;
+        const QString message = pgErrorText(c, r, &code);
+        PQclear(r);
+        *failed = 0;
+        throw Error(message, code);
+    }
+    if (PQenterPipelineMode(c) != 1)
+        return false;
+    struct Leave {
+        PGconn* c;
+        ~Leave() { PQexitPipelineMode(c); }
+    } leave{c};
+    const qsizetype commands = before.size() + 1;
+    for (qsizetype i = 0; i < commands; ++i) {
+        const int ok = i < before.size()
+                           ? PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr,
+                                               nullptr, nullptr, 0)
+                           : PQsendQueryParams(c, text.constData(), int(n), nullptr,
+                                               n ? pointers.data() : nullptr, nullptr, nullptr, 0);
+        if (!ok) {
+            *failed = i;
+            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        }
+    }
+    if (PQpipelineSync(c) != 1) {
+        *failed = 0;
+        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    }
+    QString message, code;
+    for (qsizetype i = 0; i < commands; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            if (i == commands - 1)
+                *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
+        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
+            message = pgErrorText(c, r, &code);
+            *failed = i;
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr)
+            PQclear(r);
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    if (*failed >= 0)
+        throw Error(message, code);
+    return true;
+}
+
+bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                const QList<QByteArray>& before, std::vector<PgColumn>* columns,
+                std::vector<QVariantList>* rows, qsizetype* failed, bool* unread) {
+    *failed = -1;
+    *unread = false;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    if (!c || PQstatus(c) != CONNECTION_OK || before.isEmpty())
+        return false;
+    int places = 0;
+    const QByteArray text = numberedPlaces(sql, &places).toUtf8();
+    if (places != values.size())
+        return false;
+    // A plain read alone: a text that may hold several commands (the driver sends it as it is),
+    // or call a function (which may change data, and must not run twice when the driver reads
+    // its result again), keeps the driver's path.
+    if (text.contains(';') || text.contains('(') ||
+        !text.trimmed().left(7).toUpper().startsWith("SELECT "))
+        return false;
+    const auto n = size_t(values.size());
+    std::vector<QByteArray> texts(n);
+    std::vector<const char*> pointers(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (isNullValue(v))
+            continue;
+        if (!pgText(v, &texts[i]))
+            return false;
+        pointers[i] = texts[i].constData();
+    }
+    while (PGresult* left = PQgetResult(c))
+        PQclear(left);
+    if (PQtransactionStatus(c) != PQTRANS_INTRANS || PQenterPipelineMode(c) != 1)
+        return false;
+    struct Leave {
+        PGconn* c;
+        ~Leave() { PQexitPipelineMode(c); }
+    } leave{c};
+    const qsizetype commands = before.size() + 1;
+    for (qsizetype i = 0; i < commands; ++i) {
+        const int ok = i < before.size()
+                           ? PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr,
+                                               nullptr, nullptr, 0)
+                           : PQsendQueryParams(c, text.constData(), int(n), nullptr,
+                                               n ? pointers.data() : nullptr, nullptr, nullptr, 0);
+        if (!ok) {
+            *failed = i;
+            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        }
+    }
+    if (PQpipelineSync(c) != 1) {
+        *failed = 0;
+        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    }
+    QString message, code;
+    PGresult* read = nullptr;
+    for (qsizetype i = 0; i < commands; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            if (i == commands - 1) {
+                read = r;
+                r = nullptr;
+            }
+        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
+            message = pgErrorText(c, r, &code);
+            *failed = i;
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr)
+            PQclear(r);
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    struct Clear {
+        PGresult*& r;
+        ~Clear() { PQclear(r); }
+    } clear{read};
+    if (*failed >= 0)
+        throw Error(message, code);
+    if (!read)
+        throw Error(QStringLiteral("Réponse du serveur incomplète."));
+    // The driver's own reading of each column: its kind, and the length and precision it gives
+    // from the column's type and modifier.
+    const int fields = PQnfields(read);
+    std::vector<PgKind> kinds;
+    columns->clear();
+    for (int i = 0; i < fields; ++i) {
+        const Oid type = PQftype(read, i);
+        PgKind kind = pgKindOf(type);
+        const bool wide = type == 20; // int8, read as a 64-bit integer
+        if (kind == PgKind::Unknown && !wide) {
+            *unread = true;
+            return false;
+        }
+        int length = PQfsize(read, i);
+        int precision = PQfmod(read, i);
+        if (type == 1700) {
+            if (precision != -1) {
+                length = precision >> 16;
+                precision = (precision - 4) & 0xffff;
+            }
+        } else if (length == -1 && precision >= 4) {
+            length = precision - 4;
+            precision = -1;
+        }
+        kinds.push_back(kind);
+        columns->push_back({QString::fromUtf8(PQfname(read, i)),
+                            wide ? QMetaType(QMetaType::LongLong) : pgMetaType(kind), length,
+                            precision});
+    }
+    const int count = PQntuples(read);
+    rows->clear();
+    rows->reserve(size_t(count));
+    for (int y = 0; y < count; ++y) {
+        QVariantList row;
+        row.reserve(fields);
+        for (int i = 0; i < fields; ++i) {
+            const QMetaType type = (*columns)[size_t(i)].type;
+            if (PQgetisnull(read, y, i))
+                row << QVariant(type, nullptr);
+            else if (type.id() == QMetaType::LongLong) {
+                // As the driver reads it: unsigned unless negative.
+                const char* v = PQgetvalue(read, y, i);
+                if (v[0] == '-')
+                    row << QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+                else
+                    row << QVariant(qulonglong(std::strtoull(v, nullptr, 10)));
+            } else
+                row << pgValue(kinds[size_t(i)], PQgetvalue(read, y, i));
+        }
+        rows->push_back(std::move(row));
+    }
+    return true;
+}
+
 bool copyPgRows(const QSqlDatabase& db, const QString& target,
                 const std::vector<QVariantList>& rows, int* rowsAffected) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();

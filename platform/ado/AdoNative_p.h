@@ -75,6 +75,32 @@ Session sessionOf(const QSqlDatabase& db);
 bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected = nullptr,
                    qsizetype* failed = nullptr);
 
+// PostgreSQL only: runs a text with "?" places once with these values without keeping it
+// prepared, after the commands of before (a release, a savepoint), all in one round trip.
+// Returns false, sending nothing, when the connection is not PostgreSQL, a value or the
+// session's state needs the statement path, the places and values differ in number, or commands
+// wait outside a transaction. Throws ado::Error with the engine's text when a command or the
+// statement fails, *failed then its place (before's first, the statement last); none after it ran.
+bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed);
+
+// A result column as the PostgreSQL driver describes it.
+struct PgColumn {
+    QString name;
+    QMetaType type;
+    int length = -1;
+    int precision = -1;
+};
+
+// PostgreSQL inside a transaction only: runs a read with "?" places (or none) once, unprepared,
+// after the commands of before (at least one), all in one round trip, and gives its columns and
+// rows as the driver reads them. Returns false, sending nothing, when that path cannot take
+// it; false with *unread set when it ran but a column is of a kind left to the driver, which
+// must then run it again. Throws ado::Error as runPgOnce does.
+bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                const QList<QByteArray>& before, std::vector<PgColumn>* columns,
+                std::vector<QVariantList>* rows, qsizetype* failed, bool* unread);
+
 // PostgreSQL only: loads rows into target (a table name, with its column list when it has one,
 // as an INSERT names them) by COPY on the engine's session, each value sent as the text the
 // server reads for it, never as SQL. Returns false, sending nothing, when the connection is

@@ -265,6 +265,23 @@ void Query::openRows(bool catalogue) {
             throw Error(errorText(q.lastError()), q.lastError().nativeErrorCode());
         }
     };
+    if (connection_->engine() == tbPostGre) {
+        // The release and savepoint waiting go with the read, in one round trip.
+        connection_->requireLiveTransaction();
+        QList<QSqlField> fields;
+        std::vector<QVariantList> rows;
+        if (connection_->readWithPending(pr.sql, pr.values, &fields, &rows)) {
+            defs_.clear();
+            for (const QSqlField& f : fields)
+                defs_.push_back({f.name(), dataTypeOf(f), f.length(), f.precision()});
+            rows_ = std::move(rows);
+            row_ = 0;
+            state_ = QueryState::Browse;
+            if (detail::looksLikeDdl(pr.sql))
+                connection_->dropPreparedStatements();
+            return;
+        }
+    }
     if (pr.values.isEmpty()) {
         connection_->requireLiveTransaction();
         QSqlQuery q(connection_->database());

@@ -25,10 +25,11 @@ qlonglong key(const QVariant& v) {
     return qlonglong(v.toString().toDouble());
 }
 
-const char* const caseColumns[] = {
-    "ID_DOSSIER", "ID_RECENSE", "TYPE_DOSSIER", "DESCR_DOSSIER", "DT_DOSSIER", "REF_INTERNE",
-    "REF_EXTERNE", "DT_ENREG", "HR_ENREG", "WHO_ENREG", "OBS_ENREG", "DT_MODIF", "HR_MODIF",
-    "WHO_MODIF", "OBS_MODIF", "DT_CLOTURE", "HR_CLOTURE", "WHO_CLOTURE", "OBS_CLOTURE"};
+const char* const caseColumns[] = {"ID_DOSSIER", "ID_RECENSE",  "TYPE_DOSSIER", "DESCR_DOSSIER",
+                                   "DT_DOSSIER", "REF_INTERNE", "REF_EXTERNE",  "DT_ENREG",
+                                   "HR_ENREG",   "WHO_ENREG",   "OBS_ENREG",    "DT_MODIF",
+                                   "HR_MODIF",   "WHO_MODIF",   "OBS_MODIF",    "DT_CLOTURE",
+                                   "HR_CLOTURE", "WHO_CLOTURE", "OBS_CLOTURE"};
 
 } // namespace
 
@@ -94,7 +95,8 @@ quint8 TMajMarvost::SplitSharedKeys() {
             return false;
         int same = 0;
         for (const QVariantList& o : rows)
-            same += key(o.at(0)) == key(r.at(0)) && !isNull(o.at(4)) && key(o.at(4)) == key(r.at(4));
+            same +=
+                key(o.at(0)) == key(r.at(0)) && !isNull(o.at(4)) && key(o.at(4)) == key(r.at(4));
         return same == 1;
     };
     QVariant previous;
@@ -148,7 +150,8 @@ bool TMajMarvost::Renumber(const QString& table, const QString& column,
     for (const auto& [to, from] : keys)
         top = std::max({top, to + 1, from + 1});
     const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
-                        QStringLiteral(" = :pParam0 WHERE ") + column + QStringLiteral(" = :pParam1");
+                        QStringLiteral(" = :pParam0 WHERE ") + column +
+                        QStringLiteral(" = :pParam1");
     if (Kind() == tbPostGre && !(Services().ScriptOnly && Services().ScriptOnly())) {
         // One pass over the table each way, the keys joined from a list, in place of a search
         // of the unindexed column per key. The keys are numbers of ours, written as such.
@@ -162,9 +165,9 @@ bool TMajMarvost::Renumber(const QString& table, const QString& column,
                     pairs << u'(' + QString::number(from) + u',' + QString::number(to) + u')';
                 }
                 if (!ExecuteSql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                column + QStringLiteral(" = M.N FROM (VALUES ") +
-                                pairs.join(u',') + QStringLiteral(") AS M(O, N) WHERE ") +
-                                column + QStringLiteral(" = M.O")))
+                                column + QStringLiteral(" = M.N FROM (VALUES ") + pairs.join(u',') +
+                                QStringLiteral(") AS M(O, N) WHERE ") + column +
+                                QStringLiteral(" = M.O")))
                     return false;
             }
         return true;
@@ -182,7 +185,8 @@ bool TMajMarvost::LinkFiles(const std::vector<std::pair<qlonglong, qlonglong>>& 
     for (const auto& [to, old] : keys)
         links.push_back({to, old});
     return ExecuteRows(
-        QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE CL_R = :pParam1"), links);
+        QStringLiteral("UPDATE RM_FICHIERS SET ID_DOSSIER = :pParam0 WHERE CL_R = :pParam1"),
+        links);
 }
 
 bool TMajMarvost::RenumberMessages(const std::vector<std::pair<qlonglong, qlonglong>>& keys) {
@@ -201,9 +205,8 @@ bool TMajMarvost::RenumberMessages(const std::vector<std::pair<qlonglong, qlongl
     const struct {
         const char* Table;
         const char* Column;
-    } tables[] = {{"QNT_MESSAGE", "QNT_ID"},
-                  {"QNT_STATUT", "IDREC_QNTST"},
-                  {"QNT_ADRESSE", "IDMESSAGE"}};
+    } tables[] = {
+        {"QNT_MESSAGE", "QNT_ID"}, {"QNT_STATUT", "IDREC_QNTST"}, {"QNT_ADRESSE", "IDMESSAGE"}};
     std::set<qlonglong> inTheWay;
     for (const auto& t : tables) {
         const QString table = QString::fromLatin1(t.Table), column = QString::fromLatin1(t.Column);
@@ -244,7 +247,8 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
         result = TruncateTable(QStringLiteral("DOSSIER_REC"));
     const QString from =
         Kind() == tbOracle
-            ? QStringLiteral(" FROM QNT_MESSAGE M, QNT_STATUT S WHERE M.QNT_ID = S.IDREC_QNTST(+) AND")
+            ? QStringLiteral(
+                  " FROM QNT_MESSAGE M, QNT_STATUT S WHERE M.QNT_ID = S.IDREC_QNTST(+) AND")
             : QStringLiteral(" FROM QNT_MESSAGE M LEFT JOIN QNT_STATUT S ON M.QNT_ID = "
                              "S.IDREC_QNTST WHERE");
     std::vector<QVariantList> opened;
@@ -252,7 +256,8 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
         !ReadRows(row,
                   QStringLiteral("SELECT M.QNT_ID, M.FLOWTYPE, M.DTENREG, M.NUMEROTELEDEMARCHE, "
                                  "S.DTETAT_QNTST, M.MESSAGEID") +
-                      from + QStringLiteral(" S.ETAT_QNTST = 14 ORDER BY M.DTENREG, S.DTETAT_QNTST"),
+                      from +
+                      QStringLiteral(" S.ETAT_QNTST = 14 ORDER BY M.DTENREG, S.DTETAT_QNTST"),
                   6, opened))
         result = 2;
     std::vector<std::pair<qlonglong, qlonglong>> keys;
@@ -265,11 +270,12 @@ quint8 TMajMarvost::RequestCaseFiles(int& listed) {
                          r.at(3), r.at(4), QStringLiteral("QNT")});
     }
     if (result != 2 &&
-        !ExecuteRows(QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
-                                    "DESCR_DOSSIER, DT_DOSSIER, REF_INTERNE, REF_EXTERNE, DT_ENREG, "
-                                    "WHO_ENREG) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
-                                    ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
-                     files)) {
+        !ExecuteRows(
+            QStringLiteral("INSERT INTO DOSSIER_REC (ID_DOSSIER, ID_RECENSE, TYPE_DOSSIER, "
+                           "DESCR_DOSSIER, DT_DOSSIER, REF_INTERNE, REF_EXTERNE, DT_ENREG, "
+                           "WHO_ENREG) VALUES (:pParam0, :pParam1, :pParam2, :pParam3, "
+                           ":pParam4, :pParam5, :pParam6, :pParam7, :pParam8)"),
+            files)) {
         AddErrorDetails(row);
         result = 2;
     }
@@ -326,9 +332,8 @@ quint8 TMajMarvost::ExportCaseFiles(int listed) {
                   4, rows))
         result = 2;
     // After the case files of the requests, also when these were made by an earlier run.
-    const qlonglong first =
-        std::max<qlonglong>(listed, NextKey(QStringLiteral("DOSSIER_REC"),
-                                            QStringLiteral("ID_DOSSIER")) - 1);
+    const qlonglong first = std::max<qlonglong>(
+        listed, NextKey(QStringLiteral("DOSSIER_REC"), QStringLiteral("ID_DOSSIER")) - 1);
     std::vector<std::pair<qlonglong, qlonglong>> keys;
     std::vector<QVariantList> files;
     for (const QVariantList& r : rows) {
@@ -407,10 +412,35 @@ quint8 TMajMarvost::UpdateToVersion20() {
                                   TdbType::NumberType(10)));
     if (result != 2) {
         DropConstraint(QStringLiteral("QNT_ADRESSE"), QStringLiteral("FK_QNT_ID"));
+        // The renumbering and the closings look rows up one key at a time by columns a site
+        // keeps no index on: an index each for the run keeps the step linear in its rows.
+        const bool runIndexes = Kind() == tbSQLite || Kind() == tbPostGre;
+        struct RunIndex {
+            const char* Name;
+            const char* Table;
+            const char* Column;
+        };
+        static const RunIndex runIndex[] = {{"IDX_RC20_QNT_STATUT", "QNT_STATUT", "IDREC_QNTST"},
+                                            {"IDX_RC20_QNT_ADRESSE", "QNT_ADRESSE", "IDMESSAGE"},
+                                            {"IDX_RC20_DOSSIER_REC", "DOSSIER_REC", "ID_RECENSE"},
+                                            {"IDX_RC20_RM_FICHIERS", "RM_FICHIERS", "CL_R"}};
+        std::vector<const RunIndex*> made;
+        if (runIndexes)
+            for (const RunIndex& i : runIndex)
+                if (TableExists(QString::fromLatin1(i.Table)) &&
+                    ExecuteSql(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                   .arg(QLatin1String(i.Name), QLatin1String(i.Table),
+                                        QLatin1String(i.Column)))) {
+                    made.push_back(&i);
+                    if (Kind() == tbPostGre)
+                        ExecuteSql(QStringLiteral("ANALYZE ") + QLatin1String(i.Table));
+                }
         int listed = 0;
         Combine(result, RequestCaseFiles(listed));
         if (result != 2)
             Combine(result, ExportCaseFiles(listed));
+        for (const RunIndex* i : made)
+            ExecuteSql(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(i->Name));
         AddForeignKey(QStringLiteral("QNT_ADRESSE"), QStringLiteral("IDMESSAGE"),
                       QStringLiteral("FK_QNT_ID"), QStringLiteral("QNT_MESSAGE"),
                       QStringLiteral("QNT_ID"));

@@ -2,8 +2,10 @@
 // runs it (inside the step's transaction, each statement under its savepoint, its values
 // bound by name and written to the step's script file): row after row with Execute, and in one
 // call with ExecuteRows; against COPY of the same rows on the same session. Prints ours, COPY
-// and their ratio for each. Needs the KALMORA_PG_* settings.
+// and their ratio for each, on loopback and over the benchmarks' link (BenchLink.h), with the
+// round trips the link counted. Needs the KALMORA_PG_* settings.
 #include "AdoConnection.h"
+#include "BenchLink.h"
 #include "KalmoraTestSupport.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <optional>
 
 using namespace dbupgrade;
 
@@ -76,6 +79,9 @@ double copyRows(ado::Connection& c) {
 }
 
 void insertAgainstCopy(benchmark::State& state, bool together) {
+    std::optional<kalmora::bench::Link> link;
+    if (state.range(0) && ::kalmora::test::postgresSettings())
+        link.emplace();
     const auto server = ::kalmora::test::postgresSettings();
     if (!server) {
         state.SkipWithError("KALMORA_PG_* ne désigne aucun serveur PostgreSQL");
@@ -115,6 +121,7 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
         data.ADOCnx.beginTrans();
         QElapsedTimer t;
         t.start();
+        const quint64 trips = kalmora::bench::linkRoundTrips();
         bool ok = true;
         if (together) {
             ok = maj.ExecuteRows(kInsert, rows);
@@ -124,6 +131,7 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
                     break;
         }
         const double ours = t.elapsed() / 1000.0;
+        const quint64 oursTrips = kalmora::bench::linkRoundTrips() - trips;
         data.ADOCnx.rollbackTrans();
         data.ADOCnx.beginTrans();
         const double copy = copyRows(data.ADOCnx);
@@ -132,9 +140,15 @@ void insertAgainstCopy(benchmark::State& state, bool together) {
         state.counters["ours_s"] = ours;
         state.counters["copy_s"] = copy;
         state.counters["ratio_to_copy"] = copy > 0 ? ours / copy : 0;
-        std::fprintf(stderr, "%d rows by %s: %s, %.2f s; COPY %.2f s; ratio %.1f\n", kRows,
-                     together ? "ExecuteRows" : "Execute row after row", ok ? "ok" : "FAILED",
-                     ours, copy, copy > 0 ? ours / copy : 0.0);
+        std::fprintf(stderr, "%d rows by %s %s: %s, %.2f s; COPY %.2f s; ratio %.1f\n", kRows,
+                     together ? "ExecuteRows" : "Execute row after row",
+                     qPrintable(kalmora::bench::linkLabel()), ok ? "ok" : "FAILED", ours, copy,
+                     copy > 0 ? ours / copy : 0.0);
+        if (link) {
+            state.counters["round_trips"] = double(oursTrips);
+            std::fprintf(stderr, "  round trips: %llu\n",
+                         static_cast<unsigned long long>(oursTrips));
+        }
         Connexion = nullptr;
         data.ADOCnx.close();
         dbupgrade::Data = nullptr;
@@ -147,7 +161,8 @@ void BM_ExecuteRowByRowAgainstCopy(benchmark::State& state) {
 void BM_ExecuteRowsAgainstCopy(benchmark::State& state) {
     insertAgainstCopy(state, true);
 }
-BENCHMARK(BM_ExecuteRowByRowAgainstCopy)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ExecuteRowsAgainstCopy)->Iterations(1)->Unit(benchmark::kSecond);
+// Argument: 0 on loopback, 1 over the link.
+BENCHMARK(BM_ExecuteRowByRowAgainstCopy)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExecuteRowsAgainstCopy)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "UKeyTable.h"
 #include "UTable.h"
 #include "UTableList.h"
+#include "UTableStatistics.h"
 #include "maj_Fixture.h"
 
 #include <QFile>
@@ -435,4 +436,34 @@ TEST_F(MajPostgres, RightsOfAListAsOneAfterTheOther) {
     EXPECT_EQ(script, scriptAlone);
     EXPECT_EQ(table, tableAlone);
     EXPECT_EQ(table.size(), 5); // R_5 refused, R_6 written after it
+}
+
+// A table loaded and never analysed is analysed before the step that reads it, a small one is
+// left alone; inside a caller's transaction too, without failing it.
+TEST_F(MajPostgres, AStepStartsWithItsLoadedTablesAnalysed) {
+    OPEN_PG("CREATE TABLE vq_appli (id_appli INTEGER, code VARCHAR(10), nom VARCHAR(50), prog "
+            "VARCHAR(50), version_prg VARCHAR(10), version_bd VARCHAR(5));"
+            "INSERT INTO vq_appli VALUES (1, 'TST', 'Produit', '', '01.00.00', '01');"
+            "CREATE TABLE loaded (id INTEGER, nom VARCHAR(40));"
+            "INSERT INTO loaded SELECT i, 'nom ' || i FROM generate_series(1, 20000) AS g(i);"
+            "CREATE TABLE small (id INTEGER);INSERT INTO small VALUES (1)");
+    auto estimated = [this](const QString& table) {
+        return scalar("SELECT reltuples FROM pg_class WHERE relname = '" + table + "'").toDouble();
+    };
+    ASSERT_LT(estimated("loaded"), 0); // never analysed
+    double seen = 0;
+    const quint8 r = maj->RunStep([&] {
+        seen = estimated("loaded");
+        return maj->SetApplicationVersions("02.00.00", "02") ? quint8(0) : quint8(2);
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(seen, 20000);
+    EXPECT_LT(estimated("small"), 0);
+    data->ADOCnx.beginTrans();
+    exec("INSERT INTO loaded SELECT i, 'autre' FROM generate_series(1, 30000) AS g(i)");
+    exec("CREATE TABLE fresh AS SELECT i AS id FROM generate_series(1, 20000) AS g(i)");
+    EXPECT_GE(AnalyzeChangedTables(data->ADOCnx), 1);
+    EXPECT_FALSE(data->ADOCnx.transactionAborted());
+    data->ADOCnx.commitTrans();
+    EXPECT_EQ(estimated("fresh"), 20000);
 }

@@ -425,6 +425,138 @@ TEST_F(AdoPostgres, AStatementSavepointSentWithItsStatementUndoesThatStatementOn
     EXPECT_EQ(cell(cnx, count).toInt(), 6);
 }
 
+// Texts built for one row each (keys written into them) run unprepared with the savepoint
+// waiting: their rows are counted, a failure undoes that text alone with the engine's words,
+// none is left prepared on the session; a text that comes back is prepared and kept.
+TEST_F(AdoPostgres, ATextRunOnceIsNotPreparedAndOneThatComesBackIs) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    const QString kept = "SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE "
+                         "'kalmora_ado_ps_%'";
+    auto guarded = [&](const QString& sql, const QVariantList& values, int* rows = nullptr) {
+        cnx.beginStatementSavepoint("maj_statement");
+        try {
+            const int n = cnx.executePrepared(sql, values);
+            if (rows)
+                *rows = n;
+        } catch (const Error& e) {
+            cnx.endStatementSavepoint(false);
+            return e.message();
+        }
+        cnx.endStatementSavepoint(true);
+        return QString();
+    };
+    cnx.beginTrans();
+    for (int id = 1; id <= 20; ++id)
+        EXPECT_EQ(guarded(QString("INSERT INTO defunt (id, nom) VALUES (%1, ?)").arg(id), {"A"}),
+                  QString());
+    int rows = -1;
+    EXPECT_EQ(guarded("UPDATE defunt SET nom = ? WHERE id IN (1, 2, 3)", {"B"}, &rows), QString());
+    EXPECT_EQ(rows, 3);
+    EXPECT_THAT(guarded("INSERT INTO defunt (nom, id) VALUES (?, 4)", {"C"}).toStdString(),
+                HasSubstr("duplicate key"));
+    EXPECT_FALSE(cnx.transactionAborted());
+    EXPECT_EQ(cell(cnx, kept).toInt(), 0);
+    const QString again = "UPDATE defunt SET nom = ? WHERE id = ?";
+    for (int id = 5; id <= 8; ++id)
+        EXPECT_EQ(guarded(again, {"D", id}, &rows), QString());
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(cell(cnx, kept).toInt(), 1);
+    cnx.commitTrans();
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt").toInt(), 20);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE nom = 'B'").toInt(), 3);
+    EXPECT_EQ(cell(cnx, "SELECT COUNT(*) FROM defunt WHERE nom = 'D'").toInt(), 4);
+}
+
+// A read with the savepoint waiting goes with it in one round trip: its fields and values are
+// those the driver reads, for every kind of column (those the driver must read itself read
+// again by it), and a failing read undoes itself only, with the engine's words.
+TEST_F(AdoPostgres, AReadGoesWithTheSavepointWaitingAndReadsAsTheDriverDoes) {
+    KALMORA_REQUIRE_POSTGRES(server);
+    open(server);
+    cnx.execute(
+        "CREATE TABLE carto (cle NUMERIC(10), id VARCHAR(20), occ NUMERIC(1), surf NUMERIC(8,2), "
+        "n SMALLINT, big BIGINT, f REAL, ok BOOLEAN, code CHAR(3), t TEXT, d DATE, r NUMERIC)");
+    cnx.execute("INSERT INTO carto VALUES (1, 'A-1', 3, 12.5, 7, 9000000000, 0.25, false, 'ab', "
+                "'é', '2020-01-02', 1.5), "
+                "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                "(3, 'A''3', 0, -0.01, -2, -1, 'NaN', true, 'xyz', '', NULL, 0)");
+    struct Read {
+        std::vector<FieldDef> defs;
+        std::vector<QVariantList> rows;
+        QString error;
+    };
+    auto read = [&](const QString& sql, bool waiting, const QVariantList& values) {
+        Read out;
+        if (waiting)
+            cnx.beginStatementSavepoint("maj_statement");
+        try {
+            Query q(cnx);
+            q.setSql(sql);
+            for (int i = 0; i < values.size(); ++i)
+                q.parameters().at(i).setValue(values[i]);
+            q.open();
+            for (int i = 0; i < q.fieldCount(); ++i)
+                out.defs.push_back(q.field(i).def());
+            for (; !q.eof(); q.next()) {
+                QVariantList r;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    r << q.field(i).value();
+                out.rows.push_back(r);
+            }
+        } catch (const Error& e) {
+            out.error = e.message();
+        }
+        if (waiting)
+            cnx.endStatementSavepoint(out.error.isEmpty());
+        return out;
+    };
+    for (const char* columns :
+         {"cle, id, occ, surf, n, f, ok, code, t, r", "cle, big", "cle, d", "*"}) {
+        SCOPED_TRACE(columns);
+        const QString sql =
+            QString("SELECT %1 FROM carto WHERE cle = :a OR cle = :b OR cle = :c ORDER BY cle")
+                .arg(columns);
+        const Read driver = read(sql, false, {1, QString("2"), 3}); // outside a transaction
+        cnx.beginTrans();
+        const Read ours = read(sql, true, {1, QString("2"), 3});
+        cnx.commitTrans();
+        ASSERT_EQ(driver.error, QString());
+        ASSERT_EQ(ours.error, QString());
+        ASSERT_EQ(ours.defs.size(), driver.defs.size());
+        for (size_t i = 0; i < ours.defs.size(); ++i) {
+            SCOPED_TRACE(driver.defs[i].name.toStdString());
+            EXPECT_EQ(ours.defs[i].name, driver.defs[i].name);
+            EXPECT_EQ(ours.defs[i].dataType, driver.defs[i].dataType);
+            EXPECT_EQ(ours.defs[i].size, driver.defs[i].size);
+            EXPECT_EQ(ours.defs[i].precision, driver.defs[i].precision);
+        }
+        ASSERT_EQ(ours.rows.size(), driver.rows.size());
+        for (size_t y = 0; y < ours.rows.size(); ++y)
+            for (qsizetype c = 0; c < ours.rows[y].size(); ++c) {
+                SCOPED_TRACE(QString("row %1 column %2").arg(y).arg(c).toStdString());
+                EXPECT_STREQ(ours.rows[y][c].typeName(), driver.rows[y][c].typeName());
+                EXPECT_EQ(ours.rows[y][c].isNull(), driver.rows[y][c].isNull());
+                EXPECT_EQ(ours.rows[y][c].toString(), driver.rows[y][c].toString());
+            }
+    }
+    cnx.beginTrans();
+    EXPECT_THAT(read("SELECT nothing FROM carto", true, {}).error.toStdString(),
+                HasSubstr("nothing"));
+    EXPECT_FALSE(cnx.transactionAborted());
+    EXPECT_EQ(read("SELECT COUNT(*) FROM carto", true, {}).rows.at(0).at(0).toInt(), 3);
+    // A read that calls a function runs once.
+    cnx.execute("CREATE SEQUENCE compteur");
+    EXPECT_EQ(read("SELECT nextval('compteur')", true, {}).rows.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(read("SELECT DATE '2020-01-01' + CAST(nextval('compteur') AS INTEGER)", true, {})
+                  .rows.at(0)
+                  .at(0)
+                  .toDate(),
+              QDate(2020, 1, 3));
+    EXPECT_EQ(read("SELECT nextval('compteur')", true, {}).rows.at(0).at(0).toInt(), 3);
+    cnx.commitTrans();
+}
+
 // A text without places goes with the release and savepoint waiting, in one round trip: its rows
 // are counted, a failure (of its last command too) undoes that text only, with the engine's own
 // words, and the schema it changes is seen by the catalogue reads after it.

@@ -3,23 +3,27 @@
 // step 34 alone on that site grown for the person import (12,000 movements, 3,000 joint
 // holders, 6,000 old invoices, 10,000 observations, 2,000 works), on SQLite and, when the
 // KALMORA_PG_* settings name a server, on PostgreSQL: seconds, statements written per second,
-// peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on that site at version 34 given its invoicing (6,000 old
-// invoices of 15,000 lines, charges on 12,000 movements, 20,000 burials and 5,700 exhumations),
-// on SQLite (with the whole chain 20 to 38 timed) and on PostgreSQL, each step and the four
-// beside SQLite's time of the same process, and the steps' own script files replayed by psql in
-// one transaction on a copy of the same data. The sites are loaded by table (COPY on PostgreSQL);
-// on PostgreSQL, steps 35 to 38 start from a copy of the site step 34 reached earlier in the same
-// process when there is one, rather than running steps 21 to 34 again.
+// peak memory, and the PostgreSQL time over the SQLite time of the same run. Then steps 35 to 38 on
+// that site at version 34 given its invoicing (6,000 old invoices of 15,000 lines, charges on
+// 12,000 movements, 20,000 burials and 5,700 exhumations), on SQLite (with the whole chain 20 to 38
+// timed) and on PostgreSQL, each step and the four beside SQLite's time of the same process, and
+// the steps' own script files replayed by psql in one transaction on a copy of the same data. The
+// sites are loaded by table (COPY on PostgreSQL); on PostgreSQL, steps 35 to 38 start from a copy
+// of the site step 34 reached earlier in the same process when there is one, rather than running
+// steps 21 to 34 again. Every PostgreSQL run goes on loopback and over the benchmarks' link
+// (BenchLink.h), with the round trips counted over it; the step 34 runs time steps 21 to 33 one by
+// one too, beside SQLite's.
 #include "AdoConnection.h"
 #include "AdoError.h"
+#include "BenchLink.h"
+#include "KalmoraTestSupport.h"
 #include "UApplications.h"
+#include "UBatchLoad.h"
 #include "UCimBaseSchema.h"
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDbServices.h"
-#include "KalmoraTestSupport.h"
 #include "UMajKalmora.h"
-#include "UBatchLoad.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -319,6 +323,8 @@ struct StatementProfile {
 
 // The SQLite run comes first: its time is the anchor of the PostgreSQL run's ratio.
 double sqliteStep34 = 0;
+// The SQLite run's seconds of each step 21 to 33 (and their sum at 0).
+double sqliteChainSteps[34] = {};
 // The PostgreSQL site that step 34 reached in this process: the site steps 35 to 38 start from,
 // copied rather than built a second time.
 std::optional<::kalmora::test::ServerSettings> pgSite34;
@@ -376,9 +382,43 @@ void step34(benchmark::State& state, bool postgres) {
         app.Name = "Kalmora";
         app.DbVersion = "20";
         TMajKalmora maj(app);
-        for (int v = 21; v <= 33; ++v)
-            runStep(maj, v);
+        const quint64 chainTrips = ::kalmora::bench::linkRoundTrips();
+        for (int v = 21; v <= 33; ++v) {
+            QElapsedTimer one;
+            one.start();
+            const quint64 trips = ::kalmora::bench::linkRoundTrips();
+            const quint8 r = runStep(maj, v);
+            const double sec = one.elapsed() / 1000.0;
+            std::fprintf(stderr, "  step %d (%s): result %d, %.2f s", v,
+                         postgres ? "PostgreSQL" : "SQLite", int(r), sec);
+            if (!postgres)
+                sqliteChainSteps[v] = sec;
+            else if (sqliteChainSteps[v] > 0)
+                std::fprintf(stderr, ", SQLite %.2f s, ratio %.2f", sqliteChainSteps[v],
+                             sec / sqliteChainSteps[v]);
+            if (::kalmora::bench::Link::current())
+                std::fprintf(
+                    stderr, ", %llu round trips",
+                    static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
+            std::fprintf(stderr, "\n");
+        }
         const double chain = building.elapsed() / 1000.0 - loaded;
+        if (::kalmora::bench::Link* link = ::kalmora::bench::Link::current())
+            link->printProfile(); // steps 21 to 33
+        const QString where = postgres ? " " + ::kalmora::bench::linkLabel() : QString();
+        if (!postgres) {
+            sqliteChainSteps[0] = chain;
+        } else if (sqliteChainSteps[0] > 0) {
+            state.counters["chain21_33_ratio_to_sqlite"] = chain / sqliteChainSteps[0];
+            std::fprintf(stderr, "steps 21 to 33%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f",
+                         qPrintable(where), chain, sqliteChainSteps[0],
+                         chain / sqliteChainSteps[0]);
+            if (::kalmora::bench::Link::current())
+                std::fprintf(stderr, ", %llu round trips",
+                             static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() -
+                                                             chainTrips));
+            std::fprintf(stderr, "\n");
+        }
         growForPersons(data.ADOCnx);
         cnx.RefreshTables();
         std::fprintf(stderr, "site (%s): loaded in %.1f s, steps 21 to 33 in %.1f s, grown in %.1f s\n",
@@ -387,10 +427,12 @@ void step34(benchmark::State& state, bool postgres) {
         const long before = peakMegabytes();
         QElapsedTimer t;
         t.start();
+        const quint64 trips = ::kalmora::bench::linkRoundTrips();
         StatementProfile profile;
         profile.hook();
         const quint8 r = runStep(maj, 34);
         const double s = t.elapsed() / 1000.0;
+        const quint64 trips34 = ::kalmora::bench::linkRoundTrips() - trips;
         Services().FailStatement = nullptr;
         profile.print();
         QFile script(folder + "dbupgrade_SQL_Script/Kalmora_34.sql");
@@ -410,8 +452,12 @@ void step34(benchmark::State& state, bool postgres) {
             sqliteStep34 = s;
         } else if (sqliteStep34 > 0) {
             state.counters["ratio_to_sqlite"] = s / sqliteStep34;
-            std::fprintf(stderr, "step 34: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", s,
-                         sqliteStep34, s / sqliteStep34);
+            std::fprintf(stderr, "step 34%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f",
+                         qPrintable(where), s, sqliteStep34, s / sqliteStep34);
+            if (::kalmora::bench::Link::current())
+                std::fprintf(stderr, ", %llu round trips",
+                             static_cast<unsigned long long>(trips34));
+            std::fprintf(stderr, "\n");
         }
         TMaj::SetLogList(nullptr);
         Connexion = nullptr;
@@ -425,8 +471,15 @@ void BM_Step34Sqlite(benchmark::State& state) {
 void BM_Step34Postgres(benchmark::State& state) {
     step34(state, true);
 }
+void BM_Step34PostgresOverLink(benchmark::State& state) {
+    std::optional<::kalmora::bench::Link> link;
+    if (::kalmora::test::postgresSettings())
+        link.emplace();
+    step34(state, true);
+}
 BENCHMARK(BM_Step34Sqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Step34Postgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Step34PostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The invoicing a version-34 site holds: tariffs of 1997 and 2003, VAT settings, payment modes,
 // lines for the 6,000 old invoices (two or three each, 15,000 in all), half of them paid, and
@@ -515,6 +568,8 @@ bool buildSite34(Site34& s, bool postgres, QString& error) {
         copying.start();
         if (pgSite34) {
             s.db = *pgSite34;
+            s.db.host = server->host; // over the link when one relays
+            s.db.port = server->port;
             s.db.database = pgSite34->database + "_35";
             ::kalmora::test::dropPostgresDatabaseAtExit(*server, s.db.database);
             if (psql(s.db, "postgres",
@@ -629,6 +684,7 @@ void steps35To38(benchmark::State& state, bool postgres) {
             QElapsedTimer t;
             t.start();
             const int rows = s.log.Count();
+            const quint64 trips = ::kalmora::bench::linkRoundTrips();
             StatementProfile profile;
             profile.hook();
             const quint8 r = runStep(*s.maj, v);
@@ -642,8 +698,13 @@ void steps35To38(benchmark::State& state, bool postgres) {
             total += sec;
             state.counters["s" + std::to_string(v)] = sec;
             state.counters["MB" + std::to_string(v)] = double(peakMegabytes());
-            std::fprintf(stderr, "step %d (%s): result %d, %.2f s, peak %ld MB\n", v,
+            std::fprintf(stderr, "step %d (%s): result %d, %.2f s, peak %ld MB", v,
                          postgres ? "PostgreSQL" : "SQLite", int(r), sec, peakMegabytes());
+            if (::kalmora::bench::Link::current())
+                std::fprintf(
+                    stderr, ", %llu round trips",
+                    static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
+            std::fprintf(stderr, "\n");
             if (!postgres)
                 sqliteSteps[v] = sec;
             else if (sqliteSteps[v] > 0)
@@ -654,8 +715,10 @@ void steps35To38(benchmark::State& state, bool postgres) {
             sqliteSteps[39] = total;
         } else if (sqliteSteps[39] > 0) {
             state.counters["ratio_to_sqlite"] = total / sqliteSteps[39];
-            std::fprintf(stderr, "steps 35 to 38: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
-                         total, sqliteSteps[39], total / sqliteSteps[39]);
+            std::fprintf(stderr,
+                         "steps 35 to 38 %s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         qPrintable(::kalmora::bench::linkLabel()), total, sqliteSteps[39],
+                         total / sqliteSteps[39]);
         }
         state.counters["s35_38"] = total;
         if (!postgres) {
@@ -689,8 +752,15 @@ void BM_Steps35To38Sqlite(benchmark::State& state) {
 void BM_Steps35To38Postgres(benchmark::State& state) {
     steps35To38(state, true);
 }
+void BM_Steps35To38PostgresOverLink(benchmark::State& state) {
+    std::optional<::kalmora::bench::Link> link;
+    if (::kalmora::test::postgresSettings())
+        link.emplace();
+    steps35To38(state, true);
+}
 BENCHMARK(BM_Steps35To38Sqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Steps35To38Postgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Steps35To38PostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -4,9 +4,11 @@
 // settings name a server, on PostgreSQL: seconds and peak memory per step of the chain 11 to 22. On
 // SQLite the step to 13 is compared with one rebuild of each of its tables by hand on a copy; on
 // PostgreSQL with "psql -1" replaying the steps' own scripts on a second copy of the town, and
-// its step to 13 with the SQLite run's.
-#include "ProductBenchSite.h"
+// its step to 13 with the SQLite run's. The PostgreSQL run goes on loopback and over the
+// benchmarks' link (BenchLink.h), printing the round trips of each step over it.
+#include "BenchLink.h"
 #include "KalmoraTestSupport.h"
+#include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UConnexion.h"
 #include "UData.h"
@@ -23,17 +25,23 @@ using namespace dbupgrade;
 
 namespace {
 
+// KALMORA_BENCH_SCALE multiplies every count of the town (4 and 16 show how the chain grows).
+const int kScale = [] {
+    const int n = qEnvironmentVariableIntValue("KALMORA_BENCH_SCALE");
+    return n > 0 ? n : 1;
+}();
+
 QString generated(bool postgres, const QString& table, const QString& columns,
                   const QString& expressions, int n) {
     if (postgres)
         return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, %4) AS "
                               "n(i)")
             .arg(table, columns, expressions)
-            .arg(n);
+            .arg(n * kScale);
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
                           "i < %4) INSERT INTO %1 (%2) SELECT %3 FROM n")
         .arg(table, columns, expressions)
-        .arg(n);
+        .arg(n * kScale);
 }
 
 void fillTown(ado::Connection& c, bool postgres) {
@@ -79,13 +87,17 @@ QStringList requestStatements(bool postgres) {
     };
     // Keys from 101: the requests' records; the exports are 2,601 to 3,100.
     gen("QNT_MESSAGE", "QNT_ID, DTENREG, MESSAGEID, FLOWTYPE, NUMEROTELEDEMARCHE",
-        "100 + i, '2024' || CASE WHEN i % 12 < 9 THEN '0' ELSE '' END || (1 + i % 12) || '01', "
-        "'M' || i, CASE WHEN i > 2500 THEN 'PECOTO' ELSE 'RCO' END, 'TD-' || i",
+        QString("100 + i, '2024' || CASE WHEN i % 12 < 9 THEN '0' ELSE '' END || (1 + i % 12) || "
+                "'01', 'M' || i, CASE WHEN i > %1 THEN 'PECOTO' ELSE 'RCO' END, 'TD-' || i")
+            .arg(2500 * kScale)
+            .toLatin1()
+            .constData(),
         3000);
     gen("QNT_STATUT", "ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST",
         "i, 100 + i, 14, '20240201'", 2500);
     gen("QNT_STATUT", "ID_QNTST, IDREC_QNTST, ETAT_QNTST, DTETAT_QNTST",
-        "3000 + i, 100 + 2 * i, 100, '20240301'", 1000);
+        QString("%1 + i, 100 + 2 * i, 100, '20240301'").arg(3000 * kScale).toLatin1().constData(),
+        1000);
     gen("QNT_ADRESSE", "ID, IDMESSAGE", "i, 100 + i", 3000);
     // 50 records of a second site sharing a number with the first.
     out << QStringLiteral("INSERT INTO RM_PARAM (ID_COM, NM_COM_PA) VALUES (2, 'Annexe')");
@@ -182,33 +194,43 @@ void chain(benchmark::State& state, bool postgres) {
             }
             QElapsedTimer s;
             s.start();
+            const quint64 trips = kalmora::bench::linkRoundTrips();
             const quint8 r = maj.RunStep([&, step = step] { return (maj.*step)(); });
             worst = TMaj::CombineResults(worst, r);
             const double seconds = s.elapsed() / 1000.0;
             if (v == 13)
                 step13 = seconds;
-            std::fprintf(stderr, "  step %d: result %d, %.2f s, peak %ld MB, %d log rows\n", v,
+            std::fprintf(stderr, "  step %d: result %d, %.2f s, peak %ld MB, %d log rows", v,
                          int(r), seconds, bench::PeakMegabytes(), log.Count());
+            if (kalmora::bench::Link::current())
+                std::fprintf(
+                    stderr, ", %llu round trips",
+                    static_cast<unsigned long long>(kalmora::bench::linkRoundTrips() - trips));
+            std::fprintf(stderr, "\n");
         }
         const double seconds = t.elapsed() / 1000.0;
+        if (kalmora::bench::Link* link = kalmora::bench::Link::current())
+            link->printProfile();
         state.counters["chain_s"] = seconds;
         state.counters["step13_s"] = step13;
         state.counters["peak_MB"] = double(bench::PeakMegabytes());
-        std::fprintf(stderr, "chain 11-22 (%s): result %d, %.2f s, peak %ld MB\n",
-                     postgres ? "PostgreSQL" : "SQLite", int(worst), seconds, bench::PeakMegabytes());
+        const QString where = postgres ? " " + kalmora::bench::linkLabel() : QString();
+        std::fprintf(stderr, "chain 11-22 (%s%s): result %d, %.2f s, peak %ld MB\n",
+                     postgres ? "PostgreSQL" : "SQLite", qPrintable(where), int(worst), seconds,
+                     bench::PeakMegabytes());
         if (!postgres) {
             sqliteChain = seconds;
         } else if (sqliteChain > 0) {
             state.counters["chain_ratio_to_sqlite"] = seconds / sqliteChain;
-            std::fprintf(stderr, "chain 11-22: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
-                         seconds, sqliteChain, seconds / sqliteChain);
+            std::fprintf(stderr, "chain 11-22%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         qPrintable(where), seconds, sqliteChain, seconds / sqliteChain);
         }
         if (!postgres) {
             sqliteStep13 = step13;
         } else if (sqliteStep13 > 0) {
             state.counters["step13_ratio_to_sqlite"] = step13 / sqliteStep13;
-            std::fprintf(stderr, "step 13: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
-                         step13, sqliteStep13, step13 / sqliteStep13);
+            std::fprintf(stderr, "step 13%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         qPrintable(where), step13, sqliteStep13, step13 / sqliteStep13);
         }
         if (!postgres) {
             const double rebuild = rebuildOnce(folder + "copy12.db");
@@ -239,9 +261,9 @@ void chain(benchmark::State& state, bool postgres) {
                 }
                 args << "-f" << scripts + QString("Marvost_%1.sql").arg(v);
             }
-            const bench::TPsqlReplay replay = bench::RunPsqlReplay(
-                replayDb->host, replayDb->port, replayDb->user, replayDb->password,
-                replayDb->database, args);
+            const bench::TPsqlReplay replay =
+                bench::RunPsqlReplay(replayDb->host, replayDb->port, replayDb->user,
+                                     replayDb->password, replayDb->database, args);
             const double replaySeconds = replay.Seconds;
             state.counters["psql_s"] = replaySeconds;
             state.counters["ratio"] = replaySeconds > 0 ? seconds / replaySeconds : 0;
@@ -259,7 +281,14 @@ void BM_CensusChainSqlite(benchmark::State& state) {
 void BM_CensusChainPostgres(benchmark::State& state) {
     chain(state, true);
 }
+void BM_CensusChainPostgresOverLink(benchmark::State& state) {
+    std::optional<kalmora::bench::Link> link;
+    if (::kalmora::test::postgresSettings())
+        link.emplace();
+    chain(state, true);
+}
 BENCHMARK(BM_CensusChainSqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CensusChainPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CensusChainPostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

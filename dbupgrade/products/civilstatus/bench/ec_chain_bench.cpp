@@ -2,8 +2,11 @@
 // 40,000 acts, 120,000 act persons, 60,000 mentions, 20,000 tracked files, 5,000 INSEE
 // bulletins, on SQLite and, when the KALMORA_PG_* settings name a server, on PostgreSQL:
 // seconds, peak memory and log rows of the chain. On PostgreSQL the steps' own scripts are then
-// replayed by "psql -1" on a second copy of the town, the time to compare with.
+// replayed by "psql -1" on a second copy of the town, the time to compare with. The PostgreSQL
+// run goes on loopback and over the benchmarks' link (BenchLink.h), with the round trips of each
+// step counted over it.
 #include "AdoConnection.h"
+#include "BenchLink.h"
 #include "KalmoraTestSupport.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"
@@ -233,6 +236,7 @@ void chain(benchmark::State& state, bool postgres) {
             QElapsedTimer s;
             s.start();
             const int first = log.Count();
+            const quint64 trips = ::kalmora::bench::linkRoundTrips();
             const quint8 r = maj.RunStep([&] { return (maj.*steps[v - 20])(); });
             // What a failed step reported, to read with its figures.
             for (int i = first; r == 2 && i < log.Count(); ++i)
@@ -248,8 +252,14 @@ void chain(benchmark::State& state, bool postgres) {
                 rowsAt25 = log.Count();
             std::fprintf(stderr,
                          "  step %d: result %d, %.2f s, peak %ld MB, %d log rows, %d statements "
-                         "so far\n",
-                         v, int(r), s.elapsed() / 1000.0, bench::PeakMegabytes(), log.Count(), sent);
+                         "so far",
+                         v, int(r), s.elapsed() / 1000.0, bench::PeakMegabytes(), log.Count(),
+                         sent);
+            if (::kalmora::bench::Link::current())
+                std::fprintf(
+                    stderr, ", %llu round trips",
+                    static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
+            std::fprintf(stderr, "\n");
         }
         std::fprintf(stderr, "chain 25-%d: %.2f s, %d log rows\n", lastStep, from25,
                      log.Count() - rowsAt25);
@@ -284,20 +294,20 @@ void chain(benchmark::State& state, bool postgres) {
         state.counters["peak_MB"] = double(bench::PeakMegabytes());
         state.counters["log_rows"] = double(log.Count());
         state.counters["statements"] = double(sent);
+        const QString where = postgres ? " " + ::kalmora::bench::linkLabel() : QString();
         std::fprintf(stderr,
-                     "chain 19-%d (%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
+                     "chain 19-%d (%s%s): result %d, %.2f s, peak %ld MB (%ld MB after the fill), "
                      "%d log rows, %d statements sent\n",
-                     lastStep, postgres ? "PostgreSQL" : "SQLite", int(worst), seconds,
-                     bench::PeakMegabytes(),
-                     before, log.Count(), sent);
+                     lastStep, postgres ? "PostgreSQL" : "SQLite", qPrintable(where), int(worst),
+                     seconds, bench::PeakMegabytes(), before, log.Count(), sent);
         // The SQLite run comes first: its chain is the anchor of the PostgreSQL run's ratio.
         static double sqliteChain = 0;
         if (!postgres) {
             sqliteChain = seconds;
         } else if (sqliteChain > 0) {
             state.counters["chain_ratio_to_sqlite"] = seconds / sqliteChain;
-            std::fprintf(stderr, "chain 19-%d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
-                         lastStep, seconds, sqliteChain, seconds / sqliteChain);
+            std::fprintf(stderr, "chain 19-%d%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         lastStep, qPrintable(where), seconds, sqliteChain, seconds / sqliteChain);
         }
         if (postgres && replayDb) {
             // The same town, then the scripts the steps wrote, in one psql transaction.
@@ -343,7 +353,14 @@ void BM_CivilStatusChainSqlite(benchmark::State& state) {
 void BM_CivilStatusChainPostgres(benchmark::State& state) {
     chain(state, true);
 }
+void BM_CivilStatusChainPostgresOverLink(benchmark::State& state) {
+    std::optional<::kalmora::bench::Link> link;
+    if (::kalmora::test::postgresSettings())
+        link.emplace();
+    chain(state, true);
+}
 BENCHMARK(BM_CivilStatusChainSqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CivilStatusChainPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CivilStatusChainPostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -5,7 +5,9 @@
 // PostgreSQL database. On SQLite, the person keys of 45 are also set on a copy of the file by the
 // sqlite3 program with one set-based UPDATE per column, as the yardstick of the per-staff
 // statements, and the text-column group of 53 is set against one plain rebuild of each of its
-// tables by sqlite3 on a copy taken at 52.
+// tables by sqlite3 on a copy taken at 52. The PostgreSQL run goes on loopback and over the
+// benchmarks' link (BenchLink.h), with the round trips of each step counted over it.
+#include "BenchLink.h"
 #include "ProductBenchSite.h"
 #include "UApplications.h"
 #include "UConnexion.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace dbupgrade;
 
@@ -126,9 +129,9 @@ void watchedRounds(benchmark::State& state) {
             roundSeconds[1][v].size() < size_t(rounds))
             continue; // a failed round was printed
         std::fprintf(stderr,
-                     "step %d, median of %d rounds: PostgreSQL %.3f s, SQLite %.3f s, ratio "
+                     "step %d, median of %d rounds %s: PostgreSQL %.3f s, SQLite %.3f s, ratio "
                      "%.2f\n",
-                     v, rounds, pg, lite, pg / lite);
+                     v, rounds, qPrintable(::kalmora::bench::linkLabel()), pg, lite, pg / lite);
         state.counters["step" + std::to_string(v) + "_ratio_to_sqlite"] = pg / lite;
     }
 }
@@ -340,6 +343,9 @@ double setBasedSeconds(const QString& copy) {
 }
 
 void runSteps(benchmark::State& state, bool postgres) {
+    if (postgres)
+        roundSeconds[1].clear(); // the rounds of this run alone, on loopback or over the link
+    const QString where = postgres ? " " + ::kalmora::bench::linkLabel() : QString();
     for (auto _ : state) {
         bench::TBenchRun run;
         const QString folder = run.Dir.path() + "/";
@@ -417,19 +423,25 @@ void runSteps(benchmark::State& state, bool postgres) {
             }
             QElapsedTimer t;
             t.start();
+            const quint64 trips = ::kalmora::bench::linkRoundTrips();
             const quint8 r = runStep(gpm, v);
             const double s = t.elapsed() / 1000.0;
             total += s;
             roundSeconds[postgres][v].push_back(s);
             state.counters["s" + std::to_string(v)] = s;
             state.counters["MB" + std::to_string(v)] = double(bench::PeakMegabytes());
-            std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB\n",
+            std::fprintf(stderr, "%s step %d: result %d, %.2f s, peak %ld MB",
                          postgres ? "PostgreSQL" : "SQLite", v, int(r), s, bench::PeakMegabytes());
+            if (::kalmora::bench::Link::current())
+                std::fprintf(
+                    stderr, ", %llu round trips",
+                    static_cast<unsigned long long>(::kalmora::bench::linkRoundTrips() - trips));
+            std::fprintf(stderr, "\n");
             if (!postgres)
                 sqliteSeconds[v] = s;
             else if (sqliteSeconds.count(v) && sqliteSeconds[v] > 0) {
-                std::fprintf(stderr, "step %d: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
-                             s, sqliteSeconds[v], s / sqliteSeconds[v]);
+                std::fprintf(stderr, "step %d%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n", v,
+                             qPrintable(where), s, sqliteSeconds[v], s / sqliteSeconds[v]);
             }
             if (v == 45 && yardstick > 0)
                 std::fprintf(stderr,
@@ -453,8 +465,8 @@ void runSteps(benchmark::State& state, bool postgres) {
             sqliteTotal = total;
         } else if (sqliteTotal > 0) {
             state.counters["ratio_to_sqlite"] = total / sqliteTotal;
-            std::fprintf(stderr, "chain 44 -> 54: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
-                         total, sqliteTotal, total / sqliteTotal);
+            std::fprintf(stderr, "chain 44 -> 54%s: PostgreSQL %.2f s, SQLite %.2f s, ratio %.2f\n",
+                         qPrintable(where), total, sqliteTotal, total / sqliteTotal);
         }
     }
     if (postgres)
@@ -467,8 +479,15 @@ void BM_PoliceStepsSqlite(benchmark::State& state) {
 void BM_PoliceStepsPostgres(benchmark::State& state) {
     runSteps(state, true);
 }
+void BM_PoliceStepsPostgresOverLink(benchmark::State& state) {
+    std::optional<::kalmora::bench::Link> link;
+    if (::kalmora::test::postgresSettings())
+        link.emplace();
+    runSteps(state, true);
+}
 BENCHMARK(BM_PoliceStepsSqlite)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PoliceStepsPostgres)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PoliceStepsPostgresOverLink)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,0 +1,64 @@
+#include "UTableStatistics.h"
+
+#include "AdoConnection.h"
+#include "AdoError.h"
+#include "AdoQuery.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace dbupgrade {
+
+namespace {
+
+// A failure inside a transaction must not fail it: each statement under its savepoint.
+bool runGuarded(ado::Connection& c, const std::function<void()>& run) {
+    const bool guarded = c.inTransaction() && !c.statementSavepointActive();
+    try {
+        if (guarded)
+            c.beginStatementSavepoint(QStringLiteral("maj_statistics"));
+        run();
+    } catch (const ado::Error&) {
+        if (guarded) {
+            try {
+                c.endStatementSavepoint(false);
+            } catch (const ado::Error&) {
+            }
+        }
+        return false;
+    }
+    if (guarded)
+        c.endStatementSavepoint(true);
+    return true;
+}
+
+} // namespace
+
+int AnalyzeChangedTables(ado::Connection& c) {
+    if (!c.isOpen() || c.engine() != ado::tbPostGre)
+        return 0;
+    // The names come from the catalogue, quoted by the server itself.
+    static const QString changed = QStringLiteral(
+        "SELECT quote_ident(n.nspname) || '.' || quote_ident(c.relname) FROM pg_class c "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "LEFT JOIN pg_stat_user_tables s ON s.relid = c.oid "
+        "WHERE c.relkind = 'r' AND n.nspname = current_schema() "
+        "AND pg_relation_size(c.oid) >= 65536 "
+        "AND (c.reltuples < 0 OR COALESCE(s.n_mod_since_analyze, 0) >= "
+        "GREATEST(1000, 0.2 * c.reltuples)) ORDER BY 1");
+    QStringList tables;
+    runGuarded(c, [&] {
+        ado::Query q(c);
+        q.setSql(changed);
+        q.openCatalogue();
+        for (; !q.eof(); q.next())
+            tables << q.field(0).asString();
+    });
+    int analysed = 0;
+    for (const QString& table : tables)
+        if (runGuarded(c, [&] { c.execute(QStringLiteral("ANALYZE ") + table); }))
+            ++analysed;
+    return analysed;
+}
+
+} // namespace dbupgrade
