@@ -745,7 +745,7 @@ bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& v
         const QVariant& v = values.at(qsizetype(i));
         if (isNullValue(v))
             continue;
-        if (!pgText(v, &texts[i]))
+        if (!pgText(v, &texts[i], quintptr(c)))
             return false;
         pointers[i] = texts[i].constData();
     }
@@ -850,7 +850,7 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
         const QVariant& v = values.at(qsizetype(i));
         if (isNullValue(v))
             continue;
-        if (!pgText(v, &texts[i]))
+        if (!pgText(v, &texts[i], quintptr(c)))
             return false;
         pointers[i] = texts[i].constData();
     }
@@ -959,7 +959,7 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
                 else
                     row << QVariant(qulonglong(std::strtoull(v, nullptr, 10)));
             } else
-                row << pgValue(kinds[size_t(i)], PQgetvalue(read, y, i));
+                row << pgValue(kinds[size_t(i)], PQgetvalue(read, y, i), quintptr(c));
         }
         rows->push_back(std::move(row));
     }
