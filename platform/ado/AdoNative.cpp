@@ -504,8 +504,8 @@ public:
             for (; sent < end; ++sent) {
                 int ok;
                 if (sent < before.size()) {
-                    ok = PQsendQueryParams(conn_, before.at(sent).constData(), 0, nullptr,
-                                           nullptr, nullptr, nullptr, 0);
+                    ok = PQsendQueryParams(conn_, before.at(sent).constData(), 0, nullptr, nullptr,
+                                           nullptr, nullptr, 0);
                 } else if (!isStatement(sent)) {
                     ok = PQsendQueryParams(conn_,
                                            (sent - before.size()) % per == 0
@@ -516,8 +516,8 @@ public:
                     const size_t y = size_t(placeOf(sent) - before.size());
                     const int n = int(firstText[y + 1] - firstText[y]);
                     ok = PQsendQueryPrepared(conn_, name_.constData(), n,
-                                             n ? pointers.data() + firstText[y] : nullptr,
-                                             nullptr, nullptr, 0);
+                                             n ? pointers.data() + firstText[y] : nullptr, nullptr,
+                                             nullptr, 0);
                 }
                 if (!ok)
                     break;
@@ -723,15 +723,102 @@ bool runPgCommands(const QSqlDatabase& db, const QString& sql, int* rowsAffected
     return true;
 }
 
-bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-               const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed) {
-    *failed = -1;
+namespace {
+
+// The driver's open PostgreSQL session; null for another driver or a session that is not open.
+PGconn* openPgSession(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return false;
+        return nullptr;
     PGconn* c = *static_cast<PGconn* const*>(handle.constData());
-    if (!c || PQstatus(c) != CONNECTION_OK)
+    return c && PQstatus(c) == CONNECTION_OK ? c : nullptr;
+}
+
+// Each bound value as the text the server reads (none for NULL); false when one of them must
+// keep the driver's path.
+bool pgParamTexts(PGconn* c, const QVariantList& values, std::vector<QByteArray>* texts,
+                  std::vector<const char*>* pointers) {
+    const auto n = size_t(values.size());
+    texts->assign(n, QByteArray());
+    pointers->assign(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant& v = values.at(qsizetype(i));
+        if (isNullValue(v))
+            continue;
+        if (!pgText(v, &(*texts)[i], quintptr(c)))
+            return false;
+        (*pointers)[i] = (*texts)[i].constData();
+    }
+    return true;
+}
+
+// Sends the waiting commands, then the statement, in one pipeline closed by one sync (pipeline
+// mode already entered; left here), and returns the statement's own result for the caller to
+// clear. On a refusal *failed is the index of the first command refused, and its words are thrown.
+PGresult* runPgPipeline(PGconn* c, const QList<QByteArray>& before, const QByteArray& text,
+                        const std::vector<const char*>& pointers, qsizetype* failed) {
+    const auto n = pointers.size();
+    struct Leave {
+        PGconn* c;
+        ~Leave() { PQexitPipelineMode(c); }
+    } leave{c};
+    const qsizetype commands = before.size() + 1;
+    for (qsizetype i = 0; i < commands; ++i) {
+        const int ok = i < before.size()
+                           ? PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr,
+                                               nullptr, nullptr, 0)
+                           : PQsendQueryParams(c, text.constData(), int(n), nullptr,
+                                               n ? pointers.data() : nullptr, nullptr, nullptr, 0);
+        if (!ok) {
+            *failed = i;
+            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        }
+    }
+    if (PQpipelineSync(c) != 1) {
+        *failed = 0;
+        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    }
+    QString message, code;
+    PGresult* last = nullptr;
+    for (qsizetype i = 0; i < commands; ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            if (i == commands - 1) {
+                last = r;
+                r = nullptr;
+            }
+        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
+            message = pgErrorText(c, r, &code);
+            *failed = i;
+        }
+        PQclear(r);
+        while ((r = PQgetResult(c)) != nullptr)
+            PQclear(r);
+    }
+    while (PGresult* r = PQgetResult(c)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            break;
+    }
+    if (*failed >= 0) {
+        PQclear(last);
+        throw Error(message, code);
+    }
+    return last;
+}
+
+} // namespace
+
+bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+               const QList<QByteArray>& before, int* rowsAffected, qsizetype* failed) {
+    *failed = -1;
+    PGconn* c = openPgSession(db);
+    if (!c)
         return false;
     int places = 0;
     const QByteArray text = numberedPlaces(sql, &places).toUtf8();
@@ -739,16 +826,10 @@ bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     if (places != values.size())
         return false;
     const auto n = size_t(values.size());
-    std::vector<QByteArray> texts(n);
-    std::vector<const char*> pointers(n, nullptr);
-    for (size_t i = 0; i < n; ++i) {
-        const QVariant& v = values.at(qsizetype(i));
-        if (isNullValue(v))
-            continue;
-        if (!pgText(v, &texts[i], quintptr(c)))
-            return false;
-        pointers[i] = texts[i].constData();
-    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    if (!pgParamTexts(c, values, &texts, &pointers))
+        return false;
     // What a finished forward-only read left unread is discarded first, as the driver does.
     while (PGresult* left = PQgetResult(c))
         PQclear(left);
@@ -773,51 +854,9 @@ bool runPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     }
     if (PQenterPipelineMode(c) != 1)
         return false;
-    struct Leave {
-        PGconn* c;
-        ~Leave() { PQexitPipelineMode(c); }
-    } leave{c};
-    const qsizetype commands = before.size() + 1;
-    for (qsizetype i = 0; i < commands; ++i) {
-        const int ok = i < before.size()
-                           ? PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr,
-                                               nullptr, nullptr, 0)
-                           : PQsendQueryParams(c, text.constData(), int(n), nullptr,
-                                               n ? pointers.data() : nullptr, nullptr, nullptr, 0);
-        if (!ok) {
-            *failed = i;
-            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
-        }
-    }
-    if (PQpipelineSync(c) != 1) {
-        *failed = 0;
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
-    }
-    QString message, code;
-    for (qsizetype i = 0; i < commands; ++i) {
-        PGresult* r = PQgetResult(c);
-        if (!r)
-            break;
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-            if (i == commands - 1)
-                *rowsAffected = QByteArray(PQcmdTuples(r)).toInt();
-        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
-            message = pgErrorText(c, r, &code);
-            *failed = i;
-        }
-        PQclear(r);
-        while ((r = PQgetResult(c)) != nullptr)
-            PQclear(r);
-    }
-    while (PGresult* r = PQgetResult(c)) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
-    if (*failed >= 0)
-        throw Error(message, code);
+    PGresult* r = runPgPipeline(c, before, text, pointers, failed);
+    *rowsAffected = r ? QByteArray(PQcmdTuples(r)).toInt() : 0;
+    PQclear(r);
     return true;
 }
 
@@ -826,12 +865,8 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
                 std::vector<QVariantList>* rows, qsizetype* failed, bool* unread) {
     *failed = -1;
     *unread = false;
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return false;
-    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
-    if (!c || PQstatus(c) != CONNECTION_OK || before.isEmpty())
+    PGconn* c = openPgSession(db);
+    if (!c || before.isEmpty())
         return false;
     int places = 0;
     const QByteArray text = numberedPlaces(sql, &places).toUtf8();
@@ -843,73 +878,19 @@ bool readPgOnce(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     if (text.contains(';') || text.contains('(') ||
         !text.trimmed().left(7).toUpper().startsWith("SELECT "))
         return false;
-    const auto n = size_t(values.size());
-    std::vector<QByteArray> texts(n);
-    std::vector<const char*> pointers(n, nullptr);
-    for (size_t i = 0; i < n; ++i) {
-        const QVariant& v = values.at(qsizetype(i));
-        if (isNullValue(v))
-            continue;
-        if (!pgText(v, &texts[i], quintptr(c)))
-            return false;
-        pointers[i] = texts[i].constData();
-    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    if (!pgParamTexts(c, values, &texts, &pointers))
+        return false;
     while (PGresult* left = PQgetResult(c))
         PQclear(left);
     if (PQtransactionStatus(c) != PQTRANS_INTRANS || PQenterPipelineMode(c) != 1)
         return false;
-    struct Leave {
-        PGconn* c;
-        ~Leave() { PQexitPipelineMode(c); }
-    } leave{c};
-    const qsizetype commands = before.size() + 1;
-    for (qsizetype i = 0; i < commands; ++i) {
-        const int ok = i < before.size()
-                           ? PQsendQueryParams(c, before.at(i).constData(), 0, nullptr, nullptr,
-                                               nullptr, nullptr, 0)
-                           : PQsendQueryParams(c, text.constData(), int(n), nullptr,
-                                               n ? pointers.data() : nullptr, nullptr, nullptr, 0);
-        if (!ok) {
-            *failed = i;
-            throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
-        }
-    }
-    if (PQpipelineSync(c) != 1) {
-        *failed = 0;
-        throw Error(QString::fromUtf8(PQerrorMessage(c)).trimmed());
-    }
-    QString message, code;
-    PGresult* read = nullptr;
-    for (qsizetype i = 0; i < commands; ++i) {
-        PGresult* r = PQgetResult(c);
-        if (!r)
-            break;
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-            if (i == commands - 1) {
-                read = r;
-                r = nullptr;
-            }
-        } else if (st != PGRES_PIPELINE_ABORTED && *failed < 0) {
-            message = pgErrorText(c, r, &code);
-            *failed = i;
-        }
-        PQclear(r);
-        while ((r = PQgetResult(c)) != nullptr)
-            PQclear(r);
-    }
-    while (PGresult* r = PQgetResult(c)) {
-        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
-        if (sync)
-            break;
-    }
+    PGresult* read = runPgPipeline(c, before, text, pointers, failed);
     struct Clear {
         PGresult*& r;
         ~Clear() { PQclear(r); }
     } clear{read};
-    if (*failed >= 0)
-        throw Error(message, code);
     if (!read)
         throw Error(QStringLiteral("Réponse du serveur incomplète."));
     // The driver's own reading of each column: its kind, and the length and precision it gives
