@@ -372,6 +372,17 @@ private:
     // The rows of an older site that version 34's keys cannot hold, listed for the
     // administrator (2); addresses without a number numbered after the largest.
     quint8 CheckRowsForVersion34();
+    // A kind of row a step deletes: its table, the columns that name it (the key first; those the
+    // table lacks are left out), the step's own selection of it, and why it goes.
+    struct DeletedRows {
+        const char* Table;
+        const char* Columns;
+        QString Where;
+        const char* Why;
+    };
+    // Names under the row every row of each kind before the step deletes it; 1 when there are
+    // any, 2 when a selection fails.
+    quint8 NameDeletedRows(int row, const std::vector<DeletedRows>& deleted);
     // Names the rows of missing concessions, burials and duplicate reports the step deletes;
     // 1 when there are any.
     quint8 ListRowsDeletedAt34(int row);

@@ -1587,13 +1587,7 @@ quint8 TMajKalmora::ListRowsDeletedAt34(int row) {
     // each is named before anything goes, with its key and its name.
     const QString gone = QStringLiteral(" NOT IN (SELECT CD_C FROM KM_CO)");
     const QString goneInvoice = QStringLiteral("CD_C IS NOT NULL AND CD_C <> 0 AND CD_C") + gone;
-    struct Deleted {
-        const char* Table;
-        const char* Columns; // the key first; those the table lacks are left out
-        QString Where;
-        const char* Why;
-    };
-    const Deleted deleted[] = {
+    const std::vector<DeletedRows> deleted = {
         {"KM_COMPL", "CD_CPL, CD_C, NOM_CPL, PREN_CPL", QStringLiteral("CD_C") + gone,
          "contact d'une concession disparue"},
         {"KM_MVT", "CD_M, CD_C, T_NOM_M, T_PREN_M", QStringLiteral("CD_C = 0 OR CD_C") + gone,
@@ -1622,9 +1616,13 @@ quint8 TMajKalmora::ListRowsDeletedAt34(int row) {
                         "CODE)"),
          "état en double"},
     };
+    return NameDeletedRows(row, deleted);
+}
+
+quint8 TMajKalmora::NameDeletedRows(int row, const std::vector<DeletedRows>& deleted) {
     quint8 r = 0;
     QStringList lines;
-    for (const Deleted& d : deleted) {
+    for (const DeletedRows& d : deleted) {
         const QString table = QString::fromLatin1(d.Table);
         if (!TableExists(table))
             continue;

@@ -206,13 +206,7 @@ quint8 TMajKalmora::ListRowsDeletedAt37() {
         movements + u')';
     const QString payments =
         QStringLiteral("(select ID_REGLT from FA_PAIEMENT where ID_FACT in ") + invoices + u')';
-    struct Deleted {
-        const char* Table;
-        const char* Columns; // the key first; those the table lacks are left out
-        QString Where;
-        const char* Why;
-    };
-    const Deleted deleted[] = {
+    const std::vector<DeletedRows> deleted = {
         {"FA_FACTURE", "ID_FACT, NUM_FACT, DT_FACT, TOTAL_TTC_EURO, TOTAL_TTC_FR",
          QStringLiteral("ID_FACT in ") + invoices,
          "facture de l'attribution d'une concession temporaire"},
@@ -237,31 +231,7 @@ quint8 TMajKalmora::ListRowsDeletedAt37() {
                         "TYPE_CO = 'T' and CD_C > 0)"),
          "concessionnaire ou débiteur de l'attribution d'une concession temporaire"},
     };
-    quint8 r = 0;
-    QStringList lines;
-    for (const Deleted& d : deleted) {
-        const QString table = QString::fromLatin1(d.Table);
-        if (!TableExists(table))
-            continue;
-        QStringList columns;
-        for (const QString& c :
-             QString::fromLatin1(d.Columns).split(QStringLiteral(", "), Qt::SkipEmptyParts))
-            if (ColumnExists(table, c))
-                columns << c;
-        if (columns.isEmpty())
-            continue;
-        if (!cim::NameRows(table, columns, d.Where, QString::fromUtf8(d.Why), lines)) {
-            AddErrorDetails(row);
-            r = 2;
-        }
-    }
-    if (!lines.isEmpty()) {
-        AddRowDetail(row, QString::number(lines.size()) +
-                              QStringLiteral(" ligne(s) supprimée(s) par la mise à jour :"));
-        for (const QString& l : lines)
-            AddRowDetail(row, l);
-        Combine(r, 1);
-    }
+    const quint8 r = NameDeletedRows(row, deleted);
     SetRowResult(row, r);
     return r;
 }
