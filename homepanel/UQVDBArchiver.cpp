@@ -247,6 +247,16 @@ qint32 TQVDBArchiver::NewProfileID() {
     return m > 10 ? m + 1 : 11;
 }
 
+namespace {
+// The engine gave this transaction up for another station's (a deadlock, a serialization
+// failure): it is to be run again.
+bool runAgain(const ado::Error& e) {
+    const QString& code = e.nativeCode();
+    return code == QLatin1String("1213") || code == QLatin1String("40001") ||
+           code == QLatin1String("40P01");
+}
+} // namespace
+
 // The key is drawn and its row written in one transaction, and the profile takes the key only
 // once the row is in: another station that took the same key first makes this one draw again,
 // so that each keeps a profile of its own.
@@ -281,7 +291,7 @@ void TQVDBArchiver::insertNewProfile(TProfile& profile, const QString& content) 
                 } catch (const ado::Error&) {
                 }
             }
-            if (!own || id < 0 || !profileExists(id)) {
+            if (!own || id < 0 || (!runAgain(e) && !profileExists(id))) {
                 showError(e.message());
                 return;
             }
