@@ -134,7 +134,7 @@ TEST(TFDialog, EveryLabelReadsWhole) {
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         EXPECT_TRUE(kalmora::test::LabelsReadable(&d)) << c.message.toStdString();
-        d.hide();
+        kalmora::test::HideWindow(&d);
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         KALMORA_ON_SCALED_SCREEN("2");

@@ -23,8 +23,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,10 +82,10 @@ inline bool OnScaledScreen(const QByteArray& factor) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(info->test_suite_name()),
-                          QString::fromUtf8(info->name()))});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()))});
     if (!child.waitForFinished(240000)) {
         child.kill();
         child.waitForFinished();
@@ -99,10 +100,45 @@ inline bool OnScaledScreen(const QByteArray& factor) {
     return false;
 }
 
+// With a window manager, a window just shown is framed, placed and sometimes sized again a little
+// later, and laid out once more after that: what a check sees is what the user sees only once its
+// geometry has stayed the same for a while. A bare server or the offscreen platform answers at
+// once.
+inline void SettleWindow(QWidget* widget) {
+    QWidget* window = widget->window();
+    QApplication::processEvents();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isVisible())
+        return;
+    QRect frame = window->frameGeometry(), inner = window->geometry();
+    QElapsedTimer still, clock;
+    still.start();
+    clock.start();
+    while (still.elapsed() < 150 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (window->frameGeometry() != frame || window->geometry() != inner) {
+            frame = window->frameGeometry();
+            inner = window->geometry();
+            still.restart();
+        }
+    }
+    QApplication::processEvents();
+}
+
+// Hides a window and waits until it is down: shown again while a window manager is still taking it
+// down, it may never be exposed.
+inline void HideWindow(QWidget* window) {
+    window->hide();
+    QElapsedTimer clock;
+    clock.start();
+    while (window->windowHandle() && window->windowHandle()->isExposed() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // The window, frame included, lies inside its screen's free area.
 // With KALMORA_WINDOW_SHOTS naming a folder, the screen is pictured there first
 // ("<class>-<n>.png"), to look at what the test saw.
 inline ::testing::AssertionResult InsideScreen(QWidget* window) {
+    SettleWindow(window);
     const QString shots = qEnvironmentVariable("KALMORA_WINDOW_SHOTS");
     if (!shots.isEmpty()) {
         static int count = 0;
@@ -146,7 +182,7 @@ inline ::testing::AssertionResult ReachableOnScreen(QWidget* widget) {
     for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(p))
             scroll->ensureWidgetVisible(widget, 0, 0);
-    QApplication::processEvents();
+    SettleWindow(widget);
     const QString name = widget->objectName().isEmpty()
                              ? QString::fromLatin1(widget->metaObject()->className())
                              : widget->objectName();
@@ -185,6 +221,7 @@ inline ::testing::AssertionResult NoSidewaysScroll(QWidget* window) {
 // A tool bar's button is in reach: on the bar, or behind the bar's extension button when the bar
 // is too narrow, which is then in reach and shows it once pressed.
 inline ::testing::AssertionResult ReachableOnItsToolBar(QWidget* widget) {
+    SettleWindow(widget);
     auto* bar = qobject_cast<QToolBar*>(widget->parentWidget());
     if (widget->isVisible() || !bar)
         return ReachableOnScreen(widget);
@@ -193,19 +230,21 @@ inline ::testing::AssertionResult ReachableOnItsToolBar(QWidget* widget) {
     // on a loaded X server: the button, or the extension that holds it, shows then.
     QElapsedTimer settle;
     settle.start();
-    while (!widget->isVisible() && !(more && more->isVisible()) && settle.elapsed() < 2000)
+    while (!widget->isVisible() && !(more && more->isVisible()) && settle.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (widget->isVisible())
         return ReachableOnScreen(widget);
     if (!more || !more->isVisible())
         return ::testing::AssertionFailure()
-               << widget->objectName().toStdString() << " is hidden, and no extension button shows";
+               << widget->objectName().toStdString() << " is hidden, and no extension button shows"
+               << " (bar " << (bar->isVisible() ? "shown" : "hidden") << ", " << bar->width()
+               << " wide, window " << (bar->window()->isVisible() ? "shown" : "hidden") << ")";
     if (auto r = ReachableOnScreen(more); !r)
         return r;
     more->click();
     QElapsedTimer clock;
     clock.start();
-    while (!widget->isVisible() && clock.elapsed() < 2000)
+    while (!widget->isVisible() && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     auto r = ReachableOnScreen(widget);
     more->click();

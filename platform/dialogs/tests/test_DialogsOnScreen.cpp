@@ -179,7 +179,7 @@ TEST(DialogsOnScreen, FittedWindowsKeepTheirFrameOnScreen) {
     }
     // Shown again, it is put back where the manager moved it from.
     QApplication::processEvents();
-    native.hide();
+    kalmora::test::HideWindow(&native);
     native.move(area.right() - 10, area.bottom() - 10);
     native.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&native));
