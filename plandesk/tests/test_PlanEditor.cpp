@@ -567,8 +567,11 @@ void lockLostAtRenewal(const QString& cs, Loss loss) {
         EXPECT_FALSE(e.plan->toolsExpert()->button(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char* name : {"tbtnSelect", "tbnPan", "tbnMesure"})
         EXPECT_TRUE(e.plan->tools()->button(QString::fromLatin1(name))->isEnabled()) << name;
-    const QByteArray files = plotFiles(e);
+    const QByteArray files = plotFiles(e) + fileBytes(e.site.project);
     ASSERT_FALSE(files.isEmpty());
+    e.plan->toggleExpertPalette(); // the expert tools would add guide and construction layers
+    EXPECT_TRUE(e.plan->getExpertMode());
+    EXPECT_FALSE(QFile::exists(e.site.dir.filePath(QStringLiteral("guide.shp"))));
     e.plan->setTool(plandesk::MODE_CREATION_EMPL_RECT);
     EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
     e.click(e.at(11, 11.5));
@@ -587,7 +590,8 @@ void lockLostAtRenewal(const QString& cs, Loss loss) {
     e.plan->undo();
     EXPECT_EQ(e.plots()->GetShapeCount(), 3);
     EXPECT_FALSE(e.plan->inspector()->saveEntity());
-    EXPECT_EQ(plotFiles(e), files) << "the plan's files stay as the other station may write them";
+    EXPECT_EQ(plotFiles(e) + fileBytes(e.site.project), files)
+        << "the plan's files stay as the other station may write them";
 
     e.plan->onLockTimer();
     EXPECT_EQ(e.site.lockValue(), holderNow) << "a read-only plan takes no lock";

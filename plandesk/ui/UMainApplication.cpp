@@ -607,6 +607,8 @@ void TKalmoraPlan::setExpertMode(bool on) {
                 a->getLayer()->SetVisible(true);
                 return;
             }
+            if (readOnly) // no new layer file nor project change in a plan open read-only
+                return;
             auto fields = std::make_unique<TFieldMap>(true);
             gis::TGIS_LayerVector* l =
                 guide ? fileManagement->createGuideLayer(GIS, folder + u'/' + file, kind, fields.get())
