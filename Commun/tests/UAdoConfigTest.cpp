@@ -108,6 +108,12 @@ TEST_F(ConnexionFixture, HandWrittenLoginIsLeftOut) {
     const TAdoInfo loaded("Main", "", false);
     EXPECT_EQ(loaded.User, "");
     EXPECT_EQ(loaded.Pwd, "");
+    // Words in clear that are valid Base64 are left out the same way.
+    registry::writeValue(HKEY_CURRENT_USER, key, "User", text("postgres"));
+    registry::writeValue(HKEY_CURRENT_USER, key, "Pwd", text("mairie"));
+    const TAdoInfo typed("Main", "", false);
+    EXPECT_EQ(typed.User, "");
+    EXPECT_EQ(typed.Pwd, "");
 }
 
 TEST_F(ConnexionFixture, UnwritableMachineTreeWritesNothing) {
