@@ -130,6 +130,21 @@ TAdoInfo::TAdoInfo(const QString& name, const QString& connectionString, bool al
     Name = name;
 }
 
+namespace {
+// What a person types as a login or a password: ASCII, the letters of Windows-1252 and the
+// signs of a French keyboard. Anything else undone from a stored value is noise.
+bool typedCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u < 0x7F)
+        return true;
+    if (u >= 0xC0 && u <= 0xFF)
+        return u != 0xD7 && u != 0xF7;
+    return QStringView(u"\u20AC\u00A3\u00A7\u00B5\u00B0\u00B2\u00A4\u00A8\u0152\u0153\u0160"
+                       u"\u0161\u017D\u017E\u0178")
+        .contains(c);
+}
+} // namespace
+
 bool IsScrambledCredential(const QString& text) {
     if (text.isEmpty())
         return true;
@@ -140,11 +155,21 @@ bool IsScrambledCredential(const QString& text) {
         if (c.unicode() > 127 || !(std::isalnum(uchar(ch)) || ch == '+' || ch == '/'))
             return false;
     }
-    for (QChar c : UnscrambleCredential(text))
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
-            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+    // An encoder leaves the bits past the last byte at zero: other bits there were typed.
+    const QByteArray b64 = text.toLatin1();
+    if (QByteArray::fromBase64(b64, QByteArray::OmitTrailingEquals)
+            .toBase64(QByteArray::OmitTrailingEquals) != b64)
+        return false;
+    // A word typed in clear undoes into signs and accents nobody types, or mostly accents.
+    const QString clear = UnscrambleCredential(text);
+    qsizetype accented = 0;
+    for (QChar c : clear) {
+        if (!typedCharacter(c))
             return false;
-    return true;
+        if (c.unicode() >= 0x80)
+            ++accented;
+    }
+    return accented * 2 <= clear.size();
 }
 
 namespace {

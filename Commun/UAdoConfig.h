@@ -83,7 +83,9 @@ QString ConnectionStringWithoutCredentials(const QString& connectionString);
 QString ScrambleCredential(const QString& text);
 QString UnscrambleCredential(const QString& text);
 // False for a stored text that no scramble of ours gives back (a value written by hand): a
-// character out of the alphabet, a length no Base64 text has, or control bytes once undone.
+// character out of the alphabet, a length or trailing bits no Base64 encoder writes, or, once
+// undone, a character nobody types (controls, signs off the keyboard) or more accented letters
+// than plain ones. The format carries no check of its own, so a typed word may still pass.
 bool IsScrambledCredential(const QString& text);
 
 struct TCredentialKey {

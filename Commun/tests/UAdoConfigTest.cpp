@@ -78,9 +78,18 @@ TEST_F(ConnexionFixture, SaveLoadMoveDelete) {
 // A login written by hand is no scrambled form: it is left out rather than read as garbage, so
 // the user given elsewhere (the command line) is the one used.
 TEST_F(ConnexionFixture, HandWrittenLoginIsLeftOut) {
-    for (const QString& s : {QString("sa"), QString("Pässwörd;=\"x"), QString("kalmora")})
+    for (const QString& s :
+         {QString("sa"), QString("Pässwörd;=\"x"), QString("kalmora"), QString("Hélène"),
+          QString("François"), QString("cœur€"), QString("Motdepasse2024!"), QString("x y")})
         EXPECT_TRUE(IsScrambledCredential(ScrambleCredential(s))) << s.toStdString();
-    for (const char* hand : {"secret!", "abcde", "kalmora@mairie", "mot de passe"})
+    // Logins typed in clear: out of the alphabet, a Base64 length or trailing bits no encoder
+    // writes, or valid Base64 whose undone form is signs and accents (postgres gives "ü°œñË.").
+    for (const char* hand :
+         {"secret!",    "abcde",   "kalmora@mairie", "mot de passe", "admin",   "agent",
+          "sa",         "kalmora", "mairie",         "dupont",       "oracle",  "postgres",
+          "root",       "toto",    "Admin123",       "pgadmin",      "jdupont", "utilisateur",
+          "martin",     "durand",  "bernard",        "compta",       "gestion", "accueil",
+          "cimetieres", "secret",  "test",           "Mairie2024"})
         EXPECT_FALSE(IsScrambledCredential(hand)) << hand;
     TAdoInfo info("", "Provider=SQLite;Data Source=/srv/site.db", false);
     info.User = "agent";
@@ -99,6 +108,12 @@ TEST_F(ConnexionFixture, HandWrittenLoginIsLeftOut) {
     const TAdoInfo loaded("Main", "", false);
     EXPECT_EQ(loaded.User, "");
     EXPECT_EQ(loaded.Pwd, "");
+    // Words in clear that are valid Base64 are left out the same way.
+    registry::writeValue(HKEY_CURRENT_USER, key, "User", text("postgres"));
+    registry::writeValue(HKEY_CURRENT_USER, key, "Pwd", text("mairie"));
+    const TAdoInfo typed("Main", "", false);
+    EXPECT_EQ(typed.User, "");
+    EXPECT_EQ(typed.Pwd, "");
 }
 
 TEST_F(ConnexionFixture, UnwritableMachineTreeWritesNothing) {

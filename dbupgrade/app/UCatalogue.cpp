@@ -45,4 +45,25 @@ void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptio
         readPasswordFile(*unattended);
 }
 
+QString VersionBelowSiteProblem(const TDbupgradeApplication& record, const QString& asked) {
+    bool askedNumber = false, dbNumber = false;
+    const int askedValue = asked.toInt(&askedNumber);
+    const int dbValue = record.DbVersion.trimmed().toInt(&dbNumber);
+    if (!askedNumber || !dbNumber || askedValue >= dbValue)
+        return {};
+    return QStringLiteral("La version demandée pour ") + record.Name + QStringLiteral(" (") +
+           record.Code + u'=' + asked + QStringLiteral(") est antérieure à celle de la base (") +
+           record.DbVersion +
+           QStringLiteral(") : une base ne revient pas à une version antérieure.");
+}
+
+QStringList VersionsBelowSite(const TApplications& catalogue) {
+    QStringList problems;
+    for (const TCommandLine::TVersionRequest& request : catalogue.CommandLineRequests)
+        if (const TDbupgradeApplication* r = catalogue.FindByCode(request.Code); r && r->Found)
+            if (const QString p = VersionBelowSiteProblem(*r, request.Version); !p.isEmpty())
+                problems << p;
+    return problems;
+}
+
 } // namespace dbupgrade

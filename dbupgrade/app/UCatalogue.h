@@ -21,6 +21,7 @@ namespace dbupgrade {
 
 class TApplications;
 class TCommandLine;
+class TDbupgradeApplication;
 class TOptions;
 
 struct TUnattendedOptions {
@@ -38,5 +39,11 @@ struct TUnattendedOptions {
 // connection, user and schema, and the password of the file or of the environment.
 void ApplyCommandLine(const TCommandLine& line, TApplications& catalogue, TOptions& options,
                       TUnattendedOptions* unattended = nullptr);
+
+// A site never goes back to an earlier version: the refusal of a version asked below the
+// detected product's own, empty when the version asked is not below it.
+QString VersionBelowSiteProblem(const TDbupgradeApplication& record, const QString& asked);
+// The refusals of every version of the command line asked below its detected product's.
+QStringList VersionsBelowSite(const TApplications& catalogue);
 
 } // namespace dbupgrade

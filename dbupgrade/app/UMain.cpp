@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "ImgBtn.h"
 #include "UApplications.h"
+#include "UCatalogue.h"
 #include "UConnexion.h"
 #include "UData.h"
 #include "UDialog.h"
@@ -924,6 +925,16 @@ int TFMain::Bt_UpdateClick() {
         bool& flag;
         ~Guard() { flag = false; }
     } guard{running_};
+    // As the unattended run: a version asked below the site's updates none of the products,
+    // before any question or copy.
+    if (Applications)
+        if (const QStringList below = VersionsBelowSite(*Applications); !below.isEmpty()) {
+            const QString text = below.join(QStringLiteral("\r\n")) +
+                                 QStringLiteral("\r\nAucune modification n'a été faite.");
+            writeLog(QStringLiteral("Erreur de ligne de commande"), text);
+            ShowDialog(2, QStringLiteral("Erreur"), text);
+            return RunRefusedRequest;
+        }
     if (ConfirmUpdate() != dialogs::mrYes)
         return -1;
     // Before the first statement (the copy included): the login must be able to change the

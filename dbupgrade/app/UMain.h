@@ -49,9 +49,9 @@ public:
     void AddDescriptionToListBox(TDbupgradeApplication& record);
     // The run; -1 when it did not start (warning refused, backup stopped, already running),
     // RunRefusedLocked when another run holds the site or has changed it since the detection,
-    // RunRefusedRights when the login cannot change the tables; else the run's result (0, 1
-    // or 2).
-    enum { RunRefusedLocked = -2, RunRefusedRights = -3 };
+    // RunRefusedRights when the login cannot change the tables, RunRefusedRequest when a
+    // version of the command line is below the site's; else the run's result (0, 1 or 2).
+    enum { RunRefusedLocked = -2, RunRefusedRights = -3, RunRefusedRequest = -4 };
     int Bt_UpdateClick();
     // The versions of the products to update are still those the detection read.
     bool SiteUnchangedSinceDetection(QString& reason) const;

@@ -147,16 +147,10 @@ QStringList commandLineProblems() {
                             QStringLiteral(") n'a pas été détectée dans la base de données.");
             continue;
         }
-        // A site never goes back to an earlier version: asked below its own, the request is
-        // refused rather than the other products updated without it.
-        bool askedNumber = false, dbNumber = false;
-        const int askedValue = asked.toInt(&askedNumber);
-        const int dbValue = r->DbVersion.trimmed().toInt(&dbNumber);
-        if (askedNumber && dbNumber && askedValue < dbValue) {
-            problems << QStringLiteral("La version demandée pour ") + r->Name +
-                            QStringLiteral(" (") + code + u'=' + asked +
-                            QStringLiteral(") est antérieure à celle de la base (") + r->DbVersion +
-                            QStringLiteral(") : une base ne revient pas à une version antérieure.");
+        // Asked below its own, the request is refused rather than the other products updated
+        // without it.
+        if (const QString below = VersionBelowSiteProblem(*r, asked); !below.isEmpty()) {
+            problems << below;
             continue;
         }
         if (asked == r->DbVersion || asked == r->TargetDbVersion)
@@ -364,6 +358,8 @@ int runUnattended(TUnattendedResponder& responder) {
         return ecSiteLocked;
     if (result == TFMain::RunRefusedRights)
         return ecConnection;
+    if (result == TFMain::RunRefusedRequest)
+        return ecCommandLine;
     if (result < 0) {
         out(stderr, QStringLiteral("La mise à jour n'a pas été lancée. Aucune modification n'a "
                                    "été faite."));

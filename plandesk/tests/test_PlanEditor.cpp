@@ -1,13 +1,15 @@
 // The plan editor in a host's window, driven as the viewer drives it: presses, moves and releases
 // at screen points, the palettes' tools, the dialogs answered by the test.
 #include "Dialogs.h"
-#include "KalmoraGuiApp.h"
 #include "GisControlLegend.h"
 #include "GisLayerVector.h"
 #include "GisShape.h"
 #include "GisViewerWnd.h"
+#include "KalmoraGuiApp.h"
+#include "KalmoraTestSupport.h"
 #include "PlanSite.h"
 #include "UApplicationLayer.h"
+#include "UBddRequest.h"
 #include "UBuilding.h"
 #include "UDecoup.h"
 #include "UError.h"
@@ -60,6 +62,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <ogr_api.h>
+#include <optional>
 #include <thread>
 
 using namespace plantest;
@@ -77,11 +80,12 @@ struct Editor {
     std::unique_ptr<TKalmoraPlan> plan = std::make_unique<TKalmoraPlan>();
     qint64 now = 100000;
 
-    // beforeLoad: what another station does on the site before this one opens it.
+    // beforeLoad: what another station does on the site before this one opens it; cs: the
+    // site's base (a SQLite file of the site's folder when empty).
     explicit Editor(const QStringList& plots = {QStringLiteral("1"), QStringLiteral("2"),
                                                 QStringLiteral("3")},
-                    const std::function<void(PlanSite&)>& beforeLoad = {})
-        : site(plots) {
+                    const std::function<void(PlanSite&)>& beforeLoad = {}, const QString& cs = {})
+        : site(plots, cs) {
         if (beforeLoad)
             beforeLoad(site);
         window.resize(900, 600);
@@ -458,6 +462,168 @@ TEST(PlanEditor, APlanWhoseLockIsNotTakenDoesNotOpen) {
             QStringLiteral("Les données sont actuellement éditées par un autre utilisateur")))
             << shown.join('\n').toStdString();
         EXPECT_EQ(e.site.lockValue(), theirs);
+    }
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The plan's files as the editor would write them.
+QByteArray plotFiles(const Editor& e) {
+    const QString shp = e.plots()->Path;
+    return fileBytes(shp) + fileBytes(shp.left(shp.size() - 3) + QStringLiteral("dbf"));
+}
+
+// Another station: its own connection and holder, its clock `ahead` seconds after ours.
+struct OtherStation {
+    ado::Connection connection;
+    plandesk::TBddRequest request;
+    OtherStation(const QString& cs, int ahead) : connection(cs) {
+        connection.open();
+        request.initWithConnection(&connection, cs, QString());
+        request.setHolderIdentity(QStringLiteral("POSTE-B"), QStringLiteral("AUTRE"));
+        request.setClock([ahead] { return QDateTime::currentDateTimeUtc().addSecs(ahead); });
+    }
+};
+
+// The renewal timer fires until the editor has gone read-only (15 s at most).
+void renewUntilReadOnly(Editor& e) {
+    e.plan->lockTimer()->start(1);
+    QElapsedTimer waited;
+    waited.start();
+    while (!e.plan->isReadOnly() && waited.elapsed() < 15000)
+        QTest::qWait(20);
+    e.plan->lockTimer()->start(300000);
+}
+
+enum class Loss { TakenOnceRunOut, WriteRefused };
+
+// The renewal of the lock fails while a plot is being drawn: the drawing is dropped, the plan
+// stays open read-only with the message of a plan edited elsewhere, nothing the user then tries
+// changes its files, and the lock is neither renewed nor taken from the other station.
+void lockLostAtRenewal(const QString& cs, Loss loss) {
+    Editor e({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, {}, cs);
+    ASSERT_TRUE(e.loaded);
+    const QString ours = e.site.lockValue();
+    ASSERT_TRUE(ours.contains(QStringLiteral("TEST"))) << ours.toStdString();
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_UNIQ);
+    e.click(e.at(25, 10));
+    e.click(e.at(25, 12));
+
+    std::optional<OtherStation> other;
+    std::thread holder;
+    const bool sqlite = cs.isEmpty();
+    if (loss == Loss::TakenOnceRunOut) {
+        // Ours ran out (the station slept past 6 minutes): the other station takes it.
+        other.emplace(e.site.connection, 7 * 60);
+        ASSERT_TRUE(other->request.SetLock());
+    } else if (sqlite) {
+        // The other station holds the base past the wait: "database is locked".
+        std::promise<void> writing;
+        holder = std::thread([&writing, cs = e.site.connection] {
+            ado::Connection b(cs);
+            b.open();
+            b.beginTrans(true);
+            b.execute(QStringLiteral(
+                "INSERT INTO KM_DIV (TYPE, CODE, VALEUR) VALUES ('AUTRE', 'X', '1')"));
+            writing.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+            b.commitTrans();
+        });
+        writing.get_future().wait();
+    } else {
+        // The other station writes its lock between this one's read and its conditional write.
+        other.emplace(e.site.connection, 7 * 60);
+        e.plan->getBddRequest()->beforeLockWrite = [&other] {
+            EXPECT_TRUE(other->request.SetLock());
+        };
+    }
+    renewUntilReadOnly(e);
+    if (holder.joinable())
+        holder.join();
+    e.plan->getBddRequest()->beforeLockWrite = nullptr;
+    ASSERT_TRUE(e.plan->isReadOnly());
+    EXPECT_TRUE(e.answers.texts().join('\n').contains(QStringLiteral(
+        "Les données sont actuellement éditées par un autre utilisateur, vous ne pouvez pas "
+        "utiliser Kalmora Plan")))
+        << e.answers.texts().join('\n').toStdString();
+    const QString holderNow = e.site.lockValue();
+    if (other)
+        EXPECT_TRUE(holderNow.startsWith(other->request.lockHolder())) << holderNow.toStdString();
+    else
+        EXPECT_EQ(holderNow, ours);
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3) << "the plot being drawn is dropped";
+    EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+
+    // What the palettes, the inspector and the viewer still offer changes nothing.
+    for (const char* name :
+         {"tbsEmplUniq", "tbtnEmplRectangle", "tbnRotate", "tbtnErase", "tbnUndo"})
+        EXPECT_FALSE(e.plan->tools()->button(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"tbtnGuide", "tbtnCim", "tbtBati", "tbtnEmplLigne"})
+        EXPECT_FALSE(e.plan->toolsExpert()->button(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"tbtnSelect", "tbnPan", "tbnMesure"})
+        EXPECT_TRUE(e.plan->tools()->button(QString::fromLatin1(name))->isEnabled()) << name;
+    const QByteArray files = plotFiles(e) + fileBytes(e.site.project);
+    ASSERT_FALSE(files.isEmpty());
+    e.plan->toggleExpertPalette(); // the expert tools would add guide and construction layers
+    EXPECT_TRUE(e.plan->getExpertMode());
+    EXPECT_FALSE(QFile::exists(e.site.dir.filePath(QStringLiteral("guide.shp"))));
+    e.plan->setTool(plandesk::MODE_CREATION_EMPL_RECT);
+    EXPECT_EQ(e.plan->getTool(), plandesk::MODE_SELECTION);
+    e.click(e.at(11, 11.5));
+    gis::TGIS_Shape* plot = selectedPlot(e.plots());
+    ASSERT_NE(plot, nullptr);
+    const gis::TGIS_Extent before = plot->Extent();
+    e.drag(e.at(11, 11.5), e.at(14, 15));
+    e.doubleClick(e.at(11, 11.5));
+    EXPECT_NE(e.plan->getTool(), plandesk::MODE_EDITION);
+    EXPECT_EQ(plot->Extent().XMin, before.XMin);
+    EXPECT_EQ(plot->Extent().YMin, before.YMin);
+    e.click(e.at(11, 11.5));
+    EXPECT_FALSE(e.plan->canDeleteSelection());
+    e.plan->deleteSelection();
+    e.plan->copyGeometry();
+    e.plan->undo();
+    EXPECT_EQ(e.plots()->GetShapeCount(), 3);
+    EXPECT_FALSE(e.plan->inspector()->saveEntity());
+    EXPECT_EQ(plotFiles(e) + fileBytes(e.site.project), files)
+        << "the plan's files stay as the other station may write them";
+
+    e.plan->onLockTimer();
+    EXPECT_EQ(e.site.lockValue(), holderNow) << "a read-only plan takes no lock";
+    e.answers.push(dialogs::mrYes);
+    EXPECT_TRUE(e.plan->canCloseMap());
+    // Closing leaves the other station's lock, and lets ours go.
+    EXPECT_EQ(e.site.lockValue(), other ? holderNow : QString());
+}
+
+} // namespace
+
+TEST(PlanEditor, ALockLostAtItsRenewalLeavesThePlanReadOnlyOnSqlite) {
+    for (Loss loss : {Loss::TakenOnceRunOut, Loss::WriteRefused}) {
+        SCOPED_TRACE(loss == Loss::TakenOnceRunOut ? "taken once run out"
+                                                   : "the base held past the wait");
+        lockLostAtRenewal(QString(), loss);
+    }
+}
+
+TEST(PlanEditor, ALockLostAtItsRenewalLeavesThePlanReadOnlyOnPostgres) {
+    KALMORA_REQUIRE_POSTGRES(pg);
+    for (Loss loss : {Loss::TakenOnceRunOut, Loss::WriteRefused}) {
+        SCOPED_TRACE(loss == Loss::TakenOnceRunOut ? "taken once run out"
+                                                   : "written between read and write");
+        const auto db = kalmora::test::createPostgresDatabase(pg, "planro");
+        const QString cs =
+            QStringLiteral(
+                "Provider=PostgreSQL;Data Source=%1:%2;Location=%3;User ID=%4;Password=%5")
+                .arg(db.host)
+                .arg(db.port)
+                .arg(db.database, db.user, db.password);
+        lockLostAtRenewal(cs, loss);
     }
 }
 

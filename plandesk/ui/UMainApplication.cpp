@@ -231,6 +231,7 @@ bool TKalmoraPlan::loadMap(const QString& configuration) {
     mnuPopUp = new QMenu(GIS);
     mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
     planLoaded = false;
+    readOnly = false;
 
     if (connected) {
         QMap<QString, QString> values;
@@ -576,7 +577,7 @@ void TKalmoraPlan::buildEntityMenus() {
                 gis::TGIS_LayerVector* l = layerOf(dictLayers.get(), kind);
                 gis::TGIS_Shape* found =
                     l ? l->Locate(GIS->ScreenToMap(QPoint(xPrec, yPrec)), 5 / GIS->Zoom()) : nullptr;
-                if (!found)
+                if (!found || readOnly)
                     return;
                 if (kind == QLatin1String("CONSTRUCTION"))
                     return regenerateConstruction(found);
@@ -606,6 +607,8 @@ void TKalmoraPlan::setExpertMode(bool on) {
                 a->getLayer()->SetVisible(true);
                 return;
             }
+            if (readOnly) // no new layer file nor project change in a plan open read-only
+                return;
             auto fields = std::make_unique<TFieldMap>(true);
             gis::TGIS_LayerVector* l =
                 guide ? fileManagement->createGuideLayer(GIS, folder + u'/' + file, kind, fields.get())
@@ -634,8 +637,53 @@ void TKalmoraPlan::setExpertMode(bool on) {
 
 void TKalmoraPlan::onLockTimer() {
     // Only an editor holding a plan keeps the lock alive.
-    if (bddRequest && planLoaded && lockHeld && !bddRequest->IsLocked())
-        bddRequest->SetLock();
+    if (!bddRequest || !planLoaded || !lockHeld || readOnly)
+        return;
+    if (bddRequest->IsLocked()) {
+        lockHeld = false; // another station's now: ours is not to be released either
+        enterReadOnly();
+    } else if (!bddRequest->SetLock()) {
+        enterReadOnly();
+    }
+}
+
+void TKalmoraPlan::enterReadOnly() {
+    readOnly = true;
+    WriteToLog(QStringLiteral("[onLockTimer] verrou perdu, plan en lecture seule"));
+    // What is being drawn is dropped, what is being edited, moved or turned put back: none of
+    // it is saved.
+    if (planEditor && planEditor->inEdit()) {
+        if (modeActif == MODE_EDITION)
+            planEditor->revert();
+        else
+            planEditor->deleteShape();
+        planEditor->endEdit();
+    }
+    if (shapeBeforeUpdate) {
+        gis::TGIS_Shape* moved = shapeTranslate;
+        if (!moved && modeActif == MODE_ROTATION)
+            moved = selectedOf(layerOf(dictLayers.get(), kEmplacement)).value(0);
+        if (moved)
+            moved->CopyGeometry(*shapeBeforeUpdate);
+        shapeBeforeUpdate.reset();
+    }
+    shapeTranslate = nullptr;
+    hasMoved = false;
+    mouseDown = false;
+    resetTool();
+    for (TfrmToolsBase* p : std::initializer_list<TfrmToolsBase*>{frmTools, frmToolsExpert})
+        if (p) {
+            p->enableButtons(dictLayers.get());
+            p->refreshButtons();
+        }
+    if (frmInspector)
+        frmInspector->showNothing();
+    if (GIS)
+        GIS->InvalidateWholeMap();
+    dialogs::MessageDlg(
+        QStringLiteral("Les données sont actuellement éditées par un autre utilisateur, "
+                       "vous ne pouvez pas utiliser Kalmora Plan"),
+        dialogs::mtError, {dialogs::mbOK});
 }
 
 void TKalmoraPlan::WriteToLog(const QString& text) const {
@@ -660,6 +708,10 @@ void TKalmoraPlan::clearMeasure() {
 }
 
 void TKalmoraPlan::setTool(int n) {
+    if (readOnly && n != MODE_SELECTION && n != MODE_PAN && n != MODE_MESURE && n != MODE_3D) {
+        resetTool();
+        return;
+    }
     modeActif = n;
     if (GIS)
         GIS->SetCursorId(16);
@@ -794,6 +846,11 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
                 a->setEnabled(any);
         if (QAction* a = popupItem(QStringLiteral("dupliquer")))
             a->setEnabled(selectedPlotCount() == 1 && modeActif == MODE_SELECTION);
+        // Read-only: the items that change the plan stay greyed.
+        if (readOnly)
+            for (const char* n : {"delete_entity", "dupliquer", "edit_entity"})
+                if (QAction* a = popupItem(QString::fromLatin1(n)))
+                    a->setEnabled(false);
         for (const char* n : {"valid_geom", "remove_update"})
             if (QAction* a = popupItem(QString::fromLatin1(n)))
                 a->setEnabled(modeActif == MODE_EDITION);
@@ -834,7 +891,7 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
         }
     }
     if (dlbClickOK) {
-        if (modeActif == MODE_SELECTION) {
+        if (modeActif == MODE_SELECTION && !readOnly) {
             for (auto* l : workLayers()) {
                 gis::TGIS_Shape* s = l->Locate(mp, 5 / GIS->Zoom());
                 if (s && mayModify(*s)) {
@@ -867,7 +924,7 @@ void TKalmoraPlan::GISMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers sh
             ptDebRectangle = mp;
             hasMoved = false;
             gis::TGIS_LayerVector* plots = layerOf(dictLayers.get(), kEmplacement);
-            if (GIS->Mode != gis::gisEdit && plots && countSelected(plots) == 1) {
+            if (GIS->Mode != gis::gisEdit && !readOnly && plots && countSelected(plots) == 1) {
                 gis::TGIS_Shape* sel = selectedOf(plots).front();
                 if (sel->Contains(mp)) {
                     shapeTranslate = sel->MakeEditable();
@@ -1239,6 +1296,8 @@ bool TKalmoraPlan::isNextExtentAvailable() const {
 }
 
 void TKalmoraPlan::undo() {
+    if (readOnly)
+        return;
     if (planEditor && planEditor->inEdit())
         planEditor->undo();
     else if (undoRedo)
@@ -1248,6 +1307,8 @@ void TKalmoraPlan::undo() {
 }
 
 void TKalmoraPlan::redo() {
+    if (readOnly)
+        return;
     if (planEditor && planEditor->inEdit())
         planEditor->redo();
     else if (undoRedo)
@@ -1257,12 +1318,16 @@ void TKalmoraPlan::redo() {
 }
 
 bool TKalmoraPlan::canUndo() const {
+    if (readOnly)
+        return false;
     if (planEditor && planEditor->inEdit())
         return planEditor->canUndo();
     return undoRedo && undoRedo->canUndo();
 }
 
 bool TKalmoraPlan::canRedo() const {
+    if (readOnly)
+        return false;
     if (planEditor && planEditor->inEdit())
         return planEditor->canRedo();
     return undoRedo && undoRedo->canRedo();

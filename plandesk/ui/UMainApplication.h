@@ -4,7 +4,10 @@
 // database requests and the plan-edit lock, the undo history and the log.
 //
 // Database mode holds the lock from a successful loadMap until canCloseMap's user chose to
-// close; the timer renews it every 300 s only while a plan is loaded. Message 7033 goes only to
+// close; the timer renews it every 300 s only while a plan is loaded. A renewal that fails
+// (another station took the lock once ours had run out, or the base refused the write) leaves
+// the plan open read-only until it is loaded again: what is being drawn is dropped, and only
+// the tools that look at the plan answer. Message 7033 goes only to
 // a handle registered in this process (winmsg drops any other). The configuration text and the
 // connection string are never logged in clear.
 //
@@ -108,6 +111,7 @@ public:
     QWidget* parentWidget() const;
     bool isConnected() const { return connected; }
     bool isPlanLoaded() const { return planLoaded; }
+    bool isReadOnly() const { return readOnly; }
 
     // Tools and the viewer's events
     void setTool(int n);
@@ -245,6 +249,7 @@ private:
     void createSinglePlot(std::unique_ptr<gis::TGIS_Shape> outline, bool rectangle);
     void computeNextNumbers();
     void releaseLockIfHeld();
+    void enterReadOnly();
 
     // Fields, in the editor's order
     QWidget* panelCarto = nullptr;
@@ -301,6 +306,7 @@ private:
     QString touches = QStringLiteral("0");
     bool planLoaded = false;
     bool lockHeld = false;
+    bool readOnly = false; // the lock was lost while the plan was open
     int editVertex = -1; // vertex dragged in a vertex edit
 
     // Floating windows, owned by the host's parent window's widget

@@ -118,11 +118,11 @@ bool TKalmoraPlan::hasRightsOnSelectedPlots(bool modify, bool del) const {
 }
 
 bool TKalmoraPlan::canDeleteSelection() const {
-    return selectedCount() > 0 && hasRightsOnSelectedPlots(false, true);
+    return !readOnly && selectedCount() > 0 && hasRightsOnSelectedPlots(false, true);
 }
 
 void TKalmoraPlan::deleteSelection() {
-    if (modeActif != MODE_SELECTION || !dictLayers)
+    if (modeActif != MODE_SELECTION || !dictLayers || readOnly)
         return;
     struct Walked {
         gis::TGIS_LayerVector* layer;
@@ -536,7 +536,7 @@ void TKalmoraPlan::rectangleCompletion(const gis::TGIS_Point& mouse) {
 
 void TKalmoraPlan::validGeom() {
     gis::TGIS_Shape* s = planEditor->currentShape();
-    if (!s)
+    if (!s || readOnly)
         return;
     QString divisionKind;
     for (int i = 1; i <= 5; ++i)
@@ -727,6 +727,8 @@ void TKalmoraPlan::endRotation() {
 }
 
 void TKalmoraPlan::copyGeometry() {
+    if (readOnly)
+        return;
     gis::TGIS_LayerVector* layer = layerOf(dictLayers.get(), kEmplacement);
     gis::TGIS_Shape* s = selectedOf(layer).value(0);
     if (!s)

@@ -381,7 +381,7 @@ void TfrmInspector::showPlace(TPlace& p, int selectedCount) {
     place = std::make_unique<TPlace>();
     place->initPlace(shape, plan->getErrors(), plan->layers(), plan->getBddRequest(),
                      plan->getUserContext(), 0, 0, plan->getUndoRedo());
-    const bool modifiable = (shape->Tag & 4) != 0 || shape->Tag == 0;
+    const bool modifiable = ((shape->Tag & 4) != 0 || shape->Tag == 0) && !plan->isReadOnly();
     EdtIdentEmpl->setText(place->getName());
     EdtIdentRgEmpl->setText(place->getRank());
     LblIDCARTOEmpl->setText(place->getIdCarto());
@@ -459,8 +459,10 @@ void TfrmInspector::showDecoup(TDecoup& d, int selectedCount) {
     }
     // A code the product database already knows is not renamed here.
     TBddRequest* request = plan->getBddRequest();
-    EdtIdentDecoup->setEnabled(!(request && !decoup->getCode().isEmpty() &&
+    EdtIdentDecoup->setEnabled(!plan->isReadOnly() &&
+                               !(request && !decoup->getCode().isEmpty() &&
                                  request->isIndexed({decoup->getCode()}, kind)));
+    EdtLibelle->setReadOnly(plan->isReadOnly());
     EdtIdentDecoup->setText(decoup->getCode());
     EdtLibelle->setText(decoup->getLabel());
     LblIdGeomDecoupVal->setText(QString::number(decoup->getShapeId()));
@@ -531,7 +533,9 @@ void TfrmInspector::showErrors(TError& e) {
 }
 
 bool TfrmInspector::saveEntity() {
-    if (saving)
+    // A plan open read-only saves nothing.
+    const TKalmoraPlan* plan = TKalmoraPlan::instance();
+    if (saving || (plan && plan->isReadOnly()))
         return false;
     // A save shows the object again, which may move the focus and ask for another save.
     saving = true;

@@ -202,17 +202,30 @@ QToolButton* TfrmToolsBase::add(const char* name, const QString& hint, int image
 
 void TfrmToolsBase::enableButtons(TLayerDict* layers) {
     const bool plots = layers && layers->contains(QStringLiteral("EMPLACEMENT"));
-    QStringList names{QStringLiteral("tbsEmplUniq"), QStringLiteral("tbtnSelect"), QStringLiteral("tbnPan"),
-                      QStringLiteral("tbnMesure"), QStringLiteral("tbnUndo"), QStringLiteral("tbnRedo"),
-                      QStringLiteral("tbtnEmplRectangle"), QStringLiteral("tbnRotate")};
+    // A plan opened read-only keeps only the tools that look at it.
+    const TKalmoraPlan* plan = TKalmoraPlan::instance();
+    const bool editing = !(plan && plan->isReadOnly());
+    for (const char* n : {"tbtnSelect", "tbnPan", "tbnMesure"})
+        if (QToolButton* b = button(QString::fromLatin1(n)))
+            b->setEnabled(plots);
+    QStringList names{QStringLiteral("tbsEmplUniq"), QStringLiteral("tbnUndo"),
+                      QStringLiteral("tbnRedo"), QStringLiteral("tbtnEmplRectangle"),
+                      QStringLiteral("tbnRotate")};
     if (expert)
         names << QStringLiteral("tbtnEmplLigne") << QStringLiteral("tbtnGuide") << QStringLiteral("tbtnPerpend")
               << QStringLiteral("tbtnParallel");
     for (const QString& n : names)
         if (QToolButton* b = button(n))
-            b->setEnabled(plots);
+            b->setEnabled(plots && editing);
     if (QToolButton* cim = button(QStringLiteral("tbtnCim")))
-        cim->setEnabled(layers && layers->contains(QStringLiteral("DECOUP1")));
+        cim->setEnabled(editing && layers && layers->contains(QStringLiteral("DECOUP1")));
+    if (!editing) {
+        for (const char* n : {"tbtnErase", "tbtBati"})
+            if (QToolButton* b = button(QString::fromLatin1(n)))
+                b->setEnabled(false);
+    } else if (QToolButton* bati = button(QStringLiteral("tbtBati"))) {
+        bati->setEnabled(true);
+    }
 }
 
 void TfrmToolsBase::showTool(int tool) {

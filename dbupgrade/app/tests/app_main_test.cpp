@@ -295,6 +295,36 @@ TEST_F(AppFixture, SiteChangedSinceTheDetectionIsRefused) {
     EXPECT_FALSE(QFile::exists(dbPath + ".dbupgrade.lock"));
 }
 
+// CIM=10 on a site at 37: the window's run refuses as the unattended run does, before the
+// warning and the copy, and the other products stay where they are.
+TEST_F(AppFixture, VersionAskedBelowTheSiteUpdatesNoProduct) {
+    QStringList ran;
+    registerFixed("RQ", 0, &ran);
+    registerFixed("CIM", 0, &ran);
+    QStringList site = siteRows("37", "02");
+    site << "INSERT INTO VQ_APPLI VALUES (3, 'RQ', 'querydeskV2', '', '02.00.00', '01')";
+    openSite(site);
+    Applications->CommandLineRequests = {{"CIM", "10"}};
+    main->Initialise();
+    ASSERT_EQ(Applications->FindByCode("RQ")->State, StateAppOlder);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    answers.push(dialogs::mrYes); // the warning, were it shown
+    QTest::mouseClick(main->Bt_Update, Qt::LeftButton);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(' ').toStdString();
+    ASSERT_EQ(answers.texts().size(), 1) << answers.texts().join('\n').toStdString();
+    EXPECT_EQ(answers.texts()[0],
+              "La version demandée pour Kalmora (CIM=10) est antérieure à celle de la base (37) : "
+              "une base ne revient pas à une version antérieure.\r\nAucune modification n'a été "
+              "faite.");
+    EXPECT_EQ(main->Bt_UpdateClick(), TFMain::RunRefusedRequest);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(main->PanelSelection->isVisibleTo(main.get()));
+    EXPECT_FALSE(QDir(dir.path() + "/DatabaseBackup").exists());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VQ_APPLI WHERE CODE = 'RQ' AND VERSION_BD = '01'"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM VQ_APPLI WHERE CODE = 'CIM' AND VERSION_BD = '37'"), 1);
+}
+
 TEST(SynonymStep, OfferedOnOracleAfterARunWithNewTablesAndNoError) {
     struct Case {
         int result;
