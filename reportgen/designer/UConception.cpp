@@ -5,31 +5,32 @@
 #include "Poignee.h"
 #include "Ruler.h"
 #include "UDesignerForms.h"
+#include "UEdit.h"
 #include "UEngineServices.h"
 #include "UEtaFile.h"
 #include "UFApropos.h"
 #include "UFAssist.h"
 #include "UFBiblio.h"
 #include "UFEtiquette.h"
-#include "UEdit.h"
 #include "UFGesCondi.h"
-#include "UFScriptGlobal.h"
 #include "UFListe.h"
 #include "UFOptions.h"
 #include "UFPropBande.h"
 #include "UFPropPage.h"
+#include "UFScriptGlobal.h"
 #include "UFSection.h"
-#include "URuptures.h"
 #include "UFSupSec.h"
 #include "UFinfos.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
 #include "UObjControls.h"
+#include "UObjectActions.h"
 #include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "UPrintersInfo.h"
 #include "URoutines.h"
+#include "URuptures.h"
 #include "UTrace.h"
 #include "UTroubleshooting.h"
 
@@ -606,18 +607,7 @@ void TFConception::BuildSurface() {
         } else if (e->button() == Qt::RightButton) {
             const int n = Poignee1->Count();
             TObjet* first = m_document.FindObjetByControl(Poignee1->Controls(0));
-            PopObj_Tableau->setEnabled(n == 1);
-            PopObj_Colonnes->setVisible(n == 2);
-            PopObj->setTitle(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
-                                             : QStringLiteral("Groupe de %1 objets").arg(n));
-            for (QAction* a : PopObj->actions()) {
-                const QString t = a->text();
-                if (t == QStringLiteral("Propriétés") || t == QStringLiteral("Copier") ||
-                    t == QStringLiteral("Couper"))
-                    a->setEnabled(n == 1);
-                if (t == QStringLiteral("Supprimer"))
-                    a->setEnabled(Bt_SupObj->isEnabled());
-            }
+            ObjectMenu.Prepare(n, first ? first->Name : QString(), Bt_SupObj->isEnabled());
             PopObj->popup(e->globalPosition().toPoint());
         }
     };
@@ -1124,91 +1114,23 @@ void TFConception::BuildMenus() {
 
     // Object menu on the handles.
     PopObj = new QMenu(this);
-    add(PopObj, QStringLiteral("PopObj_Prop"), QStringLiteral("Propriétés"), {}, [this] {
+    PopObj->setObjectName(QStringLiteral("PopObj"));
+    TObjectActionHost host;
+    host.Document = &m_document;
+    host.Handles = Poignee1;
+    host.Properties = [this] {
         if (TObjet* o = m_document.FindObjetByControl(Poignee1->Controls(0))) {
             EditObjetProperties(*o, this);
             ShowPage(m_pageIndex);
         }
-    });
-    add(PopObj, QStringLiteral("PopObj_Supprimer"), QStringLiteral("Supprimer"), {},
-        [this] { DeleteSelected(); });
-    add(PopObj, QStringLiteral("PopObj_Avant"), QStringLiteral("Avant-plan"), {}, [this] {
-        for (int i = 0; i < Poignee1->Count(); ++i) {
-            QWidget* c = Poignee1->Controls(i);
-            c->raise();
-            auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](auto& o) { return o->DesignerControl == c; });
-            if (it != list.end())
-                std::rotate(list.begin(), it, it + 1);
-        }
-        Poignee1->raise();
-        SetModified(true);
-    });
-    add(PopObj, QStringLiteral("PopObj_Arriere"), QStringLiteral("Arrière-plan"), {}, [this] {
-        for (int i = 0; i < Poignee1->Count(); ++i) {
-            QWidget* c = Poignee1->Controls(i);
-            c->lower();
-            auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](auto& o) { return o->DesignerControl == c; });
-            if (it != list.end())
-                std::rotate(it, it + 1, list.end());
-        }
-        SetModified(true);
-    });
-    add(PopObj, QStringLiteral("PopObj_Copier"), QStringLiteral("Copier"), {},
-        [this] { CopySelected(); });
-    add(PopObj, QStringLiteral("PopObj_Couper"), QStringLiteral("Couper"), {},
-        [this] { Obj_Couper->trigger(); });
-    QMenu* align = PopObj->addMenu(QStringLiteral("Aligner..."));
-    add(align, QStringLiteral("Al_Hauts"), QStringLiteral("les bords hauts"), {},
-        [this] { RunArrange(arTops); });
-    add(align, QStringLiteral("Al_Bas"), QStringLiteral("les bords bas"), {},
-        [this] { RunArrange(arBottoms); });
-    add(align, QStringLiteral("Al_Gauches"), QStringLiteral("les bords gauches"), {},
-        [this] { RunArrange(arLefts); });
-    add(align, QStringLiteral("Al_Droits"), QStringLiteral("les bords droits"), {},
-        [this] { RunArrange(arRights); });
-    align->addSeparator();
-    add(align, QStringLiteral("Al_CentreH"), QStringLiteral("Centrer horizontalement"), {},
-        [this] { RunArrange(arCentreH); });
-    add(align, QStringLiteral("Al_CentreV"), QStringLiteral("Centrer verticalement"), {},
-        [this] { RunArrange(arCentreV); });
-    align->addSeparator();
-    add(align, QStringLiteral("Al_AccolerH"),
-        QStringLiteral("Accoler les objets de gauche à droite"), {},
-        [this] { RunArrange(arSideBySideH); });
-    add(align, QStringLiteral("Al_AccolerV"), QStringLiteral("Accoler les objets de haut en bas"),
-        {}, [this] { RunArrange(arSideBySideV); });
-    QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
-    add(size, QStringLiteral("Ta_Largeur"), QStringLiteral("Même largeur"), {},
-        [this] { RunArrange(arSameWidth); });
-    add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {},
-        [this] { RunArrange(arSameHeight); });
-    PopObj_Colonnes = add(PopObj, QStringLiteral("PopObj_Colonnes"), QStringLiteral("Les colonnes"),
-                          {}, [this] {
-                              if (Poignee1->Count() != 2)
-                                  return;
-                              TObjet* a = m_document.FindObjetByControl(Poignee1->Controls(0));
-                              TObjet* b = m_document.FindObjetByControl(Poignee1->Controls(1));
-                              if (a && b && CopyTableColumns(*a, *b, Poignee1->Controls(1)))
-                                  SetModified(true);
-                          });
-    QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
-    PopObj_Tableau = table->menuAction();
-    const auto format = [this](bool header) {
-        if (!Poignee1->HasControls())
-            return;
-        QWidget* c = Poignee1->Controls(0);
-        TObjet* o = m_document.FindObjetByControl(c);
-        if (o && FormatObjetTable(*o, c, header))
-            SetModified(true);
     };
-    add(table, QStringLiteral("Tab_Entete"), QStringLiteral("Formater (Entête)"), {},
-        [format] { format(true); });
-    add(table, QStringLiteral("Tab_Corps"), QStringLiteral("Formater (Corps)"), {},
-        [format] { format(false); });
+    host.Delete = [this] { DeleteSelected(); };
+    host.Copy = [this] { CopySelected(); };
+    host.Cut = [this] { Obj_Couper->trigger(); };
+    host.Arrange = [this](int how) { RunArrange(TArrange(how)); };
+    ObjectMenu.Install(PopObj, std::move(host));
+    PopObj_Tableau = ObjectMenu.Submenu(QStringLiteral("Tableau"))->menuAction();
+    PopObj_Colonnes = ObjectMenu.Action(QStringLiteral("PopObj_Colonnes"));
 }
 
 bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl) {
