@@ -25,6 +25,7 @@
 #include "ULocalizer.h"
 #include "UObjControls.h"
 #include "UObjectActions.h"
+#include "UObjetKinds.h"
 #include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
@@ -416,7 +417,7 @@ public:
                 const int right = option.widget ? option.widget->width() : option.rect.right();
                 p->drawImage(QPoint(right - 34, top), TypeIcon(0));
             }
-            const int type = o->Image ? 2 : o->Kind == okScript ? 3 : 1;
+            const int type = KindOf(*o).IconType();
             p->drawImage(QPoint(option.rect.left() + 2, top), TypeIcon(type + (o->Visible ? 0 : 3)));
         }
         p->restore();
@@ -854,11 +855,8 @@ void TFConception::BuildExplorer() {
         for (int i = 0; i < Li_Objets->count(); ++i) {
             QListWidgetItem* it = Li_Objets->item(i);
             if (it->data(Qt::UserRole).value<void*>() == ActiveObjet)
-                it->setIcon(
-                    QIcon(QPixmap::fromImage(TypeIcon((ActiveObjet->Image              ? 2
-                                                       : ActiveObjet->Kind == okScript ? 3
-                                                                                       : 1) +
-                                                      (on ? 0 : 3)))));
+                it->setIcon(QIcon(
+                    QPixmap::fromImage(TypeIcon(KindOf(*ActiveObjet).IconType() + (on ? 0 : 3)))));
         }
     });
     auto tool = [this](TColorBtn* b) {
@@ -1258,15 +1256,7 @@ void TFConception::ShowPage(int index) {
 }
 
 bool TFConception::MakeControl(TObjet& o) {
-    bool ok = false;
-    if (o.Kind == okScript)
-        ok = CreateScriptControl(o, Pnl_ZUtil, false, true);
-    else if (o.Kind == okBarCode)
-        ok = CreateBarCodeControl(o, Pnl_ZUtil, false, true);
-    else if (o.Image)
-        ok = CreateImageControl(o, Pnl_ZUtil, false, true);
-    else
-        ok = CreateTexteControl(o, Pnl_ZUtil, false, true);
+    const bool ok = KindOf(o).CreateControl(o, Pnl_ZUtil, false, true);
     if (ok)
         BindControl(o);
     return ok;
@@ -1292,7 +1282,7 @@ void TFConception::BindControl(TObjet& o) {
 void TFConception::AddToList(TObjet& o, bool select) {
     auto* item = new QListWidgetItem(o.Name);
     item->setData(Qt::UserRole, QVariant::fromValue<void*>(&o));
-    const int type = o.Image ? 2 : o.Kind == okScript ? 3 : 1;
+    const int type = KindOf(o).IconType();
     item->setIcon(QIcon(QPixmap::fromImage(TypeIcon(type + (o.Visible ? 0 : 3)))));
     if (o.Anchor != kNoAnchor)
         item->setToolTip(QStringLiteral("Ancré sur ") + o.Anchor);
@@ -1595,19 +1585,17 @@ TObjet* TFConception::CreateObjectAt(const QPoint& point, int tool) {
     const double bandTop = FindBandAt(*ActivePage(), section, point.y(), band);
     if (!band)
         return nullptr;
-    const QSize size = tool == 3 ? QSize(23, 23) : QSize(100, 20);
+    const TObjetKind* kind = KindOfTool(tool);
+    if (!kind)
+        return nullptr;
+    const QSize size = kind->NewSize();
     const QRect bandRect = band->DesignerRect;
     const QRect r = FitInBand(QRect(point, size), bandRect);
     auto objet = std::make_unique<TObjet>();
-    const struct {
-        const char* base;
-        int kind;
-    } kinds[] = {{"Objet", okText}, {"Image", okText}, {"Code", okBarCode}, {"Scripts", okScript}};
-    const QString base = QLatin1String(kinds[tool].base);
+    const QString base = kind->BaseName();
     objet->Name = NewObjetCaption(m_document, base);
     objet->Identifier = NewObjetName(m_document, base);
-    objet->Kind = kinds[tool].kind;
-    objet->Image = tool == 1;
+    kind->Start(*objet);
     objet->PageIndex = m_pageIndex;
     int si = 0;
     for (; si < int(ActivePage()->Sections.size()); ++si)
@@ -1618,7 +1606,7 @@ TObjet* TFConception::CreateObjectAt(const QPoint& point, int tool) {
     for (int bi = 0; bi < int(section->Bands.size()); ++bi)
         if (section->Bands[bi].get() == band)
             objet->BandIndex = bi;
-    if (tool != 3 && !EditObjetProperties(*objet, this, true))
+    if (kind->AsksProperties() && !EditObjetProperties(*objet, this, true))
         return nullptr;
     Poignee1->DecrocheTout();
     objet->Left = Cm(r.x());
@@ -1628,14 +1616,7 @@ TObjet* TFConception::CreateObjectAt(const QPoint& point, int tool) {
     objet->Visible = true;
     objet->FixedSize = false;
     objet->RemoveEmptyLines = true;
-    if (objet->Kind == okText)
-        objet->Content.clear();
-    if (objet->Image) {
-        objet->ImageSource = isField;
-        objet->ImageFile.clear();
-        objet->CenterHorizontally = objet->CenterVertically = true;
-        objet->AutoSizeFrame = objet->Stretch = objet->ReduceOnly = objet->KeepProportions = true;
-    }
+    KindOf(*objet).Placed(*objet);
     if (!MakeControl(*objet))
         return nullptr;
     TObjet* o = objet.get();
@@ -1729,7 +1710,7 @@ void TFConception::lpSetFocus(QWidget* control, Qt::MouseButton, Qt::KeyboardMod
             locked = true;
     }
     Poignee1->SetLocked(locked);
-    Poignee1->AllowResize = o->Kind != okScript;
+    Poignee1->AllowResize = KindOf(*o).Resizable();
     m_bandLimits = BandRectInPage(*ActivePage(), o->SectionIndex, o->BandIndex);
     if (Poignee1->IndexOf(control) < 0)
         Poignee1->Accroche(control);
@@ -2502,17 +2483,12 @@ void TFConception::EditActiveObjet() {
     if (!ActiveObjet)
         return;
     TObjet& o = *ActiveObjet;
-    if (o.Kind == okBarCode)
-        EditBarCode(o, this);
-    else if (o.Kind == okRtfDocument)
-        EditObjetProperties(o, this);
-    else if (o.Kind == okScript)
-        EditScriptObjet(o, &m_document, this);
-    else if (!o.Image) {
-        ActiveSection = m_document.SectionOf(o);
-        EditTexteObjet(o, ActiveSection, this);
-    } else if (EditImage(o, this))
-        LoadObjetImage(o);
+    TObjetEditContext context;
+    context.Document = &m_document;
+    context.Section = m_document.SectionOf(o);
+    context.Parent = this;
+    context.ActiveSection = &ActiveSection;
+    KindOf(o).Edit(o, context);
     for (int i = 0; i < Li_Objets->count(); ++i)
         if (Li_Objets->item(i)->data(Qt::UserRole).value<void*>() == &o)
             Li_Objets->item(i)->setText(o.Name);

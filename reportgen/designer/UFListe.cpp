@@ -5,14 +5,15 @@
 
 #include "ColorBtn.h"
 #include "Poignee.h"
-#include "UDesignerDialog.h"
 #include "UConception.h"
+#include "UDesignerDialog.h"
 #include "UDesignerForms.h"
 #include "UEtaFile.h"
-#include "UGlobals.h"
-#include "UObjControls.h"
 #include "UFBiblio.h"
 #include "UFPropBande.h"
+#include "UGlobals.h"
+#include "UObjControls.h"
+#include "UObjetKinds.h"
 #include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
@@ -275,16 +276,11 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
         if (!o)
             return;
-        if (o->Kind == okBarCode)
-            EditBarCode(*o, this);
-        else if (o->Image && EditImage(*o, this))
-            LoadObjetImage(*o);
-        else if (o->Kind == okRtfDocument)
-            EditObjetProperties(*o, this);
-        else if (o->Kind == okScript)
-            EditScriptObjet(*o, &m_document, this);
-        else
-            EditTexteObjet(*o, &Section(), this);
+        TObjetEditContext context;
+        context.Document = &m_document;
+        context.Section = &Section();
+        context.Parent = this;
+        KindOf(*o).Edit(*o, context);
     });
     connect(Bt_SupObj, &TColorBtn::clicked, this, &TFListe::DeleteSelected);
     connect(bt_Copier, &TColorBtn::clicked, this, [this] {
@@ -356,16 +352,7 @@ double TFListe::BandOffset(int n) const {
 }
 
 bool TFListe::MakeControl(TObjet& o) {
-    bool ok;
-    if (o.Kind == okBarCode)
-        ok = CreateBarCodeControl(o, Pnl_ZUtil, true, true);
-    else if (o.Kind == okScript)
-        ok = CreateScriptControl(o, Pnl_ZUtil, true, true);
-    else if (o.Image)
-        ok = CreateImageControl(o, Pnl_ZUtil, true, true);
-    else
-        ok = CreateTexteControl(o, Pnl_ZUtil, true, true);
-    if (!ok)
+    if (!KindOf(o).CreateControl(o, Pnl_ZUtil, true, true))
         return false;
     auto* w = qobject_cast<QWidget*>(o.DesignerControl);
     w->setGeometry(Px(o.Left), Px(BandOffset(o.BandIndex) + o.Top), Px(o.Width), Px(o.Height));
@@ -508,11 +495,13 @@ TObjet* TFListe::NewObjectAt(const QPoint& point, int tool) {
     const int bottom = bandRect.y() + bandRect.height();
     if (r.y() + r.height() > bottom)
         r.moveTop(std::max(bandRect.y(), bottom - r.height()));
-    static const char* bases[] = {"Objet", "Image", "Code"};
-    auto o = std::make_unique<TObjet>(tool == 2 ? okBarCode : okText);
-    o->Name = NewObjetCaption(m_document, QLatin1String(bases[tool]));
-    o->Identifier = NewObjetName(m_document, QLatin1String(bases[tool]) + QLatin1Char('L'));
-    o->Image = tool == 1;
+    const TObjetKind* kind = KindOfTool(tool);
+    if (!kind)
+        return nullptr;
+    auto o = std::make_unique<TObjet>();
+    o->Name = NewObjetCaption(m_document, kind->BaseName());
+    o->Identifier = NewObjetName(m_document, kind->BaseName() + QLatin1Char('L'));
+    kind->Start(*o);
     o->InBrokenList = true;
     o->PageIndex = m_page;
     o->SectionIndex = m_section;
@@ -526,12 +515,7 @@ TObjet* TFListe::NewObjectAt(const QPoint& point, int tool) {
     o->Visible = true;
     o->FixedSize = false;
     o->RemoveEmptyLines = true;
-    if (o->Image) {
-        o->ImageSource = isField;
-        o->ImageFile.clear();
-        o->CenterHorizontally = o->CenterVertically = o->AutoSizeFrame = o->Stretch =
-            o->ReduceOnly = o->KeepProportions = true;
-    }
+    KindOf(*o).Placed(*o);
     if (!MakeControl(*o))
         return nullptr;
     TObjet* made = o.get();

@@ -1,5 +1,7 @@
 #include "UObjetProps.h"
 
+#include "UObjetKinds.h"
+
 #include "ColorBtn.h"
 #include "ExtPanel.h"
 #include "UDesignerDialog.h"
@@ -251,7 +253,7 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
     for (QCheckBox* c : {cb_TailleFixe, cb_SuppRC, cbLimite, cbInvert, cbComplete})
         fl->addWidget(c);
     v->addWidget(Flags);
-    Flags->setVisible(!(objet.Kind == okBarCode || objet.Image));
+    Flags->setVisible(KindOf(objet).ShowsTextFlags());
     v->addLayout(OkCancel(this, bt_Valide, bt_Annule));
     connect(bt_Valide, &TColorBtn::clicked, this, &TFPropObj::Validate);
 }
@@ -363,7 +365,7 @@ bool EditObjetProperties(TObjet& objet, QWidget* parent, bool isNew) {
     objet.OneLineOnly = dialog.cbLimite->isChecked();
     objet.TextOptions = quint8((dialog.cbInvert->isChecked() ? toUpsideDown : 0) |
                                (dialog.cbComplete->isChecked() ? toFillLines : 0));
-    if (objet.Kind != okBarCode && objet.Kind != okScript) {
+    if (KindOf(objet).TakesRtfField()) {
         if (dialog.cbTypeObj->currentIndex() > 0) {
             objet.Kind = okRtfDocument;
             objet.SetContentText(dialog.cbTypeObj->currentText());
