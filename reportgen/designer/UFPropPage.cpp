@@ -70,16 +70,10 @@ TFPropPage::TFPropPage(QWidget* parent, const TPage& page) : QDialog(parent) {
     Feuille->OnPaint = [this](commun::TExtPanel*) { PaintSheet(); };
     right->addWidget(frame);
     right->addStretch();
-    auto* buttons = new QHBoxLayout;
-    TColorBtn* ok = DialogButton(this, QStringLiteral("&Valider"), QStringLiteral("VALIDER"), QStringLiteral("Valider"));
-    TColorBtn* cancel = DialogButton(this, QStringLiteral("&Annuler"), QStringLiteral("ANNULER"), QStringLiteral("Annuler"));
-    cancel->SetCancel(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    right->addLayout(buttons);
+    TColorBtn *ok, *cancel;
+    right->addLayout(ValidateCancelRow(this, ok, cancel, false));
     layout->addLayout(right);
     connect(ok, &TColorBtn::clicked, this, &QDialog::accept);
-    connect(cancel, &TColorBtn::clicked, this, &QDialog::reject);
     connect(bt_MargesImpr, &TColorBtn::clicked, this, &TFPropPage::PrinterMargins);
     connect(co_Papier, &QComboBox::activated, this, &TFPropPage::ChooseFormat);
     auto swap = [this](bool) {
