@@ -399,6 +399,47 @@ TEST_F(Dialogs, BandAndObjectBorderSamplesShareTheirStripsAndDrawTheirBars) {
     kept = before;
 }
 
+// The page and label-sheet pages share their paper fields and preview: a landscape A5 page loads
+// as it is, a custom size frees the fields in portrait, the preview keeps the paper's shape.
+TEST_F(Dialogs, PageAndLabelSheetLoadTheirPaperAlike) {
+    ReportFixture f;
+    TPage& page = f.Page();
+    page.Orientation = 1;
+    page.PaperWidth = 21.0;
+    page.PaperHeight = 14.8;
+    TFPropPage pageDialog(nullptr, page);
+    TFEtiquette labels(nullptr, f.data);
+    labels.Initialise(page);
+    const struct {
+        const char* name;
+        QComboBox* formats;
+        QDoubleSpinBox *width, *height;
+        QRadioButton *portrait, *landscape;
+        commun::TExtPanel* sheet;
+    } pages[] = {{"page", pageDialog.co_Papier, pageDialog.sa_PapL, pageDialog.sa_PapH,
+                  pageDialog.rb_Portrait, pageDialog.rb_Paysage, pageDialog.Feuille},
+                 {"labels", labels.co_Papier, labels.sa_PapL, labels.sa_PapH, labels.rb_Portrait,
+                  labels.rb_Paysage, labels.Feuille}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.formats->currentText(), QStringLiteral("A5"));
+        EXPECT_TRUE(p.landscape->isChecked());
+        EXPECT_DOUBLE_EQ(p.width->value(), 21.0);
+        EXPECT_DOUBLE_EQ(p.height->value(), 14.8);
+        EXPECT_FALSE(p.width->isEnabled());
+        EXPECT_NEAR(double(p.sheet->width()) / p.sheet->height(), 21.0 / 14.8, 0.02);
+        const int custom = p.formats->count() - 1;
+        p.formats->setCurrentIndex(custom);
+        emit p.formats->activated(custom);
+        EXPECT_TRUE(p.portrait->isChecked());
+        EXPECT_DOUBLE_EQ(p.width->value(), 21.0); // the sizes stay when portrait comes back
+        EXPECT_TRUE(p.width->isEnabled());
+        p.landscape->setChecked(true);
+        EXPECT_DOUBLE_EQ(p.width->value(), 14.8);
+        EXPECT_NEAR(double(p.sheet->width()) / p.sheet->height(), 14.8 / 21.0, 0.02);
+    }
+}
+
 TEST_F(Dialogs, LabelGridAndAListThatIsGone) {
     ReportFixture f;
     TPage& page = f.Page();
