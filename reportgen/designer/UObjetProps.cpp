@@ -2,6 +2,7 @@
 
 #include "UBorderEditor.h"
 #include "UObjetKinds.h"
+#include "UObjetRtf.h"
 
 #include "ColorBtn.h"
 #include "ExtPanel.h"
@@ -109,11 +110,10 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
             if (f->TypeLetter == 'W')
                 cbTypeObj->addItem(l->Name + QStringLiteral("::") + f->Name +
                                    QStringLiteral("@#@W@#@"));
-    if (objet.Kind == okRtfDocument) {
-        const QString name = objet.ContentText();
-        int i = cbTypeObj->findText(name);
+    if (const auto name = RtfFieldOf(objet)) {
+        int i = cbTypeObj->findText(*name);
         if (i < 0) {
-            cbTypeObj->addItem(name);
+            cbTypeObj->addItem(*name);
             i = cbTypeObj->count() - 1;
         }
         cbTypeObj->setCurrentIndex(i);
@@ -244,15 +244,10 @@ bool EditObjetProperties(TObjet& objet, QWidget* parent, bool isNew) {
     objet.OneLineOnly = dialog.cbLimite->isChecked();
     objet.TextOptions = quint8((dialog.cbInvert->isChecked() ? toUpsideDown : 0) |
                                (dialog.cbComplete->isChecked() ? toFillLines : 0));
-    if (KindOf(objet).TakesRtfField()) {
-        if (dialog.cbTypeObj->currentIndex() > 0) {
-            objet.Kind = okRtfDocument;
-            objet.SetContentText(dialog.cbTypeObj->currentText());
-        } else if (objet.Kind == okRtfDocument) {
-            objet.Kind = okText;
-            objet.Content.clear();
-        }
-    }
+    if (KindOf(objet).TakesRtfField())
+        SetRtfField(objet, dialog.cbTypeObj->currentIndex() > 0
+                               ? std::optional<QString>(dialog.cbTypeObj->currentText())
+                               : std::nullopt);
     if (!old.isEmpty() && old != objet.Name)
         ApplyObjetRename(document, old, objet.Name);
     return true;

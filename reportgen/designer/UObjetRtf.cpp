@@ -29,6 +29,22 @@ public:
 
 } // namespace
 
+std::optional<QString> RtfFieldOf(const TObjet& objet) {
+    if (objet.Kind != okRtfDocument)
+        return std::nullopt;
+    return objet.ContentText();
+}
+
+void SetRtfField(TObjet& objet, const std::optional<QString>& field) {
+    if (field) {
+        objet.Kind = okRtfDocument;
+        objet.SetContentText(*field);
+    } else if (objet.Kind == okRtfDocument) {
+        objet.Kind = okText;
+        objet.Content.clear();
+    }
+}
+
 const TObjetKind& ObjetRtfKind() {
     static const TRtfKind kind;
     return kind;

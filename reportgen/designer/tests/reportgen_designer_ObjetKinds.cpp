@@ -3,6 +3,7 @@
 #include "UDocument.h"
 #include "UObjControls.h"
 #include "UObjetKinds.h"
+#include "UObjetRtf.h"
 
 #include <QFrame>
 #include <QTextEdit>
@@ -111,4 +112,28 @@ TEST(ObjetKinds, EachKindDrawsItsOwnControl) {
     EXPECT_EQ(image.ImageSource, isField);
     EXPECT_TRUE(image.AutoSizeFrame && image.Stretch && image.ReduceOnly && image.KeepProportions);
     EXPECT_TRUE(image.CenterHorizontally && image.CenterVertically);
+}
+
+TEST(ObjetKinds, AnRtfFieldMakesAnRtfDocumentAndItsRemovalATextAgain) {
+    TObjet text;
+    EXPECT_FALSE(RtfFieldOf(text));
+    SetRtfField(text, QStringLiteral("Défunts::Notice@#@W@#@"));
+    EXPECT_EQ(&KindOf(text), &ObjetRtfKind());
+    EXPECT_EQ(RtfFieldOf(text), QStringLiteral("Défunts::Notice@#@W@#@"));
+    EXPECT_EQ(text.Content, QByteArray("D\xe9"
+                                       "funts::Notice@#@W@#@"));
+    SetRtfField(text, std::nullopt);
+    EXPECT_EQ(text.Kind, okText);
+    EXPECT_TRUE(text.Content.isEmpty());
+
+    // An image bound to a field keeps drawing as an image; a plain text keeps its own content.
+    TObjet image;
+    image.Image = true;
+    SetRtfField(image, QStringLiteral("Portrait"));
+    EXPECT_EQ(image.Kind, okRtfDocument);
+    EXPECT_EQ(KindOf(image).BaseName(), QStringLiteral("Image"));
+    TObjet plain;
+    plain.Content = "{\\rtf1 x}";
+    SetRtfField(plain, std::nullopt);
+    EXPECT_EQ(plain.Content, QByteArray("{\\rtf1 x}"));
 }
