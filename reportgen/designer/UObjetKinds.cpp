@@ -1,22 +1,10 @@
 #include "UObjetKinds.h"
 
-#include "UObjetCode.h"
-#include "UObjetImage.h"
-#include "UObjetRtf.h"
-#include "UObjetScript.h"
 #include "UObjetTexte.h"
 
 namespace reportgen {
 
 TObjetKind::~TObjetKind() = default;
-
-const std::vector<const TObjetKind*>& ObjetKinds() {
-    // Scripts and bar codes first; an image whose RTF field is set still draws as an image.
-    static const std::vector<const TObjetKind*> kinds = {&ObjetScriptKind(), &ObjetCodeKind(),
-                                                         &ObjetImageKind(), &ObjetRtfKind(),
-                                                         &ObjetTexteKind()};
-    return kinds;
-}
 
 const TObjetKind& KindOf(const TObjet& objet) {
     for (const TObjetKind* kind : ObjetKinds())

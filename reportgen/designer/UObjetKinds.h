@@ -58,7 +58,8 @@ public:
     virtual bool TakesRtfField() const { return true; }
 };
 
-// Every kind, in the order objects are matched.
+// Every kind, in the order objects are matched: scripts and bar codes first, an image whose RTF
+// field is set still an image. The build writes it from the designer's list of kinds.
 const std::vector<const TObjetKind*>& ObjetKinds();
 // The kind of an object (text when none holds it).
 const TObjetKind& KindOf(const TObjet& objet);
