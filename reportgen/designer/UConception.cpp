@@ -5,31 +5,33 @@
 #include "Poignee.h"
 #include "Ruler.h"
 #include "UDesignerForms.h"
+#include "UEdit.h"
 #include "UEngineServices.h"
 #include "UEtaFile.h"
 #include "UFApropos.h"
 #include "UFAssist.h"
 #include "UFBiblio.h"
 #include "UFEtiquette.h"
-#include "UEdit.h"
 #include "UFGesCondi.h"
-#include "UFScriptGlobal.h"
 #include "UFListe.h"
 #include "UFOptions.h"
 #include "UFPropBande.h"
 #include "UFPropPage.h"
+#include "UFScriptGlobal.h"
 #include "UFSection.h"
-#include "URuptures.h"
 #include "UFSupSec.h"
 #include "UFinfos.h"
 #include "UGlobals.h"
 #include "ULocalizer.h"
 #include "UObjControls.h"
+#include "UObjectActions.h"
+#include "UObjetKinds.h"
 #include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "UPrintersInfo.h"
 #include "URoutines.h"
+#include "URuptures.h"
 #include "UTrace.h"
 #include "UTroubleshooting.h"
 
@@ -415,7 +417,7 @@ public:
                 const int right = option.widget ? option.widget->width() : option.rect.right();
                 p->drawImage(QPoint(right - 34, top), TypeIcon(0));
             }
-            const int type = o->Image ? 2 : o->Kind == okScript ? 3 : 1;
+            const int type = KindOf(*o).IconType();
             p->drawImage(QPoint(option.rect.left() + 2, top), TypeIcon(type + (o->Visible ? 0 : 3)));
         }
         p->restore();
@@ -606,18 +608,7 @@ void TFConception::BuildSurface() {
         } else if (e->button() == Qt::RightButton) {
             const int n = Poignee1->Count();
             TObjet* first = m_document.FindObjetByControl(Poignee1->Controls(0));
-            PopObj_Tableau->setEnabled(n == 1);
-            PopObj_Colonnes->setVisible(n == 2);
-            PopObj->setTitle(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
-                                             : QStringLiteral("Groupe de %1 objets").arg(n));
-            for (QAction* a : PopObj->actions()) {
-                const QString t = a->text();
-                if (t == QStringLiteral("Propriétés") || t == QStringLiteral("Copier") ||
-                    t == QStringLiteral("Couper"))
-                    a->setEnabled(n == 1);
-                if (t == QStringLiteral("Supprimer"))
-                    a->setEnabled(Bt_SupObj->isEnabled());
-            }
+            ObjectMenu.Prepare(n, first ? first->Name : QString(), Bt_SupObj->isEnabled());
             PopObj->popup(e->globalPosition().toPoint());
         }
     };
@@ -864,11 +855,8 @@ void TFConception::BuildExplorer() {
         for (int i = 0; i < Li_Objets->count(); ++i) {
             QListWidgetItem* it = Li_Objets->item(i);
             if (it->data(Qt::UserRole).value<void*>() == ActiveObjet)
-                it->setIcon(
-                    QIcon(QPixmap::fromImage(TypeIcon((ActiveObjet->Image              ? 2
-                                                       : ActiveObjet->Kind == okScript ? 3
-                                                                                       : 1) +
-                                                      (on ? 0 : 3)))));
+                it->setIcon(QIcon(
+                    QPixmap::fromImage(TypeIcon(KindOf(*ActiveObjet).IconType() + (on ? 0 : 3)))));
         }
     });
     auto tool = [this](TColorBtn* b) {
@@ -1124,91 +1112,23 @@ void TFConception::BuildMenus() {
 
     // Object menu on the handles.
     PopObj = new QMenu(this);
-    add(PopObj, QStringLiteral("PopObj_Prop"), QStringLiteral("Propriétés"), {}, [this] {
+    PopObj->setObjectName(QStringLiteral("PopObj"));
+    TObjectActionHost host;
+    host.Document = &m_document;
+    host.Handles = Poignee1;
+    host.Properties = [this] {
         if (TObjet* o = m_document.FindObjetByControl(Poignee1->Controls(0))) {
             EditObjetProperties(*o, this);
             ShowPage(m_pageIndex);
         }
-    });
-    add(PopObj, QStringLiteral("PopObj_Supprimer"), QStringLiteral("Supprimer"), {},
-        [this] { DeleteSelected(); });
-    add(PopObj, QStringLiteral("PopObj_Avant"), QStringLiteral("Avant-plan"), {}, [this] {
-        for (int i = 0; i < Poignee1->Count(); ++i) {
-            QWidget* c = Poignee1->Controls(i);
-            c->raise();
-            auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](auto& o) { return o->DesignerControl == c; });
-            if (it != list.end())
-                std::rotate(list.begin(), it, it + 1);
-        }
-        Poignee1->raise();
-        SetModified(true);
-    });
-    add(PopObj, QStringLiteral("PopObj_Arriere"), QStringLiteral("Arrière-plan"), {}, [this] {
-        for (int i = 0; i < Poignee1->Count(); ++i) {
-            QWidget* c = Poignee1->Controls(i);
-            c->lower();
-            auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](auto& o) { return o->DesignerControl == c; });
-            if (it != list.end())
-                std::rotate(it, it + 1, list.end());
-        }
-        SetModified(true);
-    });
-    add(PopObj, QStringLiteral("PopObj_Copier"), QStringLiteral("Copier"), {},
-        [this] { CopySelected(); });
-    add(PopObj, QStringLiteral("PopObj_Couper"), QStringLiteral("Couper"), {},
-        [this] { Obj_Couper->trigger(); });
-    QMenu* align = PopObj->addMenu(QStringLiteral("Aligner..."));
-    add(align, QStringLiteral("Al_Hauts"), QStringLiteral("les bords hauts"), {},
-        [this] { RunArrange(arTops); });
-    add(align, QStringLiteral("Al_Bas"), QStringLiteral("les bords bas"), {},
-        [this] { RunArrange(arBottoms); });
-    add(align, QStringLiteral("Al_Gauches"), QStringLiteral("les bords gauches"), {},
-        [this] { RunArrange(arLefts); });
-    add(align, QStringLiteral("Al_Droits"), QStringLiteral("les bords droits"), {},
-        [this] { RunArrange(arRights); });
-    align->addSeparator();
-    add(align, QStringLiteral("Al_CentreH"), QStringLiteral("Centrer horizontalement"), {},
-        [this] { RunArrange(arCentreH); });
-    add(align, QStringLiteral("Al_CentreV"), QStringLiteral("Centrer verticalement"), {},
-        [this] { RunArrange(arCentreV); });
-    align->addSeparator();
-    add(align, QStringLiteral("Al_AccolerH"),
-        QStringLiteral("Accoler les objets de gauche à droite"), {},
-        [this] { RunArrange(arSideBySideH); });
-    add(align, QStringLiteral("Al_AccolerV"), QStringLiteral("Accoler les objets de haut en bas"),
-        {}, [this] { RunArrange(arSideBySideV); });
-    QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
-    add(size, QStringLiteral("Ta_Largeur"), QStringLiteral("Même largeur"), {},
-        [this] { RunArrange(arSameWidth); });
-    add(size, QStringLiteral("Ta_Hauteur"), QStringLiteral("Même hauteur"), {},
-        [this] { RunArrange(arSameHeight); });
-    PopObj_Colonnes = add(PopObj, QStringLiteral("PopObj_Colonnes"), QStringLiteral("Les colonnes"),
-                          {}, [this] {
-                              if (Poignee1->Count() != 2)
-                                  return;
-                              TObjet* a = m_document.FindObjetByControl(Poignee1->Controls(0));
-                              TObjet* b = m_document.FindObjetByControl(Poignee1->Controls(1));
-                              if (a && b && CopyTableColumns(*a, *b, Poignee1->Controls(1)))
-                                  SetModified(true);
-                          });
-    QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
-    PopObj_Tableau = table->menuAction();
-    const auto format = [this](bool header) {
-        if (!Poignee1->HasControls())
-            return;
-        QWidget* c = Poignee1->Controls(0);
-        TObjet* o = m_document.FindObjetByControl(c);
-        if (o && FormatObjetTable(*o, c, header))
-            SetModified(true);
     };
-    add(table, QStringLiteral("Tab_Entete"), QStringLiteral("Formater (Entête)"), {},
-        [format] { format(true); });
-    add(table, QStringLiteral("Tab_Corps"), QStringLiteral("Formater (Corps)"), {},
-        [format] { format(false); });
+    host.Delete = [this] { DeleteSelected(); };
+    host.Copy = [this] { CopySelected(); };
+    host.Cut = [this] { Obj_Couper->trigger(); };
+    host.Arrange = [this](int how) { RunArrange(TArrange(how)); };
+    ObjectMenu.Install(PopObj, std::move(host));
+    PopObj_Tableau = ObjectMenu.Submenu(QStringLiteral("Tableau"))->menuAction();
+    PopObj_Colonnes = ObjectMenu.Action(QStringLiteral("PopObj_Colonnes"));
 }
 
 bool CopyTableColumns(const TObjet& from, TObjet& to, QWidget* toControl) {
@@ -1336,15 +1256,7 @@ void TFConception::ShowPage(int index) {
 }
 
 bool TFConception::MakeControl(TObjet& o) {
-    bool ok = false;
-    if (o.Kind == okScript)
-        ok = CreateScriptControl(o, Pnl_ZUtil, false, true);
-    else if (o.Kind == okBarCode)
-        ok = CreateBarCodeControl(o, Pnl_ZUtil, false, true);
-    else if (o.Image)
-        ok = CreateImageControl(o, Pnl_ZUtil, false, true);
-    else
-        ok = CreateTexteControl(o, Pnl_ZUtil, false, true);
+    const bool ok = KindOf(o).CreateControl(o, Pnl_ZUtil, false, true);
     if (ok)
         BindControl(o);
     return ok;
@@ -1370,7 +1282,7 @@ void TFConception::BindControl(TObjet& o) {
 void TFConception::AddToList(TObjet& o, bool select) {
     auto* item = new QListWidgetItem(o.Name);
     item->setData(Qt::UserRole, QVariant::fromValue<void*>(&o));
-    const int type = o.Image ? 2 : o.Kind == okScript ? 3 : 1;
+    const int type = KindOf(o).IconType();
     item->setIcon(QIcon(QPixmap::fromImage(TypeIcon(type + (o.Visible ? 0 : 3)))));
     if (o.Anchor != kNoAnchor)
         item->setToolTip(QStringLiteral("Ancré sur ") + o.Anchor);
@@ -1673,19 +1585,17 @@ TObjet* TFConception::CreateObjectAt(const QPoint& point, int tool) {
     const double bandTop = FindBandAt(*ActivePage(), section, point.y(), band);
     if (!band)
         return nullptr;
-    const QSize size = tool == 3 ? QSize(23, 23) : QSize(100, 20);
+    const TObjetKind* kind = KindOfTool(tool);
+    if (!kind)
+        return nullptr;
+    const QSize size = kind->NewSize();
     const QRect bandRect = band->DesignerRect;
     const QRect r = FitInBand(QRect(point, size), bandRect);
     auto objet = std::make_unique<TObjet>();
-    const struct {
-        const char* base;
-        int kind;
-    } kinds[] = {{"Objet", okText}, {"Image", okText}, {"Code", okBarCode}, {"Scripts", okScript}};
-    const QString base = QLatin1String(kinds[tool].base);
+    const QString base = kind->BaseName();
     objet->Name = NewObjetCaption(m_document, base);
     objet->Identifier = NewObjetName(m_document, base);
-    objet->Kind = kinds[tool].kind;
-    objet->Image = tool == 1;
+    kind->Start(*objet);
     objet->PageIndex = m_pageIndex;
     int si = 0;
     for (; si < int(ActivePage()->Sections.size()); ++si)
@@ -1696,7 +1606,7 @@ TObjet* TFConception::CreateObjectAt(const QPoint& point, int tool) {
     for (int bi = 0; bi < int(section->Bands.size()); ++bi)
         if (section->Bands[bi].get() == band)
             objet->BandIndex = bi;
-    if (tool != 3 && !EditObjetProperties(*objet, this, true))
+    if (kind->AsksProperties() && !EditObjetProperties(*objet, this, true))
         return nullptr;
     Poignee1->DecrocheTout();
     objet->Left = Cm(r.x());
@@ -1706,14 +1616,7 @@ TObjet* TFConception::CreateObjectAt(const QPoint& point, int tool) {
     objet->Visible = true;
     objet->FixedSize = false;
     objet->RemoveEmptyLines = true;
-    if (objet->Kind == okText)
-        objet->Content.clear();
-    if (objet->Image) {
-        objet->ImageSource = isField;
-        objet->ImageFile.clear();
-        objet->CenterHorizontally = objet->CenterVertically = true;
-        objet->AutoSizeFrame = objet->Stretch = objet->ReduceOnly = objet->KeepProportions = true;
-    }
+    KindOf(*objet).Placed(*objet);
     if (!MakeControl(*objet))
         return nullptr;
     TObjet* o = objet.get();
@@ -1807,7 +1710,7 @@ void TFConception::lpSetFocus(QWidget* control, Qt::MouseButton, Qt::KeyboardMod
             locked = true;
     }
     Poignee1->SetLocked(locked);
-    Poignee1->AllowResize = o->Kind != okScript;
+    Poignee1->AllowResize = KindOf(*o).Resizable();
     m_bandLimits = BandRectInPage(*ActivePage(), o->SectionIndex, o->BandIndex);
     if (Poignee1->IndexOf(control) < 0)
         Poignee1->Accroche(control);
@@ -2580,17 +2483,12 @@ void TFConception::EditActiveObjet() {
     if (!ActiveObjet)
         return;
     TObjet& o = *ActiveObjet;
-    if (o.Kind == okBarCode)
-        EditBarCode(o, this);
-    else if (o.Kind == okRtfDocument)
-        EditObjetProperties(o, this);
-    else if (o.Kind == okScript)
-        EditScriptObjet(o, &m_document, this);
-    else if (!o.Image) {
-        ActiveSection = m_document.SectionOf(o);
-        EditTexteObjet(o, ActiveSection, this);
-    } else if (EditImage(o, this))
-        LoadObjetImage(o);
+    TObjetEditContext context;
+    context.Document = &m_document;
+    context.Section = m_document.SectionOf(o);
+    context.Parent = this;
+    context.ActiveSection = &ActiveSection;
+    KindOf(o).Edit(o, context);
     for (int i = 0; i < Li_Objets->count(); ++i)
         if (Li_Objets->item(i)->data(Qt::UserRole).value<void*>() == &o)
             Li_Objets->item(i)->setText(o.Name);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "UDocument.h"
+#include "UObjectActions.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -222,6 +223,8 @@ public:
     QMenu *MenuSection = nullptr, *MenuOutils = nullptr, *PopMenu = nullptr, *PopObj = nullptr;
     QAction* PopObj_Tableau = nullptr;
     QAction* PopObj_Colonnes = nullptr;
+    // The object menu's table installed on PopObj.
+    TObjectMenu ObjectMenu;
     QAction *Fic_Nouveau = nullptr, *Fic_Ouvrir = nullptr, *Fic_Enregistrer = nullptr,
             *Fic_EnregistrerSous = nullptr, *Opt_Paramtres = nullptr, *Page_Nouvelle = nullptr,
             *Page_Mode = nullptr, *Pg_Supprimer = nullptr, *Page_Proprietes = nullptr,

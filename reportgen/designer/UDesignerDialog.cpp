@@ -3,7 +3,9 @@
 #include "ColorBtn.h"
 #include "UDesignerForms.h"
 
+#include <QDialog>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 
 namespace reportgen {
 
@@ -20,6 +22,22 @@ TColorBtn* DialogButton(QWidget* parent, const QString& caption, const QString& 
     b->setToolTip(hint);
     b->setObjectName(QString(caption).remove(QLatin1Char('&')));
     return b;
+}
+
+QHBoxLayout* ValidateCancelRow(QDialog* dialog, TColorBtn*& ok, TColorBtn*& cancel,
+                               bool leadingStretch) {
+    auto* row = new QHBoxLayout;
+    if (leadingStretch)
+        row->addStretch();
+    ok = DialogButton(dialog, QStringLiteral("&Valider"), QStringLiteral("VALIDER"),
+                      QStringLiteral("Valider"));
+    cancel = DialogButton(dialog, QStringLiteral("&Annuler"), QStringLiteral("ANNULER"),
+                          QStringLiteral("Annuler"));
+    cancel->SetCancel(true);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &TColorBtn::clicked, dialog, &QDialog::reject);
+    return row;
 }
 
 TColorBtn* ToolButton(QWidget* parent, const QString& glyph, const QString& hint) {

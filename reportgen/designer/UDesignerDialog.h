@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QDialog;
 class QDoubleSpinBox;
+class QHBoxLayout;
 class QGroupBox;
 class QWidget;
 
@@ -16,6 +18,10 @@ class TColorBtn;
 // for the toolbars, which show glyphs).
 TColorBtn* DialogButton(QWidget* parent, const QString& caption, const QString& glyph,
                         const QString& hint, int width = 96);
+// The "&Valider" and "&Annuler" buttons of a property page, after a stretch when asked; cancel
+// rejects the dialog, the caller connects ok.
+QHBoxLayout* ValidateCancelRow(QDialog* dialog, TColorBtn*& ok, TColorBtn*& cancel,
+                               bool leadingStretch);
 // An icon-only button 25 × 25.
 TColorBtn* ToolButton(QWidget* parent, const QString& glyph, const QString& hint);
 // Centimetres with two decimals.

@@ -1,5 +1,7 @@
 #include "UFBiblio.h"
 
+#include "UObjetKinds.h"
+
 #include "ColorBtn.h"
 #include "UDesignerDialog.h"
 #include "UEtaFile.h"
@@ -114,9 +116,7 @@ void TFBiblio::Select(int row) {
         return;
     TObjet& o = *entry->Objet;
     QWidget* canvas = ScrollBox1->widget();
-    const bool made = o.Image ? CreateImageControl(o, canvas, false, false)
-                    : o.Kind == okBarCode ? CreateBarCodeControl(o, canvas, false, false)
-                                          : CreateTexteControl(o, canvas, false, false);
+    const bool made = KindOf(o).CreateControl(o, canvas, false, false);
     if (made) {
         m_preview = qobject_cast<QWidget*>(o.DesignerControl);
         if (m_preview) {

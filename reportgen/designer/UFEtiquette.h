@@ -16,6 +16,7 @@ class TExtPanel;
 
 namespace reportgen {
 
+class TPaperSheet;
 class TReportData;
 
 class TFEtiquette : public QDialog {
@@ -37,7 +38,7 @@ public:
 private:
     void UpdatePreview();
     void PaintSheet();
-    bool m_loading = false;
+    TPaperSheet* m_paper;
 };
 
 } // namespace reportgen

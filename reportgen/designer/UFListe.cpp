@@ -5,14 +5,15 @@
 
 #include "ColorBtn.h"
 #include "Poignee.h"
-#include "UDesignerDialog.h"
 #include "UConception.h"
+#include "UDesignerDialog.h"
 #include "UDesignerForms.h"
 #include "UEtaFile.h"
-#include "UGlobals.h"
-#include "UObjControls.h"
 #include "UFBiblio.h"
 #include "UFPropBande.h"
+#include "UGlobals.h"
+#include "UObjControls.h"
+#include "UObjetKinds.h"
 #include "UObjetLibrary.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
@@ -222,50 +223,24 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
     ShowSelectedObject();
     PopObj = new QMenu(this);
     PopObj->setObjectName(QStringLiteral("PopObj"));
-    PopObj_Titre = PopObj->addAction(QString());
-    PopObj_Titre->setEnabled(false);
-    PopObj->addSeparator();
-    PopObj_Prop = PopObj->addAction(QStringLiteral("Propriétés"), this, [this] {
+    TObjectActionHost host;
+    host.Document = &m_document;
+    host.Handles = Poignee2;
+    host.Properties = [this] {
         if (Poignee2->Count() != 1)
             return;
         QWidget* c = Poignee2->Controls(0);
         TObjet* o = m_document.FindObjetByControl(c);
-        const QString old = o ? o->Name : QString();
         if (!o || !EditObjetProperties(*o, this))
             return;
         c->setToolTip(o->Name);
         for (int i = 0; i < Li_Objets->count(); ++i)
             if (Li_Objets->item(i)->data(Qt::UserRole).value<void*>() == o)
                 Li_Objets->item(i)->setText(o->Name);
-    });
-    PopObj->addAction(QStringLiteral("Supprimer"), this, &TFListe::DeleteSelected);
-    PopObj->addAction(QStringLiteral("Avant-plan"), this, [this] {
-        for (int i = 0; i < Poignee2->Count(); ++i) {
-            QWidget* c = Poignee2->Controls(i);
-            c->raise();
-            auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](auto& o) { return o->DesignerControl == c; });
-            if (it != list.end())
-                std::rotate(list.begin(), it, it + 1);
-        }
-        Poignee2->raise();
-        SetModified(true);
-    });
-    PopObj->addAction(QStringLiteral("Arrière-plan"), this, [this] {
-        for (int i = 0; i < Poignee2->Count(); ++i) {
-            QWidget* c = Poignee2->Controls(i);
-            c->lower();
-            auto& list = m_document.Objets;
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [c](auto& o) { return o->DesignerControl == c; });
-            if (it != list.end())
-                std::rotate(it, it + 1, list.end());
-        }
-        SetModified(true);
-    });
-    PopObj_Copier = PopObj->addAction(QStringLiteral("Copier"), this, [this] { bt_Copier->Click(); });
-    PopObj_Couper = PopObj->addAction(QStringLiteral("Couper"), this, [this] {
+    };
+    host.Delete = [this] { DeleteSelected(); };
+    host.Copy = [this] { bt_Copier->Click(); };
+    host.Cut = [this] {
         bt_Copier->Click();
         if (Poignee2->Count() < 1)
             return;
@@ -273,44 +248,15 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         Poignee2->Decroche(c);
         DeleteObjet(c);
         Poignee2->DecrocheTout();
-    });
-    QMenu* align = PopObj->addMenu(QStringLiteral("Aligner..."));
-    const auto arrange = [this](QMenu* m, const QString& text, TArrange how) {
-        m->addAction(text, this, [this, how] { RunArrange(how); });
     };
-    arrange(align, QStringLiteral("les bords hauts"), arTops);
-    arrange(align, QStringLiteral("les bords bas"), arBottoms);
-    arrange(align, QStringLiteral("les bords gauches"), arLefts);
-    arrange(align, QStringLiteral("les bords droits"), arRights);
-    align->addSeparator();
-    arrange(align, QStringLiteral("Centrer horizontalement"), arCentreH);
-    arrange(align, QStringLiteral("Centrer verticalement"), arCentreV);
-    align->addSeparator();
-    arrange(align, QStringLiteral("Accoler les objets de gauche à droite"), arSideBySideH);
-    arrange(align, QStringLiteral("Accoler les objets de haut en bas"), arSideBySideV);
-    QMenu* size = PopObj->addMenu(QStringLiteral("Tailler"));
-    arrange(size, QStringLiteral("Même largeur"), arSameWidth);
-    arrange(size, QStringLiteral("Même hauteur"), arSameHeight);
-    PopObj_Colonnes = size->addAction(QStringLiteral("Les colonnes"), this, [this] {
-        if (Poignee2->Count() != 2)
-            return;
-        TObjet* a = m_document.FindObjetByControl(Poignee2->Controls(0));
-        TObjet* b = m_document.FindObjetByControl(Poignee2->Controls(1));
-        if (a && b && CopyTableColumns(*a, *b, Poignee2->Controls(1)))
-            SetModified(true);
-    });
-    QMenu* table = PopObj->addMenu(QStringLiteral("Tableau"));
-    PopObj_Tableau = table->menuAction();
-    const auto format = [this](bool header) {
-        if (!Poignee2->HasControls())
-            return;
-        QWidget* c = Poignee2->Controls(0);
-        TObjet* o = m_document.FindObjetByControl(c);
-        if (o && FormatObjetTable(*o, c, header))
-            SetModified(true);
-    };
-    table->addAction(QStringLiteral("Formater (Entête)"), this, [format] { format(true); });
-    table->addAction(QStringLiteral("Formater (Corps)"), this, [format] { format(false); });
+    host.Arrange = [this](int how) { RunArrange(how); };
+    ObjectMenu.Install(PopObj, std::move(host));
+    PopObj_Titre = ObjectMenu.Action(QStringLiteral("PopObj_Titre"));
+    PopObj_Prop = ObjectMenu.Action(QStringLiteral("PopObj_Prop"));
+    PopObj_Copier = ObjectMenu.Action(QStringLiteral("PopObj_Copier"));
+    PopObj_Couper = ObjectMenu.Action(QStringLiteral("PopObj_Couper"));
+    PopObj_Tableau = ObjectMenu.Submenu(QStringLiteral("Tableau"))->menuAction();
+    PopObj_Colonnes = ObjectMenu.Action(QStringLiteral("PopObj_Colonnes"));
     Poignee2->OnMouseDown = [this](TPoignee*, QMouseEvent* e) {
         if (e->button() == Qt::RightButton)
             OpenObjectMenu(e->globalPosition().toPoint());
@@ -330,16 +276,11 @@ TFListe::TFListe(QWidget* parent, TDocument& document, TParam& param, St_Options
         TObjet* o = m_document.FindObjetByControl(Poignee2->Controls(0));
         if (!o)
             return;
-        if (o->Kind == okBarCode)
-            EditBarCode(*o, this);
-        else if (o->Image && EditImage(*o, this))
-            LoadObjetImage(*o);
-        else if (o->Kind == okRtfDocument)
-            EditObjetProperties(*o, this);
-        else if (o->Kind == okScript)
-            EditScriptObjet(*o, &m_document, this);
-        else
-            EditTexteObjet(*o, &Section(), this);
+        TObjetEditContext context;
+        context.Document = &m_document;
+        context.Section = &Section();
+        context.Parent = this;
+        KindOf(*o).Edit(*o, context);
     });
     connect(Bt_SupObj, &TColorBtn::clicked, this, &TFListe::DeleteSelected);
     connect(bt_Copier, &TColorBtn::clicked, this, [this] {
@@ -411,16 +352,7 @@ double TFListe::BandOffset(int n) const {
 }
 
 bool TFListe::MakeControl(TObjet& o) {
-    bool ok;
-    if (o.Kind == okBarCode)
-        ok = CreateBarCodeControl(o, Pnl_ZUtil, true, true);
-    else if (o.Kind == okScript)
-        ok = CreateScriptControl(o, Pnl_ZUtil, true, true);
-    else if (o.Image)
-        ok = CreateImageControl(o, Pnl_ZUtil, true, true);
-    else
-        ok = CreateTexteControl(o, Pnl_ZUtil, true, true);
-    if (!ok)
+    if (!KindOf(o).CreateControl(o, Pnl_ZUtil, true, true))
         return false;
     auto* w = qobject_cast<QWidget*>(o.DesignerControl);
     w->setGeometry(Px(o.Left), Px(BandOffset(o.BandIndex) + o.Top), Px(o.Width), Px(o.Height));
@@ -563,11 +495,13 @@ TObjet* TFListe::NewObjectAt(const QPoint& point, int tool) {
     const int bottom = bandRect.y() + bandRect.height();
     if (r.y() + r.height() > bottom)
         r.moveTop(std::max(bandRect.y(), bottom - r.height()));
-    static const char* bases[] = {"Objet", "Image", "Code"};
-    auto o = std::make_unique<TObjet>(tool == 2 ? okBarCode : okText);
-    o->Name = NewObjetCaption(m_document, QLatin1String(bases[tool]));
-    o->Identifier = NewObjetName(m_document, QLatin1String(bases[tool]) + QLatin1Char('L'));
-    o->Image = tool == 1;
+    const TObjetKind* kind = KindOfTool(tool);
+    if (!kind)
+        return nullptr;
+    auto o = std::make_unique<TObjet>();
+    o->Name = NewObjetCaption(m_document, kind->BaseName());
+    o->Identifier = NewObjetName(m_document, kind->BaseName() + QLatin1Char('L'));
+    kind->Start(*o);
     o->InBrokenList = true;
     o->PageIndex = m_page;
     o->SectionIndex = m_section;
@@ -581,12 +515,7 @@ TObjet* TFListe::NewObjectAt(const QPoint& point, int tool) {
     o->Visible = true;
     o->FixedSize = false;
     o->RemoveEmptyLines = true;
-    if (o->Image) {
-        o->ImageSource = isField;
-        o->ImageFile.clear();
-        o->CenterHorizontally = o->CenterVertically = o->AutoSizeFrame = o->Stretch =
-            o->ReduceOnly = o->KeepProportions = true;
-    }
+    KindOf(*o).Placed(*o);
     if (!MakeControl(*o))
         return nullptr;
     TObjet* made = o.get();
@@ -799,11 +728,7 @@ void TFListe::OpenObjectMenu(const QPoint& globalPos) {
     if (n < 1)
         return;
     TObjet* first = m_document.FindObjetByControl(Poignee2->Controls(0));
-    PopObj_Titre->setText(n == 1 && first ? QStringLiteral("Objet \"%1\"").arg(first->Name)
-                                          : QStringLiteral("Groupe de %1 objets").arg(n));
-    PopObj_Colonnes->setVisible(n == 2);
-    for (QAction* a : {PopObj_Prop, PopObj_Copier, PopObj_Couper, PopObj_Tableau})
-        a->setEnabled(n == 1);
+    ObjectMenu.Prepare(n, first ? first->Name : QString(), Bt_SupObj->isEnabled());
     PopObj->popup(globalPos);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UDocument.h"
+#include "UObjectActions.h"
 
 #include <QDialog>
 #include <QRect>
@@ -80,6 +81,8 @@ public:
     QMenu* PopObj;
     QAction *PopObj_Titre, *PopObj_Prop, *PopObj_Copier, *PopObj_Couper, *PopObj_Tableau,
         *PopObj_Colonnes;
+    // The object menu's table installed on PopObj.
+    TObjectMenu ObjectMenu;
     // "Aligner..." and "Tailler" on the selection, the first selected object as reference.
     void RunArrange(int how);
     void OpenObjectMenu(const QPoint& globalPos);

@@ -16,6 +16,7 @@ class TExtPanel;
 
 namespace reportgen {
 
+class TBorderEditor;
 class TColorBtn;
 
 class TFPropBande : public QDialog {
@@ -39,12 +40,9 @@ public:
     void NoBorders();
     void SetColour(quint32 bgr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void FixedSizeChanged();
-    void PaintPreview();
+    TBorderEditor* m_borders;
     const TPage& m_page;
     const TSection& m_section;
     const TBande& m_band;

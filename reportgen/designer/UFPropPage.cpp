@@ -3,6 +3,7 @@
 #include "ColorBtn.h"
 #include "ExtPanel.h"
 #include "UDesignerDialog.h"
+#include "UPaperSheet.h"
 #include "UPrintersInfo.h"
 
 #include "Dialogs.h"
@@ -27,24 +28,14 @@ TFPropPage::TFPropPage(QWidget* parent, const TPage& page) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Propriétés de la page en cours"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    auto* paper = new QGroupBox(QStringLiteral("Format du papier"), this);
-    auto* pf = new QFormLayout(paper);
-    co_Papier = new QComboBox(paper);
-    QStringList names;
-    GlobalObjects().FormatsPapier().FillStrings(names);
-    co_Papier->addItems(names);
-    sa_PapL = CmSpin(paper, 5, 50);
-    sa_PapH = CmSpin(paper, 5, 50);
-    pf->addRow(co_Papier);
-    pf->addRow(QStringLiteral("Largeur :"), sa_PapL);
-    pf->addRow(QStringLiteral("Hauteur :"), sa_PapH);
-    auto* orient = new QHBoxLayout;
-    rb_Portrait = new QRadioButton(QStringLiteral("Portrait"), paper);
-    rb_Paysage = new QRadioButton(QStringLiteral("Paysage"), paper);
-    orient->addWidget(rb_Portrait);
-    orient->addWidget(rb_Paysage);
-    pf->addRow(orient);
-    left->addWidget(paper);
+    m_paper = new TPaperSheet(this, QStringLiteral("Format du papier"));
+    co_Papier = m_paper->Formats;
+    sa_PapL = m_paper->Width;
+    sa_PapH = m_paper->Height;
+    rb_Portrait = m_paper->Portrait;
+    rb_Paysage = m_paper->Landscape;
+    Feuille = m_paper->Sheet;
+    left->addWidget(m_paper->PaperGroup);
     auto* margins = new QGroupBox(QStringLiteral("Marges"), this);
     auto* mf = new QFormLayout(margins);
     sa_MH = CmSpin(margins, 0, 50);
@@ -64,44 +55,24 @@ TFPropPage::TFPropPage(QWidget* parent, const TPage& page) : QDialog(parent) {
     layout->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    auto* frame = new QGroupBox(QStringLiteral("Aperçu"), this);
-    frame->setFixedSize(220, 300);
-    Feuille = new commun::TExtPanel(frame, commun::TExtPanelVariant::Designer);
     Feuille->OnPaint = [this](commun::TExtPanel*) { PaintSheet(); };
-    right->addWidget(frame);
+    right->addWidget(m_paper->PreviewFrame);
     right->addStretch();
-    auto* buttons = new QHBoxLayout;
-    TColorBtn* ok = DialogButton(this, QStringLiteral("&Valider"), QStringLiteral("VALIDER"), QStringLiteral("Valider"));
-    TColorBtn* cancel = DialogButton(this, QStringLiteral("&Annuler"), QStringLiteral("ANNULER"), QStringLiteral("Annuler"));
-    cancel->SetCancel(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    right->addLayout(buttons);
+    TColorBtn *ok, *cancel;
+    right->addLayout(ValidateCancelRow(this, ok, cancel, false));
     layout->addLayout(right);
     connect(ok, &TColorBtn::clicked, this, &QDialog::accept);
-    connect(cancel, &TColorBtn::clicked, this, &QDialog::reject);
     connect(bt_MargesImpr, &TColorBtn::clicked, this, &TFPropPage::PrinterMargins);
-    connect(co_Papier, &QComboBox::activated, this, &TFPropPage::ChooseFormat);
-    auto swap = [this](bool) {
-        if (m_loading)
-            return;
-        const double w = sa_PapL->value();
-        sa_PapL->setValue(sa_PapH->value());
-        sa_PapH->setValue(w);
-    };
-    connect(rb_Paysage, &QRadioButton::toggled, this, swap);
-    for (QDoubleSpinBox* s : {sa_PapL, sa_PapH, sa_MH, sa_MB, sa_MG, sa_MD})
+    for (QDoubleSpinBox* s : {sa_MH, sa_MB, sa_MG, sa_MD})
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePreview(); });
 
-    m_loading = true;
     const bool landscape = page.Orientation == 1;
-    const double pw = landscape ? page.PaperHeight : page.PaperWidth;
-    const double ph = landscape ? page.PaperWidth : page.PaperHeight;
-    const int index = GlobalObjects().FormatsPapier().IndexOfSize(ph, pw);
+    const int index = TPaperSheet::FormatIndexOf(page);
+    m_paper->Loading = true;
     co_Papier->setCurrentIndex(index);
-    m_loading = false;
+    m_paper->Loading = false;
     ChooseFormat(index);
-    m_loading = true;
+    m_paper->Loading = true;
     cb_Visible->setChecked(page.Visible);
     rb_Portrait->setChecked(!landscape);
     rb_Paysage->setChecked(landscape);
@@ -111,27 +82,12 @@ TFPropPage::TFPropPage(QWidget* parent, const TPage& page) : QDialog(parent) {
     sa_MB->setValue(page.BottomMargin);
     sa_MG->setValue(page.LeftMargin);
     sa_MD->setValue(page.RightMargin);
-    m_loading = false;
+    m_paper->Loading = false;
     UpdatePreview();
 }
 
 void TFPropPage::ChooseFormat(int index) {
-    const auto& formats = GlobalObjects().FormatsPapier().Formats;
-    if (index < 0 || index >= int(formats.size()))
-        return;
-    const bool loading = m_loading;
-    m_loading = true;
-    rb_Portrait->setChecked(true);
-    m_loading = loading;
-    const TFormatPapier& f = formats[size_t(index)];
-    const bool sized = f.Width > 0 && f.Height > 0;
-    sa_PapL->setEnabled(!sized);
-    sa_PapH->setEnabled(!sized);
-    if (sized) {
-        sa_PapL->setValue(std::round(f.Width * 100) / 100);
-        sa_PapH->setValue(std::round(f.Height * 100) / 100);
-    }
-    UpdatePreview();
+    m_paper->ChooseFormat(index);
 }
 
 void TFPropPage::PrinterMargins() {
@@ -175,18 +131,7 @@ void TFPropPage::ApplyPrinterMargins(const TPrinterMargins& m) {
 }
 
 void TFPropPage::UpdatePreview() {
-    QWidget* frame = Feuille->parentWidget();
-    const QRect room = frame->contentsRect().adjusted(10, 24, -10, -10);
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const double w = std::round(sa_PapL->value() * dpi / 2.54), h = std::round(sa_PapH->value() * dpi / 2.54);
-    if (w <= 0 || h <= 0)
-        return;
-    const double k = std::min(room.height() / h, room.width() / w);
-    const QSize size(int(std::round(w * k)), int(std::round(h * k)));
-    Feuille->setGeometry(QRect(QPoint(room.left() + (room.width() - size.width()) / 2,
-                                      room.top() + (room.height() - size.height()) / 2),
-                               size));
-    Feuille->update();
+    m_paper->UpdatePreview();
 }
 
 void TFPropPage::PaintSheet() {

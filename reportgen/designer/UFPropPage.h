@@ -19,6 +19,7 @@ class TExtPanel;
 namespace reportgen {
 
 class TColorBtn;
+class TPaperSheet;
 
 struct TPrinterMargins {
     double ResX = 0, ResY = 0;             // dots per inch
@@ -47,7 +48,7 @@ public:
 
 private:
     void PaintSheet();
-    bool m_loading = false;
+    TPaperSheet* m_paper;
 };
 
 } // namespace reportgen

@@ -1,5 +1,9 @@
 #include "UObjetProps.h"
 
+#include "UBorderEditor.h"
+#include "UObjetKinds.h"
+#include "UObjetRtf.h"
+
 #include "ColorBtn.h"
 #include "ExtPanel.h"
 #include "UDesignerDialog.h"
@@ -14,10 +18,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLocale>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,10 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace reportgen {
@@ -61,48 +62,6 @@ bool IsNumericField(const TReportData& data, const QString& value) {
 }
 
 namespace {
-
-void DrawBorderLine(QPainter& p, const QPoint& a, const QPoint& b, quint8 style, const QColor& colour) {
-    switch (style) {
-    case bsSingle:
-        p.setPen(QPen(colour, 1));
-        break;
-    case bsDouble:
-        p.setPen(QPen(colour, 3));
-        break;
-    case bsDotted:
-        p.setPen(QPen(colour, 1, Qt::DotLine));
-        break;
-    default:
-        return;
-    }
-    p.drawLine(a, b);
-}
-
-// Rows of the line-type list: a sample line in the current colour, the row text deciding it.
-class TLineTypeDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        p->save();
-        p->fillRect(option.rect, option.state & QStyle::State_Selected ? QColor(175, 205, 243)
-                                                                        : QColor(Qt::white));
-        const QString text = index.data().toString();
-        const quint8 style = text == QStringLiteral("simple")       ? bsSingle
-                             : text == QStringLiteral("double")     ? bsDouble
-                             : text == QStringLiteral("pointillée") ? bsDotted
-                                                                    : bsNone;
-        const int y = option.rect.center().y();
-        DrawBorderLine(*p, QPoint(option.rect.left() + 10, y), QPoint(option.rect.right() - 10, y),
-                       style, ColorFromBgr(TFPropObj::LineColour));
-        if (style == bsNone) {
-            p->setPen(Qt::gray);
-            p->drawText(option.rect, Qt::AlignCenter, text);
-        }
-        p->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(120, 22); }
-};
 
 void CaptionTakenMessage(const QString& caption) {
     dialogs::MessageDlg(caption + QStringLiteral(" :\r\nUn objet portant ce nom existe déjà."),
@@ -151,11 +110,10 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
             if (f->TypeLetter == 'W')
                 cbTypeObj->addItem(l->Name + QStringLiteral("::") + f->Name +
                                    QStringLiteral("@#@W@#@"));
-    if (objet.Kind == okRtfDocument) {
-        const QString name = objet.ContentText();
-        int i = cbTypeObj->findText(name);
+    if (const auto name = RtfFieldOf(objet)) {
+        int i = cbTypeObj->findText(*name);
         if (i < 0) {
-            cbTypeObj->addItem(name);
+            cbTypeObj->addItem(*name);
             i = cbTypeObj->count() - 1;
         }
         cbTypeObj->setCurrentIndex(i);
@@ -166,16 +124,17 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
 
     auto* frame = new QGroupBox(QStringLiteral("Encadrement"), this);
     auto* fr = new QHBoxLayout(frame);
+    Borders = objet.Borders;
+    m_borders = new TBorderEditor(frame, Borders, LineColour);
+    PnlBande = m_borders->Sample;
+    lbTypeLigne = m_borders->Styles;
+    btAll = m_borders->AllButton;
+    btNone = m_borders->NoneButton;
+    btChoixCouleur = m_borders->ColourButton;
     auto* sampleColumn = new QVBoxLayout;
     auto* sampleTitle = new QLabel(QStringLiteral("Sélectionnez les bordures à tracer"), frame);
     sampleColumn->addWidget(sampleTitle);
     auto* sampleRow = new QHBoxLayout;
-    PnlBande = new commun::TExtPanel(frame, commun::TExtPanelVariant::Designer);
-    PnlBande->setObjectName(QStringLiteral("PnlBande"));
-    PnlBande->setFixedSize(169, 135);
-    PnlBande->setMouseTracking(true);
-    PnlBande->installEventFilter(this);
-    PnlBande->OnPaint = [this](commun::TExtPanel*) { PaintSample(); };
     sampleRow->addWidget(PnlBande);
     sampleRow->addWidget(new QLabel(QStringLiteral("Cliquez sur le graphique\nci-contre\n"
                                                    "pour appliquer les bordures"),
@@ -183,31 +142,14 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
     sampleColumn->addLayout(sampleRow);
     fr->addLayout(sampleColumn);
     auto* types = new QVBoxLayout;
-    lbTypeLigne = new QListWidget(frame);
-    for (const char* t : {"aucune", "simple", "double", "pointillée"})
-        lbTypeLigne->addItem(QString::fromUtf8(t));
-    lbTypeLigne->setItemDelegate(new TLineTypeDelegate(lbTypeLigne));
-    lbTypeLigne->setFixedSize(130, 4 * 22 + 4);
     types->addWidget(lbTypeLigne);
     auto* typeButtons = new QHBoxLayout;
-    btChoixCouleur = ToolButton(frame, QStringLiteral("MODIFIER"),
-                                QStringLiteral("Sélectionner une couleur de ligne"));
-    btAll = ToolButton(frame, QStringLiteral("AJOUTER"), QStringLiteral("Affecter toutes les bordures"));
-    btNone = ToolButton(frame, QStringLiteral("SUPPRIMER"), QStringLiteral("Désactiver toutes les bordures"));
     for (TColorBtn* b : {btChoixCouleur, btAll, btNone})
         typeButtons->addWidget(b);
     types->addLayout(typeButtons);
     types->addStretch();
     fr->addLayout(types);
     v->addWidget(frame);
-    Borders = objet.Borders;
-    connect(btAll, &TColorBtn::clicked, this, [this] { AllBorders(true); });
-    connect(btNone, &TColorBtn::clicked, this, [this] { AllBorders(false); });
-    connect(btChoixCouleur, &TColorBtn::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(ColorFromBgr(LineColour), this);
-        if (c.isValid())
-            SetLineColour(BgrFromColor(c));
-    });
 
     auto* anchor = new QGroupBox(QStringLiteral("Ancrage"), this);
     auto* af = new QFormLayout(anchor);
@@ -251,7 +193,7 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
     for (QCheckBox* c : {cb_TailleFixe, cb_SuppRC, cbLimite, cbInvert, cbComplete})
         fl->addWidget(c);
     v->addWidget(Flags);
-    Flags->setVisible(!(objet.Kind == okBarCode || objet.Image));
+    Flags->setVisible(KindOf(objet).ShowsTextFlags());
     v->addLayout(OkCancel(this, bt_Valide, bt_Annule));
     connect(bt_Valide, &TColorBtn::clicked, this, &TFPropObj::Validate);
 }
@@ -259,80 +201,19 @@ TFPropObj::TFPropObj(QWidget* parent, TDocument& document, TReportData& data, TO
 quint32 TFPropObj::LineColour = 0;
 
 int TFPropObj::SideAt(const QPoint& p) const {
-    const int w = PnlBande->width(), h = PnlBande->height(), x = p.x(), y = p.y();
-    if (x >= 15 && x <= w - 15 && y >= 0 && y <= 15)
-        return bdTop;
-    if (x >= 15 && x <= w - 15 && y >= h - 15 && y <= h)
-        return bdBottom;
-    if (x >= 0 && x <= 15 && y >= 15 && y <= h - 15)
-        return bdLeft;
-    if (x >= w - 15 && x <= w && y >= 15 && y <= h - 15)
-        return bdRight;
-    return -1;
+    return m_borders->SideAt(p);
 }
 
 void TFPropObj::ToggleBorder(int side) {
-    if (side < 0 || side > 3)
-        return;
-    TBorder& b = Borders[size_t(side)];
-    b.Colour = LineColour;
-    const int type = lbTypeLigne->currentRow();
-    if (type == bsNone)
-        b.Style = bsNone;
-    else if (type > 0)
-        b.Style = b.Style == quint8(type) ? quint8(bsNone) : quint8(type);
-    PnlBande->update();
+    m_borders->Toggle(side);
 }
 
 void TFPropObj::AllBorders(bool on) {
-    TBorder& top = Borders[bdTop];
-    top.Colour = LineColour;
-    const int type = lbTypeLigne->currentRow();
-    if (!on)
-        top.Style = bsNone;
-    else if (type >= 0)
-        top.Style = quint8(type);
-    for (TBorder& b : Borders)
-        b = top;
-    PnlBande->update();
+    m_borders->SetAll(on);
 }
 
 void TFPropObj::SetLineColour(quint32 bgr) {
-    LineColour = bgr;
-    lbTypeLigne->viewport()->update();
-}
-
-bool TFPropObj::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PnlBande) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            ToggleBorder(SideAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove) {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            const int w = PnlBande->width(), h = PnlBande->height();
-            const bool edge = p.x() < 15 || p.y() < 15 || p.x() > w - 15 || p.y() > h - 15;
-            PnlBande->setCursor(QCursor(edge ? Qt::PointingHandCursor : Qt::ArrowCursor));
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFPropObj::PaintSample() {
-    QPainter p(PnlBande);
-    const int w = PnlBande->width(), h = PnlBande->height();
-    p.fillRect(PnlBande->rect(), Qt::white);
-    for (int i = 0; i < 8; ++i) {
-        const bool edge = i == 0 || i == 7;
-        p.fillRect(QRect(i == 0 ? 40 : 10, 10 + i * 15, w - (edge ? 50 : 20), 10), QColor(192, 192, 192));
-    }
-    const auto line = [&](int side, QPoint a, QPoint b) {
-        DrawBorderLine(p, a, b, Borders[size_t(side)].Style, ColorFromBgr(Borders[size_t(side)].Colour));
-    };
-    line(bdTop, QPoint(0, 1), QPoint(w - 1, 1));
-    line(bdRight, QPoint(w - 2, 0), QPoint(w - 2, h - 1));
-    line(bdBottom, QPoint(w - 1, h - 2), QPoint(0, h - 2));
-    line(bdLeft, QPoint(1, h - 1), QPoint(1, 0));
+    m_borders->SetColour(bgr);
 }
 
 void TFPropObj::Validate() {
@@ -363,15 +244,10 @@ bool EditObjetProperties(TObjet& objet, QWidget* parent, bool isNew) {
     objet.OneLineOnly = dialog.cbLimite->isChecked();
     objet.TextOptions = quint8((dialog.cbInvert->isChecked() ? toUpsideDown : 0) |
                                (dialog.cbComplete->isChecked() ? toFillLines : 0));
-    if (objet.Kind != okBarCode && objet.Kind != okScript) {
-        if (dialog.cbTypeObj->currentIndex() > 0) {
-            objet.Kind = okRtfDocument;
-            objet.SetContentText(dialog.cbTypeObj->currentText());
-        } else if (objet.Kind == okRtfDocument) {
-            objet.Kind = okText;
-            objet.Content.clear();
-        }
-    }
+    if (KindOf(objet).TakesRtfField())
+        SetRtfField(objet, dialog.cbTypeObj->currentIndex() > 0
+                               ? std::optional<QString>(dialog.cbTypeObj->currentText())
+                               : std::nullopt);
     if (!old.isEmpty() && old != objet.Name)
         ApplyObjetRename(document, old, objet.Name);
     return true;

@@ -22,6 +22,7 @@ class TExtPanel;
 
 namespace reportgen {
 
+class TBorderEditor;
 class TColorBtn;
 class TDocument;
 class TObjet;
@@ -58,11 +59,8 @@ public:
     void AllBorders(bool on);
     void SetLineColour(quint32 bgr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void PaintSample();
+    TBorderEditor* m_borders;
     TDocument& m_document;
     TObjet& m_objet;
 };

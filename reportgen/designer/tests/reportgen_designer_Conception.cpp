@@ -21,6 +21,7 @@
 #include "UGlobals.h"
 #include "ULocalizer.h"
 #include "UObjControls.h"
+#include "UObjectActions.h"
 #include "UObjetProps.h"
 #include "UOptions.h"
 #include "UPageFus.h"
@@ -1435,4 +1436,79 @@ TEST(DesignerRules, TableColumnsAreCopiedAsFarAsBothTablesGo) {
     EXPECT_NEAR(w[1].rawValue(), 120, 1);
     EXPECT_NEAR(w[2].rawValue(), 90, 1); // beyond the first table: kept
     EXPECT_FALSE(CopyTableColumns(plain, to, &control));
+}
+
+namespace {
+
+// A menu as rows: "path/caption=name" for an item, "path/-" for a separator and "path/caption>"
+// where a submenu opens.
+QStringList MenuRows(const QMenu* menu, const QString& path = QString()) {
+    QStringList rows;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            rows << path + QStringLiteral("/-");
+        } else if (a->menu()) {
+            rows << path + QLatin1Char('/') + a->text() + QLatin1Char('>');
+            rows << MenuRows(a->menu(), path + QLatin1Char('/') + a->text());
+        } else {
+            rows << path + QLatin1Char('/') + a->text() + QLatin1Char('=') + a->objectName();
+        }
+    }
+    return rows;
+}
+
+QStringList ObjectTableRows() {
+    QStringList rows;
+    QStringList opened;
+    for (const TObjectActionItem& item : ObjectActionTable()) {
+        const QString sub = item.Submenu ? QString::fromUtf8(item.Submenu) : QString();
+        if (!sub.isEmpty() && !opened.contains(sub)) {
+            opened << sub;
+            rows << QLatin1Char('/') + sub + QLatin1Char('>');
+        }
+        const QString path = sub.isEmpty() ? QString() : QLatin1Char('/') + sub;
+        if (item.SeparatorBefore)
+            rows << path + QStringLiteral("/-");
+        rows << path + QLatin1Char('/') + QString::fromUtf8(item.Caption) + QLatin1Char('=') +
+                    QString::fromUtf8(item.Name);
+    }
+    return rows;
+}
+
+// A list section "Défunts" with one break level on the first page, as section 3.
+void AddListSection(TDocument& d) {
+    TSection* list = d.Pages[0]->AddSection();
+    list->Name = QStringLiteral("Défunts");
+    list->Kind = skList;
+    list->BreakLevels = 1;
+    for (const char* n : {"Début Carré", "Corps", "Fin Carré"}) {
+        TBande* b = list->AddBand();
+        b->Name = QString::fromUtf8(n);
+        b->Height = 2.0;
+    }
+}
+
+} // namespace
+
+TEST_F(Designer, BothWindowsInstallTheObjectMenuOfTheTable) {
+    const QStringList table = ObjectTableRows();
+    ASSERT_TRUE(table.contains(QStringLiteral("/Tailler/Même largeur=Ta_Largeur")));
+    EXPECT_EQ(MenuRows(window->PopObj), table);
+    AddListSection(Document());
+    TFListe list(window, Document(), *Globals().Param, Options(), 0, 3);
+    EXPECT_EQ(MenuRows(list.PopObj), table);
+
+    // The table's commands run on the window's own selection.
+    window->lpSetFocus(ControlOf(QStringLiteral("Nom")), Qt::LeftButton, {});
+    window->lpSetFocus(ControlOf(QStringLiteral("Prenom")), Qt::LeftButton, Qt::ShiftModifier);
+    window->ObjectMenu.Prepare(2, QStringLiteral("Nom"), true);
+    EXPECT_EQ(window->ObjectMenu.Action(QStringLiteral("PopObj_Titre"))->text(),
+              QStringLiteral("Groupe de 2 objets"));
+    EXPECT_TRUE(window->PopObj_Colonnes->isVisible());
+    EXPECT_FALSE(window->PopObj_Tableau->isEnabled());
+    window->ObjectMenu.Action(QStringLiteral("PopObj_Arriere"))->trigger();
+    EXPECT_EQ(Document().Objets.back()->Name, QStringLiteral("Prenom"));
+    EXPECT_EQ(Document().Objets[Document().Objets.size() - 2]->Name, QStringLiteral("Nom"));
+    window->ObjectMenu.Action(QStringLiteral("Al_Hauts"))->trigger();
+    EXPECT_DOUBLE_EQ(Document().FindObjetByName(QStringLiteral("Prenom"))->Top, 1.0);
 }

@@ -2,15 +2,16 @@
 // window, the section order and the page properties without a printer.
 #include "../gallery/GalleryFixtures.h"
 #include "ColorBtn.h"
+#include "ExtPanel.h"
+#include "UDocument.h"
+#include "UFBiblio.h"
 #include "UFEtiquette.h"
+#include "UFOptions.h"
 #include "UFPropBande.h"
+#include "UFPropPage.h"
 #include "UFSection.h"
 #include "UFinfos.h"
 #include "UGlobals.h"
-#include "UDocument.h"
-#include "UFBiblio.h"
-#include "UFOptions.h"
-#include "UFPropPage.h"
 #include "UObjetLibrary.h"
 #include "UOptions.h"
 #include "UPrintersInfo.h"
@@ -357,6 +358,86 @@ TEST_F(Dialogs, BandBorderZonesToggleAndEndPageBoxFollowsTheListEnd) {
     start.cbSDPNotFirst->setChecked(true);
     start.cb_SautPage->setChecked(false);
     EXPECT_FALSE(start.cbSDPNotFirst->isChecked());
+}
+
+// The band and object pages share one border editor: the same strips and rules, each page with
+// its own sample (the band's last bar indented as its first).
+TEST_F(Dialogs, BandAndObjectBorderSamplesShareTheirStripsAndDrawTheirBars) {
+    ReportFixture f;
+    TSection& body = *f.Page().Sections[1];
+    TFPropBande band(nullptr, f.Page(), body, *body.Bands[0]);
+    TObjet objet;
+    quint32& kept = TFPropObj::LineColour;
+    const quint32 before = kept;
+    TFPropObj object(nullptr, f.doc, f.data, objet);
+    for (const QPoint p : {QPoint(15, 15), QPoint(154, 15), QPoint(15, 120), QPoint(0, 14),
+                           QPoint(169, 60), QPoint(16, 16)})
+        EXPECT_EQ(band.SideAt(p), object.SideAt(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(object.SideAt({15, 15}), bdTop);
+
+    const QColor grey(192, 192, 192);
+    const QImage b = band.PnlBande->grab().toImage();
+    const QImage o = object.PnlBande->grab().toImage();
+    // The first bar runs from 40 to 10 pixels short of the right edge on both.
+    EXPECT_EQ(b.pixelColor(154, 15), grey);
+    EXPECT_EQ(o.pixelColor(154, 15), grey);
+    EXPECT_EQ(b.pixelColor(30, 15), QColor(Qt::white));
+    // The last bar: from 40 on the band page, from 10 on the object page.
+    EXPECT_EQ(b.pixelColor(20, 120), QColor(Qt::white));
+    EXPECT_EQ(b.pixelColor(154, 120), grey);
+    EXPECT_EQ(o.pixelColor(20, 120), grey);
+
+    // The colour: the band page's own, the object page's kept for the next dialog.
+    band.SetColour(0x00FF00);
+    object.SetLineColour(0x0000FF);
+    band.lbTypeLigne->setCurrentRow(bsSingle);
+    band.ClickPreview({80, 5});
+    EXPECT_EQ(band.Borders[bdTop], (TBorder{bsSingle, 0x00FF00}));
+    EXPECT_EQ(kept, 0x0000FFu);
+    object.AllBorders(false);
+    EXPECT_EQ(object.Borders[bdLeft], (TBorder{bsNone, 0x0000FF}));
+    kept = before;
+}
+
+// The page and label-sheet pages share their paper fields and preview: a landscape A5 page loads
+// as it is, a custom size frees the fields in portrait, the preview keeps the paper's shape.
+TEST_F(Dialogs, PageAndLabelSheetLoadTheirPaperAlike) {
+    ReportFixture f;
+    TPage& page = f.Page();
+    page.Orientation = 1;
+    page.PaperWidth = 21.0;
+    page.PaperHeight = 14.8;
+    TFPropPage pageDialog(nullptr, page);
+    TFEtiquette labels(nullptr, f.data);
+    labels.Initialise(page);
+    const struct {
+        const char* name;
+        QComboBox* formats;
+        QDoubleSpinBox *width, *height;
+        QRadioButton *portrait, *landscape;
+        commun::TExtPanel* sheet;
+    } pages[] = {{"page", pageDialog.co_Papier, pageDialog.sa_PapL, pageDialog.sa_PapH,
+                  pageDialog.rb_Portrait, pageDialog.rb_Paysage, pageDialog.Feuille},
+                 {"labels", labels.co_Papier, labels.sa_PapL, labels.sa_PapH, labels.rb_Portrait,
+                  labels.rb_Paysage, labels.Feuille}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.formats->currentText(), QStringLiteral("A5"));
+        EXPECT_TRUE(p.landscape->isChecked());
+        EXPECT_DOUBLE_EQ(p.width->value(), 21.0);
+        EXPECT_DOUBLE_EQ(p.height->value(), 14.8);
+        EXPECT_FALSE(p.width->isEnabled());
+        EXPECT_NEAR(double(p.sheet->width()) / p.sheet->height(), 21.0 / 14.8, 0.02);
+        const int custom = p.formats->count() - 1;
+        p.formats->setCurrentIndex(custom);
+        emit p.formats->activated(custom);
+        EXPECT_TRUE(p.portrait->isChecked());
+        EXPECT_DOUBLE_EQ(p.width->value(), 21.0); // the sizes stay when portrait comes back
+        EXPECT_TRUE(p.width->isEnabled());
+        p.landscape->setChecked(true);
+        EXPECT_DOUBLE_EQ(p.width->value(), 14.8);
+        EXPECT_NEAR(double(p.sheet->width()) / p.sheet->height(), 14.8 / 21.0, 0.02);
+    }
 }
 
 TEST_F(Dialogs, LabelGridAndAListThatIsGone) {

@@ -1,0 +1,39 @@
+#include "UObjetCode.h"
+
+#include "UDocument.h"
+#include "UObjControls.h"
+#include "UObjetKinds.h"
+#include "UObjetProps.h"
+
+namespace reportgen {
+
+namespace {
+
+class TCodeKind : public TObjetKind {
+public:
+    bool Holds(const TObjet& objet) const override { return objet.Kind == okBarCode; }
+    int Tool() const override { return 2; }
+    QString BaseName() const override { return QStringLiteral("Code"); }
+    void Start(TObjet& objet) const override {
+        objet.Kind = okBarCode;
+        objet.Image = false;
+    }
+    bool CreateControl(TObjet& objet, QWidget* panel, bool listWindow,
+                       bool positioned) const override {
+        return CreateBarCodeControl(objet, panel, listWindow, positioned);
+    }
+    void Edit(TObjet& objet, const TObjetEditContext& context) const override {
+        EditBarCode(objet, context.Parent);
+    }
+    bool ShowsTextFlags() const override { return false; }
+    bool TakesRtfField() const override { return false; }
+};
+
+} // namespace
+
+const TObjetKind& ObjetCodeKind() {
+    static const TCodeKind kind;
+    return kind;
+}
+
+} // namespace reportgen
