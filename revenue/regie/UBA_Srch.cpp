@@ -21,7 +21,7 @@
 
 namespace regie {
 
-TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
+TFBA_Srch::TFBA_Srch(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Recherche de balances"));
     const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Recherche de balance"));
     auto* row1 = new QHBoxLayout;
@@ -49,8 +49,7 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     row1->addStretch();
     header.Criteria->addLayout(row1);
     AddPeriodRow(header, ed_Debut, ed_Fin);
-    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header.Band);
-    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header.Band);
+    NewSearchLabels(header, bt_Search, bt_Clear);
     bt_Cloture = TStyle::ActionLabel(QStringLiteral("Cloturer"), header.Band);
     bt_Cloture->setEnabled(false);
     bt_Cloture->setVisible(Granted(222));

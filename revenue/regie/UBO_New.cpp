@@ -41,7 +41,7 @@ QString TakenText(const TPaiements& taken) {
 
 } // namespace
 
-TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
+TFBO_New::TFBO_New(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Création de bordereau"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -50,16 +50,12 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 
     const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Création d'un bordereau"));
     lb_Title = header.Title;
-    auto* row1 = new QHBoxLayout;
-    cb_Service = new QComboBox(header.Band);
-    cb_Service->setMinimumWidth(220);
-    row1->addWidget(cb_Service);
+    QHBoxLayout* row1 = AddServiceRow(header, cb_Service, false);
     row1->addWidget(new QLabel(QStringLiteral("Mode"), header.Band));
     lb_Mode = new QLabel(header.Band);
     lb_Mode->setStyleSheet("font-weight: bold;");
     row1->addWidget(lb_Mode);
     row1->addStretch();
-    header.Criteria->addLayout(row1);
     AddPeriodRow(header, ed_Debut, ed_Fin);
     auto* line = new QFrame(header.Band);
     line->setFrameShape(QFrame::VLine);
@@ -139,7 +135,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 }
 
 void TFBO_New::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
+    TTaskWindow::resizeEvent(e);
     lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
 }
 

@@ -20,21 +20,12 @@
 
 namespace regie {
 
-TFBO_Srch::TFBO_Srch(QWidget* parent) : QWidget(parent) {
+TFBO_Srch::TFBO_Srch(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Recherche de bordereaux"));
     const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Recherche de bordereaux"));
-    auto* row1 = new QHBoxLayout;
-    cb_Service = new QComboBox(header.Band);
-    cb_Service->setMinimumWidth(220);
-    row1->addWidget(cb_Service);
-    row1->addWidget(new QLabel(QStringLiteral("Mode"), header.Band));
-    cb_Mode = new QComboBox(header.Band);
-    row1->addWidget(cb_Mode);
-    row1->addStretch();
-    header.Criteria->addLayout(row1);
+    AddServiceRow(header, cb_Service, false, &cb_Mode)->addStretch();
     AddPeriodRow(header, ed_Debut, ed_Fin);
-    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header.Band);
-    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header.Band);
+    NewSearchLabels(header, bt_Search, bt_Clear);
     bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header.Band);
     bt_Print->setEnabled(false);
     bt_Print->setVisible(Granted(204));
@@ -73,7 +64,7 @@ bool TFBO_Srch::eventFilter(QObject* watched, QEvent* event) {
                 SortColumn(column);
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return TTaskWindow::eventFilter(watched, event);
 }
 
 void TFBO_Srch::SortColumn(int column) {

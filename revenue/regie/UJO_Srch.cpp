@@ -18,22 +18,12 @@
 
 namespace regie {
 
-TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
+TFJO_Srch::TFJO_Srch(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Livre Journal"));
     const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Livre - journal"));
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("Service"), header.Band));
-    cb_Service = new QComboBox(header.Band);
-    cb_Service->setMinimumWidth(220);
-    row1->addWidget(cb_Service);
-    row1->addWidget(new QLabel(QStringLiteral("Mode"), header.Band));
-    cb_Mode = new QComboBox(header.Band);
-    row1->addWidget(cb_Mode);
-    row1->addStretch();
-    header.Criteria->addLayout(row1);
+    AddServiceRow(header, cb_Service, true, &cb_Mode)->addStretch();
     AddPeriodRow(header, ed_Debut, ed_Fin);
-    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header.Band);
-    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header.Band);
+    NewSearchLabels(header, bt_Search, bt_Clear);
     bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer le journal"), header.Band);
     bt_Print->setEnabled(false);
     AddActions(header, {bt_Search, bt_Clear, bt_Print});

@@ -31,6 +31,23 @@ TTaskHeader AddTaskHeader(QWidget* window, const QString& title) {
     return h;
 }
 
+QHBoxLayout* AddServiceRow(const TTaskHeader& header, QComboBox*& service, bool labelled,
+                           QComboBox** mode) {
+    auto* row = new QHBoxLayout;
+    if (labelled)
+        row->addWidget(new QLabel(QStringLiteral("Service"), header.Band));
+    service = new QComboBox(header.Band);
+    service->setMinimumWidth(220);
+    row->addWidget(service);
+    if (mode) {
+        row->addWidget(new QLabel(QStringLiteral("Mode"), header.Band));
+        *mode = new QComboBox(header.Band);
+        row->addWidget(*mode);
+    }
+    header.Criteria->addLayout(row);
+    return row;
+}
+
 void AddPeriodRow(const TTaskHeader& header, commun::TQVDateEdit*& start,
                   commun::TQVDateEdit*& end) {
     auto* row = new QHBoxLayout;
@@ -42,6 +59,11 @@ void AddPeriodRow(const TTaskHeader& header, commun::TQVDateEdit*& start,
     row->addWidget(end);
     row->addStretch();
     header.Criteria->addLayout(row);
+}
+
+void NewSearchLabels(const TTaskHeader& header, QPushButton*& search, QPushButton*& clear) {
+    search = TStyle::ActionLabel(QStringLiteral("Chercher"), header.Band);
+    clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header.Band);
 }
 
 QVBoxLayout* AddActions(const TTaskHeader& header, const QList<QPushButton*>& labels) {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -13,13 +15,35 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
-class QWidget;
 
 namespace commun {
 class TQVDateEdit;
 }
 
 namespace regie {
+
+class TZuzov;
+
+// What every task window has: the office it works on, the service box, the period, the result
+// grid, the empty-result label and "Fermer".
+class TTaskWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The office whose rows are shown (none: every office).
+    std::function<const TZuzov*()> CurrentZuzov;
+
+    QComboBox* cb_Service = nullptr;
+    commun::TQVDateEdit* ed_Debut = nullptr;
+    commun::TQVDateEdit* ed_Fin = nullptr;
+    QTableWidget* sg_Result = nullptr;
+    QLabel* lb_NoResult = nullptr;
+    QPushButton* lb_Close = nullptr;
+
+signals:
+    void CloseRequested();
+};
 
 struct TTaskHeader {
     QVBoxLayout* Root = nullptr;     // the window's layout: the band, then what follows
@@ -31,9 +55,15 @@ struct TTaskHeader {
 
 // The window's layout, without margins, and its header band, put first in it.
 TTaskHeader AddTaskHeader(QWidget* window, const QString& title);
+// The first criteria row: "Service" (when labelled) and the service box, 220 pixels at least,
+// then "Mode" and the mode box when mode is given; the caller ends it.
+QHBoxLayout* AddServiceRow(const TTaskHeader& header, QComboBox*& service, bool labelled,
+                           QComboBox** mode = nullptr);
 // The criteria row "Début" date "Fin" date.
 void AddPeriodRow(const TTaskHeader& header, commun::TQVDateEdit*& start,
                   commun::TQVDateEdit*& end);
+// The search windows' first two action labels, "Chercher" and "Effacer les critères".
+void NewSearchLabels(const TTaskHeader& header, QPushButton*& search, QPushButton*& clear);
 // The action labels one above the other at the band's right.
 QVBoxLayout* AddActions(const TTaskHeader& header, const QList<QPushButton*>& labels);
 
