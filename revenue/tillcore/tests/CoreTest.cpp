@@ -381,27 +381,6 @@ TEST_P(TillcoreRecords, APaymentAfterTheServerDroppedTheConnectionIsStored) {
 
 namespace {
 
-// This process's library objects on the named connection, on régie 1, as a station's host.
-bool connectStation(const QString& connection, const QString& folder) {
-    FDataModule = new TFDataModule;
-    Zuzov = new TZuzov;
-    Fonctions = new cFonctions(folder + "/station");
-    FDataModule->AdoCnx.ShowPrompt = false;
-    if (!Zuzov->Connect("\"" + connection + "\"") || !FDataModule->FinishConnection())
-        return false;
-    Zuzov->Regie = 1;
-    return true;
-}
-
-void stopStation() {
-    delete Zuzov;
-    Zuzov = nullptr;
-    delete Fonctions;
-    Fonctions = nullptr;
-    delete FDataModule;
-    FDataModule = nullptr;
-}
-
 // Two stations, each a process with its own objects and connection to the named connection,
 // released together through a gate; each saves perStation new payments of régie 1 with an
 // automatic receipt number. Returns the receipt numbers stored, once each.
@@ -417,7 +396,7 @@ std::multiset<qint32> twoStationsSaving(const QString& connection, const QString
         if (children[s] == 0) {
             close(pipes[s][0]);
             close(gate[1]);
-            if (!connectStation(connection, folder))
+            if (!connectStation(connection, folder + "/station"))
                 _exit(3);
             char go = 0;
             if (read(gate[0], &go, 1) != 1)
@@ -490,7 +469,7 @@ void expectNoKeyGivenAgain(const QString& connection, const QString& folder,
         p.SERVICE_P = "Cimetière";
         return p;
     };
-    ASSERT_TRUE(connectStation(connection, folder));
+    ASSERT_TRUE(connectStation(connection, folder + "/station"));
     for (int i = 0; i < 2; ++i) {
         TPaiement p = headless(7);
         ASSERT_EQ(Zuzov->SaveHeadless(p), 1) << Zuzov->LastMessage.toStdString();
@@ -503,7 +482,7 @@ void expectNoKeyGivenAgain(const QString& connection, const QString& folder,
     const std::multiset<qint32> receipts = twoStationsSaving(connection, folder, perStation);
     EXPECT_EQ(receipts.count(0), 0u) << "saves refused";
 
-    ASSERT_TRUE(connectStation(connection, folder));
+    ASSERT_TRUE(connectStation(connection, folder + "/station"));
     TPaiement last = headless(9);
     EXPECT_EQ(Zuzov->SaveHeadless(last), 1) << Zuzov->LastMessage.toStdString();
     EXPECT_EQ(last.ID_P, 3 + 2 * perStation);
