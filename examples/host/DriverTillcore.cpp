@@ -12,8 +12,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,6 +42,53 @@ void onModal(const QString& png, const std::function<void(QWidget*)>& act) {
 void click(QWidget* w, const char* name) {
     if (auto* b = w->findChild<QAbstractButton*>(QLatin1String(name)))
         b->click();
+}
+
+// No one answers the library's message boxes here, on a display or off it: they are answered
+// unseen and listed (the dialogs layer's unattended list, a private one unless the caller named
+// its own), and the errors among them are read back after each step.
+class UnseenBoxes {
+public:
+    UnseenBoxes() {
+        mine_ = qEnvironmentVariableIsEmpty("KALMORA_UNSEEN_BOXES") && own_.isValid();
+        if (mine_)
+            qputenv("KALMORA_UNSEEN_BOXES",
+                    QFile::encodeName(own_.filePath(QStringLiteral("boites.txt"))));
+        path_ = qEnvironmentVariable("KALMORA_UNSEEN_BOXES");
+        read_ = QFileInfo(path_).size();
+    }
+    ~UnseenBoxes() {
+        if (mine_)
+            qunsetenv("KALMORA_UNSEEN_BOXES");
+    }
+    // The texts of the error boxes listed since the last call.
+    QStringList NewErrors() {
+        QFile list(path_);
+        if (!list.open(QIODevice::ReadOnly) || !list.seek(read_))
+            return {};
+        QStringList errors;
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QStringList fields = QString::fromUtf8(line).split(u'\t');
+            if (fields.size() >= 4 && fields[0] == QLatin1String("ERREUR"))
+                errors << fields.mid(3).join(u' ').simplified();
+        }
+        read_ = list.pos();
+        return errors;
+    }
+
+private:
+    QTemporaryDir own_;
+    bool mine_ = false;
+    QString path_;
+    qint64 read_ = 0;
+};
+
+// The connection's name, without the user and password that may follow it.
+QString connectionName(const QString& arguments) {
+    const QString text = arguments.trimmed();
+    if (text.startsWith(u'"'))
+        return text.section(u'"', 1, 1);
+    return text.section(u' ', 0, 0);
 }
 
 int run(const QStringList& args) {
@@ -69,13 +118,25 @@ int run(const QStringList& args) {
     BIND(Zuzov_Finalize);
 #undef BIND
 
+    UnseenBoxes boxes;
     ZuzovCnx* cnx = p_Zuzov_Initialize();
     p_Zuzov_Cnx_SetShowPrompt(cnx, 0);
     if (p_Zuzov_Connect(cp(args[1]).constData()) != 1) {
         p_Zuzov_Finalize();
-        throw HostError(QStringLiteral("Connexion impossible : %1").arg(args[1]), ExitFailed);
+        const QString why = boxes.NewErrors().join(QStringLiteral(" ; "));
+        throw HostError(QStringLiteral("Connexion impossible : « %1 »%2")
+                            .arg(connectionName(args[1]),
+                                 why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" : ") + why),
+                        ExitFailed);
     }
     p_Zuzov_SetDefault(1, cp(QStringLiteral("Chèque")).constData());
+    // An office whose tables cannot be read stops here: nothing would be stored.
+    if (const QStringList errors = boxes.NewErrors(); !errors.isEmpty()) {
+        p_Zuzov_Finalize();
+        throw HostError(QStringLiteral("La régie 1 n'a pas pu être lue dans « %1 » : %2")
+                            .arg(connectionName(args[1]), errors.join(QStringLiteral(" ; "))),
+                        ExitFailed);
+    }
     p_Zuzov_AddAgent(42, "Paul Agent", cp(QStringLiteral("Cimetière")).constData());
     p_Zuzov_AddAgent(43, "Lise Guichet", cp(QStringLiteral("État civil")).constData());
     p_Zuzov_AddTypePaiement("Renouvellement");
@@ -181,6 +242,10 @@ int run(const QStringList& args) {
             [](QWidget* form) { click(form, "Bt_Close"); });
     p_Zuzov_ConfigBanque();
     p_Zuzov_Finalize();
+    for (const QString& error : boxes.NewErrors()) {
+        err(QStringLiteral("Erreur de la bibliothèque : %1").arg(error));
+        status = ExitFailed;
+    }
     for (const char* png :
          {"tillcore-saisie.png", "tillcore-liste-banques.png", "tillcore-banques.png"})
         out(QStringLiteral("image : %1/%2").arg(folder, QLatin1String(png)));

@@ -1,10 +1,11 @@
 #include "UBA_Srch.h"
 
-#include "UFonctions.h"
-#include "UStyle.h"
 #include "UBO_New.h"
 #include "UDroits.h"
+#include "UFonctions.h"
 #include "URequete.h"
+#include "UStyle.h"
+#include "UTaskFrame.h"
 
 #include "QVDateEdit.h"
 
@@ -20,20 +21,12 @@
 
 namespace regie {
 
-TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
+TFBA_Srch::TFBA_Srch(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Recherche de balances"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QWidget(this);
-    header->setFixedHeight(104);
-    auto* h = new QHBoxLayout(header);
-    auto* criteria = new QVBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Recherche de balance"), header);
-    title->setStyleSheet("font-family: Verdana; font-weight: bold; font-size: 12pt;");
-    criteria->addWidget(title);
+    const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Recherche de balance"));
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("Service"), header));
-    cb_Service = new QComboBox(header);
+    row1->addWidget(new QLabel(QStringLiteral("Service"), header.Band));
+    cb_Service = new QComboBox(header.Band);
     // Drawn 220 wide; narrower when the year shows beside the month on a narrow page, so that
     // the row's boxes never lie over its labels.
     cb_Service->setMinimumWidth(120);
@@ -41,74 +34,41 @@ TFBA_Srch::TFBA_Srch(QWidget* parent) : QWidget(parent) {
     cb_Service->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cb_Service->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row1->addWidget(cb_Service);
-    row1->addWidget(new QLabel(QStringLiteral("Période"), header));
-    cb_Mois = new QComboBox(header);
+    row1->addWidget(new QLabel(QStringLiteral("Période"), header.Band));
+    cb_Mois = new QComboBox(header.Band);
     cb_Mois->addItems({QStringLiteral("< Toutes >"), QStringLiteral("< Année >")});
     for (int m = 1; m <= 12; ++m)
         cb_Mois->addItem(MonthText(m, true));
     row1->addWidget(cb_Mois);
-    ed_Annee = new QSpinBox(header);
+    ed_Annee = new QSpinBox(header.Band);
     ed_Annee->setRange(0, 9999);
     ed_Annee->setSpecialValueText(QStringLiteral(" "));
     ed_Annee->setValue(QDate::currentDate().year());
     ed_Annee->hide();
     row1->addWidget(ed_Annee);
     row1->addStretch();
-    criteria->addLayout(row1);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new commun::TQVDateEdit(header);
-    row2->addWidget(ed_Debut);
-    row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new commun::TQVDateEdit(header);
-    row2->addWidget(ed_Fin);
-    row2->addStretch();
-    criteria->addLayout(row2);
-    h->addLayout(criteria, 1);
-    auto* actions = new QVBoxLayout;
-    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Cloture = TStyle::ActionLabel(QStringLiteral("Cloturer"), header);
+    header.Criteria->addLayout(row1);
+    AddPeriodRow(header, ed_Debut, ed_Fin);
+    NewSearchLabels(header, bt_Search, bt_Clear);
+    bt_Cloture = TStyle::ActionLabel(QStringLiteral("Cloturer"), header.Band);
     bt_Cloture->setEnabled(false);
     bt_Cloture->setVisible(Granted(222));
-    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer la liste"), header.Band);
     bt_Print->setEnabled(false); // the list has no print of its own: the label starts nothing
     bt_Print->setVisible(Granted(224));
-    actions->addWidget(bt_Search);
-    actions->addWidget(bt_Clear);
-    actions->addWidget(bt_Cloture);
-    actions->addWidget(bt_Print);
-    h->addLayout(actions);
-    root->addWidget(header);
+    AddActions(header, {bt_Search, bt_Clear, bt_Cloture, bt_Print});
 
-    sg_Result = new QTableWidget(0, 4, this);
-    TStyle::StyleGrid(sg_Result);
-    sg_Result->setHorizontalHeaderLabels({QStringLiteral("Période"), QStringLiteral("Date / Heure"),
-                                          QStringLiteral("Service"), QStringLiteral("Montant")});
-    const int widths[] = {116, 145, 170, 105};
-    for (int c = 0; c < 4; ++c)
-        sg_Result->setColumnWidth(c, widths[c]);
-    sg_Result->verticalHeader()->hide();
-    sg_Result->verticalHeader()->setDefaultSectionSize(20);
-    sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg_Result = NewTaskGrid(this,
+                            {QStringLiteral("Période"), QStringLiteral("Date / Heure"),
+                             QStringLiteral("Service"), QStringLiteral("Montant")},
+                            {116, 145, 170, 105});
     sg_Result->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg_Result->setSelectionMode(QAbstractItemView::SingleSelection);
-    root->addWidget(sg_Result, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 2, 8, 4); // off the window's edge
-    bottom->addStretch();
-    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
-    bottom->addWidget(lb_Close);
-    root->addLayout(bottom);
+    header.Root->addWidget(sg_Result, 1);
+    lb_Close = AddCloseRow(this, header.Root);
+    lb_NoResult = NewNoResultLabel(this);
 
-    lb_NoResult = new QLabel(QStringLiteral("Aucun élément n'a été trouvé"), this);
-    lb_NoResult->setStyleSheet("color: navy; background: white; font-weight: bold; font-size: 12pt;");
-    lb_NoResult->adjustSize();
-    lb_NoResult->hide();
-
-    cb_Service->addItem(QStringLiteral("< Tous les services >"));
-    if (Reference)
-        cb_Service->addItems(Reference->Services.Labels);
+    FillServiceBox(cb_Service);
     connect(cb_Mois, &QComboBox::currentIndexChanged, this, &TFBA_Srch::monthChanged);
     connect(bt_Search, &QPushButton::clicked, this, &TFBA_Srch::SearchClick);
     connect(bt_Clear, &QPushButton::clicked, this, &TFBA_Srch::ClearClick);
@@ -145,23 +105,16 @@ void TFBA_Srch::showList() {
     sg_Result->setRowCount(balances_.Count());
     for (int i = 0; i < balances_.Count(); ++i) {
         TBalance* b = balances_.Items(i);
-        const QString cells[] = {b->PeriodText(),
-                                 b->When.isValid() ? b->When.toString("dd/MM/yyyy - HH:mm") : QString(),
-                                 b->Service, CentsText(b->MonthTotal, sep)};
-        for (int c = 0; c < 4; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            it->setTextAlignment((c <= 1 ? Qt::AlignHCenter : c == 2 ? Qt::AlignLeft : Qt::AlignRight) |
-                                 Qt::AlignVCenter);
-            if (c == 0)
-                it->setData(Qt::UserRole, QVariant::fromValue<void*>(b));
-            sg_Result->setItem(i, c, it);
-        }
+        SetGridRow(sg_Result, i,
+                   {b->PeriodText(),
+                    b->When.isValid() ? b->When.toString("dd/MM/yyyy - HH:mm") : QString(),
+                    b->Service, CentsText(b->MonthTotal, sep)},
+                   2, 3, b);
     }
     if (balances_.Count() > 0)
         sg_Result->selectRow(0);
     bt_Print->setEnabled(balances_.Count() > 0);
-    lb_NoResult->setVisible(balances_.Count() == 0);
-    lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
+    ShowNoResult(lb_NoResult, this, balances_.Count() == 0);
 }
 
 void TFBA_Srch::ClotureClick() {

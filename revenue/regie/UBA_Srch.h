@@ -3,29 +3,16 @@
 // tree, cancels or prints one balance.
 
 #include "UClasses.h"
+#include "UTaskFrame.h"
 
-#include <QWidget>
-#include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QSpinBox;
-class QTableWidget;
-
-namespace commun {
-class TQVDateEdit;
-}
 
 namespace regie {
 
-class TFBA_Srch : public QWidget {
+class TFBA_Srch : public TTaskWindow {
     Q_OBJECT
 public:
     explicit TFBA_Srch(QWidget* parent = nullptr);
-
-    std::function<const TZuzov*()> CurrentZuzov;
 
     void SearchClick();
     void ClearClick();
@@ -34,21 +21,12 @@ public:
     void PrintBalance();
     TBalances& Balances() { return balances_; }
 
-    QComboBox* cb_Service;
-    commun::TQVDateEdit* ed_Debut;
-    commun::TQVDateEdit* ed_Fin;
     QComboBox* cb_Mois;
     QSpinBox* ed_Annee;
     QPushButton* bt_Search;
     QPushButton* bt_Clear;
     QPushButton* bt_Cloture;
     QPushButton* bt_Print;
-    QTableWidget* sg_Result;
-    QLabel* lb_NoResult;
-    QPushButton* lb_Close;
-
-signals:
-    void CloseRequested();
 
 private:
     void monthChanged(int index);

@@ -3,6 +3,7 @@
 #include "UDroits.h"
 #include "UFonctions.h"
 #include "UStyle.h"
+#include "UTaskFrame.h"
 
 #include "QVDateEdit.h"
 #include "URequete.h"
@@ -40,69 +41,38 @@ QString TakenText(const TPaiements& taken) {
 
 } // namespace
 
-TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
+TFBO_New::TFBO_New(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Création de bordereau"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xF7, 0xF7, 0xEF));
     setPalette(pal);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QWidget(this);
-    header->setFixedHeight(104);
-    auto* h = new QHBoxLayout(header);
-    auto* criteria = new QVBoxLayout;
-    lb_Title = new QLabel(QStringLiteral("Création d'un bordereau"), header);
-    lb_Title->setStyleSheet("font-family: Verdana; font-weight: bold; font-size: 12pt;");
-    criteria->addWidget(lb_Title);
-    auto* row1 = new QHBoxLayout;
-    cb_Service = new QComboBox(header);
-    cb_Service->setMinimumWidth(220);
-    row1->addWidget(cb_Service);
-    row1->addWidget(new QLabel(QStringLiteral("Mode"), header));
-    lb_Mode = new QLabel(header);
+    const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Création d'un bordereau"));
+    lb_Title = header.Title;
+    QHBoxLayout* row1 = AddServiceRow(header, cb_Service, false);
+    row1->addWidget(new QLabel(QStringLiteral("Mode"), header.Band));
+    lb_Mode = new QLabel(header.Band);
     lb_Mode->setStyleSheet("font-weight: bold;");
     row1->addWidget(lb_Mode);
     row1->addStretch();
-    criteria->addLayout(row1);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new commun::TQVDateEdit(header);
-    row2->addWidget(ed_Debut);
-    row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new commun::TQVDateEdit(header);
-    row2->addWidget(ed_Fin);
-    row2->addStretch();
-    criteria->addLayout(row2);
-    h->addLayout(criteria, 1);
-    auto* line = new QFrame(header);
+    AddPeriodRow(header, ed_Debut, ed_Fin);
+    auto* line = new QFrame(header.Band);
     line->setFrameShape(QFrame::VLine);
-    h->addWidget(line);
-    auto* actions = new QVBoxLayout;
-    bt_Start = TStyle::ActionLabel(QStringLiteral("Démarrer"), header);
-    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer"), header);
-    actions->addWidget(bt_Start);
-    actions->addWidget(bt_Print);
-    actions->addStretch();
-    h->addLayout(actions);
-    root->addWidget(header);
+    header.Row->addWidget(line);
+    bt_Start = TStyle::ActionLabel(QStringLiteral("Démarrer"), header.Band);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer"), header.Band);
+    AddActions(header, {bt_Start, bt_Print})->addStretch();
 
     auto* body = new QHBoxLayout;
-    sg_Result = new QTableWidget(0, 5, this);
-    TStyle::StyleGrid(sg_Result);
-    sg_Result->setHorizontalHeaderLabels(
-        {QStringLiteral("Paiement"), QStringLiteral("Saisie"), QStringLiteral("Service"),
-         QStringLiteral("Montant"), QStringLiteral("Cumul")});
-    const int widths[] = {80, 80, 196, 83, 91};
-    for (int c = 0; c < 5; ++c)
-        sg_Result->setColumnWidth(c, widths[c]);
+    sg_Result =
+        NewTaskGrid(this,
+                    {QStringLiteral("Paiement"), QStringLiteral("Saisie"),
+                     QStringLiteral("Service"), QStringLiteral("Montant"), QStringLiteral("Cumul")},
+                    {80, 80, 196, 83, 91});
     // The service takes the room left, so that the amounts and the running total ("Cumul")
     // always show whole at the grid's right.
     sg_Result->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    sg_Result->verticalHeader()->hide();
-    sg_Result->verticalHeader()->setDefaultSectionSize(20);
-    sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sg_Result->setSelectionMode(QAbstractItemView::NoSelection);
     body->addWidget(sg_Result, 1);
 
@@ -139,24 +109,12 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
     detailColumn->addWidget(sg_Detail);
     detailColumn->addStretch();
     body->addLayout(detailColumn);
-    root->addLayout(body, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 2, 8, 4); // off the window's edge
-    bottom->addStretch();
-    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
-    bottom->addWidget(lb_Close);
-    root->addLayout(bottom);
-
-    lb_NoResult = new QLabel(QStringLiteral("Aucun élément n'a été trouvé"), this);
+    header.Root->addLayout(body, 1);
+    lb_Close = AddCloseRow(this, header.Root);
+    lb_NoResult = NewNoResultLabel(this);
     lb_NoResult->setAlignment(Qt::AlignCenter);
-    lb_NoResult->setStyleSheet("color: navy; background: white; font-weight: bold; font-size: 12pt;");
-    lb_NoResult->adjustSize();
-    lb_NoResult->hide();
 
-    cb_Service->addItem(QStringLiteral("< Tous les services >"));
-    if (Reference)
-        cb_Service->addItems(Reference->Services.Labels);
+    FillServiceBox(cb_Service);
     bt_Start->setVisible(Granted(201));
     bt_Print->setVisible(false);
 
@@ -177,7 +135,7 @@ TFBO_New::TFBO_New(QWidget* parent) : QWidget(parent) {
 }
 
 void TFBO_New::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
+    TTaskWindow::resizeEvent(e);
     lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
 }
 
@@ -224,14 +182,10 @@ void TFBO_New::StartClick() {
     for (int i = 0; i < payments_.Count(); ++i) {
         const TPaiement* p = payments_.Items(i);
         running += p->Amount;
-        const QString cells[] = {p->PaymentDateText(), p->EntryDateText(), p->Service,
-                                 LocalCents(p->Amount), LocalCents(running)};
-        for (int c = 0; c < 5; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            it->setTextAlignment((c <= 1 ? Qt::AlignHCenter : c == 2 ? Qt::AlignLeft : Qt::AlignRight) |
-                                 Qt::AlignVCenter);
-            sg_Result->setItem(i, c, it);
-        }
+        SetGridRow(sg_Result, i,
+                   {p->PaymentDateText(), p->EntryDateText(), p->Service, LocalCents(p->Amount),
+                    LocalCents(running)},
+                   2, 3);
     }
     bt_Print->setVisible(payments_.Count() > 0 && Granted(203));
     lb_NoResult->setVisible(payments_.Count() == 0);

@@ -3,27 +3,14 @@
 // is printed again or cancelled from the task tree.
 
 #include "UClasses.h"
-
-#include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace commun {
-class TQVDateEdit;
-}
+#include "UTaskFrame.h"
 
 namespace regie {
 
-class TFBO_Srch : public QWidget {
+class TFBO_Srch : public TTaskWindow {
     Q_OBJECT
 public:
     explicit TFBO_Srch(QWidget* parent = nullptr);
-
-    std::function<const TZuzov*()> CurrentZuzov;
 
     void SearchClick();
     void ClearClick();
@@ -35,19 +22,10 @@ public:
     void SortColumn(int column);
     TBordereaux& Slips() { return slips_; }
 
-    QComboBox* cb_Service;
     QComboBox* cb_Mode;
-    commun::TQVDateEdit* ed_Debut;
-    commun::TQVDateEdit* ed_Fin;
     QPushButton* bt_Search;
     QPushButton* bt_Clear;
     QPushButton* bt_Print;
-    QTableWidget* sg_Result;
-    QLabel* lb_NoResult;
-    QPushButton* lb_Close;
-
-signals:
-    void CloseRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

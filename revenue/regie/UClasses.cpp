@@ -1166,6 +1166,7 @@ static void ReadBalanceHeader(const TRequete& q, TBalance& b) {
     b.When = d.isValid() ? QDateTime(d, t.isValid() ? t : QTime(0, 0)) : QDateTime();
     b.MonthTotal = Money(q, "MONTANT_BA");
     b.PreviousTotal = Money(q, "CUMUL_PREC_BA");
+    b.Zuzov.Key = Int(q, "ID_R");
 }
 
 bool TBalance::Load(int key) {
@@ -1207,6 +1208,24 @@ bool TBalance::Load(int key) {
 bool TBalance::Delete() {
     auto* cnx = dbupgrade::Connexion;
     cnx->BeginTransaction();
+    // Keys of cancelled balances are given again: the row under this one's key must still be
+    // this balance (its period, date, time and régie), or another station's new balance would go.
+    TRequete same;
+    same.SetSql("select count(*) from RG_BALANCE where ID_BA = :pID_BA and PERIODE_BA = "
+                ":pPERIODE_BA and DT_BA = :pDT_BA and HR_BA = :pHR_BA and ID_R = :pID_R");
+    same.SetParam("pID_BA", Key);
+    same.SetParam("pPERIODE_BA", PeriodKey());
+    same.SetParam("pDT_BA", Yyyymmdd(When.date()));
+    same.SetParam("pHR_BA", When.toString("HHmm"));
+    same.SetParam("pID_R", Zuzov.Key);
+    const auto found = Scalar(same);
+    if (!found || *found == 0) {
+        cnx->RollbackTransaction();
+        if (found)
+            ShowError("La balance de la période " + PeriodText() +
+                      " a déjà été annulée sur un autre poste : elle n'est pas annulée ici.");
+        return false;
+    }
     for (const char* sql : {"Update RG_PAIEMENT set ID_BA = null where ID_BA = :pID_BA",
                             "Delete from RG_BALANCE_DETAIL where ID_BA = :pID_BA",
                             "Delete from RG_BALANCE where ID_BA = :pID_BA"}) {

@@ -3,6 +3,7 @@
 #include "UBO_New.h"
 #include "UDroits.h"
 #include "UStyle.h"
+#include "UTaskFrame.h"
 
 #include "QVDateEdit.h"
 
@@ -17,82 +18,30 @@
 
 namespace regie {
 
-TFJO_Srch::TFJO_Srch(QWidget* parent) : QWidget(parent) {
+TFJO_Srch::TFJO_Srch(QWidget* parent) : TTaskWindow(parent) {
     setWindowTitle(QStringLiteral("Livre Journal"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QWidget(this);
-    header->setFixedHeight(104);
-    auto* h = new QHBoxLayout(header);
-    auto* criteria = new QVBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Livre - journal"), header);
-    title->setStyleSheet("font-family: Verdana; font-weight: bold; font-size: 12pt;");
-    criteria->addWidget(title);
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("Service"), header));
-    cb_Service = new QComboBox(header);
-    cb_Service->setMinimumWidth(220);
-    row1->addWidget(cb_Service);
-    row1->addWidget(new QLabel(QStringLiteral("Mode"), header));
-    cb_Mode = new QComboBox(header);
-    row1->addWidget(cb_Mode);
-    row1->addStretch();
-    criteria->addLayout(row1);
-    auto* row2 = new QHBoxLayout;
-    row2->addWidget(new QLabel(QStringLiteral("Début"), header));
-    ed_Debut = new commun::TQVDateEdit(header);
-    row2->addWidget(ed_Debut);
-    row2->addWidget(new QLabel(QStringLiteral("Fin"), header));
-    ed_Fin = new commun::TQVDateEdit(header);
-    row2->addWidget(ed_Fin);
-    row2->addStretch();
-    criteria->addLayout(row2);
-    h->addLayout(criteria, 1);
-    auto* actions = new QVBoxLayout;
-    bt_Search = TStyle::ActionLabel(QStringLiteral("Chercher"), header);
-    bt_Clear = TStyle::ActionLabel(QStringLiteral("Effacer les critères"), header);
-    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer le journal"), header);
+    const TTaskHeader header = AddTaskHeader(this, QStringLiteral("Livre - journal"));
+    AddServiceRow(header, cb_Service, true, &cb_Mode)->addStretch();
+    AddPeriodRow(header, ed_Debut, ed_Fin);
+    NewSearchLabels(header, bt_Search, bt_Clear);
+    bt_Print = TStyle::ActionLabel(QStringLiteral("Imprimer le journal"), header.Band);
     bt_Print->setEnabled(false);
-    actions->addWidget(bt_Search);
-    actions->addWidget(bt_Clear);
-    actions->addWidget(bt_Print);
-    h->addLayout(actions);
-    root->addWidget(header);
+    AddActions(header, {bt_Search, bt_Clear, bt_Print});
 
-    sg_Result = new QTableWidget(0, 6, this);
-    TStyle::StyleGrid(sg_Result);
-    sg_Result->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Mode"),
-                                          QStringLiteral("Objet"), QStringLiteral("Débit"),
-                                          QStringLiteral("Crédit"), QStringLiteral("Cumul")});
-    const int widths[] = {94, 101, 160, 88, 89, 96};
-    for (int c = 0; c < 6; ++c)
-        sg_Result->setColumnWidth(c, widths[c]);
-    sg_Result->verticalHeader()->hide();
-    sg_Result->verticalHeader()->setDefaultSectionSize(20);
-    sg_Result->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sg_Result =
+        NewTaskGrid(this,
+                    {QStringLiteral("Date"), QStringLiteral("Mode"), QStringLiteral("Objet"),
+                     QStringLiteral("Débit"), QStringLiteral("Crédit"), QStringLiteral("Cumul")},
+                    {94, 101, 160, 88, 89, 96});
     // The journal is read, never picked from: no row shows as selected.
     sg_Result->setSelectionMode(QAbstractItemView::NoSelection);
     sg_Result->setFocusPolicy(Qt::NoFocus);
-    root->addWidget(sg_Result, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 2, 8, 4); // off the window's edge
-    bottom->addStretch();
-    lb_Close = TStyle::ActionLabel(QStringLiteral("Fermer"), this);
-    bottom->addWidget(lb_Close);
-    root->addLayout(bottom);
+    header.Root->addWidget(sg_Result, 1);
+    lb_Close = AddCloseRow(this, header.Root);
+    lb_NoResult = NewNoResultLabel(this);
 
-    lb_NoResult = new QLabel(QStringLiteral("Aucun élément n'a été trouvé"), this);
-    lb_NoResult->setStyleSheet("color: navy; background: white; font-weight: bold; font-size: 12pt;");
-    lb_NoResult->adjustSize();
-    lb_NoResult->hide();
-
-    cb_Service->addItem(QStringLiteral("< Tous les services >"));
-    cb_Mode->addItem(QStringLiteral("< Tous >"), -1);
-    if (Reference) {
-        cb_Service->addItems(Reference->Services.Labels);
-        for (int i = 0; i < Reference->Modes.Count(); ++i)
-            cb_Mode->addItem(Reference->Modes.Items(i)->Label, i);
-    }
+    FillServiceBox(cb_Service);
+    FillModeBox(cb_Mode);
     connect(bt_Search, &QPushButton::clicked, this, &TFJO_Srch::SearchClick);
     connect(bt_Clear, &QPushButton::clicked, this, &TFJO_Srch::ClearClick);
     connect(bt_Print, &QPushButton::clicked, this, &TFJO_Srch::PrintClick);
@@ -115,18 +64,13 @@ void TFJO_Srch::SearchClick() {
     for (int i = 0; i < journal_.Count(); ++i) {
         const TEntreeJournal* e = journal_.Items(i);
         running += e->Amount;
-        const QString cells[] = {e->DateText(),        e->Mode.Label,         e->Object,
-                                 e->DebitText(sep), e->CreditText(sep), CentsText(running, sep)};
-        for (int c = 0; c < 6; ++c) {
-            auto* it = new QTableWidgetItem(cells[c]);
-            it->setTextAlignment((c == 0 ? Qt::AlignHCenter : c <= 2 ? Qt::AlignLeft : Qt::AlignRight) |
-                                 Qt::AlignVCenter);
-            sg_Result->setItem(i, c, it);
-        }
+        SetGridRow(sg_Result, i,
+                   {e->DateText(), e->Mode.Label, e->Object, e->DebitText(sep), e->CreditText(sep),
+                    CentsText(running, sep)},
+                   1, 3);
     }
     bt_Print->setEnabled(journal_.Count() > 0);
-    lb_NoResult->setVisible(journal_.Count() == 0);
-    lb_NoResult->move((width() - lb_NoResult->width()) / 2, height() / 2);
+    ShowNoResult(lb_NoResult, this, journal_.Count() == 0);
 }
 
 void TFJO_Srch::ClearClick() {

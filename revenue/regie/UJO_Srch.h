@@ -3,28 +3,14 @@
 // balance, and the journal's print.
 
 #include "UClasses.h"
-
-#include <QWidget>
-#include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace commun {
-class TQVDateEdit;
-}
+#include "UTaskFrame.h"
 
 namespace regie {
 
-class TFJO_Srch : public QWidget {
+class TFJO_Srch : public TTaskWindow {
     Q_OBJECT
 public:
     explicit TFJO_Srch(QWidget* parent = nullptr);
-
-    std::function<const TZuzov*()> CurrentZuzov;
 
     void SearchClick();
     void ClearClick();
@@ -33,19 +19,10 @@ public:
     void Activate();
     TJournal& Journal() { return journal_; }
 
-    QComboBox* cb_Service;
     QComboBox* cb_Mode;
-    commun::TQVDateEdit* ed_Debut;
-    commun::TQVDateEdit* ed_Fin;
     QPushButton* bt_Search;
     QPushButton* bt_Clear;
     QPushButton* bt_Print;
-    QTableWidget* sg_Result;
-    QLabel* lb_NoResult;
-    QPushButton* lb_Close;
-
-signals:
-    void CloseRequested();
 
 private:
     TJournal journal_;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace tillcore {
 
@@ -220,15 +221,54 @@ bool TPaiement::Save(bool drawReceipt) {
     return ID_P == -1 ? Insert(drawReceipt) : Update();
 }
 
-bool TPaiement::InsertRow(bool report, qint32 key) {
-    qint32 id = key;
-    if (id <= 0) {
-        cRequete max(QStringLiteral("Select max(ID_P) as MX from RG_PAIEMENT"));
-        max.ReportErrors = report;
-        if (!max.Execute())
-            return false;
-        id = IntOf(max.FieldValue(QStringLiteral("MX"))) + 1;
+// The payments' high-water mark, a row of the parameter table: a key once given is never given
+// again, even after the newest payment is deleted, since a host may still hold it.
+qint32 TPaiement::NextKey(bool report) {
+    const ado::TTypeBase kind = FDataModule ? FDataModule->AdoCnx.TypeBase : ado::tbNone;
+    // Read for update where the engine locks a row so: another station's draw waits for this
+    // transaction and then reads what it wrote. A file base's write transaction holds the
+    // whole file already.
+    const bool rowLock = kind == ado::tbPostGre || kind == ado::tbMySql || kind == ado::tbOracle;
+    qint64 last = 0;
+    bool counted = false;
+    {
+        cRequete c(QStringLiteral("Select VALEUR_P from RG_PARAM where CODE_P = :CODE_P") +
+                   (rowLock ? QStringLiteral(" for update") : QString()));
+        c.ReportErrors = report;
+        c.SetParam(QStringLiteral("CODE_P"), QLatin1String(KeyCounterCode));
+        if (!c.Execute())
+            return 0;
+        // Two stations' first payments may both have written the row: the larger one counts.
+        for (; !c.Eof(); c.Next()) {
+            counted = true;
+            last = qMax(last,
+                        c.FieldValue(QStringLiteral("VALEUR_P")).toString().trimmed().toLongLong());
+        }
     }
+    cRequete max(QStringLiteral("Select max(ID_P) as MX from RG_PAIEMENT"));
+    max.ReportErrors = report;
+    if (!max.Execute())
+        return 0;
+    const qint64 next = qMax(last, qint64(IntOf(max.FieldValue(QStringLiteral("MX"))))) + 1;
+    max.Close();
+    if (next > std::numeric_limits<qint32>::max())
+        return 0;
+    cRequete w(counted ? QStringLiteral("Update RG_PARAM set VALEUR_P = :VALEUR_P where CODE_P = "
+                                        ":CODE_P")
+                       : QStringLiteral("Insert into RG_PARAM (CODE_P, VALEUR_P) values (:CODE_P, "
+                                        ":VALEUR_P)"));
+    w.ReportErrors = report;
+    w.SetParam(QStringLiteral("CODE_P"), QLatin1String(KeyCounterCode));
+    w.SetParam(QStringLiteral("VALEUR_P"), QString::number(next));
+    if (!w.Execute())
+        return 0;
+    return qint32(next);
+}
+
+bool TPaiement::InsertRow(bool report) {
+    const qint32 id = NextKey(report);
+    if (id <= 0)
+        return false;
     cRequete q(QStringLiteral(
         "Insert into RG_PAIEMENT (ID_P, DT_SAISIE_P, DT_PAIE_P, MONTANT_P, REF_P, REF_TYPE_P, "
         "TYPE_P, REF_TXT_P, CHQ_TIREUR_P, CHQ_COMPTE_P, CHQ_NUM_P, CHQ_BANQUE_P, "
@@ -777,15 +817,14 @@ int TZuzov::SaveHeadless(TPaiement& p) {
                     return failedHeadless();
                 continue;
             }
-            // One round trip for the later slips and balances, the three labels and the next
-            // key; a label not found yet gets its row below.
+            // One round trip for the later slips and balances and the three labels; a label
+            // not found yet gets its row below.
             cRequete q(QStringLiteral(
                 "Select (select max(DT_BO) from RG_BORDEREAU where ID_R = :ID_R and DT_BO > :DT) "
                 "as LAST_BO, (select max(DT_BA) from RG_BALANCE where ID_R = :ID_R and DT_BA > "
                 ":DT) as LAST_BA, (select min(ID_M) from RG_MODE_REGLT where LIB_M = :LIB_M) as "
                 "IDM, (select min(ID_T) from RG_TYPE where LIB_T = :LIB_T) as IDT, "
-                "(select min(ID_S) from RG_SERVICE where LIB_S = :LIB_S) as IDS, "
-                "(select max(ID_P) from RG_PAIEMENT where ID_P is not null) as MX "
+                "(select min(ID_S) from RG_SERVICE where LIB_S = :LIB_S) as IDS "
                 "from RG_ZUZOV where ID_R = :ID_R"));
             q.ReportErrors = last;
             q.SetParam(QStringLiteral("ID_R"), Regie);
@@ -811,7 +850,6 @@ int TZuzov::SaveHeadless(TPaiement& p) {
             const QVariant mode = q.FieldValue(QStringLiteral("IDM"));
             const bool hasType = q.FieldValue(QStringLiteral("IDT")).isValid();
             const bool hasService = q.FieldValue(QStringLiteral("IDS")).isValid();
-            qint32 key = IntOf(q.FieldValue(QStringLiteral("MX"))) + 1;
             q.Close();
             bool ok = true;
             if (mode.isValid())
@@ -822,7 +860,7 @@ int TZuzov::SaveHeadless(TPaiement& p) {
                 TypeId(p.TYPE_P, last, &ok);
             if (ok && !hasService)
                 ServiceId(p.SERVICE_P, last, &ok);
-            if (ok && p.InsertRow(last, key) && tx.Commit())
+            if (ok && p.InsertRow(last) && tx.Commit())
                 return storedHeadless(p);
             p.ID_P = -1;
         }

@@ -17,6 +17,9 @@ class TReportgen;
 
 namespace tillcore {
 
+// The parameter row that keeps the largest payment key ever given.
+inline constexpr char KeyCounterCode[] = "DERNIER_ID_P";
+
 class TPaiement {
 public:
     qint32 ID_P = -1;
@@ -59,17 +62,19 @@ public:
     bool Insert(bool drawReceipt = false);
     bool Update();
     bool Delete();
-    // Keys of deleted payments are drawn again: the row under this one's key must still be a
-    // payment of its régie and reference before it is changed or deleted. False, said in
-    // French, when another station deleted it meanwhile.
+    // The row under this one's key must still be a payment of its régie and reference before
+    // it is changed or deleted (a row written under that key by other means is left alone).
+    // False, said in French, when another station deleted it meanwhile.
     bool StillStored();
     void LoadSlipDate();
     void ComputeChequeTotal();
     void AddReportFields() const;
 
     // One attempt inside the caller's transaction; report: show and trace a failure.
-    // key: the identifier when the caller has read it already, else 0.
-    bool InsertRow(bool report, qint32 key = 0);
+    bool InsertRow(bool report);
+    // The next key, never one given before, drawn inside the caller's transaction; 0 when it
+    // cannot be drawn.
+    static qint32 NextKey(bool report);
 };
 
 class TListPaiement : public TCommonList<TPaiement> {

@@ -13,12 +13,13 @@ struct HostRun {
 };
 
 inline HostRun runHost(const QStringList& args,
-                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                       int timeoutMs = 60000) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KALMORA_BIN_DIR "/kalmora-host"), args);
     HostRun r;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished();
         r.err = QStringLiteral("timeout");

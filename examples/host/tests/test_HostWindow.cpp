@@ -1,8 +1,10 @@
 #include "HostProcess.h"
 
+#include <QFile>
 #include <QHash>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +57,45 @@ TEST(HostWindow, FitsAScaledScreen) {
             EXPECT_TRUE(screen.contains(rect(corner[0] + ' ' + corner[1]).topLeft())) << part;
         }
     }
+}
+
+// A named connection to a base without the revenue tables: the payment library's error boxes
+// have no one to answer them, on a display or off it. The host ends with 3 and says in French
+// why, instead of waiting on a box.
+TEST(HostWindow, TillcoreOnAnOfficeWithoutItsTablesEndsWithThree) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile base(dir.filePath("vide.db")); // an empty SQLite base
+    ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+    base.close();
+    QFile registry(dir.filePath("user.reg"));
+    ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+    registry.write(("[Software\\Quorvel\\ADOConfig\\Caisse vide]\n\"Cnx_Str\"=\"Provider=SQLite;"
+                    "Data Source=" +
+                    base.fileName() + "\"\n")
+                       .toUtf8());
+    registry.close();
+    auto env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KALMORA_REGISTRY_USER", registry.fileName());
+    env.insert("KALMORA_REGISTRY_MACHINE", dir.filePath("machine.reg"));
+    env.remove("KALMORA_UNSEEN_BOXES");
+    const HostRun r = runHost({"tillcore", dir.filePath("run"), "\"Caisse vide\""}, env, 30000);
+    ASSERT_NE(r.err, "timeout") << "the host waited on a box";
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        QString::fromUtf8("La régie 1 n'a pas pu être lue dans « Caisse vide » : no such table: "
+                          "RG_ZUZOV")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.out.join('\n').contains("Zuzov_Paiement_Save")) << "nothing is tried after it";
+
+    // A connection that fails is named, without the password that followed it.
+    const HostRun refused = runHost(
+        {"tillcore", dir.filePath("run"), "\"Caisse absente\" agent mdp-secret"}, env, 30000);
+    EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+    EXPECT_TRUE(
+        refused.err.contains(QString::fromUtf8("Connexion impossible : « Caisse absente »")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains("mdp-secret"));
 }

@@ -253,6 +253,53 @@ TEST_P(RegieBooks, ClosingLinksEveryCountedPaymentBeyondOneStatementsWorth) {
     EXPECT_EQ(count("Select count(*) from RG_PAIEMENT where ID_BA is null and ID_P = 700"), 1);
 }
 
+// A station lists a balance; another, on its own connection, cancels it and closes another
+// month, which is given the freed key. The first station's cancel leaves that balance alone and
+// says so; the balance listed again is cancelled.
+TEST_P(RegieBooks, ABalanceCancelledElsewhereDoesNotTakeTheNewBalanceOfItsKey) {
+    pay(1, 2, "100", "20100315");
+    pay(2, 2, "40", "20100410");
+    TBalance march;
+    ASSERT_TRUE(march.Close(&office(), nullptr, 3, 2010));
+    ASSERT_EQ(march.Key, 1);
+    TBalances listed;
+    ASSERT_TRUE(listed.Load(0, &office(), nullptr, {}, {}, 0, 0));
+    ASSERT_EQ(listed.Count(), 1);
+
+    ado::Connection station(data->ADOCnx.connectionString());
+    if (postgres()) {
+        const auto server = kalmora::test::postgresSettings();
+        station.open(server->user, server->password);
+    } else {
+        station.open();
+    }
+    station.beginTrans(true);
+    for (const char* sql :
+         {"UPDATE RG_PAIEMENT SET ID_BA = NULL WHERE ID_BA = 1",
+          "DELETE FROM RG_BALANCE_DETAIL WHERE ID_BA = 1", "DELETE FROM RG_BALANCE WHERE ID_BA = 1",
+          "INSERT INTO RG_BALANCE (ID_BA, ID_R, DT_BA, HR_BA, PERIODE_BA, MONTANT_BA) "
+          "VALUES (1, 1, '20100430', '1800', '201004', 80)",
+          "UPDATE RG_PAIEMENT SET ID_BA = 1 WHERE ID_P = 2"})
+        station.execute(sql);
+    station.commitTrans();
+    station.close();
+
+    answers.clear();
+    EXPECT_FALSE(listed.Items(0)->Delete());
+    EXPECT_EQ(count("Select count(*) from RG_BALANCE where ID_BA = 1 and PERIODE_BA = '201004'"),
+              1);
+    EXPECT_EQ(count("Select count(*) from RG_PAIEMENT where ID_BA = 1"), 1);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].contains(
+        "La balance de la période Mars 2010 a déjà été annulée sur un autre poste"));
+
+    ASSERT_TRUE(listed.Load(0, &office(), nullptr, {}, {}, 0, 0));
+    ASSERT_EQ(listed.Count(), 1);
+    EXPECT_TRUE(listed.Items(0)->Delete());
+    EXPECT_EQ(count("Select count(*) from RG_BALANCE"), 0);
+    EXPECT_EQ(count("Select count(*) from RG_PAIEMENT where ID_BA is not null"), 0);
+}
+
 TEST_P(RegieBooks, FailedClosingStoresNothing) {
     pay(1, 2, "10", "20100310");
     // The detail rows cannot be written: the balance and the payments' links are rolled back.

@@ -5,6 +5,7 @@
 #include "UFonctions.h"
 
 #include <QFile>
+#include <functional>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -395,13 +396,8 @@ std::multiset<qint32> twoStationsSaving(const QString& connection, const QString
         if (children[s] == 0) {
             close(pipes[s][0]);
             close(gate[1]);
-            FDataModule = new TFDataModule;
-            Zuzov = new TZuzov;
-            Fonctions = new cFonctions(folder + "/station");
-            FDataModule->AdoCnx.ShowPrompt = false;
-            if (!Zuzov->Connect("\"" + connection + "\"") || !FDataModule->FinishConnection())
+            if (!connectStation(connection, folder + "/station"))
                 _exit(3);
-            Zuzov->Regie = 1;
             char go = 0;
             if (read(gate[0], &go, 1) != 1)
                 _exit(5);
@@ -453,7 +449,59 @@ void expectEveryReceiptOnce(const std::multiset<qint32>& drawn, int total) {
     }
 }
 
+// Station 1 stores two payments without a window; another station deletes the newest; two
+// stations then store payments at once, and station 1 one more. The deleted key is given to
+// none of them: read by that key, nothing comes back.
+void expectNoKeyGivenAgain(const QString& connection, const QString& folder,
+                           const std::function<void(const QString&)>& exec,
+                           const std::function<qlonglong(const QString&)>& number) {
+    auto headless = [](qint32 ref) {
+        TPaiement p;
+        p.ID_R = 1;
+        p.DT_SAISIE_P = p.DT_PAIE_P = "20260310";
+        p.MONTANT_P = 2500;
+        p.REF_P = ref;
+        p.REF_TXT_P = "Concession";
+        p.REF_TYPE_P = "CONCESSION";
+        p.LIB_M = "Chèque";
+        p.TYPE_M = 1;
+        p.TYPE_P = "Renouvellement";
+        p.SERVICE_P = "Cimetière";
+        return p;
+    };
+    ASSERT_TRUE(connectStation(connection, folder + "/station"));
+    for (int i = 0; i < 2; ++i) {
+        TPaiement p = headless(7);
+        ASSERT_EQ(Zuzov->SaveHeadless(p), 1) << Zuzov->LastMessage.toStdString();
+        EXPECT_EQ(p.ID_P, i + 1);
+    }
+    stopStation();
+    exec("DELETE FROM RG_PAIEMENT WHERE ID_P = 2");
+
+    constexpr int perStation = 20;
+    const std::multiset<qint32> receipts = twoStationsSaving(connection, folder, perStation);
+    EXPECT_EQ(receipts.count(0), 0u) << "saves refused";
+
+    ASSERT_TRUE(connectStation(connection, folder + "/station"));
+    TPaiement last = headless(9);
+    EXPECT_EQ(Zuzov->SaveHeadless(last), 1) << Zuzov->LastMessage.toStdString();
+    EXPECT_EQ(last.ID_P, 3 + 2 * perStation);
+    std::unique_ptr<TPaiement> deleted(TListPaiement::LoadById(2));
+    EXPECT_FALSE(deleted) << "read as the payment of reference " << deleted->REF_P;
+    stopStation();
+    EXPECT_EQ(number("SELECT count(*) FROM RG_PAIEMENT WHERE ID_P = 2"), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM RG_PAIEMENT"), 2 + 2 * perStation);
+    EXPECT_EQ(number("SELECT min(ID_P) FROM RG_PAIEMENT WHERE ID_P > 1"), 3);
+    EXPECT_EQ(number("SELECT max(ID_P) FROM RG_PAIEMENT"), 3 + 2 * perStation);
+}
+
 } // namespace
+
+TEST_P(TillcoreRecords, ADeletedKeyIsGivenToNoLaterPayment) {
+    expectNoKeyGivenAgain(
+        "Caisse test", dir.path(), [this](const QString& sql) { exec(sql); },
+        [this](const QString& sql) { return number(sql); });
+}
 
 TEST_P(TillcoreRecords, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
     constexpr int perStation = 100;
@@ -464,52 +512,83 @@ TEST_P(TillcoreRecords, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
     EXPECT_EQ(number("SELECT count(DISTINCT QUITT_NUM_P) FROM RG_PAIEMENT"), 2 * perStation);
 }
 
+// An office on a fresh MariaDB database, "Caisse my" among the named connections of a registry
+// in the test's folder: the revenue tables the library reads, régie 1 numbering its receipts
+// and a cheque mode.
+class TillcoreMariadb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KALMORA_REQUIRE_MARIADB(server);
+        db = kalmora::test::createMariadbDatabase(server, "till");
+        ASSERT_TRUE(dir.isValid());
+        qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
+        qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
+        const QString cnxString = QString("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
+                                      .arg(db.database, db.host)
+                                      .arg(db.port);
+        c.setConnectionString(cnxString);
+        c.open(db.user, db.password);
+        for (const char* sql :
+             {"CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL PRIMARY KEY, LIB_R VARCHAR(50), "
+              "MAXBORD_ESP_R NUMERIC(10,2), MAXBORD_CHQ_R NUMERIC(10,2), AUTONB_QUIT_R "
+              "NUMERIC(1), DERNB_QUIT_R NUMERIC(10))",
+              "CREATE TABLE RG_MODE_REGLT (ID_M NUMERIC(10) NOT NULL PRIMARY KEY, LIB_M "
+              "VARCHAR(30), TYPE_M NUMERIC(1))",
+              "CREATE TABLE RG_TYPE (ID_T NUMERIC(10) NOT NULL PRIMARY KEY, LIB_T VARCHAR(250))",
+              "CREATE TABLE RG_SERVICE (ID_S NUMERIC(10) NOT NULL PRIMARY KEY, LIB_S VARCHAR(250))",
+              "CREATE TABLE RG_BORDEREAU (ID_BO NUMERIC(10) NOT NULL PRIMARY KEY, ID_R "
+              "NUMERIC(10), DT_BO CHAR(8))",
+              "CREATE TABLE RG_BALANCE (ID_BA NUMERIC(10) NOT NULL PRIMARY KEY, ID_R NUMERIC(10), "
+              "DT_BA CHAR(8))",
+              "CREATE TABLE RG_PARAM (CODE_P VARCHAR(15), VALEUR_P VARCHAR(250))",
+              "CREATE TABLE RG_BANQUE (ID_BQ INTEGER NOT NULL PRIMARY KEY, CODE_BQ INTEGER, "
+              "NOM_BQ VARCHAR(250), MNEMO_BQ VARCHAR(50))",
+              "CREATE TABLE RG_PAIEMENT (ID_P NUMERIC(10) NOT NULL PRIMARY KEY, DT_SAISIE_P "
+              "CHAR(8), DT_PAIE_P CHAR(8), MONTANT_P DECIMAL(8,2), REF_P NUMERIC(10), REF_TXT_P "
+              "VARCHAR(250), CHQ_TIREUR_P VARCHAR(80), CHQ_COMPTE_P VARCHAR(30), CHQ_NUM_P "
+              "VARCHAR(30), CHQ_BANQUE_P VARCHAR(50), CHQ_BANQ_NUM_P VARCHAR(30), AGENT_P "
+              "VARCHAR(80), STATUT_P NUMERIC(1), OBS_P VARCHAR(250), QUITT_NUM_P VARCHAR(30), "
+              "QUITT_DT_P CHAR(8), SERVICE_P VARCHAR(100), TYPE_P VARCHAR(250), ID_BO "
+              "NUMERIC(10), ID_R NUMERIC(10), ID_BA NUMERIC(10), ID_M NUMERIC(10), REF_TYPE_P "
+              "VARCHAR(20), AGENT_MAT_P NUMERIC(10))",
+              "INSERT INTO RG_ZUZOV (ID_R, LIB_R, AUTONB_QUIT_R) VALUES (1, 'Régie des "
+              "cimetières', 1)",
+              "INSERT INTO RG_MODE_REGLT VALUES (1, 'Chèque', 1)"})
+            c.execute(QString::fromUtf8(sql));
+        commun::TAdoInfo entry(QString(), cnxString, false);
+        entry.User = db.user;
+        entry.Pwd = db.password;
+        entry.Save(QStringLiteral("Caisse my"));
+    }
+    void TearDown() override {
+        qunsetenv("KALMORA_REGISTRY_USER");
+        qunsetenv("KALMORA_REGISTRY_MACHINE");
+    }
+    qlonglong number(const QString& sql) {
+        ado::Query q(c);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).value().toLongLong();
+    }
+
+    kalmora::test::ServerSettings db;
+    QTemporaryDir dir;
+    ado::Connection c;
+};
+
 // MariaDB counts a row written with the value it holds as unchanged: a counter read by two
 // stations at once was written twice with one value and the second save refused.
-TEST(TillcoreMariadb, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
-    KALMORA_REQUIRE_MARIADB(server);
-    const auto db = kalmora::test::createMariadbDatabase(server, "till");
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    qputenv("KALMORA_REGISTRY_USER", (dir.path() + "/user.reg").toUtf8());
-    qputenv("KALMORA_REGISTRY_MACHINE", (dir.path() + "/machine.reg").toUtf8());
-    const QString cnxString = QString("Provider=MySQLProv;Data Source=%1;Location=%2;Port=%3")
-                                  .arg(db.database, db.host)
-                                  .arg(db.port);
-    ado::Connection c;
-    c.setConnectionString(cnxString);
-    c.open(db.user, db.password);
-    for (const char* sql :
-         {"CREATE TABLE RG_ZUZOV (ID_R NUMERIC(10) NOT NULL PRIMARY KEY, LIB_R VARCHAR(50), "
-          "MAXBORD_ESP_R NUMERIC(10,2), MAXBORD_CHQ_R NUMERIC(10,2), AUTONB_QUIT_R NUMERIC(1), "
-          "DERNB_QUIT_R NUMERIC(10))",
-          "CREATE TABLE RG_MODE_REGLT (ID_M NUMERIC(10) NOT NULL PRIMARY KEY, LIB_M VARCHAR(30), "
-          "TYPE_M NUMERIC(1))",
-          "CREATE TABLE RG_PAIEMENT (ID_P NUMERIC(10) NOT NULL PRIMARY KEY, DT_SAISIE_P CHAR(8), "
-          "DT_PAIE_P CHAR(8), MONTANT_P DECIMAL(8,2), REF_P NUMERIC(10), REF_TXT_P VARCHAR(250), "
-          "CHQ_TIREUR_P VARCHAR(80), CHQ_COMPTE_P VARCHAR(30), CHQ_NUM_P VARCHAR(30), "
-          "CHQ_BANQUE_P VARCHAR(50), CHQ_BANQ_NUM_P VARCHAR(30), AGENT_P VARCHAR(80), "
-          "STATUT_P NUMERIC(1), OBS_P VARCHAR(250), QUITT_NUM_P VARCHAR(30), QUITT_DT_P CHAR(8), "
-          "SERVICE_P VARCHAR(100), TYPE_P VARCHAR(250), ID_BO NUMERIC(10), ID_R NUMERIC(10), "
-          "ID_BA NUMERIC(10), ID_M NUMERIC(10), REF_TYPE_P VARCHAR(20), AGENT_MAT_P NUMERIC(10))",
-          "INSERT INTO RG_ZUZOV (ID_R, LIB_R, AUTONB_QUIT_R) VALUES (1, 'Régie des cimetières', 1)",
-          "INSERT INTO RG_MODE_REGLT VALUES (1, 'Chèque', 1)"})
-        c.execute(QString::fromUtf8(sql));
-    commun::TAdoInfo entry(QString(), cnxString, false);
-    entry.User = db.user;
-    entry.Pwd = db.password;
-    entry.Save(QStringLiteral("Caisse my"));
-
+TEST_F(TillcoreMariadb, TwoStationsSavingTogetherEachGetTheirOwnReceiptNumber) {
     constexpr int perStation = 100;
     expectEveryReceiptOnce(twoStationsSaving("Caisse my", dir.path(), perStation), 2 * perStation);
-    ado::Query q(c);
-    q.setSql("SELECT DERNB_QUIT_R, (SELECT count(DISTINCT QUITT_NUM_P) FROM RG_PAIEMENT) "
-             "FROM RG_ZUZOV WHERE ID_R = 1");
-    q.open();
-    EXPECT_EQ(q.field(0).value().toInt(), 2 * perStation);
-    EXPECT_EQ(q.field(1).value().toInt(), 2 * perStation);
-    qunsetenv("KALMORA_REGISTRY_USER");
-    qunsetenv("KALMORA_REGISTRY_MACHINE");
+    EXPECT_EQ(number("SELECT DERNB_QUIT_R FROM RG_ZUZOV WHERE ID_R = 1"), 2 * perStation);
+    EXPECT_EQ(number("SELECT count(DISTINCT QUITT_NUM_P) FROM RG_PAIEMENT"), 2 * perStation);
+}
+
+TEST_F(TillcoreMariadb, ADeletedKeyIsGivenToNoLaterPayment) {
+    expectNoKeyGivenAgain(
+        "Caisse my", dir.path(), [this](const QString& sql) { c.execute(sql); },
+        [this](const QString& sql) { return number(sql); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TillcoreRecords, KALMORA_ENGINES);

@@ -14,6 +14,30 @@
 
 #include <QProcess>
 
+// This process's library objects on a named connection, on régie 1, as a station's host;
+// folder: the host program's folder (its traces).
+inline bool connectStation(const QString& connection, const QString& folder) {
+    using namespace tillcore;
+    FDataModule = new TFDataModule;
+    Zuzov = new TZuzov;
+    Fonctions = new cFonctions(folder);
+    FDataModule->AdoCnx.ShowPrompt = false;
+    if (!Zuzov->Connect("\"" + connection + "\"") || !FDataModule->FinishConnection())
+        return false;
+    Zuzov->Regie = 1;
+    return true;
+}
+
+inline void stopStation() {
+    using namespace tillcore;
+    delete Zuzov;
+    Zuzov = nullptr;
+    delete Fonctions;
+    Fonctions = nullptr;
+    delete FDataModule;
+    FDataModule = nullptr;
+}
+
 class TillcoreFixture : public ProductFixture {
 protected:
     void SetUp() override {
@@ -70,25 +94,11 @@ protected:
 
     // The library's objects in this process, connected as Zuzov_Connect does, on régie 1.
     void startLibrary() {
-        using namespace tillcore;
-        FDataModule = new TFDataModule;
-        Zuzov = new TZuzov;
-        Fonctions = new cFonctions(dir.path() + "/host");
-        FDataModule->AdoCnx.ShowPrompt = false;
-        ASSERT_TRUE(Zuzov->Connect("\"Caisse test\"") && FDataModule->FinishConnection())
+        ASSERT_TRUE(connectStation(QStringLiteral("Caisse test"), dir.path() + "/host"))
             << answers.texts().join("\n").toStdString();
-        Zuzov->Regie = 1;
-        Zuzov->LoadSettings();
+        tillcore::Zuzov->LoadSettings();
     }
-    void stopLibrary() {
-        using namespace tillcore;
-        delete Zuzov;
-        Zuzov = nullptr;
-        delete Fonctions;
-        Fonctions = nullptr;
-        delete FDataModule;
-        FDataModule = nullptr;
-    }
+    void stopLibrary() { stopStation(); }
 
     dialogs::ScriptedResponder answers;
     dialogs::ScopedResponder scope{&answers};
