@@ -31,7 +31,7 @@ class cFonctionsSql;
 
 namespace dbupgrade {
 
-// The toolkit and the updaters name the database layer's classes and objects as their own.
+// The toolkit and the updaters use the database layer's classes and objects unqualified.
 using namespace database;
 
 class TDbupgradeApplication;
